@@ -237,6 +237,11 @@ void TSFileSystemItemRep::invalidateCachedFileRepsForURL(const QUrl &url, bool i
     cache().invalidateFileRepsForURL(url, isDirectory);
 }
 
+void TSFileSystemItemRep::invalidateCachedFolderItemForURL(const QUrl &url)
+{
+    cache().invalidateFolderItemForURL(url);
+}
+
 void TSFileSystemItemRep::clearCacheForFileRepsWithRootObjectURL(const QUrl &url)
 {
     cache().clearCacheForFileRepsWithRootObjectURL(url);

@@ -117,6 +117,8 @@ public:
     // The one shared item cache.
     static TSFileSystemItemCache &cache();
     static void invalidateCachedFileRepsForURL(const QUrl &url, bool isDirectory);
+    // See TSFileSystemItemCache::invalidateFolderItemForURL().
+    static void invalidateCachedFolderItemForURL(const QUrl &url);
     static void clearCacheForFileRepsWithRootObjectURL(const QUrl &url);
     static void resetFileRepCache();
     static TSFileSystemItemNotificationCenter &fileSystemItemNotificationCenter();
