@@ -314,6 +314,8 @@ private:
                              quint64 hash, bool comparedBySizeOnly, const PLError &error);
     // Stores and says the same for a file left unread.
     HashOutcome takeUnreadFileHash(FileSystemItemRepHashGranularity granularity);
+    HashOutcome storeFileHash(FileSystemItemRepHashGranularity granularity, quint64 hash, bool comparedBySizeOnly,
+                              bool leftUnread);
     template <class Accumulator>
     void storeFolderHash(FileSystemItemRepHashGranularity granularity, const Accumulator &accumulator,
                          const std::atomic<bool> &stop, const OutcomeHandler &done);

@@ -316,13 +316,7 @@ TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::takeFileHash(FileSystemIte
         return {0, 0, fileSize(), false, error};
     if (stop)
         return {0, 0, fileSize(), false, PLError::userCancelled()};
-    const quint64 composite = compositeOf(calculateMetadataHashForDiffingWithGranularity(granularity), hash);
-    m_contentOnlyHash = hash;
-    m_compositeHash = composite;
-    m_contentComparedBySizeOnly = comparedBySizeOnly;
-    m_contentLeftUnread = false;
-    m_granularity = granularity;
-    return {hash, composite, fileSize(), comparedBySizeOnly, PLError()};
+    return storeFileHash(granularity, hash, comparedBySizeOnly, false);
 }
 
 // A file that no other compared root could equal is not read: its content
@@ -332,14 +326,20 @@ TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::takeFileHash(FileSystemIte
 TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::takeUnreadFileHash(FileSystemItemRepHashGranularity granularity)
 {
     static constexpr quint64 kUnreadSalt = 0x756e726561640005ULL;
-    const quint64 hash = TSHashAvoidingNotComputed(TSHashMix(fileSize() ^ kUnreadSalt));
+    return storeFileHash(granularity, TSHashAvoidingNotComputed(TSHashMix(fileSize() ^ kUnreadSalt)), false, true);
+}
+
+TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::storeFileHash(FileSystemItemRepHashGranularity granularity,
+                                                                    quint64 hash, bool comparedBySizeOnly,
+                                                                    bool leftUnread)
+{
     const quint64 composite = compositeOf(calculateMetadataHashForDiffingWithGranularity(granularity), hash);
     m_contentOnlyHash = hash;
     m_compositeHash = composite;
-    m_contentComparedBySizeOnly = false;
-    m_contentLeftUnread = true;
+    m_contentComparedBySizeOnly = comparedBySizeOnly;
+    m_contentLeftUnread = leftUnread;
     m_granularity = granularity;
-    return {hash, composite, fileSize(), false, PLError(), true};
+    return {hash, composite, fileSize(), comparedBySizeOnly, PLError(), leftUnread};
 }
 
 void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity,
