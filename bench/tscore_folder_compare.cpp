@@ -14,6 +14,8 @@
 // patterns skip them; without, nothing is ignored.
 //
 // Usage: tscore-folder-compare [--cancel-after SECONDS] [--ignore PATTERN ...] A B
+#include "TSComparedFolders.h"
+#include "TSCoreAdditions.h"
 #include "TSCoreFolderDifferenceGenerator.h"
 #include "TSFileHashCache.h"
 #include "TSFileSystemItemRep.h"
@@ -98,6 +100,11 @@ int main(int argc, char **argv)
     const QUrl urlB = QUrl::fromLocalFile(QFileInfo(arguments.last()).absoluteFilePath());
     const auto rootA = TSFileSystemItemRep::itemRepWithURL(urlA, urlA, true, true);
     const auto rootB = TSFileSystemItemRep::itemRepWithURL(urlB, urlB, true, true);
+    // As a comparison window does, the walks know each other's roots and
+    // leave unread the files the other side holds no file of the same size for.
+    static const char comparison = 0;
+    TSComparedFolders::shared().join(&comparison, TSNativePathOfFileURL(urlA));
+    TSComparedFolders::shared().join(&comparison, TSNativePathOfFileURL(urlB));
 
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::time_point from, Clock::time_point to) {

@@ -27,13 +27,15 @@ struct PipelineRun
     QStringList journal;
 };
 
+// The request belongs to the document, when one is given.
 inline PipelineRun runTaskThroughPipeline(const std::shared_ptr<TSProcessingTask> &task, const QVariantList &inputs,
-                                          const QString &dataType, const QVariantMap &requestOptions = {})
+                                          const QString &dataType, const QVariantMap &requestOptions = {},
+                                          QObject *document = nullptr)
 {
     TSProcessingPipeline pipeline;
     auto handler = std::make_shared<JournalHandler>();
     const auto request =
-        TSPluginProcessingRequest::processRequestWithInputObjects(inputs, dataType, nullptr, task, QVariant());
+        TSPluginProcessingRequest::processRequestWithInputObjects(inputs, dataType, document, task, QVariant());
     request->setOptions(requestOptions);
     request->addHandler(handler);
     pipeline.addProcessingRequest(request);

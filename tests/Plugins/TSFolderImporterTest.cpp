@@ -1,6 +1,7 @@
 #include "ImporterTestSupport.h"
 
 #include "TSDataType.h"
+#include "TSFileHashCache.h"
 #include "TSFileSystemItemRep.h"
 #include "TSFile.h"
 #include "TSFolderImporter.h"
@@ -69,6 +70,53 @@ TEST(TSFolderImporterTest, AFolderComparedInFullIsHandedOnAgainAsItIs)
     EXPECT_EQ(statusesAndResults(second.journal), (QStringList{"status:2", "status:3", "result", "status:6"}));
     EXPECT_EQ(resultOf(second), tree);
     EXPECT_EQ(tree->granularity(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
+}
+
+// Two folders of one document: a file whose size differs from its
+// counterpart's is left unread by the side imported second (the first did
+// not know the other side yet). Once the first side takes the second's bytes
+// and is imported again, as after a change, the second side's file is read
+// too, and the two trees compare equal.
+TEST(TSFolderImporterTest, AFileLeftUnreadBesideAnotherSizeIsReadOnceTheOtherSideMatchesIt)
+{
+    QTemporaryDir a;
+    QTemporaryDir b;
+    for (const QTemporaryDir *side : {&a, &b}) {
+        ASSERT_TRUE(QDir(side->path()).mkpath(QStringLiteral("sub")));
+        writeTestFile(side->filePath(QStringLiteral("sub/same")), "same\n");
+    }
+    writeTestFile(a.filePath(QStringLiteral("sub/x")), "abc");
+    writeTestFile(b.filePath(QStringLiteral("sub/x")), "abcdef");
+    QObject document;
+    const auto importSide = [&document](const QTemporaryDir &side) {
+        const PipelineRun run = runTaskThroughPipeline(std::make_shared<TSFolderImporter>(),
+                                                       {QVariantMap(), QUrl::fromLocalFile(side.path())},
+                                                       TSDataTypeTSFileSystemItemRep, {}, &document);
+        return std::dynamic_pointer_cast<TSFileSystemItemRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+    };
+    const auto xOf = [](const std::shared_ptr<TSFileSystemItemRep> &root) {
+        return root->nameSortedContentsAscending()->first()->nameSortedContentsAscending()->at(1);
+    };
+
+    auto rootA = importSide(a);
+    const auto rootB = importSide(b);
+    ASSERT_TRUE(rootA && rootB);
+    ASSERT_EQ(xOf(rootB)->fileName(), QStringLiteral("x"));
+    EXPECT_TRUE(xOf(rootB)->isContentLeftUnread());
+    EXPECT_NE(rootA->contentOnlyHash(), rootB->contentOnlyHash());
+
+    // What the program does when it hears that A changed: A's cached hashes
+    // and items go, and A is imported again.
+    writeTestFile(a.filePath(QStringLiteral("sub/x")), "abcdef");
+    TSFileHashCache::sharedCache().invalidateContentHashForFileURL(QUrl::fromLocalFile(a.path()), true);
+    TSFileSystemItemRep::clearCacheForFileRepsWithRootObjectURL(QUrl::fromLocalFile(a.path()));
+    rootA = importSide(a);
+    ASSERT_TRUE(rootA);
+
+    EXPECT_FALSE(xOf(rootA)->isContentLeftUnread());
+    EXPECT_FALSE(xOf(rootB)->isContentLeftUnread());
+    EXPECT_EQ(xOf(rootA)->contentOnlyHash(), xOf(rootB)->contentOnlyHash());
+    EXPECT_EQ(rootA->contentOnlyHash(), rootB->contentOnlyHash());
 }
 
 TEST(TSFolderImporterTest, EachPassRaisesTheProgressToItsShare)

@@ -2,7 +2,10 @@
 
 #include "PLUserDefaults.h"
 #include "TSActivityCounter.h"
+#include "TSComparedFolders.h"
+#include "TSCoreAdditions.h"
 #include "TSFile.h"
+#include "TSFileSystemItemCache.h"
 #include "TSLAnalytics.h"
 #include "TSProcessingRequest.h"
 #include "VLMainThread.h"
@@ -10,6 +13,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 
 #include <mutex>
 #include <semaphore>
@@ -35,6 +39,36 @@ bool isNumber(const QVariant &value)
 QUrl standardizedURL(const QUrl &url)
 {
     return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+}
+
+// The folders of one document are compared with one another: each walk
+// leaves unread the files no other side holds a file of the same size for.
+// The document's folders are forgotten with it.
+void joinComparisonOfDocument(QObject *document, const QUrl &root)
+{
+    if (!document)
+        return;
+    TSComparedFolders &compared = TSComparedFolders::shared();
+    if (compared.join(document, TSNativePathOfFileURL(root)))
+        QObject::connect(document, &QObject::destroyed, [document] { TSComparedFolders::shared().leave(document); });
+}
+
+// Another side may hold files unread that this side now has a file of the
+// same size for (one of them changed since it was compared): its tree is
+// hashed again, which reads just those, before this side's result shows
+// beside it. Runs on the calling thread; a failure there is the other
+// side's to find when it is compared again, not this side's.
+void rehashOtherSidesLeftUnread(const QUrl &root)
+{
+    for (const QByteArray &otherPath : TSComparedFolders::shared().partnersOf(TSNativePathOfFileURL(root))) {
+        const QUrl other = QUrl::fromLocalFile(QFile::decodeName(otherPath));
+        const auto item = TSFileSystemItemRep::cache().cachedFileSystemItemRepForURL(other, true, other);
+        if (!item || item->granularity() != FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent
+            || !item->holdsUnreadFileWorthReading())
+            continue;
+        item->calculateHashWithGranularity(FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, nullptr,
+                                           nullptr, [](quint64, const PLError &) {});
+    }
 }
 
 } // namespace
@@ -112,6 +146,7 @@ void TSFolderImporter::importURL(const QUrl &url, const QVariant &options)
         return;
     }
     reportOnMainThread([&] {
+        joinComparisonOfDocument(request->document(), standardizedURL(url));
         request->setStatus(TSStatus_Processing);
         request->setProgress(0);
     });
@@ -177,6 +212,8 @@ void TSFolderImporter::importURL(const QUrl &url, const QVariant &options, const
                 complete(canceledError());
                 return;
             }
+            if (error.isNull() && wholeTree)
+                rehashOtherSidesLeftUnread(item->url());
             if (error.isNull() && request) {
                 // The top level is handed on as a copy, because the next pass
                 // lists and hashes below it; the whole tree as it is, because

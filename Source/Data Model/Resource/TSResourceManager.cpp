@@ -567,7 +567,7 @@ std::shared_ptr<TSResolvedSymlink> TSResourceManager::resolvedSymlinkForToken(co
         for (const std::shared_ptr<TSResolvedSymlink> &record : records) {
             if (!TSFileStatusIDEqual(record->fileChangeToken(), token))
                 continue;
-            invalidateCachesForURL(baseURL, record->originalURL(), true, true);
+            invalidateCachesForURL(baseURL, record->originalURL(), true);
             found = record;
         }
     }
@@ -602,19 +602,22 @@ void TSResourceManager::clearResolvedSymlinksForResource(const std::shared_ptr<T
 
 // Caches
 
-void TSResourceManager::invalidateCachesForURL(const QUrl &url, const QUrl &baseURL, bool isSubdirectoryEvent,
-                                               bool isDirectory)
+void TSResourceManager::invalidateCachesForURL(const QUrl &url, const QUrl &baseURL, bool isSubdirectoryEvent)
 {
-    TSFileHashCache::sharedCache().invalidateContentHashForFileURL(url, isDirectory);
-    TSFileSystemItemRep::invalidateCachedFileRepsForURL(url, isDirectory);
+    // The entry goes with whatever was below it: a folder may have become a
+    // file, and a file a folder.
+    TSFileHashCache::sharedCache().invalidateContentHashForFileURL(url, true);
+    TSFileSystemItemRep::invalidateCachedFileRepsForURL(url, true);
     if (!isSubdirectoryEvent || baseURL.isEmpty() || baseURL == url || !isParentDirectoryOf(baseURL, url))
         return;
+    // The folders above it are listed and summed again; their other entries
+    // keep their items and hashes, so that a change in a large tree reads
+    // nothing again but what changed.
     const QString base = QDir::cleanPath(baseURL.toLocalFile());
     QString folder = QDir::cleanPath(url.toLocalFile() + QStringLiteral("/.."));
     while (true) {
         const QUrl folderURL = QUrl::fromLocalFile(folder);
-        TSFileHashCache::sharedCache().invalidateContentHashForFileURL(folderURL, true);
-        TSFileSystemItemRep::invalidateCachedFileRepsForURL(folderURL, true);
+        TSFileSystemItemRep::invalidateCachedFolderItemForURL(folderURL);
         if (folder == base || folder == QLatin1String("/"))
             return;
         folder = QDir::cleanPath(folder + QStringLiteral("/.."));

@@ -118,7 +118,7 @@ public:
     void clearResolvedSymlinksForBaseURL(const QUrl &baseURL);
     void clearResolvedSymlinksForResource(const std::shared_ptr<TSResource> &resource);
 
-    void invalidateCachesForURL(const QUrl &url, const QUrl &baseURL, bool isSubdirectoryEvent, bool isDirectory);
+    void invalidateCachesForURL(const QUrl &url, const QUrl &baseURL, bool isSubdirectoryEvent);
     void resetFileRepCache();
     void delayedResetFileRepCache();
 

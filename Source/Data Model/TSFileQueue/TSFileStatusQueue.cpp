@@ -117,7 +117,7 @@ void TSFileStatusQueue::handleEventForToken(const std::shared_ptr<TSFileStatusID
     if (TSFileHashCache::sharedCache().isOnIgnoreList(url))
         return;
     if (shouldInvalidateCachedFileRepsForFlags(flags))
-        TSResourceManager::sharedManager().invalidateCachesForURL(url, baseURL, isSubdirectoryEvent, isDirectory(flags));
+        TSResourceManager::sharedManager().invalidateCachesForURL(url, baseURL, isSubdirectoryEvent);
     const ChangeType type = eventTypeForFSEventFlags(flags);
     if (type != NoChange)
         emit fileStatusChanged(token, type, isSubdirectoryEvent);

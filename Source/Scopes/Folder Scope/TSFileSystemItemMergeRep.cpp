@@ -162,9 +162,7 @@ void TSFileSystemItemMergeRep::invalidateCaches() const
     const QUrl url = toURL();
     if (!file || !file->resource() || url.isEmpty())
         return;
-    const auto source = fromFileRep();
-    TSResourceManager::sharedManager().invalidateCachesForURL(url, file->resource()->dataURL(), true,
-                                                              source && source->isDirectory());
+    TSResourceManager::sharedManager().invalidateCachesForURL(url, file->resource()->dataURL(), true);
 }
 
 QString TSFileSystemItemMergeRep::description() const

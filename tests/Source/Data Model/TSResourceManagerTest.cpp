@@ -1,5 +1,7 @@
 #include "PLFileBookmark.h"
 #include "PLPrivateTemporaryDirectory.h"
+#include "TSFileHashCache.h"
+#include "TSFileSystemItemRep.h"
 #include "TSResourceManager.h"
 
 #include "DataModelTestSupport.h"
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -199,4 +203,45 @@ TEST_F(TSResourceManagerTest, BookmarksBecomeOpenRecentResources)
     EXPECT_EQ(made.first()->origin(), TSOrigin::OpenRecent);
     EXPECT_EQ(made.first()->dataURL(), QUrl::fromLocalFile(kept));
     manager.removeResources(made);
+}
+
+// What the program does on the changes a folder watch reports inside a
+// compared tree (a file appended, a folder replaced by a file, a file
+// deleted): it forgets the changed entries and the listings above them,
+// nothing else. Hashing the tree again reads only what changed, and gives
+// what hashing it from nothing gives.
+TEST_F(TSResourceManagerTest, AChangeInsideAComparedTreeIsAllThatIsReadAgain)
+{
+    for (int folderIndex = 0; folderIndex < 4; ++folderIndex) {
+        for (int fileIndex = 0; fileIndex < 5; ++fileIndex)
+            makeFile(QStringLiteral("tree/d/f%1/file%2").arg(folderIndex).arg(fileIndex), QByteArray::number(fileIndex));
+    }
+    const QString base = folder.filePath(QStringLiteral("tree"));
+    const QUrl baseURL = QUrl::fromLocalFile(base);
+    const auto hashTree = [&baseURL] {
+        const auto root = TSFileSystemItemRep::itemRepWithURL(baseURL, baseURL, true, true);
+        root->calculateHashWithGranularity(FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, nullptr,
+                                           nullptr, [](quint64, const PLError &error) { EXPECT_TRUE(error.isNull()); });
+        return root;
+    };
+    hashTree();
+
+    const QString appended = makeFile(QStringLiteral("tree/d/f0/file0"), "0 and more\n");
+    const QString replaced = base + QStringLiteral("/d/f1");
+    ASSERT_TRUE(QDir(replaced).removeRecursively());
+    makeFile(QStringLiteral("tree/d/f1"), "a file where a folder was\n");
+    const QString deleted = base + QStringLiteral("/d/f2/file0");
+    ASSERT_TRUE(QFile::remove(deleted));
+    for (const QString &path : {appended, replaced, deleted})
+        manager.invalidateCachesForURL(QUrl::fromLocalFile(path), baseURL, true);
+
+    std::atomic<int> reads = 0;
+    TSFileHashCache::setBeforeFileReadHookForTesting([&reads] { ++reads; });
+    const quint64 changed = hashTree()->contentOnlyHash();
+    TSFileHashCache::setBeforeFileReadHookForTesting(nullptr);
+    EXPECT_EQ(reads, 2);
+
+    TSFileSystemItemRep::resetFileRepCache();
+    TSFileHashCache::sharedCache().resetCache();
+    EXPECT_EQ(changed, hashTree()->contentOnlyHash());
 }

@@ -248,6 +248,20 @@ void TSFileSystemItemCache::invalidateFileRepsForURL(const QUrl &url, bool isDir
     }
 }
 
+void TSFileSystemItemCache::invalidateFolderItemForURL(const QUrl &url)
+{
+    if (url.isEmpty())
+        return;
+    const QByteArray path = TSNativePathOfFileURL(url);
+    std::unique_lock lock(m_mutex);
+    for (auto it = m_containerCache.cbegin(); it != m_containerCache.cend(); ++it) {
+        if (it.key() == path)
+            it.value()->rootObject.reset();
+        else
+            it.value()->remove(path);
+    }
+}
+
 void TSFileSystemItemCache::clearCacheForFileRepsWithRootObjectURL(const QUrl &url)
 {
     if (url.isEmpty())

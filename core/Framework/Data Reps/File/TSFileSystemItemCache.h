@@ -60,6 +60,10 @@ public:
     // folder, for a directory every item at or below the URL, for a file the
     // item of that path. Root items of other base folders stay.
     void invalidateFileRepsForURL(const QUrl &url, bool isDirectory);
+    // Removes a folder's own item, whose listing no longer holds, and keeps
+    // the items below it with theirs: for a base folder its root item, in
+    // every other base folder the item of that path.
+    void invalidateFolderItemForURL(const QUrl &url);
     // Removes the base folder of that path with all its items (released on a background thread).
     void clearCacheForFileRepsWithRootObjectURL(const QUrl &url);
 

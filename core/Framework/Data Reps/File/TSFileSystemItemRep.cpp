@@ -237,6 +237,11 @@ void TSFileSystemItemRep::invalidateCachedFileRepsForURL(const QUrl &url, bool i
     cache().invalidateFileRepsForURL(url, isDirectory);
 }
 
+void TSFileSystemItemRep::invalidateCachedFolderItemForURL(const QUrl &url)
+{
+    cache().invalidateFolderItemForURL(url);
+}
+
 void TSFileSystemItemRep::clearCacheForFileRepsWithRootObjectURL(const QUrl &url)
 {
     cache().clearCacheForFileRepsWithRootObjectURL(url);
@@ -445,6 +450,7 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::copy() const
     item->m_granularity = m_granularity.load();
     item->m_numberOfIgnoredContentItems = m_numberOfIgnoredContentItems.load();
     item->m_contentComparedBySizeOnly = m_contentComparedBySizeOnly.load();
+    item->m_contentLeftUnread = m_contentLeftUnread.load();
     if (const std::optional<Contents> children = contents()) {
         Contents copies;
         for (const auto &child : *children)

@@ -117,6 +117,8 @@ public:
     // The one shared item cache.
     static TSFileSystemItemCache &cache();
     static void invalidateCachedFileRepsForURL(const QUrl &url, bool isDirectory);
+    // See TSFileSystemItemCache::invalidateFolderItemForURL().
+    static void invalidateCachedFolderItemForURL(const QUrl &url);
     static void clearCacheForFileRepsWithRootObjectURL(const QUrl &url);
     static void resetFileRepCache();
     static TSFileSystemItemNotificationCenter &fileSystemItemNotificationCenter();
@@ -219,6 +221,15 @@ public:
     // The content hash stands, in part or whole, for file sizes instead of
     // contents: the file, or one below the folder, was at or above the large-file limit.
     bool isContentComparedBySizeOnly() const { return m_contentComparedBySizeOnly; }
+    // The file's content was not read, or that of one below the folder: no
+    // other root it is compared with held a regular file of its size at its
+    // place (see TSComparedFolders). Its content hash then stands for its size.
+    bool isContentLeftUnread() const { return m_contentLeftUnread; }
+    // Whether a file below the folder was left unread that a walk would read
+    // now, because a root it is compared with holds a regular file of its size
+    // at its place since (one of the two changed). Looks only into the
+    // folders that left something unread.
+    bool holdsUnreadFileWorthReading() const;
     // The granularity of the last hash that completed without error.
     FileSystemItemRepHashGranularity granularity() const { return m_granularity; }
     void setGranularity(FileSystemItemRepHashGranularity granularity) { m_granularity = granularity; }
@@ -301,6 +312,10 @@ private:
     // Stores what a read of the file's content found and says what to hand on.
     HashOutcome takeFileHash(FileSystemItemRepHashGranularity granularity, const std::atomic<bool> &stop,
                              quint64 hash, bool comparedBySizeOnly, const PLError &error);
+    // Stores and says the same for a file left unread.
+    HashOutcome takeUnreadFileHash(FileSystemItemRepHashGranularity granularity);
+    HashOutcome storeFileHash(FileSystemItemRepHashGranularity granularity, quint64 hash, bool comparedBySizeOnly,
+                              bool leftUnread);
     template <class Accumulator>
     void storeFolderHash(FileSystemItemRepHashGranularity granularity, const Accumulator &accumulator,
                          const std::atomic<bool> &stop, const OutcomeHandler &done);
@@ -332,6 +347,7 @@ private:
     std::atomic<FileSystemItemRepHashGranularity> m_granularity{FileSystemItemRepHashGranularityUnknown};
     std::atomic<quint64> m_numberOfIgnoredContentItems{0};
     std::atomic<bool> m_contentComparedBySizeOnly{false};
+    std::atomic<bool> m_contentLeftUnread{false};
     // Beside the byte above, where the item has room for it: a special
     // entry's file type, shifted down to fit.
     static constexpr int kFileTypeShift = 12;

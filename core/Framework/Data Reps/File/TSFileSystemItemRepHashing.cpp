@@ -3,12 +3,15 @@
 #include "TSFileSystemItemRep.h"
 
 #include "TSActivityCounter.h"
+#include "TSComparedFolders.h"
 #include "TSFileHashCache.h"
 #include "TSRolePool.h"
 
 #include <QThread>
 
+#include <fcntl.h>
 #include <semaphore>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A folder reports progress every 10 children at granularity 3 (it reads
@@ -36,6 +39,8 @@ struct TSFileSystemItemRep::HashOutcome {
     quint64 fileSize = TSHashNotComputed;
     bool comparedBySizeOnly = false;
     PLError error;
+    // A file's content, or one below a folder, was not read (see TSComparedFolders).
+    bool leftUnread = false;
 };
 
 static bool isUserCancelled(const PLError &error)
@@ -63,11 +68,11 @@ public:
     // that a failure causes may report before the failure itself; the
     // failure is what the folder reports.
     void addChildHash(const PLError &error, quint64 compositeHash, quint64 fileSize, bool comparedBySizeOnly,
-                      std::atomic<bool> &stop)
+                      bool leftUnread, std::atomic<bool> &stop)
     {
         std::lock_guard lock(m_mutex);
         if (error.isNull()) {
-            add(compositeHash, fileSize, comparedBySizeOnly);
+            add(compositeHash, fileSize, comparedBySizeOnly, leftUnread);
             return;
         }
         if (m_firstError.isNull() || (isUserCancelled(m_firstError) && !isUserCancelled(error)))
@@ -78,7 +83,7 @@ public:
     void addUnhashedChild(const TSFileSystemItemRep &child)
     {
         std::lock_guard lock(m_mutex);
-        add(child.compositeHash(), child.fileSize(), child.isContentComparedBySizeOnly());
+        add(child.compositeHash(), child.fileSize(), child.isContentComparedBySizeOnly(), child.isContentLeftUnread());
     }
 
     // A child's, or the walk's, last touch of the accumulator; true for the
@@ -93,15 +98,17 @@ public:
     quint64 sum() const { return m_sum; }
     quint64 size() const { return m_size; }
     bool comparedBySizeOnly() const { return m_comparedBySizeOnly; }
+    bool leftUnread() const { return m_leftUnread; }
     const PLError &firstError() const { return m_firstError; }
 
 private:
-    void add(quint64 compositeHash, quint64 fileSize, bool comparedBySizeOnly)
+    void add(quint64 compositeHash, quint64 fileSize, bool comparedBySizeOnly, bool leftUnread)
     {
         m_sum += TSHashMix(compositeHash);
         if (fileSize != TSHashNotComputed)
             m_size += fileSize;
         m_comparedBySizeOnly = m_comparedBySizeOnly || comparedBySizeOnly;
+        m_leftUnread = m_leftUnread || leftUnread;
     }
 
     std::mutex m_mutex;
@@ -109,6 +116,7 @@ private:
     quint64 m_sum = 0;
     quint64 m_size = 0;
     bool m_comparedBySizeOnly = false;
+    bool m_leftUnread = false;
     PLError m_firstError;
 };
 
@@ -143,6 +151,59 @@ private:
     const std::shared_ptr<std::mutex> m_rootLock;
     double m_remaining;
     const double m_share;
+};
+
+// The place of one walked folder below the other roots it is compared with,
+// each open once for a look at its files' kinds and sizes: a file is read
+// only when one of them could equal it.
+class CounterpartFolders
+{
+public:
+    // folderPath: the walked folder's path, whose first rootLength bytes are its root's.
+    CounterpartFolders(const QByteArray &folderPath, qsizetype rootLength)
+    {
+        if (rootLength <= 0)
+            return;
+        const QList<QByteArray> partners = TSComparedFolders::shared().partnersOf(folderPath.left(rootLength));
+        m_compared = !partners.isEmpty();
+        for (const QByteArray &partner : partners) {
+            const QByteArray path = partner + folderPath.mid(rootLength);
+            const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (descriptor >= 0)
+                m_descriptors.push_back(descriptor);
+        }
+    }
+    ~CounterpartFolders()
+    {
+        for (const int descriptor : m_descriptors)
+            ::close(descriptor);
+    }
+    CounterpartFolders(const CounterpartFolders &) = delete;
+    CounterpartFolders &operator=(const CounterpartFolders &) = delete;
+
+    // Whether the file named so in this folder must be read: nothing says
+    // which roots it is compared with, its name is not plain ASCII (another
+    // side may spell the same name in other bytes), or another root holds a
+    // regular file of the same size at its place.
+    bool mayHoldEqualFile(const char *name, quint64 size, bool followSymlink) const
+    {
+        if (!m_compared)
+            return true;
+        for (const char *byte = name; *byte; ++byte) {
+            if (static_cast<unsigned char>(*byte) >= 0x80)
+                return true;
+        }
+        struct stat status;
+        const int flags = followSymlink ? 0 : AT_SYMLINK_NOFOLLOW;
+        return std::any_of(m_descriptors.begin(), m_descriptors.end(), [&](int descriptor) {
+            return ::fstatat(descriptor, name, &status, flags) == 0 && S_ISREG(status.st_mode)
+                && quint64(status.st_size) == size;
+        });
+    }
+
+private:
+    bool m_compared = false;
+    std::vector<int> m_descriptors;
 };
 
 } // namespace
@@ -255,12 +316,30 @@ TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::takeFileHash(FileSystemIte
         return {0, 0, fileSize(), false, error};
     if (stop)
         return {0, 0, fileSize(), false, PLError::userCancelled()};
+    return storeFileHash(granularity, hash, comparedBySizeOnly, false);
+}
+
+// A file that no other compared root could equal is not read: its content
+// hash stands for its size, under a salt of its own so that it never equals
+// a read file's. Its place's counterpart, if any, has another size or kind,
+// so the two composites differ whatever the bytes are.
+TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::takeUnreadFileHash(FileSystemItemRepHashGranularity granularity)
+{
+    static constexpr quint64 kUnreadSalt = 0x756e726561640005ULL;
+    return storeFileHash(granularity, TSHashAvoidingNotComputed(TSHashMix(fileSize() ^ kUnreadSalt)), false, true);
+}
+
+TSFileSystemItemRep::HashOutcome TSFileSystemItemRep::storeFileHash(FileSystemItemRepHashGranularity granularity,
+                                                                    quint64 hash, bool comparedBySizeOnly,
+                                                                    bool leftUnread)
+{
     const quint64 composite = compositeOf(calculateMetadataHashForDiffingWithGranularity(granularity), hash);
     m_contentOnlyHash = hash;
     m_compositeHash = composite;
     m_contentComparedBySizeOnly = comparedBySizeOnly;
+    m_contentLeftUnread = leftUnread;
     m_granularity = granularity;
-    return {hash, composite, fileSize(), comparedBySizeOnly, PLError()};
+    return {hash, composite, fileSize(), comparedBySizeOnly, PLError(), leftUnread};
 }
 
 void TSFileSystemItemRep::calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity,
@@ -295,7 +374,7 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
         void childDidReport(const HashOutcome &outcome)
         {
             accumulator.addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
-                                     outcome.comparedBySizeOnly, *stop);
+                                     outcome.comparedBySizeOnly, outcome.leftUnread, *stop);
             finishIfLast();
         }
         void finishIfLast()
@@ -321,6 +400,9 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
     const OutcomeHandler childDone = [walk](const HashOutcome &outcome) { walk->childDidReport(outcome); };
 
     const QByteArray folderPath = nativePath();
+    const std::optional<CounterpartFolders> counterparts =
+        readsFiles ? std::optional<CounterpartFolders>(std::in_place, folderPath, qsizetype(m_relativePathStart))
+                   : std::nullopt;
     QList<TSFileHashCache::ListedFile> files;
     files.reserve(count);
     // Subfolders are walked on this thread and files are handed to the
@@ -342,10 +424,15 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
             // A file followed through a link lies elsewhere and is read by its path.
             const bool inThisFolder = !child->m_resolvedPath
                 && child->m_location->folderPath() == folderPath;
+            const char *const name = child->m_location->name(child->m_nameOffset);
+            if (inThisFolder && !counterparts->mayHoldEqualFile(name, child->fileSize(), child->m_shouldFollowSymlink)) {
+                walk->childDidReport(child->takeUnreadFileHash(granularity));
+                continue;
+            }
             TSFileSystemItemRep *const file = child.get();
             Walk *const folderWalk = walk.get();
             files.append({inThisFolder ? QByteArray() : child->nativePath(),
-                          inThisFolder ? child->m_location->name(child->m_nameOffset) : nullptr,
+                          inThisFolder ? name : nullptr,
                           child->fileSize(),
                           [folderWalk, file](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
                               folderWalk->childDidReport(file->takeFileHash(
@@ -397,7 +484,7 @@ void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemR
         }
         const OutcomeHandler childDone = [accumulator, childShare, childrenFinished, &stop](const HashOutcome &outcome) {
             accumulator->addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
-                                      outcome.comparedBySizeOnly, stop);
+                                      outcome.comparedBySizeOnly, outcome.leftUnread, stop);
             if (childShare)
                 childShare->reportRemainder();
             TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeFolderContentEnumeration);
@@ -422,6 +509,32 @@ void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemR
     storeFolderHash(granularity, *accumulator, stop, done);
 }
 
+bool TSFileSystemItemRep::holdsUnreadFileWorthReading() const
+{
+    // Only folders that left something unread are looked into.
+    std::vector<const TSFileSystemItemRep *> folders;
+    if (m_isDirectory && isContentLeftUnread())
+        folders.push_back(this);
+    while (!folders.empty()) {
+        const TSFileSystemItemRep *folder = folders.back();
+        folders.pop_back();
+        const QByteArray folderPath = folder->nativePath();
+        const CounterpartFolders counterparts(folderPath, qsizetype(folder->m_relativePathStart));
+        for (const auto &child : folder->contents().value_or(Contents())) {
+            if (!child->isContentLeftUnread())
+                continue;
+            if (child->m_isDirectory) {
+                folders.push_back(child.get());
+                continue;
+            }
+            if (counterparts.mayHoldEqualFile(child->m_location->name(child->m_nameOffset), child->fileSize(),
+                                              child->m_shouldFollowSymlink))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A folder's content hash is the sum of its children's mixed composites; its
 // composite adds its metadata, taken with the size just found.
 template <class Accumulator>
@@ -437,7 +550,8 @@ void TSFileSystemItemRep::storeFolderHash(FileSystemItemRepHashGranularity granu
     m_compositeHash = composite;
     m_contentOnlyHash = content;
     m_contentComparedBySizeOnly = accumulator.comparedBySizeOnly();
-    done({content, composite, accumulator.size(), accumulator.comparedBySizeOnly(), PLError()});
+    m_contentLeftUnread = accumulator.leftUnread();
+    done({content, composite, accumulator.size(), accumulator.comparedBySizeOnly(), PLError(), accumulator.leftUnread()});
 }
 
 // Marks of the kinds of item hashed by metadata alone, so that such an item

@@ -209,7 +209,18 @@ TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
              side.writeFile("changed.txt", isA ? "abcd" : "abce");
              side.writeFile("resized.txt", isA ? "abc" : "abcdef");
              side.writeFile("empty", "");
+             side.writeFile("empty-or-not", isA ? "" : "x");
              side.writeFile(isA ? "only-a.txt" : "only-b.txt", "one side");
+         }},
+        // Files whose sizes differ are left unread (diff -rq reads neither);
+        // equal sizes are read, whatever the depth.
+        {"sizes that tell and sizes that do not", [](const FolderFixture &side, bool isA) {
+             side.makeFolder("deep/er");
+             side.writeFile("deep/er/same-size", isA ? "1234" : "1243");
+             side.writeFile("deep/er/other-size", isA ? "1234" : "12345");
+             side.writeFile("deep/er/equal", "1234");
+             side.writeFile("deep/er/empty-or-not", isA ? "" : "\n");
+             side.writeFile(isA ? "deep/only-a" : "deep/only-b", "1234");
          }},
         {"a socket beside files", [](const FolderFixture &side, bool isA) {
              side.writeFile("plain.txt", "the same");

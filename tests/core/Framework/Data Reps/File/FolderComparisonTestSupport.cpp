@@ -1,6 +1,8 @@
 #include "FolderComparisonTestSupport.h"
 
 #include "FileTestSupport.h"
+#include "TSComparedFolders.h"
+#include "TSCoreAdditions.h"
 #include "TSCoreFolderDifferenceGenerator.h"
 #include "TSFolderScopeContentsGenerator.h"
 
@@ -10,8 +12,14 @@ TSFolderScopeRowData::Rows compareFolders(const std::shared_ptr<TSFileSystemItem
                                           const std::shared_ptr<TSFileSystemItemRep> &rootB,
                                           FileSystemItemRepHashGranularity granularity)
 {
+    // Each walk knows the other root, as in a comparison window, and leaves
+    // unread what the other side holds no file of the same size for.
+    const int comparison = 0;
+    TSComparedFolders::shared().join(&comparison, TSNativePathOfFileURL(rootA->url()));
+    TSComparedFolders::shared().join(&comparison, TSNativePathOfFileURL(rootB->url()));
     EXPECT_TRUE(hashItem(rootA, granularity).error.isNull());
     EXPECT_TRUE(hashItem(rootB, granularity).error.isNull());
+    TSComparedFolders::shared().leave(&comparison);
     const auto difference = TSCoreFolderDifferenceGenerator::processFileSystemItemRepA(rootA, rootB);
     const TSFolderScopeContentsGenerator generator(difference->folderDiffs(), rootA->nameSortedContentsAscending(),
                                                    rootB->nameSortedContentsAscending());

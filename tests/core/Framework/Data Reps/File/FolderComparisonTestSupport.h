@@ -7,7 +7,8 @@
 
 #include <memory>
 
-// Hashes both roots at the granularity (failing the test on an error) and
+// Hashes both roots at the granularity (failing the test on an error), each
+// walk knowing the other root as a comparison window's do, and
 // builds the rows of the top level with their subtrees, as the folder scope
 // does after its folder difference operation: by name, ascending.
 TSFolderScopeRowData::Rows compareFolders(const std::shared_ptr<TSFileSystemItemRep> &rootA,

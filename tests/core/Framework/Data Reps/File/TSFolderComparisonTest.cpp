@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <latch>
+#include <optional>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -171,6 +173,55 @@ TEST_F(TSFolderComparisonTest, AgreesWithDiffOnWhatDiffers)
     EXPECT_TRUE(big->fileRepA()->isContentComparedBySizeOnly());
     EXPECT_FALSE(findRow(rows, "/same.txt")->fileRepA()->isContentComparedBySizeOnly());
     EXPECT_FALSE(findRow(rows, "/.hidden"));
+}
+
+// diff -rq never reads a pair of files whose sizes differ, nor a file on one
+// side only; neither does the comparison, which still agrees with it on
+// every entry. Files of equal size are read, also two empty ones.
+TEST_F(TSFolderComparisonTest, ReadsOnlyFilesTheOtherSideHoldsAFileOfTheSameSizeFor)
+{
+    struct Entry {
+        const char *name;
+        std::optional<QByteArray> contentA;
+        std::optional<QByteArray> contentB;
+    };
+    const Entry entries[] = {
+        {"same", "equal\n", "equal\n"},
+        {"same size, other bytes", "abcd", "abce"},
+        {"both empty", "", ""},
+        {"other sizes", "abc", "abcdef"},
+        {"empty against one byte", "", "x"},
+        {"only in A", "only", std::nullopt},
+        {"only in B", std::nullopt, "b"},
+        // A folder on the other side: nothing there is a file of any size.
+        {"kind", "file", std::nullopt},
+    };
+    constexpr int kReadsOfEqualSizes = 6;
+    FolderFixture a;
+    FolderFixture b;
+    for (const FolderFixture *side : {&a, &b})
+        side->makeFolder("sub");
+    for (const Entry &entry : entries) {
+        if (entry.contentA)
+            a.writeFile(QStringLiteral("sub/") + entry.name, *entry.contentA);
+        if (entry.contentB)
+            b.writeFile(QStringLiteral("sub/") + entry.name, *entry.contentB);
+    }
+    b.makeFolder("sub/kind");
+    b.writeFile("sub/kind/inside", "file");
+
+    std::atomic<int> reads = 0;
+    TSFileHashCache::setBeforeFileReadHookForTesting([&reads] { ++reads; });
+    const auto rows = compareFolders(a.root(), b.root(), kContent);
+    TSFileHashCache::setBeforeFileReadHookForTesting(nullptr);
+
+    EXPECT_EQ(reads, kReadsOfEqualSizes);
+    Differences ours;
+    collectDifferences(rows, ours);
+    const Differences theirs = diffRecursiveBrief(a, b);
+    EXPECT_EQ(ours.entries, theirs.entries);
+    EXPECT_EQ(ours.folders, theirs.folders);
+    EXPECT_EQ(ours.entries.size(), 6);
 }
 
 // The kind of tree a user compares, with what the user may not read and links
