@@ -31,7 +31,7 @@ tail -n1 "$scratch/diff.err"
 /usr/bin/time -f "cp and sync: %e s" sh -c "cp '$scratch/b.txt' '$scratch/copy.txt' && sync '$scratch/copy.txt'" 2>&1
 # The page cache is warm for both.
 "$root/tests/support/run-under-xvfb.sh" "$bench" --started-at "$(date +%s%N)" --copy-b-to-a-and-save \
-    --pair "$scratch/a.txt" "$scratch/b.txt"
+    --pair "$scratch/a.txt" "$scratch/b.txt" || echo "a step did not reach the screen in time"
 cmp -s "$scratch/a.txt" <(sed '$s/ and more$//' "$scratch/b.txt") \
     && echo "A holds B's first line, its own last line: saved as chosen" || echo "A does not hold what was chosen"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
