@@ -6,7 +6,7 @@
 // the other, and painted there (skipped with --until-changes). The peak resident memory is taken at
 // (b) and at the end.
 //
-//   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes] [--lines N] [--every K]
+//   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes | --copy-b-to-a-and-save] [--lines N] [--every K]
 //   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes] --pair FILE_A FILE_B
 //   launch-to-paint-bench --write DIR [--lines N] [--every K]
 //
@@ -23,12 +23,19 @@
 // (or QT_QPA_PLATFORM); one run, wall-clock milliseconds. Also printed: the
 // longest stretch up to (b) in which the event loop did not answer (a 5 ms
 // timer's largest gap), which is how long a key would have waited.
+//
+// With --copy-b-to-a-and-save, after (b): the first change selected, "Copy
+// B to A" as its menu command does it, and the moment both panes have
+// painted after it; then File > Save, the moment the save returned, and the
+// moment the comparison read again from the saved files shows one change
+// fewer. Each step prints its own longest unanswered stretch.
 
 #include "PLUserDefaults.h"
 #include "TSApplication.h"
 #include "TSApplicationCommandLine.h"
 #include "TSApplicationController.h"
 #include "TSBenchPanePaints.h"
+#include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSTestHome.h"
 #include "VLLayoutManager.h"
@@ -55,6 +62,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -190,6 +199,140 @@ private:
     bool m_judging = false;
 };
 
+// The longest stretch in which the event loop did not answer: the largest
+// gap between the ticks of a 5 ms timer, from the last restart().
+class UnansweredStretch
+{
+public:
+    UnansweredStretch()
+    {
+        m_ticker.setInterval(5);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, double(m_sinceTick.nsecsElapsed()) / 1e6);
+            m_sinceTick.restart();
+        });
+        restart();
+        m_ticker.start();
+    }
+    void restart()
+    {
+        m_longest = 0;
+        m_sinceTick.start();
+    }
+    double longestMilliseconds() const { return m_longest; }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    double m_longest = 0;
+};
+
+// Runs the loop until the condition holds, checked every 5 ms, and then
+// until a text pane has painted once more; false when it gave up.
+static bool runUntilShown(QEventLoop &loop, const std::function<bool()> &condition, int giveUpMilliseconds)
+{
+    bool painted = false;
+    bool conditionHeld = false;
+    struct PaintAfterCondition : QObject
+    {
+        bool &conditionHeld;
+        bool &painted;
+        QEventLoop &loop;
+        PaintAfterCondition(bool &held, bool &done, QEventLoop &eventLoop)
+            : conditionHeld(held)
+            , painted(done)
+            , loop(eventLoop)
+        {
+        }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (conditionHeld && !painted && event->type() == QEvent::Paint && qobject_cast<TSTextView *>(watched)) {
+                painted = true;
+                // Once the paint and the window's flush are over.
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            }
+            return false;
+        }
+    } watcher(conditionHeld, painted, loop);
+    QCoreApplication::instance()->installEventFilter(&watcher);
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (conditionHeld || !condition())
+            return;
+        conditionHeld = true;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (qobject_cast<TSTextView *>(widget) && widget->isVisible())
+                widget->update();
+    });
+    poll.start();
+    QTimer::singleShot(giveUpMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&watcher);
+    return painted;
+}
+
+static qsizetype shownChangeCount(TSTextScopeViewController &scope)
+{
+    return scope.dataController().changeSelectionController().arrangedObjects().size();
+}
+
+// Copy B to A on the first change, then a save, each timed from its command
+// to its result on screen with the longest unanswered stretch; false when a
+// step never got there.
+static bool copyBToAAndSave(const TSBenchClock &clock, QEventLoop &loop, UnansweredStretch &unanswered)
+{
+    const QList<TSDocument *> documents = TSDocumentController::sharedDocumentController().documents();
+    TSDocument *document = documents.isEmpty() ? nullptr : documents.last();
+    auto *scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+    if (!scope || shownChangeCount(*scope) == 0) {
+        std::fprintf(stderr, "launch-to-paint-bench: no change to copy\n");
+        return false;
+    }
+    const qsizetype changesBefore = shownChangeCount(*scope);
+    TSArrayController &changes = scope->dataController().changeSelectionController();
+    changes.setSelectedObjects({changes.arrangedObjects().first()});
+
+    const qint64 choiceStarted = clock.elapsed();
+    unanswered.restart();
+    QTimer::singleShot(0, scope, [scope] { scope->chooseBMenuItemAction(); });
+    if (!runUntilShown(loop, [document] { return document->isDocumentEdited(); }, kGiveUpEndMilliseconds)) {
+        std::printf("  Copy B to A                       not shown within %d s\n", kGiveUpEndMilliseconds / 1000);
+        return false;
+    }
+    std::printf("  Copy B to A, painted              %8lld ms, longest unanswered %.0f ms\n",
+                clock.elapsed() - choiceStarted, unanswered.longestMilliseconds());
+    std::fflush(stdout);
+
+    const qint64 saveStarted = clock.elapsed();
+    unanswered.restart();
+    std::optional<bool> saved;
+    qint64 savedAt = -1;
+    QTimer::singleShot(0, document, [&] {
+        document->saveDocument([&](bool didSave) {
+            saved = didSave;
+            savedAt = clock.elapsed();
+        });
+    });
+    // The saved side is read again and compared anew: one change fewer.
+    const bool compared = runUntilShown(
+        loop, [&] { return saved.has_value() && shownChangeCount(*scope) == changesBefore - 1; }, kGiveUpMilliseconds);
+    if (!saved || !*saved) {
+        std::printf("  save                              %s\n", saved ? "failed" : "not done in time");
+        return false;
+    }
+    std::printf("  save returned                     %8lld ms\n", savedAt - saveStarted);
+    if (!compared) {
+        std::printf("  compared again after the save     not within %d s: %lld changes shown, %lld before, longest unanswered %.0f ms\n",
+                    kGiveUpMilliseconds / 1000, qint64(shownChangeCount(*scope)), qint64(changesBefore),
+                    unanswered.longestMilliseconds());
+        return false;
+    }
+    std::printf("  compared again after the save     %8lld ms, longest unanswered %.0f ms\n",
+                clock.elapsed() - saveStarted, unanswered.longestMilliseconds());
+    return true;
+}
+
 static long peakResidentKibibytes()
 {
     rusage usage {};
@@ -227,6 +370,7 @@ int main(int argc, char **argv)
     const char *writeOnly = nullptr;
     // Ends after (b): the folder mode of the script needs no more.
     bool untilChanges = false;
+    bool copyAndSave = false;
     QList<QUrl> pair;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lines")) {
@@ -237,6 +381,8 @@ int main(int argc, char **argv)
             layoutTag = layoutTagNamed(argv[++i]);
         } else if (!std::strcmp(argv[i], "--until-changes")) {
             untilChanges = true;
+        } else if (!std::strcmp(argv[i], "--copy-b-to-a-and-save")) {
+            copyAndSave = true;
         } else if (!std::strcmp(argv[i], "--write") && i + 1 < argc) {
             writeOnly = argv[++i];
         } else if (!std::strcmp(argv[i], "--started-at") && i + 1 < argc) {
@@ -246,7 +392,7 @@ int main(int argc, char **argv)
                     QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i + 2])).absoluteFilePath())};
             i += 2;
         } else {
-            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|fluid|unified] [--until-changes] [--lines N] [--every K | --pair A B]\n"
+            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|fluid|unified] [--until-changes | --copy-b-to-a-and-save] [--lines N] [--every K | --pair A B]\n"
                                  "       launch-to-paint-bench --write DIR [--lines N] [--every K]\n");
             return 2;
         }
@@ -283,16 +429,7 @@ int main(int argc, char **argv)
     application.setDelegate(&delegate);
     delegate.applicationWillFinishLaunching();
     const qint64 willFinishMilliseconds = clock.elapsed();
-    QElapsedTimer sinceTick;
-    double longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, double(sinceTick.nsecsElapsed()) / 1e6);
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    ticker.start();
+    UnansweredStretch unanswered;
     delegate.openURLs(pair);
     const qint64 openedMilliseconds = clock.elapsed();
     delegate.applicationDidFinishLaunching();
@@ -305,7 +442,7 @@ int main(int argc, char **argv)
         return 1;
     }
     application.removeEventFilter(&paints);
-    ticker.stop();
+    const double longestGap = unanswered.longestMilliseconds();
     const long peakAtChanges = peakResidentKibibytes();
     std::printf("%s | %s, %s layout, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
                 kLayoutNames[layoutTag], qPrintable(QGuiApplication::platformName()));
@@ -320,7 +457,12 @@ int main(int argc, char **argv)
     std::printf("  longest unanswered up to (b)      %8.0f ms\n", longestGap);
     // Printed before (c), so that a pane that never paints its end still leaves (a) and (b).
     std::fflush(stdout);
-    if (!untilChanges) {
+    bool stepsDone = true;
+    if (copyAndSave) {
+        stepsDone = copyBToAAndSave(clock, loop, unanswered);
+        std::printf("  peak resident memory              %8.1f MiB\n", double(peakResidentKibibytes()) / 1024);
+        std::fflush(stdout);
+    } else if (!untilChanges) {
         EndPaints end(clock, loop);
         application.installEventFilter(&end);
         QTimer::singleShot(kGiveUpEndMilliseconds, &loop, &QEventLoop::quit);
@@ -348,5 +490,5 @@ int main(int argc, char **argv)
     for (TSDocument *document : QList(documents.documents()))
         documents.removeDocument(document);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
+    return stepsDone ? 0 : 1;
 }

@@ -122,6 +122,10 @@ VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &str
                                                               const QString &stringB, VLRange rangeB,
                                                               TSTextLayoutMarkerPairList *layoutMarkers) const
 {
+    if (m_boundedSearch && rangeA.length + rangeB.length > MaximumRefinedBlockCharacters) {
+        m_refinementGivenUp = true;
+        return std::nullopt;
+    }
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
     const VLTokenHashResult hash = tokenizer.createWordHashForStringA(stringA, rangeA, stringB, rangeB);

@@ -62,6 +62,12 @@ public:
     // publishes its line-level result.
     bool boundedSearch() const { return m_boundedSearch; }
     void setBoundedSearch(bool bounded) { m_boundedSearch = bounded; }
+    // With the bounded search on, a block of more characters than this (both
+    // sides together) is published unrefined, before its words are even
+    // listed: their tables take several times the text's memory (a line of
+    // a gigabyte asked for about eight), and a change that large is not read
+    // word by word anyway.
+    static constexpr VLUInteger MaximumRefinedBlockCharacters = VLUInteger {1} << 24;
     // With the bounded search on, whether a block whose sides barely share a
     // word (VLBlockWordsBarelyShared) is published unrefined, as one change,
     // without a search. Off by default.

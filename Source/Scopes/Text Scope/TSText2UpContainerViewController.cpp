@@ -336,9 +336,13 @@ void TSText2UpContainerViewController::presentDifferenceData()
         return;
     m_syncScrollController->setSyncScrollingEnabled(false);
     for (TSText2UpTextViewController *pane : {m_textViewControllerA.data(), m_textViewControllerB.data()}) {
-        const QString text = textOfController(plainTextRepControllerWithComparisonIndex(pane == m_textViewControllerA ? VLComparisonIndexAKey : VLComparisonIndexBKey), true);
+        const TSObjectController *controller = plainTextRepControllerWithComparisonIndex(
+            pane == m_textViewControllerA ? VLComparisonIndexAKey : VLComparisonIndexBKey);
+        const QString text = textOfController(controller, true);
+        // A large file's lines were counted where it was read, not here.
+        const std::shared_ptr<TSTextRep> rep = textRepOfController(controller);
         if (!holdsString(pane->textView(), text))
-            pane->textView()->setString(text);
+            pane->textView()->setString(text, rep ? rep->takeLineRangesOfText(text) : VLLineRangeTable());
     }
     const VLUInteger lineCount = std::max<VLUInteger>({1, m_textViewControllerA->textView()->textStorage()->numberOfLines(),
                                                        m_textViewControllerB->textView()->textStorage()->numberOfLines()});

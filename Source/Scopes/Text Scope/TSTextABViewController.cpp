@@ -29,6 +29,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 TSTextABViewController::TSTextABViewController(QObject *parent, TSLOverlayTimerFactory overlayTimerFactory)
     : TSViewController(parent)
     , m_overlayTimerFactory(std::move(overlayTimerFactory))
@@ -242,7 +244,11 @@ void TSTextABViewController::sizePanesToFitThroughChange(const TSTextLayoutMarke
         VLLayoutManager *layoutManager = text->layoutManager();
         const QSizeF visible = text->visibleRect().size();
         const double changeTop = layoutManager->lineFragmentRectForCharacterIndex(range.location).top();
-        layoutManager->ensureLayoutForRect(QRectF(0, 0, visible.width(), changeTop + 2 * visible.height()));
+        // From a screenful above the change, not from the text's top: a
+        // change near the end of a text of millions of lines would lay out
+        // every line before it. The lines above keep their estimated heights.
+        const double top = std::max(0.0, changeTop - visible.height());
+        layoutManager->ensureLayoutForRect(QRectF(0, top, visible.width(), changeTop - top + 2 * visible.height()));
         text->sizeToFit();
     }
 }

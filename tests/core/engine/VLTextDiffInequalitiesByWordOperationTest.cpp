@@ -402,3 +402,24 @@ TEST(VLTextDiffInequalitiesByWordOperationAdjusted, ACancelledParentWithoutDeadl
     operation->main();
     EXPECT_FALSE(operation->diffResult());
 }
+
+TEST(VLTextDiffInequalitiesByWordOperation, ABlockOverTheBoundIsPublishedUnrefinedWithBoundedSearch)
+{
+    // Two lines of words that differ in their first word only, together one
+    // character over the bound: refined, they would give that one word.
+    const qsizetype half = qsizetype(Operation::MaximumRefinedBlockCharacters / 2);
+    QString a = QStringLiteral("first ").repeated(half / 6 + 1);
+    a.truncate(half);
+    a.back() = u'\n';
+    QString b = a;
+    b.replace(0, 5, QStringLiteral("FIRST!"));
+    ASSERT_EQ(VLUInteger(a.size() + b.size()), Operation::MaximumRefinedBlockCharacters + 1);
+    auto operation = wholeTextOperation(a, b);
+    operation->setBoundedSearch(true);
+    operation->main();
+    ASSERT_TRUE(operation->diffResult() && operation->layoutMarkersResult());
+    const std::string sizeA = std::to_string(a.size());
+    const std::string sizeB = std::to_string(b.size());
+    EXPECT_EQ(render(*operation->diffResult()), "-* 0," + sizeA + " 0,0 | +* " + sizeA + ",0 0," + sizeB);
+    EXPECT_EQ(render(*operation->layoutMarkersResult()), "!! 0," + sizeA + " 0," + sizeB);
+}
