@@ -5,6 +5,7 @@
 #include "TSIgnoredFiles.h"
 #include "TSIgnoredFilesWindowController.h"
 #include "TSLAddFilePanelDecision.h"
+#include "TSLLauncherQuicklist.h"
 #include "TSOrigin.h"
 
 #include <QList>
@@ -184,6 +185,12 @@ public:
     // Serves the scheme's links, the shared-comparison links and the bus
     // requests, and clears the notifications the user has seen on each activation.
     void installRequestsFromOutside();
+    // The menu under the application's launcher, made afresh for each
+    // showing: the recent comparisons, newest first (a name of
+    // DockMenuTitleLength characters or more cut there and ended with "…"),
+    // then the clipboard's two commands under their heading and Open File….
+    static constexpr qsizetype DockMenuTitleLength = 50;
+    QList<TSLLauncherQuicklist::Item> applicationDockMenu();
     // Runs one of the launcher's actions (TSApplicationLauncherActions); false for an unknown name.
     bool runLauncherAction(const QString &name);
     // Brings the front document's window forward, or opens the start-up window.
@@ -290,6 +297,7 @@ private:
     OtherURLsHandler m_otherURLsHandler;
     URLOpener m_urlOpener;
     std::unique_ptr<TSLApplicationBusObject> m_busObject;
+    std::unique_ptr<TSLLauncherQuicklist> m_launcherQuicklist;
     bool m_terminatingForSignal = false;
     bool m_debugMode = false;
     // When applicationDidFinishLaunching ran; unset before.

@@ -11,8 +11,10 @@
 #include "TSDocumentController.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCloudController.h"
+#include "TSLLauncherQuicklist.h"
 #include "TSLOpenCommitViewController.h"
 #include "TSLOpenCommitWindowController.h"
+#include "TSLRecentDocumentsManager.h"
 #include "TSLTessellariumURLHandler.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSMainWindowController.h"
@@ -46,6 +48,52 @@ void TSApplicationController::installRequestsFromOutside()
                                                             [this](const QString &name) { return runLauncherAction(name); });
     if (!m_busObject->registerOnSessionBus())
         qWarning("The application's requests from the session bus cannot be served");
+    m_launcherQuicklist = std::make_unique<TSLLauncherQuicklist>([this] { return applicationDockMenu(); });
+    if (!m_launcherQuicklist->registerOnSessionBus())
+        qWarning("The launcher's menu cannot be served on the session bus");
+    connect(&TSLRecentDocumentsManager::sharedManager(), &TSLRecentDocumentsManager::recentDocumentsChanged, this,
+            [this] { m_launcherQuicklist->menuChanged(); });
+}
+
+QList<TSLLauncherQuicklist::Item> TSApplicationController::applicationDockMenu()
+{
+    using Item = TSLLauncherQuicklist::Item;
+    QList<Item> menu;
+    const TSLRecentDocument::List recents = TSLRecentDocumentsManager::sharedManager().recentDocuments();
+    for (const std::shared_ptr<TSLRecentDocument> &entry : recents) {
+        const bool shortened = entry->displayName.size() >= DockMenuTitleLength;
+        Item item;
+        item.title = shortened ? entry->displayName.left(DockMenuTitleLength) + QStringLiteral("\u2026") : entry->displayName;
+        if (shortened)
+            item.description = entry->displayName;
+        item.icon = entry->documentIcon();
+        item.action = [entry] { TSDocumentController::sharedDocumentController().openRecentDocument(*entry); };
+        menu.append(item);
+    }
+    Item separator;
+    separator.separator = true;
+    if (!recents.isEmpty())
+        menu.append(separator);
+    const auto command = [this](const QString &title, bool enabled, const QString &launcherAction) {
+        Item item;
+        item.title = title;
+        item.enabled = enabled;
+        if (!launcherAction.isEmpty())
+            item.action = [this, launcherAction] { runLauncherAction(launcherAction); };
+        return item;
+    };
+    // A heading: the two commands under it add the clipboard.
+    menu.append(command(tr("Add Clipboard"), false, QString()));
+    menu.append(command(tr("\u2026to New Document"), validateMenuItemAction("pasteAsFile"),
+                        TSApplicationLauncherActions::NewDocumentFromClipboard));
+    menu.append(command(tr("\u2026to Front Document"),
+                        TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument() != nullptr,
+                        TSApplicationLauncherActions::PasteToFrontDocument));
+    menu.append(separator);
+    Item openFile = command(tr("Open File\u2026"), true, TSApplicationLauncherActions::OpenFile);
+    openFile.description = tr("Open one or more files as a new Comparison");
+    menu.append(openFile);
+    return menu;
 }
 
 bool TSApplicationController::runLauncherAction(const QString &name)

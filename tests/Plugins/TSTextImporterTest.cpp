@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "UTF-8", false},
         DecodingCase{"text.pdf", QStringLiteral("Hello from the PDF"), "", false},
         DecodingCase{"document.rtf", QStringLiteral("Hello world.\nCafé €\tend\n"), "", false},
+        DecodingCase{"document.doc", QStringLiteral("First paragraph of the letter.\nSecond line, café au lait.\n"), "", false},
         DecodingCase{"document.docx", QStringLiteral("First\t paragraph\nSecond\n"), "", false},
         DecodingCase{"document.odt", QStringLiteral("Title\nOne  two\tthree\n"), "", false}),
     [](const ::testing::TestParamInfo<DecodingCase> &info) {

@@ -8,6 +8,7 @@
 #include "TSZipArchiveReader.h"
 
 #include <QPdfDocument>
+#include <QProcess>
 #include <QPdfSelection>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -84,6 +85,17 @@ std::optional<QString> TSRichDocumentText::pdfText(const QString &path)
     for (int page = 0; page < document.pageCount(); ++page)
         pages.append(document.getAllText(page).text());
     return pages.join(u'\n');
+}
+
+std::optional<QString> TSRichDocumentText::wordDocumentText(const QString &path)
+{
+    // No shell between: the path is one argument, after "--" so that a name
+    // starting with "-" is never read as an option.
+    QProcess catdoc;
+    catdoc.start(QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), QStringLiteral("--"), path});
+    if (!catdoc.waitForFinished(-1) || catdoc.exitStatus() != QProcess::NormalExit || catdoc.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(catdoc.readAllStandardOutput());
 }
 
 // The text of a clipping that keeps it in its resource fork.

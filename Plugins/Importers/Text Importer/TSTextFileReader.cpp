@@ -275,6 +275,8 @@ void readRichDocument(TSTextFileReading &reading, const UTType &type, const QStr
         string = TSRichDocumentText::textClippingText(reading.data, path);
     else if (type.conformsToIdentifier(UTType::RTFIdentifier))
         string = TSRichDocumentText::rtfText(reading.data);
+    else if (type.conformsToIdentifier(QStringLiteral("com.microsoft.word.doc")))
+        string = TSRichDocumentText::wordDocumentText(path);
     else if (type.conformsToIdentifier(QStringLiteral("com.microsoft.word.wordml")))
         string = TSRichDocumentText::wordprocessingMLText(reading.data);
     else if (type.conformsToIdentifier(QStringLiteral("org.openxmlformats.wordprocessingml.document")))

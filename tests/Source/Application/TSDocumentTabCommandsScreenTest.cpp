@@ -6,8 +6,8 @@
 // shipped window. Close Window asks about each edited tab in turn, the tab
 // keys and the Window menu switch tabs, Save As onto the other side's file
 // shows that file's new text on both sides, and Find steps to the other
-// side's result when the focused side has none. Screenshots go to
-// $TS_SCREENSHOT_DIR.
+// side's result when the focused side has none, and two old binary Word
+// documents compare by their text. Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 #include "TextScopeScreenSupport.h"
 
@@ -30,6 +30,7 @@
 #include "TSTextSearchViewController.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMap>
@@ -69,7 +70,7 @@ protected:
     }
     QString path(const QString &name) const { return userFolder.filePath(name); }
 
-    TSDocument *openPair(const QString &a, const QString &b, const char *textA = TextA, const char *textB = TextB)
+    TSDocument *openPair(const QString &a, const QString &b, const QByteArray &textA = TextA, const QByteArray &textB = TextB)
     {
         writeFile(path(a), textA);
         writeFile(path(b), textB);
@@ -727,5 +728,38 @@ INSTANTIATE_TEST_SUITE_P(Tabs, TSDocumentTabCommandsScreenTest, ::testing::Value
                          [](const ::testing::TestParamInfo<int> &info) {
                              return info.param == 1 ? std::string("OneWindow") : std::string("TwoTabs");
                          });
+
+class TSWordDocumentScreenTest : public TSDocumentTabCommandsScreenTest
+{
+protected:
+    static QByteArray fixture(const QString &name) { return fileBytes(QStringLiteral(TS_IMPORTER_FIXTURES "/") + name); }
+};
+
+// Two old binary Word documents compare by their paragraphs, one a line:
+// the panes show each document's text, the changed and the added paragraph
+// are the changes, and what Ctrl+A and Ctrl+C copy from pane B on the X
+// server is B's text.
+TEST_F(TSWordDocumentScreenTest, WordDocumentsCompareByTheirText)
+{
+    // Names that start with "-" reach the reader as names, never as options.
+    TSDocument *document = openPair(QStringLiteral("-letter.doc"), QStringLiteral("-letter.v2.doc"), fixture(QStringLiteral("document.doc")),
+                                     fixture(QStringLiteral("document-edited.doc")));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NO_FATAL_FAILURE(bringTabToFront(document));
+    const ShownComparison shown = shownComparison(document);
+    const QString textB = QStringLiteral("First paragraph of the letter.\nSecond line, café crème.\nA closing line.\n");
+    // A pane's text is framed by a line of padding above and below.
+    EXPECT_EQ(shown.paneA()->string().trimmed(), QStringLiteral("First paragraph of the letter.\nSecond line, café au lait."));
+    EXPECT_EQ(shown.paneB()->string().trimmed(), textB.trimmed());
+    EXPECT_EQ(shown.scope->dataController().changeSelectionController().arrangedObjects().size(), 2);
+    saveScreenshot(mainWindowOf(document)->window(), QStringLiteral("word-documents.png"));
+
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(clickInPane(shown.paneB()));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+c")));
+    EXPECT_TRUE(spinUntil([&] { return QApplication::clipboard()->text() == textB; }))
+        << "copied: " << QApplication::clipboard()->text().toStdString();
+}
 
 } // namespace
