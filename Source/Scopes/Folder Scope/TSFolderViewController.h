@@ -110,6 +110,10 @@ public:
     TSFolderCell cellForColumn(const QString &identifier, const TSFolderScopeRowData *row);
     QString formattedDate(const QDateTime &date) const;
     void updateFileDateFormatterToColumnWidth(double width);
+    // The widths at which the Date and Size columns show their values whole,
+    // in the widest font a value of theirs is drawn in, and their titles.
+    int fittingDateColumnWidth() const;
+    int fittingSizeColumnWidth() const;
     // The file's icon, looked up once per URL for the whole application; a null icon for no URL.
     static QIcon imageForURL(const QUrl &url);
     bool shouldShowOutlineCellForItem(const QModelIndex &index);
