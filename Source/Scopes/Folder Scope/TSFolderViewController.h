@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -131,6 +132,12 @@ public:
     void restoreExpansionState(const std::shared_ptr<TSFolderExpansionState> &state);
     bool isOutlineViewExpandedForRowItem(const TSFolderScopeRowData *row);
     void expandChangedItems();
+    // The same a slice of rows at a time, each within ExpansionSliceMilliseconds
+    // and the next after the events waiting, so that the window answers while
+    // the folders of a large comparison open. Any other expansion or collapse
+    // asked for drops the slices still to come.
+    void expandChangedItemsInSlices();
+    static constexpr int ExpansionSliceMilliseconds = 30;
     void collapseUnchangedItems();
     void expandAllItems();
     void collapseAllItems();
@@ -244,6 +251,8 @@ private:
     void selectSingleRow(int row, const QModelIndexList &rows);
     void expandOrCollapseFolderRows(bool expand, bool (*applies)(const TSFolderScopeRowData &));
     void setRowExpanded(const TSFolderScopeRowData *row, bool expanded);
+    void expandNextSlice();
+    void stopExpandingInSlices();
     QColor labelColor() const;
     QColor secondaryLabelColor() const;
 
@@ -267,4 +276,8 @@ private:
     QColor m_oddColor;
     QMenu *m_contextMenu = nullptr;
     DocumentOpener m_documentOpener;
+    // The rows level by level, and the next to look at, while changed folders open in slices.
+    TSFolderScopeRowData::Rows m_rowsToExpand;
+    qsizetype m_nextRowToExpand = 0;
+    QTimer m_expansionSliceTimer;
 };
