@@ -133,11 +133,13 @@ public:
     bool isOutlineViewExpandedForRowItem(const TSFolderScopeRowData *row);
     void expandChangedItems();
     // The same a slice of rows at a time, each within ExpansionSliceMilliseconds
-    // and the next after the events waiting, so that the window answers while
-    // the folders of a large comparison open. Any other expansion or collapse
-    // asked for drops the slices still to come.
+    // (or ExpansionSliceRows rows opened) and the next after the events
+    // waiting, so that the window answers while the folders of a large
+    // comparison open. Any other expansion or collapse asked for drops the
+    // slices still to come.
     void expandChangedItemsInSlices();
     static constexpr int ExpansionSliceMilliseconds = 30;
+    static constexpr qsizetype ExpansionSliceRows = 2000;
     void collapseUnchangedItems();
     void expandAllItems();
     void collapseAllItems();

@@ -129,16 +129,23 @@ void TSFolderViewController::expandChangedItemsInSlices()
 }
 
 // Level by level, as expandChangedItems(): a folder whose parent did not
-// open (or that the user closed meanwhile) stays closed.
+// open (or that the user closed meanwhile) stays closed. Right after a
+// reload the outlines lay out what opens only when they next paint, so a
+// slice also ends once it has opened ExpansionSliceRows rows: that layout
+// then stays within a slice's time too.
 void TSFolderViewController::expandNextSlice()
 {
     QElapsedTimer slice;
     slice.start();
+    qsizetype openedRows = 0;
     while (m_nextRowToExpand < m_rowsToExpand.size()) {
         const TSFolderScopeRowData &row = *m_rowsToExpand.at(m_nextRowToExpand++);
-        if (isChangedFolder(row))
+        if (isChangedFolder(row)) {
             setRowExpanded(&row, true);
-        if (m_nextRowToExpand % 64 == 0 && slice.elapsed() >= ExpansionSliceMilliseconds) {
+            openedRows += row.contents().value_or(TSFolderScopeRowData::Rows()).size();
+        }
+        if (openedRows >= ExpansionSliceRows
+            || (m_nextRowToExpand % 64 == 0 && slice.elapsed() >= ExpansionSliceMilliseconds)) {
             m_expansionSliceTimer.start(0);
             return;
         }
