@@ -198,7 +198,7 @@ void TSFolderABViewController::reloadDataNow()
         else if (state || !PLUserDefaults::standardUserDefaults().boolForKey(AutomaticallyExpandChangesKey))
             m_viewControllerA->restoreExpansionState(state);
         else
-            m_viewControllerA->expandChangedItems();
+            m_viewControllerA->expandChangedItemsInSlices();
     }
     m_viewControllerA->setSelectedRowItems(m_cachedSelectedRowItems);
     if (!structural)

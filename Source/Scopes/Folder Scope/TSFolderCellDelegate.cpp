@@ -13,9 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-// Between the icon, the text and the cell's edges.
-static constexpr int CellPadding = 3;
-
 TSFolderCellDelegate::TSFolderCellDelegate(TSFolderViewController &controller, QObject *parent)
     : QStyledItemDelegate(parent), m_controller(controller)
 {

@@ -134,6 +134,17 @@ QModelIndex TSFolderOutlineModel::indexForRowItem(const TSFolderScopeRowData *ro
     return createIndex(found->row, column, const_cast<TSFolderScopeRowData *>(row));
 }
 
+QModelIndex TSFolderOutlineModel::indexForReadRowItem(const TSFolderScopeRowData *row) const
+{
+    if (!row)
+        return {};
+    const TSFolderScopeRowData *placed = m_placements.contains(row) ? row : m_rowsByItems.value(itemPair(*row));
+    const auto found = placed ? m_placements.constFind(placed) : m_placements.constEnd();
+    if (found == m_placements.constEnd())
+        return {};
+    return createIndex(found->row, 0, const_cast<TSFolderScopeRowData *>(placed));
+}
+
 const TSFolderScopeRowData::Rows &TSFolderOutlineModel::childrenOf(TSFolderScopeRowData *row) const
 {
     auto found = m_children.find(row);

@@ -51,6 +51,9 @@ public:
     // items (a filtered copy stands for its original), among the top-level
     // rows and the children read so far; invalid otherwise.
     QModelIndex indexForRowItem(const TSFolderScopeRowData *row, int column = 0) const;
+    // The same, but only among the rows read so far: reads no children. A
+    // row not read yet has never had an index, so no view holds it expanded.
+    QModelIndex indexForReadRowItem(const TSFolderScopeRowData *row) const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;

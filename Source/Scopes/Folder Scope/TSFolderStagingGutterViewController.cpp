@@ -164,19 +164,17 @@ void TSFolderStagingGutterViewController::viewDidLoad()
         // The one column is as wide as the gutter, so that the controls sit in its middle.
         m_outlineView->header()->setSectionResizeMode(QHeaderView::Stretch);
         m_outlineView->header()->setDefaultAlignment(Qt::AlignCenter);
-        connect(m_outlineModel, &QAbstractItemModel::modelReset, this, &TSFolderStagingGutterViewController::updateShownCells,
-                Qt::QueuedConnection);
+        connect(m_outlineModel, &QAbstractItemModel::modelReset, this,
+                &TSFolderStagingGutterViewController::scheduleShownCellsUpdate);
         connect(m_outlineModel, &QAbstractItemModel::layoutChanged, this,
-                &TSFolderStagingGutterViewController::updateShownCells, Qt::QueuedConnection);
+                &TSFolderStagingGutterViewController::scheduleShownCellsUpdate);
         connect(m_outlineModel, &QAbstractItemModel::rowsInserted, this,
-                &TSFolderStagingGutterViewController::updateShownCells, Qt::QueuedConnection);
+                &TSFolderStagingGutterViewController::scheduleShownCellsUpdate);
     }
     connect(m_outlineView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TSFolderStagingGutterViewController::updateShownCells);
-    connect(m_outlineView, &QTreeView::expanded, this, &TSFolderStagingGutterViewController::updateShownCells,
-            Qt::QueuedConnection);
-    connect(m_outlineView, &QTreeView::collapsed, this, &TSFolderStagingGutterViewController::updateShownCells,
-            Qt::QueuedConnection);
+    connect(m_outlineView, &QTreeView::expanded, this, &TSFolderStagingGutterViewController::scheduleShownCellsUpdate);
+    connect(m_outlineView, &QTreeView::collapsed, this, &TSFolderStagingGutterViewController::scheduleShownCellsUpdate);
 
     auto &defaults = PLUserDefaults::standardUserDefaults();
     connect(&defaults, &PLUserDefaults::valueChanged, this, &TSFolderStagingGutterViewController::displaySettingDidChange);
@@ -241,6 +239,20 @@ void TSFolderStagingGutterViewController::followSideScrollBars()
             inset = std::max(inset, bar->sizeHint().height());
     }
     view()->layout()->setContentsMargins(0, 0, 0, inset);
+}
+
+// Hundreds of folders open at once after a comparison: the cells are looked
+// for once after them all, not once each, which would lay out the whole
+// outline again for every folder.
+void TSFolderStagingGutterViewController::scheduleShownCellsUpdate()
+{
+    if (m_shownCellsUpdateScheduled)
+        return;
+    m_shownCellsUpdateScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_shownCellsUpdateScheduled = false;
+        updateShownCells();
+    });
 }
 
 void TSFolderStagingGutterViewController::updateShownCells()

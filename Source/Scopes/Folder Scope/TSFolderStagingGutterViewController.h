@@ -74,6 +74,8 @@ private:
     void displaySettingDidChange(const QString &key);
     // Makes the cells of the rows now on screen that have none.
     void updateShownCells();
+    // The same once the events already queued are handled, however often asked for until then.
+    void scheduleShownCellsUpdate();
     void configureCell(TSFolderStagingGutterTableCellView &cell, const std::shared_ptr<TSFolderScopeRowData> &row);
     void applyMergeState(TSFolderStagingGutterTableCellView &cell, const TSFolderScopeRowData &row, bool animated);
     // Leaves room below the rows for the sides' horizontal scroll bars, so that all three scroll as far.
@@ -85,6 +87,7 @@ private:
     QPointer<TSFolderStagingGutterView> m_outlineView;
     QPointer<QLabel> m_overlayView;
     bool m_observing = false;
+    bool m_shownCellsUpdateScheduled = false;
     double m_fontSize = 13;
     double m_iconSize = 16;
     QFont m_regularFont;

@@ -439,7 +439,13 @@ void TSFolderToolbarViewController::setProgressAt(const QString &status, double 
     } else if (value < 0) {
         scheduleVisibilityChange({bar}, {spinner, label}, now);
     } else {
-        scheduleVisibilityChange({bar, spinner, label}, {}, now);
+        // The end of the work shows at once: a bar that kept reading
+        // "Updating…" after the rows were in would have the user wait for
+        // nothing. A start still held back by the delay is dropped with it.
+        m_visibilityTimer.stop();
+        m_toBeHidden = {bar, spinner, label};
+        m_toBeShown = {};
+        applyVisibilityChange();
         m_showPercentage = false;
     }
 }

@@ -25,6 +25,9 @@ TSFolderView::TSFolderView(QWidget *parent)
     auto *overlayLayout = new QVBoxLayout(m_importingOverlay);
     overlayLayout->addWidget(m_importProgressIndicator, 0, Qt::AlignCenter);
     m_importingOverlay->hide();
+    // The scroll bar comes and goes with the rows, without a resize of the
+    // pane: the columns make room for it, or the State column slides under it.
+    m_outlineView->verticalScrollBar()->installEventFilter(this);
 }
 
 TSFolderView::~TSFolderView() = default;
@@ -47,6 +50,13 @@ void TSFolderView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_importingOverlay->setGeometry(rect());
     maximizeNameColumnWidth();
+}
+
+bool TSFolderView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_outlineView->verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        maximizeNameColumnWidth();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSFolderView::maximizeNameColumnWidth()

@@ -7,9 +7,10 @@ class TSFolderOutlineView;
 
 // The view of one folder side: the outline, filling it, and the overlay with
 // a busy indicator that covers the outline while the side's folder is still
-// being read. After every resize the Name column takes the spare width: the
-// first time even when that narrows it, later only when it grows by more than
-// 10 points. Main thread only.
+// being read. After every resize, and when the scroll bar shows or hides,
+// the Name column takes the spare width: the first time even when that
+// narrows it, later only when it grows by more than 10 points, or when the
+// other columns would not fit. Main thread only.
 class TSFolderView : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TSFolderOutlineView *m_outlineView;

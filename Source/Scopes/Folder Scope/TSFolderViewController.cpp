@@ -17,9 +17,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-// The Date, Size and State columns' widths before the user changes them; Name takes the rest.
-static constexpr int InitialDateColumnWidth = 170;
-static constexpr int InitialSizeColumnWidth = 96;
+// The State column's width before the user changes it; Date and Size fit
+// their values, and Name takes the rest.
 static constexpr int InitialStateColumnWidth = 44;
 
 TSFolderViewController::TSFolderViewController(QObject *parent) : TSViewController(parent)
@@ -85,8 +84,8 @@ void TSFolderViewController::viewDidLoad()
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->resizeSection(TSFolderOutlineModel::DateColumn, InitialDateColumnWidth);
-    header->resizeSection(TSFolderOutlineModel::SizeColumn, InitialSizeColumnWidth);
+    header->resizeSection(TSFolderOutlineModel::DateColumn, fittingDateColumnWidth());
+    header->resizeSection(TSFolderOutlineModel::SizeColumn, fittingSizeColumnWidth());
     header->resizeSection(TSFolderOutlineModel::StateColumn, InitialStateColumnWidth);
     connect(header, &QHeaderView::sectionClicked, this, &TSFolderViewController::outlineViewDidClickTableColumn);
     connect(header, &QHeaderView::sectionResized, this,

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -110,6 +111,10 @@ public:
     TSFolderCell cellForColumn(const QString &identifier, const TSFolderScopeRowData *row);
     QString formattedDate(const QDateTime &date) const;
     void updateFileDateFormatterToColumnWidth(double width);
+    // The widths at which the Date and Size columns show their values whole,
+    // in the widest font a value of theirs is drawn in, and their titles.
+    int fittingDateColumnWidth() const;
+    int fittingSizeColumnWidth() const;
     // The file's icon, looked up once per URL for the whole application; a null icon for no URL.
     static QIcon imageForURL(const QUrl &url);
     bool shouldShowOutlineCellForItem(const QModelIndex &index);
@@ -127,6 +132,14 @@ public:
     void restoreExpansionState(const std::shared_ptr<TSFolderExpansionState> &state);
     bool isOutlineViewExpandedForRowItem(const TSFolderScopeRowData *row);
     void expandChangedItems();
+    // The same a slice of rows at a time, each within ExpansionSliceMilliseconds
+    // (or ExpansionSliceRows rows opened) and the next after the events
+    // waiting, so that the window answers while the folders of a large
+    // comparison open. Any other expansion or collapse asked for drops the
+    // slices still to come.
+    void expandChangedItemsInSlices();
+    static constexpr int ExpansionSliceMilliseconds = 30;
+    static constexpr qsizetype ExpansionSliceRows = 2000;
     void collapseUnchangedItems();
     void expandAllItems();
     void collapseAllItems();
@@ -240,6 +253,8 @@ private:
     void selectSingleRow(int row, const QModelIndexList &rows);
     void expandOrCollapseFolderRows(bool expand, bool (*applies)(const TSFolderScopeRowData &));
     void setRowExpanded(const TSFolderScopeRowData *row, bool expanded);
+    void expandNextSlice();
+    void stopExpandingInSlices();
     QColor labelColor() const;
     QColor secondaryLabelColor() const;
 
@@ -263,4 +278,8 @@ private:
     QColor m_oddColor;
     QMenu *m_contextMenu = nullptr;
     DocumentOpener m_documentOpener;
+    // The rows level by level, and the next to look at, while changed folders open in slices.
+    TSFolderScopeRowData::Rows m_rowsToExpand;
+    qsizetype m_nextRowToExpand = 0;
+    QTimer m_expansionSliceTimer;
 };

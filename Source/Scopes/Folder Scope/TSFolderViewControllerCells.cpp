@@ -3,9 +3,11 @@
 #include "PLByteCountFormatter.h"
 #include "PLDateFormatter.h"
 #include "PLUserDefaults.h"
+#include "TSFolderCellDelegate.h"
 #include "TSFolderOutlineModel.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderRowView.h"
+#include "TSFolderView.h"
 #include "TSImageAdditions.h"
 #include "TSLPathDisplayString.h"
 #include "TSThemeColors.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QHeaderView>
 #include <QRegularExpression>
 
 #include <array>
@@ -110,18 +113,52 @@ QString TSFolderViewController::formattedDate(const QDateTime &date) const
     return relativeFileDateFormatter().stringFromDate(date);
 }
 
+// The template a column of the width shows whole: measured in the bold
+// digits of a row whose dates differ, the widest way a date is drawn.
 void TSFolderViewController::updateFileDateFormatterToColumnWidth(double width)
 {
     const QDateTime sample = QDateTime::fromSecsSinceEpoch(DateFittingSampleSeconds, Qt::UTC);
-    const double usableWidth = width - 4;
-    const QFontMetricsF metrics(m_dateFieldFont);
+    const double usableWidth = width - 2 * TSFolderCellDelegate::CellPadding;
+    const QFontMetricsF metrics(monospacedNumbersFont(m_prominentFont));
     for (qsizetype index = 0; index < fileDateFormatTemplates().size(); ++index) {
         s_fileDateTemplateIndex = index;
-        if (usableWidth > metrics.horizontalAdvance(templateFormatter(index).stringFromDate(sample))) {
-            m_dateFieldFont = index >= 2 ? m_monospacedNumberFont : m_regularFont;
-            return;
-        }
+        if (usableWidth >= metrics.horizontalAdvance(templateFormatter(index).stringFromDate(sample)))
+            break;
     }
+    m_dateFieldFont = s_fileDateTemplateIndex >= 2 ? m_monospacedNumberFont : m_regularFont;
+}
+
+// The width that shows the values whole in the column's widest font (the
+// bold digits of a row that differs), and the column's title with its sort mark.
+static int fittingColumnWidth(const QFont &widestFont, const QStringList &widestValues, int titleWidth)
+{
+    const QFontMetrics metrics(widestFont);
+    int widest = 0;
+    for (const QString &value : widestValues)
+        widest = std::max(widest, metrics.horizontalAdvance(value));
+    return std::max(widest + 2 * TSFolderCellDelegate::CellPadding + 1, titleWidth);
+}
+
+int TSFolderViewController::fittingDateColumnWidth() const
+{
+    // The numeric template, and the relative form a recent date takes.
+    const QDateTime sample = QDateTime::fromSecsSinceEpoch(DateFittingSampleSeconds, Qt::UTC);
+    QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    yesterday.setTime(QTime(23, 58));
+    const QHeaderView *header = m_folderView ? m_folderView->outlineView()->header() : nullptr;
+    return fittingColumnWidth(monospacedNumbersFont(m_prominentFont),
+                              {templateFormatter(2).stringFromDate(sample), relativeFileDateFormatter().stringFromDate(yesterday)},
+                              header ? header->sectionSizeHint(TSFolderOutlineModel::DateColumn) : 0);
+}
+
+int TSFolderViewController::fittingSizeColumnWidth() const
+{
+    const PLByteCountFormatter &sizes = fileSizeFormatter();
+    const QHeaderView *header = m_folderView ? m_folderView->outlineView()->header() : nullptr;
+    return fittingColumnWidth(monospacedNumbersFont(m_prominentFont),
+                              {sizes.stringFromByteCount(999), sizes.stringFromByteCount(888'800'000),
+                               tr("named pipe"), tr("device")},
+                              header ? header->sectionSizeHint(TSFolderOutlineModel::SizeColumn) : 0);
 }
 
 QIcon TSFolderViewController::imageForURL(const QUrl &url)

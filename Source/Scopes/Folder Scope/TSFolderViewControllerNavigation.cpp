@@ -6,17 +6,26 @@
 #include "TSFolderScopeDataSource.h"
 #include "TSLOutlineViewSyncScrollingController.h"
 
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 
 #include <algorithm>
 
+// Only folders the outline has read can be expanded: the rest of a large
+// tree is passed over without reading it or making its keys.
 std::shared_ptr<TSFolderExpansionState> TSFolderViewController::generateExpansionStateSnapshot()
 {
     auto state = std::make_shared<TSFolderExpansionState>();
-    if (!m_dataSource)
+    if (!m_dataSource || !m_outlineModel)
         return state;
-    for (const auto &row : m_dataSource->flatUnfilteredContents())
-        state->setExpanded(isOutlineViewExpandedForRowItem(row.get()), row.get());
+    const TSFolderOutlineView *outline = outlineView();
+    for (const auto &row : m_dataSource->flatUnfilteredContents()) {
+        if (!row->isRepresentingDirectory())
+            continue;
+        const QModelIndex index = m_outlineModel->indexForReadRowItem(row.get());
+        if (index.isValid() && outline->isExpanded(index))
+            state->setExpanded(true, row.get());
+    }
     return state;
 }
 
@@ -56,7 +65,7 @@ void TSFolderViewController::setRowExpanded(const TSFolderScopeRowData *row, boo
         return;
     }
     // A hidden row closes too, in every outline, so that it is closed when its parent opens again.
-    const QModelIndex index = m_outlineModel ? m_outlineModel->indexForRowItem(row) : QModelIndex();
+    const QModelIndex index = m_outlineModel ? m_outlineModel->indexForReadRowItem(row) : QModelIndex();
     if (!index.isValid())
         return;
     for (QTreeView *each : outlinesOfSameRows(outline, m_syncController))
@@ -65,12 +74,15 @@ void TSFolderViewController::setRowExpanded(const TSFolderScopeRowData *row, boo
 
 void TSFolderViewController::restoreExpansionState(const std::shared_ptr<TSFolderExpansionState> &state)
 {
+    stopExpandingInSlices();
     if (!state || !m_dataSource)
         return;
     state->setRestoring(true);
-    // Level by level: a parent opens before its children are looked for.
-    for (const auto &row : m_dataSource->flatUnfilteredContents())
-        setRowExpanded(row.get(), state->isExpandedForRowItem(row.get()));
+    // Level by level: a parent opens before its children are looked for. Files never expand.
+    for (const auto &row : m_dataSource->flatUnfilteredContents()) {
+        if (row->isRepresentingDirectory())
+            setRowExpanded(row.get(), state->isExpandedForRowItem(row.get()));
+    }
     state->setRestoring(false);
 }
 
@@ -78,7 +90,7 @@ bool TSFolderViewController::isOutlineViewExpandedForRowItem(const TSFolderScope
 {
     if (!row || !m_outlineModel)
         return false;
-    const QModelIndex index = m_outlineModel->indexForRowItem(row);
+    const QModelIndex index = m_outlineModel->indexForReadRowItem(row);
     return index.isValid() && outlineView()->isExpanded(index);
 }
 
@@ -92,11 +104,60 @@ void TSFolderViewController::expandOrCollapseFolderRows(bool expand, bool (*appl
     }
 }
 
+static bool isChangedFolder(const TSFolderScopeRowData &row)
+{
+    return row.isRepresentingDirectory() && row.type() == TSFileSystemItemDiffTypeDifferent;
+}
+
 void TSFolderViewController::expandChangedItems()
 {
-    expandOrCollapseFolderRows(true, [](const TSFolderScopeRowData &row) {
-        return row.type() == TSFileSystemItemDiffTypeDifferent;
-    });
+    expandOrCollapseFolderRows(true, [](const TSFolderScopeRowData &row) { return isChangedFolder(row); });
+}
+
+void TSFolderViewController::expandChangedItemsInSlices()
+{
+    stopExpandingInSlices();
+    if (!m_dataSource)
+        return;
+    m_rowsToExpand = m_dataSource->flatUnfilteredContents();
+    m_nextRowToExpand = 0;
+    if (!m_expansionSliceTimer.isSingleShot()) {
+        m_expansionSliceTimer.setSingleShot(true);
+        connect(&m_expansionSliceTimer, &QTimer::timeout, this, &TSFolderViewController::expandNextSlice);
+    }
+    expandNextSlice();
+}
+
+// Level by level, as expandChangedItems(): a folder whose parent did not
+// open (or that the user closed meanwhile) stays closed. Right after a
+// reload the outlines lay out what opens only when they next paint, so a
+// slice also ends once it has opened ExpansionSliceRows rows: that layout
+// then stays within a slice's time too.
+void TSFolderViewController::expandNextSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    qsizetype openedRows = 0;
+    while (m_nextRowToExpand < m_rowsToExpand.size()) {
+        const TSFolderScopeRowData &row = *m_rowsToExpand.at(m_nextRowToExpand++);
+        if (isChangedFolder(row)) {
+            setRowExpanded(&row, true);
+            openedRows += row.contents().value_or(TSFolderScopeRowData::Rows()).size();
+        }
+        if (openedRows >= ExpansionSliceRows
+            || (m_nextRowToExpand % 64 == 0 && slice.elapsed() >= ExpansionSliceMilliseconds)) {
+            m_expansionSliceTimer.start(0);
+            return;
+        }
+    }
+    stopExpandingInSlices();
+}
+
+void TSFolderViewController::stopExpandingInSlices()
+{
+    m_expansionSliceTimer.stop();
+    m_rowsToExpand.clear();
+    m_nextRowToExpand = 0;
 }
 
 void TSFolderViewController::collapseUnchangedItems()
@@ -111,6 +172,7 @@ void TSFolderViewController::collapseUnchangedItems()
 
 void TSFolderViewController::expandAllItems()
 {
+    stopExpandingInSlices();
     for (QTreeView *outline : outlinesOfSameRows(outlineView(), m_syncController))
         outline->expandAll();
 }
@@ -123,21 +185,25 @@ void TSFolderViewController::collapseAllItems()
 
 void TSFolderViewController::expandChanges(QObject *)
 {
+    stopExpandingInSlices();
     expandChangedItems();
 }
 
 void TSFolderViewController::collapseUnchanged(QObject *)
 {
+    stopExpandingInSlices();
     collapseUnchangedItems();
 }
 
 void TSFolderViewController::expandAll(QObject *)
 {
+    stopExpandingInSlices();
     expandAllItems();
 }
 
 void TSFolderViewController::collapseAll(QObject *)
 {
+    stopExpandingInSlices();
     collapseAllItems();
 }
 

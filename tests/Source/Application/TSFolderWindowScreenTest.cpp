@@ -7,6 +7,7 @@
 
 #include "FolderCopyTestSupport.h"
 #include "TSFolderABViewController.h"
+#include "TSFolderCellDelegate.h"
 #include "TSFolderMergeChoice.h"
 #include "TSFolderOutlineModel.h"
 #include "PLByteCountFormatter.h"
@@ -19,10 +20,12 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +110,57 @@ TEST_F(TSFolderWindowScreenTest, BothSidesShowEveryColumnAndTheRowsCells)
     EXPECT_EQ(sideB->cellForColumn(QStringLiteral("Size"), changed->get()).text, sizeText(9));
     EXPECT_FALSE(sideA->cellForColumn(QStringLiteral("Date"), changed->get()).text.value_or(QString()).isEmpty());
     EXPECT_TRUE(sideA->cellForColumn(QStringLiteral("State"), changed->get()).icon.has_value());
+}
+
+// In a window of a laptop's screen, the Date and Size columns show their
+// values whole at their default widths, in the bold digits of rows that
+// differ, and every column stays within the pane once the rows scroll.
+TEST_F(TSFolderWindowScreenTest, ColumnsShowTheirValuesWholeAtTheDefaultWidths)
+{
+    // Sizes and dates that read wide: hundreds of bytes, a date of another year, both differing.
+    write("A/wide.bin", QByteArray(560, 'a'));
+    write("B/wide.bin", QByteArray(999, 'b'));
+    for (const char *side : {"A/wide.bin", "B/wide.bin"}) {
+        const QDateTime when(QDate(2020, side[0] == 'A' ? 1 : 12, 28), QTime(23, 58));
+        const timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, native(side).constData(), times, 0), 0);
+    }
+    for (int file = 0; file < 60; ++file) {
+        const QByteArray name = "file-" + QByteArray::number(file) + ".txt";
+        write(("A/" + name).constData(), "same\n");
+        write(("B/" + name).constData(), "same\n");
+    }
+    TSFolderScopeViewController *scope = open();
+    ASSERT_NE(scope, nullptr);
+    window->showNormal();
+    window->resize(1366, 768);
+    TSFolderABViewController *detail = scope->detailViewController();
+    ASSERT_TRUE(spinUntil([&] {
+        return window->width() == 1366 && detail->viewControllerA()->outlineView()->verticalScrollBar()->isVisible();
+    }, 5000)) << "the rows do not scroll at 1366x768";
+    spinFor(200);
+    saveScreenshot(window, QStringLiteral("folder-window-columns-1366.png"));
+
+    const auto rows = scope->dataController().contents().value();
+    for (TSFolderViewController *side : {detail->viewControllerA(), detail->viewControllerB()}) {
+        SCOPED_TRACE(side == detail->viewControllerA() ? "side A" : "side B");
+        TSFolderOutlineView *outline = side->outlineView();
+        QHeaderView *header = outline->header();
+        for (int column : {TSFolderOutlineModel::NameColumn, TSFolderOutlineModel::DateColumn,
+                           TSFolderOutlineModel::SizeColumn, TSFolderOutlineModel::StateColumn})
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), outline->viewport()->width())
+                << "column " << column << " lies under the scroll bar or beyond the pane";
+        for (const auto &row : rows) {
+            for (const auto &[identifier, column] : {std::pair{QStringLiteral("Date"), TSFolderOutlineModel::DateColumn},
+                                                     std::pair{QStringLiteral("Size"), TSFolderOutlineModel::SizeColumn}}) {
+                const TSFolderCell cell = side->cellForColumn(identifier, row.get());
+                const QString text = cell.text.value_or(QString());
+                const int needed = QFontMetrics(cell.font.value_or(side->regularFont())).horizontalAdvance(text);
+                EXPECT_LE(needed, header->sectionSize(column) - 2 * TSFolderCellDelegate::CellPadding)
+                    << row->fileName().toStdString() << ": \"" << text.toStdString() << "\" is cut";
+            }
+        }
+    }
 }
 
 // A folder expanded on one side opens on the other, and clicks on a side's

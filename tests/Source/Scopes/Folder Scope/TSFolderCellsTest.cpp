@@ -2,6 +2,7 @@
 #include "FolderSidesFixture.h"
 #include "PLDateFormatter.h"
 #include "PLUserDefaults.h"
+#include "TSFolderCellDelegate.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderRowView.h"
 #include "TSFolderView.h"
@@ -270,20 +271,23 @@ TEST(FolderCells, DateFormatFitsTheColumnWidthWithTheWidestTemplateThatFits)
     for (const QString &dateTemplate : templates) {
         PLDateFormatter::Options options;
         options.patternTemplate = fields(dateTemplate);
-        widths << QFontMetricsF(side.regularFont()).horizontalAdvance(PLDateFormatter(options).stringFromDate(sample));
+        // Measured as a row whose dates differ draws them: the widest way a date is drawn.
+        widths << QFontMetricsF(monospacedNumbersFont(side.prominentFont()))
+                      .horizontalAdvance(PLDateFormatter(options).stringFromDate(sample));
     }
     ASSERT_GT(widths[0], widths[3]) << "the templates run from wide to narrow";
-    // The first template whose sample is narrower than the width less 4 points; none: the last, font unchanged.
+    // The first template whose sample fits the width less the cell's padding; none: the last.
+    const double padding = 2 * TSFolderCellDelegate::CellPadding;
     const auto chosen = [&](double width) {
         for (int index = 0; index < widths.size(); ++index) {
-            if (width - 4 > widths[index])
+            if (width - padding >= widths[index])
                 return index;
         }
         return -1;
     };
     QList<double> columnWidths{1};
     for (double width : widths)
-        columnWidths << width + 4 << width + 4.5;
+        columnWidths << width + padding - 0.5 << width + padding;
     for (double width : columnWidths) {
         SCOPED_TRACE(width);
         side.updateFonts();

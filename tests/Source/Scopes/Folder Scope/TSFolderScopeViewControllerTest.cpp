@@ -264,9 +264,20 @@ TEST(FolderToolbarTables, StatusAreaShowsTheLatestRequestAtMostOnceIn300Ms)
     EXPECT_FALSE(toolbar.statusProgressBar()->isHidden());
     toolbar.setProgressAt(QStringLiteral("Done"), 1, 207);
     EXPECT_FALSE(toolbar.showsPercentage());
-    waitUntil([&toolbar] { return !toolbar.hasPendingVisibilityChange(); });
+    // The end shows at once, without the delay: the bar never reads "Diffing…" once the work is done.
+    EXPECT_FALSE(toolbar.hasPendingVisibilityChange());
     EXPECT_TRUE(toolbar.statusLabel()->isHidden());
     EXPECT_TRUE(toolbar.statusProgressSpinner()->isHidden());
+    EXPECT_TRUE(toolbar.statusProgressBar()->isHidden());
+
+    // Work that ends within the delay never shows the bar at all.
+    toolbar.setProgressAt(QStringLiteral("Importing"), 0.3, 250);
+    EXPECT_TRUE(toolbar.hasPendingVisibilityChange());
+    toolbar.setProgressAt(QStringLiteral("Done"), 1, 250.1);
+    EXPECT_FALSE(toolbar.hasPendingVisibilityChange()) << "the held-back start is dropped";
+    QTest::qWait(400);
+    EXPECT_TRUE(toolbar.statusLabel()->isHidden());
+    EXPECT_TRUE(toolbar.statusProgressBar()->isHidden());
     toolbar.setProgressAt(QStringLiteral("Diffing"), 0.1, 300);
     EXPECT_EQ(toolbar.progressString(), QStringLiteral("Diffing…")) << "the next run starts without a percentage";
 }

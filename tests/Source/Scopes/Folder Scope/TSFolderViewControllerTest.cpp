@@ -163,13 +163,17 @@ TEST(FolderViewController, TheFirstFitMayNarrowTheNameColumn)
     side.setOutlineModel(&model);
     side.setDataSource(&source);
     TSFolderView *view = side.folderView();
-    view->outlineView()->header()->resizeSection(TSFolderOutlineModel::NameColumn, 900);
-    view->resize(500, 200);
+    QHeaderView *header = view->outlineView()->header();
+    // The Date, Size and State columns' widths follow the font: the pane is sized from them.
+    const int others = header->sectionSize(TSFolderOutlineModel::DateColumn)
+        + header->sectionSize(TSFolderOutlineModel::SizeColumn) + header->sectionSize(TSFolderOutlineModel::StateColumn);
+    header->resizeSection(TSFolderOutlineModel::NameColumn, 900);
+    view->resize(others + 250, 200);
     view->show();
     const int fitted = view->outlineView()->header()->sectionSize(TSFolderOutlineModel::NameColumn);
-    EXPECT_LT(fitted, 500);
+    EXPECT_LE(fitted, 250) << "narrowed from 900 at the first fit";
     EXPECT_TRUE(view->initiallyAdjusted());
-    view->resize(450, 200);
+    view->resize(others + 200, 200);
     EXPECT_EQ(view->outlineView()->header()->sectionSize(TSFolderOutlineModel::NameColumn), fitted - 50)
         << "narrowed as far as the other columns need";
     view->resize(200, 200);
