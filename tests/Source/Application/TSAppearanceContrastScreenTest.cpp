@@ -1157,6 +1157,18 @@ double countStrength(const QLabel *count)
     return count->palette().color(QPalette::WindowText).alphaF();
 }
 
+// Another window, over the given one at the offset, taken to the front by a click.
+void clickAnotherWindowToTheFront(QWidget &other, const QWidget *window, QPoint offset)
+{
+    other.setWindowTitle(QStringLiteral("Another window"));
+    other.resize(300, 200);
+    other.move(window->geometry().topLeft() + offset);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(clickAt(&other, other.rect().center()));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &other; }));
+}
+
 using TSWindowActivationScreenTest = TSAppearanceContrastScreenTest;
 
 // The change count dims while its window is in the background and comes back
@@ -1183,13 +1195,7 @@ TEST_P(TSWindowActivationScreenTest, TheChangeCountFollowsItsWindowToTheBackAndF
     EXPECT_NEAR(countStrength(count), 0.66, 0.01) << "in front";
 
     QWidget other;
-    other.setWindowTitle(QStringLiteral("Another window"));
-    other.resize(300, 200);
-    other.move(window->geometry().topLeft() + QPoint(40, 40));
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    ASSERT_TRUE(clickAt(&other, other.rect().center()));
-    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &other; }));
+    ASSERT_NO_FATAL_FAILURE(clickAnotherWindowToTheFront(other, window, QPoint(40, 40)));
     spinFor(300);
     EXPECT_NEAR(countStrength(count), 0.33, 0.01) << "behind another window";
 
@@ -1223,13 +1229,7 @@ TEST_F(TSFreshStartScreenTest, AnImageWindowBehindTurnsDarkWhole)
     ASSERT_TRUE(clickOnScreenAt(titleBarPoint(window)));
     ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
     QWidget other;
-    other.setWindowTitle(QStringLiteral("Another window"));
-    other.resize(300, 200);
-    other.move(window->geometry().topLeft() + QPoint(40, 200));
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    ASSERT_TRUE(clickAt(&other, other.rect().center()));
-    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &other; }));
+    ASSERT_NO_FATAL_FAILURE(clickAnotherWindowToTheFront(other, window, QPoint(40, 200)));
 
     switchAppearance(AppearanceOverride::dark);
     spinFor(500);
