@@ -282,7 +282,10 @@ private:
     TSLWelcomeWindowController *openWelcomeWindowController() const;
     void keepWelcomeWindowController(TSLWelcomeWindowController *controller);
     void showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
-    void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController);
+    // As a sheet of the comparison's window once it shows (unless told not
+    // to wait for it), else alone.
+    void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController,
+                                   bool mayAwaitWindow = true);
     void startDeferredWork(bool firstLaunch);
 
     QPointer<TSCLIProxy> m_cliProxy;

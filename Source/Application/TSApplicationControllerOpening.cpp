@@ -14,7 +14,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 void TSApplicationController::openURLs(const QList<QUrl> &urls, FileOrder order)
 {
@@ -138,10 +142,59 @@ static bool hasAttachedSheet(const QWidget *window)
     });
 }
 
+namespace {
+
+// Calls its function once, when the watched window shows or goes without
+// having shown; the call comes on a later turn of the event loop, on the
+// context object's thread.
+class WindowShowWaiter : public QObject
+{
+public:
+    WindowShowWaiter(QWidget *window, QObject *context, std::function<void()> call)
+        : QObject(window), m_context(context), m_call(std::move(call))
+    {
+        window->installEventFilter(this);
+    }
+    ~WindowShowWaiter() override { callOnce(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_call) {
+            callOnce();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void callOnce()
+    {
+        if (m_call && m_context)
+            QTimer::singleShot(0, m_context, std::exchange(m_call, {}));
+    }
+
+    QPointer<QObject> m_context;
+    std::function<void()> m_call;
+};
+
+} // namespace
+
 void TSApplicationController::presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller,
-                                                        TSMainWindowController *windowController)
+                                                        TSMainWindowController *windowController, bool mayAwaitWindow)
 {
     QWidget *window = sheetParentWindow(windowController);
+    // The comparison's window is still on its way: the alert waits to open
+    // over it, not alone somewhere on the screen.
+    if (window && !window->isVisible() && mayAwaitWindow) {
+        QPointer<TSIgnoredFilesWindowController> ignored(controller);
+        QPointer<TSMainWindowController> main(windowController);
+        new WindowShowWaiter(window, this, [this, ignored, main] {
+            if (ignored)
+                presentIgnoredFilesWindow(ignored, main, false);
+        });
+        return;
+    }
     if (window && window->isVisible() && !hasAttachedSheet(window))
         controller->runAsSheetForWindow(window);
     else

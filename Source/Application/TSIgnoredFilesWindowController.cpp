@@ -4,6 +4,7 @@
 #include "TSMainWindowController.h"
 #include "TSResource.h"
 #include "TSWindow.h"
+#include "TSWindowScreenFitting.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -165,6 +166,8 @@ void TSIgnoredFilesWindowController::runModal()
 {
     QWidget *window = this->window();
     window->setWindowModality(Qt::ApplicationModal);
+    // With no window of its own the alert stands in the middle of the screen.
+    TSWindowScreenFitting::centerOnScreen(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -173,7 +176,8 @@ void TSIgnoredFilesWindowController::runModal()
 void TSIgnoredFilesWindowController::runAsSheetForWindow(QWidget *parentWindow)
 {
     QWidget *window = this->window();
-    // A sheet: a dialog window of the comparison window that blocks only it.
+    // A sheet: a dialog window of the comparison window that blocks only it,
+    // which the window manager places over it.
     window->setParent(parentWindow, Qt::Dialog);
     window->setWindowModality(Qt::WindowModal);
     window->show();

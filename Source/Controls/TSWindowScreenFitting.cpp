@@ -33,6 +33,11 @@ bool hasKnownFrame(const QWidget *window)
     return window->frameGeometry() != window->geometry();
 }
 
+const QScreen *screenOf(const QWidget *window)
+{
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
 } // namespace
 
 QMargins TSWindowScreenFitting::expectedFrameMargins(const QWidget *window)
@@ -54,17 +59,25 @@ void TSWindowScreenFitting::install()
     QCoreApplication::instance()->installEventFilter(installed);
 }
 
-void TSWindowScreenFitting::fitOnScreen(QWidget *window)
+void TSWindowScreenFitting::fitSizeOnScreen(QWidget *window)
 {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = screenOf(window);
     if (!screen)
         return;
-    const QRect room = screen->availableGeometry();
-    const QMargins margins = expectedFrameMargins(window);
-    const QSize roomInside = room.marginsRemoved(margins).size();
+    const QSize roomInside = screen->availableGeometry().marginsRemoved(expectedFrameMargins(window)).size();
     const QSize size = window->size().boundedTo(roomInside).expandedTo(window->minimumSize());
     if (size != window->size())
         window->resize(size);
+}
+
+void TSWindowScreenFitting::fitOnScreen(QWidget *window)
+{
+    const QScreen *screen = screenOf(window);
+    if (!screen)
+        return;
+    fitSizeOnScreen(window);
+    const QRect room = screen->availableGeometry();
+    const QMargins margins = expectedFrameMargins(window);
     QRect frame = window->geometry().marginsAdded(margins);
     frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())));
     frame.moveTop(std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
@@ -74,7 +87,7 @@ void TSWindowScreenFitting::fitOnScreen(QWidget *window)
 
 void TSWindowScreenFitting::centerOnScreen(QWidget *window)
 {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = screenOf(window);
     if (!screen)
         return;
     QRect frame = window->geometry().marginsAdded(expectedFrameMargins(window));
@@ -89,7 +102,13 @@ bool TSWindowScreenFitting::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         if (isFittedWindow(watched)) {
             auto *window = static_cast<QWidget *>(watched);
-            fitOnScreen(window);
+            // A window nobody placed is the window manager's to place (a
+            // dialog over its parent); a move now would pin it where Qt
+            // first put it, the screen's corner. Its size fits at once.
+            if (window->testAttribute(Qt::WA_Moved))
+                fitOnScreen(window);
+            else
+                fitSizeOnScreen(window);
             if (!hasKnownFrame(window) && !m_awaitingFrame.contains(window))
                 m_awaitingFrame.insert(window, connect(window, &QObject::destroyed, this,
                                                        [this](QObject *gone) { stopAwaitingFrame(gone); }));

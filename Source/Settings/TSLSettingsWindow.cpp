@@ -15,12 +15,18 @@
 
 #include <algorithm>
 
+// The room either side of a pane: its labels and controls keep clear of the
+// window's edges.
+static constexpr int kPaneSideMargin = 20;
+
 // The pane's content in a scroller that shows it whole when the window has
-// room for it and lets it scroll when the screen is too small.
+// room for it and lets it scroll when the screen is too small; a pane
+// narrower than the window stands in its middle.
 static QScrollArea *paneScroller(QWidget *content)
 {
     auto *scroller = new QScrollArea;
     scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroller->setWidgetResizable(true);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidget(content);
@@ -131,7 +137,8 @@ void TSLSettingsWindow::fitToSelectedPane()
     int height = toolbarHeight + wanted.height();
     // As wide as every pane's item in the toolbar: an item left over would
     // go to an overflow row that opens over the pane.
-    int width = std::max({wanted.width(), content->minimumWidth(), m_toolbar->isHidden() ? 0 : m_toolbar->sizeHint().width()});
+    int width = std::max({wanted.width() + 2 * kPaneSideMargin, content->minimumWidth(),
+                          m_toolbar->isHidden() ? 0 : m_toolbar->sizeHint().width()});
     if (const QScreen *shown = screen()) {
         const QRect room = shown->availableGeometry().marginsRemoved(TSWindowScreenFitting::expectedFrameMargins(this));
         if (height > room.height()) {

@@ -116,8 +116,14 @@ void TSTextSearchResultsView::paintEvent(QPaintEvent *)
 
 void TSTextSearchResultsView::drawDimmingAndRims(QPainter &painter)
 {
-    if (!m_showsSearchResults || !m_textView) {
+    // Only the text dims: the line numbers beside it stay as readable as ever.
+    if (!m_textView) {
         painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, OtherPaneDimmingAlpha));
+        return;
+    }
+    const QRectF visible = overlayRectForDocumentRect(m_textView->visibleRectAdjustedForScrollers());
+    if (!m_showsSearchResults) {
+        painter.fillRect(visible, QColor::fromRgbF(0, 0, 0, OtherPaneDimmingAlpha));
         return;
     }
     VLLayoutManager *layoutManager = m_textView->layoutManager();
@@ -134,7 +140,6 @@ void TSTextSearchResultsView::drawDimmingAndRims(QPainter &painter)
         const QRect whole = overlayRectForDocumentRect(documentRect).toAlignedRect();
         rims.push_back(QRectF(whole).adjusted(-MatchRimWidth, -MatchRimWidth, MatchRimWidth, MatchRimWidth));
     }
-    const QRectF visible = overlayRectForDocumentRect(m_textView->visibleRectAdjustedForScrollers());
 
     painter.save();
     // Even-odd: everything but the matches themselves.

@@ -35,10 +35,11 @@ QString TSTextSearchFindIndicatorText(const QString &part, VLRange partRange, co
 // pane of the current text it dims the visible text by 15 % except the
 // matches, which stay clear inside a 1-point white rim with a soft shadow,
 // and draws the yellow find indicator over the current match (one box per
-// line it covers, with the match's text in black); any other pane it dims
-// by 25 % evenly. Only results that touch the visible characters are
-// measured, never laying text out. It redraws on every scroll of its pane
-// and takes no clicks. Owned by the pane's overlay view; main thread only.
+// line it covers, with the match's text in black); any other pane's text it
+// dims by 25 % evenly. The line numbers beside are never dimmed. Only
+// results that touch the visible characters are measured, never laying text
+// out. It redraws on every scroll of its pane and takes no clicks. Owned by
+// the pane's overlay view; main thread only.
 class TSTextSearchResultsView : public QWidget, public VLScrollViewOverlayViewSubview
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "TSRunningApplicationTestSupport.h"
 #include "TSDominantColour.h"
 #include "TSShownContrast.h"
+#include "TSXInput.h"
 
 #include "TSApplicationStyle.h"
 #include "TSBuiltToolPath.h"
@@ -21,6 +22,8 @@
 #include "TSDocumentViewController.h"
 #include "TSIntegrationWindowController.h"
 #include "TSLColorBarsView.h"
+#include "TSLCurrentEventModifiers.h"
+#include "TSLDebugWindowControllers.h"
 #include "TSLFileShelfCollectionViewItem.h"
 #include "TSLHexValueView.h"
 #include "TSLImageView.h"
@@ -46,14 +49,17 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -91,11 +97,6 @@ QLabel *changeCountLabel(QWidget *window)
     return nullptr;
 }
 
-bool pressKeys(const char *keys)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}) == 0;
-}
-
 bool movePointer(const QPoint &global)
 {
     return QProcess::execute(QStringLiteral("xdotool"),
@@ -103,12 +104,9 @@ bool movePointer(const QPoint &global)
            == 0;
 }
 
-bool typeText(const char *text)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QString::fromLatin1(text)}) == 0;
-}
-
-bool clickAt(const QPoint &global)
+// A click at a point of the screen, such as the title bar the window
+// manager draws outside every widget.
+bool clickOnScreenAt(const QPoint &global)
 {
     return movePointer(global)
            && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}) == 0;
@@ -193,8 +191,8 @@ struct ShownText
 };
 
 // What the test checks in a window kind once it shows: the texts it knows there.
-// The tour's pages fade their texts in over seconds and lie over a picture:
-// they are looked at in the screenshots only.
+// The tour's words fade in over seconds and lie over a picture: its own
+// check waits for them.
 enum class Texts { document, welcome, labels, none };
 
 class TSAppearanceContrastScreenTest;
@@ -239,6 +237,8 @@ public:
     {
         TSChangesetDocument::registerDocumentClass();
         TSMergeDocument::registerDocumentClass();
+        // Menus offer what the keys held with the click ask for, as at a launch.
+        TSLInstallCurrentEventTracking();
         TSRunningApplicationTest::SetUp();
     }
     void TearDown() override
@@ -248,6 +248,13 @@ public:
         if (TSIntegrationWindowController *integration = TSIntegrationWindowController::sharedWindowControllerIfMade())
             if (integration->isWindowLoaded())
                 integration->window()->close();
+        // Previews close with their window; an alert left open would keep
+        // its comparison from closing.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && TSLDebugWindowControllerForWindow(window))
+                window->close();
+        for (TSIgnoredFilesWindowController *alert : delegate.ignoredFilesWindowControllers())
+            alert->okAction();
         TSRunningApplicationTest::TearDown();
         TSLPreferences::AppearanceOverride().setValue(AppearanceOverride::followSystem);
     }
@@ -296,7 +303,7 @@ public:
         EXPECT_TRUE(pressKeys("ctrl+f"));
         const auto bar = [window] { return window->findChild<QWidget *>(QStringLiteral("TextSearchView")); };
         EXPECT_TRUE(spinUntil([&] { return bar() && bar()->isVisible(); }, 10000)) << "Ctrl+F showed no find bar";
-        EXPECT_TRUE(typeText("two"));
+        EXPECT_TRUE(typeOnScreen(QStringLiteral("two")));
         spinFor(1000);
         return window;
     }
@@ -322,15 +329,22 @@ public:
         return shownDocumentWindow([](QWidget *window) { return !window->findChildren<QAbstractItemView *>().isEmpty(); });
     }
 
-    QWidget *openImagesWithInspector()
+    QWidget *openImages()
     {
         writeImage(path(QStringLiteral("a.png")), 0xff3060c0, 0xfff0d020);
         writeImage(path(QStringLiteral("b.png")), 0xff3060c0, 0xffe04040);
         start(kTool, {path(QStringLiteral("a.png")), path(QStringLiteral("b.png"))});
-        QWidget *window = shownDocumentWindow();
+        QWidget *window = shownDocumentWindow(showsPaths);
+        if (window)
+            spinFor(1500);
+        return window;
+    }
+
+    QWidget *openImagesWithInspector()
+    {
+        QWidget *window = openImages();
         if (!window)
             return nullptr;
-        spinFor(1500);
         window->activateWindow();
         spinUntil([&] { return QApplication::activeWindow() == window; });
         EXPECT_TRUE(pressKeys("ctrl+shift+p"));
@@ -435,6 +449,132 @@ public:
             10000);
         spinFor(1500);
         return window;
+    }
+
+    // The alert that names a file the program could not load: a file of bytes
+    // of no known type, handed over beside a text.
+    QWidget *openNotLoadedAlert()
+    {
+        QByteArray noise;
+        for (int index = 0; index < 3000; ++index)
+            noise.append(char((index * 167 + 13) % 256));
+        writeFile(path(QStringLiteral("noise.dat")), noise);
+        writeFile(path(QStringLiteral("notes.txt")), "one\ntwo\n");
+        start(kTool, {path(QStringLiteral("noise.dat")), path(QStringLiteral("notes.txt"))});
+        QWidget *alert = nullptr;
+        spinUntil(
+            [&] {
+                for (TSIgnoredFilesWindowController *controller : delegate.ignoredFilesWindowControllers())
+                    if (controller->isWindowLoaded() && controller->window()->isVisible())
+                        alert = controller->window();
+                return alert != nullptr;
+            },
+            30000);
+        // The window manager has placed it once it drew its frame.
+        if (alert)
+            spinUntil([alert] { return alert->frameGeometry() != alert->geometry(); }, 5000);
+        return alert;
+    }
+
+    // Preview Styled Text of a C file's side, chosen in the menu its path
+    // component opens on a right click with Ctrl and Alt held.
+    QWidget *openStyledTextPreview()
+    {
+        for (const char *side : {"left", "right"}) {
+            QDir().mkpath(path(QString::fromLatin1(side)));
+            writeFile(path(QString::fromLatin1(side) + QStringLiteral("/count.c")),
+                      qstrcmp(side, "left") == 0 ? "int count(void)\n{\n    return 1; /* one */\n}\n"
+                                                 : "int count(void)\n{\n    return 2; /* two */\n}\n");
+        }
+        start(kTool, {path(QStringLiteral("left/count.c")), path(QStringLiteral("right/count.c"))});
+        QWidget *window = shownDocumentWindow(changeCountLabel);
+        if (!window)
+            return nullptr;
+        window->activateWindow();
+        spinUntil([&] { return QApplication::activeWindow() == window; });
+        TSLPathComponentView *file = nullptr;
+        spinUntil(
+            [&] {
+                for (TSLPathComponentView *component : window->findChildren<TSLPathComponentView *>())
+                    if (component->isVisible() && component->title() == QLatin1String("count.c"))
+                        file = component;
+                return file != nullptr;
+            },
+            10000);
+        EXPECT_NE(file, nullptr) << "no path component of the file";
+        if (!file)
+            return nullptr;
+        // The highlighting comes after the comparison: until it has, the
+        // entry answers with a note that there is nothing to show yet.
+        QWidget *preview = nullptr;
+        spinUntil(
+            [&] {
+                for (QWidget *shown : QApplication::topLevelWidgets())
+                    if (shown->isVisible() && TSLDebugWindowControllerForWindow(shown))
+                        preview = shown;
+                if (preview)
+                    return true;
+                for (QWidget *shown : QApplication::topLevelWidgets())
+                    if (auto *note = qobject_cast<QMessageBox *>(shown); note && note->isVisible())
+                        note->close();
+                pressKeys(QStringLiteral("Escape"));
+                spinFor(300);
+                const QPoint at = file->mapTo(window, file->rect().center());
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("keydown"),
+                                   QStringLiteral("Alt_L"), QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                   QString::number(window->winId()), QString::number(at.x()), QString::number(at.y()),
+                                   QStringLiteral("click"), QStringLiteral("3"), QStringLiteral("keyup"),
+                                   QStringLiteral("Alt_L"), QStringLiteral("keyup"), QStringLiteral("Control_L")});
+                QMenu *menu = nullptr;
+                spinUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }, 5000);
+                QAction *entry = menu ? menuCommand(menu, QStringLiteral("Preview Styled Text")) : nullptr;
+                EXPECT_NE(entry, nullptr) << "no Preview Styled Text in the file's menu with Ctrl and Alt held";
+                if (entry)
+                    clickAt(menu, menu->actionGeometry(entry).center());
+                spinFor(1000);
+                return false;
+            },
+            30000);
+        return preview;
+    }
+
+    // The tour's window once its pages show: through the Window menu, and
+    // through the welcome window's sidebar should the menu's request find the
+    // window still busy with the page it showed before.
+    QWidget *openTourPages()
+    {
+        QWidget *window = openTour();
+        if (!window)
+            return nullptr;
+        // Its links, or at first its words of welcome before the links are laid out.
+        const auto showsTour = [window] {
+            for (auto *segment : window->findChildren<TSToolbarSegmentedControlSegment *>())
+                if (segment->isVisible())
+                    return true;
+            for (QLabel *label : window->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == QLatin1String("Welcome to"))
+                    return true;
+            return false;
+        };
+        if (!spinUntil(showsTour, 3000))
+            showSidebarRow(window, QStringLiteral("Getting Started"));
+        return spinUntil(showsTour, 10000) ? window : nullptr;
+    }
+
+    static void showSidebarRow(QWidget *window, const QString &title)
+    {
+        for (QAbstractItemView *sidebar : window->findChildren<QAbstractItemView *>()) {
+            if (!sidebar->isVisible() || !sidebar->model())
+                continue;
+            const QModelIndexList rows =
+                sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
+            if (rows.isEmpty())
+                continue;
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(rows.first()).center());
+            spinFor(500);
+            return;
+        }
     }
 
     // The popover the window was opened with, which stays open throughout.
@@ -660,6 +800,25 @@ void expectCheckBoxesRead(QWidget *root)
     }
 }
 
+// Every one-line label's text keeps a margin from the window's left and
+// right edges, as a form's labels do.
+void expectLabelsClearOfTheEdges(QWidget *window)
+{
+    constexpr int margin = 8;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().trimmed().isEmpty() || label->visibleRegion().isEmpty()
+            || Qt::mightBeRichText(label->text()))
+            continue;
+        const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                               label->fontMetrics().size(Qt::TextShowMnemonic, label->text()),
+                                               label->contentsRect());
+        const QRect inWindow(label->mapTo(window, text.topLeft()), text.size());
+        SCOPED_TRACE("label " + label->text().left(40).toStdString());
+        EXPECT_GE(inWindow.left(), margin) << "touches the window's left edge";
+        EXPECT_LE(inWindow.right(), window->width() - 1 - margin) << "touches the window's right edge";
+    }
+}
+
 // The settings window stands in the middle of the screen; every pane's item
 // shows in its toolbar, none in an overflow row that would open over the
 // pane; the colour presets that can be chosen, the black one too, stand out
@@ -672,6 +831,7 @@ void expectSettingsMarksRead(QWidget *window)
     for (QToolButton *overflow : window->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
         EXPECT_FALSE(overflow->isVisible()) << "the toolbar's items overflow";
     expectCheckBoxesRead(window);
+    expectLabelsClearOfTheEdges(window);
     for (QWidget *preset : window->findChildren<QWidget *>()) {
         // A disabled preset (its row's choice is off) is drawn faded on purpose.
         if (!preset->isVisible() || !preset->isEnabled() || preset->accessibleName() != QLatin1String("Black")
@@ -736,6 +896,60 @@ void expectInspectorLabelsRead(QWidget *window)
         SCOPED_TRACE("inspector " + text.name);
         EXPECT_GE(shownContrast(text.widget, text.part), text.minimumContrast);
     }
+}
+
+// The find bar's marks, and the line numbers beside the texts the search
+// dims: the dimming leaves them as readable as secondary text must be.
+void expectFindBarReads(QWidget *window)
+{
+    expectChosenFindSourceReads(window);
+    int gutters = 0;
+    for (TSTextLineNumbersView *gutter : window->findChildren<TSTextLineNumbersView *>()) {
+        if (!gutter->isVisible())
+            continue;
+        ++gutters;
+        EXPECT_GE(shownContrast(gutter, gutter->rect()), kSecondaryTextContrast) << "line numbers beside a searched text";
+    }
+    EXPECT_EQ(gutters, 2) << "the two sides' line numbers";
+}
+
+// The contrast the part of the widget reaches within the time: texts that
+// fade in, and a glow that spreads behind them, settle first.
+double settledContrast(QWidget *widget, const QRect &part, double wanted, int milliseconds)
+{
+    double reached = 0;
+    spinUntil([&] { return (reached = shownContrast(widget, part)) >= wanted; }, milliseconds);
+    return reached;
+}
+
+// The tour's first page, once its words have faded in and its glow has
+// spread: they read on the glow and the colours behind them.
+void expectTourTextsRead(QWidget *window)
+{
+    const QString description = TSLWelcomeGettingStartedContentItem::tourItems().first().localizedDescription;
+    QList<QWidget *> texts;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->isVisible()
+            && (label->text() == QLatin1String("Welcome to") || label->text() == QLatin1String("Tessellarium")
+                || label->text() == description))
+            texts.append(label);
+    EXPECT_EQ(texts.size(), 3) << "the words of welcome";
+    // The first welcome's glow waits 5 s and spreads over 9 s.
+    constexpr int settling = 25000;
+    for (QWidget *text : texts) {
+        SCOPED_TRACE(static_cast<QLabel *>(text)->text().left(40).toStdString());
+        EXPECT_GE(settledContrast(text, text->rect(), kTextContrast, settling), kTextContrast);
+    }
+}
+
+// The preview's text, in the view's own colours, reads on its background.
+void expectStyledTextReads(QWidget *window)
+{
+    auto *view = window->findChild<QTextEdit *>();
+    ASSERT_NE(view, nullptr) << "no styled text shown";
+    const QRect text(QPoint(0, 0), QSize(view->viewport()->width(),
+                                          std::min(view->viewport()->height(), int(view->document()->size().height()))));
+    EXPECT_GE(shownContrast(view->viewport(), text), kTextContrast) << "the styled text";
 }
 
 QList<ShownText> knownTexts(Texts kind, QWidget *window)
@@ -822,12 +1036,15 @@ const WindowKind kWindowKinds[] = {
      expectInspectorLabelsRead},
     {"changeset-history", Texts::document, [](auto &test) { return test.openChangesetWithHistory(); }},
     {"welcome", Texts::welcome, [](auto &test) { return test.openWelcome(); }},
-    {"tour", Texts::none, [](auto &test) { return test.openTour(); }},
+    {"tour", Texts::none, [](auto &test) { return test.openTourPages(); }, {}, {}, expectTourTextsRead},
     {"settings", Texts::labels, [](auto &test) { return test.openSettings(); }, settingsPanes, showSettingsPane,
      expectSettingsMarksRead},
     {"integration", Texts::labels, [](auto &test) { return test.openIntegration(); }},
     // The search dims the panes' texts on purpose: the bar's own marks are judged.
-    {"find-bar", Texts::none, [](auto &test) { return test.openFindBar(); }, {}, {}, expectChosenFindSourceReads},
+    {"find-bar", Texts::none, [](auto &test) { return test.openFindBar(); }, {}, {}, expectFindBarReads},
+    {"alert-not-loaded", Texts::labels, [](auto &test) { return test.openNotLoadedAlert(); }},
+    {"styled-text-preview", Texts::none, [](auto &test) { return test.openStyledTextPreview(); }, {}, {},
+     expectStyledTextReads},
 };
 
 INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
@@ -843,44 +1060,27 @@ INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
 // The layout of the windows whatever their appearance. Its tests run after
 // the appearance rows (a parameterised suite, registered after theirs): the
 // tour they open would otherwise be what the welcome rows find.
-class TSWindowLayoutScreenTest : public TSAppearanceContrastScreenTest
-{
-public:
-    // The tour's window once its pages show: through the Window menu, and
-    // through the welcome window's sidebar should the menu's request find the
-    // window still busy with the page it showed before.
-    QWidget *openTourPages()
-    {
-        QWidget *window = openTour();
-        if (!window)
-            return nullptr;
-        const auto showsTour = [window] {
-            for (auto *segment : window->findChildren<TSToolbarSegmentedControlSegment *>())
-                if (segment->isVisible())
-                    return true;
-            return false;
-        };
-        if (!spinUntil(showsTour, 3000))
-            showSidebarRow(window, QStringLiteral("Getting Started"));
-        return spinUntil(showsTour, 10000) ? window : nullptr;
-    }
+using TSWindowLayoutScreenTest = TSAppearanceContrastScreenTest;
 
-private:
-    static void showSidebarRow(QWidget *window, const QString &title)
-    {
-        for (QAbstractItemView *sidebar : window->findChildren<QAbstractItemView *>()) {
-            if (!sidebar->isVisible() || !sidebar->model())
-                continue;
-            const QModelIndexList rows =
-                sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
-            if (rows.isEmpty())
-                continue;
-            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(rows.first()).center());
-            spinFor(500);
-            return;
-        }
-    }
-};
+// The alert that names a file the program could not load opens over the
+// comparison it belongs to and has the keyboard as it opens: Return pressed
+// on the X server, with no click on the alert first, closes it.
+TEST_P(TSWindowLayoutScreenTest, TheAlertOfAFileNotLoadedOpensOverItsWindowWithTheKeyboard)
+{
+    QPointer<QWidget> alert = openNotLoadedAlert();
+    ASSERT_NE(alert, nullptr) << "no alert named the file";
+    QWidget *comparison = shownDocumentWindow();
+    ASSERT_NE(comparison, nullptr) << "no comparison of the file that loaded";
+    const QRect alertFrame = serverFrame(alert);
+    const QRect comparisonFrame = serverFrame(comparison);
+    EXPECT_TRUE(comparisonFrame.contains(alertFrame.center()))
+        << "the alert at " << alertFrame.x() << "," << alertFrame.y() << " lies away from its comparison at "
+        << comparisonFrame.x() << "," << comparisonFrame.y() << " " << comparisonFrame.width() << "×" << comparisonFrame.height();
+    EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == alert; }, 10000)) << "the alert has not the keyboard";
+    saveScreenshot(comparison, QStringLiteral("layout-alert-not-loaded.png"));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    EXPECT_TRUE(spinUntil([&] { return !alert || !alert->isVisible(); }, 10000)) << "Return left the alert open";
+}
 
 // A push button leaves room either side of its title, as wide as the title is:
 // a long one ("Open ~/.subversion/config") does not touch its button's edges.
@@ -957,6 +1157,18 @@ double countStrength(const QLabel *count)
     return count->palette().color(QPalette::WindowText).alphaF();
 }
 
+// Another window, over the given one at the offset, taken to the front by a click.
+void clickAnotherWindowToTheFront(QWidget &other, const QWidget *window, QPoint offset)
+{
+    other.setWindowTitle(QStringLiteral("Another window"));
+    other.resize(300, 200);
+    other.move(window->geometry().topLeft() + offset);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(clickAt(&other, other.rect().center()));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &other; }));
+}
+
 using TSWindowActivationScreenTest = TSAppearanceContrastScreenTest;
 
 // The change count dims while its window is in the background and comes back
@@ -977,31 +1189,89 @@ TEST_P(TSWindowActivationScreenTest, TheChangeCountFollowsItsWindowToTheBackAndF
         << "the comparison did not finish";
     QLabel *count = changeCountLabel(window);
     ASSERT_TRUE(window->frameGeometry().top() < window->geometry().top()) << "no title bar to click";
-    ASSERT_TRUE(clickAt(titleBarPoint(window)));
+    ASSERT_TRUE(clickOnScreenAt(titleBarPoint(window)));
     ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
     spinFor(300);
     EXPECT_NEAR(countStrength(count), 0.66, 0.01) << "in front";
 
     QWidget other;
-    other.setWindowTitle(QStringLiteral("Another window"));
-    other.resize(300, 200);
-    other.move(window->geometry().topLeft() + QPoint(40, 40));
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    ASSERT_TRUE(clickAt(other.mapToGlobal(other.rect().center())));
-    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &other; }));
+    ASSERT_NO_FATAL_FAILURE(clickAnotherWindowToTheFront(other, window, QPoint(40, 40)));
     spinFor(300);
     EXPECT_NEAR(countStrength(count), 0.33, 0.01) << "behind another window";
 
     switchAppearance(AppearanceOverride::dark);
     EXPECT_NEAR(countStrength(count), 0.33, 0.01) << "behind another window, after a change of appearance";
 
-    ASSERT_TRUE(clickAt(titleBarPoint(window)));
+    ASSERT_TRUE(clickOnScreenAt(titleBarPoint(window)));
     ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
     spinFor(300);
     EXPECT_NEAR(countStrength(count), 0.66, 0.01) << "back in front";
     EXPECT_GE(shownContrast(count, count->rect()), kTextContrast) << "back in front";
     saveScreenshot(window, QStringLiteral("activation-change-count-back-in-front.png"));
+}
+
+// Checks of a program fresh from its start: defined outside the
+// parameterised suites, they run before them, while the appearance has not
+// been switched yet and no tour has hidden the welcome window's sidebar.
+class TSFreshStartScreenTest : public TSAppearanceContrastScreenTest
+{
+};
+
+// The first switch from the system's appearance to the dark one reaches an
+// image comparison behind another window at once: its title, path bar and
+// the strip they lie on turn dark together, not once it comes to the front.
+
+TEST_F(TSFreshStartScreenTest, AnImageWindowBehindTurnsDarkWhole)
+{
+    switchAppearance(AppearanceOverride::followSystem);
+    QWidget *window = openImages();
+    ASSERT_NE(window, nullptr) << "the window did not show";
+    ASSERT_TRUE(clickOnScreenAt(titleBarPoint(window)));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
+    QWidget other;
+    ASSERT_NO_FATAL_FAILURE(clickAnotherWindowToTheFront(other, window, QPoint(40, 200)));
+
+    switchAppearance(AppearanceOverride::dark);
+    spinFor(500);
+    const QList<ShownText> texts = documentTexts(window);
+    EXPECT_GE(texts.size(), 3) << "too few texts found to judge";
+    for (const ShownText &text : texts) {
+        SCOPED_TRACE(text.name);
+        EXPECT_GE(shownContrast(text.widget, text.part), text.minimumContrast);
+    }
+    saveScreenshot(window, QStringLiteral("first-switch-image-window-behind.png"));
+}
+
+// The chosen What's New row of the welcome window's sidebar shows its symbol
+// in the selection's text colour in either appearance: the row's own cyan is
+// lost on the selection.
+TEST_F(TSFreshStartScreenTest, TheChosenWhatsNewSymbolStandsOutFromTheSelection)
+{
+    QWidget *window = openWelcome();
+    ASSERT_NE(window, nullptr);
+    QAbstractItemView *sidebar = nullptr;
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
+        if (view->isVisible() && view->model() && view->model()->rowCount() >= 5)
+            sidebar = view;
+    ASSERT_NE(sidebar, nullptr) << "no sidebar";
+    // The software update's row is the sidebar's last.
+    QModelIndex row;
+    for (int index = 0; index < sidebar->model()->rowCount(); ++index)
+        if (sidebar->model()->index(index, 0).flags() & Qt::ItemIsSelectable)
+            row = sidebar->model()->index(index, 0);
+    ASSERT_TRUE(row.isValid());
+    ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(row).center()));
+    ASSERT_TRUE(spinUntil([&] { return sidebar->selectionModel()->isSelected(row); }, 10000)) << "the click chose no row";
+    for (const AppearanceOverride appearance : {AppearanceOverride::light, AppearanceOverride::dark}) {
+        SCOPED_TRACE(appearanceName(appearance));
+        switchAppearance(appearance);
+        spinFor(300);
+        const QRect rowArea = sidebar->visualRect(row);
+        EXPECT_GE(shownContrast(sidebar->viewport(), QRect(rowArea.topLeft(), QSize(rowArea.height(), rowArea.height()))),
+                  kControlContrast)
+            << "the symbol of " << row.data().toString().toStdString();
+        saveScreenshot(window, QStringLiteral("layout-whats-new-chosen-%1.png").arg(QLatin1String(appearanceName(appearance))));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowActivationScreenTest,
