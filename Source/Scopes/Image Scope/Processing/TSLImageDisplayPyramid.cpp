@@ -119,15 +119,22 @@ const QImage &TSLImageDisplayPyramid::level(int k) const
     if (int(m_levels.size()) <= k)
         m_levels.resize(k + 1);
     QImage &wanted = m_levels[k];
-    if (!wanted.isNull())
-        return wanted;
-    if (k == 0)
-        wanted = displayCopyOf(m_source);
-    else if (k == 1 && m_levels[0].isNull())
-        wanted = halvedDisplayCopyOf(m_source);
-    else
-        wanted = halved(level(k - 1));
+    if (wanted.isNull())
+        wanted = madeLevel(k);
     return wanted;
+}
+
+QImage TSLImageDisplayPyramid::madeLevel(int k) const
+{
+    if (k == 0)
+        return displayCopyOf(m_source);
+    int made = k - 1;
+    while (made >= 0 && m_levels[made].isNull())
+        --made;
+    QImage step = made >= 0 ? m_levels[made] : halvedDisplayCopyOf(m_source);
+    for (int reached = made >= 0 ? made : 1; reached < k; ++reached)
+        step = halved(step);
+    return step;
 }
 
 int TSLImageDisplayPyramid::levelForScale(double s)

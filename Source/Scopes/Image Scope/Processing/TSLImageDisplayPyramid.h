@@ -23,6 +23,12 @@ public:
     static int levelForScale(double s);
 
 private:
+    // Level k halved from the nearest finer level made, or from the source.
+    // The levels between are steps that are not kept: a large picture shown
+    // reduced holds only the copy it is drawn from, not every finer one (a
+    // quarter of the image's size more), and zooming in makes them when
+    // they are drawn.
+    QImage madeLevel(int k) const;
     // Whether an image of this size is large enough to be halved once more.
     static bool hasLevelAfter(const QSize &size);
 

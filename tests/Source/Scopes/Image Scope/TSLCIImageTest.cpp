@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 TEST(TSLCIImage, KeepsTheSourceDepthWithStraightAlpha)
 {
@@ -95,6 +96,34 @@ TEST(TSLCIImage, AReducedLevelAskedFirstMatchesTheHalvedFullSizeCopy)
         }
     EXPECT_LE(largest, 1);
     EXPECT_EQ(direct.displayCopies().level(2).size(), QSize(76, 66));
+}
+
+// A deep level asked first keeps none of the finer levels it was halved
+// through: zooming in makes them afterwards, from the source or from the
+// nearest finer level made, and each must show what halving level by level
+// shows, while the levels handed out stay where they are.
+TEST(TSLCIImage, LevelsMadeInAnyOrderMatchThoseMadeOneAfterTheOther)
+{
+    QImage pixels(517, 389, QImage::Format_RGBA8888);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            pixels.setPixelColor(x, y, QColor((x * 3 + y * 11) % 256, (x ^ y) % 256, (x * y) % 256, 100 + (x + 2 * y) % 156));
+    const TSLCIImage inOrder(pixels);
+    for (int k = 0; k <= 2; ++k)
+        ASSERT_FALSE(inOrder.displayCopies().level(k).isNull());
+    const std::vector<std::vector<int>> orders = {{2, 1, 0}, {2, 0, 1}, {0, 2, 1}, {1, 2, 0}};
+    for (const std::vector<int> &order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        const TSLCIImage image(pixels);
+        std::vector<const QImage *> handedOut;
+        for (int k : order)
+            handedOut.push_back(&image.displayCopies().level(k));
+        for (size_t i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(order[i]);
+            EXPECT_EQ(&image.displayCopies().level(order[i]), handedOut[i]);
+            EXPECT_TRUE(*handedOut[i] == inOrder.displayCopies().level(order[i]));
+        }
+    }
 }
 
 TEST(TSLCIImage, TheLevelKeepsAtLeastOnePixelPerDevicePixel)
