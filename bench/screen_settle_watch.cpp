@@ -94,18 +94,21 @@ int main(int argc, char **argv)
     program.waitForStarted();
     const pid_t group = pid_t(program.processId());
     QImage last = before;
+    qint64 firstChangeAt = -1;
     qint64 lastChangeAt = -1;
     int status = 1;
     while (clock.elapsed() < timeoutMilliseconds) {
         const qint64 grabbedAt = clock.elapsed();
         QImage frame = grabScreen();
         if (differingPixels(frame, last) > CursorPixels) {
+            if (firstChangeAt < 0)
+                firstChangeAt = grabbedAt;
             lastChangeAt = grabbedAt;
             last = std::move(frame);
         } else if (lastChangeAt >= 0 && grabbedAt - lastChangeAt >= settledMilliseconds
                    && differingPixels(last, before) > CursorPixels) {
-            std::printf("settled %lld %lld\n", static_cast<long long>(lastChangeAt),
-                        static_cast<long long>(colouredPixels(last)));
+            std::printf("first %lld\nsettled %lld %lld\n", static_cast<long long>(firstChangeAt),
+                        static_cast<long long>(lastChangeAt), static_cast<long long>(colouredPixels(last)));
             if (parser.isSet("save"))
                 last.save(parser.value("save"));
             status = 0;
