@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times a comparison from the program's start to its texts and its changes on
-# screen, with peak memory, beside git's word diff of the same pair, on a
-# private virtual X server. See bench/README.md.
+# Times the shipped program from its start to a comparison's texts and its
+# changes on screen, with peak memory, beside git's word diff of the same
+# pair, on a private virtual X server, window manager and session bus. See
+# bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,28 +13,29 @@ usage() {
 Usage: bench/run_launch_to_paint.sh [options] [FILE_A FILE_B]
        bench/run_launch_to_paint.sh [--build-dir DIR] --folders A B
 
-On a private Xvfb, for each pair: starts build/bench/launch-to-paint-bench
-(the program's start-up, then the pair opened as the program opens it) and
-reports the milliseconds from its start to (a) both panes showing their texts
-and (b) both panes showing the changes, and its peak resident memory; then
-times git diff --no-index --word-diff=porcelain on the same pair.
+On a private Xvfb, for each pair: starts build/bin/Tessellarium FILE_A FILE_B
+as a returning user does and reports the milliseconds from just before its
+start to the moments it stamps (TESSELLARIUM_PAINT_STAMPS): (a) both panes
+showing their texts and (b) both panes showing the changes, and its peak
+resident memory at (b); then times git diff --no-index --word-diff=porcelain
+on the same pair. Each pair is run once untimed first.
 
 With two files, that pair is measured; otherwise generated pairs of the given
 sizes (a change every 100 lines).
 
 With --folders, every file pair that differs between the two folders (files
-present on both sides, text only: no NUL byte, valid UTF-8) is opened once in
-the real window, each run stopping at (b); each row gives (b), the peak
-memory at (b), git's word-diff time and memory, and the ratio of (b) to
-git's time. Printed at the end: the worst and the median ratio, and how many
-pairs showed their changes no later than git's time plus 1.0 s and took at
-most 3 times git's peak memory plus 200 MiB.
+present on both sides, text only: no NUL byte, valid UTF-8) is opened once,
+each run stopping at (b); each row gives (b), the peak memory at (b), git's
+word-diff time and memory, and the ratio of (b) to git's time. Printed at the
+end: the worst and the median ratio, and how many pairs showed their changes
+no later than git's time plus 1.0 s and took at most 3 times git's peak
+memory plus 200 MiB.
 
 Options:
   --sizes LIST      comma-separated line counts (default: 1000,1000000)
   --runs N          runs per pair (default: 3; the folder mode runs each pair once)
   --folders A B     every differing text file pair of the folders A and B
-  --build-dir DIR   build tree with the benchmark (default: build)
+  --build-dir DIR   build tree with the program (default: build)
   -h, --help        show this help
 EOF
 }
@@ -63,8 +65,8 @@ for file in "${files[@]}"; do
     [ -f "$file" ] || { echo "run_launch_to_paint.sh: $file is not a file" >&2; exit 2; }
 done
 build=$(cd "$build" && pwd)
-bench="$build/bench/launch-to-paint-bench"
-require_built "$bench"
+program="$build/bin/Tessellarium"
+require_built "$program"
 
 # Everything runs on one private server; the script starts it and runs itself there.
 if [ -z "${inside:-}" ]; then
@@ -76,26 +78,28 @@ if [ -z "${inside:-}" ]; then
 fi
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'stop_application; rm -rf "$scratch"' EXIT
+use_returning_home
 
-# The user's and the system's git configuration (diff algorithm, external diff
-# tools, …) would change what git is asked to do, so neither is read.
-export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
-unset GIT_EXTERNAL_DIFF GIT_DIFF_OPTS
-
-now_ns() { date +%s%N; }
-
-# One run of the program on the pair: its report, or why it failed.
-run_program() {
-    local a=$1 b=$2 status=0
-    "$bench" --started-at "$(now_ns)" --pair "$a" "$b" >"$scratch/bench.out" 2>"$scratch/bench.err" || status=$?
-    tail -n +2 "$scratch/bench.out"
-    # The figures stand once printed; a failure while closing afterwards is reported, not hidden.
-    [ "$status" = 0 ] || echo "   (exit status $status: $(grep -v makeDocumentForInvocation "$scratch/bench.err" | tail -c 300))"
+# Lines of about 40 characters; B differs from A on every 100th line: a word
+# changed, a line inserted or a line deleted in turn.
+write_pair() {
+    local folder=$1 lines=$2
+    mkdir -p "$folder"
+    awk -v n="$lines" -v a="$folder/a.txt" -v b="$folder/b.txt" 'BEGIN {
+        for (line = 0; line < n; ++line) {
+            text = "    value_" (line % 977) " = compute(item_" line ", offset);"
+            print text > a
+            if (line % 100 != 50) { print text > b; continue }
+            kind = changes++ % 3
+            if (kind == 0) { changed = text; sub("compute", "estimate", changed); print changed > b }
+            else if (kind == 1) { print text > b; print "    log(\"inserted at " line "\");" > b }
+        }
+    }'
 }
 
 # git's word diff of the pair, run from / so that it finds no repository:
-# wall milliseconds and peak resident memory. Exit status 1 means "differ".
+# "MILLISECONDS PEAK_KIB", or "never never" when it failed. Exit status 1 means "differ".
 run_git() {
     local a=$1 b=$2 status=0
     (cd / && /usr/bin/time -o "$scratch/time" -f '%e %M %x' \
@@ -103,23 +107,34 @@ run_git() {
     local wall kib exit_status
     read -r wall kib exit_status < <(tail -n1 "$scratch/time")
     if [ "$exit_status" != 0 ] && [ "$exit_status" != 1 ]; then
-        echo "  git word-diff failed ($exit_status): $(head -c 300 "$scratch/git.err")"
+        echo "  git word-diff failed ($exit_status): $(head -c 300 "$scratch/git.err")" >&2
+        echo "never never"
         return
     fi
-    awk -v s="$wall" -v k="$kib" 'BEGIN { printf "  git word-diff: %8.0f ms, peak %.1f MiB\n", s * 1000, k / 1024 }'
+    awk -v s="$wall" -v k="$kib" 'BEGIN { printf "%.0f %d\n", s * 1000, k }'
 }
 
+mebibytes() { [ "$1" = never ] || [ "$1" = - ] && echo "$1" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
 measure_pair() {
-    local label=$1 a=$2 b=$3
+    local label=$1 a=$2 b=$3 results="$scratch/results"
     echo
     echo "== $label ($(wc -l <"$a") and $(wc -l <"$b") lines; $(du -h "$a" | cut -f1) and $(du -h "$b" | cut -f1))"
-    # Both files once from the disk, so that every run reads them from memory.
-    cat "$a" "$b" >/dev/null
+    # Once untimed: the files, libraries and fonts in the page cache.
+    run_ours_cold "$a" "$b" >/dev/null
+    : >"$results"
+    printf '%-6s %10s %12s %9s %8s %8s   %s\n' run "(a) texts" "(b) changes" "peak MiB" "git ms" "git MiB" "load average"
     for run in $(seq 1 "$runs"); do
-        echo "-- run $run, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-        run_program "$a" "$b"
-        run_git "$a" "$b"
+        local texts changes peak git_ms git_kib
+        read -r texts changes peak < <(run_ours_cold "$a" "$b")
+        read -r git_ms git_kib < <(run_git "$a" "$b")
+        echo "$texts $changes $peak $git_ms $git_kib" >>"$results"
+        printf '%-6s %10s %12s %9s %8s %8s   %s\n' "$run" "$texts" "$changes" "$(mebibytes "$peak")" "$git_ms" \
+            "$(mebibytes "$git_kib")" "$(load)"
     done
+    printf '%-6s %10s %12s %9s %8s %8s   (%s runs never showed the changes)\n' median "$(column_median "$results" 1)" \
+        "$(column_median "$results" 2)" "$(mebibytes "$(column_median "$results" 3)")" "$(column_median "$results" 4)" \
+        "$(mebibytes "$(column_median "$results" 5)")" "$(failures "$results" 2)"
 }
 
 # Folder mode: see the usage.
@@ -138,18 +153,16 @@ measure_folders() {
         fi
         count=$((count + 1))
         cat "$a" "$b" >/dev/null
-        local status=0 changes peak
-        "$bench" --until-changes --started-at "$(now_ns)" --pair "$a" "$b" >"$scratch/bench.out" 2>"$scratch/bench.err" || status=$?
-        changes=$(awk '/\(b\) both panes show the changes/ { print $(NF - 1) }' "$scratch/bench.out")
-        peak=$(awk '/peak resident memory at \(b\)/ { print $(NF - 1) }' "$scratch/bench.out")
-        (cd / && /usr/bin/time -o "$scratch/time" -f '%e %M' \
-            git diff --no-index --word-diff=porcelain "$a" "$b" >/dev/null 2>&1) || true
-        local wall kib
-        read -r wall kib < <(tail -n1 "$scratch/time")
-        if [ -z "$changes" ]; then
-            echo "  $relative: no changes on screen (exit status $status: $(tail -c 200 "$scratch/bench.err"))" >&2
-            changes=-1 peak=-1
+        local changes peak git_ms git_kib
+        read -r _ changes peak < <(run_ours_cold "$a" "$b")
+        read -r git_ms git_kib < <(run_git "$a" "$b")
+        if [ "$changes" = never ] || [ "$git_ms" = never ]; then
+            echo "  $relative: no changes on screen within 120 s, or git failed" >&2
+            changes=-1 peak=-1 git_ms=0 git_kib=0
         fi
+        local wall kib=$git_kib
+        peak=$(awk -v k="$peak" 'BEGIN { print (k < 0) ? -1 : k / 1024 }')
+        wall=$(awk -v m="$git_ms" 'BEGIN { print m / 1000 }')
         awk -v c="$changes" -v p="$peak" -v w="$wall" -v k="$kib" -v n="$relative" 'BEGIN {
             g = w * 1000; gm = k / 1024
             ratio = (c < 0) ? 1e9 : (g > 0 ? c / g : c)
@@ -183,7 +196,7 @@ else
     IFS=, read -r -a size_list <<<"$sizes"
     for lines in "${size_list[@]}"; do
         pair="$scratch/pair-$lines"
-        "$bench" --write "$pair" --lines "$lines"
+        write_pair "$pair" "$lines"
         measure_pair "$lines lines, a change every 100 lines" "$pair/a.txt" "$pair/b.txt"
     done
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times a large comparison from the program's start to each text layout on
-# screen and to a scroll to the end, beside meld's window on the same pair,
-# on one private virtual X server. See bench/README.md.
+# screen and to a scroll to the end, beside meld's diff on screen of the same
+# pair, on one private virtual X server. See bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,8 +15,9 @@ Writes a generated pair (--lines lines, a change every --every lines) and, on
 a private Xvfb, for each run: build/bench/launch-to-paint-bench in the
 Unified, the Fluid and the Blocks layout, reporting the milliseconds from its start to (b)
 the layout painted with the changes and (c) its panes scrolled to the end and
-painted; then meld on the same pair, timed from its start until its window is
-mapped (xdotool search --sync). The ratios are ours over meld's.
+painted; then meld on the same pair, timed from its start to its diff on
+screen (build/bench/screen-settle-watch: the first grab of its final
+picture, kept in build/bench-layout-pictures). The ratios are ours over meld's.
 
 Options:
   --lines N         lines per file (default: 100000)
@@ -44,8 +45,9 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "$build" && pwd)
 bench="$build/bench/launch-to-paint-bench"
-require_built "$bench"
-require_tools meld xdotool
+watch="$build/bench/screen-settle-watch"
+require_built "$bench" "$watch"
+require_tools meld
 
 if [ -z "${inside:-}" ]; then
     exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb \
@@ -53,9 +55,12 @@ if [ -z "${inside:-}" ]; then
 fi
 
 scratch=$(mktemp -d)
-meld_pid=
-trap '[ -n "$meld_pid" ] && kill "$meld_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-now_ns() { date +%s%N; }
+trap 'rm -rf "$scratch"' EXIT
+# meld in a home of its own, beside the program's own temporary one.
+export HOME="$scratch/meld-home" XDG_CONFIG_HOME="$scratch/meld-home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+pictures="$build/bench-layout-pictures"
+mkdir -p "$pictures"
 
 # One run of ours in the layout: "(b) ms (c) ms", or why it failed.
 run_ours() {
@@ -72,28 +77,14 @@ run_ours() {
     echo "$shown $end"
 }
 
-# One run of meld on the pair: milliseconds until its window is mapped.
-run_meld() {
-    local start
-    start=$(now_ns)
-    HOME="$scratch/meld-home" XDG_CONFIG_HOME="$scratch/meld-home/.config" \
-        meld "$scratch/pair/a.txt" "$scratch/pair/b.txt" >/dev/null 2>&1 &
-    meld_pid=$!
-    xdotool search --sync --onlyvisible --class meld >/dev/null
-    echo $(( ($(now_ns) - start) / 1000000 ))
-    kill "$meld_pid" 2>/dev/null || true
-    wait "$meld_pid" 2>/dev/null || true
-    meld_pid=
-}
-
-mkdir -p "$scratch/meld-home/.config"
 "$bench" --write "$scratch/pair" --lines "$lines" --every "$every"
 cat "$scratch/pair/a.txt" "$scratch/pair/b.txt" >/dev/null
 echo "$(nproc) processors; $(meld --version 2>/dev/null | head -n1)"
 echo "pair: $lines lines, a change every $every lines"
 printf '%-5s %-9s %12s %14s %10s %8s %8s\n' run layout "(b) shown" "(c) end" "meld" "(b)/meld" "(c)/meld"
 for run in $(seq 1 "$runs"); do
-    meld_ms=$(run_meld)
+    meld_ms=$(run_watched meld meld "$scratch/pair/a.txt" "$scratch/pair/b.txt")
+    [ "$meld_ms" = never ] && { echo "$run meld: no final picture within 120 s"; continue; }
     for layout in unified fluid blocks; do
         result=$(run_ours "$layout")
         read -r shown end <<<"$result" || true

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times a large three-way merge from the program's start to the merge window
-# painted, in the Blocks and the Unified layout, beside kdiff3's window on the
-# same three files, on one private virtual X server. See bench/README.md.
+# painted, in the Blocks and the Unified layout, beside kdiff3's merge on
+# screen of the same three files, on one private virtual X server. See bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,9 +13,10 @@ Usage: bench/run_merge_beside_kdiff3.sh [options]
 
 Writes a generated merge (base, ours and theirs of --lines lines, a region
 every --every lines) and, on a private Xvfb, for each run: kdiff3 on the three
-files, timed from its start until its first window is mapped (xdotool search
---sync); then build/bench/merge-to-paint-bench in the Blocks and in the
-Unified layout, reporting the milliseconds from its start until (b) every
+files, timed from its start to its merge on screen (the first grab of the
+screen's final picture under build/bench/screen-settle-watch, kept in
+build/bench-merge-pictures); then build/bench/merge-to-paint-bench in the
+Blocks and in the Unified layout, reporting the milliseconds from its start until (b) every
 pane has painted the merge's regions. The ratios are ours over kdiff3's:
 indicative only, the two programs do not do the same work before they show.
 
@@ -45,8 +46,9 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "$build" && pwd)
 bench="$build/bench/merge-to-paint-bench"
-require_built "$bench"
-require_tools kdiff3 xdotool
+watch="$build/bench/screen-settle-watch"
+require_built "$bench" "$watch"
+require_tools kdiff3
 
 if [ -z "${inside:-}" ]; then
     exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb \
@@ -54,9 +56,12 @@ if [ -z "${inside:-}" ]; then
 fi
 
 scratch=$(mktemp -d)
-kdiff3_pid=
-trap '[ -n "$kdiff3_pid" ] && kill "$kdiff3_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-now_ns() { date +%s%N; }
+trap 'rm -rf "$scratch"' EXIT
+# kdiff3 in a home of its own, beside the program's own temporary one.
+export HOME="$scratch/kdiff3-home" XDG_CONFIG_HOME="$scratch/kdiff3-home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+pictures="$build/bench-merge-pictures"
+mkdir -p "$pictures"
 files=("$scratch/merge/base.txt" "$scratch/merge/ours.txt" "$scratch/merge/theirs.txt")
 
 # One run of ours in the layout: "(b) ms", or why it failed.
@@ -73,22 +78,13 @@ run_ours() {
     echo "$shown"
 }
 
-# One run of kdiff3 on the three files: milliseconds until its first window is mapped.
+# One run of kdiff3 on the three files, saving to a copy of the base:
+# milliseconds to its merge on screen, or "never".
 run_kdiff3() {
-    local start
     cp "${files[0]}" "$scratch/kdiff3-out.txt"
-    start=$(now_ns)
-    HOME="$scratch/kdiff3-home" XDG_CONFIG_HOME="$scratch/kdiff3-home/.config" \
-        kdiff3 "${files[@]}" -o "$scratch/kdiff3-out.txt" >/dev/null 2>&1 &
-    kdiff3_pid=$!
-    xdotool search --sync --onlyvisible --class kdiff3 >/dev/null
-    echo $(( ($(now_ns) - start) / 1000000 ))
-    kill "$kdiff3_pid" 2>/dev/null || true
-    wait "$kdiff3_pid" 2>/dev/null || true
-    kdiff3_pid=
+    run_watched kdiff3 kdiff3 "${files[@]}" -o "$scratch/kdiff3-out.txt"
 }
 
-mkdir -p "$scratch/kdiff3-home/.config"
 "$bench" --write "$scratch/merge" --lines "$lines" --every "$every"
 cat "${files[@]}" >/dev/null
 echo "$(nproc) processors; kdiff3 $(dpkg-query -W -f='${Version}' kdiff3 2>/dev/null)"
@@ -96,6 +92,7 @@ echo "merge: $lines lines per file, a region every $every lines"
 printf '%-5s %-9s %12s %10s %10s\n' run layout "(b) shown" "kdiff3" "(b)/kdiff3"
 for run in $(seq 1 "$runs"); do
     kdiff3_ms=$(run_kdiff3)
+    [ "$kdiff3_ms" = never ] && { echo "$run kdiff3: no final picture within 120 s"; continue; }
     for layout in blocks unified; do
         shown=$(run_ours "$layout")
         if ! [[ "$shown" =~ ^[0-9]+$ ]]; then

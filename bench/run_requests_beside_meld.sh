@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times the warm hand-off of a comparison to the running application (a
 # tessellarium: link through xdg-open, and the compareURLs service through
-# gdbus call) until its window is mapped, beside meld --newtab into a running
-# meld, on one private virtual X server and session bus. See bench/README.md.
+# gdbus call) until its changes are on screen, beside meld --newtab into a
+# running meld until its diff is on screen, on one private virtual X server and session bus. See bench/README.md.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,13 +14,14 @@ Usage: bench/run_requests_beside_meld.sh [options]
 
 Starts build/bin/Tessellarium (registered for tessellarium: links in a
 temporary XDG_DATA_HOME) and meld, each once; then, per run, hands each a new
-pair of small files and times until the handing command returns and, for
-ours, until a window named after the pair's first file is mapped (xdotool
-search --sync): ours by xdg-open of tessellarium://compare?..., by a second
-Tessellarium given the same link, and by gdbus call of compareURLs; meld by
-meld --newtab, which shows the pair as a tab of its window (named "Meld"
-whatever it shows), so only its return is timed. Prints the medians and the
-ratios of the returns, ours over meld's.
+pair of small files and times until the handing command returns and until
+the pair's changes are on screen: ours by xdg-open of
+tessellarium://compare?..., by a second Tessellarium given the same link, and
+by gdbus call of compareURLs, to the moment the program stamps the changes
+(TESSELLARIUM_PAINT_STAMPS); meld by meld --newtab, under
+build/bench/screen-settle-watch to the first grab of the screen's final
+picture (kept in build/bench-request-pictures). Prints the medians and the
+ratios of the changes on screen, ours over meld's.
 
 Options:
   --runs N          runs per road (default: 10)
@@ -42,7 +43,8 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "$build" && pwd)
 program="$build/bin/Tessellarium"
-require_built "$program"
+watch="$build/bench/screen-settle-watch"
+require_built "$program" "$watch"
 require_tools meld xdotool xdg-open gdbus
 
 if [ -z "${inside:-}" ]; then
@@ -56,33 +58,42 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$scratch/pairs"
 source "$root/bench/private_runtime.sh"
 use_private_runtime_dir "$scratch/runtime"
+export TESSELLARIUM_PAINT_STAMPS="$scratch/stamps"
+: >"$TESSELLARIUM_PAINT_STAMPS"
+pictures="$build/bench-request-pictures"
+mkdir -p "$pictures"
 "$root/scripts/register-desktop.sh" install "$program" >/dev/null
-now_ns() { date +%s%N; }
 
-# A new pair whose first file's name is unique, so that its window can be told apart.
+# A pair under new names: a pair already shown would only come forward.
 make_pair() {
     printf 'one\ntwo\nthree\n' >"$scratch/pairs/$1-a.txt"
     printf 'one\n2\nthree\n' >"$scratch/pairs/$1-b.txt"
 }
 
-# "returned mapped": milliseconds from the start of the command until it
-# returns, and until a window named after the pair is mapped ("-" when the
-# program names no window after it).
+# "returned shown": milliseconds from the start of the command until it
+# returns, and until the program has stamped the changes of one more
+# comparison ("never never" when either failed).
 time_hand_off() {
-    local name=$1 start returned mapped=-
-    shift
+    local start returned shown stamped
+    stamped=$(grep -c '^changes ' "$TESSELLARIUM_PAINT_STAMPS" || true)
     start=$(now_ns)
-    timeout -k 5 30 "$@" >/dev/null 2>&1 || { echo "failed"; return; }
+    timeout -k 5 30 "$@" >/dev/null 2>&1 || { echo "never never"; return; }
     returned=$((($(now_ns) - start) / 1000000))
-    if [ "$name" != - ]; then
-        timeout 30 xdotool search --sync --onlyvisible --name "$name" >/dev/null || { echo "failed"; return; }
-        mapped=$((($(now_ns) - start) / 1000000))
-    fi
-    echo "$returned $mapped"
+    shown=$(wait_for_stamp changes $((stamped + 1)))
+    [ "$shown" = never ] && { echo "never never"; return; }
+    echo "$returned $(milliseconds_since "$start" "$shown")"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "failed"; else print v[int((NR + 1) / 2)] }'; }
-ratio() { if [ "$1" = failed ] || [ "$2" = failed ]; then echo "-"; else awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi; }
+# meld --newtab into the running meld: "- SHOWN", the milliseconds to the
+# screen's final picture (the watch then ends the handing command, which
+# meld holds until the tab closes).
+time_meld_hand_off() {
+    local shown
+    shown=$(run_watched meld meld --newtab "$@")
+    echo "- $shown"
+}
+
+ratio() { if [ "$1" = - ] || [ "$2" = - ]; then echo "-"; else awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi; }
 
 "$program" >"$scratch/app.log" 2>&1 &
 pids+=($!)
@@ -90,7 +101,7 @@ pids+=($!)
 make_pair warmup
 timeout 30 xdotool search --sync --onlyvisible --class Tessellarium >/dev/null || true
 sleep 1
-time_hand_off warmup-a xdg-open "tessellarium://compare?$scratch/pairs/warmup-a.txt&$scratch/pairs/warmup-b.txt" >/dev/null
+time_hand_off xdg-open "tessellarium://compare?$scratch/pairs/warmup-a.txt&$scratch/pairs/warmup-b.txt" >/dev/null
 # Only a meld started with --newtab becomes the instance that later ones hand their pairs to.
 meld --newtab "$scratch/pairs/warmup-a.txt" "$scratch/pairs/warmup-b.txt" >"$scratch/meld.log" 2>&1 &
 pids+=($!)
@@ -100,31 +111,29 @@ sleep 2
 for road in xdg-open direct gdbus meld; do : >"$scratch/$road.ms"; done
 for run in $(seq 1 "$runs"); do
     make_pair "x$run"
-    time_hand_off "x$run-a" xdg-open "tessellarium://compare?$scratch/pairs/x$run-a.txt&$scratch/pairs/x$run-b.txt" >>"$scratch/xdg-open.ms"
+    time_hand_off xdg-open "tessellarium://compare?$scratch/pairs/x$run-a.txt&$scratch/pairs/x$run-b.txt" >>"$scratch/xdg-open.ms"
     make_pair "d$run"
-    time_hand_off "d$run-a" "$program" "tessellarium://compare?$scratch/pairs/d$run-a.txt&$scratch/pairs/d$run-b.txt" >>"$scratch/direct.ms"
+    time_hand_off "$program" "tessellarium://compare?$scratch/pairs/d$run-a.txt&$scratch/pairs/d$run-b.txt" >>"$scratch/direct.ms"
     make_pair "g$run"
     items="[{'text/uri-list': <'file://$scratch/pairs/g$run-a.txt'>}, {'text/uri-list': <'file://$scratch/pairs/g$run-b.txt'>}]"
-    time_hand_off "g$run-a" gdbus call --session --dest app.tessellarium.v4 --object-path /app/tessellarium/v4 \
+    time_hand_off gdbus call --session --dest app.tessellarium.v4 --object-path /app/tessellarium/v4 \
         --method app.tessellarium.v4.service.compareURLs "$items" "{}" "''" >>"$scratch/gdbus.ms"
     make_pair "m$run"
-    # meld shows the new pair as a tab of its window, whose name stays "Meld": only its return is timed
-    # (meld 3.22 holds the handing command until the tab closes, so this road fails after 30 s).
-    time_hand_off - meld --newtab "$scratch/pairs/m$run-a.txt" "$scratch/pairs/m$run-b.txt" >>"$scratch/meld.ms"
+    time_meld_hand_off "$scratch/pairs/m$run-a.txt" "$scratch/pairs/m$run-b.txt" >>"$scratch/meld.ms"
 done
 
-column_median() { awk -v c="$2" '$1 != "failed" { print $c }' "$scratch/$1.ms" | median; }
-failures() { awk '$1 == "failed" { n++ } END { print n + 0 }' "$scratch/$1.ms"; }
-meld_returned=$(column_median meld 1)
+meld_shown=$(column_median "$scratch/meld.ms" 2)
 echo "warm hand-off of a new pair to the running program, median of $runs runs (ms)"
-printf '%-40s %9s %8s %14s %7s\n' "road" "returned" "mapped" "returned/meld" "failed"
+printf '%-40s %9s %8s %12s %7s\n' "road" "returned" "shown" "shown/meld" "failed"
 for road in xdg-open direct gdbus; do
-    returned=$(column_median "$road" 1)
+    shown=$(column_median "$scratch/$road.ms" 2)
     case $road in
         xdg-open) label="xdg-open tessellarium://compare" ;;
         direct) label="Tessellarium tessellarium://compare" ;;
         gdbus) label="gdbus call compareURLs" ;;
     esac
-    printf '%-40s %9s %8s %14s %7s\n' "$label" "$returned" "$(column_median "$road" 2)" "$(ratio "$returned" "$meld_returned")" "$(failures "$road")"
+    printf '%-40s %9s %8s %12s %7s\n' "$label" "$(column_median "$scratch/$road.ms" 1)" "$shown" \
+        "$(ratio "$shown" "$meld_shown")" "$(failures "$scratch/$road.ms" 2)"
 done
-printf '%-40s %9s %8s %14s %7s\n' "meld --newtab (running meld)" "$meld_returned" "-" "1.00" "$(failures meld)"
+printf '%-40s %9s %8s %12s %7s\n' "meld --newtab (running meld)" - "$meld_shown" "1.00" "$(failures "$scratch/meld.ms" 2)"
+echo "load average at end: $(load)"

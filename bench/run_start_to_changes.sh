@@ -74,66 +74,10 @@ if [ -z "${inside:-}" ]; then
 fi
 
 scratch=$(mktemp -d)
-app_pid=""
-stop_application() {
-    [ -n "$app_pid" ] || return 0
-    kill "$app_pid" 2>/dev/null || true
-    # A program that does not end on SIGTERM within 10 s would hold the next run's lock.
-    timeout 10 tail --pid="$app_pid" -f /dev/null || kill -KILL "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=""
-}
 trap 'stop_application; rm -rf "$scratch"' EXIT
-# A returning user's home: no first-launch tour animating beside the comparison.
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
-export XDG_CACHE_HOME="$scratch/home/.cache"
-mkdir -p "$XDG_CONFIG_HOME/Tessellarium" "$XDG_DATA_HOME"
-printf '[General]\nTSApplicationFirstLaunch=false\n' >"$XDG_CONFIG_HOME/Tessellarium/Tessellarium.ini"
-source "$root/bench/private_runtime.sh"
-use_private_runtime_dir "$scratch/runtime"
-# git runs without the user's or the system's configuration (diff algorithm, tools).
-export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL="$scratch/gitconfig"
-: >"$GIT_CONFIG_GLOBAL"
-export TESSELLARIUM_PAINT_STAMPS="$scratch/stamps"
+use_returning_home
 pictures="$build/bench-start-pictures"
 mkdir -p "$pictures"
-
-now_ns() { date +%s%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-load() { cut -d' ' -f1-3 /proc/loadavg; }
-
-# Waits until the stamps file holds COUNT lines of the moment WHAT; prints the last one's nanoseconds.
-wait_for_stamp() {
-    local what=$1 count=$2 deadline=$((SECONDS + 120))
-    while [ "$(grep -c "^$what " "$TESSELLARIUM_PAINT_STAMPS" 2>/dev/null || true)" -lt "$count" ]; do
-        [ $SECONDS -lt $deadline ] || { echo "never"; return; }
-        sleep 0.005
-    done
-    grep "^$what " "$TESSELLARIUM_PAINT_STAMPS" | sed -n "${count}p" | cut -d' ' -f2
-}
-milliseconds_since() { [ "$2" = never ] && echo never || echo $((($2 - $1) / 1000000)); }
-
-# Ours started on the pair: "TEXTS_MS CHANGES_MS" from just before the start.
-run_ours_cold() {
-    local a=$1 b=$2 start texts changes
-    : >"$TESSELLARIUM_PAINT_STAMPS"
-    start=$(now_ns)
-    "$program" "$a" "$b" >>"$scratch/application.log" 2>&1 &
-    app_pid=$!
-    texts=$(wait_for_stamp texts 1)
-    changes=$(wait_for_stamp changes 1)
-    stop_application
-    echo "$(milliseconds_since "$start" "$texts") $(milliseconds_since "$start" "$changes")"
-}
-
-# A program started on the pair by the screen watcher: milliseconds to its
-# final picture, which is kept in $pictures under the program's and the pair's name.
-run_watched() {
-    local name=$1 output
-    shift
-    output=$("$watch" --save "$pictures/$name-$(basename "${@: -1}").png" -- "$@" 2>>"$scratch/watch.log") || { echo never; return; }
-    awk '/^settled/ { print $2 }' <<<"$output"
-}
 
 run_git() {
     local a=$1 b=$2 start
@@ -141,9 +85,6 @@ run_git() {
     (cd / && git diff --no-index --word-diff=porcelain "$a" "$b" >/dev/null 2>&1) || true
     echo $((($(now_ns) - start) / 1000000))
 }
-
-column_median() { awk -v c="$2" '$c != "never" { print $c }' "$1" | median; }
-failures() { awk -v c="$2" '$c == "never" { n++ } END { print n + 0 }' "$1"; }
 
 measure_cold() {
     local index=$1 a=$2 b=$3 results="$scratch/pair-$1"
