@@ -1,3 +1,4 @@
+#include "PLFileSystemWatcher.h"
 #include "PLUserDefaults.h"
 #include "TSResource.h"
 #include "TSLPreferenceKeys.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -192,6 +194,36 @@ TEST_F(TSResourceTest, OwnSaveIsNotReportedAndClearsTheMark)
     EXPECT_FALSE(resource->ignoreNextRenameEvent());
     spinFor(1200);
     EXPECT_EQ(dirtyNotices, 0);
+    QObject::disconnect(connection);
+    manager.removeResource(resource);
+}
+
+// A large save outlasts the short window in which this process's writes are
+// left out, and the main thread may stay busy with the saved text before it
+// reads the file's events: they are still its own, and the window must not
+// be told to read the file again while it compares it anew. A later change by
+// another program is still told.
+TEST_F(TSResourceTest, OwnSaveOutlastingTheWriteWindowIsNotReportedButALaterChangeIs)
+{
+    TSResourceManager &manager = TSResourceManager::sharedManager();
+    const QString path = makeFile(QStringLiteral("large.txt"));
+    const auto resource = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first();
+    int dirtyNotices = 0;
+    const auto connection = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
+                                             [&](const std::shared_ptr<TSResource> &dirty) { dirtyNotices += dirty == resource; });
+    const auto busyPastTheWindow = [] { QThread::msleep(PLFileSystemWatcher::OwnWriteWindowMilliseconds + 300); };
+    resource->willWriteToURL(resource->dataURL());
+    writeFile(path + ".new", "saved by us\n");
+    busyPastTheWindow();
+    ASSERT_EQ(std::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+    resource->didWriteToURL(resource->dataURL());
+    busyPastTheWindow();
+    spinFor(1200);
+    EXPECT_EQ(dirtyNotices, 0);
+
+    writeFile(path + ".swp", "saved by an editor\n");
+    ASSERT_EQ(std::rename(QFile::encodeName(path + ".swp").constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_TRUE(spinUntil([&] { return dirtyNotices > 0; }));
     QObject::disconnect(connection);
     manager.removeResource(resource);
 }
