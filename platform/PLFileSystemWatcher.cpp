@@ -7,12 +7,44 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <optional>
+
 #include <sys/inotify.h>
+#include <sys/stat.h>
 
 namespace {
 
+// What tells one version of a file from another: a write in place changes
+// the size or a time, a safe save brings another inode.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
 QMutex ownWritesMutex;
+// Path -> when this process began writing it.
 QHash<QString, qint64> ownWrites;
+// Path -> the file this process last wrote there.
+QHash<QString, FileIdentity> ownWrittenFiles;
 
 QByteArray parentOf(const QByteArray &path)
 {
@@ -209,11 +241,24 @@ void PLFileSystemWatcher::noteWriteByThisProcess(const QString &path)
     ownWrites.insert(QDir::cleanPath(path), QDateTime::currentMSecsSinceEpoch());
 }
 
+void PLFileSystemWatcher::noteWriteByThisProcessFinished(const QString &path)
+{
+    const QString cleanPath = QDir::cleanPath(path);
+    const std::optional<FileIdentity> written = identityOf(cleanPath);
+    QMutexLocker lock(&ownWritesMutex);
+    if (written)
+        ownWrittenFiles.insert(cleanPath, *written);
+    else
+        ownWrittenFiles.remove(cleanPath);
+}
+
 bool PLFileSystemWatcher::isOwnWrite(const QString &path)
 {
+    const QString cleanPath = QDir::cleanPath(path);
     QMutexLocker lock(&ownWritesMutex);
-    const auto it = ownWrites.constFind(QDir::cleanPath(path));
-    if (it == ownWrites.constEnd())
-        return false;
-    return QDateTime::currentMSecsSinceEpoch() - *it <= OwnWriteWindowMilliseconds;
+    const auto began = ownWrites.constFind(cleanPath);
+    if (began != ownWrites.constEnd() && QDateTime::currentMSecsSinceEpoch() - *began <= OwnWriteWindowMilliseconds)
+        return true;
+    const auto written = ownWrittenFiles.constFind(cleanPath);
+    return written != ownWrittenFiles.constEnd() && identityOf(cleanPath) == *written;
 }

@@ -58,6 +58,11 @@ public:
     // Announces that this process writes the path now; watchers that ignore
     // their own process's changes drop the path's events for a short while.
     static void noteWriteByThisProcess(const QString &path);
+    // Announces that this process has finished writing the path: its events
+    // stay left out for as long as the file there is the one written, however
+    // late they are read (after a long write, or while the main thread works
+    // on the saved text).
+    static void noteWriteByThisProcessFinished(const QString &path);
 
 signals:
     void eventsReceived(const QList<PLFileSystemWatcher::Event> &events);

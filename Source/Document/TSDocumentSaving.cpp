@@ -184,6 +184,8 @@ bool TSDocument::writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, 
         m_urlBeingSaved.clear();
         return false;
     }
+    if (operation == SaveAsOperation)
+        PLFileSystemWatcher::noteWriteByThisProcessFinished(url.toLocalFile());
     // Save To writes a copy: the side stays on its own file with its edits unsaved there.
     if (operation == SaveToOperation)
         return true;

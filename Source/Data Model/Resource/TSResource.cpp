@@ -425,6 +425,7 @@ void TSResource::willWriteToURL(const QUrl &url)
 
 void TSResource::didWriteToURL(const QUrl &url)
 {
+    PLFileSystemWatcher::noteWriteByThisProcessFinished(url.toLocalFile());
     // Only a write to the resource's own file; a copy written elsewhere leaves it alone.
     if (url == dataURL())
         resetBookmarkFromFileURL(url);

@@ -1,3 +1,4 @@
+#include "PLFileSystemWatcher.h"
 #include "PLUserDefaults.h"
 #include "TSResource.h"
 #include "TSLPreferenceKeys.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -29,6 +31,28 @@ protected:
     }
 
     QTemporaryDir folder;
+};
+
+// A file's resource as the manager watches it, with the notices that it
+// changed on disk counted; it is given back to the manager at the end.
+struct WatchedResource
+{
+    explicit WatchedResource(const QString &path)
+        : resource(manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first())
+    {
+        connection = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
+                                      [this](const std::shared_ptr<TSResource> &dirty) { dirtyNotices += dirty == resource; });
+    }
+    ~WatchedResource()
+    {
+        QObject::disconnect(connection);
+        manager.removeResource(resource);
+    }
+
+    TSResourceManager &manager = TSResourceManager::sharedManager();
+    std::shared_ptr<TSResource> resource;
+    int dirtyNotices = 0;
+    QMetaObject::Connection connection;
 };
 
 } // namespace
@@ -179,21 +203,41 @@ TEST_F(TSResourceTest, RenameIsFollowedAndAnExplicitFileNameFollowsIt)
 
 TEST_F(TSResourceTest, OwnSaveIsNotReportedAndClearsTheMark)
 {
-    TSResourceManager &manager = TSResourceManager::sharedManager();
     const QString path = makeFile(QStringLiteral("saved.txt"));
-    const auto resource = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first();
-    int dirtyNotices = 0;
-    const auto connection = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
-                                             [&](const std::shared_ptr<TSResource> &dirty) { dirtyNotices += dirty == resource; });
+    WatchedResource watched(path);
+    const auto &resource = watched.resource;
     resource->willWriteToURL(resource->dataURL());
     writeFile(path + ".new", "saved by us\n");
     ASSERT_TRUE(std::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
     resource->updatePathImmediatelyWithoutDirtying();
     EXPECT_FALSE(resource->ignoreNextRenameEvent());
     spinFor(1200);
-    EXPECT_EQ(dirtyNotices, 0);
-    QObject::disconnect(connection);
-    manager.removeResource(resource);
+    EXPECT_EQ(watched.dirtyNotices, 0);
+}
+
+// A large save outlasts the short window in which this process's writes are
+// left out, and the main thread may stay busy with the saved text before it
+// reads the file's events: they are still its own, and the window must not
+// be told to read the file again while it compares it anew. A later change by
+// another program is still told.
+TEST_F(TSResourceTest, OwnSaveOutlastingTheWriteWindowIsNotReportedButALaterChangeIs)
+{
+    const QString path = makeFile(QStringLiteral("large.txt"));
+    WatchedResource watched(path);
+    const auto &resource = watched.resource;
+    const auto busyPastTheWindow = [] { QThread::msleep(PLFileSystemWatcher::OwnWriteWindowMilliseconds + 300); };
+    resource->willWriteToURL(resource->dataURL());
+    writeFile(path + ".new", "saved by us\n");
+    busyPastTheWindow();
+    ASSERT_EQ(std::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+    resource->didWriteToURL(resource->dataURL());
+    busyPastTheWindow();
+    spinFor(1200);
+    EXPECT_EQ(watched.dirtyNotices, 0);
+
+    writeFile(path + ".swp", "saved by an editor\n");
+    ASSERT_EQ(std::rename(QFile::encodeName(path + ".swp").constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_TRUE(spinUntil([&] { return watched.dirtyNotices > 0; }));
 }
 
 TEST_F(TSResourceTest, CopyReplacesTheDestinationOnlyWhenComplete)
