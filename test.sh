@@ -16,7 +16,9 @@ export QT_QPA_PLATFORM=offscreen
 # start one more of their own beside their display).
 bus=(dbus-run-session --)
 # Concurrent code must also hold up when only two processors are available.
-if ctest -N -L concurrency | grep -q 'Test *#'; then
+# (grep -q would stop reading early, and under pipefail ctest's broken pipe
+# would then skip these tests on a slow machine.)
+if [ -n "$(ctest -N -L concurrency | grep 'Test *#')" ]; then
     taskset -c 0,1 "${bus[@]}" ctest --output-on-failure -L concurrency --timeout 600
 fi
 # A window test that fails under the load of a cold run gets one more try;
