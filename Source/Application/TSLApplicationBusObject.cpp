@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <unistd.h>
-
 static const char ApplicationBusInterfacesXML[] = R"XML(  <interface name="org.freedesktop.Application">
     <method name="Activate">
       <arg name="platform_data" type="a{sv}" direction="in"/>
@@ -87,30 +85,12 @@ QString TSLApplicationBusObject::introspect(const QString &) const
     return QString::fromUtf8(ApplicationBusInterfacesXML) + servicesInterface;
 }
 
-// The session bus is the user's, but a bus can be shared: serve only callers
-// whose process runs as this user. The bus is asked once per caller: its
-// unique name is never given to another connection, and a question asked
-// while a long message is arriving waits behind that message.
-bool TSLApplicationBusObject::callerIsThisUser(const QDBusMessage &message, const QDBusConnection &connection)
-{
-    const auto known = m_callersOfThisUser.constFind(message.service());
-    if (known != m_callersOfThisUser.constEnd())
-        return *known;
-    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
-    const bool thisUser = uid.isValid() && uid.value() == ::getuid();
-    if (uid.isValid())
-        m_callersOfThisUser.insert(message.service(), thisUser);
-    return thisUser;
-}
-
 bool TSLApplicationBusObject::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
-    if (!callerIsThisUser(message, connection)) {
-        connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Not this user's request.")));
+    if (m_callers.refuseOtherUsers(message, connection))
         return true;
-    }
     const QString interface = message.interface();
     if ((interface.isEmpty() || interface == ApplicationInterface) && handleApplication(message, connection))
         return true;

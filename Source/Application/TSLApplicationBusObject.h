@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TSLApplicationServices.h"
+#include "TSLBusCallerCheck.h"
 
 #include <QDBusVirtualObject>
-#include <QHash>
 #include <QList>
 #include <QThreadPool>
 #include <QVariantMap>
@@ -44,7 +44,6 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
-    bool callerIsThisUser(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleApplication(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleServices(const QDBusMessage &message, const QDBusConnection &connection);
     bool handleActions(const QDBusMessage &message, const QDBusConnection &connection);
@@ -57,7 +56,6 @@ private:
     // One thread: reads and checks the services' and actions' requests (their
     // items, files and pictures) in the order they came, never the main thread.
     QThreadPool m_requestReader;
-    // By unique bus name.
-    QHash<QString, bool> m_callersOfThisUser;
+    TSLBusCallerCheck m_callers;
     bool m_registered = false;
 };

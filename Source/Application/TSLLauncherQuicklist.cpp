@@ -225,6 +225,8 @@ bool TSLLauncherQuicklist::handleMessage(const QDBusMessage &message, const QDBu
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
+    if (m_callers.refuseOtherUsers(message, connection))
+        return true;
     const QString interface = message.interface();
     if ((interface.isEmpty() || interface == LauncherEntryInterface) && message.member() == QLatin1String("Query")) {
         connection.send(message.createReply({ApplicationURI, QVariantMap {{QStringLiteral("quicklist"), QuicklistPath}}}));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSLBusCallerCheck.h"
+
 #include <QDBusVirtualObject>
 #include <QIcon>
 #include <QList>
@@ -13,8 +15,8 @@
 // served as a dbusmenu (com.canonical.dbusmenu) at QuicklistPath. The items
 // are built afresh by the maker each time a dock asks for the layout, and a
 // chosen item runs the action of the menu last served, so that an entry that
-// left the recents meanwhile still opens. Owned by the application delegate;
-// main thread.
+// left the recents meanwhile still opens. Only callers of this user are
+// served. Owned by the application delegate; main thread.
 class TSLLauncherQuicklist : public QDBusVirtualObject
 {
 public:
@@ -56,5 +58,6 @@ private:
     MenuMaker m_makeMenu;
     QList<Item> m_items;
     uint m_revision = 0;
+    TSLBusCallerCheck m_callers;
     bool m_registered = false;
 };
