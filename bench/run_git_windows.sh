@@ -73,7 +73,7 @@ source "$root/bench/history_repository.sh"
 ensure_history_repository
 
 scratch=$(mktemp -d)
-trap 'stop_application; rm -rf "$scratch"' EXIT
+trap 'stop_windowed_programs; rm -rf "$scratch"' EXIT
 # A returning user's home: no first-launch tour animating beside the windows.
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
 export XDG_CACHE_HOME="$scratch/home/.cache" TMPDIR="$scratch/tmp"
@@ -106,15 +106,9 @@ export TESSELLARIUM_PAINT_STAMPS="$scratch/stamps"
 pictures="$build/bench-git-windows-pictures"
 mkdir -p "$pictures"
 
-now_ns() { date +%s%N; }
-load() { cut -d' ' -f1-3 /proc/loadavg; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-column_median() { awk -v c="$2" '$c != "never" { print $c }' "$1" | median; }
-failures() { awk -v c="$2" '$c == "never" { n++ } END { print n + 0 }' "$1"; }
-
 # Ends every program that shows a window (tsdiff starts ours apart from the
 # watched command, so the watcher's end does not reach it), by its own id.
-stop_application() {
+stop_windowed_programs() {
     local pid
     for pid in $(xdotool search --class Tessellarium getwindowpid %@ 2>/dev/null | sort -u); do
         kill "$pid" 2>/dev/null || continue
@@ -138,7 +132,7 @@ watched() {
     start=$(now_ns)
     # Into a file: the program tsdiff started keeps the watcher's output open.
     "$watch" --timeout-ms 60000 --save "$pictures/$name.png" -- "$@" >"$scratch/watched" 2>>"$scratch/watch.log" || true
-    stop_application
+    stop_windowed_programs
     echo "$start $(awk '/^first/ { f = $2 } /^settled/ { s = $2 } END { print (f == "" ? "never" : f), (s == "" ? "never" : s) }' \
         "$scratch/watched")"
 }
