@@ -525,6 +525,7 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
     TSMainWindowController *controller = document->mainWindowController();
     ASSERT_TRUE(controller && spinUntil([&] { return controller->window()->isVisible(); }, 60000));
     spinFor(1000);
+    const QString loneTextSubtitle = document->subtitle();
 
     // From here on the main thread is watched: the longest time it went
     // without running its event loop, and each call's wait.
@@ -554,10 +555,12 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
         const QList<QProgressBar *> bars = controller->window()->findChildren<QProgressBar *>();
         return std::ranges::any_of(bars, [](const QProgressBar *bar) { return bar->isVisible(); });
     };
-    ASSERT_TRUE(spinUntil([&] { return comparing(); }, 60000));
-    const qint64 comparingFrom = clock.elapsed();
-    ASSERT_TRUE(spinUntil([&] { return !comparing(); }, 240000));
-    const qint64 compared = clock.elapsed() - comparingFrom;
+    // The comparison has answered once the subtitle counts its changes. A
+    // change too long for word differences is settled so soon that the bar,
+    // which waits before it shows, may never show at all.
+    ASSERT_TRUE(spinUntil([&] { return comparing() || document->subtitle() != loneTextSubtitle; }, 60000));
+    ASSERT_TRUE(spinUntil([&] { return !comparing() && document->subtitle() != loneTextSubtitle; }, 240000));
+    const qint64 compared = clock.elapsed() - answered;
     // The reader moves through the change; each move paints lines of it.
     spinFor(1000);
     for (const auto &[key, modifiers] : {std::pair(Qt::Key_End, Qt::ControlModifier), std::pair(Qt::Key_PageUp, Qt::NoModifier),
@@ -579,7 +582,7 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
             longestAfterAnswer = std::max(longestAfterAnswer, ping.wait);
     }
     std::cout << "[ WAITS    ] " << waits.join(" ").toStdString() << " ms; answered after " << answered
-              << " ms; compared in " << compared << " ms; main thread held at most " << longestHold << " ms (until " << longestHoldEnded << " ms)"
+              << " ms; compared " << compared << " ms later; main thread held at most " << longestHold << " ms (until " << longestHoldEnded << " ms)"
               << std::endl;
     EXPECT_GT(pinger.pings.size(), 10);
     // Calls that came behind the long message wait while the bus hands it
