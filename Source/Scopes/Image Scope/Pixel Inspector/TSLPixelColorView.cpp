@@ -173,7 +173,12 @@ QString TSLPixelColorView::resolvedValueFormat() const
 
 QString TSLPixelColorView::stringForValue(double value) const
 {
-    return QString::asprintf(resolvedValueFormat().toUtf8().constData(), value);
+    QString text = QString::asprintf(resolvedValueFormat().toUtf8().constData(), value);
+    // A colour conversion leaves tiny negative values where a channel is
+    // empty: what rounds to zero reads "0.000", never "-0.000".
+    if (text.startsWith(u'-') && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) { return c == u'0' || c == u'.'; }))
+        text.remove(0, 1);
+    return text;
 }
 
 void TSLPixelColorView::updateReservedValueLength()

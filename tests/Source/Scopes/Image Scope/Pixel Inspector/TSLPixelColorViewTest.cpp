@@ -37,6 +37,17 @@ TEST(TSLPixelColorView, FractionsWithoutLabelsFormatOrRange)
     EXPECT_TRUE(view.placeholderField()->text().isEmpty());
 }
 
+// A colour conversion leaves tiny negative values where a channel is empty.
+TEST(TSLPixelColorView, AValueThatRoundsToZeroHasNoSign)
+{
+    TSLPixelColorView view;
+    view.setChannelValues({0.214, -0.0000001, 0.221});
+    EXPECT_EQ(valueTexts(view), QStringList({"0.214", "0.000", "0.221"}));
+    EXPECT_EQ(view.toolTip(), "Red: 0.214, Green: 0.000, Blue: 0.221");
+    view.setChannelValues({-0.25, 0.5, 1.0});
+    EXPECT_EQ(valueTexts(view)[0], "-0.250") << "a value below zero keeps its sign";
+}
+
 TEST(TSLPixelColorView, TheRangeReservesTheWidthOfEveryValue)
 {
     TSLPixelColorView view;
