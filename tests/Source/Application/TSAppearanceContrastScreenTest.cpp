@@ -1272,6 +1272,13 @@ TEST_F(TSFreshStartScreenTest, TheChosenWhatsNewSymbolStandsOutFromTheSelection)
             << "the symbol of " << row.data().toString().toStdString();
         saveScreenshot(window, QStringLiteral("layout-whats-new-chosen-%1.png").arg(QLatin1String(appearanceName(appearance))));
     }
+    // The window remembers its page for the next start: the rows after this
+    // one expect the recent comparisons under the banner.
+    const QModelIndexList recents =
+        sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Recents"), 1, Qt::MatchExactly);
+    ASSERT_FALSE(recents.isEmpty());
+    ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(recents.first()).center()));
+    ASSERT_TRUE(spinUntil([&] { return sidebar->selectionModel()->isSelected(recents.first()); }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowActivationScreenTest,
