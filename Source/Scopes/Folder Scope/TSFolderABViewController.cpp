@@ -167,6 +167,8 @@ void TSFolderABViewController::applyPresentationMode()
 
 void TSFolderABViewController::reloadData()
 {
+    // The rows may already be others (or searched): the folders still to open were chosen among the old ones.
+    m_viewControllerA->stopExpandingInSlices();
     m_reloadTimer->start(ReloadDelayMilliseconds, [this] { reloadDataNow(); });
 }
 
@@ -175,6 +177,7 @@ void TSFolderABViewController::reloadDataNow()
     m_reloadTimer->stop();
     if (!isViewLoaded())
         return;
+    m_viewControllerA->stopExpandingInSlices();
     bool structural = false;
     if (m_gutter && m_gutter->view()->parentWidget() != m_abView) {
         m_abView->setGutterView(m_gutter->view());
@@ -194,7 +197,7 @@ void TSFolderABViewController::reloadDataNow()
     if (m_dataSource && m_dataSource->finalizedContents()) {
         const auto state = m_dataSource->currentExpansionState();
         if (!m_dataSource->searchFilterString().isEmpty() && !state)
-            m_viewControllerA->expandAllItems();
+            m_viewControllerA->expandAllItemsForSearch();
         else if (state || !PLUserDefaults::standardUserDefaults().boolForKey(AutomaticallyExpandChangesKey))
             m_viewControllerA->restoreExpansionState(state);
         else
@@ -264,7 +267,9 @@ void TSFolderABViewController::rememberExpansion(const QModelIndex &rowItem)
     const TSFolderScopeRowData *row = m_model.rowItem(rowItem);
     if (state && row)
         state->setExpanded(m_viewControllerA->isOutlineViewExpandedForRowItem(row), row);
-    else if (!state)
+    // The user's first change records the whole outline. Folders the program
+    // opens by itself start no record: they open again when the rows change.
+    else if (!state && !m_viewControllerA->isExpandingByItself())
         m_dataSource->setCurrentExpansionState(m_viewControllerA->generateExpansionStateSnapshot());
 }
 

@@ -136,8 +136,15 @@ public:
     // (or ExpansionSliceRows rows opened) and the next after the events
     // waiting, so that the window answers while the folders of a large
     // comparison open. Any other expansion or collapse asked for drops the
-    // slices still to come.
+    // slices still to come, and so does a reload: the rows they would open
+    // may be gone or shown under a search.
     void expandChangedItemsInSlices();
+    void stopExpandingInSlices();
+    // Every folder open, as a search shows its results.
+    void expandAllItemsForSearch();
+    // True while the program opens folders by itself (a slice, or a search's
+    // results): not the user's choice to remember.
+    bool isExpandingByItself() const { return m_expandingByItself; }
     static constexpr int ExpansionSliceMilliseconds = 30;
     static constexpr qsizetype ExpansionSliceRows = 2000;
     void collapseUnchangedItems();
@@ -254,7 +261,6 @@ private:
     void expandOrCollapseFolderRows(bool expand, bool (*applies)(const TSFolderScopeRowData &));
     void setRowExpanded(const TSFolderScopeRowData *row, bool expanded);
     void expandNextSlice();
-    void stopExpandingInSlices();
     QColor labelColor() const;
     QColor secondaryLabelColor() const;
 
@@ -282,4 +288,5 @@ private:
     TSFolderScopeRowData::Rows m_rowsToExpand;
     qsizetype m_nextRowToExpand = 0;
     QTimer m_expansionSliceTimer;
+    bool m_expandingByItself = false;
 };

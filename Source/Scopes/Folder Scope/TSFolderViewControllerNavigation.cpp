@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -141,6 +142,7 @@ void TSFolderViewController::expandNextSlice()
     while (m_nextRowToExpand < m_rowsToExpand.size()) {
         const TSFolderScopeRowData &row = *m_rowsToExpand.at(m_nextRowToExpand++);
         if (isChangedFolder(row)) {
+            const QScopedValueRollback byItself(m_expandingByItself, true);
             setRowExpanded(&row, true);
             openedRows += row.contents().value_or(TSFolderScopeRowData::Rows()).size();
         }
@@ -175,6 +177,12 @@ void TSFolderViewController::expandAllItems()
     stopExpandingInSlices();
     for (QTreeView *outline : outlinesOfSameRows(outlineView(), m_syncController))
         outline->expandAll();
+}
+
+void TSFolderViewController::expandAllItemsForSearch()
+{
+    const QScopedValueRollback byItself(m_expandingByItself, true);
+    expandAllItems();
 }
 
 void TSFolderViewController::collapseAllItems()

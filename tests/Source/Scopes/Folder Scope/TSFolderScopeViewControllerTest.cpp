@@ -835,3 +835,50 @@ TEST_F(FolderScopeViewTest, FinishedContentsExpandAsRememberedAllWhileSearchingO
     EXPECT_TRUE(expanded("same")) << "a search shows every folder open";
     defaults.removeObjectForKey(TSFolderABViewController::AutomaticallyExpandChangesKey);
 }
+
+TEST_F(FolderScopeViewTest, ASearchTypedWhileChangedFoldersOpenShowsEveryFolderOpenAndRemembersNothingForIt)
+{
+    // "first" opens more rows than one slice does, so "then" waits for the next slice.
+    for (FolderFixture *side : {&pair.a, &pair.b}) {
+        side->makeFolder(QStringLiteral("first"));
+        side->makeFolder(QStringLiteral("then"));
+        side->makeFolder(QStringLiteral("same"));
+        side->writeFile(QStringLiteral("same/x.txt"), "same");
+        for (qsizetype file = 0; file < TSFolderViewController::ExpansionSliceRows; ++file)
+            side->writeFile(QStringLiteral("first/%1.txt").arg(file), "same");
+    }
+    pair.a.writeFile(QStringLiteral("first/changed.dat"), "new");
+    pair.b.writeFile(QStringLiteral("first/changed.dat"), "old");
+    pair.a.writeFile(QStringLiteral("then/x.txt"), "new");
+    pair.b.writeFile(QStringLiteral("then/x.txt"), "old");
+    auto &defaults = PLUserDefaults::standardUserDefaults();
+    defaults.setObject(true, TSFolderABViewController::AutomaticallyExpandChangesKey);
+    open();
+    TSFolderScopeDataController &data = scope.dataController();
+    TSFolderABViewController *detail = scope.detailViewController();
+    TSFolderViewController *sideA = detail->viewControllerA();
+    const auto expanded = [&](const char *name) {
+        return sideA->isOutlineViewExpandedForRowItem(row(QLatin1String("/") + QLatin1String(name)).get());
+    };
+    ASSERT_TRUE(data.finalizedContents());
+    sideA->collapseAllItems();
+    data.setCurrentExpansionState(nullptr);
+    detail->reloadDataNow();
+    ASSERT_TRUE(expanded("first"));
+    ASSERT_FALSE(expanded("then")) << "the test needs a slice still to come";
+
+    data.setSearchFilterString(QStringLiteral("x.txt"));
+    waitUntil([&] { return data.finalizedContents() && !detail->hasPendingReload(); });
+    EXPECT_FALSE(data.currentExpansionState()) << "the search shows every folder open, and that is not a choice to remember";
+    EXPECT_TRUE(expanded("then"));
+    EXPECT_TRUE(expanded("same")) << "a folder without changes opens too";
+    EXPECT_EQ(detail->outlineModel().rowCount(), 2) << "only the folders holding x.txt are shown";
+
+    // Closing the search shows the changed folders open again.
+    data.setSearchFilterString(QString());
+    waitUntil([&] { return data.finalizedContents() && !detail->hasPendingReload(); });
+    waitUntil([&] { return expanded("then"); });
+    EXPECT_TRUE(expanded("first"));
+    EXPECT_FALSE(expanded("same"));
+    defaults.removeObjectForKey(TSFolderABViewController::AutomaticallyExpandChangesKey);
+}
