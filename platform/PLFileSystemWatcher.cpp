@@ -2,13 +2,15 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 
+#include <memory>
 #include <optional>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 
@@ -119,19 +121,39 @@ void PLFileSystemWatcher::stop()
     m_pending.clear();
 }
 
+// Each folder is watched before it is listed, so that a subfolder made
+// after the listing is told by the watch. The entries' types come from
+// readdir: only an entry whose type the file system does not give is
+// stat'ed, and links are not followed.
 bool PLFileSystemWatcher::addFolderTree(const QByteArray &nativePath)
 {
-    const int root = PLInotifyCenter::sharedCenter().addWatch(nativePath, this);
-    if (root < 0)
-        return false;
-    m_watchedPaths.insert(root, nativePath);
-    QDirIterator folders(QFile::decodeName(nativePath), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                         QDirIterator::Subdirectories);
-    while (folders.hasNext()) {
-        const QByteArray folder = QFile::encodeName(folders.next());
-        const int watch = PLInotifyCenter::sharedCenter().addWatch(folder, this);
-        if (watch >= 0)
-            m_watchedPaths.insert(watch, folder);
+    PLInotifyCenter &center = PLInotifyCenter::sharedCenter();
+    QList<QByteArray> folders{nativePath};
+    bool isRoot = true;
+    while (!folders.isEmpty()) {
+        const QByteArray folder = folders.takeLast();
+        const int watch = center.addWatch(folder, this);
+        if (watch < 0) {
+            if (isRoot)
+                return false;
+            continue;
+        }
+        isRoot = false;
+        m_watchedPaths.insert(watch, folder);
+        const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.constData()), ::closedir);
+        while (const dirent *entry = directory ? ::readdir(directory.get()) : nullptr) {
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat status {};
+                isFolder = ::fstatat(::dirfd(directory.get()), name, &status, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISDIR(status.st_mode);
+            }
+            if (isFolder)
+                folders.append((folder.endsWith('/') ? folder : folder + '/') + name);
+        }
     }
     return true;
 }
