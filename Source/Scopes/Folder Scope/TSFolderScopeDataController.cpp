@@ -122,6 +122,12 @@ quint64 TSFolderScopeDataController::numberOfIgnoredItems() const
     return count;
 }
 
+// Every file of the tree listed and read.
+static bool isReadWhole(const TSFileSystemItemRep &tree)
+{
+    return tree.granularity() == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
+}
+
 bool TSFolderScopeDataController::finalizedContents() const
 {
     const TSScopeStateDescriptor *state = currentStateDescriptor();
@@ -129,11 +135,8 @@ bool TSFolderScopeDataController::finalizedContents() const
         return false;
     const auto treeA = folderTree(state->dataA);
     const auto treeB = folderTree(state->dataB);
-    const auto scannedFully = [](const std::shared_ptr<TSFileSystemItemRep> &tree) {
-        return tree && tree->granularity() == FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
-    };
-    return scannedFully(treeA) && scannedFully(treeB) && hasDiffs() && hasContents() && hasUnfilteredContents()
-        && m_pendingOperations.isEmpty();
+    return treeA && isReadWhole(*treeA) && treeB && isReadWhole(*treeB) && hasDiffs() && hasContents()
+        && hasUnfilteredContents() && m_pendingOperations.isEmpty();
 }
 
 TSFolderScopeDataController::Rows TSFolderScopeDataController::flatUnfilteredContents()
@@ -449,6 +452,12 @@ void TSFolderScopeDataController::updateUserInterfaceToReflectCurrentState()
     const auto difference = folderDifference(state);
     // Two-sided rows are only built with their differences.
     if (treeA && treeB && !difference)
+        return;
+    // A side whose files are all read beside one still being read tells the
+    // rows nothing new: a pair of files is compared once both are read. Rows
+    // made then would be made again when the other side ends, on the
+    // processors its reading needs.
+    if (treeA && treeB && hasUnfilteredContents() && isReadWhole(*treeA) != isReadWhole(*treeB))
         return;
     updateContents(contentsA, contentsB, difference ? difference->folderDiffs() : QList<TSFolderDiff>());
     emit progressStatusUpdateRequested();
