@@ -51,6 +51,7 @@
 #include <QCheckBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QHash>
 #include <QLabel>
@@ -63,6 +64,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextLayout>
 #include <QToolBar>
@@ -130,6 +132,27 @@ QRect serverFrame(const QWidget *window)
             if (line.trimmed().startsWith(field))
                 *value = line.trimmed().mid(field.size()).trimmed().toInt();
     return {left, top, width, height};
+}
+
+// The X window the window manager keeps the window over (its
+// WM_TRANSIENT_FOR), 0 for none.
+WId transientFor(const QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_TRANSIENT_FOR")});
+    if (!xprop.waitForFinished(10000))
+        return 0;
+    static const QRegularExpression owner(QStringLiteral("window id # (0x[0-9a-fA-F]+)"));
+    const QRegularExpressionMatch found = owner.match(QString::fromLocal8Bit(xprop.readAllStandardOutput()));
+    return found.hasMatch() ? WId(found.captured(1).toULongLong(nullptr, 16)) : 0;
+}
+
+// The whole screen at once, saved under the name: the moment a check failed.
+void saveFailingMoment(const QString &name)
+{
+    const QString path = screenshotPath(QStringLiteral("failed-") + name);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(path)) << path.toStdString();
+    std::cout << "screenshot of the failure: " << path.toStdString() << std::endl;
 }
 
 // Every window and alert the application shows lies wholly on the screen.
@@ -942,14 +965,35 @@ void expectTourTextsRead(QWidget *window)
     }
 }
 
-// The preview's text, in the view's own colours, reads on its background.
+// The preview's text reads on its background: the plain text, and each
+// stretch its styles colour (the keywords, the numbers, the comment).
 void expectStyledTextReads(QWidget *window)
 {
     auto *view = window->findChild<QTextEdit *>();
     ASSERT_NE(view, nullptr) << "no styled text shown";
-    const QRect text(QPoint(0, 0), QSize(view->viewport()->width(),
-                                          std::min(view->viewport()->height(), int(view->document()->size().height()))));
-    EXPECT_GE(shownContrast(view->viewport(), text), kTextContrast) << "the styled text";
+    QWidget *viewport = view->viewport();
+    const QRect text(QPoint(0, 0), QSize(viewport->width(), std::min(viewport->height(), int(view->document()->size().height()))));
+    EXPECT_GE(shownContrast(viewport, text), kTextContrast) << "the styled text";
+    const QImage shown = shownPixels(viewport, viewport->rect());
+    const QRgb background = dominantColour(shown, 0, shown.height());
+    int stretches = 0;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextFragment stretch = part.fragment();
+            if (!stretch.charFormat().hasProperty(QTextFormat::ForegroundBrush) || stretch.text().trimmed().isEmpty())
+                continue;
+            QTextCursor cursor(view->document());
+            cursor.setPosition(stretch.position());
+            const QRect start = view->cursorRect(cursor);
+            cursor.setPosition(stretch.position() + stretch.length());
+            const QRect end = view->cursorRect(cursor);
+            ++stretches;
+            EXPECT_GE(contrastAgainst(viewport, QRect(start.topLeft(), QPoint(end.left(), start.bottom())), background),
+                      kTextContrast)
+                << "the styled stretch \"" << stretch.text().toStdString() << "\"";
+        }
+    }
+    EXPECT_GE(stretches, 3) << "too few styled stretches to judge";
 }
 
 QList<ShownText> knownTexts(Texts kind, QWidget *window)
@@ -988,6 +1032,12 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
             if (kind.showState)
                 kind.showState(window, state);
             spinFor(300);
+            QString name = QStringLiteral("appearance-%1-then-%2-%3").arg(QLatin1String(first.name),
+                                                                          QLatin1String(appearanceName(appearance)),
+                                                                          QLatin1String(kind.name));
+            if (!state.isEmpty())
+                name += u'-' + state.toLower();
+            const bool failedBefore = HasFailure();
             const QList<ShownText> texts = knownTexts(kind.texts, window);
             if (kind.texts != Texts::none) {
                 EXPECT_GE(texts.size(), kind.texts == Texts::document ? 4 : 2) << "too few texts found to judge";
@@ -998,14 +1048,11 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
             }
             if (kind.expectMarksRead)
                 kind.expectMarksRead(window);
+            if (!failedBefore && HasFailure())
+                saveFailingMoment(name + QStringLiteral(".png"));
             expectWindowsOnScreen();
             if (openedPopover)
                 expectPopoverShownOverItsWindow(openedPopover, window);
-            QString name = QStringLiteral("appearance-%1-then-%2-%3").arg(QLatin1String(first.name),
-                                                                          QLatin1String(appearanceName(appearance)),
-                                                                          QLatin1String(kind.name));
-            if (!state.isEmpty())
-                name += u'-' + state.toLower();
             saveScreenshot(window, name + QStringLiteral(".png"));
         }
     }
@@ -1062,20 +1109,24 @@ INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
 // tour they open would otherwise be what the welcome rows find.
 using TSWindowLayoutScreenTest = TSAppearanceContrastScreenTest;
 
-// The alert that names a file the program could not load opens over the
-// comparison it belongs to and has the keyboard as it opens: Return pressed
-// on the X server, with no click on the alert first, closes it.
+// The alert that names a file the program could not load opens as a dialog
+// of the comparison it belongs to, in the middle of it and wholly over it,
+// and has the keyboard as it opens: Return pressed on the X server, with no
+// click on the alert first, closes it.
 TEST_P(TSWindowLayoutScreenTest, TheAlertOfAFileNotLoadedOpensOverItsWindowWithTheKeyboard)
 {
     QPointer<QWidget> alert = openNotLoadedAlert();
     ASSERT_NE(alert, nullptr) << "no alert named the file";
     QWidget *comparison = shownDocumentWindow();
     ASSERT_NE(comparison, nullptr) << "no comparison of the file that loaded";
+    EXPECT_EQ(transientFor(alert), comparison->winId()) << "the alert is no dialog of its comparison";
     const QRect alertFrame = serverFrame(alert);
     const QRect comparisonFrame = serverFrame(comparison);
-    EXPECT_TRUE(comparisonFrame.contains(alertFrame.center()))
-        << "the alert at " << alertFrame.x() << "," << alertFrame.y() << " lies away from its comparison at "
-        << comparisonFrame.x() << "," << comparisonFrame.y() << " " << comparisonFrame.width() << "×" << comparisonFrame.height();
+    EXPECT_TRUE(comparisonFrame.contains(alertFrame)
+                && std::abs(alertFrame.center().x() - comparisonFrame.center().x()) <= comparisonFrame.width() / 10)
+        << "the alert at " << alertFrame.x() << "," << alertFrame.y() << " " << alertFrame.width() << "×"
+        << alertFrame.height() << " lies away from the middle of its comparison at " << comparisonFrame.x() << ","
+        << comparisonFrame.y() << " " << comparisonFrame.width() << "×" << comparisonFrame.height();
     EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == alert; }, 10000)) << "the alert has not the keyboard";
     saveScreenshot(comparison, QStringLiteral("layout-alert-not-loaded.png"));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
@@ -1266,9 +1317,18 @@ TEST_F(TSFreshStartScreenTest, TheChosenWhatsNewSymbolStandsOutFromTheSelection)
         SCOPED_TRACE(appearanceName(appearance));
         switchAppearance(appearance);
         spinFor(300);
-        const QRect rowArea = sidebar->visualRect(row);
-        EXPECT_GE(shownContrast(sidebar->viewport(), QRect(rowArea.topLeft(), QSize(rowArea.height(), rowArea.height()))),
-                  kControlContrast)
+        // The symbol where the row's style draws it, against the selection
+        // that fills most of the row.
+        QStyleOptionViewItem option;
+        option.initFrom(sidebar->viewport());
+        option.rect = sidebar->visualRect(row);
+        option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        option.decorationSize = sidebar->iconSize();
+        option.icon = row.data(Qt::DecorationRole).value<QIcon>();
+        option.text = row.data().toString();
+        const QRect symbol = sidebar->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, sidebar);
+        const QImage shownRow = shownPixels(sidebar->viewport(), option.rect);
+        EXPECT_GE(contrastAgainst(sidebar->viewport(), symbol, dominantColour(shownRow, 0, shownRow.height())), kControlContrast)
             << "the symbol of " << row.data().toString().toStdString();
         saveScreenshot(window, QStringLiteral("layout-whats-new-chosen-%1.png").arg(QLatin1String(appearanceName(appearance))));
     }
