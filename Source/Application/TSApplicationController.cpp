@@ -35,6 +35,7 @@
 #include "TSLTextEditorHelper.h"
 #include "TSLMergeModel.h"
 #include "TSMainMenu.h"
+#include "TSMainWindowTabGroup.h"
 #include "TSMergeDocument.h"
 #include "TSRegisterNamedValueTransformers.h"
 #include "TSStagingController.h"
@@ -68,6 +69,8 @@ TSApplicationController::TSApplicationController(QObject *parent)
     connect(&TSLSoftwareUpdateManager::shared(), &TSLSoftwareUpdateManager::showSoftwareUpdate, this,
             [this](TSLSoftwareUpdateManager *manager) { showSoftwareUpdate(manager); });
     TSLWelcomeWindowController::setUpdateInstalledQuery([] { return TSLSoftwareUpdateManager::shared().newUpdateInstalled(); });
+    // The title bar's close and Close Window ask about each edited tab in turn.
+    TSMainWindowTabGroup::setCloseReview(&TSApplicationTerminationReview::reviewTabsBeforeClose);
 }
 
 TSApplicationController::~TSApplicationController()

@@ -3,6 +3,7 @@
 #include "TSChangesetDocument.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 
 #include <QEventLoop>
@@ -32,6 +33,16 @@ bool TSApplicationTerminationReview::reviewEditedDocuments(const QList<TSDocumen
     for (TSDocument *document : std::as_const(discarded))
         document->setEditsDiscardedForQuit();
     return true;
+}
+
+bool TSApplicationTerminationReview::reviewTabsBeforeClose(const QList<TSMainWindow *> &tabs)
+{
+    QList<TSDocument *> documents;
+    for (TSMainWindow *tab : tabs) {
+        if (auto *controller = qobject_cast<TSMainWindowController *>(tab->windowController()); controller && controller->document())
+            documents.append(controller->document());
+    }
+    return reviewEditedDocuments(documents, &askAboutDocument, &saveDocumentAndWait);
 }
 
 bool TSApplicationTerminationReview::saveDocumentAndWait(TSDocument *document)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class TSDocument;
+class TSMainWindow;
 
 // The review of unsaved edits before the application quits or a window of
 // tabs closes: each edited document in turn is brought forward and the user
@@ -25,6 +26,10 @@ public:
     // were discarded closes without asking again. Documents without edits
     // are not asked about.
     static bool reviewEditedDocuments(const QList<TSDocument *> &documents, const Ask &ask, const SaveDocument &save);
+
+    // The review of the documents the tabs show, asked on screen, before a
+    // window of tabs closes; true when every tab may close.
+    static bool reviewTabsBeforeClose(const QList<TSMainWindow *> &tabs);
 
     // Saves the document (a changeset: every edited file of its items) and
     // waits for the save's answer, which may come from a panel; false when

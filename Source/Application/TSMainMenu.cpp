@@ -1,6 +1,5 @@
 #include "TSMainMenu.h"
 
-#include "TSApplicationTerminationReview.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSLResponderChain.h"
@@ -146,23 +145,11 @@ QAction *addActionItem(QMenu *menu, const char *title, const char *action, const
     return item;
 }
 
-// Closes the window in front with every tab it holds. The tabs' edits are
-// asked about one tab at a time, before any tab closes: a Cancel keeps every
-// tab open as it was.
+// Closes the window in front with every tab it holds; a window of tabs asks
+// about the tabs' edits one tab at a time first (TSMainWindowTabGroup).
 void closeKeyWindowWithItsTabs()
 {
-    QWidget *active = QApplication::activeWindow();
-    if (auto *group = qobject_cast<TSMainWindowTabGroup *>(active)) {
-        QList<TSDocument *> documents;
-        for (TSMainWindow *tab : group->windows()) {
-            if (auto *controller = qobject_cast<TSMainWindowController *>(tab->windowController()); controller && controller->document())
-                documents.append(controller->document());
-        }
-        if (!TSApplicationTerminationReview::reviewEditedDocuments(documents, &TSApplicationTerminationReview::askAboutDocument,
-                                                                   &TSApplicationTerminationReview::saveDocumentAndWait))
-            return;
-    }
-    if (active)
+    if (QWidget *active = QApplication::activeWindow())
         active->close();
 }
 

@@ -189,11 +189,39 @@ bool TSMainWindowTabGroup::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+static TSMainWindowTabGroup::CloseReview &closeReview()
+{
+    static TSMainWindowTabGroup::CloseReview review;
+    return review;
+}
+
+void TSMainWindowTabGroup::setCloseReview(CloseReview review)
+{
+    closeReview() = std::move(review);
+}
+
 void TSMainWindowTabGroup::closeEvent(QCloseEvent *event)
 {
+    // A second close while the review asks waits for the first one's answer.
+    if (m_isReviewingClose) {
+        event->ignore();
+        return;
+    }
+    // The questions run an event loop: the group may lose tabs, or go, meanwhile.
+    const QPointer<TSMainWindowTabGroup> self(this);
+    m_isReviewingClose = true;
+    const bool approved = !closeReview() || closeReview()(windows());
+    if (!self)
+        return;
+    m_isReviewingClose = false;
+    if (!approved) {
+        event->ignore();
+        return;
+    }
     // Closing the group window closes every tab; a tab that refuses (or
-    // whose document answers later) keeps the group open. Every tab is asked,
-    // so that each document runs its own close check.
+    // whose document answers later) keeps the group open. Each document
+    // still runs its own close check: one saved or let go in the review
+    // closes without asking again.
     bool everyTabClosed = true;
     for (TSMainWindow *window : windows())
         everyTabClosed = window->close() && everyTabClosed;

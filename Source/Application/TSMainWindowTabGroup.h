@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QStackedWidget;
 class QTabBar;
 class TSMainWindow;
@@ -39,6 +41,12 @@ public:
     void updateTabAccessoryView(TSMainWindow *window);
     QTabBar *tabBar() const { return m_tabBar; }
 
+    // Asks about the tabs' unsaved edits, one tab at a time, before a close
+    // of the whole group closes any tab; false (a Cancel) keeps them all
+    // open. The application sets it; without one each tab asks for itself.
+    using CloseReview = std::function<bool(const QList<TSMainWindow *> &tabs)>;
+    static void setCloseReview(CloseReview review);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -56,4 +64,5 @@ private:
     QStackedWidget *m_stack = nullptr;
     QList<QPointer<TSMainWindow>> m_windows;
     QPointer<TSMainWindow> m_selectedWindow;
+    bool m_isReviewingClose = false;
 };

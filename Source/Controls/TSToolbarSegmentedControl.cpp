@@ -1,5 +1,6 @@
 #include "TSToolbarSegmentedControl.h"
 
+#include "TSLDesktopContrast.h"
 #include "TSLResponderChain.h"
 #include "TSThemeColors.h"
 #include "TSToolbarSegmentedControlSegment.h"
@@ -40,6 +41,8 @@ TSToolbarSegmentedControl::TSToolbarSegmentedControl(QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_backgroundCornerRadius = TSToolbarSegmentedControlSegment::CornerRadius;
     viewDidChangeEffectiveAppearance();
+    connect(&TSLDesktopContrast::shared(), &TSLDesktopContrast::changed, this,
+            &TSToolbarSegmentedControl::viewDidChangeEffectiveAppearance);
 }
 
 TSToolbarSegmentedControl::~TSToolbarSegmentedControl()
@@ -262,6 +265,7 @@ void TSToolbarSegmentedControl::validateImmediately()
 void TSToolbarSegmentedControl::viewDidChangeEffectiveAppearance()
 {
     m_whiteValue = isDarkPalette(palette()) ? 1.0 : 0.0;
+    m_highContrast = TSLDesktopContrast::shared().isOn();
     updateLayer();
 }
 
@@ -277,6 +281,7 @@ void TSToolbarSegmentedControl::updateLayer()
 {
     const bool tinted = m_enabled && !m_enabledIndexes.isEmpty() && m_controlType == Selection && m_isHovered;
     m_backgroundColor = grayColor(m_whiteValue, tinted ? BackgroundHoverAlpha : 0);
+    m_borderColor = m_highContrast ? grayColor(m_whiteValue, HighContrastBorderAlpha) : QColor(Qt::transparent);
     update();
 }
 
@@ -305,13 +310,16 @@ bool TSToolbarSegmentedControl::eventFilter(QObject *watched, QEvent *event)
 
 void TSToolbarSegmentedControl::paintEvent(QPaintEvent *)
 {
-    if (m_segments.isEmpty() || m_backgroundColor.alpha() == 0)
+    if (m_segments.isEmpty() || (m_backgroundColor.alpha() == 0 && m_borderColor.alpha() == 0))
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(rect()), m_backgroundCornerRadius, m_backgroundCornerRadius);
+    // The one-pixel border lies inside the bounds.
+    rounded.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_backgroundCornerRadius, m_backgroundCornerRadius);
     painter.fillPath(rounded, m_backgroundColor);
+    if (m_borderColor.alpha() > 0)
+        painter.strokePath(rounded, QPen(m_borderColor, 1));
 }
 
 void TSToolbarSegmentedControl::showEvent(QShowEvent *event)

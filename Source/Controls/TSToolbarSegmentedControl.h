@@ -28,6 +28,8 @@ class TSToolbarSegmentedControl : public QWidget, public TSToolbarItemProtocol, 
 public:
     enum ControlType : int { Selection = 0, Momentary = 1, IndependentButtons = 2 };
     static constexpr double BackgroundHoverAlpha = 0.05;
+    // The border drawn round the row under the desktop's increased contrast.
+    static constexpr double HighContrastBorderAlpha = 0.75;
     static constexpr int NotFound = -1;
 
     explicit TSToolbarSegmentedControl(QWidget *parent = nullptr);
@@ -68,9 +70,9 @@ public:
     bool isHovered() const { return m_isHovered; }
     void setIsHovered(bool hovered);
     double whiteValue() const { return m_whiteValue; }
-    // Neither increased contrast nor toolbar button shapes can be read here;
-    // both count as off.
-    bool highContrast() const { return false; }
+    // The desktop's increased contrast (TSLDesktopContrast), as last drawn.
+    // Toolbar button shapes are no desktop setting here: they count as off.
+    bool highContrast() const { return m_highContrast; }
     bool showToolbarButtonShapes() const { return false; }
 
     void setCanOverflow(bool canOverflow) { m_canOverflow = canOverflow; }
@@ -118,6 +120,8 @@ private:
     double m_cornerRadius = 0;
     double m_backgroundCornerRadius = 0;
     QColor m_backgroundColor = Qt::transparent;
+    QColor m_borderColor = Qt::transparent;
+    bool m_highContrast = false;
     bool m_isHovered = false;
     bool m_canOverflow = false;
     bool m_followsOptionKey = false;

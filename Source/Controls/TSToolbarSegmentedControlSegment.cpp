@@ -1,5 +1,6 @@
 #include "TSToolbarSegmentedControlSegment.h"
 
+#include "TSLDesktopContrast.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSThemeColors.h"
@@ -10,6 +11,8 @@
 #include <QMetaMethod>
 #include <QPainter>
 
+#include <algorithm>
+
 TSToolbarSegmentedControlSegment::TSToolbarSegmentedControlSegment(QWidget *parent)
     : QAbstractButton(parent)
 {
@@ -19,6 +22,8 @@ TSToolbarSegmentedControlSegment::TSToolbarSegmentedControlSegment(QWidget *pare
     m_optionKeyHeld = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
     adjustFrameForNewContent();
     connect(this, &QAbstractButton::clicked, this, [this] { sendAction(); });
+    connect(&TSLDesktopContrast::shared(), &TSLDesktopContrast::changed, this,
+            &TSToolbarSegmentedControlSegment::viewDidChangeEffectiveAppearance);
 }
 
 TSToolbarSegmentedControl *TSToolbarSegmentedControlSegment::controlView() const
@@ -211,7 +216,7 @@ void TSToolbarSegmentedControlSegment::validateImmediately()
 void TSToolbarSegmentedControlSegment::viewDidChangeEffectiveAppearance()
 {
     m_whiteValue = isDarkPalette(palette()) ? 1.0 : 0.0;
-    m_highContrast = false;
+    m_highContrast = TSLDesktopContrast::shared().isOn();
     update();
 }
 
@@ -247,10 +252,12 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
     m_cell.separatorWidth = SeparatorWidth;
     m_cell.verticalSeparatorInset = VerticalSeparatorInset;
     if (isEnabled()) {
-        if (m_controlType != TSToolbarSegmentedControl::Selection && m_isHovered)
+        if (m_controlType != TSToolbarSegmentedControl::Selection && m_isHovered && !m_highContrast)
             fillAlpha = HoverFillAlpha;
         if (m_isMouseDown)
-            fillAlpha += PressFillAlpha;
+            fillAlpha += !m_highContrast ? PressFillAlpha
+                : m_controlType == TSToolbarSegmentedControl::Selection ? HighContrastSelectionPressFillAlpha
+                                                                         : HighContrastPressFillAlpha;
     }
     m_contentTint = QColor();
     if (m_controlType == TSToolbarSegmentedControl::IndependentButtons) {
@@ -264,12 +271,17 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
                                                                                                            : QPalette::Highlight)
                                             : palette().color(QPalette::Inactive, QPalette::WindowText);
     } else if (m_state == 1) {
-        fillAlpha += SelectedFillAlpha;
+        fillAlpha += m_highContrast ? HighContrastSelectedFillAlpha : SelectedFillAlpha;
+        // The strong fill is the label colour itself: the label takes the background's.
+        if (m_highContrast)
+            m_contentTint = m_whiteValue > 0 ? QColor(Qt::black) : QColor(Qt::white);
     }
     m_cell.drawFill = fillAlpha > 0;
-    m_cell.fillColor = m_cell.drawFill ? grayColor(m_whiteValue, fillAlpha) : QColor();
-    m_cell.drawSeparator = drawSeparator();
-    m_cell.separatorColor = m_cell.drawSeparator ? grayColor(m_whiteValue, SeparatorAlpha) : QColor(Qt::transparent);
+    // A selected mode-switch segment pressed under increased contrast adds up past opaque.
+    m_cell.fillColor = m_cell.drawFill ? grayColor(m_whiteValue, std::min(fillAlpha, 1.0)) : QColor();
+    m_cell.drawSeparator = m_highContrast || drawSeparator();
+    m_cell.separatorColor = m_cell.drawSeparator ? grayColor(m_whiteValue, m_highContrast ? HighContrastSeparatorAlpha : SeparatorAlpha)
+                                                 : QColor(Qt::transparent);
 }
 
 void TSToolbarSegmentedControlSegment::paintEvent(QPaintEvent *)

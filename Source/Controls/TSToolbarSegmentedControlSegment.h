@@ -32,6 +32,11 @@ public:
     static constexpr double PressFillAlpha = 0.07;
     static constexpr double SelectedFillAlpha = 0.07;
     static constexpr double SeparatorAlpha = 0.07;
+    // Under the desktop's increased contrast: strong fills and separators, no hover tint.
+    static constexpr double HighContrastSelectionPressFillAlpha = 0.75;
+    static constexpr double HighContrastPressFillAlpha = 0.33;
+    static constexpr double HighContrastSelectedFillAlpha = 0.66;
+    static constexpr double HighContrastSeparatorAlpha = 0.5;
     static constexpr double SeparatorWidth = 1;
     static constexpr double VerticalSeparatorInset = 4;
     static constexpr double InactiveWindowAlpha = 0.66;
@@ -79,7 +84,7 @@ public:
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double cornerRadius);
     double whiteValue() const { return m_whiteValue; }
-    // The increased-contrast setting cannot be read here; always false.
+    // The desktop's increased contrast (TSLDesktopContrast), as last drawn.
     bool highContrast() const { return m_highContrast; }
     bool isHovered() const { return m_isHovered; }
     void setIsHovered(bool hovered);

@@ -1,6 +1,7 @@
 #include "TSLMergeInfoToolbarItemViewController.h"
 
 #include "TSLCounterView.h"
+#include "TSLDesktopContrast.h"
 #include "TSLGradientView.h"
 #include "TSLSymbolImage.h"
 #include "TSThemeColors.h"
@@ -129,6 +130,8 @@ void TSLMergeInfoToolbarItemViewController::viewDidLoad()
 {
     QKViewController::viewDidLoad();
     m_initial = true;
+    connect(&TSLDesktopContrast::shared(), &TSLDesktopContrast::changed, this,
+            &TSLMergeInfoToolbarItemViewController::didChangeAppearance);
     didChangeAppearance();
     updateColors();
     view()->installEventFilter(this);
@@ -179,10 +182,9 @@ void TSLMergeInfoToolbarItemViewController::windowFrameDidChange()
 
 void TSLMergeInfoToolbarItemViewController::didChangeAppearance()
 {
-    // High contrast is not exposed by the desktop.
     m_isDark = isDark();
     m_whiteValue = m_isDark ? 1.0 : 0.0;
-    m_highContrast = false;
+    m_highContrast = TSLDesktopContrast::shared().isOn();
     updateColors();
 }
 

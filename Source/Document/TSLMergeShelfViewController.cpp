@@ -3,6 +3,7 @@
 #include "TSDocument.h"
 #include "TSFileArrayController.h"
 #include "TSLComparisonLayout.h"
+#include "TSLDesktopContrast.h"
 #include "TSLGitMergeInformation.h"
 #include "TSLHistoryItemViewController.h"
 #include "TSLMergeColumnHeaderViewController.h"
@@ -129,6 +130,7 @@ void TSLMergeShelfViewController::viewDidLoad()
     m_comparisonLayout->addWidget(mergeHeaderViewController()->view(), TSLComparisonLayout::AreaM);
     m_comparisonLayout->addWidget(historyItemBView(), TSLComparisonLayout::AreaB);
     shelf->installEventFilter(this);
+    connect(&TSLDesktopContrast::shared(), &TSLDesktopContrast::changed, this, &TSLMergeShelfViewController::didChangeAppearance);
     didChangeAppearance();
     updateComparisonLayout();
     updateMergeInformation();
@@ -217,7 +219,7 @@ void TSLMergeShelfViewController::didChangeAppearance()
 {
     m_isDark = ::isDark();
     m_whiteValue = m_isDark ? 1.0 : 0.0;
-    m_highContrast = false;
+    m_highContrast = TSLDesktopContrast::shared().isOn();
     updateColors();
 }
 

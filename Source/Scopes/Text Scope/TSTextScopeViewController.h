@@ -348,6 +348,8 @@ public:
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
     // At least one of A and B can be written.
     bool canModifyAtLeastOneFile();
+    // A two-file item of a changeset whose sides can neither be written: its strip offers no merge choices.
+    bool isReadOnlyChangesetItem();
     // The side's file is not temporary and an editor helper listens for the request.
     bool canEditFileForComparisonIndex(const QString &comparisonIndex);
     // Whether the selected change can take the choice.
@@ -530,6 +532,9 @@ private:
     QPointer<TSTextToolbarViewController> m_bottomToolbarController;
     // The strip follows the edited state of the document it shows.
     QMetaObject::Connection m_documentEditedStateConnection;
+    // A changeset item's strip leaves out the merge choices while neither side
+    // can be written, which is known only once both texts are read.
+    bool m_toolbarLeavesOutMergeChoices = false;
     QPointer<TSToolbarSegmentedControl> m_editAToolbarButton;
     QPointer<TSToolbarSegmentedControl> m_editBToolbarButton;
     QPointer<TSToolbarSegmentedControl> m_baseToAToolbarButton;

@@ -65,7 +65,8 @@ QList<QWidget *> TSTextScopeViewController::centerItemsForDetailViewInToolbarCon
     QList<QWidget *> items{toolbar->mergeChoiceSegmentedControl()};
     items << m_detailViewController->centerItemsForToolbar(toolbar->toolbarView());
     // A read-only changeset item offers no merge choices.
-    if (!is3UpScope() && isChangeSetDocument() && !canModifyAtLeastOneFile())
+    m_toolbarLeavesOutMergeChoices = isReadOnlyChangesetItem();
+    if (m_toolbarLeavesOutMergeChoices)
         return {};
     if (hasBase()) {
         if (!m_baseToAToolbarButton) {

@@ -32,6 +32,11 @@ bool TSTextScopeViewController::canModifyAtLeastOneFile()
            || sideIsWritable(files->selectionB(), m_dataController->plainTextRepControllerB(), merge);
 }
 
+bool TSTextScopeViewController::isReadOnlyChangesetItem()
+{
+    return !is3UpScope() && isChangeSetDocument() && !canModifyAtLeastOneFile();
+}
+
 bool TSTextScopeViewController::canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice)
 {
     TSTextScopeDataController &data = *m_dataController;

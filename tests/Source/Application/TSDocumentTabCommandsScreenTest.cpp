@@ -3,11 +3,11 @@
 // window, each tab steps its changes with Meta+J/K in a pane, copies a change
 // with the pane's menu, saves with Ctrl+S through the main menu and swaps its
 // sides with the path bar's button, all as key presses and clicks on the
-// shipped window. Close Window asks about each edited tab in turn, the tab
-// keys and the Window menu switch tabs, Save As onto the other side's file
-// shows that file's new text on both sides, and Find steps to the other
-// side's result when the focused side has none, and two old binary Word
-// documents compare by their text. Screenshots go to $TS_SCREENSHOT_DIR.
+// shipped window. Close Window and the window manager's close ask about each
+// edited tab in turn, the tab keys and the Window menu switch tabs, Save As
+// onto the other side's file shows that file's new text on both sides, and
+// Find steps to the other side's result when the focused side has none, and
+// two old binary Word documents compare by their text. Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 #include "TextScopeScreenSupport.h"
 
@@ -468,13 +468,18 @@ class TSCloseWindowScreenTest : public TSDocumentTabCommandsScreenTest
 {
 };
 
-// Ctrl+Shift+W on a window of three edited tabs asks about one tab at a
-// time; Cancel on the second keeps all three open with their edits (the
-// first's Don't Save included) and writes nothing. Asked again, Save on the
-// first and Don't Save on the others close the window with only the first
-// tab's edit written.
-TEST_F(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancelStopsTheWholeClose)
+// The keys that close a window of tabs: Close Window's, and the window
+// manager's close (openbox's Alt+F4, as the title bar's close button).
+const char *const CloseKeys[] = {"ctrl+shift+w", "alt+F4"};
+
+// Closing a window of three edited tabs asks about one tab at a time;
+// Cancel on the second keeps all three open with their edits (the first's
+// Don't Save included) and writes nothing. Asked again, Save on the first
+// and Don't Save on the others close the window with only the first tab's
+// edit written, and no tab asks a second time.
+TEST_P(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancelStopsTheWholeClose)
 {
+    const QString closeKeys = QLatin1String(CloseKeys[GetParam()]);
     const QList<TSDocument *> comparisons = openThreeTabs();
     ASSERT_EQ(comparisons.size(), 3);
     for (TSDocument *document : comparisons) {
@@ -486,7 +491,7 @@ TEST_F(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancel
     ASSERT_TRUE(clickInPane(shownComparison(comparisons.last()).paneB()));
 
     std::shared_ptr<QuestionAnswers> answers = answerQuestions({TSDocument::DontSaveButton, TSDocument::CancelButton}, group);
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+w")));
+    ASSERT_TRUE(pressKeys(closeKeys));
     ASSERT_TRUE(spinUntil([&] { return answers->asked.size() == 2 && !anyQuestionShown(); }, 20000))
         << "asked: " << answers->asked.join(u'|').toStdString();
     spinFor(800);
@@ -503,7 +508,7 @@ TEST_F(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancel
         EXPECT_TRUE(answers->asked[index].contains(QStringLiteral("a%1.txt").arg(index))) << answers->asked[index].toStdString();
 
     answers = answerQuestions({TSDocument::SaveButton, TSDocument::DontSaveButton, TSDocument::DontSaveButton}, qApp);
-    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+w")));
+    ASSERT_TRUE(pressKeys(closeKeys));
     EXPECT_TRUE(spinUntil([&] {
         return std::ranges::none_of(comparisons, [&](TSDocument *document) { return documents().documents().contains(document); });
     }, 20000)) << "asked: " << answers->asked.join(u'|').toStdString();
@@ -513,6 +518,10 @@ TEST_F(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancel
     EXPECT_EQ(fileBytes(path(QStringLiteral("a1.txt"))), QByteArray(TextA));
     EXPECT_EQ(fileBytes(path(QStringLiteral("a2.txt"))), QByteArray(TextA));
 }
+
+INSTANTIATE_TEST_SUITE_P(Closes, TSCloseWindowScreenTest, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int> &info) {
+    return info.param == 0 ? std::string("CloseWindowKey") : std::string("WindowManagersClose");
+});
 
 class TSTabSwitchingScreenTest : public TSDocumentTabCommandsScreenTest
 {

@@ -1,5 +1,6 @@
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
+#include "TSLDesktopContrast.h"
 #include "ToolbarTestSupport.h"
 
 #include <QAction>
@@ -167,6 +168,65 @@ TEST(TSToolbarSegmentedControl, FillsForHoverPressAndSelection)
         }
         EXPECT_EQ(segment->contentTintColor().isValid(), row.controlType == 2 && row.state == 1);
     }
+}
+
+// Under the desktop's increased contrast: every segment draws a stronger
+// separator, the last one and those beside the selection included; hovering
+// tints nothing, pressing and selecting fill strongly, a selected segment's
+// label takes the bar's colour, and the row gets a border.
+TEST(TSToolbarSegmentedControl, IncreasedContrastStrengthensSeparatorsFillsAndBorder)
+{
+    struct Row
+    {
+        const char *name;
+        int controlType;
+        bool hovered;
+        bool mouseDown;
+        int state;
+        double fillAlpha; // 0: no fill
+    };
+    const Row rows[] = {
+        {"momentary hovered", TSToolbarSegmentedControl::Momentary, true, false, 0, 0},
+        {"momentary hovered and pressed", TSToolbarSegmentedControl::Momentary, true, true, 0, 0.33},
+        {"mode switch pressed", TSToolbarSegmentedControl::Selection, true, true, 0, 0.75},
+        {"mode switch selected", TSToolbarSegmentedControl::Selection, false, false, 1, 0.66},
+        {"momentary selected and pressed", TSToolbarSegmentedControl::Momentary, false, true, 1, 0.99},
+        {"mode switch selected and pressed: opaque at most", TSToolbarSegmentedControl::Selection, true, true, 1, 1.0},
+    };
+    TSLDesktopContrast::shared().setOverride(true);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ControlFixture fixture(row.controlType);
+        EXPECT_TRUE(fixture.control->highContrast());
+        TSToolbarSegmentedControlSegment *segment = fixture.segment(0);
+        segment->setIsHovered(row.hovered);
+        segment->setIsMouseDown(row.mouseDown);
+        segment->setState(row.state);
+        if (row.state == 1)
+            fixture.control->setSelectedIndex(0);
+        segment->updateCellProperties();
+        EXPECT_EQ(segment->cell().drawFill, row.fillAlpha > 0);
+        if (row.fillAlpha > 0)
+            EXPECT_NEAR(segment->cell().fillColor.alphaF(), row.fillAlpha, 1e-4);
+        EXPECT_EQ(segment->contentTintColor(), row.state == 1 ? QColor(Qt::white) : QColor()) << "light palette: white on black";
+        for (int index = 0; index < 3; ++index) {
+            fixture.segment(index)->updateCellProperties();
+            EXPECT_TRUE(fixture.segment(index)->cell().drawSeparator) << "segment " << index;
+            EXPECT_NEAR(fixture.segment(index)->cell().separatorColor.alphaF(), 0.5, 1e-4);
+        }
+        // The border's grey, drawn round the row (seen over white).
+        const QRgb top = fixture.control->grab().toImage().pixel(fixture.control->width() / 2, 0);
+        EXPECT_LT(qGray(top) * qAlpha(top) / 255 + 255 - qAlpha(top), 128) << "no dark border at the row's top edge";
+    }
+
+    // The desktop's answer goes back to off: so does every control, at once.
+    ControlFixture fixture(TSToolbarSegmentedControl::Momentary);
+    TSLDesktopContrast::shared().setOverride(false);
+    EXPECT_FALSE(fixture.control->highContrast());
+    EXPECT_FALSE(fixture.segment(0)->highContrast());
+    fixture.segment(2)->updateCellProperties();
+    EXPECT_FALSE(fixture.segment(2)->cell().drawSeparator) << "the last segment draws no separator";
+    TSLDesktopContrast::shared().setOverride(std::nullopt);
 }
 
 // Out of the key window a chosen on-off segment reads in the label colour, not
