@@ -11,25 +11,25 @@ usage() {
     cat <<EOF
 Usage: bench/run_git_windows.sh [--runs N] [--commits N] [--files N] [--build-dir DIR]
 
-Each case --runs times, ours and git alternating which goes first:
+Each case --runs times, ours and git alternating which goes first, timed to
+the moments the program stamps (TESSELLARIUM_PAINT_STAMPS):
   history list   git difftool --dir-diff from the first commit to HEAD of a
                  --commits commit repository (gen_history_repository.py),
                  tsdiff as the tool; once the changeset window shows its
                  file's changes, Ctrl+Alt+3 shows its commit history. Timed
-                 from git's start to the changes (the program's stamp), to
-                 the key, and to the screen settled with the history's rows;
-                 beside git log --oneline FIRST..HEAD | head -n 60 and to its end.
+                 from git's start to the changes and to the key, and from
+                 the key to the first screen of the history's rows and to
+                 its complete list; beside git log --oneline FIRST..HEAD,
+                 its first 100 lines and to its end.
   history panel  the program started on a tessellarium:// history link to the
                  file every commit changes: from its start to the first
-                 picture and to the settled screen; beside git log --oneline --follow
-                 -- FILE | head -n 60 and to its end.
+                 screen of rows and to the complete list; beside git log
+                 --oneline --follow -- FILE, its first 100 lines and to its end.
   dir-diff       git difftool --dir-diff over --files changed files, tsdiff
                  as the tool, the program not running: from git's start to
-                 the first file's changes (the program's stamp) and to the
-                 settled screen (the list complete); beside the same run with
-                 a tool that does nothing.
-The settled screen is the first picture after which nothing changed for
-1.5 s (bench/screen_settle_watch.cpp); its pictures are kept in
+                 the first file's changes; beside the same run with a tool
+                 that does nothing.
+The untimed first run of each case keeps the screen at those moments in
 build/bench-git-windows-pictures.
 
 Options:
@@ -58,9 +58,8 @@ done
 build=$(cd "$build" && pwd)
 program="$build/bin/Tessellarium"
 tool="$build/bin/tsdiff"
-watch="$build/bench/screen-settle-watch"
-require_built "$program" "$tool" "$watch"
-require_tools git xdotool
+require_built "$program" "$tool"
+require_tools git xdotool import
 
 if [ -z "${inside:-}" ]; then
     exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb --runs "$runs" --commits "$commits" \
@@ -107,7 +106,7 @@ pictures="$build/bench-git-windows-pictures"
 mkdir -p "$pictures"
 
 # Ends every program that shows a window (tsdiff starts ours apart from the
-# watched command, so the watcher's end does not reach it), by its own id.
+# command the script started), by its own id.
 stop_windowed_programs() {
     local pid
     for pid in $(xdotool search --class Tessellarium getwindowpid %@ 2>/dev/null | sort -u); do
@@ -116,34 +115,19 @@ stop_windowed_programs() {
     done
 }
 
-# The stamp of the COUNT-th moment WHAT after START_NS, in milliseconds from START_NS ("never" if none).
-stamp_after() {
-    local what=$1 start=$2 stamp
-    stamp=$(awk -v w="$what" '$1 == w { print $2; exit }' "$TESSELLARIUM_PAINT_STAMPS" 2>/dev/null)
-    [ -n "$stamp" ] && echo $(((stamp - start) / 1000000)) || echo never
+# Keeps the screen as NAME.png, in the untimed run only (RUN 0): a grab takes
+# a processor from the program it shows.
+picture() {
+    [ "$1" != 0 ] || import -window root "$pictures/$2.png" 2>>"$scratch/application.log" || true
 }
 
-# Runs COMMAND... under the screen watcher, the picture kept as NAME: prints
-# "START_NS FIRST_MS SETTLED_MS" (the watcher's start, its first and settled moments).
-watched() {
-    local name=$1 start output
-    shift
-    : >"$TESSELLARIUM_PAINT_STAMPS"
-    start=$(now_ns)
-    # Into a file: the program tsdiff started keeps the watcher's output open.
-    "$watch" --timeout-ms 60000 --save "$pictures/$name.png" -- "$@" >"$scratch/watched" 2>>"$scratch/watch.log" || true
-    stop_windowed_programs
-    echo "$start $(awk '/^first/ { f = $2 } /^settled/ { s = $2 } END { print (f == "" ? "never" : f), (s == "" ? "never" : s) }' \
-        "$scratch/watched")"
-}
-
-# git ARGS… in the repository, timed to its end and to the first 60 lines of
-# its output (a screenful): "FIRST_SCREEN_MS COMPLETE_MS LINES".
+# git ARGS… in the repository, timed to its end and to the first 100 lines of
+# its output (a screenful and more): "FIRST_SCREEN_MS COMPLETE_MS LINES".
 git_log() {
     local repo=$1 start first complete lines
     shift
     start=$(now_ns)
-    git -C "$repo" "$@" | head -n 60 >/dev/null || true
+    git -C "$repo" "$@" | head -n 100 >/dev/null || true
     first=$((($(now_ns) - start) / 1000000))
     start=$(now_ns)
     lines=$(git -C "$repo" "$@" | wc -l)
@@ -171,33 +155,45 @@ alternate() {
 }
 
 first_commit=$(git -C "$repository" rev-list --max-parents=0 HEAD | tail -n 1)
-# The changeset's window, Ctrl+Alt+3 pressed once its file's changes show;
-# the key's moment goes to $scratch/key.
-cat >"$scratch/history-list.sh" <<'SCRIPT'
-repository=$1 first=$2 stamps=$3 key=$4
-git -C "$repository" difftool --dir-diff -y -t tessellarium "$first" HEAD >/dev/null 2>&1 &
-until grep -q '^changes ' "$stamps" 2>/dev/null; do sleep 0.005; done
-window=$(xdotool search --onlyvisible --class Tessellarium | head -n 1)
-date +%s%N >"$key"
-xdotool windowactivate --sync "$window" key ctrl+alt+3
-wait
-SCRIPT
+# The changeset's window; once its file's changes show, Ctrl+Alt+3 shows its
+# commit history: "CHANGES_MS KEY_MS ROWS_MS COMPLETE_MS", the last two from the key.
 history_list_ours() {
-    local start first settled
-    read -r start first settled < <(watched "history-list-$1" bash "$scratch/history-list.sh" "$repository" \
-        "$first_commit" "$TESSELLARIUM_PAINT_STAMPS" "$scratch/key")
-    local key=never
-    [ ! -s "$scratch/key" ] || key=$((($(cat "$scratch/key") - start) / 1000000))
-    rm -f "$scratch/key"
-    echo "$(stamp_after changes "$start") $key $settled"
+    local run=$1 start changes key=never rows=never complete=never window tool_call
+    : >"$TESSELLARIUM_PAINT_STAMPS"
+    start=$(now_ns)
+    git -C "$repository" difftool --dir-diff -y -t tessellarium "$first_commit" HEAD >>"$scratch/application.log" 2>&1 &
+    tool_call=$!
+    changes=$(wait_for_stamp changes 1)
+    if [ "$changes" != never ]; then
+        window=$(xdotool search --onlyvisible --class Tessellarium | head -n 1)
+        xdotool windowactivate --sync "$window"
+        key=$(now_ns)
+        xdotool key ctrl+alt+3
+        rows=$(wait_for_stamp history-rows 1)
+        picture "$run" history-list-rows
+        complete=$(wait_for_stamp history-complete 1)
+        picture "$run" history-list-complete
+    fi
+    stop_windowed_programs
+    wait "$tool_call" || true
+    echo "$(milliseconds_since "$start" "$changes") $(milliseconds_since "$start" "$key")" \
+        "$(milliseconds_since "$key" "$rows") $(milliseconds_since "$key" "$complete")"
 }
 history_list_git() { git_log "$repository" log --oneline "$first_commit..HEAD"; }
 
+# The program started on the link: "ROWS_MS COMPLETE_MS" from its start.
 history_panel_ours() {
-    local start first settled
-    read -r start first settled < <(watched "history-panel-$1" "$program" \
-        "tessellarium://history?path=$repository/$history_file")
-    echo "$first $settled"
+    local run=$1 start rows complete
+    : >"$TESSELLARIUM_PAINT_STAMPS"
+    start=$(now_ns)
+    "$program" "tessellarium://history?path=$repository/$history_file" >>"$scratch/application.log" 2>&1 &
+    app_pid=$!
+    rows=$(wait_for_stamp history-rows 1)
+    picture "$run" history-panel-rows
+    complete=$(wait_for_stamp history-complete 1)
+    picture "$run" history-panel-complete
+    stop_application
+    echo "$(milliseconds_since "$start" "$rows") $(milliseconds_since "$start" "$complete")"
 }
 history_panel_git() { git_log "$repository" log --oneline --follow -- "$history_file"; }
 
@@ -218,11 +214,18 @@ PYTHON
     find . -name 'file-*.txt' -exec sed -i '20s/line/row/' {} +
     git commit -qam two
 )
+# From git's start to the first file's changes on screen.
 dir_diff_ours() {
-    local start first settled
-    read -r start first settled < <(watched "dir-diff-$1" git -C "$dir_diff_repository" difftool --dir-diff -y \
-        -t tessellarium HEAD~1 HEAD)
-    echo "$(stamp_after changes "$start") $settled"
+    local run=$1 start changes tool_call
+    : >"$TESSELLARIUM_PAINT_STAMPS"
+    start=$(now_ns)
+    git -C "$dir_diff_repository" difftool --dir-diff -y -t tessellarium HEAD~1 HEAD >>"$scratch/application.log" 2>&1 &
+    tool_call=$!
+    changes=$(wait_for_stamp changes 1)
+    picture "$run" dir-diff
+    stop_windowed_programs
+    wait "$tool_call" || true
+    milliseconds_since "$start" "$changes"
 }
 dir_diff_git() {
     local start
@@ -243,25 +246,24 @@ echo "load average: $(load)"
 returning_user
 alternate dir-diff dir_diff_ours dir_diff_git
 echo "load average at end: $(load)"
-grep "^screen-settle-watch:" "$scratch/watch.log" | sort | uniq -c || true
 
 printf '%-62s %9s %9s %7s\n' "" ours git failed
 row() { printf '%-62s %9s %9s %7s\n' "$1" "$2" "$3" "${4:-}"; }
 lines=$(tail -n 1 "$scratch/history-list-git" | cut -d' ' -f3)
 echo "changeset window's commit history, $lines commits (git log --oneline FIRST..HEAD)"
-row "  window with its file's changes (git: first 60 lines)" "$(column_median "$scratch/history-list-ours" 1)" \
-    "$(column_median "$scratch/history-list-git" 1)" "$(failures "$scratch/history-list-ours" 1)"
-row "  Ctrl+Alt+3 pressed" "$(column_median "$scratch/history-list-ours" 2)" ""
-row "  history settled on screen (git: to its end)" "$(column_median "$scratch/history-list-ours" 3)" \
-    "$(column_median "$scratch/history-list-git" 2)" "$(failures "$scratch/history-list-ours" 3)"
+row "  window with its file's changes, from git's start" "$(column_median "$scratch/history-list-ours" 1)" "" \
+    "$(failures "$scratch/history-list-ours" 1)"
+row "  Ctrl+Alt+3 pressed, from git's start" "$(column_median "$scratch/history-list-ours" 2)" ""
+row "  first screen of rows, from the key (git: first 100 lines)" "$(column_median "$scratch/history-list-ours" 3)" \
+    "$(column_median "$scratch/history-list-git" 1)" "$(failures "$scratch/history-list-ours" 3)"
+row "  complete list, from the key (git: to its end)" "$(column_median "$scratch/history-list-ours" 4)" \
+    "$(column_median "$scratch/history-list-git" 2)" "$(failures "$scratch/history-list-ours" 4)"
 lines=$(tail -n 1 "$scratch/history-panel-git" | cut -d' ' -f3)
 echo "file history panel, $lines commits (git log --oneline --follow -- $history_file)"
-row "  first picture (git: first 60 lines)" "$(column_median "$scratch/history-panel-ours" 1)" \
+row "  first screen of rows, from the start (git: first 100 lines)" "$(column_median "$scratch/history-panel-ours" 1)" \
     "$(column_median "$scratch/history-panel-git" 1)" "$(failures "$scratch/history-panel-ours" 1)"
-row "  settled on screen (git: to its end)" "$(column_median "$scratch/history-panel-ours" 2)" \
+row "  complete list, from the start (git: to its end)" "$(column_median "$scratch/history-panel-ours" 2)" \
     "$(column_median "$scratch/history-panel-git" 2)" "$(failures "$scratch/history-panel-ours" 2)"
 echo "git difftool --dir-diff over $files files (git: the same with a tool that does nothing)"
 row "  first file's changes on screen" "$(column_median "$scratch/dir-diff-ours" 1)" \
     "$(column_median "$scratch/dir-diff-git" 1)" "$(failures "$scratch/dir-diff-ours" 1)"
-row "  settled on screen, the list complete" "$(column_median "$scratch/dir-diff-ours" 2)" "" \
-    "$(failures "$scratch/dir-diff-ours" 2)"

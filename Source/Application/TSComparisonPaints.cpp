@@ -1,5 +1,6 @@
 #include "TSComparisonPaints.h"
 
+#include "TSLGitHistoryTableView.h"
 #include "TSTextLayoutManagerDatasource.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextView.h"
@@ -42,6 +43,9 @@ bool TSComparisonPaints::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Paint || m_changesShown.contains(watched))
         return false;
+    if (m_stampFile.isOpen() && !m_historyCompleteShown.contains(watched)
+        && qobject_cast<TSLGitHistoryTableView *>(watched->parent()))
+        noteHistoryList(watched);
     auto *pane = qobject_cast<TSTextView *>(watched);
     // A pane shows its text once it paints more than its padding lines.
     if (!pane || !pane->isVisible() || pane->string().size() <= 2)
@@ -52,6 +56,24 @@ bool TSComparisonPaints::eventFilter(QObject *watched, QEvent *event)
     if (showsChanges(*pane))
         notePane(pane, m_panesWithChanges, m_changesShown, Moment::Changes);
     return false;
+}
+
+// Told on the next turn, as the panes' moments are. The list's rows are widgets
+// of its viewport: they paint in the viewport's turn.
+void TSComparisonPaints::noteHistoryList(QObject *viewport)
+{
+    const auto *list = static_cast<TSLGitHistoryTableView *>(viewport->parent());
+    if (list->viewport() != viewport || !list->showsScreenOfRows())
+        return;
+    if (!m_historyRowsShown.contains(viewport)) {
+        m_historyRowsShown.insert(viewport);
+        connect(viewport, &QObject::destroyed, this, &TSComparisonPaints::forget);
+        QTimer::singleShot(0, this, [this] { tell(Moment::HistoryRows); });
+    }
+    if (list->isListComplete()) {
+        m_historyCompleteShown.insert(viewport);
+        QTimer::singleShot(0, this, [this] { tell(Moment::HistoryComplete); });
+    }
 }
 
 // The moment comes once every shown pane of the pane's window has painted so;
@@ -72,7 +94,8 @@ void TSComparisonPaints::notePane(QWidget *pane, QSet<const QObject *> &paintedP
 
 void TSComparisonPaints::forget(const QObject *pane)
 {
-    for (QSet<const QObject *> *panes : {&m_panesWithTexts, &m_panesWithChanges, &m_textsShown, &m_changesShown})
+    for (QSet<const QObject *> *panes : {&m_panesWithTexts, &m_panesWithChanges, &m_textsShown, &m_changesShown,
+                                         &m_historyRowsShown, &m_historyCompleteShown})
         panes->remove(pane);
 }
 
@@ -82,8 +105,11 @@ void TSComparisonPaints::tell(Moment moment)
         timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);
         const qint64 nanoseconds = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-        m_stampFile.write((moment == Moment::Texts ? "texts " : "changes ") + QByteArray::number(nanoseconds) + '\n');
+        static constexpr const char *names[] = {"texts ", "changes ", "history-rows ", "history-complete "};
+        m_stampFile.write(names[int(moment)] + QByteArray::number(nanoseconds) + '\n');
     }
+    if (moment == Moment::HistoryRows || moment == Moment::HistoryComplete)
+        return;
     if (moment == Moment::Texts) {
         emit textsShown();
         return;

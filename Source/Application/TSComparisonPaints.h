@@ -11,9 +11,11 @@ class QWidget;
 // window has got there, after that paint and the window's flush are over.
 // The start holds back what the first window does not need until then, and
 // benchmarks time the program from its start, or a tool's call, to these
-// moments (stampInto). One per process, made on the main thread after the
-// application object; it watches the application's paints until the first
-// changes are on screen, or for the whole run when it stamps.
+// moments (stampInto). When it stamps, it also stamps each history list's
+// first paint of a screenful of rows and its first paint of the complete
+// list. One per process, made on the main thread after the application
+// object; it watches the application's paints until the first changes are
+// on screen, or for the whole run when it stamps.
 class TSComparisonPaints : public QObject
 {
     Q_OBJECT
@@ -24,8 +26,8 @@ public:
 
     explicit TSComparisonPaints(QObject *parent = nullptr);
 
-    // From now on each moment is also appended to the file as a line
-    // "texts|changes NANOSECONDS_SINCE_THE_EPOCH"; false when it cannot be opened.
+    // From now on each moment is also appended to the file as a line "texts|changes|
+    // history-rows|history-complete NANOSECONDS_SINCE_THE_EPOCH"; false when it cannot be opened.
     bool stampInto(const QString &fileName);
 
 signals:
@@ -36,7 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Moment { Texts, Changes };
+    enum class Moment { Texts, Changes, HistoryRows, HistoryComplete };
+    void noteHistoryList(QObject *viewport);
     void notePane(QWidget *pane, QSet<const QObject *> &paintedPanes, QSet<const QObject *> &shownPanes, Moment moment);
     void forget(const QObject *pane);
     void tell(Moment moment);
@@ -46,4 +49,7 @@ private:
     QSet<const QObject *> m_panesWithChanges;
     QSet<const QObject *> m_textsShown;
     QSet<const QObject *> m_changesShown;
+    // The viewports of the history lists that have stamped each moment.
+    QSet<const QObject *> m_historyRowsShown;
+    QSet<const QObject *> m_historyCompleteShown;
 };

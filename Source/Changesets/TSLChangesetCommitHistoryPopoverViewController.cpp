@@ -224,6 +224,7 @@ void TSLChangesetCommitHistoryPopoverViewController::showCommitList(const QList<
                 weakSelf->showCommitDetailsForCommit(commit);
         });
     }
+    m_listViewController->tableView()->setListComplete(true);
     m_listViewController->setCommits(m_commits);
     m_listViewController->setContextItems(m_contextItems);
     updateListHeaderMetadata();

@@ -171,6 +171,7 @@ void TSLChangesetSidebarCommitHistoryViewController::showCommitList(const QList<
         updateSummaryForCommits(commits);
     else
         setSummary(CommitHistoryTitle, QString());
+    m_commitListViewController->tableView()->setListComplete(complete);
     m_commitListViewController->setCommitSideByHash(commitSides);
     m_commitListViewController->setComparisonRefNames(comparisonRefNames);
     m_commitListViewController->setCommits(commits);

@@ -66,6 +66,24 @@ void TSLGitHistoryTableView::fillVisibleCells()
     }
 }
 
+bool TSLGitHistoryTableView::showsScreenOfRows() const
+{
+    if (!model() || model()->rowCount() == 0 || !isVisible())
+        return false;
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        // A widget set while the rows await their layout waits at the top, over the first row.
+        const QWidget *cell = indexWidget(index);
+        if (!cell || !cell->isVisible() || !visualRect(index).contains(cell->geometry().center()))
+            return false;
+    }
+    return true;
+}
+
 void TSLGitHistoryTableView::dropCells()
 {
     const QList<int> rows = std::exchange(m_cellRows, {});

@@ -36,6 +36,13 @@ public:
     const QList<int> &cellRows() const { return m_cellRows; }
     // Every row the default height but the short ones (section headers).
     void setRowHeights(int defaultHeight, const QList<int> &shortRows, int shortHeight);
+    // Whether every row in view has its widget in its place: what the next paint shows is a
+    // screenful of the list (or the whole of a shorter one), nothing stacked at the top.
+    bool showsScreenOfRows() const;
+    // Set by the list's owner: whether the rows are the whole list, not a history still
+    // streaming in (false until told).
+    bool isListComplete() const { return m_listComplete; }
+    void setListComplete(bool complete) { m_listComplete = complete; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -49,4 +56,5 @@ private:
     QObject *m_keyDelegate = nullptr;
     CellProvider m_cellProvider;
     QList<int> m_cellRows;
+    bool m_listComplete = false;
 };

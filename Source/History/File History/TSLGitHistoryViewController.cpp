@@ -630,6 +630,7 @@ void TSLGitHistoryViewController::userSettingsDidChange(const QVariantMap &userI
 void TSLGitHistoryViewController::setStatus(const QString &status, bool forceShow, bool progress)
 {
     view();
+    m_tableView->setListComplete(!m_historyInProgress);
     const bool show = !status.isNull() || forceShow;
     m_statusTextField->setText(show ? status : QString());
     if (show != m_isShowingStatus) {
