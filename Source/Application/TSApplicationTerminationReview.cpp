@@ -15,7 +15,8 @@ bool TSApplicationTerminationReview::reviewEditedDocuments(const QList<TSDocumen
 {
     QList<TSDocument *> discarded;
     for (TSDocument *document : documents) {
-        if (!document->isDocumentEdited())
+        // Edits let go at an earlier question (the quit's, before its windows close) are not asked about again.
+        if (!document->isDocumentEdited() || document->editsDiscardedForQuit())
             continue;
         switch (ask(document)) {
         case Save:

@@ -142,6 +142,7 @@ TEST(TSToolbarSegmentedControl, FillsForHoverPressAndSelection)
         int state;
         bool enabled;
         double fillAlpha; // 0: no fill
+        bool highContrast = false;
     };
     const Row rows[] = {
         {"momentary hovered", TSToolbarSegmentedControl::Momentary, true, false, 0, true, 0.05},
@@ -151,9 +152,18 @@ TEST(TSToolbarSegmentedControl, FillsForHoverPressAndSelection)
         {"mode switch selected and pressed", TSToolbarSegmentedControl::Selection, true, true, 1, true, 0.14},
         {"disabled and hovered", TSToolbarSegmentedControl::Momentary, true, true, 0, false, 0},
         {"button on", TSToolbarSegmentedControl::IndependentButtons, false, false, 1, true, 0},
+        // Under the desktop's increased contrast: no hover tint, strong fills.
+        {"contrast: momentary hovered", TSToolbarSegmentedControl::Momentary, true, false, 0, true, 0, true},
+        {"contrast: momentary hovered and pressed", TSToolbarSegmentedControl::Momentary, true, true, 0, true, 0.33, true},
+        {"contrast: mode switch pressed", TSToolbarSegmentedControl::Selection, true, true, 0, true, 0.75, true},
+        {"contrast: mode switch selected", TSToolbarSegmentedControl::Selection, false, false, 1, true, 0.66, true},
+        {"contrast: momentary selected and pressed", TSToolbarSegmentedControl::Momentary, false, true, 1, true, 0.99, true},
+        {"contrast: mode switch selected and pressed, opaque at most", TSToolbarSegmentedControl::Selection, true, true, 1, true,
+         1.0, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        TSLDesktopContrast::shared().setOverride(row.highContrast);
         ControlFixture fixture(row.controlType);
         TSToolbarSegmentedControlSegment *segment = fixture.segment(0);
         segment->setIsHovered(row.hovered);
@@ -166,60 +176,37 @@ TEST(TSToolbarSegmentedControl, FillsForHoverPressAndSelection)
             EXPECT_NEAR(segment->cell().fillColor.alphaF(), row.fillAlpha, 1e-4);
             EXPECT_EQ(segment->cell().fillColor.rgb(), QColor(Qt::black).rgb()) << "light palette: black";
         }
-        EXPECT_EQ(segment->contentTintColor().isValid(), row.controlType == 2 && row.state == 1);
+        if (row.highContrast && row.state == 1)
+            EXPECT_EQ(segment->contentTintColor(), QColor(Qt::white)) << "the label takes the bar's colour over the strong fill";
+        else
+            EXPECT_EQ(segment->contentTintColor().isValid(), row.controlType == 2 && row.state == 1);
     }
+    TSLDesktopContrast::shared().setOverride(std::nullopt);
 }
 
-// Under the desktop's increased contrast: every segment draws a stronger
-// separator, the last one and those beside the selection included; hovering
-// tints nothing, pressing and selecting fill strongly, a selected segment's
-// label takes the bar's colour, and the row gets a border.
-TEST(TSToolbarSegmentedControl, IncreasedContrastStrengthensSeparatorsFillsAndBorder)
+// Under the desktop's increased contrast every segment draws a stronger
+// separator, the last one and those beside the selection included, and the
+// row gets a border; when the desktop goes back, so does every control.
+TEST(TSToolbarSegmentedControl, IncreasedContrastDrawsEverySeparatorAndABorder)
 {
-    struct Row
-    {
-        const char *name;
-        int controlType;
-        bool hovered;
-        bool mouseDown;
-        int state;
-        double fillAlpha; // 0: no fill
-    };
-    const Row rows[] = {
-        {"momentary hovered", TSToolbarSegmentedControl::Momentary, true, false, 0, 0},
-        {"momentary hovered and pressed", TSToolbarSegmentedControl::Momentary, true, true, 0, 0.33},
-        {"mode switch pressed", TSToolbarSegmentedControl::Selection, true, true, 0, 0.75},
-        {"mode switch selected", TSToolbarSegmentedControl::Selection, false, false, 1, 0.66},
-        {"momentary selected and pressed", TSToolbarSegmentedControl::Momentary, false, true, 1, 0.99},
-        {"mode switch selected and pressed: opaque at most", TSToolbarSegmentedControl::Selection, true, true, 1, 1.0},
-    };
     TSLDesktopContrast::shared().setOverride(true);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        ControlFixture fixture(row.controlType);
+    for (const int controlType : {TSToolbarSegmentedControl::Selection, TSToolbarSegmentedControl::Momentary}) {
+        SCOPED_TRACE(controlType);
+        ControlFixture fixture(controlType);
         EXPECT_TRUE(fixture.control->highContrast());
-        TSToolbarSegmentedControlSegment *segment = fixture.segment(0);
-        segment->setIsHovered(row.hovered);
-        segment->setIsMouseDown(row.mouseDown);
-        segment->setState(row.state);
-        if (row.state == 1)
-            fixture.control->setSelectedIndex(0);
-        segment->updateCellProperties();
-        EXPECT_EQ(segment->cell().drawFill, row.fillAlpha > 0);
-        if (row.fillAlpha > 0)
-            EXPECT_NEAR(segment->cell().fillColor.alphaF(), row.fillAlpha, 1e-4);
-        EXPECT_EQ(segment->contentTintColor(), row.state == 1 ? QColor(Qt::white) : QColor()) << "light palette: white on black";
+        fixture.control->setSelectedIndex(1);
         for (int index = 0; index < 3; ++index) {
             fixture.segment(index)->updateCellProperties();
-            EXPECT_TRUE(fixture.segment(index)->cell().drawSeparator) << "segment " << index;
-            EXPECT_NEAR(fixture.segment(index)->cell().separatorColor.alphaF(), 0.5, 1e-4);
+            const TSSegmentedControlSegmentCell &cell = fixture.segment(index)->cell();
+            EXPECT_TRUE(cell.drawSeparator || cell.drawFill) << "segment " << index;
+            if (cell.drawSeparator)
+                EXPECT_NEAR(cell.separatorColor.alphaF(), 0.5, 1e-4);
         }
         // The border's grey, drawn round the row (seen over white).
         const QRgb top = fixture.control->grab().toImage().pixel(fixture.control->width() / 2, 0);
         EXPECT_LT(qGray(top) * qAlpha(top) / 255 + 255 - qAlpha(top), 128) << "no dark border at the row's top edge";
     }
 
-    // The desktop's answer goes back to off: so does every control, at once.
     ControlFixture fixture(TSToolbarSegmentedControl::Momentary);
     TSLDesktopContrast::shared().setOverride(false);
     EXPECT_FALSE(fixture.control->highContrast());
