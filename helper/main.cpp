@@ -3,6 +3,7 @@
 #include "DropPanelController.h"
 #include "KeyboardShortcuts.h"
 #include "LanternAppearance.h"
+#include "LanternApplicationWatch.h"
 #include "LanternBusService.h"
 #include "LanternCommandLine.h"
 #include "PLUserDefaults.h"
@@ -105,6 +106,9 @@ int main(int argc, char **argv)
         sendMessagesToSystemLog();
         return performOnce(delegate, *shortcut);
     }
+    PLUserDefaults applicationDefaults(LanternAppearance::applicationSettingsPath());
+    // Watching before the name is taken: whoever sees the helper on the bus may count on the watch.
+    const LanternApplicationWatch applicationWatch(applicationDefaults, [] { QCoreApplication::quit(); });
     LanternBusService busService([] { QCoreApplication::quit(); },
                                  [&delegate](const QString &name, LanternBusService::ShortcutDone done) {
                                      return delegate.performShortcut(name, std::move(done));
@@ -119,7 +123,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "TessellariumLantern: %s\n", qPrintable(failure));
         return 1;
     }
-    PLUserDefaults applicationDefaults(LanternAppearance::applicationSettingsPath());
     const LanternAppearance appearance(applicationDefaults);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();

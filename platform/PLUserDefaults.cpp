@@ -53,7 +53,10 @@ PLUserDefaults::PLUserDefaults(const QString &filePath, QObject *parent)
     watchFile();
 }
 
-PLUserDefaults::~PLUserDefaults() = default;
+PLUserDefaults::~PLUserDefaults()
+{
+    releaseWrites();
+}
 
 // QSettings replaces the file on every write, so the folder is watched too and
 // the file is watched again each time it reappears.
@@ -110,8 +113,18 @@ QVariantMap PLUserDefaults::registeredDefaults() const
 QVariant PLUserDefaults::objectForKey(const QString &key) const
 {
     const QMutexLocker locker(&m_mutex);
-    const QVariant stored = m_settings->value(key);
+    const QVariant stored = storedValue(key);
     return stored.isValid() ? stored : m_registeredDefaults.value(key);
+}
+
+QVariant PLUserDefaults::storedValue(const QString &key) const
+{
+    if (m_heldChanges) {
+        const auto held = m_heldChanges->constFind(key);
+        if (held != m_heldChanges->constEnd())
+            return *held;
+    }
+    return m_settings->value(key);
 }
 
 void PLUserDefaults::rememberStoredValue(const QString &key)
@@ -130,8 +143,12 @@ void PLUserDefaults::setObject(const QVariant &value, const QString &key)
     }
     {
         const QMutexLocker locker(&m_mutex);
-        m_settings->setValue(key, value);
-        rememberStoredValue(key);
+        if (m_heldChanges) {
+            m_heldChanges->insert(key, value);
+        } else {
+            m_settings->setValue(key, value);
+            rememberStoredValue(key);
+        }
     }
     emit valueChanged(key);
 }
@@ -140,10 +157,14 @@ void PLUserDefaults::removeObjectForKey(const QString &key)
 {
     {
         const QMutexLocker locker(&m_mutex);
-        if (!m_settings->contains(key))
+        if (!storedValue(key).isValid())
             return;
-        m_settings->remove(key);
-        rememberStoredValue(key);
+        if (m_heldChanges) {
+            m_heldChanges->insert(key, QVariant());
+        } else {
+            m_settings->remove(key);
+            rememberStoredValue(key);
+        }
     }
     emit valueChanged(key);
 }
@@ -151,7 +172,7 @@ void PLUserDefaults::removeObjectForKey(const QString &key)
 bool PLUserDefaults::hasStoredValueForKey(const QString &key) const
 {
     const QMutexLocker locker(&m_mutex);
-    return m_settings->contains(key);
+    return storedValue(key).isValid();
 }
 
 qint64 PLUserDefaults::integerForKey(const QString &key) const
@@ -210,4 +231,27 @@ void PLUserDefaults::synchronize()
     }
     for (const QString &key : changed)
         emit valueChanged(key);
+}
+
+void PLUserDefaults::holdWrites()
+{
+    const QMutexLocker locker(&m_mutex);
+    if (!m_heldChanges)
+        m_heldChanges.emplace();
+}
+
+void PLUserDefaults::releaseWrites()
+{
+    const QMutexLocker locker(&m_mutex);
+    if (!m_heldChanges)
+        return;
+    for (auto change = m_heldChanges->cbegin(); change != m_heldChanges->cend(); ++change) {
+        if (change.value().isValid())
+            m_settings->setValue(change.key(), change.value());
+        else
+            m_settings->remove(change.key());
+        rememberStoredValue(change.key());
+    }
+    m_heldChanges.reset();
+    m_settings->sync();
 }

@@ -70,6 +70,12 @@ public:
 
     // Writes pending changes to the file and takes in what other processes wrote.
     void synchronize();
+    // From holdWrites to releaseWrites, changes stay in this object (its reads
+    // see them) and reach the file together at the release: the start holds
+    // them so that its first window does not wait on the disk. The object's
+    // end writes what is still held.
+    void holdWrites();
+    void releaseWrites();
 
 signals:
     void valueChanged(const QString &key);
@@ -78,6 +84,8 @@ private:
     void watchFile();
     void fileDidChange();
     void rememberStoredValue(const QString &key);
+    // The value the file holds, or will once held changes are written; invalid when none. Under m_mutex.
+    QVariant storedValue(const QString &key) const;
 
     mutable QMutex m_mutex;
     QSettings *m_settings; // a child, so that it moves with this object to the main thread
@@ -85,4 +93,8 @@ private:
     // The stored values as text, to tell which keys another process changed.
     QHash<QString, QString> m_storedTexts;
     QFileSystemWatcher *m_watcher = nullptr;
+    // While writes are held: the changes not yet given to QSettings, an
+    // invalid value for a removal. Any QSettings of the same file would write
+    // what was given to it, so nothing is until the release.
+    std::optional<QHash<QString, QVariant>> m_heldChanges;
 };

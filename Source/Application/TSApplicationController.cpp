@@ -163,6 +163,7 @@ void TSApplicationController::startDeferredWork(bool firstLaunch)
     if (m_deferredWorkStarted)
         return;
     m_deferredWorkStarted = true;
+    PLUserDefaults::standardUserDefaults().releaseWrites();
     TSLTextEditorHelper::shared().prefetchPreferredApp();
     if (!firstLaunch) {
         TSLSoftwareUpdateManager::shared().startUpdater();

@@ -89,7 +89,8 @@ public:
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     // What the first window does not need (the helper, the updater, the
-    // integration window's checks, the look-up of the text editor) starts
+    // integration window's checks, the look-up of the text editor, the
+    // settings writes the start held) starts
     // once a comparison has painted its changes, so that it does not compete
     // with the comparison for the processors; or DeferredStartMilliseconds
     // after the launch when no comparison gets there first (the welcome

@@ -5,6 +5,7 @@
 // starts up, opens the files it was given and runs until it quits, or until
 // a signal asks it to end.
 
+#include "PLUserDefaults.h"
 #include "TSApplication.h"
 #include "TSApplicationCommandLine.h"
 #include "TSApplicationController.h"
@@ -107,6 +108,9 @@ int main(int argc, char **argv)
     // The delegate ends the application once no document is left; a request
     // on its way when the last window closes keeps it running.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The start writes a few settings on its way; the disk waits until the
+    // first comparison is on screen (the deferred work releases them).
+    PLUserDefaults::standardUserDefaults().holdWrites();
     TSApplicationController::initialize();
     TSApplicationController delegate;
     delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments(QCoreApplication::arguments()));

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
@@ -36,10 +37,13 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -367,6 +371,51 @@ TEST(LanternScreenTest, TheProgramSendsTheClipboardAsACommitAndQuitsOnlyWhenTheA
     EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(helper.exitCode(), 0);
     QDBusConnection::disconnectFromBus(stranger.name());
+}
+
+// "Run While Tessellarium is Running": a killed application cannot tell the
+// helper to quit, so the helper ends once the application's name leaves the
+// bus. Under any other launch option it stays.
+TEST(LanternScreenTest, TheProgramEndsWithAKilledApplicationOnlyWhileRunningWithItIsChosen)
+{
+    struct Case
+    {
+        qint64 launchOption;
+        bool ends;
+    };
+    for (const Case &row : {Case {3, true}, Case {1, false}}) {
+        SCOPED_TRACE(row.launchOption);
+        QTemporaryDir config;
+        QDir(config.path()).mkpath(QStringLiteral("Tessellarium"));
+        {
+            QSettings applicationSettings(config.filePath(QStringLiteral("Tessellarium/Tessellarium.ini")), QSettings::IniFormat);
+            applicationSettings.setValue(QStringLiteral("launcherAppLaunchOption"), row.launchOption);
+        }
+        auto application =
+            std::make_unique<FakeTessellariumService>(QStringLiteral("killed-application-%1").arg(row.launchOption));
+        ASSERT_TRUE(application->ownsName());
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        helper.setProcessEnvironment(environment);
+        helper.setProgram(QStringLiteral(LANTERN_PROGRAM_PATH));
+        helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        helper.start();
+        ASSERT_TRUE(waitForLantern([] { return lanternRunning(); }));
+
+        // The name goes without a call of terminate, as when the application is killed.
+        application.reset();
+        if (row.ends) {
+            ASSERT_TRUE(helper.waitForFinished(10000));
+            EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(helper.exitCode(), 0);
+        } else {
+            EXPECT_FALSE(helper.waitForFinished(1500)) << "the helper ended with the application";
+            helper.terminate();
+            helper.waitForFinished(5000);
+        }
+        ASSERT_TRUE(waitForLantern([] { return !lanternRunning(); }));
+    }
 }
 
 // The clipboard's commands when no application takes them: with no helper

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -125,6 +126,53 @@ TEST_F(PLUserDefaultsFileTest, AChangeFromAnotherProcessReachesObservers)
     EXPECT_EQ(changedKeys, QStringList{QStringLiteral("theme")});
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("theme")), QStringLiteral("dark"));
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("untouched")), 1);
+}
+
+// Held writes stay in the process until released; QSettings's own write on
+// the next turn resumes afterwards, and the object's end writes what is still held.
+TEST_F(PLUserDefaultsFileTest, HeldWritesReachTheFileOnlyWhenReleased)
+{
+    int argc = 1;
+    char name[] = "platform_tests";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const auto keysInFile = [this] { return QSettings(path(), QSettings::IniFormat).allKeys(); };
+    // Several turns of the event loop, on which QSettings writes what changed.
+    const auto turn = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    {
+        PLUserDefaults defaults(path());
+        defaults.holdWrites();
+        defaults.setObject(false, QStringLiteral("keepsWindows"));
+        defaults.setObject(2, QStringLiteral("layout"));
+        defaults.removeObjectForKey(QStringLiteral("keepsWindows"));
+        defaults.setObject(false, QStringLiteral("keepsWindows"));
+        turn();
+        // Another QSettings of the file writes the changes given to any of them.
+        QSettings(path(), QSettings::IniFormat).sync();
+        EXPECT_FALSE(QFile::exists(path()));
+        EXPECT_EQ(defaults.integerForKey(QStringLiteral("layout")), 2);
+        EXPECT_TRUE(defaults.hasStoredValueForKey(QStringLiteral("keepsWindows")));
+
+        defaults.releaseWrites();
+        EXPECT_EQ(keysInFile(), (QStringList{QStringLiteral("keepsWindows"), QStringLiteral("layout")}));
+        defaults.setObject(3, QStringLiteral("later"));
+        turn();
+        EXPECT_EQ(keysInFile(), (QStringList{QStringLiteral("keepsWindows"), QStringLiteral("later"), QStringLiteral("layout")}));
+    }
+
+    const QString ended = folder.filePath(QStringLiteral("ended.ini"));
+    {
+        PLUserDefaults defaults(ended);
+        defaults.holdWrites();
+        defaults.setObject(4, QStringLiteral("atTheEnd"));
+        turn();
+        EXPECT_FALSE(QFile::exists(ended));
+    }
+    EXPECT_EQ(QSettings(ended, QSettings::IniFormat).value(QStringLiteral("atTheEnd")).toInt(), 4);
 }
 
 } // namespace

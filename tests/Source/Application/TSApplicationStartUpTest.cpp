@@ -2,8 +2,17 @@
 #include "TSApplicationProgramSupport.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,9 +68,9 @@ TEST_F(TSApplicationStartUpTest, ATextComparisonOnScreenLoadsNoImageFormatPlugIn
 }
 
 // The paint stamps that benchmarks time the program by: the shipped program
-// started on a pair, then handed a second pair by the tool, appends one
-// "texts" and one "changes" line per comparison, each once its panes have
-// painted, with the moment in nanoseconds since the epoch.
+// started on a pair, then handed a second pair and a merge by the tool,
+// appends one "texts" and one "changes" line per comparison, each once its
+// panes have painted, with the moment in nanoseconds since the epoch.
 TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTextsAndThenItsChanges)
 {
     writeFile(file(QStringLiteral("stamp-a.txt")), "one\ntwo\nthree\n");
@@ -86,6 +95,17 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
         EXPECT_GE(moment, from);
         EXPECT_LE(moment, QDateTime::currentMSecsSinceEpoch() * 1000000);
     };
+    // The two lines of the comparison handed over at `from`, after the `before`
+    // lines of earlier ones; later paints of the same comparisons (a tab's
+    // focus, a hover) add nothing.
+    const auto expectStampedOnce = [&](qsizetype before, qint64 from) {
+        ASSERT_TRUE(spinUntil([&] { return lines().size() >= before + 2; }, 30000)) << lines().join(u'|').toStdString();
+        spinFor(1000);
+        const QStringList written = lines();
+        ASSERT_EQ(written.size(), before + 2) << written.join(u'|').toStdString();
+        expectStamp(written[before], QStringLiteral("texts"), from);
+        expectStamp(written[before + 1], QStringLiteral("changes"), written[before].section(u' ', 1).toLongLong());
+    };
 
     const qint64 started = QDateTime::currentMSecsSinceEpoch() * 1000000;
     QProcess *application =
@@ -93,7 +113,7 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
     ASSERT_NE(application, nullptr);
     ASSERT_TRUE(spinUntil([&] { return lines().size() >= 2; }, 30000)) << lines().join(u'|').toStdString();
     EXPECT_TRUE(showsWindowNamed(QStringLiteral("stamp-a.txt")));
-    QStringList written = lines();
+    const QStringList written = lines();
     expectStamp(written[0], QStringLiteral("texts"), started);
     expectStamp(written[1], QStringLiteral("changes"), written[0].section(u' ', 1).toLongLong());
 
@@ -101,13 +121,19 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
     QProcess *tool = start(Tool, {file(QStringLiteral("second-a.txt")), file(QStringLiteral("second-b.txt"))}, settings);
     ASSERT_TRUE(waitForExit(tool));
     EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().toStdString();
-    ASSERT_TRUE(spinUntil([&] { return lines().size() >= 4; }, 30000)) << lines().join(u'|').toStdString();
-    // Later paints of the same comparisons (the second tab's focus, a hover) add nothing.
-    spinFor(1000);
-    written = lines();
-    ASSERT_EQ(written.size(), 4) << written.join(u'|').toStdString();
-    expectStamp(written[2], QStringLiteral("texts"), handedOver);
-    expectStamp(written[3], QStringLiteral("changes"), written[2].section(u' ', 1).toLongLong());
+    expectStampedOnce(2, handedOver);
+
+    // A merge's three panes: its texts and its regions.
+    writeFile(file(QStringLiteral("merge-base.txt")), "one\ntwo\nthree\nfour\n");
+    writeFile(file(QStringLiteral("merge-ours.txt")), "one\nTWO\nthree\nfour\n");
+    writeFile(file(QStringLiteral("merge-theirs.txt")), "one\nzwei\nthree\nvier\n");
+    const qint64 mergeHandedOver = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    // The tool waits for the merge to be resolved: it is left running.
+    start(Tool, {QStringLiteral("--merge"), QStringLiteral("--output"), file(QStringLiteral("merged.txt")), QStringLiteral("--base"),
+                 file(QStringLiteral("merge-base.txt")), QStringLiteral("--"), file(QStringLiteral("merge-ours.txt")),
+                 file(QStringLiteral("merge-theirs.txt"))},
+          settings);
+    expectStampedOnce(4, mergeHandedOver);
 }
 
 // The editor look-up runs the user's login shell for its PATH. Asked for
@@ -148,6 +174,67 @@ TEST_F(TSApplicationStartUpTest, TheLoginShellRunsOnlyOnceTheFirstChangesAreOnSc
     ASSERT_GT(changesShown, 0) << changes.toStdString();
     EXPECT_GE(shellRan, changesShown) << "the login shell ran " << (changesShown - shellRan) / 1000000
                                       << " ms before the changes were on screen";
+}
+
+// The start writes a few settings (whether windows are kept at quit, the
+// layout of the first comparison, its recent-documents entry); each write
+// syncs the file and renames it into place, which the first window waited
+// on. They now reach the disk once the changes are on screen. A thread notes
+// the moment the settings file is first replaced or written.
+TEST_F(TSApplicationStartUpTest, TheSettingsFileIsWrittenOnlyOnceTheFirstChangesAreOnScreen)
+{
+    writeFile(file(QStringLiteral("settings-a.txt")), "one\ntwo\nthree\n");
+    writeFile(file(QStringLiteral("settings-b.txt")), "one\n2\nthree\n");
+    const QString stamps = path(QStringLiteral("stamps"));
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("TESSELLARIUM_PAINT_STAMPS"), stamps);
+
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(path(QStringLiteral("config/Tessellarium"))).constData(),
+                                IN_MOVED_TO | IN_CLOSE_WRITE),
+              0);
+    std::atomic<qint64> firstWrite {0};
+    std::atomic<bool> stop {false};
+    std::thread watcher([&] {
+        alignas(inotify_event) char buffer[4096];
+        while (!stop && firstWrite == 0) {
+            pollfd ready {watch, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0)
+                continue;
+            timespec now {};
+            clock_gettime(CLOCK_REALTIME, &now);
+            const ssize_t length = ::read(watch, buffer, sizeof buffer);
+            for (ssize_t offset = 0; offset < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
+                if (event->len > 0 && QByteArray(event->name) == "Tessellarium.ini")
+                    firstWrite = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+                offset += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    });
+    const auto stopWatching = qScopeGuard([&] {
+        stop = true;
+        watcher.join();
+        ::close(watch);
+    });
+
+    QProcess *application =
+        startApplication({file(QStringLiteral("settings-a.txt")), file(QStringLiteral("settings-b.txt"))}, settings);
+    ASSERT_NE(application, nullptr);
+    qint64 changesShown = 0;
+    ASSERT_TRUE(spinUntil([&] {
+        QFile file(stamps);
+        const QString changes = file.open(QIODevice::ReadOnly)
+                                    ? QString::fromUtf8(file.readAll()).split(u'\n').filter(QStringLiteral("changes ")).value(0)
+                                    : QString();
+        changesShown = changes.section(u' ', 1).toLongLong();
+        return changesShown > 0;
+    }, 30000));
+    // The held settings are written soon after.
+    ASSERT_TRUE(spinUntil([&] { return firstWrite != 0; }, 30000)) << "the settings were never written";
+    EXPECT_GE(firstWrite.load(), changesShown)
+        << "the settings file was written " << (changesShown - firstWrite) / 1000000 << " ms before the changes were on screen";
 }
 
 } // namespace
