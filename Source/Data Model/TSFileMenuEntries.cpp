@@ -5,7 +5,9 @@
 #include "TSLCurrentEventModifiers.h"
 #include "TSLDebugWindowControllers.h"
 #include "TSLFileURLMenuEntries.h"
+#include "TSLPreferences.h"
 #include "TSLSymbolImage.h"
+#include "TSLSyntaxHighlighterThemeProvider.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "TSLTextEditorHelper.h"
 #include "TSLTypeConvenience.h"
@@ -29,6 +31,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -49,22 +52,72 @@ std::shared_ptr<Rep> fileMenuLoadedRep(TSFile &file, const QString &dataType)
 
 const QString StyledTextPreviewTitle = QStringLiteral("Preview Styled Text");
 
-// The highlighted text with each run in a colour of its style classes, which
-// its tool tip names.
-void fillStyledTextPreview(QTextDocument &document, const TSHighlightedText &highlighted)
+// Each run of the highlighted text in the colours and font style its style
+// classes have in the text views now (the chosen syntax theme, in the variant
+// of the text views' style), its tool tip naming the classes. Without a
+// theme the runs keep the view's text colour.
+void colourStyledText(QTextDocument &document, const TSHighlightedText &highlighted)
 {
-    document.setPlainText(highlighted.string);
+    std::optional<TSLSyntaxHighlighterTheme> theme =
+        TSLSyntaxHighlighterThemeProvider::chosenTheme(TSLPreferences::textViewsDrawWhiteOnBlack(), document.defaultFont());
     QTextCursor cursor(&document);
     for (const TSStyleClassRun &run : highlighted.runs) {
-        const QString classes = run.styleClasses.join(u' ');
         QTextCharFormat format;
-        format.setForeground(QColor::fromHsv(int(qHash(classes) % 360), 200, 170));
-        format.setToolTip(classes);
+        format.setToolTip(run.styleClasses.join(u' '));
+        if (theme) {
+            const QVariantMap &attributes = theme->attributesForStyleClasses(run.styleClasses);
+            format.setForeground(attributes.value(TSLSyntaxHighlighterTheme::ForegroundColorAttributeName, theme->textColor())
+                                     .value<QColor>());
+            const QVariant background = attributes.value(TSLSyntaxHighlighterTheme::BackgroundColorAttributeName);
+            format.setBackground(background.isValid() ? QBrush(background.value<QColor>()) : QBrush());
+            const QFont font = attributes.value(TSLSyntaxHighlighterTheme::FontAttributeName, theme->font()).value<QFont>();
+            format.setFontWeight(font.weight());
+            format.setFontItalic(font.italic());
+        }
         cursor.setPosition(int(run.range.location));
         cursor.setPosition(int(run.range.location + run.range.length), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
     }
 }
+
+// A preview's colours, its runs' and its ground's, are those of the text
+// views at every change of appearance while it is open (the change reaches
+// its window first).
+class StyledTextPreviewColours : public QObject
+{
+public:
+    StyledTextPreviewColours(QTextEdit *view, TSHighlightedText highlighted)
+        : QObject(view), m_view(view), m_highlighted(std::move(highlighted))
+    {
+        view->window()->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const std::optional<TSLSyntaxHighlighterTheme> theme =
+            TSLSyntaxHighlighterThemeProvider::chosenTheme(TSLPreferences::textViewsDrawWhiteOnBlack(), m_view->font());
+        QPalette palette = QApplication::palette(m_view);
+        if (theme) {
+            palette.setColor(QPalette::Base, theme->backgroundColor());
+            palette.setColor(QPalette::Text, theme->textColor());
+        }
+        m_view->setPalette(palette);
+        colourStyledText(*m_view->document(), m_highlighted);
+    }
+
+    QTextEdit *m_view;
+    TSHighlightedText m_highlighted;
+};
 
 } // namespace
 
@@ -175,12 +228,15 @@ void TSFile::DEBUG_showStyledText()
         return;
     }
     for (const auto &[type, information] : byType) {
+        const TSHighlightedText highlighted =
+            information && information->highlightedText() ? *information->highlightedText() : TSHighlightedText {};
         QTextDocument styled;
-        if (information && information->highlightedText())
-            fillStyledTextPreview(styled, *information->highlightedText());
+        styled.setPlainText(highlighted.string);
+        colourStyledText(styled, highlighted);
         auto *controller = new TSLDebugAttributedStringWindowController;
         controller->setAttributedText(styled);
         controller->window()->setWindowTitle(QStringLiteral("%1 (%2)").arg(fileName, type));
+        new StyledTextPreviewColours(controller->textView(), highlighted);
         controller->showWindow();
     }
 }

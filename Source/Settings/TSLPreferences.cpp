@@ -6,6 +6,7 @@
 #include "TSLPreferenceKeys.h"
 #include "TSLSyntaxHighlighterThemeProvider.h"
 #include "TSPlainTextRep.h"
+#include "TSThemeColors.h"
 #include "VLTextViewKeys.h"
 #include "colorFromHexText.h"
 
@@ -69,6 +70,19 @@ const PLUserDefaultsKey<::TextScopeThemeTextStyleTag> &TSTextScopeThemeTextStyle
 {
     static const PLUserDefaultsKey<::TextScopeThemeTextStyleTag> key(::TSTextScopeThemeTextStyleTagUserDefaultsKey, ::TSTextScopeThemeTextStyleTagUserDefaultsDefault);
     return key;
+}
+
+bool textViewsDrawWhiteOnBlack()
+{
+    switch (TSTextScopeThemeTextStyleTagUserDefaultsKey().value()) {
+    case ::TextScopeThemeTextStyleTag::light:
+        return false;
+    case ::TextScopeThemeTextStyleTag::dark:
+        return true;
+    case ::TextScopeThemeTextStyleTag::followAppearance:
+        break;
+    }
+    return isDark();
 }
 
 const PLUserDefaultsKey<QString> &TSLTextScopeHighlightThemeNameKey()

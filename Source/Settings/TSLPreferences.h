@@ -34,6 +34,9 @@ const PLUserDefaultsKey<::SidebarIconSize> &TSLSidebarIconSizeMode();
 
 // Text pane
 const PLUserDefaultsKey<::TextScopeThemeTextStyleTag> &TSTextScopeThemeTextStyleTagUserDefaultsKey();
+// Whether the text views draw light text on a dark ground: the text style
+// says so, or follows the application's appearance and that is dark. Main thread.
+bool textViewsDrawWhiteOnBlack();
 const PLUserDefaultsKey<QString> &TSLTextScopeHighlightThemeNameKey();
 const PLUserDefaultsKey<bool> &TSHighlightSyntaxUserDefaultsKey();
 const PLUserDefaultsKey<bool> &VLTextViewLineWrapsUserDefaultsKey();

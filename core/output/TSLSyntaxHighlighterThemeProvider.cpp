@@ -1,5 +1,6 @@
 #include "TSLSyntaxHighlighterThemeProvider.h"
 
+#include "TSLSyntaxHighlighter.h"
 #include "TSRegularExpression.h"
 
 #include <PLUserDefaults.h>
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -144,4 +146,21 @@ std::optional<TSLSyntaxHighlighterThemeTuple> TSLSyntaxHighlighterThemeProvider:
     if (all.isEmpty())
         return std::nullopt;
     return all.constFirst();
+}
+
+std::optional<TSLSyntaxHighlighterTheme> TSLSyntaxHighlighterThemeProvider::chosenTheme(bool dark, const QFont &font)
+{
+    const QString name = PLUserDefaults::standardUserDefaults().stringForKey(TSLTextScopeHighlightThemeNameKey);
+    const auto entry = themeForName(name);
+    if (!entry)
+        return std::nullopt;
+    const QString path = dark ? entry->darkThemeURL : entry->lightThemeURL;
+    if (path.isEmpty())
+        return std::nullopt;
+    static QHash<QString, std::optional<TSLSyntaxHighlighterTheme>> cache;
+    const QString key = name + QLatin1Char('\n') + path + QLatin1Char('\n') + font.key();
+    auto cached = cache.find(key);
+    if (cached == cache.end())
+        cached = cache.insert(key, TSLSyntaxHighlighter::themeWithName(name, path, font));
+    return *cached;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSLSyntaxHighlighterTheme.h"
 #include "TSLSyntaxHighlighterThemeTuple.h"
 
 #include <QList>
@@ -43,4 +44,10 @@ public:
                                                                       const QList<TSLSyntaxHighlighterThemeTuple> &themes);
     // The named theme, else "Default", else the first; none without themes.
     static std::optional<TSLSyntaxHighlighterThemeTuple> themeForName(const QString &name);
+
+    // The theme the user chose (the name under TSLTextScopeHighlightThemeNameKey,
+    // found as themeForName finds it) in its dark or light variant, with the
+    // font; none when that variant has no file. Each name, file and font is
+    // read once for the life of the application. Main thread.
+    static std::optional<TSLSyntaxHighlighterTheme> chosenTheme(bool dark, const QFont &font);
 };

@@ -1,17 +1,15 @@
 #include "TSTextScopeThemeController.h"
 
 #include "PLUserDefaults.h"
-#include "TSLSyntaxHighlighter.h"
 #include "TSLSyntaxHighlighterTheme.h"
+#include "TSLPreferences.h"
 #include "TSLSyntaxHighlighterThemeProvider.h"
 #include "TSTextScopeFontController.h"
-#include "TSThemeColors.h"
 #include "_TSScopePlistLoadOperation.h"
 #include "_TSTextScopeThemeUnarchiveOperation.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHash>
 
 TSTextScopeThemeController &TSTextScopeThemeController::sharedController()
 {
@@ -59,14 +57,7 @@ bool TSTextScopeThemeController::eventFilter(QObject *watched, QEvent *event)
 
 bool TSTextScopeThemeController::shouldUseWhiteOnBlack() const
 {
-    switch (PLUserDefaults::standardUserDefaults().integerForKey(TSTextScopeThemeTextStyleTagUserDefaultsKey)) {
-    case 1:
-        return true;
-    case 2:
-        return isDark();
-    default:
-        return false;
-    }
+    return TSLPreferences::textViewsDrawWhiteOnBlack();
 }
 
 std::shared_ptr<TSTextScopeTheme> TSTextScopeThemeController::themeWithIdentifier(const QString &identifier) const
@@ -107,19 +98,5 @@ std::optional<TSLSyntaxHighlighterTheme> TSTextScopeThemeController::highlighter
 std::optional<TSLSyntaxHighlighterTheme> TSTextScopeThemeController::highlighterThemeForTheme(const TSTextScopeTheme &theme,
                                                                                               const QFont &font) const
 {
-    const QString name = PLUserDefaults::standardUserDefaults().stringForKey(
-        TSLSyntaxHighlighterThemeProvider::TSLTextScopeHighlightThemeNameKey);
-    const auto entry = TSLSyntaxHighlighterThemeProvider::themeForName(name);
-    if (!entry)
-        return std::nullopt;
-    const QString path = theme.identifier().endsWith(QStringLiteral("inverted")) ? entry->darkThemeURL : entry->lightThemeURL;
-    if (path.isEmpty())
-        return std::nullopt;
-    // Read and parsed once per name, file and font for the life of the application.
-    static QHash<QString, std::optional<TSLSyntaxHighlighterTheme>> cache;
-    const QString key = name + QLatin1Char('\n') + path + QLatin1Char('\n') + font.key();
-    auto cached = cache.find(key);
-    if (cached == cache.end())
-        cached = cache.insert(key, TSLSyntaxHighlighter::themeWithName(name, path, font));
-    return *cached;
+    return TSLSyntaxHighlighterThemeProvider::chosenTheme(theme.identifier().endsWith(QStringLiteral("inverted")), font);
 }

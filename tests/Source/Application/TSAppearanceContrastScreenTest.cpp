@@ -63,6 +63,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextLayout>
 #include <QToolBar>
@@ -942,14 +943,35 @@ void expectTourTextsRead(QWidget *window)
     }
 }
 
-// The preview's text, in the view's own colours, reads on its background.
+// The preview's text reads on its background: the plain text, and each
+// stretch its styles colour (the keywords, the numbers, the comment).
 void expectStyledTextReads(QWidget *window)
 {
     auto *view = window->findChild<QTextEdit *>();
     ASSERT_NE(view, nullptr) << "no styled text shown";
-    const QRect text(QPoint(0, 0), QSize(view->viewport()->width(),
-                                          std::min(view->viewport()->height(), int(view->document()->size().height()))));
-    EXPECT_GE(shownContrast(view->viewport(), text), kTextContrast) << "the styled text";
+    QWidget *viewport = view->viewport();
+    const QRect text(QPoint(0, 0), QSize(viewport->width(), std::min(viewport->height(), int(view->document()->size().height()))));
+    EXPECT_GE(shownContrast(viewport, text), kTextContrast) << "the styled text";
+    const QImage shown = shownPixels(viewport, viewport->rect());
+    const QRgb background = dominantColour(shown, 0, shown.height());
+    int stretches = 0;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextFragment stretch = part.fragment();
+            if (!stretch.charFormat().hasProperty(QTextFormat::ForegroundBrush) || stretch.text().trimmed().isEmpty())
+                continue;
+            QTextCursor cursor(view->document());
+            cursor.setPosition(stretch.position());
+            const QRect start = view->cursorRect(cursor);
+            cursor.setPosition(stretch.position() + stretch.length());
+            const QRect end = view->cursorRect(cursor);
+            ++stretches;
+            EXPECT_GE(contrastAgainst(viewport, QRect(start.topLeft(), QPoint(end.left(), start.bottom())), background),
+                      kTextContrast)
+                << "the styled stretch \"" << stretch.text().toStdString() << "\"";
+        }
+    }
+    EXPECT_GE(stretches, 3) << "too few styled stretches to judge";
 }
 
 QList<ShownText> knownTexts(Texts kind, QWidget *window)
