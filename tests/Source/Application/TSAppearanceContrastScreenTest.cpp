@@ -49,8 +49,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QHash>
 #include <QLabel>
@@ -71,6 +73,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <functional>
 
@@ -131,6 +134,27 @@ QRect serverFrame(const QWidget *window)
             if (line.trimmed().startsWith(field))
                 *value = line.trimmed().mid(field.size()).trimmed().toInt();
     return {left, top, width, height};
+}
+
+// The X window the window manager keeps the window over (its
+// WM_TRANSIENT_FOR), 0 for none.
+WId transientFor(const QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_TRANSIENT_FOR")});
+    if (!xprop.waitForFinished(10000))
+        return 0;
+    static const QRegularExpression owner(QStringLiteral("window id # (0x[0-9a-fA-F]+)"));
+    const QRegularExpressionMatch found = owner.match(QString::fromLocal8Bit(xprop.readAllStandardOutput()));
+    return found.hasMatch() ? WId(found.captured(1).toULongLong(nullptr, 16)) : 0;
+}
+
+// The whole screen at once, saved under the name: the moment a check failed.
+void saveFailingMoment(const QString &name)
+{
+    const QString path = screenshotPath(QStringLiteral("failed-") + name);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(path)) << path.toStdString();
+    std::cout << "screenshot of the failure: " << path.toStdString() << std::endl;
 }
 
 // Every window and alert the application shows lies wholly on the screen.
@@ -608,10 +632,13 @@ QList<ShownText> documentTexts(QWidget *window)
         texts.append({"title", title, title->rect(), kTextContrast});
     if (QLabel *count = changeCountLabel(window))
         texts.append({"change count", count, count->rect(), kTextContrast});
-    // A component under an open popover is not to be seen.
+    // A component under an open popover is not to be seen. Where the popover
+    // lies is asked of the X server: the popover's own idea of its place can
+    // be stale (it has read 0,0 1×1 while shown).
     const TSLPopover *popover = shownPopover();
-    const auto covered = [popover](QWidget *widget) {
-        return popover && popover->frameGeometry().intersects(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    const QRect popoverFrame = popover ? serverFrame(popover) : QRect();
+    const auto covered = [popoverFrame](QWidget *widget) {
+        return popoverFrame.intersects(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
     };
     for (TSPathBarView *bar : window->findChildren<TSPathBarView *>())
         for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
@@ -754,8 +781,7 @@ double shownShare(QWidget *widget)
 void expectPopoverShownOverItsWindow(TSLPopover *popover, QWidget *window)
 {
     ASSERT_TRUE(popover->isVisible()) << "the popover closed";
-    EXPECT_TRUE(window->screen()->availableGeometry().contains(popover->frameGeometry()))
-        << "the popover runs past the screen";
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(serverFrame(popover))) << "the popover runs past the screen";
     EXPECT_GE(shownShare(popover), 0.9) << "the popover is covered";
     static const QRegularExpression fileCount(QStringLiteral("^\\d+ Files?$"));
     const QTextBrowser *message = popover->findChild<QTextBrowser *>();
@@ -787,16 +813,20 @@ QRgb surroundingColour(QWidget *widget, const QRect &part)
     return dominantColour(around, 0, around.height());
 }
 
-// A check box's box, checked or not, stands out from what it is drawn on.
+// A check box's box and a radio button's circle, chosen or not, stand out
+// from what they are drawn on.
 void expectCheckBoxesRead(QWidget *root)
 {
-    for (QCheckBox *box : root->findChildren<QCheckBox *>()) {
-        if (!box->isVisible() || box->visibleRegion().isEmpty())
+    for (QAbstractButton *box : root->findChildren<QAbstractButton *>()) {
+        const bool radio = qobject_cast<QRadioButton *>(box);
+        if ((!radio && !qobject_cast<QCheckBox *>(box)) || !box->isVisible() || box->visibleRegion().isEmpty())
             continue;
-        SCOPED_TRACE(("check box " + (box->text().isEmpty() ? box->accessibleName() : box->text())).toStdString());
+        SCOPED_TRACE(((radio ? "radio button " : "check box ") + (box->text().isEmpty() ? box->accessibleName() : box->text()))
+                         .toStdString());
         QStyleOptionButton option;
         option.initFrom(box);
-        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect indicator =
+            box->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, box);
         EXPECT_GE(contrastAgainst(box, indicator, surroundingColour(box, indicator)), kControlContrast);
     }
 }
@@ -914,12 +944,35 @@ void expectFindBarReads(QWidget *window)
     EXPECT_EQ(gutters, 2) << "the two sides' line numbers";
 }
 
-// The contrast the part of the widget reaches within the time: texts that
-// fade in, and a glow that spreads behind them, settle first.
+// The contrast of words over a picture: their strongest pixel (the
+// brightest for light words, the darkest for dark ones) against the middle
+// brightness of the part. A picture's film of noise leaves no colour most
+// common, and the most common one could be the words' own or any speck of
+// the picture.
+double contrastOverPicture(QWidget *widget, const QRect &part)
+{
+    const QImage shown = shownPixels(widget, part);
+    std::vector<double> brightness;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            brightness.push_back(relativeLuminance(shown.pixel(x, y)));
+    if (brightness.empty())
+        return 0;
+    auto middle = brightness.begin() + brightness.size() / 2;
+    std::nth_element(brightness.begin(), middle, brightness.end());
+    const double ground = *middle;
+    const auto [darkest, brightest] = std::minmax_element(brightness.begin(), brightness.end());
+    if (relativeLuminance(widget->palette().color(QPalette::WindowText).rgb()) > ground)
+        return (*brightest + 0.05) / (ground + 0.05);
+    return (ground + 0.05) / (*darkest + 0.05);
+}
+
+// The contrast the words reach within the time: texts that fade in, and a
+// glow that spreads behind them, settle first.
 double settledContrast(QWidget *widget, const QRect &part, double wanted, int milliseconds)
 {
     double reached = 0;
-    spinUntil([&] { return (reached = shownContrast(widget, part)) >= wanted; }, milliseconds);
+    spinUntil([&] { return (reached = contrastOverPicture(widget, part)) >= wanted; }, milliseconds);
     return reached;
 }
 
@@ -1010,6 +1063,12 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
             if (kind.showState)
                 kind.showState(window, state);
             spinFor(300);
+            QString name = QStringLiteral("appearance-%1-then-%2-%3").arg(QLatin1String(first.name),
+                                                                          QLatin1String(appearanceName(appearance)),
+                                                                          QLatin1String(kind.name));
+            if (!state.isEmpty())
+                name += u'-' + state.toLower();
+            const bool failedBefore = HasFailure();
             const QList<ShownText> texts = knownTexts(kind.texts, window);
             if (kind.texts != Texts::none) {
                 EXPECT_GE(texts.size(), kind.texts == Texts::document ? 4 : 2) << "too few texts found to judge";
@@ -1020,14 +1079,11 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
             }
             if (kind.expectMarksRead)
                 kind.expectMarksRead(window);
+            if (!failedBefore && HasFailure())
+                saveFailingMoment(name + QStringLiteral(".png"));
             expectWindowsOnScreen();
             if (openedPopover)
                 expectPopoverShownOverItsWindow(openedPopover, window);
-            QString name = QStringLiteral("appearance-%1-then-%2-%3").arg(QLatin1String(first.name),
-                                                                          QLatin1String(appearanceName(appearance)),
-                                                                          QLatin1String(kind.name));
-            if (!state.isEmpty())
-                name += u'-' + state.toLower();
             saveScreenshot(window, name + QStringLiteral(".png"));
         }
     }
@@ -1084,20 +1140,24 @@ INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
 // tour they open would otherwise be what the welcome rows find.
 using TSWindowLayoutScreenTest = TSAppearanceContrastScreenTest;
 
-// The alert that names a file the program could not load opens over the
-// comparison it belongs to and has the keyboard as it opens: Return pressed
-// on the X server, with no click on the alert first, closes it.
+// The alert that names a file the program could not load opens as a dialog
+// of the comparison it belongs to, in the middle of it and wholly over it,
+// and has the keyboard as it opens: Return pressed on the X server, with no
+// click on the alert first, closes it.
 TEST_P(TSWindowLayoutScreenTest, TheAlertOfAFileNotLoadedOpensOverItsWindowWithTheKeyboard)
 {
     QPointer<QWidget> alert = openNotLoadedAlert();
     ASSERT_NE(alert, nullptr) << "no alert named the file";
     QWidget *comparison = shownDocumentWindow();
     ASSERT_NE(comparison, nullptr) << "no comparison of the file that loaded";
+    EXPECT_EQ(transientFor(alert), comparison->winId()) << "the alert is no dialog of its comparison";
     const QRect alertFrame = serverFrame(alert);
     const QRect comparisonFrame = serverFrame(comparison);
-    EXPECT_TRUE(comparisonFrame.contains(alertFrame.center()))
-        << "the alert at " << alertFrame.x() << "," << alertFrame.y() << " lies away from its comparison at "
-        << comparisonFrame.x() << "," << comparisonFrame.y() << " " << comparisonFrame.width() << "×" << comparisonFrame.height();
+    EXPECT_TRUE(comparisonFrame.contains(alertFrame)
+                && std::abs(alertFrame.center().x() - comparisonFrame.center().x()) <= comparisonFrame.width() / 10)
+        << "the alert at " << alertFrame.x() << "," << alertFrame.y() << " " << alertFrame.width() << "×"
+        << alertFrame.height() << " lies away from the middle of its comparison at " << comparisonFrame.x() << ","
+        << comparisonFrame.y() << " " << comparisonFrame.width() << "×" << comparisonFrame.height();
     EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == alert; }, 10000)) << "the alert has not the keyboard";
     saveScreenshot(comparison, QStringLiteral("layout-alert-not-loaded.png"));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
@@ -1288,9 +1348,18 @@ TEST_F(TSFreshStartScreenTest, TheChosenWhatsNewSymbolStandsOutFromTheSelection)
         SCOPED_TRACE(appearanceName(appearance));
         switchAppearance(appearance);
         spinFor(300);
-        const QRect rowArea = sidebar->visualRect(row);
-        EXPECT_GE(shownContrast(sidebar->viewport(), QRect(rowArea.topLeft(), QSize(rowArea.height(), rowArea.height()))),
-                  kControlContrast)
+        // The symbol where the row's style draws it, against the selection
+        // that fills most of the row.
+        QStyleOptionViewItem option;
+        option.initFrom(sidebar->viewport());
+        option.rect = sidebar->visualRect(row);
+        option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        option.decorationSize = sidebar->iconSize();
+        option.icon = row.data(Qt::DecorationRole).value<QIcon>();
+        option.text = row.data().toString();
+        const QRect symbol = sidebar->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, sidebar);
+        const QImage shownRow = shownPixels(sidebar->viewport(), option.rect);
+        EXPECT_GE(contrastAgainst(sidebar->viewport(), symbol, dominantColour(shownRow, 0, shownRow.height())), kControlContrast)
             << "the symbol of " << row.data().toString().toStdString();
         saveScreenshot(window, QStringLiteral("layout-whats-new-chosen-%1.png").arg(QLatin1String(appearanceName(appearance))));
     }
