@@ -183,15 +183,18 @@ void TSApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    // The base styles draw a box's edge in a shade of the window colour,
-    // under 2:1 on a table or a pane; it is drawn again in the secondary text
-    // colour, which reads on either appearance.
-    if (element == PE_IndicatorCheckBox) {
+    // The base styles draw the edge of a check box or a radio button in a
+    // shade of the window colour, under 2:1 on a table or a pane; it is drawn
+    // again in the secondary text colour, which reads on either appearance.
+    if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton) {
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setRenderHint(QPainter::Antialiasing, element == PE_IndicatorRadioButton);
         painter->setPen(option->palette.color(QPalette::PlaceholderText));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        if (element == PE_IndicatorCheckBox)
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        else
+            painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
         painter->restore();
     }
 }

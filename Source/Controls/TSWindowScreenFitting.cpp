@@ -96,19 +96,25 @@ void TSWindowScreenFitting::centerOnScreen(QWidget *window)
     fitOnScreen(window);
 }
 
+void TSWindowScreenFitting::fitAsPlaced(QWidget *window)
+{
+    // A window nobody placed is the window manager's to place (a dialog over
+    // its parent). Until that placement reaches Qt the window reads as
+    // standing at the screen's corner, and a move would pin it there: only
+    // its size is fitted.
+    if (window->testAttribute(Qt::WA_Moved))
+        fitOnScreen(window);
+    else
+        fitSizeOnScreen(window);
+}
+
 bool TSWindowScreenFitting::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
         if (isFittedWindow(watched)) {
             auto *window = static_cast<QWidget *>(watched);
-            // A window nobody placed is the window manager's to place (a
-            // dialog over its parent); a move now would pin it where Qt
-            // first put it, the screen's corner. Its size fits at once.
-            if (window->testAttribute(Qt::WA_Moved))
-                fitOnScreen(window);
-            else
-                fitSizeOnScreen(window);
+            fitAsPlaced(window);
             if (!hasKnownFrame(window) && !m_awaitingFrame.contains(window))
                 m_awaitingFrame.insert(window, connect(window, &QObject::destroyed, this,
                                                        [this](QObject *gone) { stopAwaitingFrame(gone); }));
@@ -123,7 +129,7 @@ bool TSWindowScreenFitting::eventFilter(QObject *watched, QEvent *event)
             auto *window = static_cast<QWidget *>(watched);
             if (hasKnownFrame(window)) {
                 stopAwaitingFrame(window);
-                fitOnScreen(window);
+                fitAsPlaced(window);
             }
         }
         break;

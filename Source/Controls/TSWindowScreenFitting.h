@@ -40,6 +40,8 @@ protected:
 private:
     using QObject::QObject;
 
+    // Moved and shrunk when the program placed it, else only shrunk.
+    static void fitAsPlaced(QWidget *window);
     void stopAwaitingFrame(QObject *window);
 
     // Shown windows whose frame the window manager has not given yet, with

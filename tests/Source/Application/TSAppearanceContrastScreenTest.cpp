@@ -49,6 +49,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
@@ -72,6 +73,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <functional>
 
@@ -630,10 +632,13 @@ QList<ShownText> documentTexts(QWidget *window)
         texts.append({"title", title, title->rect(), kTextContrast});
     if (QLabel *count = changeCountLabel(window))
         texts.append({"change count", count, count->rect(), kTextContrast});
-    // A component under an open popover is not to be seen.
+    // A component under an open popover is not to be seen. Where the popover
+    // lies is asked of the X server: the popover's own idea of its place can
+    // be stale (it has read 0,0 1×1 while shown).
     const TSLPopover *popover = shownPopover();
-    const auto covered = [popover](QWidget *widget) {
-        return popover && popover->frameGeometry().intersects(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    const QRect popoverFrame = popover ? serverFrame(popover) : QRect();
+    const auto covered = [popoverFrame](QWidget *widget) {
+        return popoverFrame.intersects(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
     };
     for (TSPathBarView *bar : window->findChildren<TSPathBarView *>())
         for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
@@ -776,8 +781,7 @@ double shownShare(QWidget *widget)
 void expectPopoverShownOverItsWindow(TSLPopover *popover, QWidget *window)
 {
     ASSERT_TRUE(popover->isVisible()) << "the popover closed";
-    EXPECT_TRUE(window->screen()->availableGeometry().contains(popover->frameGeometry()))
-        << "the popover runs past the screen";
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(serverFrame(popover))) << "the popover runs past the screen";
     EXPECT_GE(shownShare(popover), 0.9) << "the popover is covered";
     static const QRegularExpression fileCount(QStringLiteral("^\\d+ Files?$"));
     const QTextBrowser *message = popover->findChild<QTextBrowser *>();
@@ -809,16 +813,20 @@ QRgb surroundingColour(QWidget *widget, const QRect &part)
     return dominantColour(around, 0, around.height());
 }
 
-// A check box's box, checked or not, stands out from what it is drawn on.
+// A check box's box and a radio button's circle, chosen or not, stand out
+// from what they are drawn on.
 void expectCheckBoxesRead(QWidget *root)
 {
-    for (QCheckBox *box : root->findChildren<QCheckBox *>()) {
-        if (!box->isVisible() || box->visibleRegion().isEmpty())
+    for (QAbstractButton *box : root->findChildren<QAbstractButton *>()) {
+        const bool radio = qobject_cast<QRadioButton *>(box);
+        if ((!radio && !qobject_cast<QCheckBox *>(box)) || !box->isVisible() || box->visibleRegion().isEmpty())
             continue;
-        SCOPED_TRACE(("check box " + (box->text().isEmpty() ? box->accessibleName() : box->text())).toStdString());
+        SCOPED_TRACE(((radio ? "radio button " : "check box ") + (box->text().isEmpty() ? box->accessibleName() : box->text()))
+                         .toStdString());
         QStyleOptionButton option;
         option.initFrom(box);
-        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect indicator =
+            box->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, box);
         EXPECT_GE(contrastAgainst(box, indicator, surroundingColour(box, indicator)), kControlContrast);
     }
 }
@@ -936,12 +944,35 @@ void expectFindBarReads(QWidget *window)
     EXPECT_EQ(gutters, 2) << "the two sides' line numbers";
 }
 
-// The contrast the part of the widget reaches within the time: texts that
-// fade in, and a glow that spreads behind them, settle first.
+// The contrast of words over a picture: their strongest pixel (the
+// brightest for light words, the darkest for dark ones) against the middle
+// brightness of the part. A picture's film of noise leaves no colour most
+// common, and the most common one could be the words' own or any speck of
+// the picture.
+double contrastOverPicture(QWidget *widget, const QRect &part)
+{
+    const QImage shown = shownPixels(widget, part);
+    std::vector<double> brightness;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            brightness.push_back(relativeLuminance(shown.pixel(x, y)));
+    if (brightness.empty())
+        return 0;
+    auto middle = brightness.begin() + brightness.size() / 2;
+    std::nth_element(brightness.begin(), middle, brightness.end());
+    const double ground = *middle;
+    const auto [darkest, brightest] = std::minmax_element(brightness.begin(), brightness.end());
+    if (relativeLuminance(widget->palette().color(QPalette::WindowText).rgb()) > ground)
+        return (*brightest + 0.05) / (ground + 0.05);
+    return (ground + 0.05) / (*darkest + 0.05);
+}
+
+// The contrast the words reach within the time: texts that fade in, and a
+// glow that spreads behind them, settle first.
 double settledContrast(QWidget *widget, const QRect &part, double wanted, int milliseconds)
 {
     double reached = 0;
-    spinUntil([&] { return (reached = shownContrast(widget, part)) >= wanted; }, milliseconds);
+    spinUntil([&] { return (reached = contrastOverPicture(widget, part)) >= wanted; }, milliseconds);
     return reached;
 }
 

@@ -10,6 +10,7 @@
 #include "TSLWelcomeHeaderViewController.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSToolbarSegmentedControl.h"
+#include "TSThemeColors.h"
 #include "TSToolbarSegmentedControlSegment.h"
 
 #include <QEvent>
@@ -53,6 +54,14 @@ const QList<qreal> GettingStartedOtherLocations = {0, 0.05, 0.08, 0.16, 0.3, 0.4
 // spreads over 9 s.
 constexpr qreal GettingStartedGlowFadeDelay = 5;
 constexpr qreal GettingStartedGlowFadeDuration = 9;
+
+// The colour wheel's strength behind the intro's words, and behind every
+// other page. In the dark appearance the words are light, and the wheel's
+// bright hues (yellow, green) under them would leave them under 4.5:1: the
+// wheel is dimmed there.
+constexpr qreal GettingStartedIntroWheelAlpha = 1.0;
+constexpr qreal GettingStartedIntroWheelAlphaDark = 0.45;
+constexpr qreal GettingStartedOtherWheelAlpha = 0.25;
 
 constexpr int GettingStartedSegmentOn = 1;
 constexpr int GettingStartedSegmentOff = 0;
@@ -238,7 +247,7 @@ void TSLWelcomeGettingStartedViewController::showItem(const TSLWelcomeGettingSta
     // The page's own glow replaces the first welcome's from here on.
     if (m_displayedItemCount++ > 0)
         m_whiteGradientFade->stop();
-    m_colorGradientView->setAlphaValue(isIntro ? 1.0 : 0.25);
+    updateColorWheelAlpha();
     m_whiteGradientView->setLocations(isIntro ? GettingStartedMiddleLocations : GettingStartedOtherLocations);
     m_whiteGradientView->setAlphaValues(isIntro ? GettingStartedMiddleAlphas : GettingStartedOtherAlphas);
 }
@@ -279,8 +288,19 @@ void TSLWelcomeGettingStartedViewController::showExampleButtonClicked(QObject *)
         TSLExamplesController::sharedController().openExampleOfType(int(m_displayedItem->exampleDocumentType));
 }
 
+void TSLWelcomeGettingStartedViewController::updateColorWheelAlpha()
+{
+    const bool isIntro = m_displayedItem && m_displayedItem->identifier == TSLWelcomeGettingStartedContentItem::RootIdentifier;
+    if (!isIntro)
+        m_colorGradientView->setAlphaValue(GettingStartedOtherWheelAlpha);
+    else
+        m_colorGradientView->setAlphaValue(isDark() ? GettingStartedIntroWheelAlphaDark : GettingStartedIntroWheelAlpha);
+}
+
 bool TSLWelcomeGettingStartedViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange && watched == TS_viewIfLoaded(this) && m_displayedItem)
+        updateColorWheelAlpha();
     if (event->type() == QEvent::Show && watched == TS_viewIfLoaded(this))
         viewDidAppear();
     if (event->type() == QEvent::Hide && watched == TS_viewIfLoaded(this))

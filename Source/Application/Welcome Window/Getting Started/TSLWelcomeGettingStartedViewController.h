@@ -78,6 +78,8 @@ private:
     // The tour's page left behind: back to the intro, nothing displayed.
     void viewDidDisappear();
     void showItem(const TSLWelcomeGettingStartedContentItem &item, qsizetype index);
+    // The colour wheel as strong as the displayed page and the appearance want it.
+    void updateColorWheelAlpha();
 
     QPointer<TSLWelcomeWindowContext> m_welcomeContext;
     QPointer<TSLWelcomeGettingStartedContentViewController> m_contentViewController;
