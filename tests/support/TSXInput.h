@@ -19,6 +19,16 @@ inline bool clickAt(QWidget *widget, QPoint point, int button = 1)
         == 0;
 }
 
+// The X server's pointer moved to a point of the widget, without a click.
+inline bool movePointerTo(QWidget *widget, QPoint point)
+{
+    const QPoint at = widget->mapTo(widget->window(), point);
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
+                              QString::number(at.x()), QString::number(at.y())})
+        == 0;
+}
+
 // Keys pressed on the X server (xdotool's names: "ctrl+2", "super+h"), delivered to the active window.
 inline bool pressKeys(const QString &keys)
 {

@@ -20,6 +20,7 @@
 #include "TSLImageLoadingView.h"
 #include "TSLImagePixelInspectorViewController.h"
 #include "TSLPixelAndImageInfoView.h"
+#include "TSLPixelColorView.h"
 #include "TSLInfoValueField.h"
 #include "TSLTexturedPicture.h"
 #include "TSLPreferences.h"
@@ -738,6 +739,192 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsEverySectionInTh
             EXPECT_LT(field->height(), 2 * field->fontMetrics().lineSpacing()) << field->text().toStdString() << " wraps";
     }
     EXPECT_EQ(QTextDocumentFragment::fromHtml(inspector->infoViewB()->formatField()->text()).toPlainText(), QStringLiteral("Palette 1-bit"));
+}
+
+namespace {
+
+// What ImageMagick reads in a file: the channels of the pixel at (x, y), and
+// each channel's smallest and largest value over the picture, at the file's
+// depth; CMYK as the sRGB it is shown in. Gray files give three equal channels.
+struct MagickReading
+{
+    QList<double> pixel;
+    QList<double> lows;
+    QList<double> highs;
+};
+
+MagickReading magickReading(const QString &file, int depth, bool cmyk, QPoint at)
+{
+    QStringList arguments{file};
+    if (cmyk)
+        arguments << QStringLiteral("-colorspace") << QStringLiteral("sRGB");
+    arguments << QStringLiteral("-depth") << QString::number(depth) << QStringLiteral("txt:-");
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), arguments);
+    convert.waitForFinished(60000);
+    MagickReading reading;
+    const QString prefix = QStringLiteral("%1,%2:").arg(at.x()).arg(at.y());
+    for (const QByteArray &line : convert.readAllStandardOutput().split('\n')) {
+        const qsizetype open = line.indexOf('(');
+        if (line.startsWith('#') || open < 0)
+            continue;
+        QList<double> channels;
+        for (const QByteArray &value : line.mid(open + 1, line.indexOf(')') - open - 1).split(','))
+            channels.append(value.trimmed().toDouble());
+        if (reading.lows.isEmpty()) {
+            reading.lows = reading.highs = channels;
+        }
+        for (qsizetype c = 0; c < channels.size(); ++c) {
+            reading.lows[c] = std::min(reading.lows[c], channels[c]);
+            reading.highs[c] = std::max(reading.highs[c], channels[c]);
+        }
+        if (QString::fromLatin1(line).startsWith(prefix))
+            reading.pixel = channels;
+    }
+    return reading;
+}
+
+// "x, y" as the coordinate field shows it, or a null point.
+std::optional<QPoint> shownCoordinate(TSLPixelAndImageInfoView *info)
+{
+    const QString shown = QTextDocumentFragment::fromHtml(info->coordinateField()->text()).toPlainText().simplified();
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d+),\\W*(\\d+)$")).match(shown);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+} // namespace
+
+// Under the X server's pointer, the pixel inspector shows each file's own
+// values, and its ranges, as ImageMagick reads the file: 8 and 16 bits,
+// gray, gray with alpha, RGB, RGBA, palette and CMYK (shown as the RGB it
+// is drawn in), PNG with and without gamma and primaries, and TIFF. Before,
+// every value was shown in linear light (a pixel 67 read 14).
+TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValuesAndRanges)
+{
+    const QString base = path(QStringLiteral("base.tif"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {QStringLiteral("-size"), QStringLiteral("96x64"), QStringLiteral("-seed"), QStringLiteral("5"),
+                                 QStringLiteral("plasma:fractal"), QStringLiteral("-blur"), QStringLiteral("0x2"),
+                                 QStringLiteral("-depth"), QStringLiteral("16"), base}),
+              0);
+    const QStringList alpha{QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"), QStringLiteral("A"),
+                            QStringLiteral("-fx"), QStringLiteral("0.3+0.5*i/w"), QStringLiteral("+channel")};
+    const QStringList gray{QStringLiteral("-colorspace"), QStringLiteral("Gray")};
+    const QStringList plain{QStringLiteral("-define"), QStringLiteral("png:exclude-chunks=gAMA,cHRM,sRGB,bKGD")};
+    struct File
+    {
+        const char *name;
+        int depth;
+        QStringList options;
+        bool gray;
+        bool alpha;
+        bool cmyk;
+    };
+    const struct
+    {
+        File a;
+        File b;
+    } pairs[] = {
+        {{"PNG24:rgb8.png", 8, {}, false, false, false}, {"PNG48:rgb16.png", 16, {}, false, false, false}},
+        {{"rgb8-plain.png", 8, plain + QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")}, false, false, false},
+         {"rgba16.tif", 16, alpha, false, true, false}},
+        {{"grey8.png", 8, gray, true, false, false}, {"greya16.tif", 16, gray + alpha, true, true, false}},
+        {{"greya8.tif", 8, gray + alpha, true, true, false},
+         {"grey16-plain.png", 16, gray + plain, true, false, false}},
+        {{"PNG32:rgba8.png", 8, alpha, false, true, false},
+         {"cmyk16.tif", 16, {QStringLiteral("-colorspace"), QStringLiteral("CMYK")}, false, false, true}},
+        {{"PNG8:palette8.png", 8, {QStringLiteral("-colors"), QStringLiteral("16")}, false, false, false},
+         {"cmyk8.tif", 8, {QStringLiteral("-colorspace"), QStringLiteral("CMYK")}, false, false, true}},
+    };
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(std::string(pair.a.name) + " | " + pair.b.name);
+        QString files[2];
+        for (int side = 0; side < 2; ++side) {
+            const File &file = side ? pair.b : pair.a;
+            const QString name = QString::fromLatin1(file.name);
+            const qsizetype colon = name.indexOf(u':');
+            files[side] = path(name.mid(colon + 1));
+            const QString target = colon < 0 ? files[side] : name.left(colon + 1) + files[side];
+            ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), QStringList{base} + file.options
+                                                                      + QStringList{QStringLiteral("-depth"),
+                                                                                    QString::number(file.depth), target}),
+                      0);
+        }
+        TSLImageScopeViewController *scope = openPictures(files[0], files[1]);
+        ASSERT_NE(scope, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
+        TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
+        if (!inspector->isViewLoaded() || !inspector->view()->isVisible())
+            ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+p")));
+        ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000));
+        TSLImageComparisonView *view = scope->imageComparisonView();
+        view->setComparisonMode(TSLImageComparisonModeTwoUp);
+        QWidget *imageA = view->sideBySideImageView()->imageViewA();
+        ASSERT_TRUE(spinUntil([&] { return imageA->isVisible(); }));
+        // Over A's picture, a little off its middle, where the pointer
+        // rests, coming from the view's corner outside the picture; again
+        // while the view still lays the picture out.
+        const auto inspectedAtPointer = [&] {
+            if (!movePointerTo(imageA, QPoint(2, 2)))
+                return false;
+            spinFor(300);
+            if (!movePointerTo(imageA, imageA->rect().center() + QPoint(17, -15)))
+                return false;
+            return spinUntil([&] {
+                const std::optional<QPoint> at = shownCoordinate(inspector->infoViewA());
+                return at && at != QPoint(48, 32);
+            }, 3000);
+        };
+        ASSERT_TRUE(spinUntil(inspectedAtPointer, 20000)) << "the inspector does not follow the pointer";
+
+        for (int side = 0; side < 2; ++side) {
+            const File &file = side ? pair.b : pair.a;
+            SCOPED_TRACE(file.name);
+            TSLPixelAndImageInfoView *info = side ? inspector->infoViewB() : inspector->infoViewA();
+            const std::optional<QPoint> at = shownCoordinate(info);
+            ASSERT_TRUE(at.has_value());
+            const MagickReading magick = magickReading(files[side], file.depth, file.cmyk, *at);
+            ASSERT_GE(magick.pixel.size(), 3) << "ImageMagick read no pixel at " << at->x() << ", " << at->y();
+            QList<double> expected = file.gray ? QList<double>{magick.pixel[0]} : magick.pixel.mid(0, 3);
+            QStringList ranges;
+            const QStringList labels = file.gray ? QStringList{QStringLiteral("Gray")}
+                                                 : QStringList{QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")};
+            for (qsizetype c = 0; c < labels.size(); ++c)
+                ranges << QStringLiteral("%1: %2\u202F\u2026\u202F%3").arg(labels[c]).arg(magick.lows[c]).arg(magick.highs[c]);
+            if (file.alpha) {
+                expected.append(magick.pixel.last());
+                ranges << QStringLiteral("A: %1\u202F\u2026\u202F%2").arg(magick.lows.last()).arg(magick.highs.last());
+            }
+            const auto joined = [](const QList<double> &values) {
+                QStringList texts;
+                for (double value : values)
+                    texts << QString::number(value);
+                return texts.join(u' ').toStdString();
+            };
+            // Qt and ImageMagick turn CMYK into RGB with their own rounding.
+            const double tolerance = file.cmyk ? 1 : 0;
+            const auto shownAsRead = [&] {
+                const QList<double> shown = info->valueView()->channelValues();
+                if (shown.size() != expected.size())
+                    return false;
+                for (qsizetype c = 0; c < shown.size(); ++c)
+                    if (std::fabs(shown[c] - expected[c]) > tolerance)
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(spinUntil(shownAsRead, 10000))
+                << "shown " << joined(info->valueView()->channelValues()) << " where ImageMagick reads " << joined(expected)
+                << " at " << at->x() << ", " << at->y();
+            EXPECT_TRUE(spinUntil([&] { return info->rangeValueContainer()->toolTip() == ranges.join(u'\n'); }, 10000))
+                << info->rangeValueContainer()->toolTip().toStdString() << " where ImageMagick reads "
+                << ranges.join(u'\n').toStdString();
+        }
+        saveScreenshot(m_window, QStringLiteral("pixel-inspector-values-%1.png").arg(QString::fromLatin1(pair.b.name).section(u':', -1)));
+        closeAllDocuments();
+        spinUntil([&] { return documents().documents().isEmpty(); });
+    }
 }
 
 // A picture file cut short, first and then second beside a good one: the

@@ -7,6 +7,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -29,7 +31,7 @@ double workingScale(const QRectF &working)
 
 // Grey from 0 to 1, premultiplied by alpha, at the working scale: transparent
 // pixels read as black.
-cv::Mat greyOf(const QImage &pixels, double scale)
+cv::Mat reducedGreyOf(const QImage &pixels, double scale)
 {
     cv::Mat rgba = TSLMatOfImage(pixels);
     if (scale < 1)
@@ -42,6 +44,36 @@ cv::Mat greyOf(const QImage &pixels, double scale)
     cv::Mat alpha;
     cv::extractChannel(floatRGBA, alpha, 3);
     return grey.mul(alpha);
+}
+
+// The reduction of a large image is most of a registration's time, and an
+// automatic alignment registers one pair twice (a translation, then a
+// homography) one after the other: the last pair's reductions are kept, by
+// the pixels' cache key (unique to one set of pixels in the process, and
+// holding no pixels alive) and the scale, and handed out again. Two grey
+// copies of the working size, some ten megabytes each at most.
+cv::Mat greyOf(const QImage &pixels, double scale)
+{
+    struct Reduction
+    {
+        qint64 pixelsKey;
+        double scale;
+        cv::Mat grey;
+    };
+    static std::mutex mutex;
+    static std::deque<Reduction> recent;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (const Reduction &reduction : recent)
+            if (reduction.pixelsKey == pixels.cacheKey() && reduction.scale == scale)
+                return reduction.grey;
+    }
+    const cv::Mat grey = reducedGreyOf(pixels, scale);
+    const std::lock_guard<std::mutex> lock(mutex);
+    recent.push_front(Reduction{pixels.cacheKey(), scale, grey});
+    if (recent.size() > 2)
+        recent.pop_back();
+    return grey;
 }
 
 // An image's grey copy laid in the reduced working rectangle, and the map
@@ -75,8 +107,9 @@ WorkingCopy workingCopyOf(const TSLRegistrationImage &image, const QRectF &worki
     const double k = 1 / scale;
     const QTransform toExtent(k, 0, 0, -k, extent.x() - column * k + 0.5 * k,
                               extent.y() + extent.height() + row * k - 0.5 * k);
+    // A copy: the reduction is kept for the next registration.
     if (column == 0 && row == 0 && small.size() == size)
-        return {small, toExtent};
+        return {small.clone(), toExtent};
     cv::Mat placed = cv::Mat::zeros(size, CV_32F);
     const cv::Rect target = cv::Rect(column, row, small.cols, small.rows) &
                             cv::Rect(cv::Point(), reducedSize(working, scale));

@@ -58,9 +58,10 @@ static std::array<double, 4> tslStoredPixel(const QImage &pixels, int x, int y)
 }
 
 // One pixel as a one-pixel float render into target: transparent black
-// outside the pixels, the stored values when target is null, NaN and
-// infinities replaced by 0. A render holds RGB and alpha, so a target of
-// another model (CMYK, Lab) or one that converts nothing gets sRGB values.
+// outside the pixels, the stored values when target is null or the image's
+// own space, NaN and infinities replaced by 0. A render holds RGB and alpha,
+// so a target of another model (CMYK, Lab) or one that converts nothing gets
+// sRGB values.
 static std::array<float, 4> tslRenderPixel(const TSLCIImage &image, QPointF imagePoint, const PLColorSpace &target)
 {
     std::array<float, 4> rendered{};
@@ -71,7 +72,9 @@ static std::array<float, 4> tslRenderPixel(const TSLCIImage &image, QPointF imag
         return rendered;
     const std::array<double, 4> stored = tslStoredPixel(pixels, int(fx), int(fy));
     std::array<double, 4> values = stored;
-    if (!target.isNull()) {
+    // Into the image's own space the stored values are the answer: a
+    // conversion there and back would only add its rounding.
+    if (!target.isNull() && target != tslSourceSpaceOf(image)) {
         const bool rendersInto = target.canConvert() && target.model() == PLColorSpace::Model::RGB;
         const PLColorSpace destination = rendersInto ? target : PLColorSpace::sRGB();
         const PLColor source(tslSourceSpaceOf(image), {stored[0], stored[1], stored[2], 0}, stored[3]);
@@ -224,11 +227,14 @@ struct TSLLinearizer
 };
 
 // Channel-wise extremes of linear sRGB (slots 0 to 2) and alpha (slot 3) for
-// rows [begin, end); gray asks for luminance in slot 0 only.
+// rows [begin, end), and of the stored values as the file holds them; gray
+// asks for luminance in slot 0 only.
 struct TSLExtremesRange
 {
     std::array<double, 4> min;
     std::array<double, 4> max;
+    std::array<double, 3> storedMin;
+    std::array<double, 3> storedMax;
 };
 
 template <class Component>
@@ -255,6 +261,9 @@ static void tslAccumulateRows(const QImage &pixels, const TSLLinearizer &lineari
             for (int i = 0; i < 3; ++i) {
                 range.min[i] = std::min(range.min[i], linear[i]);
                 range.max[i] = std::max(range.max[i], linear[i]);
+                const double stored = double(p[i]) * scale;
+                range.storedMin[i] = std::min(range.storedMin[i], stored);
+                range.storedMax[i] = std::max(range.storedMax[i], stored);
             }
             const double alpha = double(p[3]) * scale;
             range.min[3] = std::min(range.min[3], alpha);
@@ -276,7 +285,9 @@ static TSLExtremesRange tslMeasureExtremes(const QImage &image, const PLColorSpa
     const int parts = std::min(rows, std::max(1, tslExtremesPool().maxThreadCount() * 4));
     constexpr double infinity = std::numeric_limits<double>::infinity();
     std::vector<TSLExtremesRange> ranges(parts, TSLExtremesRange{{infinity, infinity, infinity, infinity},
-                                                                 {-infinity, -infinity, -infinity, -infinity}});
+                                                                 {-infinity, -infinity, -infinity, -infinity},
+                                                                 {infinity, infinity, infinity},
+                                                                 {-infinity, -infinity, -infinity}});
     std::vector<QFuture<void>> work;
     work.reserve(parts);
     for (int part = 0; part < parts; ++part) {
@@ -299,11 +310,16 @@ static TSLExtremesRange tslMeasureExtremes(const QImage &image, const PLColorSpa
     for (QFuture<void> &future : work)
         future.waitForFinished();
     TSLExtremesRange total = ranges.front();
-    for (const TSLExtremesRange &range : ranges)
+    for (const TSLExtremesRange &range : ranges) {
         for (int i = 0; i < 4; ++i) {
             total.min[i] = std::min(total.min[i], range.min[i]);
             total.max[i] = std::max(total.max[i], range.max[i]);
         }
+        for (int i = 0; i < 3; ++i) {
+            total.storedMin[i] = std::min(total.storedMin[i], range.storedMin[i]);
+            total.storedMax[i] = std::max(total.storedMax[i], range.storedMax[i]);
+        }
+    }
     return total;
 }
 
@@ -353,9 +369,21 @@ static bool tslExtremes(const TSLCIImage &image, const PLColorSpace &colorSpace,
         double level = 0;
         colorSpace.fromExtendedLinearSRGB(linear, &level);
         components->values = {level, level, level, 0};
-    } else {
-        components->values = chosen;
+        return true;
     }
+    // In the image's own space the values are those the file stores; in
+    // another, each channel's curve is monotonic, so its extremes are the
+    // encoded linear extremes (exact for spaces of sRGB's primaries, the
+    // display's).
+    std::array<double, 3> encoded;
+    if (colorSpace.isNull() || colorSpace == PLColorSpace::fromQColorSpace(image.colorSpace())) {
+        encoded = wantMaximum ? total.storedMax : total.storedMin;
+    } else {
+        const PLColorSpace target = colorSpace.canConvert() ? colorSpace : PLColorSpace::sRGB();
+        const double linear[3] = {chosen[0], chosen[1], chosen[2]};
+        target.fromExtendedLinearSRGB(linear, encoded.data());
+    }
+    components->values = {encoded[0], encoded[1], encoded[2], chosen[3]};
     return true;
 }
 

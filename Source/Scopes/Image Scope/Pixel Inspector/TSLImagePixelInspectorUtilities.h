@@ -40,9 +40,10 @@ public:
     static quint64 colorDepthForFile(const std::shared_ptr<TSFile> &file, const TSLCIImage &image);
 
     // The largest (smallest) value of each channel over the whole image:
-    // colour images in extended linear sRGB with alpha, whatever their own
-    // space; with a gray colorSpace the gray level in that space in slots
-    // 0 to 2 and 0 in alpha. False, with zeros, for an empty image.
+    // colour images in colorSpace's encoding with alpha (in the image's own
+    // space, or none, the values the file stores); with a gray colorSpace the
+    // gray level in that space in slots 0 to 2 and 0 in alpha. False, with
+    // zeros, for an empty image.
     static bool maxComponentsForImage(const TSLCIImage &image, const PLColorSpace &colorSpace,
                                       TSLPixelComponents *components);
     static bool minComponentsForImage(const TSLCIImage &image, const PLColorSpace &colorSpace,

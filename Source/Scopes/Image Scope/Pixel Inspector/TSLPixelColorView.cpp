@@ -267,7 +267,6 @@ void TSLPixelColorView::updateChannelValues()
     const qint64 width = m_reservedValueLength != 0 ? qint64(m_reservedValueLength) : qint64(longest);
     for (qsizetype i = 0; i < std::min(m_channelViews.size(), formatted.size()); ++i) {
         TSLMonospaceFixedCharacterLabel *field = m_channelViews[i]->valueField();
-        field->setLabelFont(m_valueFont);
         field->setFixedCharacterCount(width);
         field->setStringValue(formatted[i]);
     }
@@ -289,6 +288,7 @@ void TSLPixelColorView::layoutChannels()
         m_lastMeasuredHeight = std::max(m_lastMeasuredHeight, lineHeight());
         return;
     }
+    fitValuesOnOneLine(boundsWidth);
     const double previousHeight = m_lastMeasuredHeight;
     const double previousWidth = m_lastMeasuredWidth;
     double x = 0;
@@ -312,6 +312,25 @@ void TSLPixelColorView::layoutChannels()
     m_lastMeasuredWidth = boundsWidth;
     if (std::fabs(m_lastMeasuredHeight - previousHeight) >= 0.5 || std::fabs(m_lastMeasuredWidth - previousWidth) >= 0.5)
         updateGeometry();
+}
+
+// The largest size, in half points from the value font's down to
+// SmallestValuePointSize, at which every channel fits on one line.
+void TSLPixelColorView::fitValuesOnOneLine(double boundsWidth)
+{
+    QFont font = m_valueFont;
+    for (double size = m_valueFont.pointSizeF();; size -= 0.5) {
+        font.setPointSizeF(std::max(size, SmallestValuePointSize));
+        double lineWidth = ChannelSpacing * double(m_channelViews.size() - 1);
+        for (TSLPixelColorChannelView *channel : m_channelViews) {
+            if (channel->valueField()->font() != font)
+                channel->valueField()->setLabelFont(font);
+            lineWidth += channel->dotView()->width() + channel->dotValueSpacing()
+                         + channel->valueField()->sizeHint().width();
+        }
+        if (lineWidth <= boundsWidth || size <= SmallestValuePointSize)
+            return;
+    }
 }
 
 QSize TSLPixelColorView::sizeHint() const

@@ -9,8 +9,9 @@
 class QLabel;
 class TSLPixelColorChannelView;
 
-// One pixel's channel values, one dot and value per channel, flowing onto
-// further lines when the view is narrow. Values keep a width in characters
+// One pixel's channel values, one dot and value per channel, on one line:
+// set smaller when the view is narrow, flowing onto further lines only when
+// the smallest size does not fit either. Values keep a width in characters
 // reserved from the range they can take, so a changing value never moves its
 // neighbours, and the measured height only grows. Without values it shows
 // "—". Main thread.
@@ -21,6 +22,9 @@ class TSLPixelColorView : public QWidget
 public:
     static constexpr double ChannelSpacing = 10;
     static constexpr double LineSpacing = 2;
+    // Values too wide for one line at the value font's size are set this much
+    // smaller at most before a channel moves onto a further line.
+    static constexpr double SmallestValuePointSize = 7;
 
     explicit TSLPixelColorView(QWidget *parent = nullptr);
 
@@ -67,6 +71,7 @@ private:
     void updateReservedValueLength();
     void showPlaceholder(bool shown);
     void layoutChannels();
+    void fitValuesOnOneLine(double boundsWidth);
     void valuesChanged();
     void rangeChanged();
 

@@ -21,7 +21,11 @@ bool TSLPixelInspectorColorMath::rgbaComponents(TSLPixelComponents *components, 
 
 void TSLPixelInspectorColorMath::fillComponents(TSLPixelComponents *components, const PLColor &color)
 {
-    rgbaComponents(components, color);
+    if (color.isNull() || color.colorSpace().model() != PLColorSpace::Model::RGB) {
+        rgbaComponents(components, color);
+        return;
+    }
+    components->values = {color.channel(0), color.channel(1), color.channel(2), color.alpha()};
 }
 
 // Hue as a fraction of a turn from the extracted channels and their spread.

@@ -19,6 +19,9 @@ public:
     // (r, g, b, a) in extended linear sRGB; a gray colour gives (w, w, w, a).
     // False, with zeros, for a null colour or one that does not convert.
     static bool rgbaComponents(TSLPixelComponents *components, const PLColor &color);
+    // (r, g, b, a) as the colour's own space encodes them, the values an
+    // image of that space stores; a gray colour gives (w, w, w, a); colours
+    // of other models as rgbaComponents gives them. Zeros for a null colour.
     static void fillComponents(TSLPixelComponents *components, const PLColor &color);
     // Hue as a fraction of a turn in [0, 1).
     static void hsvComponentsForColor(const PLColor &color, TSLPixelComponents *components);

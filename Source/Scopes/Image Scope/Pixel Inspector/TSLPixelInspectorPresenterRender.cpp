@@ -103,6 +103,16 @@ void presenterDegreeOrPercentStrings(double a, double b, const QString &suffix, 
     *outB = QString::asprintf(pattern, b) + suffix;
 }
 
+// A record of extremes encoded in space (sRGB when it has none or cannot
+// convert) in extended linear sRGB; alpha as it is.
+TSLPixelComponents presenterLinearRecord(const TSLPixelComponents &record, const PLColorSpace &space)
+{
+    const PLColorSpace source = space.isNull() || !space.canConvert() ? PLColorSpace::sRGB() : space;
+    TSLPixelComponents linear = record;
+    source.toExtendedLinearSRGB(record.values.data(), linear.values.data());
+    return linear;
+}
+
 // The bar range of one side in HSB or HSL from the images' extremes.
 void presenterHSBRanges(qint64 valueFormat, const bool has[4], const TSLPixelComponents *records[4],
                         TSLPixelComponents *rangeMin, TSLPixelComponents *rangeMax, TSLPixelComponents *reference)
@@ -602,11 +612,20 @@ void TSLPixelInspectorPresenter::renderFormatBars(const RenderValues &values, co
                              native ? state.lastHasMaxComponentsB : state.lastHasDisplayMaxComponentsB,
                              native ? state.lastHasMinComponentsA : state.lastHasDisplayMinComponentsA,
                              native ? state.lastHasMinComponentsB : state.lastHasDisplayMinComponentsB};
-        const TSLPixelComponents *records[4] = {
+        const TSLPixelComponents *encoded[4] = {
             native ? &state.maxComponentsA : &state.displayMaxComponentsA,
             native ? &state.maxComponentsB : &state.displayMaxComponentsB,
             native ? &state.minComponentsA : &state.displayMinComponentsA,
             native ? &state.minComponentsB : &state.displayMinComponentsB};
+        // The rules below take the extremes in linear light, as the values' maths does.
+        const PLColorSpace *spaces[2] = {native ? &state.lastColorSpaceA : &state.lastDisplayColorSpace,
+                                         native ? &state.lastColorSpaceB : &state.lastDisplayColorSpace};
+        TSLPixelComponents linear[4];
+        const TSLPixelComponents *records[4];
+        for (int r = 0; r < 4; ++r) {
+            linear[r] = presenterLinearRecord(*encoded[r], *spaces[r % 2]);
+            records[r] = &linear[r];
+        }
         TSLPixelComponents rangeMin{{0, 0, 0, 0}};
         TSLPixelComponents rangeMax{{1, 1, 1, 1}};
         TSLPixelComponents reference{{PresenterRenderNaN, PresenterRenderNaN, PresenterRenderNaN, PresenterRenderNaN}};

@@ -146,14 +146,17 @@ QString rangeFormatterFormatName(qint64 valueFormat)
 RangeFormatterSide rangeFormatterSide(const TSLPixelInspectorState &state, const TSLRangeFormattingInput &input,
                                       bool sideA)
 {
+    // A grayscale file is read into RGB pixels of equal channels: its one value is shown.
     if (sideA)
-        return {&input.sampleValuesA, &input.rangeValuesA, &input.displayValuesA, input.hasSampleA, input.isGrayA,
+        return {&input.sampleValuesA, &input.rangeValuesA, &input.displayValuesA, input.hasSampleA,
+                input.isGrayA || Formatter::formatIsGray(state.lastFormatA),
                 input.showAlphaA, state.lastImagePresentA, state.lastImageDepthA, state.lastFormatA,
                 state.lastNativeNameA, state.lastCoordinateTextA, state.lastImageSizeA, state.minComponentsA,
                 state.maxComponentsA, state.lastHasMinComponentsA, state.lastHasMaxComponentsA,
                 state.displayMinComponentsA, state.displayMaxComponentsA, state.lastHasDisplayMinComponentsA,
                 state.lastHasDisplayMaxComponentsA};
-    return {&input.sampleValuesB, &input.rangeValuesB, &input.displayValuesB, input.hasSampleB, input.isGrayB,
+    return {&input.sampleValuesB, &input.rangeValuesB, &input.displayValuesB, input.hasSampleB,
+            input.isGrayB || Formatter::formatIsGray(state.lastFormatB),
             input.showAlphaB, state.lastImagePresentB, state.lastImageDepthB, state.lastFormatB,
             state.lastNativeNameB, state.lastCoordinateTextB, state.lastImageSizeB, state.minComponentsB,
             state.maxComponentsB, state.lastHasMinComponentsB, state.lastHasMaxComponentsB,

@@ -133,6 +133,11 @@ bool TSLPixelInspectorValueFormatter::formatIsFloat(const QString &format)
     return format.contains(QStringLiteral("float"), Qt::CaseInsensitive);
 }
 
+bool TSLPixelInspectorValueFormatter::formatIsGray(const QString &format)
+{
+    return format.startsWith(QStringLiteral("Grayscale"));
+}
+
 bool TSLPixelInspectorValueFormatter::formatHasBitDepth(const QString &format)
 {
     return format.contains(QStringLiteral("bit"), Qt::CaseInsensitive);

@@ -56,6 +56,8 @@ public:
     static QString formatDisplayString(const QString &format);
     static bool formatIsFloat(const QString &format);
     static bool formatHasBitDepth(const QString &format);
+    // "Grayscale 8-bit", "Grayscale + Alpha 16-bit" and the like.
+    static bool formatIsGray(const QString &format);
 
     // "0 … 255" with narrow no-break spaces, or "0.000 … 1.200".
     static QString rangeStringForMinValue(double minValue, double maxValue, quint64 bitDepth, bool isFloat);

@@ -155,18 +155,28 @@ TEST(TSLImagePixelInspectorUtilities, ColourDepth)
     EXPECT_EQ(TSLImagePixelInspectorUtilities::colorDepthForFile(fileAt("picture.png"), TSLCIImage()), 0u);
 }
 
-TEST(TSLImagePixelInspectorUtilities, ExtremesOfAColourImageInLinearLight)
+// The extremes of a colour image are the values it stores, in its own
+// space or without one; in another space, that space's encoding of them.
+TEST(TSLImagePixelInspectorUtilities, ExtremesOfAColourImageAreTheValuesItStores)
 {
     const TSLCIImage image = floatImage({{0.5f, 1.5f, -0.25f, 1}, {0, 0.2f, 0.1f, 0.5f}});
-    TSLPixelComponents max, min;
-    ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::sRGB(), &max));
-    ASSERT_TRUE(TSLImagePixelInspectorUtilities::minComponentsForImage(image, PLColorSpace(), &min));
-    const double linearHalf = 0.2140411;
-    EXPECT_NEAR(max.values[0], linearHalf, 1e-6);
-    EXPECT_NEAR(max.values[1], std::pow((1.5 + 0.055) / 1.055, 2.4), 1e-6);
-    EXPECT_NEAR(max.values[3], 1, 1e-9);
-    EXPECT_NEAR(min.values[2], -std::pow((0.25 + 0.055) / 1.055, 2.4), 1e-6);
-    EXPECT_NEAR(min.values[3], 0.5, 1e-9);
+    for (const PLColorSpace &own : {PLColorSpace::sRGB(), PLColorSpace()}) {
+        TSLPixelComponents max, min;
+        ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, own, &max));
+        ASSERT_TRUE(TSLImagePixelInspectorUtilities::minComponentsForImage(image, own, &min));
+        const TSLPixelComponents expectedMax{{0.5, 1.5, 0.1, 1}};
+        const TSLPixelComponents expectedMin{{0, 0.2, -0.25, 0.5}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(max.values[i], expectedMax.values[i], 1e-6) << i;
+            EXPECT_NEAR(min.values[i], expectedMin.values[i], 1e-6) << i;
+        }
+    }
+    // Linear light is an encoding of its own: there the values are the linear ones.
+    TSLPixelComponents linearMax;
+    ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::extendedLinearSRGB(),
+                                                                       &linearMax));
+    EXPECT_NEAR(linearMax.values[0], 0.2140411, 1e-6);
+    EXPECT_NEAR(linearMax.values[1], std::pow((1.5 + 0.055) / 1.055, 2.4), 1e-6);
 
     TSLPixelComponents none;
     none.values = {7, 7, 7, 7};
@@ -192,13 +202,26 @@ TEST(TSLImagePixelInspectorUtilities, ImagesWithPrimariesOfTheirOwnConvertThroug
     ASSERT_TRUE(green && red);
     ASSERT_LT(green->red(), 0) << "the wide green lies outside sRGB";
 
+    // In the display's sRGB: each channel's linear extreme, encoded.
     TSLPixelComponents max, min;
     ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::sRGB(), &max));
     ASSERT_TRUE(TSLImagePixelInspectorUtilities::minComponentsForImage(image, PLColorSpace::sRGB(), &min));
+    double linearMax[3], linearMin[3], encodedMax[3], encodedMin[3];
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(max.values[i], std::max(green->channel(i), red->channel(i)), 1e-9) << i;
-        EXPECT_NEAR(min.values[i], std::min(green->channel(i), red->channel(i)), 1e-9) << i;
+        linearMax[i] = std::max(green->channel(i), red->channel(i));
+        linearMin[i] = std::min(green->channel(i), red->channel(i));
     }
+    ASSERT_TRUE(PLColorSpace::sRGB().fromExtendedLinearSRGB(linearMax, encodedMax));
+    ASSERT_TRUE(PLColorSpace::sRGB().fromExtendedLinearSRGB(linearMin, encodedMin));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(max.values[i], encodedMax[i], 1e-9) << i;
+        EXPECT_NEAR(min.values[i], encodedMin[i], 1e-9) << i;
+    }
+    // In its own space: the stored green and red.
+    ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, space, &max));
+    ASSERT_TRUE(TSLImagePixelInspectorUtilities::minComponentsForImage(image, space, &min));
+    EXPECT_EQ(max, (TSLPixelComponents{{1, 1, 0, 1}}));
+    EXPECT_EQ(min, (TSLPixelComponents{{0, 0, 0, 1}}));
 
     const TSLImagePixelSample sample =
         TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0.5, 0.5), true, PLColorSpace::extendedSRGB());
@@ -216,7 +239,7 @@ TEST(TSLImagePixelInspectorUtilities, ExtremesFollowTheImageNotAnEarlierOne)
     TSLPixelComponents max;
     for (const auto &[image, red] : {std::pair{dark, 0.1}, std::pair{light, 0.9}, std::pair{dark, 0.1}}) {
         ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::sRGB(), &max));
-        EXPECT_NEAR(max.values[0], std::pow((red + 0.055) / 1.055, 2.4), 1e-6);
+        EXPECT_NEAR(max.values[0], red, 1e-6);
         ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::genericGray(), &max));
         EXPECT_NEAR(max.values[0], red, 1e-6) << "the gray measure is kept apart";
     }

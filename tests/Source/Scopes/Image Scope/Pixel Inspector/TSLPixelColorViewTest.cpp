@@ -116,7 +116,10 @@ TEST(TSLPixelColorView, ChannelsFollowTheValueCount)
     EXPECT_EQ(view.toolTip(), ": 1, 2, 3, 4, 5") << "five values have no format of their own";
 }
 
-TEST(TSLPixelColorView, NarrowViewsWrapAndNeverShrink)
+// A view too narrow for the values at their size sets them smaller on one
+// line; only one too narrow for the smallest size flows onto further lines,
+// and the measured height never shrinks.
+TEST(TSLPixelColorView, NarrowViewsSetTheValuesSmallerThenWrapAndNeverShrink)
 {
     TSLPixelColorView view;
     view.setChannelValues({0.5, 0.25, 1.0, 1.0});
@@ -126,17 +129,28 @@ TEST(TSLPixelColorView, NarrowViewsWrapAndNeverShrink)
     const QList<TSLPixelColorChannelView *> channels = view.channelViews();
     EXPECT_EQ(channels[3]->y(), 0);
     EXPECT_EQ(channels[1]->x(), channels[0]->width() + int(TSLPixelColorView::ChannelSpacing));
+    EXPECT_EQ(channels[0]->valueField()->font(), view.valueFont());
+    const int lineWidth = channels[3]->x() + channels[3]->width();
+
+    view.resize(lineWidth * 4 / 5, 40);
+    for (TSLPixelColorChannelView *channel : channels) {
+        EXPECT_EQ(channel->y(), 0);
+        EXPECT_LT(channel->valueField()->font().pointSizeF(), view.valueFont().pointSizeF());
+    }
+    EXPECT_LE(channels[3]->x() + channels[3]->width(), view.width()) << "the last value is cut";
 
     view.resize(channels[0]->width() + 1, 40);
+    EXPECT_EQ(channels[0]->valueField()->font().pointSizeF(), TSLPixelColorView::SmallestValuePointSize);
     EXPECT_EQ(channels[1]->x(), 0);
     EXPECT_EQ(channels[1]->y(), channels[0]->height() + int(TSLPixelColorView::LineSpacing));
-    const double fourLines = view.lastMeasuredHeight();
-    EXPECT_DOUBLE_EQ(fourLines, 4 * oneLine + 3 * TSLPixelColorView::LineSpacing);
+    const double wrapped = view.lastMeasuredHeight();
+    EXPECT_GT(wrapped, oneLine);
 
     view.setChannelValues({1, 2, 3, 4});
     view.resize(1000, 40);
-    EXPECT_DOUBLE_EQ(view.lastMeasuredHeight(), fourLines);
-    EXPECT_EQ(view.sizeHint().height(), int(fourLines));
+    EXPECT_DOUBLE_EQ(view.lastMeasuredHeight(), wrapped);
+    EXPECT_EQ(view.sizeHint().height(), int(wrapped));
+    EXPECT_EQ(channels[0]->valueField()->font(), view.valueFont()) << "a wide view sets the values at their size again";
 }
 
 TEST(TSLMonospaceFixedCharacterLabel, PadsOrShowsTheOverflow)

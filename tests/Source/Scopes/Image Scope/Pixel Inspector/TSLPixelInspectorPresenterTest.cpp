@@ -122,6 +122,8 @@ TEST(TSLPixelInspectorPresenter, HSBBrightnessRangeFromExtremes)
         fixture.sample(presenterTestLinear(0.5, 0.5, 0.5), presenterTestLinear(0.4, 0.4, 0.4));
         fixture.state->lastHasMaxComponentsA = true;
         fixture.state->maxComponentsA = TSLPixelComponents{{row.maximum, row.maximum, row.maximum, 1}};
+        // Extremes of an image in linear light are linear values already.
+        fixture.state->lastColorSpaceA = PLColorSpace::extendedLinearSRGB();
         fixture.presenter.applyStoredUpdate();
         const TSLColorBarsDataSet &set = fixture.bars->nativeSet();
         // Channel 2 is drawn on the log scale: 0...log10(1 + max), the reference at log10(2).
@@ -147,6 +149,8 @@ TEST(TSLPixelInspectorPresenter, LabExtentsChooseTheScaleOfA)
         fixture.sample(presenterTestLinear(0.5, 0.2, 0.2), presenterTestLinear(0.4, 0.2, 0.2));
         fixture.state->lastHasMaxComponentsA = true;
         fixture.state->maxComponentsA = TSLPixelComponents{{row.red, 0, 0, 1}};
+        // Extremes of an image in linear light are linear values already.
+        fixture.state->lastColorSpaceA = PLColorSpace::extendedLinearSRGB();
         fixture.presenter.applyStoredUpdate();
         const QString tip = fixture.bars->nativeSet().barToolTips.value(1);
         if (row.suffix) {
