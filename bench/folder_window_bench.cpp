@@ -5,12 +5,18 @@
 // outlines), after the paint that follows. Prints the milliseconds, the
 // subtitle and the longest time (ms) the main thread did not answer a 10 ms timer.
 //
-//   folder-window-bench [--started-at NS] FOLDER_A FOLDER_B
+//   folder-window-bench [--started-at NS] [--change-at MS COMMAND] FOLDER_A FOLDER_B
 //
 // The clock starts at --started-at (nanoseconds since the epoch, taken just
 // before the program was started), else when main() begins. The application
 // runs with its own temporary home and settings. Needs a display (or
 // QT_QPA_PLATFORM).
+//
+// With --change-at, COMMAND (run by /bin/sh) changes the folders MS after
+// the start, while the comparison runs; the clock then stops when the
+// counts have settled: the last time the bar came to "Done" after the
+// change, once it has read "Done" for SettledMilliseconds on end. The first
+// line printed is that moment, and a fourth line the moment the command ended.
 
 #include "PLUserDefaults.h"
 #include "TSApplication.h"
@@ -37,6 +43,9 @@
 
 // A window that is not done by then is reported as such.
 static const int kGiveUpMilliseconds = 900000;
+// How long "Done" must hold after a change for the counts to count as settled:
+// longer than the file watch's latency and the reload's delay together.
+static const qint64 SettledMilliseconds = 3000;
 
 static TSFolderScopeViewController *shownFolderScope()
 {
@@ -60,15 +69,20 @@ static bool isDone(TSFolderScopeViewController *scope)
 int main(int argc, char **argv)
 {
     qint64 startedAt = 0;
+    qint64 changeAt = -1;
+    QString changeCommand;
     QList<QUrl> pair;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--started-at") && i + 1 < argc)
             startedAt = std::atoll(argv[++i]);
-        else
+        else if (!std::strcmp(argv[i], "--change-at") && i + 2 < argc) {
+            changeAt = std::atoll(argv[++i]);
+            changeCommand = QString::fromLocal8Bit(argv[++i]);
+        } else
             pair.append(QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath()));
     }
     if (pair.size() != 2) {
-        std::fprintf(stderr, "usage: folder-window-bench [--started-at NS] FOLDER_A FOLDER_B\n");
+        std::fprintf(stderr, "usage: folder-window-bench [--started-at NS] [--change-at MS COMMAND] FOLDER_A FOLDER_B\n");
         return 2;
     }
     const TSBenchClock clock(startedAt);
@@ -92,18 +106,36 @@ int main(int argc, char **argv)
     // window stayed deaf to the user at a stretch.
     qint64 lastTick = clock.elapsed();
     qint64 longestStall = 0;
+    // With a change: when it ended, and since when the bar has read "Done".
+    qint64 changedMilliseconds = -1;
+    qint64 doneSince = -1;
+    if (changeAt >= 0) {
+        QTimer::singleShot(std::max<qint64>(0, changeAt - clock.elapsed()), &loop, [&] {
+            if (std::system(changeCommand.toLocal8Bit().constData()) != 0)
+                std::fprintf(stderr, "folder-window-bench: the change command failed\n");
+            changedMilliseconds = clock.elapsed();
+        });
+    }
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.elapsed();
         longestStall = std::max(longestStall, now - lastTick);
         lastTick = now;
         TSFolderScopeViewController *scope = shownFolderScope();
-        if (!isDone(scope))
+        if (!isDone(scope)) {
+            doneSince = -1;
             return;
+        }
+        if (changeAt >= 0) {
+            if (doneSince < 0)
+                doneSince = now;
+            if (changedMilliseconds < 0 || doneSince < changedMilliseconds || now - doneSince < SettledMilliseconds)
+                return;
+        }
         poll.stop();
         // The paint that shows it, then the moment.
         scope->view()->window()->repaint();
-        doneMilliseconds = clock.elapsed();
+        doneMilliseconds = changeAt >= 0 ? doneSince : clock.elapsed();
         loop.quit();
     });
     poll.start(10);
@@ -119,6 +151,8 @@ int main(int argc, char **argv)
         std::_Exit(1);
     }
     std::printf("%lld\n%s\n%lld\n", doneMilliseconds, qPrintable(subtitle), longestStall);
+    if (changeAt >= 0)
+        std::printf("%lld\n", changedMilliseconds);
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR")) {
         QWidget *window = scope->view()->window();

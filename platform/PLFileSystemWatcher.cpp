@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -79,6 +80,43 @@ quint32 flagsForMask(quint32 mask)
     return flags;
 }
 
+// Watches the folder and every folder below it (links are not followed),
+// each before it is listed, so that a subfolder made after the listing is
+// told by its parent's watch. The entries' types come from readdir: only an
+// entry whose type the file system does not give is stat'ed. Empty when the
+// folder itself cannot be watched; folders below it that cannot be are left out.
+QList<PLFileSystemWatcher::WatchedFolder> watchFolderTree(const QByteArray &root,
+                                                          const std::function<int(const QByteArray &)> &addWatch)
+{
+    QList<PLFileSystemWatcher::WatchedFolder> watched;
+    QList<QByteArray> folders{root};
+    while (!folders.isEmpty()) {
+        const QByteArray folder = folders.takeLast();
+        const int watch = addWatch(folder);
+        if (watch < 0) {
+            if (folder == root)
+                return {};
+            continue;
+        }
+        watched.append({watch, folder});
+        const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.constData()), ::closedir);
+        while (const dirent *entry = directory ? ::readdir(directory.get()) : nullptr) {
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat status {};
+                isFolder = ::fstatat(::dirfd(directory.get()), name, &status, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISDIR(status.st_mode);
+            }
+            if (isFolder)
+                folders.append((folder.endsWith('/') ? folder : folder + '/') + name);
+        }
+    }
+    return watched;
+}
+
 } // namespace
 
 PLFileSystemWatcher::PLFileSystemWatcher(QString path, bool ignoreSelf, bool watchRoot, int latencyMilliseconds,
@@ -104,14 +142,36 @@ bool PLFileSystemWatcher::start()
     if (!info.exists())
         return false;
     m_isDirectory = info.isDir();
-    m_isWatching = m_isDirectory ? addFolderTree(m_nativePath) : addFileWatch();
+    if (m_isDirectory && m_watchesFoldersInBackground)
+        m_isWatching = startWatchingFoldersInBackground();
+    else
+        m_isWatching = m_isDirectory ? addFolderTree(m_nativePath) : addFileWatch();
     if (!m_isWatching)
         stop();
     return m_isWatching;
 }
 
+// The folder itself is watched at once; the folders below it on a thread of
+// their own, whose watches are subscribed to before any event is handed out.
+bool PLFileSystemWatcher::startWatchingFoldersInBackground()
+{
+    PLInotifyCenter &center = PLInotifyCenter::sharedCenter();
+    const int root = center.addWatch(m_nativePath, this);
+    if (root < 0)
+        return false;
+    m_watchedPaths.insert(root, m_nativePath);
+    m_foldersWatchedInBackground = std::async(std::launch::async, [root = m_nativePath] {
+        const PLInotifyCenter &center = PLInotifyCenter::sharedCenter();
+        return watchFolderTree(root, [&center](const QByteArray &folder) { return center.addKernelWatch(folder); });
+    });
+    center.addWaitingSubscriptions(this, [this] { subscribeToFoldersWatchedInBackground(); });
+    return true;
+}
+
 void PLFileSystemWatcher::stop()
 {
+    // Watches still being added are subscribed to first, so that they go with the rest.
+    subscribeToFoldersWatchedInBackground();
     PLInotifyCenter::sharedCenter().removeSubscriber(this);
     m_watchedPaths.clear();
     m_fileWatch = -1;
@@ -121,41 +181,25 @@ void PLFileSystemWatcher::stop()
     m_pending.clear();
 }
 
-// Each folder is watched before it is listed, so that a subfolder made
-// after the listing is told by the watch. The entries' types come from
-// readdir: only an entry whose type the file system does not give is
-// stat'ed, and links are not followed.
 bool PLFileSystemWatcher::addFolderTree(const QByteArray &nativePath)
 {
     PLInotifyCenter &center = PLInotifyCenter::sharedCenter();
-    QList<QByteArray> folders{nativePath};
-    bool isRoot = true;
-    while (!folders.isEmpty()) {
-        const QByteArray folder = folders.takeLast();
-        const int watch = center.addWatch(folder, this);
-        if (watch < 0) {
-            if (isRoot)
-                return false;
-            continue;
-        }
-        isRoot = false;
+    const QList<WatchedFolder> folders =
+        watchFolderTree(nativePath, [&](const QByteArray &folder) { return center.addWatch(folder, this); });
+    for (const auto &[watch, folder] : folders)
         m_watchedPaths.insert(watch, folder);
-        const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.constData()), ::closedir);
-        while (const dirent *entry = directory ? ::readdir(directory.get()) : nullptr) {
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            bool isFolder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_UNKNOWN) {
-                struct stat status {};
-                isFolder = ::fstatat(::dirfd(directory.get()), name, &status, AT_SYMLINK_NOFOLLOW) == 0
-                    && S_ISDIR(status.st_mode);
-            }
-            if (isFolder)
-                folders.append((folder.endsWith('/') ? folder : folder + '/') + name);
-        }
+    return !folders.isEmpty();
+}
+
+void PLFileSystemWatcher::subscribeToFoldersWatchedInBackground()
+{
+    if (!m_foldersWatchedInBackground.valid())
+        return;
+    PLInotifyCenter &center = PLInotifyCenter::sharedCenter();
+    for (const auto &[watch, folder] : m_foldersWatchedInBackground.get()) {
+        center.subscribe(watch, this);
+        m_watchedPaths.insert(watch, folder);
     }
-    return true;
 }
 
 // A file is watched itself and through its folder, which tells when another

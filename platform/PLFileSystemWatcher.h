@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <future>
+
 // One path watched through inotify, with the event-stream behaviour the file
 // model expects: a folder is watched with everything below it (new
 // subfolders included), a file with its own changes and its replacement by
@@ -40,6 +42,12 @@ public:
         quint32 flags = 0;
     };
 
+    struct WatchedFolder
+    {
+        int watchDescriptor;
+        QByteArray nativePath;
+    };
+
     // How long announced writes of this process are kept out, in milliseconds.
     static constexpr qint64 OwnWriteWindowMilliseconds = 1500;
 
@@ -47,6 +55,11 @@ public:
                         QObject *parent = nullptr);
     ~PLFileSystemWatcher() override;
 
+    // A folder's watch then covers the folders below it only once
+    // PLInotifyCenter::finishWaitingSubscriptions() has run (or any event has
+    // been handed out): the walk of a large tree adds their watches on a
+    // thread of its own meanwhile. Set before start().
+    void setWatchesFoldersInBackground(bool inBackground) { m_watchesFoldersInBackground = inBackground; }
     // False when the path cannot be watched (missing, or the kernel's limit reached).
     bool start();
     void stop();
@@ -70,6 +83,8 @@ signals:
 private:
     void inotifyEvent(int watchDescriptor, quint32 mask, const QByteArray &name) override;
     bool addFolderTree(const QByteArray &nativePath);
+    bool startWatchingFoldersInBackground();
+    void subscribeToFoldersWatchedInBackground();
     bool addFileWatch();
     void record(const QString &path, quint32 flags);
     static bool isOwnWrite(const QString &path);
@@ -78,6 +93,7 @@ private:
     QByteArray m_nativePath;
     bool m_ignoreSelf;
     bool m_watchRoot;
+    bool m_watchesFoldersInBackground = false;
     bool m_isDirectory = false;
     bool m_isWatching = false;
     // Watch descriptor -> watched folder or file (native path).
@@ -86,4 +102,5 @@ private:
     int m_parentWatch = -1;
     QList<Event> m_pending;
     QTimer m_latencyTimer;
+    std::future<QList<WatchedFolder>> m_foldersWatchedInBackground;
 };

@@ -32,17 +32,37 @@ PLInotifyCenter::~PLInotifyCenter()
 
 int PLInotifyCenter::addWatch(const QByteArray &nativePath, Subscriber *subscriber)
 {
+    const int watchDescriptor = addKernelWatch(nativePath);
+    if (watchDescriptor >= 0)
+        subscribe(watchDescriptor, subscriber);
+    return watchDescriptor;
+}
+
+int PLInotifyCenter::addKernelWatch(const QByteArray &nativePath) const
+{
     if (m_fileDescriptor < 0) {
         errno = EBADF;
         return -1;
     }
-    const int watchDescriptor = ::inotify_add_watch(m_fileDescriptor, nativePath.constData(), WatchMask);
-    if (watchDescriptor < 0)
-        return -1;
+    return ::inotify_add_watch(m_fileDescriptor, nativePath.constData(), WatchMask);
+}
+
+void PLInotifyCenter::subscribe(int watchDescriptor, Subscriber *subscriber)
+{
     QList<Subscriber *> &subscribers = m_subscribers[watchDescriptor];
     if (!subscribers.contains(subscriber))
         subscribers.append(subscriber);
-    return watchDescriptor;
+}
+
+void PLInotifyCenter::addWaitingSubscriptions(Subscriber *subscriber, std::function<void()> finish)
+{
+    m_waitingSubscriptions.append({subscriber, std::move(finish)});
+}
+
+void PLInotifyCenter::finishWaitingSubscriptions()
+{
+    while (!m_waitingSubscriptions.isEmpty())
+        m_waitingSubscriptions.takeFirst().second();
 }
 
 void PLInotifyCenter::removeWatch(int watchDescriptor, Subscriber *subscriber)
@@ -59,6 +79,7 @@ void PLInotifyCenter::removeWatch(int watchDescriptor, Subscriber *subscriber)
 
 void PLInotifyCenter::removeSubscriber(Subscriber *subscriber)
 {
+    m_waitingSubscriptions.removeIf([subscriber](const auto &waiting) { return waiting.first == subscriber; });
     const QList<int> watchDescriptors = m_subscribers.keys();
     for (const int watchDescriptor : watchDescriptors) {
         if (m_subscribers.value(watchDescriptor).contains(subscriber))
@@ -68,6 +89,8 @@ void PLInotifyCenter::removeSubscriber(Subscriber *subscriber)
 
 void PLInotifyCenter::readEvents()
 {
+    // An event of a watch whose subscription still waits would find no one to hear it.
+    finishWaitingSubscriptions();
     alignas(struct inotify_event) char buffer[64 * 1024];
     for (;;) {
         const ssize_t length = ::read(m_fileDescriptor, buffer, sizeof buffer);

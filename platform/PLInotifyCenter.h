@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+#include <utility>
+
 class QSocketNotifier;
 
 // The process's one inotify instance, shared by every watcher so that the
@@ -31,9 +34,20 @@ public:
     // The kernel watch of the path for the subscriber, or -1 (with errno set)
     // when it cannot be added. Every watch reports the same set of events.
     int addWatch(const QByteArray &nativePath, Subscriber *subscriber);
+    // The kernel watch alone, from any thread: its events wait in the kernel
+    // until subscribe() names who hears them. -1 (with errno set) when it
+    // cannot be added.
+    int addKernelWatch(const QByteArray &nativePath) const;
+    void subscribe(int watchDescriptor, Subscriber *subscriber);
     void removeWatch(int watchDescriptor, Subscriber *subscriber);
-    // Drops every watch of the subscriber.
+    // Drops every watch of the subscriber, and its waiting subscriptions.
     void removeSubscriber(Subscriber *subscriber);
+
+    // Watches being added on another thread for the subscriber: finish
+    // waits for them and subscribes to them. Every waiting finish runs
+    // before any event is handed out, and at finishWaitingSubscriptions().
+    void addWaitingSubscriptions(Subscriber *subscriber, std::function<void()> finish);
+    void finishWaitingSubscriptions();
 
 private:
     PLInotifyCenter();
@@ -43,4 +57,5 @@ private:
     int m_fileDescriptor = -1;
     QSocketNotifier *m_notifier = nullptr;
     QHash<int, QList<Subscriber *>> m_subscribers;
+    QList<std::pair<Subscriber *, std::function<void()>>> m_waitingSubscriptions;
 };

@@ -1,5 +1,6 @@
 #include "TSFile.h"
 
+#include "PLInotifyCenter.h"
 #include "PLUserDefaults.h"
 #include "TSAsyncData.h"
 #include "TSCoreImageRep.h"
@@ -192,6 +193,10 @@ QVariant TSFile::requestDataForDataType(const QString &dataType)
             QString(), nullptr, TSStringEncoding::fromIANACharSetName("UTF-8"));
         return QVariant::fromValue(std::shared_ptr<TSDataRep>(empty));
     }
+    // A folder's subfolders are watched in the background since it was
+    // opened: it is read once all of them are, so that a change made while
+    // it is read is told.
+    PLInotifyCenter::sharedCenter().finishWaitingSubscriptions();
     const TSPluginController &plugins = TSPluginController::sharedController();
     const auto importer = plugins.importPluginDescriptorForInputUTI(current->UTI(), dataType);
     const TSProcessingTaskFactory principalClass = plugins.principalClassForPluginWithDescriptor(importer.get());

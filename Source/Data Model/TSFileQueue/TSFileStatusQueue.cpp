@@ -45,6 +45,9 @@ std::shared_ptr<TSFileStatusID> TSFileStatusQueue::addPathToQueue(const QString 
         quint32 flags = TSFileSystemEventsMonitor::FileEventsFlag | TSFileSystemEventsMonitor::WatchRootFlag;
         if (ignoreSelf)
             flags |= TSFileSystemEventsMonitor::IgnoreSelfFlag;
+        // Watching every folder of a large tree takes a while: the window comes up meanwhile.
+        if (isDirectory)
+            flags |= TSFileSystemEventsMonitor::WatchFoldersInBackgroundFlag;
         monitor->setCreationFlags(flags);
         // A monitor that cannot start is kept all the same: the token stays valid.
         monitor->startWatchingPaths();

@@ -43,6 +43,8 @@ public:
 
     // The path's token, or nullptr for an empty path, past the limit, or when
     // the path cannot be watched at all. The first refusal past the limit is logged.
+    // The folders below a folder are watched in the background: read them
+    // only after PLInotifyCenter::finishWaitingSubscriptions().
     std::shared_ptr<TSFileStatusID> addPathToQueue(const QString &path, bool ignoreSelf, bool isDirectory);
     // Unknown and null tokens are ignored.
     void removeItemFromQueueForID(const std::shared_ptr<TSFileStatusID> &token);

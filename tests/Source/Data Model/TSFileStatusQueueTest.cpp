@@ -1,4 +1,5 @@
 #include "PLFileSystemWatcher.h"
+#include "PLInotifyCenter.h"
 #include "TSFileStatusQueue.h"
 #include "TSFileSystemEventsMonitor.h"
 
@@ -62,6 +63,19 @@ protected:
     QList<std::shared_ptr<TSFileStatusID>> tokens;
     QMetaObject::Connection connection;
 };
+
+// The inotify watches the process holds, over all its inotify instances.
+int inotifyWatchCount()
+{
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fdinfo"));
+    for (const QString &name : descriptors.entryList(QDir::Files)) {
+        QFile info(descriptors.filePath(name));
+        if (info.open(QIODevice::ReadOnly))
+            count += int(info.readAll().count("inotify wd:"));
+    }
+    return count;
+}
 
 } // namespace
 
@@ -175,6 +189,7 @@ TEST_F(TSFileStatusQueueTest, EventBelowAWatchedFolderButNotInItsSibling)
     QDir(folder.path()).mkpath(QStringLiteral("a/bc"));
     const auto token = watch(folder.filePath(QStringLiteral("a/b")), false, true);
     ASSERT_NE(token, nullptr);
+    PLInotifyCenter::sharedCenter().finishWaitingSubscriptions();
 
     writeFile(folder.filePath(QStringLiteral("a/bc/x.txt")), "sibling\n");
     spinFor(900);
@@ -184,6 +199,32 @@ TEST_F(TSFileStatusQueueTest, EventBelowAWatchedFolderButNotInItsSibling)
     ASSERT_TRUE(spinUntil([&] { return !noticesFor(token).isEmpty(); }));
     EXPECT_TRUE(noticesFor(token).last().isSubdirectoryEvent);
     EXPECT_EQ(noticesFor(token).last().type, TSFileStatusQueue::Modify);
+}
+
+TEST_F(TSFileStatusQueueTest, AFolderTreeWatchedInTheBackgroundTellsChangesDeepBelowAndGoesWholeWhenDroppedEarly)
+{
+    // Enough folders that the walk is still adding watches when the first watcher goes.
+    constexpr int Folders = 300;
+    const QString tree = folder.filePath(QStringLiteral("tree"));
+    for (int index = 0; index < Folders; ++index)
+        ASSERT_TRUE(QDir(tree).mkpath(QStringLiteral("f%1/g").arg(index)));
+    const int before = inotifyWatchCount();
+    {
+        PLFileSystemWatcher early(tree, false, true, 50);
+        early.setWatchesFoldersInBackground(true);
+        ASSERT_TRUE(early.start());
+    }
+    EXPECT_EQ(inotifyWatchCount(), before) << "the walk's watches went with their watcher";
+    writeFile(tree + QStringLiteral("/f%1/g/unheard.txt").arg(Folders - 1), "x\n");
+    spinFor(300);
+
+    const auto token = watch(tree, false, true);
+    ASSERT_NE(token, nullptr);
+    PLInotifyCenter::sharedCenter().finishWaitingSubscriptions();
+    EXPECT_EQ(inotifyWatchCount(), before + 1 + 2 * Folders);
+    writeFile(tree + QStringLiteral("/f%1/g/heard.txt").arg(Folders / 2), "y\n");
+    ASSERT_TRUE(spinUntil([&] { return !noticesFor(token).isEmpty(); }));
+    EXPECT_TRUE(noticesFor(token).last().isSubdirectoryEvent);
 }
 
 TEST_F(TSFileStatusQueueTest, OwnAtomicSaveIsNotReportedButAnotherProgramsIs)

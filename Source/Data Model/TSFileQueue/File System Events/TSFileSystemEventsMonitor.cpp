@@ -33,6 +33,7 @@ bool TSFileSystemEventsMonitor::startWatchingPaths(const QStringList &paths, qui
     const int latency = static_cast<int>(m_notificationLatency * 1000);
     for (const QString &path : paths) {
         auto watcher = std::make_unique<PLFileSystemWatcher>(path, flags & IgnoreSelfFlag, flags & WatchRootFlag, latency);
+        watcher->setWatchesFoldersInBackground(flags & WatchFoldersInBackgroundFlag);
         if (!watcher->start())
             continue;
         connect(watcher.get(), &PLFileSystemWatcher::eventsReceived, this, &TSFileSystemEventsMonitor::deliver);

@@ -33,10 +33,13 @@ class TSFileSystemEventsMonitor : public QObject
     Q_OBJECT
 
 public:
-    // Creation flags of the stream; the watcher honours these three.
+    // Creation flags of the stream; the watcher honours these three, and
+    // the last: the folders below a watched folder are watched in the
+    // background (see PLFileSystemWatcher::setWatchesFoldersInBackground).
     static constexpr quint32 WatchRootFlag = 0x4;
     static constexpr quint32 IgnoreSelfFlag = 0x8;
     static constexpr quint32 FileEventsFlag = 0x10;
+    static constexpr quint32 WatchFoldersInBackgroundFlag = 0x20;
     static constexpr double DefaultNotificationLatency = 0.4;
 
     TSFileSystemEventsMonitor(TSFileSystemEventsMonitorDelegate *delegate, QStringList pathsToWatch,

@@ -235,6 +235,7 @@ void TSFileSystemItemCache::invalidateFileRepsForURL(const QUrl &url, bool isDir
     if (url.isEmpty())
         return;
     const QByteArray path = TSNativePathOfFileURL(url);
+    const quint64 pathHash = TSBytesHash(path);
     std::unique_lock lock(m_mutex);
     m_containerCache.remove(path);
     for (const std::shared_ptr<Container> &container : std::as_const(m_containerCache)) {
@@ -242,8 +243,18 @@ void TSFileSystemItemCache::invalidateFileRepsForURL(const QUrl &url, bool isDir
             container->remove(path);
             continue;
         }
-        container->removeIf([&path](const std::shared_ptr<TSFileSystemItemRep> &item) {
-            return isParentDirectoryOf(path, item->nativePath());
+        // Apart from the folder itself, whether an item lies below it depends
+        // on the item's folder alone: a path is made once per folder, not
+        // once for each of a large tree's items.
+        QHash<quint64, bool> folderLiesBelow;
+        container->removeIf([&](const std::shared_ptr<TSFileSystemItemRep> &item) {
+            if (item->nativePathHash() == pathHash && item->nativePath() == path)
+                return true;
+            const quint64 folder = item->nativeFolderHash();
+            auto found = folderLiesBelow.constFind(folder);
+            if (found == folderLiesBelow.constEnd())
+                found = folderLiesBelow.insert(folder, isParentDirectoryOf(path, item->nativePath()));
+            return *found;
         });
     }
 }

@@ -71,17 +71,17 @@ public:
 
     // Removes every object the predicate accepts (called with the key and the object).
     template <class Predicate>
+    // The others stay where they are: dropping a few of a large table's
+    // objects costs a look at each slot, not a table made anew.
     void eraseIf(const Predicate &predicate)
     {
-        std::vector<Slot> kept;
-        for (Slot &slot : m_slots) {
-            if (slot.object && !predicate(slot.key, slot.object))
-                kept.push_back(std::move(slot));
+        std::vector<quint64> erased;
+        for (const Slot &slot : m_slots) {
+            if (slot.object && predicate(slot.key, slot.object))
+                erased.push_back(slot.key);
         }
-        m_slots.clear();
-        m_size = 0;
-        for (Slot &slot : kept)
-            tryEmplace(slot.key, slot.object);
+        for (const quint64 key : erased)
+            erase(key);
     }
 
 private:

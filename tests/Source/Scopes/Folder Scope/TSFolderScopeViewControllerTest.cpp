@@ -389,6 +389,12 @@ protected:
         return findRow(scope.dataController().unfilteredContents().value_or(TSFolderScopeRowData::Rows()), path);
     }
     QByteArray pathB(const QString &name) const { return pair.b.nativePath(name); }
+    // Whether side A's outline shows the folder at the top level open.
+    bool expanded(const char *name)
+    {
+        return scope.detailViewController()->viewControllerA()->isOutlineViewExpandedForRowItem(
+            row(QLatin1String("/") + QLatin1String(name)).get());
+    }
     // Stages changed.txt from A to B and copies it without the sheet; the copy is held before its item goes to the Trash.
     void startHeldCopy(FileOperationGate &gate, std::optional<bool> &reported)
     {
@@ -789,9 +795,6 @@ TEST_F(FolderScopeViewTest, FinishedContentsExpandAsRememberedAllWhileSearchingO
     TSFolderScopeDataController &data = scope.dataController();
     TSFolderABViewController *detail = scope.detailViewController();
     TSFolderViewController *sideA = detail->viewControllerA();
-    const auto expanded = [&](const char *name) {
-        return sideA->isOutlineViewExpandedForRowItem(row(QLatin1String("/") + QLatin1String(name)).get());
-    };
     auto &defaults = PLUserDefaults::standardUserDefaults();
     ASSERT_TRUE(data.finalizedContents());
 
@@ -857,9 +860,6 @@ TEST_F(FolderScopeViewTest, ASearchTypedWhileChangedFoldersOpenShowsEveryFolderO
     TSFolderScopeDataController &data = scope.dataController();
     TSFolderABViewController *detail = scope.detailViewController();
     TSFolderViewController *sideA = detail->viewControllerA();
-    const auto expanded = [&](const char *name) {
-        return sideA->isOutlineViewExpandedForRowItem(row(QLatin1String("/") + QLatin1String(name)).get());
-    };
     ASSERT_TRUE(data.finalizedContents());
     sideA->collapseAllItems();
     data.setCurrentExpansionState(nullptr);
