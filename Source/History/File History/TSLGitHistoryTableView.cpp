@@ -45,14 +45,17 @@ QWidget *TSLGitHistoryTableView::existingCellForRow(int row) const
     return model() && row >= 0 && row < model()->rowCount() ? indexWidget(model()->index(row, 0)) : nullptr;
 }
 
+std::pair<int, int> TSLGitHistoryTableView::rowsInView() const
+{
+    const int last = rowAt(viewport()->height() - 1);
+    return {std::max(0, rowAt(0)), last < 0 ? model()->rowCount() - 1 : last};
+}
+
 void TSLGitHistoryTableView::fillVisibleCells()
 {
     if (!model() || !m_cellProvider || model()->rowCount() == 0)
         return;
-    const int first = std::max(0, rowAt(0));
-    int last = rowAt(viewport()->height() - 1);
-    if (last < 0)
-        last = model()->rowCount() - 1;
+    const auto [first, last] = rowsInView();
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0);
         if (indexWidget(index))
@@ -70,10 +73,7 @@ bool TSLGitHistoryTableView::showsScreenOfRows() const
 {
     if (!model() || model()->rowCount() == 0 || !isVisible())
         return false;
-    const int first = std::max(0, rowAt(0));
-    int last = rowAt(viewport()->height() - 1);
-    if (last < 0)
-        last = model()->rowCount() - 1;
+    const auto [first, last] = rowsInView();
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0);
         // A widget set while the rows await their layout waits at the top, over the first row.
