@@ -55,6 +55,8 @@ void TSLGitHistoryTableView::fillVisibleCells()
 {
     if (!model() || !m_cellProvider || model()->rowCount() == 0)
         return;
+    // A widget set while the rows' layout is pending waits at the top until it runs.
+    executeDelayedItemsLayout();
     const auto [first, last] = rowsInView();
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0);
@@ -89,9 +91,14 @@ void TSLGitHistoryTableView::dropCells()
     const QList<int> rows = std::exchange(m_cellRows, {});
     if (!model())
         return;
-    for (int row : rows)
-        if (row < model()->rowCount())
-            setIndexWidget(model()->index(row, 0), nullptr);
+    for (int row : rows) {
+        if (row >= model()->rowCount())
+            continue;
+        // The view deletes it later: until then it would still paint where its row was.
+        if (QWidget *cell = indexWidget(model()->index(row, 0)))
+            cell->hide();
+        setIndexWidget(model()->index(row, 0), nullptr);
+    }
 }
 
 void TSLGitHistoryTableView::setRowHeights(int defaultHeight, const QList<int> &shortRows, int shortHeight)
