@@ -166,13 +166,15 @@ void TSLGitFileHistory::updateHistory()
         // Items and the completion come on the reply thread, one after the other, and keep their order here.
         repository->historyOfFileWithRelativePath(
             relativePath, reference,
-            [self, generation](const TSLGitHistoryItem &item) {
-                runOnMainThreadWhileAlive(self, [generation, item](TSLGitFileHistory &history) {
-                    history.appendFoundItem(generation, item);
+            [self, generation](const QList<TSLGitHistoryItem> &found) {
+                runOnMainThreadWhileAlive(self, [generation, found](TSLGitFileHistory &history) {
+                    history.appendFoundItems(generation, found);
                 });
             },
-            [self, generation](const QList<TSLGitHistoryItem> &) {
-                runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.finishStream(generation); });
+            [self, generation](const QList<TSLGitHistoryItem> &items) {
+                runOnMainThreadWhileAlive(self, [generation, items](TSLGitFileHistory &history) {
+                    history.finishStream(generation, items);
+                });
             });
     });
 }
@@ -188,15 +190,15 @@ void TSLGitFileHistory::beginHistoryRequest(quint64 generation)
     m_streamingGeneration = generation;
 }
 
-void TSLGitFileHistory::appendFoundItem(quint64 generation, const TSLGitHistoryItem &item)
+void TSLGitFileHistory::appendFoundItems(quint64 generation, const QList<TSLGitHistoryItem> &found)
 {
     // Items of the request that is streaming count, also while a later check that found the
     // reference unmoved is under way; those of an older request do not.
     if (generation != m_streamingGeneration || !m_delegate)
         return;
-    m_historyItemsForCommits.append(item);
+    m_historyItemsForCommits.append(found);
     const double now = m_clock();
-    const bool firstScreenful = !m_reportedPartialItems && m_historyItemsForCommits.size() == FirstPartialReportItemCount;
+    const bool firstScreenful = !m_reportedPartialItems && m_historyItemsForCommits.size() >= FirstPartialReportItemCount;
     if (!firstScreenful && now - m_lastHistoryUpdateTime < PartialReportInterval)
         return;
     m_lastHistoryUpdateTime = now;
@@ -205,11 +207,13 @@ void TSLGitFileHistory::appendFoundItem(quint64 generation, const TSLGitHistoryI
     m_delegate->fileHistoryFoundItems(this, items.isEmpty() ? std::nullopt : std::optional(items));
 }
 
-void TSLGitFileHistory::finishStream(quint64 generation)
+void TSLGitFileHistory::finishStream(quint64 generation, const QList<TSLGitHistoryItem> &items)
 {
     if (generation != m_streamingGeneration)
         return;
     m_streamingGeneration = 0;
+    // The batches streamed before are its first items: the same list, whole.
+    m_historyItemsForCommits = items;
     // A newer request whose check is still to come reports for itself.
     if (generation == m_historyGeneration || m_unchangedGenerationWaiting == m_historyGeneration)
         finishHistory(m_historyGeneration);

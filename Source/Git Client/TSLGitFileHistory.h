@@ -110,9 +110,9 @@ private:
 
     void applyModifiedAnswer(bool modified);
     void beginHistoryRequest(quint64 generation);
-    void appendFoundItem(quint64 generation, const TSLGitHistoryItem &item);
+    void appendFoundItems(quint64 generation, const QList<TSLGitHistoryItem> &found);
     void finishHistory(quint64 generation);
-    void finishStream(quint64 generation);
+    void finishStream(quint64 generation, const QList<TSLGitHistoryItem> &items);
     void finishUnchangedHistory(quint64 generation);
     QList<TSLGitHistoryItem> itemsWithWorkingCopyItem() const;
 

@@ -48,7 +48,7 @@ public:
     using CommitCompletion = std::function<void(const CommitPointer &commit)>;
     using CommitsCompletion = std::function<void(const QList<CommitPointer> &commits)>;
     using HistoryItemsCompletion = std::function<void(const QList<TSLGitHistoryItem> &items)>;
-    using HistoryItemHandler = std::function<void(const TSLGitHistoryItem &item)>;
+    using HistoryItemsHandler = std::function<void(const QList<TSLGitHistoryItem> &found)>;
     using ReferenceCompletion = std::function<void(const std::optional<TSLGitReference> &reference)>;
     using ReferencesCompletion = std::function<void(const QList<TSLGitReference> &references)>;
     using ChangedFileCountsCompletion = std::function<void(quint64 unstaged, quint64 staged, quint64 changed)>;
@@ -184,10 +184,13 @@ public:
     // gets them all. Both run on the reply thread, the handler's calls before the completion.
     void commitHistoryFromCommit(const CommitPointer &commit, const CommitPointer &excludingReachableFrom,
                                  CommitsCompletion completion, CommitsCompletion foundSoFar = {});
+    // The versions of the file, newest first. The handler, when given, gets each batch that
+    // comes before the last; the completion gets them all. Both run on the reply thread, the
+    // handler's calls before the completion.
     void historyOfFileWithRelativePath(const QString &relativePath, const QString &referenceName,
-                                       HistoryItemHandler requestHandler, HistoryItemsCompletion completion);
+                                       HistoryItemsHandler requestHandler, HistoryItemsCompletion completion);
     void historyOfFileWithRelativePath(const QString &relativePath, const CommitPointer &firstCommit,
-                                       const CommitPointer &secondCommit, HistoryItemHandler requestHandler,
+                                       const CommitPointer &secondCommit, HistoryItemsHandler requestHandler,
                                        HistoryItemsCompletion completion);
     // A null URL means the active worktree.
     QList<TGIWorkingCopyStatusEntry> workingCopyStatusEntriesForWorktreeURL(const QUrl &url, bool includingUntracked);

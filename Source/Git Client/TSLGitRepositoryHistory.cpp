@@ -17,7 +17,7 @@ static QCborValue urlArgument(const QUrl &url)
 std::optional<TSLGitHistoryItem> TSLGitRepository::historyItemFromRecord(const QCborValue &record)
 {
     const TGIHistoryItem item = TGIHistoryItem::fromCbor(record.toMap());
-    return TSLGitHistoryItem::withCommit(commitFromRecord(item.commitInformation.toCbor()), item.relativePath,
+    return TSLGitHistoryItem::withCommit(TSLGitCommit::make(shared_from_this(), item.commitInformation), item.relativePath,
                                          item.relativePathBeforeRename, item.changeType);
 }
 
@@ -175,28 +175,32 @@ void TSLGitRepository::commitHistoryFromCommit(const CommitPointer &commit, cons
             std::move(batches));
 }
 
-// Streams the file history's items to the handler and its whole list to the completion.
+// Streams the file history's batches to the handler and its whole list to the completion.
 static void requestFileHistory(TSLGitRepository &repository, const QString &operation, const QCborArray &arguments,
-                               TSLGitRepository::HistoryItemHandler requestHandler,
+                               TSLGitRepository::HistoryItemsHandler requestHandler,
                                TSLGitRepository::HistoryItemsCompletion completion)
 {
+    // Batches and the reply come on the reply thread, one after the other: the list needs no lock.
+    const auto items = std::make_shared<QList<TSLGitHistoryItem>>();
     const std::shared_ptr<TSLGitRepository> self = repository.shared_from_this();
-    TSLGitIntegrationService::Event events;
-    if (requestHandler) {
-        events = [self, requestHandler = std::move(requestHandler)](const QString &, const QCborArray &eventArguments) {
-            if (std::optional<TSLGitHistoryItem> item = self->historyItemFromRecord(eventArguments.at(0)))
-                requestHandler(*item);
-        };
-    }
-    repository.request(operation, arguments,
-                       [self, completion = std::move(completion)](const QCborArray &reply) {
-                           completion(historyItemsOf(*self, reply.at(0)));
-                       },
-                       std::move(events));
+    repository.request(
+        operation, arguments,
+        [self, items, completion = std::move(completion)](const QCborArray &reply) {
+            items->append(historyItemsOf(*self, reply.at(0)));
+            completion(*items);
+        },
+        [self, items, requestHandler = std::move(requestHandler)](const QString &event, const QCborArray &eventArguments) {
+            if (event != TGIServiceProtocol::FileHistoryDidFindItems)
+                return;
+            const QList<TSLGitHistoryItem> batch = historyItemsOf(*self, eventArguments.at(0));
+            items->append(batch);
+            if (requestHandler)
+                requestHandler(batch);
+        });
 }
 
 void TSLGitRepository::historyOfFileWithRelativePath(const QString &relativePath, const QString &referenceName,
-                                                     HistoryItemHandler requestHandler,
+                                                     HistoryItemsHandler requestHandler,
                                                      HistoryItemsCompletion completion)
 {
     if (relativePath.isEmpty()) {
@@ -209,7 +213,7 @@ void TSLGitRepository::historyOfFileWithRelativePath(const QString &relativePath
 
 void TSLGitRepository::historyOfFileWithRelativePath(const QString &relativePath, const CommitPointer &firstCommit,
                                                      const CommitPointer &secondCommit,
-                                                     HistoryItemHandler requestHandler,
+                                                     HistoryItemsHandler requestHandler,
                                                      HistoryItemsCompletion completion)
 {
     if (relativePath.isEmpty()) {

@@ -22,7 +22,9 @@ inline const QLatin1String EventKey("event");
 inline const QLatin1String CommitHistoryWillStart("commitHistoryRequestWithIdentifierWillStart");
 inline const QLatin1String CommitHistoryDidFindCommit("commitHistoryRequestWithIdentifierDidFindCommit");
 inline const QLatin1String CommitHistoryDidFinish("commitHistoryRequestWithIdentifierDidFinish");
-inline const QLatin1String FileHistoryDidFindItem("fileHistoryRequestDidFindItem");
+// A batch of a file's versions, in the reply's order; the reply holds the
+// versions after the last batch.
+inline const QLatin1String FileHistoryDidFindItems("fileHistoryRequestDidFindItems");
 // A batch of the commits between two commits, in the reply's order; the
 // reply holds the commits after the last batch.
 inline const QLatin1String CommitRangeDidFindCommits("commitRangeRequestDidFindCommits");

@@ -68,7 +68,8 @@ public:
     // The commits reachable from one commit and not from the other, newest first, each as it is read.
     void commitRange(const QString &fromHash, const QString &excludedHash,
                      const std::function<void(const TGICommitInformation &)> &found) const;
-    // The commits that changed the file, newest first, following renames.
+    // The commits that changed the file, newest first, following renames: each to `found` as it
+    // is read when given (a long history is not held twice), else all of them returned.
     QList<TGIHistoryItem> fileHistory(const QString &path, const QString &referenceName, const QString &firstHash,
                                       const QString &lastHash,
                                       const std::function<void(const TGIHistoryItem &)> &found) const;

@@ -479,7 +479,8 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
         }
         if (found)
             found(item);
-        items.append(item);
+        else
+            items.append(item);
     }
     return items;
 }

@@ -55,20 +55,21 @@ static QCborArray recordArray(const QList<Record> &records)
     return array;
 }
 
-// The commits between two commits as batches: a screenful first, so that a
+// What a walk finds, sent as events of batches: a screenful first, so that a
 // list can show before the walk is over, then larger ones, which cost the
-// client less to take in. The last commits are the reply's.
-static QCborArray commitRangeInBatches(TGIRepositoryReader &reader, const Request &request)
+// client less to take in. The reply holds what came after the last batch.
+template <typename Walk>
+static QCborArray inBatches(const Request &request, QLatin1String event, Walk walk)
 {
     static constexpr qsizetype FirstBatchSize = 100;
     static constexpr qsizetype LargestBatchSize = 4000;
     QCborArray batch;
     qsizetype batchSize = FirstBatchSize;
-    reader.commitRange(text(request.arguments, 0), text(request.arguments, 1), [&](const TGICommitInformation &commit) {
-        batch.append(commit.toCbor());
+    walk([&](const auto &record) {
+        batch.append(record.toCbor());
         if (batch.size() < batchSize)
             return;
-        request.sendEvent(TGIServiceProtocol::CommitRangeDidFindCommits, QCborArray {batch});
+        request.sendEvent(event, QCborArray {batch});
         batch = QCborArray();
         batchSize = std::min(batchSize * 4, LargestBatchSize);
     });
@@ -178,23 +179,21 @@ static const QHash<QString, Operation> &operations()
          }},
         {"requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitRangeInBatches(r, q)};
+             return QCborArray {inBatches(q, TGIServiceProtocol::CommitRangeDidFindCommits, [&](const auto &found) {
+                 r.commitRange(text(q.arguments, 0), text(q.arguments, 1), found);
+             })};
          }},
         {"requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {recordArray(r.fileHistory(text(q.arguments, 0), text(q.arguments, 1), QString(),
-                                                          QString(), [&q](const TGIHistoryItem &item) {
-                                                              q.sendEvent(TGIServiceProtocol::FileHistoryDidFindItem,
-                                                                     QCborArray {item.toCbor()});
-                                                          }))};
+             return QCborArray {inBatches(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
+                 r.fileHistory(text(q.arguments, 0), text(q.arguments, 1), QString(), QString(), found);
+             })};
          }},
         {"requestHistoryOfFileWithRelativePath:firstCommitHash:lastCommitHash:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {recordArray(r.fileHistory(text(q.arguments, 0), QString(), text(q.arguments, 1),
-                                                          text(q.arguments, 2), [&q](const TGIHistoryItem &item) {
-                                                              q.sendEvent(TGIServiceProtocol::FileHistoryDidFindItem,
-                                                                     QCborArray {item.toCbor()});
-                                                          }))};
+             return QCborArray {inBatches(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
+                 r.fileHistory(text(q.arguments, 0), QString(), text(q.arguments, 1), text(q.arguments, 2), found);
+             })};
          }},
         {"requestWorkingCopyStatusEntriesIncludingUntracked:reply:",
          [](TGIRepositoryReader &r, const Request &q) {

@@ -45,14 +45,19 @@ QWidget *TSLGitHistoryTableView::existingCellForRow(int row) const
     return model() && row >= 0 && row < model()->rowCount() ? indexWidget(model()->index(row, 0)) : nullptr;
 }
 
+std::pair<int, int> TSLGitHistoryTableView::rowsInView() const
+{
+    const int last = rowAt(viewport()->height() - 1);
+    return {std::max(0, rowAt(0)), last < 0 ? model()->rowCount() - 1 : last};
+}
+
 void TSLGitHistoryTableView::fillVisibleCells()
 {
     if (!model() || !m_cellProvider || model()->rowCount() == 0)
         return;
-    const int first = std::max(0, rowAt(0));
-    int last = rowAt(viewport()->height() - 1);
-    if (last < 0)
-        last = model()->rowCount() - 1;
+    // A widget set while the rows' layout is pending waits at the top until it runs.
+    executeDelayedItemsLayout();
+    const auto [first, last] = rowsInView();
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0);
         if (indexWidget(index))
@@ -70,10 +75,7 @@ bool TSLGitHistoryTableView::showsScreenOfRows() const
 {
     if (!model() || model()->rowCount() == 0 || !isVisible())
         return false;
-    const int first = std::max(0, rowAt(0));
-    int last = rowAt(viewport()->height() - 1);
-    if (last < 0)
-        last = model()->rowCount() - 1;
+    const auto [first, last] = rowsInView();
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0);
         // A widget set while the rows await their layout waits at the top, over the first row.
@@ -89,9 +91,14 @@ void TSLGitHistoryTableView::dropCells()
     const QList<int> rows = std::exchange(m_cellRows, {});
     if (!model())
         return;
-    for (int row : rows)
-        if (row < model()->rowCount())
-            setIndexWidget(model()->index(row, 0), nullptr);
+    for (int row : rows) {
+        if (row >= model()->rowCount())
+            continue;
+        // The view deletes it later: until then it would still paint where its row was.
+        if (QWidget *cell = indexWidget(model()->index(row, 0)))
+            cell->hide();
+        setIndexWidget(model()->index(row, 0), nullptr);
+    }
 }
 
 void TSLGitHistoryTableView::setRowHeights(int defaultHeight, const QList<int> &shortRows, int shortHeight)

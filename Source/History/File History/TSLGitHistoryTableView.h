@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <functional>
+#include <utility>
 
 // The history table of the file history panel and the commit lists. Its
 // keys: "a" or Left shows the selected version in A, "b" or Right in B, the
@@ -53,6 +54,9 @@ protected:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
 
 private:
+    // The first and the last row in view, partly shown ones included (the model has rows).
+    std::pair<int, int> rowsInView() const;
+
     QObject *m_keyDelegate = nullptr;
     CellProvider m_cellProvider;
     QList<int> m_cellRows;

@@ -2,6 +2,7 @@
 #include "TSApplicationProgramSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,67 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
                  file(QStringLiteral("merge-theirs.txt"))},
           settings);
     expectStampedOnce(4, mergeHandedOver);
+}
+
+// A history list stamps the first paint of a screenful of its rows and the first paint of its
+// whole list, once each: the file history panel of a file with more versions than the first
+// batch the Git service streams, opened from a history link in the shipped program.
+TEST_F(TSApplicationStartUpTest, AFileHistoryIsStampedOnceWithItsFirstRowsAndThenItsWholeList)
+{
+    const QString repository = path(QStringLiteral("repository"));
+    QDir().mkpath(repository);
+    const auto git = [&repository](const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(repository);
+        process.start(QStringLiteral("git"), QStringList {QStringLiteral("-c"), QStringLiteral("user.name=T"),
+                                                          QStringLiteral("-c"), QStringLiteral("user.email=t@e")}
+                                                 + arguments);
+        return process.waitForFinished(60000) && process.exitCode() == 0;
+    };
+    ASSERT_TRUE(git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}));
+    // 150 versions, written at once.
+    QByteArray stream;
+    for (int version = 1; version <= 150; ++version) {
+        const QByteArray data = "version " + QByteArray::number(version) + "\n";
+        stream += "commit refs/heads/main\ncommitter T <t@e> " + QByteArray::number(1800000000 + version)
+            + " +0000\ndata 2\nc\nM 644 inline notes.txt\ndata " + QByteArray::number(data.size()) + "\n" + data + "\n";
+    }
+    writeFile(path(QStringLiteral("stream")), stream);
+    QProcess fastImport;
+    fastImport.setWorkingDirectory(repository);
+    fastImport.setStandardInputFile(path(QStringLiteral("stream")));
+    fastImport.start(QStringLiteral("git"), {QStringLiteral("fast-import"), QStringLiteral("--quiet")});
+    ASSERT_TRUE(fastImport.waitForFinished(60000) && fastImport.exitCode() == 0);
+    ASSERT_TRUE(git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("main")}));
+    // A returning user's repository: its link opens without asking.
+    writeFile(path(QStringLiteral("config/Tessellarium/Tessellarium.ini")),
+              "[General]\nTSApplicationFirstLaunch=false\nRecentGitWorkingTreeURLs=file://" + repository.toUtf8() + "\n");
+    const QString stamps = path(QStringLiteral("stamps"));
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("TESSELLARIUM_PAINT_STAMPS"), stamps);
+    const auto moments = [&stamps](const QString &what) {
+        QFile file(stamps);
+        QList<qint64> found;
+        for (const QString &line : file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n') : QStringList())
+            if (line.section(u' ', 0, 0) == what)
+                found.append(line.section(u' ', 1).toLongLong());
+        return found;
+    };
+
+    const qint64 started = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    QProcess *application = startApplication({QStringLiteral("tessellarium://history?path=%1/notes.txt").arg(repository)}, settings);
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !moments(QStringLiteral("history-complete")).isEmpty(); }, 30000))
+        << "stamps: " << moments(QStringLiteral("history-rows")).size();
+    // Later paints of the list (a hover, the rows' own repaints) add nothing.
+    spinFor(1000);
+    const QList<qint64> rows = moments(QStringLiteral("history-rows"));
+    const QList<qint64> complete = moments(QStringLiteral("history-complete"));
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(complete.size(), 1);
+    EXPECT_GE(rows[0], started);
+    EXPECT_GE(complete[0], rows[0]);
+    EXPECT_LE(complete[0], QDateTime::currentMSecsSinceEpoch() * 1000000);
 }
 
 // The editor look-up runs the user's login shell for its PATH. Asked for

@@ -392,17 +392,21 @@ TEST_F(TGIRepositoryReaderTest, FileHistoryAgreesWithLogFollow)
             const QStringList fields = lines.at(index + 1).split('\t');
             expected.append(lines.at(index) + " " + fields.at(0).left(1) + " " + fields.mid(1).join(" "));
         }
-        QStringList streamed;
-        QStringList actual;
-        for (const TGIHistoryItem &item : reader->fileHistory(path, "refs/heads/main", QString(), QString(),
-                                                              [&](const TGIHistoryItem &item) { streamed.append(item.relativePath); })) {
+        const auto describe = [](const TGIHistoryItem &item) {
             static const char codes[] = " ADMRCI?TUX";
-            actual.append(item.commitInformation.commitHash + " " + QChar(codes[item.changeType]) + " "
-                          + (item.relativePathBeforeRename.isNull() ? item.relativePath
-                                                                    : item.relativePathBeforeRename + " " + item.relativePath));
-        }
+            return item.commitInformation.commitHash + " " + QChar(codes[item.changeType]) + " "
+                + (item.relativePathBeforeRename.isNull() ? item.relativePath
+                                                          : item.relativePathBeforeRename + " " + item.relativePath);
+        };
+        QStringList actual;
+        for (const TGIHistoryItem &item : reader->fileHistory(path, "refs/heads/main", QString(), QString(), nullptr))
+            actual.append(describe(item));
         EXPECT_EQ(actual, expected);
-        EXPECT_EQ(streamed.size(), actual.size());
+        QStringList streamed;
+        const QList<TGIHistoryItem> kept = reader->fileHistory(
+            path, "refs/heads/main", QString(), QString(), [&](const TGIHistoryItem &item) { streamed.append(describe(item)); });
+        EXPECT_EQ(streamed, expected);
+        EXPECT_TRUE(kept.isEmpty()) << "streamed items are not kept a second time";
     }
     const QString head = git().gitLine(main(), {"rev-parse", "HEAD"});
     const QString first = git().gitLine(main(), {"rev-parse", "v1^{commit}"});

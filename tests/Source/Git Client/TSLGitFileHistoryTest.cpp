@@ -85,6 +85,26 @@ protected:
 
     bool waitForFinalLists(qsizetype count) { return spinUntil([&] { return delegate.finalLists.size() >= count; }); }
 
+    // Versions 4 to LAST of f.txt on main, one commit each, written at once.
+    void writeVersionsUpTo(int last)
+    {
+        QByteArray stream;
+        for (int change = 4; change <= last; ++change) {
+            const QByteArray data = "f " + QByteArray::number(change) + "\n";
+            stream += "commit refs/heads/main\ncommitter T <t@e> " + QByteArray::number(1800000000 + change)
+                + " +0000\ndata 2\nc\n" + (change == 4 ? "from refs/heads/main^0\n" : "")
+                + "M 644 inline f.txt\ndata " + QByteArray::number(data.size()) + "\n" + data + "\n";
+        }
+        git.write("stream", stream);
+        QProcess fastImport;
+        fastImport.setWorkingDirectory(git.path("r"));
+        fastImport.setStandardInputFile(git.path("stream"));
+        fastImport.start("git", {"fast-import", "--quiet"});
+        ASSERT_TRUE(fastImport.waitForFinished(60000));
+        ASSERT_EQ(fastImport.exitCode(), 0);
+        git.git("r", {"reset", "-q", "--hard", "main"});
+    }
+
     QTemporaryDir folder;
     TGIGitFixture git {folder.path()};
     RecordingFileHistoryDelegate delegate;
@@ -142,28 +162,24 @@ TEST_F(TSLGitFileHistoryTest, AFileInNoRepositoryLeavesTheHistoryIdle)
     EXPECT_TRUE(delegate.calls.isEmpty());
 }
 
-// The clock moves 0.6 s at every reading: the request starts at one reading
-// and each streamed commit is another, so every second commit reaches the
-// one-second mark.
-TEST_F(TSLGitFileHistoryTest, PartialListsComeAtMostOnceASecond)
+// The service hands a long history over in batches: the first hundred
+// versions, then four hundred, then the rest with its reply. The clock moves
+// STEP seconds at every reading: the request starts at one reading and each
+// batch is another. The first hundred go out at once; a later batch only
+// once a second has passed since the last list; the whole list at the end.
+TEST_F(TSLGitFileHistoryTest, PartialListsComeAtOnceForTheFirstScreenfulThenAtMostOnceASecond)
 {
-    for (int change = 4; change <= 30; ++change) {
-        git.write("r/f.txt", QByteArray("f ") + QByteArray::number(change) + "\n");
-        git.commitAll("r", QStringLiteral("f %1").arg(change));
-    }
+    // 607 more versions of f.txt on main: 610 in all.
+    writeVersionsUpTo(610);
     const struct
     {
         const char *name;
         double step;
         QStringList found;
     } rows[] = {
-        {"a stream within the second", 0.0, {}},
-        {"a slow stream", 0.6, [] {
-             QStringList found;
-             for (int size = 2; size <= 30; size += 2)
-                 found.append(QStringLiteral("found %1").arg(size));
-             return found;
-         }()},
+        {"a stream within the second", 0.0, {"found 100"}},
+        {"batches 0.6 s apart", 0.6, {"found 100"}},
+        {"batches 1.2 s apart", 1.2, {"found 100", "found 500"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -172,35 +188,18 @@ TEST_F(TSLGitFileHistoryTest, PartialListsComeAtMostOnceASecond)
         const auto history = historyOf("r/f.txt", [&now, step = row.step] { return now += step; });
         ASSERT_TRUE(waitForFinalLists(1));
         EXPECT_EQ(delegate.calls.filter("found"), row.found);
-        EXPECT_EQ(delegate.calls.last(), "did 30") << "the whole list at the end";
+        EXPECT_EQ(delegate.calls.last(), "did 610") << "the whole list at the end";
+        EXPECT_EQ(commitHashes(*delegate.finalLists.last()), gitLog("main"));
     }
 }
 
-// A history longer than a screenful hands over its first hundred items at once, then waits for
-// the second to pass as before; the whole list comes at the end.
-TEST_F(TSLGitFileHistoryTest, TheFirstScreenfulOfALongHistoryComesAtOnce)
+// A history no longer than a screenful comes whole, without a partial list.
+TEST_F(TSLGitFileHistoryTest, AShortHistoryComesWholeAtOnce)
 {
-    // 107 more versions of f.txt on main, written at once.
-    QByteArray stream;
-    for (int change = 4; change <= 110; ++change) {
-        const QByteArray data = "f " + QByteArray::number(change) + "\n";
-        stream += "commit refs/heads/main\ncommitter T <t@e> " + QByteArray::number(1800000000 + change)
-            + " +0000\ndata 2\nc\n" + (change == 4 ? "from refs/heads/main^0\n" : "")
-            + "M 644 inline f.txt\ndata " + QByteArray::number(data.size()) + "\n" + data + "\n";
-    }
-    git.write("stream", stream);
-    QProcess fastImport;
-    fastImport.setWorkingDirectory(git.path("r"));
-    fastImport.setStandardInputFile(git.path("stream"));
-    fastImport.start("git", {"fast-import", "--quiet"});
-    ASSERT_TRUE(fastImport.waitForFinished(60000));
-    ASSERT_EQ(fastImport.exitCode(), 0);
-    git.git("r", {"reset", "-q", "--hard", "main"});
-    delegate = RecordingFileHistoryDelegate();
     const auto history = historyOf("r/f.txt", [] { return 0.0; });
     ASSERT_TRUE(waitForFinalLists(1));
-    EXPECT_EQ(delegate.calls.filter("found"), QStringList {"found 100"});
-    EXPECT_EQ(delegate.calls.last(), "did 110");
+    EXPECT_TRUE(delegate.calls.filter("found").isEmpty());
+    EXPECT_EQ(delegate.calls.last(), "did 3");
 }
 
 // A change of the file refreshes its working-copy state and then the

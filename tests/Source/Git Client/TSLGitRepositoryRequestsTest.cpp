@@ -175,7 +175,7 @@ TEST_F(TSLGitRepositoryRequestsTest, FileHistoryStreamsItsItemsAndCommitRangesAg
     std::promise<QList<TSLGitHistoryItem>> answer;
     auto future = answer.get_future();
     repository->historyOfFileWithRelativePath(
-        "c.txt", "refs/heads/main", [&](const TSLGitHistoryItem &) { ++streamed; },
+        "c.txt", "refs/heads/main", [&](const QList<TSLGitHistoryItem> &found) { streamed += int(found.size()); },
         [&](const QList<TSLGitHistoryItem> &items) { answer.set_value(items); });
     const QList<TSLGitHistoryItem> items = waitFor(future);
     QStringList hashes;
@@ -183,7 +183,7 @@ TEST_F(TSLGitRepositoryRequestsTest, FileHistoryStreamsItsItemsAndCommitRangesAg
         hashes.append(item.commit()->commitHash());
     EXPECT_EQ(hashes, QString::fromUtf8(git().git(repositories->main, {"log", "--follow", "--format=%H", "main", "--", "c.txt"}))
                           .split('\n', Qt::SkipEmptyParts));
-    EXPECT_EQ(streamed, items.size());
+    EXPECT_EQ(streamed, 0) << "a history shorter than the first batch comes whole with the reply";
 
     std::promise<QList<TSLGitRepository::CommitPointer>> range;
     auto rangeFuture = range.get_future();

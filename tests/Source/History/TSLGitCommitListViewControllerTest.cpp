@@ -193,3 +193,29 @@ TEST(CommitList, AsksTheTipsNamesOfTheRepositoryInOneRequest)
     EXPECT_EQ(list.refNamesByCommitHash(), (QHash<QString, QString>{{commits.at(0)->commitHash(), "topic"},
                                                                     {commits.at(1)->commitHash(), "main"}}));
 }
+
+// A history streaming in replaces the rows while the table's layout of them is still pending.
+// The rows' widgets made then stood at the top of the list, over the first row, until the
+// layout ran: the next paint showed them stacked there, and the replaced rows' widgets too.
+// Every widget in the viewport stands in its row, and no other is left showing.
+TEST(CommitList, ARowWidgetMadeForAStreamingListStandsInItsRowAtOnce)
+{
+    TSLGitCommitListViewController list;
+    list.view()->resize(320, 400);
+    list.view()->show();
+    const CommitList all = forkedThenStraightHistory();
+    list.setCommits(all.mid(0, 8));
+    QApplication::processEvents();
+    TSLGitHistoryTableView *table = list.tableView();
+    for (const qsizetype shown : {qsizetype(20), all.size()}) {
+        SCOPED_TRACE(shown);
+        list.setCommits(all.mid(0, shown));
+        // No event processed: what a paint now would show.
+        ASSERT_TRUE(table->showsScreenOfRows());
+        QList<const QWidget *> cells;
+        for (int row : table->cellRows())
+            cells.append(table->existingCellForRow(row));
+        for (const QWidget *child : table->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(!child->isVisible() || cells.contains(child)) << "a replaced row's widget still shows";
+    }
+}
