@@ -188,6 +188,17 @@ TSTextSplices &TSTextRewriteBatch::mergedTextOfRep(const std::shared_ptr<TSTextR
     return m_reps.back().splices;
 }
 
+void TSTextRewriteBatch::replaceInRep(const std::shared_ptr<TSTextRep> &rep, VLRange range, const QString &string)
+{
+    const bool collected = std::any_of(m_reps.cbegin(), m_reps.cend(), [&rep](const RepText &text) { return text.rep == rep; });
+    if (collected || !rep->isTextDeferred()) {
+        mergedTextOfRep(rep).replace(range, string);
+        return;
+    }
+    if (!rep->replaceMergedCharacters(qsizetype(range.location), qsizetype(range.length), string))
+        qWarning("A text refused the rewrite of its merged text: %s", qPrintable(rep->description()));
+}
+
 bool TSTextRewriteBatch::replaceInPane(VLTextView *textView, VLRange range, const QString &string, bool placesCaret)
 {
     auto pane = std::find_if(m_panes.begin(), m_panes.end(), [textView](const PaneText &text) { return text.textView == textView; });
