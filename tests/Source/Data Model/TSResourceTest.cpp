@@ -240,6 +240,27 @@ TEST_F(TSResourceTest, OwnSaveOutlastingTheWriteWindowIsNotReportedButALaterChan
     EXPECT_TRUE(spinUntil([&] { return watched.dirtyNotices > 0; }));
 }
 
+// A save writes off the main thread, which reads the write's events while
+// it runs, however long it takes.
+TEST_F(TSResourceTest, OwnSaveWhoseEventsAreReadWhileItRunsIsNotReported)
+{
+    const QString path = makeFile(QStringLiteral("large.txt"));
+    WatchedResource watched(path);
+    const auto &resource = watched.resource;
+    resource->willWriteToURL(resource->dataURL());
+    writeFile(path + ".new", "saved by us\n");
+    spinFor(PLFileSystemWatcher::OwnWriteWindowMilliseconds + 300);
+    ASSERT_EQ(std::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+    spinFor(1200);
+    resource->didWriteToURL(resource->dataURL());
+    spinFor(1200);
+    EXPECT_EQ(watched.dirtyNotices, 0);
+
+    writeFile(path + ".swp", "saved by an editor\n");
+    ASSERT_EQ(std::rename(QFile::encodeName(path + ".swp").constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_TRUE(spinUntil([&] { return watched.dirtyNotices > 0; }));
+}
+
 TEST_F(TSResourceTest, CopyReplacesTheDestinationOnlyWhenComplete)
 {
     const auto resource = TSResource::makeResource(QUrl::fromLocalFile(makeFile("source.txt", "new\n")), false,
