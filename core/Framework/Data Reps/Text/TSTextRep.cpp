@@ -113,8 +113,16 @@ bool TSTextRep::setMergedText(const QString &mergedText)
     // The stored text is unchanged, and so is its mutated form.
     m_cachedMutatedMergedText.reset();
     // A merged text equal to the stored one becomes that text again, so that
-    // both share one mutated form (a comparison resets them so).
-    m_mergedText = sharesText(stored, m_text) || stored == m_text ? m_text : stored;
+    // both share one mutated form (a comparison resets them so). Another
+    // keeps the mutated form it came in, shared with its giver (the pane
+    // that shows it), so that no reader builds it again.
+    if (sharesText(stored, m_text) || stored == m_text) {
+        m_mergedText = m_text;
+    } else {
+        m_mergedText = stored;
+        if (m_returnsMutatedString)
+            m_cachedMutatedMergedText = mergedText;
+    }
     emit textRepMergedDataDidChange(this);
     return true;
 }
