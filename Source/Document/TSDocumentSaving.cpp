@@ -334,22 +334,51 @@ std::vector<TSDocument::SideWrite> TSDocument::editedSidesToWrite() const
     return writes;
 }
 
+// One string in memory, or equal ones: a side's text that no edit touched
+// is still the very string that was written.
+static bool isSameText(const QString &one, const QString &other)
+{
+    return (one.constData() == other.constData() && one.size() == other.size()) || one == other;
+}
+
+// A side whose text changed while it was written is counted from the written
+// text, the new saved state: edits after it count up, undos down; one that was
+// undone past it and edited anew can no longer get back to it by undo.
+static void countChangesFromWrittenText(TSFile &file, qint64 changesSinceWritten)
+{
+    file.updateChangeCount(TSFile::ChangeCleared);
+    if (changesSinceWritten == 0) {
+        file.updateChangeCount(TSFile::ChangeUndone);
+        file.updateChangeCount(TSFile::ChangeDone);
+    }
+    for (qint64 change = changesSinceWritten; change < 0; ++change)
+        file.updateChangeCount(TSFile::ChangeUndone);
+    for (qint64 change = 0; change < changesSinceWritten; ++change)
+        file.updateChangeCount(TSFile::ChangeDone);
+}
+
 void TSDocument::finishTextSave(const std::vector<SideWrite> &writes, std::size_t written, const PLError &error,
                                 SaveCompletion completion)
 {
     TSFileArrayController *files = activeFileArrayController();
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
     bool editedMeanwhile = false;
     for (std::size_t index = 0; index < writes.size(); ++index) {
         const SideWrite &write = writes[index];
         write.resource->didWriteToURL(write.url);
         if (index >= written)
             continue;
-        // An edit made while the text was written stays unsaved.
-        if (write.file->changeCount() != write.changeCount) {
-            editedMeanwhile = true;
-        } else {
+        // An edit or an undo made while the text was written stays unsaved.
+        // The count alone cannot tell: an undo and a new edit bring it back.
+        const auto rep = scope && files ? scope->sidePlainTextRep(write.file == files->selectionA()) : nullptr;
+        const bool showsWrittenText = rep && write.text ? isSameText(rep->rawMergedText(), *write.text)
+                                                        : write.file->changeCount() == write.changeCount;
+        if (showsWrittenText) {
             write.file->updateChangeCount(TSFile::ChangeCleared);
             write.file->flushCache();
+        } else {
+            editedMeanwhile = true;
+            countChangesFromWrittenText(*write.file, write.file->changeCount() - write.changeCount);
         }
         TSResourceManager::sharedManager().postResourceDidBecomeDirty(
             write.resource, {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(this)}});
@@ -377,6 +406,10 @@ void TSDocument::finishTextSave(const std::vector<SideWrite> &writes, std::size_
     } else {
         if (!editedMeanwhile)
             updateChangeCount(ChangeCleared);
+        else if (!isDocumentEdited())
+            // An undo during the write brought the document's count back to
+            // where the save began, which is no longer what is on disk.
+            updateChangeCount(ChangeDone);
         if (completion)
             completion(true);
     }

@@ -604,6 +604,46 @@ TEST_F(DocumentSavingTest, ASaveOrACloseDuringASaveWaitsForItAndLosesNoEdit)
     EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("edited B\n"));
 }
 
+// An undo made while the save writes, alone or followed by another edit,
+// leaves the side unsaved: what it shows is no longer what is on disk, and
+// the next save writes it.
+TEST_F(DocumentSavingTest, AnUndoDuringASaveLeavesTheSideUnsaved)
+{
+    struct Row
+    {
+        const char *name;
+        std::optional<QString> editAfterTheUndo;
+        QByteArray savedNext;
+    };
+    const Row rows[] = {
+        {"undo", std::nullopt, "a.txt\n"},
+        {"undo, then another edit", QStringLiteral("edited again\n"), "edited again\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        makeComparison({"a.txt", "b.txt"});
+        edit(true, QStringLiteral("chosen\n"));
+        const std::optional<bool> saved = answerOf([&](std::function<void(bool)> done) {
+            document->saveDocument(std::move(done));
+            ASSERT_TRUE(document->isSavingText());
+            scope->sideA = std::make_shared<TSPlainTextRep>(QStringLiteral("a.txt\n"), TSStringEncoding::fromIANACharSetName("UTF-8"));
+            file(true)->updateChangeCount(TSFile::ChangeUndone);
+            document->updateChangeCount(TSDocument::ChangeUndone);
+            if (row.editAfterTheUndo)
+                edit(true, *row.editAfterTheUndo);
+        });
+        EXPECT_EQ(saved, true);
+        EXPECT_EQ(fileBytes(path("a.txt")), QByteArray("chosen\n"));
+        EXPECT_TRUE(file(true)->hasUnsavedChanges());
+        EXPECT_TRUE(document->isDocumentEdited());
+
+        EXPECT_EQ(save(), true);
+        EXPECT_EQ(fileBytes(path("a.txt")), row.savedNext);
+        EXPECT_FALSE(file(true)->hasUnsavedChanges());
+        EXPECT_FALSE(document->isDocumentEdited());
+    }
+}
+
 // A failed A stops the save: B keeps its bytes and its edits, the error names A.
 TEST_F(DocumentSavingTest, FailedSideAStopsTheSave)
 {
