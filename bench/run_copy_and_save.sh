@@ -24,6 +24,8 @@ awk -v bytes="$((megabytes * 1024 * 1024))" 'BEGIN {
     }
 }' >"$scratch/a.txt"
 { echo "a first line that only B has"; sed '$s/$/ and more/' "$scratch/a.txt"; } >"$scratch/b.txt"
+# Only A is edited: B's file must come out of the save as it went in.
+cp "$scratch/b.txt" "$scratch/b-before.txt"
 echo "$(wc -l <"$scratch/a.txt") lines, $megabytes MiB, changed at the start and the end; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 /usr/bin/time -f "diff: %e s, peak %M KB" diff "$scratch/a.txt" "$scratch/b.txt" >/dev/null 2>"$scratch/diff.err" || true
@@ -32,6 +34,8 @@ tail -n1 "$scratch/diff.err"
 # The page cache is warm for both.
 "$root/tests/support/run-under-xvfb.sh" "$bench" --started-at "$(date +%s%N)" --copy-b-to-a-and-save \
     --pair "$scratch/a.txt" "$scratch/b.txt" || echo "a step did not reach the screen in time"
-cmp -s "$scratch/a.txt" <(sed '$s/ and more$//' "$scratch/b.txt") \
+cmp -s "$scratch/a.txt" <(sed '$s/ and more$//' "$scratch/b-before.txt") \
     && echo "A holds B's first line, its own last line: saved as chosen" || echo "A does not hold what was chosen"
+cmp -s "$scratch/b.txt" "$scratch/b-before.txt" \
+    && echo "B is unchanged: only the edited side was written" || echo "B CHANGED: the save wrote the side that was not edited"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

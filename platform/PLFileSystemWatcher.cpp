@@ -44,8 +44,15 @@ std::optional<FileIdentity> identityOf(const QString &path)
 }
 
 QMutex ownWritesMutex;
-// Path -> when this process began writing it.
-QHash<QString, qint64> ownWrites;
+// The writes of this process to one path: when the last began, and how many
+// have not finished (a save runs off the main thread, which reads the
+// write's events meanwhile).
+struct OwnWrite
+{
+    qint64 beganAt = 0;
+    int running = 0;
+};
+QHash<QString, OwnWrite> ownWrites;
 // Path -> the file this process last wrote there.
 QHash<QString, FileIdentity> ownWrittenFiles;
 
@@ -304,7 +311,9 @@ void PLFileSystemWatcher::flush()
 void PLFileSystemWatcher::noteWriteByThisProcess(const QString &path)
 {
     QMutexLocker lock(&ownWritesMutex);
-    ownWrites.insert(QDir::cleanPath(path), QDateTime::currentMSecsSinceEpoch());
+    OwnWrite &write = ownWrites[QDir::cleanPath(path)];
+    write.beganAt = QDateTime::currentMSecsSinceEpoch();
+    ++write.running;
 }
 
 void PLFileSystemWatcher::noteWriteByThisProcessFinished(const QString &path)
@@ -312,6 +321,8 @@ void PLFileSystemWatcher::noteWriteByThisProcessFinished(const QString &path)
     const QString cleanPath = QDir::cleanPath(path);
     const std::optional<FileIdentity> written = identityOf(cleanPath);
     QMutexLocker lock(&ownWritesMutex);
+    if (const auto write = ownWrites.find(cleanPath); write != ownWrites.end() && write->running > 0)
+        --write->running;
     if (written)
         ownWrittenFiles.insert(cleanPath, *written);
     else
@@ -323,7 +334,8 @@ bool PLFileSystemWatcher::isOwnWrite(const QString &path)
     const QString cleanPath = QDir::cleanPath(path);
     QMutexLocker lock(&ownWritesMutex);
     const auto began = ownWrites.constFind(cleanPath);
-    if (began != ownWrites.constEnd() && QDateTime::currentMSecsSinceEpoch() - *began <= OwnWriteWindowMilliseconds)
+    if (began != ownWrites.constEnd()
+        && (began->running > 0 || QDateTime::currentMSecsSinceEpoch() - began->beganAt <= OwnWriteWindowMilliseconds))
         return true;
     const auto written = ownWrittenFiles.constFind(cleanPath);
     return written != ownWrittenFiles.constEnd() && identityOf(cleanPath) == *written;

@@ -69,7 +69,9 @@ public:
     void flush();
 
     // Announces that this process writes the path now; watchers that ignore
-    // their own process's changes drop the path's events for a short while.
+    // their own process's changes drop the path's events until the write is
+    // announced finished, and for a short while from its start. Each call is
+    // matched by one noteWriteByThisProcessFinished(), whether it succeeded or not.
     static void noteWriteByThisProcess(const QString &path);
     // Announces that this process has finished writing the path: its events
     // stay left out for as long as the file there is the one written, however

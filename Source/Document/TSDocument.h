@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -260,8 +261,8 @@ public:
     virtual void saveDocument(SaveCompletion completion = {});
     virtual void saveDocumentAs(SaveCompletion completion = {});
     virtual void saveDocumentTo(SaveCompletion completion = {});
-    // Writes the edited sides of the text scope: A, then B unless A failed.
-    bool writeSafelyForTextScope(PLError *error);
+    // Whether a save of the text comparison is writing its files now.
+    bool isSavingText() const { return m_textSaveRunning; }
     // Writes one text atomically in its encoding, telling the resource of
     // that file that the change is its own; no text writes nothing.
     bool writeString(const std::optional<QString> &text, const QUrl &url, const TSStringEncoding &encoding,
@@ -420,7 +421,28 @@ protected:
 
 private:
     void continueCloseCheck(std::function<void(bool)> completion);
+    // Writes the edited sides off the main thread, then marks them saved and
+    // compares again; a save asked for meanwhile waits for this one.
     void saveTextComparison(SaveCompletion completion);
+    // The edited sides of the text scope, A then B, each with the text to write.
+    struct SideWrite
+    {
+        std::shared_ptr<TSFile> file;
+        std::shared_ptr<TSResource> resource;
+        QUrl url;
+        // Nothing for a side the scope has no text of: nothing is written.
+        std::optional<QString> text;
+        TSStringEncoding encoding;
+        bool withUTF8ByteOrderMark = false;
+        // The side's change count when its text was taken: an edit made
+        // during the write leaves it unsaved.
+        qint64 changeCount = 0;
+    };
+    std::vector<SideWrite> editedSidesToWrite() const;
+    // On the main thread once the writes ended: written holds how many of
+    // them reached their files (B is never written after A failed).
+    void finishTextSave(const std::vector<SideWrite> &writes, std::size_t written, const PLError &error,
+                        SaveCompletion completion);
     // Save As and Save To of a text comparison: the side of the focused pane
     // (B unless a pane of A has the focus) goes to a file the user picks.
     void saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion);
@@ -459,6 +481,9 @@ private:
     QMetaObject::Connection m_whitespaceSuggestion;
     // The URL being written; stays set after a failed write until its error was shown.
     QUrl m_urlBeingSaved;
+    bool m_textSaveRunning = false;
+    // What waits for the running save: a second save, a close check.
+    QList<std::function<void()>> m_afterTextSave;
     // Each written resource with its URL at the start of the last save.
     std::optional<QList<QPair<std::shared_ptr<TSResource>, QUrl>>> m_resourcesToSavedURLs;
     // The shown refusal of a scope and what its ending as resolved runs.

@@ -186,6 +186,17 @@ void TSDocument::saveErrorHasBeenResolved()
 
 void TSDocument::continueCloseCheck(std::function<void(bool)> completion)
 {
+    if (m_textSaveRunning) {
+        // The running save decides whether anything is left unsaved to ask about.
+        QPointer<TSDocument> self(this);
+        m_afterTextSave.append([self, completion] {
+            if (self)
+                self->continueCloseCheck(completion);
+            else
+                completion(true);
+        });
+        return;
+    }
     if (!isDocumentEdited()) {
         completion(true);
         return;

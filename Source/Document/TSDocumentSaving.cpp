@@ -10,9 +10,11 @@
 #include "TSFileArrayController.h"
 #include "TSPlainTextRep.h"
 #include "TSResourceManager.h"
+#include "TSRolePool.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextMergeScopeControlling.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -179,13 +181,14 @@ bool TSDocument::writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, 
     if (operation == SaveAsOperation)
         PLFileSystemWatcher::noteWriteByThisProcess(url.toLocalFile());
     PLError error;
-    if (!writeString(rep->rawMergedText(), url, rep->encoding(), rep->hasUTF8BOM(), &error)) {
+    const bool wrote = writeString(rep->rawMergedText(), url, rep->encoding(), rep->hasUTF8BOM(), &error);
+    if (operation == SaveAsOperation)
+        PLFileSystemWatcher::noteWriteByThisProcessFinished(url.toLocalFile());
+    if (!wrote) {
         presentError(error);
         m_urlBeingSaved.clear();
         return false;
     }
-    if (operation == SaveAsOperation)
-        PLFileSystemWatcher::noteWriteByThisProcessFinished(url.toLocalFile());
     // Save To writes a copy: the side stays on its own file with its edits unsaved there.
     if (operation == SaveToOperation)
         return true;
@@ -248,27 +251,170 @@ static QList<std::shared_ptr<TSFile>> editedTemporarySides(const TSFileArrayCont
     return sides;
 }
 
+// The writes of saves, one at a time, on a thread of their own: work of
+// other pools never holds a save back. Kept to the program's end, whose
+// static destruction waits for a write still running.
+static TSRolePool &saveQueue()
+{
+    static TSRolePool pool(QStringLiteral("TSDocument.saveQueue"), 1);
+    return pool;
+}
+
 void TSDocument::saveTextComparison(SaveCompletion completion)
 {
+    QPointer<TSDocument> self(this);
+    if (m_textSaveRunning) {
+        // After the running save: it may leave nothing to write, or edits made meanwhile.
+        m_afterTextSave.append([self, completion] {
+            if (self)
+                self->saveTextComparison(completion);
+            else if (completion)
+                completion(false);
+        });
+        return;
+    }
     storeURLsOfResourcesBeingWritten();
-    PLError error;
-    const bool written = writeSafelyForTextScope(&error);
-    if (!written) {
-        presentError(m_urlBeingSaved.isEmpty() ? error : rewriteError(error, m_urlBeingSaved));
+    std::vector<SideWrite> writes = editedSidesToWrite();
+    if (writes.empty()) {
+        finishTextSave(writes, 0, PLError(), std::move(completion));
+        return;
+    }
+    m_textSaveRunning = true;
+    // Until each write is announced finished, its events are this process's own.
+    for (const SideWrite &write : writes)
+        write.resource->willWriteToURL(write.url);
+    // A large text takes seconds to encode and write: the window keeps
+    // answering meanwhile. Each write replaces its file whole or not at all,
+    // and the texts are shared copies that later edits leave alone.
+    saveQueue().start([self, writes = std::move(writes), completion = std::move(completion)]() mutable {
+        PLError error;
+        std::size_t written = 0;
+        for (const SideWrite &write : writes) {
+            const QString path = write.url.toLocalFile();
+            if (write.text && path.isEmpty()) {
+                error = TSFileError(FileWriteUnknownError, FileWriteErrorFormat, write.url.toString());
+                break;
+            }
+            if (write.text && !TSWriteTextFileAtomically(path, *write.text, write.encoding, write.withUTF8ByteOrderMark, &error))
+                break;
+            ++written;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, writes = std::move(writes), written, error, completion = std::move(completion)] {
+                if (self) {
+                    self->finishTextSave(writes, written, error, completion);
+                    return;
+                }
+                for (const SideWrite &write : writes)
+                    write.resource->didWriteToURL(write.url);
+                if (completion)
+                    completion(written == writes.size());
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::vector<TSDocument::SideWrite> TSDocument::editedSidesToWrite() const
+{
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
+    const TSFileArrayController *files = activeFileArrayController();
+    std::vector<SideWrite> writes;
+    if (documentType() != TextType || !scope || !files)
+        return writes;
+    for (const bool sideA : {true, false}) {
+        const std::shared_ptr<TSFile> file = sideA ? files->selectionA() : files->selectionB();
+        const auto resource = file ? file->resource() : nullptr;
+        if (!resource || resource->isTemporaryResource() || !file->hasUnsavedChanges())
+            continue;
+        const auto rep = scope->sidePlainTextRep(sideA);
+        writes.push_back({file, resource, resource->dataURL(), rep ? std::optional<QString>(rep->rawMergedText()) : std::nullopt,
+                          rep ? rep->encoding() : TSStringEncoding(), rep && rep->hasUTF8BOM(), file->changeCount()});
+    }
+    return writes;
+}
+
+// One string in memory, or equal ones: a side's text that no edit touched
+// is still the very string that was written.
+static bool isSameText(const QString &one, const QString &other)
+{
+    return (one.constData() == other.constData() && one.size() == other.size()) || one == other;
+}
+
+// A side whose text changed while it was written is counted from the written
+// text, the new saved state: edits after it count up, undos down; one that was
+// undone past it and edited anew can no longer get back to it by undo.
+static void countChangesFromWrittenText(TSFile &file, qint64 changesSinceWritten)
+{
+    file.updateChangeCount(TSFile::ChangeCleared);
+    if (changesSinceWritten == 0) {
+        file.updateChangeCount(TSFile::ChangeUndone);
+        file.updateChangeCount(TSFile::ChangeDone);
+    }
+    for (qint64 change = changesSinceWritten; change < 0; ++change)
+        file.updateChangeCount(TSFile::ChangeUndone);
+    for (qint64 change = 0; change < changesSinceWritten; ++change)
+        file.updateChangeCount(TSFile::ChangeDone);
+}
+
+void TSDocument::finishTextSave(const std::vector<SideWrite> &writes, std::size_t written, const PLError &error,
+                                SaveCompletion completion)
+{
+    TSFileArrayController *files = activeFileArrayController();
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
+    bool editedMeanwhile = false;
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+        const SideWrite &write = writes[index];
+        write.resource->didWriteToURL(write.url);
+        if (index >= written)
+            continue;
+        // An edit or an undo made while the text was written stays unsaved.
+        // The count alone cannot tell: an undo and a new edit bring it back.
+        const auto rep = scope && files ? scope->sidePlainTextRep(write.file == files->selectionA()) : nullptr;
+        const bool showsWrittenText = rep && write.text ? isSameText(rep->rawMergedText(), *write.text)
+                                                        : write.file->changeCount() == write.changeCount;
+        if (showsWrittenText) {
+            write.file->updateChangeCount(TSFile::ChangeCleared);
+            write.file->flushCache();
+        } else {
+            editedMeanwhile = true;
+            countChangesFromWrittenText(*write.file, write.file->changeCount() - write.changeCount);
+        }
+        TSResourceManager::sharedManager().postResourceDidBecomeDirty(
+            write.resource, {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(this)}});
+    }
+    if (written > 0 && files) {
+        // Compared again from the files once nothing unsaved is left to lose;
+        // an edited side that stays unsaved keeps the shown comparison.
+        if (!anySideEdited(files))
+            files->reloadCurrentABComparison();
+        else if (const auto difference = files->difference())
+            difference->flushCache();
+    }
+    m_textSaveRunning = false;
+    const QList<std::function<void()>> waiting = std::exchange(m_afterTextSave, {});
+
+    if (written < writes.size()) {
+        m_urlBeingSaved = writes[written].url;
+        presentError(rewriteError(error, m_urlBeingSaved));
         m_urlBeingSaved.clear();
         if (completion)
             completion(false);
-        return;
-    }
-    const QList<std::shared_ptr<TSFile>> temporarySides = editedTemporarySides(activeFileArrayController());
-    if (!temporarySides.isEmpty()) {
+    } else if (const QList<std::shared_ptr<TSFile>> temporarySides = editedTemporarySides(files); !temporarySides.isEmpty()) {
         // Their edits stay marked: reporting success would let them go unsaved.
         offerToSaveTemporarySides(temporarySides, std::move(completion));
-        return;
+    } else {
+        if (!editedMeanwhile)
+            updateChangeCount(ChangeCleared);
+        else if (!isDocumentEdited())
+            // An undo during the write brought the document's count back to
+            // where the save began, which is no longer what is on disk.
+            updateChangeCount(ChangeDone);
+        if (completion)
+            completion(true);
     }
-    updateChangeCount(ChangeCleared);
-    if (completion)
-        completion(true);
+    for (const auto &next : waiting)
+        next();
 }
 
 void TSDocument::offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion)
@@ -296,45 +442,6 @@ void TSDocument::offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> 
             self->saveTextComparison(completion);
         });
     });
-}
-
-bool TSDocument::writeSafelyForTextScope(PLError *error)
-{
-    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
-    TSFileArrayController *files = activeFileArrayController();
-    if (documentType() != TextType || !scope || !files)
-        return true;
-    bool wroteSide = false;
-    bool failed = false;
-    for (const bool sideA : {true, false}) {
-        const std::shared_ptr<TSFile> file = sideA ? files->selectionA() : files->selectionB();
-        const auto resource = file ? file->resource() : nullptr;
-        if (!resource || resource->isTemporaryResource() || !file->hasUnsavedChanges())
-            continue;
-        const auto rep = scope->sidePlainTextRep(sideA);
-        const std::optional<QString> text = rep ? std::optional<QString>(rep->rawMergedText()) : std::nullopt;
-        const TSStringEncoding encoding = rep ? rep->encoding() : TSStringEncoding();
-        if (!writeString(text, resource->dataURL(), encoding, rep && rep->hasUTF8BOM(), error)) {
-            // B is never written after A failed.
-            failed = true;
-            break;
-        }
-        file->updateChangeCount(TSFile::ChangeCleared);
-        TSResourceManager::sharedManager().postResourceDidBecomeDirty(
-            resource, {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(this)}});
-        file->flushCache();
-        wroteSide = true;
-    }
-    if (!wroteSide)
-        return !failed;
-    // Compared again from the files once nothing unsaved is left to lose;
-    // an edited side that stays unsaved keeps the shown comparison.
-    const auto stillEdited = [](const std::shared_ptr<TSFile> &file) { return file && file->hasUnsavedChanges(); };
-    if (!stillEdited(files->selectionA()) && !stillEdited(files->selectionB()))
-        files->reloadCurrentABComparison();
-    else if (const auto difference = files->difference())
-        difference->flushCache();
-    return !failed;
 }
 
 bool TSDocument::writeBracketed(const QUrl &url, const std::function<bool()> &write)

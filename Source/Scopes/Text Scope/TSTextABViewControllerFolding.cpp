@@ -20,6 +20,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -227,14 +228,17 @@ void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTex
         if (context.anchorMarkerPair && pane->scrollView()) {
             textView->sizeToFit();
             // The anchor keeps its distance from the top of the visible area,
-            // never above the text's top. The lines above it are laid out
-            // first: their estimates may be far off (a folded run is estimated
-            // by all its characters), and laying them out later would move it.
+            // never above the text's top. The screenful above it is laid out
+            // first: its estimates may be far off (a folded run is estimated
+            // by all its characters), and laying it out later would move it.
+            // Not every line from the text's top: an anchor near the end of
+            // a text of millions of lines would have them all laid out.
             VLLayoutManager *layoutManager = textView->layoutManager();
             const QSizeF visibleSize = textView->visibleRect().size();
             std::optional<double> top = anchorTop(pane, context.anchorMarkerPair);
             for (int attempt = 0; top && attempt < 4; ++attempt) {
-                layoutManager->ensureLayoutForRect(QRectF(0, 0, visibleSize.width(), *top + visibleSize.height()));
+                const double from = std::max(0.0, *top - 2 * visibleSize.height());
+                layoutManager->ensureLayoutForRect(QRectF(0, from, visibleSize.width(), *top - from + visibleSize.height()));
                 const std::optional<double> laidOut = anchorTop(pane, context.anchorMarkerPair);
                 const bool settled = laidOut == top;
                 top = laidOut;

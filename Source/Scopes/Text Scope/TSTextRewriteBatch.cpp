@@ -188,6 +188,17 @@ TSTextSplices &TSTextRewriteBatch::mergedTextOfRep(const std::shared_ptr<TSTextR
     return m_reps.back().splices;
 }
 
+void TSTextRewriteBatch::replaceInRep(const std::shared_ptr<TSTextRep> &rep, VLRange range, const QString &string)
+{
+    const bool collected = std::any_of(m_reps.cbegin(), m_reps.cend(), [&rep](const RepText &text) { return text.rep == rep; });
+    if (collected || !rep->isTextDeferred()) {
+        mergedTextOfRep(rep).replace(range, string);
+        return;
+    }
+    if (!rep->replaceMergedCharacters(qsizetype(range.location), qsizetype(range.length), string))
+        qWarning("A text refused the rewrite of its merged text: %s", qPrintable(rep->description()));
+}
+
 bool TSTextRewriteBatch::replaceInPane(VLTextView *textView, VLRange range, const QString &string, bool placesCaret)
 {
     auto pane = std::find_if(m_panes.begin(), m_panes.end(), [textView](const PaneText &text) { return text.textView == textView; });
@@ -214,16 +225,35 @@ bool TSTextRewriteBatch::replaceInPane(VLTextView *textView, VLRange range, cons
     return true;
 }
 
+// Whether the two are one string in memory, not merely equal.
+static bool sharesText(const QString &one, const QString &other)
+{
+    return one.constData() == other.constData() && one.size() == other.size();
+}
+
 void TSTextRewriteBatch::commit()
 {
     settleMarkers();
     // Each text is let go of before it is written, so that a single
     // replacement changes it where it lies instead of copying it.
     std::vector<RepText> reps = std::exchange(m_reps, {});
+    std::vector<PaneText> panes = std::exchange(m_panes, {});
+    // A rep whose merged text is the very string a pane shows, changed
+    // alike, takes the pane's new text once the pane has written it: a large
+    // text is copied once for both, and they keep sharing it.
+    std::vector<std::pair<std::shared_ptr<TSTextRep>, QPointer<VLTextView>>> repsFollowingPanes;
     for (RepText &text : reps) {
         const std::vector<TSTextSplices::Replacement> replacements = text.splices.replacements();
         if (replacements.empty())
             continue;
+        const auto shown = std::find_if(panes.cbegin(), panes.cend(), [&](const PaneText &pane) {
+            return pane.textView && sharesText(pane.splices.original(), text.splices.original())
+                && pane.splices.replacements() == replacements;
+        });
+        if (shown != panes.cend()) {
+            repsFollowingPanes.emplace_back(text.rep, shown->textView);
+            continue;
+        }
         const QString merged = replacements.size() == 1 ? QString() : text.splices.currentText();
         text.splices = TSTextSplices(QString());
         const bool stored = replacements.size() == 1
@@ -233,7 +263,7 @@ void TSTextRewriteBatch::commit()
         if (!stored)
             qWarning("A text refused the rewrite of its merged text: %s", qPrintable(text.rep->description()));
     }
-    std::vector<PaneText> panes = std::exchange(m_panes, {});
+    reps.clear();
     for (PaneText &pane : panes) {
         if (!pane.textView)
             continue;
@@ -247,5 +277,9 @@ void TSTextRewriteBatch::commit()
         }
         if (pane.selectionChanged)
             pane.textView->setSelectedRange(pane.selection.front());
+    }
+    for (const auto &[rep, textView] : repsFollowingPanes) {
+        if (!textView || !rep->setMergedText(textView->textStorage()->string()))
+            qWarning("A text refused the rewrite of its merged text: %s", qPrintable(rep->description()));
     }
 }

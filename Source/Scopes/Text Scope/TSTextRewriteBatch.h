@@ -55,6 +55,10 @@ public:
 
     // The replacements of the rep's merged text, begun from its current merged text.
     TSTextSplices &mergedTextOfRep(const std::shared_ptr<TSTextRep> &rep);
+    // Replaces a range of the rep's merged text as it stands after the
+    // replacements before. A rep whose text is not made yet takes it at once:
+    // it only records it, and collecting it here would make the text.
+    void replaceInRep(const std::shared_ptr<TSTextRep> &rep, VLRange range, const QString &string);
     // Replaces a range of the pane's text as it stands after the replacements
     // before; false, changing nothing, for a range beyond it. With
     // placesCaret the caret follows as after a merge choice: to the range's

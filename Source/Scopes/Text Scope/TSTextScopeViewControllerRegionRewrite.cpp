@@ -104,13 +104,13 @@ void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMa
         newText = sourceFirst ? piece + second : second + piece;
     }
     if (destinationRep)
-        batch.mergedTextOfRep(destinationRep).replace(replaced, newText);
+        batch.replaceInRep(destinationRep, replaced, newText);
     QString unifiedPiece = newText;
     if (!destinationIsMerged) {
         if (&s != &d && (!keepBoth || !isOnSideB(s)))
             unifiedPiece = QString(QStringLiteral(""));
         if (const auto unified = unifiedTextRep(); unified && !unifiedReplaced.isNotFound())
-            batch.mergedTextOfRep(unified).replace(unifiedReplaced, unifiedPiece);
+            batch.replaceInRep(unified, unifiedReplaced, unifiedPiece);
     }
 
     // The pane on screen.

@@ -239,6 +239,7 @@ TEST_F(TSFileStatusQueueTest, OwnAtomicSaveIsNotReportedButAnotherProgramsIs)
     ASSERT_TRUE(ours.open(QIODevice::WriteOnly));
     ours.write("saved by us\n");
     ASSERT_TRUE(ours.commit());
+    PLFileSystemWatcher::noteWriteByThisProcessFinished(path);
     spinFor(1000);
     EXPECT_TRUE(noticesFor(token).isEmpty());
 

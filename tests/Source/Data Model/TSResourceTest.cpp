@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class TSResourceTest : public testing::Test
@@ -216,28 +218,41 @@ TEST_F(TSResourceTest, OwnSaveIsNotReportedAndClearsTheMark)
 }
 
 // A large save outlasts the short window in which this process's writes are
-// left out, and the main thread may stay busy with the saved text before it
-// reads the file's events: they are still its own, and the window must not
-// be told to read the file again while it compares it anew. A later change by
+// left out. The main thread may stay busy with the saved text before it
+// reads the file's events, or, the save written off it, read them while the
+// write runs: either way they are its own, and the window must not be told
+// to read the file again while it compares it anew. A later change by
 // another program is still told.
 TEST_F(TSResourceTest, OwnSaveOutlastingTheWriteWindowIsNotReportedButALaterChangeIs)
 {
-    const QString path = makeFile(QStringLiteral("large.txt"));
-    WatchedResource watched(path);
-    const auto &resource = watched.resource;
-    const auto busyPastTheWindow = [] { QThread::msleep(PLFileSystemWatcher::OwnWriteWindowMilliseconds + 300); };
-    resource->willWriteToURL(resource->dataURL());
-    writeFile(path + ".new", "saved by us\n");
-    busyPastTheWindow();
-    ASSERT_EQ(std::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
-    resource->didWriteToURL(resource->dataURL());
-    busyPastTheWindow();
-    spinFor(1200);
-    EXPECT_EQ(watched.dirtyNotices, 0);
+    const struct {
+        const char *name;
+        // How the main thread spends the write's time.
+        std::function<void(int milliseconds)> pass;
+    } rows[] = {
+        {"busy", [](int milliseconds) { QThread::msleep(milliseconds); }},
+        {"answering", [](int milliseconds) { spinFor(milliseconds); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = makeFile(QStringLiteral("large-%1.txt").arg(QLatin1String(row.name)));
+        WatchedResource watched(path);
+        const auto &resource = watched.resource;
+        const int pastTheWindow = int(PLFileSystemWatcher::OwnWriteWindowMilliseconds) + 300;
+        resource->willWriteToURL(resource->dataURL());
+        writeFile(path + ".new", "saved by us\n");
+        row.pass(pastTheWindow);
+        ASSERT_EQ(std::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+        row.pass(1200);
+        resource->didWriteToURL(resource->dataURL());
+        row.pass(pastTheWindow);
+        spinFor(1200);
+        EXPECT_EQ(watched.dirtyNotices, 0);
 
-    writeFile(path + ".swp", "saved by an editor\n");
-    ASSERT_EQ(std::rename(QFile::encodeName(path + ".swp").constData(), QFile::encodeName(path).constData()), 0);
-    EXPECT_TRUE(spinUntil([&] { return watched.dirtyNotices > 0; }));
+        writeFile(path + ".swp", "saved by an editor\n");
+        ASSERT_EQ(std::rename(QFile::encodeName(path + ".swp").constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_TRUE(spinUntil([&] { return watched.dirtyNotices > 0; }));
+    }
 }
 
 TEST_F(TSResourceTest, CopyReplacesTheDestinationOnlyWhenComplete)

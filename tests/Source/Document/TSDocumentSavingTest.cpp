@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTextBrowser>
@@ -196,11 +197,21 @@ protected:
         document->updateChangeCount(TSDocument::ChangeDone);
     }
 
+    // Runs a step that answers through its completion until it has answered:
+    // a save writes its files off the main thread and answers on it.
+    static std::optional<bool> answerOf(const std::function<void(std::function<void(bool)>)> &step)
+    {
+        auto answer = std::make_shared<std::optional<bool>>();
+        step([answer](bool value) { *answer = value; });
+        QDeadlineTimer deadline(10000);
+        while (!*answer && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return *answer;
+    }
+
     std::optional<bool> save()
     {
-        std::optional<bool> saved;
-        document->saveDocument([&](bool didSave) { saved = didSave; });
-        return saved;
+        return answerOf([this](std::function<void(bool)> done) { document->saveDocument(std::move(done)); });
     }
 
     QTemporaryDir m_folder;
@@ -334,8 +345,8 @@ TEST_F(DocumentSavingTest, CloseCheckAnswers)
         makeComparison({"a.txt", "b.txt"});
         edit(true, QStringLiteral("edited\n"));
         document->answers = {row.answer};
-        std::optional<bool> mayClose;
-        document->canCloseDocument([&](bool answer) { mayClose = answer; });
+        const std::optional<bool> mayClose =
+            answerOf([this](std::function<void(bool)> done) { document->canCloseDocument(std::move(done)); });
         EXPECT_EQ(mayClose, row.mayClose);
         EXPECT_EQ(fileBytes(path("a.txt")), row.fileA);
         // Only a save clears the edits; the caller drops a document let go.
@@ -532,6 +543,105 @@ TEST_F(DocumentSavingTest, AFullDiskIsNamedAsTheCause)
     EXPECT_EQ(fileBytes(path("disk/a.txt")), QByteArray("disk/a.txt\n"));
     EXPECT_EQ(QDir(path("disk")).entryList(QDir::Files | QDir::Hidden), (QStringList {"a.txt", "filler"}));
     EXPECT_TRUE(file(true)->hasUnsavedChanges());
+}
+
+// A large text is written off the main thread, which goes on answering; a
+// reader sees the old file or the new one whole, never a part.
+TEST_F(DocumentSavingTest, ALargeSaveLeavesTheMainThreadFreeAndTheFileWhole)
+{
+    makeComparison({"a.txt", "b.txt"});
+    const QByteArray before = fileBytes(path("a.txt"));
+    const QString text = QStringLiteral("a line of the saved text, long enough to take a while\n").repeated(1 << 19);
+    const QByteArray after = text.toUtf8();
+    edit(true, text);
+    std::optional<bool> saved;
+    document->saveDocument([&](bool didSave) { saved = didSave; });
+    int readsDuringTheSave = 0;
+    QDeadlineTimer deadline(30000);
+    while (!saved && !deadline.hasExpired()) {
+        const QByteArray seen = fileBytes(path("a.txt"));
+        EXPECT_TRUE(seen == before || seen == after) << seen.size() << " bytes";
+        ++readsDuringTheSave;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(saved, true);
+    EXPECT_GT(readsDuringTheSave, 0) << "the main thread waited for the write";
+    EXPECT_EQ(fileBytes(path("a.txt")), after);
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+// A save or a close asked for while a save writes waits for it; an edit made
+// meanwhile stays unsaved until a save writes it.
+TEST_F(DocumentSavingTest, ASaveOrACloseDuringASaveWaitsForItAndLosesNoEdit)
+{
+    makeComparison({"a.txt", "b.txt"});
+    edit(true, QStringLiteral("first\n"));
+    std::optional<bool> firstSaved;
+    std::optional<bool> editLeftUnsaved;
+    document->saveDocument([&](bool didSave) {
+        firstSaved = didSave;
+        editLeftUnsaved = file(true)->hasUnsavedChanges();
+    });
+    ASSERT_TRUE(document->isSavingText());
+    edit(true, QStringLiteral("second\n"));
+    EXPECT_EQ(save(), true);
+    EXPECT_EQ(firstSaved, true);
+    EXPECT_EQ(editLeftUnsaved, true);
+    EXPECT_EQ(fileBytes(path("a.txt")), QByteArray("second\n"));
+    EXPECT_FALSE(file(true)->hasUnsavedChanges());
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // A close during the save asks nothing once the save left nothing unsaved.
+    edit(false, QStringLiteral("edited B\n"));
+    std::optional<bool> thirdSaved;
+    document->saveDocument([&](bool didSave) { thirdSaved = didSave; });
+    ASSERT_TRUE(document->isSavingText());
+    const std::optional<bool> mayClose =
+        answerOf([this](std::function<void(bool)> done) { document->canCloseDocument(std::move(done)); });
+    EXPECT_EQ(thirdSaved, true);
+    EXPECT_EQ(mayClose, true);
+    EXPECT_TRUE(document->alerts.isEmpty());
+    EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("edited B\n"));
+}
+
+// An undo made while the save writes, alone or followed by another edit,
+// leaves the side unsaved: what it shows is no longer what is on disk, and
+// the next save writes it.
+TEST_F(DocumentSavingTest, AnUndoDuringASaveLeavesTheSideUnsaved)
+{
+    struct Row
+    {
+        const char *name;
+        std::optional<QString> editAfterTheUndo;
+        QByteArray savedNext;
+    };
+    const Row rows[] = {
+        {"undo", std::nullopt, "a.txt\n"},
+        {"undo, then another edit", QStringLiteral("edited again\n"), "edited again\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        makeComparison({"a.txt", "b.txt"});
+        edit(true, QStringLiteral("chosen\n"));
+        const std::optional<bool> saved = answerOf([&](std::function<void(bool)> done) {
+            document->saveDocument(std::move(done));
+            ASSERT_TRUE(document->isSavingText());
+            scope->sideA = std::make_shared<TSPlainTextRep>(QStringLiteral("a.txt\n"), TSStringEncoding::fromIANACharSetName("UTF-8"));
+            file(true)->updateChangeCount(TSFile::ChangeUndone);
+            document->updateChangeCount(TSDocument::ChangeUndone);
+            if (row.editAfterTheUndo)
+                edit(true, *row.editAfterTheUndo);
+        });
+        EXPECT_EQ(saved, true);
+        EXPECT_EQ(fileBytes(path("a.txt")), QByteArray("chosen\n"));
+        EXPECT_TRUE(file(true)->hasUnsavedChanges());
+        EXPECT_TRUE(document->isDocumentEdited());
+
+        EXPECT_EQ(save(), true);
+        EXPECT_EQ(fileBytes(path("a.txt")), row.savedNext);
+        EXPECT_FALSE(file(true)->hasUnsavedChanges());
+        EXPECT_FALSE(document->isDocumentEdited());
+    }
 }
 
 // A failed A stops the save: B keeps its bytes and its edits, the error names A.

@@ -31,6 +31,12 @@ void TSTextRep::adoptDeferredText() const
     m_text = m_deferredText->text();
     m_mergedText = m_text;
     m_deferredText.reset();
+    if (m_pendingMergedReplacements.empty())
+        return;
+    for (const auto &[start, length, string] : std::exchange(m_pendingMergedReplacements, {}))
+        m_mergedText.replace(start, length, string);
+    if (m_mergedText == m_text)
+        m_mergedText = m_text;
 }
 
 QString TSTextRep::mutatedForm(const QString &stored) const
@@ -107,17 +113,38 @@ bool TSTextRep::setMergedText(const QString &mergedText)
     // The stored text is unchanged, and so is its mutated form.
     m_cachedMutatedMergedText.reset();
     // A merged text equal to the stored one becomes that text again, so that
-    // both share one mutated form (a comparison resets them so).
-    m_mergedText = sharesText(stored, m_text) || stored == m_text ? m_text : stored;
+    // both share one mutated form (a comparison resets them so). Another
+    // keeps the mutated form it came in, shared with its giver (the pane
+    // that shows it), so that no reader builds it again.
+    if (sharesText(stored, m_text) || stored == m_text) {
+        m_mergedText = m_text;
+    } else {
+        m_mergedText = stored;
+        if (m_returnsMutatedString)
+            m_cachedMutatedMergedText = mergedText;
+    }
     emit textRepMergedDataDidChange(this);
     return true;
 }
 
 bool TSTextRep::replaceMergedCharacters(qsizetype position, qsizetype length, const QString &string)
 {
-    takeDeferredText();
     const qsizetype padding = m_returnsMutatedString ? 1 : 0;
     const qsizetype start = position - padding;
+    if (m_deferredText) {
+        // A large text that no one has read yet (the unified text while
+        // another layout is shown) is not made for a choice: the
+        // replacement waits for the first read.
+        const qsizetype mergedLength =
+            m_pendingMergedReplacements.empty() ? m_deferredText->length() : m_pendingMergedLength;
+        if (start >= 0 && length >= 0 && start + length <= mergedLength) {
+            m_pendingMergedReplacements.push_back({start, length, string});
+            m_pendingMergedLength = mergedLength - length + string.size();
+            emit textRepMergedDataDidChange(this);
+            return true;
+        }
+        takeDeferredText();
+    }
     // A splice that reaches into the padding or the trailing line break goes
     // through the whole text, which checks the mutated form.
     if (start < 0 || length < 0 || start + length > m_mergedText.size()) {
@@ -144,6 +171,7 @@ void TSTextRep::resetMergedText()
 {
     if (!m_deferredText)
         m_mergedText = m_text;
+    m_pendingMergedReplacements.clear();
     m_cachedMutatedMergedText.reset();
     emit textRepMergedDataDidChange(this);
 }
@@ -231,6 +259,8 @@ void TSTextRep::copyFieldsTo(TSTextRep &copy) const
     copy.m_text = m_text;
     copy.m_mergedText = m_mergedText;
     copy.m_deferredText = m_deferredText;
+    copy.m_pendingMergedReplacements = m_pendingMergedReplacements;
+    copy.m_pendingMergedLength = m_pendingMergedLength;
     copy.m_trailingLineBreakString = m_trailingLineBreakString;
     copy.m_returnsMutatedString = m_returnsMutatedString;
     copy.dropCaches();

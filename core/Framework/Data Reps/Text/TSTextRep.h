@@ -76,8 +76,11 @@ public:
     // Replaces length characters at position of mergedText() (in its
     // mutated form while returnsMutatedString() is set) in place, without
     // building the whole text anew; refused like setMergedText() when the
-    // result would not be in mutated form. Announced the same way.
+    // result would not be in mutated form. Announced the same way. While the
+    // text is not made yet the replacement is only recorded, and made with it.
     [[nodiscard]] bool replaceMergedCharacters(qsizetype position, qsizetype length, const QString &string);
+    // Whether the text is still to be made on its first read.
+    bool isTextDeferred() const { return m_deferredText != nullptr; }
     // The merged text becomes the stored text again, announced like
     // setMergedText(); a text not yet made is not made for it.
     void resetMergedText();
@@ -178,8 +181,17 @@ private:
     // Both filled from m_deferredText on the first read, which may be a const one.
     mutable QString m_text;
     mutable QString m_mergedText;
-    // Until the text is made: no merge has changed the merged text yet.
+    // Until the text is made, with the merged text's replacements made
+    // meanwhile, in order (stored-text positions), and its length after them.
+    struct PendingReplacement
+    {
+        qsizetype start;
+        qsizetype length;
+        QString string;
+    };
     mutable std::shared_ptr<TSDeferredText> m_deferredText;
+    mutable std::vector<PendingReplacement> m_pendingMergedReplacements;
+    qsizetype m_pendingMergedLength = 0;
     QString m_trailingLineBreakString;
     bool m_returnsMutatedString = false;
     QString m_logicalFilename;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,64 @@ TEST(TSTextRep, DeferredTextTakesEveryChangeAsAStoredOneDoes)
         EXPECT_EQ(deferred.hash(), stored.hash());
         EXPECT_EQ(makes, 1);
     }
+}
+
+// A choice in a large comparison edits the unified text too; while no
+// layout has read it, the edits wait and the text is not made for them.
+TEST(TSTextRep, MergedReplacementsWaitForTheFirstReadOfADeferredText)
+{
+    using Replacements = std::vector<std::tuple<qsizetype, qsizetype, QString>>;
+    const QString text = QStringLiteral("alpha\nbeta\ngamma\n");
+    const struct {
+        const char *name;
+        Replacements replacements;
+        bool waits;
+    } rows[] = {
+        {"one line replaced", {{7, 5, QStringLiteral("BETA\n")}}, true},
+        {"ascending, growing and shrinking", {{1, 6, QString()}, {1, 0, QStringLiteral("new\n")}, {10, 6, QStringLiteral("g")}}, true},
+        {"descending and overlapping", {{12, 6, QStringLiteral("x")}, {3, 10, QStringLiteral("yz")}, {2, 3, QString()}}, true},
+        {"the whole text", {{1, 17, QString()}}, true},
+        {"into the leading line feed", {{0, 2, QStringLiteral("\nA")}}, false},
+        {"into the trailing line break", {{17, 2, QStringLiteral("!\n")}}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        int makes = 0;
+        TSUnifiedTextRep deferred(countedDeferredText(text, makes));
+        TSUnifiedTextRep stored(text);
+        MergedChangeCounter announced(deferred);
+        for (TSTextRep *rep : {static_cast<TSTextRep *>(&deferred), static_cast<TSTextRep *>(&stored)}) {
+            rep->setTrailingLineBreakString(QStringLiteral("\n"));
+            rep->setReturnsMutatedString(true);
+            for (const auto &[position, length, string] : row.replacements)
+                ASSERT_TRUE(rep->replaceMergedCharacters(position, length, string));
+        }
+        EXPECT_EQ(announced.count, int(row.replacements.size()));
+        EXPECT_EQ(makes, row.waits ? 0 : 1);
+        EXPECT_EQ(deferred.isTextDeferred(), row.waits);
+        const std::shared_ptr<TSTextRep> copy = deferred.copy();
+        EXPECT_EQ(deferred.mergedText(), stored.mergedText());
+        EXPECT_EQ(copy->mergedText(), stored.mergedText());
+        EXPECT_EQ(deferred.rawText(), text);
+        EXPECT_EQ(makes, 1);
+    }
+}
+
+TEST(TSTextRep, ADeferredTextRefusesAReplacementBeyondItsEndAndResetDropsTheWaitingOnes)
+{
+    int makes = 0;
+    TSTextRep rep(countedDeferredText(QStringLiteral("ab\ncd"), makes));
+    rep.setTrailingLineBreakString(QStringLiteral("\n"));
+    rep.setReturnsMutatedString(true);
+    ASSERT_TRUE(rep.replaceMergedCharacters(1, 2, QStringLiteral("xyz")));
+    EXPECT_FALSE(rep.replaceMergedCharacters(8, 2, QStringLiteral("q"))) << "the text is 8 long after the first";
+    EXPECT_EQ(rep.mergedText(), "\nxyz\ncd\n");
+    int resetMakes = 0;
+    TSTextRep reset(countedDeferredText(QStringLiteral("ab"), resetMakes));
+    ASSERT_TRUE(reset.replaceMergedCharacters(0, 1, QStringLiteral("z")));
+    reset.resetMergedText();
+    EXPECT_EQ(resetMakes, 0);
+    EXPECT_EQ(reset.rawMergedText(), "ab");
 }
 
 TEST(TSTextRep, NullStringGivesEmptyTextAndMergedText)
