@@ -140,17 +140,20 @@ UTType resourceType(const TSFile *file)
     return resource->fileExtension().isEmpty() ? UTType() : UTType::typeWithFilenameExtension(resource->fileExtension());
 }
 
-// The first image of the file, as its format says it before decoding.
-// A picture of palette indices, from its header: a GIF (8-bit, as its
-// readers name it), or a PNG of colour type 3, which Qt's reader announces
-// as monochrome at 1 bit whatever its two colours are, and as 8-bit at any
-// other depth. A PNG's depth is its index's; a transparency chunk before its
-// image data gives it alpha. Nothing for any other file.
-std::optional<PixelFormatInfo> paletteInfo(const QString &path)
+// The first image of the file, as its format says it before decoding, for
+// the layouts Qt's reader names by what it makes of them. From its header:
+// a GIF's palette (8-bit, as its readers name it); a PNG of colour type 3,
+// palette indices, which Qt's reader announces as monochrome at 1 bit
+// whatever its two colours are, and as 8-bit at any other depth; a PNG of
+// colour type 4, gray with alpha, which it announces as RGBA. A palette's
+// depth is its index's; a transparency chunk before its image data gives it
+// alpha. Nothing for any other file.
+std::optional<PixelFormatInfo> headerFormatInfo(const QString &path)
 {
     constexpr uchar Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     constexpr qint64 HeaderLength = 13;
     constexpr int IndexedColourType = 3;
+    constexpr int GrayAlphaColourType = 4;
     QFile picture(path);
     if (!picture.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -162,6 +165,8 @@ std::optional<PixelFormatInfo> paletteInfo(const QString &path)
         || qFromBigEndian<quint32>(bytes + 8) != HeaderLength || std::memcmp(bytes + 12, "IHDR", 4) != 0)
         return std::nullopt;
     const uchar *header = bytes + 16;
+    if (header[9] == GrayAlphaColourType)
+        return PixelFormatInfo {GrayscaleModel, header[8], false, true};
     if (header[9] != IndexedColourType)
         return std::nullopt;
     PixelFormatInfo info {PaletteModel, header[8]};
@@ -190,8 +195,8 @@ PixelFormatInfo sourceImageInfoFor(TSFile *file)
     const QString path = dataPathOf(file);
     if (const auto tiff = TSTiffSampleReader::sourceFormat(path))
         return {tiff->model, quint32(tiff->depth), false, tiff->hasAlpha};
-    if (const auto palette = paletteInfo(path))
-        return *palette;
+    if (const auto header = headerFormatInfo(path))
+        return *header;
     QImageReader reader(path);
     return pixelFormatInfo(reader.imageFormat());
 }

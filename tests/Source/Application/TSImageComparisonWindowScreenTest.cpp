@@ -794,6 +794,33 @@ std::optional<QPoint> shownCoordinate(TSLPixelAndImageInfoView *info)
     return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
+// ImageMagick's name of a file's channels: "gray", "graya", "srgb", "srgba", ...
+QString magickChannels(const QString &file)
+{
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[channels]"), file});
+    identify.waitForFinished(60000);
+    return QString::fromLatin1(identify.readAllStandardOutput()).trimmed();
+}
+
+// The texts of the panel's labels that do not show whole: wider (or, when
+// they wrap, taller) than their label, or reaching past the viewport's sides.
+QStringList textsShownInPart(QWidget *panel, QWidget *viewport)
+{
+    QStringList cut;
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        const QString text = QTextDocumentFragment::fromHtml(label->text()).toPlainText().trimmed();
+        if (!label->isVisibleTo(panel) || text.isEmpty())
+            continue;
+        const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                            : label->sizeHint().width() <= label->width();
+        const QRect onViewport(label->mapTo(viewport, QPoint(0, 0)), label->size());
+        if (!fits || onViewport.left() < 0 || onViewport.right() >= viewport->width())
+            cut << text;
+    }
+    return cut;
+}
+
 } // namespace
 
 // Under the X server's pointer, the pixel inspector shows each file's own
@@ -837,6 +864,7 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
          {"cmyk16.tif", 16, {QStringLiteral("-colorspace"), QStringLiteral("CMYK")}, false, false, true}},
         {{"PNG8:palette8.png", 8, {QStringLiteral("-colors"), QStringLiteral("16")}, false, false, false},
          {"cmyk8.tif", 8, {QStringLiteral("-colorspace"), QStringLiteral("CMYK")}, false, false, true}},
+        {{"greya8.png", 8, gray + alpha, true, true, false}, {"greya16.png", 16, gray + alpha, true, true, false}},
     };
     for (const auto &pair : pairs) {
         SCOPED_TRACE(std::string(pair.a.name) + " | " + pair.b.name);
@@ -920,6 +948,18 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
             EXPECT_TRUE(spinUntil([&] { return info->rangeValueContainer()->toolTip() == ranges.join(u'\n'); }, 10000))
                 << info->rangeValueContainer()->toolTip().toStdString() << " where ImageMagick reads "
                 << ranges.join(u'\n').toStdString();
+            // A gray file is named gray, with alpha when ImageMagick finds one.
+            const QString channels = magickChannels(files[side]);
+            const QString format = QTextDocumentFragment::fromHtml(info->formatField()->text()).toPlainText();
+            if (channels.startsWith(QStringLiteral("gray"))) {
+                EXPECT_TRUE(format.startsWith(channels == QStringLiteral("graya") ? QStringLiteral("Grayscale + Alpha ")
+                                                                                 : QStringLiteral("Grayscale ")))
+                    << format.toStdString() << " for ImageMagick's " << channels.toStdString();
+            }
+            // In the default window, every text of the panel shows whole.
+            spinFor(300);
+            for (const QString &cut : textsShownInPart(info, inspector->contentScrollView()->viewport()))
+                ADD_FAILURE() << '"' << cut.toStdString() << "\" is cut";
         }
         saveScreenshot(m_window, QStringLiteral("pixel-inspector-values-%1.png").arg(QString::fromLatin1(pair.b.name).section(u':', -1)));
         closeAllDocuments();

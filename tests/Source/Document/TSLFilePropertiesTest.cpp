@@ -285,8 +285,8 @@ TEST_F(FilePropertiesTest, PixelSizesCompareByAreaThenByAspectRatio)
 }
 
 // Layouts that Qt's reader announces as something else: TIFFs it narrows
-// to 8-bit RGB, palettes it calls monochrome or 8-bit whatever their colours
-// and depth. ImageMagick makes each file, and its reading of a PNG's header
+// to 8-bit RGB, PNGs of grey with alpha it calls RGBA, palettes it calls
+// monochrome or 8-bit whatever their colours and depth. ImageMagick makes each file, and its reading of a PNG's header
 // (colour type, bit depth) agrees with the row's name.
 TEST_F(FilePropertiesTest, ColorFormatNamesTheFilesOwnChannelsAndDepth)
 {
@@ -303,6 +303,12 @@ TEST_F(FilePropertiesTest, ColorFormatNamesTheFilesOwnChannelsAndDepth)
          "picture.tif", "Grayscale + Alpha 16-bit", nullptr},
         {"grey with alpha, 8 bits", {"gradient:red-blue", "-alpha", "set", "-type", "GrayscaleAlpha", "-depth", "8"},
          "picture.tif", "Grayscale + Alpha 8-bit", nullptr},
+        {"a PNG of grey with alpha, 16 bits",
+         {"gradient:red-blue", "-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-fx", "0.3+0.5*i/w", "+channel", "-depth", "16"},
+         "picture.png", "Grayscale + Alpha 16-bit", "4 16"},
+        {"a PNG of grey with alpha, 8 bits",
+         {"gradient:red-blue", "-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-fx", "0.3+0.5*i/w", "+channel", "-depth", "8"},
+         "picture.png", "Grayscale + Alpha 8-bit", "4 8"},
         {"CMYK, 16 bits", {"gradient:red-blue", "-colorspace", "CMYK", "-type", "ColorSeparation", "-depth", "16"},
          "picture.tif", "CMYK 16-bit", nullptr},
         {"orange and black, 1 bit", {"%1/mono.png"}, "two.png", "Palette 1-bit", "3 1"},

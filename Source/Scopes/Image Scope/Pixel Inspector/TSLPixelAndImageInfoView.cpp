@@ -1,6 +1,7 @@
 #include "TSLPixelAndImageInfoView.h"
 
 #include "TSLDifferenceTextAttributes.h"
+#include "TSLFittingPointSize.h"
 #include "TSLInfoValueField.h"
 #include "TSLPixelColorView.h"
 #include "TSLPixelInspectorValueFormatter.h"
@@ -15,11 +16,12 @@
 #include <cmath>
 
 static const QString kTSLInfoEllipsis = QStringLiteral("\u2026");
+static constexpr double kTSLInfoPointSize = 11;
 
 static QFont tslInfoSystemFont(bool bold = false)
 {
     QFont font = QGuiApplication::font();
-    font.setPointSizeF(11);
+    font.setPointSizeF(kTSLInfoPointSize);
     font.setBold(bold);
     return font;
 }
@@ -138,12 +140,14 @@ QWidget *TSLPixelAndImageInfoView::buildContentView()
     m_sizeField = tslInfoValueField(tslInfoSystemFont(), true);
     m_colorField = tslInfoValueField(tslInfoSystemFont(), true);
     m_formatField = tslInfoValueField(tslInfoSystemFont(), true);
+    m_formatField->setShrinksToFit(true);
     m_rangeField = tslInfoValueField(digits, true);
     m_rangeValueContainer = new QWidget;
     m_rangeValueLayout = new QVBoxLayout(m_rangeValueContainer);
     m_rangeValueLayout->setContentsMargins(0, 0, 0, 0);
     m_rangeValueLayout->setSpacing(2);
     m_rangeValueLayout->addWidget(m_rangeField, 0, Qt::AlignLeft);
+    m_rangeValueContainer->installEventFilter(this);
 
     auto *content = new QWidget;
     auto *rows = new QVBoxLayout(content);
@@ -168,7 +172,6 @@ QWidget *TSLPixelAndImageInfoView::buildContentView()
         if (value == m_rangeValueContainer)
             m_rangeLabel = label;
     }
-    m_formatField->setMaximumHeight(2 * m_formatField->fontMetrics().lineSpacing() + 2);
     m_rangeField->setMaximumHeight(4 * m_rangeField->fontMetrics().lineSpacing() + 2);
     showRangeString(std::nullopt);
     return content;
@@ -187,12 +190,15 @@ QWidget *TSLPixelAndImageInfoView::rangeGridViewWithLabels(const QStringList &la
     layout->setColumnMinimumWidth(3, 2);
     layout->setColumnMinimumWidth(5, 2);
     grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Its width follows the panel's, which its text is fitted to, rather
+    // than the panel's following its text at full size.
+    grid->setMinimumWidth(1);
     auto valueCell = [](const QList<TSLRichText> &values, qsizetype row, Qt::Alignment alignment) {
         const TSLRichText value =
             row < values.size() ? values[row]
                                 : TSLPixelInspectorValueFormatter::rangeValueAttributedStringForText(QString(), false,
                                                                                                      alignment);
-        TSLInfoValueField *field = tslInfoValueField(TSLMonospacedValueFont(11), false);
+        TSLInfoValueField *field = tslInfoValueField(TSLMonospacedValueFont(kTSLInfoPointSize), false);
         field->setAlignment(alignment | Qt::AlignTop);
         field->setAttributedStringValue(value);
         return field;
@@ -234,6 +240,36 @@ void TSLPixelAndImageInfoView::showRangeGridWithLabels(const QStringList &labels
     m_rangeGridView = rangeGridViewWithLabels(labels, minValues, maxValues);
     m_rangeValueLayout->addWidget(m_rangeGridView, 0, Qt::AlignLeft);
     m_rangeField->hide();
+    fitRangeGrid();
+}
+
+// Every cell at the largest size at which the grid fits the panel's width.
+void TSLPixelAndImageInfoView::fitRangeGrid()
+{
+    const int width = m_rangeValueContainer->contentsRect().width();
+    if (!m_rangeGridView || width <= 0)
+        return;
+    const QList<QLabel *> cells = m_rangeGridView->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    TSLLargestFittingPointSize(kTSLInfoPointSize, [&](double size) {
+        for (QLabel *cell : cells) {
+            if (auto *value = qobject_cast<TSLInfoValueField *>(cell)) {
+                value->setPointSizeReduction(kTSLInfoPointSize - size);
+            } else {
+                QFont font = cell->font();
+                font.setPointSizeF(size);
+                cell->setFont(font);
+            }
+        }
+        m_rangeGridView->layout()->invalidate();
+        return m_rangeGridView->sizeHint().width() <= width;
+    });
+}
+
+bool TSLPixelAndImageInfoView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rangeValueContainer && event->type() == QEvent::Resize)
+        fitRangeGrid();
+    return TSLCollapsibleHeaderView::eventFilter(watched, event);
 }
 
 void TSLPixelAndImageInfoView::setRangeToolTip(const QString &toolTip)

@@ -18,7 +18,8 @@ class TSLPixelColorView;
 // The folding info section of one image: its badge and the sampled pixel's
 // channel values in the header; the coordinate, size, format, value range
 // and colour space in labelled rows beneath. The range is one string or a
-// grid of a row per channel, "minimum … maximum". Main thread.
+// grid of a row per channel, "minimum … maximum". The format and the grid
+// are set smaller rather than cut when the panel is narrow. Main thread.
 class TSLPixelAndImageInfoView : public TSLCollapsibleHeaderView
 {
     Q_OBJECT
@@ -59,6 +60,8 @@ private:
     QWidget *rangeGridViewWithLabels(const QStringList &labels, const QList<TSLRichText> &minValues,
                                      const QList<TSLRichText> &maxValues);
     void removeRangeGrid();
+    void fitRangeGrid();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     TSLPixelColorView *m_valueView = nullptr;
     TSLInfoValueField *m_coordinateField = nullptr;

@@ -1,5 +1,6 @@
 #include "TSLPixelColorView.h"
 
+#include "TSLFittingPointSize.h"
 #include "TSLMonospaceFixedCharacterLabel.h"
 #include "TSLPixelColorChannelView.h"
 #include "TSThemeColors.h"
@@ -314,13 +315,13 @@ void TSLPixelColorView::layoutChannels()
         updateGeometry();
 }
 
-// The largest size, in half points from the value font's down to
-// SmallestValuePointSize, at which every channel fits on one line.
+// The largest size, from the value font's down, at which every channel fits
+// on one line.
 void TSLPixelColorView::fitValuesOnOneLine(double boundsWidth)
 {
     QFont font = m_valueFont;
-    for (double size = m_valueFont.pointSizeF();; size -= 0.5) {
-        font.setPointSizeF(std::max(size, SmallestValuePointSize));
+    TSLLargestFittingPointSize(m_valueFont.pointSizeF(), [&](double size) {
+        font.setPointSizeF(size);
         double lineWidth = ChannelSpacing * double(m_channelViews.size() - 1);
         for (TSLPixelColorChannelView *channel : m_channelViews) {
             if (channel->valueField()->font() != font)
@@ -328,9 +329,8 @@ void TSLPixelColorView::fitValuesOnOneLine(double boundsWidth)
             lineWidth += channel->dotView()->width() + channel->dotValueSpacing()
                          + channel->valueField()->sizeHint().width();
         }
-        if (lineWidth <= boundsWidth || size <= SmallestValuePointSize)
-            return;
-    }
+        return lineWidth <= boundsWidth;
+    });
 }
 
 QSize TSLPixelColorView::sizeHint() const

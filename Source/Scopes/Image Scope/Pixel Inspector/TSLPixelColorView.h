@@ -11,7 +11,7 @@ class TSLPixelColorChannelView;
 
 // One pixel's channel values, one dot and value per channel, on one line:
 // set smaller when the view is narrow, flowing onto further lines only when
-// the smallest size does not fit either. Values keep a width in characters
+// the smallest fitting size does not fit either. Values keep a width in characters
 // reserved from the range they can take, so a changing value never moves its
 // neighbours, and the measured height only grows. Without values it shows
 // "—". Main thread.
@@ -22,9 +22,6 @@ class TSLPixelColorView : public QWidget
 public:
     static constexpr double ChannelSpacing = 10;
     static constexpr double LineSpacing = 2;
-    // Values too wide for one line at the value font's size are set this much
-    // smaller at most before a channel moves onto a further line.
-    static constexpr double SmallestValuePointSize = 7;
 
     explicit TSLPixelColorView(QWidget *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "TSLMonospaceFixedCharacterLabel.h"
 #include "TSLPixelColorChannelView.h"
+#include "TSLFittingPointSize.h"
 #include "TSLPixelColorView.h"
 #include "TSThemeColors.h"
 
@@ -140,7 +141,7 @@ TEST(TSLPixelColorView, NarrowViewsSetTheValuesSmallerThenWrapAndNeverShrink)
     EXPECT_LE(channels[3]->x() + channels[3]->width(), view.width()) << "the last value is cut";
 
     view.resize(channels[0]->width() + 1, 40);
-    EXPECT_EQ(channels[0]->valueField()->font().pointSizeF(), TSLPixelColorView::SmallestValuePointSize);
+    EXPECT_EQ(channels[0]->valueField()->font().pointSizeF(), TSLSmallestFittingPointSize);
     EXPECT_EQ(channels[1]->x(), 0);
     EXPECT_EQ(channels[1]->y(), channels[0]->height() + int(TSLPixelColorView::LineSpacing));
     const double wrapped = view.lastMeasuredHeight();
