@@ -9,8 +9,12 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +61,35 @@ TEST_F(TSApplicationToolRoadTest, AWaitingToolReturnsWhenItsWindowCloses)
     TSDocument *document = waitForComparisonWithWindow();
     ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
     EXPECT_EQ(resourceNames(document), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    closeWindowAndExpectToolToReturn(document, tool);
+}
+
+// A file name is bytes: names that are not UTF-8 reach the comparison, read
+// from the files they name and shown with a replacement character for each
+// byte that is no character.
+TEST_F(TSApplicationToolRoadTest, FilesWhoseNamesAreNotUTF8AreComparedUnderReadableNames)
+{
+    const QByteArray native = QFile::encodeName(folder.path());
+    const QByteArray names[] = {native + "/\xff\xfe", native + "/caf\xe9"};
+    // Qt lists no such name, so the temporary folder cannot remove them.
+    const auto removeNames = qScopeGuard([&] {
+        for (const QByteArray &name : names)
+            ::unlink(name.constData());
+    });
+    for (const auto &[name, content] : {std::pair(names[0], QByteArray("one\ntwo\n")), std::pair(names[1], QByteArray("one\nthree\n"))}) {
+        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, content.constData(), size_t(content.size())), content.size());
+        ::close(file);
+    }
+    QProcess *tool = start(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -w \"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""), kTool},
+                           QProcessEnvironment::systemEnvironment(), folder.path());
+    TSDocument *document = waitForComparisonWithWindow();
+    ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
+    EXPECT_EQ(resourceNames(document), (QStringList {QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("caf\uFFFD")}));
+    EXPECT_TRUE(spinUntil([&] { return document->subtitle().contains(QStringLiteral("1 Change")); }, 20000))
+        << document->subtitle().toStdString();
     closeWindowAndExpectToolToReturn(document, tool);
 }
 
