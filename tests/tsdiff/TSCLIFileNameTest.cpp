@@ -1,6 +1,7 @@
 // Names of any bytes carried through text: back to the same bytes, valid
 // UTF-8 read as Qt reads it, and the alias the application reads such a file by.
 #include "TSCLIFileName.h"
+#include "TSByteNamedFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -41,8 +41,9 @@ TEST(TSCLIFileName, AnyBytesComeBackAsTheyWereAndUTF8ReadsAsQtReadsIt)
         const QString text = TSCLIFileName::fromNative(row.bytes);
         EXPECT_EQ(TSCLIFileName::isUTF8(row.bytes), row.utf8);
         EXPECT_EQ(TSCLIFileName::toNative(text), row.bytes);
-        if (row.utf8)
+        if (row.utf8) {
             EXPECT_EQ(text, QString::fromUtf8(row.bytes));
+        }
     }
     // Generated names, most of them not UTF-8.
     QRandomGenerator random(139);
@@ -68,12 +69,8 @@ TEST(TSCLIFileName, TheAliasOfANameThatIsNotUTF8ReadsTheFileUnderItsReadableName
         [&] { givenRuntime ? qputenv("XDG_RUNTIME_DIR", *givenRuntime) : qunsetenv("XDG_RUNTIME_DIR"); });
     qputenv("XDG_RUNTIME_DIR", runtime);
     const QByteArray path = QFile::encodeName(folder.path()) + "/caf\xe9";
-    // Qt lists no such name, so the temporary folder cannot remove it.
-    const auto removeName = qScopeGuard([&] { ::unlink(path.constData()); });
-    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(file, 0);
-    ASSERT_EQ(::write(file, "bytes\n", 6), 6);
-    ::close(file);
+    TSByteNamedFiles files;
+    ASSERT_TRUE(files.make(path, "bytes\n"));
 
     const QString alias = TSCLIFileName::aliasForNativePath(path);
     ASSERT_FALSE(alias.isEmpty());

@@ -1,6 +1,7 @@
 // The built tsdiff run as a program: exact output bytes and exit status for
 // its texts and parse errors, standard input rules, and the records it would
 // send when called by a shell, by version-control programs and by real Git.
+#include "TSByteNamedFiles.h"
 #include "TSCLITestPrinters.h"
 
 #include <QDir>
@@ -10,13 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -239,16 +236,9 @@ TEST_F(TSDiffProgram, NamesThatAreNotUTF8AreHandedOverInTheirOwnBytes)
 {
     const QByteArray work = QFile::encodeName(path("work"));
     const QByteArray names[] = {work + "/\xff\xfe", work + "/caf\xe9"};
-    // Qt lists no such name, so the temporary folder cannot remove them.
-    const auto removeNames = qScopeGuard([&] {
-        for (const QByteArray &name : names)
-            ::unlink(name.constData());
-    });
-    for (const QByteArray &name : names) {
-        const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(created, 0);
-        ::close(created);
-    }
+    TSByteNamedFiles byteNamedFiles;
+    for (const QByteArray &name : names)
+        ASSERT_TRUE(byteNamedFiles.make(name, "text\n"));
     const auto shell = [](const char *names) {
         return QStringList {QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1").arg(QLatin1String(names)), kRecordingTool};
     };

@@ -3,6 +3,7 @@
 // without its display, started by many tools at once.
 #include "TSApplicationProgramSupport.h"
 
+#include "TSByteNamedFiles.h"
 #include "TSCLIPeerCredentials.h"
 #include "TSCLIProxyProtocol.h"
 
@@ -10,12 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -116,18 +113,9 @@ TEST_F(TSApplicationProgramFaultTest, TheToolsStatusAndErrorTellWhyAFileWasNotSh
                              "try tsdiff --help for more information.\n";
     // Names that are not UTF-8, which only a shell can hand over as they are.
     const QByteArray files = QFile::encodeName(path(QStringLiteral("files")));
-    const QByteArray names[] = {files + "/\xff\xfe", files + "/caf\xe9"};
-    const auto removeNames = qScopeGuard([&] {
-        for (const QByteArray &name : names)
-            ::unlink(name.constData());
-    });
-    for (const QByteArray &name : names) {
-        const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(created, 0);
-        const QByteArray content = name.endsWith('\xe9') ? "one\nthree\n" : "one\ntwo\n";
-        ASSERT_EQ(::write(created, content.constData(), size_t(content.size())), content.size());
-        ::close(created);
-    }
+    TSByteNamedFiles byteNamedFiles;
+    ASSERT_TRUE(byteNamedFiles.make(files + "/\xff\xfe", "one\ntwo\n"));
+    ASSERT_TRUE(byteNamedFiles.make(files + "/caf\xe9", "one\nthree\n"));
     const auto throughShell = [](const char *arguments) {
         return QStringList {QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1").arg(QLatin1String(arguments)), Tool};
     };

@@ -5,16 +5,13 @@
 
 #include "TSMainWindow.h"
 #include "TSBuiltToolPath.h"
+#include "TSByteNamedFiles.h"
 #include "TSMainWindowController.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,18 +67,9 @@ TEST_F(TSApplicationToolRoadTest, AWaitingToolReturnsWhenItsWindowCloses)
 TEST_F(TSApplicationToolRoadTest, FilesWhoseNamesAreNotUTF8AreComparedUnderReadableNames)
 {
     const QByteArray native = QFile::encodeName(folder.path());
-    const QByteArray names[] = {native + "/\xff\xfe", native + "/caf\xe9"};
-    // Qt lists no such name, so the temporary folder cannot remove them.
-    const auto removeNames = qScopeGuard([&] {
-        for (const QByteArray &name : names)
-            ::unlink(name.constData());
-    });
-    for (const auto &[name, content] : {std::pair(names[0], QByteArray("one\ntwo\n")), std::pair(names[1], QByteArray("one\nthree\n"))}) {
-        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(file, 0);
-        ASSERT_EQ(::write(file, content.constData(), size_t(content.size())), content.size());
-        ::close(file);
-    }
+    TSByteNamedFiles files;
+    ASSERT_TRUE(files.make(native + "/\xff\xfe", "one\ntwo\n"));
+    ASSERT_TRUE(files.make(native + "/caf\xe9", "one\nthree\n"));
     QProcess *tool = start(QStringLiteral("/bin/sh"),
                            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -w \"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""), kTool},
                            QProcessEnvironment::systemEnvironment(), folder.path());

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "TSByteNamedFiles.h"
 #include "TSCLIFileName.h"
 #include "TSDataType.h"
 #include "TSDocumentSharing.h"
@@ -519,11 +520,8 @@ TEST_F(DocumentSavingTest, AFileWhoseNameIsNotUTF8IsSavedUnderItsOwnName)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
     QDir().mkpath(path("files"));
     const QByteArray latin1Name = QFile::encodeName(path("files")) + "/caf\xe9.txt";
-    const auto removeName = qScopeGuard([&] { ::unlink(latin1Name.constData()); });
-    const int created = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(created, 0);
-    ASSERT_EQ(::write(created, "a\n", 2), 2);
-    ::close(created);
+    TSByteNamedFiles files;
+    ASSERT_TRUE(files.make(latin1Name, "a\n"));
     writeFile(path("files/b.txt"), "b\n");
     const QString alias = TSCLIFileName::aliasForNativePath(latin1Name);
     ASSERT_FALSE(alias.isEmpty());
