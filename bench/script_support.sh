@@ -2,6 +2,7 @@
 
 # Ends the script unless each named file of the build is there to run.
 require_built() {
+    local built
     for built in "$@"; do
         [ -x "$built" ] || { echo "${0##*/}: $built is not built" >&2; exit 1; }
     done
@@ -9,6 +10,8 @@ require_built() {
 
 # Ends the script unless each named command is installed.
 require_tools() {
+    # Local: the scripts keep the program they time in a variable named tool.
+    local tool
     for tool in "$@"; do
         command -v "$tool" >/dev/null || { echo "${0##*/}: $tool is not installed (bench/packages.txt)" >&2; exit 1; }
     done
