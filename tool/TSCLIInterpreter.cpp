@@ -1,6 +1,7 @@
 #include "TSCLIInterpreter.h"
 
 #include "TSChangesetIdentifier.h"
+#include "TSCLIFileName.h"
 #include "TSLDebugLog.h"
 #include "TSPrintFormatted.h"
 
@@ -312,7 +313,7 @@ void TSCLIInterpreter::parserDidParseMergeCommandWithOutputPath(TSCLIArgumentPar
     TSCLISerializedDiffInvocation invocation = createInvocationWithParentProcess();
     invocation.setWaitForTabClose(shouldWait);
     // Create the output only when nothing is there; never truncate a file.
-    const int created = ::open(QFile::encodeName(outputPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int created = ::open(TSCLIFileName::toNative(outputPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (created >= 0)
         ::close(created);
 

@@ -289,7 +289,9 @@ bool TSMainWindowController::eventFilter(QObject *watched, QEvent *event)
     if (watched == window() && event->type() == QEvent::WindowDeactivate)
         windowDidResignKey();
     // The title measures only the parts on screen: once shown, it knows its true size.
-    if (watched == m_mainWindowTitleView && event->type() == QEvent::Show)
+    // (The type first: a title view being destroyed still sends events, and
+    // its pointer must not be read as the title view's then.)
+    if (event->type() == QEvent::Show && watched == m_mainWindowTitleView)
         QTimer::singleShot(0, this, [this] { updateMainWindowTitleToolbarItemSize(); });
     return TSWindowController::eventFilter(watched, event);
 }

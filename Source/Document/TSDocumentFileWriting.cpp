@@ -1,5 +1,7 @@
 #include "TSDocumentFileWriting.h"
 
+#include "TSCLIFileName.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -326,15 +328,17 @@ int rewriteInPlace(const QString &target, const std::function<bool(QIODevice &)>
 
 bool TSWriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, PLError *error)
 {
-    // A link is followed: the file it names is the one saved.
+    // A link is followed: the file it names is the one saved. The link that
+    // stands for a name Qt cannot reach is written through, in place.
     const QFileInfo existing(path);
-    const QString target = existing.exists() ? existing.canonicalFilePath() : path;
+    const bool throughAlias = TSCLIFileName::isAlias(existing.filePath());
+    const QString target = existing.exists() && !throughAlias ? existing.canonicalFilePath() : path;
     struct stat status {};
     const bool replacing = ::stat(QFile::encodeName(target).constData(), &status) == 0;
     QString keptBackup;
     std::optional<int> failure;
     // A second name of the file would keep the old bytes after a rename.
-    if (!replacing || status.st_nlink == 1)
+    if (!throughAlias && (!replacing || status.st_nlink == 1))
         failure = replaceByRename(target, replacing ? &status : nullptr, write);
     if (!failure)
         failure = rewriteInPlace(target, write, &keptBackup);

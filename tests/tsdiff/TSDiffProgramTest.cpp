@@ -1,6 +1,7 @@
 // The built tsdiff run as a program: exact output bytes and exit status for
 // its texts and parse errors, standard input rules, and the records it would
 // send when called by a shell, by version-control programs and by real Git.
+#include "TSByteNamedFiles.h"
 #include "TSCLITestPrinters.h"
 
 #include <QDir>
@@ -229,15 +230,35 @@ TEST_F(TSDiffProgram, UsageNamesTheToolAsItWasRun)
     EXPECT_TRUE(run(link, {QStringLiteral("--help")}).out.startsWith("usage: tsdiff - send files to Tessellarium\n"));
 }
 
-// Such a name could reach the application only changed: it is refused, named as a shell would quote it.
-TEST_F(TSDiffProgram, ArgumentsThatAreNotUTF8AreRefusedByName)
+// A file name is bytes: one that is not UTF-8 goes over in its own bytes, and
+// a missing one is named in them.
+TEST_F(TSDiffProgram, NamesThatAreNotUTF8AreHandedOverInTheirOwnBytes)
 {
-    const ToolRun result = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
-                                                           QStringLiteral("exec \"$0\" a \"$(printf 'b\\377\\tx')\" --version"), kRecordingTool});
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tsdiff: \"b\\377\\011x\": the argument is not valid UTF-8; Tessellarium takes only names that are.\n");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(records().isEmpty());
+    const QByteArray work = QFile::encodeName(path("work"));
+    const QByteArray names[] = {work + "/\xff\xfe", work + "/caf\xe9"};
+    TSByteNamedFiles byteNamedFiles;
+    for (const QByteArray &name : names)
+        ASSERT_TRUE(byteNamedFiles.make(name, "text\n"));
+    const auto shell = [](const char *names) {
+        return QStringList {QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1").arg(QLatin1String(names)), kRecordingTool};
+    };
+    const ToolRun handed = run(QStringLiteral("/bin/sh"), shell("\"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""));
+    EXPECT_EQ(handed.status, 0) << handed.err.constData();
+    EXPECT_EQ(handed.err, "");
+    const auto lines = records();
+    ASSERT_EQ(lines.size(), 1);
+    const QJsonArray files = lines[0]["invocation"]["fileList"]["files"].toArray();
+    ASSERT_EQ(files.size(), 2);
+    const auto bytesOf = [](const QJsonValue &file) {
+        return QByteArray::fromBase64(file["URLBookmarkData"].toString().toLatin1(), QByteArray::Base64UrlEncoding);
+    };
+    EXPECT_EQ(bytesOf(files[0]), names[0]);
+    EXPECT_EQ(bytesOf(files[1]), names[1]);
+    EXPECT_TRUE(files[1]["filePath"].toString().endsWith(QStringLiteral("/caf\uFFFD"))) << files[1]["filePath"].toString().toStdString();
+
+    const ToolRun missing = run(QStringLiteral("/bin/sh"), shell("a \"$(printf 'b\\377\\tx')\""));
+    EXPECT_EQ(missing.err, "tsdiff: \"b\xff\tx\": No such file or directory\n");
+    EXPECT_EQ(missing.status, 1);
 }
 
 TEST_F(TSDiffProgram, NamedStandardInputIsCopiedAndDeletedAfterTheRun)

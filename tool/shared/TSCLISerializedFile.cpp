@@ -1,5 +1,6 @@
 #include "TSCLISerializedFile.h"
 
+#include "TSCLIFileName.h"
 #include "TSCLIProcessName.h"
 #include "TSCLISerializedObject.h"
 #include "TSLDebugLog.h"
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -26,12 +29,20 @@ QStringList TSCLISerializedFile::keysForCoding()
     return {kFilePathKey, kTemporaryKey, kDeletedOnExitKey, kURLBookmarkDataKey};
 }
 
+// The path with every link and "." or ".." resolved, in the bytes the system
+// names it by; empty when nothing is there.
+static QByteArray canonicalNativePath(const QByteArray &path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : QByteArray();
+}
+
 std::optional<TSCLISerializedFile> TSCLISerializedFile::serializedExpectedFileWithPath(const QString &path,
                                                                                       std::optional<bool> temporary,
                                                                                       std::optional<bool> deletedOnExit,
                                                                                       TSCLIError *error)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = TSCLIFileName::toNative(path);
     struct stat status;
     if (path.isEmpty() || ::stat(native.constData(), &status) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(path.isEmpty() ? ENOENT : errno));
@@ -43,7 +54,7 @@ std::optional<TSCLISerializedFile> TSCLISerializedFile::serializedExpectedFileWi
     file.m_filePath = path;
     file.m_temporary = temporary;
     file.m_deletedOnExit = deletedOnExit;
-    file.m_URLBookmarkData = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    file.m_URLBookmarkData = canonicalNativePath(native);
     return file;
 }
 
@@ -52,7 +63,8 @@ std::optional<TSCLISerializedFile> TSCLISerializedFile::serializedChangesetFileW
                                                                                        std::optional<bool> deletedOnExit,
                                                                                        TSCLIError *error)
 {
-    if (!QFileInfo::exists(path)) {
+    struct stat status;
+    if (::stat(TSCLIFileName::toNative(path).constData(), &status) != 0) {
         TSCLISerializedFile file;
         file.m_filePath = TSCLISerializedObject::DevNullPath;
         return file;
@@ -69,12 +81,24 @@ TSCLISerializedFile TSCLISerializedFile::serializedSummaryFileWithPath(const QSt
     return file;
 }
 
+// The path by which Qt opens the file the bytes name: its canonical path, or
+// the alias of a name that is not UTF-8. Empty when nothing is there.
+static QString openablePath(const QByteArray &path)
+{
+    if (TSCLIFileName::isUTF8(path))
+        return QFileInfo(QFile::decodeName(path)).canonicalFilePath();
+    const QByteArray canonical = canonicalNativePath(path);
+    if (canonical.isEmpty())
+        return {};
+    return TSCLIFileName::isUTF8(canonical) ? QFile::decodeName(canonical) : TSCLIFileName::aliasForNativePath(canonical);
+}
+
 void TSCLISerializedFile::resolveBookmarkData()
 {
     if (!m_URLBookmarkData)
         return;
-    const QString path = QFile::decodeName(*m_URLBookmarkData);
-    const QString resolved = QDir::isAbsolutePath(path) ? QFileInfo(path).canonicalFilePath() : QString();
+    const QString path = TSCLIFileName::fromNative(*m_URLBookmarkData);
+    const QString resolved = QDir::isAbsolutePath(path) ? openablePath(*m_URLBookmarkData) : QString();
     if (resolved.isEmpty()) {
         m_bookmarkURL.clear();
         m_filePath.reset();

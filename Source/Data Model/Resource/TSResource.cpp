@@ -6,6 +6,7 @@
 #include "PLFileSystemWatcher.h"
 #include "PLPrivateTemporaryDirectory.h"
 #include "PLUserDefaults.h"
+#include "TSCLIFileName.h"
 #include "TSFileUTIFetchTask.h"
 #include "TSLAnalytics.h"
 #include "TSLGitRepository.h"
@@ -148,9 +149,10 @@ QString TSResource::_dataFilePath() const
 
 QUrl TSResource::sanitizeDataURL(const QUrl &url) const
 {
-    // Linux has no alias files; a symbolic link is read through its target.
+    // Linux has no alias files; a symbolic link is read through its target,
+    // but for the link that stands for a name Qt cannot reach.
     const QFileInfo info(url.toLocalFile());
-    if (!info.isSymLink())
+    if (!info.isSymLink() || TSCLIFileName::isAlias(info.filePath()))
         return url;
     const QString target = info.canonicalFilePath();
     return target.isEmpty() ? url : QUrl::fromLocalFile(target);

@@ -3,6 +3,7 @@
 #include "NSURLGRNLAdditions.h"
 #include "PLFileBookmark.h"
 #include "PLUserDefaults.h"
+#include "TSCLIFileName.h"
 #include "TSCoreAdditions.h"
 #include "TSDynamicFileResource.h"
 #include "TSFileHashCache.h"
@@ -224,9 +225,11 @@ std::shared_ptr<TSResource> TSResourceManager::lookupResourceForURL(const QUrl &
 std::shared_ptr<TSResource> TSResourceManager::lookupOrCreate(const QUrl &url, ResourceClass resourceClass,
                                                               TSOriginValue origin, PLError *firstError)
 {
-    // A symbolic link's resource is found by its target, as it reads it.
-    const QUrl target = url.isLocalFile() && QFileInfo(url.toLocalFile()).isSymLink()
-                            ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).canonicalFilePath())
+    // A symbolic link's resource is found by its target, as it reads it
+    // (the link that stands for a name Qt cannot reach is the resource's own).
+    const QFileInfo link(url.toLocalFile());
+    const QUrl target = url.isLocalFile() && link.isSymLink() && !TSCLIFileName::isAlias(link.filePath())
+                            ? QUrl::fromLocalFile(link.canonicalFilePath())
                             : url;
     if (std::shared_ptr<TSResource> existing = lookupResourceForURL(target, resourceClass, true))
         return existing;

@@ -3,6 +3,7 @@
 // without its display, started by many tools at once.
 #include "TSApplicationProgramSupport.h"
 
+#include "TSByteNamedFiles.h"
 #include "TSCLIPeerCredentials.h"
 #include "TSCLIProxyProtocol.h"
 
@@ -110,12 +111,21 @@ TEST_F(TSApplicationProgramFaultTest, TheToolsStatusAndErrorTellWhyAFileWasNotSh
     }
     const QByteArray usage = "usage: tsdiff [--version] [--wait] [--label <label>] FILE [opt] [FILE [opt]...]\n"
                              "try tsdiff --help for more information.\n";
+    // Names that are not UTF-8, which only a shell can hand over as they are.
+    const QByteArray files = QFile::encodeName(path(QStringLiteral("files")));
+    TSByteNamedFiles byteNamedFiles;
+    ASSERT_TRUE(byteNamedFiles.make(files + "/\xff\xfe", "one\ntwo\n"));
+    ASSERT_TRUE(byteNamedFiles.make(files + "/caf\xe9", "one\nthree\n"));
+    const auto throughShell = [](const char *arguments) {
+        return QStringList {QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1").arg(QLatin1String(arguments)), Tool};
+    };
     struct Row
     {
         const char *name;
         QStringList arguments;
         QByteArray error;
         int status;
+        QString program = Tool;
     };
     const Row rows[] = {
         {"a device", {QStringLiteral("/dev/zero"), text}, "tsdiff: “/dev/zero” is not a regular file or a folder.\n", 1},
@@ -125,10 +135,14 @@ TEST_F(TSApplicationProgramFaultTest, TheToolsStatusAndErrorTellWhyAFileWasNotSh
          "tsdiff: “" + folder.toUtf8() + "” is a folder and “" + text.toUtf8() + "” a file: a folder is compared only with folders.\n", 1},
         {"a usage error", {QStringLiteral("-l")}, "-l expects an argument\n" + usage, 1},
         {"a missing file", {text, QStringLiteral("nothing-here")}, "tsdiff: \"nothing-here\": No such file or directory\n", 1},
+        {"names that are not UTF-8", throughShell("\"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""), "", 0,
+         QStringLiteral("/bin/sh")},
+        {"a missing name that is not UTF-8", throughShell("text.txt \"$(printf 'gone\\377')\""),
+         "tsdiff: \"gone\xff\": No such file or directory\n", 1, QStringLiteral("/bin/sh")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QProcess *tool = start(Tool, row.arguments);
+        QProcess *tool = start(row.program, row.arguments);
         ASSERT_TRUE(waitForExit(tool, 60000));
         EXPECT_EQ(tool->readAllStandardError(), row.error);
         EXPECT_EQ(tool->exitCode(), row.status);

@@ -5,6 +5,7 @@
 
 #include "TSMainWindow.h"
 #include "TSBuiltToolPath.h"
+#include "TSByteNamedFiles.h"
 #include "TSMainWindowController.h"
 
 #include <QDir>
@@ -57,6 +58,26 @@ TEST_F(TSApplicationToolRoadTest, AWaitingToolReturnsWhenItsWindowCloses)
     TSDocument *document = waitForComparisonWithWindow();
     ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
     EXPECT_EQ(resourceNames(document), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    closeWindowAndExpectToolToReturn(document, tool);
+}
+
+// A file name is bytes: names that are not UTF-8 reach the comparison, read
+// from the files they name and shown with a replacement character for each
+// byte that is no character.
+TEST_F(TSApplicationToolRoadTest, FilesWhoseNamesAreNotUTF8AreComparedUnderReadableNames)
+{
+    const QByteArray native = QFile::encodeName(folder.path());
+    TSByteNamedFiles files;
+    ASSERT_TRUE(files.make(native + "/\xff\xfe", "one\ntwo\n"));
+    ASSERT_TRUE(files.make(native + "/caf\xe9", "one\nthree\n"));
+    QProcess *tool = start(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -w \"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""), kTool},
+                           QProcessEnvironment::systemEnvironment(), folder.path());
+    TSDocument *document = waitForComparisonWithWindow();
+    ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
+    EXPECT_EQ(resourceNames(document), (QStringList {QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("caf\uFFFD")}));
+    EXPECT_TRUE(spinUntil([&] { return document->subtitle().contains(QStringLiteral("1 Change")); }, 20000))
+        << document->subtitle().toStdString();
     closeWindowAndExpectToolToReturn(document, tool);
 }
 

@@ -1,5 +1,7 @@
 #include "DocumentTestSupport.h"
 
+#include "TSByteNamedFiles.h"
+#include "TSCLIFileName.h"
 #include "TSDataType.h"
 #include "TSDocumentSharing.h"
 #include "TSFile.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -512,6 +515,40 @@ TEST_F(DocumentSavingTest, AFileWithASecondNameIsWrittenInPlace)
     EXPECT_EQ(statusOf(path("a.txt")).st_nlink, 2u);
     EXPECT_EQ(statusOf(path("a.txt")).st_ino, inode);
     EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList {"a.txt", "b.txt", "second.txt"}));
+}
+
+// A file whose name is not UTF-8 is read through its alias, and a save
+// writes through the alias into that file: no file of the shown name appears
+// beside it, and the alias stays a link.
+TEST_F(DocumentSavingTest, AFileWhoseNameIsNotUTF8IsSavedUnderItsOwnName)
+{
+    const std::optional<QByteArray> givenRuntime =
+        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    const auto restoreRuntime = qScopeGuard(
+        [&] { givenRuntime ? qputenv("XDG_RUNTIME_DIR", *givenRuntime) : qunsetenv("XDG_RUNTIME_DIR"); });
+    QDir().mkpath(path("runtime"));
+    QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
+    QDir().mkpath(path("files"));
+    const QByteArray latin1Name = QFile::encodeName(path("files")) + "/caf\xe9.txt";
+    TSByteNamedFiles files;
+    ASSERT_TRUE(files.make(latin1Name, "a\n"));
+    writeFile(path("files/b.txt"), "b\n");
+    const QString alias = TSCLIFileName::aliasForNativePath(latin1Name);
+    ASSERT_FALSE(alias.isEmpty());
+
+    makeComparisonOfResources(resourcesForPaths({alias, path("files/b.txt")}));
+    EXPECT_EQ(file(true)->resource()->dataURL().toLocalFile(), alias);
+    edit(true, QStringLiteral("edited A\n"));
+    EXPECT_EQ(save(), true);
+    QFile saved;
+    const int reading = ::open(latin1Name.constData(), O_RDONLY);
+    ASSERT_GE(reading, 0);
+    ASSERT_TRUE(saved.open(reading, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(saved.readAll(), QByteArray("edited A\n"));
+    EXPECT_TRUE(QFileInfo(alias).isSymLink());
+    // Qt lists no name that is not UTF-8: the Latin-1 file is not among these.
+    EXPECT_EQ(QDir(path("files")).entryList(QDir::Files | QDir::Hidden), (QStringList {"b.txt"}));
 }
 
 // A full disk is named as the cause; the file keeps its bytes and nothing is left beside it.

@@ -342,8 +342,10 @@ TEST_F(TSCLIConnection, ApplicationQuittingDuringWaitEndsTheTool)
     QProcess *standIn = start(kStandIn, {});
     ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(path("runtime/app.tessellarium/stand-in.txt")); }));
     QProcess *tool = startTool({QStringLiteral("-w"), QStringLiteral("a"), QStringLiteral("b")});
-    pumpUntil([&] { return finished(tool); }, 1000);
-    ASSERT_FALSE(finished(tool));
+    // Once the stand-in has the call: a tool still starting would find no application instead.
+    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(path("runtime/app.tessellarium/stand-in-invoked.txt")) || finished(tool); }));
+    pumpUntil([&] { return finished(tool); }, 500);
+    ASSERT_FALSE(finished(tool)) << tool->readAllStandardError().constData();
     standIn->kill();
     ASSERT_TRUE(pumpUntil([&] { return finished(tool); }, 5000));
     // The reason alone: the usage text is for arguments the tool could not read.

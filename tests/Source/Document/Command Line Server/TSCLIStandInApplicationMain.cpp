@@ -2,7 +2,7 @@
 // the tool's connection and answers every invocation with one document
 // identifier, whose files it then says were read, and writes its process
 // identifier and environment beside the socket so that tests can see how the
-// tool launched it.
+// tool launched it, and a mark there once a tool has called.
 #include "TSCLIProxy.h"
 #include "TSCLIProxyDelegate.h"
 #include "TSCLIProxyProtocol.h"
@@ -22,6 +22,9 @@ class StandInDelegate final : public TSCLIProxyDelegate
 public:
     std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &) override
     {
+        // A test that ends the stand-in under a waiting tool waits for this
+        // mark: a tool slow to start may not have called yet.
+        QFile(QDir(PLPrivateTemporaryDirectory::sharedPath()).filePath(QStringLiteral("stand-in-invoked.txt"))).open(QIODevice::WriteOnly);
         if (proxy)
             QTimer::singleShot(0, proxy, [this] {
                 proxy->postNotification(TSCLIProxyProtocol::FilesReadNotification, Document);
