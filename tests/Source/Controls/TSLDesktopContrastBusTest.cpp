@@ -4,6 +4,7 @@
 // changes; without a portal, a `gsettings` of the test's own on the search
 // path answers.
 
+#include "FakeSettingsPortal.h"
 #include "TSLDesktopContrast.h"
 
 #include <QDBusConnection>
@@ -20,65 +21,7 @@
 
 namespace {
 
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString ContrastSchema = QStringLiteral("org.gnome.desktop.a11y.interface");
-
-class FakeSettingsPortal : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    explicit FakeSettingsPortal(bool highContrast)
-        : m_highContrast(highContrast)
-    {
-    }
-    QStringList asked;
-
-public slots:
-    // Wrapped twice, as some portal versions answer.
-    QDBusVariant Read(const QString &nameSpace, const QString &key)
-    {
-        asked << nameSpace + u' ' + key;
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(m_highContrast)));
-    }
-
-signals:
-    void SettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
-
-private:
-    bool m_highContrast;
-};
-
-// The portal on a bus connection of its own, gone with the object.
-class PortalOnTheBus
-{
-public:
-    explicit PortalOnTheBus(bool highContrast)
-        : portal(highContrast)
-    {
-        EXPECT_TRUE(bus.isConnected()) << "the test runs on a private session bus";
-        EXPECT_TRUE(bus.registerObject(PortalPath, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        EXPECT_TRUE(bus.registerService(PortalService));
-    }
-    ~PortalOnTheBus()
-    {
-        bus.unregisterService(PortalService);
-        bus.unregisterObject(PortalPath);
-        QDBusConnection::disconnectFromBus(bus.name());
-    }
-    void announce(const QString &nameSpace, const QString &key, bool value)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(PortalPath, QStringLiteral("org.freedesktop.portal.Settings"),
-                                                         QStringLiteral("SettingChanged"));
-        signal << nameSpace << key << QVariant::fromValue(QDBusVariant(value));
-        bus.send(signal);
-    }
-
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-settings-portal"));
-    FakeSettingsPortal portal;
-};
 
 bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000)
 {
@@ -165,5 +108,3 @@ TEST(TSLDesktopContrastBus, WithoutAPortalGSettingsAnswersAndAFailureLeavesItOff
 }
 
 } // namespace
-
-#include "TSLDesktopContrastBusTest.moc"
