@@ -80,6 +80,9 @@ void PLInotifyCenter::removeWatch(int watchDescriptor, Subscriber *subscriber)
 void PLInotifyCenter::removeSubscriber(Subscriber *subscriber)
 {
     m_waitingSubscriptions.removeIf([subscriber](const auto &waiting) { return waiting.first == subscriber; });
+    // A walk still running may hold a watch this subscriber shares with it;
+    // once its subscriptions are in, the watch is not taken from the kernel under it.
+    finishWaitingSubscriptions();
     const QList<int> watchDescriptors = m_subscribers.keys();
     for (const int watchDescriptor : watchDescriptors) {
         if (m_subscribers.value(watchDescriptor).contains(subscriber))

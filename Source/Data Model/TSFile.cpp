@@ -195,8 +195,9 @@ QVariant TSFile::requestDataForDataType(const QString &dataType)
     }
     // A folder's subfolders are watched in the background since it was
     // opened: it is read once all of them are, so that a change made while
-    // it is read is told.
-    PLInotifyCenter::sharedCenter().finishWaitingSubscriptions();
+    // it is read is told. A file waits for no folder's walk.
+    if (current->isDirectory())
+        PLInotifyCenter::sharedCenter().finishWaitingSubscriptions();
     const TSPluginController &plugins = TSPluginController::sharedController();
     const auto importer = plugins.importPluginDescriptorForInputUTI(current->UTI(), dataType);
     const TSProcessingTaskFactory principalClass = plugins.principalClassForPluginWithDescriptor(importer.get());

@@ -220,6 +220,18 @@ bool TSDocument::writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, 
 
 void TSDocument::saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion)
 {
+    if (m_textSaveRunning) {
+        // A second writer on the file the running save writes, or a copy of a
+        // text still being written, waits for that save to end.
+        QPointer<TSDocument> self(this);
+        m_afterTextSave.append([self, operation, completion] {
+            if (self)
+                self->saveSideToChosenLocation(operation, completion);
+            else if (completion)
+                completion(false);
+        });
+        return;
+    }
     auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
     const TSFileArrayController *files = activeFileArrayController();
     const std::shared_ptr<TSFile> side = scope && files ? (scope->focusedPaneShowsSideA() ? files->selectionA() : files->selectionB())
@@ -531,6 +543,14 @@ void TSDocument::chooseSaveLocation(SaveOperationType operation, const std::shar
 void TSDocument::revertDocumentToSaved()
 {
     QPointer<TSDocument> self(this);
+    if (m_textSaveRunning) {
+        // Reading the files while they are written could take a text cut short.
+        m_afterTextSave.append([self] {
+            if (self)
+                self->revertDocumentToSaved();
+        });
+        return;
+    }
     const auto revert = [self] {
         if (!self)
             return;

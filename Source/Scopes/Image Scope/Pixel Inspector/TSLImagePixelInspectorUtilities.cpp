@@ -74,12 +74,15 @@ static std::array<float, 4> tslRenderPixel(const TSLCIImage &image, QPointF imag
     std::array<double, 4> values = stored;
     // Into the image's own space the stored values are the answer: a
     // conversion there and back would only add its rounding.
-    if (!target.isNull() && target != tslSourceSpaceOf(image)) {
-        const bool rendersInto = target.canConvert() && target.model() == PLColorSpace::Model::RGB;
-        const PLColorSpace destination = rendersInto ? target : PLColorSpace::sRGB();
-        const PLColor source(tslSourceSpaceOf(image), {stored[0], stored[1], stored[2], 0}, stored[3]);
-        if (const auto converted = source.convertedTo(destination))
-            values = {converted->channel(0), converted->channel(1), converted->channel(2), converted->alpha()};
+    if (!target.isNull()) {
+        const PLColorSpace sourceSpace = tslSourceSpaceOf(image);
+        if (target != sourceSpace) {
+            const bool rendersInto = target.canConvert() && target.model() == PLColorSpace::Model::RGB;
+            const PLColorSpace destination = rendersInto ? target : PLColorSpace::sRGB();
+            const PLColor source(sourceSpace, {stored[0], stored[1], stored[2], 0}, stored[3]);
+            if (const auto converted = source.convertedTo(destination))
+                values = {converted->channel(0), converted->channel(1), converted->channel(2), converted->alpha()};
+        }
     }
     for (int i = 0; i < 4; ++i) {
         const float value = float(values[i]);

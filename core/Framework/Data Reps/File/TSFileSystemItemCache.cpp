@@ -238,15 +238,15 @@ void TSFileSystemItemCache::invalidateFileRepsForURL(const QUrl &url, bool isDir
     const quint64 pathHash = TSBytesHash(path);
     std::unique_lock lock(m_mutex);
     m_containerCache.remove(path);
+    // Apart from the folder itself, whether an item lies below it depends on
+    // the item's folder alone: a path is made once per folder, not once for
+    // each of a large tree's items.
+    QHash<quint64, bool> folderLiesBelow;
     for (const std::shared_ptr<Container> &container : std::as_const(m_containerCache)) {
         if (!isDirectory) {
             container->remove(path);
             continue;
         }
-        // Apart from the folder itself, whether an item lies below it depends
-        // on the item's folder alone: a path is made once per folder, not
-        // once for each of a large tree's items.
-        QHash<quint64, bool> folderLiesBelow;
         container->removeIf([&](const std::shared_ptr<TSFileSystemItemRep> &item) {
             if (item->nativePathHash() == pathHash && item->nativePath() == path)
                 return true;
