@@ -10,6 +10,7 @@
 #include "TSTextEditRecord.h"
 #include "TSTextViewController.h"
 #include "TSTextMergeScopeControlling.h"
+#include "TSTextMergeSession.h"
 #include "TSTextToolbarViewControllerDelegate.h"
 #include "TSTextTypingUndo.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
@@ -98,8 +99,6 @@ public:
     // Registers the scope's defaults once; done by the constructor too.
     static void registerDefaults();
 
-    static inline const QString UnrelatedUndoReason = QStringLiteral(
-        "An undo on two files unrelated to this undo manager was a complete surprise to me at this point in your program.");
     // The merge control's segments.
     enum MergeControlTag { LeftMenuSegment = 1000, ChooseASegment = 1001, ResetSegment = 1002, ChooseBSegment = 1003,
                            RightMenuSegment = 1004 };
@@ -474,13 +473,8 @@ private:
     // The texts the panes show now, as the search reads them.
     void passPaneTextsToSearch();
     using EntryMethod = void (TSTextScopeViewController::*)(TSTextLayoutMarkerPairMergeChoice);
-    // A pair and the choice (with its custom text) it is to get.
-    struct MergeChoiceChange
-    {
-        TSTextLayoutMarkerPair::Pointer pair;
-        TSTextLayoutMarkerPairMergeChoice choice;
-        QString textEditString;
-    };
+    using MergeChoiceChange = TSTextMergeSession::Change;
+    class MergeRewriter;
 
     void makeDetailViewController();
     // A new layout controller of the class; null for a layout not built yet.

@@ -13,8 +13,8 @@
 #include "TSLPopover.h"
 #include "TSResource.h"
 #include "TSTemporaryResource.h"
-#include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextMergeRep.h"
+#include "TSTextMergeSession.h"
 #include "TSTextRep.h"
 #include "TSTextRewriteBatch.h"
 #include "TSTextViewController.h"
@@ -28,30 +28,10 @@
 #include <QPushButton>
 
 #include <array>
-#include <map>
-#include <optional>
 
 namespace {
 
 using Choice = TSTextLayoutMarkerPairMergeChoice;
-
-bool involvesSideA(Choice choice)
-{
-    return choice == TSTextLayoutMarkerPairMergeChoiceB || choice == TSTextLayoutMarkerPairMergeChoiceAThenB
-        || choice == TSTextLayoutMarkerPairMergeChoiceBThenA;
-}
-
-bool involvesSideB(Choice choice)
-{
-    return choice == TSTextLayoutMarkerPairMergeChoiceA || choice == TSTextLayoutMarkerPairMergeChoiceAThenB
-        || choice == TSTextLayoutMarkerPairMergeChoiceBThenA;
-}
-
-TSTextLayoutMarker::Pointer mergedMarkerOfPair(const TSTextLayoutMarkerPair &pair)
-{
-    const auto triplet = std::static_pointer_cast<TSTextLayoutMarkerTriplet>(pair.rawMarkerA().triplet());
-    return triplet ? triplet->markerMerged() : nullptr;
-}
 
 QString filePath(const std::shared_ptr<TSFile> &file)
 {
@@ -228,7 +208,8 @@ bool TSTextScopeViewController::refusesChoiceIntoSnapshot(Choice choice, const T
     if (is3UpScope() || !files)
         return false;
     const std::array<std::pair<QString, bool>, 2> writtenSides = {
-        {{VLComparisonIndexAKey, involvesSideA(choice)}, {VLComparisonIndexBKey, involvesSideB(choice)}}};
+        {{VLComparisonIndexAKey, TSTextMergeSession::involvesSideA(choice)},
+         {VLComparisonIndexBKey, TSTextMergeSession::involvesSideB(choice)}}};
     for (const auto &[side, written] : writtenSides) {
         const std::shared_ptr<TSFile> file = side == VLComparisonIndexAKey ? files->selectionA() : files->selectionB();
         const QString maker = written && file ? TSTemporaryResource::snapshotMakerOfResource(file->resource().get()) : QString();
@@ -321,95 +302,61 @@ bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const T
     return applyMergeChoices(changes);
 }
 
+// The merge session's rewrites, done on the scope's texts, markers and panes in its batch.
+class TSTextScopeViewController::MergeRewriter : public TSTextMergeRewriter
+{
+public:
+    explicit MergeRewriter(TSTextScopeViewController &scope) : m_scope(scope) { }
+
+    void rewriteRegion(const TSTextLayoutMarker::Pointer &destination, const TSTextLayoutMarker::Pointer &source,
+                       const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth, bool sourceFirst) override
+    {
+        m_scope.editDestinationLayoutMarker(destination, source, secondSource, keepBoth, sourceFirst);
+    }
+
+    QString currentMergedText(const TSTextLayoutMarker::Pointer &merged) override
+    {
+        m_scope.m_rewriteBatch->bringMarkerUpToDate(*merged);
+        const auto combined = m_scope.plainTextRepForComparisonIndex(VLComparisonIndexMergedKey);
+        return combined ? m_scope.m_rewriteBatch->mergedTextOfRep(combined).currentText(merged->mergedRange()) : QString();
+    }
+
+    void replaceMergedRegion(const TSTextLayoutMarker::Pointer &merged, const QString &text) override
+    {
+        m_scope.m_rewriteBatch->bringMarkerUpToDate(*merged);
+        const VLRange region = merged->mergedRange();
+        m_scope.editTextRange(region, VLComparisonIndexMergedKey, text, merged, TSTextLayoutMarkerPairMergeChoiceCustom, 0);
+        if (VLTextView *pane = m_scope.textViewForComparisonKey(VLComparisonIndexMergedKey))
+            m_scope.m_rewriteBatch->replaceInPane(pane, region, text, false);
+    }
+
+private:
+    TSTextScopeViewController &m_scope;
+};
+
 bool TSTextScopeViewController::applyMergeChoices(const QList<MergeChoiceChange> &changes)
 {
-    const bool threeWay = isThreeWayMerge();
-    TSUndoManager *undo = currentUndoManager();
     TSFileArrayController *files = m_dataController->fileArrayController();
-    const std::shared_ptr<TSFile> fileA = files ? files->selectionA() : nullptr;
-    bool sideA = false;
-    bool sideB = false;
-    TSTextLayoutMarkerPairList changed;
-    QList<std::shared_ptr<TSTextMergeRep>> records;
+    const TSTextMergeSession session(isThreeWayMerge());
+    MergeRewriter rewriter(*this);
     const bool openedBatch = beginRewriteBatch();
-    for (const auto &[pair, mergeChoice, textEditString] : changes) {
-        const Choice previous = pair->mergeChoice();
-        pair->setMergeChoice(mergeChoice);
-        if (pair->wasConflicted()) {
-            if (mergeChoice != TSTextLayoutMarkerPairMergeChoiceNone && previous == TSTextLayoutMarkerPairMergeChoiceNone)
-                updateUnresolvedConflictCount(-1);
-            else if (mergeChoice == TSTextLayoutMarkerPairMergeChoiceNone && previous != TSTextLayoutMarkerPairMergeChoiceNone)
-                updateUnresolvedConflictCount(+1);
-        }
-        if (previous == mergeChoice)
-            continue;
-        changed.append(pair);
-        sideA = sideA || involvesSideA(previous) || involvesSideA(mergeChoice);
-        sideB = sideB || involvesSideB(previous) || involvesSideB(mergeChoice);
-
-        const TSTextLayoutMarker::Pointer a = pair->markerA();
-        const TSTextLayoutMarker::Pointer b = pair->markerB();
-        const TSTextLayoutMarker::Pointer merged = threeWay ? mergedMarkerOfPair(*pair) : nullptr;
-        QString previousCustomText;
-        if (threeWay && merged && previous == TSTextLayoutMarkerPairMergeChoiceCustom) {
-            m_rewriteBatch->bringMarkerUpToDate(*merged);
-            if (const auto combined = plainTextRepForComparisonIndex(VLComparisonIndexMergedKey))
-                previousCustomText = m_rewriteBatch->mergedTextOfRep(combined).currentText(merged->mergedRange());
-        }
-
-        if (threeWay && merged) {
-            if (previous != TSTextLayoutMarkerPairMergeChoiceNone)
-                editDestinationLayoutMarker(merged, merged, nullptr, false, false);
-            switch (mergeChoice) {
-            case TSTextLayoutMarkerPairMergeChoiceA: editDestinationLayoutMarker(merged, a, nullptr, false, false); break;
-            case TSTextLayoutMarkerPairMergeChoiceB: editDestinationLayoutMarker(merged, b, nullptr, false, false); break;
-            case TSTextLayoutMarkerPairMergeChoiceAThenB: editDestinationLayoutMarker(merged, a, b, true, true); break;
-            case TSTextLayoutMarkerPairMergeChoiceBThenA: editDestinationLayoutMarker(merged, a, b, true, false); break;
-            case TSTextLayoutMarkerPairMergeChoiceCustom: {
-                m_rewriteBatch->bringMarkerUpToDate(*merged);
-                const VLRange region = merged->mergedRange();
-                editTextRange(region, VLComparisonIndexMergedKey, textEditString, merged, TSTextLayoutMarkerPairMergeChoiceCustom, 0);
-                if (VLTextView *pane = textViewForComparisonKey(VLComparisonIndexMergedKey))
-                    m_rewriteBatch->replaceInPane(pane, region, textEditString, false);
-                break;
-            }
-            default: break;
-            }
-        } else if (!threeWay) {
-            if (involvesSideB(previous))
-                editDestinationLayoutMarker(b, b, nullptr, false, false);
-            if (involvesSideA(previous))
-                editDestinationLayoutMarker(a, a, nullptr, false, false);
-            switch (mergeChoice) {
-            case TSTextLayoutMarkerPairMergeChoiceA: editDestinationLayoutMarker(b, a, nullptr, false, false); break;
-            case TSTextLayoutMarkerPairMergeChoiceB: editDestinationLayoutMarker(a, b, nullptr, false, false); break;
-            case TSTextLayoutMarkerPairMergeChoiceAThenB:
-                editDestinationLayoutMarker(b, a, nullptr, true, true);
-                editDestinationLayoutMarker(a, b, nullptr, true, false);
-                break;
-            case TSTextLayoutMarkerPairMergeChoiceBThenA:
-                editDestinationLayoutMarker(b, a, nullptr, true, false);
-                editDestinationLayoutMarker(a, b, nullptr, true, true);
-                break;
-            default: break;
-            }
-        }
-        records.append(TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(pair, previous, previousCustomText, fileA));
-    }
+    const TSTextMergeSession::Outcome outcome = session.applyMergeChoices(changes, rewriter, files ? files->selectionA() : nullptr);
+    updateUnresolvedConflictCount(outcome.unresolvedConflictChange);
     endRewriteBatch(openedBatch);
 
-    if (undo && !records.isEmpty()) {
+    TSUndoManager *undo = currentUndoManager();
+    if (undo && !outcome.undoRecords.isEmpty()) {
         QPointer<TSTextScopeViewController> weakSelf(this);
-        undo->registerUndo([weakSelf, records] {
+        undo->registerUndo([weakSelf, records = outcome.undoRecords] {
             if (weakSelf)
                 weakSelf->mergeUndo(records);
         });
     }
-    if (m_detailViewController && (m_detailViewController->mode() == 2 || threeWay)) {
-        for (const auto &pair : changed)
+    if (m_detailViewController && (m_detailViewController->mode() == 2 || session.isThreeWay())) {
+        for (const auto &pair : outcome.changed)
             m_detailViewController->updateDisplayForLayoutMarkerPair(pair);
     }
-    updateChangeCountsAfterChoice(sideA, sideB);
+    updateChangeCountsAfterChoice(outcome.sideAInvolved, outcome.sideBInvolved);
     triggerRelayout();
     if (m_detailViewController) {
         m_detailViewController->updateToolbarDisplayAsResultOfMergeChoiceChange();
@@ -417,7 +364,7 @@ bool TSTextScopeViewController::applyMergeChoices(const QList<MergeChoiceChange>
         m_detailViewController->applyHighlightingIfPossible();
     }
     validateBottomToolbar();
-    return sideA || sideB;
+    return outcome.sideAInvolved || outcome.sideBInvolved;
 }
 
 void TSTextScopeViewController::registerDocumentChangeCountUndo()
@@ -458,59 +405,12 @@ void TSTextScopeViewController::updateChangeCountsAfterChoice(bool sideAInvolved
         files->selectionB()->updateChangeCount(changeType);
 }
 
-// The current change pairs by the compared ranges of their A and B markers,
-// which find the pair that shows a region with the sides swapped: its A
-// marker has the old B marker's compared range and the other way round.
-using PairsByRanges = std::map<std::array<VLUInteger, 4>, TSTextLayoutMarkerPair::Pointer>;
-
-static std::array<VLUInteger, 4> rangesKey(VLRange a, VLRange b)
-{
-    return {a.location, a.length, b.location, b.length};
-}
-
-static PairsByRanges pairsByRanges(const QVariantList &changes)
-{
-    PairsByRanges pairs;
-    for (const auto &pair : pairsOf(changes))
-        pairs.emplace(rangesKey(pair->rawMarkerA().range(), pair->rawMarkerB().range()), pair);
-    return pairs;
-}
-
 void TSTextScopeViewController::mergeUndo(const QList<std::shared_ptr<TSTextMergeRep>> &records)
 {
     TSFileArrayController *files = m_dataController->fileArrayController();
-    const QString currentA = files ? filePath(files->selectionA()) : QString();
-    const QString currentB = files ? filePath(files->selectionB()) : QString();
-    std::optional<PairsByRanges> swappedPairs;
-    QList<MergeChoiceChange> changes;
-    changes.reserve(records.size());
-    for (const auto &record : records) {
-        if (!record->isMergeChoiceType() || !record->layoutMarkerPair())
-            continue;
-        const QString recordedA = filePath(record->fileSelectionA());
-        if (!recordedA.isEmpty() && recordedA == currentA) {
-            changes.append({record->layoutMarkerPair(), record->mergeChoice(), record->textEditString()});
-            continue;
-        }
-        if (recordedA.isEmpty() || recordedA != currentB) {
-            qWarning("%s The undo is dropped.", qPrintable(UnrelatedUndoReason));
-            continue;
-        }
-        if (!swappedPairs)
-            swappedPairs = pairsByRanges(m_dataController->changeSelectionController().arrangedObjects());
-        const TSTextLayoutMarkerPair &recorded = *record->layoutMarkerPair();
-        const auto mirrored = swappedPairs->find(rangesKey(recorded.rawMarkerB().range(), recorded.rawMarkerA().range()));
-        if (mirrored == swappedPairs->end()) {
-            qWarning("An undo after swapping the sides found no region to put back; it is dropped.");
-            continue;
-        }
-        // Custom text keeps its text across the swap; every other choice is mirrored.
-        const Choice choice = record->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceCustom
-            ? TSTextLayoutMarkerPairMergeChoiceCustom
-            : TSTextLayoutMarkerPairMergeChoiceFlipped(record->mergeChoice());
-        changes.append({mirrored->second, choice, record->textEditString()});
-    }
-    applyMergeChoices(changes);
+    applyMergeChoices(TSTextMergeSession::changesUndoing(
+        records, filePath, files ? files->selectionA() : nullptr, files ? files->selectionB() : nullptr,
+        pairsOf(m_dataController->changeSelectionController().arrangedObjects())));
 }
 
 void TSTextScopeViewController::triggerRelayout()
