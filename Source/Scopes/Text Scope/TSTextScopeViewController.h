@@ -8,6 +8,7 @@
 #include "TSTextScopeDataController.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextEditRecord.h"
+#include "TSTextEditingGuard.h"
 #include "TSTextViewController.h"
 #include "TSTextMergeScopeControlling.h"
 #include "TSTextMergeSession.h"
@@ -230,12 +231,12 @@ public:
     Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB); }
     Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom); }
     // Whether side A's or B's text was filtered, or normalised from JSON, on the fly.
-    bool shouldShowEditingFilteredPlainTextAlert() const;
-    bool shouldShowEditingNormalizedPlainTextAlert() const;
-    bool hasShownNormalizedAlert() const { return m_shownNormalizedAlert; }
-    void setShownNormalizedAlert(bool shown) { m_shownNormalizedAlert = shown; }
-    bool hasShownFilterAlert() const { return m_shownFilterAlert; }
-    void setShownFilterAlert(bool shown) { m_shownFilterAlert = shown; }
+    bool shouldShowEditingFilteredPlainTextAlert() const { return m_editingGuard.applies(TSTextEditingGuard::Filtered); }
+    bool shouldShowEditingNormalizedPlainTextAlert() const { return m_editingGuard.applies(TSTextEditingGuard::Normalized); }
+    bool hasShownNormalizedAlert() const { return m_editingGuard.hasShownAlert(TSTextEditingGuard::Normalized); }
+    void setShownNormalizedAlert(bool shown) { m_editingGuard.setShownAlert(TSTextEditingGuard::Normalized, shown); }
+    bool hasShownFilterAlert() const { return m_editingGuard.hasShownAlert(TSTextEditingGuard::Filtered); }
+    void setShownFilterAlert(bool shown) { m_editingGuard.setShownAlert(TSTextEditingGuard::Filtered, shown); }
 
     // --- Change navigation ---
     // In a merge the plain commands step through conflicts, the alternate ones through all changes.
@@ -488,11 +489,9 @@ private:
     void mergeTypingRecords(const TSTextEditRecordList &records, const QString &comparisonIndex, quint64 contextIndex);
     // TSFile's change types.
     void updateMergedFileChangeCount(int changeType);
-    // The guards of the choice entry methods; each shows at most one alert and clears the flag when it does.
-    void checkNormalized(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
-    void checkFiltered(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
-    void checkEditingGuard(bool normalized, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector,
-                           bool &shouldContinue);
+    // Whether a choice entry method may change the text now; when not, the
+    // guard's alert shows and its "Edit" calls the entry method again.
+    bool guardAllowsEditing(TSTextEditingGuard::Kind kind, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector);
     // A choice of a two-file comparison that would write into a side a
     // version-control tool made is refused, and the refusal said beside the change.
     bool refusesChoiceIntoSnapshot(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPair::Pointer &change);
@@ -518,6 +517,7 @@ private:
     void applyFontSettingsToPanes();
 
     std::unique_ptr<TSTextScopeDataController> m_dataController;
+    TSTextEditingGuard m_editingGuard {*m_dataController};
     QPointer<TSTextABViewController> m_detailViewController;
     QPointer<TSTextScopeContainerView> m_containerView;
     QPointer<TSTextSearchViewController> m_searchViewController;
@@ -541,10 +541,8 @@ private:
     TSTextTypingUndo m_typingUndo;
     qint64 m_pendingInitialChangeSelection = 0;
     TSChangesetItemStepping *m_changesetItemStepping = nullptr;
-    bool m_shownNormalizedAlert = false;
     // The toolbar asked whether an editor is available before it was looked up.
     bool m_awaitsEditorLookUp = false;
-    bool m_shownFilterAlert = false;
     std::unique_ptr<TSTextRewriteBatch> m_rewriteBatch;
     // What the open batch changed of the unresolved conflicts, and whether the toolbar is to show it.
     qint64 m_batchUnresolvedConflictChange = 0;

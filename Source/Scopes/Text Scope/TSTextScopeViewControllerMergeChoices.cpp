@@ -1,31 +1,22 @@
-// Merge choices: which regions a command acts on, the warnings before text
-// that was filtered or normalised is changed, the rewrites each choice needs,
-// the unresolved-conflict and change counts, and one undo record per changed
-// region on the undo manager of the current file pair.
+// Merge choices: which regions a command acts on, the editing guard asked
+// before text that was filtered or normalised is changed, the merge session's
+// rewrites done on the scope's texts and panes, the change counts, and the
+// session's undo records registered on the undo manager of the current file pair.
 
 #include "TSTextScopeViewController.h"
 
 #include "TSDocument.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSNormalizedPlainTextRep.h"
-#include "TSPlainTextRep.h"
-#include "TSLPopover.h"
 #include "TSResource.h"
 #include "TSTemporaryResource.h"
 #include "TSTextMergeRep.h"
 #include "TSTextMergeSession.h"
 #include "TSTextRep.h"
 #include "TSTextRewriteBatch.h"
-#include "TSTextViewController.h"
 #include "TSUndoManager.h"
 #include "VLComparisonIndex.h"
 #include "VLTextView.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <array>
 
@@ -39,79 +30,7 @@ QString filePath(const std::shared_ptr<TSFile> &file)
     return resource ? resource->dataURL().path() : QString();
 }
 
-std::shared_ptr<TSPlainTextRep> plainTextOf(TSObjectController &controller)
-{
-    return std::dynamic_pointer_cast<TSPlainTextRep>(controller.contentAs<std::shared_ptr<TSDataRep>>());
-}
-
-struct EditingAlert
-{
-    QString message;
-    QString informativeText;
-    QString editButton;
-};
-
-const EditingAlert &filteredAlert()
-{
-    static const EditingAlert alert {
-        QStringLiteral("Edit Filtered Text?"),
-        QStringLiteral("You are trying to modify content that has been filtered. If you modify it, the next Save operation "
-                       "will overwrite the original file. You can also switch back to the original version."),
-        QStringLiteral("Edit Filtered")};
-    return alert;
-}
-
-const EditingAlert &normalizedAlert()
-{
-    static const EditingAlert alert {
-        QStringLiteral("Edit Normalized JSON?"),
-        QStringLiteral("You are trying to modify JSON content that has been normalized on the fly. Editing implies that the "
-                       "next save operation will overwrite the original version on disk. You can also switch to the original "
-                       "version instead."),
-        QStringLiteral("Edit Normalized")};
-    return alert;
-}
-
-enum class AlertAnswer { Edit, SwitchToOriginal, Cancel };
-
-// A sheet on the window: edit (the default), switch to the original, or cancel.
-void showEditingAlert(QWidget *window, const EditingAlert &alert, std::function<void(AlertAnswer)> answered)
-{
-    auto *sheet = new QMessageBox(QMessageBox::Warning, QString(), alert.message, QMessageBox::NoButton, window);
-    sheet->setInformativeText(alert.informativeText);
-    sheet->setWindowModality(Qt::WindowModal);
-    QPushButton *edit = sheet->addButton(alert.editButton, QMessageBox::AcceptRole);
-    QPushButton *original = sheet->addButton(QStringLiteral("Switch to Original"), QMessageBox::DestructiveRole);
-    sheet->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    sheet->setDefaultButton(edit);
-    QObject::connect(sheet, &QMessageBox::finished, sheet, [sheet, edit, original, answered = std::move(answered)] {
-        const QAbstractButton *clicked = sheet->clickedButton();
-        answered(clicked == edit ? AlertAnswer::Edit : clicked == original ? AlertAnswer::SwitchToOriginal : AlertAnswer::Cancel);
-    });
-    QObject::connect(sheet, &QMessageBox::finished, sheet, &QObject::deleteLater);
-    sheet->open();
-}
-
 } // namespace
-
-bool TSTextScopeViewController::shouldShowEditingFilteredPlainTextAlert() const
-{
-    for (TSObjectController *side : {&m_dataController->plainTextRepControllerA(), &m_dataController->plainTextRepControllerB()}) {
-        const auto text = plainTextOf(*side);
-        if (text && text->isFiltered())
-            return true;
-    }
-    return false;
-}
-
-bool TSTextScopeViewController::shouldShowEditingNormalizedPlainTextAlert() const
-{
-    for (TSObjectController *side : {&m_dataController->plainTextRepControllerA(), &m_dataController->plainTextRepControllerB()}) {
-        if (std::dynamic_pointer_cast<TSNormalizedPlainTextRep>(side->contentAs<std::shared_ptr<TSDataRep>>()))
-            return true;
-    }
-    return false;
-}
 
 void TSTextScopeViewController::changeMergeChoiceSegmentedControlAction(int tag, bool alternate)
 {
@@ -136,37 +55,19 @@ void TSTextScopeViewController::changeMergeChoiceSegmentedControlAction(int tag,
     }
 }
 
-void TSTextScopeViewController::checkFiltered(Choice choice, EntryMethod continueSelector, bool &shouldContinue)
+bool TSTextScopeViewController::guardAllowsEditing(TSTextEditingGuard::Kind kind, Choice choice, EntryMethod continueSelector)
 {
-    checkEditingGuard(false, choice, continueSelector, shouldContinue);
-}
-
-void TSTextScopeViewController::checkNormalized(Choice choice, EntryMethod continueSelector, bool &shouldContinue)
-{
-    checkEditingGuard(true, choice, continueSelector, shouldContinue);
-}
-
-void TSTextScopeViewController::checkEditingGuard(bool normalized, Choice choice, EntryMethod continueSelector,
-                                                  bool &shouldContinue)
-{
-    bool &shown = normalized ? m_shownNormalizedAlert : m_shownFilterAlert;
-    const bool applies = normalized ? shouldShowEditingNormalizedPlainTextAlert() : shouldShowEditingFilteredPlainTextAlert();
-    if (!shouldContinue || shown || !applies)
-        return;
-    shouldContinue = false;
-    shown = true;
     QPointer<TSTextScopeViewController> weakSelf(this);
-    showEditingAlert(isViewLoaded() ? view()->window() : nullptr, normalized ? normalizedAlert() : filteredAlert(),
-                     [weakSelf, normalized, choice, continueSelector](AlertAnswer answer) {
-                         if (!weakSelf)
-                             return;
-                         if (answer == AlertAnswer::Edit)
-                             ((*weakSelf).*continueSelector)(choice);
-                         else if (answer == AlertAnswer::SwitchToOriginal)
-                             weakSelf->switchToOriginalText(normalized);
-                         else
-                             (normalized ? weakSelf->m_shownNormalizedAlert : weakSelf->m_shownFilterAlert) = false;
-                     });
+    return m_editingGuard.allowsEditing(
+        kind, isViewLoaded() ? view()->window() : nullptr,
+        [weakSelf, choice, continueSelector] {
+            if (weakSelf)
+                ((*weakSelf).*continueSelector)(choice);
+        },
+        [weakSelf, kind] {
+            if (weakSelf)
+                weakSelf->switchToOriginalText(kind == TSTextEditingGuard::Normalized);
+        });
 }
 
 void TSTextScopeViewController::switchToOriginalText(bool normalized)
@@ -194,10 +95,9 @@ void TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair
         pairsOf(m_dataController->changeSelectionController().selectedObjects().value_or(QVariantList()));
     if (pairs.isEmpty() || refusesChoiceIntoSnapshot(mergeChoice, pairs.first()))
         return;
-    bool shouldContinue = true;
-    checkFiltered(mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair, shouldContinue);
-    checkNormalized(mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair, shouldContinue);
-    if (!shouldContinue)
+    const EntryMethod entry = &TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair;
+    if (!guardAllowsEditing(TSTextEditingGuard::Filtered, mergeChoice, entry)
+        || !guardAllowsEditing(TSTextEditingGuard::Normalized, mergeChoice, entry))
         return;
     applyChoiceToPairs(mergeChoice, pairs, true, QString());
 }
@@ -221,40 +121,16 @@ bool TSTextScopeViewController::refusesChoiceIntoSnapshot(Choice choice, const T
     return false;
 }
 
-void TSTextScopeViewController::showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change,
-                                                       const QString &text)
-{
-    VLTextView *pane = textViewForComparisonKey(side);
-    TSTextViewController *paneController = textViewControllerForComparisonIndex(side);
-    if (!pane || !paneController || !pane->isVisible()) {
-        QApplication::beep();
-        return;
-    }
-    // Below the change where it shows; below the pane's top edge where it is scrolled away.
-    const TSTextLayoutMarker::Pointer marker = side == VLComparisonIndexAKey ? change->markerA() : change->markerB();
-    const QRect changeRect = paneController->lineFragmentRectUnionForLayoutMarker(marker)
-                                 .translated(-pane->visibleRect().topLeft())
-                                 .toAlignedRect()
-                             & pane->rect();
-    auto *popover = new TSLPopover(new QLabel(text), pane, TSLPopover::Transient);
-    popover->showRelativeToRect(changeRect.isEmpty() ? QRect(pane->rect().topLeft(), QSize(pane->width(), 1)) : changeRect,
-                                pane, TSLPopover::MaxYEdge);
-}
-
 void TSTextScopeViewController::selectNewMergeChoiceForAllMarkerPairs(Choice mergeChoice)
 {
-    bool shouldContinue = true;
-    checkNormalized(mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForAllMarkerPairs, shouldContinue);
-    if (!shouldContinue)
+    if (!guardAllowsEditing(TSTextEditingGuard::Normalized, mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForAllMarkerPairs))
         return;
     applyChoiceToPairs(mergeChoice, pairsOf(m_dataController->changeSelectionController().arrangedObjects()), false, QString());
 }
 
 void TSTextScopeViewController::selectNewMergeChoiceForConflictedMarkerPairs(Choice mergeChoice)
 {
-    bool shouldContinue = true;
-    checkNormalized(mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForConflictedMarkerPairs, shouldContinue);
-    if (!shouldContinue)
+    if (!guardAllowsEditing(TSTextEditingGuard::Normalized, mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForConflictedMarkerPairs))
         return;
     TSTextLayoutMarkerPairList conflicted;
     for (const auto &pair : pairsOf(m_dataController->changeSelectionController().arrangedObjects()))
