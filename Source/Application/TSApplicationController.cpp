@@ -152,8 +152,12 @@ void TSApplicationController::applicationDidFinishLaunching()
         openWindowIfNeeded();
     }
     const auto startDeferred = [this, isFirstLaunch] { startDeferredWork(isFirstLaunch); };
-    if (m_comparisonPaints)
+    if (m_comparisonPaints) {
         connect(m_comparisonPaints, &TSComparisonPaints::changesShown, this, startDeferred, Qt::SingleShotConnection);
+        connect(m_comparisonPaints, &TSComparisonPaints::changesShown, this, &TSApplicationController::releaseHeldSettingsWrites);
+    }
+    m_heldSettingsWritesTimeout.setSingleShot(true);
+    connect(&m_heldSettingsWritesTimeout, &QTimer::timeout, this, &TSApplicationController::releaseHeldSettingsWrites);
     QTimer::singleShot(DeferredStartMilliseconds, this, startDeferred);
     TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
 }
@@ -170,6 +174,24 @@ void TSApplicationController::startDeferredWork(bool firstLaunch)
         TSIntegrationWindowController::sharedWindowController();
     }
     TSLLanternLauncherController::sharedController().checkStartupLaunchOption();
+}
+
+void TSApplicationController::holdSettingsWritesUntilChangesShown()
+{
+    // Until the deferred start the launch's hold covers every write.
+    if (!m_deferredWorkStarted || !m_comparisonPaints)
+        return;
+    PLUserDefaults::standardUserDefaults().holdWrites();
+    m_comparisonPaints->watchForNextChanges();
+    m_heldSettingsWritesTimeout.start(DeferredStartMilliseconds);
+}
+
+void TSApplicationController::releaseHeldSettingsWrites()
+{
+    if (!m_deferredWorkStarted)
+        return;
+    m_heldSettingsWritesTimeout.stop();
+    PLUserDefaults::standardUserDefaults().releaseWrites();
 }
 
 QVariantMap TSApplicationController::analyticsProperties() const

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -95,7 +96,9 @@ public:
     // with the comparison for the processors; or DeferredStartMilliseconds
     // after the launch when no comparison gets there first (the welcome
     // window, a folder, an image, identical texts). Set before the launch.
-    void startDeferredWorkWhenShown(const TSComparisonPaints *paints) { m_comparisonPaints = paints; }
+    // A comparison handed over later holds the settings writes the same way
+    // (holdSettingsWritesUntilChangesShown).
+    void startDeferredWorkWhenShown(TSComparisonPaints *paints) { m_comparisonPaints = paints; }
     TerminateReply applicationShouldTerminate();
     void applicationWillTerminate();
     // A signal asked the application to end: no question can be answered, so
@@ -288,6 +291,11 @@ private:
     void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController,
                                    bool mayAwaitWindow = true);
     void startDeferredWork(bool firstLaunch);
+    // A hand-over's window comes before the disk, as the launch's does: the
+    // settings it changes (its recents entry) are written once its changes
+    // are on screen, or DeferredStartMilliseconds later when none come.
+    void holdSettingsWritesUntilChangesShown();
+    void releaseHeldSettingsWrites();
 
     QPointer<TSCLIProxy> m_cliProxy;
     // The welcome window keeps its controller alive while it is open.
@@ -307,6 +315,7 @@ private:
     // When applicationDidFinishLaunching ran; unset before.
     std::optional<Clock::time_point> m_launchTime;
     bool m_integrationCheckWaitsForLaunch = false;
-    const TSComparisonPaints *m_comparisonPaints = nullptr;
+    TSComparisonPaints *m_comparisonPaints = nullptr;
     bool m_deferredWorkStarted = false;
+    QTimer m_heldSettingsWritesTimeout;
 };
