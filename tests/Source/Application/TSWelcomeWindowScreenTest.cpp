@@ -44,6 +44,7 @@
 #include "TSLWelcomeSplitViewController.h"
 #include "TSLWelcomeSoftwareUpdateViewController.h"
 #include "TSLWelcomeWebPages.h"
+#include "TSRecordedAnalytics.h"
 #include "TSShownContrast.h"
 #include "TSXInput.h"
 #include "TSLWebLinks.h"
@@ -807,6 +808,7 @@ TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsTheReleaseNotesInAWebView)
 
     TSLWelcomeWindowController *controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller);
+    TSRecordedAnalytics analytics;
     TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
     const auto whatsNewRow = [sidebar] {
         return sidebar->model()
@@ -828,6 +830,10 @@ TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsTheReleaseNotesInAWebView)
     EXPECT_FALSE(page->webView() && page->webView()->isVisible()) << "an empty browser beside it";
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("What's New"));
     EXPECT_EQ(whatsNew->releaseNotesURL(), TSLWelcomeWhatsNewViewController::BundledReleaseNotesURL);
+    // The page the user chose is recorded.
+    const QList<QVariantMap> shown = analytics.propertiesOf(QStringLiteral("Welcome Shown"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().value(QStringLiteral("Welcome View")).toString(), TSLWelcomeIdentifiers::SoftwareUpdate);
 
     // The engine read the page (its title) and the screen shows its lines:
     // the heading, the lead, three section headings and their items.
