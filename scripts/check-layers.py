@@ -35,6 +35,7 @@ LAYERS = [
     ("uikit", ["VellUIKit"]),
     ("outside programs", ["TSToolHelpers"]),
     ("PDF page reading on qpdf, loaded on first use", ["TSDrawablePDFReader"]),
+    ("web pages on Qt WebEngine, loaded on first use", ["TSWebContentView"]),
     ("controls and settings", ["TSControls", "TSSettings", "TSDrawablePDF"]),
     ("image work on OpenCV, loaded on first use", ["TSImageOpenCV"]),
     ("scope engines", ["TSTextScope", "TSImageProcessing", "TSTextScopePrintPages"]),

@@ -19,6 +19,7 @@
 #include "TSDynamicFileManager.h"
 #include "TSFolderScopeViewController.h"
 #include "TSIntegrationWindowController.h"
+#include "TSLDesktopContrast.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCurrentEventModifiers.h"
 #include "TSLResponderChain.h"
@@ -169,6 +170,7 @@ void TSApplicationController::startDeferredWork(bool firstLaunch)
     m_deferredWorkStarted = true;
     PLUserDefaults::standardUserDefaults().releaseWrites();
     TSLTextEditorHelper::shared().prefetchPreferredApp();
+    TSLDesktopContrast::shared().allowReadingWithoutPortal();
     if (!firstLaunch) {
         TSLSoftwareUpdateManager::shared().startUpdater();
         TSIntegrationWindowController::sharedWindowController();
