@@ -179,6 +179,15 @@ void TSLChangesetSidebarCommitHistoryViewController::showCommitList(const QList<
     }
     m_heldStreamingList.reset();
     m_streamingRefreshTimer->stop();
+    replaceCommitList(commits, contextItems, commitSides, comparisonRefNames, complete, continues);
+}
+
+void TSLChangesetSidebarCommitHistoryViewController::replaceCommitList(const QList<CommitPointer> &commits,
+                                                                       const QList<TSLGitCommitListContextItem> &contextItems,
+                                                                       const QHash<QString, qint64> &commitSides,
+                                                                       const QStringList &comparisonRefNames, bool complete,
+                                                                       bool continues)
+{
     QScrollBar *scrollBar = m_commitListViewController->tableView()->verticalScrollBar();
     const int scrolled = scrollBar->value();
     if (complete)
@@ -214,16 +223,8 @@ void TSLChangesetSidebarCommitHistoryViewController::showHeldStreamingList()
 {
     const std::optional<StreamingList> held = std::exchange(m_heldStreamingList, std::nullopt);
     // Whatever replaced the list meanwhile (a message, another history) holds.
-    if (!held || isShowingInfoText() || !m_commitListViewController->isContinuedBy(held->commits))
-        return;
-    QScrollBar *scrollBar = m_commitListViewController->tableView()->verticalScrollBar();
-    const int scrolled = scrollBar->value();
-    m_commitListViewController->setCommitSideByHash(held->commitSides);
-    m_commitListViewController->setComparisonRefNames(held->comparisonRefNames);
-    m_commitListViewController->setCommits(held->commits);
-    m_commitListViewController->setContextItems(held->contextItems);
-    // Restoring the selection scrolls to it; the user's own scrolling holds.
-    scrollBar->setValue(scrolled);
+    if (held && !isShowingInfoText() && m_commitListViewController->isContinuedBy(held->commits))
+        replaceCommitList(held->commits, held->contextItems, held->commitSides, held->comparisonRefNames, false, true);
 }
 
 void TSLChangesetSidebarCommitHistoryViewController::prepareForDisplay()

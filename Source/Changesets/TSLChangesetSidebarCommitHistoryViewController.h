@@ -100,6 +100,10 @@ private:
     void updateSummarySeparatorVisibility();
     void applyFilter();
     void showHeldStreamingList();
+    // Shows the list now; continues: it continues the shown one.
+    void replaceCommitList(const QList<CommitPointer> &commits, const QList<TSLGitCommitListContextItem> &contextItems,
+                           const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames, bool complete,
+                           bool continues);
 
     // The latest list that continues the shown one while a history streams in, not yet shown.
     struct StreamingList
