@@ -10,6 +10,7 @@
 #include "TSImageScopeConflictResolutionViewController.h"
 #include "TSImageScopeContainerView.h"
 #include "TSImageScopeDataController.h"
+#include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageLoadingView.h"
 #include "TSLPreferences.h"
@@ -33,11 +34,12 @@
 TSLImageScopeViewController::TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent)
     : TSLImageScopeBaseViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSImageScopeDataController>(this))
+    , m_inspectorSource(std::make_unique<TSLImageComparisonInspectorSource>(*m_dataController))
     , m_selectedIntervalKey(availableIntervals().at(1))
 {
     registerStandardUserDefaults();
     installKVO();
-    imagePixelInspectorCoordinator()->setDataSource(this);
+    imagePixelInspectorCoordinator()->setDataSource(m_inspectorSource.get());
 }
 
 TSLImageScopeViewController::~TSLImageScopeViewController()
@@ -160,6 +162,7 @@ void TSLImageScopeViewController::loadView()
     });
     m_containerView->setContentView(comparison);
     m_imageComparisonView = comparison;
+    m_inspectorSource->setComparisonView(comparison);
 
     connect(comparison, &TSLImageComparisonView::comparisonModeChanged, this,
             &TSLImageScopeViewController::updateForComparisonModeChange);

@@ -7,7 +7,6 @@
 #include "TSLImageComparisonView.h"
 #include "TSLImageComparisonViewDelegate.h"
 #include "TSLImageScopeBaseViewController.h"
-#include "TSLImagePixelInspectorCoordinatorDataSource.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSPlaceholderViewController.h"
 #include "TSToolbarItem.h"
@@ -25,6 +24,7 @@ class QMenu;
 class QTimer;
 class TSFile;
 class TSImageScopeDataController;
+class TSLImageComparisonInspectorSource;
 class TSLToolbarItemGroup;
 class TSLWindowToolbarItem;
 class TSScopeStateDescriptor;
@@ -38,8 +38,7 @@ class TSScopeStateDescriptor;
 // which owns it; main thread only.
 class TSLImageScopeViewController : public TSLImageScopeBaseViewController,
                                     public TSLImageComparisonViewDelegate,
-                                    public TSLPixelInspectorScope,
-                                    public TSLImagePixelInspectorCoordinatorDataSource
+                                    public TSLPixelInspectorScope
 {
     Q_OBJECT
     // The comparison view controller reads the merge's unresolved conflicts through it.
@@ -125,36 +124,11 @@ public:
     // TSLPixelInspectorScope.
     TSLPixelInspectorCoordinating *pixelInspectorCoordinator() const override;
 
-    // TSLImagePixelInspectorCoordinatorDataSource: A and B as the comparison
-    // shows them; document points map into A through its placement and into
-    // B through the inverse of its alignment and manual transform. Image
-    // points come back top-left, as the images' rows run.
-    TSLCIImage pixelInspectorImageA() const override;
-    TSLCIImage pixelInspectorImageB() const override;
-    PLColorSpace pixelInspectorNativeColorSpaceA() const override;
-    PLColorSpace pixelInspectorNativeColorSpaceB() const override;
-    QRectF pixelInspectorContentRectA() const override;
-    QRectF pixelInspectorContentRectB() const override;
-    std::shared_ptr<TSFile> pixelInspectorFileA() const override;
-    std::shared_ptr<TSFile> pixelInspectorFileB() const override;
-    bool pixelInspectorImageHasAlphaA() const override;
-    bool pixelInspectorImageHasAlphaB() const override;
-    QString pixelInspectorCoordinatesTextForDocumentPoint(QPointF documentPoint, const TSLImagePixelSample *sampleA,
-                                                          const TSLImagePixelSample *sampleB) const override;
-    bool pixelInspectorMapDocumentPointToImagePointA(QPointF documentPoint, QPointF *imagePoint,
-                                                     bool *isInside) const override;
-    bool pixelInspectorMapDocumentPointToImagePointB(QPointF documentPoint, QPointF *imagePoint,
-                                                     bool *isInside) const override;
-    QPainterPath pixelInspectorContentPathB() const override;
-    // The colours' absolute differences in sRGB and their distance.
-    static QString deltaTextForColorA(const std::optional<PLColor> &colorA, const std::optional<PLColor> &colorB,
-                                      bool includeAlpha);
+    // What the pixel inspector is told of A and B, and how its points map into them.
+    TSLImageComparisonInspectorSource *pixelInspectorSource() const { return m_inspectorSource.get(); }
     // The debug window with the content rectangles of A and B and B's outline
     // over the container, and the alignment's results and transforms.
     Q_INVOKABLE void debugShowContentRectVisualization(QObject *sender = nullptr);
-    QString contentRectVisualizationText() const;
-    // Modes 0, 2 and 3 count as anchor alignment while there is no observation.
-    quint64 inspectorAlignmentMode() const;
     void updatePixelInspectorIndicators() override;
     void pixelInspectorDidRecordPoint() override;
     bool hasPixelInspectorImage() const override;
@@ -267,6 +241,7 @@ private:
     void setDocumentSide(qint32 side);
 
     std::unique_ptr<TSImageScopeDataController> m_dataController;
+    std::unique_ptr<TSLImageComparisonInspectorSource> m_inspectorSource;
     QPointer<TSImageScopeContainerView> m_containerView;
     QPointer<TSImageScopeConflictResolutionViewController> m_conflictResolutionViewController;
     QPointer<TSPlaceholderViewController> m_placeholderViewController;
