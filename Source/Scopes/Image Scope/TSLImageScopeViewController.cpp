@@ -12,6 +12,7 @@
 #include "TSImageScopeDataController.h"
 #include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonView.h"
+#include "TSLImageFlicker.h"
 #include "TSLImageLoadingView.h"
 #include "TSLPreferences.h"
 #include "TSLMergeModel.h"
@@ -28,14 +29,13 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QTimer>
 #include <QWindow>
 
 TSLImageScopeViewController::TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent)
     : TSLImageScopeBaseViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSImageScopeDataController>(this))
     , m_inspectorSource(std::make_unique<TSLImageComparisonInspectorSource>(*m_dataController))
-    , m_selectedIntervalKey(availableIntervals().at(1))
+    , m_flicker(new TSLImageFlicker([this] { flickerTimerDidFire(); }, this))
 {
     registerStandardUserDefaults();
     installKVO();
@@ -46,7 +46,7 @@ TSLImageScopeViewController::~TSLImageScopeViewController()
 {
     // The coordinator lives in the base and outlasts this part of the scope.
     imagePixelInspectorCoordinator()->setDataSource(nullptr);
-    stopFlickering();
+    m_flicker->stop();
     removeUserDefaultsKVO();
     m_dataController->removeObservations();
 }
@@ -77,20 +77,6 @@ void TSLImageScopeViewController::registerStandardUserDefaults()
         return true;
     }();
     Q_UNUSED(registered);
-}
-
-const QStringList &TSLImageScopeViewController::availableIntervals()
-{
-    static const QStringList keys = {QStringLiteral("⅛ s"), QStringLiteral("¼ s"), QStringLiteral("½ s"),
-                                     QStringLiteral("¾ s"), QStringLiteral("1 s")};
-    return keys;
-}
-
-double TSLImageScopeViewController::secondsForInterval(const QString &key)
-{
-    static const double seconds[] = {0.125, 0.25, 0.5, 0.75, 1.0};
-    const qsizetype index = availableIntervals().indexOf(key);
-    return index < 0 ? 0 : seconds[index];
 }
 
 QObject *TSLImageScopeViewController::dataControllerObject() const
@@ -259,7 +245,7 @@ void TSLImageScopeViewController::updateForComparisonModeChange()
 {
     const quint64 mode = m_imageComparisonView->comparisonMode();
     if (mode != TSLImageComparisonModeOneUp)
-        stopFlickering();
+        m_flicker->stop();
     PLUserDefaults::standardUserDefaults().setObject(mode, TSLImageComparisonModeDefaultsKey);
     if (toolbar()) {
         toolbar()->reloadToolbar();

@@ -21,10 +21,10 @@
 #include <memory>
 
 class QMenu;
-class QTimer;
 class TSFile;
 class TSImageScopeDataController;
 class TSLImageComparisonInspectorSource;
+class TSLImageFlicker;
 class TSLToolbarItemGroup;
 class TSLWindowToolbarItem;
 class TSScopeStateDescriptor;
@@ -71,9 +71,6 @@ public:
     // Below 3 as stored; anything else (negative included) is Difference.
     static quint64 comparisonModeFromUserDefaults();
     static void registerStandardUserDefaults();
-    // The flicker intervals' titles, in order, and their seconds.
-    static const QStringList &availableIntervals();
-    static double secondsForInterval(const QString &key);
 
     TSImageScopeDataController &dataController() const { return *m_dataController; }
     QObject *dataControllerObject() const;
@@ -189,12 +186,9 @@ public:
     // The Merge menu's choices of an image merge: they set the merge's side.
     Q_INVOKABLE void chooseAMenuItemAction(QObject *sender = nullptr);
     Q_INVOKABLE void chooseBMenuItemAction(QObject *sender = nullptr);
-    void startFlickering();
-    bool stopFlickering();
-    QTimer *flickeringTimer() const { return m_flickeringTimer; }
+    TSLImageFlicker &flicker() const { return *m_flicker; }
     // One tick of the flicker: the other image is shown.
     void flickerTimerDidFire();
-    const QString &selectedIntervalKey() const { return m_selectedIntervalKey; }
 
     // TSLImageComparisonViewDelegate
     QMenu *imageComparisonViewMenuForEvent(TSLImageComparisonView *view, const TSLCIImage &imageA,
@@ -255,8 +249,7 @@ private:
     QPointer<TSToolbarSliderItem> m_alphaSliderToolbarItem;
     QPointer<TSToolbarSegmentedControl> m_renditionSwitch;
     std::function<void()> m_imagesLoadedCallback;
-    QString m_selectedIntervalKey;
-    QPointer<QTimer> m_flickeringTimer;
+    TSLImageFlicker *m_flicker;
     std::optional<QVariantMap> m_pendingStateToRestore;
     quint64 m_previousLoadingCount = 0;
     // The reps shown and their images, so that an unchanged rep keeps its image object.

@@ -1,5 +1,6 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLImageFlicker.h"
 #include "TSLAnalytics.h"
 
 #include "TSLImageComparisonView.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QTimer>
 
 namespace {
 
@@ -196,44 +196,16 @@ void TSLImageScopeViewController::selectTimerInterval(QObject *sender)
         QApplication::beep();
         return;
     }
-    const bool wasRunning = stopFlickering();
-    m_selectedIntervalKey = title;
+    m_flicker->setIntervalKey(title);
     if (m_intervalPopUp)
         m_intervalPopUp->setCurrentText(title);
-    if (wasRunning)
-        startFlickering();
 }
 
 void TSLImageScopeViewController::togglePlayPause(QObject *)
 {
-    if (!stopFlickering())
-        startFlickering();
+    if (!m_flicker->stop())
+        m_flicker->start();
     updatePlayButtonImagesAndLabels();
-}
-
-void TSLImageScopeViewController::startFlickering()
-{
-    const double seconds = secondsForInterval(m_selectedIntervalKey);
-    if (seconds <= 0 || m_flickeringTimer)
-        return;
-    auto *timer = new QTimer(this);
-    timer->setTimerType(Qt::PreciseTimer);
-    // A repeating timer: the first switch comes one interval after the start.
-    timer->setInterval(int(seconds * 1000));
-    connect(timer, &QTimer::timeout, this, &TSLImageScopeViewController::flickerTimerDidFire);
-    timer->start();
-    m_flickeringTimer = timer;
-}
-
-bool TSLImageScopeViewController::stopFlickering()
-{
-    if (!m_flickeringTimer)
-        return false;
-    QTimer *timer = m_flickeringTimer;
-    m_flickeringTimer = nullptr;
-    timer->stop();
-    timer->deleteLater();
-    return true;
 }
 
 void TSLImageScopeViewController::flickerTimerDidFire()

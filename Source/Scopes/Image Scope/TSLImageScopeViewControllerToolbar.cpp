@@ -1,5 +1,6 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLImageFlicker.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeMenuItem.h"
 #include "TSLSymbolImage.h"
@@ -120,8 +121,8 @@ void TSLImageScopeViewController::setupToolbarControlsForOneUp()
                                     {{0, nullptr, nullptr, nullptr}}, true);
     m_intervalPopUp = new QComboBox;
     m_intervalPopUp->setFocusPolicy(Qt::NoFocus);
-    m_intervalPopUp->addItems(availableIntervals());
-    m_intervalPopUp->setCurrentText(m_selectedIntervalKey);
+    m_intervalPopUp->addItems(TSLImageFlicker::availableIntervals());
+    m_intervalPopUp->setCurrentText(m_flicker->intervalKey());
     connect(m_intervalPopUp, &QComboBox::activated, this, [this] { selectTimerInterval(m_intervalPopUp); });
 
     auto *stack = new QWidget;
@@ -140,7 +141,7 @@ void TSLImageScopeViewController::updatePlayButtonImagesAndLabels()
 {
     if (!m_playPauseControl)
         return;
-    const bool flickering = m_flickeringTimer;
+    const bool flickering = m_flicker->isRunning();
     TSToolbarSegmentedControlSegment *segment = m_playPauseControl->segmentAtIndex(0);
     segment->setButtonImage(TSLSymbolImage::iconForSymbol(flickering ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
     const QString label = flickering ? tr("Pause") : tr("Play");
