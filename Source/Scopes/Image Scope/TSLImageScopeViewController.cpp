@@ -11,6 +11,7 @@
 #include "TSImageScopeContainerView.h"
 #include "TSImageScopeDataController.h"
 #include "TSLImageComparisonInspectorSource.h"
+#include "TSLImageComparisonModeControls.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageFlicker.h"
 #include "TSLImageLoadingView.h"
@@ -36,6 +37,7 @@ TSLImageScopeViewController::TSLImageScopeViewController(const QString &scopeIde
     , m_dataController(std::make_unique<TSImageScopeDataController>(this))
     , m_inspectorSource(std::make_unique<TSLImageComparisonInspectorSource>(*m_dataController))
     , m_flicker(new TSLImageFlicker([this] { flickerTimerDidFire(); }, this))
+    , m_modeControls(new TSLImageComparisonModeControls(this, *m_flicker))
 {
     registerStandardUserDefaults();
     installKVO();
@@ -157,13 +159,13 @@ void TSLImageScopeViewController::loadView()
             strip->validateItems();
     });
     connect(comparison, &TSLImageComparisonView::twoUpVerticalChanged, this,
-            &TSLImageScopeViewController::updateForTwoUpVerticalChange);
+            [this, comparison] { m_modeControls->showTwoUpVertical(comparison->isTwoUpVertical()); });
     connect(comparison, &TSLImageComparisonView::sourceImageChanged, this,
-            &TSLImageScopeViewController::updateForSourceImageChange);
+            [this, comparison] { m_modeControls->showSourceImage(comparison->sourceImage()); });
     connect(comparison, &TSLImageComparisonView::differenceModeChanged, this,
-            &TSLImageScopeViewController::updateForDifferenceModeChange);
+            [this, comparison] { m_modeControls->showDifferenceMode(comparison->differenceMode()); });
     connect(comparison, &TSLImageComparisonView::differenceMaskOpacityChanged, this,
-            &TSLImageScopeViewController::updateForDifferenceMaskOpacityChange);
+            [this, comparison] { m_modeControls->showDifferenceMaskOpacity(comparison->differenceMaskOpacity()); });
     // A picture made in the background shows the loading badge, as images that load do.
     connect(comparison, &TSLImageComparisonView::primaryPicturePendingChanged, this,
             [this] { updateLoadingViewWithCount(loadingCountWithPrimaryPicture(m_previousLoadingCount)); });

@@ -11,8 +11,6 @@
 #include "TSPlaceholderViewController.h"
 #include "TSToolbarItem.h"
 
-#include <QComboBox>
-
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
@@ -24,6 +22,7 @@ class QMenu;
 class TSFile;
 class TSImageScopeDataController;
 class TSLImageComparisonInspectorSource;
+class TSLImageComparisonModeControls;
 class TSLImageFlicker;
 class TSLToolbarItemGroup;
 class TSLWindowToolbarItem;
@@ -143,16 +142,9 @@ public:
     // --- Bottom toolbar ---
     std::optional<QList<QWidget *>> leadingItemsForToolbar(TSToolbarView *toolbar) override;
     std::optional<QList<QWidget *>> centerItemsForToolbar(TSToolbarView *) override { return QList<QWidget *>(); }
-    void setupToolbarControlsForMode(quint64 mode);
     void validateBottomToolbar();
     bool validateSegmentedControl(TSToolbarSegmentedControl *control) override;
-    TSToolbarSegmentedControl *splitViewOrientationSegmentedControl() const { return m_splitViewOrientationSegmentedControl; }
-    TSToolbarSegmentedControl *abChooser() const { return m_abChooser; }
-    TSToolbarSegmentedControl *playPauseControl() const { return m_playPauseControl; }
-    QComboBox *intervalPopUp() const { return m_intervalPopUp; }
-    TSToolbarSegmentedControl *maskLineControl() const { return m_maskLineControl; }
-    TSToolbarSliderItem *alphaSliderToolbarItem() const { return m_alphaSliderToolbarItem; }
-    TSToolbarSegmentedControl *renditionSwitch() const { return m_renditionSwitch; }
+    TSLImageComparisonModeControls &modeControls() const { return *m_modeControls; }
 
     // --- Window toolbar: the mode group and the alignment item ---
     QStringList toolbarLeadingItemIdentifiers(QToolBar *toolbar) const override;
@@ -218,18 +210,8 @@ private:
     TSLWindowToolbarItem *imageAlignmentToolbarItem(QToolBar *toolbar);
     static constexpr const char *ModeGroupSubitemPropertyName = "imageComparisonModeSubitem";
     void takeSubmenuItems(QMenu *submenu);
-    void setupToolbarControlsForTwoUp();
-    void setupABChooserControl();
-    void setupToolbarControlsForOneUp();
-    void setupToolbarControlsForMask();
-    void setupToolbarControlsForDifference();
-    void updateForTwoUpVerticalChange();
-    void updateForSourceImageChange();
-    void updateForDifferenceModeChange();
-    void updateForDifferenceMaskOpacityChange();
     // The images still loading, and one more while the comparison's picture is made.
     quint64 loadingCountWithPrimaryPicture(quint64 imagesLoading) const;
-    void updatePlayButtonImagesAndLabels();
     TSLCIImage imageForRep(const std::shared_ptr<TSCoreImageRep> &rep, int side);
     void applyMaskLinePreset(qint64 preset);
     void setDocumentSide(qint32 side);
@@ -240,16 +222,9 @@ private:
     QPointer<TSImageScopeConflictResolutionViewController> m_conflictResolutionViewController;
     QPointer<TSPlaceholderViewController> m_placeholderViewController;
     QPointer<TSLImageComparisonView> m_imageComparisonView;
-    QPointer<TSToolbarSegmentedControl> m_splitViewOrientationSegmentedControl;
-    QPointer<TSToolbarSegmentedControl> m_abChooser;
-    QPointer<TSToolbarSegmentedControl> m_playPauseControl;
-    QPointer<QComboBox> m_intervalPopUp;
-    QPointer<TSToolbarItem> m_intervalToolbarItem;
-    QPointer<TSToolbarSegmentedControl> m_maskLineControl;
-    QPointer<TSToolbarSliderItem> m_alphaSliderToolbarItem;
-    QPointer<TSToolbarSegmentedControl> m_renditionSwitch;
     std::function<void()> m_imagesLoadedCallback;
     TSLImageFlicker *m_flicker;
+    TSLImageComparisonModeControls *m_modeControls;
     std::optional<QVariantMap> m_pendingStateToRestore;
     quint64 m_previousLoadingCount = 0;
     // The reps shown and their images, so that an unchanged rep keeps its image object.

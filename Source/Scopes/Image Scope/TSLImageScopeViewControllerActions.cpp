@@ -1,5 +1,6 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLImageComparisonModeControls.h"
 #include "TSLImageFlicker.h"
 #include "TSLAnalytics.h"
 
@@ -117,7 +118,7 @@ void TSLImageScopeViewController::selectDifferenceMaskAlphaFromSlider(QObject *s
 
 static void moveSliderAndApply(TSLImageScopeViewController &scope, float value)
 {
-    TSToolbarSliderItem *slider = scope.alphaSliderToolbarItem();
+    TSToolbarSliderItem *slider = scope.modeControls().alphaSliderToolbarItem();
     if (!slider)
         return;
     slider->setFloatValue(value);
@@ -197,15 +198,14 @@ void TSLImageScopeViewController::selectTimerInterval(QObject *sender)
         return;
     }
     m_flicker->setIntervalKey(title);
-    if (m_intervalPopUp)
-        m_intervalPopUp->setCurrentText(title);
+    m_modeControls->showIntervalKey(title);
 }
 
 void TSLImageScopeViewController::togglePlayPause(QObject *)
 {
     if (!m_flicker->stop())
         m_flicker->start();
-    updatePlayButtonImagesAndLabels();
+    m_modeControls->showFlickerState();
 }
 
 void TSLImageScopeViewController::flickerTimerDidFire()
