@@ -134,15 +134,14 @@ bool TSLImageComparisonInspectorSource::pixelInspectorImageHasAlphaB() const
     return TSLInspectorHasAlpha(pixelInspectorFileB());
 }
 
-QString TSLImageComparisonInspectorSource::pixelInspectorCoordinatesTextForDocumentPoint(QPointF point,
-                                                                                  const TSLImagePixelSample *,
-                                                                                  const TSLImagePixelSample *) const
+QString TSLImageComparisonInspectorSource::pixelInspectorCoordinatesTextForDocumentPoint(
+    QPointF point, const TSLImagePixelSample *, const TSLImagePixelSample *) const
 {
     return QString::asprintf("Coordinates: (%.2f, %.2f)", point.x(), point.y());
 }
 
 bool TSLImageComparisonInspectorSource::pixelInspectorMapDocumentPointToImagePointA(QPointF point, QPointF *imagePoint,
-                                                                             bool *isInside) const
+                                                                                    bool *isInside) const
 {
     *imagePoint = QPointF();
     *isInside = false;
@@ -165,7 +164,7 @@ bool TSLImageComparisonInspectorSource::pixelInspectorMapDocumentPointToImagePoi
 }
 
 bool TSLImageComparisonInspectorSource::pixelInspectorMapDocumentPointToImagePointB(QPointF point, QPointF *imagePoint,
-                                                                             bool *isInside) const
+                                                                                    bool *isInside) const
 {
     *imagePoint = QPointF();
     *isInside = false;
@@ -308,4 +307,3 @@ QString TSLImageComparisonInspectorSource::contentRectVisualizationText() const
                                                                   m.m21(), m.m22(), m.dx(), m.dy())));
     return text;
 }
-

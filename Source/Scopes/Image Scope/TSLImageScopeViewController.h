@@ -30,9 +30,9 @@ class TSScopeStateDescriptor;
 
 // The scope that compares two images (and chooses between them in an image
 // merge): owns the comparison view, its placeholder, the merge strip, the
-// bottom toolbar's controls of the four modes, the One-Up flicker, the view
-// state kept per changeset item and the window subtitle with the image
-// sizes. Its data controller hands it each new state of the pair. The
+// bottom toolbar's controls of the four modes, the One-Up flicker, the pixel
+// inspector's source, the view state kept per changeset item and the window
+// subtitle with the image sizes. Its data controller hands it each new state of the pair. The
 // comparison mode persists in the settings. Created by the scope host,
 // which owns it; main thread only.
 class TSLImageScopeViewController : public TSLImageScopeBaseViewController,
