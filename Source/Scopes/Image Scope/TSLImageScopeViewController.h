@@ -9,7 +9,6 @@
 #include "TSLImageScopeBaseViewController.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSPlaceholderViewController.h"
-#include "TSToolbarItem.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -32,9 +31,9 @@ class TSScopeStateDescriptor;
 // merge): owns the comparison view, its placeholder, the merge strip, the
 // bottom toolbar's controls of the four modes, the One-Up flicker, the pixel
 // inspector's source, the view state kept per changeset item and the window
-// subtitle with the image sizes. Its data controller hands it each new state of the pair. The
-// comparison mode persists in the settings. Created by the scope host,
-// which owns it; main thread only.
+// subtitle with the image sizes. Its data controller hands it each new state
+// of the pair. The comparison mode persists in the settings. Created by the
+// scope host, which owns it; main thread only.
 class TSLImageScopeViewController : public TSLImageScopeBaseViewController,
                                     public TSLImageComparisonViewDelegate,
                                     public TSLPixelInspectorScope
