@@ -63,6 +63,10 @@ public:
     static constexpr int GettingStartedDelayMilliseconds = 500;
     static constexpr int IntegrationCheckLaunchDelayMilliseconds = 3000;
     static constexpr int DeferredStartMilliseconds = 2000;
+    // While a folder comparison reads its trees, work that can wait looks
+    // again this often whether it is done, for at most FolderComparisonWaitLimit.
+    static constexpr std::chrono::milliseconds FolderComparisonPollInterval {200};
+    static constexpr std::chrono::seconds FolderComparisonWaitLimit {60};
     // File batches this close together go to the front document.
     static constexpr std::chrono::milliseconds AddToFrontDocumentInterval {1000};
 
@@ -95,8 +99,9 @@ public:
     // once a comparison has painted its changes, so that it does not compete
     // with the comparison for the processors; or DeferredStartMilliseconds
     // after the launch when no comparison gets there first (the welcome
-    // window, a folder, an image, identical texts). Set before the launch.
-    // A comparison handed over later holds the settings writes the same way
+    // window, a folder, an image, identical texts), and then not before every
+    // folder comparison is done. Set before the launch. A comparison handed
+    // over later holds the settings writes the same way
     // (holdSettingsWritesUntilChangesShown).
     void startDeferredWorkWhenShown(TSComparisonPaints *paints) { m_comparisonPaints = paints; }
     TerminateReply applicationShouldTerminate();
@@ -124,8 +129,9 @@ public:
     // On every activation of the application: the tool integration checks
     // again, once the first launch is over. Within the first
     // IntegrationCheckLaunchDelayMilliseconds after applicationDidFinishLaunching
-    // the check waits until that time is up: its scripts would take the
-    // processors from the files the launch opened.
+    // the check waits until that time is up, and while a folder comparison
+    // reads its trees until it is done: its scripts would take the
+    // processors from the files being compared.
     void applicationDidBecomeActive();
     // Applies "AppearanceOverride": 1 light, 2 dark, anything else the system's.
     void updateAppAppearance();
@@ -296,6 +302,8 @@ private:
     // are on screen, or DeferredStartMilliseconds later when none come.
     void holdSettingsWritesUntilChangesShown();
     void releaseHeldSettingsWrites();
+    // Runs the work once no folder comparison is under way, or at the deadline.
+    void afterFolderComparisons(Clock::time_point deadline, std::function<void()> work);
 
     QPointer<TSCLIProxy> m_cliProxy;
     // The welcome window keeps its controller alive while it is open.
@@ -314,7 +322,7 @@ private:
     bool m_debugMode = false;
     // When applicationDidFinishLaunching ran; unset before.
     std::optional<Clock::time_point> m_launchTime;
-    bool m_integrationCheckWaitsForLaunch = false;
+    bool m_integrationCheckWaits = false;
     TSComparisonPaints *m_comparisonPaints = nullptr;
     bool m_deferredWorkStarted = false;
     QTimer m_heldSettingsWritesTimeout;
