@@ -46,6 +46,9 @@ bool VLLineStorage::updateLinesAbout(VLRange range, std::int64_t changeInLength)
     };
     const std::size_t first = std::max<std::size_t>(lineHolding(range.location), 1) - 1;
     const std::size_t last = std::min(lineHolding(range.end()) + 2, lineCount);
+    // Most of the text (a text put in whole) is counted whole, on several threads.
+    if (last - first > lineCount / 2)
+        return false;
     const VLUInteger begin = m_lineRanges[first].location;
     const VLUInteger end = VLUInteger(std::int64_t(m_lineRanges[last - 1].end()) + changeInLength);
     const std::vector<VLRange> lines = end > begin ? getLineRangesInRange(text, {begin, end - begin}) : std::vector<VLRange>();
