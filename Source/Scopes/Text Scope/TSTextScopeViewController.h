@@ -34,6 +34,7 @@ class TSTextSearchViewController;
 class TSTextToolbarViewController;
 class TSToolbarSegmentedControl;
 class TSTextRewriteBatch;
+class TSTextRewriteRoom;
 class TSTextRep;
 class TSUndoManager;
 class VLTextStorage;
@@ -509,6 +510,10 @@ private:
     VLTextView *textViewForComparisonKey(const QString &comparisonIndex) const;
     // The pane whose text a rewrite of the side's region changes.
     VLTextView *paneShowingRewriteOf(const QString &side) const;
+    // Whether the choice waits while the large texts it rewrites are copied
+    // off the main thread, after which retry runs the command again.
+    bool waitsForRoomToRewrite(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
+                               std::function<void()> retry);
     void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
     void registerDocumentChangeCountUndo();
     // The completion of a change step: carets at the new change in the panes that select nothing.
@@ -544,6 +549,7 @@ private:
     // The toolbar asked whether an editor is available before it was looked up.
     bool m_awaitsEditorLookUp = false;
     std::unique_ptr<TSTextRewriteBatch> m_rewriteBatch;
+    std::unique_ptr<TSTextRewriteRoom> m_rewriteRoom;
     // What the open batch changed of the unresolved conflicts, and whether the toolbar is to show it.
     qint64 m_batchUnresolvedConflictChange = 0;
     bool m_batchChangedConflicts = false;

@@ -13,11 +13,19 @@
 #include "TSTextMergeRep.h"
 #include "TSTextMergeSession.h"
 #include "TSTextRep.h"
+#include "TSTextLayoutMarkerController.h"
 #include "TSTextRewriteBatch.h"
+#include "TSTextRewriteRoom.h"
+#include "TSTextViewController.h"
 #include "TSUndoManager.h"
 #include "VLComparisonIndex.h"
+#include "VLTextStorage.h"
 #include "VLTextView.h"
 
+#include <QApplication>
+#include <QSet>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -145,6 +153,12 @@ void TSTextScopeViewController::applyChoiceToPairs(Choice choice, const TSTextLa
 {
     if (pairs.isEmpty())
         return;
+    QPointer<TSTextScopeViewController> weakSelf(this);
+    if (waitsForRoomToRewrite(choice, pairs, [weakSelf, choice, pairs, selectAllPairsIfHidden, textEditString] {
+            if (weakSelf)
+                weakSelf->applyChoiceToPairs(choice, pairs, selectAllPairsIfHidden, textEditString);
+        }))
+        return;
     // A choice made from a menu acts where the user can see it.
     if (!layoutMarkerIsVisible(pairs.first()->markerA())) {
         TSArrayController &changes = m_dataController->changeSelectionController();
@@ -166,6 +180,61 @@ void TSTextScopeViewController::applyChoiceToPairs(Choice choice, const TSTextLa
     }
     if (undo)
         undo->endUndoGrouping();
+}
+
+bool TSTextScopeViewController::waitsForRoomToRewrite(Choice choice, const TSTextLayoutMarkerPairList &pairs,
+                                                      std::function<void()> retry)
+{
+    if (!m_rewriteRoom)
+        m_rewriteRoom = std::make_unique<TSTextRewriteRoom>();
+    // One command at a time: another one meanwhile is refused.
+    if (m_rewriteRoom->isPreparing()) {
+        QApplication::beep();
+        return true;
+    }
+    bool sideA = false;
+    bool sideB = false;
+    // Any choice puts in at most the texts of both sides of its changes.
+    qsizetype slack = 0;
+    for (const auto &pair : pairs) {
+        sideA = sideA || involvesSideA(pair->mergeChoice()) || involvesSideA(choice);
+        sideB = sideB || involvesSideB(pair->mergeChoice()) || involvesSideB(choice);
+        slack += qsizetype(pair->rawMarkerA().range().length + pair->rawMarkerB().range().length);
+    }
+    QStringList sides;
+    if (isThreeWayMerge())
+        sides = {VLComparisonIndexMergedKey};
+    if (!isThreeWayMerge() && sideA)
+        sides.append(VLComparisonIndexAKey);
+    if (!isThreeWayMerge() && sideB)
+        sides.append(VLComparisonIndexBKey);
+    QList<QString> texts;
+    for (const QString &side : std::as_const(sides)) {
+        VLTextView *pane = paneShowingRewriteOf(side);
+        if (pane && !pane->textStorage()->string().isDetached())
+            texts.append(pane->textStorage()->string());
+    }
+    QPointer<TSTextScopeViewController> weakSelf(this);
+    const bool waits = m_rewriteRoom->prepare(texts, TSTextRewriteRoom::LargeTextUnits, slack, [weakSelf, pairs, retry] {
+        QApplication::restoreOverrideCursor();
+        if (!weakSelf)
+            return;
+        // The comparison may have been made again meanwhile: its changes are other objects then.
+        QSet<const TSTextLayoutMarkerPair *> current;
+        for (const auto &pair : weakSelf->m_dataController->layoutMarkerController().layoutMarkerPairs())
+            current.insert(pair.get());
+        const bool stillShown =
+            std::all_of(pairs.cbegin(), pairs.cend(), [&current](const auto &pair) { return current.contains(pair.get()); });
+        if (stillShown)
+            retry();
+        else
+            QApplication::beep();
+        if (weakSelf)
+            weakSelf->m_rewriteRoom->clear();
+    });
+    if (waits)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    return waits;
 }
 
 bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const TSTextLayoutMarkerPairList &pairs,
