@@ -33,3 +33,52 @@ bool operator==(const VLLineRangeTable &table, const std::vector<VLRange> &range
 {
     return std::ranges::equal(table, ranges);
 }
+
+template <typename Boundary>
+void VLLineRangeTable::spliceBoundaries(std::vector<Boundary> &boundaries, std::size_t first, std::size_t last,
+                                        const std::vector<VLRange> &lines, std::int64_t change)
+{
+    if (change != 0) {
+        for (std::size_t index = last; index < boundaries.size(); ++index)
+            boundaries[index] = Boundary(std::int64_t(boundaries[index]) + change);
+    }
+    const std::size_t replaced = last - first;
+    if (lines.size() > replaced)
+        boundaries.insert(boundaries.begin() + std::ptrdiff_t(last), lines.size() - replaced, Boundary(0));
+    else
+        boundaries.erase(boundaries.begin() + std::ptrdiff_t(first + lines.size()), boundaries.begin() + std::ptrdiff_t(last));
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        boundaries[first + line] = Boundary(lines[line].location);
+    // A single boundary is no line.
+    if (boundaries.size() == 1)
+        boundaries.clear();
+}
+
+bool VLLineRangeTable::replaceLines(std::size_t first, std::size_t last, const std::vector<VLRange> &lines,
+                                    std::int64_t change)
+{
+    const std::size_t lineCount = size();
+    if (lineCount == 0 || first >= last || last > lineCount)
+        return false;
+    const VLUInteger begin = boundary(first);
+    const VLUInteger end = boundary(last);
+    const std::int64_t newEnd = std::int64_t(boundary(lineCount)) + change;
+    const std::int64_t linesEnd = std::int64_t(end) + change;
+    if (newEnd < 0 || linesEnd < std::int64_t(begin)
+        || (!m_wide && newEnd > std::int64_t(std::numeric_limits<std::uint32_t>::max())))
+        return false;
+    // The lines fill exactly the room between their neighbours.
+    VLUInteger at = begin;
+    for (const VLRange &line : lines) {
+        if (line.location != at || line.length == 0)
+            return false;
+        at = line.end();
+    }
+    if (std::int64_t(at) != linesEnd)
+        return false;
+    if (m_wide)
+        spliceBoundaries(m_wideBoundaries, first, last, lines, change);
+    else
+        spliceBoundaries(m_narrowBoundaries, first, last, lines, change);
+    return true;
+}

@@ -91,6 +91,14 @@ public:
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
 
+    // Lines [first, last) become the consecutive lines, which begin where
+    // line first did (none: the lines are gone), and the lines after them
+    // move by change: an edit's lines counted again without the whole text.
+    // False, changing nothing, for an empty table or no lines to replace,
+    // when the new end would not fit the table's boundaries, or when the
+    // lines do not join their neighbours.
+    bool replaceLines(std::size_t first, std::size_t last, const std::vector<VLRange> &lines, std::int64_t change);
+
     friend bool operator==(const VLLineRangeTable &a, const VLLineRangeTable &b);
     friend bool operator==(const VLLineRangeTable &table, const std::vector<VLRange> &ranges);
 
@@ -104,6 +112,10 @@ private:
         fill(boundaries.data());
         boundaries.back() = Boundary(end);
     }
+
+    template <typename Boundary>
+    static void spliceBoundaries(std::vector<Boundary> &boundaries, std::size_t first, std::size_t last,
+                                 const std::vector<VLRange> &lines, std::int64_t change);
 
     std::size_t boundaryCount() const { return m_wide ? m_wideBoundaries.size() : m_narrowBoundaries.size(); }
     VLUInteger boundary(std::size_t index) const

@@ -25,9 +25,9 @@ static std::size_t wholeHugePages(std::size_t byteCount)
     return (byteCount + VLHugePageSize - 1) & ~(VLHugePageSize - 1);
 }
 
-void *VLMapHugePages(std::size_t byteCount)
+// Whole huge pages of fresh memory starting on a huge-page boundary.
+static void *mapAligned(std::size_t size)
 {
-    const std::size_t size = wholeHugePages(byteCount);
     // The system gives page-aligned memory: one huge page more than asked
     // holds an aligned run, and the rest goes back at once.
     void *mapped = ::mmap(nullptr, size + VLHugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -39,8 +39,28 @@ void *VLMapHugePages(std::size_t byteCount)
         ::munmap(mapped, aligned - start);
     if (const std::uintptr_t tail = start + size + VLHugePageSize - (aligned + size))
         ::munmap(reinterpret_cast<void *>(aligned + size), tail);
-    VLAdviseHugePages(reinterpret_cast<void *>(aligned), size);
     return reinterpret_cast<void *>(aligned);
+}
+
+void *VLMapHugePages(std::size_t byteCount)
+{
+    const std::size_t size = wholeHugePages(byteCount);
+    void *const aligned = mapAligned(size);
+    if (aligned)
+        VLAdviseHugePages(aligned, size);
+    return aligned;
+}
+
+void *VLMapAlignedPagesFilledIn(std::size_t byteCount)
+{
+    const std::size_t size = wholeHugePages(byteCount);
+    void *const aligned = mapAligned(size);
+#if defined(MADV_POPULATE_WRITE)
+    // An old kernel refuses the advice: its pages then come one fault at a time.
+    if (aligned)
+        ::madvise(aligned, size, MADV_POPULATE_WRITE);
+#endif
+    return aligned;
 }
 
 void VLUnmapHugePages(void *begin, std::size_t byteCount) noexcept

@@ -30,7 +30,15 @@ inline constexpr std::size_t VLHugePageSize = std::size_t(2) << 20;
 // system has no memory to map. malloc's large blocks never start on such a
 // boundary, so advice on them only ever reaches their inner whole pages.
 void *VLMapHugePages(std::size_t byteCount);
-// Gives back memory from VLMapHugePages with the same byteCount.
+// The same run, not advised, with every small page filled in at once by
+// the kernel (all zero): for many small objects placed one after another
+// right away. One call fills the page table where writing the run would take
+// a fault per page; and no huge page is asked for, whose fault may hold the
+// thread while the kernel compacts memory to free one (on a machine that has
+// run for a while, far longer than the small pages' faults). Null when the
+// system has no memory to map.
+void *VLMapAlignedPagesFilledIn(std::size_t byteCount);
+// Gives back memory from VLMapHugePages or VLMapAlignedPagesFilledIn with the same byteCount.
 void VLUnmapHugePages(void *begin, std::size_t byteCount) noexcept;
 
 // A standard allocator for arrays that are filled as soon as they are made

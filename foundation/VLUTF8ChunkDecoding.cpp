@@ -64,12 +64,15 @@ std::optional<std::vector<qint64>> utf8ChunkStarts(int fd, qint64 size)
 }
 
 // Decodes bytes [from, to) into out; the units written, or nothing.
-std::optional<qint64> decodeUTF8Chunk(int fd, qint64 from, qint64 to, QChar *out, char *block)
+std::optional<qint64> decodeUTF8Chunk(int fd, qint64 from, qint64 to, QChar *out, char *block,
+                                      const std::function<bool()> &stopped)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QChar *cursor = out;
     qsizetype carried = 0;
     for (qint64 at = from; at < to;) {
+        if (stopped && stopped())
+            return std::nullopt;
         const qint64 count = std::min(kUTF8ReadBlockByteCount, to - at);
         if (!readFully(fd, block + carried, count, at))
             return std::nullopt;
@@ -98,7 +101,7 @@ qsizetype VLUTF8UnfinishedSequenceLength(const char *bytes, qsizetype length)
     return needed > back ? back : 0;
 }
 
-std::optional<qint64> VLDecodeUTF8FileInParallel(int fd, qint64 size, QChar *out)
+std::optional<qint64> VLDecodeUTF8FileInParallel(int fd, qint64 size, QChar *out, const std::function<bool()> &stopped)
 {
     const std::optional<std::vector<qint64>> starts = utf8ChunkStarts(fd, size);
     if (!starts)
@@ -113,9 +116,13 @@ std::optional<qint64> VLDecodeUTF8FileInParallel(int fd, qint64 size, QChar *out
             workers.push_back(std::async(std::launch::async, [&, worker] {
                 // Filled by each read before it is decoded: never cleared.
                 const auto block = std::make_unique_for_overwrite<char[]>(std::size_t(kUTF8ReadBlockByteCount) + 3);
-                for (std::size_t chunk = worker; chunk < chunkCount; chunk += workerCount)
+                for (std::size_t chunk = worker; chunk < chunkCount; chunk += workerCount) {
                     units[chunk] = decodeUTF8Chunk(fd, (*starts)[chunk], (*starts)[chunk + 1], out + (*starts)[chunk],
-                                                   block.get());
+                                                   block.get(), stopped);
+                    // The whole fails with any chunk: the rest is not worth reading.
+                    if (!units[chunk])
+                        break;
+                }
             }));
         }
     }

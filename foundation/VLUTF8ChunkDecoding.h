@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // How many bytes at the end of bytes[0, length) begin a UTF-8 sequence that
@@ -23,6 +24,8 @@ inline constexpr qint64 VLUTF8FileChunkByteCount = qint64{4} << 20;
 // bytes than UTF-16 units; then the chunks move down into place, which for
 // ASCII text moves nothing. A byte order mark is kept as U+FEFF. The number of
 // units written; nothing, with out overwritten, when a byte is not UTF-8, a
-// sequence is cut short or the file ends before size bytes. The file's offset
-// does not move. Any thread.
-std::optional<qint64> VLDecodeUTF8FileInParallel(int fd, qint64 size, QChar *out);
+// sequence is cut short or the file ends before size bytes, and nothing once
+// stopped answers true (the reader's window closed), which each thread asks
+// before each block it reads, from any thread. The file's offset does not
+// move. Any thread.
+std::optional<qint64> VLDecodeUTF8FileInParallel(int fd, qint64 size, QChar *out, const std::function<bool()> &stopped = {});

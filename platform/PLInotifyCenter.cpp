@@ -1,5 +1,6 @@
 #include "PLInotifyCenter.h"
 
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -33,8 +34,14 @@ PLInotifyCenter::~PLInotifyCenter()
 int PLInotifyCenter::addWatch(const QByteArray &nativePath, Subscriber *subscriber)
 {
     const int watchDescriptor = addKernelWatch(nativePath);
-    if (watchDescriptor >= 0)
-        subscribe(watchDescriptor, subscriber);
+    if (watchDescriptor < 0)
+        return watchDescriptor;
+    // A watch already held for others may have events waiting in the kernel:
+    // they happened before this watch was asked for, so only those others hear them.
+    const auto held = m_subscribers.constFind(watchDescriptor);
+    if (held != m_subscribers.cend() && !held->isEmpty() && !held->contains(subscriber) && !m_readingEvents)
+        readEvents();
+    subscribe(watchDescriptor, subscriber);
     return watchDescriptor;
 }
 
@@ -92,6 +99,9 @@ void PLInotifyCenter::removeSubscriber(Subscriber *subscriber)
 
 void PLInotifyCenter::readEvents()
 {
+    // Subscriptions made while events are handed out do not read again:
+    // the events read later would overtake those still being handed out.
+    const QScopedValueRollback reading(m_readingEvents, true);
     // An event of a watch whose subscription still waits would find no one to hear it.
     finishWaitingSubscriptions();
     alignas(struct inotify_event) char buffer[64 * 1024];

@@ -56,6 +56,7 @@ private:
 
     int m_fileDescriptor = -1;
     QSocketNotifier *m_notifier = nullptr;
+    bool m_readingEvents = false;
     QHash<int, QList<Subscriber *>> m_subscribers;
     QList<std::pair<Subscriber *, std::function<void()>>> m_waitingSubscriptions;
 };

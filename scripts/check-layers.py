@@ -23,7 +23,8 @@ import subprocess
 import sys
 import tempfile
 
-WIDGETS = "Qt6::Widgets"
+# Qt Widgets, and the Qt modules built on it (WebEngineWidgets, ...).
+WIDGETS = re.compile(r"Qt6::\w*Widgets$")
 
 LIBRARY_SHAPES = {"octagon", "doubleoctagon", "tripleoctagon", "hexagon"}
 QT_RESOURCES = re.compile(r"_resources_\d+$")
@@ -44,10 +45,10 @@ def read_link_graph(dot_file):
     """Our libraries (no '::' in the name), their direct links to each other,
     and those that link Qt Widgets themselves."""
     text = open(dot_file).read()
-    nodes, widgets_node = {}, None
+    nodes, widgets_nodes = {}, set()
     for node, label, shape in re.findall(r'"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \]', text):
-        if label == WIDGETS:
-            widgets_node = node
+        if WIDGETS.match(label):
+            widgets_nodes.add(node)
         # Qt's resource object libraries of a static library belong to it.
         elif shape in LIBRARY_SHAPES and "::" not in label and not QT_RESOURCES.search(label):
             nodes[node] = label
@@ -56,7 +57,7 @@ def read_link_graph(dot_file):
     for source, target in re.findall(r'"(node\d+)" -> "(node\d+)"', text):
         if source in nodes and target in nodes:
             links[nodes[source]].add(nodes[target])
-        elif source in nodes and target == widgets_node:
+        elif source in nodes and target in widgets_nodes:
             widgets.add(nodes[source])
     return links, widgets
 
@@ -243,7 +244,7 @@ def main():
             failures += [f"{library} links {target}, which is not below it" for target in below
                          if rank.get(target, len(order)) >= rank[library]]
             if library in below_line and reaches(links, library, widgets):
-                failures.append(f"{library} reaches {WIDGETS} below the presentation line")
+                failures.append(f"{library} reaches Qt Widgets below the presentation line")
     cycle = find_cycle(links)
     if cycle:
         failures.append("cycle: " + " -> ".join(cycle))

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <optional>
 #include <utility>
 
@@ -14,8 +16,10 @@ class VLTextStorage;
 
 // The line table of a text storage: one range per line, terminator included,
 // in text order, contiguous, covering the whole text (a final terminator opens
-// no empty line; an empty text has no lines). Rebuilt whole from the text on
-// every character edit. Owned by its text storage; main thread only.
+// no empty line; an empty text has no lines). A character edit counts again
+// only the lines about it and moves those after it, so that a small edit of
+// a text of millions of lines does not scan the whole text. Owned by its
+// text storage; main thread only.
 class VLLineStorage
 {
 public:
@@ -26,7 +30,8 @@ public:
     // Stores the context and rebuilds the table from its text.
     void setTextContext(VLTextStorage *textContext);
 
-    // Rebuilds the table; the range and change are not needed for that.
+    // Follows an edit of range (in the text before it) that changed the
+    // length by changeInLength; the storage already holds the new text.
     void editedRange(VLRange range, VLUInteger changeInLength);
     // A table already made for text (on another thread, say): the next
     // rebuild takes it instead of counting when the storage then holds that
@@ -38,6 +43,8 @@ public:
 
 private:
     void resetLineRangesCache();
+    // False, changing nothing, when the table cannot follow the edit so.
+    bool updateLinesAbout(VLRange range, std::int64_t changeInLength);
 
     VLTextStorage *m_textContext = nullptr;
     VLLineRangeTable m_lineRanges;

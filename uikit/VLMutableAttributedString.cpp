@@ -168,6 +168,12 @@ void VLMutableAttributedString::replaceCharactersInRanges(const std::vector<std:
     m_runs = std::move(runs);
 }
 
+void VLMutableAttributedString::takeEqualString(QString equal)
+{
+    Q_ASSERT_X(equal.size() == m_string.size(), "VLMutableAttributedString::takeEqualString", "a string of another length");
+    m_string = std::move(equal);
+}
+
 template <typename Change>
 void VLMutableAttributedString::changeAttributes(VLRange range, Change change)
 {

@@ -42,6 +42,10 @@ public:
     // of them, ascending and not overlapping: the same as replacing them one
     // by one from the last to the first.
     void replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements);
+    // Holds the characters in equal, a string of the same text in other
+    // memory (a copy with room to grow, made on another thread), instead of
+    // its own: the text and its attributes stay as they are.
+    void takeEqualString(QString equal);
     void setAttributes(const VLTextAttributes &attributes, VLRange range);
     void addAttribute(const QString &name, const QVariant &value, VLRange range);
     void removeAttribute(const QString &name, VLRange range);

@@ -77,10 +77,12 @@ void VLTextStorage::replaceCharactersInRange(VLRange range, const QString &strin
     edited(VLTextStorageEditedCharacters, range, string.size() - range.length);
 }
 
-void VLTextStorage::replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements)
+void VLTextStorage::replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements, QString room)
 {
     if (replacements.empty())
         return;
+    if (!room.isNull() && room.size() == length())
+        m_primitiveTextStorage.takeEqualString(std::move(room));
     VLUInteger change = 0;
     for (const auto &[range, string] : replacements)
         change += string.size() - range.length;

@@ -61,8 +61,11 @@ public:
     // Each changes the primitive storage and reports the edit.
     virtual void replaceCharactersInRange(VLRange range, const QString &string);
     // Ascending, non-overlapping ranges of the text before the edit, replaced
-    // in one pass and reported as one edit from the first to the last.
-    void replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements);
+    // in one pass and reported as one edit from the first to the last. With
+    // room, a copy of the text that only the caller holds, made with room to
+    // grow (off the main thread), a single replacement is made in that copy
+    // where it lies: a text that others share is not copied here.
+    void replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements, QString room = QString());
     virtual void setAttributes(const VLTextAttributes &attributes, VLRange range);
     virtual void addAttribute(const QString &name, const QVariant &value, VLRange range);
     // Through setAttributes() on every run of the range that holds the attribute.

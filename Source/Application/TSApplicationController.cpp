@@ -19,6 +19,7 @@
 #include "TSDynamicFileManager.h"
 #include "TSFolderScopeViewController.h"
 #include "TSIntegrationWindowController.h"
+#include "TSLDesktopContrast.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCurrentEventModifiers.h"
 #include "TSLResponderChain.h"
@@ -152,8 +153,12 @@ void TSApplicationController::applicationDidFinishLaunching()
         openWindowIfNeeded();
     }
     const auto startDeferred = [this, isFirstLaunch] { startDeferredWork(isFirstLaunch); };
-    if (m_comparisonPaints)
+    if (m_comparisonPaints) {
         connect(m_comparisonPaints, &TSComparisonPaints::changesShown, this, startDeferred, Qt::SingleShotConnection);
+        connect(m_comparisonPaints, &TSComparisonPaints::changesShown, this, &TSApplicationController::releaseHeldSettingsWrites);
+    }
+    m_heldSettingsWritesTimeout.setSingleShot(true);
+    connect(&m_heldSettingsWritesTimeout, &QTimer::timeout, this, &TSApplicationController::releaseHeldSettingsWrites);
     QTimer::singleShot(DeferredStartMilliseconds, this, startDeferred);
     TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
 }
@@ -163,13 +168,46 @@ void TSApplicationController::startDeferredWork(bool firstLaunch)
     if (m_deferredWorkStarted)
         return;
     m_deferredWorkStarted = true;
+    afterFolderComparisons(Clock::now() + FolderComparisonWaitLimit, [firstLaunch] {
+        PLUserDefaults::standardUserDefaults().releaseWrites();
+        TSLTextEditorHelper::shared().prefetchPreferredApp();
+        TSLDesktopContrast::shared().allowReadingWithoutPortal();
+        if (!firstLaunch) {
+            TSLSoftwareUpdateManager::shared().startUpdater();
+            TSIntegrationWindowController::sharedWindowController();
+        }
+        TSLLanternLauncherController::sharedController().checkStartupLaunchOption();
+    });
+}
+
+// A folder comparison reads every file of both trees with every processor;
+// a helper's scripts or the updater started beside it slow it down by what
+// they take, and can wait until its window is done.
+void TSApplicationController::afterFolderComparisons(Clock::time_point deadline, std::function<void()> work)
+{
+    if (!TSFolderScopeViewController::isAnyComparisonUnderWay() || Clock::now() >= deadline)
+        return work();
+    QTimer::singleShot(FolderComparisonPollInterval, this, [this, deadline, work = std::move(work)]() mutable {
+        afterFolderComparisons(deadline, std::move(work));
+    });
+}
+
+void TSApplicationController::holdSettingsWritesUntilChangesShown()
+{
+    // Until the deferred start the launch's hold covers every write.
+    if (!m_deferredWorkStarted || !m_comparisonPaints)
+        return;
+    PLUserDefaults::standardUserDefaults().holdWrites();
+    m_comparisonPaints->watchForNextChanges();
+    m_heldSettingsWritesTimeout.start(DeferredStartMilliseconds);
+}
+
+void TSApplicationController::releaseHeldSettingsWrites()
+{
+    if (!m_deferredWorkStarted)
+        return;
+    m_heldSettingsWritesTimeout.stop();
     PLUserDefaults::standardUserDefaults().releaseWrites();
-    TSLTextEditorHelper::shared().prefetchPreferredApp();
-    if (!firstLaunch) {
-        TSLSoftwareUpdateManager::shared().startUpdater();
-        TSIntegrationWindowController::sharedWindowController();
-    }
-    TSLLanternLauncherController::sharedController().checkStartupLaunchOption();
 }
 
 QVariantMap TSApplicationController::analyticsProperties() const
@@ -321,20 +359,22 @@ void TSApplicationController::gettingStartedDidEnd()
 
 void TSApplicationController::applicationDidBecomeActive()
 {
-    if (firstLaunch() || m_integrationCheckWaitsForLaunch)
+    if (firstLaunch() || m_integrationCheckWaits)
         return;
     const auto sinceLaunch = m_launchTime ? Clock::now() - *m_launchTime : Clock::duration::max();
     const auto delay = std::chrono::milliseconds(IntegrationCheckLaunchDelayMilliseconds);
-    if (sinceLaunch >= delay) {
+    if (sinceLaunch >= delay && !TSFolderScopeViewController::isAnyComparisonUnderWay()) {
         TSIntegrationWindowController::sharedWindowController().checkIntegration();
         return;
     }
-    m_integrationCheckWaitsForLaunch = true;
-    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(delay - sinceLaunch);
+    m_integrationCheckWaits = true;
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(std::max(delay - sinceLaunch, Clock::duration::zero()));
     QTimer::singleShot(remaining, this, [this] {
-        m_integrationCheckWaitsForLaunch = false;
-        if (!firstLaunch())
-            TSIntegrationWindowController::sharedWindowController().checkIntegration();
+        afterFolderComparisons(Clock::now() + FolderComparisonWaitLimit, [this] {
+            m_integrationCheckWaits = false;
+            if (!firstLaunch())
+                TSIntegrationWindowController::sharedWindowController().checkIntegration();
+        });
     });
 }
 

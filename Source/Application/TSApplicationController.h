@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -62,6 +63,10 @@ public:
     static constexpr int GettingStartedDelayMilliseconds = 500;
     static constexpr int IntegrationCheckLaunchDelayMilliseconds = 3000;
     static constexpr int DeferredStartMilliseconds = 2000;
+    // While a folder comparison reads its trees, work that can wait looks
+    // again this often whether it is done, for at most FolderComparisonWaitLimit.
+    static constexpr std::chrono::milliseconds FolderComparisonPollInterval {200};
+    static constexpr std::chrono::seconds FolderComparisonWaitLimit {60};
     // File batches this close together go to the front document.
     static constexpr std::chrono::milliseconds AddToFrontDocumentInterval {1000};
 
@@ -94,8 +99,11 @@ public:
     // once a comparison has painted its changes, so that it does not compete
     // with the comparison for the processors; or DeferredStartMilliseconds
     // after the launch when no comparison gets there first (the welcome
-    // window, a folder, an image, identical texts). Set before the launch.
-    void startDeferredWorkWhenShown(const TSComparisonPaints *paints) { m_comparisonPaints = paints; }
+    // window, a folder, an image, identical texts), and then not before every
+    // folder comparison is done. Set before the launch. A comparison handed
+    // over later holds the settings writes the same way
+    // (holdSettingsWritesUntilChangesShown).
+    void startDeferredWorkWhenShown(TSComparisonPaints *paints) { m_comparisonPaints = paints; }
     TerminateReply applicationShouldTerminate();
     void applicationWillTerminate();
     // A signal asked the application to end: no question can be answered, so
@@ -121,8 +129,9 @@ public:
     // On every activation of the application: the tool integration checks
     // again, once the first launch is over. Within the first
     // IntegrationCheckLaunchDelayMilliseconds after applicationDidFinishLaunching
-    // the check waits until that time is up: its scripts would take the
-    // processors from the files the launch opened.
+    // the check waits until that time is up, and while a folder comparison
+    // reads its trees until it is done: its scripts would take the
+    // processors from the files being compared.
     void applicationDidBecomeActive();
     // Applies "AppearanceOverride": 1 light, 2 dark, anything else the system's.
     void updateAppAppearance();
@@ -288,6 +297,13 @@ private:
     void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController,
                                    bool mayAwaitWindow = true);
     void startDeferredWork(bool firstLaunch);
+    // A hand-over's window comes before the disk, as the launch's does: the
+    // settings it changes (its recents entry) are written once its changes
+    // are on screen, or DeferredStartMilliseconds later when none come.
+    void holdSettingsWritesUntilChangesShown();
+    void releaseHeldSettingsWrites();
+    // Runs the work once no folder comparison is under way, or at the deadline.
+    void afterFolderComparisons(Clock::time_point deadline, std::function<void()> work);
 
     QPointer<TSCLIProxy> m_cliProxy;
     // The welcome window keeps its controller alive while it is open.
@@ -306,7 +322,8 @@ private:
     bool m_debugMode = false;
     // When applicationDidFinishLaunching ran; unset before.
     std::optional<Clock::time_point> m_launchTime;
-    bool m_integrationCheckWaitsForLaunch = false;
-    const TSComparisonPaints *m_comparisonPaints = nullptr;
+    bool m_integrationCheckWaits = false;
+    TSComparisonPaints *m_comparisonPaints = nullptr;
     bool m_deferredWorkStarted = false;
+    QTimer m_heldSettingsWritesTimeout;
 };

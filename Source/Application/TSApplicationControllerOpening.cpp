@@ -225,6 +225,7 @@ void TSApplicationController::ignoredFilesWindowControllerWindowModalSessionDidE
 
 std::optional<QString> TSApplicationController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
+    holdSettingsWritesUntilChangesShown();
     return TSStagingController::sharedController().GUIDForDocumentWithTSDiffInvocation(invocation);
 }
 
@@ -232,6 +233,7 @@ std::optional<QString> TSApplicationController::openFilesHandedOver(const QStrin
 {
     // The same road as files opened with the application, answered only once
     // a document shows them, so that the second instance can say whether they are.
+    holdSettingsWritesUntilChangesShown();
     QList<QUrl> urls;
     for (const QString &path : paths)
         urls.append(QUrl::fromLocalFile(path));

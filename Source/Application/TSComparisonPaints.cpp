@@ -39,6 +39,12 @@ bool TSComparisonPaints::stampInto(const QString &fileName)
     return m_stampFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
 }
 
+void TSComparisonPaints::watchForNextChanges()
+{
+    // Installing the filter again only moves it to the front of the list.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
 bool TSComparisonPaints::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Paint || m_changesShown.contains(watched))
@@ -115,8 +121,8 @@ void TSComparisonPaints::tell(Moment moment)
         return;
     }
     emit changesShown();
-    // Without stamps only the first changes on screen matter (the start's
-    // deferred work): the paints of the rest of the run go unwatched.
+    // Without stamps only the first changes on screen after the start or a
+    // hand-over matter: the paints in between go unwatched.
     if (!m_stampFile.isOpen())
         QCoreApplication::instance()->removeEventFilter(this);
 }

@@ -15,7 +15,8 @@ class QWidget;
 // first paint of a screenful of rows and its first paint of the complete
 // list. One per process, made on the main thread after the application
 // object; it watches the application's paints until the first changes are
-// on screen, or for the whole run when it stamps.
+// on screen (and again after watchForNextChanges), or for the whole run when
+// it stamps.
 class TSComparisonPaints : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
     // From now on each moment is also appended to the file as a line "texts|changes|
     // history-rows|history-complete NANOSECONDS_SINCE_THE_EPOCH"; false when it cannot be opened.
     bool stampInto(const QString &fileName);
+    // Watches the paints again until the next changes on screen (a comparison
+    // handed over to the running application).
+    void watchForNextChanges();
 
 signals:
     void textsShown();

@@ -172,6 +172,8 @@ public:
     void loadChangesetCommitHistory(TSLChangesetCommitHistoryLoader::Completion completion);
     // Loads and shows the result, then again with the work trees' uncommitted rows ahead of it.
     void reloadChangesetCommitHistory();
+    // Shows so the preload's result, or the load already running, when it is for the same history.
+    void showChangesetCommitHistory();
     void applyChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
     void toggleCommitHistoryPopover(QObject *sender);
     TSLPopover *commitHistoryPopover() const;
@@ -308,6 +310,8 @@ private:
     void commitDetailPopoverDidClose(TSLGitCommitDetailViewController *controller);
     void hearCommitDetailPopoverClosing(TSLGitCommitDetailViewController *controller);
     TGCDifftoolConfiguration::Pointer changesetDifftoolConfiguration() const;
+    // Shows a load's answer, then again with the work trees' uncommitted rows ahead of it.
+    TSLChangesetCommitHistoryLoader::Completion showingCommitHistoryAnswer();
     void refreshCommitHistoryAvailability();
     void setCanShowChangesetCommitHistory(bool canShow);
     void showChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);

@@ -115,10 +115,10 @@ void TSChangesetDocumentViewController::loadChangesetCommitHistory(TSLChangesetC
     commitHistoryLoads()->load(changesetDifftoolConfiguration(), m_commitHistoryComparisonMode, std::move(completion));
 }
 
-void TSChangesetDocumentViewController::reloadChangesetCommitHistory()
+TSLChangesetCommitHistoryLoader::Completion TSChangesetDocumentViewController::showingCommitHistoryAnswer()
 {
     QPointer<TSChangesetDocumentViewController> guard(this);
-    loadChangesetCommitHistory([guard](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
+    return [guard](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
         if (!guard || result->isCancelled())
             return;
         guard->applyChangesetCommitHistoryResult(result);
@@ -128,10 +128,23 @@ void TSChangesetDocumentViewController::reloadChangesetCommitHistory()
                 // Rows counted for a load that a newer one has overtaken belong to nobody.
                 if (!guard || items.isEmpty() || !guard->commitHistoryLoads()->isCurrentGeneration(generation))
                     return;
-                result->contextItems = items + result->contextItems;
-                guard->applyChangesetCommitHistoryResult(result);
+                // The answer itself stays as it came: it may be shown again.
+                auto withWorktrees = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(*result);
+                withWorktrees->contextItems = items + result->contextItems;
+                guard->applyChangesetCommitHistoryResult(withWorktrees);
             });
-    });
+    };
+}
+
+void TSChangesetDocumentViewController::reloadChangesetCommitHistory()
+{
+    loadChangesetCommitHistory(showingCommitHistoryAnswer());
+}
+
+void TSChangesetDocumentViewController::showChangesetCommitHistory()
+{
+    commitHistoryLoads()->joinOrLoad(changesetDifftoolConfiguration(), m_commitHistoryComparisonMode,
+                                     showingCommitHistoryAnswer());
 }
 
 void TSChangesetDocumentViewController::applyChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoads::ResultPointer &result)
@@ -236,7 +249,7 @@ void TSChangesetDocumentViewController::showCommitHistoryInSidebar()
         return;
     m_commitHistorySidebar->prepareForDisplay();
     m_commitHistorySidebar->showLoadingText(QString());
-    reloadChangesetCommitHistory();
+    showChangesetCommitHistory();
 }
 
 void TSChangesetDocumentViewController::toggleCommitHistoryPopover(QObject *sender)
@@ -261,7 +274,7 @@ void TSChangesetDocumentViewController::toggleCommitHistoryPopover(QObject *send
     setCommitHistoryToolbarItemHiddenForNoCommits(false);
     m_commitHistoryPopoverViewController->showLoadingText(QString());
     presentChangesetToolbarPopover(m_commitHistoryPopover, sender);
-    reloadChangesetCommitHistory();
+    showChangesetCommitHistory();
 }
 
 TSLPopover *TSChangesetDocumentViewController::commitHistoryPopover() const

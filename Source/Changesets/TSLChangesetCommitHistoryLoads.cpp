@@ -51,30 +51,62 @@ void TSLChangesetCommitHistoryLoads::load(const TGCDifftoolConfiguration::Pointe
                                           Completion completion)
 {
     const quint64 generation = ++m_generation;
+    m_currentConfiguration = configuration;
+    m_currentMode = storedMode;
+    m_currentPartialResult = nullptr;
+    m_currentAnswer = nullptr;
+    const auto joined = std::make_shared<QList<Completion>>();
+    m_joinedCompletions = joined;
     QPointer<TSLChangesetCommitHistoryLoads> guard(this);
     const auto partial = [guard, generation](const ResultPointer &result) {
-        if (guard && result && guard->isCurrentGeneration(generation) && guard->m_answeredGeneration != generation
-            && guard->m_partialResultHandler)
+        if (!guard || !result || !guard->isCurrentGeneration(generation) || guard->m_answeredGeneration == generation)
+            return;
+        guard->m_currentPartialResult = result;
+        if (guard->m_partialResultHandler)
             guard->m_partialResultHandler(result);
     };
-    m_loadFunction(configuration, storedMode, [guard, generation, completion](const ResultPointer &result) {
+    m_loadFunction(configuration, storedMode, [guard, generation, completion, joined](const ResultPointer &result) {
         if (!guard || !result)
             return;
-        if (guard->isCurrentGeneration(generation))
-            guard->m_answeredGeneration = generation;
-        if (!guard->isCurrentGeneration(generation)) {
-            if (completion) {
-                result->cancelled = true;
+        const auto completeAll = [&completion, &joined, &result] {
+            if (completion)
                 completion(result);
+            for (const Completion &waiting : std::as_const(*joined))
+                waiting(result);
+        };
+        if (!guard->isCurrentGeneration(generation)) {
+            if (completion || !joined->isEmpty()) {
+                result->cancelled = true;
+                completeAll();
             }
             return;
         }
+        guard->m_answeredGeneration = generation;
+        guard->m_currentAnswer = result;
+        guard->m_currentPartialResult = nullptr;
         guard->m_knownSingleCommitWithoutContext = result->singleCommit && result->contextItems.isEmpty();
         if (guard->m_currentResultHandler)
             guard->m_currentResultHandler(result);
-        if (completion)
-            completion(result);
+        completeAll();
     }, partial);
+}
+
+void TSLChangesetCommitHistoryLoads::joinOrLoad(const TGCDifftoolConfiguration::Pointer &configuration, qint64 storedMode,
+                                                Completion completion)
+{
+    if (m_generation == 0 || configuration != m_currentConfiguration || storedMode != m_currentMode) {
+        load(configuration, storedMode, std::move(completion));
+        return;
+    }
+    if (m_currentAnswer) {
+        if (completion)
+            completion(m_currentAnswer);
+        return;
+    }
+    if (m_currentPartialResult && m_partialResultHandler)
+        m_partialResultHandler(m_currentPartialResult);
+    if (completion)
+        m_joinedCompletions->append(std::move(completion));
 }
 
 void TSLChangesetCommitHistoryLoads::schedulePreloadIfNeeded(const std::function<bool()> &canShowHistory,

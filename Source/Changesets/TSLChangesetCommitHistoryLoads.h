@@ -47,6 +47,12 @@ public:
     // Starts a load: a current answer goes to the handler and then to the
     // completion; an overtaken one goes, marked cancelled, only to the completion.
     void load(const TGCDifftoolConfiguration::Pointer &configuration, qint64 storedMode, Completion completion);
+    // The current load's answer for the same configuration and mode, given to
+    // the completion at once when it came (after the partial handler was given
+    // what the load found so far when it is still running), else a new load.
+    // A user's asking to see the history so uses the preload instead of
+    // walking the whole history a second time behind it.
+    void joinOrLoad(const TGCDifftoolConfiguration::Pointer &configuration, qint64 storedMode, Completion completion);
     bool knownSingleCommitWithoutContext() const { return m_knownSingleCommitWithoutContext; }
 
     // One preload, PreloadDelayMilliseconds from now, when none is pending, no
@@ -62,6 +68,13 @@ private:
     std::function<void(const ResultPointer &)> m_partialResultHandler;
     quint64 m_generation = 0;
     quint64 m_answeredGeneration = 0;
+    // What the current load was asked for, what it found so far, its answer once it came,
+    // and the completions that joined it.
+    TGCDifftoolConfiguration::Pointer m_currentConfiguration;
+    qint64 m_currentMode = 0;
+    ResultPointer m_currentPartialResult;
+    ResultPointer m_currentAnswer;
+    std::shared_ptr<QList<Completion>> m_joinedCompletions;
     bool m_knownSingleCommitWithoutContext = false;
     QTimer *m_preloadTimer = nullptr;
     std::function<bool()> m_preloadCanShowHistory;

@@ -15,9 +15,11 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,7 +34,11 @@ void commitHistorySidebarLabelColor(QLabel *label, const QColor &color)
 
 TSLChangesetSidebarCommitHistoryViewController::TSLChangesetSidebarCommitHistoryViewController(QObject *parent)
     : TSLSidebarBaseViewController(parent)
+    , m_streamingRefreshTimer(new QTimer(this))
 {
+    m_streamingRefreshTimer->setSingleShot(true);
+    m_streamingRefreshTimer->setInterval(StreamingRefreshMilliseconds);
+    connect(m_streamingRefreshTimer, &QTimer::timeout, this, &TSLChangesetSidebarCommitHistoryViewController::showHeldStreamingList);
 }
 
 TSLChangesetSidebarCommitHistoryViewController::~TSLChangesetSidebarCommitHistoryViewController() = default;
@@ -165,6 +171,23 @@ void TSLChangesetSidebarCommitHistoryViewController::showCommitList(const QList<
 {
     view();
     const bool continues = !isShowingInfoText() && m_commitListViewController->isContinuedBy(commits);
+    if (!complete && continues) {
+        m_heldStreamingList = StreamingList {commits, contextItems, commitSides, comparisonRefNames};
+        if (!m_streamingRefreshTimer->isActive())
+            m_streamingRefreshTimer->start();
+        return;
+    }
+    m_heldStreamingList.reset();
+    m_streamingRefreshTimer->stop();
+    replaceCommitList(commits, contextItems, commitSides, comparisonRefNames, complete, continues);
+}
+
+void TSLChangesetSidebarCommitHistoryViewController::replaceCommitList(const QList<CommitPointer> &commits,
+                                                                       const QList<TSLGitCommitListContextItem> &contextItems,
+                                                                       const QHash<QString, qint64> &commitSides,
+                                                                       const QStringList &comparisonRefNames, bool complete,
+                                                                       bool continues)
+{
     QScrollBar *scrollBar = m_commitListViewController->tableView()->verticalScrollBar();
     const int scrolled = scrollBar->value();
     if (complete)
@@ -194,6 +217,14 @@ void TSLChangesetSidebarCommitHistoryViewController::showCommitList(const QList<
         Qt::QueuedConnection);
     prepareForDisplay();
     updateSummarySeparatorVisibility();
+}
+
+void TSLChangesetSidebarCommitHistoryViewController::showHeldStreamingList()
+{
+    const std::optional<StreamingList> held = std::exchange(m_heldStreamingList, std::nullopt);
+    // Whatever replaced the list meanwhile (a message, another history) holds.
+    if (held && !isShowingInfoText() && m_commitListViewController->isContinuedBy(held->commits))
+        replaceCommitList(held->commits, held->contextItems, held->commitSides, held->comparisonRefNames, false, true);
 }
 
 void TSLChangesetSidebarCommitHistoryViewController::prepareForDisplay()

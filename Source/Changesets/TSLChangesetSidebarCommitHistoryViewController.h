@@ -13,8 +13,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
+class QTimer;
 class TSFilterField;
 class TSLGitCommit;
 class TSLGitCommitListViewController;
@@ -38,6 +40,9 @@ public:
     static inline const QString FilterPlaceholder = QStringLiteral("Filter Commits");
     static inline const QString LoadingText = QStringLiteral("Loading commits\u2026");
     static constexpr int SymbolLeadingInset = 19;
+    // How often a list still streaming in takes in what arrived meanwhile, once its first
+    // rows show: every batch would rebuild the whole list again.
+    static constexpr int StreamingRefreshMilliseconds = 500;
 
     explicit TSLChangesetSidebarCommitHistoryViewController(QObject *parent = nullptr);
     ~TSLChangesetSidebarCommitHistoryViewController() override;
@@ -50,7 +55,8 @@ public:
     void showLoadingText(const QString &text);
     void showInfoText(const QString &text);
     // A list that is not complete yet has no count in the summary. A list that continues the shown
-    // one (a history streaming in) keeps the selection and where the list was scrolled to.
+    // one (a history streaming in) keeps the selection and where the list was scrolled to; while
+    // incomplete, it shows at most every StreamingRefreshMilliseconds, the latest one only.
     void showCommitList(const QList<CommitPointer> &commits, const QList<TSLGitCommitListContextItem> &contextItems,
                         const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames,
                         bool complete = true);
@@ -93,7 +99,22 @@ private:
     void updateSummaryForCommits(const QList<CommitPointer> &commits);
     void updateSummarySeparatorVisibility();
     void applyFilter();
+    void showHeldStreamingList();
+    // Shows the list now; continues: it continues the shown one.
+    void replaceCommitList(const QList<CommitPointer> &commits, const QList<TSLGitCommitListContextItem> &contextItems,
+                           const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames, bool complete,
+                           bool continues);
 
+    // The latest list that continues the shown one while a history streams in, not yet shown.
+    struct StreamingList
+    {
+        QList<CommitPointer> commits;
+        QList<TSLGitCommitListContextItem> contextItems;
+        QHash<QString, qint64> commitSides;
+        QStringList comparisonRefNames;
+    };
+    std::optional<StreamingList> m_heldStreamingList;
+    QTimer *m_streamingRefreshTimer = nullptr;
     SelectionHandler m_selectionHandler;
     TSLGitCommitListViewController *m_commitListViewController = nullptr;
     QWidget *m_summaryHeaderView = nullptr;

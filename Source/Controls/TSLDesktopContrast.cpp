@@ -1,24 +1,11 @@
 #include "TSLDesktopContrast.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
+#include "TSLPortalSetting.h"
+
 #include <QProcess>
 
-static const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-static const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-static const QString PortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
 static const QString ContrastSchema = QStringLiteral("org.gnome.desktop.a11y.interface");
 static const QString ContrastKey = QStringLiteral("high-contrast");
-
-// The portal wraps a setting's value in a variant, some versions twice.
-static QVariant unwrappedPortalValue(QVariant value)
-{
-    while (value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
-}
 
 TSLDesktopContrast &TSLDesktopContrast::shared()
 {
@@ -28,9 +15,18 @@ TSLDesktopContrast &TSLDesktopContrast::shared()
 
 TSLDesktopContrast::TSLDesktopContrast()
 {
-    QDBusConnection::sessionBus().connect(PortalService, PortalPath, PortalSettings, QStringLiteral("SettingChanged"), this,
-                                          SLOT(portalSettingDidChange(QDBusMessage)));
-    readThroughPortal();
+    auto *portalSetting = new TSLPortalSetting(ContrastSchema, ContrastKey, this);
+    connect(portalSetting, &TSLPortalSetting::valueChanged, this, [this](const QVariant &value) {
+        if (value.typeId() == QMetaType::Bool)
+            setDesktopValue(value.toBool());
+    });
+    connect(portalSetting, &TSLPortalSetting::readFailed, this, [this] {
+        m_portalFailed = true;
+        if (m_readingWithoutPortalAllowed)
+            readThroughGSettings();
+    });
+    portalSetting->follow();
+    portalSetting->read();
 }
 
 void TSLDesktopContrast::setOverride(std::optional<bool> on)
@@ -41,28 +37,21 @@ void TSLDesktopContrast::setOverride(std::optional<bool> on)
         emit changed(isOn());
 }
 
+void TSLDesktopContrast::allowReadingWithoutPortal()
+{
+    if (m_readingWithoutPortalAllowed)
+        return;
+    m_readingWithoutPortalAllowed = true;
+    if (m_portalFailed)
+        readThroughGSettings();
+}
+
 void TSLDesktopContrast::setDesktopValue(bool on)
 {
     const bool wasOn = isOn();
     m_desktopValue = on;
     if (isOn() != wasOn)
         emit changed(isOn());
-}
-
-void TSLDesktopContrast::readThroughPortal()
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, PortalSettings, QStringLiteral("Read"));
-    call << ContrastSchema << ContrastKey;
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        const QDBusMessage reply = finished->reply();
-        const QVariant value = reply.arguments().isEmpty() ? QVariant() : unwrappedPortalValue(reply.arguments().first());
-        if (reply.type() == QDBusMessage::ReplyMessage && value.typeId() == QMetaType::Bool)
-            setDesktopValue(value.toBool());
-        else
-            readThroughGSettings();
-    });
 }
 
 void TSLDesktopContrast::readThroughGSettings()
@@ -77,14 +66,4 @@ void TSLDesktopContrast::readThroughGSettings()
     connect(gsettings, &QProcess::errorOccurred, gsettings, &QObject::deleteLater);
     gsettings->setStandardInputFile(QProcess::nullDevice());
     gsettings->start(QStringLiteral("gsettings"), {QStringLiteral("get"), ContrastSchema, ContrastKey});
-}
-
-void TSLDesktopContrast::portalSettingDidChange(const QDBusMessage &message)
-{
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 3 || arguments.at(0).toString() != ContrastSchema || arguments.at(1).toString() != ContrastKey)
-        return;
-    const QVariant value = unwrappedPortalValue(arguments.at(2));
-    if (value.typeId() == QMetaType::Bool)
-        setDesktopValue(value.toBool());
 }

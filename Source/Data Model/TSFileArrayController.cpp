@@ -22,7 +22,7 @@ TSUndoManager *TSFileArrayController::currentUndoManager()
 {
     if (!hasAAndBSelection())
         return nullptr;
-    const TSUndoManagerKey key = TSUndoManagerKey::keyWithFiles({m_selectionA, m_selectionB});
+    const TSUndoManagerKey key = TSUndoManagerKey::keyWithFiles({m_selection[VLSideA], m_selection[VLSideB]});
     TSUndoManager *&manager = m_undoManagers[key];
     if (!manager)
         manager = new TSUndoManager();
@@ -112,18 +112,20 @@ void TSFileArrayController::removeDifferencesWhere(const std::function<bool(cons
 
 // Selection
 
-void TSFileArrayController::setSelectionA(std::shared_ptr<TSFile> file)
+void TSFileArrayController::setSelection(VLSide side, std::shared_ptr<TSFile> file)
 {
-    if (m_selectionA && m_selectionA != file)
-        m_selectionA->lightenCache();
-    m_selectionA = std::move(file);
+    std::shared_ptr<TSFile> &selection = m_selection[side];
+    if (selection && selection != file)
+        selection->lightenCache();
+    selection = std::move(file);
 }
 
-void TSFileArrayController::setSelectionB(std::shared_ptr<TSFile> file)
+void TSFileArrayController::emitSelectionChanged(VLSide side)
 {
-    if (m_selectionB && m_selectionB != file)
-        m_selectionB->lightenCache();
-    m_selectionB = std::move(file);
+    if (side == VLSideA)
+        emit selectionAChanged();
+    else
+        emit selectionBChanged();
 }
 
 void TSFileArrayController::applyPair(std::shared_ptr<TSFile> a, std::shared_ptr<TSFile> b, bool samePair, bool force)
@@ -143,7 +145,7 @@ void TSFileArrayController::applyPair(std::shared_ptr<TSFile> a, std::shared_ptr
 void TSFileArrayController::compoundSetSelection(std::shared_ptr<TSFile> a, std::shared_ptr<TSFile> b,
                                                  bool promptToSaveChanges, bool forceDifferenceNotifications)
 {
-    const bool samePair = a == m_selectionA && b == m_selectionB;
+    const bool samePair = a == m_selection[VLSideA] && b == m_selection[VLSideB];
     if (!promptToSaveChanges || !hasAAndBSelection() || samePair) {
         applyPair(a, b, samePair, forceDifferenceNotifications);
         return;
@@ -161,34 +163,15 @@ void TSFileArrayController::compoundSetSelection(std::shared_ptr<TSFile> a, std:
     });
 }
 
-void TSFileArrayController::singularSetSelectionA(std::shared_ptr<TSFile> file)
+void TSFileArrayController::singularSetSelection(VLSide side, std::shared_ptr<TSFile> file)
 {
-    auto apply = [this, file] {
-        setSelectionA(file);
-        emit selectionAChanged();
+    auto apply = [this, side, file] {
+        setSelection(side, file);
+        emitSelectionChanged(side);
         invalidateUndoStack();
         emit differenceChanged();
     };
-    if (!m_selectionA || m_selectionA == file) {
-        apply();
-        return;
-    }
-    QPointer<TSFileArrayController> self(this);
-    promptToSaveChangesIfNeeded([self, apply](bool proceed) {
-        if (self && proceed)
-            apply();
-    });
-}
-
-void TSFileArrayController::singularSetSelectionB(std::shared_ptr<TSFile> file)
-{
-    auto apply = [this, file] {
-        setSelectionB(file);
-        emit selectionBChanged();
-        invalidateUndoStack();
-        emit differenceChanged();
-    };
-    if (!m_selectionB || m_selectionB == file) {
+    if (!m_selection[side] || m_selection[side] == file) {
         apply();
         return;
     }
@@ -219,10 +202,10 @@ void TSFileArrayController::resetABSelection()
     }
     const auto first = m_content.at(0);
     const auto second = m_content.at(1);
-    if (!m_selectionA)
-        singularSetSelectionA(first == m_selectionB ? second : first);
-    if (!m_selectionB)
-        singularSetSelectionB(second == m_selectionA ? first : second);
+    if (!m_selection[VLSideA])
+        singularSetSelectionA(first == m_selection[VLSideB] ? second : first);
+    if (!m_selection[VLSideB])
+        singularSetSelectionB(second == m_selection[VLSideA] ? first : second);
 }
 
 void TSFileArrayController::swapAB()
@@ -230,7 +213,7 @@ void TSFileArrayController::swapAB()
     if (!canSwapAB())
         return;
     m_swapping = true;
-    compoundSetSelection(m_selectionB, m_selectionA);
+    compoundSetSelection(m_selection[VLSideB], m_selection[VLSideA]);
 }
 
 qsizetype TSFileArrayController::indexOf(const std::shared_ptr<TSFile> &file) const
@@ -249,58 +232,28 @@ qsizetype TSFileArrayController::nearestIndex(qsizetype start, int step, qsizety
     return -1;
 }
 
-bool TSFileArrayController::canSetNextA() const
+// The side that is not side, of A and B.
+static VLSide otherSide(VLSide side)
 {
-    return nearestIndex(indexOf(m_selectionA), 1, indexOf(m_selectionB)) >= 0;
+    return side == VLSideA ? VLSideB : VLSideA;
 }
 
-bool TSFileArrayController::canSetPreviousA() const
+bool TSFileArrayController::canStepSelection(VLSide side, int direction) const
 {
-    return nearestIndex(indexOf(m_selectionA), -1, indexOf(m_selectionB)) >= 0;
+    return nearestIndex(indexOf(m_selection[side]), direction, indexOf(m_selection[otherSide(side)])) >= 0;
 }
 
-bool TSFileArrayController::canSetNextB() const
+void TSFileArrayController::stepSelection(VLSide side, int direction)
 {
-    return nearestIndex(indexOf(m_selectionB), 1, indexOf(m_selectionA)) >= 0;
-}
-
-bool TSFileArrayController::canSetPreviousB() const
-{
-    return nearestIndex(indexOf(m_selectionB), -1, indexOf(m_selectionA)) >= 0;
-}
-
-void TSFileArrayController::setNextA()
-{
-    const qsizetype index = nearestIndex(indexOf(m_selectionA), 1, indexOf(m_selectionB));
+    const qsizetype index = nearestIndex(indexOf(m_selection[side]), direction, indexOf(m_selection[otherSide(side)]));
     if (index >= 0)
-        singularSetSelectionA(m_content.at(index));
-}
-
-void TSFileArrayController::setPreviousA()
-{
-    const qsizetype index = nearestIndex(indexOf(m_selectionA), -1, indexOf(m_selectionB));
-    if (index >= 0)
-        singularSetSelectionA(m_content.at(index));
-}
-
-void TSFileArrayController::setNextB()
-{
-    const qsizetype index = nearestIndex(indexOf(m_selectionB), 1, indexOf(m_selectionA));
-    if (index >= 0)
-        singularSetSelectionB(m_content.at(index));
-}
-
-void TSFileArrayController::setPreviousB()
-{
-    const qsizetype index = nearestIndex(indexOf(m_selectionB), -1, indexOf(m_selectionA));
-    if (index >= 0)
-        singularSetSelectionB(m_content.at(index));
+        singularSetSelection(side, m_content.at(index));
 }
 
 void TSFileArrayController::setNextAB()
 {
-    const qsizetype indexA = indexOf(m_selectionA);
-    const qsizetype indexB = indexOf(m_selectionB);
+    const qsizetype indexA = indexOf(m_selection[VLSideA]);
+    const qsizetype indexB = indexOf(m_selection[VLSideB]);
     if (!canSetNextAB() || indexA < 0 || indexB < 0)
         return;
     const qsizetype last = m_content.size() - 1;
@@ -312,8 +265,8 @@ void TSFileArrayController::setNextAB()
 
 void TSFileArrayController::setPreviousAB()
 {
-    const qsizetype indexA = indexOf(m_selectionA);
-    const qsizetype indexB = indexOf(m_selectionB);
+    const qsizetype indexA = indexOf(m_selection[VLSideA]);
+    const qsizetype indexB = indexOf(m_selection[VLSideB]);
     if (!canSetPreviousAB() || indexA < 0 || indexB < 0)
         return;
     const qsizetype earlier = std::max<qsizetype>(std::min(indexA, indexB) - 1, 0);
@@ -325,19 +278,19 @@ void TSFileArrayController::setPreviousAB()
 TSFileArrayController::FileList TSFileArrayController::selectedFiles() const
 {
     FileList files;
-    if (m_selectionA)
-        files.append(m_selectionA);
-    if (m_selectionB)
-        files.append(m_selectionB);
+    if (m_selection[VLSideA])
+        files.append(m_selection[VLSideA]);
+    if (m_selection[VLSideB])
+        files.append(m_selection[VLSideB]);
     return files;
 }
 
 std::shared_ptr<TSFile> TSFileArrayController::fileInSelectionSpot(TSSelectionSpot spot) const
 {
     if (spot == SpotA)
-        return m_selectionA;
+        return m_selection[VLSideA];
     if (spot == SpotB)
-        return m_selectionB;
+        return m_selection[VLSideB];
     if (spot == FirstFreeSpot)
         return selectedFiles().value(0);
     return nullptr;
@@ -365,7 +318,7 @@ void TSFileArrayController::promptToSaveChangesIfNeeded(Completion completion)
 void TSFileArrayController::promptToSaveChangesAndThenRemoveObject(const std::shared_ptr<TSFile> &file,
                                                                    Completion completion)
 {
-    if (file && (file == m_selectionA || file == m_selectionB)) {
+    if (file && (file == m_selection[VLSideA] || file == m_selection[VLSideB])) {
         promptToSaveChangesIfNeeded(std::move(completion));
         return;
     }

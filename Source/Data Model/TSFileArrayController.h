@@ -2,12 +2,14 @@
 
 #include "TSFileArrayControllerDocument.h"
 #include "TSUndoManagerKey.h"
+#include "VLSide.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -81,40 +83,48 @@ public:
     // Those that compare the file (as A or B); empty when none.
     QList<std::shared_ptr<TSDifference>> findDifferencesForFile(const TSFile *file) const;
 
-    const std::shared_ptr<TSFile> &selectionA() const { return m_selectionA; }
-    const std::shared_ptr<TSFile> &selectionB() const { return m_selectionB; }
+    // side is VLSideA or VLSideB.
+    const std::shared_ptr<TSFile> &selection(VLSide side) const { return m_selection[side]; }
+    const std::shared_ptr<TSFile> &selectionA() const { return selection(VLSideA); }
+    const std::shared_ptr<TSFile> &selectionB() const { return selection(VLSideB); }
     // Only store (no notice, no prompt); a file that leaves the pair is told to lighten its cache.
-    void setSelectionA(std::shared_ptr<TSFile> file);
-    void setSelectionB(std::shared_ptr<TSFile> file);
+    void setSelection(VLSide side, std::shared_ptr<TSFile> file);
+    void setSelectionA(std::shared_ptr<TSFile> file) { setSelection(VLSideA, std::move(file)); }
+    void setSelectionB(std::shared_ptr<TSFile> file) { setSelection(VLSideB, std::move(file)); }
     // Changes the pair, asking to save first when a different pair replaces a full one.
     // The files are taken by value: callers pass the current sides themselves (a swap).
     void compoundSetSelection(std::shared_ptr<TSFile> a, std::shared_ptr<TSFile> b, bool promptToSaveChanges = true,
                               bool forceDifferenceNotifications = false);
     // Changes one side, asking to save first when it replaces another file.
-    void singularSetSelectionA(std::shared_ptr<TSFile> file);
-    void singularSetSelectionB(std::shared_ptr<TSFile> file);
+    void singularSetSelection(VLSide side, std::shared_ptr<TSFile> file);
+    void singularSetSelectionA(std::shared_ptr<TSFile> file) { singularSetSelection(VLSideA, std::move(file)); }
+    void singularSetSelectionB(std::shared_ptr<TSFile> file) { singularSetSelection(VLSideB, std::move(file)); }
 
     void resetABSelection();
     void swapAB();
-    bool canSwapAB() const { return m_selectionA || m_selectionB; }
-    void setNextA();
-    void setPreviousA();
-    void setNextB();
-    void setPreviousB();
+    bool canSwapAB() const { return selectionA() || selectionB(); }
+    // Moves one side to the nearest listed file in the direction (1 next, -1
+    // previous) that the other side does not show.
+    void stepSelection(VLSide side, int direction);
+    bool canStepSelection(VLSide side, int direction) const;
+    void setNextA() { stepSelection(VLSideA, 1); }
+    void setPreviousA() { stepSelection(VLSideA, -1); }
+    void setNextB() { stepSelection(VLSideB, 1); }
+    void setPreviousB() { stepSelection(VLSideB, -1); }
     void setNextAB();
     void setPreviousAB();
-    bool canSetNextA() const;
-    bool canSetPreviousA() const;
-    bool canSetNextB() const;
-    bool canSetPreviousB() const;
+    bool canSetNextA() const { return canStepSelection(VLSideA, 1); }
+    bool canSetPreviousA() const { return canStepSelection(VLSideA, -1); }
+    bool canSetNextB() const { return canStepSelection(VLSideB, 1); }
+    bool canSetPreviousB() const { return canStepSelection(VLSideB, -1); }
     bool canSetNextAB() const { return canSetNextA() || canSetNextB(); }
     bool canSetPreviousAB() const { return canSetPreviousA() || canSetPreviousB(); }
 
     // [A, B], [A], [B] or empty.
     FileList selectedFiles() const;
     std::shared_ptr<TSFile> fileInSelectionSpot(TSSelectionSpot spot) const;
-    bool hasNoSelection() const { return !m_selectionA && !m_selectionB; }
-    bool hasAAndBSelection() const { return m_selectionA && m_selectionB; }
+    bool hasNoSelection() const { return !selectionA() && !selectionB(); }
+    bool hasAAndBSelection() const { return selectionA() && selectionB(); }
 
     // The undo history of the compared pair, made on first use and kept per
     // pair (a swapped pair keeps its history); null unless A and B are set.
@@ -176,6 +186,7 @@ signals:
     void arrangedObjectsChanged();
 
 private:
+    void emitSelectionChanged(VLSide side);
     qsizetype indexOf(const std::shared_ptr<TSFile> &file) const;
     // The nearest index from start in direction step that is not skipped; -1 when none.
     qsizetype nearestIndex(qsizetype start, int step, qsizetype skipped) const;
@@ -186,8 +197,8 @@ private:
 
     TSFileArrayControllerDocument *m_document = nullptr;
     FileList m_content;
-    std::shared_ptr<TSFile> m_selectionA;
-    std::shared_ptr<TSFile> m_selectionB;
+    // A's and B's files, indexed by VLSideA and VLSideB.
+    std::array<std::shared_ptr<TSFile>, 2> m_selection;
     QList<std::shared_ptr<TSDifference>> m_differences;
     std::unique_ptr<TSLGitMergeInformation> m_mergeInformation;
     // One empty base file per pair of a merge without base, so lookups find their difference again.

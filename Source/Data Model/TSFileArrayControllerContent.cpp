@@ -144,9 +144,9 @@ void TSFileArrayController::assignFile(const std::shared_ptr<TSFile> &file, TSSe
     } else if (spot == SpotB) {
         singularSetSelectionB(file);
     } else if (spot == FirstFreeSpot) {
-        if (!m_selectionA)
+        if (!m_selection[VLSideA])
             singularSetSelectionA(file);
-        else if (!m_selectionB)
+        else if (!m_selection[VLSideB])
             singularSetSelectionB(file);
     }
 }
@@ -167,14 +167,14 @@ void TSFileArrayController::removeObject(const std::shared_ptr<TSFile> &file)
     file->setDocument(nullptr);
     // A side that cannot move on is cleared: left on the removed file it
     // would name a file that is no longer in the list.
-    if (file == m_selectionA) {
+    if (file == m_selection[VLSideA]) {
         if (canSetNextA())
             setNextA();
         else if (canSetPreviousA())
             setPreviousA();
         else
             singularSetSelectionA(nullptr);
-    } else if (file == m_selectionB) {
+    } else if (file == m_selection[VLSideB]) {
         if (canSetNextB())
             setNextB();
         else if (canSetPreviousB())
@@ -190,9 +190,9 @@ void TSFileArrayController::removeObjects(const FileList &files)
 {
     for (const auto &file : files) {
         removeDifferencesWhere([&](const TSDifference &difference) { return difference.containsComparisonFile(file.get()); });
-        if (file == m_selectionA)
+        if (file == m_selection[VLSideA])
             singularSetSelectionA(nullptr);
-        else if (file == m_selectionB)
+        else if (file == m_selection[VLSideB])
             singularSetSelectionB(nullptr);
     }
     for (const auto &file : files)
@@ -220,8 +220,8 @@ std::shared_ptr<TSFile> TSFileArrayController::emptyBaseFileForPair(const TSFile
 
 std::shared_ptr<TSDifference> TSFileArrayController::difference()
 {
-    const auto a = m_selectionA;
-    const auto b = m_selectionB;
+    const auto a = m_selection[VLSideA];
+    const auto b = m_selection[VLSideB];
     if (!a || a->isDeleted() || !b || b->isDeleted())
         return nullptr;
     std::shared_ptr<TSFile> merged;
@@ -293,7 +293,7 @@ void TSFileArrayController::reloadFile(const std::shared_ptr<TSFile> &file)
 void TSFileArrayController::reloadCurrentABComparison()
 {
     const auto current = difference();
-    for (const auto &file : {m_selectionA, m_selectionB}) {
+    for (const auto &file : {m_selection[VLSideA], m_selection[VLSideB]}) {
         if (!file)
             continue;
         file->setShouldIgnoreFutureChanges(false);
@@ -301,7 +301,7 @@ void TSFileArrayController::reloadCurrentABComparison()
     }
     if (current)
         current->flushCache();
-    compoundSetSelection(m_selectionA, m_selectionB, true, true);
+    compoundSetSelection(m_selection[VLSideA], m_selection[VLSideB], true, true);
 }
 
 void TSFileArrayController::reloadCurrent3UpMerge()

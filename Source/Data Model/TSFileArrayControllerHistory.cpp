@@ -25,7 +25,7 @@ void TSFileArrayController::addDefaultHistoryObjectForFile(const std::shared_ptr
                 return;
             version->setRepresentsDefaultHistoryCommit(true);
             // The version from Git goes on A's side and the file on disk on B's.
-            if (weakSelf->m_selectionA == file) {
+            if (weakSelf->m_selection[VLSideA] == file) {
                 weakSelf->m_document->addTSResource(version, SpotB);
                 weakSelf->swapAB();
             } else {

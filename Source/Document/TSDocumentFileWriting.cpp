@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -209,13 +210,21 @@ int copyContents(int from, int to)
     }
 }
 
-// A new file beside the target, hidden, that nothing else has opened.
-Descriptor createBeside(const QString &target, const QString &suffix, mode_t mode, QByteArray *path)
+// The folder of a native path, for opening: "." for a bare name.
+QByteArray folderOf(const QByteArray &path)
 {
-    const QFileInfo info(target);
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// A new file beside the target, hidden, that nothing else has opened. Paths
+// are bytes: the name need not be UTF-8.
+Descriptor createBeside(const QByteArray &target, const QByteArray &suffix, mode_t mode, QByteArray *path)
+{
+    const qsizetype slash = target.lastIndexOf('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *path = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-                                  + QString::number(QRandomGenerator::system()->generate64(), 36) + suffix);
+        *path = target.left(slash + 1) + '.' + target.mid(slash + 1) + '.'
+            + QByteArray::number(QRandomGenerator::system()->generate64(), 36) + suffix;
         Descriptor created(::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (created.isValid() || errno != EEXIST)
             return created;
@@ -255,8 +264,7 @@ bool takeIdentity(int descriptor, const QByteArray &original, const struct stat 
 
 void syncFolderOf(const QByteArray &path)
 {
-    const Descriptor folder(::open(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.isValid())
         ::fsync(folder.get());
 }
@@ -264,12 +272,11 @@ void syncFolderOf(const QByteArray &path)
 // The written copy takes the file's place, with its identity; the file stays
 // as it was until the rename. Empty once done; the cause otherwise, or
 // nothing when the identity cannot be kept this way.
-std::optional<int> replaceByRename(const QString &target, const struct stat *original,
+std::optional<int> replaceByRename(const QByteArray &targetPath, const struct stat *original,
                                    const std::function<bool(QIODevice &)> &write)
 {
-    const QByteArray targetPath = QFile::encodeName(target);
     QByteArray copyPath;
-    Descriptor copy = createBeside(target, QString(), original ? 0600 : 0666, &copyPath);
+    Descriptor copy = createBeside(targetPath, QByteArray(), original ? 0600 : 0666, &copyPath);
     if (!copy.isValid())
         return errno;
     const auto discard = [&](std::optional<int> result) {
@@ -291,15 +298,14 @@ std::optional<int> replaceByRename(const QString &target, const struct stat *ori
 
 // The file itself is rewritten, after a backup beside it that puts the old
 // bytes back when the write fails and goes once the write is complete.
-int rewriteInPlace(const QString &target, const std::function<bool(QIODevice &)> &write, QString *keptBackup)
+int rewriteInPlace(const QByteArray &targetPath, const std::function<bool(QIODevice &)> &write, QString *keptBackup)
 {
-    const QByteArray targetPath = QFile::encodeName(target);
     const Descriptor original(::open(targetPath.constData(), O_RDONLY | O_CLOEXEC));
     Descriptor file(::open(targetPath.constData(), O_WRONLY | O_CLOEXEC));
     if (!original.isValid() || !file.isValid())
         return errno;
     QByteArray backupPath;
-    Descriptor backup = createBeside(target, QStringLiteral(".backup"), 0600, &backupPath);
+    Descriptor backup = createBeside(targetPath, QByteArrayLiteral(".backup"), 0600, &backupPath);
     if (!backup.isValid())
         return errno;
     if (const int failure = copyContents(original.get(), backup.get()); failure != 0) {
@@ -315,7 +321,7 @@ int rewriteInPlace(const QString &target, const std::function<bool(QIODevice &)>
         const Descriptor reopened(file.isValid() ? -1 : ::open(targetPath.constData(), O_WRONLY | O_CLOEXEC));
         const int into = file.isValid() ? file.get() : reopened.get();
         if (!restoring.isValid() || into < 0 || copyContents(restoring.get(), into) != 0) {
-            *keptBackup = QFile::decodeName(backupPath);
+            *keptBackup = TSCLIFileName::fromNative(backupPath);
             return failure;
         }
     }
@@ -329,16 +335,26 @@ int rewriteInPlace(const QString &target, const std::function<bool(QIODevice &)>
 bool TSWriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, PLError *error)
 {
     // A link is followed: the file it names is the one saved. The link that
-    // stands for a name Qt cannot reach is written through, in place.
+    // stands for a name Qt cannot reach is resolved to that name's bytes, so
+    // that the new copy or the backup lies beside the file, not in the
+    // private folder of links; a link that leads nowhere is written through,
+    // which fails with the cause.
     const QFileInfo existing(path);
-    const bool throughAlias = TSCLIFileName::isAlias(existing.filePath());
-    const QString target = existing.exists() && !throughAlias ? existing.canonicalFilePath() : path;
+    bool throughLink = TSCLIFileName::isAlias(existing.filePath());
+    QByteArray target = QFile::encodeName(existing.exists() && !throughLink ? existing.canonicalFilePath() : path);
+    if (throughLink) {
+        if (char *resolved = ::realpath(target.constData(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+            throughLink = false;
+        }
+    }
     struct stat status {};
-    const bool replacing = ::stat(QFile::encodeName(target).constData(), &status) == 0;
+    const bool replacing = ::stat(target.constData(), &status) == 0;
     QString keptBackup;
     std::optional<int> failure;
     // A second name of the file would keep the old bytes after a rename.
-    if (!throughAlias && (!replacing || status.st_nlink == 1))
+    if (!throughLink && (!replacing || status.st_nlink == 1))
         failure = replaceByRename(target, replacing ? &status : nullptr, write);
     if (!failure)
         failure = rewriteInPlace(target, write, &keptBackup);

@@ -18,6 +18,8 @@ struct TSLGitCommitListContextItem
     QString title;
     QString subtitle;
     QString filterText;
+
+    friend bool operator==(const TSLGitCommitListContextItem &, const TSLGitCommitListContextItem &) = default;
 };
 
 // One row of a commit list: a date header, a context row or a commit with

@@ -148,6 +148,7 @@ void TSLGitCommitListViewController::setCommits(const QList<CommitPointer> &comm
     m_commits = commits;
     m_commitArray = std::make_shared<const TSLCommitGraphLayout::CommitList>(commits);
     if (!continued) {
+        m_refNameTipsAsked.clear();
         m_refNamesByCommitHash.clear();
         m_nameTable = std::make_shared<const TSLCommitGraphLayout::NameTable>();
     }
@@ -157,6 +158,9 @@ void TSLGitCommitListViewController::setCommits(const QList<CommitPointer> &comm
 
 void TSLGitCommitListViewController::setContextItems(const QList<TSLGitCommitListContextItem> &items)
 {
+    // Said again with every batch of a history streaming in: the same rows rebuild nothing.
+    if (items == m_contextItems)
+        return;
     m_contextItems = items;
     applyFilter();
 }
@@ -400,11 +404,16 @@ void TSLGitCommitListViewController::scheduleRefNameLookupForCommits()
 {
     if (m_commits.isEmpty())
         return;
+    const QStringList tips = tipHashesForCommits(m_commits);
+    // A history streaming in mostly adds older commits below the same tips: their names are
+    // asked already (or known), and asking again would rebuild the list once more for nothing.
+    if (tips == m_refNameTipsAsked)
+        return;
+    m_refNameTipsAsked = tips;
     const quint64 generation = ++m_refNameLookupGeneration;
     const std::shared_ptr<TSLGitRepository> repository = m_commits.first()->repository();
     if (!repository)
         return;
-    const QStringList tips = tipHashesForCommits(m_commits);
     QPointer<TSLGitCommitListViewController> guard(this);
     // One request for all tips, on the repository's own worker.
     repository->workingQueue().addOperationWithBlock([guard, repository, tips, generation] {

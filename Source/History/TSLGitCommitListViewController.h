@@ -114,6 +114,8 @@ private:
     QHash<QString, QString> m_refNamesByCommitHash;
     std::shared_ptr<const TSLCommitGraphLayout::NameTable> m_nameTable;
     quint64 m_refNameLookupGeneration = 0;
+    // The tips of the latest name request.
+    QStringList m_refNameTipsAsked;
     int m_rebuildCount = 0;
 
     QPointer<QWidget> m_view;

@@ -8,6 +8,7 @@
 #include "TSTextFileReader.h"
 #include "TSTextImporter.h"
 #include "VLStringLineRanges.h"
+#include "VLUTF8ChunkDecoding.h"
 
 #include <QFile>
 #include <QLocale>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -224,6 +227,29 @@ TEST(TSTextImporterTest, AFileBeyondTheSizeLimitIsRefusedUnread)
     const TSTextFileReading reading = TSTextFileReader::readFileAtPath(path);
     EXPECT_FALSE(reading.hasString());
     EXPECT_EQ(reading.error.code(), TSTextFileReader::FileReadTooLargeErrorCode);
+}
+
+// A read stopped meanwhile (its comparison closed) tries no other encoding
+// on what it read, neither for a file decoded on several threads nor for a
+// small one: the reading holds nothing, and no error.
+TEST(TSTextImporterTest, AStoppedReadHoldsNothingAndTriesNoOtherWay)
+{
+    QTemporaryDir folder;
+    for (const qint64 size : {qint64(1000), 3 * VLUTF8FileChunkByteCount}) {
+        SCOPED_TRACE(size);
+        const QString path = folder.filePath(QStringLiteral("text-%1.txt").arg(size));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(size, 'a')), size);
+        file.close();
+        std::atomic<int> asked = 0;
+        const TSTextFileReading reading = TSTextFileReader::readFileAtPath(path, [&asked] { return ++asked > 0; });
+        EXPECT_GT(asked, 0);
+        EXPECT_FALSE(reading.hasString());
+        EXPECT_TRUE(reading.data.isEmpty());
+        EXPECT_TRUE(reading.error.isNull());
+        EXPECT_TRUE(TSTextFileReader::readFileAtPath(path, [] { return false; }).hasString());
+    }
 }
 
 TEST(TSTextImporterTest, ACancelledImportFailsWithTheUserCancelledError)

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +53,27 @@ TEST(VLHugePageAllocator, MappingsOfAnySizeAreWholeAlignedPages)
         const std::size_t whole = (bytes + VLHugePageSize - 1) / VLHugePageSize * VLHugePageSize;
         EXPECT_EQ(mapped[0], 0);
         EXPECT_EQ(mapped[whole - 1], 0);
+        VLUnmapHugePages(mapped, bytes);
+    }
+}
+
+// Filled in: every small page is in memory before the first write (mincore
+// tells), so that placing objects in it takes no page fault; all zero, and
+// aligned like the huge-page mappings, which the same call gives back.
+TEST(VLHugePageAllocator, MappingsFilledInAreInMemoryZeroAndAlignedBeforeTheFirstWrite)
+{
+    for (const std::size_t bytes : {std::size_t(1), VLHugePageSize, VLHugePageSize + 1}) {
+        SCOPED_TRACE(bytes);
+        auto *mapped = static_cast<unsigned char *>(VLMapAlignedPagesFilledIn(bytes));
+        ASSERT_NE(mapped, nullptr);
+        EXPECT_TRUE(startsOnAHugePage(mapped));
+        const std::size_t whole = (bytes + VLHugePageSize - 1) / VLHugePageSize * VLHugePageSize;
+        const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> resident(whole / pageSize);
+        ASSERT_EQ(::mincore(mapped, whole, resident.data()), 0);
+        EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; }),
+                  std::ptrdiff_t(resident.size()));
+        EXPECT_EQ(std::count(mapped, mapped + whole, 0), std::ptrdiff_t(whole));
         VLUnmapHugePages(mapped, bytes);
     }
 }

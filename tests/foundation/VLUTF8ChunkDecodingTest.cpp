@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -54,6 +55,32 @@ TEST(VLUTF8ChunkDecoding, DecodesAsOneDecoderWouldAndFailsOnBadOrMissingBytes)
     EXPECT_FALSE(decodedInParallel(damaged, damaged.size()));
     // A file that ends before the size it was taken at (cut short meanwhile).
     EXPECT_FALSE(decodedInParallel(bytes, bytes.size() + 10));
+}
+
+// A read told to stop (its window closed) ends without reading on: after
+// the first answer of "stop" no thread decodes another block, so nearly all
+// of the text is never written; a read never told so decodes it all.
+TEST(VLUTF8ChunkDecoding, AReadToldToStopEndsWithoutReadingOn)
+{
+    const QByteArray bytes = QByteArray(16 * VLUTF8FileChunkByteCount, 'a');
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open() && file.write(bytes) == bytes.size() && file.flush());
+    std::atomic<int> asked = 0;
+    std::atomic<bool> stop = false;
+    QString text(bytes.size(), QChar(0xFFFF));
+    const std::optional<qint64> stopped = VLDecodeUTF8FileInParallel(file.handle(), bytes.size(), text.data(), [&] {
+        // The first few blocks are read; then the window closes.
+        if (++asked == 8)
+            stop = true;
+        return stop.load();
+    });
+    EXPECT_FALSE(stopped);
+    EXPECT_GT(text.count(QChar(0xFFFF)), bytes.size() * 3 / 4) << "decoded on after it was told to stop";
+
+    const std::optional<qint64> whole = VLDecodeUTF8FileInParallel(file.handle(), bytes.size(), text.data(), [] { return false; });
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*whole, bytes.size());
+    EXPECT_EQ(text.count(QChar(0xFFFF)), 0);
 }
 
 TEST(VLUTF8ChunkDecoding, UnfinishedSequenceAtTheEndOfABlock)

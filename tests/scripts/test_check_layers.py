@@ -38,7 +38,7 @@ class LayerCheckTest(unittest.TestCase):
 
     def check(self):
         lines = ["cmake_minimum_required(VERSION 3.25)", "project(Planted LANGUAGES CXX)",
-                 "add_library(Qt6::Widgets INTERFACE IMPORTED)"]
+                 "add_library(Qt6::Widgets INTERFACE IMPORTED)", "add_library(Qt6::WebEngineWidgets INTERFACE IMPORTED)"]
         for name, targets in self.links.items():
             lines.append(f"add_library({name} STATIC {name.lower()}/{name}.cpp)")
             if targets:
@@ -89,12 +89,14 @@ class LayerCheckTest(unittest.TestCase):
         self.assertIn("cycle: ", errors)
 
     def test_widgets_below_the_presentation_line_fail_directly_or_through_a_link(self):
-        self.links["Low"].append("Qt6::Widgets")
-        status, errors = self.check()
-        self.assertEqual(status, 1)
-        self.assertIn("Low reaches Qt6::Widgets below the presentation line", errors)
-        self.assertIn("Model reaches Qt6::Widgets below the presentation line", errors)
-        self.assertNotIn("Ui reaches", errors)
+        for module in ("Qt6::Widgets", "Qt6::WebEngineWidgets"):
+            with self.subTest(module=module):
+                self.links["Low"] = [module]
+                status, errors = self.check()
+                self.assertEqual(status, 1)
+                self.assertIn("Low reaches Qt Widgets below the presentation line", errors)
+                self.assertIn("Model reaches Qt Widgets below the presentation line", errors)
+                self.assertNotIn("Ui reaches", errors)
 
     def test_library_without_a_layer_fails(self):
         self.links["Extra"] = ["Low"]

@@ -1,5 +1,6 @@
 #include "VLLineFoldingTextAttachment.h"
 #include "VLTextAttributes.h"
+#include "VLStringLineRanges.h"
 #include "VLTextStorage.h"
 
 #include <QCursor>
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -58,6 +61,83 @@ TEST(VLTextStorage, CharacterEditRebuildsTheTableBeforeAnyoneHears)
     QObject::connect(&storage, &VLTextStorage::willProcessEditing, [&] { seen = storage.lineRanges(); });
     storage.replaceCharactersInRange({1, 1}, QStringLiteral("\r\n"));
     EXPECT_EQ(seen, (std::vector<VLRange>{{0, 3}, {3, 1}}));
+}
+
+// After each of thousands of edits (one range or several in one pass) of a
+// text of every terminator kind, the table the storage keeps by counting
+// only the lines about the edit is the table counting the whole text gives:
+// breaks made, parted and joined (a carriage return meeting a line feed)
+// at the edit's either end, lines emptied, the text emptied and refilled.
+TEST(VLTextStorage, EachEditKeepsTheTableAWholeCountGives)
+{
+    const std::array<QChar, 8> units {u'a', u'b', u' ', u'\n', u'\r', QChar(0x0085), QChar(0x2028), u'\n'};
+    std::mt19937 random(1139);
+    const auto pick = [&random](int bound) { return int(random() % unsigned(bound)); };
+    const auto randomText = [&](int maximum) {
+        QString text;
+        for (int length = pick(maximum + 1); length > 0; --length)
+            text += units[std::size_t(pick(int(units.size())))];
+        return text;
+    };
+    VLTextStorage storage(randomText(60));
+    for (int edit = 0; edit < 4000; ++edit) {
+        const QString before = storage.string();
+        const int parts = 1 + pick(3);
+        std::vector<std::pair<VLRange, QString>> replacements;
+        VLUInteger from = 0;
+        for (int part = 0; part < parts && from <= storage.length(); ++part) {
+            const VLUInteger location = from + VLUInteger(pick(int(storage.length() - from) + 1));
+            const VLUInteger length = VLUInteger(pick(int(std::min<VLUInteger>(storage.length() - location, 6)) + 1));
+            replacements.push_back({{location, length}, randomText(4)});
+            from = location + length + 1;
+        }
+        if (replacements.size() == 1)
+            storage.replaceCharactersInRange(replacements.front().first, replacements.front().second);
+        else
+            storage.replaceCharactersInRanges(replacements);
+        ASSERT_EQ(storage.lineRanges(), getLineRanges(storage.string()))
+            << "edit " << edit << " of " << qPrintable(before.toUtf8().toPercentEncoding()) << " into "
+            << qPrintable(storage.string().toUtf8().toPercentEncoding());
+        // Now and then the text goes, or grows long again.
+        if (edit % 500 == 499)
+            storage.replaceCharactersInRange({0, storage.length()}, edit % 1000 == 999 ? QString() : randomText(200));
+    }
+}
+
+// A pane given room (a copy of its text with room to grow, made elsewhere)
+// makes a single replacement in that copy where it lies: its text is then
+// the room's memory, while the string it shared before is left as it was.
+// Several replacements, or room of another length, change the text as without.
+TEST(VLTextStorage, AReplacementInRoomMadeForItChangesTheRoomWhereItLies)
+{
+    const QString shared = QStringLiteral("one\ntwo\nthree\n");
+    const struct {
+        const char *name;
+        std::vector<std::pair<VLRange, QString>> replacements;
+        qsizetype roomLength;
+        bool inRoom;
+        QString text;
+    } rows[] = {
+        {"one insertion", {{{4, 0}, QStringLiteral("1.5\n")}}, shared.size(), true, QStringLiteral("one\n1.5\ntwo\nthree\n")},
+        {"one deletion", {{{0, 4}, QString()}}, shared.size(), true, QStringLiteral("two\nthree\n")},
+        {"two replacements", {{{0, 3}, QStringLiteral("ONE")}, {{8, 5}, QStringLiteral("3")}}, shared.size(), false,
+         QStringLiteral("ONE\ntwo\n3\n")},
+        {"room of another text", {{{4, 0}, QStringLiteral("1.5\n")}}, shared.size() - 1, false,
+         QStringLiteral("one\n1.5\ntwo\nthree\n")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        VLTextStorage storage(shared);
+        QString room;
+        room.reserve(shared.size() + 16);
+        room.append(shared.constData(), row.roomLength);
+        const QChar *roomMemory = room.constData();
+        storage.replaceCharactersInRanges(row.replacements, std::move(room));
+        EXPECT_EQ(storage.string(), row.text);
+        EXPECT_EQ(storage.string().constData() == roomMemory, row.inRoom);
+        EXPECT_EQ(shared, QStringLiteral("one\ntwo\nthree\n"));
+        EXPECT_EQ(storage.lineRanges(), getLineRanges(row.text));
+    }
 }
 
 // Several replacements are one edit from the first to the last, heard

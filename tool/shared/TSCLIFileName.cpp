@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,16 @@ QString aliasForNativePath(const QByteArray &absolutePath)
 bool isAlias(const QString &path)
 {
     return path.startsWith(aliasFolderPath() + u'/');
+}
+
+QString readableTargetOfAlias(const QString &alias)
+{
+    char *resolved = ::realpath(QFile::encodeName(alias).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString readable = QString::fromUtf8(resolved);
+    std::free(resolved);
+    return readable;
 }
 
 } // namespace TSCLIFileName

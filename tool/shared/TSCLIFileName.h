@@ -27,5 +27,8 @@ bool isUTF8(QByteArrayView name);
 // not absolute.
 QString aliasForNativePath(const QByteArray &absolutePath);
 bool isAlias(const QString &path);
+// Where the alias leads, as shown (U+FFFD for each byte that is not UTF-8);
+// empty when it leads nowhere.
+QString readableTargetOfAlias(const QString &alias);
 
 } // namespace TSCLIFileName

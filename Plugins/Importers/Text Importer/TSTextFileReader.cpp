@@ -145,7 +145,8 @@ bool startsWithWideByteOrderMark(const QByteArray &bytes)
 // Decodes the open file's size bytes as UTF-8 into out, a block at a time,
 // dropping a byte order mark at the very start (and telling of it). False
 // when the bytes are not UTF-8 or cannot be read, with error set for the latter.
-bool decodeUTF8InBlocks(QFile &file, qint64 size, QChar *&out, bool &hadByteOrderMark, PLError &error)
+bool decodeUTF8InBlocks(QFile &file, qint64 size, QChar *&out, bool &hadByteOrderMark, PLError &error,
+                        const std::function<bool()> &stopped)
 {
     // Each block is decoded on its own, cut after its last whole sequence,
     // so that a sequence the file leaves unfinished is an error; a byte
@@ -157,6 +158,8 @@ bool decodeUTF8InBlocks(QFile &file, qint64 size, QChar *&out, bool &hadByteOrde
     qint64 remaining = size;
     bool first = true;
     for (;;) {
+        if (stopped && stopped())
+            return false;
         // Never more than the size the text was made for, should the file grow meanwhile.
         const qint64 read = remaining > 0 ? file.read(block.data() + carried, std::min(remaining, kDecodingBlockSize)) : 0;
         if (read < 0) {
@@ -187,7 +190,7 @@ bool decodeUTF8InBlocks(QFile &file, qint64 size, QChar *&out, bool &hadByteOrde
 // decoded on several threads, any other a block at a time. False, with
 // nothing set, when the file begins with a UTF-16 or UTF-32 byte order mark
 // or holds bytes that are not UTF-8.
-bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading)
+bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading, const std::function<bool()> &stopped = {})
 {
     const qint64 size = file.size();
     const QByteArray opening = file.peek(4);
@@ -201,10 +204,10 @@ bool readUTF8WhileDecoding(QFile &file, TSTextFileReading &reading)
     *end++ = u'\n';
     std::optional<qint64> decodedInParallel;
     if (size > VLUTF8FileChunkByteCount && !opening.startsWith(kUTF8ByteOrderMark))
-        decodedInParallel = VLDecodeUTF8FileInParallel(file.handle(), size, end);
+        decodedInParallel = VLDecodeUTF8FileInParallel(file.handle(), size, end, stopped);
     if (decodedInParallel)
         end += *decodedInParallel;
-    else if (!decodeUTF8InBlocks(file, size, end, reading.hasUTF8ByteOrderMark, reading.error))
+    else if (!decodeUTF8InBlocks(file, size, end, reading.hasUTF8ByteOrderMark, reading.error, stopped))
         return false;
     *end++ = u'\n';
     mutated.truncate(end - begin);
@@ -382,7 +385,7 @@ std::optional<TSTextFileReading> TSTextFileReader::readUTF8TextFileAtPath(const 
     return reading;
 }
 
-TSTextFileReading TSTextFileReader::readFileAtPath(const QString &path)
+TSTextFileReading TSTextFileReader::readFileAtPath(const QString &path, const std::function<bool()> &stopped)
 {
     if (std::optional<TSTextFileReading> readAhead = TSTextFileReadAhead::take(path))
         return std::move(*readAhead);
@@ -394,9 +397,9 @@ TSTextFileReading TSTextFileReader::readFileAtPath(const QString &path)
     const bool rich = conformsToAny(type, richDocumentTypes());
     const bool propertyList = conformsToAny(type, propertyListTypes()) && !rich;
     // Nearly every compared file: plain UTF-8 text.
-    if (!rich && !propertyList && readUTF8WhileDecoding(file, reading))
+    if (!rich && !propertyList && readUTF8WhileDecoding(file, reading, stopped))
         return reading;
-    if (!reading.error.isNull())
+    if (!reading.error.isNull() || (stopped && stopped()))
         return reading;
     std::optional<QByteArray> data = readData(file, reading.error);
     if (!data)

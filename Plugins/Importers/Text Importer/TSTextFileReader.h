@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Reads one file as text, the way the text importer needs it: property lists
@@ -47,7 +48,9 @@ public:
     static inline const QString UnsupportedDocumentMessage =
         QStringLiteral("The file “%1” couldn’t be opened because its document format can’t be read here.");
 
-    static TSTextFileReading readFileAtPath(const QString &path);
+    // Read until stopped answers true (asked from reading threads now and
+    // then): the reading then holds nothing, and no other way is tried.
+    static TSTextFileReading readFileAtPath(const QString &path, const std::function<bool()> &stopped = {});
 
     // Whether the file's name gives it a text type that readFileAtPath
     // reads as plain text (no rich document, no property list).

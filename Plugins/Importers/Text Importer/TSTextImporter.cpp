@@ -93,7 +93,10 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
 
     // Only local files are read: resources are files, and a URL handed in
     // from elsewhere must not make the importer fetch from the network.
-    const TSTextFileReading reading = url.isLocalFile() ? TSTextFileReader::readFileAtPath(url.toLocalFile()) : TSTextFileReading();
+    // A comparison closed while its file is read stops the read.
+    const TSTextFileReading reading = url.isLocalFile()
+        ? TSTextFileReader::readFileAtPath(url.toLocalFile(), [this] { return isCancelled(); })
+        : TSTextFileReading();
     if (cancelCheck())
         return;
     PLError error = reading.error;

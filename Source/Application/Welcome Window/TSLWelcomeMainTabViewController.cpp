@@ -1,5 +1,6 @@
 #include "TSLWelcomeMainTabViewController.h"
 
+#include "TSLAnalytics.h"
 #include "TSLWelcomeContext.h"
 #include "TSLWelcomeMainTabChildViewController.h"
 #include "TSLResettableViewController.h"
@@ -64,6 +65,7 @@ QKViewController *TSLWelcomeMainTabViewController::currentViewController() const
 void TSLWelcomeMainTabViewController::selectItemWithIdentifier(const QString &identifier, bool moveFirstResponder,
                                                                TSLWelcomeWindowContext *context)
 {
+    trackPageShown(identifier, context);
     QKViewController *page = pageWithIdentifier(identifier);
     if (!page)
         return;
@@ -85,8 +87,9 @@ void TSLWelcomeMainTabViewController::selectItemWithIdentifier(const QString &id
 }
 
 void TSLWelcomeMainTabViewController::resetItemWithIdentifier(const QString &identifier, bool moveFirstResponder,
-                                                              TSLWelcomeWindowContext *)
+                                                              TSLWelcomeWindowContext *context)
 {
+    trackPageShown(identifier, context);
     QKViewController *page = pageWithIdentifier(identifier);
     if (!page)
         return;
@@ -95,6 +98,13 @@ void TSLWelcomeMainTabViewController::resetItemWithIdentifier(const QString &ide
     if (moveFirstResponder)
         moveFirstResponderToPage(page);
     updateTitlebarForTabViewItem(page);
+}
+
+void TSLWelcomeMainTabViewController::trackPageShown(const QString &identifier, const TSLWelcomeWindowContext *context)
+{
+    // The pages the first start shows by itself are not the user's choice.
+    if ((!context || !context->initialWelcome()) && view() && view()->window()->isVisible())
+        TSLAnalytics::sharedAnalytics().trackWelcomeView(identifier);
 }
 
 void TSLWelcomeMainTabViewController::updateTitlebarForTabViewItem(QKViewController *page)

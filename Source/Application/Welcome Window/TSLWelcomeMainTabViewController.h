@@ -48,6 +48,8 @@ private:
     QStackedWidget *stack();
     void moveFirstResponderToPage(QKViewController *page);
     void crossFadeTo(QWidget *pageView);
+    // Analytics hear of a page the user chose while the window shows.
+    void trackPageShown(const QString &identifier, const TSLWelcomeWindowContext *context);
 
     QList<QPair<QString, QPointer<QKViewController>>> m_items;
     QString m_currentIdentifier;

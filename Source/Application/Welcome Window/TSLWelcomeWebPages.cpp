@@ -2,6 +2,7 @@
 
 #include "TSLSymbolImage.h"
 #include "TSLToolbar.h"
+#include "TSLWebContentView.h"
 #include "TSLWelcomeHeaderViewController.h"
 #include "TSLWelcomeIdentifiers.h"
 
@@ -66,9 +67,49 @@ bool TSLWelcomeWebPageViewController::openInBrowser()
 }
 
 TSLWelcomeWhatsNewViewController::TSLWelcomeWhatsNewViewController(QObject *parent)
-    : TSLWelcomeWebPageViewController(WindowTitle, QStringLiteral("The release notes of this version are on the web."),
-                                      TSLWelcomeWebLinks::ReleaseNotes, parent)
+    : QKViewController(parent)
 {
+}
+
+void TSLWelcomeWhatsNewViewController::loadView()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TSLWelcomeWhatsNewPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page->installEventFilter(this);
+    setView(page);
+}
+
+bool TSLWelcomeWhatsNewViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::Show)
+        installWebView();
+    else if (watched == view() && event->type() == QEvent::Hide)
+        removeWebView();
+    return QKViewController::eventFilter(watched, event);
+}
+
+void TSLWelcomeWhatsNewViewController::installWebView()
+{
+    if (!m_webView) {
+        m_webView = TSLMakeWebContentView(view(), [](const QUrl &url) {
+            TSLWelcomeWebLinks::openInBrowser(url);
+            return false;
+        });
+        m_webView->setObjectName(QStringLiteral("TSLWelcomeWhatsNewWebView"));
+        view()->layout()->addWidget(m_webView);
+    }
+    const QUrl published = TSLWelcomeWebLinks::urlForPage(TSLWelcomeWebLinks::ReleaseNotes);
+    m_releaseNotesURL = published.scheme() == QLatin1String("https") ? published : BundledReleaseNotesURL;
+    m_webView->setProperty("url", m_releaseNotesURL);
+}
+
+void TSLWelcomeWhatsNewViewController::removeWebView()
+{
+    if (m_webView)
+        m_webView->deleteLater();
+    m_webView = nullptr;
 }
 
 TSLWelcomeBlogViewController::TSLWelcomeBlogViewController(QObject *parent)

@@ -64,7 +64,11 @@ bool TSResource::initWithURL(const QUrl &url, bool fetchUTI, TSOriginValue origi
         return false;
     // Files in a cloud drive are local files here: there is nothing to download first.
     const QUrl pathURL = QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-    m_displayURL = pathURL;
+    // The alias of a name Qt cannot reach lies in a private folder: the
+    // file is shown where it lies.
+    const QString aliasTarget =
+        TSCLIFileName::isAlias(pathURL.toLocalFile()) ? TSCLIFileName::readableTargetOfAlias(pathURL.toLocalFile()) : QString();
+    m_displayURL = aliasTarget.isEmpty() ? pathURL : QUrl::fromLocalFile(aliasTarget);
     m_dataURL = sanitizeDataURL(pathURL);
     m_origin = origin;
     resetBookmarkFromFileURL(m_dataURL);

@@ -44,7 +44,10 @@ bool TSCLIProxy::isListening() const
 
 void TSCLIProxy::postNotification(const QString &name, const std::optional<QString> &object, const QString &error)
 {
-    for (TSCLIProxyConnection *connection : std::as_const(m_connections))
+    // A copy: a send finds a tool that has gone at once, and its connection
+    // then leaves the list (it is deleted only later).
+    const QList<TSCLIProxyConnection *> connections = m_connections;
+    for (TSCLIProxyConnection *connection : connections)
         connection->sendEvent(name, object, error);
 }
 

@@ -141,8 +141,12 @@ std::optional<QCborValue> TSCLIProxyConnection::answerOpenFilesRequest(const QCb
 
 void TSCLIProxyConnection::send(const QCborMap &message)
 {
-    if (m_socket->state() == QLocalSocket::ConnectedState)
-        m_socket->write(TSCLIMessageFraming::frame(message));
+    if (m_socket->state() != QLocalSocket::ConnectedState)
+        return;
+    m_socket->write(TSCLIMessageFraming::frame(message));
+    // Out now: left to the event loop, an answer waits behind the layout and
+    // first paint of the window it opened, and the tool with it.
+    m_socket->flush();
 }
 
 void TSCLIProxyConnection::drop()

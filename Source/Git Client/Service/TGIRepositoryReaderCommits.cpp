@@ -456,13 +456,31 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
     }
     // As git log --follow walks: every commit, side branches a merge left out included.
     QByteArray current = path.toUtf8();
+    // The walk mostly meets a commit right after its child: the file as the child's first
+    // parent had it is the file as this commit has it, looked up once.
+    git_oid firstParentOfLast {};
+    TreeEntry entryInFirstParentOfLast;
+    QByteArray pathInFirstParentOfLast;
     git_oid oid;
     while (git_revwalk_next(&oid, walk.get()) == 0) {
         const TGIGitCommitHandle commit = lookupCommit(oid);
-        if (!commit || !changedInCommit(commit.get(), current))
+        if (!commit)
             continue;
-        const TreeEntry entry = entryAt(commit.get(), current);
+        const bool known = git_oid_equal(&oid, &firstParentOfLast) && pathInFirstParentOfLast == current;
+        const TreeEntry entry = known ? entryInFirstParentOfLast : entryAt(commit.get(), current);
+        const unsigned parentCount = git_commit_parentcount(commit.get());
         const TreeEntry before = entryAt(parentOf(commit.get(), 0).get(), current);
+        if (parentCount > 0) {
+            git_oid_cpy(&firstParentOfLast, git_commit_parent_id(commit.get(), 0));
+            entryInFirstParentOfLast = before;
+            pathInFirstParentOfLast = current;
+        }
+        // As changedInCommit has it: unchanged when the same as in any parent.
+        bool changed = parentCount == 0 ? entry.exists : !(before == entry);
+        for (unsigned index = 1; changed && index < parentCount; ++index)
+            changed = !(entryAt(parentOf(commit.get(), index).get(), current) == entry);
+        if (!changed)
+            continue;
         TGIHistoryItem item;
         item.commitInformation = TGICommitRecord::fromCommit(commit.get());
         item.relativePath = QString::fromUtf8(current);

@@ -233,6 +233,9 @@ public:
     // Asked before the application quits: false keeps it running. "Quit" cancels
     // every running copy and waits until each has rolled its item back.
     static bool applicationShouldTerminate();
+    // Whether a folder comparison of an open document is still reading its
+    // trees or making its rows: its bar does not read "Done" yet.
+    static bool isAnyComparisonUnderWay();
     // What shows the staged copies before copying (the confirmation sheet unless replaced); it reports true to go on.
     using ConfirmationPresenter = std::function<void(TSFolderScopeViewController &, std::function<void(bool)>)>;
     void setConfirmationPresenter(ConfirmationPresenter presenter) { m_confirmationPresenter = std::move(presenter); }

@@ -18,6 +18,8 @@
 #include "TSTemporaryResource.h"
 #include "TSToolbarSegmentedControl.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
@@ -446,15 +448,33 @@ bool TSFolderScopeViewController::canCloseWithError(TSScopeCloseError *error)
     return false;
 }
 
-bool TSFolderScopeViewController::applicationShouldTerminate()
+// The folder scopes the open documents show.
+static QList<TSFolderScopeViewController *> shownFolderScopes()
 {
-    QList<QPointer<TSFolderScopeViewController>> copying;
+    QList<TSFolderScopeViewController *> scopes;
     for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
         if (document->documentType() != TSDocument::FolderType || !document->documentViewController())
             continue;
-        auto *scope = dynamic_cast<TSFolderScopeViewController *>(
-            document->documentViewController()->activeScopeViewController());
-        if (scope && scope->isCopying())
+        if (auto *scope = dynamic_cast<TSFolderScopeViewController *>(
+                document->documentViewController()->activeScopeViewController()))
+            scopes << scope;
+    }
+    return scopes;
+}
+
+bool TSFolderScopeViewController::isAnyComparisonUnderWay()
+{
+    const QList<TSFolderScopeViewController *> scopes = shownFolderScopes();
+    return std::any_of(scopes.cbegin(), scopes.cend(), [](const TSFolderScopeViewController *scope) {
+        return scope->progressLabel() != DoneProgressLabel;
+    });
+}
+
+bool TSFolderScopeViewController::applicationShouldTerminate()
+{
+    QList<QPointer<TSFolderScopeViewController>> copying;
+    for (TSFolderScopeViewController *scope : shownFolderScopes()) {
+        if (scope->isCopying())
             copying << scope;
     }
     if (copying.isEmpty())

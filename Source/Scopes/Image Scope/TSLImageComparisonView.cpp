@@ -1,7 +1,7 @@
 #include "TSLImageComparisonView.h"
 
 #include "TSLBackgroundPicture.h"
-#include "TSLImageAlignmentViewController.h"
+#include "TSLImageAlignmentPopover.h"
 #include "TSLImageComparisonViewConfiguration.h"
 #include "TSLImageComparisonViewDelegate.h"
 #include "TSLImageScopeScrollView.h"
@@ -47,7 +47,8 @@ TSLImageComparisonView::TSLImageComparisonView(QWidget *parent)
       m_primaryImageView(new TSLImageView(this)),
       m_backgroundPicture(new TSLBackgroundPicture(this)),
       m_splitterMaskView(new TSLImageSplitterMaskView(this, m_primaryImageView)),
-      m_sideBySideImageView(new TSLSideBySideImageView(this))
+      m_sideBySideImageView(new TSLSideBySideImageView(this)),
+      m_alignmentPopover(new TSLImageAlignmentPopover(this, this))
 {
     setFocusPolicy(Qt::StrongFocus);
     connect(m_backgroundPicture, &TSLBackgroundPicture::pendingChanged, this,

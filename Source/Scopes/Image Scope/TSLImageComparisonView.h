@@ -20,6 +20,7 @@
 #include <optional>
 
 class TSLBackgroundPicture;
+class TSLImageAlignmentPopover;
 class TSLImageAlignmentViewController;
 class TSLImageComparisonViewDelegate;
 class TSLImageSplitterMaskView;
@@ -118,14 +119,13 @@ public:
     QString alignmentSummary() const;
     QString alignmentImageSymbolName() const;
     QIcon alignmentImage() const;
-    QIcon imageAlignmentToolbarImage() const;
 
     // Opens the alignment panel below the sender when it is a button, else
     // below the window's alignment toolbar item; beeps without either.
     // Closes it when it is open.
     void showImageAlignmentPopover(QObject *sender);
     TSLImageAlignmentViewController *alignmentViewController() const;
-    QWidget *alignmentPopover() const { return m_alignmentPopover; }
+    QWidget *alignmentPopover() const;
     void updateAlignmentViewController();
 
     // Grouped updates.
@@ -253,7 +253,6 @@ private:
     void realignAndNotify();
     void applyQuickUpdate(const ResultPointer &replaced, const ResultPointer &result, const PLError &error);
     void notifyDelegateAlignmentDidChange();
-    QWidget *alignmentPopoverAnchor(QObject *sender) const;
 
     qint64 m_groupedUpdateCount = 0;
     bool m_isRestoring = false;
@@ -285,8 +284,7 @@ private:
     TSLBackgroundPicture *m_backgroundPicture;
     TSLImageSplitterMaskView *m_splitterMaskView;
     TSLSideBySideImageView *m_sideBySideImageView;
-    QPointer<TSLImageAlignmentViewController> m_alignmentViewController;
-    QPointer<QWidget> m_alignmentPopover;
+    TSLImageAlignmentPopover *m_alignmentPopover;
     QPointF m_maskPoint1{0.5, 0};
     QPointF m_maskPoint2{0.5, 1};
     QTransform m_manualTransform;

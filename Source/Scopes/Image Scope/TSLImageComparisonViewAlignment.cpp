@@ -2,18 +2,13 @@
 // asks for, how it takes the answer, the alignment panel and the names of
 // the current alignment.
 
+#include "TSLImageAlignmentPopover.h"
 #include "TSLImageAlignmentSummary.h"
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageCellAdditions.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageComparisonViewDelegate.h"
 #include "TSLSymbolImage.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QFrame>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include <tuple>
 
@@ -25,7 +20,12 @@ void TSLImageComparisonView::alignImagesWithRequest(const RequestPointer &reques
 
 TSLImageAlignmentViewController *TSLImageComparisonView::alignmentViewController() const
 {
-    return m_alignmentViewController;
+    return m_alignmentPopover->panel();
+}
+
+QWidget *TSLImageComparisonView::alignmentPopover() const
+{
+    return m_alignmentPopover->popover();
 }
 
 bool TSLImageComparisonView::imageAlignmentAdjustable() const
@@ -48,11 +48,6 @@ QString TSLImageComparisonView::alignmentImageSymbolName() const
 QIcon TSLImageComparisonView::alignmentImage() const
 {
     return TSLSymbolImage::iconForSymbol(alignmentImageSymbolName());
-}
-
-QIcon TSLImageComparisonView::imageAlignmentToolbarImage() const
-{
-    return TSLImageForImageAlignment(m_imageAlignment);
 }
 
 void TSLImageComparisonView::setAlignmentMode(quint64 mode)
@@ -92,8 +87,8 @@ void TSLImageComparisonView::handleAlignmentModeChange()
         makeContainerImages();
         updateImage();
     }
-    if (m_alignmentViewController)
-        m_alignmentViewController->setCurrentAlignmentMode(m_alignmentMode);
+    if (TSLImageAlignmentViewController *panel = alignmentViewController())
+        panel->setCurrentAlignmentMode(m_alignmentMode);
     m_alignmentResults.clear();
     m_alignmentObservation = {};
     m_alignmentQualityScore.reset();
@@ -107,8 +102,8 @@ void TSLImageComparisonView::handleImageAlignmentChange()
         makeContainerImages();
         updateImage();
     }
-    if (m_alignmentViewController)
-        m_alignmentViewController->setCurrentAlignment(m_imageAlignment);
+    if (TSLImageAlignmentViewController *panel = alignmentViewController())
+        panel->setCurrentAlignment(m_imageAlignment);
 }
 
 void TSLImageComparisonView::handleManualTransformChange()
@@ -117,8 +112,8 @@ void TSLImageComparisonView::handleManualTransformChange()
         makeContainerImages();
         updateImage();
     }
-    if (m_alignmentViewController)
-        m_alignmentViewController->setCurrentManualTransform(m_manualTransform);
+    if (TSLImageAlignmentViewController *panel = alignmentViewController())
+        panel->setCurrentManualTransform(m_manualTransform);
 }
 
 static bool asksTheSame(const TSLImageAlignmentRequest &a, const TSLImageAlignmentRequest &b)
@@ -202,7 +197,7 @@ void TSLImageComparisonView::takeAlignmentAnswer(const QList<ResultPointer> &res
 
 void TSLImageComparisonView::updateAlignmentViewController()
 {
-    TSLImageAlignmentViewController *panel = m_alignmentViewController;
+    TSLImageAlignmentViewController *panel = alignmentViewController();
     if (!panel)
         return;
     panel->setCurrentAlignmentMode(m_effectiveAlignmentMode);
@@ -304,50 +299,9 @@ void TSLImageComparisonView::applyQuickUpdate(const ResultPointer &replaced, con
     notifyDelegateAlignmentDidChange();
 }
 
-QWidget *TSLImageComparisonView::alignmentPopoverAnchor(QObject *sender) const
-{
-    if (auto *button = qobject_cast<QAbstractButton *>(sender))
-        return button;
-    for (QToolBar *toolbar : window()->findChildren<QToolBar *>()) {
-        auto *item = toolbar->findChild<QWidget *>(AlignmentToolbarItemIdentifier);
-        if (item && item->isVisible())
-            return item;
-    }
-    return nullptr;
-}
-
 void TSLImageComparisonView::showImageAlignmentPopover(QObject *sender)
 {
-    if (!m_alignmentViewController) {
-        m_alignmentViewController = new TSLImageAlignmentViewController(this);
-        m_alignmentViewController->hide();
-        m_alignmentViewController->setDelegate(this);
-    }
+    m_alignmentPopover->preparedPanel();
     updateAlignmentViewController();
-    if (m_alignmentPopover && m_alignmentPopover->isVisible()) {
-        m_alignmentViewController->setParent(this);
-        m_alignmentViewController->hide();
-        m_alignmentPopover->close();
-        m_alignmentPopover->deleteLater();
-        m_alignmentPopover = nullptr;
-        return;
-    }
-    if (m_alignmentPopover) // it closed by itself: keep the panel, drop the old one
-        m_alignmentPopover->deleteLater();
-    auto *popover = new QFrame(this, Qt::Popup);
-    popover->setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QVBoxLayout(popover);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(m_alignmentViewController);
-    m_alignmentViewController->show();
-    m_alignmentPopover = popover;
-    QWidget *anchor = alignmentPopoverAnchor(sender);
-    if (!anchor) {
-        QApplication::beep();
-        return;
-    }
-    popover->adjustSize();
-    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
-    popover->move(below.x() - popover->width() / 2, below.y());
-    popover->show();
+    m_alignmentPopover->toggle(sender);
 }

@@ -10,7 +10,10 @@
 #include "TSImageScopeConflictResolutionViewController.h"
 #include "TSImageScopeContainerView.h"
 #include "TSImageScopeDataController.h"
+#include "TSLImageComparisonInspectorSource.h"
+#include "TSLImageComparisonModeControls.h"
 #include "TSLImageComparisonView.h"
+#include "TSLImageFlicker.h"
 #include "TSLImageLoadingView.h"
 #include "TSLPreferences.h"
 #include "TSLMergeModel.h"
@@ -27,24 +30,25 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QTimer>
 #include <QWindow>
 
 TSLImageScopeViewController::TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent)
     : TSLImageScopeBaseViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSImageScopeDataController>(this))
-    , m_selectedIntervalKey(availableIntervals().at(1))
+    , m_inspectorSource(std::make_unique<TSLImageComparisonInspectorSource>(*m_dataController))
+    , m_flicker(new TSLImageFlicker([this] { flickerTimerDidFire(); }, this))
+    , m_modeControls(new TSLImageComparisonModeControls(this, *m_flicker))
 {
     registerStandardUserDefaults();
     installKVO();
-    imagePixelInspectorCoordinator()->setDataSource(this);
+    imagePixelInspectorCoordinator()->setDataSource(m_inspectorSource.get());
 }
 
 TSLImageScopeViewController::~TSLImageScopeViewController()
 {
     // The coordinator lives in the base and outlasts this part of the scope.
     imagePixelInspectorCoordinator()->setDataSource(nullptr);
-    stopFlickering();
+    m_flicker->stop();
     removeUserDefaultsKVO();
     m_dataController->removeObservations();
 }
@@ -75,20 +79,6 @@ void TSLImageScopeViewController::registerStandardUserDefaults()
         return true;
     }();
     Q_UNUSED(registered);
-}
-
-const QStringList &TSLImageScopeViewController::availableIntervals()
-{
-    static const QStringList keys = {QStringLiteral("⅛ s"), QStringLiteral("¼ s"), QStringLiteral("½ s"),
-                                     QStringLiteral("¾ s"), QStringLiteral("1 s")};
-    return keys;
-}
-
-double TSLImageScopeViewController::secondsForInterval(const QString &key)
-{
-    static const double seconds[] = {0.125, 0.25, 0.5, 0.75, 1.0};
-    const qsizetype index = availableIntervals().indexOf(key);
-    return index < 0 ? 0 : seconds[index];
 }
 
 QObject *TSLImageScopeViewController::dataControllerObject() const
@@ -160,6 +150,7 @@ void TSLImageScopeViewController::loadView()
     });
     m_containerView->setContentView(comparison);
     m_imageComparisonView = comparison;
+    m_inspectorSource->setComparisonView(comparison);
 
     connect(comparison, &TSLImageComparisonView::comparisonModeChanged, this,
             &TSLImageScopeViewController::updateForComparisonModeChange);
@@ -168,13 +159,13 @@ void TSLImageScopeViewController::loadView()
             strip->validateItems();
     });
     connect(comparison, &TSLImageComparisonView::twoUpVerticalChanged, this,
-            &TSLImageScopeViewController::updateForTwoUpVerticalChange);
+            [this, comparison] { m_modeControls->showTwoUpVertical(comparison->isTwoUpVertical()); });
     connect(comparison, &TSLImageComparisonView::sourceImageChanged, this,
-            &TSLImageScopeViewController::updateForSourceImageChange);
+            [this, comparison] { m_modeControls->showSourceImage(comparison->sourceImage()); });
     connect(comparison, &TSLImageComparisonView::differenceModeChanged, this,
-            &TSLImageScopeViewController::updateForDifferenceModeChange);
+            [this, comparison] { m_modeControls->showDifferenceMode(comparison->differenceMode()); });
     connect(comparison, &TSLImageComparisonView::differenceMaskOpacityChanged, this,
-            &TSLImageScopeViewController::updateForDifferenceMaskOpacityChange);
+            [this, comparison] { m_modeControls->showDifferenceMaskOpacity(comparison->differenceMaskOpacity()); });
     // A picture made in the background shows the loading badge, as images that load do.
     connect(comparison, &TSLImageComparisonView::primaryPicturePendingChanged, this,
             [this] { updateLoadingViewWithCount(loadingCountWithPrimaryPicture(m_previousLoadingCount)); });
@@ -256,7 +247,7 @@ void TSLImageScopeViewController::updateForComparisonModeChange()
 {
     const quint64 mode = m_imageComparisonView->comparisonMode();
     if (mode != TSLImageComparisonModeOneUp)
-        stopFlickering();
+        m_flicker->stop();
     PLUserDefaults::standardUserDefaults().setObject(mode, TSLImageComparisonModeDefaultsKey);
     if (toolbar()) {
         toolbar()->reloadToolbar();

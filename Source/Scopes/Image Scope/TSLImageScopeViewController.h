@@ -7,12 +7,8 @@
 #include "TSLImageComparisonView.h"
 #include "TSLImageComparisonViewDelegate.h"
 #include "TSLImageScopeBaseViewController.h"
-#include "TSLImagePixelInspectorCoordinatorDataSource.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSPlaceholderViewController.h"
-#include "TSToolbarItem.h"
-
-#include <QComboBox>
 
 #include <QPointer>
 #include <QStringList>
@@ -22,24 +18,25 @@
 #include <memory>
 
 class QMenu;
-class QTimer;
 class TSFile;
 class TSImageScopeDataController;
+class TSLImageComparisonInspectorSource;
+class TSLImageComparisonModeControls;
+class TSLImageFlicker;
 class TSLToolbarItemGroup;
 class TSLWindowToolbarItem;
 class TSScopeStateDescriptor;
 
 // The scope that compares two images (and chooses between them in an image
 // merge): owns the comparison view, its placeholder, the merge strip, the
-// bottom toolbar's controls of the four modes, the One-Up flicker, the view
-// state kept per changeset item and the window subtitle with the image
-// sizes. Its data controller hands it each new state of the pair. The
-// comparison mode persists in the settings. Created by the scope host,
-// which owns it; main thread only.
+// bottom toolbar's controls of the four modes, the One-Up flicker, the pixel
+// inspector's source, the view state kept per changeset item and the window
+// subtitle with the image sizes. Its data controller hands it each new state
+// of the pair. The comparison mode persists in the settings. Created by the
+// scope host, which owns it; main thread only.
 class TSLImageScopeViewController : public TSLImageScopeBaseViewController,
                                     public TSLImageComparisonViewDelegate,
-                                    public TSLPixelInspectorScope,
-                                    public TSLImagePixelInspectorCoordinatorDataSource
+                                    public TSLPixelInspectorScope
 {
     Q_OBJECT
     // The comparison view controller reads the merge's unresolved conflicts through it.
@@ -72,9 +69,6 @@ public:
     // Below 3 as stored; anything else (negative included) is Difference.
     static quint64 comparisonModeFromUserDefaults();
     static void registerStandardUserDefaults();
-    // The flicker intervals' titles, in order, and their seconds.
-    static const QStringList &availableIntervals();
-    static double secondsForInterval(const QString &key);
 
     TSImageScopeDataController &dataController() const { return *m_dataController; }
     QObject *dataControllerObject() const;
@@ -125,36 +119,11 @@ public:
     // TSLPixelInspectorScope.
     TSLPixelInspectorCoordinating *pixelInspectorCoordinator() const override;
 
-    // TSLImagePixelInspectorCoordinatorDataSource: A and B as the comparison
-    // shows them; document points map into A through its placement and into
-    // B through the inverse of its alignment and manual transform. Image
-    // points come back top-left, as the images' rows run.
-    TSLCIImage pixelInspectorImageA() const override;
-    TSLCIImage pixelInspectorImageB() const override;
-    PLColorSpace pixelInspectorNativeColorSpaceA() const override;
-    PLColorSpace pixelInspectorNativeColorSpaceB() const override;
-    QRectF pixelInspectorContentRectA() const override;
-    QRectF pixelInspectorContentRectB() const override;
-    std::shared_ptr<TSFile> pixelInspectorFileA() const override;
-    std::shared_ptr<TSFile> pixelInspectorFileB() const override;
-    bool pixelInspectorImageHasAlphaA() const override;
-    bool pixelInspectorImageHasAlphaB() const override;
-    QString pixelInspectorCoordinatesTextForDocumentPoint(QPointF documentPoint, const TSLImagePixelSample *sampleA,
-                                                          const TSLImagePixelSample *sampleB) const override;
-    bool pixelInspectorMapDocumentPointToImagePointA(QPointF documentPoint, QPointF *imagePoint,
-                                                     bool *isInside) const override;
-    bool pixelInspectorMapDocumentPointToImagePointB(QPointF documentPoint, QPointF *imagePoint,
-                                                     bool *isInside) const override;
-    QPainterPath pixelInspectorContentPathB() const override;
-    // The colours' absolute differences in sRGB and their distance.
-    static QString deltaTextForColorA(const std::optional<PLColor> &colorA, const std::optional<PLColor> &colorB,
-                                      bool includeAlpha);
+    // What the pixel inspector is told of A and B, and how its points map into them.
+    TSLImageComparisonInspectorSource *pixelInspectorSource() const { return m_inspectorSource.get(); }
     // The debug window with the content rectangles of A and B and B's outline
     // over the container, and the alignment's results and transforms.
     Q_INVOKABLE void debugShowContentRectVisualization(QObject *sender = nullptr);
-    QString contentRectVisualizationText() const;
-    // Modes 0, 2 and 3 count as anchor alignment while there is no observation.
-    quint64 inspectorAlignmentMode() const;
     void updatePixelInspectorIndicators() override;
     void pixelInspectorDidRecordPoint() override;
     bool hasPixelInspectorImage() const override;
@@ -172,16 +141,9 @@ public:
     // --- Bottom toolbar ---
     std::optional<QList<QWidget *>> leadingItemsForToolbar(TSToolbarView *toolbar) override;
     std::optional<QList<QWidget *>> centerItemsForToolbar(TSToolbarView *) override { return QList<QWidget *>(); }
-    void setupToolbarControlsForMode(quint64 mode);
     void validateBottomToolbar();
     bool validateSegmentedControl(TSToolbarSegmentedControl *control) override;
-    TSToolbarSegmentedControl *splitViewOrientationSegmentedControl() const { return m_splitViewOrientationSegmentedControl; }
-    TSToolbarSegmentedControl *abChooser() const { return m_abChooser; }
-    TSToolbarSegmentedControl *playPauseControl() const { return m_playPauseControl; }
-    QComboBox *intervalPopUp() const { return m_intervalPopUp; }
-    TSToolbarSegmentedControl *maskLineControl() const { return m_maskLineControl; }
-    TSToolbarSliderItem *alphaSliderToolbarItem() const { return m_alphaSliderToolbarItem; }
-    TSToolbarSegmentedControl *renditionSwitch() const { return m_renditionSwitch; }
+    TSLImageComparisonModeControls &modeControls() const { return *m_modeControls; }
 
     // --- Window toolbar: the mode group and the alignment item ---
     QStringList toolbarLeadingItemIdentifiers(QToolBar *toolbar) const override;
@@ -215,12 +177,9 @@ public:
     // The Merge menu's choices of an image merge: they set the merge's side.
     Q_INVOKABLE void chooseAMenuItemAction(QObject *sender = nullptr);
     Q_INVOKABLE void chooseBMenuItemAction(QObject *sender = nullptr);
-    void startFlickering();
-    bool stopFlickering();
-    QTimer *flickeringTimer() const { return m_flickeringTimer; }
+    TSLImageFlicker &flicker() const { return *m_flicker; }
     // One tick of the flicker: the other image is shown.
     void flickerTimerDidFire();
-    const QString &selectedIntervalKey() const { return m_selectedIntervalKey; }
 
     // TSLImageComparisonViewDelegate
     QMenu *imageComparisonViewMenuForEvent(TSLImageComparisonView *view, const TSLCIImage &imageA,
@@ -250,38 +209,21 @@ private:
     TSLWindowToolbarItem *imageAlignmentToolbarItem(QToolBar *toolbar);
     static constexpr const char *ModeGroupSubitemPropertyName = "imageComparisonModeSubitem";
     void takeSubmenuItems(QMenu *submenu);
-    void setupToolbarControlsForTwoUp();
-    void setupABChooserControl();
-    void setupToolbarControlsForOneUp();
-    void setupToolbarControlsForMask();
-    void setupToolbarControlsForDifference();
-    void updateForTwoUpVerticalChange();
-    void updateForSourceImageChange();
-    void updateForDifferenceModeChange();
-    void updateForDifferenceMaskOpacityChange();
     // The images still loading, and one more while the comparison's picture is made.
     quint64 loadingCountWithPrimaryPicture(quint64 imagesLoading) const;
-    void updatePlayButtonImagesAndLabels();
     TSLCIImage imageForRep(const std::shared_ptr<TSCoreImageRep> &rep, int side);
     void applyMaskLinePreset(qint64 preset);
     void setDocumentSide(qint32 side);
 
     std::unique_ptr<TSImageScopeDataController> m_dataController;
+    std::unique_ptr<TSLImageComparisonInspectorSource> m_inspectorSource;
     QPointer<TSImageScopeContainerView> m_containerView;
     QPointer<TSImageScopeConflictResolutionViewController> m_conflictResolutionViewController;
     QPointer<TSPlaceholderViewController> m_placeholderViewController;
     QPointer<TSLImageComparisonView> m_imageComparisonView;
-    QPointer<TSToolbarSegmentedControl> m_splitViewOrientationSegmentedControl;
-    QPointer<TSToolbarSegmentedControl> m_abChooser;
-    QPointer<TSToolbarSegmentedControl> m_playPauseControl;
-    QPointer<QComboBox> m_intervalPopUp;
-    QPointer<TSToolbarItem> m_intervalToolbarItem;
-    QPointer<TSToolbarSegmentedControl> m_maskLineControl;
-    QPointer<TSToolbarSliderItem> m_alphaSliderToolbarItem;
-    QPointer<TSToolbarSegmentedControl> m_renditionSwitch;
     std::function<void()> m_imagesLoadedCallback;
-    QString m_selectedIntervalKey;
-    QPointer<QTimer> m_flickeringTimer;
+    TSLImageFlicker *m_flicker;
+    TSLImageComparisonModeControls *m_modeControls;
     std::optional<QVariantMap> m_pendingStateToRestore;
     quint64 m_previousLoadingCount = 0;
     // The reps shown and their images, so that an unchanged rep keeps its image object.

@@ -1,5 +1,7 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLImageComparisonModeControls.h"
+#include "TSLImageFlicker.h"
 #include "TSLAnalytics.h"
 
 #include "TSLImageComparisonView.h"
@@ -14,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QTimer>
 
 namespace {
 
@@ -117,7 +118,7 @@ void TSLImageScopeViewController::selectDifferenceMaskAlphaFromSlider(QObject *s
 
 static void moveSliderAndApply(TSLImageScopeViewController &scope, float value)
 {
-    TSToolbarSliderItem *slider = scope.alphaSliderToolbarItem();
+    TSToolbarSliderItem *slider = scope.modeControls().alphaSliderToolbarItem();
     if (!slider)
         return;
     slider->setFloatValue(value);
@@ -196,44 +197,15 @@ void TSLImageScopeViewController::selectTimerInterval(QObject *sender)
         QApplication::beep();
         return;
     }
-    const bool wasRunning = stopFlickering();
-    m_selectedIntervalKey = title;
-    if (m_intervalPopUp)
-        m_intervalPopUp->setCurrentText(title);
-    if (wasRunning)
-        startFlickering();
+    m_flicker->setIntervalKey(title);
+    m_modeControls->showIntervalKey(title);
 }
 
 void TSLImageScopeViewController::togglePlayPause(QObject *)
 {
-    if (!stopFlickering())
-        startFlickering();
-    updatePlayButtonImagesAndLabels();
-}
-
-void TSLImageScopeViewController::startFlickering()
-{
-    const double seconds = secondsForInterval(m_selectedIntervalKey);
-    if (seconds <= 0 || m_flickeringTimer)
-        return;
-    auto *timer = new QTimer(this);
-    timer->setTimerType(Qt::PreciseTimer);
-    // A repeating timer: the first switch comes one interval after the start.
-    timer->setInterval(int(seconds * 1000));
-    connect(timer, &QTimer::timeout, this, &TSLImageScopeViewController::flickerTimerDidFire);
-    timer->start();
-    m_flickeringTimer = timer;
-}
-
-bool TSLImageScopeViewController::stopFlickering()
-{
-    if (!m_flickeringTimer)
-        return false;
-    QTimer *timer = m_flickeringTimer;
-    m_flickeringTimer = nullptr;
-    timer->stop();
-    timer->deleteLater();
-    return true;
+    if (!m_flicker->stop())
+        m_flicker->start();
+    m_modeControls->showFlickerState();
 }
 
 void TSLImageScopeViewController::flickerTimerDidFire()

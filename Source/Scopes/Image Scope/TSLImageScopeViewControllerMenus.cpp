@@ -1,5 +1,6 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLImageFlicker.h"
 #include "PLUserDefaults.h"
 #include "TSDocument.h"
 #include "TSFile.h"
@@ -95,8 +96,8 @@ QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const Q
     case TSLImageComparisonModeOneUp: {
         items << showABItems();
         QList<QAction *> intervals;
-        for (qsizetype index = 0; index < availableIntervals().size(); ++index)
-            intervals << TSLNewImageScopeMenuItem(availableIntervals().at(index), 0, "selectTimerInterval",
+        for (qsizetype index = 0; index < TSLImageFlicker::availableIntervals().size(); ++index)
+            intervals << TSLNewImageScopeMenuItem(TSLImageFlicker::availableIntervals().at(index), 0, "selectTimerInterval",
                                                   TSKeyEquivalent(Qt::Key(Qt::Key_1 + index), {Option}));
         items << newSubmenuItem(tr("Automatically Switch Every"), SwitchEverySubmenuTag,
                                 QStringLiteral("clock.arrow.trianglehead.clockwise.rotate.90.path.dotted"), intervals);
@@ -207,11 +208,11 @@ bool TSLImageScopeViewController::validateMenuItem(QAction *item)
         return shows && two;
     }
     if (action == "selectTimerInterval") {
-        check(item->text() == m_selectedIntervalKey);
+        check(item->text() == m_flicker->intervalKey());
         return mode == TSLImageComparisonModeOneUp && two;
     }
     if (action == "togglePlayPause") {
-        const bool running = m_flickeringTimer && m_flickeringTimer->isActive();
+        const bool running = m_flicker->isRunning();
         item->setText(running ? tr("Stop Automatic Switching") : tr("Start Automatic Switching"));
         item->setIcon(TSLSymbolImage::iconForSymbol(running ? QStringLiteral("pause") : QStringLiteral("play")));
         return mode == TSLImageComparisonModeOneUp && two;

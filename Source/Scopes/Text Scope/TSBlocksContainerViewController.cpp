@@ -11,21 +11,9 @@ TSBlocksTextLayoutController *TSBlocksContainerViewController::blocksTextLayoutC
     return static_cast<TSBlocksTextLayoutController *>(textLayoutController());
 }
 
-TSBlocksTextViewController *TSBlocksContainerViewController::makePane()
+TSText2UpTextViewController *TSBlocksContainerViewController::makeTextViewController()
 {
-    auto *pane = new TSBlocksTextViewController(this);
-    passScopeDefaultsToPane(pane);
-    return pane;
-}
-
-TSText2UpTextViewController *TSBlocksContainerViewController::makeTextViewControllerA()
-{
-    return makePane();
-}
-
-TSText2UpTextViewController *TSBlocksContainerViewController::makeTextViewControllerB()
-{
-    return makePane();
+    return new TSBlocksTextViewController(this);
 }
 
 TSSyncScrollController *TSBlocksContainerViewController::makeSyncScrollController()

@@ -24,11 +24,7 @@ public:
     void viewDidEndLiveResize(TSLiveResizeView *view) override;
 
 protected:
-    TSText2UpTextViewController *makeTextViewControllerA() override;
-    TSText2UpTextViewController *makeTextViewControllerB() override;
+    TSText2UpTextViewController *makeTextViewController() override;
     TSSyncScrollController *makeSyncScrollController() override;
     TSText2UpLayoutController *makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController) override;
-
-private:
-    TSBlocksTextViewController *makePane();
 };

@@ -18,21 +18,9 @@ TSFluidSyncScrollController *TSFluidContainerViewController::fluidSyncScrollCont
     return static_cast<TSFluidSyncScrollController *>(syncScrollController());
 }
 
-TSText2UpTextViewController *TSFluidContainerViewController::makePane()
+TSText2UpTextViewController *TSFluidContainerViewController::makeTextViewController()
 {
-    auto *pane = new TSFluidTextViewController(this);
-    passScopeDefaultsToPane(pane);
-    return pane;
-}
-
-TSText2UpTextViewController *TSFluidContainerViewController::makeTextViewControllerA()
-{
-    return makePane();
-}
-
-TSText2UpTextViewController *TSFluidContainerViewController::makeTextViewControllerB()
-{
-    return makePane();
+    return new TSFluidTextViewController(this);
 }
 
 TSSyncScrollController *TSFluidContainerViewController::makeSyncScrollController()

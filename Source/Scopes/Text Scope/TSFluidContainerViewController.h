@@ -44,12 +44,10 @@ public:
 protected:
     void viewDidLoad() override;
     void themeDidChange() override;
-    TSText2UpTextViewController *makeTextViewControllerA() override;
-    TSText2UpTextViewController *makeTextViewControllerB() override;
+    TSText2UpTextViewController *makeTextViewController() override;
     TSSyncScrollController *makeSyncScrollController() override;
 
 private:
-    TSText2UpTextViewController *makePane();
     // Shown, laid out between the panes and redrawn.
     void showConnectionsView();
     void setConnectionsNeedDisplay();

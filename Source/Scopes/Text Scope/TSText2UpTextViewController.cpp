@@ -12,12 +12,6 @@
 #include "VLScroller.h"
 #include "VLTextStorage.h"
 
-static TSTextScrollerSlot *verticalSlot(VLScrollView *scrollView)
-{
-    VLScroller *scroller = scrollView ? scrollView->verticalScroller() : nullptr;
-    return scroller ? qobject_cast<TSTextScrollerSlot *>(scroller->slot()) : nullptr;
-}
-
 TSText2UpTextViewController::~TSText2UpTextViewController() = default;
 
 VLScrollView *TSText2UpTextViewController::makeScrollView()
@@ -130,29 +124,6 @@ void TSText2UpTextViewController::scrollTextViewToPoint(QPointF point)
     m_syncScrollController->setSelectsWhileScrolling(true);
 }
 
-void TSText2UpTextViewController::updateThemeDisplay()
-{
-    TSTextViewController::updateThemeDisplay();
-    if (!textView())
-        return;
-    const std::shared_ptr<const TSTextScopeTheme> colors = theme();
-    if (TSTextLayoutManager *layoutManager = tsLayoutManager();
-        layoutManager && textStorage()->length() > 0 && colors->textViewTheme)
-        layoutManager->setSpecialCharactersTextColor(colors->textViewTheme->specialCharacterTextColor);
-    textView()->update();
-    if (TSTextLineNumbersView *gutter = tsLineNumbersView()) {
-        if (colors->lineNumbersViewTheme)
-            gutter->applyTheme(*colors->lineNumbersViewTheme);
-        gutter->update();
-    }
-}
-
-void TSText2UpTextViewController::updateDisplayForLayoutMarker(const TSTextLayoutMarker::Pointer &)
-{
-    if (textView())
-        textView()->update();
-}
-
 qsizetype TSText2UpTextViewController::changeIndexOfMarker(const TSTextLayoutMarker &marker) const
 {
     const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
@@ -199,56 +170,6 @@ bool TSText2UpTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutMana
     if (!sibling || !siblingLayoutManager)
         return true;
     return siblingLayoutManager->lineFragmentRectUnionForRange(sibling->mergedRange(), sibling).height() != 1.0;
-}
-
-void TSText2UpTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager)
-{
-    m_scrollerSlotShouldDrawMarkers = true;
-    if (TSTextScrollerSlot *slot = verticalSlot(scrollView()))
-        slot->setNeedsUpdate();
-    TSTextViewController::layoutManagerDidCompleteLayout(layoutManager);
-}
-
-void TSText2UpTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutManager *)
-{
-    m_scrollerSlotShouldDrawMarkers = false;
-    if (TSTextScrollerSlot *slot = verticalSlot(scrollView()))
-        slot->setNeedsUpdate();
-}
-
-bool TSText2UpTextViewController::scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *)
-{
-    return m_scrollerSlotShouldDrawMarkers;
-}
-
-QList<TSTextLayoutMarker::Pointer> TSText2UpTextViewController::scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *,
-                                                                                                TSTextLayoutMarkerType type)
-{
-    return textLayoutMarkersOfType(type, {0, textStorage() ? textStorage()->length() : 0});
-}
-
-QRectF TSText2UpTextViewController::scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *,
-                                                                                     const TSTextLayoutMarker::Pointer &marker)
-{
-    // A mark in the slot stands for thousands of points of text: laying out
-    // every changed line of a long text for it would cost more than the text shown.
-    return lineFragmentRectUnionForLayoutMarker(marker, true);
-}
-
-VLTextView *TSText2UpTextViewController::textViewForScrollerSlot(TSTextScrollerSlot *)
-{
-    return textView();
-}
-
-QColor TSText2UpTextViewController::dotColorForScrollerSlot(TSTextScrollerSlot *)
-{
-    const std::shared_ptr<const TSTextScopeTheme> colors = theme();
-    return colors->scrollerTheme ? colors->scrollerTheme->dotColor : QColor();
-}
-
-std::shared_ptr<const TSTextScopeTheme> TSText2UpTextViewController::themeForScrollerSlot(TSTextScrollerSlot *)
-{
-    return theme();
 }
 
 TSTextLayoutMarker::Pointer TSText2UpTextViewController::lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *,

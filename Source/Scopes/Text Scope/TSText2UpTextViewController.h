@@ -3,8 +3,7 @@
 #include "TSText2UpLineNumbersViewDatasource.h"
 #include "TSText2UpLineNumbersViewDelegate.h"
 #include "TSSyncScrollController.h"
-#include "TSTextScrollerSlotDelegate.h"
-#include "TSTextViewController.h"
+#include "TSMarkedScrollerTextViewController.h"
 
 #include <QMap>
 
@@ -16,15 +15,14 @@
 // changes from doubling up. The delegate of its scroller slot and data
 // source and delegate of its side-by-side gutter. The container sets index,
 // sibling and sync-scroll controller before the view loads. Main thread only.
-class TSText2UpTextViewController : public TSTextViewController,
-                                    public TSTextScrollerSlotDelegate,
+class TSText2UpTextViewController : public TSMarkedScrollerTextViewController,
                                     public TSText2UpLineNumbersViewDatasource,
                                     public TSText2UpLineNumbersViewDelegate
 {
     Q_OBJECT
 
 public:
-    using TSTextViewController::TSTextViewController;
+    using TSMarkedScrollerTextViewController::TSMarkedScrollerTextViewController;
     ~TSText2UpTextViewController() override;
 
     QString comparisonIndex() const override { return m_comparisonIndex; }
@@ -36,7 +34,6 @@ public:
     void setSiblingTextViewControllers(const QMap<QString, TSText2UpTextViewController *> &siblings);
     TSSyncScrollController *syncScrollController() const { return m_syncScrollController; }
     void setSyncScrollController(TSSyncScrollController *controller) { m_syncScrollController = controller; }
-    bool scrollerSlotShouldDrawMarkers() const { return m_scrollerSlotShouldDrawMarkers; }
 
     QList<TSTextLayoutMarker::Pointer> layoutMarkers() const;
     QList<VLTextEdit::Pointer> edits() const;
@@ -49,25 +46,13 @@ public:
                                                                            VLRange range) override;
     QString comparisonIndexInTwoPaneLayout() const override { return m_comparisonIndex; }
     void scrollTextViewToPoint(QPointF point) override;
-    void updateThemeDisplay() override;
-    void updateDisplayForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
     // The gutter's kit border on the right (points); the Blocks layouts draw 1 once the pane shows text.
     void setGutterRightBorderWidth(double width);
     void removeObservations() override;
 
     bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
                                        const TSTextLayoutMarker::Pointer &marker) override;
-    void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) override;
-    void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) override;
 
-    bool scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *slot) override;
-    QList<TSTextLayoutMarker::Pointer> scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *slot,
-                                                                       TSTextLayoutMarkerType type) override;
-    QRectF scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *slot,
-                                                            const TSTextLayoutMarker::Pointer &marker) override;
-    VLTextView *textViewForScrollerSlot(TSTextScrollerSlot *slot) override;
-    QColor dotColorForScrollerSlot(TSTextScrollerSlot *slot) override;
-    std::shared_ptr<const TSTextScopeTheme> themeForScrollerSlot(TSTextScrollerSlot *slot) override;
 
     TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *view,
                                                                          VLUInteger lineNumber) override;
@@ -91,5 +76,4 @@ private:
     QString m_comparisonIndex;
     QMap<QString, QPointer<TSText2UpTextViewController>> m_siblingTextViewControllers;
     QPointer<TSSyncScrollController> m_syncScrollController;
-    bool m_scrollerSlotShouldDrawMarkers = false;
 };

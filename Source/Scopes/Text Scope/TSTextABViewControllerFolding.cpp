@@ -5,6 +5,8 @@
 
 #include "TSTextABViewController.h"
 
+#include "TSLAnalytics.h"
+
 #include "PLUserDefaults.h"
 #include "TSArrayController.h"
 #include "TSLineFoldingContext.h"
@@ -80,18 +82,27 @@ void TSTextABViewController::toggleFoldedAction(QObject *)
 void TSTextABViewController::toggleFolded(Qt::KeyboardModifiers modifiers)
 {
     // With Alt the places the user opened fold again and the setting stays.
+    TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
     if (modifiers & Qt::AltModifier) {
         for (TSTextViewController *pane : textViewControllers())
             pane->resetIgnoredFoldingLines();
         updateFoldingWithAnchorLayoutMarkerPair(nullptr);
+        analytics.trackCollapseUnchangedLines();
         return;
     }
-    setFolded(!isFolded());
+    const bool wasFolded = isFolded();
+    setFolded(!wasFolded);
+    if (wasFolded)
+        analytics.trackExpandUnchangedLines(false);
+    else
+        analytics.trackCollapseUnchangedLines();
 }
 
 void TSTextABViewController::unfoldLinesAtCharacterIndex(VLUInteger index, const QString &comparisonIndex,
                                                           Qt::KeyboardModifiers modifiers)
 {
+    // Alt opens every place at once; a click opens one, partly unfolding the text.
+    TSLAnalytics::sharedAnalytics().trackExpandUnchangedLines(!(modifiers & Qt::AltModifier));
     if (modifiers & Qt::AltModifier) {
         setFolded(!isFolded());
         return;

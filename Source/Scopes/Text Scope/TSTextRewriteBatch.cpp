@@ -2,6 +2,7 @@
 
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextRep.h"
+#include "TSTextRewriteRoom.h"
 #include "VLComparisonIndex.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
@@ -59,8 +60,9 @@ bool TSTextRewriteBatch::Shift::isZero() const
         && unifiedLineOffset == 0;
 }
 
-TSTextRewriteBatch::TSTextRewriteBatch(const TSTextLayoutMarkerController &markers)
+TSTextRewriteBatch::TSTextRewriteBatch(const TSTextLayoutMarkerController &markers, TSTextRewriteRoom *room)
     : m_markers(markers)
+    , m_room(room)
 {
     m_merged.merged = true;
 }
@@ -268,11 +270,12 @@ void TSTextRewriteBatch::commit()
         if (!pane.textView)
             continue;
         const std::vector<TSTextSplices::Replacement> replacements = pane.splices.replacements();
+        QString room = m_room && !replacements.empty() ? m_room->take(pane.splices.original()) : QString();
         pane.splices = TSTextSplices(QString());
         if (!replacements.empty()) {
             VLTextStorage *storage = pane.textView->textStorage();
             storage->beginEditing();
-            storage->replaceCharactersInRanges(replacements);
+            storage->replaceCharactersInRanges(replacements, std::move(room));
             storage->endEditing();
         }
         if (pane.selectionChanged)

@@ -15,6 +15,7 @@
 
 class TSTextLayoutMarkerController;
 class TSTextRep;
+class TSTextRewriteRoom;
 class VLTextView;
 
 // The region rewrites of one command (a choice over many changes, its undo
@@ -30,11 +31,14 @@ class VLTextView;
 // the sweep has passed. A marker is current once bringMarkerUpToDate() has
 // reached it, and every marker is after settleMarkers() or commit().
 //
+// A pane whose text the room copied before the command takes that copy and
+// changes it where it lies.
+//
 // Made and owned by the text scope view controller for one command; main thread only.
 class TSTextRewriteBatch
 {
 public:
-    explicit TSTextRewriteBatch(const TSTextLayoutMarkerController &markers);
+    explicit TSTextRewriteBatch(const TSTextLayoutMarkerController &markers, TSTextRewriteRoom *room = nullptr);
 
     // A range moved by start and length changes: starts stay between 0 and
     // the largest location, lengths at 0 or more, and a not-found range stays not found.
@@ -110,6 +114,7 @@ private:
     void bringTrackUpTo(Track &track, qsizetype index);
 
     const TSTextLayoutMarkerController &m_markers;
+    TSTextRewriteRoom *m_room = nullptr;
     Track m_pairs;
     Track m_merged;
     std::vector<RepText> m_reps;

@@ -14,6 +14,7 @@
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSTextRewriteBatch.h"
+#include "TSTextRewriteRoom.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"

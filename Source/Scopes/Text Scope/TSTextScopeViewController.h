@@ -8,8 +8,10 @@
 #include "TSTextScopeDataController.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextEditRecord.h"
+#include "TSTextEditingGuard.h"
 #include "TSTextViewController.h"
 #include "TSTextMergeScopeControlling.h"
+#include "TSTextMergeSession.h"
 #include "TSTextToolbarViewControllerDelegate.h"
 #include "TSTextTypingUndo.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
@@ -32,6 +34,7 @@ class TSTextSearchViewController;
 class TSTextToolbarViewController;
 class TSToolbarSegmentedControl;
 class TSTextRewriteBatch;
+class TSTextRewriteRoom;
 class TSTextRep;
 class TSUndoManager;
 class VLTextStorage;
@@ -98,8 +101,6 @@ public:
     // Registers the scope's defaults once; done by the constructor too.
     static void registerDefaults();
 
-    static inline const QString UnrelatedUndoReason = QStringLiteral(
-        "An undo on two files unrelated to this undo manager was a complete surprise to me at this point in your program.");
     // The merge control's segments.
     enum MergeControlTag { LeftMenuSegment = 1000, ChooseASegment = 1001, ResetSegment = 1002, ChooseBSegment = 1003,
                            RightMenuSegment = 1004 };
@@ -231,12 +232,12 @@ public:
     Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB); }
     Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom); }
     // Whether side A's or B's text was filtered, or normalised from JSON, on the fly.
-    bool shouldShowEditingFilteredPlainTextAlert() const;
-    bool shouldShowEditingNormalizedPlainTextAlert() const;
-    bool hasShownNormalizedAlert() const { return m_shownNormalizedAlert; }
-    void setShownNormalizedAlert(bool shown) { m_shownNormalizedAlert = shown; }
-    bool hasShownFilterAlert() const { return m_shownFilterAlert; }
-    void setShownFilterAlert(bool shown) { m_shownFilterAlert = shown; }
+    bool shouldShowEditingFilteredPlainTextAlert() const { return m_editingGuard.applies(TSTextEditingGuard::Filtered); }
+    bool shouldShowEditingNormalizedPlainTextAlert() const { return m_editingGuard.applies(TSTextEditingGuard::Normalized); }
+    bool hasShownNormalizedAlert() const { return m_editingGuard.hasShownAlert(TSTextEditingGuard::Normalized); }
+    void setShownNormalizedAlert(bool shown) { m_editingGuard.setShownAlert(TSTextEditingGuard::Normalized, shown); }
+    bool hasShownFilterAlert() const { return m_editingGuard.hasShownAlert(TSTextEditingGuard::Filtered); }
+    void setShownFilterAlert(bool shown) { m_editingGuard.setShownAlert(TSTextEditingGuard::Filtered, shown); }
 
     // --- Change navigation ---
     // In a merge the plain commands step through conflicts, the alternate ones through all changes.
@@ -474,13 +475,8 @@ private:
     // The texts the panes show now, as the search reads them.
     void passPaneTextsToSearch();
     using EntryMethod = void (TSTextScopeViewController::*)(TSTextLayoutMarkerPairMergeChoice);
-    // A pair and the choice (with its custom text) it is to get.
-    struct MergeChoiceChange
-    {
-        TSTextLayoutMarkerPair::Pointer pair;
-        TSTextLayoutMarkerPairMergeChoice choice;
-        QString textEditString;
-    };
+    using MergeChoiceChange = TSTextMergeSession::Change;
+    class MergeRewriter;
 
     void makeDetailViewController();
     // A new layout controller of the class; null for a layout not built yet.
@@ -494,11 +490,9 @@ private:
     void mergeTypingRecords(const TSTextEditRecordList &records, const QString &comparisonIndex, quint64 contextIndex);
     // TSFile's change types.
     void updateMergedFileChangeCount(int changeType);
-    // The guards of the choice entry methods; each shows at most one alert and clears the flag when it does.
-    void checkNormalized(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
-    void checkFiltered(TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector, bool &shouldContinue);
-    void checkEditingGuard(bool normalized, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector,
-                           bool &shouldContinue);
+    // Whether a choice entry method may change the text now; when not, the
+    // guard's alert shows and its "Edit" calls the entry method again.
+    bool guardAllowsEditing(TSTextEditingGuard::Kind kind, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector);
     // A choice of a two-file comparison that would write into a side a
     // version-control tool made is refused, and the refusal said beside the change.
     bool refusesChoiceIntoSnapshot(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPair::Pointer &change);
@@ -516,6 +510,10 @@ private:
     VLTextView *textViewForComparisonKey(const QString &comparisonIndex) const;
     // The pane whose text a rewrite of the side's region changes.
     VLTextView *paneShowingRewriteOf(const QString &side) const;
+    // Whether the choice waits while the large texts it rewrites are copied
+    // off the main thread, after which retry runs the command again.
+    bool waitsForRoomToRewrite(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
+                               std::function<void()> retry);
     void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
     void registerDocumentChangeCountUndo();
     // The completion of a change step: carets at the new change in the panes that select nothing.
@@ -524,6 +522,7 @@ private:
     void applyFontSettingsToPanes();
 
     std::unique_ptr<TSTextScopeDataController> m_dataController;
+    TSTextEditingGuard m_editingGuard {*m_dataController};
     QPointer<TSTextABViewController> m_detailViewController;
     QPointer<TSTextScopeContainerView> m_containerView;
     QPointer<TSTextSearchViewController> m_searchViewController;
@@ -547,11 +546,10 @@ private:
     TSTextTypingUndo m_typingUndo;
     qint64 m_pendingInitialChangeSelection = 0;
     TSChangesetItemStepping *m_changesetItemStepping = nullptr;
-    bool m_shownNormalizedAlert = false;
     // The toolbar asked whether an editor is available before it was looked up.
     bool m_awaitsEditorLookUp = false;
-    bool m_shownFilterAlert = false;
     std::unique_ptr<TSTextRewriteBatch> m_rewriteBatch;
+    std::unique_ptr<TSTextRewriteRoom> m_rewriteRoom;
     // What the open batch changed of the unresolved conflicts, and whether the toolbar is to show it.
     qint64 m_batchUnresolvedConflictChange = 0;
     bool m_batchChangedConflicts = false;

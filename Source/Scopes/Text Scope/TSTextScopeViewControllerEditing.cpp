@@ -127,7 +127,7 @@ bool TSTextScopeViewController::beginRewriteBatch()
 {
     if (m_rewriteBatch)
         return false;
-    m_rewriteBatch = std::make_unique<TSTextRewriteBatch>(m_dataController->layoutMarkerController());
+    m_rewriteBatch = std::make_unique<TSTextRewriteBatch>(m_dataController->layoutMarkerController(), m_rewriteRoom.get());
     m_batchUnresolvedConflictChange = 0;
     m_batchChangedConflicts = false;
     return true;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include <poll.h>
@@ -241,12 +242,15 @@ TEST_F(TSApplicationStartUpTest, TheLoginShellRunsOnlyOnceTheFirstChangesAreOnSc
 // The start writes a few settings (whether windows are kept at quit, the
 // layout of the first comparison, its recent-documents entry); each write
 // syncs the file and renames it into place, which the first window waited
-// on. They now reach the disk once the changes are on screen. A thread notes
-// the moment the settings file is first replaced or written.
+// on. They now reach the disk once the changes are on screen; so does the
+// recents entry of a comparison handed over by the tool to the running
+// program. A thread notes each moment the settings file is replaced or written.
 TEST_F(TSApplicationStartUpTest, TheSettingsFileIsWrittenOnlyOnceTheFirstChangesAreOnScreen)
 {
     writeFile(file(QStringLiteral("settings-a.txt")), "one\ntwo\nthree\n");
     writeFile(file(QStringLiteral("settings-b.txt")), "one\n2\nthree\n");
+    writeFile(file(QStringLiteral("handed-a.txt")), "alpha\nbeta\n");
+    writeFile(file(QStringLiteral("handed-b.txt")), "alpha\ngamma\n");
     const QString stamps = path(QStringLiteral("stamps"));
     QProcessEnvironment settings;
     settings.insert(QStringLiteral("TESSELLARIUM_PAINT_STAMPS"), stamps);
@@ -256,11 +260,12 @@ TEST_F(TSApplicationStartUpTest, TheSettingsFileIsWrittenOnlyOnceTheFirstChanges
     ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(path(QStringLiteral("config/Tessellarium"))).constData(),
                                 IN_MOVED_TO | IN_CLOSE_WRITE),
               0);
-    std::atomic<qint64> firstWrite {0};
+    std::mutex writesLock;
+    QList<qint64> writes;
     std::atomic<bool> stop {false};
     std::thread watcher([&] {
         alignas(inotify_event) char buffer[4096];
-        while (!stop && firstWrite == 0) {
+        while (!stop) {
             pollfd ready {watch, POLLIN, 0};
             if (::poll(&ready, 1, 50) <= 0)
                 continue;
@@ -269,8 +274,10 @@ TEST_F(TSApplicationStartUpTest, TheSettingsFileIsWrittenOnlyOnceTheFirstChanges
             const ssize_t length = ::read(watch, buffer, sizeof buffer);
             for (ssize_t offset = 0; offset < length;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
-                if (event->len > 0 && QByteArray(event->name) == "Tessellarium.ini")
-                    firstWrite = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+                if (event->len > 0 && QByteArray(event->name) == "Tessellarium.ini") {
+                    const std::lock_guard locked(writesLock);
+                    writes.append(qint64(now.tv_sec) * 1000000000 + now.tv_nsec);
+                }
                 offset += ssize_t(sizeof(inotify_event) + event->len);
             }
         }
@@ -280,23 +287,42 @@ TEST_F(TSApplicationStartUpTest, TheSettingsFileIsWrittenOnlyOnceTheFirstChanges
         watcher.join();
         ::close(watch);
     });
+    const auto writesSince = [&](qint64 moment) {
+        const std::lock_guard locked(writesLock);
+        QList<qint64> since = writes;
+        since.removeIf([moment](qint64 write) { return write < moment; });
+        return since;
+    };
+    // The moment of the nth "changes" line, 0 until there is one.
+    const auto changesShown = [&stamps](qsizetype nth) {
+        QFile file(stamps);
+        const QStringList changes = file.open(QIODevice::ReadOnly)
+                                        ? QString::fromUtf8(file.readAll()).split(u'\n').filter(QStringLiteral("changes "))
+                                        : QStringList();
+        return changes.value(nth).section(u' ', 1).toLongLong();
+    };
+    // The writes from `from` on: at least one, the first not before the changes shown at `shown`.
+    const auto expectWrittenOnlyOnceShown = [&](qint64 from, qint64 shown, const char *road) {
+        ASSERT_TRUE(spinUntil([&] { return !writesSince(from).isEmpty(); }, 30000)) << road << ": the settings were never written";
+        const qint64 firstWrite = writesSince(from).first();
+        EXPECT_GE(firstWrite, shown) << road << ": the settings file was written " << (shown - firstWrite) / 1000000
+                                     << " ms before the changes were on screen";
+    };
 
     QProcess *application =
         startApplication({file(QStringLiteral("settings-a.txt")), file(QStringLiteral("settings-b.txt"))}, settings);
     ASSERT_NE(application, nullptr);
-    qint64 changesShown = 0;
-    ASSERT_TRUE(spinUntil([&] {
-        QFile file(stamps);
-        const QString changes = file.open(QIODevice::ReadOnly)
-                                    ? QString::fromUtf8(file.readAll()).split(u'\n').filter(QStringLiteral("changes ")).value(0)
-                                    : QString();
-        changesShown = changes.section(u' ', 1).toLongLong();
-        return changesShown > 0;
-    }, 30000));
-    // The held settings are written soon after.
-    ASSERT_TRUE(spinUntil([&] { return firstWrite != 0; }, 30000)) << "the settings were never written";
-    EXPECT_GE(firstWrite.load(), changesShown)
-        << "the settings file was written " << (changesShown - firstWrite) / 1000000 << " ms before the changes were on screen";
+    ASSERT_TRUE(spinUntil([&] { return changesShown(0) > 0; }, 30000));
+    expectWrittenOnlyOnceShown(0, changesShown(0), "the start");
+    // The start's held writes are all out (they go at once, with one sync).
+    spinFor(1000);
+
+    const qint64 handedOver = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    QProcess *tool = start(Tool, {file(QStringLiteral("handed-a.txt")), file(QStringLiteral("handed-b.txt"))}, settings);
+    ASSERT_TRUE(waitForExit(tool));
+    EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return changesShown(1) > 0; }, 30000));
+    expectWrittenOnlyOnceShown(handedOver, changesShown(1), "the hand-over");
 }
 
 } // namespace

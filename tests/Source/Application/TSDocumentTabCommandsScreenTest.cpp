@@ -288,23 +288,36 @@ protected:
         QStringList asked;
         int mostShownAtOnce = 0;
         QList<QPointer<QMessageBox>> answered;
+        QString lastAnswer;
     };
     // Clicks, with the X server's pointer, the button of each question on
     // screen titled with the next answer (mnemonics left out), one question
-    // at a time.
+    // at a time. A click that reached the dialog before the window manager
+    // had it ready is lost, so a question still shown is clicked again.
     static std::shared_ptr<QuestionAnswers> answerQuestions(QStringList answers, QObject *context)
     {
         auto record = std::make_shared<QuestionAnswers>();
         auto *poll = new QTimer(context);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, record, answers]() mutable {
+        const auto clickAnswer = [](QMessageBox *question, const QString &answer) {
+            for (QAbstractButton *button : question->buttons()) {
+                if (button->text().remove(u'&') == answer)
+                    clickAt(button, button->rect().center());
+            }
+        };
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, record, answers, clickAnswer]() mutable {
             QList<QMessageBox *> shown;
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto *question = qobject_cast<QMessageBox *>(widget); question && question->isVisible())
                     shown.append(question);
             }
             record->mostShownAtOnce = std::max(record->mostShownAtOnce, int(shown.size()));
-            if (shown.isEmpty() || record->answered.contains(shown.first()))
+            if (shown.isEmpty())
                 return;
+            if (record->answered.contains(shown.first())) {
+                if (record->answered.last() == shown.first())
+                    clickAnswer(shown.first(), record->lastAnswer);
+                return;
+            }
             if (answers.isEmpty()) {
                 poll->deleteLater();
                 return;
@@ -312,11 +325,8 @@ protected:
             QMessageBox *question = shown.first();
             record->asked << question->text();
             record->answered << question;
-            const QString answer = answers.takeFirst();
-            for (QAbstractButton *button : question->buttons()) {
-                if (button->text().remove(u'&') == answer)
-                    clickAt(button, button->rect().center());
-            }
+            record->lastAnswer = answers.takeFirst();
+            clickAnswer(question, record->lastAnswer);
         });
         poll->start(150);
         return record;

@@ -44,6 +44,9 @@
 #include "TSLWelcomeSplitViewController.h"
 #include "TSLWelcomeSoftwareUpdateViewController.h"
 #include "TSLWelcomeWebPages.h"
+#include "TSRecordedAnalytics.h"
+#include "TSShownContrast.h"
+#include "TSXInput.h"
 #include "TSLWebLinks.h"
 #include "TSLMainBundle.h"
 #include "TSLFavoriteDocumentsManager.h"
@@ -54,7 +57,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTextBrowser>
@@ -74,15 +76,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class OpenedPageRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class TSWelcomeWindowScreenTest : public TSRunningApplicationTest
 {
@@ -779,50 +772,96 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
 }
 
-// The sidebar's What's New row, clicked while the updater has nothing to
-// show: the What's New page in place of an empty browser, and its "Open in
-// Browser" opens the running build's release notes with the app's tracking.
-TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsThePageThatOpensTheReleaseNotes)
+// The lines of text the screen shows in a part of a widget: runs of pixel
+// rows holding a pixel that stands out clearly from the part's background.
+static int shownTextLines(QWidget *widget, const QRect &part)
+{
+    const QImage shown = shownPixels(widget, part);
+    if (shown.isNull())
+        return 0;
+    const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < shown.width() && !ink; ++x)
+            ink = contrastRatio(shown.pixel(x, y), background) > 3;
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    return lines;
+}
+
+// The sidebar's What's New row, clicked with the X server's pointer while the
+// updater has nothing to show: the What's New page in place of an empty
+// browser, its web view showing the release notes that ship with the program
+// (the build names no web service), their text on the screen; shown again
+// with a web service named, it loads the service's page of the running
+// build's notes with the app's tracking; hidden, it holds no web view.
+TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsTheReleaseNotesInAWebView)
 {
     const QUrl service = TSLWebLinks::baseAddress(TSLWebLinks::WebService);
-    TSLWebLinks::setBaseAddresses(QStringLiteral("service=https://service.example"));
+    TSLWebLinks::setBaseAddresses(QString());
     const auto restore = qScopeGuard([service] {
         TSLWebLinks::setBaseAddresses(service.isEmpty() ? QString() : QStringLiteral("service=") + service.toString());
     });
-    OpenedPageRecorder browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
-    const auto unsetHandler = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
 
     TSLWelcomeWindowController *controller = shownWelcomeWindowController();
     ASSERT_TRUE(controller);
+    TSRecordedAnalytics analytics;
     TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
-    QModelIndex whatsNewRow;
-    ASSERT_TRUE(spinUntil([&] {
-        whatsNewRow = sidebar->model()
-                          ->match(sidebar->model()->index(0, 0), Qt::DisplayRole, TSLWelcomeSidebarViewController::WhatsNewTitle,
-                                  1, Qt::MatchExactly)
-                          .value(0);
-        return whatsNewRow.isValid() && sidebar->isVisible();
-    })) << "the sidebar has no What's New row";
-    EXPECT_EQ(whatsNewRow.data(TSLWelcomeSidebarViewController::SymbolRole).toString(), QStringLiteral("sparkles"));
-    EXPECT_FALSE(whatsNewRow.data(Qt::DecorationRole).value<QIcon>().isNull());
-    QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, Qt::NoModifier, sidebar->visualRect(whatsNewRow).center());
+    const auto whatsNewRow = [sidebar] {
+        return sidebar->model()
+            ->match(sidebar->model()->index(0, 0), Qt::DisplayRole, TSLWelcomeSidebarViewController::WhatsNewTitle, 1,
+                    Qt::MatchExactly)
+            .value(0);
+    };
+    ASSERT_TRUE(spinUntil([&] { return whatsNewRow().isValid() && sidebar->isVisible(); }))
+        << "the sidebar has no What's New row";
+    EXPECT_EQ(whatsNewRow().data(TSLWelcomeSidebarViewController::SymbolRole).toString(), QStringLiteral("sparkles"));
+    EXPECT_FALSE(whatsNewRow().data(Qt::DecorationRole).value<QIcon>().isNull());
+    ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(whatsNewRow()).center()));
     auto *page = qobject_cast<TSLWelcomeSoftwareUpdateViewController *>(
         controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::SoftwareUpdate));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(spinUntil([&] { return page->whatsNewPage()->view()->isVisible(); })) << "the What's New page is not shown";
+    TSLWelcomeWhatsNewViewController *whatsNew = page->whatsNewPage();
+    ASSERT_TRUE(spinUntil([&] { return whatsNew->view()->isVisible() && whatsNew->webView(); }, 20000))
+        << "the What's New page shows no web view";
     EXPECT_FALSE(page->webView() && page->webView()->isVisible()) << "an empty browser beside it";
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("What's New"));
-    auto *open = page->whatsNewPage()->view()->findChild<QPushButton *>(QStringLiteral("TSLWelcomeOpenInBrowserButton"));
-    ASSERT_TRUE(open && open->isVisible() && open->isEnabled());
-    spinFor(300);
+    EXPECT_EQ(whatsNew->releaseNotesURL(), TSLWelcomeWhatsNewViewController::BundledReleaseNotesURL);
+    // The page the user chose is recorded.
+    const QList<QVariantMap> shown = analytics.propertiesOf(QStringLiteral("Welcome Shown"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().value(QStringLiteral("Welcome View")).toString(), TSLWelcomeIdentifiers::SoftwareUpdate);
+
+    // The engine read the page (its title) and the screen shows its lines:
+    // the heading, the lead, three section headings and their items.
+    QWidget *web = whatsNew->webView();
+    ASSERT_TRUE(spinUntil([&] { return web->property("title").toString() == QStringLiteral("What's New in Tessellarium 4"); }, 60000))
+        << "the release notes did not load: the page's title is " << web->property("title").toString().toStdString();
+    int lines = 0;
+    EXPECT_TRUE(spinUntil([&] { return (lines = shownTextLines(web, web->rect())) >= 10; }, 30000))
+        << "the screen shows " << lines << " lines of the release notes";
     saveScreenshot(controller->window(), QStringLiteral("welcome-whats-new.png"));
-    QTest::mouseClick(open, Qt::LeftButton);
-    ASSERT_EQ(browser.opened.size(), 1);
-    const QUrl notes = browser.opened.first();
+
+    // Another page hides it and drops its web view; with a web service named,
+    // showing it again loads the service's notes of this build.
+    TSLWebLinks::setBaseAddresses(QStringLiteral("service=https://service.example"));
+    const QModelIndex recents = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole,
+                                                        QStringLiteral("Recents"), 1, Qt::MatchExactly).value(0);
+    ASSERT_TRUE(recents.isValid());
+    ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(recents).center()));
+    ASSERT_TRUE(spinUntil([&] { return !whatsNew->view()->isVisible(); })) << "the What's New page stays";
+    EXPECT_EQ(whatsNew->webView(), nullptr) << "a hidden page holds its web view";
+    ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(whatsNewRow()).center()));
+    ASSERT_TRUE(spinUntil([&] { return whatsNew->view()->isVisible() && whatsNew->webView(); }, 20000));
+    const QUrl notes = whatsNew->releaseNotesURL();
+    EXPECT_EQ(notes.scheme(), QStringLiteral("https"));
     EXPECT_EQ(notes.host(), QStringLiteral("service.example"));
     EXPECT_EQ(notes.path(), QStringLiteral("/in-app/release-notes"));
     EXPECT_EQ(notes.query(), QStringLiteral("v=%1&utm_source=app&utm_medium=app").arg(TSLMainBundle::current().buildNumber));
+    EXPECT_EQ(whatsNew->webView()->property("url").toUrl(), notes);
 }
 
 // How much the update row's symbol stands out from the row's background: the
@@ -912,4 +951,3 @@ TEST_F(TSWelcomeWindowScreenTest, TheUpdateRowsSymbolBouncesWhenInstalledAndBrea
     EXPECT_EQ(stillLeast, stillMost) << "the breath goes on after the update row left its state";
 }
 
-#include "TSWelcomeWindowScreenTest.moc"

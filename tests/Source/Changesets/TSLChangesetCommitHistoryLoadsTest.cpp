@@ -221,3 +221,56 @@ TEST(TSLChangesetCommitHistoryLoadsTest, PreloadSkippedWhenTheHistoryCannotBeSho
 }
 
 } // namespace
+
+// Asking to see the history while the preload walks it, or after, takes the preload's answer:
+// a second load would walk the whole history again behind the first.
+TEST(TSLChangesetCommitHistoryLoadsTest, ShowingTheHistoryJoinsTheLoadOfTheSameHistory)
+{
+    Loads loads;
+    HeldHistoryLoads held;
+    loads.setLoadFunction(held.function());
+    QStringList partials;
+    loads.setPartialResultHandler([&](const Loads::ResultPointer &result) { partials.append(result->commits.first()->commitHash()); });
+    QStringList completed;
+    auto completion = [&](const Loads::ResultPointer &result) {
+        completed.append(result->commits.first()->commitHash() + (result->isCancelled() ? " cancelled" : ""));
+    };
+    const auto changesetIn = [](const QString &folder) {
+        return std::make_shared<TGCDifftoolConfiguration>(QUrl::fromLocalFile(folder), 0, QUrl(), QUrl(), std::nullopt,
+                                                          std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                          std::nullopt);
+    };
+    const auto configuration = changesetIn("/work/repository");
+
+    loads.joinOrLoad(configuration, 1, completion);
+    ASSERT_EQ(held.pending.size(), 1) << "nothing to join: a load starts";
+    held.partials[0](historyLoadsResultWithCommits({"first screen"}));
+    EXPECT_EQ(partials, QStringList{"first screen"});
+
+    // Joining the running load shows what it found so far at once, and its answer when it comes.
+    loads.joinOrLoad(configuration, 1, completion);
+    EXPECT_EQ(held.pending.size(), 1);
+    EXPECT_EQ(partials, (QStringList{"first screen", "first screen"}));
+    EXPECT_TRUE(completed.isEmpty());
+    held.pending[0](historyLoadsResultWithCommits({"whole"}));
+    EXPECT_EQ(completed, (QStringList{"whole", "whole"}));
+
+    // The answer that came is given again without a load.
+    loads.joinOrLoad(configuration, 1, completion);
+    EXPECT_EQ(held.pending.size(), 1);
+    EXPECT_EQ(completed.last(), "whole");
+    EXPECT_EQ(completed.size(), 3);
+
+    // Another mode or another changeset's configuration is another history.
+    loads.joinOrLoad(configuration, 0, completion);
+    loads.joinOrLoad(changesetIn("/work/other"), 0, completion);
+    EXPECT_EQ(held.pending.size(), 3);
+    EXPECT_EQ(held.modes, (QList<qint64>{1, 0, 0}));
+
+    // A load joined and then overtaken answers its waiters as cancelled.
+    loads.joinOrLoad(nullptr, 1, completion);
+    loads.joinOrLoad(nullptr, 1, completion);
+    loads.load(nullptr, 0, nullptr);
+    held.pending[3](historyLoadsResultWithCommits({"overtaken"}));
+    EXPECT_EQ(completed.mid(3), (QStringList{"overtaken cancelled", "overtaken cancelled"}));
+}

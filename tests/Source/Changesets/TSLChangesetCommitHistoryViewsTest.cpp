@@ -268,14 +268,26 @@ TEST(ChangesetCommitHistorySidebar, AHistoryStreamingInKeepsSelectionAndScroll)
     const int scrolled = scroll->value();
     ASSERT_GT(scrolled, 200);
 
-    for (const qsizetype count : {60, 90}) {
-        SCOPED_TRACE(count);
-        sidebar.showCommitList(commits.mid(0, count), {}, {}, {}, count == commits.size());
-        QTest::qWait(50);
-        EXPECT_EQ(sidebar.commitListViewController()->commits().size(), count);
-        EXPECT_EQ(sidebar.selectedCommitHash(), commits.at(1)->commitHash());
-        EXPECT_EQ(scroll->value(), scrolled);
-    }
+    // Batches that continue the shown list are taken in together, a while later: every batch
+    // would rebuild the whole list. The complete list shows at once.
+    const TSLGitCommitListViewController &list = *sidebar.commitListViewController();
+    const int rebuilds = list.rebuildCount();
+    sidebar.showCommitList(commits.mid(0, 45), {}, {}, {}, false);
+    sidebar.showCommitList(commits.mid(0, 60), {}, {}, {}, false);
+    EXPECT_EQ(list.commits().size(), 30);
+    EXPECT_EQ(list.rebuildCount(), rebuilds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.commits().size() == 60; }, 5000));
+    EXPECT_EQ(list.rebuildCount(), rebuilds + 1) << "the latest batch only";
+    EXPECT_EQ(sidebar.selectedCommitHash(), commits.at(1)->commitHash());
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    sidebar.showCommitList(commits.mid(0, 75), {}, {}, {}, false);
+    sidebar.showCommitList(commits, {}, {}, {}, true);
+    EXPECT_EQ(list.commits().size(), 90);
+    QTest::qWait(Sidebar::StreamingRefreshMilliseconds + 100);
+    EXPECT_EQ(list.commits().size(), 90) << "a batch held before the complete list never replaces it";
+    EXPECT_EQ(sidebar.selectedCommitHash(), commits.at(1)->commitHash());
+    EXPECT_EQ(scroll->value(), scrolled);
     EXPECT_EQ(sidebar.summaryTitleLabel()->text(), "90 Commits");
 
     QList<CommitPointer> other;

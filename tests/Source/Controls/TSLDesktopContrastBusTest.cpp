@@ -100,6 +100,10 @@ TEST(TSLDesktopContrastBus, WithoutAPortalGSettingsAnswersAndAFailureLeavesItOff
         SCOPED_TRACE(row.name);
         FakeGSettings gsettings(row.script);
         TSLDesktopContrast contrast;
+        // No process before the application allows them (after its first paint).
+        waitFor([&] { return !gsettings.asked().isEmpty(); }, 500);
+        EXPECT_EQ(gsettings.asked(), "") << "gsettings was run before the application allowed it";
+        contrast.allowReadingWithoutPortal();
         ASSERT_TRUE(waitFor([&] { return !gsettings.asked().isEmpty(); })) << "gsettings was not asked";
         EXPECT_EQ(gsettings.asked(), "get org.gnome.desktop.a11y.interface high-contrast\n");
         waitFor([&] { return contrast.isOn(); }, row.on ? 5000 : 300);

@@ -183,6 +183,30 @@ TEST_F(TSFileStatusQueueTest, ModifyRenameAndDeleteOfAWatchedFile)
     EXPECT_EQ(noticesFor(token).last().type, TSFileStatusQueue::Delete);
 }
 
+// A file written just before it is watched, in a folder already watched for
+// another file: the write's event, still waiting in the kernel when the
+// watch is added, is not news for the new watch (a document opened on the
+// file would otherwise take it for a change on disk after the open). A
+// later write is.
+TEST_F(TSFileStatusQueueTest, AWriteBeforeTheWatchIsNotToldToIt)
+{
+    const QString first = folder.filePath(QStringLiteral("a0.txt"));
+    const QString second = folder.filePath(QStringLiteral("a2.txt"));
+    writeFile(first, "zero\n");
+    const auto firstToken = watch(first, false, false);
+    ASSERT_NE(firstToken, nullptr);
+    spinFor(100);
+
+    writeFile(second, "two\n");
+    const auto secondToken = watch(second, false, false);
+    ASSERT_NE(secondToken, nullptr);
+    spinFor(2 * int(TSFileSystemEventsMonitor::DefaultNotificationLatency * 1000) + 300);
+    EXPECT_TRUE(noticesFor(secondToken).isEmpty()) << noticesFor(secondToken).size() << " notices of a write made before the watch";
+
+    writeFile(second, "two again\n");
+    EXPECT_TRUE(spinUntil([&] { return !noticesFor(secondToken).isEmpty(); })) << "a write after the watch was not told";
+}
+
 TEST_F(TSFileStatusQueueTest, EventBelowAWatchedFolderButNotInItsSibling)
 {
     QDir(folder.path()).mkpath(QStringLiteral("a/b/deep"));

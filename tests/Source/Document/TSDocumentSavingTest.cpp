@@ -3,6 +3,7 @@
 #include "TSByteNamedFiles.h"
 #include "TSCLIFileName.h"
 #include "TSDataType.h"
+#include "TSDocumentFileWriting.h"
 #include "TSDocumentSharing.h"
 #include "TSFile.h"
 #include "TSLDebugWindowControllers.h"
@@ -33,12 +34,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -183,6 +187,20 @@ protected:
         document->addTSResources(resources);
         host->fileArrayController()->setContent(resources);
         return document.get();
+    }
+
+    // A runtime folder of the test's own, where aliases of names that are
+    // not UTF-8 are made; the given one is back when the guard goes.
+    auto usePrivateRuntimeFolder()
+    {
+        const std::optional<QByteArray> givenRuntime =
+            qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+        QDir().mkpath(path("runtime"));
+        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
+        return qScopeGuard([givenRuntime] {
+            givenRuntime ? qputenv("XDG_RUNTIME_DIR", *givenRuntime) : qunsetenv("XDG_RUNTIME_DIR");
+        });
     }
 
     std::shared_ptr<TSFile> file(bool isA) const
@@ -522,13 +540,7 @@ TEST_F(DocumentSavingTest, AFileWithASecondNameIsWrittenInPlace)
 // beside it, and the alias stays a link.
 TEST_F(DocumentSavingTest, AFileWhoseNameIsNotUTF8IsSavedUnderItsOwnName)
 {
-    const std::optional<QByteArray> givenRuntime =
-        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
-    const auto restoreRuntime = qScopeGuard(
-        [&] { givenRuntime ? qputenv("XDG_RUNTIME_DIR", *givenRuntime) : qunsetenv("XDG_RUNTIME_DIR"); });
-    QDir().mkpath(path("runtime"));
-    QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
+    const auto restoreRuntime = usePrivateRuntimeFolder();
     QDir().mkpath(path("files"));
     const QByteArray latin1Name = QFile::encodeName(path("files")) + "/caf\xe9.txt";
     TSByteNamedFiles files;
@@ -539,6 +551,8 @@ TEST_F(DocumentSavingTest, AFileWhoseNameIsNotUTF8IsSavedUnderItsOwnName)
 
     makeComparisonOfResources(resourcesForPaths({alias, path("files/b.txt")}));
     EXPECT_EQ(file(true)->resource()->dataURL().toLocalFile(), alias);
+    // Where the file lies is shown, not where its alias does.
+    EXPECT_EQ(file(true)->resource()->displayURL().toLocalFile(), path("files") + QStringLiteral("/caf\uFFFD.txt"));
     edit(true, QStringLiteral("edited A\n"));
     EXPECT_EQ(save(), true);
     QFile saved;
@@ -549,6 +563,75 @@ TEST_F(DocumentSavingTest, AFileWhoseNameIsNotUTF8IsSavedUnderItsOwnName)
     EXPECT_TRUE(QFileInfo(alias).isSymLink());
     // Qt lists no name that is not UTF-8: the Latin-1 file is not among these.
     EXPECT_EQ(QDir(path("files")).entryList(QDir::Files | QDir::Hidden), (QStringList {"b.txt"}));
+}
+
+// The names in a folder as bytes: Qt lists none that is not UTF-8.
+static QList<QByteArray> nativeNamesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *listing = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(listing)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.append(entry->d_name);
+        }
+        ::closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A save through the alias of a name that is not UTF-8 writes its new copy,
+// or its backup when the file has a second name, beside the file itself:
+// the folder of aliases never holds anything but the alias.
+TEST_F(DocumentSavingTest, ASaveThroughAnAliasWritesBesideTheFileItself)
+{
+    const auto restoreRuntime = usePrivateRuntimeFolder();
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "with a second name" : "with one name");
+        const QByteArray folder = QFile::encodeName(path(secondName ? "linked" : "single"));
+        QDir().mkpath(QFile::decodeName(folder));
+        const QByteArray latin1Name = folder + "/caf\xe9.txt";
+        TSByteNamedFiles files;
+        ASSERT_TRUE(files.make(latin1Name, "old\n"));
+        if (secondName)
+            ASSERT_EQ(::link(latin1Name.constData(), (folder + "/second.txt").constData()), 0);
+        const QString alias = TSCLIFileName::aliasForNativePath(latin1Name);
+        ASSERT_FALSE(alias.isEmpty());
+        const QByteArray aliasFolder = QFile::encodeName(QFileInfo(alias).path());
+        const QList<QByteArray> aliasFolderBefore = nativeNamesIn(aliasFolder);
+
+        QList<QByteArray> besideFileWhileWriting;
+        QList<QByteArray> aliasFolderWhileWriting;
+        PLError error;
+        const bool saved = TSWriteFileAtomically(
+            alias,
+            [&](QIODevice &file) {
+                besideFileWhileWriting = nativeNamesIn(folder);
+                aliasFolderWhileWriting = nativeNamesIn(aliasFolder);
+                return file.write("new\n") == 4;
+            },
+            &error);
+        ASSERT_TRUE(saved) << qPrintable(error.localizedDescription());
+        EXPECT_EQ(aliasFolderWhileWriting, aliasFolderBefore);
+        const QList<QByteArray> namesAfter =
+            secondName ? QList<QByteArray> {"caf\xe9.txt", "second.txt"} : QList<QByteArray> {"caf\xe9.txt"};
+        const auto hidden = std::find_if(besideFileWhileWriting.cbegin(), besideFileWhileWriting.cend(),
+                                         [](const QByteArray &name) { return name.startsWith(".caf\xe9.txt."); });
+        EXPECT_NE(hidden, besideFileWhileWriting.cend()) << "no copy or backup beside the file while it was written";
+        if (hidden != besideFileWhileWriting.cend())
+            EXPECT_EQ(hidden->endsWith(".backup"), secondName);
+        EXPECT_EQ(nativeNamesIn(aliasFolder), aliasFolderBefore);
+        EXPECT_EQ(nativeNamesIn(folder), namesAfter);
+        QFile reading;
+        const int descriptor = ::open(latin1Name.constData(), O_RDONLY);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_TRUE(reading.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        EXPECT_EQ(reading.readAll(), QByteArray("new\n"));
+        if (secondName) {
+            EXPECT_EQ(fileBytes(path("linked/second.txt")), QByteArray("new\n"));
+            ::unlink((folder + "/second.txt").constData());
+        }
+    }
 }
 
 // A full disk is named as the cause; the file keeps its bytes and nothing is left beside it.

@@ -219,3 +219,34 @@ TEST(CommitList, ARowWidgetMadeForAStreamingListStandsInItsRowAtOnce)
             EXPECT_TRUE(!child->isVisible() || cells.contains(child)) << "a replaced row's widget still shows";
     }
 }
+
+// A history streaming in says its context rows again with every batch and mostly adds commits
+// below the same tips: neither rebuilds the list nor asks the tips' names again.
+TEST(CommitList, BatchesOfAStreamingHistoryAskNamesOnlyForNewTips)
+{
+    TSLGitCommitListViewController list;
+    const CommitList history = {listCommit("m", {"p", "q"}, 5), listCommit("p", {"r"}, 4), listCommit("q", {"r"}, 3),
+                                listCommit("r", {"s"}, 2), listCommit("s", {}, 1)};
+    const QList<TSLGitCommitListContextItem> rows = {{"Working Copy", "2 changes", "working copy"}};
+    list.setCommits(history.mid(0, 1));
+    list.setContextItems(rows);
+    const quint64 asked = list.refNameLookupGeneration();
+    const int rebuilds = list.rebuildCount();
+
+    list.setCommits(history.mid(0, 2));
+    list.setContextItems(rows);
+    EXPECT_EQ(list.rebuildCount(), rebuilds + 1) << "the same context rows rebuild nothing";
+    EXPECT_EQ(list.refNameLookupGeneration(), asked) << "the tip is the same";
+
+    // The merged-in parent now listed is a tip of its own.
+    list.setCommits(history.mid(0, 3));
+    EXPECT_EQ(list.refNameLookupGeneration(), asked + 1);
+    list.setCommits(history);
+    EXPECT_EQ(list.refNameLookupGeneration(), asked + 1);
+    list.setContextItems({});
+    EXPECT_EQ(list.rebuildCount(), rebuilds + 4);
+
+    // Another list with the same tip asks again: the names known were dropped with the old list.
+    list.setCommits(history.mid(0, 1));
+    EXPECT_EQ(list.refNameLookupGeneration(), asked + 2);
+}

@@ -1,47 +1,46 @@
 #include "TSLReduceMotion.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QVariant>
+#include "TSLPortalSetting.h"
 
-static std::optional<bool> &tslReduceMotionAnswer()
+namespace {
+
+struct ReduceMotionAnswer
 {
-    static std::optional<bool> answer;
+    std::optional<bool> forced;
+    bool desktopReducesMotion = false;
+    bool desktopAsked = false;
+};
+
+ReduceMotionAnswer &reduceMotionAnswer()
+{
+    static ReduceMotionAnswer answer;
     return answer;
 }
 
-// The portal wraps the value in a variant, some versions twice.
-static QVariant tslUnwrappedVariant(QVariant value)
+void askDesktop()
 {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
+    // Kept for the program's life: it follows the setting's changes.
+    auto *setting = new TSLPortalSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), nullptr);
+    QObject::connect(setting, &TSLPortalSetting::valueChanged, setting, [](const QVariant &enabled) {
+        reduceMotionAnswer().desktopReducesMotion = enabled.typeId() == QMetaType::Bool && !enabled.toBool();
+    });
+    setting->follow();
+    setting->read();
 }
 
-static bool tslDesktopReducesMotion()
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    call << QStringLiteral("org.gnome.desktop.interface") << QStringLiteral("enable-animations");
-    // A desktop without the portal must not hold up the first animation.
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 250);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const QVariant enabled = tslUnwrappedVariant(reply.arguments().first());
-    return enabled.typeId() == QMetaType::Bool && !enabled.toBool();
-}
+} // namespace
 
 bool TSLAccessibilityDisplayShouldReduceMotion()
 {
-    std::optional<bool> &answer = tslReduceMotionAnswer();
-    if (!answer)
-        answer = tslDesktopReducesMotion();
-    return *answer;
+    ReduceMotionAnswer &answer = reduceMotionAnswer();
+    if (!answer.desktopAsked) {
+        answer.desktopAsked = true;
+        askDesktop();
+    }
+    return answer.forced.value_or(answer.desktopReducesMotion);
 }
 
 void TSLSetReduceMotionOverride(std::optional<bool> reduceMotion)
 {
-    tslReduceMotionAnswer() = reduceMotion;
+    reduceMotionAnswer().forced = reduceMotion;
 }

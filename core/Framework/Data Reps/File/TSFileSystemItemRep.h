@@ -221,10 +221,16 @@ public:
     // The content hash stands, in part or whole, for file sizes instead of
     // contents: the file, or one below the folder, was at or above the large-file limit.
     bool isContentComparedBySizeOnly() const { return m_contentComparedBySizeOnly; }
-    // The file's content was not read, or that of one below the folder: no
-    // other root it is compared with held a regular file of its size at its
-    // place (see TSComparedFolders). Its content hash then stands for its size.
+    // The file's content was not read, or that of one below the folder: it
+    // is larger than ReadWithoutLookingSize and no other root it is compared
+    // with held a regular file of its size at its place (see
+    // TSComparedFolders). Its content hash then stands for its size.
     bool isContentLeftUnread() const { return m_contentLeftUnread; }
+    // Files up to this size are read without a look at the other compared
+    // roots first: the look is a system call per file, about what reading
+    // such a file costs, and it saves the read only where the two sizes
+    // differ, which few files of a compared pair do.
+    static constexpr quint64 ReadWithoutLookingSize = 64 * 1024;
     // Whether a file below the folder was left unread that a walk would read
     // now, because a root it is compared with holds a regular file of its size
     // at its place since (one of the two changed). Looks only into the

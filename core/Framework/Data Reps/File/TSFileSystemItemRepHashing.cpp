@@ -425,7 +425,8 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
             const bool inThisFolder = !child->m_resolvedPath
                 && child->m_location->folderPath() == folderPath;
             const char *const name = child->m_location->name(child->m_nameOffset);
-            if (inThisFolder && !counterparts->mayHoldEqualFile(name, child->fileSize(), child->m_shouldFollowSymlink)) {
+            if (inThisFolder && child->fileSize() > ReadWithoutLookingSize
+                && !counterparts->mayHoldEqualFile(name, child->fileSize(), child->m_shouldFollowSymlink)) {
                 walk->childDidReport(child->takeUnreadFileHash(granularity));
                 continue;
             }

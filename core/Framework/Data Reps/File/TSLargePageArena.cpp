@@ -11,8 +11,7 @@
 
 namespace {
 
-// A block is one large page, aligned to its size, so that a block is found
-// from any object in it.
+// A block is aligned to its size, so that a block is found from any object in it.
 constexpr std::size_t kBlockSize = VLHugePageSize;
 constexpr std::size_t kObjectAlignment = alignof(std::max_align_t);
 
@@ -38,8 +37,8 @@ struct Arena {
     Block *current = nullptr;
     std::size_t used = 0;
     // The next block, mapped ahead by one thread outside the lock once the
-    // current one is half used: mapping and first touching a block (the
-    // kernel clears a large page) take long enough that every other
+    // current one is half used: mapping a block (the kernel clears and
+    // fills in its pages) takes long enough that every other
     // thread taking a slice would wait for them under the lock.
     Block *spare = nullptr;
     bool preparingSpare = false;
@@ -59,7 +58,7 @@ Block *blockOf(void *object)
 // Null when the system has no memory to map.
 Block *mapBlock()
 {
-    void *const mapped = VLMapHugePages(kBlockSize);
+    void *const mapped = VLMapAlignedPagesFilledIn(kBlockSize);
     return mapped ? new (mapped) Block() : nullptr;
 }
 

@@ -4,10 +4,11 @@
 
 // Memory for the many small, long-lived objects of a folder comparison (its
 // items, rows and display representations, and the entries and paths of the
-// file hash cache), taken from 2 MiB blocks that the kernel may
-// back with large pages. A tree of hundreds of thousands of entries then
-// costs a few hundred page faults instead of tens of thousands, and its
-// objects share few translation entries. Each thread places its objects one
+// file hash cache), taken from 2 MiB blocks whose pages the kernel fills in
+// when the block is made. A tree of hundreds of thousands of entries then
+// costs a few hundred calls instead of tens of thousands of page faults
+// (huge pages would cost fewer still, but their first touch can hold the
+// thread while the kernel compacts memory). Each thread places its objects one
 // after another in a slice of the current block of its own (64 KiB), so that
 // threads neither wait for each other nor share cache lines, and the next
 // block is made ready ahead, so that a change of blocks keeps no thread waiting; a block counts its live

@@ -29,6 +29,8 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -468,6 +470,31 @@ TEST_F(TSCLIConnection, MalformedRequestDropsThePeer)
     socket.write(oversized);
     socket.flush();
     EXPECT_TRUE(pumpUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+}
+
+// An event reaches every tool still connected when one of them has gone
+// without the server having noticed yet: the write to the gone tool fails at
+// once and its connection leaves the list while the event is being sent.
+TEST_F(TSCLIConnection, AnEventReachesEveryToolWhenOneHasGone)
+{
+    TSCLIProxy proxy(m_delegate, socketPath());
+    ASSERT_TRUE(proxy.isListening());
+    std::vector<std::unique_ptr<QLocalSocket>> tools;
+    for (int index = 0; index < 4; ++index) {
+        tools.push_back(std::make_unique<QLocalSocket>());
+        tools.back()->connectToServer(socketPath());
+        ASSERT_TRUE(tools.back()->waitForConnected());
+        // The greeting: the server has taken this connection.
+        ASSERT_TRUE(pumpUntil([&] { return tools.back()->bytesAvailable() > 0; }, 5000));
+        tools.back()->readAll();
+    }
+    tools[1]->abort();
+    proxy.postNotification(Protocol::FilesReadNotification, QStringLiteral("DOCUMENT-1"));
+    for (const qsizetype index : {0, 2, 3}) {
+        QLocalSocket &tool = *tools[size_t(index)];
+        EXPECT_TRUE(pumpUntil([&] { return tool.bytesAvailable() > 0; }, 5000)) << "tool " << index << " heard nothing";
+        EXPECT_TRUE(tool.readAll().contains(Protocol::FilesReadNotification.toUtf8())) << "tool " << index;
+    }
 }
 
 // Git configured in a temporary home to use the built tool, as a user would.

@@ -1,5 +1,7 @@
+#include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImagePixelInspectorUtilities.h"
+#include "TSLImageScopePixelInspectorAnswers.h"
 #include "TSLImageScopeViewController.h"
 #include "TSLImageView.h"
 #include "TSLPixelInspectorCrosshairView.h"
@@ -31,6 +33,7 @@ struct InspectorSourceFixture
         scope->view()->resize(640, 480);
     }
     TSLImageComparisonView &view() const { return *scope->imageComparisonView(); }
+    TSLImageComparisonInspectorSource &source() const { return *scope->pixelInspectorSource(); }
 
     struct Mapped
     {
@@ -41,13 +44,13 @@ struct InspectorSourceFixture
     Mapped mapA(QPointF point) const
     {
         Mapped mapped{};
-        mapped.answered = scope->pixelInspectorMapDocumentPointToImagePointA(point, &mapped.point, &mapped.inside);
+        mapped.answered = source().pixelInspectorMapDocumentPointToImagePointA(point, &mapped.point, &mapped.inside);
         return mapped;
     }
     Mapped mapB(QPointF point) const
     {
         Mapped mapped{};
-        mapped.answered = scope->pixelInspectorMapDocumentPointToImagePointB(point, &mapped.point, &mapped.inside);
+        mapped.answered = source().pixelInspectorMapDocumentPointToImagePointB(point, &mapped.point, &mapped.inside);
         return mapped;
     }
 };
@@ -69,7 +72,7 @@ TEST(TSLImageScopePixelInspectorSource, CentreAnchorPlacesTheSmallerImage)
     InspectorSourceFixture fixture;
     fixture.view().setImageAlignment(TSLImageAnchorAlignmentCenter);
     fixture.view().setImageA(sourceTestImage(100, 100), sourceTestImage(200, 200));
-    EXPECT_EQ(fixture.scope->inspectorAlignmentMode(), 1u);
+    EXPECT_EQ(fixture.source().inspectorAlignmentMode(), 1u);
     // A sits at (50, 50) of the 200 x 200 union, B at its origin.
     const auto inA = fixture.mapA(QPointF(60, 70));
     EXPECT_TRUE(inA.answered);
@@ -119,9 +122,9 @@ TEST(TSLImageScopePixelInspectorSource, TheScopeHandsOutItsCoordinator)
     InspectorSourceFixture fixture;
     ASSERT_NE(fixture.scope->pixelInspectorCoordinator(), nullptr);
     EXPECT_EQ(fixture.scope->imagePixelInspectorCoordinator()->dataSource(),
-              static_cast<TSLImagePixelInspectorCoordinatorDataSource *>(fixture.scope.get()));
+              static_cast<TSLImagePixelInspectorCoordinatorDataSource *>(&fixture.source()));
     fixture.view().setImageA(sourceTestImage(20, 10, Qt::red), sourceTestImage(20, 10, Qt::green));
-    EXPECT_EQ(fixture.scope->pixelInspectorCoordinatesTextForDocumentPoint(QPointF(1.5, 2), nullptr, nullptr),
+    EXPECT_EQ(fixture.source().pixelInspectorCoordinatesTextForDocumentPoint(QPointF(1.5, 2), nullptr, nullptr),
               QStringLiteral("Coordinates: (1.50, 2.00)"));
 }
 
@@ -142,7 +145,7 @@ TEST(TSLImageScopePixelInspectorSource, DeltaTexts)
         {red, std::nullopt, false, "Delta: —"},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(TSLImageScopeViewController::deltaTextForColorA(row.a, row.b, row.alpha), QString::fromUtf8(row.text));
+        EXPECT_EQ(TSLInspectorDeltaText(row.a, row.b, row.alpha), QString::fromUtf8(row.text));
 }
 
 // Hover, lock and follow again in Two-Up: the pointer marks its own half,
@@ -186,7 +189,7 @@ TEST(TSLImageScopePixelInspectorSource, TheDebugTextNamesModesAndTransforms)
     InspectorSourceFixture fixture;
     fixture.view().setAlignmentMode(TSLImageAlignmentModeAnchor);
     fixture.view().setImageA(sourceTestImage(40, 30), sourceTestImage(40, 30));
-    const QString text = fixture.scope->contentRectVisualizationText();
+    const QString text = fixture.source().contentRectVisualizationText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Content&nbsp;Rect&nbsp;Visualization<br>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Alignment&nbsp;Observation:&nbsp;None")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("Manual&nbsp;Transform:&nbsp;Identity<br>")));

@@ -3,6 +3,7 @@
 #include "TSImageScopeDataController.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeMenuItem.h"
+#include "TSLImageFlicker.h"
 #include "TSLImageScopeViewController.h"
 #include "TSLLoadingViewHostProvider.h"
 #include "TSLPreferences.h"
@@ -270,7 +271,7 @@ TEST(ImageScopeActionsTest, FlickerStartsOneIntervalLaterRestartsOnANewIntervalA
     f.scope->updateWithStateDescriptor(f.descriptor(imageRep(80, 60), imageRep(80, 60)));
     f.view().setComparisonMode(1);
     f.scope->togglePlayPause();
-    QTimer *timer = f.scope->flickeringTimer();
+    QTimer *timer = f.scope->flicker().timer();
     ASSERT_TRUE(timer);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 250);
@@ -280,18 +281,18 @@ TEST(ImageScopeActionsTest, FlickerStartsOneIntervalLaterRestartsOnANewIntervalA
 
     std::unique_ptr<QAction> second(menuItem(0, "selectTimerInterval", QStringLiteral("1 s")));
     f.scope->selectTimerInterval(second.get());
-    ASSERT_TRUE(f.scope->flickeringTimer());
-    EXPECT_EQ(f.scope->flickeringTimer()->interval(), 1000);
-    EXPECT_EQ(f.scope->selectedIntervalKey(), QStringLiteral("1 s"));
+    ASSERT_TRUE(f.scope->flicker().timer());
+    EXPECT_EQ(f.scope->flicker().timer()->interval(), 1000);
+    EXPECT_EQ(f.scope->flicker().intervalKey(), QStringLiteral("1 s"));
 
     f.view().setComparisonMode(2);
-    EXPECT_FALSE(f.scope->flickeringTimer());
+    EXPECT_FALSE(f.scope->flicker().timer());
 
     // Chosen while stopped, an interval is only stored.
     std::unique_ptr<QAction> eighth(menuItem(0, "selectTimerInterval", QStringLiteral("⅛ s")));
     f.scope->selectTimerInterval(eighth.get());
-    EXPECT_FALSE(f.scope->flickeringTimer());
-    EXPECT_EQ(f.scope->selectedIntervalKey(), QStringLiteral("⅛ s"));
+    EXPECT_FALSE(f.scope->flicker().timer());
+    EXPECT_EQ(f.scope->flicker().intervalKey(), QStringLiteral("⅛ s"));
 }
 
 TEST(ImageScopeMenuTest, ValidationFollowsModeImagesAndView)

@@ -2,6 +2,8 @@
 
 #include "TSPlainTextRep.h"
 #include "TSText3UpDifferenceRep.h"
+#include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextMergeSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
 #include <random>
 
 // The merge step against `git merge-file`, the merge users trust. Git's
@@ -47,12 +50,109 @@ std::shared_ptr<TSPlainTextRep> sideText(const QString &text)
     return std::make_shared<TSPlainTextRep>(text, TSStringEncoding());
 }
 
-// The triple's regions as the merge step found them, with its result.
+// Rewrites the merged text as the merge session asks, on a plain string: a
+// region's place is its place in the text the merge step made, moved by the
+// rewrites of the regions before it.
+class MergedTextRewriter : public TSTextMergeRewriter
+{
+public:
+    MergedTextRewriter(const TSText3UpDifferenceRep &rep, QString a, QString b)
+        : text(rep.combinedTextRep()->text()), m_initial(text), m_a(std::move(a)), m_b(std::move(b))
+    {
+        for (const auto &triplet : rep.layoutMarkerTriplets())
+            m_order.emplace(triplet->markerMerged().get(), m_order.size());
+    }
+
+    void rewriteRegion(const TSTextLayoutMarker::Pointer &destination, const TSTextLayoutMarker::Pointer &source,
+                       const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth, bool sourceFirst) override
+    {
+        QString piece = comparedText(*source);
+        if (keepBoth) {
+            const QString second = comparedText(secondSource ? *secondSource : *destination);
+            piece = sourceFirst ? piece + second : second + piece;
+        }
+        replace(*destination, piece);
+    }
+
+    QString currentMergedText(const TSTextLayoutMarker::Pointer &merged) override
+    {
+        return text.mid(start(*merged), currentLength(*merged));
+    }
+
+    void replaceMergedRegion(const TSTextLayoutMarker::Pointer &merged, const QString &typed) override { replace(*merged, typed); }
+
+    QString text;
+
+private:
+    QString comparedText(const TSTextLayoutMarker &marker) const
+    {
+        const QString &whole = marker.isMergedMarker() ? m_initial : VLComparisonIndexIsA(marker.comparisonIndex()) ? m_a : m_b;
+        return whole.mid(qsizetype(marker.range().location), qsizetype(marker.range().length));
+    }
+
+    qsizetype currentLength(const TSTextLayoutMarker &merged) const
+    {
+        const auto length = m_lengths.find(&merged);
+        return length == m_lengths.end() ? qsizetype(merged.range().length) : length->second;
+    }
+
+    qsizetype start(const TSTextLayoutMarker &merged) const
+    {
+        qsizetype start = qsizetype(merged.range().location);
+        for (const auto &[order, growth] : m_growth)
+            if (order < m_order.at(&merged))
+                start += growth;
+        return start;
+    }
+
+    void replace(const TSTextLayoutMarker &merged, const QString &piece)
+    {
+        text.replace(start(merged), currentLength(merged), piece);
+        m_growth.emplace_back(m_order.at(&merged), piece.size() - currentLength(merged));
+        m_lengths[&merged] = piece.size();
+    }
+
+    const QString m_initial;
+    const QString m_a;
+    const QString m_b;
+    std::map<const TSTextLayoutMarker *, std::size_t> m_order;
+    std::map<const TSTextLayoutMarker *, qsizetype> m_lengths;
+    std::vector<std::pair<std::size_t, qsizetype>> m_growth;
+};
+
+// The triple's regions as the merge step found them, with its result; the
+// same result once more from the merge session, which takes every conflict
+// from A, then gives them up and takes them from B.
 struct MergeStep
 {
     std::vector<VLMergeRegion> regions;
     MergeResult result;
+    MergeResult bySession;
 };
+
+MergeResult mergeBySession(const TSText3UpDifferenceRep &rep, const TSTextLayoutMarkerPairList &pairs, const QString &a,
+                           const QString &b)
+{
+    MergedTextRewriter rewriter(rep, a, b);
+    const TSTextMergeSession session(true);
+    MergeResult result{rep.conflictsCount(), {}, {}};
+    for (const TSTextLayoutMarkerPairMergeChoice choice : {TSTextLayoutMarkerPairMergeChoiceA, TSTextLayoutMarkerPairMergeChoiceNone,
+                                TSTextLayoutMarkerPairMergeChoiceB}) {
+        QList<TSTextMergeSession::Change> changes;
+        for (const auto &pair : pairs)
+            if (pair->wasConflicted())
+                changes.append({pair, choice, QString()});
+        result.conflicts += session.applyMergeChoices(changes, rewriter, nullptr).unresolvedConflictChange;
+        if (choice == TSTextLayoutMarkerPairMergeChoiceA)
+            result.allA = rewriter.text;
+        if (choice == TSTextLayoutMarkerPairMergeChoiceB)
+            result.allB = rewriter.text;
+    }
+    // Every conflict resolved.
+    EXPECT_EQ(result.conflicts, 0);
+    result.conflicts = rep.conflictsCount();
+    return result;
+}
 
 MergeStep runMergeStep(const QString &base, const QString &a, const QString &b)
 {
@@ -64,10 +164,11 @@ MergeStep runMergeStep(const QString &base, const QString &a, const QString &b)
     const auto rep = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(algorithm.result());
     if (!rep)
         return {};
-    MergeStep step{algorithm.mergeRegions(), {rep->conflictsCount(), {}, {}}};
+    const TSTextLayoutMarkerPairList &pairs = algorithm.differenceRepAB()->layoutMarkerPairs();
+    MergeStep step{algorithm.mergeRegions(), {rep->conflictsCount(), {}, {}}, mergeBySession(*rep, pairs, a, b)};
     for (const TSTextLayoutMarkerPairMergeChoice choice :
          {TSTextLayoutMarkerPairMergeChoiceA, TSTextLayoutMarkerPairMergeChoiceB}) {
-        for (const auto &pair : algorithm.differenceRepAB()->layoutMarkerPairs())
+        for (const auto &pair : pairs)
             if (pair->wasConflicted())
                 pair->setMergeChoice(choice);
         const quint64 count = quint64(step.result.conflicts);
@@ -319,11 +420,13 @@ void compareWithGit(const Triple &triple, const GitReference::Outcome &git, Tall
     const QString invalidity = invalidityOfRegions(step.regions, lines, texts);
     EXPECT_TRUE(invalidity.isEmpty()) << invalidity.toStdString();
     EXPECT_EQ(step.result, resultOfRegions(step.regions, lines, texts)) << "the merged text does not follow the regions";
+    EXPECT_EQ(step.bySession, step.result) << "the merge session's choices give another text";
     const auto ownChanges = [&](int side) {
         return *VLMergeLineChanges(lines.tokens[VLMergeTextBase], lines.tokens[side], lines.distinctCount);
     };
     if (ownChanges(VLMergeTextA) == git.changes[0] && ownChanges(VLMergeTextB) == git.changes[1]) {
         EXPECT_EQ(step.result, reference) << "same changes as git, other merge";
+        EXPECT_EQ(step.bySession, reference) << "same changes as git, other merge by the session";
         tally.sameAsGit += step.result == reference ? 1 : 0;
     } else {
         ++tally.otherAlignment;

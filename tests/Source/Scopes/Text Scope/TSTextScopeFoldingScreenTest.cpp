@@ -1,3 +1,4 @@
+#include "TSRecordedAnalytics.h"
 #include "TextScopeScreenSupport.h"
 
 #include "TSBlocksTextViewController.h"
@@ -168,6 +169,7 @@ TEST_F(TSTextScopeFoldingScreenTest, AnOpenedPlaceStaysOpenUntilAltFoldsItAgain)
     ASSERT_TRUE(document);
     ShownComparison shown = shownComparison(document);
     TSBlocksContainerViewController *layout = shown.layout;
+    TSRecordedAnalytics analytics;
     layout->setFolded(true);
     ASSERT_EQ(foldedLines(shown.layout->textViewControllerA()), kFoldedWithThreeContextLines);
     // Folded, the text is shorter than the window: neither pane may stand past its end.
@@ -196,6 +198,26 @@ TEST_F(TSTextScopeFoldingScreenTest, AnOpenedPlaceStaysOpenUntilAltFoldsItAgain)
     layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::AltModifier);
     EXPECT_FALSE(layout->isFolded());
     EXPECT_TRUE(foldedLines(layout->textViewControllerB()).empty());
+
+    // The toggle folds and unfolds the whole text.
+    layout->toggleFolded(Qt::NoModifier);
+    EXPECT_TRUE(layout->isFolded());
+    layout->toggleFolded(Qt::NoModifier);
+    EXPECT_FALSE(layout->isFolded());
+
+    // Each step the user took is recorded: one place opened (partly), every
+    // opened place folded again, folding turned off from a place, then on and
+    // off with the toggle.
+    QStringList recorded;
+    for (const TSLRecordingAnalyticsSink::Event &event : analytics.sink().events()) {
+        if (!event.name.startsWith(QStringLiteral("UnchangedLines")))
+            continue;
+        const QVariant partial = event.properties.value_or(QVariantMap()).value(QStringLiteral("Partial"));
+        recorded << event.name + (partial.isValid() ? (partial.toBool() ? QStringLiteral(" partial") : QStringLiteral(" whole")) : QString());
+    }
+    EXPECT_EQ(recorded, QStringList({QStringLiteral("UnchangedLines Expanded partial"), QStringLiteral("UnchangedLines Collapsed"),
+                                     QStringLiteral("UnchangedLines Expanded whole"), QStringLiteral("UnchangedLines Collapsed"),
+                                     QStringLiteral("UnchangedLines Expanded whole")}));
 }
 
 TEST_F(TSTextScopeFoldingScreenTest, ChangingTheContextLinesRefoldsAndForgetsOpenedPlaces)

@@ -41,6 +41,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -284,13 +285,21 @@ inline bool answerAlert(const QString &button)
     return shown;
 }
 
-// Picks the item from the context menu once it is on screen.
+// Picks the item from the context menu once it is on screen (looked for
+// every 20 ms for up to 20 s); the menu is closed either way.
 inline void chooseFromContextMenu(const QString &title, bool *chosen)
 {
-    QTimer::singleShot(300, [title, chosen] {
+    auto *poll = new QTimer(QCoreApplication::instance());
+    const QDeadlineTimer deadline(20000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, title, chosen, deadline] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
+        if (!menu || !menu->isVisible()) {
+            if (deadline.hasExpired())
+                poll->deleteLater();
             return;
+        }
+        poll->stop();
+        poll->deleteLater();
         for (QAction *item : menu->actions()) {
             if (item->text() == title && item->isEnabled()) {
                 item->trigger();
@@ -299,6 +308,7 @@ inline void chooseFromContextMenu(const QString &title, bool *chosen)
         }
         menu->close();
     });
+    poll->start(20);
 }
 
 // Whether some pixel of the rows is dark enough to be a glyph's.

@@ -176,27 +176,37 @@ TEST_F(TSFolderComparisonTest, AgreesWithDiffOnWhatDiffers)
 }
 
 // diff -rq never reads a pair of files whose sizes differ, nor a file on one
-// side only; neither does the comparison, which still agrees with it on
-// every entry. Files of equal size are read, also two empty ones.
+// side only; neither does the comparison for files larger than
+// ReadWithoutLookingSize, and it still agrees with diff on every entry.
+// Smaller files are read whatever the other side holds (cheaper than
+// looking); files of equal size are read, also two empty ones.
 TEST_F(TSFolderComparisonTest, ReadsOnlyFilesTheOtherSideHoldsAFileOfTheSameSizeFor)
 {
+    const auto large = [](qsizetype beyond) {
+        return QByteArray(qsizetype(TSFileSystemItemRep::ReadWithoutLookingSize) + beyond, 'x');
+    };
     struct Entry {
         const char *name;
         std::optional<QByteArray> contentA;
         std::optional<QByteArray> contentB;
+        int reads;
     };
     const Entry entries[] = {
-        {"same", "equal\n", "equal\n"},
-        {"same size, other bytes", "abcd", "abce"},
-        {"both empty", "", ""},
-        {"other sizes", "abc", "abcdef"},
-        {"empty against one byte", "", "x"},
-        {"only in A", "only", std::nullopt},
-        {"only in B", std::nullopt, "b"},
+        {"same", "equal\n", "equal\n", 2},
+        {"same size, other bytes", "abcd", "abce", 2},
+        {"both empty", "", "", 2},
+        {"large, same size, other bytes", large(1) + 'a', large(1) + 'b', 2},
+        {"small, other sizes", "abc", "abcdef", 2},
+        {"large, other sizes", large(1), large(2), 0},
+        {"empty against large", "", large(1), 1},
+        {"large only in A", large(1), std::nullopt, 0},
+        {"small only in B", std::nullopt, "b", 1},
         // A folder on the other side: nothing there is a file of any size.
-        {"kind", "file", std::nullopt},
+        {"kind", large(1), std::nullopt, 0},
     };
-    constexpr int kReadsOfEqualSizes = 6;
+    int expectedReads = 0;
+    for (const Entry &entry : entries)
+        expectedReads += entry.reads;
     FolderFixture a;
     FolderFixture b;
     for (const FolderFixture *side : {&a, &b})
@@ -208,20 +218,20 @@ TEST_F(TSFolderComparisonTest, ReadsOnlyFilesTheOtherSideHoldsAFileOfTheSameSize
             b.writeFile(QStringLiteral("sub/") + entry.name, *entry.contentB);
     }
     b.makeFolder("sub/kind");
-    b.writeFile("sub/kind/inside", "file");
+    b.writeFile("sub/kind/inside", large(1));
 
     std::atomic<int> reads = 0;
     TSFileHashCache::setBeforeFileReadHookForTesting([&reads] { ++reads; });
     const auto rows = compareFolders(a.root(), b.root(), kContent);
     TSFileHashCache::setBeforeFileReadHookForTesting(nullptr);
 
-    EXPECT_EQ(reads, kReadsOfEqualSizes);
+    EXPECT_EQ(reads, expectedReads);
     Differences ours;
     collectDifferences(rows, ours);
     const Differences theirs = diffRecursiveBrief(a, b);
     EXPECT_EQ(ours.entries, theirs.entries);
     EXPECT_EQ(ours.folders, theirs.folders);
-    EXPECT_EQ(ours.entries.size(), 6);
+    EXPECT_EQ(ours.entries.size(), 8);
 }
 
 // The kind of tree a user compares, with what the user may not read and links

@@ -1,0 +1,10 @@
+#include "TSLWebContentView.h"
+
+#include "PLLoadableModule.h"
+
+QWidget *TSLMakeWebContentView(QWidget *parent, TSLWebContentClickedLink clickedLink)
+{
+    static const auto maker = reinterpret_cast<TSLWebContentViewMaker>(PLLoadableModuleFunction(
+        "web content view", TS_INSTALLED_WEB_CONTENT_VIEW, TS_WEB_CONTENT_VIEW_BUILD_PATH, TSLWebContentViewMakerSymbol));
+    return maker(parent, std::move(clickedLink));
+}
