@@ -8,8 +8,16 @@ if [ "${TS_SANITIZE:-0}" = 1 ]; then
     exec "$root/scripts/test-sanitized.sh"
 fi
 "$root/scripts/configure-build.sh" test
-# The libraries keep one direction: a link or include upwards, or a cycle, fails here.
-python3 "$root/scripts/check-layers.py" "$root/build"
+# The libraries keep one direction: a link or include upwards, or a cycle, fails
+# here, and so does a map of them that no longer matches the build.
+map=$(mktemp)
+python3 "$root/scripts/check-layers.py" --map "$map" "$root/build"
+if ! diff -u "$root/docs/library-map.md" "$map"; then
+    echo "docs/library-map.md is out of date: scripts/check-layers.py --map docs/library-map.md build"
+    rm -f "$map"
+    exit 1
+fi
+rm -f "$map"
 cd "$root/build"
 export QT_QPA_PLATFORM=offscreen
 # The tests run on a private session bus, never the user's (the Xvfb tests

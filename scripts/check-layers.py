@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Prints the graph of the project's libraries, layer by layer, lowest first,
 and fails when a library links one of a higher layer, when the links form a
-cycle, when a library has no place in LAYERS, or when a library's source
-includes a header of a library above it. Then it checks the folders of
-Source/ the same way: a file includes headers of its own folder and of the
-folders below it only (FOLDER_LAYERS), and the folders form no circle.
+cycle, when a library has no place in the layers, when a library below the
+presentation line reaches Qt Widgets through any of its links, or when a file
+includes a header of a library above its own. A file's layer is the layer of
+the library it compiles into (a header, that of the file it declares; a
+header nobody compiles beside, the lowest layer that compiles in its folder).
+So the folders have no order of their own: they follow the libraries.
 
-Usage: check-layers.py BUILD_DIR
-       check-layers.py --folders CHECKOUT     (the folders only: CHECKOUT holds Source/)
+Usage: check-layers.py [--layers LAYERS.json] [--map PAGE.md] BUILD_DIR
 
+The layers are read from scripts/layers.json unless another file is given
+(the script's own tests plant small projects with layers of their own);
+--map writes the layers and a picture of the links as a Markdown page.
 It re-runs CMake's configure step on BUILD_DIR to ask for the link graph
 (--graphviz) and the sources of each target (the file API)."""
 
@@ -19,73 +23,8 @@ import subprocess
 import sys
 import tempfile
 
-# Lowest first. A library may link and include only the libraries listed
-# before it; a new library gets its place here.
-LAYERS = [
-    ("platform", ["TSPlatform", "TSPlatformEngineArchive", "TSPlatformColor", "QKUIKit"]),
-    ("tool records and tool", ["TSCLIShared", "TSDiffTool", "TSIntegrationSourceInfo"]),
-    ("service requests of the extensions", ["TSExtensionKit"]),
-    ("helper program", ["TessellariumLanternKit"]),
-    ("Git service records, service and client", ["TGIRecords", "TGIService", "TSGitIntegration"]),
-    ("foundation", ["VellFoundation"]),
-    ("core", ["TSCore", "TSCoreEngineArchive"]),
-    ("analytics and crash reports", ["TSAnalytics"]),
-    ("software update", ["TSSoftwareUpdate"]),
-    ("support and feedback mail", ["TSSupport"]),
-    ("uikit", ["VellUIKit"]),
-    ("outside programs", ["TSToolHelpers"]),
-    ("PDF page reading on qpdf, loaded on first use", ["TSDrawablePDFReader"]),
-    ("web pages on Qt WebEngine, loaded on first use", ["TSWebContentView"]),
-    ("controls and settings", ["TSControls", "TSSettings", "TSDrawablePDF"]),
-    ("image work on OpenCV, loaded on first use", ["TSImageOpenCV"]),
-    ("scope engines", ["TSTextScope", "TSImageProcessing", "TSTextScopePrintPages"]),
-    ("data model and plug-ins", ["TSDataModel", "TSExportSheet"]),
-    ("Git history views", ["TSHistoryViews"]),
-    ("commit summaries", ["TSCommitSummaries"]),
-    ("documents and their windows", ["TSCLIServer", "TSDocument", "TSStaging", "TSChangesets"]),
-    ("scopes", ["TSTextScopeContainers", "TSTextScopePanes", "TSTextScopeLayouts", "TSTextScopeData",
-                "TSPixelInspector", "TSImageScope", "TSFolderScope", "TSTextScopePrinting"]),
-    ("tool integration", ["TSToolIntegration"]),
-    ("welcome window", ["TSWelcomeWindow"]),
-    ("application", ["TSApplication"]),
-]
-
-# The folders of Source/, lowest first. A file may include the headers of its
-# own folder (any subfolder) and of the folders of the ranks before it;
-# folders of one rank may include each other, but never in a circle. A new
-# folder gets its place here. A subfolder listed on its own has its own
-# place: the URL helpers of the data model live under Source/Application.
-FOLDER_LAYERS = [
-    ("analytics, software update, support: no folder of their own below them",
-     ["Analytics", "Software Update", "Support"]),
-    ("the environment outside programs are started with", ["Controls/Task Launch"]),
-    ("outside programs: the terminals, text editors and helper applications",
-     ["Tool Integration/Helpers"]),
-    ("controls", ["Controls"]),
-    ("the file-system events the data model's file queue and the Git client watch",
-     ["Data Model/TSFileQueue/File System Events"]),
-    ("the data model's URL helpers", ["Application/NSURL+GRNLAdditions"]),
-    ("Git client and tool integration", ["Git Client", "Tool Integration"]),
-    ("settings", ["Settings"]),
-    ("the undo history of each compared pair of files, kept by the data model's file lists", ["Document/Undo"]),
-    ("data model", ["Data Model"]),
-    ("history", ["History"]),
-    ("commit summaries", ["Commit Summaries"]),
-    ("what documents, scopes and changesets share of each other and of the document"
-     " window: the scopes' protocols and class registry, the changeset file stepper,"
-     " the names of the main menu's menus, the drop delegate, container views and toolbar composition",
-     ["Scopes/Scope Interfaces", "Changesets/File Stepper", "Application/Document Window Parts"]),
-    ("the changeset items, which a merge document holds too, and what a changeset document tells its window's title",
-     ["Changesets/Changeset Items"]),
-    ("documents, staging, the file shelf: no window of the application", ["Document"]),
-    ("the git command line that opens changeset documents and reports why one did not open",
-     ["Git Client/Command Line Interface"]),
-    ("scopes", ["Scopes"]),
-    ("changesets", ["Changesets"]),
-    ("application: the program, its windows, menus and welcome window", ["Application"]),
-]
-# Sample files the examples copy for the user, not the program's sources.
-NOT_SOURCES = {"Example Content"}
+# Qt Widgets, and the Qt modules built on it (WebEngineWidgets, ...).
+WIDGETS = re.compile(r"Qt6::\w*Widgets$")
 
 LIBRARY_SHAPES = {"octagon", "doubleoctagon", "tripleoctagon", "hexagon"}
 QT_RESOURCES = re.compile(r"_resources_\d+$")
@@ -103,18 +42,24 @@ def configure(build_dir, graph_dir):
 
 
 def read_link_graph(dot_file):
-    """Our libraries (no '::' in the name) and their direct links to each other."""
+    """Our libraries (no '::' in the name), their direct links to each other,
+    and those that link Qt Widgets themselves."""
     text = open(dot_file).read()
-    nodes = {}
+    nodes, widgets_nodes = {}, set()
     for node, label, shape in re.findall(r'"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \]', text):
+        if WIDGETS.match(label):
+            widgets_nodes.add(node)
         # Qt's resource object libraries of a static library belong to it.
-        if shape in LIBRARY_SHAPES and "::" not in label and not QT_RESOURCES.search(label):
+        elif shape in LIBRARY_SHAPES and "::" not in label and not QT_RESOURCES.search(label):
             nodes[node] = label
     links = {name: set() for name in nodes.values()}
+    widgets = set()
     for source, target in re.findall(r'"(node\d+)" -> "(node\d+)"', text):
         if source in nodes and target in nodes:
             links[nodes[source]].add(nodes[target])
-    return links
+        elif source in nodes and target in widgets_nodes:
+            widgets.add(nodes[source])
+    return links, widgets
 
 
 def read_library_sources(build_dir, libraries):
@@ -123,12 +68,16 @@ def read_library_sources(build_dir, libraries):
     index = max(f for f in os.listdir(reply) if f.startswith("index-"))
     codemodel_file = json.load(open(os.path.join(reply, index)))["reply"]["codemodel-v2"]["jsonFile"]
     codemodel = json.load(open(os.path.join(reply, codemodel_file)))
+    source_root = codemodel["paths"]["source"]
+    # The batches of a unity build are written into the build folder.
+    made = os.path.relpath(build_dir, source_root) + os.sep
     sources = {}
     for target in codemodel["configurations"][0]["targets"]:
         if target["name"] in libraries:
             detail = json.load(open(os.path.join(reply, target["jsonFile"])))
-            sources[target["name"]] = [s["path"] for s in detail["sources"] if not s.get("isGenerated")]
-    return codemodel["paths"]["source"], sources
+            sources[target["name"]] = [s["path"] for s in detail["sources"]
+                                       if not s.get("isGenerated") and not s["path"].startswith(made)]
+    return source_root, sources
 
 
 def find_cycle(links):
@@ -163,7 +112,7 @@ def file_ranks(source_root, sources, rank):
             stem, _ = os.path.splitext(path)
             for candidate in (path, stem + ".h"):
                 if os.path.exists(os.path.join(source_root, candidate)):
-                    ranks[candidate] = rank[library]
+                    ranks[candidate] = min(ranks.get(candidate, rank[library]), rank[library])
             folder = os.path.dirname(path)
             folder_ranks[folder] = min(folder_ranks.get(folder, rank[library]), rank[library])
     for folder, folder_rank in folder_ranks.items():
@@ -175,116 +124,103 @@ def file_ranks(source_root, sources, rank):
 
 
 def include_violations(source_root, sources, rank, names):
+    """Every include, in a file a library compiles or its header, of a header
+    whose library is above the file's own. An include resolves beside the including file first, as the
+    compiler's does; a name found nowhere beside it counts if every header of
+    that name is above."""
     ranks = file_ranks(source_root, sources, rank)
     by_basename = {}
     for path in ranks:
         by_basename.setdefault(os.path.basename(path), []).append(path)
+    # A header nobody compiles has no library of its own to answer for: its
+    # includes are judged where a compiled file includes it.
+    checked = {path for paths in sources.values() for path in paths}
+    checked |= {os.path.splitext(path)[0] + ".h" for path in checked}
     violations = []
-    for library, paths in sources.items():
-        for path in paths:
-            stem, _ = os.path.splitext(path)
-            for including in {path, stem + ".h"}:
-                full = os.path.join(source_root, including)
-                if not os.path.exists(full):
-                    continue
-                for header in INCLUDE.findall(open(full, errors="replace").read()):
-                    for included in by_basename.get(os.path.basename(header), []):
-                        if ranks[included] > rank[library]:
-                            violations.append(f"{including} ({library}) includes {included} (of {names[ranks[included]]}, above it)")
-    return sorted(set(violations))
-
-
-def folder_of(path, placed):
-    """The folder of FOLDER_LAYERS a file belongs to: the longest one that holds
-    it (a subfolder placed on its own), else its top folder."""
-    parts = path.split(os.sep)[:-1]
-    for length in range(len(parts), 1, -1):
-        if os.path.join(*parts[:length]) in placed:
-            return os.path.join(*parts[:length])
-    return parts[0]
-
-
-def source_folders_files(source_root, placed):
-    """Each header's paths by its name, and every C++ file with its folder."""
-    headers, files = {}, []
-    top = os.path.join(source_root, "Source")
-    for directory, subdirectories, names in os.walk(top):
-        subdirectories[:] = sorted(d for d in subdirectories if d not in NOT_SOURCES)
-        for name in sorted(names):
-            path = os.path.relpath(os.path.join(directory, name), top)
-            if os.sep not in path:
-                continue
-            folder = folder_of(path, placed)
-            # A configured header takes the name its template gives it.
-            header = name[:-len(".in")] if name.endswith(".h.in") else name
-            if header.endswith(".h"):
-                headers.setdefault(header, []).append(path)
-            if name.endswith((".h", ".cpp")):
-                files.append((path, folder))
-    return headers, files
-
-
-def folder_includes(source_root, headers, files, placed):
-    """(including file, line, included header, its folder, their folder) of every
-    include of a header that lies in another folder of Source/."""
-    top = os.path.join(source_root, "Source")
-    includes = []
-    for path, folder in files:
-        for number, line in enumerate(open(os.path.join(top, path), errors="replace"), 1):
+    for including, own in sorted(ranks.items()):
+        if including not in checked:
+            continue
+        text = open(os.path.join(source_root, including), errors="replace").read()
+        for number, line in enumerate(text.splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
                 continue
-            candidates = headers.get(os.path.basename(match.group(1)), [])
-            beside = os.path.join(os.path.dirname(path), os.path.basename(match.group(1)))
-            # The compiler looks beside the including file first.
-            included = beside if beside in candidates else (candidates[0] if candidates else None)
-            if included and folder_of(included, placed) != folder:
-                includes.append((path, number, included, folder, folder_of(included, placed)))
-    return includes
+            name = os.path.basename(match.group(1))
+            beside = os.path.join(os.path.dirname(including), name)
+            candidates = [beside] if beside in ranks else by_basename.get(name, [])
+            if candidates and min(ranks[c] for c in candidates) > own:
+                included = min(candidates, key=lambda c: ranks[c])
+                violations.append(f"{including}:{number}: includes {included} "
+                                  f"(of {names[ranks[included]]}, above {names[own]})")
+    return violations
 
 
-def check_folders(source_root):
-    """The failures of the folder order; prints the folders in their order."""
-    # Given Source/ itself, or any folder without it, there would be nothing
-    # to check and the check would pass.
-    if not os.path.isdir(os.path.join(source_root, "Source")):
-        return [f"{source_root} holds no Source/ folder: give the folder of the checkout"]
-    rank = {folder: position for position, (_, folders) in enumerate(FOLDER_LAYERS) for folder in folders}
-    headers, files = source_folders_files(source_root, rank)
-    present = sorted({folder for _, folder in files})
-    failures = [f"Source/{folder} has no place in FOLDER_LAYERS" for folder in present if folder not in rank]
-    links = {}
-    for path, number, included, folder, target in folder_includes(source_root, headers, files, rank):
-        if folder not in rank or target not in rank:
-            continue
-        if rank[target] > rank[folder]:
-            failures.append(f"Source/{path}:{number}: includes {included} (Source/{target} is above Source/{folder})")
-        links.setdefault(folder, set()).add(target)
-    cycle = find_cycle({folder: links.get(folder, set()) for folder in rank})
-    if cycle:
-        failures.append("circle of folders: " + " -> ".join(cycle))
-    print("folders of Source/, lowest first")
-    for layer, folders in FOLDER_LAYERS:
-        print(f"  {layer}: {', '.join(folders)}")
-    return failures
+def reaches(links, library, targets):
+    """Whether library links one of targets, directly or through other libraries."""
+    seen, pending = set(), [library]
+    while pending:
+        name = pending.pop()
+        if name in targets:
+            return True
+        for target in links.get(name, ()):
+            if target not in seen:
+                seen.add(target)
+                pending.append(target)
+    return False
+
+
+def library_map(layers, line, links, sources):
+    """A Markdown page of the layers and a picture of the links between them.
+    The picture draws only the links no longer road already gives, or it
+    would be a hairball."""
+    built = [(layer, [library for library in libraries if library in links]) for layer, libraries in layers]
+    drawn = {name: {target for target in targets
+                     if not any(reaches(links, other, {target}) for other in targets - {target})}
+             for name, targets in links.items()}
+    text = ["# The libraries and their layers", "",
+            "Written by `scripts/check-layers.py --map docs/library-map.md build` from the build's link graph;",
+            "`./test.sh` fails while this page differs from the build. Lowest layer first: a library links",
+            "and includes only the libraries of the layers before it, and below the presentation line",
+            "nothing reaches Qt Widgets.", ""]
+    for index, (layer, libraries) in enumerate(built):
+        if index == line:
+            text += ["", "— presentation line: Qt Widgets from here up —", ""]
+        text.append(f"{index + 1}. {layer}: " + ", ".join(f"`{library}`" for library in libraries))
+    text += ["", "| library | its folders |", "|---|---|"]
+    for layer, libraries in built:
+        for library in libraries:
+            folders = sorted({os.path.dirname(path) for path in sources[library]})
+            listed = ", ".join(f"`{folder}/`" for folder in folders) or "(objects of the libraries it archives)"
+            text.append(f"| `{library}` | {listed} |")
+    text += ["", "```mermaid", "flowchart BT"]
+    for layer, libraries in built:
+        for library in libraries:
+            for target in sorted(drawn[library]):
+                text.append(f"    {library} --> {target}")
+    text += ["```", ""]
+    return "\n".join(text)
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--folders":
-        failures = check_folders(os.path.abspath(sys.argv[2]))
-        for failure in failures:
-            print("error: " + failure, file=sys.stderr)
-        print("folder layers: " + ("broken" if failures else "no circle, every include points down"))
-        return 1 if failures else 0
-    if len(sys.argv) != 2:
+    arguments = sys.argv[1:]
+    options = {"--layers": os.path.join(os.path.dirname(os.path.abspath(__file__)), "layers.json"), "--map": None}
+    while len(arguments) > 1 and arguments[0] in options:
+        options[arguments[0]], arguments = arguments[1], arguments[2:]
+    if len(arguments) != 1:
         sys.exit(__doc__)
-    build_dir = os.path.abspath(sys.argv[1])
-    order = [library for _, libraries in LAYERS for library in libraries]
+    layers_file = options["--layers"]
+    build_dir = os.path.abspath(arguments[0])
+    layout = json.load(open(layers_file))
+    layers = layout["layers"]
+    order = [library for _, libraries in layers for library in libraries]
     rank = {library: position for position, library in enumerate(order)}
-    names = dict(enumerate(order))
+    layer_of = {library: layer for layer, libraries in layers for library in libraries}
+    names = {position: f"{library} ({layer_of[library]})" for library, position in rank.items()}
+    line = [layer for layer, _ in layers].index(layout["presentation_line"])
+    below_line = {library for _, libraries in layers[:line] for library in libraries}
     with tempfile.TemporaryDirectory() as graph_dir:
         configure(build_dir, graph_dir)
-        links = read_link_graph(os.path.join(graph_dir, "libraries.dot"))
+        links, widgets = read_link_graph(os.path.join(graph_dir, "libraries.dot"))
     source_root, sources = read_library_sources(build_dir, set(links))
     # Imported libraries without a namespace (OpenCV's opencv_core, ...) are
     # not the project's: only targets the project builds have sources here.
@@ -293,8 +229,11 @@ def main():
     links = {name: {target for target in targets if not target.startswith("TSPrecompiled")}
              for name, targets in links.items() if not name.startswith("TSPrecompiled")}
 
-    failures = [f"{library} has no layer in {os.path.basename(__file__)}" for library in sorted(set(links) - set(rank))]
-    for layer, libraries in LAYERS:
+    failures = [f"{library} has no layer in {os.path.basename(layers_file)}"
+                for library in sorted(set(links) - set(rank))]
+    for index, (layer, libraries) in enumerate(layers):
+        if index == line:
+            print("-- presentation line: Qt Widgets from here up --")
         print(layer)
         for library in libraries:
             if library not in links:
@@ -304,15 +243,19 @@ def main():
             print(f"  {library} -> {' '.join(below) if below else '(Qt and system libraries only)'}")
             failures += [f"{library} links {target}, which is not below it" for target in below
                          if rank.get(target, len(order)) >= rank[library]]
+            if library in below_line and reaches(links, library, widgets):
+                failures.append(f"{library} reaches Qt Widgets below the presentation line")
     cycle = find_cycle(links)
     if cycle:
         failures.append("cycle: " + " -> ".join(cycle))
     failures += include_violations(source_root, {k: v for k, v in sources.items() if k in rank}, rank, names)
-    failures += check_folders(source_root)
 
+    if options["--map"]:
+        with open(options["--map"], "w") as page:
+            page.write(library_map(layers, line, links, sources))
     for failure in failures:
         print("error: " + failure, file=sys.stderr)
-    print("library and folder layers: " + ("broken" if failures else "no cycle, every link and include points down"))
+    print("layers: " + ("broken" if failures else "no cycle, every link and include points down"))
     return 1 if failures else 0
 
 

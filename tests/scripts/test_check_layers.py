@@ -1,5 +1,6 @@
-"""The folder check of scripts/check-layers.py on small planted trees."""
+"""scripts/check-layers.py on small planted CMake projects with layers of their own."""
 
+import json
 import os
 import subprocess
 import sys
@@ -7,102 +8,100 @@ import tempfile
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
-FOLDERS = ["Analytics", "Software Update", "Support", "Controls", "Git Client", "Tool Integration", "Settings",
-           "Data Model", "History", "Commit Summaries", "Document", "Scopes", "Changesets", "Application"]
+LAYERS = {
+    "presentation_line": "widgets",
+    "layers": [["low", ["Low"]], ["model", ["Model"]], ["widgets", ["Ui"]], ["high", ["High"]]],
+}
+# Each library compiles one file in a folder of its own and links the ones below.
+LIBRARIES = {"Low": [], "Model": ["Low"], "Ui": ["Model", "Qt6::Widgets"], "High": ["Ui"]}
 
 
-class FolderLayersTest(unittest.TestCase):
+class LayerCheckTest(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.TemporaryDirectory()
-        for folder in FOLDERS:
-            self.write(f"{folder}/TS{folder.replace(' ', '')}Base.h", "#pragma once\n")
+        self.links = {name: list(targets) for name, targets in LIBRARIES.items()}
+        for name in LIBRARIES:
+            self.write(f"{name.lower()}/{name}.h", "#pragma once\n")
+            self.write(f"{name.lower()}/{name}.cpp", f'#include "{name}.h"\n')
+        self.write("layers.json", json.dumps(LAYERS))
 
     def tearDown(self):
         self.root.cleanup()
 
-    def write(self, path, text):
-        full = os.path.join(self.root.name, "Source", path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w") as file:
+    def path(self, name):
+        return os.path.join(self.root.name, name)
+
+    def write(self, name, text):
+        os.makedirs(os.path.dirname(self.path(name)), exist_ok=True)
+        with open(self.path(name), "w") as file:
             file.write(text)
 
-    def check(self, folder=None):
-        run = subprocess.run([sys.executable, SCRIPT, "--folders", folder or self.root.name],
+    def check(self):
+        lines = ["cmake_minimum_required(VERSION 3.25)", "project(Planted LANGUAGES CXX)",
+                 "add_library(Qt6::Widgets INTERFACE IMPORTED)", "add_library(Qt6::WebEngineWidgets INTERFACE IMPORTED)"]
+        for name, targets in self.links.items():
+            lines.append(f"add_library({name} STATIC {name.lower()}/{name}.cpp)")
+            if targets:
+                lines.append(f"target_link_libraries({name} PUBLIC {' '.join(targets)})")
+        self.write("CMakeLists.txt", "\n".join(lines) + "\n")
+        subprocess.run(["cmake", "-S", self.path(""), "-B", self.path("build"), "-G", "Ninja"],
+                       check=True, capture_output=True)
+        run = subprocess.run([sys.executable, SCRIPT, "--layers", self.path("layers.json"), self.path("build")],
                              capture_output=True, text=True)
         return run.returncode, run.stderr
 
-    def test_untouched_tree_passes(self):
+    def assertFailsWith(self, message):
+        status, errors = self.check()
+        self.assertEqual(status, 1, errors)
+        self.assertIn(message, errors)
+
+    def test_untouched_project_passes(self):
         self.assertEqual(self.check(), (0, ""))
 
-    def test_includes_of_own_and_lower_folders_pass(self):
-        self.write("Application/Windows/TSWindow.cpp",
-                   '#include "TSWindow.h"\n#include "TSDocumentBase.h"\n#include "TSControlsBase.h"\n')
-        self.write("Application/Windows/TSWindow.h", '#include "TSApplicationBase.h"\n')
-        self.write("Document/TSDocument.cpp", '#include "Data Model/TSDataModelBase.h"\n')
+    def test_includes_of_own_and_lower_libraries_pass(self):
+        self.write("high/High.cpp", '#include "High.h"\n#include "Ui.h"\n#include "low/Low.h"\n')
+        self.write("model/Model.h", '#pragma once\n#include "Low.h"\n')
         self.assertEqual(self.check(), (0, ""))
 
     def test_upward_include_fails_naming_file_and_line(self):
-        self.write("Document/Sub/TSDocument.cpp", '#include "TSDocument.h"\n\n#include "TSApplicationBase.h"\n')
-        status, errors = self.check()
-        self.assertEqual(status, 1)
-        self.assertIn("Source/Document/Sub/TSDocument.cpp:3: includes Application/TSApplicationBase.h", errors)
+        for including, before in (("low/Low.cpp", '#include "Low.h"\n'), ("low/Low.h", "#pragma once\n")):
+            with self.subTest(including=including):
+                self.write(including, '#pragma once\n\n#include "Model.h"\n')
+                self.assertFailsWith(f"{including}:3: includes model/Model.h (of Model (model), above Low (low))")
+                self.write(including, before)
+
+    def test_a_header_nobody_compiles_belongs_to_its_folder(self):
+        self.write("high/HighOnly.h", "#pragma once\n")
+        self.write("model/Model.cpp", '#include "HighOnly.h"\n')
+        self.assertFailsWith("model/Model.cpp:1: includes high/HighOnly.h (of High (high), above Model (model))")
 
     def test_include_resolves_beside_the_including_file_first(self):
-        # A header of one name in the folder itself and in a higher folder.
-        self.write("Document/TSShared.h", "#pragma once\n")
-        self.write("Application/TSShared.h", "#pragma once\n")
-        self.write("Document/TSUser.cpp", '#include "TSShared.h"\n')
+        self.write("low/Shared.h", "#pragma once\n")
+        self.write("high/Shared.h", "#pragma once\n")
+        self.write("low/Low.cpp", '#include "Shared.h"\n')
         self.assertEqual(self.check(), (0, ""))
 
-    def test_folders_of_one_rank_may_include_each_other_but_not_in_a_circle(self):
-        self.write("Git Client/TSClient.cpp", '#include "TSToolIntegrationBase.h"\n')
-        self.assertEqual(self.check(), (0, ""))
-        self.write("Tool Integration/TSTool.cpp", '#include "TSGitClientBase.h"\n')
+    def test_upward_link_fails(self):
+        self.links["Low"].append("Model")
         status, errors = self.check()
         self.assertEqual(status, 1)
-        self.assertIn("circle of folders: Git Client -> Tool Integration -> Git Client", errors)
+        self.assertIn("Low links Model, which is not below it", errors)
+        self.assertIn("cycle: ", errors)
 
-    def test_subfolder_placed_on_its_own_takes_its_own_place(self):
-        # The data model's URL helpers live under Application, yet sit below the Git client.
-        self.write("Application/NSURL+GRNLAdditions/NSURLGRNLAdditions.h", '#include "TSControlsBase.h"\n')
-        self.write("Data Model/TSResource.cpp", '#include "NSURLGRNLAdditions.h"\n')
-        self.assertEqual(self.check(), (0, ""))
-        self.write("Application/NSURL+GRNLAdditions/NSURLGRNLAdditions.h", '#include "TSDocumentBase.h"\n')
-        status, errors = self.check()
-        self.assertEqual(status, 1)
-        self.assertIn("includes Document/TSDocumentBase.h (Source/Document is above "
-                      "Source/Application/NSURL+GRNLAdditions)", errors)
-
-    def test_placed_subfolder_stands_below_its_own_folder(self):
-        # The scopes' protocols sit below the documents that hold them; the rest of Scopes stays above.
-        self.write("Scopes/Scope Interfaces/TSScopeProtocol.h", '#include "TSControlsBase.h"\n')
-        self.write("Document/TSDocument.cpp", '#include "TSScopeProtocol.h"\n')
-        self.assertEqual(self.check(), (0, ""))
-        self.write("Document/TSDocument.cpp", '#include "TSScopeProtocol.h"\n#include "TSScopesBase.h"\n')
-        status, errors = self.check()
-        self.assertEqual(status, 1)
-        self.assertIn("Source/Document/TSDocument.cpp:2: includes Scopes/TSScopesBase.h "
-                      "(Source/Scopes is above Source/Document)", errors)
-
-    def test_folder_without_a_place_fails(self):
-        self.write("Gadgets/TSGadget.h", "#pragma once\n")
-        status, errors = self.check()
-        self.assertEqual(status, 1)
-        self.assertIn("Source/Gadgets has no place in FOLDER_LAYERS", errors)
-
-    def test_folder_without_source_fails_instead_of_checking_nothing(self):
-        # Source/ itself given, with an upward include inside that must not pass unseen.
-        self.write("Document/TSDocument.cpp", '#include "TSApplicationBase.h"\n')
-        for folder in (os.path.join(self.root.name, "Source"), os.path.join(self.root.name, "Source", "Document")):
-            with self.subTest(folder=folder):
-                status, errors = self.check(folder)
+    def test_widgets_below_the_presentation_line_fail_directly_or_through_a_link(self):
+        for module in ("Qt6::Widgets", "Qt6::WebEngineWidgets"):
+            with self.subTest(module=module):
+                self.links["Low"] = [module]
+                status, errors = self.check()
                 self.assertEqual(status, 1)
-                self.assertIn(f"{folder} holds no Source/ folder", errors)
+                self.assertIn("Low reaches Qt Widgets below the presentation line", errors)
+                self.assertIn("Model reaches Qt Widgets below the presentation line", errors)
+                self.assertNotIn("Ui reaches", errors)
 
-    def test_example_content_is_not_checked(self):
-        self.write("Application/Examples/Example Content/old/src/main.h", '#include "TSApplicationBase.h"\n')
-        self.write("Controls/Examples/Example Content/old/src/main.h", '#include "TSApplicationBase.h"\n')
-        self.assertEqual(self.check(), (0, ""))
+    def test_library_without_a_layer_fails(self):
+        self.links["Extra"] = ["Low"]
+        self.write("extra/Extra.cpp", "\n")
+        self.assertFailsWith("Extra has no layer in layers.json")
 
 
 if __name__ == "__main__":
