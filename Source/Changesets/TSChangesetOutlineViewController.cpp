@@ -58,8 +58,6 @@ void TSChangesetOutlineViewController::loadView()
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     m_changesetOutlineView = new TSLChangesetOutlineView(view);
-    // The view can go with its window's widgets before this controller does.
-    connect(m_changesetOutlineView, &QObject::destroyed, this, [this] { m_changesetOutlineView = nullptr; });
     layout->addWidget(m_changesetOutlineView);
     setView(view);
 }

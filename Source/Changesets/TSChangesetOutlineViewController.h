@@ -5,6 +5,7 @@
 #include "TSLChangesetOutlineView.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 
 #include <optional>
@@ -133,7 +134,10 @@ private:
     // The rows from top to bottom as the outline shows them (inside expanded folders only).
     QList<QModelIndex> visibleRows() const;
 
-    TSLChangesetOutlineView *m_changesetOutlineView = nullptr;
+    // The view can go with its window's widgets before this controller does,
+    // or while this controller is being destroyed: a guarded pointer forgets it
+    // without a call into a half-destroyed controller.
+    QPointer<TSLChangesetOutlineView> m_changesetOutlineView;
     TSChangesetOutlineModel *m_outlineModel = nullptr;
     TSChangesetOutlineCellDelegate *m_cellDelegate = nullptr;
     TSChangesetOutlineTree m_tree;

@@ -34,7 +34,9 @@ public:
     void setSelectedAtIndex(bool selected, int index);
 
 private:
-    QList<TSLWindowToolbarItem *> m_subitems;
+    // Fixed at construction, and const so that no access detaches it: a
+    // subitem's validation can hold a copy of the list while validate() walks it.
+    const QList<TSLWindowToolbarItem *> m_subitems;
     QList<QToolButton *> m_buttons;
     SelectionMode m_selectionMode = Momentary;
 };

@@ -141,7 +141,9 @@ private:
     {
         const QByteArray list = property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
         QList<xcb_window_t> windows(list.size() / qsizetype(sizeof(xcb_window_t)));
-        std::memcpy(windows.data(), list.constData(), size_t(windows.size()) * sizeof(xcb_window_t));
+        // (An empty list has no data: memcpy must not be handed its null pointer.)
+        if (!windows.isEmpty())
+            std::memcpy(windows.data(), list.constData(), size_t(windows.size()) * sizeof(xcb_window_t));
         return windows;
     }
 

@@ -160,7 +160,9 @@ bool TSLWelcomeFavoritesViewController::eventFilter(QObject *watched, QEvent *ev
     if (watched == view() && event->type() == QEvent::Show)
         favoriteDocumentsDidChange();
     // Tile widths follow the grid's width.
-    if (m_collectionView && watched == m_collectionView->viewport() && event->type() == QEvent::Resize)
+    // (The type first: the viewport still sends events while the grid around
+    // it is being destroyed, and the grid must not be asked for it then.)
+    if (event->type() == QEvent::Resize && m_collectionView && watched == m_collectionView->viewport())
         m_collectionView->doItemsLayout();
     return QKViewController::eventFilter(watched, event);
 }

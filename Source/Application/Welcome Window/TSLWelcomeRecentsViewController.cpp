@@ -152,8 +152,10 @@ void TSLWelcomeRecentsViewController::loadView()
 
 bool TSLWelcomeRecentsViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_tableView && watched == m_tableView->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    // (The type first: the viewport still sends events while the table around
+    // it is being destroyed, and the table must not be asked for it then.)
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && m_tableView
+        && watched == m_tableView->viewport()) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const int row = mouse->button() == Qt::LeftButton ? favoriteButtonRowAt(mouse->position().toPoint()) : -1;
         if (row >= 0) {

@@ -166,9 +166,11 @@ bool TSLWelcomeRepositoriesViewController::eventFilter(QObject *watched, QEvent 
         recentDocumentsDidChange();
         recentRepositoriesDidChange();
         TSLAnalytics::sharedAnalytics().trackRecentRepositoriesWithCount(quint64(m_recentRepositories.size()));
-    } else if (m_collectionView && watched == m_collectionView->viewport() && event->type() == QEvent::Resize) {
+    } else if (event->type() == QEvent::Resize && m_collectionView && watched == m_collectionView->viewport()) {
+        // (The type first: the viewport still sends events while the scroll
+        // area around it is being destroyed, and viewport() must not be asked then.)
         layoutItems();
-    } else if (m_collectionView && watched == m_collectionView && event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && m_collectionView && watched == m_collectionView) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool control = key->modifiers() & Qt::ControlModifier;
         if (m_selectedIndex < 0 && !m_items.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {

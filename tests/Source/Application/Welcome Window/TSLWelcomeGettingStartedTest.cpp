@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -280,33 +281,35 @@ TEST(TSLWelcomeGettingStartedContentViewControllerTest, WalksTheTourAsAStackOfPa
     setApplicationResponders(&recorder, nullptr);
     TSLWelcomeGettingStartedContentViewController controller(
         [](const TSLWelcomeGettingStartedContentItem &) { return new QKViewController; });
-    QList<qsizetype> reported;
+    // Index lists are vectors: Qt 6.4's QList == hands an empty list's null
+    // data to memcmp, which is undefined behaviour the sanitized build stops on.
+    std::vector<qsizetype> reported;
     QObject::connect(&controller, &TSLWelcomeGettingStartedContentViewController::didSelectItem,
-                     [&reported](const TSLWelcomeGettingStartedContentItem &, qsizetype index) { reported.append(index); });
+                     [&reported](const TSLWelcomeGettingStartedContentItem &, qsizetype index) { reported.push_back(index); });
     controller.view()->resize(640, 360);
     controller.view()->show();
-    EXPECT_EQ(reported, QList<qsizetype>{0});
+    EXPECT_EQ(reported, std::vector<qsizetype>{0});
 
     const auto stackIndexes = [&controller] {
-        QList<qsizetype> indexes;
+        std::vector<qsizetype> indexes;
         for (QKViewController *page : controller.childViewControllers())
-            indexes.append(Item::contentIdentifiers().indexOf(contentItem(page)->identifier));
+            indexes.push_back(Item::contentIdentifiers().indexOf(contentItem(page)->identifier));
         return indexes;
     };
     const auto upTo = [](qsizetype last) {
-        QList<qsizetype> indexes;
+        std::vector<qsizetype> indexes;
         for (qsizetype index = 0; index <= last; ++index)
-            indexes.append(index);
+            indexes.push_back(index);
         return indexes;
     };
     const auto range = [](qsizetype first, qsizetype last) {
-        QList<qsizetype> indexes;
+        std::vector<qsizetype> indexes;
         for (qsizetype index = first; first <= last ? index <= last : index >= last; index += first <= last ? 1 : -1)
-            indexes.append(index);
+            indexes.push_back(index);
         return indexes;
     };
 
-    struct Step { const char *name; std::function<void()> run; QStringList actions; QList<qsizetype> reported; QList<qsizetype> stack; };
+    struct Step { const char *name; std::function<void()> run; QStringList actions; std::vector<qsizetype> reported; std::vector<qsizetype> stack; };
     const QList<Step> steps = {
         {"forward from the intro enters the tour", [&] { controller.forward(nullptr); }, {QStringLiteral("enter")}, {1}, upTo(1)},
         {"back from Compare Text leaves it", [&] { controller.backward(nullptr); }, {QStringLiteral("exit")}, {0}, upTo(0)},
@@ -330,7 +333,7 @@ TEST(TSLWelcomeGettingStartedContentViewControllerTest, WalksTheTourAsAStackOfPa
         EXPECT_EQ(recorder.actions, step.actions);
         EXPECT_EQ(reported, step.reported);
         EXPECT_EQ(contentItem(controller.currentContentViewController())->identifier,
-                  Item::contentIdentifiers()[step.stack.last()]);
+                  Item::contentIdentifiers()[step.stack.back()]);
     }
     EXPECT_TRUE(controller.childViewControllers().first()->view()->isVisible());
     setApplicationResponders(nullptr, nullptr);
@@ -375,9 +378,9 @@ TEST(TSLWelcomeGettingStartedContentViewControllerTest, FindsChildControllersOfA
 
 TEST(TSLWelcomeGettingStartedViewControllerTest, FrameFollowsThePageAndOpensItsSample)
 {
-    QList<int> openedTypes;
+    std::vector<int> openedTypes; // a vector for the reason given in WalksTheTourAsAStackOfPages
     TSLExamplesController::sharedController().setDocumentOpener(
-        [&openedTypes](int type, const QList<QUrl> &) { openedTypes.append(type); });
+        [&openedTypes](int type, const QList<QUrl> &) { openedTypes.push_back(type); });
     TSLWelcomeGettingStartedViewController frame;
     frame.view()->resize(900, 700);
     frame.view()->show();
@@ -410,7 +413,7 @@ TEST(TSLWelcomeGettingStartedViewControllerTest, FrameFollowsThePageAndOpensItsS
         EXPECT_EQ(segments->stateOfAnySegment(segmentTag - 1), 1);
         EXPECT_EQ(frame.sampleButton()->isVisibleTo(frame.view()), exampleType != -1);
         frame.showExampleButtonClicked(frame.sampleButton());
-        EXPECT_EQ(openedTypes, exampleType == -1 ? QList<int>{} : QList<int>{exampleType});
+        EXPECT_EQ(openedTypes, exampleType == -1 ? std::vector<int>{} : std::vector<int>{exampleType});
     }
 
     frame.forward(nullptr);
