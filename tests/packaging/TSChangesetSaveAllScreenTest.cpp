@@ -70,7 +70,7 @@ TEST_F(TSChangesetSaveAllScreenTest, SaveAllWritesEveryEditedFileOfTheChangesetA
     writeFile(newer + QStringLiteral("/b.txt"), NewerB);
 
     QStringList arguments {QStringLiteral("--changeset"), QStringLiteral("--label"), QLatin1String(ChangesetLabel)};
-    for (const QString name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")})
+    for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")})
         arguments << QStringLiteral("--filelist") << QStringLiteral("--relative-path") << name << older + u'/' + name
                   << newer + u'/' + name;
     QProcess tool;

@@ -884,8 +884,9 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
         ASSERT_NE(scope, nullptr);
         ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
         TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
-        if (!inspector->isViewLoaded() || !inspector->view()->isVisible())
+        if (!inspector->isViewLoaded() || !inspector->view()->isVisible()) {
             ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+p")));
+        }
         ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000));
         TSLImageComparisonView *view = scope->imageComparisonView();
         view->setComparisonMode(TSLImageComparisonModeTwoUp);
