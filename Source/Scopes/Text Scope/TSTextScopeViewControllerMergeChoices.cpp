@@ -197,8 +197,8 @@ bool TSTextScopeViewController::waitsForRoomToRewrite(Choice choice, const TSTex
     // Any choice puts in at most the texts of both sides of its changes.
     qsizetype slack = 0;
     for (const auto &pair : pairs) {
-        sideA = sideA || involvesSideA(pair->mergeChoice()) || involvesSideA(choice);
-        sideB = sideB || involvesSideB(pair->mergeChoice()) || involvesSideB(choice);
+        sideA = sideA || TSTextMergeSession::involvesSideA(pair->mergeChoice()) || TSTextMergeSession::involvesSideA(choice);
+        sideB = sideB || TSTextMergeSession::involvesSideB(pair->mergeChoice()) || TSTextMergeSession::involvesSideB(choice);
         slack += qsizetype(pair->rawMarkerA().range().length + pair->rawMarkerB().range().length);
     }
     QStringList sides;
