@@ -88,11 +88,22 @@ std::vector<VLRange> VLLayoutManager::foldedRanges() const
     return folded;
 }
 
+VLTextAttributes VLLayoutManager::metricsAttributes(const VLTextAttributes &attributes)
+{
+    VLTextAttributes metrics;
+    for (const QString &name : {VLFontAttributeName, VLParagraphStyleAttributeName}) {
+        if (attributes.contains(name))
+            metrics.insert(name, attributes.value(name));
+    }
+    return metrics;
+}
+
 void VLLayoutManager::refreshMetrics()
 {
     VLTextAttributes base;
     if (m_textStorage)
         base = m_textStorage->attributesAtIndex(0);
+    m_metricsAttributes = metricsAttributes(base);
     const QVariant fontValue = base.value(VLFontAttributeName);
     const QFont font = fontValue.isValid() ? fontValue.value<QFont>() : m_defaultFont;
     QTextLayout sample(QStringLiteral(" "), font);
@@ -232,8 +243,11 @@ void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange edite
     if (editedMask & VLTextStorageEditedCharacters)
         m_charactersChangedSinceHeights = true;
     // The estimates follow the font and paragraph style of the first
-    // character: an edit there may change every line's estimate.
-    if (m_needsReset || editedRange.location == 0 || m_displayLines.hasFolds() || !foldedRanges().empty()) {
+    // character: an edit that changes its attributes changes every line's
+    // estimate.
+    const bool firstCharacterRestyled = editedRange.location == 0
+        && (m_textStorage->length() == 0 || metricsAttributes(m_textStorage->attributesAtIndex(0)) != m_metricsAttributes);
+    if (m_needsReset || firstCharacterRestyled || m_displayLines.hasFolds() || !foldedRanges().empty()) {
         resetAllLines();
         return;
     }

@@ -5,6 +5,7 @@
 #include "VLLineLayout.h"
 #include "VLParagraphStyle.h"
 #include "VLRange.h"
+#include "VLTextAttributes.h"
 
 #include <QCache>
 #include <QColor>
@@ -170,6 +171,8 @@ private:
     void textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger changeInLength);
     void charactersDidChange(VLRange editedRange);
     void refreshMetrics();
+    // The attributes the estimates are taken from, of all a character has.
+    static VLTextAttributes metricsAttributes(const VLTextAttributes &attributes);
     // Everything is laid out again, at the next question: several changes in
     // a row (font, tab width, wrapping, size) cost one pass over the lines.
     void resetAllLines();
@@ -226,7 +229,9 @@ private:
     VLLineHeightIndex m_heights;
     QCache<std::int64_t, VLLineLayout> m_layouts;
     VLLineLayoutGeometry m_geometry;
-    // Estimates use the font and paragraph style of the first character.
+    // Estimates use the font and paragraph style of the first character:
+    // these, of the attributes it had when they were taken.
+    VLTextAttributes m_metricsAttributes;
     VLParagraphStyle m_baseStyle;
     double m_fragmentHeight = 0;
     double m_characterWidth = 0;

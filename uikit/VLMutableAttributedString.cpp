@@ -3,6 +3,7 @@
 #include "VLStringEnumeration.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 VLMutableAttributedString::VLMutableAttributedString(const QString &string, const VLTextAttributes &attributes)
@@ -112,10 +113,31 @@ void VLMutableAttributedString::replaceCharactersInRange(VLRange range, const QS
     // large file is not held twice.
     if (range.location == 0 && range.length == length())
         m_string = string;
-    else
+    else if (!growIntoFrontRoom(range, string))
         m_string.replace(range.location, range.length, string);
     if (!m_runs.empty())
         mergeRuns(first, first + 1);
+}
+
+bool VLMutableAttributedString::growIntoFrontRoom(VLRange range, const QString &string)
+{
+    const qsizetype growth = string.size() - qsizetype(range.length);
+    const qsizetype charactersBefore = qsizetype(range.location);
+    const qsizetype charactersAfter = m_string.size() - qsizetype(range.end());
+    // Only worth it where fewer characters move than at the end, and only
+    // into room the string already has: a string of its own, so nothing
+    // shared is written.
+    if (growth <= 0 || charactersBefore >= charactersAfter || !m_string.isDetached()
+        || m_string.data_ptr().freeSpaceAtBegin() < growth || string.isSharedWith(m_string))
+        return false;
+    // Inserting at the very start takes the room before the first
+    // character without moving any; the characters before the range then
+    // move down into it.
+    m_string.prepend(QStringView(string).first(growth));
+    QChar *characters = m_string.data();
+    std::memmove(characters, characters + growth, std::size_t(charactersBefore) * sizeof(QChar));
+    std::copy_n(string.constData(), string.size(), characters + charactersBefore);
+    return true;
 }
 
 void VLMutableAttributedString::replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements)

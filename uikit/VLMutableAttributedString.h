@@ -97,6 +97,11 @@ private:
     std::size_t splitAt(VLUInteger position);
     // Merges equal neighbours among the runs first - 1 ... last.
     void mergeRuns(std::size_t first, std::size_t last);
+    // Replaces the characters of a range near the start by a longer string
+    // through the room the string has before its first character, moving
+    // the few characters before the range instead of the many after it.
+    // False, changing nothing, where there is no such room.
+    bool growIntoFrontRoom(VLRange range, const QString &string);
     template <typename Change>
     void changeAttributes(VLRange range, Change change);
 

@@ -112,6 +112,33 @@ TEST_F(VLLayoutManagerTest, AnEditElsewhereKeepsMeasuredHeights)
     EXPECT_EQ(height(7), wrapped);
 }
 
+// Lines are estimated from the first character's font and paragraph style:
+// an edit at the start that keeps them (a choice putting in a first line of
+// a huge text) keeps the lines' measured heights, one that changes them has
+// every line estimated again.
+TEST_F(VLLayoutManagerTest, AnEditAtTheStartKeepsMeasuredHeightsUnlessItChangesTheFirstCharactersFont)
+{
+    const QRectF everything(0, 0, 300, 1e6);
+    layoutManager.ensureLayoutForRect(everything);
+    const double wrapped = layoutManager.lineFragmentRectForDisplayLine(7).height();
+    std::uint64_t placedBefore = layoutManager.laidOutHeightChangeCount();
+    storage->replaceCharactersInRange({0, 0}, QStringLiteral("new first line\n"));
+    ASSERT_EQ(layoutManager.numberOfDisplayLines(), 11);
+    EXPECT_EQ(height(8), wrapped);
+    EXPECT_EQ(layoutManager.laidOutHeightChangeCount(), placedBefore);
+    layoutManager.ensureLayoutForRect(everything);
+    expectEveryLineWhereAFreshLayoutPutsIt();
+
+    QFont larger = testFont();
+    larger.setPixelSize(30);
+    placedBefore = layoutManager.laidOutHeightChangeCount();
+    storage->setAttributes({{VLFontAttributeName, larger}}, {0, 1});
+    ASSERT_EQ(layoutManager.numberOfDisplayLines(), 11);
+    EXPECT_NE(layoutManager.laidOutHeightChangeCount(), placedBefore);
+    layoutManager.ensureLayoutForRect(everything);
+    expectEveryLineWhereAFreshLayoutPutsIt();
+}
+
 TEST_F(VLLayoutManagerTest, GapsMoveLinesAndKeepMeasuredHeights)
 {
     const double single = height(0);

@@ -88,6 +88,54 @@ TEST(VLMutableAttributedString, ReplacementsInOnePassEqualReplacingFromTheLast)
     }
 }
 
+// A string with room before its first character grows an edit near the
+// start into that room: the characters after the edit stay where they lie,
+// and the text and every character's attributes come out as without room.
+TEST(VLMutableAttributedString, AnEditNearTheStartGrowsIntoRoomBeforeTheText)
+{
+    const QString text = QStringLiteral("0123456789abcdefghij");
+    constexpr qsizetype frontRoom = 8;
+    const struct {
+        const char *name;
+        VLRange range;
+        QString replacement;
+        bool intoFrontRoom;
+    } rows[] = {
+        {"an insertion at the start", {0, 0}, QStringLiteral("new\n"), true},
+        {"a longer replacement near the start", {2, 3}, QStringLiteral("ABCDEF"), true},
+        {"growth filling the room exactly", {5, 1}, QStringLiteral("123456789"), true},
+        {"growth beyond the room", {1, 0}, QStringLiteral("123456789"), false},
+        {"an insertion past the middle", {12, 0}, QStringLiteral("x"), false},
+        {"a shorter replacement", {2, 5}, QStringLiteral("y"), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString roomy;
+        roomy.reserve(frontRoom + text.size());
+        roomy.resize(frontRoom);
+        roomy.append(text);
+        roomy.remove(0, frontRoom);
+        ASSERT_EQ(roomy.data_ptr().freeSpaceAtBegin(), frontRoom);
+        VLMutableAttributedString withRoom(text, with(1));
+        withRoom.setAttributes(with(2), {1, 3});
+        withRoom.setAttributes(with(3), {6, 2});
+        VLMutableAttributedString withoutRoom = withRoom;
+        withRoom.takeEqualString(std::move(roomy));
+        const QChar *lastCharacter = withRoom.string().constData() + text.size() - 1;
+
+        withRoom.replaceCharactersInRange(row.range, row.replacement);
+        withoutRoom.replaceCharactersInRange(row.range, row.replacement);
+        QString expected = text;
+        expected.replace(qsizetype(row.range.location), qsizetype(row.range.length), row.replacement);
+        ASSERT_EQ(withRoom.string(), expected);
+        const QChar *lastCharacterNow = withRoom.string().constData() + withRoom.length() - 1;
+        EXPECT_EQ(lastCharacterNow == lastCharacter, row.intoFrontRoom);
+        EXPECT_EQ(withRoom.runCount(), withoutRoom.runCount());
+        for (VLUInteger index = 0; index < withRoom.length(); ++index)
+            EXPECT_TRUE(withRoom.attributesAtIndex(index) == withoutRoom.attributesAtIndex(index)) << index;
+    }
+}
+
 TEST(VLMutableAttributedString, ReplacementsOutOfOrderAreRefused)
 {
     VLMutableAttributedString string(QStringLiteral("abcdef"), with(1));

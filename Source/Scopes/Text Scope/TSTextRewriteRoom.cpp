@@ -50,9 +50,15 @@ bool TSTextRewriteRoom::prepare(const QList<QString> &texts, qsizetype minimumUn
     auto waiting = std::make_shared<Waiting>(Waiting {toCopy.size(), std::move(ready)});
     for (const QString &source : std::as_const(toCopy)) {
         m_queue->addOperationWithBlock([this, source, slack, waiting] {
+            // Room at both ends: an edit near the start grows the text into
+            // the front room instead of moving everything after it. Every
+            // page is written here, so the command meets no fresh page.
             QString copy;
-            copy.reserve(source.size() + slack);
-            copy.append(source.constData(), source.size());
+            copy.reserve(slack + source.size() + slack);
+            copy.resize(slack + source.size() + slack, QChar());
+            std::copy_n(source.constData(), source.size(), copy.data() + slack);
+            copy.chop(slack);
+            copy.remove(0, slack);
             QMetaObject::invokeMethod(
                 this,
                 [this, source, copy = std::move(copy), waiting]() mutable {

@@ -15,7 +15,7 @@ class VLOperationQueue;
 // are one string) is copied whole the first time it changes, which for a
 // text of hundreds of megabytes held the window for seconds. So before a
 // command changes anything, each such text is copied on a thread of its own,
-// with room to grow; then the command runs, and the pane that takes the copy
+// with room to grow at either end; then the command runs, and the pane that takes the copy
 // changes it where it lies. Owned by the text scope view controller; main
 // thread only, but for the copying.
 class TSTextRewriteRoom : public QObject
@@ -29,8 +29,9 @@ public:
     ~TSTextRewriteRoom() override;
 
     // Starts copying each text of at least minimumUnits that has no copy
-    // yet, with room for slack units more; ready is called on the main
-    // thread once every copy is done. False, starting nothing, when no text
+    // yet, with room for slack units more before it and as many after it;
+    // ready is called on the main thread once every copy is done. False,
+    // starting nothing, when no text
     // needs a copy: the command may run at once. The caller lists only texts
     // that others share: a string that one holder alone has changes where it
     // lies anyway.
