@@ -72,9 +72,9 @@ TEST(TSFolderImporterTest, AFolderComparedInFullIsHandedOnAgainAsItIs)
     EXPECT_EQ(tree->granularity(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
 }
 
-// Two folders of one document: a file whose size differs from its
-// counterpart's is left unread by the side imported second (the first did
-// not know the other side yet). Once the first side takes the second's bytes
+// Two folders of one document: a file too large to read without looking
+// whose size differs from its counterpart's is left unread by the side
+// imported second (the first did not know the other side yet). Once the first side takes the second's bytes
 // and is imported again, as after a change, the second side's file is read
 // too, and the two trees compare equal.
 TEST(TSFolderImporterTest, AFileLeftUnreadBesideAnotherSizeIsReadOnceTheOtherSideMatchesIt)
@@ -85,8 +85,11 @@ TEST(TSFolderImporterTest, AFileLeftUnreadBesideAnotherSizeIsReadOnceTheOtherSid
         ASSERT_TRUE(QDir(side->path()).mkpath(QStringLiteral("sub")));
         writeTestFile(side->filePath(QStringLiteral("sub/same")), "same\n");
     }
-    writeTestFile(a.filePath(QStringLiteral("sub/x")), "abc");
-    writeTestFile(b.filePath(QStringLiteral("sub/x")), "abcdef");
+    const qsizetype large = qsizetype(TSFileSystemItemRep::ReadWithoutLookingSize);
+    const QByteArray shorter(large + 3, 'a');
+    const QByteArray longer(large + 6, 'a');
+    writeTestFile(a.filePath(QStringLiteral("sub/x")), shorter);
+    writeTestFile(b.filePath(QStringLiteral("sub/x")), longer);
     QObject document;
     const auto importSide = [&document](const QTemporaryDir &side) {
         const PipelineRun run = runTaskThroughPipeline(std::make_shared<TSFolderImporter>(),
@@ -107,7 +110,7 @@ TEST(TSFolderImporterTest, AFileLeftUnreadBesideAnotherSizeIsReadOnceTheOtherSid
 
     // What the program does when it hears that A changed: A's cached hashes
     // and items go, and A is imported again.
-    writeTestFile(a.filePath(QStringLiteral("sub/x")), "abcdef");
+    writeTestFile(a.filePath(QStringLiteral("sub/x")), longer);
     TSFileHashCache::sharedCache().invalidateContentHashForFileURL(QUrl::fromLocalFile(a.path()), true);
     TSFileSystemItemRep::clearCacheForFileRepsWithRootObjectURL(QUrl::fromLocalFile(a.path()));
     rootA = importSide(a);

@@ -104,7 +104,8 @@ TEST(TSTextRewriteBatchPane, APaneTakesTheCopyMadeBeforeTheChoice)
         EXPECT_EQ(rep->mergedText(), QStringLiteral("\nzero\none\ntwo\nthree\n\n"));
         EXPECT_EQ(rep->text().constData(), copied.constData());
         EXPECT_EQ(room.take(copied).isNull(), !typedMeanwhile);
-        if (!typedMeanwhile)
+        if (!typedMeanwhile) {
             EXPECT_EQ(rep->mergedText().constData(), pane.textStorage()->string().constData());
+        }
     }
 }
