@@ -199,8 +199,9 @@ TEST(TSToolbarSegmentedControl, IncreasedContrastDrawsEverySeparatorAndABorder)
             fixture.segment(index)->updateCellProperties();
             const TSSegmentedControlSegmentCell &cell = fixture.segment(index)->cell();
             EXPECT_TRUE(cell.drawSeparator || cell.drawFill) << "segment " << index;
-            if (cell.drawSeparator)
+            if (cell.drawSeparator) {
                 EXPECT_NEAR(cell.separatorColor.alphaF(), 0.5, 1e-4);
+            }
         }
         // The border's grey, drawn round the row (seen over white).
         const QRgb top = fixture.control->grab().toImage().pixel(fixture.control->width() / 2, 0);
