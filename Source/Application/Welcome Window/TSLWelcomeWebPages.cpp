@@ -117,6 +117,8 @@ void TSLWelcomeBlogViewController::navigateHome(QObject *)
 {
     m_homeURL = TSLWelcomeWebLinks::urlForPage(TSLWelcomeWebLinks::BlogHome);
     const bool inPage = m_homeURL.scheme() == QLatin1String("https");
+    if (m_openInBrowserItem)
+        m_openInBrowserItem->setEnabled(!m_homeURL.isEmpty());
     if (isViewLoaded()) {
         m_openButton->setEnabled(!m_homeURL.isEmpty());
         m_openButton->setToolTip(m_homeURL.toString());
@@ -224,6 +226,7 @@ QAction *TSLWelcomeBlogViewController::toolbarItemForChildItemIdentifier(TSLTool
         item->setToolTip(OpenInBrowserTitle);
         item->setEnabled(!TSLWelcomeWebLinks::urlForPage(TSLWelcomeWebLinks::BlogHome).isEmpty());
         connect(item, &QAction::triggered, this, &TSLWelcomeBlogViewController::openInBrowser);
+        m_openInBrowserItem = item;
         return item;
     }
     if (identifier == TSLToolbar::TSToolbarHomeItemIdentifier)

@@ -5,6 +5,7 @@
 #include "TSLWelcomeMainTabChildViewController.h"
 #include "TSLWelcomeWebLinks.h"
 
+#include <QPointer>
 #include <QUrl>
 
 class QPushButton;
@@ -108,5 +109,7 @@ private:
     QUrl m_homeURL;
     QWidget *m_placeholder = nullptr;
     QPushButton *m_openButton = nullptr;
+    // The toolbar's item, while the toolbar holding it lasts.
+    QPointer<QAction> m_openInBrowserItem;
     TSLWebContentView *m_webView = nullptr;
 };

@@ -928,17 +928,20 @@ TEST_F(TSWelcomeWindowScreenTest, TheShippedReleaseNotesFollowTheAppearance)
         switchAppearance(row.appearance);
         QRgb ground = 0;
         double contrast = 0;
+        int lines = 0;
+        // The page repaints a while after the switch: wait for the whole of it.
         const bool shown = spinUntil(
             [&] {
                 const QImage pixels = shownPixels(web, web->rect());
                 ground = dominantColour(pixels, 0, pixels.height());
                 contrast = shownContrast(web, web->rect());
-                return (qGray(ground) < 80) == row.dark && (qGray(ground) > 170) == !row.dark && contrast >= 4.5;
+                lines = shownTextLines(web, web->rect());
+                return (qGray(ground) < 80) == row.dark && (qGray(ground) > 170) == !row.dark && contrast >= 4.5
+                    && lines >= 10;
             },
             20000);
         EXPECT_TRUE(shown) << "the page's ground is grey " << qGray(ground) << ", its words stand out " << contrast
-                           << ":1";
-        EXPECT_GE(shownTextLines(web, web->rect()), 10);
+                           << ":1 on " << lines << " lines";
         saveScreenshot(controller->window(), QStringLiteral("welcome-whats-new-%1.png").arg(QLatin1String(row.name)));
     }
 }
@@ -992,14 +995,26 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
     auto *blog = qobject_cast<TSLWelcomeBlogViewController *>(
         controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Blog));
     ASSERT_TRUE(blog);
-    const auto toolbarItems = [controller] {
+    // The toolbar on show: one replaced lingers, hidden, until the event loop deletes it.
+    const auto shownToolbar = [controller]() -> TSLToolbar * {
+        for (TSLToolbar *toolbar : controller->window()->findChildren<TSLToolbar *>()) {
+            if (toolbar->isVisible())
+                return toolbar;
+        }
+        return nullptr;
+    };
+    const auto toolbarItems = [shownToolbar] {
         QStringList items;
-        for (QAction *action : controller->window()->findChild<TSLToolbar *>()->actions())
-            items.append(action->objectName());
+        if (TSLToolbar *toolbar = shownToolbar()) {
+            for (QAction *action : toolbar->actions())
+                items.append(action->objectName());
+        }
         return items;
     };
-    const auto clickToolbarItem = [controller](const QString &identifier) {
-        auto *toolbar = controller->window()->findChild<TSLToolbar *>();
+    const auto clickToolbarItem = [shownToolbar](const QString &identifier) {
+        TSLToolbar *toolbar = shownToolbar();
+        if (!toolbar)
+            return false;
         for (QAction *action : toolbar->actions()) {
             QWidget *button = toolbar->widgetForAction(action);
             if (action->objectName() == identifier && button && button->isVisible())
@@ -1020,6 +1035,12 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
     EXPECT_FALSE(open->isEnabled());
     EXPECT_EQ(blog->webView(), nullptr);
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Blog"));
+    const auto openInBrowserItem = [shownToolbar]() -> QAction * {
+        TSLToolbar *toolbar = shownToolbar();
+        return toolbar ? toolbar->findChild<QAction *>(TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier) : nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return openInBrowserItem() != nullptr; }));
+    EXPECT_FALSE(openInBrowserItem()->isEnabled()) << "Open in Browser without an address";
 
     // With the blog's address, choosing the page again shows its home page
     // (a second click, not the second half of a double click).
@@ -1039,16 +1060,17 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
         return dominantColour(header, 0, header.height()) != qRgb(255, 0, 0)
             && contrastRatio(link.pixel(0, 0), qRgb(0x20, 0x50, 0xc0)) < 1.2;
     })) << "the site's header shows: the stylesheet was not added";
-    EXPECT_EQ(controller->window()->findChild<TSLToolbar *>()->identifier(), TSLWelcomeIdentifiers::Blog);
+    EXPECT_EQ(shownToolbar()->identifier(), TSLWelcomeIdentifiers::Blog);
     EXPECT_FALSE(toolbarItems().contains(TSLToolbar::TSToolbarBackItemIdentifier));
-    EXPECT_TRUE(toolbarItems().contains(TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier));
+    ASSERT_TRUE(openInBrowserItem());
+    EXPECT_TRUE(openInBrowserItem()->isEnabled()) << "Open in Browser once the blog has an address";
     saveScreenshot(controller->window(), QStringLiteral("welcome-blog-home.png"));
 
     // A page of the blog stays in the window; the toolbar offers Back and Home.
     ASSERT_TRUE(clickAt(blog->webView(), firstLink));
     ASSERT_TRUE(showsTitle("A Post"));
     ASSERT_TRUE(spinUntil([&] { return toolbarItems().contains(TSLToolbar::TSToolbarBackItemIdentifier); }));
-    EXPECT_EQ(controller->window()->findChild<TSLToolbar *>()->identifier(), TSLWelcomeIdentifiers::BlogArticleToolbar);
+    EXPECT_EQ(shownToolbar()->identifier(), TSLWelcomeIdentifiers::BlogArticleToolbar);
     EXPECT_EQ(toolbarItems().mid(0, 3), QStringList({TSLToolbar::TSToolbarBackItemIdentifier, TSLToolbar::TSToolbarHomeItemIdentifier,
                                                      TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier}));
     EXPECT_TRUE(browser.opened.isEmpty());
