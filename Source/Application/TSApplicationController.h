@@ -197,8 +197,8 @@ public:
     void installRequestsFromOutside();
     // The menu under the application's launcher, made afresh for each
     // showing: the recent comparisons, newest first (a name of
-    // DockMenuTitleLength characters or more cut there and ended with "…"),
-    // then the clipboard's two commands under their heading and Open File….
+    // DockMenuTitleLength characters or more cut there and ended with "…");
+    // the desktop entry's actions stand beside them.
     static constexpr qsizetype DockMenuTitleLength = 50;
     QList<TSLLauncherQuicklist::Item> applicationDockMenu();
     // Runs one of the launcher's actions (TSApplicationLauncherActions); false for an unknown name.

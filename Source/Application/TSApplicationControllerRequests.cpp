@@ -55,12 +55,14 @@ void TSApplicationController::installRequestsFromOutside()
             [this] { m_launcherQuicklist->menuChanged(); });
 }
 
+// The recent comparisons alone: the desktop entry's actions already put the
+// clipboard commands and Open File… on every launcher's menu, which shows
+// them beside these.
 QList<TSLLauncherQuicklist::Item> TSApplicationController::applicationDockMenu()
 {
     using Item = TSLLauncherQuicklist::Item;
     QList<Item> menu;
-    const TSLRecentDocument::List recents = TSLRecentDocumentsManager::sharedManager().recentDocuments();
-    for (const std::shared_ptr<TSLRecentDocument> &entry : recents) {
+    for (const std::shared_ptr<TSLRecentDocument> &entry : TSLRecentDocumentsManager::sharedManager().recentDocuments()) {
         const bool shortened = entry->displayName.size() >= DockMenuTitleLength;
         Item item;
         item.title = shortened ? entry->displayName.left(DockMenuTitleLength) + QStringLiteral("\u2026") : entry->displayName;
@@ -70,29 +72,6 @@ QList<TSLLauncherQuicklist::Item> TSApplicationController::applicationDockMenu()
         item.action = [entry] { TSDocumentController::sharedDocumentController().openRecentDocument(*entry); };
         menu.append(item);
     }
-    Item separator;
-    separator.separator = true;
-    if (!recents.isEmpty())
-        menu.append(separator);
-    const auto command = [this](const QString &title, bool enabled, const QString &launcherAction) {
-        Item item;
-        item.title = title;
-        item.enabled = enabled;
-        if (!launcherAction.isEmpty())
-            item.action = [this, launcherAction] { runLauncherAction(launcherAction); };
-        return item;
-    };
-    // A heading: the two commands under it add the clipboard.
-    menu.append(command(tr("Add Clipboard"), false, QString()));
-    menu.append(command(tr("\u2026to New Document"), validateMenuItemAction("pasteAsFile"),
-                        TSApplicationLauncherActions::NewDocumentFromClipboard));
-    menu.append(command(tr("\u2026to Front Document"),
-                        TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument() != nullptr,
-                        TSApplicationLauncherActions::PasteToFrontDocument));
-    menu.append(separator);
-    Item openFile = command(tr("Open File\u2026"), true, TSApplicationLauncherActions::OpenFile);
-    openFile.description = tr("Open one or more files as a new Comparison");
-    menu.append(openFile);
     return menu;
 }
 

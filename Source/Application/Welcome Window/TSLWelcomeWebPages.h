@@ -5,45 +5,12 @@
 #include "TSLWelcomeMainTabChildViewController.h"
 #include "TSLWelcomeWebLinks.h"
 
+#include <QPointer>
 #include <QUrl>
 
-class QLabel;
 class QPushButton;
-
-// A welcome page that leads to one of the maker's web pages: its title, a
-// line about it and "Open in Browser", which opens the page's address in
-// the desktop's browser. The address is looked up each time the page shows.
-// Main thread only.
-class TSLWelcomeWebPageViewController : public QKViewController, public TSLWelcomeMainTabChildViewController
-{
-    Q_OBJECT
-
-public:
-    static inline const QString OpenInBrowserTitle = QStringLiteral("Open in Browser");
-
-    TSLWelcomeWebPageViewController(const QString &title, const QString &text, TSLWelcomeWebLinks::Page page,
-                                    QObject *parent = nullptr);
-
-    std::optional<QString> windowTitle() const override { return m_title; }
-    std::optional<bool> titlebarAppearsTransparent() const override { return false; }
-
-    // The address last looked up; empty when none is known.
-    const QUrl &pageURL() const { return m_pageURL; }
-    void reloadPageURL();
-    // False when there is no web address to open.
-    bool openInBrowser();
-
-protected:
-    void loadView() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QString m_title;
-    QString m_text;
-    TSLWelcomeWebLinks::Page m_page;
-    QUrl m_pageURL;
-    QPushButton *m_openButton = nullptr;
-};
+class QWidget;
+class TSLWebContentView;
 
 // The release notes of the running build in a web view: the maker's page of
 // them when the build names its web service (https), else the notes that
@@ -67,7 +34,7 @@ public:
     // The address last loaded; empty before the page first shows.
     const QUrl &releaseNotesURL() const { return m_releaseNotesURL; }
     // The web view while the page shows; none otherwise.
-    QWidget *webView() const { return m_webView; }
+    TSLWebContentView *webView() const { return m_webView; }
 
 protected:
     void loadView() override;
@@ -78,23 +45,71 @@ private:
     void removeWebView();
 
     QUrl m_releaseNotesURL;
-    QWidget *m_webView = nullptr;
+    TSLWebContentView *m_webView = nullptr;
 };
 
-// The maker's blog, with "Open in Browser" in the toolbar too. Choosing the
-// page again in the sidebar looks its address up again.
-class TSLWelcomeBlogViewController : public TSLWelcomeWebPageViewController, public TSLResettableViewController
+// The maker's blog in a web view, when the build names its https address:
+// its home page each time the page shows, with a stylesheet of ours that
+// leaves out the site's own header, navigation and footer (the window has
+// its own toolbar). Links to other pages of the blog's host stay in the
+// page, which then offers Back and Home in the toolbar; any other link opens
+// in the desktop's browser, as does "Open in Browser" for the page shown.
+// Without an https address the page says what the blog is and offers only
+// "Open in Browser", when there is an address at all. Choosing the page again
+// in the sidebar goes back home. Main thread only.
+class TSLWelcomeBlogViewController : public QKViewController,
+                                     public TSLWelcomeMainTabChildViewController,
+                                     public TSLResettableViewController
 {
     Q_OBJECT
 
 public:
     static inline const QString WindowTitle = QStringLiteral("Blog");
+    static inline const QString OpenInBrowserTitle = QStringLiteral("Open in Browser");
     static inline const QString OpenInBrowserItemIdentifier = QStringLiteral("TSToolbarOpenInBrowserItemIdentifier");
+    static inline const QString SpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItemIdentifier");
+    static inline const QString StyleSheetResource = QStringLiteral(":/Blog/TSLWelcomeBlog.css");
 
     explicit TSLWelcomeBlogViewController(QObject *parent = nullptr);
 
+    std::optional<QString> windowTitle() const override { return WindowTitle; }
+    std::optional<bool> titlebarAppearsTransparent() const override { return false; }
+    // "BlogArticle", with Back and Home, away from the home page.
     std::optional<QString> toolbarIdentifier() const override;
     std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const override;
     QAction *toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier, bool willBeInserted) override;
-    void resetContent() override { reloadPageURL(); }
+    bool respondsToBackButtonAction() const override { return true; }
+    void backButtonAction() override;
+    void resetContent() override { navigateHome(); }
+
+    // The blog's home page with the application's tracking, looked up again
+    // each time the page shows; empty when the build names no blog.
+    const QUrl &homeURL() const { return m_homeURL; }
+    // The address the page shows: the web view's, else the home page.
+    QUrl pageURL() const;
+    bool isHome() const;
+    bool navigationNeedsBackButton() const;
+    // The home page in the web view; the address looked up again without one.
+    Q_INVOKABLE void navigateHome(QObject *sender = nullptr);
+    // False when there is no web address to open.
+    bool openInBrowser();
+    // The web view while the page shows the blog; none otherwise.
+    TSLWebContentView *webView() const { return m_webView; }
+
+protected:
+    void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void installWebView();
+    void removeWebView();
+    bool followsLink(const QUrl &url) const;
+    void updateTitlebar();
+
+    QUrl m_homeURL;
+    QWidget *m_placeholder = nullptr;
+    QPushButton *m_openButton = nullptr;
+    // The toolbar's item, while the toolbar holding it lasts.
+    QPointer<QAction> m_openInBrowserItem;
+    TSLWebContentView *m_webView = nullptr;
 };

@@ -2,16 +2,16 @@
 // application on the test's private bus and X server announces the menu with
 // the launcher API's Update signal, the test reads its layout over dbusmenu
 // and chooses items with the Event call a dock sends, then looks for the
-// windows they open on the X server.
+// windows they open on the X server. The menu holds the recent comparisons
+// alone: a dock shows the desktop entry's actions beside it, and an item in
+// both would show twice.
 #include "TSApplicationProgramSupport.h"
 
-#include <QClipboard>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,6 @@ protected:
     {
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus (the test runs under dbus-run-session)";
-        QGuiApplication::clipboard()->clear();
     }
 
     // The application started with the files; the menu's owner and path as its Update signal named them.
@@ -168,35 +167,48 @@ protected:
     QString menuPath;
 };
 
-const QString FixedItems[] = {QStringLiteral("Add Clipboard"), QStringLiteral("\u2026to New Document"),
-                              QStringLiteral("\u2026to Front Document"), QStringLiteral("---"), QStringLiteral("Open File\u2026")};
-
-// Without recents the menu holds the clipboard's heading and commands and
-// Open File…; with no window and an empty clipboard, only Open File… acts,
-// and choosing it shows the open panel.
-TEST_F(LauncherQuicklistProgramTest, WithoutRecentsTheMenuHoldsTheFixedCommandsAndOpensTheOpenPanel)
+// The names of the desktop entry's actions, which every launcher shows.
+QStringList desktopEntryActionNames()
 {
-    ASSERT_NO_FATAL_FAILURE(startAndHearTheMenu({}));
-    const QList<MenuItem> items = layout();
-    EXPECT_EQ(labels(items), QStringList(std::begin(FixedItems), std::end(FixedItems)));
-    EXPECT_FALSE(itemLabelled(items, QStringLiteral("Add Clipboard")).enabled());
-    EXPECT_FALSE(itemLabelled(items, QStringLiteral("\u2026to New Document")).enabled()) << "the clipboard is empty";
-    EXPECT_FALSE(itemLabelled(items, QStringLiteral("\u2026to Front Document")).enabled()) << "no comparison is open";
-    const MenuItem openFile = itemLabelled(items, QStringLiteral("Open File\u2026"));
-    EXPECT_TRUE(openFile.enabled());
-    EXPECT_EQ(openFile.properties.value(QStringLiteral("accessible-desc")).toString(),
-              QStringLiteral("Open one or more files as a new Comparison"));
-
-    choose(openFile);
-    EXPECT_TRUE(spinUntil([] { return visibleWindowsNamed(QStringLiteral("^Open$")) == 1; }, 30000)) << "no open panel";
+    QFile entry(QStringLiteral(DESKTOP_ENTRY_TEMPLATE));
+    if (!entry.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    bool inAction = false;
+    for (const QByteArray &line : entry.readAll().split('\n')) {
+        if (line.startsWith('['))
+            inAction = line.startsWith("[Desktop Action ");
+        else if (inAction && line.startsWith("Name="))
+            names.append(QString::fromUtf8(line.mid(5)));
+    }
+    return names;
 }
 
-// A comparison shows in the menu as soon as it is a recent one, a name too
-// long for a menu cut at 50 characters with the whole name for screen
-// readers; choosing it brings the open comparison forward without a second
-// copy, and a text on the clipboard enables "…to New Document", which
-// opens it as a new comparison (a tab in front, whose title the window takes).
-TEST_F(LauncherQuicklistProgramTest, TheRecentComparisonsComeFirstAndEachItemActs)
+// Without recents the menu is empty: the clipboard's commands and Open File…
+// are the desktop entry's actions, and Open File… run the way a launcher
+// runs it (the entry's Exec, which hands it to the running application)
+// shows the open panel.
+TEST_F(LauncherQuicklistProgramTest, WithoutRecentsTheMenuIsEmptyAndTheCommandsAreTheDesktopEntrysActions)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndHearTheMenu({}));
+    EXPECT_EQ(labels(layout()), QStringList()) << "the menu repeats what the desktop entry offers";
+    EXPECT_EQ(desktopEntryActionNames(),
+              QStringList({QStringLiteral("Add Clipboard to New Document"), QStringLiteral("Add Clipboard to Front Document"),
+                           QStringLiteral("Open File\u2026")}));
+
+    QProcess *launcher = start(Application, {QStringLiteral("--launcher-action=open-file")});
+    EXPECT_TRUE(waitForExit(launcher, 30000));
+    EXPECT_EQ(launcher->exitCode(), 0);
+    EXPECT_TRUE(spinUntil([] { return visibleWindowsNamed(QStringLiteral("^Open$")) == 1; }, 30000)) << "no open panel";
+    EXPECT_EQ(labels(layout()), QStringList());
+}
+
+// A comparison shows in the menu as soon as it is a recent one, and the
+// menu holds nothing else, none of the desktop entry's actions among it: a
+// name too long for a menu cut at 50 characters with the whole name for
+// screen readers; choosing it brings the open comparison forward without a
+// second copy.
+TEST_F(LauncherQuicklistProgramTest, TheMenuHoldsTheRecentComparisonsAloneAndEachReopens)
 {
     const QString longName = QString(60, QLatin1Char('l')) + QStringLiteral(".txt");
     writeFile(file(longName), "one\ntwo\n");
@@ -205,32 +217,20 @@ TEST_F(LauncherQuicklistProgramTest, TheRecentComparisonsComeFirstAndEachItemAct
     ASSERT_TRUE(spinUntil([] { return visibleWindowsNamed(QStringLiteral("short_b")) == 1; }, 30000)) << "no comparison window";
 
     QList<MenuItem> items;
-    spinUntil([&] { return (items = layout()).size() > 5; }, 30000);
-    ASSERT_EQ(items.size(), 7) << labels(items).join(QLatin1Char('|')).toStdString();
+    spinUntil([&] { return !(items = layout()).isEmpty(); }, 30000);
+    ASSERT_EQ(items.size(), 1) << labels(items).join(QLatin1Char('|')).toStdString();
     const MenuItem recent = items.first();
     const QString fullName = recent.properties.value(QStringLiteral("accessible-desc")).toString();
     EXPECT_TRUE(fullName.contains(longName)) << fullName.toStdString();
     EXPECT_EQ(recent.label(), fullName.left(50) + QStringLiteral("\u2026"));
     EXPECT_TRUE(recent.properties.value(QStringLiteral("icon-data")).toByteArray().startsWith("\x89PNG"));
-    EXPECT_TRUE(items.at(1).isSeparator());
-    EXPECT_EQ(labels(items).mid(2), QStringList(std::begin(FixedItems), std::end(FixedItems)));
-    EXPECT_TRUE(itemLabelled(items, QStringLiteral("\u2026to Front Document")).enabled()) << "a comparison is open";
+    EXPECT_FALSE(desktopEntryActionNames().contains(recent.label()));
 
     choose(recent);
     ASSERT_TRUE(spinUntil([] { return visibleWindowsNamed(QStringLiteral("short_b")) >= 1; }, 30000));
     // Opening a second copy would take a turn of the application's loop: one more answered call covers it.
-    layout();
+    EXPECT_EQ(labels(layout()).size(), 1);
     EXPECT_EQ(visibleWindowsNamed(QStringLiteral("short_b")), 1) << "the open comparison came forward, no copy opened";
-
-    QGuiApplication::clipboard()->setText(QStringLiteral("pasted\ntext\n"));
-    spinUntil([&] { return itemLabelled(items = layout(), QStringLiteral("\u2026to New Document")).enabled(); }, 30000);
-    const MenuItem toNewDocument = itemLabelled(items, QStringLiteral("\u2026to New Document"));
-    ASSERT_TRUE(toNewDocument.enabled()) << "a text on the clipboard";
-    ASSERT_EQ(visibleWindowsNamed(QStringLiteral("Clipboard")), 0);
-    choose(toNewDocument);
-    // The new comparison opens as a tab of the window, which takes its title.
-    EXPECT_TRUE(spinUntil([&] { return visibleWindowsNamed(QStringLiteral("^Clipboard: .*pasted text")) == 1; }, 30000))
-        << "the clipboard did not open as a new comparison: " << windowNames().toStdString();
 }
 
 } // namespace

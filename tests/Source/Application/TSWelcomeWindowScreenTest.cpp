@@ -44,6 +44,11 @@
 #include "TSLWelcomeSplitViewController.h"
 #include "TSLWelcomeSoftwareUpdateViewController.h"
 #include "TSLWelcomeWebPages.h"
+#include "TSLToolbar.h"
+#include "TSLWebContentView.h"
+#include "TSLoopbackWebServer.h"
+#include "TSOpenedLinkRecorder.h"
+#include "TSDominantColour.h"
 #include "TSRecordedAnalytics.h"
 #include "TSShownContrast.h"
 #include "TSXInput.h"
@@ -76,6 +81,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The blog's test pages come from a loopback server over https with a
+// certificate of its own: the web engine, which reads its switches once when
+// it starts, is told to accept it.
+[[maybe_unused]] const bool webEngineAcceptsTestCertificates =
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
 
 class TSWelcomeWindowScreenTest : public TSRunningApplicationTest
 {
@@ -150,6 +161,24 @@ protected:
         // As the X server sends a double click: a click, then the second press as a double click.
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, center);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    }
+
+    // The sidebar's row of that title clicked with the X server's pointer.
+    static bool clickSidebarRow(TSLWelcomeWindowController *controller, const QString &title)
+    {
+        TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
+        if (!spinUntil([sidebar] { return sidebar->isVisible(); }))
+            return false;
+        const QModelIndex row = sidebar->model()
+                                    ->match(sidebar->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly)
+                                    .value(0);
+        return row.isValid() && clickAt(sidebar->viewport(), sidebar->visualRect(row).center());
+    }
+    // The appearance the settings choose, as the settings window sets it.
+    void switchAppearance(AppearanceOverride appearance)
+    {
+        TSLPreferences::AppearanceOverride().setValue(appearance);
+        delegate.updateAppAppearance();
     }
 
     QTemporaryDir fixtures {QStringLiteral("/tmp/welcome-screen-XXXXXX")};
@@ -837,9 +866,9 @@ TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsTheReleaseNotesInAWebView)
 
     // The engine read the page (its title) and the screen shows its lines:
     // the heading, the lead, three section headings and their items.
-    QWidget *web = whatsNew->webView();
-    ASSERT_TRUE(spinUntil([&] { return web->property("title").toString() == QStringLiteral("What's New in Tessellarium 4"); }, 60000))
-        << "the release notes did not load: the page's title is " << web->property("title").toString().toStdString();
+    TSLWebContentView *web = whatsNew->webView();
+    ASSERT_TRUE(spinUntil([&] { return web->title() == QStringLiteral("What's New in Tessellarium 4"); }, 60000))
+        << "the release notes did not load: the page's title is " << web->title().toStdString();
     int lines = 0;
     EXPECT_TRUE(spinUntil([&] { return (lines = shownTextLines(web, web->rect())) >= 10; }, 30000))
         << "the screen shows " << lines << " lines of the release notes";
@@ -861,7 +890,234 @@ TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsTheReleaseNotesInAWebView)
     EXPECT_EQ(notes.host(), QStringLiteral("service.example"));
     EXPECT_EQ(notes.path(), QStringLiteral("/in-app/release-notes"));
     EXPECT_EQ(notes.query(), QStringLiteral("v=%1&utm_source=app&utm_medium=app").arg(TSLMainBundle::current().buildNumber));
-    EXPECT_EQ(whatsNew->webView()->property("url").toUrl(), notes);
+    EXPECT_EQ(whatsNew->webView()->url(), notes);
+}
+
+// The release notes that ship with the program, opened in the dark
+// appearance and switched to the light one while shown: on the screen the
+// page's ground is the appearance's, and its words stand out from it.
+TEST_F(TSWelcomeWindowScreenTest, TheShippedReleaseNotesFollowTheAppearance)
+{
+    const QUrl service = TSLWebLinks::baseAddress(TSLWebLinks::WebService);
+    TSLWebLinks::setBaseAddresses(QString());
+    const AppearanceOverride formerAppearance = TSLPreferences::AppearanceOverride().value();
+    const auto restore = qScopeGuard([this, service, formerAppearance] {
+        TSLWebLinks::setBaseAddresses(service.isEmpty() ? QString() : QStringLiteral("service=") + service.toString());
+        switchAppearance(formerAppearance);
+    });
+    switchAppearance(AppearanceOverride::dark);
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(clickSidebarRow(controller, TSLWelcomeSidebarViewController::WhatsNewTitle));
+    auto *page = qobject_cast<TSLWelcomeSoftwareUpdateViewController *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::SoftwareUpdate));
+    ASSERT_TRUE(page);
+    TSLWelcomeWhatsNewViewController *whatsNew = page->whatsNewPage();
+    ASSERT_TRUE(spinUntil([&] { return whatsNew->view()->isVisible() && whatsNew->webView(); }, 20000));
+    TSLWebContentView *web = whatsNew->webView();
+    ASSERT_TRUE(spinUntil([&] { return web->title() == QStringLiteral("What's New in Tessellarium 4"); }, 60000));
+
+    const struct
+    {
+        AppearanceOverride appearance;
+        const char *name;
+        bool dark;
+    } appearances[] = {{AppearanceOverride::dark, "dark", true}, {AppearanceOverride::light, "light", false}};
+    for (const auto &row : appearances) {
+        SCOPED_TRACE(row.name);
+        switchAppearance(row.appearance);
+        QRgb ground = 0;
+        double contrast = 0;
+        int lines = 0;
+        // The page repaints a while after the switch: wait for the whole of it.
+        const bool shown = spinUntil(
+            [&] {
+                const QImage pixels = shownPixels(web, web->rect());
+                ground = dominantColour(pixels, 0, pixels.height());
+                contrast = shownContrast(web, web->rect());
+                lines = shownTextLines(web, web->rect());
+                return (qGray(ground) < 80) == row.dark && (qGray(ground) > 170) == !row.dark && contrast >= 4.5
+                    && lines >= 10;
+            },
+            20000);
+        EXPECT_TRUE(shown) << "the page's ground is grey " << qGray(ground) << ", its words stand out " << contrast
+                           << ":1 on " << lines << " lines";
+        saveScreenshot(controller->window(), QStringLiteral("welcome-whats-new-%1.png").arg(QLatin1String(row.name)));
+    }
+}
+
+// The blog of a build that names its https address, served from a loopback
+// server and driven with the X server's pointer: without an address the
+// page offers nothing to open; with one it shows the blog's home page with
+// our stylesheet (the site's own header left out); a link to another page
+// of the blog stays in the page and brings Back and Home into the toolbar,
+// which go back a page and home again; the home page reached by a link
+// counts as home only with the tracking query; "Open in Browser" opens the
+// page shown; a link to another host opens in the browser and the page
+// stays; another page drops the web view.
+TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesInTheBrowser)
+{
+    LoopbackWebServer server(LoopbackWebServer::Https);
+    ASSERT_TRUE(server.isListening());
+    // Each link a block of its own at a fixed place, to be clicked there.
+    const auto page = [](const char *title, const QString &links) {
+        return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title><style>"
+                              "a { position: fixed; left: 10px; width: 240px; height: 60px; display: block;"
+                              " background: #2050c0; color: #fff; }"
+                              "body > header { position: fixed; left: 300px; top: 40px; width: 200px; height: 100px;"
+                              " background: #ff0000; }"
+                              "</style></head><body><header>The site's header</header>%2</body></html>")
+            .arg(QLatin1String(title), links)
+            .toUtf8();
+    };
+    const QString elsewhere = server.urlForPath(QStringLiteral("/elsewhere"), QStringLiteral("localhost")).toString();
+    server.answers[QStringLiteral("/")] = {200,
+                                          page("Blog Home", QStringLiteral("<a style=\"top: 40px\" href=\"/2026/12/a-post/\">"
+                                                                           "Read the post</a><a style=\"top: 120px\" "
+                                                                           "href=\"%1\">Elsewhere</a>")
+                                                                .arg(elsewhere)),
+                                          "text/html; charset=utf-8"};
+    server.answers[QStringLiteral("/2026/12/a-post/")] = {
+        200,
+        page("A Post", QStringLiteral("<a style=\"top: 40px\" href=\"/\">Home without tracking</a>"
+                                      "<a style=\"top: 120px\" href=\"/?utm_source=app&amp;utm_medium=app\">Home</a>")),
+        "text/html; charset=utf-8"};
+    const QPoint firstLink(130, 70), secondLink(130, 150);
+
+    const QUrl formerBlog = TSLWebLinks::baseAddress(TSLWebLinks::Blog);
+    TSLWebLinks::setBaseAddresses(QString());
+    const auto restore = qScopeGuard([formerBlog] {
+        TSLWebLinks::setBaseAddresses(formerBlog.isEmpty() ? QString() : QStringLiteral("blog=") + formerBlog.toString());
+    });
+    OpenedLinkRecorder browser;
+    TSLWelcomeWindowController *controller = shownWelcomeWindowController();
+    ASSERT_TRUE(controller);
+    auto *blog = qobject_cast<TSLWelcomeBlogViewController *>(
+        controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Blog));
+    ASSERT_TRUE(blog);
+    // The toolbar on show: one replaced lingers, hidden, until the event loop deletes it.
+    const auto shownToolbar = [controller]() -> TSLToolbar * {
+        for (TSLToolbar *toolbar : controller->window()->findChildren<TSLToolbar *>()) {
+            if (toolbar->isVisible())
+                return toolbar;
+        }
+        return nullptr;
+    };
+    const auto toolbarItems = [shownToolbar] {
+        QStringList items;
+        if (TSLToolbar *toolbar = shownToolbar()) {
+            for (QAction *action : toolbar->actions())
+                items.append(action->objectName());
+        }
+        return items;
+    };
+    const auto clickToolbarItem = [shownToolbar](const QString &identifier) {
+        TSLToolbar *toolbar = shownToolbar();
+        if (!toolbar)
+            return false;
+        for (QAction *action : toolbar->actions()) {
+            QWidget *button = toolbar->widgetForAction(action);
+            if (action->objectName() == identifier && button && button->isVisible())
+                return clickAt(button, button->rect().center());
+        }
+        return false;
+    };
+    const auto showsTitle = [blog](const char *title) {
+        return spinUntil([blog, title] { return blog->webView() && blog->webView()->title() == QLatin1String(title); }, 60000);
+    };
+
+    // No address: a line about the blog and nothing to open.
+    ASSERT_TRUE(clickSidebarRow(controller, QStringLiteral("Blog")));
+    ASSERT_TRUE(spinUntil([&] { return blog->view()->isVisible(); }));
+    auto *open = blog->view()->findChild<QPushButton *>(QStringLiteral("TSLWelcomeOpenInBrowserButton"));
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_EQ(blog->webView(), nullptr);
+    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Blog"));
+    const auto openInBrowserItem = [shownToolbar]() -> QAction * {
+        TSLToolbar *toolbar = shownToolbar();
+        return toolbar ? toolbar->findChild<QAction *>(TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier) : nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return openInBrowserItem() != nullptr; }));
+    EXPECT_FALSE(openInBrowserItem()->isEnabled()) << "Open in Browser without an address";
+
+    // With the blog's address, choosing the page again shows its home page
+    // (a second click, not the second half of a double click).
+    TSLWebLinks::setBaseAddresses(QStringLiteral("blog=") + server.urlForPath(QString()).toString());
+    spinFor(QApplication::doubleClickInterval() + 100);
+    ASSERT_TRUE(clickSidebarRow(controller, QStringLiteral("Blog")));
+    ASSERT_TRUE(showsTitle("Blog Home")) << "the blog's home page did not show: the page shows "
+                                         << (blog->webView() ? blog->webView()->url().toString().toStdString() : "no web view")
+                                         << "; home is " << blog->homeURL().toString().toStdString()
+                                         << "; the server was asked " << server.requests.join(u' ').toStdString();
+    const QUrl home = server.urlForPath(QStringLiteral("/?utm_source=app&utm_medium=app"));
+    EXPECT_EQ(blog->webView()->url(), home);
+    EXPECT_FALSE(open->isVisible());
+    EXPECT_TRUE(spinUntil([&] {
+        const QImage header = shownPixels(blog->webView(), QRect(300, 40, 200, 100));
+        const QImage link = shownPixels(blog->webView(), QRect(firstLink, QSize(1, 1)));
+        return dominantColour(header, 0, header.height()) != qRgb(255, 0, 0)
+            && contrastRatio(link.pixel(0, 0), qRgb(0x20, 0x50, 0xc0)) < 1.2;
+    })) << "the site's header shows: the stylesheet was not added";
+    EXPECT_EQ(shownToolbar()->identifier(), TSLWelcomeIdentifiers::Blog);
+    EXPECT_FALSE(toolbarItems().contains(TSLToolbar::TSToolbarBackItemIdentifier));
+    ASSERT_TRUE(openInBrowserItem());
+    EXPECT_TRUE(openInBrowserItem()->isEnabled()) << "Open in Browser once the blog has an address";
+    saveScreenshot(controller->window(), QStringLiteral("welcome-blog-home.png"));
+
+    // A page of the blog stays in the window; the toolbar offers Back and Home.
+    ASSERT_TRUE(clickAt(blog->webView(), firstLink));
+    ASSERT_TRUE(showsTitle("A Post"));
+    ASSERT_TRUE(spinUntil([&] { return toolbarItems().contains(TSLToolbar::TSToolbarBackItemIdentifier); }));
+    EXPECT_EQ(shownToolbar()->identifier(), TSLWelcomeIdentifiers::BlogArticleToolbar);
+    EXPECT_EQ(toolbarItems().mid(0, 3), QStringList({TSLToolbar::TSToolbarBackItemIdentifier, TSLToolbar::TSToolbarHomeItemIdentifier,
+                                                     TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier}));
+    EXPECT_TRUE(browser.opened.isEmpty());
+    saveScreenshot(controller->window(), QStringLiteral("welcome-blog-article.png"));
+    ASSERT_TRUE(clickToolbarItem(TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier));
+    ASSERT_TRUE(spinUntil([&] { return !browser.opened.isEmpty(); }));
+    EXPECT_EQ(browser.opened, QList<QUrl>({server.urlForPath(QStringLiteral("/2026/12/a-post/"))}));
+
+    // The home page reached by a link with the tracking query is home, though the page could go back.
+    ASSERT_TRUE(clickAt(blog->webView(), secondLink));
+    ASSERT_TRUE(showsTitle("Blog Home"));
+    ASSERT_TRUE(spinUntil([&] { return !toolbarItems().contains(TSLToolbar::TSToolbarBackItemIdentifier); }));
+    EXPECT_TRUE(blog->webView()->canGoBack());
+    // Without it, it is not: Back and Home stay.
+    ASSERT_TRUE(clickAt(blog->webView(), firstLink));
+    ASSERT_TRUE(showsTitle("A Post"));
+    ASSERT_TRUE(clickAt(blog->webView(), firstLink));
+    ASSERT_TRUE(spinUntil([&] { return blog->webView()->url() == server.urlForPath(QStringLiteral("/")); }, 60000));
+    ASSERT_TRUE(showsTitle("Blog Home"));
+    spinFor(300);
+    EXPECT_TRUE(toolbarItems().contains(TSLToolbar::TSToolbarBackItemIdentifier));
+
+    // Back goes back one page, Home goes home.
+    ASSERT_TRUE(clickToolbarItem(TSLToolbar::TSToolbarBackItemIdentifier));
+    ASSERT_TRUE(showsTitle("A Post"));
+    ASSERT_TRUE(spinUntil([&] { return toolbarItems().contains(TSLToolbar::TSToolbarHomeItemIdentifier); }));
+    ASSERT_TRUE(clickToolbarItem(TSLToolbar::TSToolbarHomeItemIdentifier));
+    ASSERT_TRUE(showsTitle("Blog Home"));
+    ASSERT_TRUE(spinUntil([&] { return blog->webView()->url() == home; }));
+    ASSERT_TRUE(spinUntil([&] { return !toolbarItems().contains(TSLToolbar::TSToolbarBackItemIdentifier); }));
+
+    // Another host, even on the same machine, is the browser's.
+    ASSERT_TRUE(clickAt(blog->webView(), secondLink));
+    ASSERT_TRUE(spinUntil([&] { return browser.opened.size() == 2; }));
+    EXPECT_EQ(browser.opened.last(), QUrl(elsewhere));
+    spinFor(500);
+    EXPECT_EQ(blog->webView()->title(), QStringLiteral("Blog Home"));
+    EXPECT_FALSE(server.requests.contains(QStringLiteral("/elsewhere")));
+
+    // Another page drops the web view; back on the blog, it starts at home.
+    ASSERT_TRUE(clickSidebarRow(controller, QStringLiteral("Recents")));
+    ASSERT_TRUE(spinUntil([&] { return !blog->view()->isVisible(); }));
+    EXPECT_EQ(blog->webView(), nullptr);
+    const qsizetype asked = server.requests.count(QStringLiteral("/?utm_source=app&utm_medium=app"));
+    ASSERT_TRUE(clickSidebarRow(controller, QStringLiteral("Blog")));
+    ASSERT_TRUE(showsTitle("Blog Home"));
+    EXPECT_EQ(server.requests.count(QStringLiteral("/?utm_source=app&utm_medium=app")), asked + 1);
 }
 
 // How much the update row's symbol stands out from the row's background: the

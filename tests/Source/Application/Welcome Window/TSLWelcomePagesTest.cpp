@@ -10,8 +10,8 @@
 #include "TSLWelcomeFavoritesViewController.h"
 #include "TSLWelcomeIntegrationViewController.h"
 #include "TSLWelcomeWebPages.h"
+#include "TSOpenedLinkRecorder.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -22,28 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Records which addresses the desktop was asked to open.
-class WelcomeOpenedLinkRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    WelcomeOpenedLinkRecorder()
-    {
-        for (const char *scheme : {"file", "https", "http"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~WelcomeOpenedLinkRecorder() override
-    {
-        for (const char *scheme : {"file", "https", "http"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // What the grid's keys asked for.
 struct FavoritesKeyRecorder : TSLVimKeyCollectionViewKeyboardActions
@@ -308,9 +286,9 @@ TEST(TSLWelcomeWebPagesTest, PagesOpenTheirAddressesInTheBrowserAndNothingElse)
     TSLWelcomeWebLinks::setLookup([&blog](TSLWelcomeWebLinks::Page page, const QString &) {
         return page == TSLWelcomeWebLinks::BlogHome ? blog : QUrl(QStringLiteral("https://blog.example/tag/integration?utm_source=app&utm_medium=app"));
     });
-    WelcomeOpenedLinkRecorder recorder;
+    OpenedLinkRecorder recorder;
+    // The page is not shown: shown with an https address it would load the blog.
     TSLWelcomeBlogViewController page;
-    page.view()->show();
     EXPECT_EQ(page.windowTitle(), "Blog");
     EXPECT_EQ(page.toolbarIdentifier(), "Blog");
     EXPECT_TRUE(page.openInBrowser());
@@ -386,4 +364,3 @@ TEST(TSLWelcomeIntroductionWindowTest, TheContentsFadeInOnTheirClock)
 
 } // namespace
 
-#include "TSLWelcomePagesTest.moc"
