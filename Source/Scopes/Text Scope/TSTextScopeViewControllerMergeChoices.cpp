@@ -308,7 +308,7 @@ bool TSTextScopeViewController::applyMergeChoices(const QList<MergeChoiceChange>
         m_detailViewController->updateFoldingWithAnchorLayoutMarkerPair(nullptr);
         m_detailViewController->applyHighlightingIfPossible();
     }
-    validateBottomToolbar();
+    m_bottomToolbar->validate();
     return outcome.sideAInvolved || outcome.sideBInvolved;
 }
 

@@ -40,7 +40,7 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
     ASSERT_TRUE(window);
     window->resize(1400, 800);
     window->activateWindow();
-    TSTextToolbarViewController *toolbar = shown.scope->bottomToolbarController();
+    TSTextToolbarViewController *toolbar = shown.scope->bottomToolbar().controller();
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
     ASSERT_TRUE(spinUntil([&] { return strip->isVisible() && strip->height() > 0; }));
@@ -101,7 +101,7 @@ TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
     QWidget *window = documentWindow(document);
     ASSERT_TRUE(window);
     window->activateWindow();
-    TSToolbarSegmentedControl *buttons = shown.scope->bottomToolbarController()->mergeChoiceSegmentedControl();
+    TSToolbarSegmentedControl *buttons = shown.scope->bottomToolbar().controller()->mergeChoiceSegmentedControl();
     ASSERT_TRUE(spinUntil([&] { return buttons->isVisible(); }));
     using Choice = TSTextLayoutMarkerPairMergeChoice;
     const std::pair<int, Choice> segments[] = {{TSTextToolbarViewController::ChooseATag, TSTextLayoutMarkerPairMergeChoiceA},

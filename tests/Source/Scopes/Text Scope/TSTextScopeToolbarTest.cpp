@@ -20,6 +20,7 @@
 #include "TSRegularExpressionTextFilter.h"
 #include "TSTestNotificationServer.h"
 #include "TSTextToolbarChangeStepperViewController.h"
+#include "TSTextSizeCommands.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
@@ -313,7 +314,7 @@ protected:
         ASSERT_TRUE(document);
         shown = shownComparison(document);
         ASSERT_TRUE(shown.scope);
-        toolbar = shown.scope->bottomToolbarController();
+        toolbar = shown.scope->bottomToolbar().controller();
         ASSERT_TRUE(toolbar);
     }
     QVariant scopeDefault(const QString &key) const { return shown.scope->scopeDefaults().value_or(QVariantMap()).value(key); }
@@ -489,7 +490,7 @@ TEST_F(TSTextScopeToolbarTest, EditorOpensAtTheCaretsPlaceInTheFile)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         shown.paneA()->setSelectedRange(row.caret);
-        const auto position = shown.scope->originalSelectedPositionForComparisonIndex(QStringLiteral("A"));
+        const auto position = shown.scope->externalEditor().originalSelectedPosition(VLSideA);
         EXPECT_EQ(position.line, row.line);
         EXPECT_EQ(position.column, row.column);
         EXPECT_EQ(position.length, row.length);
@@ -778,13 +779,13 @@ TEST(TSTextScopeTextSize, StepsAreOfferedWithinTheLimits)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.size);
-        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("increaseTextSizeAction", row.size, shared), row.increase);
-        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("decreaseTextSizeAction", row.size, shared), row.decrease);
-        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("resetTextSizeAction", row.size, shared), row.size != shared);
-        EXPECT_EQ(TSTextScopeViewController::clampedTextSize(row.size + 1), row.afterIncrease);
-        EXPECT_EQ(TSTextScopeViewController::clampedTextSize(row.size - 1), row.afterDecrease);
+        EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("increaseTextSizeAction", row.size, shared), row.increase);
+        EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("decreaseTextSizeAction", row.size, shared), row.decrease);
+        EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("resetTextSizeAction", row.size, shared), row.size != shared);
+        EXPECT_EQ(TSTextSizeCommands::clampedTextSize(row.size + 1), row.afterIncrease);
+        EXPECT_EQ(TSTextSizeCommands::clampedTextSize(row.size - 1), row.afterDecrease);
     }
-    EXPECT_FALSE(TSTextScopeViewController::validateTextSizeAction("toggleLineWrapAction", 12, shared).has_value());
+    EXPECT_FALSE(TSTextSizeCommands::validateTextSizeAction("toggleLineWrapAction", 12, shared).has_value());
 }
 
 // The comparison's own size follows the same rule at its limits.
@@ -795,11 +796,11 @@ TEST_F(TSTextScopeToolbarTest, TextSizeItemsStopAtTheLimits)
     increase.setProperty("action", QByteArray("increaseTextSizeAction"));
     decrease.setProperty("action", QByteArray("decreaseTextSizeAction"));
     reset.setProperty("action", QByteArray("resetTextSizeAction"));
-    shown.scope->setFontSizeOfTextViews(TSTextScopeViewController::MaximumTextSize);
+    shown.scope->setFontSizeOfTextViews(TSTextSizeCommands::MaximumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&increase));
     shown.scope->increaseTextSizeAction();
-    EXPECT_EQ(shown.scope->currentTextSize(), TSTextScopeViewController::MaximumTextSize);
-    shown.scope->setFontSizeOfTextViews(TSTextScopeViewController::MinimumTextSize);
+    EXPECT_EQ(shown.scope->currentTextSize(), TSTextSizeCommands::MaximumTextSize);
+    shown.scope->setFontSizeOfTextViews(TSTextSizeCommands::MinimumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&decrease));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&increase));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&reset));
@@ -854,7 +855,7 @@ class TSTextScopeMergeToolbarTest : public TextScopeMergeTest
 TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsMenus)
 {
     ASSERT_TRUE(openMerge("a\nb\nc\n", "a\nB1\nc\n", "a\nB2\nc\n"));
-    TSTextToolbarViewController *toolbar = scope->bottomToolbarController();
+    TSTextToolbarViewController *toolbar = scope->bottomToolbar().controller();
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
     EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout()->viewOptionsControl()});
