@@ -142,7 +142,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     TSLTextRepresentationViewController *shownRepresentationsPopover = nullptr;
     QList<TSTextLayoutMarkerPair::Pointer> openedFoldingPairs;
     if (TSTextABViewController *former = m_detailViewController) {
-        shownRepresentationsPopover = former->takeShownRepresentationsPopover();
+        shownRepresentationsPopover = former->fileProcessing().takeShownRepresentationsPopover();
         openedFoldingPairs = former->openedFoldingPairs();
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
@@ -163,7 +163,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     addChildViewController(layout);
     layout->keepFoldingPairsOpen(openedFoldingPairs);
     if (shownRepresentationsPopover)
-        layout->adoptShownRepresentationsPopover(shownRepresentationsPopover);
+        layout->fileProcessing().adoptShownRepresentationsPopover(shownRepresentationsPopover);
     m_dataController->viewControllerWillBecomeDetail(layout);
     // The panes exist once the layout's view has loaded; the data controller presents into them.
     QWidget *layoutView = layout->view();

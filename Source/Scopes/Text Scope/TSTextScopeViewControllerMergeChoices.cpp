@@ -83,9 +83,9 @@ void TSTextScopeViewController::switchToOriginalText(bool normalized)
     if (!m_detailViewController)
         return;
     if (normalized)
-        m_detailViewController->setNormalized(false);
+        m_detailViewController->fileProcessing().setNormalized(false);
     else
-        m_detailViewController->setTextFilter(nullptr);
+        m_detailViewController->fileProcessing().setTextFilter(nullptr);
 }
 
 static TSTextLayoutMarkerPairList pairsOf(const QVariantList &objects)

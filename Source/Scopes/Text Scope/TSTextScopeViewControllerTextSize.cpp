@@ -60,7 +60,7 @@ QAction *TSTextScopeViewController::processingMenuItem()
     QPointer<TSTextABViewController> layout(m_detailViewController);
     connect(submenu, &QMenu::aboutToShow, submenu, [layout, submenu] {
         if (layout)
-            layout->fillRepresentationsMenu(submenu);
+            layout->fileProcessing().fillRepresentationsMenu(submenu);
     });
     connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
     item->setMenu(submenu);

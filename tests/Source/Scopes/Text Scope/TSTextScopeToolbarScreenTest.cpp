@@ -67,13 +67,13 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
         strip->resize(width, strip->height());
     }
     EXPECT_TRUE(strip->overflowItems().contains(shown.layout->viewOptionsControl()));
-    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->ignoreWhitespaceControl())) << "inner leading items go first";
+    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->fileProcessing().ignoreWhitespaceControl())) << "inner leading items go first";
     EXPECT_FALSE(strip->overflowItems().contains(shown.layout->changeStepperToolbarItem()));
     EXPECT_TRUE(strip->overflowButtonIsInRow());
     // Widened again, the items are back on screen in their order, the chevron gone.
     strip->resize(wide, strip->height());
     EXPECT_TRUE(spinUntil([&] {
-        return shown.layout->viewOptionsControl()->isVisible() && shown.layout->ignoreWhitespaceControl()->isVisible();
+        return shown.layout->viewOptionsControl()->isVisible() && shown.layout->fileProcessing().ignoreWhitespaceControl()->isVisible();
     })) << "the items taken out did not come back";
     EXPECT_FALSE(strip->overflowButton()->isVisible());
     const QList<QWidget *> leading = strip->leftItems();
