@@ -32,11 +32,6 @@ std::shared_ptr<TSFile> fileOfSide(TSTextScopeDataController &data, VLSide side)
     return files ? (side == VLSideA ? files->selectionA() : files->selectionB()) : nullptr;
 }
 
-QString tr(const char *text)
-{
-    return TSTextScopeViewController::tr(text);
-}
-
 } // namespace
 
 TSTextScopeExternalEditor::TSTextScopeExternalEditor(TSTextScopeViewController &scope)
@@ -57,15 +52,16 @@ void TSTextScopeExternalEditor::open(VLSide side)
             scope->externalEditor().openWithoutAsking(side);
             return;
         }
-        auto *sheet = new QMessageBox(QMessageBox::Information, QString(), tr("Editing Normalized or Filtered Text"),
+        auto *sheet = new QMessageBox(QMessageBox::Information, QString(),
+                                      TSTextScopeViewController::tr("Editing Normalized or Filtered Text"),
                                       QMessageBox::NoButton, scope->isViewLoaded() ? scope->view()->window() : nullptr);
         sheet->setObjectName(QStringLiteral("EditingNormalizedOrFilteredTextSheet"));
-        sheet->setInformativeText(
-            tr("You are trying to open a normalized or filtered text in the editor. The text in the "
-               "editor will open an unfiltered and not normalized version and the selection may not be correct."));
-        sheet->setCheckBox(new QCheckBox(tr("Do not show this message again"), sheet));
-        QPushButton *edit = sheet->addButton(tr("Edit"), QMessageBox::AcceptRole);
-        sheet->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        sheet->setInformativeText(TSTextScopeViewController::tr(
+            "You are trying to open a normalized or filtered text in the editor. The text in the "
+            "editor will open an unfiltered and not normalized version and the selection may not be correct."));
+        sheet->setCheckBox(new QCheckBox(TSTextScopeViewController::tr("Do not show this message again"), sheet));
+        QPushButton *edit = sheet->addButton(TSTextScopeViewController::tr("Edit"), QMessageBox::AcceptRole);
+        sheet->addButton(TSTextScopeViewController::tr("Cancel"), QMessageBox::RejectRole);
         sheet->setDefaultButton(edit);
         sheet->setWindowModality(Qt::WindowModal);
         QObject::connect(sheet, &QMessageBox::finished, sheet, [scope, sheet, edit, side] {
@@ -86,13 +82,14 @@ void TSTextScopeExternalEditor::open(VLSide side)
         proceed(true);
         return;
     }
-    auto *sheet = new QMessageBox(QMessageBox::Information, QString(), tr("Unsaved Changes"), QMessageBox::NoButton,
-                                  m_scope.isViewLoaded() ? m_scope.view()->window() : nullptr);
+    auto *sheet = new QMessageBox(QMessageBox::Information, QString(), TSTextScopeViewController::tr("Unsaved Changes"),
+                                  QMessageBox::NoButton, m_scope.isViewLoaded() ? m_scope.view()->window() : nullptr);
     sheet->setObjectName(QStringLiteral("UnsavedChangesBeforeEditorSheet"));
-    sheet->setInformativeText(
-        tr("You have unsaved changes in one or both files. Please save them before opening the editor."));
-    sheet->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    QPushButton *save = sheet->addButton(tr("Save and Open Editor"), QMessageBox::AcceptRole);
+    sheet->setInformativeText(TSTextScopeViewController::tr(
+        "You have unsaved changes in one or both files. Please save them before opening the editor."));
+    sheet->addButton(TSTextScopeViewController::tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton *save
+        = sheet->addButton(TSTextScopeViewController::tr("Save and Open Editor"), QMessageBox::AcceptRole);
     sheet->setDefaultButton(save);
     sheet->setWindowModality(Qt::WindowModal);
     QPointer<TSDocument> owner(m_scope.document());

@@ -656,7 +656,7 @@ TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
     TSTextScopeViewController::setSupportMailProviders([] { return QStringLiteral("help@example.org"); },
                                                        [profile] { return profile; });
     // The time-out sheet's first option sends the mail.
-    EXPECT_TRUE(shown.scope->dataController().attemptRecoveryFromTimeoutError(0));
+    EXPECT_TRUE(shown.scope->dataController().watchdog().attemptRecovery(0));
     ASSERT_EQ(recorder.opened.size(), 1);
     const QUrl url = recorder.opened.constFirst();
     EXPECT_EQ(url.path(), QStringLiteral("help@example.org"));
