@@ -221,13 +221,8 @@ public:
     Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA); }
     Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB); }
     Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom); }
-    // Whether side A's or B's text was filtered, or normalised from JSON, on the fly.
-    bool shouldShowEditingFilteredPlainTextAlert() const { return m_editingGuard.applies(TSTextEditingGuard::Filtered); }
-    bool shouldShowEditingNormalizedPlainTextAlert() const { return m_editingGuard.applies(TSTextEditingGuard::Normalized); }
-    bool hasShownNormalizedAlert() const { return m_editingGuard.hasShownAlert(TSTextEditingGuard::Normalized); }
-    void setShownNormalizedAlert(bool shown) { m_editingGuard.setShownAlert(TSTextEditingGuard::Normalized, shown); }
-    bool hasShownFilterAlert() const { return m_editingGuard.hasShownAlert(TSTextEditingGuard::Filtered); }
-    void setShownFilterAlert(bool shown) { m_editingGuard.setShownAlert(TSTextEditingGuard::Filtered, shown); }
+    // Whether side A's or B's text was filtered, or normalised from JSON, on the fly, and whether its alert showed.
+    TSTextEditingGuard &editingGuard() { return m_editingGuard; }
 
     // --- Change navigation ---
     TSTextChangeStepper &changeStepper() { return *m_changeStepper; }
