@@ -36,14 +36,17 @@ TSTextABViewController::TSTextABViewController(QObject *parent, TSLOverlayTimerF
     , m_overlayTimerFactory(std::move(overlayTimerFactory))
 {
     connect(TSTextFilterManager::sharedTextFilterManager(), &TSTextFilterManager::textFilterCustomFilterDidChange, this,
-            &TSTextABViewController::customFilterDidChange);
+            [this](const TSTextFilterPtr &filter, const TSTextFilterPtr &oldFilter) {
+                m_fileProcessing->customFilterDidChange(filter, oldFilter);
+            });
 }
 
 TSTextABViewController::~TSTextABViewController()
 {
     // The strip holds the controls until its next reload hands them back; they go after that.
-    for (QWidget *control : {static_cast<QWidget *>(m_viewOptionsControl.data()), static_cast<QWidget *>(m_ignoreWhitespaceControl.data()),
-                             static_cast<QWidget *>(m_representationsControl.data()),
+    for (QWidget *control : {static_cast<QWidget *>(m_viewOptionsControl.data()),
+                             static_cast<QWidget *>(m_fileProcessing->ignoreWhitespaceControl()),
+                             static_cast<QWidget *>(m_fileProcessing->representationsControl()),
                              static_cast<QWidget *>(m_changeStepperToolbarItem.data())}) {
         if (control)
             control->deleteLater();

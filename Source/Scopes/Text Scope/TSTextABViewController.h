@@ -3,9 +3,9 @@
 #include "TSLiveResizeViewDelegate.h"
 #include "TSLJumpToLine.h"
 #include "TSLOverlayTimer.h"
-#include "TSLTextRepresentationViewController.h"
 #include "TSObjectController.h"
 #include "TSTextABViewControlling.h"
+#include "TSTextFileProcessing.h"
 #include "TSTextFilter.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextSearchControllerResultsPresenter.h"
@@ -57,8 +57,7 @@ inline const QString TSLInteractionRequestedOverlayType = QStringLiteral("TSLInt
 class TSTextABViewController : public TSViewController,
                                public TSTextABViewControlling,
                                public TSLiveResizeViewDelegate,
-                               public TSTextSearchControllerResultsPresenter,
-                               public TSLTextRepresentationViewControllerDelegate
+                               public TSTextSearchControllerResultsPresenter
 {
     Q_OBJECT
 
@@ -205,8 +204,6 @@ public:
     // file processing only for a two-file comparison.
     void setupToolbarControls();
     TSToolbarSegmentedControl *viewOptionsControl() const;
-    TSToolbarSegmentedControl *ignoreWhitespaceControl() const;
-    TSToolbarSegmentedControl *representationsControl() const;
     TSChangeStepperToolbarItem *changeStepperToolbarItem() const;
     TSTextToolbarChangeStepperViewController *changeStepperViewController() const;
     // The strip's groups as the scope hands them on: the view options, then
@@ -225,6 +222,8 @@ public:
     bool currentLineWrapState() const;
     // Relays the panes out only when the wrapping changes, but always stores the value.
     void wrapLines(bool wraps);
+    // The text scope controller that owns this layout, as its data controller's host; null outside one.
+    TSTextScopeDataControllerHost *scopeDataHost() const;
     // Colouring is on and the document's language is more than plain text.
     bool highlightsSyntax() const;
     void setShouldHighlightSyntax(bool highlight);
@@ -232,26 +231,7 @@ public:
     void syntaxHighlightChanged();
     // The fold segment's picture, tool tip and state.
     void updateFoldingIcon();
-    // The file processing segment is on while the texts are normalised or filtered.
-    void updateProcessingIcon();
     bool isMergeDocument() const;
-    bool supportsNormalizing() const;
-    bool isNormalized() const;
-    // Text filters the document can apply.
-    bool hasAvailableTextFilters() const;
-    bool shouldIgnoreWhitespace() const;
-    // Each processing option asks to save unsaved edits of A or B first; a
-    // cancelled prompt keeps the option. The same value again does nothing,
-    // but for the text filter, which compares again.
-    void setShouldIgnoreWhitespace(bool ignore);
-    void setNormalized(bool normalized);
-    void setTextFilter(const TSTextFilterPtr &filter);
-    // Adds the filter to the document's filter, or takes it out when it is in.
-    void toggleTextFilter(const TSTextFilterPtr &filter);
-    // A user filter was edited: a comparison filtered by it is filtered again when it filters differently now.
-    void customFilterDidChange(const TSTextFilterPtr &filter, const TSTextFilterPtr &oldFilter);
-    // The Processing submenu: Normalize JSON, then No Filter and the user's and built-in filters.
-    void fillRepresentationsMenu(QMenu *menu);
     // The settings of the keys changed: each reaches the panes.
     void applyScopeDefaultsKeys(const QStringList &keys);
 
@@ -260,33 +240,16 @@ public:
     Q_INVOKABLE virtual void toggleLineWrapAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleShowLineNumbersAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
-    Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject *sender = nullptr);
-    Q_INVOKABLE void toggleNormalizeAction(QObject *sender = nullptr);
+    // The file processing buttons' and menu items' actions.
+    Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject * = nullptr) { m_fileProcessing->toggleIgnoreWhitespace(); }
+    Q_INVOKABLE void toggleNormalizeAction(QObject * = nullptr) { m_fileProcessing->toggleNormalized(); }
     // Opens the representations popover under the File Processing button.
-    Q_INVOKABLE void representationsAction(QObject *sender = nullptr);
+    Q_INVOKABLE void representationsAction(QObject * = nullptr) { m_fileProcessing->showRepresentationsPopover(); }
+    TSTextFileProcessing &fileProcessing() { return *m_fileProcessing; }
+    const TSTextFileProcessing &fileProcessing() const { return *m_fileProcessing; }
 
-    // The representations popover reads and changes this comparison's processing.
-    bool textRepresentationPopoverSupportsNormalizing(TSLTextRepresentationViewController *) override;
-    bool textRepresentationPopoverIsNormalized(TSLTextRepresentationViewController *) override;
-    void textRepresentationPopoverSetNormalized(bool normalized, TSLTextRepresentationViewController *) override;
-    TSTextFilterPtr textRepresentationPopoverCurrentFilter(TSLTextRepresentationViewController *) override;
-    std::optional<QList<TSTextFilterPtr>> textRepresentationPopoverAvailableFilters(TSLTextRepresentationViewController *) override;
-    QList<TSTextFilterPtr> textRepresentationPopoverCustomFilters(TSLTextRepresentationViewController *) override;
-    QList<TSTextFilterPtr> textRepresentationPopoverPresetFilters(TSLTextRepresentationViewController *) override;
-    void textRepresentationPopoverToggleFilter(const TSTextFilterPtr &filter, TSLTextRepresentationViewController *) override;
-    void textRepresentationPopoverDisableAllFilters(TSLTextRepresentationViewController *) override;
-    void textRepresentationPopoverEditFilters(TSLTextRepresentationViewController *) override;
-    TSLTextRepresentationViewController *representationsPopover() const;
-    bool isRepresentationsPopoverShown() const;
-    // Set while the popover was shown as its control left the strip: it
-    // moves under the control once the strip's leading items are built
-    // again, also by the layout that replaces this one.
-    bool shouldRestoreRepresentationsPopover() const { return m_shouldRestoreRepresentationsPopover; }
-    void toolbarWillRemoveItem(QWidget *item);
-    // A layout switch hands a shown popover to the new layout (null when
-    // none is shown); the former layout no longer answers it.
-    TSLTextRepresentationViewController *takeShownRepresentationsPopover();
-    void adoptShownRepresentationsPopover(TSLTextRepresentationViewController *popover);
+    // The strip is taking the item out (the file processing button keeps its popover for later).
+    void toolbarWillRemoveItem(QWidget *item) { m_fileProcessing->toolbarWillRemoveItem(item); }
     // Enables and sets the state of a menu item or toolbar segment by its action.
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
     Q_INVOKABLE bool validateMenuItem(QAction *item);
@@ -342,14 +305,10 @@ protected:
     // and again whenever the highlighting of a side or of the merged text arrives.
     void colourMergeAndFollowItsHighlighting();
 
-    TSTextScopeDataControllerHost *scopeDataHost() const;
-
 private:
     void followContextLinesSetting();
     // Enabled and state of an action, as the validation table gives them.
     std::pair<bool, bool> validationForAction(const QByteArray &action) const;
-    // Runs the change once A and B have no unsaved edits, then refreshes the controls either way.
-    void changeProcessingOption(std::function<void(TSDocument &)> change);
     void stopFollowingTextSearchController();
     void mergeHighlightingDidBecomeAvailable(TSTextRep *rep);
 
@@ -371,10 +330,7 @@ private:
     std::function<void()> m_performOnEndLiveResizeBlock;
     QList<TSTextLayoutMarkerPair::Pointer> m_foldingPairsToKeepOpen;
     QPointer<TSToolbarSegmentedControl> m_viewOptionsControl;
-    QPointer<TSToolbarSegmentedControl> m_ignoreWhitespaceControl;
-    QPointer<TSToolbarSegmentedControl> m_representationsControl;
-    QPointer<TSLTextRepresentationViewController> m_representationsPopover;
-    bool m_shouldRestoreRepresentationsPopover = false;
+    std::unique_ptr<TSTextFileProcessing> m_fileProcessing = std::make_unique<TSTextFileProcessing>(*this);
     QPointer<TSChangeStepperToolbarItem> m_changeStepperToolbarItem;
     QPointer<TSTextToolbarChangeStepperViewController> m_changeStepperViewController;
 };

@@ -5,7 +5,6 @@
 
 #include "TSLPreferenceKeys.h"
 #include "TSLTextFiltersWindowController.h"
-#include "TSLTextRepresentationViewController.h"
 
 #include "PLUserDefaults.h"
 #include "TSChangeStepperToolbarItem.h"
@@ -116,29 +115,17 @@ void TSTextABViewController::setupToolbarControls()
     whitespace->addSegment(newViewOptionSegment(this, tr("Ignore Whitespace"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/IgnoreWhitespace")),
         "toggleIgnoreWhitespaceAction"));
-    whitespace->setState(shouldIgnoreWhitespace(), 0);
-    m_ignoreWhitespaceControl = whitespace;
+    whitespace->setState(m_fileProcessing->shouldIgnoreWhitespace(), 0);
     TSToolbarSegmentedControl *representations = newViewOptionControl(this, "representationsAction");
     representations->addSegment(newViewOptionSegment(this, tr("File Processing"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/FileProcessing")),
         "representationsAction"));
-    m_representationsControl = representations;
-    updateProcessingIcon();
+    m_fileProcessing->setControls(whitespace, representations);
 }
 
 TSToolbarSegmentedControl *TSTextABViewController::viewOptionsControl() const
 {
     return m_viewOptionsControl;
-}
-
-TSToolbarSegmentedControl *TSTextABViewController::ignoreWhitespaceControl() const
-{
-    return m_ignoreWhitespaceControl;
-}
-
-TSToolbarSegmentedControl *TSTextABViewController::representationsControl() const
-{
-    return m_representationsControl;
 }
 
 TSChangeStepperToolbarItem *TSTextABViewController::changeStepperToolbarItem() const
@@ -161,20 +148,7 @@ QList<QWidget *> TSTextABViewController::leadingItemsForToolbar(TSToolbarView *)
 {
     setupToolbarControls();
     QList<QWidget *> items{m_viewOptionsControl};
-    if (m_ignoreWhitespaceControl)
-        items << m_ignoreWhitespaceControl;
-    if (m_representationsControl && (supportsNormalizing() || hasAvailableTextFilters()))
-        items << m_representationsControl;
-    // The strip places the control after this answer: the popover follows on a later turn.
-    if (m_shouldRestoreRepresentationsPopover) {
-        m_shouldRestoreRepresentationsPopover = false;
-        QTimer::singleShot(0, this, [this] {
-            if (m_representationsControl && m_representationsControl->isVisible())
-                representationsAction();
-            else if (m_representationsPopover)
-                m_representationsPopover->closePopover();
-        });
-    }
+    items << m_fileProcessing->toolbarItems();
     return items;
 }
 
@@ -401,17 +375,6 @@ void TSTextABViewController::updateFoldingIcon()
     m_viewOptionsControl->setState(folded, FoldingSegment);
 }
 
-void TSTextABViewController::updateProcessingIcon()
-{
-    if (!m_representationsControl)
-        return;
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    const TSDocument *document = host ? host->document() : nullptr;
-    m_representationsControl->segmentAtIndex(0)->setButtonImage(
-        TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/FileProcessing")));
-    m_representationsControl->setState(isNormalized() || (document && document->textFilter()), 0);
-}
-
 // Processing options --------------------------------------------------------------------
 
 bool TSTextABViewController::isMergeDocument() const
@@ -421,182 +384,13 @@ bool TSTextABViewController::isMergeDocument() const
     return document && document->isMerge();
 }
 
-bool TSTextABViewController::supportsNormalizing() const
-{
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    return host && host->supportsNormalizing();
-}
-
-bool TSTextABViewController::isNormalized() const
-{
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    return host && host->isNormalized();
-}
-
-bool TSTextABViewController::hasAvailableTextFilters() const
-{
-    return !TSTextFilterManager::sharedTextFilterManager()->availableTextFilters().isEmpty();
-}
-
-bool TSTextABViewController::shouldIgnoreWhitespace() const
-{
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    const TSDocument *document = host ? host->document() : nullptr;
-    return document && document->ignoringWhitespace();
-}
-
-void TSTextABViewController::changeProcessingOption(std::function<void(TSDocument &)> change)
-{
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    TSDocument *document = host ? host->document() : nullptr;
-    if (!document)
-        return;
-    TSFileArrayController *files = document->activeFileArrayController();
-    QPointer<TSTextABViewController> self(this);
-    QPointer<TSDocument> owner(document);
-    const auto apply = [self, owner, change = std::move(change)](bool proceed) {
-        if (!self || !owner)
-            return;
-        if (proceed)
-            change(*owner);
-        // A cancelled prompt still shows the values that hold.
-        self->updateProcessingIcon();
-        if (self->m_ignoreWhitespaceControl)
-            self->m_ignoreWhitespaceControl->setState(owner->ignoringWhitespace(), 0);
-    };
-    if (files)
-        files->promptToSaveChangesIfNeeded(apply);
-    else
-        apply(true);
-}
-
-void TSTextABViewController::setShouldIgnoreWhitespace(bool ignore)
-{
-    if (ignore == shouldIgnoreWhitespace())
-        return;
-    changeProcessingOption([ignore](TSDocument &document) {
-        document.setIgnoringWhitespace(ignore);
-        document.invalidateDiffs();
-    });
-}
-
-void TSTextABViewController::setNormalized(bool normalized)
-{
-    if (normalized == isNormalized())
-        return;
-    QPointer<TSTextABViewController> self(this);
-    changeProcessingOption([self, normalized](TSDocument &document) {
-        if (TSTextScopeDataControllerHost *host = self ? self->scopeDataHost() : nullptr)
-            host->setNormalized(normalized);
-        document.invalidateDiffs();
-    });
-}
-
-void TSTextABViewController::setTextFilter(const TSTextFilterPtr &filter)
-{
-    changeProcessingOption([filter](TSDocument &document) {
-        document.setTextFilter(filter);
-        document.invalidateDiffs();
-    });
-}
-
-void TSTextABViewController::customFilterDidChange(const TSTextFilterPtr &filter, const TSTextFilterPtr &oldFilter)
-{
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    const TSDocument *document = host ? host->document() : nullptr;
-    const TSTextFilterPtr current = document ? document->textFilter() : nullptr;
-    if (!current || !filter || !current->containsFilter(*filter))
-        return;
-    if (oldFilter && !filter->hasSignificantChangesComparedTo(*oldFilter))
-        return;
-    setTextFilter(current->textFilterByUpdatingFilter(filter));
-}
-
-void TSTextABViewController::toggleTextFilter(const TSTextFilterPtr &filter)
-{
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    const TSDocument *document = host ? host->document() : nullptr;
-    if (!document || !filter)
-        return;
-    const TSTextFilterPtr current = document->textFilter();
-    if (!current)
-        setTextFilter(filter);
-    else if (current->containsFilter(*filter))
-        setTextFilter(current->textFilterByRemovingFilter(filter));
-    else
-        setTextFilter(current->textFilterByAppendingFilter(filter));
-}
-
-void TSTextABViewController::fillRepresentationsMenu(QMenu *menu)
-{
-    menu->clear();
-    QAction *normalize = menu->addAction(tr("Normalize JSON"));
-    normalize->setProperty("action", QByteArray("toggleNormalizeAction"));
-    normalize->setCheckable(true);
-    normalize->setChecked(isNormalized());
-    normalize->setEnabled(supportsNormalizing());
-    QPointer<TSTextABViewController> self(this);
-    connect(normalize, &QAction::triggered, menu, [self] {
-        if (self)
-            self->toggleNormalizeAction();
-    });
-    if (!hasAvailableTextFilters())
-        return;
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    const TSDocument *document = host ? host->document() : nullptr;
-    const TSTextFilterPtr current = document ? document->textFilter() : nullptr;
-    menu->addSeparator();
-    QAction *none = menu->addAction(tr("No Filter"));
-    none->setCheckable(true);
-    none->setChecked(!current);
-    connect(none, &QAction::triggered, menu, [self] {
-        if (self)
-            self->setTextFilter(nullptr);
-    });
-    const auto addFilters = [&](const QString &header, const QList<TSTextFilterPtr> &filters) {
-        if (filters.isEmpty())
-            return;
-        menu->addSection(header);
-        for (const TSTextFilterPtr &filter : filters) {
-            // Indented under its header.
-            QAction *item = menu->addAction(QStringLiteral("    ") + filter->name());
-            item->setToolTip(filter->notes());
-            item->setCheckable(true);
-            item->setChecked(current && current->containsFilter(*filter));
-            connect(item, &QAction::triggered, menu, [self, filter] {
-                if (self)
-                    self->toggleTextFilter(filter);
-            });
-        }
-    };
-    const TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
-    addFilters(tr("User"), filters->customFilters());
-    addFilters(tr("Built-In"), filters->presetFilters());
-    menu->addSeparator();
-    QAction *edit = menu->addAction(TSLSymbolImage::iconForSymbol(QStringLiteral("pencil")), tr("Edit Filters\u2026"));
-    edit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    connect(edit, &QAction::triggered, menu, [] { TSLTextFiltersWindowController::showTextFiltersWindow(); });
-}
-
-void TSTextABViewController::toggleIgnoreWhitespaceAction(QObject *)
-{
-    if (!isMergeDocument())
-        setShouldIgnoreWhitespace(!shouldIgnoreWhitespace());
-}
-
-void TSTextABViewController::toggleNormalizeAction(QObject *)
-{
-    if (!isMergeDocument())
-        setNormalized(!isNormalized());
-}
-
 // Validation --------------------------------------------------------------------------------
 
 std::pair<bool, bool> TSTextABViewController::validationForAction(const QByteArray &action) const
 {
     const bool merge = isMergeDocument();
     if (action == "toggleIgnoreWhitespaceAction")
-        return {!merge, shouldIgnoreWhitespace()};
+        return {!merge, m_fileProcessing->shouldIgnoreWhitespace()};
     if (action == "toggleHideAllInvisiblesAction")
         return {true, !currentHideAllInvisiblesState()};
     if (action == "toggleShowLineNumbersAction")
@@ -608,9 +402,10 @@ std::pair<bool, bool> TSTextABViewController::validationForAction(const QByteArr
     if (action == "syntaxColoringAction")
         return {true, highlightsSyntax()};
     if (action == "toggleNormalizeAction")
-        return {!merge && supportsNormalizing(), isNormalized()};
+        return {!merge && m_fileProcessing->supportsNormalizing(), m_fileProcessing->isNormalized()};
     if (action == "representationsAction")
-        return {!merge && (supportsNormalizing() || hasAvailableTextFilters()), isNormalized()};
+        return {!merge && (m_fileProcessing->supportsNormalizing() || m_fileProcessing->hasAvailableTextFilters()),
+                m_fileProcessing->isNormalized()};
     return {true, false};
 }
 
@@ -620,8 +415,8 @@ bool TSTextABViewController::validateUserInterfaceItem(QObject *item)
     if (auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(item)) {
         TSToolbarSegmentedControl *control = segment->controlView();
         const int index = control ? control->indexForSegment(segment) : -1;
-        if (control && control == m_representationsControl)
-            updateProcessingIcon();
+        if (control && control == m_fileProcessing->representationsControl())
+            m_fileProcessing->updateProcessingIcon();
         else if (control && index == FoldingSegment)
             updateFoldingIcon();
         else if (control && index >= 0)

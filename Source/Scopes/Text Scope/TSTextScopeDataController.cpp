@@ -5,7 +5,6 @@
 #include "TSDifference.h"
 #include "TSDifferenceOptions.h"
 #include "TSDocument.h"
-#include "TSDocumentController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSPlainTextRep.h"
@@ -26,6 +25,7 @@ TSTextScopeDataController::TSTextScopeDataController(TSTextScopeDataControllerHo
     , m_timerFactory(std::move(timerFactory))
     , m_clock(std::move(clock))
     , m_dataObservationDelayer(m_timerFactory)
+    , m_watchdog(*this, host, m_timerFactory)
 {
     registerDefaults();
     m_dataObserver.setFileDataType(TSDataTypeTextPlain);
@@ -86,7 +86,7 @@ void TSTextScopeDataController::removeObservations()
     m_dataObserver.setDelegate(nullptr);
     m_dataObserver.removeObservations();
     stopObservingArrayController();
-    cancelTimeoutTimer();
+    m_watchdog.cancel();
 }
 
 void TSTextScopeDataController::setContentLoadingDeferred(bool deferred)
@@ -140,7 +140,7 @@ void TSTextScopeDataController::differenceDidChange(const std::shared_ptr<TSDiff
     if (!difference && files->hasAAndBSelection())
         return;
     m_textSearchController.cancelCurrentSearchAndWaitForOperationsToFinish();
-    cancelTimeoutTimer();
+    m_watchdog.cancel();
 
     const std::shared_ptr<TSFile> previousA = m_currentStateDescriptor ? m_currentStateDescriptor->selectionA : nullptr;
     const std::shared_ptr<TSFile> previousB = m_currentStateDescriptor ? m_currentStateDescriptor->selectionB : nullptr;
@@ -268,29 +268,29 @@ void TSTextScopeDataController::dataObserverStatusDidUpdateForDifference(TSScope
 {
     if (!m_currentStateDescriptor) {
         if (status == TSScopeDataUpdateStatusStarted)
-            startTimeoutTimer();
+            m_watchdog.start();
         return;
     }
     auto s = m_currentStateDescriptor->textCopy();
     switch (status) {
     case TSScopeDataUpdateStatusStarted:
         m_diffStartTime = m_clock();
-        startTimeoutTimer();
+        m_watchdog.start();
         return;
     case TSScopeDataUpdateStatusInterim:
     case TSScopeDataUpdateStatusComplete:
         presentResult(*s, status, differenceData, difference);
         return;
     case TSScopeDataUpdateStatusFailed:
-        notifyDifferenceDidFail(difference);
-        cancelTimeoutTimer();
+        m_watchdog.reportFailure(difference);
+        m_watchdog.cancel();
         s->differenceData = nullptr;
         updateViewController(m_textABViewController, *s, StatusChanged);
         removeProcessingOverlay(m_textABViewController);
         makeCurrent(std::move(s));
         return;
     case TSScopeDataUpdateStatusCanceled:
-        cancelTimeoutTimer();
+        m_watchdog.cancel();
         updateViewController(m_textABViewController, *s, StatusChanged);
         if (m_textABViewController)
             presentDifferences(m_textABViewController, *s);
@@ -373,15 +373,12 @@ void TSTextScopeDataController::presentResult(TSTextScopeStateDescriptor &s, TSS
     makeCurrent(s.textCopy());
     if (m_host)
         m_host->updateDocumentSubtitle();
-    cancelTimeoutTimer();
+    m_watchdog.cancel();
 
     if (m_clock() - m_diffStartTime > std::chrono::seconds(1) && m_host)
         m_host->postLocalDiffCompletedNotification();
-    if (status == TSScopeDataUpdateStatusInterim && m_continuedProcessingAfterTimeout && difference) {
-        // Cancelling only asks the tasks to stop; nothing here waits for them.
-        difference->cancelAllOutstandingTasks();
-        m_continuedProcessingAfterTimeout = false;
-    }
+    if (status == TSScopeDataUpdateStatusInterim)
+        m_watchdog.interimResultArrived(difference);
 }
 
 void TSTextScopeDataController::setUnresolvedConflictCount(std::optional<qint64> count)
@@ -463,95 +460,3 @@ void TSTextScopeDataController::fontDidChange(const QVariant &font)
     m_fontObjectController.setContent(font);
 }
 
-void TSTextScopeDataController::startTimeoutTimer()
-{
-    if (m_diffTimeout)
-        return;
-    if (m_currentStateDescriptor) {
-        // The adjusted algorithm limits itself.
-        const auto difference = m_currentStateDescriptor->difference.lock();
-        const QVariantMap options = difference ? difference->differenceOptions() : QVariantMap();
-        if (TSDifferenceOptionsDiffingAlgorithm(options) == TSDifferenceOptionAdjustedLegacy
-            && options.value(TSDifferenceOptionKeyTimeLimit).toDouble() > 0)
-            return;
-    }
-    m_diffTimeout = m_timerFactory(TimeoutInterval, false, [this](TSLOverlayTimer *) { timedOut(); });
-}
-
-void TSTextScopeDataController::cancelTimeoutTimer()
-{
-    if (m_diffTimeout)
-        m_diffTimeout->invalidate();
-    m_diffTimeout.reset();
-    m_firedDiffTimeout.reset();
-}
-
-static QString lastPathComponent(const std::shared_ptr<TSFile> &file)
-{
-    return file ? QFileInfo(file->displayURL().path()).fileName() : QString();
-}
-
-// The maker's name in the time-out texts.
-static const QString kCompanyName = QStringLiteral("Tessellarium");
-static const QString kProductName = QStringLiteral("Tessellarium");
-
-void TSTextScopeDataController::timedOut()
-{
-    const auto a = m_currentStateDescriptor ? m_currentStateDescriptor->selectionA : nullptr;
-    const auto b = m_currentStateDescriptor ? m_currentStateDescriptor->selectionB : nullptr;
-    PLError error(TimeoutErrorDomain, TimeoutErrorCode,
-                  {{PLError::LocalizedDescriptionKey, tr("File comparison is taking very long.")},
-                   {RecoverySuggestionErrorKey,
-                    tr("The processing of '%1' and '%2' appears to be taking a very long time. If you can share these "
-                       "files with %3, we can try to improve %4 for you.")
-                        .arg(lastPathComponent(a), lastPathComponent(b), kCompanyName, kProductName)},
-                   {RecoveryOptionsErrorKey, QStringList {SendEmailToSupportOption, ContinueProcessingOption, CancelOption}}});
-    m_diffTimeoutError = error;
-    // The timer is not destroyed from inside its own callback.
-    m_firedDiffTimeout = std::move(m_diffTimeout);
-    if (!m_host)
-        return;
-    m_host->presentErrorSheet(error, [this](int optionIndex) {
-        if (!m_diffTimeoutError)
-            return;
-        if (attemptRecoveryFromTimeoutError(optionIndex))
-            m_continuedProcessingAfterTimeout = true;
-        else
-            closeDocumentAfterFailedRecovery();
-    });
-}
-
-bool TSTextScopeDataController::attemptRecoveryFromTimeoutError(int optionIndex)
-{
-    m_diffTimeoutError.reset();
-    if (optionIndex == 0) {
-        emit supportMailRequested(
-            tr("%1 Text Comparison Timed Out").arg(kProductName),
-            tr("If you could give us a description of what you were doing with %1 and attach a copy of the files you were "
-               "comparing, that would be very helpful. %2 won't share your files with anyone else, but please only send us "
-               "files you feel comfortable sharing.\n\nThanks for helping us make %3 better.\n\n\n\n+++++++++ Your System "
-               "Information +++++++++\n\n")
-                .arg(kProductName, kCompanyName, kProductName));
-        return true;
-    }
-    return optionIndex == 1;
-}
-
-void TSTextScopeDataController::closeDocumentAfterFailedRecovery()
-{
-    if (m_textABViewController)
-        m_textABViewController->hideProcessingOverlay();
-    if (TSDocument *document = m_host ? m_host->document() : nullptr)
-        TSDocumentController::sharedDocumentController().removeDocument(document, true);
-}
-
-void TSTextScopeDataController::notifyDifferenceDidFail(const std::shared_ptr<TSDifference> &difference)
-{
-    const QString message = tr("Comparison of %1 and %2 failed")
-                                .arg(difference ? lastPathComponent(difference->fileA()) : QString(),
-                                     difference ? lastPathComponent(difference->fileB()) : QString());
-    if (!m_host)
-        return;
-    m_host->presentErrorSheet(PLError(DiffFailedErrorDomain, 0, {{PLError::LocalizedDescriptionKey, message}}),
-                              [this](int) { closeDocumentAfterFailedRecovery(); });
-}

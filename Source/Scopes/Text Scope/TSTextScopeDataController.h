@@ -5,6 +5,7 @@
 #include "TSLOverlayTimer.h"
 #include "TSObjectController.h"
 #include "TSScopeDataObserver.h"
+#include "TSTextComparisonWatchdog.h"
 #include "TSTextEditController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextScopeDataObservationDelayer.h"
@@ -30,8 +31,8 @@ class TSTextScopeDataControllerHost;
 // a scope data observer (interim results held back by the delayer), keeps
 // the scope's state in descriptors, owns the model controllers the panes
 // read, and brings the current layout (the detail view controller) up to
-// date with each new state. Runs the 60-second watchdog of a comparison and
-// reports time-outs and failures. Owned by its scope; main thread only, and
+// date with each new state. Its watchdog (TSTextComparisonWatchdog) times a
+// comparison and reports time-outs and failures. Owned by its scope; main thread only, and
 // it never waits for the processing pipeline.
 class TSTextScopeDataController : public QObject, public TSScopeDataObserverDelegate
 {
@@ -116,8 +117,6 @@ public:
     bool hasBase() const;
     bool supportsNormalizing() const;
     QString niceChangeSummaryString() const;
-    bool isTimeoutTimerRunning() const { return m_diffTimeout != nullptr; }
-    bool continuedProcessingAfterTimeout() const { return m_continuedProcessingAfterTimeout; }
 
     // A new selected theme (ignored when invalid): shown at once.
     void selectedThemeDidChange(const QVariant &theme);
@@ -148,13 +147,7 @@ public:
     void dataObserverUnavailableDataType(TSScopeDataObserver &observer, const QString &dataType) override;
 
     // The watchdog and its time-out.
-    void startTimeoutTimer();
-    void cancelTimeoutTimer();
-    void timedOut();
-    // The time-out error's recovery: 0 mail to support, 1 continue, 2 cancel;
-    // returns whether it recovered.
-    bool attemptRecoveryFromTimeoutError(int optionIndex);
-    const std::optional<PLError> &diffTimeoutError() const { return m_diffTimeoutError; }
+    TSTextComparisonWatchdog &watchdog() { return m_watchdog; }
 
 signals:
     // Changes of fileDataType, the unresolved conflict count.
@@ -198,7 +191,6 @@ private:
 
     void presentResult(TSTextScopeStateDescriptor &s, TSScopeDataUpdateStatus status,
                        const std::shared_ptr<TSDataRep> &result, const std::shared_ptr<TSDifference> &difference);
-    void notifyDifferenceDidFail(const std::shared_ptr<TSDifference> &difference);
     void captureScrollState(const std::shared_ptr<TSFile> &fileA, const std::shared_ptr<TSFile> &fileB);
     void makeCurrent(std::unique_ptr<TSTextScopeStateDescriptor> state);
     void observeArrayController(TSFileArrayController *controller);
@@ -206,7 +198,6 @@ private:
     void pushSelectionToObserver(const std::shared_ptr<TSFile> &a, const std::shared_ptr<TSFile> &b,
                                  const std::shared_ptr<TSDifference> &difference);
     void reportUnexpectedStatus(const char *function, TSScopeDataUpdateStatus status);
-    void closeDocumentAfterFailedRecovery();
 
     TSTextScopeDataControllerHost *m_host = nullptr;
     TSLOverlayTimerFactory m_timerFactory;
@@ -245,10 +236,7 @@ private:
     std::shared_ptr<TSFile> m_deferredSelectionB;
     std::shared_ptr<TSDifference> m_deferredDifference;
 
-    std::unique_ptr<TSLOverlayTimer> m_diffTimeout;
-    std::unique_ptr<TSLOverlayTimer> m_firedDiffTimeout;
-    std::optional<PLError> m_diffTimeoutError;
-    bool m_continuedProcessingAfterTimeout = false;
+    TSTextComparisonWatchdog m_watchdog;
     std::chrono::steady_clock::time_point m_diffStartTime;
     double m_mergedTextTriggerHighlightingDelay = 0;
     QMetaObject::Connection m_mergedTextConnection;

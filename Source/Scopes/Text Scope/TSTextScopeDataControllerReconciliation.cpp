@@ -167,12 +167,7 @@ void TSTextScopeDataController::presentViewsForDifference(TSTextABViewControllin
     if (!s.hasSelectionA() || !s.hasSelectionB() || !s.dataA || !s.dataB || !s.hasDifference())
         return;
     v->presentViewsForDifferences();
-    if (!m_diffTimeoutError)
-        return;
-    // The result arrived while the time-out sheet showed: as "Continue Processing".
-    attemptRecoveryFromTimeoutError(1);
-    if (m_host)
-        m_host->endErrorSheet(TimeoutSheetRecoveredReturnCode);
+    m_watchdog.endSheetForArrivedResult();
 }
 
 void TSTextScopeDataController::waitForDifference(TSTextABViewControlling *v, TSTextScopeStateDescriptor &s)

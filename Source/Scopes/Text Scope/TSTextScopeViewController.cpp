@@ -28,34 +28,6 @@
 
 namespace {
 
-struct Layout
-{
-    QString className;
-    int layoutTag;
-    int searchSource;
-};
-
-const QList<Layout> &layouts()
-{
-    static const QList<Layout> table = {
-        {QStringLiteral("TSBlocksContainerViewController"), 0, 0},
-        {QStringLiteral("TSFluidContainerViewController"), 1, 0},
-        {QStringLiteral("TSUnifiedContainerViewController"), 2, 3},
-        {QStringLiteral("TS3UpBlocksContainerViewController"), 0, 0},
-        {QStringLiteral("TS3UpFluidContainerViewController"), 1, 0},
-        {QStringLiteral("TS3UpUnifiedContainerViewController"), 2, 3},
-    };
-    return table;
-}
-
-const Layout *layoutNamed(const QString &className)
-{
-    for (const Layout &layout : layouts())
-        if (layout.className == className)
-            return &layout;
-    return nullptr;
-}
-
 // The user defaults' value of the key, else the fallback.
 QVariant defaultsValue(const QString &key, const QVariant &fallback)
 {
@@ -64,56 +36,6 @@ QVariant defaultsValue(const QString &key, const QVariant &fallback)
 }
 
 } // namespace
-
-const QStringList &TSTextScopeViewController::layoutClassNames()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const Layout &layout : layouts())
-            list << layout.className;
-        return list;
-    }();
-    return names;
-}
-
-qint64 TSTextScopeViewController::layoutIndexForClassName(const QString &className)
-{
-    const qsizetype index = layoutClassNames().indexOf(className);
-    return index < 0 ? NotFoundLayoutIndex : qint64(index);
-}
-
-int TSTextScopeViewController::layoutTagForClassName(const QString &className)
-{
-    const Layout *layout = layoutNamed(className);
-    return layout ? layout->layoutTag : UnknownLayoutTag;
-}
-
-int TSTextScopeViewController::searchSourceForClassName(const QString &className)
-{
-    const Layout *layout = layoutNamed(className);
-    return layout ? layout->searchSource : 0;
-}
-
-bool TSTextScopeViewController::isValidDetailViewControllerClassName(const QString &className)
-{
-    return !className.isEmpty() && layoutNamed(className);
-}
-
-QString TSTextScopeViewController::detailViewControllerClassNameForViewTag(qint64 tag, bool is3UpScope)
-{
-    QString name;
-    if (is3UpScope)
-        name = tag == 1 ? QStringLiteral("TS3UpFluidContainerViewController")
-             : tag == 0 ? QStringLiteral("TS3UpBlocksContainerViewController")
-                        : QStringLiteral("TS3UpUnifiedContainerViewController");
-    else if (tag == 1)
-        name = QStringLiteral("TSFluidContainerViewController");
-    else if (tag == 0)
-        name = QStringLiteral("TSBlocksContainerViewController");
-    else if (tag == 2)
-        name = QStringLiteral("TSUnifiedContainerViewController");
-    return isValidDetailViewControllerClassName(name) ? name : QStringLiteral("TSBlocksContainerViewController");
-}
 
 void TSTextScopeViewController::registerDefaults()
 {
@@ -152,7 +74,7 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
         if (key != TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey && m_scopeDefaults.contains(key))
             globalTextScopeUserDefaultsDidChange({key});
         else if (key == TSReaderViewUserDefaultsKey)
-            _readerModeDidChange();
+            m_bottomToolbar->readerModeDidChange();
     });
     // The text settings announce the keys they show and change; open comparisons copy them in.
     connect(&TSTextScopeUserDefaultsNotifier::sharedNotifier(), &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange,
@@ -164,17 +86,17 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
     // Change steps go round the ends as the wrap-around setting says, on a later turn of the event loop.
     m_dataController->changeSelectionController().setLoopsSelection(true);
     connect(&m_dataController->changeSelectionController(), &TSArrayController::arrangedObjectsChanged, this,
-            &TSTextScopeViewController::applyPendingInitialChangeSelectionIfReady);
+            [this] { m_changeStepper->applyPendingInitialChangeSelectionIfReady(); });
     // An open base comparison follows the selected change.
     connect(&m_dataController->changeSelectionController(), &TSArrayController::selectionIndexesChanged, this,
-            &TSTextScopeViewController::updateBaseComparisonPopover);
+            [this] { m_baseComparison->followSelectedChange(); });
     connect(m_dataController.get(), &TSTextScopeDataController::unresolvedConflictCountChanged, this,
             &TSTextScopeViewController::updateDocumentSubtitle);
     // The strip's items follow the selected change, the choices (applied by
     // this controller), the edited state and the focus, as they change.
     connect(&m_dataController->changeSelectionController(), &TSArrayController::selectionIndexesChanged, this,
-            &TSTextScopeViewController::validateBottomToolbar);
-    connect(qApp, &QApplication::focusChanged, this, &TSTextScopeViewController::validateBottomToolbar);
+            [this] { m_bottomToolbar->validate(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { m_bottomToolbar->validate(); });
     connect(m_dataController.get(), &TSTextScopeDataController::supportMailRequested, this,
             &TSTextScopeViewController::openSupportMail);
 }
@@ -199,7 +121,7 @@ void TSTextScopeViewController::setRepresentedObject(TSScopeViewControllerRepres
     disconnect(m_documentEditedStateConnection);
     if (TSDocument *owner = representedObject ? document() : nullptr)
         m_documentEditedStateConnection = connect(owner, &TSDocument::documentEditedStateDidChange, this,
-                                                  &TSTextScopeViewController::validateBottomToolbar);
+                                                  [this] { m_bottomToolbar->validate(); });
     // The layout follows the kind of document, which the file list tells.
     if (representedObject && !m_detailViewController)
         makeDetailViewController();
@@ -220,7 +142,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     TSLTextRepresentationViewController *shownRepresentationsPopover = nullptr;
     QList<TSTextLayoutMarkerPair::Pointer> openedFoldingPairs;
     if (TSTextABViewController *former = m_detailViewController) {
-        shownRepresentationsPopover = former->takeShownRepresentationsPopover();
+        shownRepresentationsPopover = former->fileProcessing().takeShownRepresentationsPopover();
         openedFoldingPairs = former->openedFoldingPairs();
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
@@ -241,15 +163,15 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     addChildViewController(layout);
     layout->keepFoldingPairsOpen(openedFoldingPairs);
     if (shownRepresentationsPopover)
-        layout->adoptShownRepresentationsPopover(shownRepresentationsPopover);
+        layout->fileProcessing().adoptShownRepresentationsPopover(shownRepresentationsPopover);
     m_dataController->viewControllerWillBecomeDetail(layout);
     // The panes exist once the layout's view has loaded; the data controller presents into them.
     QWidget *layoutView = layout->view();
     if (m_containerView)
         m_containerView->setContentView(layoutView);
-    updateSearchViewMode();
+    m_find->updateSearchViewMode();
     m_dataController->viewControllerDidBecomeDetail(layout);
-    reloadBottomToolbar();
+    m_bottomToolbar->reload();
     connect(layout, &TSTextABViewController::interactionOverlayRequested, this,
             &TSTextScopeViewController::presentInteractionOverlayType);
     // Nothing is shown before a theme is selected; an open comparison follows every new selection.
@@ -289,11 +211,11 @@ void TSTextScopeViewController::loadView()
 void TSTextScopeViewController::viewDidLoad()
 {
     TSScopeViewController::viewDidLoad();
-    makeFindTools();
+    m_find->makeTools(m_containerView);
     if (m_detailViewController)
         m_containerView->setContentView(m_detailViewController->view());
-    makeBottomToolbar();
-    updateSearchViewMode();
+    m_bottomToolbar->make(m_containerView);
+    m_find->updateSearchViewMode();
 }
 
 void TSTextScopeViewController::setContentLoadingDeferred(bool deferred)
@@ -414,4 +336,18 @@ void TSTextScopeViewController::endErrorSheet(int returnCode)
         return;
     sheet->setProperty("ended", true);
     sheet->done(returnCode);
+}
+
+TSTextViewController *TSTextScopeViewController::textViewControllerForComparisonIndex(const QString &comparisonIndex) const
+{
+    if (!m_detailViewController)
+        return nullptr;
+    const QList<TSTextViewController *> panes = m_detailViewController->textViewControllers();
+    if (m_detailViewController->isUnifiedLayout())
+        return panes.value(0);
+    for (TSTextViewController *pane : panes) {
+        if (pane->comparisonIndex() == comparisonIndex)
+            return pane;
+    }
+    return nullptr;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "TSInitialChangeSelecting.h"
-#include "TSLJumpToLineViewControllerDelegate.h"
 #include "TSLMiniTextComparisonViewController.h"
 #include "TSScopeViewController.h"
+#include "TSTextBaseComparison.h"
+#include "TSTextChangeStepper.h"
+#include "TSTextLayoutCatalog.h"
+#include "TSTextScopeBottomToolbar.h"
+#include "TSTextScopeExternalEditor.h"
+#include "TSTextScopeFind.h"
 #include "TSTextABViewController.h"
 #include "TSTextScopeDataController.h"
 #include "TSTextScopeDataControllerHost.h"
@@ -12,7 +17,6 @@
 #include "TSTextViewController.h"
 #include "TSTextMergeScopeControlling.h"
 #include "TSTextMergeSession.h"
-#include "TSTextToolbarViewControllerDelegate.h"
 #include "TSTextTypingUndo.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
 #include "VLTextViewControllerEditingDelegate.h"
@@ -21,16 +25,13 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class TSChangesetItemStepping;
-class TSLJumpToLineViewController;
-class TSTextFindBar;
 class TSTextMergeRep;
 class TSTextScopeContainerView;
-class TSTextSearchViewController;
 class TSTextToolbarViewController;
 class TSToolbarSegmentedControl;
 class TSTextRewriteBatch;
@@ -52,16 +53,16 @@ class VLTextView;
 // which rewrite regions from the texts as compared, keep the layout markers
 // true, count unresolved conflicts and register their undo with the undo
 // manager of the current file pair (TSTextScopeViewControllerEditing.cpp,
-// ...RegionRewrite.cpp, ...MergeChoices.cpp); and stepping from change to
-// change (...Navigation.cpp).
+// ...RegionRewrite.cpp, ...MergeChoices.cpp). The scope's other jobs are
+// classes it owns: the change steps (TSTextChangeStepper), find and jump to
+// line (TSTextScopeFind), the bottom toolbar (TSTextScopeBottomToolbar), the
+// external editor (TSTextScopeExternalEditor) and a merge's base comparison
+// (TSTextBaseComparison); the menu commands reach them through one-line forwards.
 class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextScopeDataControllerHost,
                                   public TSTextMergeScopeControlling,
                                   public TSInitialChangeSelecting,
-                                  public VLTextViewControllerEditingDelegate,
-                                  public TSLJumpToLineViewControllerDelegate,
-                                  public TSTextToolbarViewControllerDelegate,
-                                  public TSLMiniTextComparisonViewControllerDelegate
+                                  public VLTextViewControllerEditingDelegate
 {
     Q_OBJECT
     // The comparison view follows the data controller's unresolved-conflict count through it.
@@ -86,18 +87,7 @@ public:
     static inline const QString TSTextScopeUserDefaultsDidChange = TSTextScopeUserDefaultsNotifier::TSTextScopeUserDefaultsDidChange;
     static inline const QString ChangedKeysKey = TSTextScopeUserDefaultsNotifier::ChangedKeysKey;
 
-    // Layout tags: 0 Blocks, 1 Fluid, 2 Unified; 3 for a class outside the table.
-    static constexpr qint64 NotFoundLayoutIndex = std::numeric_limits<qint64>::max();
-    static constexpr int UnknownLayoutTag = 3;
-    // The six layout classes, by layout index (0 to 5).
-    static const QStringList &layoutClassNames();
-    static qint64 layoutIndexForClassName(const QString &className);
-    static int layoutTagForClassName(const QString &className);
-    // The text search's source: 0 side A, 3 the unified text.
-    static int searchSourceForClassName(const QString &className);
-    static bool isValidDetailViewControllerClassName(const QString &className);
-    // The layout class for a tag in a two-file scope or a merge; Blocks for a tag no layout answers to.
-    static QString detailViewControllerClassNameForViewTag(qint64 tag, bool is3UpScope);
+    // The layouts by class name are TSTextLayoutCatalog's.
     // Registers the scope's defaults once; done by the constructor too.
     static void registerDefaults();
 
@@ -191,7 +181,7 @@ public:
     QString rawMergedTextWithConflictMarkers() const override;
     bool focusedPaneShowsSideA() const override;
     // A new comparison was presented: the open find bar searches its string again.
-    void updateSearchIfNeeded() override;
+    void updateSearchIfNeeded() override { m_find->updateSearchIfNeeded(); }
     // The stored request between a change request and its change notification.
     struct TextEditingContext
     {
@@ -231,20 +221,22 @@ public:
     Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA); }
     Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB); }
     Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom); }
-    // Whether side A's or B's text was filtered, or normalised from JSON, on the fly.
-    bool shouldShowEditingFilteredPlainTextAlert() const { return m_editingGuard.applies(TSTextEditingGuard::Filtered); }
-    bool shouldShowEditingNormalizedPlainTextAlert() const { return m_editingGuard.applies(TSTextEditingGuard::Normalized); }
-    bool hasShownNormalizedAlert() const { return m_editingGuard.hasShownAlert(TSTextEditingGuard::Normalized); }
-    void setShownNormalizedAlert(bool shown) { m_editingGuard.setShownAlert(TSTextEditingGuard::Normalized, shown); }
-    bool hasShownFilterAlert() const { return m_editingGuard.hasShownAlert(TSTextEditingGuard::Filtered); }
-    void setShownFilterAlert(bool shown) { m_editingGuard.setShownAlert(TSTextEditingGuard::Filtered, shown); }
+    // Whether side A's or B's text was filtered, or normalised from JSON, on the fly, and whether its alert showed.
+    TSTextEditingGuard &editingGuard() { return m_editingGuard; }
 
     // --- Change navigation ---
+    TSTextChangeStepper &changeStepper() { return *m_changeStepper; }
     // In a merge the plain commands step through conflicts, the alternate ones through all changes.
-    Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr);
-    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr);
-    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject * = nullptr) { selectSucceedingChangeInForwardDirection(true); }
-    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject * = nullptr) { selectSucceedingChangeInForwardDirection(false); }
+    Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr) { m_changeStepper->step(true); }
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr) { m_changeStepper->step(false); }
+    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject * = nullptr)
+    {
+        m_changeStepper->selectSucceedingChangeInForwardDirection(true);
+    }
+    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject * = nullptr)
+    {
+        m_changeStepper->selectSucceedingChangeInForwardDirection(false);
+    }
     // The undo history of the pair of files shown.
     Q_INVOKABLE void undo(QObject * = nullptr);
     Q_INVOKABLE void redo(QObject * = nullptr);
@@ -253,25 +245,15 @@ public:
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     // The layout items; other items as every scope validates them.
     Q_INVOKABLE bool validateMenuItem(QAction *item);
-    // Steps through the change selection (its own wrap-around and overlays);
-    // panes with only a caret get the caret at the new change.
-    void selectSucceedingChangeInForwardDirection(bool forward);
-    // A merge with conflicts waiting: the steps go from conflict to conflict.
-    bool stepsThroughConflicts() const;
-    // The next unresolved conflict in the direction; the selected one again when it is the only one.
-    void selectSucceedingConflictInForwardDirection(bool forward);
-    // 0 nothing pending, 1 the first change, 2 the last: applied once the change list has entries.
-    qint64 pendingInitialChangeSelection() const { return m_pendingInitialChangeSelection; }
-    void setPendingInitialChangeSelection(qint64 pending) override { m_pendingInitialChangeSelection = pending; }
-    void applyPendingInitialChangeSelectionIfReady() override;
-    // The changeset window's file stepping; null outside one (not owned).
-    // Without one set, the document view that hosts the scope, when it steps.
-    void setChangesetItemStepping(TSChangesetItemStepping *stepping) { m_changesetItemStepping = stepping; }
-    TSChangesetItemStepping *changesetItemStepping() const;
-    bool _canCrossFileNavigateForward(bool forward) const;
-    bool _crossFileNavigateIfAtBoundaryForward(bool forward);
-    // Reveals the selected change on the side when it is out of view.
-    void ensureSelectionIsVisibleForIndex(const QString &comparisonIndex);
+    // TSInitialChangeSelecting
+    void setPendingInitialChangeSelection(qint64 pending) override
+    {
+        m_changeStepper->setPendingInitialChangeSelection(pending);
+    }
+    void applyPendingInitialChangeSelectionIfReady() override
+    {
+        m_changeStepper->applyPendingInitialChangeSelectionIfReady();
+    }
 
     // --- Choosing a layout ---
     // The View menu's layout items: the layout of the item's tag less 200.
@@ -292,11 +274,7 @@ public:
     // A layout item of the View menu: checked for the layout shown, enabled for the layouts that exist.
     bool validateLayoutMenuItem(QAction *item) const;
 
-    // --- Text size ---
-    static constexpr double MinimumTextSize = 8;
-    static constexpr double MaximumTextSize = 36;
-    // At most the maximum, then at least the minimum.
-    static double clampedTextSize(double points);
+    // --- Text size (the rules are TSTextSizeCommands') ---
     // The scope's own font (set by the text size commands), else the shared font.
     QFont currentFont() const;
     // The font with the font controller's tab width and line height, on every pane of the layout.
@@ -305,10 +283,6 @@ public:
     // This scope's panes only; the shared font settings stay as they are.
     void setFontSizeOfTextViews(double points);
     void changeTextSizeByPointAmount(double points);
-    // New items of the three text size commands (the caller owns them).
-    static QList<QAction *> textSizeMenuItems();
-    // The text size items and the four view option toggles (720-750); the viewer offers them too.
-    static QList<QAction *> sharedViewTextMenuItems();
     // "Processing", whose submenu the layout fills when it opens; none without a layout.
     QAction *processingMenuItem();
     // The View menu adds the text size commands and the fold command to the layouts.
@@ -327,22 +301,9 @@ public:
     Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr);
     // Enabled while a step stays within the limits; reset while the size differs from the shared one.
     std::optional<bool> validateTextSizeItem(const QByteArray &action) const;
-    // The same for a text of the size beside the shared size; none for an action that is not a text size command.
-    static std::optional<bool> validateTextSizeAction(const QByteArray &action, double size, double sharedSize);
 
-    // --- The bottom toolbar (TSTextScopeViewControllerToolbar.cpp) ---
-    // Made when the view loads; null before.
-    TSTextToolbarViewController *bottomToolbarController() const;
-    // The layout's view options, ignore whitespace and file processing.
-    QList<QWidget *> leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
-    // The merge-choice control, and the layout's own centre items.
-    QList<QWidget *> centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
-    // The layout's change stepper.
-    QList<QWidget *> trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) override;
-    void toolbarControllerWillRemoveItem(TSTextToolbarViewController *toolbar, QWidget *item) override;
-    // Reader mode hides the strip. It stands under the panes, not over them,
-    // so the panes need no bottom inset to keep their last line in view.
-    void _readerModeDidChange();
+    // --- The bottom toolbar ---
+    TSTextScopeBottomToolbar &bottomToolbar() { return *m_bottomToolbar; }
     // The bottom toolbar's merge-choice control: the menus at its ends, else the choice of the segment.
     Q_INVOKABLE void changeMergeChoiceSegmentedControlAction(QObject *sender);
     // A merge-choice segment by its tag (Alt held means the alternate choice); other items as menu items.
@@ -351,67 +312,23 @@ public:
     bool canModifyAtLeastOneFile();
     // A two-file item of a changeset whose sides can neither be written: its strip offers no merge choices.
     bool isReadOnlyChangesetItem();
-    // The side's file is not temporary and an editor helper listens for the request.
-    bool canEditFileForComparisonIndex(const QString &comparisonIndex);
     // Whether the selected change can take the choice.
     bool canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice);
 
-    // --- External editor (TSTextScopeViewControllerEditor.cpp) ---
-    static inline const QString SuppressEditingNormalizedOrFilteredTextAlertKey =
-        QStringLiteral("TSTextScopeSuppressEditingNormalizedOrFilteredTextAlert");
-    // Where the pane's insertion point lies in the file's own text.
-    struct OriginalSelection
-    {
-        VLUInteger line = 0;
-        VLUInteger column = 0;
-        VLUInteger length = 0;
-    };
-    Q_INVOKABLE void openEditorA(QObject *sender = nullptr);
-    Q_INVOKABLE void openEditorB(QObject *sender = nullptr);
-    // Asks to save unsaved edits and warns about a normalised or filtered side first.
-    void openEditorForComparisonIndex(const QString &comparisonIndex);
-    // Beeps without a file; otherwise asks for the editor at the insertion point.
-    void reallyOpenEditorForComparisonIndex(const QString &comparisonIndex);
-    // The insertion point at the start of the text stands for the selected change.
-    OriginalSelection originalSelectedPositionForComparisonIndex(const QString &comparisonIndex) const;
+    // --- External editor ---
+    TSTextScopeExternalEditor &externalEditor() { return *m_externalEditor; }
+    Q_INVOKABLE void openEditorA(QObject * = nullptr) { m_externalEditor->open(VLSideA); }
+    Q_INVOKABLE void openEditorB(QObject * = nullptr) { m_externalEditor->open(VLSideB); }
     // In the Unified layout its one pane; else the layout's pane of the side.
     TSTextViewController *textViewControllerForComparisonIndex(const QString &comparisonIndex) const;
 
-    // --- A merge's base comparison (TSTextScopeViewControllerBaseComparison.cpp) ---
-    // The popover's controller from its first showing until it closes; null otherwise.
-    TSLMiniTextComparisonViewController *miniComparisonViewController() const;
-    // Closes an open popover of either side; else opens the full comparison for
-    // a toolbar segment's alternate action, or shows the popover for the side.
-    Q_INVOKABLE void toggleBaseA(QObject *sender = nullptr);
-    Q_INVOKABLE void toggleBaseB(QObject *sender = nullptr);
-    Q_INVOKABLE void openBaseA(QObject *sender = nullptr);
-    Q_INVOKABLE void openBaseB(QObject *sender = nullptr);
-    // The merge base and the side's last change as Git history items, else the base file and the side's file.
-    void openBaseForSelectedChangeWithComparisonIndex(const QString &comparisonIndex);
-    QUrl mergedFileURLForBaseComparison() const;
-    // The base file's and the side's file, with the side's name; none when either is missing.
-    QList<TSStagedURL> fileURLsForBaseComparisonToIndex(const QString &comparisonIndex) const;
-    // The merge base (a commit) and the side's last change; none outside a Git merge.
-    QList<TSLGitHistoryItem> historyItemsForBaseComparisonToIndex(const QString &comparisonIndex) const;
-    // The popover for the selected change and its neighbouring changes on the side, with one line of context.
-    void showBaseForSelectedChangeWithComparisonIndex(const QString &comparisonIndex);
-    void showComparisonPopoverForChanges(const TSTextLayoutMarkerPairList &changes, const TSTextLayoutMarkerPair::Pointer &selection,
-                                         TSTextViewController *pane, const QString &comparisonIndex, const QString &baseSnippet,
-                                         VLRange baseLines, const QString &fileSnippet, VLRange fileLines);
-    TSLMiniTextComparisonViewController *createMiniComparison();
-    void updateBaseComparisonRepresentation(TSLMiniTextComparisonViewController *popover, const QString &comparisonIndex);
-    // An open popover follows a selected change that it does not show yet.
-    void updateBaseComparisonPopover();
-    void miniComparisonDidAppear(TSLMiniTextComparisonViewController *popover) override;
-    void miniComparisonDidDisappear(TSLMiniTextComparisonViewController *popover) override;
-    // A change is selected in a merge layout of a merge with a base.
-    bool canShowBaseComparison() const;
-    // A range of line numbers (from 1) with one line before it (none before the first) and one after.
-    static VLRange baseComparisonLineRangeWithContext(VLRange lineNumberRange);
-    // The lines (numbered from 1) of the text; empty when none of them exists.
-    static QString baseComparisonSnippet(const QString &text, VLRange lineNumberRange);
-    // The View menu's four base items (tags 510 to 540).
-    static QList<QAction *> baseComparisonMenuItems();
+    // --- A merge's base comparison ---
+    TSTextBaseComparison &baseComparison() { return *m_baseComparison; }
+    // The View menu's and the strip's base commands, for the side.
+    Q_INVOKABLE void toggleBaseA(QObject *sender = nullptr) { m_baseComparison->toggle(VLSideA, sender); }
+    Q_INVOKABLE void toggleBaseB(QObject *sender = nullptr) { m_baseComparison->toggle(VLSideB, sender); }
+    Q_INVOKABLE void openBaseA(QObject * = nullptr) { m_baseComparison->open(VLSideA); }
+    Q_INVOKABLE void openBaseB(QObject * = nullptr) { m_baseComparison->open(VLSideB); }
 
     // The window toolbar's Blocks/Fluid/Unified group.
     static inline const QString TSTextViewModeGroupIdentifier = QStringLiteral("TSTextViewModeGroupIdentifier");
@@ -422,29 +339,16 @@ public:
     // 2 for Unified, 1 for Fluid, else 0.
     int viewModeToolbarSelectedIndex() const;
 
-    // --- Find and jump to line (TSTextScopeViewControllerFind.cpp) ---
-    TSTextSearchViewController *searchViewController() const;
-    TSLJumpToLineViewController *jumpToLineViewController() const;
-    // The find bar has finished appearing (and not yet finished hiding).
-    bool isSearchViewVisible() const;
-    // The find commands by the sending menu item's tag (1 show the bar, 2
-    // next, 3 previous, 7 search the selection); other senders are ignored.
-    Q_INVOKABLE void performFindPanelAction(QObject *sender);
-    // Hides the find bar, ends the search and hides the layout's results.
-    Q_INVOKABLE void hideFindPanelAction(QObject *sender = nullptr);
+    // --- Find and jump to line ---
+    TSTextScopeFind &find() { return *m_find; }
+    const TSTextScopeFind &find() const { return *m_find; }
+    // The find commands by the sending menu item's tag, and hiding the find bar.
+    Q_INVOKABLE void performFindPanelAction(QObject *sender) { m_find->performFindPanelAction(sender); }
+    Q_INVOKABLE void hideFindPanelAction(QObject * = nullptr) { m_find->hideFindPanel(); }
     // The panel over the scope, offering the texts of the layout shown.
-    Q_INVOKABLE void jumpToLineAction(QObject *sender = nullptr);
-    // The search source of the text a pane of the layout shows: the merged
-    // text beside the unified one is source 4; none for a view of no pane.
-    std::optional<qulonglong> searchSourceForTextView(const VLTextView *textView) const;
-    // Two-file layouts (indexes 0 to 2) offer A and B, the three-pane merge
-    // layouts A, merged and B, the unified merge layout A, B and merged.
-    static TSLJumpToLinePickerMode jumpToLinePickerModeForLayoutIndex(qint64 layoutIndex);
-    void jumpToLineViewControllerEndedWithLine(qulonglong line, TSLJumpToLineDestination destination) override;
-    void jumpToLineViewControllerDismissed() override;
-    // Whether a find item can act: show, next and previous always; searching
-    // the selection while a pane of this scope holds selected text.
-    bool validateFindItem(QAction *item) const;
+    Q_INVOKABLE void jumpToLineAction(QObject * = nullptr) { m_find->presentJumpToLine(); }
+    // The pane of the layout shown that shows the text, when the layout shows it in a pane of its own.
+    VLTextView *textViewForComparisonKey(const QString &comparisonIndex) const;
 
 signals:
     // The side's file is to open in the user's editor at the line (from 1) and
@@ -460,27 +364,11 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // The find bar and the jump-to-line panel, made once the view has loaded.
-    void makeFindTools();
-    void makeBottomToolbar();
-    TSToolbarSegmentedControl *newEditButton(const QString &label, const QByteArray &action);
-    TSToolbarSegmentedControl *newBaseButton(const QString &label, const QString &alternateLabel, const QString &image,
-                                             const QByteArray &action);
-    void toggleBaseForComparisonIndex(const QString &comparisonIndex, QObject *sender);
-    void setBaseToolbarButtonState(int comparisonType, int state);
-    // The strip asks the layout shown for its items again.
-    void reloadBottomToolbar();
-    // The find bar searches the texts the layout shows: one, two or a merge's.
-    void updateSearchViewMode();
-    // The texts the panes show now, as the search reads them.
-    void passPaneTextsToSearch();
     using EntryMethod = void (TSTextScopeViewController::*)(TSTextLayoutMarkerPairMergeChoice);
     using MergeChoiceChange = TSTextMergeSession::Change;
     class MergeRewriter;
 
     void makeDetailViewController();
-    // A new layout controller of the class; null for a layout not built yet.
-    TSTextABViewController *makeLayoutNamed(const QString &className);
     // The texts the editing code changes; null when the data controller holds none.
     std::shared_ptr<TSTextRep> plainTextRepForComparisonIndex(const QString &comparisonIndex) const;
     std::shared_ptr<TSTextRep> unifiedTextRep() const;
@@ -497,8 +385,6 @@ private:
     // version-control tool made is refused, and the refusal said beside the change.
     bool refusesChoiceIntoSnapshot(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPair::Pointer &change);
     void showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change, const QString &text);
-    // The strip's items enabled as they apply now.
-    void validateBottomToolbar();
     // A guard's "Switch to Original": the layout stops normalising, or drops its text filter.
     void switchToOriginalText(bool normalized);
     void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
@@ -507,7 +393,6 @@ private:
     // Rewrites gather in one batch for the outermost call: whether this call opened it, and the commit of the one that did.
     bool beginRewriteBatch();
     void endRewriteBatch(bool opened);
-    VLTextView *textViewForComparisonKey(const QString &comparisonIndex) const;
     // The pane whose text a rewrite of the side's region changes.
     VLTextView *paneShowingRewriteOf(const QString &side) const;
     // Whether the choice waits while the large texts it rewrites are copied
@@ -516,8 +401,6 @@ private:
                                std::function<void()> retry);
     void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
     void registerDocumentChangeCountUndo();
-    // The completion of a change step: carets at the new change in the panes that select nothing.
-    void placeInsertionPointsAtChange(const TSTextLayoutMarkerPair::Pointer &change);
     // The font controller's font, tab width and line height, on every pane of the layout.
     void applyFontSettingsToPanes();
 
@@ -525,29 +408,18 @@ private:
     TSTextEditingGuard m_editingGuard {*m_dataController};
     QPointer<TSTextABViewController> m_detailViewController;
     QPointer<TSTextScopeContainerView> m_containerView;
-    QPointer<TSTextSearchViewController> m_searchViewController;
-    QPointer<TSLJumpToLineViewController> m_jumpToLineViewController;
-    QPointer<TSTextFindBar> m_findBar;
-    QPointer<TSTextToolbarViewController> m_bottomToolbarController;
+    std::unique_ptr<TSTextScopeFind> m_find = std::make_unique<TSTextScopeFind>(*this);
+    std::unique_ptr<TSTextScopeBottomToolbar> m_bottomToolbar = std::make_unique<TSTextScopeBottomToolbar>(*this);
     // The strip follows the edited state of the document it shows.
     QMetaObject::Connection m_documentEditedStateConnection;
-    // A changeset item's strip leaves out the merge choices while neither side
-    // can be written, which is known only once both texts are read.
-    bool m_toolbarLeavesOutMergeChoices = false;
-    QPointer<TSToolbarSegmentedControl> m_editAToolbarButton;
-    QPointer<TSToolbarSegmentedControl> m_editBToolbarButton;
-    QPointer<TSToolbarSegmentedControl> m_baseToAToolbarButton;
-    QPointer<TSToolbarSegmentedControl> m_baseToBToolbarButton;
-    QPointer<TSLMiniTextComparisonViewController> m_miniComparisonViewController;
+    std::unique_ptr<TSTextBaseComparison> m_baseComparison = std::make_unique<TSTextBaseComparison>(*this);
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
     std::optional<TextEditingContext> m_textEditingContext;
     // The merged pane's typing as undo steps of the pair's undo manager.
     TSTextTypingUndo m_typingUndo;
-    qint64 m_pendingInitialChangeSelection = 0;
-    TSChangesetItemStepping *m_changesetItemStepping = nullptr;
-    // The toolbar asked whether an editor is available before it was looked up.
-    bool m_awaitsEditorLookUp = false;
+    std::unique_ptr<TSTextChangeStepper> m_changeStepper = std::make_unique<TSTextChangeStepper>(*this);
+    std::unique_ptr<TSTextScopeExternalEditor> m_externalEditor = std::make_unique<TSTextScopeExternalEditor>(*this);
     std::unique_ptr<TSTextRewriteBatch> m_rewriteBatch;
     std::unique_ptr<TSTextRewriteRoom> m_rewriteRoom;
     // What the open batch changed of the unresolved conflicts, and whether the toolbar is to show it.

@@ -143,7 +143,7 @@ void TSTextScopeViewController::endRewriteBatch(bool opened)
     if (std::exchange(m_batchChangedConflicts, false) && m_detailViewController)
         m_detailViewController->updateToolbarDisplayAsResultOfMergeChoiceChange();
     if (m_detailViewController)
-        passPaneTextsToSearch();
+        m_find->passPaneTextsToSearch();
 }
 
 bool TSTextScopeViewController::textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,

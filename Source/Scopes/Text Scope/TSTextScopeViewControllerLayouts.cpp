@@ -4,57 +4,28 @@
 #include "TSTextScopeViewController.h"
 
 #include "PLUserDefaults.h"
-#include "TS3UpBlocksContainerViewController.h"
-#include "TS3UpFluidContainerViewController.h"
-#include "TS3UpUnifiedContainerViewController.h"
-#include "TSBlocksContainerViewController.h"
 #include "TSDocument.h"
-#include "TSFluidContainerViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSLResponderChain.h"
-#include "TSUnifiedContainerViewController.h"
 
 #include <QAction>
 
 // The View menu's layout items carry the tags 200, 201 and 202.
 static constexpr qint64 kDetailViewMenuTagBase = 200;
 
-static const QString kMergeUnifiedLayout = QStringLiteral("TS3UpUnifiedContainerViewController");
-static const QString kMergeBlocksLayout = QStringLiteral("TS3UpBlocksContainerViewController");
-static const QString kMergeFluidLayout = QStringLiteral("TS3UpFluidContainerViewController");
-
-TSTextABViewController *TSTextScopeViewController::makeLayoutNamed(const QString &className)
-{
-    if (className == QLatin1String("TSBlocksContainerViewController"))
-        return new TSBlocksContainerViewController(this);
-    if (className == QLatin1String("TSFluidContainerViewController"))
-        return new TSFluidContainerViewController(this);
-    if (className == QLatin1String("TSUnifiedContainerViewController"))
-        return new TSUnifiedContainerViewController(this);
-    if (className == kMergeUnifiedLayout)
-        return new TS3UpUnifiedContainerViewController(this);
-    if (className == kMergeBlocksLayout)
-        return new TS3UpBlocksContainerViewController(this);
-    if (className == kMergeFluidLayout)
-        return new TS3UpFluidContainerViewController(this);
-    return nullptr;
-}
-
 int TSTextScopeViewController::detailViewControllerTag() const
 {
     if (!m_detailViewController)
         return -1;
-    const qint64 index = layoutIndexForClassName(QString::fromLatin1(m_detailViewController->metaObject()->className()));
-    return index == NotFoundLayoutIndex ? -1 : int(index);
+    const QString className = QString::fromLatin1(m_detailViewController->metaObject()->className());
+    const qint64 index = TSTextLayoutCatalog::layoutIndexForClassName(className);
+    return index == TSTextLayoutCatalog::NotFoundLayoutIndex ? -1 : int(index);
 }
 
 bool TSTextScopeViewController::canShowLayoutWithViewTag(qint64 layoutTag) const
 {
-    const QString className = detailViewControllerClassNameForViewTag(layoutTag, is3UpScope());
-    return className == QLatin1String("TSBlocksContainerViewController")
-        || className == QLatin1String("TSFluidContainerViewController")
-        || className == QLatin1String("TSUnifiedContainerViewController") || className == kMergeUnifiedLayout
-        || className == kMergeBlocksLayout || className == kMergeFluidLayout;
+    const QString className = TSTextLayoutCatalog::detailViewControllerClassNameForViewTag(layoutTag, is3UpScope());
+    return TSTextLayoutCatalog::isValidDetailViewControllerClassName(className);
 }
 
 void TSTextScopeViewController::detailViewMenuAction(QObject *sender)
@@ -71,12 +42,14 @@ void TSTextScopeViewController::detailViewToolbarAction(QObject *sender)
 
 void TSTextScopeViewController::showDetailViewControllerForTag(qint64 layoutIndex)
 {
-    const bool known = layoutIndex >= 0 && layoutIndex < layoutClassNames().size();
-    const QString className = known ? layoutClassNames().at(layoutIndex) : QString();
-    showDetailViewWithViewTag(known ? layoutTagForClassName(className) : UnknownLayoutTag);
+    const bool known = layoutIndex >= 0 && layoutIndex < TSTextLayoutCatalog::layoutClassNames().size();
+    const QString className = known ? TSTextLayoutCatalog::layoutClassNames().at(layoutIndex) : QString();
+    showDetailViewWithViewTag(known ? TSTextLayoutCatalog::layoutTagForClassName(className)
+                                    : TSTextLayoutCatalog::UnknownLayoutTag);
     if (TSDocument *owner = document())
         emit owner->pathBarLayoutChanged(owner);
-    m_dataController->textSearchController().setSearchSource(qulonglong(searchSourceForClassName(className)));
+    m_dataController->textSearchController().setSearchSource(
+        qulonglong(TSTextLayoutCatalog::searchSourceForClassName(className)));
 }
 
 void TSTextScopeViewController::showDetailViewWithViewTag(qint64 layoutTag)
@@ -86,15 +59,15 @@ void TSTextScopeViewController::showDetailViewWithViewTag(qint64 layoutTag)
     else
         emit unifiedViewDidResignActive(this);
     const bool merge = is3UpScope();
-    const QString className = detailViewControllerClassNameForViewTag(layoutTag, merge);
+    const QString className = TSTextLayoutCatalog::detailViewControllerClassNameForViewTag(layoutTag, merge);
     if (m_detailViewController && m_detailViewController->metaObject()->className() == className)
         return;
-    TSTextABViewController *layout = makeLayoutNamed(className);
+    TSTextABViewController *layout = TSTextLayoutCatalog::makeLayoutNamed(className, this);
     if (!layout)
         return;
     setDetailViewController(layout);
     // The next scope of this kind opens with this layout.
-    PLUserDefaults::standardUserDefaults().setObject(qint64(layoutTagForClassName(className)),
+    PLUserDefaults::standardUserDefaults().setObject(qint64(TSTextLayoutCatalog::layoutTagForClassName(className)),
                                                      merge ? TS3UpInitialDetailControllerKey : TS2UpInitialDetailControllerKey);
 }
 
@@ -104,7 +77,7 @@ bool TSTextScopeViewController::validateLayoutMenuItem(QAction *item) const
     const QString shown = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className())
                                                  : QString();
     item->setCheckable(true);
-    item->setChecked(!shown.isEmpty() && layoutTagForClassName(shown) == layoutTag);
+    item->setChecked(!shown.isEmpty() && TSTextLayoutCatalog::layoutTagForClassName(shown) == layoutTag);
     return canShowLayoutWithViewTag(layoutTag);
 }
 
@@ -118,7 +91,7 @@ bool TSTextScopeViewController::validateMenuItem(QAction *item)
     if (isViewOptionAction(action))
         return m_detailViewController && m_detailViewController->validateMenuItem(item);
     if (action == "performFindPanelAction")
-        return validateFindItem(item);
+        return m_find->validateFindItem(item);
     return TSScopeViewController::validateMenuItem(item);
 }
 

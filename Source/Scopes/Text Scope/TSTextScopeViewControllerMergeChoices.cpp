@@ -83,9 +83,9 @@ void TSTextScopeViewController::switchToOriginalText(bool normalized)
     if (!m_detailViewController)
         return;
     if (normalized)
-        m_detailViewController->setNormalized(false);
+        m_detailViewController->fileProcessing().setNormalized(false);
     else
-        m_detailViewController->setTextFilter(nullptr);
+        m_detailViewController->fileProcessing().setTextFilter(nullptr);
 }
 
 static TSTextLayoutMarkerPairList pairsOf(const QVariantList &objects)
@@ -308,7 +308,7 @@ bool TSTextScopeViewController::applyMergeChoices(const QList<MergeChoiceChange>
         m_detailViewController->updateFoldingWithAnchorLayoutMarkerPair(nullptr);
         m_detailViewController->applyHighlightingIfPossible();
     }
-    validateBottomToolbar();
+    m_bottomToolbar->validate();
     return outcome.sideAInvolved || outcome.sideBInvolved;
 }
 

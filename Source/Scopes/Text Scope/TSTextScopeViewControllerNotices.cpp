@@ -40,18 +40,7 @@ void TSTextScopeViewController::updateDocumentSubtitle()
         else
             owner->clearSubtitle();
     }
-    validateBottomToolbar();
-}
-
-void TSTextScopeViewController::validateBottomToolbar()
-{
-    if (!m_bottomToolbarController || !m_bottomToolbarController->isViewLoaded())
-        return;
-    // The strip was made before the texts were read: a side that turned out
-    // writable brings the merge choices (and a side that did not, takes them away).
-    if (m_toolbarLeavesOutMergeChoices != isReadOnlyChangesetItem())
-        reloadBottomToolbar();
-    m_bottomToolbarController->toolbarView()->validateItems();
+    m_bottomToolbar->validate();
 }
 
 void TSTextScopeViewController::postLocalDiffCompletedNotification()

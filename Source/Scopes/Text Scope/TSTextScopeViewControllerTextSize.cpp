@@ -3,23 +3,17 @@
 
 #include "TSTextScopeViewController.h"
 
-#include "TSImageAdditions.h"
-
 #include "TSLResponderChain.h"
 
 #include "TSMainMenuIdentifiers.h"
 #include "TSMenuItemRow.h"
 #include "TSTextScopeFontController.h"
+#include "TSTextSizeCommands.h"
 
 #include <QFont>
 #include <QMenu>
 
 #include <algorithm>
-
-double TSTextScopeViewController::clampedTextSize(double points)
-{
-    return std::max(std::min(points, MaximumTextSize), MinimumTextSize);
-}
 
 QFont TSTextScopeViewController::currentFont() const
 {
@@ -42,7 +36,7 @@ void TSTextScopeViewController::setFontSizeOfTextViews(double points)
 
 void TSTextScopeViewController::changeTextSizeByPointAmount(double points)
 {
-    setFontSizeOfTextViews(clampedTextSize(currentTextSize() + points));
+    setFontSizeOfTextViews(TSTextSizeCommands::clampedTextSize(currentTextSize() + points));
 }
 
 void TSTextScopeViewController::resetTextSizeAction(QObject *)
@@ -52,53 +46,7 @@ void TSTextScopeViewController::resetTextSizeAction(QObject *)
 
 std::optional<bool> TSTextScopeViewController::validateTextSizeItem(const QByteArray &action) const
 {
-    return validateTextSizeAction(action, currentTextSize(), TSTextScopeFontController::defaultController().pointSize());
-}
-
-std::optional<bool> TSTextScopeViewController::validateTextSizeAction(const QByteArray &action, double size, double sharedSize)
-{
-    if (action == "increaseTextSizeAction")
-        return size + 1 <= MaximumTextSize;
-    if (action == "decreaseTextSizeAction")
-        return size - 1 >= MinimumTextSize;
-    if (action == "resetTextSizeAction")
-        return size != sharedSize;
-    return std::nullopt;
-}
-
-QList<QAction *> TSTextScopeViewController::textSizeMenuItems()
-{
-    using enum TSKeyModifier;
-    const TSMenuItemRow rows[] = {
-        {"Increase Text Size", "textformat.size.larger", 610, "increaseTextSizeAction", TSKeyEquivalent(Qt::Key_Plus, {Command})},
-        {"Decrease Text Size", "textformat.size.smaller", 620, "decreaseTextSizeAction", TSKeyEquivalent(Qt::Key_Minus, {Command})},
-        {"Reset Text Size", "textformat.size", 630, "resetTextSizeAction", TSKeyEquivalent(Qt::Key_0, {Command})},
-    };
-    QList<QAction *> items;
-    for (const TSMenuItemRow &row : rows)
-        items.append(TSNewMenuItem(row));
-    return items;
-}
-
-QList<QAction *> TSTextScopeViewController::sharedViewTextMenuItems()
-{
-    using enum TSKeyModifier;
-    const TSMenuItemRow rows[] = {
-        {"Wrap Long Lines", "Menu/View/Text/wrap.lines", 720, "toggleLineWrapAction", TSKeyEquivalent(Qt::Key_K, {Command, Shift})},
-        {"Show Line Numbers", "Menu/View/Text/line.numbers", 730, "toggleShowLineNumbersAction",
-         TSKeyEquivalent(Qt::Key_L, {Command, Option})},
-        {"Show Invisible Characters", "square.dashed", 740, "toggleHideAllInvisiblesAction",
-         TSKeyEquivalent(Qt::Key_I, {Command, Shift})},
-        {"Collapse Unchanged Lines", "Menu/View/Text/collapse.equal.ranges", 750, "toggleFoldedAction",
-         TSKeyEquivalent(Qt::Key_U, {Command, Shift})},
-    };
-    QList<QAction *> items = textSizeMenuItems();
-    for (const TSMenuItemRow &row : rows) {
-        QAction *item = TSNewMenuItem(row);
-        item->setCheckable(true);
-        items.append(item);
-    }
-    return items;
+    return TSTextSizeCommands::validateTextSizeAction(action, currentTextSize(), TSTextScopeFontController::defaultController().pointSize());
 }
 
 QAction *TSTextScopeViewController::processingMenuItem()
@@ -112,34 +60,11 @@ QAction *TSTextScopeViewController::processingMenuItem()
     QPointer<TSTextABViewController> layout(m_detailViewController);
     connect(submenu, &QMenu::aboutToShow, submenu, [layout, submenu] {
         if (layout)
-            layout->fillRepresentationsMenu(submenu);
+            layout->fileProcessing().fillRepresentationsMenu(submenu);
     });
     connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
     item->setMenu(submenu);
     return item;
-}
-
-QList<QAction *> TSTextScopeViewController::baseComparisonMenuItems()
-{
-    using enum TSKeyModifier;
-    const struct
-    {
-        TSMenuItemRow row;
-        bool sideA;
-        bool opens;
-    } rows[] = {
-        {{"Show Base to A Comparison", "", 510, "toggleBaseA", TSKeyEquivalent(Qt::Key_Left, {Command, Control, Shift})}, true, false},
-        {{"Open Base to A Comparison", "", 520, "openBaseA", TSKeyEquivalent(Qt::Key_Left, {Command, Option, Control, Shift})}, true, true},
-        {{"Show Base to B Comparison", "", 530, "toggleBaseB", TSKeyEquivalent(Qt::Key_Right, {Command, Control, Shift})}, false, false},
-        {{"Open Base to B Comparison", "", 540, "openBaseB", TSKeyEquivalent(Qt::Key_Right, {Command, Option, Control, Shift})}, false, true},
-    };
-    QList<QAction *> items;
-    for (const auto &[row, sideA, opens] : rows) {
-        QAction *item = TSNewMenuItem(row);
-        item->setIcon(sideA ? baseToAMenuIconWithAlternative(opens) : baseToBMenuIconWithAlternative(opens));
-        items << item;
-    }
-    return items;
 }
 
 QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QString &identifier)
@@ -182,8 +107,8 @@ QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QSt
     if (identifier != TSMainMenuViewMenuIdentifier)
         return items;
     if (merge)
-        items.append(baseComparisonMenuItems());
-    items.append(sharedViewTextMenuItems());
+        items.append(TSTextBaseComparison::menuItems());
+    items.append(TSTextSizeCommands::sharedViewTextMenuItems());
     if (!merge) {
         QAction *whitespace = TSNewMenuItem({"Ignore Whitespace", "Menu/View/Text/ignore.whitespace", 760,
                                              "toggleIgnoreWhitespaceAction", TSKeyEquivalent(Qt::Key_Apostrophe, {Command, Shift})});

@@ -1,6 +1,6 @@
-// The text scope's bottom toolbar: the strip made when the view loads, the
-// items it asks of the layout shown, and the merge-choice control's action
-// and validation.
+// The actions and validation of the bottom toolbar's controls, which the
+// strip (TSTextScopeBottomToolbar) sends to the scope, and the window
+// toolbar's layout group.
 
 #include "TSTextScopeViewController.h"
 
@@ -24,136 +24,15 @@
 #include <QGuiApplication>
 #include <QToolBar>
 
-TSTextToolbarViewController *TSTextScopeViewController::bottomToolbarController() const
-{
-    return m_bottomToolbarController;
-}
-
-void TSTextScopeViewController::makeBottomToolbar()
-{
-    m_bottomToolbarController = TSTextToolbarViewController::installStrip(this, m_containerView);
-    _readerModeDidChange();
-}
-
-void TSTextScopeViewController::_readerModeDidChange()
-{
-    if (m_containerView)
-        m_containerView->setToolbarHidden(PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
-}
-
-void TSTextScopeViewController::reloadBottomToolbar()
-{
-    if (m_bottomToolbarController)
-        m_bottomToolbarController->toolbarView()->reloadToolbar();
-}
-
-QList<QWidget *> TSTextScopeViewController::leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
-{
-    return m_detailViewController ? m_detailViewController->leadingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
-}
-
-void TSTextScopeViewController::toolbarControllerWillRemoveItem(TSTextToolbarViewController *, QWidget *item)
-{
-    if (m_detailViewController)
-        m_detailViewController->toolbarWillRemoveItem(item);
-}
-
-QList<QWidget *> TSTextScopeViewController::centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
-{
-    if (!m_detailViewController)
-        return {};
-    QList<QWidget *> items{toolbar->mergeChoiceSegmentedControl()};
-    items << m_detailViewController->centerItemsForToolbar(toolbar->toolbarView());
-    // A read-only changeset item offers no merge choices.
-    m_toolbarLeavesOutMergeChoices = isReadOnlyChangesetItem();
-    if (m_toolbarLeavesOutMergeChoices)
-        return {};
-    if (hasBase()) {
-        if (!m_baseToAToolbarButton) {
-            m_baseToAToolbarButton = newBaseButton(tr("Toggle Base to A Comparison"), tr("Open Base to A Comparison in new Document"),
-                                                   QStringLiteral("BottomToolbar/Text/BaseToA"), "toggleBaseA");
-            m_baseToBToolbarButton = newBaseButton(tr("Toggle Base to B Comparison"), tr("Open Base to B Comparison in new Document"),
-                                                   QStringLiteral("BottomToolbar/Text/BaseToB"), "toggleBaseB");
-        }
-        items.prepend(m_baseToAToolbarButton);
-        items.append(m_baseToBToolbarButton);
-        return items;
-    }
-    if (is3UpScope())
-        return items;
-    if (!m_editAToolbarButton) {
-        m_editAToolbarButton = newEditButton(tr("Edit A"), "openEditorA");
-        m_editBToolbarButton = newEditButton(tr("Edit B"), "openEditorB");
-    }
-    items.prepend(m_editAToolbarButton);
-    items.append(m_editBToolbarButton);
-    return items;
-}
-
-TSToolbarSegmentedControl *TSTextScopeViewController::newEditButton(const QString &label, const QByteArray &action)
-{
-    return newBaseButton(label, QString(), QStringLiteral("BottomToolbar/Text/OpenInEditor"), action);
-}
-
-// One button of the strip's centre; an alternate label brings the "-alt" image with it.
-TSToolbarSegmentedControl *TSTextScopeViewController::newBaseButton(const QString &label, const QString &alternateLabel,
-                                                                     const QString &image, const QByteArray &action)
-{
-    auto *control = new TSToolbarSegmentedControl;
-    control->setControlType(TSToolbarSegmentedControl::IndependentButtons);
-    control->setTarget(this);
-    control->setAction(action);
-    auto *segment = new TSToolbarSegmentedControlSegment;
-    segment->setLabel(label);
-    segment->setToolTip(label);
-    segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(image));
-    if (!alternateLabel.isEmpty()) {
-        segment->setAlternateLabel(alternateLabel);
-        segment->setAlternateImage(TSToolbarViewController::toolbarImageWithName(image + QStringLiteral("-alt")));
-    }
-    segment->setTarget(this);
-    segment->setAction(action);
-    control->addSegment(segment);
-    return control;
-}
-
-bool TSTextScopeViewController::canEditFileForComparisonIndex(const QString &comparisonIndex)
-{
-    TSFileArrayController *files = m_dataController->fileArrayController();
-    const std::shared_ptr<TSFile> file =
-        files ? (comparisonIndex == VLComparisonIndexAKey ? files->selectionA() : files->selectionB()) : nullptr;
-    const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
-    if (!resource || resource->isTemporaryResource())
-        return false;
-    TSLTextEditorHelper &editors = TSLTextEditorHelper::shared();
-    if (const std::optional<bool> available = editors.editorAvailableIfKnown())
-        return *available;
-    // Validated again once the editor is known, rather than holding the new
-    // window up here while a login shell finds it.
-    if (!m_awaitsEditorLookUp) {
-        m_awaitsEditorLookUp = true;
-        connect(&editors, &TSLTextEditorHelper::preferredAppLookedUp, this, [this] {
-            m_awaitsEditorLookUp = false;
-            validateBottomToolbar();
-        }, Qt::SingleShotConnection);
-    }
-    return false;
-}
-
-QList<QWidget *> TSTextScopeViewController::trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
-{
-    return m_detailViewController ? m_detailViewController->trailingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
-}
-
 void TSTextScopeViewController::changeMergeChoiceSegmentedControlAction(QObject *sender)
 {
     auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(sender);
     if (!segment)
         return;
-    if (segment->tag() == LeftMenuSegment && m_bottomToolbarController)
-        m_bottomToolbarController->showLeftMenu(segment);
-    else if (segment->tag() == RightMenuSegment && m_bottomToolbarController)
-        m_bottomToolbarController->showRightMenu(segment);
+    if (segment->tag() == LeftMenuSegment && m_bottomToolbar->controller())
+        m_bottomToolbar->controller()->showLeftMenu(segment);
+    else if (segment->tag() == RightMenuSegment && m_bottomToolbar->controller())
+        m_bottomToolbar->controller()->showRightMenu(segment);
     else
         changeMergeChoiceSegmentedControlAction(segment->tag(), segment->shouldDoAlternateAction());
 }
@@ -165,13 +44,12 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QObject *item)
     auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(item);
     TSToolbarSegmentedControl *control = segment ? segment->controlView() : nullptr;
     if (control && (control->action() == "openEditorA" || control->action() == "openEditorB")) {
-        const bool editable = canEditFileForComparisonIndex(control->action() == "openEditorA" ? VLComparisonIndexAKey
-                                                                                                : VLComparisonIndexBKey);
+        const bool editable = m_externalEditor->canEdit(control->action() == "openEditorA" ? VLSideA : VLSideB);
         segment->setToolTip(editable ? segment->label() : tr("Editing is not available for temporary content."));
         return editable;
     }
     if (control && (control->action() == "toggleBaseA" || control->action() == "toggleBaseB"))
-        return canShowBaseComparison();
+        return m_baseComparison->canShow();
     if (control && control->action() == "navigateAlternateSelectNextAction") {
         // Lit while conflicts wait to be resolved.
         segment->setState(m_dataController->unresolvedConflictCount().value_or(0) > 0);
@@ -218,7 +96,7 @@ QStringList TSTextScopeViewController::toolbarLeadingItemIdentifiers(QToolBar *)
 int TSTextScopeViewController::viewModeToolbarSelectedIndex() const
 {
     const QString className = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className()) : QString();
-    const int tag = className.isEmpty() ? 0 : layoutTagForClassName(className);
+    const int tag = className.isEmpty() ? 0 : TSTextLayoutCatalog::layoutTagForClassName(className);
     return tag == 2 || tag == 1 ? tag : 0;
 }
 

@@ -84,10 +84,10 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     const bool merge = is3UpScope();
     if (action == "navigateSelectNextAction" || action == "navigateSelectPreviousAction") {
         const bool forward = action == "navigateSelectNextAction";
-        const bool conflicts = stepsThroughConflicts();
+        const bool conflicts = m_changeStepper->stepsThroughConflicts();
         item->setText(conflicts ? (forward ? tr("Next Conflict") : tr("Previous Conflict"))
                                 : (forward ? tr("Next Change") : tr("Previous Change")));
-        return conflicts || !changes.arrangedObjects().isEmpty() || (!merge && _canCrossFileNavigateForward(forward));
+        return conflicts || !changes.arrangedObjects().isEmpty() || (!merge && m_changeStepper->canCrossFileNavigateForward(forward));
     }
     if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction"
         || action == "jumpToLineAction")
@@ -102,7 +102,7 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     if (isViewOptionAction(action))
         return m_detailViewController && m_detailViewController->validateMenuItem(item);
     if (action == "toggleBaseA" || action == "toggleBaseB" || action == "openBaseA" || action == "openBaseB")
-        return canShowBaseComparison();
+        return m_baseComparison->canShow();
     if (action == "clearAllConflictsMenuItemAction")
         return m_dataController->unresolvedConflictCount().value_or(0) > 0;
     if (action == "resetAllMenuItemAction" || action == "resolveAllUsingAMenuItemAction" || action == "resolveAllUsingBMenuItemAction")

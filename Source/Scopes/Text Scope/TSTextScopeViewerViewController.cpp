@@ -21,6 +21,7 @@
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
 #include "TSTextSearchViewController.h"
+#include "TSTextSizeCommands.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarView.h"
 #include "VLTextView.h"
@@ -158,7 +159,7 @@ void TSTextScopeViewerViewController::viewDidLoad()
     connect(m_detailViewController->textViewController(), &TSTextViewController::interactionOverlayRequested, this,
             &TSTextScopeViewerViewController::presentInteractionOverlayType);
 
-    m_bottomToolbarController = TSTextToolbarViewController::installStrip(this, m_containerView);
+    m_bottomToolbarController = TSTextToolbarViewController::installStrip(this, this, m_containerView);
     validateBottomToolbar();
     _readerModeDidChange();
 }
@@ -296,7 +297,7 @@ QList<QAction *> TSTextScopeViewerViewController::itemsForMenuWithIdentifier(con
 {
     if (identifier != TSMainMenuViewMenuIdentifier)
         return {};
-    QList<QAction *> items = TSTextScopeViewController::sharedViewTextMenuItems();
+    QList<QAction *> items = TSTextSizeCommands::sharedViewTextMenuItems();
     items.append(syntaxHighlightingMenuItem());
     return items;
 }
@@ -338,7 +339,7 @@ void TSTextScopeViewerViewController::setFontSizeOfTextViews(double points)
 
 void TSTextScopeViewerViewController::changeTextSizeByPointAmount(double points)
 {
-    setFontSizeOfTextViews(TSTextScopeViewController::clampedTextSize(currentTextSize() + points));
+    setFontSizeOfTextViews(TSTextSizeCommands::clampedTextSize(currentTextSize() + points));
 }
 
 void TSTextScopeViewerViewController::resetTextSizeAction(QObject *)
@@ -428,7 +429,7 @@ bool TSTextScopeViewerViewController::validateMenuItem(QAction *item)
 bool TSTextScopeViewerViewController::validateUserInterfaceItem(QAction *item)
 {
     const QByteArray action = item->property("action").toByteArray();
-    if (const std::optional<bool> textSize = TSTextScopeViewController::validateTextSizeAction(
+    if (const std::optional<bool> textSize = TSTextSizeCommands::validateTextSizeAction(
             action, currentTextSize(), TSTextScopeFontController::defaultController().pointSize()))
         return *textSize;
     if (action == "navigateSelectNextAction")

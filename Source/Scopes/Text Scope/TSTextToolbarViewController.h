@@ -36,11 +36,12 @@ public:
     // A new strip of the scope (its child), with the delegate set, in the
     // container's toolbar slot and filled with the delegate's items.
     template<typename Scope>
-    static TSTextToolbarViewController *installStrip(Scope *scope, TSTextScopeContainerView *container)
+    static TSTextToolbarViewController *installStrip(Scope *scope, TSTextToolbarViewControllerDelegate *delegate,
+                                                     TSTextScopeContainerView *container)
     {
         auto *toolbar = new TSTextToolbarViewController(scope);
         toolbar->setScope(scope);
-        toolbar->setDelegate(scope);
+        toolbar->setDelegate(delegate);
         scope->addChildViewController(toolbar);
         toolbar->placeInContainer(container);
         return toolbar;

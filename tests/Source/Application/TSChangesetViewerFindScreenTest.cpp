@@ -122,7 +122,7 @@ TEST_F(TSChangesetViewerFindScreenTest, FindAndJumpToLineReachTheViewerOfAnAdded
     const TSArrayController *results = shown->dataController().textSearchController()->resultsControllerUnified();
     EXPECT_TRUE(spinUntil([&] { return results->arrangedObjects().size() == 17; }))
         << "results: " << results->arrangedObjects().size();
-    EXPECT_FALSE(comparison->isSearchViewVisible()) << "the comparison behind the viewer showed its search bar";
+    EXPECT_FALSE(comparison->find().isSearchViewVisible()) << "the comparison behind the viewer showed its search bar";
 
     // Escape in the field closes the bar, as in a comparison window.
     ASSERT_EQ(QApplication::focusWidget(), field);

@@ -641,8 +641,8 @@ TEST_F(TSFindOtherSideScreenTest, ReturnAndTheArrowsGoToTheOtherSidesResult)
         ASSERT_TRUE(clickInPane(shown.paneA()));
         ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
         ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+f")));
-        ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); })) << "Ctrl+F showed no search bar";
-        TSTextSearchViewController *bar = shown.scope->searchViewController();
+        ASSERT_TRUE(spinUntil([&] { return shown.scope->find().isSearchViewVisible(); })) << "Ctrl+F showed no search bar";
+        TSTextSearchViewController *bar = shown.scope->find().searchViewController();
         TSTextSearchField *field = bar->searchField();
         ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == field; }));
         // The field may hold an earlier search's text (the find clipboard): typed over.

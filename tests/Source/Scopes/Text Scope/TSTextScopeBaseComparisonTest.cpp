@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        if (TSLMiniTextComparisonViewController *popover = scope ? scope->miniComparisonViewController() : nullptr)
+        if (TSLMiniTextComparisonViewController *popover = scope ? scope->baseComparison().popover() : nullptr)
             popover->hide();
         TextScopeMergeTest::TearDown();
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
@@ -81,7 +81,7 @@ protected:
     {
         TSLMiniTextComparisonViewController *popover = nullptr;
         const bool shown = spinUntil([&] {
-            popover = scope->miniComparisonViewController();
+            popover = scope->baseComparison().popover();
             return popover && popover->isVisible() && popover->textScopeDataController()
                 && !popover->textScopeDataController()->changeSelectionController().arrangedObjects().isEmpty();
         });
@@ -144,18 +144,18 @@ TEST(TSLMiniTextComparisonSizes, LineRangesGainOneLineOfContextOnEachSide)
         {VLNotFoundRange, VLNotFoundRange},
     };
     for (const auto &c : cases) {
-        const VLRange widened = TSTextScopeViewController::baseComparisonLineRangeWithContext(c.lines);
+        const VLRange widened = TSTextBaseComparison::lineRangeWithContext(c.lines);
         EXPECT_EQ(widened.location, c.expected.location) << c.lines.location;
         EXPECT_EQ(widened.length, c.expected.length) << c.lines.location;
     }
     const QString text = QStringLiteral("one\ntwo\nthree\n");
-    EXPECT_EQ(TSTextScopeViewController::baseComparisonSnippet(text, {2, 2}), QStringLiteral("two\nthree\n"));
+    EXPECT_EQ(TSTextBaseComparison::snippet(text, {2, 2}), QStringLiteral("two\nthree\n"));
     // Context past the last line is cut at the text's end.
-    EXPECT_EQ(TSTextScopeViewController::baseComparisonSnippet(text, {2, 3}), QStringLiteral("two\nthree\n"));
-    const QString none = TSTextScopeViewController::baseComparisonSnippet(text, VLNotFoundRange);
+    EXPECT_EQ(TSTextBaseComparison::snippet(text, {2, 3}), QStringLiteral("two\nthree\n"));
+    const QString none = TSTextBaseComparison::snippet(text, VLNotFoundRange);
     EXPECT_TRUE(none.isEmpty());
     EXPECT_FALSE(none.isNull()) << "a missing range is an empty snippet, not a missing one";
-    EXPECT_TRUE(TSTextScopeViewController::baseComparisonSnippet(text, {9, 1}).isEmpty());
+    EXPECT_TRUE(TSTextBaseComparison::snippet(text, {9, 1}).isEmpty());
 }
 
 // The labels are Markdown that sets the branch in bold; the names in them are literal text.
@@ -245,7 +245,7 @@ TEST_F(TSTextScopeBaseComparisonTest, ClosingDeletesTheSnippetFilesAndAShowingAg
     select(1);
     ASSERT_TRUE(spinUntil([&] { return popover->stringA().contains(QStringLiteral("late base")); }))
         << popover->stringA().toStdString();
-    EXPECT_EQ(scope->miniComparisonViewController(), popover);
+    EXPECT_EQ(scope->baseComparison().popover(), popover);
     EXPECT_TRUE(popover->isVisible());
     EXPECT_FALSE(QFile::exists(firstA)) << "the previous comparison's files go at once";
     EXPECT_FALSE(QFile::exists(firstB));
@@ -254,15 +254,15 @@ TEST_F(TSTextScopeBaseComparisonTest, ClosingDeletesTheSnippetFilesAndAShowingAg
 
     // Toggling either side closes it; the scope drops the controller.
     scope->toggleBaseB();
-    EXPECT_TRUE(spinUntil([&] { return !scope->miniComparisonViewController(); }));
+    EXPECT_TRUE(spinUntil([&] { return !scope->baseComparison().popover(); }));
     EXPECT_FALSE(QFile::exists(secondA));
 }
 
 TEST_F(TSTextScopeBaseComparisonTest, TheBaseButtonsFollowThePopoverAndTheMenusCarryTheBaseItems)
 {
-    TSTextToolbarViewController *toolbar = scope->bottomToolbarController();
+    TSTextToolbarViewController *toolbar = scope->bottomToolbar().controller();
     ASSERT_TRUE(toolbar);
-    const QList<QWidget *> centre = scope->centerItemsForDetailViewInToolbarController(toolbar);
+    const QList<QWidget *> centre = scope->bottomToolbar().centerItemsForDetailViewInToolbarController(toolbar);
     ASSERT_GE(centre.size(), 3);
     auto *baseToA = qobject_cast<TSToolbarSegmentedControl *>(centre.first());
     auto *baseToB = qobject_cast<TSToolbarSegmentedControl *>(centre.last());
@@ -296,7 +296,7 @@ TEST_F(TSTextScopeBaseComparisonTest, TheBaseButtonsFollowThePopoverAndTheMenusC
     EXPECT_EQ(baseToA->segmentAtIndex(0)->state(), 1);
     EXPECT_EQ(baseToB->segmentAtIndex(0)->state(), 0);
     scope->toggleBaseA(baseToA->segmentAtIndex(0));
-    ASSERT_TRUE(spinUntil([&] { return !scope->miniComparisonViewController(); }));
+    ASSERT_TRUE(spinUntil([&] { return !scope->baseComparison().popover(); }));
     EXPECT_EQ(baseToA->segmentAtIndex(0)->state(), 0);
     qDeleteAll(viewItems);
 }
@@ -324,11 +324,11 @@ TEST_F(TSTextScopeBaseComparisonTest, TheMergedPanesMenuOffersBothBaseComparison
 
 TEST_F(TSTextScopeBaseComparisonTest, OpeningComparesTheBaseFileWithTheSidesFileUnderTheMerge)
 {
-    const QList<TSStagedURL> urls = scope->fileURLsForBaseComparisonToIndex(VLComparisonIndexBKey);
+    const QList<TSStagedURL> urls = scope->baseComparison().fileURLs(VLSideB);
     ASSERT_EQ(urls.size(), 2);
     EXPECT_EQ(QFileInfo(urls.at(0).url.toLocalFile()).fileName(), QStringLiteral("base.txt"));
     EXPECT_EQ(QFileInfo(urls.at(1).url.toLocalFile()).fileName(), QStringLiteral("theirs.txt"));
-    EXPECT_TRUE(scope->historyItemsForBaseComparisonToIndex(VLComparisonIndexBKey).isEmpty()) << "no Git merge here";
+    EXPECT_TRUE(scope->baseComparison().historyItems(VLSideB).isEmpty()) << "no Git merge here";
     const qsizetype before = TSDocumentController::sharedDocumentController().documents().size();
     select(0);
     scope->openBaseB();

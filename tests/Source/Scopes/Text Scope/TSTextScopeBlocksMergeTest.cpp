@@ -534,12 +534,12 @@ TEST_F(TSTextScopeBlocksMergeTest, EachPaneSearchesAndJumpsAsItsOwnSource)
 
         // The jump lands in the destination's pane, which takes the keyboard.
         ASSERT_TRUE(focus(pane(row.side == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey)));
-        scope->jumpToLineViewControllerEndedWithLine(row.line, row.destination);
+        scope->find().jumpToLineViewControllerEndedWithLine(row.line, row.destination);
         EXPECT_EQ(QApplication::focusWidget(), pane(row.side));
     }
     ASSERT_TRUE(focus(pane(VLComparisonIndexAKey)));
     for (const int outside : {0, 4})
-        scope->jumpToLineViewControllerEndedWithLine(120, outside);
+        scope->find().jumpToLineViewControllerEndedWithLine(120, outside);
     EXPECT_EQ(QApplication::focusWidget(), pane(VLComparisonIndexAKey));
 
     // Line wrapping as the menu shows it follows pane A, and the command wraps all three.
@@ -572,9 +572,9 @@ TEST_F(TSTextScopeBlocksMergeTest, FindSearchesTheTextOfTheFocusedPaneInBothMerg
     EXPECT_EQ(search.resultsControllerA()->arrangedObjects().size(), 11);
     ASSERT_TRUE(spinUntil([&] { return showsResults(blocks()->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey)); }));
     EXPECT_FALSE(showsResults(blocks()->textViewControllerA()));
-    EXPECT_EQ(scope->searchViewController()->mode(), 3u);
+    EXPECT_EQ(scope->find().searchViewController()->mode(), 3u);
     // Jumping in the merged text moves its pane.
-    scope->jumpToLineViewControllerEndedWithLine(120, 2);
+    scope->find().jumpToLineViewControllerEndedWithLine(120, 2);
     EXPECT_EQ(QApplication::focusWidget(), pane(VLComparisonIndexMergedKey));
     EXPECT_GT(scrollY(VLComparisonIndexMergedKey), 0);
     scope->hideFindPanelAction();
@@ -586,7 +586,7 @@ TEST_F(TSTextScopeBlocksMergeTest, FindSearchesTheTextOfTheFocusedPaneInBothMerg
     EXPECT_EQ(search.searchSource(), 3u);
     TSTextViewController *merged = unified->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey);
     ASSERT_TRUE(merged && focus(merged->textView()));
-    ASSERT_TRUE(spinUntil([&] { return !scope->isSearchViewVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return !scope->find().isSearchViewVisible(); }));
     findCommand(1);
     EXPECT_EQ(search.searchSource(), 4u);
     ASSERT_TRUE(spinUntil([&] { return search.resultsControllerMerged()->arrangedObjects().size() == 11; }));

@@ -290,7 +290,7 @@ TEST(TextScopeDataControllerTest, TimeOutOffersItsThreeChoices)
         int mails = 0;
         QObject::connect(&f.controller, &TSTextScopeDataController::supportMailRequested, [&] { ++mails; });
         f.host.sheetCompletion(row.option);
-        EXPECT_EQ(f.controller.continuedProcessingAfterTimeout(), row.continues);
+        EXPECT_EQ(f.controller.watchdog().continuedProcessing(), row.continues);
         EXPECT_EQ(mails, row.option == 0 ? 1 : 0);
         EXPECT_EQ(f.view.take().contains(QStringLiteral("hideProcessingOverlay")), !row.continues);
     }
@@ -305,7 +305,7 @@ TEST(TextScopeDataControllerTest, ResultArrivingUnderTheTimeOutSheetEndsItAsCont
     f.timers.fire(60.0);
     f.compare(QStringLiteral("a\n"), QStringLiteral("b\n"));
     EXPECT_EQ(f.host.endedSheets, QList<int> {TSTextScopeDataController::TimeoutSheetRecoveredReturnCode});
-    EXPECT_FALSE(f.controller.diffTimeoutError().has_value());
+    EXPECT_FALSE(f.controller.watchdog().error().has_value());
 }
 
 TEST(TextScopeDataControllerTest, ContinuedComparisonKeepsTheNextInterimResult)
@@ -316,9 +316,9 @@ TEST(TextScopeDataControllerTest, ContinuedComparisonKeepsTheNextInterimResult)
     f.differenceStatus(0);
     f.timers.fire(60.0);
     f.host.sheetCompletion(1);
-    ASSERT_TRUE(f.controller.continuedProcessingAfterTimeout());
+    ASSERT_TRUE(f.controller.watchdog().continuedProcessing());
     f.compare(QStringLiteral("a\n"), QStringLiteral("b\n"), 2);
-    EXPECT_FALSE(f.controller.continuedProcessingAfterTimeout());
+    EXPECT_FALSE(f.controller.watchdog().continuedProcessing());
     EXPECT_TRUE(f.controller.currentStateDescriptor()->hasDifference());
 }
 

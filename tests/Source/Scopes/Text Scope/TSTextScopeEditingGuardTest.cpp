@@ -64,7 +64,7 @@ protected:
 TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
 {
     open("{\"name\": \"a\", \"count\": 1}\n", "{\"name\": \"a\", \"count\": 2}\n");
-    ASSERT_TRUE(spinUntil([&] { return shown.scope->shouldShowEditingNormalizedPlainTextAlert(); }))
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->editingGuard().applies(TSTextEditingGuard::Normalized); }))
         << "the comparison never showed normalised JSON";
 
     // Cancel: nothing chosen, and the next choice asks again.
@@ -73,10 +73,10 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Edit Normalized JSON?"));
     EXPECT_TRUE(box->informativeText().contains(QStringLiteral("implies that the next save")));
-    EXPECT_TRUE(shown.scope->hasShownNormalizedAlert());
+    EXPECT_TRUE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
     answer(QStringLiteral("Cancel"));
-    EXPECT_FALSE(shown.scope->hasShownNormalizedAlert());
+    EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
 
     // Edit: the choice is made, and later choices no longer ask.
@@ -89,12 +89,12 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
 
     // Switch to Original: no choice; the comparison shows the texts as they
     // are in their files, once the edits of the earlier choice were let go.
-    shown.scope->setShownNormalizedAlert(false);
+    shown.scope->editingGuard().setShownAlert(TSTextEditingGuard::Normalized, false);
     shown.scope->resetAllMenuItemAction();
     click(QStringLiteral("Switch to Original"));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
-    EXPECT_TRUE(shown.scope->hasShownNormalizedAlert());
-    EXPECT_FALSE(shown.scope->hasShownFilterAlert());
+    EXPECT_TRUE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
+    EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
     ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; })) << "the edits of the earlier choice were not asked about";
     answer(TSDocument::DontSaveButton);
     EXPECT_TRUE(spinUntil([&] { return !shown.scope->isNormalized(); })) << "the comparison still normalises";
@@ -123,12 +123,12 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     };
 
     showFiltered(true);
-    EXPECT_TRUE(shown.scope->shouldShowEditingFilteredPlainTextAlert());
-    EXPECT_FALSE(shown.scope->shouldShowEditingNormalizedPlainTextAlert());
+    EXPECT_TRUE(shown.scope->editingGuard().applies(TSTextEditingGuard::Filtered));
+    EXPECT_FALSE(shown.scope->editingGuard().applies(TSTextEditingGuard::Normalized));
     // All changes at once: no warning for filtered text.
     shown.scope->resolveAllUsingAMenuItemAction();
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_FALSE(shown.scope->hasShownFilterAlert());
+    EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
     showFiltered(false);
     shown.scope->resetAllMenuItemAction();
     ASSERT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
@@ -161,11 +161,11 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     EXPECT_EQ(sheet(), nullptr);
     showFiltered(false);
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
-    shown.scope->setShownFilterAlert(false);
+    shown.scope->editingGuard().setShownAlert(TSTextEditingGuard::Filtered, false);
     showFiltered(true);
     shown.scope->chooseAMenuItemAction();
     answer(QStringLiteral("Cancel"));
-    EXPECT_FALSE(shown.scope->hasShownFilterAlert());
+    EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
     shown.scope->chooseAMenuItemAction();
     showFiltered(false);
     answer(QStringLiteral("Edit Filtered"));

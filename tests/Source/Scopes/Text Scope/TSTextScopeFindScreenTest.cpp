@@ -37,8 +37,8 @@ protected:
         if (!findItem.isEnabled())
             return nullptr;
         document->mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
-        TSTextSearchViewController *bar = shown.scope->searchViewController();
-        return spinUntil([&] { return shown.scope->isSearchViewVisible() && QApplication::focusWidget() == bar->searchField(); })
+        TSTextSearchViewController *bar = shown.scope->find().searchViewController();
+        return spinUntil([&] { return shown.scope->find().isSearchViewVisible() && QApplication::focusWidget() == bar->searchField(); })
                    ? bar
                    : nullptr;
     }

@@ -111,12 +111,12 @@ TEST_F(TSTextScopeFindTest, FindNextWithTheBarHiddenShowsItOnThePaneOfTheCaretAn
 {
     updateFindPasteboardWithString(QStringLiteral("needle"));
     focusPane(paneB());
-    EXPECT_FALSE(shown.scope->isSearchViewVisible());
+    EXPECT_FALSE(shown.scope->find().isSearchViewVisible());
     // A new comparison shows no bar at all, not merely one marked hidden.
-    EXPECT_FALSE(shown.scope->searchViewController()->view()->isVisible());
-    EXPECT_EQ(shown.scope->searchViewController()->view()->height(), 0);
+    EXPECT_FALSE(shown.scope->find().searchViewController()->view()->isVisible());
+    EXPECT_EQ(shown.scope->find().searchViewController()->view()->height(), 0);
     find(2);
-    ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->find().isSearchViewVisible(); }));
     EXPECT_EQ(search().searchSource(), 1u);
     ASSERT_TRUE(spinUntil([&] { return search().resultsControllerB()->selectionIndex() >= 0; }));
     EXPECT_EQ(search().resultsControllerA()->arrangedObjects().size(), 3);
@@ -125,7 +125,7 @@ TEST_F(TSTextScopeFindTest, FindNextWithTheBarHiddenShowsItOnThePaneOfTheCaretAn
     ASSERT_TRUE(spinUntil([&] { return overlayOf(paneB()) == Overlay::Results; }));
     EXPECT_EQ(overlayOf(paneA()), Overlay::Dimmed);
     EXPECT_EQ(paneB()->searchResultsController()->arrangedObjects().size(), 3);
-    EXPECT_EQ(shown.scope->searchViewController()->searchField()->text(), QStringLiteral("needle"));
+    EXPECT_EQ(shown.scope->find().searchViewController()->searchField()->text(), QStringLiteral("needle"));
 
     // Escape's command hides the bar, ends the search and takes the overlays away.
     shown.scope->hideFindPanelAction();
@@ -133,7 +133,7 @@ TEST_F(TSTextScopeFindTest, FindNextWithTheBarHiddenShowsItOnThePaneOfTheCaretAn
     EXPECT_EQ(overlayOf(paneB()), Overlay::None);
     EXPECT_TRUE(search().resultsControllerB()->arrangedObjects().isEmpty());
     EXPECT_TRUE(search().searchString().isNull());
-    ASSERT_TRUE(spinUntil([&] { return !shown.scope->isSearchViewVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return !shown.scope->find().isSearchViewVisible(); }));
 }
 
 TEST_F(TSTextScopeFindTest, ShowingTheBarTakesTheSourceOfTheFocusedPane)
@@ -147,15 +147,15 @@ TEST_F(TSTextScopeFindTest, ShowingTheBarTakesTheSourceOfTheFocusedPane)
         SCOPED_TRACE(row.pane);
         focusPane(QByteArray(row.pane) == "A" ? paneA() : paneB());
         find(1);
-        ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
+        ASSERT_TRUE(spinUntil([&] { return shown.scope->find().isSearchViewVisible(); }));
         EXPECT_EQ(search().searchSource(), row.source);
         // Shown already: the field takes the keyboard, the source stays.
         focusPane(QByteArray(row.pane) == "A" ? paneB() : paneA());
         find(1);
         EXPECT_EQ(search().searchSource(), row.source);
-        EXPECT_EQ(QApplication::focusWidget(), shown.scope->searchViewController()->searchField());
+        EXPECT_EQ(QApplication::focusWidget(), shown.scope->find().searchViewController()->searchField());
         shown.scope->hideFindPanelAction();
-        ASSERT_TRUE(spinUntil([&] { return !shown.scope->isSearchViewVisible(); }));
+        ASSERT_TRUE(spinUntil([&] { return !shown.scope->find().isSearchViewVisible(); }));
     }
 }
 
@@ -173,17 +173,17 @@ TEST_F(TSTextScopeFindTest, UseSelectionForFindSearchesTheSelectionWithoutShowin
     ASSERT_EQ(results.size(), 3);
     EXPECT_EQ(search().resultsControllerA()->selectionIndex(), 1);
     ASSERT_TRUE(spinUntil([&] { return overlayOf(paneA()) == Overlay::Results; }));
-    EXPECT_FALSE(shown.scope->isSearchViewVisible());
+    EXPECT_FALSE(shown.scope->find().isSearchViewVisible());
     spinFor(400);
-    EXPECT_FALSE(shown.scope->isSearchViewVisible());
+    EXPECT_FALSE(shown.scope->find().isSearchViewVisible());
 
     // With the bar open, the field shows the new string.
     find(1);
-    ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->find().isSearchViewVisible(); }));
     const VLRange line = rangeOnLine(paneA(), QStringLiteral("line 42"));
     focusPane(paneA(), line);
     find(7);
-    EXPECT_EQ(shown.scope->searchViewController()->searchField()->text(), QStringLiteral("line 42"));
+    EXPECT_EQ(shown.scope->find().searchViewController()->searchField()->text(), QStringLiteral("line 42"));
 }
 
 TEST_F(TSTextScopeFindTest, FindItemsByTagAndFocus)
@@ -196,7 +196,7 @@ TEST_F(TSTextScopeFindTest, FindItemsByTagAndFocus)
         EXPECT_FALSE(findItemEnabled(tag)) << tag;
     for (int tag : {4, 5, 6}) {
         find(tag);
-        EXPECT_FALSE(shown.scope->isSearchViewVisible()) << tag;
+        EXPECT_FALSE(shown.scope->find().isSearchViewVisible()) << tag;
         EXPECT_TRUE(search().initiatedSearchString().isNull()) << tag;
     }
     // The keyboard outside the panes: the selection of no text is searched and the source stays.
@@ -213,7 +213,7 @@ TEST_F(TSTextScopeFindTest, AWindowBecomingActiveSearchesTheSharedFindStringWith
     updateFindPasteboardWithString(QStringLiteral("needle"));
     focusPane(paneA());
     find(1);
-    ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->find().isSearchViewVisible(); }));
     ASSERT_TRUE(spinUntil([&] { return search().resultsControllerA()->arrangedObjects().size() == 3; }));
     search().resultsControllerA()->setSelectionIndex(2);
     const auto activate = [&] {
@@ -228,7 +228,7 @@ TEST_F(TSTextScopeFindTest, AWindowBecomingActiveSearchesTheSharedFindStringWith
     // Another window searched another string meanwhile.
     updateFindPasteboardWithString(QStringLiteral("changed"));
     activate();
-    EXPECT_EQ(shown.scope->searchViewController()->searchField()->text(), QStringLiteral("changed"));
+    EXPECT_EQ(shown.scope->find().searchViewController()->searchField()->text(), QStringLiteral("changed"));
     ASSERT_TRUE(spinUntil([&] { return search().searchString() == QStringLiteral("changed"); }));
     EXPECT_EQ(search().resultsControllerB()->arrangedObjects().size(), 1);
 }
@@ -239,7 +239,7 @@ TEST_F(TSTextScopeFindTest, SteppingRoundTheEndAsksForTheLoopedOverlay)
     updateFindPasteboardWithString(QStringLiteral("needle"));
     focusPane(paneA());
     find(1);
-    ASSERT_TRUE(spinUntil([&] { return shown.scope->isSearchViewVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return shown.scope->find().isSearchViewVisible(); }));
     ASSERT_TRUE(spinUntil([&] { return search().resultsControllerA()->arrangedObjects().size() == 3; }));
     QSignalSpy overlays(shown.layout, &TSTextABViewController::interactionOverlayRequested);
     struct Step
@@ -295,7 +295,7 @@ TEST_F(TSTextScopeFindTest, JumpToLineOffersTheTextsOfTheLayoutAndScrollsThePane
         TSLJumpToLinePickerMode pickerMode;
     };
     for (const Mode &row : {Mode {0, 2}, Mode {1, 2}, Mode {2, 2}, Mode {3, 3}, Mode {4, 3}, Mode {5, 4}, Mode {-1, 2}, Mode {6, 2}})
-        EXPECT_EQ(TSTextScopeViewController::jumpToLinePickerModeForLayoutIndex(row.layoutIndex), row.pickerMode) << row.layoutIndex;
+        EXPECT_EQ(TSTextScopeFind::jumpToLinePickerModeForLayoutIndex(row.layoutIndex), row.pickerMode) << row.layoutIndex;
 
     const auto topOf = [](TSTextViewController *pane) { return pane->scrollView()->contentView()->boundsOrigin().y(); };
     const auto lineTop = [](TSTextViewController *pane, const QString &line) {
@@ -303,16 +303,16 @@ TEST_F(TSTextScopeFindTest, JumpToLineOffersTheTextsOfTheLayoutAndScrollsThePane
         return pane->textView()->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top();
     };
     shown.scope->jumpToLineAction();
-    EXPECT_EQ(shown.scope->jumpToLineViewController()->pickerMode(), 2);
+    EXPECT_EQ(shown.scope->find().jumpToLineViewController()->pickerMode(), 2);
     // The merged text is not shown here: nothing moves.
     const double before = topOf(paneB());
-    shown.scope->jumpToLineViewControllerEndedWithLine(250, 2);
+    shown.scope->find().jumpToLineViewControllerEndedWithLine(250, 2);
     EXPECT_EQ(topOf(paneB()), before);
-    shown.scope->jumpToLineViewControllerEndedWithLine(250, 3);
+    shown.scope->find().jumpToLineViewControllerEndedWithLine(250, 3);
     EXPECT_NEAR(lineTop(paneB(), QStringLiteral("line 250")) - topOf(paneB()), 0.25 * paneB()->view()->height(), 20);
     EXPECT_EQ(QApplication::focusWidget(), paneB()->textView());
     // Past the end: the last line.
-    shown.scope->jumpToLineViewControllerEndedWithLine(9999, 1);
+    shown.scope->find().jumpToLineViewControllerEndedWithLine(9999, 1);
     EXPECT_GT(topOf(paneA()), lineTop(paneA(), QStringLiteral("line 250")));
     EXPECT_EQ(QApplication::focusWidget(), paneA()->textView());
 }

@@ -635,7 +635,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         side.open();
         TSLMiniTextComparisonViewController *popover = nullptr;
         ASSERT_TRUE(spinUntil([&] {
-            popover = scope->miniComparisonViewController();
+            popover = scope->baseComparison().popover();
             return popover && popover->isVisible() && popover->hasHistory() && popover->stringBResource();
         })) << "no popover with the merge's history";
         EXPECT_TRUE(popover->stringA().contains(QStringLiteral("\nbravo\n"))) << popover->stringA().toStdString();
@@ -653,7 +653,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-base-popover-%1.png").arg(QString::fromUtf8(side.name))));
         const QStringList snippets{popover->stringAResource()->dataURL().toLocalFile(), popover->stringBResource()->dataURL().toLocalFile()};
         scope->toggleBaseA();
-        ASSERT_TRUE(spinUntil([&] { return !scope->miniComparisonViewController(); })) << "the popover stays";
+        ASSERT_TRUE(spinUntil([&] { return !scope->baseComparison().popover(); })) << "the popover stays";
         for (const QString &snippet : snippets)
             EXPECT_FALSE(QFile::exists(snippet)) << snippet.toStdString() << " outlives the popover";
     }

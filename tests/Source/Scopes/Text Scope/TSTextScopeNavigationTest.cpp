@@ -192,10 +192,10 @@ TEST_F(TSTextScopeScrollingTest, APendingInitialSelectionWaitsForTheChanges)
         changes().setContent({});
         shown.scope->setPendingInitialChangeSelection(pending);
         shown.scope->applyPendingInitialChangeSelectionIfReady();
-        EXPECT_EQ(shown.scope->pendingInitialChangeSelection(), pending) << "applied to an empty change list";
+        EXPECT_EQ(shown.scope->changeStepper().pendingInitialChangeSelection(), pending) << "applied to an empty change list";
         changes().setContent(list);
         EXPECT_EQ(changes().selectionIndex(), expected);
-        EXPECT_EQ(shown.scope->pendingInitialChangeSelection(), 0);
+        EXPECT_EQ(shown.scope->changeStepper().pendingInitialChangeSelection(), 0);
     }
 }
 

@@ -40,7 +40,7 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
     ASSERT_TRUE(window);
     window->resize(1400, 800);
     window->activateWindow();
-    TSTextToolbarViewController *toolbar = shown.scope->bottomToolbarController();
+    TSTextToolbarViewController *toolbar = shown.scope->bottomToolbar().controller();
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
     ASSERT_TRUE(spinUntil([&] { return strip->isVisible() && strip->height() > 0; }));
@@ -67,13 +67,13 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
         strip->resize(width, strip->height());
     }
     EXPECT_TRUE(strip->overflowItems().contains(shown.layout->viewOptionsControl()));
-    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->ignoreWhitespaceControl())) << "inner leading items go first";
+    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->fileProcessing().ignoreWhitespaceControl())) << "inner leading items go first";
     EXPECT_FALSE(strip->overflowItems().contains(shown.layout->changeStepperToolbarItem()));
     EXPECT_TRUE(strip->overflowButtonIsInRow());
     // Widened again, the items are back on screen in their order, the chevron gone.
     strip->resize(wide, strip->height());
     EXPECT_TRUE(spinUntil([&] {
-        return shown.layout->viewOptionsControl()->isVisible() && shown.layout->ignoreWhitespaceControl()->isVisible();
+        return shown.layout->viewOptionsControl()->isVisible() && shown.layout->fileProcessing().ignoreWhitespaceControl()->isVisible();
     })) << "the items taken out did not come back";
     EXPECT_FALSE(strip->overflowButton()->isVisible());
     const QList<QWidget *> leading = strip->leftItems();
@@ -101,7 +101,7 @@ TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
     QWidget *window = documentWindow(document);
     ASSERT_TRUE(window);
     window->activateWindow();
-    TSToolbarSegmentedControl *buttons = shown.scope->bottomToolbarController()->mergeChoiceSegmentedControl();
+    TSToolbarSegmentedControl *buttons = shown.scope->bottomToolbar().controller()->mergeChoiceSegmentedControl();
     ASSERT_TRUE(spinUntil([&] { return buttons->isVisible(); }));
     using Choice = TSTextLayoutMarkerPairMergeChoice;
     const std::pair<int, Choice> segments[] = {{TSTextToolbarViewController::ChooseATag, TSTextLayoutMarkerPairMergeChoiceA},

@@ -20,6 +20,7 @@
 #include "TSRegularExpressionTextFilter.h"
 #include "TSTestNotificationServer.h"
 #include "TSTextToolbarChangeStepperViewController.h"
+#include "TSTextSizeCommands.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
@@ -313,7 +314,7 @@ protected:
         ASSERT_TRUE(document);
         shown = shownComparison(document);
         ASSERT_TRUE(shown.scope);
-        toolbar = shown.scope->bottomToolbarController();
+        toolbar = shown.scope->bottomToolbar().controller();
         ASSERT_TRUE(toolbar);
     }
     QVariant scopeDefault(const QString &key) const { return shown.scope->scopeDefaults().value_or(QVariantMap()).value(key); }
@@ -329,7 +330,7 @@ TEST_F(TSTextScopeToolbarTest, StripHoldsViewOptionsMergeControlAndStepper)
     TSToolbarView *strip = toolbar->toolbarView();
     ASSERT_GE(strip->leftItems().size(), 2);
     EXPECT_EQ(strip->leftItems().at(0), shown.layout->viewOptionsControl());
-    EXPECT_EQ(strip->leftItems().at(1), shown.layout->ignoreWhitespaceControl());
+    EXPECT_EQ(strip->leftItems().at(1), shown.layout->fileProcessing().ignoreWhitespaceControl());
     // The merge buttons between Edit A and Edit B, which are on when a text editor is there to open the file.
     ASSERT_EQ(strip->centerItems().size(), 3);
     EXPECT_EQ(strip->centerItems().at(1), toolbar->mergeChoiceSegmentedControl());
@@ -459,10 +460,10 @@ TEST_F(TSTextScopeToolbarTest, IgnoreWhitespaceRerunsTheComparison)
     ASSERT_FALSE(shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty());
     shown.layout->toggleIgnoreWhitespaceAction();
     EXPECT_TRUE(document->ignoringWhitespace());
-    EXPECT_EQ(shown.layout->ignoreWhitespaceControl()->stateOfAnySegment(0), 1);
+    EXPECT_EQ(shown.layout->fileProcessing().ignoreWhitespaceControl()->stateOfAnySegment(0), 1);
     EXPECT_TRUE(spinUntil([&] { return shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty(); }));
     // The same value again does nothing.
-    shown.layout->setShouldIgnoreWhitespace(true);
+    shown.layout->fileProcessing().setShouldIgnoreWhitespace(true);
     EXPECT_TRUE(document->ignoringWhitespace());
 }
 
@@ -489,7 +490,7 @@ TEST_F(TSTextScopeToolbarTest, EditorOpensAtTheCaretsPlaceInTheFile)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         shown.paneA()->setSelectedRange(row.caret);
-        const auto position = shown.scope->originalSelectedPositionForComparisonIndex(QStringLiteral("A"));
+        const auto position = shown.scope->externalEditor().originalSelectedPosition(VLSideA);
         EXPECT_EQ(position.line, row.line);
         EXPECT_EQ(position.column, row.column);
         EXPECT_EQ(position.length, row.length);
@@ -514,14 +515,14 @@ TEST_F(TSTextScopeToolbarTest, ProcessingMenuListsFiltersByOrigin)
     filters->setPresetFilters({preset});
     filters->setCustomFilters({});
     QMenu menu;
-    shown.layout->fillRepresentationsMenu(&menu);
+    shown.layout->fileProcessing().fillRepresentationsMenu(&menu);
     EXPECT_EQ(menuTitles(&menu), (QStringList{"Normalize JSON", "-", "No Filter", "Built-In", "    Strip Dates", "-",
                                              "Edit Filters\u2026"}));
     EXPECT_FALSE(menu.actions().first()->isEnabled()) << "plain text cannot be normalised";
 
     auto mine = std::make_shared<TSTextFilter>(QStringLiteral("Mine"));
     filters->setCustomFilters({mine});
-    shown.layout->fillRepresentationsMenu(&menu);
+    shown.layout->fileProcessing().fillRepresentationsMenu(&menu);
     EXPECT_EQ(menuTitles(&menu).mid(3, 4), (QStringList{"User", "    Mine", "Built-In", "    Strip Dates"}));
     filters->setCustomFilters(custom);
     filters->setPresetFilters(presets);
@@ -538,18 +539,18 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverTogglesTheComparisonsFilters)
     filters->setPresetFilters({preset});
     filters->setCustomFilters({});
     shown.layout->representationsAction();
-    TSLTextRepresentationViewController *popover = shown.layout->representationsPopover();
+    TSLTextRepresentationViewController *popover = shown.layout->fileProcessing().representationsPopover();
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->isPopoverShown());
     ASSERT_EQ(popover->entries().size(), 4) << "Normalize JSON, separator, Text Filters, Strip Dates";
     EXPECT_EQ(popover->entries().at(3).filter, preset);
     EXPECT_FALSE(popover->disableAllButton()->isEnabled());
 
-    shown.layout->textRepresentationPopoverToggleFilter(preset, popover);
+    shown.layout->fileProcessing().textRepresentationPopoverToggleFilter(preset, popover);
     ASSERT_TRUE(document->textFilter());
     EXPECT_TRUE(document->textFilter()->containsFilter(*preset));
     EXPECT_TRUE(popover->disableAllButton()->isEnabled());
-    shown.layout->textRepresentationPopoverDisableAllFilters(popover);
+    shown.layout->fileProcessing().textRepresentationPopoverDisableAllFilters(popover);
     EXPECT_FALSE(document->textFilter());
     popover->closePopover();
     filters->setCustomFilters(custom);
@@ -583,28 +584,28 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
-    ASSERT_TRUE(spinUntil([&] { return shown.layout->representationsControl()->isVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return shown.layout->fileProcessing().representationsControl()->isVisible(); }));
     shown.layout->representationsAction();
-    ASSERT_TRUE(shown.layout->isRepresentationsPopoverShown());
+    ASSERT_TRUE(shown.layout->fileProcessing().isRepresentationsPopoverShown());
 
     const QPointer<TSTextABViewController> former = shown.layout;
-    const QPointer<TSLTextRepresentationViewController> popover = former->representationsPopover();
+    const QPointer<TSLTextRepresentationViewController> popover = former->fileProcessing().representationsPopover();
     const qint64 otherLayout = shown.scope->detailViewControllerTag() == 2 ? 0 : 2;
     shown.scope->showDetailViewWithViewTag(otherLayout);
     TSTextABViewController *switched = shown.scope->detailViewController();
     ASSERT_NE(switched, former.data());
-    EXPECT_TRUE(spinUntil([&] { return switched->isRepresentationsPopoverShown(); }))
+    EXPECT_TRUE(spinUntil([&] { return switched->fileProcessing().isRepresentationsPopoverShown(); }))
         << "no popover under the new layout's button";
-    EXPECT_FALSE(switched->shouldRestoreRepresentationsPopover());
-    EXPECT_EQ(switched->representationsPopover(), popover.data()) << "the popover closed and another opened";
-    ASSERT_TRUE(switched->representationsPopover());
+    EXPECT_FALSE(switched->fileProcessing().shouldRestoreRepresentationsPopover());
+    EXPECT_EQ(switched->fileProcessing().representationsPopover(), popover.data()) << "the popover closed and another opened";
+    ASSERT_TRUE(switched->fileProcessing().representationsPopover());
     EXPECT_FALSE(former) << "the former layout went";
 
     // Closed by the user, it stays closed through the next switch.
-    switched->representationsPopover()->closePopover();
+    switched->fileProcessing().representationsPopover()->closePopover();
     shown.scope->showDetailViewWithViewTag(2 - otherLayout);
     QTest::qWait(50);
-    EXPECT_FALSE(shown.scope->detailViewController()->isRepresentationsPopoverShown());
+    EXPECT_FALSE(shown.scope->detailViewController()->fileProcessing().isRepresentationsPopoverShown());
 }
 
 TEST_F(TSTextScopeToolbarTest, EditingAnAppliedFilterInTheWindowFiltersTheComparisonAgainFromTheFirstEdit)
@@ -618,7 +619,7 @@ TEST_F(TSTextScopeToolbarTest, EditingAnAppliedFilterInTheWindowFiltersTheCompar
     filters->setPresetFilters({});
     filters->setCustomFilters({digits});
     const auto changes = [&] { return shown.scope->dataController().changeSelectionController().arrangedObjects(); };
-    shown.layout->setTextFilter(digits);
+    shown.layout->fileProcessing().setTextFilter(digits);
     ASSERT_TRUE(spinUntil([&] { return changes().size() == 1; })) << "\"x\" removes nothing: the ids differ";
 
     TSLTextFiltersWindowController *window = TSLTextFiltersWindowController::showTextFiltersWindow();
@@ -655,7 +656,7 @@ TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
     TSTextScopeViewController::setSupportMailProviders([] { return QStringLiteral("help@example.org"); },
                                                        [profile] { return profile; });
     // The time-out sheet's first option sends the mail.
-    EXPECT_TRUE(shown.scope->dataController().attemptRecoveryFromTimeoutError(0));
+    EXPECT_TRUE(shown.scope->dataController().watchdog().attemptRecovery(0));
     ASSERT_EQ(recorder.opened.size(), 1);
     const QUrl url = recorder.opened.constFirst();
     EXPECT_EQ(url.path(), QStringLiteral("help@example.org"));
@@ -726,7 +727,7 @@ TEST_F(TSTextScopeToolbarTest, CancelledSavePromptKeepsTheOption)
     };
     const Row rows[] = {
         {"Ignore Whitespace", [&] { shown.layout->toggleIgnoreWhitespaceAction(); }},
-        {"a text filter", [&] { shown.layout->setTextFilter(preset); }},
+        {"a text filter", [&] { shown.layout->fileProcessing().setTextFilter(preset); }},
     };
     const qsizetype changes = shown.scope->dataController().changeSelectionController().arrangedObjects().size();
     for (const Row &row : rows) {
@@ -743,9 +744,9 @@ TEST_F(TSTextScopeToolbarTest, CancelledSavePromptKeepsTheOption)
         cancel->click();
         QApplication::processEvents();
         EXPECT_EQ(document->ignoringWhitespace(), ignoring);
-        EXPECT_EQ(shown.layout->ignoreWhitespaceControl()->stateOfAnySegment(0), ignoring ? 1 : 0);
+        EXPECT_EQ(shown.layout->fileProcessing().ignoreWhitespaceControl()->stateOfAnySegment(0), ignoring ? 1 : 0);
         EXPECT_FALSE(document->textFilter());
-        EXPECT_EQ(shown.layout->representationsControl()->stateOfAnySegment(0), 0);
+        EXPECT_EQ(shown.layout->fileProcessing().representationsControl()->stateOfAnySegment(0), 0);
         EXPECT_TRUE(document->isDocumentEdited());
         EXPECT_EQ(shown.scope->dataController().changeSelectionController().arrangedObjects().size(), changes);
         delete prompt.data();
@@ -778,13 +779,13 @@ TEST(TSTextScopeTextSize, StepsAreOfferedWithinTheLimits)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.size);
-        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("increaseTextSizeAction", row.size, shared), row.increase);
-        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("decreaseTextSizeAction", row.size, shared), row.decrease);
-        EXPECT_EQ(TSTextScopeViewController::validateTextSizeAction("resetTextSizeAction", row.size, shared), row.size != shared);
-        EXPECT_EQ(TSTextScopeViewController::clampedTextSize(row.size + 1), row.afterIncrease);
-        EXPECT_EQ(TSTextScopeViewController::clampedTextSize(row.size - 1), row.afterDecrease);
+        EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("increaseTextSizeAction", row.size, shared), row.increase);
+        EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("decreaseTextSizeAction", row.size, shared), row.decrease);
+        EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("resetTextSizeAction", row.size, shared), row.size != shared);
+        EXPECT_EQ(TSTextSizeCommands::clampedTextSize(row.size + 1), row.afterIncrease);
+        EXPECT_EQ(TSTextSizeCommands::clampedTextSize(row.size - 1), row.afterDecrease);
     }
-    EXPECT_FALSE(TSTextScopeViewController::validateTextSizeAction("toggleLineWrapAction", 12, shared).has_value());
+    EXPECT_FALSE(TSTextSizeCommands::validateTextSizeAction("toggleLineWrapAction", 12, shared).has_value());
 }
 
 // The comparison's own size follows the same rule at its limits.
@@ -795,11 +796,11 @@ TEST_F(TSTextScopeToolbarTest, TextSizeItemsStopAtTheLimits)
     increase.setProperty("action", QByteArray("increaseTextSizeAction"));
     decrease.setProperty("action", QByteArray("decreaseTextSizeAction"));
     reset.setProperty("action", QByteArray("resetTextSizeAction"));
-    shown.scope->setFontSizeOfTextViews(TSTextScopeViewController::MaximumTextSize);
+    shown.scope->setFontSizeOfTextViews(TSTextSizeCommands::MaximumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&increase));
     shown.scope->increaseTextSizeAction();
-    EXPECT_EQ(shown.scope->currentTextSize(), TSTextScopeViewController::MaximumTextSize);
-    shown.scope->setFontSizeOfTextViews(TSTextScopeViewController::MinimumTextSize);
+    EXPECT_EQ(shown.scope->currentTextSize(), TSTextSizeCommands::MaximumTextSize);
+    shown.scope->setFontSizeOfTextViews(TSTextSizeCommands::MinimumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&decrease));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&increase));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&reset));
@@ -854,7 +855,7 @@ class TSTextScopeMergeToolbarTest : public TextScopeMergeTest
 TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsMenus)
 {
     ASSERT_TRUE(openMerge("a\nb\nc\n", "a\nB1\nc\n", "a\nB2\nc\n"));
-    TSTextToolbarViewController *toolbar = scope->bottomToolbarController();
+    TSTextToolbarViewController *toolbar = scope->bottomToolbar().controller();
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
     EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout()->viewOptionsControl()});
@@ -864,7 +865,7 @@ TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsM
     EXPECT_EQ(centre.at(1), toolbar->mergeChoiceSegmentedControl());
     EXPECT_EQ(qobject_cast<TSToolbarSegmentedControl *>(centre.first())->action(), QByteArray("toggleBaseA"));
     EXPECT_EQ(qobject_cast<TSToolbarSegmentedControl *>(centre.last())->action(), QByteArray("toggleBaseB"));
-    EXPECT_FALSE(layout()->ignoreWhitespaceControl());
+    EXPECT_FALSE(layout()->fileProcessing().ignoreWhitespaceControl());
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Merge Options"));
     QMenu *left = toolbar->mergeChoiceLeftDropDownMenu();
     toolbar->menuNeedsUpdate(left);

@@ -4,6 +4,7 @@
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
 #include "TSTextScopeViewController.h"
+#include "TSTextSizeCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,16 @@ TEST(TextScopeViewControllerTest, LayoutsTableByClassName)
         {QStringLiteral("TS3UpBlocksContainerViewController"), 3, 0, 0},
         {QStringLiteral("TS3UpFluidContainerViewController"), 4, 1, 0},
         {QStringLiteral("TS3UpUnifiedContainerViewController"), 5, 2, 3},
-        {QStringLiteral("TSSomethingElse"), Scope::NotFoundLayoutIndex, 3, 0},
+        {QStringLiteral("TSSomethingElse"), TSTextLayoutCatalog::NotFoundLayoutIndex, 3, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.className.toStdString());
-        EXPECT_EQ(Scope::layoutIndexForClassName(row.className), row.index);
-        EXPECT_EQ(Scope::layoutTagForClassName(row.className), row.tag);
-        EXPECT_EQ(Scope::searchSourceForClassName(row.className), row.searchSource);
-        EXPECT_EQ(Scope::isValidDetailViewControllerClassName(row.className), row.index != Scope::NotFoundLayoutIndex);
+        EXPECT_EQ(TSTextLayoutCatalog::layoutIndexForClassName(row.className), row.index);
+        EXPECT_EQ(TSTextLayoutCatalog::layoutTagForClassName(row.className), row.tag);
+        EXPECT_EQ(TSTextLayoutCatalog::searchSourceForClassName(row.className), row.searchSource);
+        EXPECT_EQ(TSTextLayoutCatalog::isValidDetailViewControllerClassName(row.className), row.index != TSTextLayoutCatalog::NotFoundLayoutIndex);
     }
-    EXPECT_FALSE(Scope::isValidDetailViewControllerClassName(QString()));
+    EXPECT_FALSE(TSTextLayoutCatalog::isValidDetailViewControllerClassName(QString()));
 }
 
 TEST(TextScopeViewControllerTest, ViewTagChoosesTheLayoutOfTheScopeKind)
@@ -55,7 +56,7 @@ TEST(TextScopeViewControllerTest, ViewTagChoosesTheLayoutOfTheScopeKind)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.className);
-        EXPECT_EQ(Scope::detailViewControllerClassNameForViewTag(row.tag, row.merge), QLatin1String(row.className));
+        EXPECT_EQ(TSTextLayoutCatalog::detailViewControllerClassNameForViewTag(row.tag, row.merge), QLatin1String(row.className));
     }
 }
 
@@ -132,7 +133,7 @@ TEST(TextScopeViewControllerTest, TextSizeIsClampedAfterTheStep)
     };
     for (const Row &row : {Row{35.5, 1, 36}, Row{8.5, -1, 8}, Row{12, 1, 13}, Row{36, 1, 36}, Row{8, -1, 8}, Row{40, -1, 36}}) {
         SCOPED_TRACE(testing::Message() << row.size << " + " << row.step);
-        EXPECT_DOUBLE_EQ(Scope::clampedTextSize(row.size + row.step), row.expected);
+        EXPECT_DOUBLE_EQ(TSTextSizeCommands::clampedTextSize(row.size + row.step), row.expected);
     }
 }
 
@@ -158,12 +159,12 @@ TEST(TextScopeViewControllerTest, TextSizeCommandsChangeOnlyThisScopesSizeAndRes
 
     for (int step = 0; step < 60; ++step)
         scope.increaseTextSizeAction();
-    EXPECT_EQ(scope.currentTextSize(), Scope::MaximumTextSize);
+    EXPECT_EQ(scope.currentTextSize(), TSTextSizeCommands::MaximumTextSize);
     EXPECT_EQ(scope.validateTextSizeItem("increaseTextSizeAction"), false);
     EXPECT_EQ(scope.validateTextSizeItem("decreaseTextSizeAction"), true);
     for (int step = 0; step < 60; ++step)
         scope.decreaseTextSizeAction();
-    EXPECT_EQ(scope.currentTextSize(), Scope::MinimumTextSize);
+    EXPECT_EQ(scope.currentTextSize(), TSTextSizeCommands::MinimumTextSize);
     EXPECT_EQ(scope.validateTextSizeItem("decreaseTextSizeAction"), false);
     EXPECT_EQ(scope.validateTextSizeItem("otherAction"), std::nullopt);
 }

@@ -13,6 +13,7 @@
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeViewController.h"
+#include "TSTextSizeCommands.h"
 #include "TSTextScopeViewerContainerViewController.h"
 #include "TSTextScopeViewerDataController.h"
 #include "TSTextScopeViewerTextViewController.h"
@@ -192,12 +193,12 @@ TEST(TSTextScopeViewerTest, TextSizeIsTheViewersOwnWithinItsLimits)
     EXPECT_TRUE(viewer.validateUserInterfaceItem(&reset));
     for (int step = 0; step < 60; ++step)
         viewer.increaseTextSizeAction();
-    EXPECT_EQ(viewer.currentTextSize(), TSTextScopeViewController::MaximumTextSize);
+    EXPECT_EQ(viewer.currentTextSize(), TSTextSizeCommands::MaximumTextSize);
     EXPECT_FALSE(viewer.validateUserInterfaceItem(&increase));
     EXPECT_TRUE(viewer.validateUserInterfaceItem(&decrease));
     for (int step = 0; step < 60; ++step)
         viewer.decreaseTextSizeAction();
-    EXPECT_EQ(viewer.currentTextSize(), TSTextScopeViewController::MinimumTextSize);
+    EXPECT_EQ(viewer.currentTextSize(), TSTextSizeCommands::MinimumTextSize);
     EXPECT_FALSE(viewer.validateUserInterfaceItem(&decrease));
     viewer.resetTextSizeAction();
     EXPECT_EQ(viewer.currentTextSize(), sharedSize);

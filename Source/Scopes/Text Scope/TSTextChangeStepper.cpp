@@ -1,11 +1,10 @@
-// Stepping from change to change, and in a merge from conflict to conflict,
-// within a file and, in a changeset, across files.
-
-#include "TSTextScopeViewController.h"
+#include "TSTextChangeStepper.h"
 
 #include "PLUserDefaults.h"
 #include "TSChangesetItemStepping.h"
 #include "TSDocumentViewController.h"
+#include "TSScopeViewControlling.h"
+#include "TSTextScopeViewController.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
 #include "VLTextView.h"
@@ -17,54 +16,62 @@ bool userDefaultsFlag(const QString &key)
     return PLUserDefaults::standardUserDefaults().objectForKey(key).toBool();
 }
 
+bool wrapsAround()
+{
+    return userDefaultsFlag(TSScopeViewControlling::TSWrapAroundUserDefaultsKey);
+}
+
+bool crossesFiles()
+{
+    return userDefaultsFlag(TSScopeViewControlling::TSCrossFileNavigateUserDefaultsKey);
+}
+
 } // namespace
+
+TSTextChangeStepper::TSTextChangeStepper(TSTextScopeViewController &scope)
+    : m_scope(scope)
+{
+}
 
 // A merge steps from conflict to conflict while some wait; once they are
 // done, through every change, so that the result can be reviewed.
-bool TSTextScopeViewController::stepsThroughConflicts() const
+bool TSTextChangeStepper::stepsThroughConflicts() const
 {
-    return is3UpScope() && m_dataController->unresolvedConflictCount().value_or(0) > 0;
+    return m_scope.is3UpScope() && m_scope.dataController().unresolvedConflictCount().value_or(0) > 0;
 }
 
-void TSTextScopeViewController::navigateSelectNextAction(QObject *)
+void TSTextChangeStepper::step(bool forward)
 {
     if (stepsThroughConflicts())
-        selectSucceedingConflictInForwardDirection(true);
+        selectSucceedingConflictInForwardDirection(forward);
     else
-        selectSucceedingChangeInForwardDirection(true);
+        selectSucceedingChangeInForwardDirection(forward);
 }
 
-void TSTextScopeViewController::navigateSelectPreviousAction(QObject *)
+void TSTextChangeStepper::selectSucceedingChangeInForwardDirection(bool forward)
 {
-    if (stepsThroughConflicts())
-        selectSucceedingConflictInForwardDirection(false);
-    else
-        selectSucceedingChangeInForwardDirection(false);
-}
-
-void TSTextScopeViewController::selectSucceedingChangeInForwardDirection(bool forward)
-{
-    if (_crossFileNavigateIfAtBoundaryForward(forward))
+    if (crossFileNavigateIfAtBoundaryForward(forward))
         return;
-    QPointer<TSTextScopeViewController> weakSelf(this);
-    const TSChangeSelectionCompletionHandler completion = [weakSelf](const QVariant &selected) {
+    QPointer<TSTextScopeViewController> scope(&m_scope);
+    const TSChangeSelectionCompletionHandler completion = [scope](const QVariant &selected) {
         const auto change = selected.value<TSTextLayoutMarkerPair::Pointer>();
-        if (weakSelf && change)
-            weakSelf->placeInsertionPointsAtChange(change);
+        if (scope && change)
+            scope->changeStepper().placeInsertionPointsAtChange(change);
     };
-    const QVariantMap context {{TSChangeSelectionCompletionHandlerKey, QVariant::fromValue(completion)}};
-    TSArrayController &changes = m_dataController->changeSelectionController();
+    const QVariantMap context{{TSChangeSelectionCompletionHandlerKey, QVariant::fromValue(completion)}};
+    TSArrayController &changes = m_scope.dataController().changeSelectionController();
     if (forward)
         changes.selectNext(context);
     else
         changes.selectPrevious(context);
 }
 
-void TSTextScopeViewController::placeInsertionPointsAtChange(const TSTextLayoutMarkerPair::Pointer &change)
+void TSTextChangeStepper::placeInsertionPointsAtChange(const TSTextLayoutMarkerPair::Pointer &change)
 {
-    if (!m_detailViewController)
+    TSTextABViewController *layout = m_scope.detailViewController();
+    if (!layout)
         return;
-    for (TSTextViewController *pane : m_detailViewController->textViewControllers()) {
+    for (TSTextViewController *pane : layout->textViewControllers()) {
         const QString side = pane->comparisonIndex();
         if (VLComparisonIndexIsMerged(side))
             continue;
@@ -82,16 +89,16 @@ void TSTextScopeViewController::placeInsertionPointsAtChange(const TSTextLayoutM
     }
 }
 
-void TSTextScopeViewController::selectSucceedingConflictInForwardDirection(bool forward)
+void TSTextChangeStepper::selectSucceedingConflictInForwardDirection(bool forward)
 {
-    TSArrayController &changes = m_dataController->changeSelectionController();
+    TSArrayController &changes = m_scope.dataController().changeSelectionController();
     const QVariantList &list = changes.arrangedObjects();
     const qsizetype start = changes.selectionIndex();
     const qsizetype count = list.size();
     // Without a selected change there is nowhere to step from.
     if (start < 0 || count == 0)
         return;
-    const bool wrap = userDefaultsFlag(TSWrapAroundUserDefaultsKey);
+    const bool wrap = wrapsAround();
     int overlay = 0;
     bool passedStart = false;
     qsizetype index = start;
@@ -127,8 +134,8 @@ void TSTextScopeViewController::selectSucceedingConflictInForwardDirection(bool 
             break;
         }
     }
-    if (overlay != 0 && m_detailViewController)
-        m_detailViewController->showOverlayOfType(overlay);
+    if (overlay != 0 && m_scope.detailViewController())
+        m_scope.detailViewController()->showOverlayOfType(overlay);
     if (found < 0)
         return;
     // The same conflict chosen again is selected again, so that its observers hear of it.
@@ -137,9 +144,9 @@ void TSTextScopeViewController::selectSucceedingConflictInForwardDirection(bool 
     changes.setSelectionIndex(found);
 }
 
-void TSTextScopeViewController::applyPendingInitialChangeSelectionIfReady()
+void TSTextChangeStepper::applyPendingInitialChangeSelectionIfReady()
 {
-    TSArrayController &changes = m_dataController->changeSelectionController();
+    TSArrayController &changes = m_scope.dataController().changeSelectionController();
     if (m_pendingInitialChangeSelection == 0 || changes.arrangedObjects().isEmpty())
         return;
     const qsizetype index = m_pendingInitialChangeSelection == 2 ? changes.arrangedObjects().size() - 1 : 0;
@@ -147,41 +154,42 @@ void TSTextScopeViewController::applyPendingInitialChangeSelectionIfReady()
     changes.setSelectedObjects({changes.arrangedObjects().at(index)});
 }
 
-TSChangesetItemStepping *TSTextScopeViewController::changesetItemStepping() const
+TSChangesetItemStepping *TSTextChangeStepper::changesetItemStepping() const
 {
-    return m_changesetItemStepping ? m_changesetItemStepping : dynamic_cast<TSChangesetItemStepping *>(documentViewController());
+    return m_changesetItemStepping ? m_changesetItemStepping
+                                   : dynamic_cast<TSChangesetItemStepping *>(m_scope.documentViewController());
 }
 
-bool TSTextScopeViewController::_canCrossFileNavigateForward(bool forward) const
+bool TSTextChangeStepper::canCrossFileNavigateForward(bool forward) const
 {
     TSChangesetItemStepping *stepping = changesetItemStepping();
-    return userDefaultsFlag(TSCrossFileNavigateUserDefaultsKey) && isChangeSetDocument() && stepping
-        && stepping->canAdvanceToAdjacentChangesetItemForward(forward, userDefaultsFlag(TSWrapAroundUserDefaultsKey));
+    return crossesFiles() && m_scope.isChangeSetDocument() && stepping
+        && stepping->canAdvanceToAdjacentChangesetItemForward(forward, wrapsAround());
 }
 
-bool TSTextScopeViewController::_crossFileNavigateIfAtBoundaryForward(bool forward)
+bool TSTextChangeStepper::crossFileNavigateIfAtBoundaryForward(bool forward)
 {
-    if (!userDefaultsFlag(TSCrossFileNavigateUserDefaultsKey) || !isChangeSetDocument())
+    if (!crossesFiles() || !m_scope.isChangeSetDocument())
         return false;
-    const TSArrayController &changes = m_dataController->changeSelectionController();
+    const TSArrayController &changes = m_scope.dataController().changeSelectionController();
     const qsizetype count = changes.arrangedObjects().size();
     const qsizetype index = changes.selectionIndex();
     const bool atBoundary = count == 0 || index < 0 || (forward ? index + 1 >= count : index == 0);
     TSChangesetItemStepping *stepping = changesetItemStepping();
     if (!atBoundary || !stepping)
         return false;
-    return stepping->advanceToAdjacentChangesetItemForward(forward, userDefaultsFlag(TSWrapAroundUserDefaultsKey),
-                                                                         forward ? 0 : 1);
+    return stepping->advanceToAdjacentChangesetItemForward(forward, wrapsAround(), forward ? 0 : 1);
 }
 
-void TSTextScopeViewController::ensureSelectionIsVisibleForIndex(const QString &comparisonIndex)
+void TSTextChangeStepper::ensureSelectionIsVisibleForIndex(const QString &comparisonIndex)
 {
-    TSArrayController &changes = m_dataController->changeSelectionController();
+    TSArrayController &changes = m_scope.dataController().changeSelectionController();
     const std::optional<QVariantList> selected = changes.selectedObjects();
     if (!selected || selected->isEmpty())
         return;
     const auto change = selected->first().value<TSTextLayoutMarkerPair::Pointer>();
-    if (!change || layoutMarkerIsVisible(VLComparisonIndexIsA(comparisonIndex) ? change->markerA() : change->markerB()))
+    if (!change
+        || m_scope.layoutMarkerIsVisible(VLComparisonIndexIsA(comparisonIndex) ? change->markerA() : change->markerB()))
         return;
     changes.setSelectedObjects({});
     changes.setSelectedObjects(*selected);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "VLRange.h"
+#include "VLSide.h"
+
+#include <QString>
+
+class TSTextScopeViewController;
+
+// Opening side A's or side B's file in the user's text editor at the place of
+// the pane's insertion point in the file's own text, after asking to save
+// unsaved edits and warning about a normalised or filtered side. Owned by its
+// text scope controller, whose externalEditorRequested signal carries the
+// request; main thread only.
+class TSTextScopeExternalEditor
+{
+public:
+    static inline const QString SuppressEditingNormalizedOrFilteredTextAlertKey
+        = QStringLiteral("TSTextScopeSuppressEditingNormalizedOrFilteredTextAlert");
+    // Where the pane's insertion point lies in the file's own text.
+    struct OriginalSelection
+    {
+        VLUInteger line = 0;
+        VLUInteger column = 0;
+        VLUInteger length = 0;
+    };
+
+    explicit TSTextScopeExternalEditor(TSTextScopeViewController &scope);
+
+    // Asks to save unsaved edits and warns about a normalised or filtered side first.
+    void open(VLSide side);
+    // Beeps without a file; otherwise asks for the editor at the insertion point.
+    void openWithoutAsking(VLSide side);
+    // The insertion point at the start of the text stands for the selected change.
+    OriginalSelection originalSelectedPosition(VLSide side) const;
+    // The side's file is not temporary and an editor is known to be there; while
+    // the editor is still looked up, no, and the strip is validated again once it is known.
+    bool canEdit(VLSide side);
+
+private:
+    TSTextScopeViewController &m_scope;
+    // The toolbar asked whether an editor is available before it was looked up.
+    bool m_awaitsEditorLookUp = false;
+};
