@@ -50,7 +50,7 @@ int main(int argc, char **argv)
         b = readImage(files[1], &window);
     }
     view->setCurrentZoomMode(TSLImageZoomModeFit);
-    view->setImageA(TSLCIImage(a), TSLCIImage(b));
+    view->setImages(TSLCIImage(a), TSLCIImage(b));
     window.show();
     view->zoomImageToFit(false);
     view->setFocus();

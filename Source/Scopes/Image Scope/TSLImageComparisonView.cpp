@@ -2,6 +2,8 @@
 
 #include "TSLBackgroundPicture.h"
 #include "TSLImageAlignmentPopover.h"
+#include "TSLImageAlignmentViewController.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonViewConfiguration.h"
 #include "TSLImageComparisonViewDelegate.h"
 #include "TSLImageScopeScrollView.h"
@@ -42,15 +44,21 @@ bool isMadeInBackground(quint64 mode, const TSLCIImage &a, const TSLCIImage &b)
 } // namespace
 
 TSLImageComparisonView::TSLImageComparisonView(QWidget *parent)
-    : QWidget(parent),
-      m_differenceMode(quint64(TSLPreferences::TSImageScopeDifferenceMaskType().value())),
-      m_primaryImageView(new TSLImageView(this)),
-      m_backgroundPicture(new TSLBackgroundPicture(this)),
-      m_splitterMaskView(new TSLImageSplitterMaskView(this, m_primaryImageView)),
-      m_sideBySideImageView(new TSLSideBySideImageView(this)),
-      m_alignmentPopover(new TSLImageAlignmentPopover(this, this))
+    : QWidget(parent)
+    , m_differenceMode(quint64(TSLPreferences::TSImageScopeDifferenceMaskType().value()))
+    , m_alignment(new TSLImageComparisonAlignment(
+          [this](const RequestPointer &request, TSLImageProcessor::AlignCompletion completion) {
+              alignImagesWithRequest(request, std::move(completion));
+          },
+          this))
+    , m_primaryImageView(new TSLImageView(this))
+    , m_backgroundPicture(new TSLBackgroundPicture(this))
+    , m_splitterMaskView(new TSLImageSplitterMaskView(this, m_primaryImageView))
+    , m_sideBySideImageView(new TSLSideBySideImageView(this))
+    , m_alignmentPopover(new TSLImageAlignmentPopover(this, m_alignment))
 {
     setFocusPolicy(Qt::StrongFocus);
+    observeAlignment();
     connect(m_backgroundPicture, &TSLBackgroundPicture::pendingChanged, this,
             &TSLImageComparisonView::primaryPicturePendingChanged);
     m_primaryImageView->setDelegate(this);
@@ -80,33 +88,103 @@ TSLImageComparisonView::~TSLImageComparisonView()
     m_sideBySideImageView->setDelegate(nullptr);
 }
 
-void TSLImageComparisonView::setImageA(const TSLCIImage &image)
+void TSLImageComparisonView::setImages(const TSLCIImage &imageA, const TSLCIImage &imageB)
 {
-    setImageA(image, m_imageB);
+    if (m_alignment->setImages(imageA, imageB) && !isGroupedUpdate())
+        m_alignment->realign();
 }
 
-void TSLImageComparisonView::setImageB(const TSLCIImage &image)
+// A setting's change realigns at once (or at the end of a grouped update) and
+// reaches the alignment panel; an answer reaches the panel, the screen and
+// the delegate.
+void TSLImageComparisonView::observeAlignment()
 {
-    setImageA(m_imageA, image);
+    TSLImageComparisonAlignment *alignment = m_alignment;
+    connect(alignment, &TSLImageComparisonAlignment::realignmentNeeded, this, [this] {
+        if (isGroupedUpdate())
+            return;
+        m_alignment->realign();
+        updateImage();
+    });
+    const auto onPanel = [this](auto update) {
+        return [this, update] {
+            if (TSLImageAlignmentViewController *panel = alignmentViewController())
+                update(panel);
+        };
+    };
+    connect(alignment, &TSLImageComparisonAlignment::alignmentModeChanged, this,
+            onPanel([alignment](auto *panel) { panel->setCurrentAlignmentMode(alignment->alignmentMode()); }));
+    connect(alignment, &TSLImageComparisonAlignment::imageAlignmentChanged, this, onPanel([alignment](auto *panel) {
+                if (alignment->alignmentMode() == TSLImageAlignmentModeAnchor)
+                    panel->setCurrentAlignment(alignment->imageAlignment());
+            }));
+    connect(alignment, &TSLImageComparisonAlignment::manualTransformChanged, this,
+            onPanel([alignment](auto *panel) { panel->setCurrentManualTransform(alignment->manualTransform()); }));
+    connect(alignment, &TSLImageComparisonAlignment::answerTaken, this,
+            &TSLImageComparisonView::updateAlignmentViewController);
+    connect(alignment, &TSLImageComparisonAlignment::comparableImagesChanged, this,
+            &TSLImageComparisonView::updateImage);
+    connect(alignment, &TSLImageComparisonAlignment::alignmentDidChange, this, [this] {
+        if (m_delegate)
+            m_delegate->imageComparisonViewDidChangeAlignment(this);
+    });
 }
 
-void TSLImageComparisonView::setImageA(const TSLCIImage &imageA, const TSLCIImage &imageB)
+void TSLImageComparisonView::alignImagesWithRequest(const RequestPointer &request,
+                                                    TSLImageProcessor::AlignCompletion completion)
 {
-    const bool changedA = !(imageA == m_imageA);
-    const bool changedB = !(imageB == m_imageB);
-    if (!changedA && !changedB)
+    TSLImageProcessor::alignImagesWithRequest(request, std::move(completion));
+}
+
+TSLImageAlignmentViewController *TSLImageComparisonView::alignmentViewController() const
+{
+    return m_alignmentPopover->panel();
+}
+
+QWidget *TSLImageComparisonView::alignmentPopover() const
+{
+    return m_alignmentPopover->popover();
+}
+
+void TSLImageComparisonView::showImageAlignmentPopover(QObject *sender)
+{
+    m_alignmentPopover->preparedPanel();
+    updateAlignmentViewController();
+    m_alignmentPopover->toggle(sender);
+}
+
+void TSLImageComparisonView::updateAlignmentViewController()
+{
+    TSLImageAlignmentViewController *panel = alignmentViewController();
+    if (!panel)
         return;
-    const bool wasAvailable = imageAlignmentAvailable();
-    m_imageA = imageA;
-    m_imageB = imageB;
-    if (changedA)
-        emit imageAChanged();
-    if (changedB)
-        emit imageBChanged();
-    if (wasAvailable != imageAlignmentAvailable())
-        emit imageAlignmentAvailableChanged();
-    if (!isGroupedUpdate())
-        makeContainerImages();
+    const TSLImageComparisonAlignment &alignment = *m_alignment;
+    panel->setCurrentAlignmentMode(alignment.effectiveAlignmentMode());
+    panel->setCurrentAlignment(alignment.imageAlignment());
+    panel->setCurrentManualTransform(alignment.manualTransform());
+    panel->setImageAlignmentAdjustable(alignment.isAdjustable());
+    for (const ResultPointer &result : alignment.results())
+        if (result->isAutoSelectedChoice) {
+            panel->setAutoSelectedMode(result->alignmentMode);
+            break;
+        }
+    const auto resultOf = [&alignment](quint64 mode) {
+        return TSLImageAlignmentResult::resultForAlignmentMode(mode, alignment.results());
+    };
+    const ResultPointer anchor = resultOf(TSLImageAlignmentModeAnchor);
+    const bool manualAvailable = anchor && anchor->alignmentQualityScore.has_value();
+    const double manualConfidence = manualAvailable ? double(float(*anchor->alignmentQualityScore)) : 0;
+    const ResultPointer offset = resultOf(TSLImageAlignmentModeTranslational);
+    const bool offsetAvailable = offset && offset->isTransformValid();
+    const QTransform offsetTransform = offsetAvailable ? offset->transformB() : QTransform();
+    const ResultPointer homographic = resultOf(TSLImageAlignmentModeHomographic);
+    panel->setSuggestedOffset(offsetAvailable ? QPointF(offsetTransform.dx(), offsetTransform.dy()) : QPointF());
+    panel->setOffsetAvailable(offsetAvailable);
+    panel->setOffsetConfidence(offsetAvailable ? offset->score() : 0);
+    panel->setManualConfidence(manualConfidence);
+    panel->setManualConfidenceAvailable(manualAvailable);
+    panel->setHomographicConfidence(homographic ? homographic->score() : 0);
+    panel->setHomographicAvailable(bool(homographic));
 }
 
 void TSLImageComparisonView::setComparisonMode(quint64 mode)
@@ -274,8 +352,8 @@ bool TSLImageComparisonView::isPrimaryPicturePending() const
 
 void TSLImageComparisonView::updateImage()
 {
-    const TSLCIImage a = TSLImageByNormalizingOrigin(m_comparableImageA);
-    const TSLCIImage b = TSLImageByNormalizingOrigin(m_comparableImageB);
+    const TSLCIImage a = TSLImageByNormalizingOrigin(m_alignment->comparableImage(VLSideA));
+    const TSLCIImage b = TSLImageByNormalizingOrigin(m_alignment->comparableImage(VLSideB));
     if (a.isNull() || b.isNull()) {
         if (m_comparisonMode == TSLImageComparisonModeTwoUp && (!a.isNull() || !b.isNull()))
             m_sideBySideImageView->setImageA(a, b);
@@ -359,7 +437,7 @@ void TSLImageComparisonView::beginGroupedUpdate()
 void TSLImageComparisonView::endGroupedUpdate()
 {
     if (--m_groupedUpdateCount == 0)
-        makeContainerImages();
+        m_alignment->realign();
 }
 
 void TSLImageComparisonView::groupedUpdateWithBlock(const std::function<void()> &block)
@@ -377,9 +455,9 @@ QVariantMap TSLImageComparisonView::stateDictionary() const
     configuration.setComparisonMode(m_comparisonMode);
     configuration.setSourceImage(m_sourceImage);
     configuration.setTwoUpVertical(m_twoUpVertical);
-    configuration.setAlignmentMode(m_alignmentMode);
-    configuration.setManualTransform(m_manualTransform);
-    configuration.setImageAlignment(m_imageAlignment);
+    configuration.setAlignmentMode(m_alignment->alignmentMode());
+    configuration.setManualTransform(m_alignment->manualTransform());
+    configuration.setImageAlignment(m_alignment->imageAlignment());
     configuration.setMaskPoint1(m_maskPoint1);
     configuration.setMaskPoint2(m_maskPoint2);
     configuration.setDifferenceMode(m_differenceMode);
@@ -401,13 +479,10 @@ void TSLImageComparisonView::restoreFromStateDictionary(const QVariantMap &dicti
     groupedUpdateWithBlock([&] {
         setSourceImage(configuration.sourceImage());
         setTwoUpVertical(configuration.isTwoUpVertical());
-        setAlignmentMode(configuration.alignmentMode());
-        if (m_effectiveAlignmentMode != TSLImageAlignmentModeAuto) {
-            m_effectiveAlignmentMode = TSLImageAlignmentModeAuto;
-            emit effectiveAlignmentModeChanged();
-        }
-        setManualTransform(configuration.manualTransform());
-        setImageAlignment(configuration.imageAlignment());
+        m_alignment->setAlignmentMode(configuration.alignmentMode());
+        m_alignment->resetEffectiveAlignmentMode();
+        m_alignment->setManualTransform(configuration.manualTransform());
+        m_alignment->setImageAlignment(configuration.imageAlignment());
         setMaskPoint1(configuration.maskPoint1());
         setMaskPoint2(configuration.maskPoint2());
         setDifferenceMode(configuration.differenceMode());
@@ -496,7 +571,7 @@ void TSLImageComparisonView::setMiniMapBehavior(TSLImageMiniMapBehavior behavior
 
 TSLCIImage TSLImageComparisonView::miniMapImageForImageView(TSLImageView *) const
 {
-    return m_comparisonMode == TSLImageComparisonModeSplit ? m_comparableImageB : TSLCIImage();
+    return m_comparisonMode == TSLImageComparisonModeSplit ? m_alignment->comparableImage(VLSideB) : TSLCIImage();
 }
 
 void TSLImageComparisonView::resizeEvent(QResizeEvent *event)
@@ -556,13 +631,15 @@ QMenu *TSLImageComparisonView::imageViewMenuForImage(TSLImageView *imageView, co
         return nullptr;
     if (!image || image->isNull())
         return m_delegate->imageComparisonViewMenuForEvent(this, TSLCIImage(), TSLCIImage());
+    const TSLCIImage &imageA = m_alignment->image(VLSideA);
+    const TSLCIImage &imageB = m_alignment->image(VLSideB);
     if (m_comparisonMode == TSLImageComparisonModeTwoUp) {
         if (imageView == m_sideBySideImageView->imageViewA())
-            return m_delegate->imageComparisonViewMenuForEvent(this, m_imageA, TSLCIImage());
+            return m_delegate->imageComparisonViewMenuForEvent(this, imageA, TSLCIImage());
         if (imageView == m_sideBySideImageView->imageViewB())
-            return m_delegate->imageComparisonViewMenuForEvent(this, TSLCIImage(), m_imageB);
+            return m_delegate->imageComparisonViewMenuForEvent(this, TSLCIImage(), imageB);
     }
-    return m_delegate->imageComparisonViewMenuForEvent(this, m_imageA, m_imageB);
+    return m_delegate->imageComparisonViewMenuForEvent(this, imageA, imageB);
 }
 
 double TSLImageComparisonView::zoomFactor() const

@@ -10,6 +10,7 @@
 #include "TSImageScopeConflictResolutionViewController.h"
 #include "TSImageScopeContainerView.h"
 #include "TSImageScopeDataController.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonModeControls.h"
 #include "TSLImageComparisonView.h"
@@ -105,7 +106,7 @@ bool TSLImageScopeViewController::is3UpScope() const
 
 bool TSLImageScopeViewController::hasTwoImages() const
 {
-    return m_imageComparisonView && !m_imageComparisonView->imageA().isNull() && !m_imageComparisonView->imageB().isNull();
+    return m_imageComparisonView && m_imageComparisonView->alignment()->isAvailable();
 }
 
 // --- Building the view ---
@@ -145,12 +146,12 @@ void TSLImageScopeViewController::loadView()
         comparison->setMiniMapBehavior(miniMapBehaviorFromUserDefaults());
         comparison->setTwoUpVertical(true);
         comparison->setSourceImage(TSLImageComparisonSourceImageA);
-        comparison->setAlignmentMode(TSLImageAlignmentModeAnchor);
+        comparison->alignment()->setAlignmentMode(TSLImageAlignmentModeAnchor);
         comparison->setComparisonMode(comparisonMode);
     });
     m_containerView->setContentView(comparison);
     m_imageComparisonView = comparison;
-    m_inspectorSource->setComparisonView(comparison);
+    m_inspectorSource->setAlignment(comparison->alignment());
 
     connect(comparison, &TSLImageComparisonView::comparisonModeChanged, this,
             &TSLImageScopeViewController::updateForComparisonModeChange);
@@ -284,8 +285,8 @@ void TSLImageScopeViewController::updateForAutomaticAlignmentDefaultsChange()
     if (!m_imageComparisonView)
         return;
     if (!TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().value()
-        && m_imageComparisonView->alignmentMode() != TSLImageAlignmentModeAnchor)
-        m_imageComparisonView->setAlignmentMode(TSLImageAlignmentModeAnchor);
+        && m_imageComparisonView->alignment()->alignmentMode() != TSLImageAlignmentModeAnchor)
+        m_imageComparisonView->alignment()->setAlignmentMode(TSLImageAlignmentModeAnchor);
     validateBottomToolbar();
 }
 
@@ -336,7 +337,7 @@ TSLCIImage TSLImageScopeViewController::imageForRep(const std::shared_ptr<TSCore
 
 std::optional<QVariantMap> TSLImageScopeViewController::currentViewStateForComparisonView() const
 {
-    if (!m_imageComparisonView || (m_imageComparisonView->imageA().isNull() && m_imageComparisonView->imageB().isNull()))
+    if (!m_imageComparisonView || m_imageComparisonView->alignment()->isEmpty())
         return std::nullopt;
     return m_imageComparisonView->stateDictionary();
 }
@@ -351,15 +352,16 @@ void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDe
     const ExtractedImages extracted = extractImagesFromStateDescriptor(descriptor);
 
     const bool bothSelected = descriptor.selectionA && descriptor.selectionB;
-    m_imageComparisonView->setHomographicEligible(!bothSelected || isPhotographicFormatForFile(descriptor.selectionA.get())
-                                                  || isPhotographicFormatForFile(descriptor.selectionB.get()));
+    m_imageComparisonView->alignment()->setHomographicEligible(
+        !bothSelected || isPhotographicFormatForFile(descriptor.selectionA.get())
+        || isPhotographicFormatForFile(descriptor.selectionB.get()));
     const TSLCIImage imageA = imageForRep(extracted.repA, 0);
     const TSLCIImage imageB = imageForRep(extracted.repB, 1);
     m_shownReps[0] = extracted.repA;
     m_shownReps[1] = extracted.repB;
     m_shownImages[0] = imageA;
     m_shownImages[1] = imageB;
-    m_imageComparisonView->setImageA(imageA, imageB);
+    m_imageComparisonView->setImages(imageA, imageB);
 
     const bool unchanged = extracted.repA == oldA && extracted.repB == oldB;
     const bool swapped = !unchanged && extracted.repA == oldB && extracted.repB == oldA;
@@ -372,8 +374,8 @@ void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDe
         } else if (previousState) {
             const quint64 hint = alignmentModeHintForFileA(descriptor.selectionA.get(), descriptor.selectionB.get());
             if (applyViewStateDictionary(*previousState, extracted.loadingCount, true, false)) {
-                if (extracted.repA && extracted.repB && m_imageComparisonView->alignmentMode() != hint)
-                    m_imageComparisonView->setAlignmentMode(hint);
+                if (extracted.repA && extracted.repB && m_imageComparisonView->alignment()->alignmentMode() != hint)
+                    m_imageComparisonView->alignment()->setAlignmentMode(hint);
             } else if (extracted.loadingCount != 0) {
                 QVariantMap pending = *previousState;
                 pending.insert(AlignmentModeKey, hint);
@@ -511,7 +513,7 @@ void TSLImageScopeViewController::restoreStateFromDictionary(const QVariantMap &
         return;
     const double zoomFactor = entry.value(ZoomFactorKey).toDouble();
     const qint64 zoomMode = entry.value(ZoomModeKey).toLongLong();
-    if (m_imageComparisonView->imageA().isNull() && m_imageComparisonView->imageB().isNull()) {
+    if (m_imageComparisonView->alignment()->isEmpty()) {
         // Waits for the images; the zoom is set at once.
         m_pendingStateToRestore = entry;
         m_imageComparisonView->setZoomFactor(zoomFactor, false);
@@ -553,7 +555,7 @@ quint64 TSLImageScopeViewController::alignmentModeHintForFileA(const TSFile *, c
 
 bool TSLImageScopeViewController::hasPixelInspectorImage() const
 {
-    return m_imageComparisonView && (!m_imageComparisonView->imageA().isNull() || !m_imageComparisonView->imageB().isNull());
+    return m_imageComparisonView && !m_imageComparisonView->alignment()->isEmpty();
 }
 
 bool TSLImageScopeViewController::areImagesCurrentlyLoaded() const

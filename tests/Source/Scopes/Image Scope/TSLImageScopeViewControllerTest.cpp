@@ -1,6 +1,7 @@
 #include "TSCoreImageRep.h"
 #include "TSFile.h"
 #include "TSImageScopeDataController.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeMenuItem.h"
 #include "TSLImageFlicker.h"
@@ -93,7 +94,7 @@ TEST(ImageScopeSettingsTest, ANewScopeOpensInTheStoredModeAndWritesEveryChangeBa
     scope.view();
     EXPECT_EQ(scope.imageComparisonView()->comparisonMode(), 3u);
     EXPECT_TRUE(scope.imageComparisonView()->isTwoUpVertical());
-    EXPECT_EQ(scope.imageComparisonView()->alignmentMode(), quint64(TSLImageAlignmentModeAnchor));
+    EXPECT_EQ(scope.imageComparisonView()->alignment()->alignmentMode(), quint64(TSLImageAlignmentModeAnchor));
     scope.imageComparisonView()->setComparisonMode(1);
     EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey), 1);
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
@@ -121,12 +122,12 @@ TEST(ImageScopeStateTest, ASwapKeepsZoomAndViewSettings)
     f.scope->updateWithStateDescriptor(f.descriptor(repA, repB));
     f.view().setZoomFactor(2.0, false);
     f.view().setTwoUpVertical(false);
-    const TSLCIImage shownA = f.view().imageA();
-    const TSLCIImage shownB = f.view().imageB();
+    const TSLCIImage shownA = f.view().alignment()->image(VLSideA);
+    const TSLCIImage shownB = f.view().alignment()->image(VLSideB);
 
     f.scope->updateWithStateDescriptor(f.descriptor(repB, repA));
-    EXPECT_TRUE(f.view().imageA() == shownB);
-    EXPECT_TRUE(f.view().imageB() == shownA);
+    EXPECT_TRUE(f.view().alignment()->image(VLSideA) == shownB);
+    EXPECT_TRUE(f.view().alignment()->image(VLSideB) == shownA);
     EXPECT_EQ(f.view().zoomFactor(), 2.0);
     EXPECT_FALSE(f.view().isTwoUpVertical());
     EXPECT_FALSE(f.scope->pendingStateToRestore());
