@@ -4,9 +4,9 @@
 #include "TSLImageAlignmentPopover.h"
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonViewConfiguration.h"
 #include "TSLImageComparisonViewDelegate.h"
-#include "TSLImageScopeScrollView.h"
 #include "TSLImageSplitterMaskView.h"
 #include "TSLImageView.h"
 #include "TSLMTKView.h"
@@ -55,6 +55,7 @@ TSLImageComparisonView::TSLImageComparisonView(QWidget *parent)
     , m_backgroundPicture(new TSLBackgroundPicture(this))
     , m_splitterMaskView(new TSLImageSplitterMaskView(this, m_primaryImageView))
     , m_sideBySideImageView(new TSLSideBySideImageView(this))
+    , m_display(new TSLImageComparisonDisplay(m_primaryImageView, m_sideBySideImageView, this))
     , m_alignmentPopover(new TSLImageAlignmentPopover(this, m_alignment))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -64,21 +65,6 @@ TSLImageComparisonView::TSLImageComparisonView(QWidget *parent)
     m_primaryImageView->setDelegate(this);
     m_sideBySideImageView->setDelegate(this);
     applySubviewVisibility();
-    // Both views a mode zooms; every magnification change moves their content.
-    for (TSLImageView *zoomView : {m_primaryImageView, m_sideBySideImageView->imageViewA()})
-        connect(zoomView->scrollView(), &TSLImageScopeScrollView::contentViewDidChangeSizeOrPosition, this,
-                &TSLImageComparisonView::notifyZoomIfChanged);
-}
-
-void TSLImageComparisonView::notifyZoomIfChanged()
-{
-    const double factor = zoomFactor();
-    const qint64 mode = currentZoomMode();
-    if (factor == m_notifiedZoomFactor && mode == m_notifiedZoomMode)
-        return;
-    m_notifiedZoomFactor = factor;
-    m_notifiedZoomMode = mode;
-    emit zoomFactorChanged();
 }
 
 TSLImageComparisonView::~TSLImageComparisonView()
@@ -193,16 +179,10 @@ void TSLImageComparisonView::setComparisonMode(quint64 mode)
         return;
     const quint64 oldMode = m_comparisonMode;
     m_comparisonMode = mode;
+    m_display->setShowsTwoUp(mode == TSLImageComparisonModeTwoUp);
     handleComparisonModeChange(oldMode, mode);
     emit comparisonModeChanged();
-    notifyZoomIfChanged();
-}
-
-TSLImageView *TSLImageComparisonView::zoomImageViewForMode(quint64 mode) const
-{
-    if (mode == TSLImageComparisonModeTwoUp && m_sideBySideImageView->imageViewA())
-        return m_sideBySideImageView->imageViewA();
-    return m_primaryImageView;
+    m_display->notifyZoomIfChanged();
 }
 
 // The new mode shows the same zoom and place as the old one at once, without
@@ -210,34 +190,15 @@ TSLImageView *TSLImageComparisonView::zoomImageViewForMode(quint64 mode) const
 void TSLImageComparisonView::handleComparisonModeChange(quint64 oldMode, quint64 newMode)
 {
     if (!m_isRestoring) {
-        TSLImageView *oldView = zoomImageViewForMode(oldMode);
-        const qint64 zoomMode = oldView->currentZoomMode();
-        const double zoomFactor = oldView->zoomFactor();
-        const QPointF relativeCenter = oldView->relativeCenterInDocument();
+        const TSLImageComparisonDisplay::Place place = m_display->placeInMode(oldMode);
         if (!isGroupedUpdate())
             updateImage();
-        TSLImageView *newView = zoomImageViewForMode(newMode);
-        switch (zoomMode) {
-        case TSLImageZoomModeAdaptive:
-            newView->zoomImageAdaptive(false);
-            break;
-        case TSLImageZoomModeFit:
-            newView->zoomImageToFit(false);
-            break;
-        case TSLImageZoomModeManual:
-            newView->setImageZoomFactor(zoomFactor, QPointF(), false);
-            break;
-        default:
-            break;
-        }
-        if (relativeCenter != QPointF(0.5, 0.5))
-            newView->scrollToRelativeCenter(relativeCenter);
-        newView->update();
+        m_display->showPlaceInMode(newMode, place);
     } else if (!isGroupedUpdate()) {
         updateImage();
     }
     applySubviewVisibility();
-    zoomImageViewForMode(newMode)->renderView()->repaint();
+    m_display->zoomImageViewForMode(newMode)->renderView()->repaint();
 }
 
 void TSLImageComparisonView::applySubviewVisibility()
@@ -464,9 +425,9 @@ QVariantMap TSLImageComparisonView::stateDictionary() const
     configuration.setDifferenceMaskOpacity(m_differenceMaskOpacity);
     configuration.setDifferenceMaskSimilarityHighlightColor(differenceMaskSimilarityHighlightColor());
     configuration.setDifferenceMaskDifferenceHighlightColor(differenceMaskDifferenceHighlightColor());
-    configuration.setZoomFactor(zoomFactor());
-    configuration.setZoomMode(currentZoomMode());
-    configuration.setRelativeScrollCenter(relativeCenterInDocument());
+    configuration.setZoomFactor(m_display->zoomFactor());
+    configuration.setZoomMode(m_display->currentZoomMode());
+    configuration.setRelativeScrollCenter(m_display->relativeCenterInDocument());
     return configuration.stateDictionary();
 }
 
@@ -492,7 +453,7 @@ void TSLImageComparisonView::restoreFromStateDictionary(const QVariantMap &dicti
         setComparisonMode(configuration.comparisonMode());
     });
     if (configuration.relativeScrollCenter() != QPointF(0.5, 0.5))
-        scrollToRelativeCenter(configuration.relativeScrollCenter());
+        m_display->scrollToRelativeCenter(configuration.relativeScrollCenter());
     m_isRestoring = false;
 }
 
@@ -500,19 +461,8 @@ void TSLImageComparisonView::setBottomToolbarInset(double inset)
 {
     m_bottomToolbarInset = inset;
     const QMarginsF insets(0, 0, 0, inset);
-    setContentInsets(insets);
+    m_display->setContentInsets(insets);
     setHandleInsets(insets);
-}
-
-QMarginsF TSLImageComparisonView::contentInsets() const
-{
-    return m_primaryImageView->contentInsets();
-}
-
-void TSLImageComparisonView::setContentInsets(const QMarginsF &insets)
-{
-    m_primaryImageView->setContentInsets(insets);
-    m_sideBySideImageView->setContentInsets(insets);
 }
 
 QMarginsF TSLImageComparisonView::handleInsets() const
@@ -523,50 +473,6 @@ QMarginsF TSLImageComparisonView::handleInsets() const
 void TSLImageComparisonView::setHandleInsets(const QMarginsF &insets)
 {
     m_splitterMaskView->setHandleInsets(insets);
-}
-
-QColor TSLImageComparisonView::backgroundColor() const
-{
-    return m_primaryImageView->backgroundColor();
-}
-
-void TSLImageComparisonView::setBackgroundColor(const QColor &color)
-{
-    m_primaryImageView->setBackgroundColor(color);
-    m_sideBySideImageView->setBackgroundColor(color);
-}
-
-QBrush TSLImageComparisonView::transparencyColor() const
-{
-    return m_primaryImageView->transparencyColor();
-}
-
-void TSLImageComparisonView::setTransparencyColor(const QBrush &brush)
-{
-    m_primaryImageView->setTransparencyColor(brush);
-    m_sideBySideImageView->setTransparencyColor(brush);
-}
-
-TSLImageToolMode TSLImageComparisonView::currentToolMode() const
-{
-    return m_primaryImageView->currentToolMode();
-}
-
-void TSLImageComparisonView::setCurrentToolMode(TSLImageToolMode mode)
-{
-    m_primaryImageView->setCurrentToolMode(mode);
-    m_sideBySideImageView->setCurrentToolMode(mode);
-}
-
-TSLImageMiniMapBehavior TSLImageComparisonView::miniMapBehavior() const
-{
-    return m_primaryImageView->miniMapBehavior();
-}
-
-void TSLImageComparisonView::setMiniMapBehavior(TSLImageMiniMapBehavior behavior)
-{
-    m_primaryImageView->setMiniMapBehavior(behavior);
-    m_sideBySideImageView->setMiniMapBehavior(behavior);
 }
 
 TSLCIImage TSLImageComparisonView::miniMapImageForImageView(TSLImageView *) const
@@ -640,85 +546,4 @@ QMenu *TSLImageComparisonView::imageViewMenuForImage(TSLImageView *imageView, co
             return m_delegate->imageComparisonViewMenuForEvent(this, TSLCIImage(), imageB);
     }
     return m_delegate->imageComparisonViewMenuForEvent(this, imageA, imageB);
-}
-
-double TSLImageComparisonView::zoomFactor() const
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomFactor(); });
-}
-
-void TSLImageComparisonView::setZoomFactor(double zoomFactor, bool animated)
-{
-    return onActiveZoomView([&](auto *view) { return view->setZoomFactor(zoomFactor, animated); });
-}
-
-qint64 TSLImageComparisonView::currentZoomMode() const
-{
-    return onActiveZoomView([&](auto *view) { return view->currentZoomMode(); });
-}
-
-void TSLImageComparisonView::setCurrentZoomMode(qint64 mode)
-{
-    onActiveZoomView([&](auto *view) { return view->setCurrentZoomMode(mode); });
-    notifyZoomIfChanged();
-}
-
-bool TSLImageComparisonView::isZoomToFit() const
-{
-    return currentZoomMode() == TSLImageZoomModeFit;
-}
-
-bool TSLImageComparisonView::isAdaptiveZoom() const
-{
-    return currentZoomMode() == TSLImageZoomModeAdaptive;
-}
-
-bool TSLImageComparisonView::canZoomIn() const
-{
-    return onActiveZoomView([&](auto *view) { return view->canZoomIn(); });
-}
-
-bool TSLImageComparisonView::canZoomOut() const
-{
-    return onActiveZoomView([&](auto *view) { return view->canZoomOut(); });
-}
-
-void TSLImageComparisonView::zoomImageToRect(const QRectF &documentRect)
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomImageToRect(documentRect); });
-}
-
-void TSLImageComparisonView::zoomImageToFit(bool animated)
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomImageToFit(animated); });
-}
-
-void TSLImageComparisonView::zoomImageAdaptive(bool animated)
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomImageAdaptive(animated); });
-}
-
-void TSLImageComparisonView::zoomImageToActualSize(bool animated)
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomImageToActualSize(animated); });
-}
-
-void TSLImageComparisonView::zoomIn()
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomIn(); });
-}
-
-void TSLImageComparisonView::zoomOut()
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomOut(); });
-}
-
-QPointF TSLImageComparisonView::relativeCenterInDocument() const
-{
-    return onActiveZoomView([&](auto *view) { return view->relativeCenterInDocument(); });
-}
-
-void TSLImageComparisonView::scrollToRelativeCenter(QPointF relativeCenter)
-{
-    return onActiveZoomView([&](auto *view) { return view->scrollToRelativeCenter(relativeCenter); });
 }

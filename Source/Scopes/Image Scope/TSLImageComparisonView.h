@@ -4,10 +4,7 @@
 #include "TSLImageComparisonEnumerations.h"
 #include "TSLImageProcessor.h"
 #include "TSLImageViewDelegate.h"
-#include "TSLImageViewEnumerations.h"
-#include "TSLImageViewProtocol.h"
 
-#include <QBrush>
 #include <QMarginsF>
 #include <QPointer>
 #include <QVariantMap>
@@ -20,6 +17,7 @@ class TSLBackgroundPicture;
 class TSLImageAlignmentPopover;
 class TSLImageAlignmentViewController;
 class TSLImageComparisonAlignment;
+class TSLImageComparisonDisplay;
 class TSLImageComparisonViewDelegate;
 class TSLImageSplitterMaskView;
 class TSLImageView;
@@ -34,13 +32,11 @@ class TSLSideBySideImageView;
 // render, and the end starts one alignment. Owns its subviews, its alignment
 // and the alignment panel; the delegate and the placeholder belong to the
 // owner. Main thread only.
-class TSLImageComparisonView : public QWidget, public TSLImageViewDelegate, public TSLImageViewProtocol
+class TSLImageComparisonView : public QWidget, public TSLImageViewDelegate
 {
     Q_OBJECT
     Q_PROPERTY(quint64 comparisonMode READ comparisonMode WRITE setComparisonMode NOTIFY comparisonModeChanged)
     Q_PROPERTY(quint64 sourceImage READ sourceImage WRITE setSourceImage NOTIFY sourceImageChanged)
-    // Written without animation, as a slider bound to it sets it.
-    Q_PROPERTY(double zoomFactor READ zoomFactor WRITE setZoomFactorWithoutAnimation NOTIFY zoomFactorChanged)
 
 public:
     static inline const QString AlignmentToolbarItemIdentifier =
@@ -57,6 +53,8 @@ public:
 
     // The pair, how B is placed onto A, and the images as placed.
     TSLImageComparisonAlignment *alignment() const { return m_alignment; }
+    // The zoom of the view the mode shows, and what all image views share.
+    TSLImageComparisonDisplay *display() const { return m_display; }
     // A change (by identity) starts a new alignment.
     void setImages(const TSLCIImage &imageA, const TSLCIImage &imageB);
 
@@ -112,45 +110,12 @@ public:
 
     double bottomToolbarInset() const { return m_bottomToolbarInset; }
     void setBottomToolbarInset(double inset);
-    QMarginsF contentInsets() const;
-    void setContentInsets(const QMarginsF &insets);
     QMarginsF handleInsets() const;
     void setHandleInsets(const QMarginsF &insets);
-    QColor backgroundColor() const;
-    void setBackgroundColor(const QColor &color) override;
-    QBrush transparencyColor() const;
-    void setTransparencyColor(const QBrush &brush) override;
-    TSLImageToolMode currentToolMode() const;
-    void setCurrentToolMode(TSLImageToolMode mode);
-    TSLImageMiniMapBehavior miniMapBehavior() const;
-    void setMiniMapBehavior(TSLImageMiniMapBehavior behavior) override;
-
-    // Zoom and scroll of the active view: the side-by-side view in Two-Up,
-    // the primary image view otherwise.
-    double zoomFactor() const override;
-    void setZoomFactor(double zoomFactor, bool animated = true) override;
-    void setZoomFactorWithoutAnimation(double zoomFactor) { setZoomFactor(zoomFactor, false); }
-    qint64 currentZoomMode() const override;
-    void setCurrentZoomMode(qint64 mode) override;
-    bool isZoomToFit() const;
-    bool isAdaptiveZoom() const;
-    bool canZoomIn() const override;
-    bool canZoomOut() const override;
-    void zoomImageToRect(const QRectF &documentRect);
-    void zoomImageToFit(bool animated = true) override;
-    void zoomImageAdaptive(bool animated = true) override;
-    void zoomImageToActualSize(bool animated = true) override;
-    void zoomIn() override;
-    void zoomOut() override;
-    QPointF relativeCenterInDocument() const;
-    void scrollToRelativeCenter(QPointF relativeCenter);
 
     TSLImageView *primaryImageView() const { return m_primaryImageView; }
     TSLImageSplitterMaskView *splitterMaskView() const { return m_splitterMaskView; }
     TSLSideBySideImageView *sideBySideImageView() const { return m_sideBySideImageView; }
-    // The image view whose zoom a mode shows: image view A of the
-    // side-by-side view in Two-Up, else the primary image view.
-    TSLImageView *zoomImageViewForMode(quint64 mode) const;
     // What the mini map of an image view shows instead of its own image:
     // comparable image B in Split, else none.
     TSLCIImage miniMapImageForImageView(TSLImageView *imageView) const override;
@@ -168,8 +133,6 @@ signals:
     void twoUpVerticalChanged();
     void differenceModeChanged();
     void differenceMaskOpacityChanged();
-    // The active view's zoom factor or zoom mode changed (scrolling alone does not count).
-    void zoomFactorChanged();
     void primaryPicturePendingChanged();
 
 protected:
@@ -182,17 +145,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Calls the same member on the side-by-side view in Two-Up, else on the
-    // primary image view.
-    template <typename Call>
-    decltype(auto) onActiveZoomView(Call call) const
-    {
-        if (m_comparisonMode == TSLImageComparisonModeTwoUp)
-            return call(m_sideBySideImageView);
-        return call(m_primaryImageView);
-    }
-
-    void notifyZoomIfChanged();
     void handleComparisonModeChange(quint64 oldMode, quint64 newMode);
     void observeAlignment();
     void updateAlignmentViewController();
@@ -209,8 +161,6 @@ private:
     QPointer<QWidget> m_placeholderView;
     quint64 m_differenceMode = 0;
     double m_differenceMaskOpacity = 0.85;
-    double m_notifiedZoomFactor = 0;
-    qint64 m_notifiedZoomMode = -1;
     QColor m_similarityHighlightColor; // invalid: none set
     QColor m_differenceHighlightColor;
     TSLImageComparisonAlignment *m_alignment;
@@ -218,6 +168,7 @@ private:
     TSLBackgroundPicture *m_backgroundPicture;
     TSLImageSplitterMaskView *m_splitterMaskView;
     TSLSideBySideImageView *m_sideBySideImageView;
+    TSLImageComparisonDisplay *m_display;
     TSLImageAlignmentPopover *m_alignmentPopover;
     QPointF m_maskPoint1{0.5, 0};
     QPointF m_maskPoint2{0.5, 1};

@@ -11,6 +11,7 @@
 #include "TSImageScopeContainerView.h"
 #include "TSImageScopeDataController.h"
 #include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonModeControls.h"
 #include "TSLImageComparisonView.h"
@@ -89,7 +90,7 @@ QObject *TSLImageScopeViewController::dataControllerObject() const
 
 TSLImageViewProtocol *TSLImageScopeViewController::zoomableImageView() const
 {
-    return m_imageComparisonView;
+    return m_imageComparisonView ? m_imageComparisonView->display() : nullptr;
 }
 
 QString TSLImageScopeViewController::exportDataType() const
@@ -140,10 +141,10 @@ void TSLImageScopeViewController::loadView()
     const quint64 comparisonMode = comparisonModeFromUserDefaults();
     const TSLImageZoomMode zoomMode = zoomModeFromUserDefaults();
     comparison->groupedUpdateWithBlock([&] {
-        comparison->setZoomFactor(1.0, false);
-        comparison->setCurrentZoomMode(zoomMode);
-        comparison->setCurrentToolMode(TSLImageToolModePan);
-        comparison->setMiniMapBehavior(miniMapBehaviorFromUserDefaults());
+        comparison->display()->setZoomFactor(1.0, false);
+        comparison->display()->setCurrentZoomMode(zoomMode);
+        comparison->display()->setCurrentToolMode(TSLImageToolModePan);
+        comparison->display()->setMiniMapBehavior(miniMapBehaviorFromUserDefaults());
         comparison->setTwoUpVertical(true);
         comparison->setSourceImage(TSLImageComparisonSourceImageA);
         comparison->alignment()->setAlignmentMode(TSLImageAlignmentModeAnchor);
@@ -155,7 +156,7 @@ void TSLImageScopeViewController::loadView()
 
     connect(comparison, &TSLImageComparisonView::comparisonModeChanged, this,
             &TSLImageScopeViewController::updateForComparisonModeChange);
-    connect(comparison, &TSLImageComparisonView::zoomFactorChanged, this, [this] {
+    connect(comparison->display(), &TSLImageComparisonDisplay::zoomFactorChanged, this, [this] {
         if (TSToolbarView *strip = TSLImageScopeBaseViewController::toolbar())
             strip->validateItems();
     });
@@ -179,7 +180,7 @@ void TSLImageScopeViewController::loadView()
     updateForAutomaticAlignmentDefaultsChange();
     updateForZoomBehaviorDefaultsChange();
     if (zoomSliderItem())
-        zoomSliderItem()->bind(TSToolbarSliderItem::ValueBinding, comparison, QStringLiteral("zoomFactor"),
+        zoomSliderItem()->bind(TSToolbarSliderItem::ValueBinding, comparison->display(), QStringLiteral("zoomFactor"),
                                {{PYValueTransformerNameBindingOption, TSAbsoluteZoomValueTransformerName}});
     toolbar->reloadToolbar();
     TSLAnalytics::sharedAnalytics().trackImageComparisonMode(stringForComparisonMode(comparisonMode));
@@ -420,7 +421,7 @@ bool TSLImageScopeViewController::applyViewStateDictionary(const QVariantMap &st
 
 void TSLImageScopeViewController::applyZoomMode(qint64 mode, double factor, bool reapplyIfChanged)
 {
-    TSLImageComparisonView *view = m_imageComparisonView;
+    TSLImageComparisonDisplay *view = m_imageComparisonView->display();
     if (reapplyIfChanged && view->currentZoomMode() == mode && view->zoomFactor() == factor)
         return;
     switch (mode) {
@@ -516,8 +517,8 @@ void TSLImageScopeViewController::restoreStateFromDictionary(const QVariantMap &
     if (m_imageComparisonView->alignment()->isEmpty()) {
         // Waits for the images; the zoom is set at once.
         m_pendingStateToRestore = entry;
-        m_imageComparisonView->setZoomFactor(zoomFactor, false);
-        m_imageComparisonView->setCurrentZoomMode(zoomMode);
+        m_imageComparisonView->display()->setZoomFactor(zoomFactor, false);
+        m_imageComparisonView->display()->setCurrentZoomMode(zoomMode);
         return;
     }
     applyZoomMode(zoomMode, zoomFactor, false);

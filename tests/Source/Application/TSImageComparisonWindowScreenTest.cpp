@@ -11,6 +11,7 @@
 #include "TSLImageAlignmentViewController.h"
 #include "TSLImageCellAdditions.h"
 #include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageLoadingView.h"
 #include "TSLImagePixelInspectorViewController.h"
@@ -588,8 +589,8 @@ TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternT
     }, 20000));
     TSLImageComparisonView *view = scope->imageComparisonView();
     view->setComparisonMode(TSLImageComparisonModeOneUp);
-    view->setCurrentZoomMode(TSLImageZoomModeFit);
-    view->zoomImageToFit(false);
+    view->display()->setCurrentZoomMode(TSLImageZoomModeFit);
+    view->display()->zoomImageToFit(false);
     // The colours of a square at the middle of the picture, where it is transparent.
     const auto middleColours = [&] {
         const QImage shown = viewOnScreen(view);

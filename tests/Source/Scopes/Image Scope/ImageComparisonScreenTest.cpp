@@ -7,6 +7,7 @@
 #include "ImageComparisonDemoWindow.h"
 #include "PLUserDefaults.h"
 #include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageScopeScrollView.h"
 #include "TSLImageView.h"
 #include "TSLPreferences.h"
@@ -34,7 +35,7 @@ struct ImageComparisonScreen : ::testing::Test
         window.resize(900, 500);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        view()->setCurrentZoomMode(TSLImageZoomModeFit);
+        view()->display()->setCurrentZoomMode(TSLImageZoomModeFit);
     }
 
     void TearDown() override
@@ -66,7 +67,7 @@ struct ImageComparisonScreen : ::testing::Test
     void setMode(quint64 mode)
     {
         view()->setComparisonMode(mode);
-        view()->zoomImageToFit(false);
+        view()->display()->zoomImageToFit(false);
     }
 
     ImageComparisonDemoWindow window;
@@ -171,7 +172,7 @@ TEST_F(ImageComparisonScreen, AShiftedPhotoIsAlignedAutomatically)
     view()->setImages(TSLCIImage(jpegRoundTrip(photo)), TSLCIImage(jpegRoundTrip(shifted)));
     ASSERT_TRUE(QTest::qWaitFor([this] { return view()->alignment()->effectiveAlignmentMode() != 0; }, 60000));
     EXPECT_GE(view()->alignment()->effectiveAlignmentMode(), quint64(TSLImageAlignmentModeTranslational));
-    view()->zoomImageToFit(false);
+    view()->display()->zoomImageToFit(false);
     const QImage shown = screen(QStringLiteral("comparison-photo-difference.png"));
     TSLImageView *primary = view()->primaryImageView();
     const QRectF document = primary->image().extent();
