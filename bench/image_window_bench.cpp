@@ -20,6 +20,7 @@
 #include "TSApplicationController.h"
 #include "TSBenchPanePaints.h"
 #include "TSDocumentController.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
 #include "TSLImageView.h"
@@ -84,8 +85,9 @@ protected:
 private:
     bool showsMask(const TSLImageView &view) const
     {
-        return comparison->comparisonMode() == kDifferenceMode && !(view.image() == comparison->imageA())
-               && !(view.image() == comparison->imageB());
+        return comparison->comparisonMode() == kDifferenceMode
+            && !(view.image() == comparison->alignment()->image(VLSideA))
+            && !(view.image() == comparison->alignment()->image(VLSideB));
     }
     void take(qint64 &moment)
     {
@@ -105,7 +107,7 @@ private:
             take(alignedMilliseconds);
             return;
         }
-        connect(comparison, &TSLImageComparisonView::alignmentDidUpdate, this, [this] {
+        connect(comparison->alignment(), &TSLImageComparisonAlignment::answerTaken, this, [this] {
             QTimer::singleShot(0, this, [this] {
                 if (comparison)
                     for (TSLMTKView *render : comparison->findChildren<TSLMTKView *>())
@@ -190,10 +192,11 @@ int main(int argc, char **argv)
     std::printf("  (b) difference mask               %8lld ms\n", paints.maskMilliseconds);
     if (alignment)
         std::printf("  (c) automatic alignment answered  %8lld ms (mode %llu)\n", paints.alignedMilliseconds,
-                    static_cast<unsigned long long>(paints.comparison->effectiveAlignmentMode()));
+                    static_cast<unsigned long long>(paints.comparison->alignment()->effectiveAlignmentMode()));
     std::printf("  peak resident memory              %8.1f MiB\n", double(peak) / 1024);
     std::printf("  differing pixels (absolute mask)  %8lld\n",
-                differingPixels(paints.comparison->imageA(), paints.comparison->imageB()));
+                differingPixels(paints.comparison->alignment()->image(VLSideA),
+                                paints.comparison->alignment()->image(VLSideB)));
     std::fflush(stdout);
 
     application.setDelegate(nullptr);

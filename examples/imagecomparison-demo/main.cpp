@@ -7,6 +7,7 @@
 #include "ImageComparisonDemoFixture.h"
 #include "ImageComparisonDemoWindow.h"
 #include "TSCoreImageRep.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageTransparencyBackgroundController.h"
 
 #include <QApplication>
@@ -37,10 +38,10 @@ int main(int argc, char **argv)
     window.resize(1000, 700);
     TSLImageComparisonView *view = window.view();
     TSLImageTransparencyBackgroundController transparency;
-    transparency.setUpdateHandler([view](const QBrush &brush) { view->setTransparencyColor(brush); });
+    transparency.setUpdateHandler([view](const QBrush &brush) { view->display()->setTransparencyColor(brush); });
     transparency.start();
     QObject::connect(new QShortcut(QKeySequence(QStringLiteral("0")), &window), &QShortcut::activated,
-                     [view] { view->zoomImageToFit(); });
+                     [view] { view->display()->zoomImageToFit(); });
 
     const QStringList files = parser.positionalArguments();
     QImage a = imageComparisonDemoPicture(false);
@@ -49,10 +50,10 @@ int main(int argc, char **argv)
         a = readImage(files[0], &window);
         b = readImage(files[1], &window);
     }
-    view->setCurrentZoomMode(TSLImageZoomModeFit);
-    view->setImageA(TSLCIImage(a), TSLCIImage(b));
+    view->display()->setCurrentZoomMode(TSLImageZoomModeFit);
+    view->setImages(TSLCIImage(a), TSLCIImage(b));
     window.show();
-    view->zoomImageToFit(false);
+    view->display()->zoomImageToFit(false);
     view->setFocus();
     return application.exec();
 }

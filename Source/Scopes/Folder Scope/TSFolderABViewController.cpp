@@ -2,6 +2,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSFolderABView.h"
+#include "TSFolderOutlineExpansion.h"
 #include "TSFolderScopeDataController.h"
 #include "TSFolderStagingGutterViewController.h"
 #include "TSFolderViewController.h"
@@ -168,7 +169,7 @@ void TSFolderABViewController::applyPresentationMode()
 void TSFolderABViewController::reloadData()
 {
     // The rows may already be others (or searched): the folders still to open were chosen among the old ones.
-    m_viewControllerA->stopExpandingInSlices();
+    m_viewControllerA->expansion().stopExpandingInSlices();
     m_reloadTimer->start(ReloadDelayMilliseconds, [this] { reloadDataNow(); });
 }
 
@@ -177,7 +178,7 @@ void TSFolderABViewController::reloadDataNow()
     m_reloadTimer->stop();
     if (!isViewLoaded())
         return;
-    m_viewControllerA->stopExpandingInSlices();
+    m_viewControllerA->expansion().stopExpandingInSlices();
     bool structural = false;
     if (m_gutter && m_gutter->view()->parentWidget() != m_abView) {
         m_abView->setGutterView(m_gutter->view());
@@ -197,11 +198,11 @@ void TSFolderABViewController::reloadDataNow()
     if (m_dataSource && m_dataSource->finalizedContents()) {
         const auto state = m_dataSource->currentExpansionState();
         if (!m_dataSource->searchFilterString().isEmpty() && !state)
-            m_viewControllerA->expandAllItemsForSearch();
+            m_viewControllerA->expansion().expandAllItemsForSearch();
         else if (state || !PLUserDefaults::standardUserDefaults().boolForKey(AutomaticallyExpandChangesKey))
-            m_viewControllerA->restoreExpansionState(state);
+            m_viewControllerA->expansion().restoreExpansionState(state);
         else
-            m_viewControllerA->expandChangedItemsInSlices();
+            m_viewControllerA->expansion().expandChangedItemsInSlices();
     }
     m_viewControllerA->setSelectedRowItems(m_cachedSelectedRowItems);
     if (!structural)
@@ -266,11 +267,11 @@ void TSFolderABViewController::rememberExpansion(const QModelIndex &rowItem)
     const auto state = m_dataSource->currentExpansionState();
     const TSFolderScopeRowData *row = m_model.rowItem(rowItem);
     if (state && row)
-        state->setExpanded(m_viewControllerA->isOutlineViewExpandedForRowItem(row), row);
+        state->setExpanded(m_viewControllerA->expansion().isOutlineViewExpandedForRowItem(row), row);
     // The user's first change records the whole outline. Folders the program
     // opens by itself start no record: they open again when the rows change.
-    else if (!state && !m_viewControllerA->isExpandingByItself())
-        m_dataSource->setCurrentExpansionState(m_viewControllerA->generateExpansionStateSnapshot());
+    else if (!state && !m_viewControllerA->expansion().isExpandingByItself())
+        m_dataSource->setCurrentExpansionState(m_viewControllerA->expansion().generateExpansionStateSnapshot());
 }
 
 void TSFolderABViewController::outlineViewSyncScrollingControllerDidExpandRowItem(const QModelIndex &rowItem)

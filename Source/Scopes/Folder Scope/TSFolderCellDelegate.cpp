@@ -34,7 +34,7 @@ void TSFolderCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 {
     const TSFolderCell cell = cellAt(m_controller, index);
     QRect content = option.rect.adjusted(CellPadding, 0, -CellPadding, 0);
-    const int iconSize = int(std::lround(m_controller.iconSize()));
+    const int iconSize = int(std::lround(m_controller.cellStyle().iconSize()));
     if (cell.icon) {
         const QRect iconRect = iconRectInCell(option.rect, iconSize);
         if (!cell.icon->isNull()) {
@@ -47,7 +47,7 @@ void TSFolderCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (!cell.text || cell.text->isEmpty())
         return;
     painter->save();
-    const QFont font = cell.font.value_or(m_controller.regularFont());
+    const QFont font = cell.font.value_or(m_controller.cellStyle().regularFont());
     painter->setFont(font);
     painter->setPen(cell.textColor);
     const QString text = QFontMetrics(font).elidedText(*cell.text, Qt::ElideRight, content.width());
@@ -65,7 +65,8 @@ int TSFolderCellDelegate::rowHeight(const QFont &regularFont, const QFont &promi
 
 QSize TSFolderCellDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const int height = rowHeight(m_controller.regularFont(), m_controller.prominentFont(), m_controller.iconSize());
+    const int height = rowHeight(m_controller.cellStyle().regularFont(), m_controller.cellStyle().prominentFont(),
+                                 m_controller.cellStyle().iconSize());
     const QString identifier = TSFolderOutlineModel::columnIdentifiers().value(index.column());
     return QSize(identifier == QLatin1String("State") ? height : 100, height);
 }

@@ -282,7 +282,7 @@ void TSFolderScopeViewController::startCommit(std::function<void(bool)> completi
             const auto index = qsizetype(state.currentFileIndex);
             panel->setFileNameString(state.fileNames.value(index));
             const QUrl url = state.fileURLs.value(index);
-            panel->setFileIconImage(url.isEmpty() ? QIcon() : TSFolderViewController::imageForURL(url));
+            panel->setFileIconImage(url.isEmpty() ? QIcon() : TSFolderCellStyle::imageForURL(url));
             panel->setActionString(stringForMergeStage(state.currentFileStage));
         },
         [self, completionHandler](const PLError &error, bool finished) {

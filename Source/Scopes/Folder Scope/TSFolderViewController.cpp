@@ -3,6 +3,7 @@
 #include "PLUserDefaults.h"
 #include "QKAppearance.h"
 #include "TSFolderCellDelegate.h"
+#include "TSFolderOutlineExpansion.h"
 #include "TSFolderOutlineModel.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderScopeDataControllerDelegate.h"
@@ -21,7 +22,9 @@
 // their values, and Name takes the rest.
 static constexpr int InitialStateColumnWidth = 44;
 
-TSFolderViewController::TSFolderViewController(QObject *parent) : TSViewController(parent)
+TSFolderViewController::TSFolderViewController(QObject *parent)
+    : TSViewController(parent)
+    , m_expansion(new TSFolderOutlineExpansion(*this))
 {
     PLUserDefaults::standardUserDefaults().registerDefaults(
         {{DisplayTextSizeKey, 13}, {DisplayIconSizeKey, 16}, {AlternatingRowsKey, true}});
@@ -78,14 +81,18 @@ void TSFolderViewController::viewDidLoad()
     m_observing = true;
     for (const QString &key : {DisplayIconSizeKey, DisplayTextSizeKey, AlternatingRowsKey})
         displaySettingDidChange(key);
-    updateFonts();
+    m_cellStyle.updateFonts();
 
     QHeaderView *header = outline->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->resizeSection(TSFolderOutlineModel::DateColumn, fittingDateColumnWidth());
-    header->resizeSection(TSFolderOutlineModel::SizeColumn, fittingSizeColumnWidth());
+    header->resizeSection(
+        TSFolderOutlineModel::DateColumn,
+        m_cellStyle.fittingDateColumnWidth(header->sectionSizeHint(TSFolderOutlineModel::DateColumn)));
+    header->resizeSection(
+        TSFolderOutlineModel::SizeColumn,
+        m_cellStyle.fittingSizeColumnWidth(header->sectionSizeHint(TSFolderOutlineModel::SizeColumn)));
     header->resizeSection(TSFolderOutlineModel::StateColumn, InitialStateColumnWidth);
     connect(header, &QHeaderView::sectionClicked, this, &TSFolderViewController::outlineViewDidClickTableColumn);
     connect(header, &QHeaderView::sectionResized, this,
@@ -99,7 +106,7 @@ void TSFolderViewController::viewDidLoad()
         m_syncController->addOutlineView(
             outline, [this](int column, int, int width) { otherOutlineColumnDidResize(column, width); });
     }
-    updateFileDateFormatterToColumnWidth(header->sectionSize(TSFolderOutlineModel::DateColumn));
+    m_cellStyle.updateFileDateFormatterToColumnWidth(header->sectionSize(TSFolderOutlineModel::DateColumn));
     didChangeAppearance();
 }
 
@@ -114,14 +121,14 @@ void TSFolderViewController::displaySettingDidChange(const QString &key)
     const auto &defaults = PLUserDefaults::standardUserDefaults();
     if (key == DisplayTextSizeKey) {
         if (truncatedIntegerForKey(defaults, key) != 0) {
-            m_fontSize = defaults.doubleForKey(key);
-            updateFonts();
+            m_cellStyle.setFontSize(defaults.doubleForKey(key));
+            m_cellStyle.updateFonts();
         }
     } else if (key == DisplayIconSizeKey) {
         if (truncatedIntegerForKey(defaults, key) != 0) {
-            m_iconSize = defaults.doubleForKey(key);
+            m_cellStyle.setIconSize(defaults.doubleForKey(key));
             if (m_folderView)
-                m_folderView->outlineView()->setIndentation(int(m_iconSize));
+                m_folderView->outlineView()->setIndentation(int(m_cellStyle.iconSize()));
         }
     } else if (key != AlternatingRowsKey) {
         return;
@@ -129,26 +136,9 @@ void TSFolderViewController::displaySettingDidChange(const QString &key)
     reloadData();
 }
 
-void TSFolderViewController::updateFonts()
-{
-    m_regularFont = QApplication::font();
-    if (m_fontSize > 0)
-        m_regularFont.setPointSizeF(m_fontSize);
-    m_prominentFont = m_regularFont;
-    m_prominentFont.setWeight(QFont::DemiBold);
-    m_italicFont = ::italicFont(m_regularFont);
-    m_monospacedNumberFont = monospacedNumbersFont(m_regularFont);
-    m_italicMonospacedNumberFont = ::italicFont(m_monospacedNumberFont);
-    m_dateFieldFont = m_regularFont;
-}
-
 void TSFolderViewController::didChangeAppearance()
 {
-    m_isDark = useDarkAppearance();
-    const QPalette palette = QApplication::palette();
-    // The first and second of the alternating content backgrounds.
-    m_oddColor = palette.color(QPalette::Base).toRgb();
-    m_evenColor = palette.color(QPalette::AlternateBase).toRgb();
+    m_cellStyle.updateAppearance();
     reloadData();
 }
 
@@ -209,7 +199,7 @@ void TSFolderViewController::outlineViewColumnDidResize(int column, int width)
 {
     if (column != TSFolderOutlineModel::DateColumn)
         return;
-    updateFileDateFormatterToColumnWidth(width);
+    m_cellStyle.updateFileDateFormatterToColumnWidth(width);
     outlineView()->viewport()->update();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSFolderCell.h"
+#include "TSFolderCellStyle.h"
 #include "TSFolderExpansionState.h"
 #include "TSFolderMergeChoice.h"
 #include "TSFolderOutlineModel.h"
@@ -10,10 +11,6 @@
 #include "TSStagedURL.h"
 #include "TSViewController.h"
 
-#include <QColor>
-#include <QDateTime>
-#include <QFont>
-#include <QIcon>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -21,11 +18,10 @@
 #include <functional>
 #include <memory>
 
-class PLByteCountFormatter;
 class QAction;
 class QMenu;
 class TSDragAndDropDelegate;
-class PLDateFormatter;
+class TSFolderOutlineExpansion;
 class TSFolderOutlineView;
 class TSFolderScopeDataSource;
 class TSFolderView;
@@ -57,10 +53,6 @@ public:
     static inline const QString DisplayIconSizeKey = QStringLiteral("TSFolderScopeDisplayIconSize");
     static inline const QString AlternatingRowsKey = QStringLiteral("TSFolderScopeAlternatingRows");
     static inline const QString WrapAroundKey = QStringLiteral("TSWrapAroundUserDefaultsKey");
-    // The sample date that the date format is fitted with (2024-09-28, UTC).
-    static constexpr qint64 DateFittingSampleSeconds = 1727558609;
-    // The widest first.
-    static const QList<QString> &fileDateFormatTemplates();
 
     explicit TSFolderViewController(QObject *parent = nullptr);
     ~TSFolderViewController() override;
@@ -79,17 +71,8 @@ public:
 
     TSFolderView *folderView();
     TSFolderOutlineView *outlineView();
-    bool isDark() const { return m_isDark; }
-    double fontSize() const { return m_fontSize; }
-    double iconSize() const { return m_iconSize; }
-    const QFont &regularFont() const { return m_regularFont; }
-    const QFont &prominentFont() const { return m_prominentFont; }
-    const QFont &italicFont() const { return m_italicFont; }
-    const QFont &monospacedNumberFont() const { return m_monospacedNumberFont; }
-    const QFont &italicMonospacedNumberFont() const { return m_italicMonospacedNumberFont; }
-    const QFont &dateFieldFont() const { return m_dateFieldFont; }
-    const QColor &evenColor() const { return m_evenColor; }
-    const QColor &oddColor() const { return m_oddColor; }
+    // How this side's cells look; its fonts follow the display settings.
+    TSFolderCellStyle &cellStyle() { return m_cellStyle; }
     bool isEnabled();
     void setEnabled(bool enabled);
 
@@ -100,56 +83,20 @@ public:
     std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRowItem(const TSFolderScopeRowData *row) const;
     // Of the row shown at the position (counted from 0 at the top).
     std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRow(int row);
-    void updateFonts();
     void didChangeAppearance();
     void makeTableViewFirstResponder();
     void scrollTableViewRowToVisible(int row);
     // A click on a column's header: sorts by it ("State" does nothing).
     void outlineViewDidClickTableColumn(int column);
 
-    // Cells and row colours.
+    // The cell of the column for this side's item of the row.
     TSFolderCell cellForColumn(const QString &identifier, const TSFolderScopeRowData *row);
-    QString formattedDate(const QDateTime &date) const;
-    void updateFileDateFormatterToColumnWidth(double width);
-    // The widths at which the Date and Size columns show their values whole,
-    // in the widest font a value of theirs is drawn in, and their titles.
-    int fittingDateColumnWidth() const;
-    int fittingSizeColumnWidth() const;
-    // The file's icon, looked up once per URL for the whole application; a null icon for no URL.
-    static QIcon imageForURL(const QUrl &url);
     bool shouldShowOutlineCellForItem(const QModelIndex &index);
-    static const PLByteCountFormatter &fileSizeFormatter();
-    static const PLByteCountFormatter &fileSizeTooltipFormatter();
-    static const PLDateFormatter &relativeTestDateFormatter();
-    static const PLDateFormatter &nonRelativeTestDateFormatter();
-    static const PLDateFormatter &relativeFileDateFormatter();
-    // The one made from the template fitted last (by either side).
-    static const PLDateFormatter &fileDateFormatter();
-    static const PLDateFormatter &fileDateTooltipFormatter();
+
+    // Which folders the outline shows open.
+    TSFolderOutlineExpansion &expansion() { return *m_expansion; }
 
     // Expansion, selection and stepping through changes.
-    std::shared_ptr<TSFolderExpansionState> generateExpansionStateSnapshot();
-    void restoreExpansionState(const std::shared_ptr<TSFolderExpansionState> &state);
-    bool isOutlineViewExpandedForRowItem(const TSFolderScopeRowData *row);
-    void expandChangedItems();
-    // The same a slice of rows at a time, each within ExpansionSliceMilliseconds
-    // (or ExpansionSliceRows rows opened) and the next after the events
-    // waiting, so that the window answers while the folders of a large
-    // comparison open. Any other expansion or collapse asked for drops the
-    // slices still to come, and so does a reload: the rows they would open
-    // may be gone or shown under a search.
-    void expandChangedItemsInSlices();
-    void stopExpandingInSlices();
-    // Every folder open, as a search shows its results.
-    void expandAllItemsForSearch();
-    // True while the program opens folders by itself (a slice, or a search's
-    // results): not the user's choice to remember.
-    bool isExpandingByItself() const { return m_expandingByItself; }
-    static constexpr int ExpansionSliceMilliseconds = 30;
-    static constexpr qsizetype ExpansionSliceRows = 2000;
-    void collapseUnchangedItems();
-    void expandAllItems();
-    void collapseAllItems();
     Q_INVOKABLE void expandChanges(QObject *sender);
     Q_INVOKABLE void collapseUnchanged(QObject *sender);
     Q_INVOKABLE void expandAll(QObject *sender);
@@ -258,11 +205,6 @@ private:
     // The first changed row from one shown row towards another, both included; -1 when none.
     int changedRowBetween(const QModelIndexList &rows, int from, int to) const;
     void selectSingleRow(int row, const QModelIndexList &rows);
-    void expandOrCollapseFolderRows(bool expand, bool (*applies)(const TSFolderScopeRowData &));
-    void setRowExpanded(const TSFolderScopeRowData *row, bool expanded);
-    void expandNextSlice();
-    QColor labelColor() const;
-    QColor secondaryLabelColor() const;
 
     quint64 m_position = 0;
     QPointer<TSFolderViewController> m_siblingViewController;
@@ -270,23 +212,9 @@ private:
     QPointer<TSFolderOutlineModel> m_outlineModel;
     QPointer<TSLOutlineViewSyncScrollingController> m_syncController;
     QPointer<TSFolderView> m_folderView;
-    bool m_isDark = false;
     bool m_observing = false;
-    double m_fontSize = 0;
-    double m_iconSize = 16;
-    QFont m_regularFont;
-    QFont m_prominentFont;
-    QFont m_italicFont;
-    QFont m_monospacedNumberFont;
-    QFont m_italicMonospacedNumberFont;
-    QFont m_dateFieldFont;
-    QColor m_evenColor;
-    QColor m_oddColor;
+    TSFolderCellStyle m_cellStyle;
     QMenu *m_contextMenu = nullptr;
     DocumentOpener m_documentOpener;
-    // The rows level by level, and the next to look at, while changed folders open in slices.
-    TSFolderScopeRowData::Rows m_rowsToExpand;
-    qsizetype m_nextRowToExpand = 0;
-    QTimer m_expansionSliceTimer;
-    bool m_expandingByItself = false;
+    TSFolderOutlineExpansion *m_expansion;
 };

@@ -49,8 +49,9 @@ QPixmap TSFolderViewController::outlineViewDraggingImageForItems(TSFolderOutline
     }
     if (shown.isEmpty())
         return {};
-    const int iconSize = int(std::lround(m_iconSize));
-    const int rowHeight = TSFolderCellDelegate::rowHeight(m_regularFont, m_prominentFont, m_iconSize);
+    const TSFolderCellStyle &style = m_cellStyle;
+    const int iconSize = int(std::lround(style.iconSize()));
+    const int rowHeight = TSFolderCellDelegate::rowHeight(style.regularFont(), style.prominentFont(), style.iconSize());
     const QModelIndexList rows = outline->visibleRows();
     const int width = rows.isEmpty() ? 240 : std::max(outline->visualRect(rows.first()).width(), iconSize * 4);
     const qreal scale = outline->devicePixelRatioF();
@@ -58,13 +59,13 @@ QPixmap TSFolderViewController::outlineViewDraggingImageForItems(TSFolderOutline
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setFont(m_regularFont);
-    painter.setPen(labelColor());
-    const QFontMetrics metrics(m_regularFont);
+    painter.setFont(style.regularFont());
+    painter.setPen(style.labelColor());
+    const QFontMetrics metrics(style.regularFont());
     for (qsizetype index = 0; index < shown.size(); ++index) {
         const QRect cell(0, rowHeight * int(index), width, rowHeight);
         const QRect iconRect = TSFolderCellDelegate::iconRectInCell(cell, iconSize);
-        painter.drawPixmap(iconRect, imageForURL(shown[index]).pixmap(iconSize, iconSize));
+        painter.drawPixmap(iconRect, TSFolderCellStyle::imageForURL(shown[index]).pixmap(iconSize, iconSize));
         const QRect textRect = cell.adjusted(iconRect.right() + 4, 0, 0, 0);
         painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter),
                          metrics.elidedText(grnl_displayNameForLastPathComponent(shown[index]), Qt::ElideMiddle,
@@ -118,7 +119,7 @@ QRect TSFolderViewController::previewSourceFrameOnScreenForPreviewItem(const QUr
         const QRect cell = outline->visualRect(index.siblingAtColumn(0));
         if (!cell.isValid())
             return {};
-        const QRect icon = TSFolderCellDelegate::iconRectInCell(cell, int(std::lround(owner->iconSize())));
+        const QRect icon = TSFolderCellDelegate::iconRectInCell(cell, int(std::lround(owner->cellStyle().iconSize())));
         return QRect(outline->viewport()->mapToGlobal(icon.topLeft()), icon.size());
     }
     return {};

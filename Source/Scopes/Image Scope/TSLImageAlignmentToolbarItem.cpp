@@ -2,6 +2,7 @@
 
 #include "TSLActiveImageComparisonViewSource.h"
 #include "TSLImageAlignmentSummary.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonView.h"
 #include "TSLSpinnerView.h"
 #include "TSLSymbolImage.h"
@@ -59,10 +60,11 @@ void TSLImageAlignmentToolbarItem::setImageComparisonView(TSLImageComparisonView
     m_observations.clear();
     m_imageComparisonView = view;
     if (view) {
-        for (auto changed : {&TSLImageComparisonView::effectiveAlignmentModeChanged,
-                             &TSLImageComparisonView::alignmentModeChanged, &TSLImageComparisonView::imageAlignmentChanged,
-                             &TSLImageComparisonView::imageAlignmentAvailableChanged})
-            m_observations.append(connect(view, changed, this, [this] { scheduleAppearanceUpdate(); }));
+        for (auto changed :
+             {&TSLImageComparisonAlignment::effectiveAlignmentModeChanged,
+              &TSLImageComparisonAlignment::alignmentModeChanged, &TSLImageComparisonAlignment::imageAlignmentChanged,
+              &TSLImageComparisonAlignment::availabilityChanged})
+            m_observations.append(connect(view->alignment(), changed, this, [this] { scheduleAppearanceUpdate(); }));
     }
     updateAppearance();
 }
@@ -88,10 +90,11 @@ bool TSLImageAlignmentToolbarItem::isShowingSpinner() const
 void TSLImageAlignmentToolbarItem::updateAppearance()
 {
     TSLImageComparisonView *view = m_imageComparisonView;
-    const bool enabled = m_action && view && view->imageAlignmentAvailable();
+    const TSLImageComparisonAlignment *alignment = view ? view->alignment() : nullptr;
+    const bool enabled = m_action && alignment && alignment->isAvailable();
     setEnabled(enabled);
     m_button->setEnabled(enabled);
-    if (view && view->effectiveAlignmentMode() == 0) {
+    if (alignment && alignment->effectiveAlignmentMode() == 0) {
         m_button->hide();
         m_spinner->show();
         m_spinner->startAnimation();
@@ -101,12 +104,12 @@ void TSLImageAlignmentToolbarItem::updateAppearance()
     m_spinner->stopAnimation();
     m_spinner->hide();
     m_button->show();
-    if (!view) {
+    if (!alignment) {
         setToolTip(Label);
         return;
     }
-    m_button->setIcon(view->alignmentImage());
-    QString toolTip = view->alignmentSummary();
+    m_button->setIcon(alignment->icon());
+    QString toolTip = alignment->summary();
     if (!TSLImageAlignmentSummary::automaticAlignmentEnabled())
         toolTip += EnableAutomaticAlignmentHint;
     setToolTip(toolTip);

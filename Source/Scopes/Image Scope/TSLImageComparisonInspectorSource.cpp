@@ -2,7 +2,7 @@
 
 #include "TSImageScopeDataController.h"
 #include "TSLImageCellAdditions.h"
-#include "TSLImageComparisonView.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageProcessor.h"
 #include "TSLImageScopePixelInspectorAnswers.h"
 #include "TSLTiffData.h"
@@ -25,12 +25,12 @@ TSLImageComparisonInspectorSource::TSLImageComparisonInspectorSource(const TSIma
 
 TSLCIImage TSLImageComparisonInspectorSource::pixelInspectorImageA() const
 {
-    return m_view ? m_view->imageA() : TSLCIImage();
+    return m_alignment ? m_alignment->image(VLSideA) : TSLCIImage();
 }
 
 TSLCIImage TSLImageComparisonInspectorSource::pixelInspectorImageB() const
 {
-    return m_view ? m_view->imageB() : TSLCIImage();
+    return m_alignment ? m_alignment->image(VLSideB) : TSLCIImage();
 }
 
 PLColorSpace TSLImageComparisonInspectorSource::pixelInspectorNativeColorSpaceA() const
@@ -45,70 +45,70 @@ PLColorSpace TSLImageComparisonInspectorSource::pixelInspectorNativeColorSpaceB(
 
 quint64 TSLImageComparisonInspectorSource::inspectorAlignmentMode() const
 {
-    if (!m_view)
+    if (!m_alignment)
         return InspectorAnchorAlignment;
-    const quint64 mode = m_view->effectiveAlignmentMode();
-    const bool observed = !std::holds_alternative<std::monostate>(m_view->alignmentObservation());
+    const quint64 mode = m_alignment->effectiveAlignmentMode();
+    const bool observed = !std::holds_alternative<std::monostate>(m_alignment->observation());
     return (mode <= InspectorHomographicAlignment && mode != InspectorAnchorAlignment && !observed)
                ? InspectorAnchorAlignment
                : mode;
 }
 
 // The origin of A's aligned image, else B's; documents start there.
-static QPointF inspectorDocumentOrigin(const TSLImageComparisonView *view)
+static QPointF inspectorDocumentOrigin(const TSLImageComparisonAlignment *alignment)
 {
-    if (!view->comparableImageA().isNull())
-        return view->comparableImageA().extent().topLeft();
-    if (!view->comparableImageB().isNull())
-        return view->comparableImageB().extent().topLeft();
+    if (!alignment->comparableImage(VLSideA).isNull())
+        return alignment->comparableImage(VLSideA).extent().topLeft();
+    if (!alignment->comparableImage(VLSideB).isNull())
+        return alignment->comparableImage(VLSideB).extent().topLeft();
     return QPointF();
 }
 
-static QRectF inspectorContentRect(const TSLImageComparisonView *view, quint64 mode, bool reference)
+static QRectF inspectorContentRect(const TSLImageComparisonAlignment *alignment, quint64 mode, bool reference)
 {
-    const TSLCIImage &image = reference ? view->imageA() : view->imageB();
+    const TSLCIImage &image = reference ? alignment->image(VLSideA) : alignment->image(VLSideB);
     if (image.isNull())
         return QRectF();
-    if (!view->imageA().isNull() && !view->imageB().isNull() && mode == InspectorAnchorAlignment) {
-        const QRectF container = view->imageA().extent().united(view->imageB().extent());
-        QRectF rect = TSLRectForImage(image.extent(), container, view->imageAlignment());
+    if (alignment->isAvailable() && mode == InspectorAnchorAlignment) {
+        const QRectF container = alignment->image(VLSideA).extent().united(alignment->image(VLSideB).extent());
+        QRectF rect = TSLRectForImage(image.extent(), container, alignment->imageAlignment());
         if (!reference)
-            rect = view->manualTransform().mapRect(rect);
-        return rect.translated(-inspectorDocumentOrigin(view));
+            rect = alignment->manualTransform().mapRect(rect);
+        return rect.translated(-inspectorDocumentOrigin(alignment));
     }
-    return TSLImageProcessor::contentRectForImage(image, reference ? view->comparableImageA() : view->comparableImageB(),
-                                                  mode, view->imageAlignment(),
-                                                  reference ? QTransform() : view->manualTransform(),
-                                                  view->alignmentObservation(), reference)
+    return TSLImageProcessor::contentRectForImage(
+               image, reference ? alignment->comparableImage(VLSideA) : alignment->comparableImage(VLSideB), mode,
+               alignment->imageAlignment(), reference ? QTransform() : alignment->manualTransform(),
+               alignment->observation(), reference)
         .value_or(QRectF());
 }
 
 QRectF TSLImageComparisonInspectorSource::pixelInspectorContentRectA() const
 {
-    return m_view ? inspectorContentRect(m_view, inspectorAlignmentMode(), true) : QRectF();
+    return m_alignment ? inspectorContentRect(m_alignment, inspectorAlignmentMode(), true) : QRectF();
 }
 
 QRectF TSLImageComparisonInspectorSource::pixelInspectorContentRectB() const
 {
-    return m_view ? inspectorContentRect(m_view, inspectorAlignmentMode(), false)
-                                 : QRectF();
+    return m_alignment ? inspectorContentRect(m_alignment, inspectorAlignmentMode(), false) : QRectF();
 }
 
 QPainterPath TSLImageComparisonInspectorSource::pixelInspectorContentPathB() const
 {
-    if (!m_view || m_view->imageB().isNull())
+    if (!m_alignment || m_alignment->image(VLSideB).isNull())
         return {};
     const quint64 mode = inspectorAlignmentMode();
-    if (mode == InspectorAnchorAlignment && !m_view->imageA().isNull()) {
+    if (mode == InspectorAnchorAlignment && !m_alignment->image(VLSideA).isNull()) {
         QPainterPath path;
         const QRectF rect = pixelInspectorContentRectB();
         if (!rect.isNull())
             path.addRect(rect);
         return path;
     }
-    const TSLImageComparisonView &view = *m_view;
-    return TSLImageProcessor::contentPathForImage(view.imageB(), view.comparableImageB(), mode, view.imageAlignment(),
-                                                  view.manualTransform(), view.alignmentObservation(), false)
+    const TSLImageComparisonAlignment &alignment = *m_alignment;
+    return TSLImageProcessor::contentPathForImage(alignment.image(VLSideB), alignment.comparableImage(VLSideB), mode,
+                                                  alignment.imageAlignment(), alignment.manualTransform(),
+                                                  alignment.observation(), false)
         .value_or(QPainterPath());
 }
 
@@ -143,19 +143,41 @@ QString TSLImageComparisonInspectorSource::pixelInspectorCoordinatesTextForDocum
 bool TSLImageComparisonInspectorSource::pixelInspectorMapDocumentPointToImagePointA(QPointF point, QPointF *imagePoint,
                                                                                     bool *isInside) const
 {
+    return mapDocumentPoint(VLSideA, point, imagePoint, isInside);
+}
+
+bool TSLImageComparisonInspectorSource::pixelInspectorMapDocumentPointToImagePointB(QPointF point, QPointF *imagePoint,
+                                                                                    bool *isInside) const
+{
+    return mapDocumentPoint(VLSideB, point, imagePoint, isInside);
+}
+
+// No answer without the side's image; a side shown alone maps through its
+// own content rect, a side of a pair through its placement.
+bool TSLImageComparisonInspectorSource::mapDocumentPoint(VLSide side, QPointF point, QPointF *imagePoint,
+                                                         bool *isInside) const
+{
     *imagePoint = QPointF();
     *isInside = false;
-    if (!m_view || m_view->imageA().isNull())
+    if (!m_alignment || m_alignment->image(side).isNull())
         return false;
-    const TSLImageComparisonView &view = *m_view;
-    const TSLCIImage &imageA = view.imageA();
-    const QRectF contentA = pixelInspectorContentRectA();
-    if (view.imageB().isNull())
-        return TSLInspectorMapLoneImage(imageA, contentA, point, imagePoint, isInside);
-    QPointF mapped = point + inspectorDocumentOrigin(&view);
+    const QRectF content = side == VLSideA ? pixelInspectorContentRectA() : pixelInspectorContentRectB();
+    if (!m_alignment->isAvailable())
+        return TSLInspectorMapLoneImage(m_alignment->image(side), content, point, imagePoint, isInside);
+    if (side == VLSideA)
+        return mapPairedPointIntoA(point, content, imagePoint, isInside);
+    return mapPairedPointIntoB(point, content, imagePoint, isInside);
+}
+
+bool TSLImageComparisonInspectorSource::mapPairedPointIntoA(QPointF point, const QRectF &contentA, QPointF *imagePoint,
+                                                            bool *isInside) const
+{
+    const TSLImageComparisonAlignment &alignment = *m_alignment;
+    const TSLCIImage &imageA = alignment.image(VLSideA);
+    QPointF mapped = point + inspectorDocumentOrigin(&alignment);
     if (inspectorAlignmentMode() == InspectorAnchorAlignment) {
-        const QRectF container = imageA.extent().united(view.imageB().extent());
-        mapped -= TSLRectForImage(imageA.extent(), container, view.imageAlignment()).topLeft();
+        const QRectF container = imageA.extent().united(alignment.image(VLSideB).extent());
+        mapped -= TSLRectForImage(imageA.extent(), container, alignment.imageAlignment()).topLeft();
     }
     *imagePoint = TSLInspectorTopLeftImagePoint(imageA, mapped);
     if (!contentA.isNull())
@@ -163,30 +185,23 @@ bool TSLImageComparisonInspectorSource::pixelInspectorMapDocumentPointToImagePoi
     return true;
 }
 
-bool TSLImageComparisonInspectorSource::pixelInspectorMapDocumentPointToImagePointB(QPointF point, QPointF *imagePoint,
-                                                                                    bool *isInside) const
+bool TSLImageComparisonInspectorSource::mapPairedPointIntoB(QPointF point, const QRectF &contentB, QPointF *imagePoint,
+                                                            bool *isInside) const
 {
-    *imagePoint = QPointF();
-    *isInside = false;
-    if (!m_view || m_view->imageB().isNull())
-        return false;
-    const TSLImageComparisonView &view = *m_view;
-    const TSLCIImage &imageB = view.imageB();
-    const QRectF contentB = pixelInspectorContentRectB();
-    if (view.imageA().isNull())
-        return TSLInspectorMapLoneImage(imageB, contentB, point, imagePoint, isInside);
+    const TSLImageComparisonAlignment &alignment = *m_alignment;
+    const TSLCIImage &imageB = alignment.image(VLSideB);
     // A transform that cannot be inverted is used as it is.
     bool invertible = false;
-    QTransform inverse = view.manualTransform().inverted(&invertible);
+    QTransform inverse = alignment.manualTransform().inverted(&invertible);
     if (!invertible)
-        inverse = view.manualTransform();
-    const QPointF mapped = inverse.map(point + inspectorDocumentOrigin(&view));
+        inverse = alignment.manualTransform();
+    const QPointF mapped = inverse.map(point + inspectorDocumentOrigin(&alignment));
     const auto rectangleTest = [&] {
         if (!contentB.isNull())
             *isInside = TSLInspectorInsideGrown(contentB, point);
     };
     quint64 mode = inspectorAlignmentMode();
-    const TSLImageAlignmentObservation &observation = view.alignmentObservation();
+    const TSLImageAlignmentObservation &observation = alignment.observation();
     if (mode == 0) {
         if (std::holds_alternative<TSLTranslationalAlignmentObservation>(observation))
             mode = InspectorTranslationAlignment;
@@ -200,9 +215,9 @@ bool TSLImageComparisonInspectorSource::pixelInspectorMapDocumentPointToImagePoi
         return true;
     }
     if (mode == InspectorAnchorAlignment) {
-        const QRectF container = view.imageA().extent().united(imageB.extent());
+        const QRectF container = alignment.image(VLSideA).extent().united(imageB.extent());
         *imagePoint = TSLInspectorTopLeftImagePoint(
-            imageB, mapped - TSLRectForImage(imageB.extent(), container, view.imageAlignment()).topLeft());
+            imageB, mapped - TSLRectForImage(imageB.extent(), container, alignment.imageAlignment()).topLeft());
         rectangleTest();
         return true;
     }
@@ -242,20 +257,24 @@ constexpr auto DebugSecondaryColor = "#808080";
 
 QString TSLImageComparisonInspectorSource::contentRectVisualizationText() const
 {
-    const TSLImageComparisonView &view = *m_view;
-    const quint64 effective = view.effectiveAlignmentMode();
+    const TSLImageComparisonAlignment &alignment = *m_alignment;
+    const quint64 effective = alignment.effectiveAlignmentMode();
     const QString secondary = QString::fromLatin1(DebugSecondaryColor);
     QString text = debugLine(QStringLiteral("Content Rect Visualization"));
-    text += debugLine(QStringLiteral("Requested: %1").arg(NSStringFromTSLImageAlignmentMode(view.alignmentMode())));
+    text
+        += debugLine(QStringLiteral("Requested: %1").arg(NSStringFromTSLImageAlignmentMode(alignment.alignmentMode())));
     text += debugLine(QStringLiteral("Effective: %1").arg(NSStringFromTSLImageAlignmentMode(effective)));
     if (effective == InspectorAnchorAlignment)
-        text += debugLine(QStringLiteral("Image Alignment: %1").arg(TSLDisplayNameForImageAlignment(view.imageAlignment())));
-    if (!view.alignmentResults().isEmpty()) {
+        text += debugLine(
+            QStringLiteral("Image Alignment: %1").arg(TSLDisplayNameForImageAlignment(alignment.imageAlignment())));
+    if (!alignment.results().isEmpty()) {
         text += debugLine(QString()) + debugLine(QStringLiteral("Alignment Results:"));
         for (quint64 mode = InspectorAnchorAlignment; mode <= InspectorHomographicAlignment; ++mode) {
-            const auto found = std::find_if(view.alignmentResults().begin(), view.alignmentResults().end(),
-                                            [mode](const TSLImageComparisonView::ResultPointer &result) { return result->alignmentMode == mode; });
-            if (found == view.alignmentResults().end())
+            const auto found = std::find_if(alignment.results().begin(), alignment.results().end(),
+                                            [mode](const TSLImageComparisonAlignment::ResultPointer &result) {
+                                                return result->alignmentMode == mode;
+                                            });
+            if (found == alignment.results().end())
                 continue;
             const TSLImageAlignmentResult &result = **found;
             const QString score = result.alignmentQualityScore ? QString::asprintf("%.6f", *result.alignmentQualityScore)
@@ -277,16 +296,17 @@ QString TSLImageComparisonInspectorSource::contentRectVisualizationText() const
         text += debugLine(QStringLiteral("Alignment Quality: Unavailable"), secondary);
     }
     text += debugLine(QString());
-    const TSLImageAlignmentObservation &observation = view.alignmentObservation();
+    const TSLImageAlignmentObservation &observation = alignment.observation();
     if (const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation)) {
         const QTransform &t = translation->alignmentTransform;
         text += debugLine(QString::asprintf("Translation Transform: a=%.3f b=%.3f c=%.3f d=%.3f tx=%.1f ty=%.1f", t.m11(),
                                             t.m12(), t.m21(), t.m22(), t.dx(), t.dy()));
     } else if (const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation)) {
-        if (view.imageB().isNull()) {
+        if (alignment.image(VLSideB).isNull()) {
             text += debugLine(QStringLiteral("Warp Transform: —"), secondary);
         } else {
-            const std::array<QPointF, 4> c = TSLWarpRectCorners(view.imageB().extent(), homography->warpTransform);
+            const std::array<QPointF, 4> c
+                = TSLWarpRectCorners(alignment.image(VLSideB).extent(), homography->warpTransform);
             text += debugLine(QStringLiteral("Warp Transform: %1")
                                   .arg(QString::asprintf("TL(%.1f, %.1f) TR(%.1f, %.1f) BR(%.1f, %.1f) BL(%.1f, %.1f)",
                                                          c[0].x(), c[0].y(), c[1].x(), c[1].y(), c[2].x(), c[2].y(),
@@ -300,7 +320,7 @@ QString TSLImageComparisonInspectorSource::contentRectVisualizationText() const
     } else {
         text += debugLine(QStringLiteral("Alignment Observation: None"), secondary);
     }
-    const QTransform m = view.manualTransform();
+    const QTransform m = alignment.manualTransform();
     text += debugLine(m.isIdentity() ? QStringLiteral("Manual Transform: Identity")
                                      : QStringLiteral("Manual Transform: %1")
                                            .arg(QString::asprintf("[%.4f %.4f %.4f %.4f %.4f %.4f]", m.m11(), m.m12(),

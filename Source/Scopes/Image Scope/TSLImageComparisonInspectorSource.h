@@ -1,25 +1,26 @@
 #pragma once
 
 #include "TSLImagePixelInspectorCoordinatorDataSource.h"
+#include "VLSide.h"
 
 #include <QPointer>
 
 class TSImageScopeDataController;
-class TSLImageComparisonView;
+class TSLImageComparisonAlignment;
 
 // Answers the pixel inspector for an image comparison: A and B as the
-// comparison view shows them; document points map into A through its
+// comparison's alignment places them; document points map into A through its
 // placement and into B through the inverse of its alignment and manual
 // transform. Image points come back top-left, as the images' rows run.
 // Also writes the debug text of the alignment behind those answers.
-// Owned by the image scope, which hands it the comparison view once the
-// view exists; the data controller must outlive it. Main thread only.
+// Owned by the image scope, which hands it the comparison view's alignment
+// once the view exists; the data controller must outlive it. Main thread only.
 class TSLImageComparisonInspectorSource : public TSLImagePixelInspectorCoordinatorDataSource
 {
 public:
     explicit TSLImageComparisonInspectorSource(const TSImageScopeDataController &dataController);
 
-    void setComparisonView(const TSLImageComparisonView *view) { m_view = view; }
+    void setAlignment(const TSLImageComparisonAlignment *alignment) { m_alignment = alignment; }
 
     TSLCIImage pixelInspectorImageA() const override;
     TSLCIImage pixelInspectorImageB() const override;
@@ -42,10 +43,14 @@ public:
     // Modes 0, 2 and 3 count as anchor alignment while there is no observation.
     quint64 inspectorAlignmentMode() const;
     // The requested and effective alignment, the results with their scores
-    // and the transforms, as HTML lines for the debug panel. Needs the view.
+    // and the transforms, as HTML lines for the debug panel. Needs the alignment.
     QString contentRectVisualizationText() const;
 
 private:
+    bool mapDocumentPoint(VLSide side, QPointF documentPoint, QPointF *imagePoint, bool *isInside) const;
+    bool mapPairedPointIntoA(QPointF documentPoint, const QRectF &contentA, QPointF *imagePoint, bool *isInside) const;
+    bool mapPairedPointIntoB(QPointF documentPoint, const QRectF &contentB, QPointF *imagePoint, bool *isInside) const;
+
     const TSImageScopeDataController &m_dataController;
-    QPointer<const TSLImageComparisonView> m_view;
+    QPointer<const TSLImageComparisonAlignment> m_alignment;
 };

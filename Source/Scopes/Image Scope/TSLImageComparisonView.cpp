@@ -2,9 +2,11 @@
 
 #include "TSLBackgroundPicture.h"
 #include "TSLImageAlignmentPopover.h"
+#include "TSLImageAlignmentViewController.h"
+#include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonViewConfiguration.h"
 #include "TSLImageComparisonViewDelegate.h"
-#include "TSLImageScopeScrollView.h"
 #include "TSLImageSplitterMaskView.h"
 #include "TSLImageView.h"
 #include "TSLMTKView.h"
@@ -42,35 +44,27 @@ bool isMadeInBackground(quint64 mode, const TSLCIImage &a, const TSLCIImage &b)
 } // namespace
 
 TSLImageComparisonView::TSLImageComparisonView(QWidget *parent)
-    : QWidget(parent),
-      m_differenceMode(quint64(TSLPreferences::TSImageScopeDifferenceMaskType().value())),
-      m_primaryImageView(new TSLImageView(this)),
-      m_backgroundPicture(new TSLBackgroundPicture(this)),
-      m_splitterMaskView(new TSLImageSplitterMaskView(this, m_primaryImageView)),
-      m_sideBySideImageView(new TSLSideBySideImageView(this)),
-      m_alignmentPopover(new TSLImageAlignmentPopover(this, this))
+    : QWidget(parent)
+    , m_differenceMode(quint64(TSLPreferences::TSImageScopeDifferenceMaskType().value()))
+    , m_alignment(new TSLImageComparisonAlignment(
+          [this](const RequestPointer &request, TSLImageProcessor::AlignCompletion completion) {
+              alignImagesWithRequest(request, std::move(completion));
+          },
+          this))
+    , m_primaryImageView(new TSLImageView(this))
+    , m_backgroundPicture(new TSLBackgroundPicture(this))
+    , m_splitterMaskView(new TSLImageSplitterMaskView(this, m_primaryImageView))
+    , m_sideBySideImageView(new TSLSideBySideImageView(this))
+    , m_display(new TSLImageComparisonDisplay(m_primaryImageView, m_sideBySideImageView, this))
+    , m_alignmentPopover(new TSLImageAlignmentPopover(this, m_alignment))
 {
     setFocusPolicy(Qt::StrongFocus);
+    observeAlignment();
     connect(m_backgroundPicture, &TSLBackgroundPicture::pendingChanged, this,
             &TSLImageComparisonView::primaryPicturePendingChanged);
     m_primaryImageView->setDelegate(this);
     m_sideBySideImageView->setDelegate(this);
     applySubviewVisibility();
-    // Both views a mode zooms; every magnification change moves their content.
-    for (TSLImageView *zoomView : {m_primaryImageView, m_sideBySideImageView->imageViewA()})
-        connect(zoomView->scrollView(), &TSLImageScopeScrollView::contentViewDidChangeSizeOrPosition, this,
-                &TSLImageComparisonView::notifyZoomIfChanged);
-}
-
-void TSLImageComparisonView::notifyZoomIfChanged()
-{
-    const double factor = zoomFactor();
-    const qint64 mode = currentZoomMode();
-    if (factor == m_notifiedZoomFactor && mode == m_notifiedZoomMode)
-        return;
-    m_notifiedZoomFactor = factor;
-    m_notifiedZoomMode = mode;
-    emit zoomFactorChanged();
 }
 
 TSLImageComparisonView::~TSLImageComparisonView()
@@ -80,33 +74,103 @@ TSLImageComparisonView::~TSLImageComparisonView()
     m_sideBySideImageView->setDelegate(nullptr);
 }
 
-void TSLImageComparisonView::setImageA(const TSLCIImage &image)
+void TSLImageComparisonView::setImages(const TSLCIImage &imageA, const TSLCIImage &imageB)
 {
-    setImageA(image, m_imageB);
+    if (m_alignment->setImages(imageA, imageB) && !isGroupedUpdate())
+        m_alignment->realign();
 }
 
-void TSLImageComparisonView::setImageB(const TSLCIImage &image)
+// A setting's change realigns at once (or at the end of a grouped update) and
+// reaches the alignment panel; an answer reaches the panel, the screen and
+// the delegate.
+void TSLImageComparisonView::observeAlignment()
 {
-    setImageA(m_imageA, image);
+    TSLImageComparisonAlignment *alignment = m_alignment;
+    connect(alignment, &TSLImageComparisonAlignment::realignmentNeeded, this, [this] {
+        if (isGroupedUpdate())
+            return;
+        m_alignment->realign();
+        updateImage();
+    });
+    const auto onPanel = [this](auto update) {
+        return [this, update] {
+            if (TSLImageAlignmentViewController *panel = alignmentViewController())
+                update(panel);
+        };
+    };
+    connect(alignment, &TSLImageComparisonAlignment::alignmentModeChanged, this,
+            onPanel([alignment](auto *panel) { panel->setCurrentAlignmentMode(alignment->alignmentMode()); }));
+    connect(alignment, &TSLImageComparisonAlignment::imageAlignmentChanged, this, onPanel([alignment](auto *panel) {
+                if (alignment->alignmentMode() == TSLImageAlignmentModeAnchor)
+                    panel->setCurrentAlignment(alignment->imageAlignment());
+            }));
+    connect(alignment, &TSLImageComparisonAlignment::manualTransformChanged, this,
+            onPanel([alignment](auto *panel) { panel->setCurrentManualTransform(alignment->manualTransform()); }));
+    connect(alignment, &TSLImageComparisonAlignment::answerTaken, this,
+            &TSLImageComparisonView::updateAlignmentViewController);
+    connect(alignment, &TSLImageComparisonAlignment::comparableImagesChanged, this,
+            &TSLImageComparisonView::updateImage);
+    connect(alignment, &TSLImageComparisonAlignment::alignmentDidChange, this, [this] {
+        if (m_delegate)
+            m_delegate->imageComparisonViewDidChangeAlignment(this);
+    });
 }
 
-void TSLImageComparisonView::setImageA(const TSLCIImage &imageA, const TSLCIImage &imageB)
+void TSLImageComparisonView::alignImagesWithRequest(const RequestPointer &request,
+                                                    TSLImageProcessor::AlignCompletion completion)
 {
-    const bool changedA = !(imageA == m_imageA);
-    const bool changedB = !(imageB == m_imageB);
-    if (!changedA && !changedB)
+    TSLImageProcessor::alignImagesWithRequest(request, std::move(completion));
+}
+
+TSLImageAlignmentViewController *TSLImageComparisonView::alignmentViewController() const
+{
+    return m_alignmentPopover->panel();
+}
+
+QWidget *TSLImageComparisonView::alignmentPopover() const
+{
+    return m_alignmentPopover->popover();
+}
+
+void TSLImageComparisonView::showImageAlignmentPopover(QObject *sender)
+{
+    m_alignmentPopover->preparedPanel();
+    updateAlignmentViewController();
+    m_alignmentPopover->toggle(sender);
+}
+
+void TSLImageComparisonView::updateAlignmentViewController()
+{
+    TSLImageAlignmentViewController *panel = alignmentViewController();
+    if (!panel)
         return;
-    const bool wasAvailable = imageAlignmentAvailable();
-    m_imageA = imageA;
-    m_imageB = imageB;
-    if (changedA)
-        emit imageAChanged();
-    if (changedB)
-        emit imageBChanged();
-    if (wasAvailable != imageAlignmentAvailable())
-        emit imageAlignmentAvailableChanged();
-    if (!isGroupedUpdate())
-        makeContainerImages();
+    const TSLImageComparisonAlignment &alignment = *m_alignment;
+    panel->setCurrentAlignmentMode(alignment.effectiveAlignmentMode());
+    panel->setCurrentAlignment(alignment.imageAlignment());
+    panel->setCurrentManualTransform(alignment.manualTransform());
+    panel->setImageAlignmentAdjustable(alignment.isAdjustable());
+    for (const ResultPointer &result : alignment.results())
+        if (result->isAutoSelectedChoice) {
+            panel->setAutoSelectedMode(result->alignmentMode);
+            break;
+        }
+    const auto resultOf = [&alignment](quint64 mode) {
+        return TSLImageAlignmentResult::resultForAlignmentMode(mode, alignment.results());
+    };
+    const ResultPointer anchor = resultOf(TSLImageAlignmentModeAnchor);
+    const bool manualAvailable = anchor && anchor->alignmentQualityScore.has_value();
+    const double manualConfidence = manualAvailable ? double(float(*anchor->alignmentQualityScore)) : 0;
+    const ResultPointer offset = resultOf(TSLImageAlignmentModeTranslational);
+    const bool offsetAvailable = offset && offset->isTransformValid();
+    const QTransform offsetTransform = offsetAvailable ? offset->transformB() : QTransform();
+    const ResultPointer homographic = resultOf(TSLImageAlignmentModeHomographic);
+    panel->setSuggestedOffset(offsetAvailable ? QPointF(offsetTransform.dx(), offsetTransform.dy()) : QPointF());
+    panel->setOffsetAvailable(offsetAvailable);
+    panel->setOffsetConfidence(offsetAvailable ? offset->score() : 0);
+    panel->setManualConfidence(manualConfidence);
+    panel->setManualConfidenceAvailable(manualAvailable);
+    panel->setHomographicConfidence(homographic ? homographic->score() : 0);
+    panel->setHomographicAvailable(bool(homographic));
 }
 
 void TSLImageComparisonView::setComparisonMode(quint64 mode)
@@ -115,16 +179,10 @@ void TSLImageComparisonView::setComparisonMode(quint64 mode)
         return;
     const quint64 oldMode = m_comparisonMode;
     m_comparisonMode = mode;
+    m_display->setShowsTwoUp(mode == TSLImageComparisonModeTwoUp);
     handleComparisonModeChange(oldMode, mode);
     emit comparisonModeChanged();
-    notifyZoomIfChanged();
-}
-
-TSLImageView *TSLImageComparisonView::zoomImageViewForMode(quint64 mode) const
-{
-    if (mode == TSLImageComparisonModeTwoUp && m_sideBySideImageView->imageViewA())
-        return m_sideBySideImageView->imageViewA();
-    return m_primaryImageView;
+    m_display->notifyZoomIfChanged();
 }
 
 // The new mode shows the same zoom and place as the old one at once, without
@@ -132,34 +190,15 @@ TSLImageView *TSLImageComparisonView::zoomImageViewForMode(quint64 mode) const
 void TSLImageComparisonView::handleComparisonModeChange(quint64 oldMode, quint64 newMode)
 {
     if (!m_isRestoring) {
-        TSLImageView *oldView = zoomImageViewForMode(oldMode);
-        const qint64 zoomMode = oldView->currentZoomMode();
-        const double zoomFactor = oldView->zoomFactor();
-        const QPointF relativeCenter = oldView->relativeCenterInDocument();
+        const TSLImageComparisonDisplay::Place place = m_display->placeInMode(oldMode);
         if (!isGroupedUpdate())
             updateImage();
-        TSLImageView *newView = zoomImageViewForMode(newMode);
-        switch (zoomMode) {
-        case TSLImageZoomModeAdaptive:
-            newView->zoomImageAdaptive(false);
-            break;
-        case TSLImageZoomModeFit:
-            newView->zoomImageToFit(false);
-            break;
-        case TSLImageZoomModeManual:
-            newView->setImageZoomFactor(zoomFactor, QPointF(), false);
-            break;
-        default:
-            break;
-        }
-        if (relativeCenter != QPointF(0.5, 0.5))
-            newView->scrollToRelativeCenter(relativeCenter);
-        newView->update();
+        m_display->showPlaceInMode(newMode, place);
     } else if (!isGroupedUpdate()) {
         updateImage();
     }
     applySubviewVisibility();
-    zoomImageViewForMode(newMode)->renderView()->repaint();
+    m_display->zoomImageViewForMode(newMode)->renderView()->repaint();
 }
 
 void TSLImageComparisonView::applySubviewVisibility()
@@ -274,8 +313,8 @@ bool TSLImageComparisonView::isPrimaryPicturePending() const
 
 void TSLImageComparisonView::updateImage()
 {
-    const TSLCIImage a = TSLImageByNormalizingOrigin(m_comparableImageA);
-    const TSLCIImage b = TSLImageByNormalizingOrigin(m_comparableImageB);
+    const TSLCIImage a = TSLImageByNormalizingOrigin(m_alignment->comparableImage(VLSideA));
+    const TSLCIImage b = TSLImageByNormalizingOrigin(m_alignment->comparableImage(VLSideB));
     if (a.isNull() || b.isNull()) {
         if (m_comparisonMode == TSLImageComparisonModeTwoUp && (!a.isNull() || !b.isNull()))
             m_sideBySideImageView->setImageA(a, b);
@@ -359,7 +398,7 @@ void TSLImageComparisonView::beginGroupedUpdate()
 void TSLImageComparisonView::endGroupedUpdate()
 {
     if (--m_groupedUpdateCount == 0)
-        makeContainerImages();
+        m_alignment->realign();
 }
 
 void TSLImageComparisonView::groupedUpdateWithBlock(const std::function<void()> &block)
@@ -377,18 +416,18 @@ QVariantMap TSLImageComparisonView::stateDictionary() const
     configuration.setComparisonMode(m_comparisonMode);
     configuration.setSourceImage(m_sourceImage);
     configuration.setTwoUpVertical(m_twoUpVertical);
-    configuration.setAlignmentMode(m_alignmentMode);
-    configuration.setManualTransform(m_manualTransform);
-    configuration.setImageAlignment(m_imageAlignment);
+    configuration.setAlignmentMode(m_alignment->alignmentMode());
+    configuration.setManualTransform(m_alignment->manualTransform());
+    configuration.setImageAlignment(m_alignment->imageAlignment());
     configuration.setMaskPoint1(m_maskPoint1);
     configuration.setMaskPoint2(m_maskPoint2);
     configuration.setDifferenceMode(m_differenceMode);
     configuration.setDifferenceMaskOpacity(m_differenceMaskOpacity);
     configuration.setDifferenceMaskSimilarityHighlightColor(differenceMaskSimilarityHighlightColor());
     configuration.setDifferenceMaskDifferenceHighlightColor(differenceMaskDifferenceHighlightColor());
-    configuration.setZoomFactor(zoomFactor());
-    configuration.setZoomMode(currentZoomMode());
-    configuration.setRelativeScrollCenter(relativeCenterInDocument());
+    configuration.setZoomFactor(m_display->zoomFactor());
+    configuration.setZoomMode(m_display->currentZoomMode());
+    configuration.setRelativeScrollCenter(m_display->relativeCenterInDocument());
     return configuration.stateDictionary();
 }
 
@@ -401,13 +440,10 @@ void TSLImageComparisonView::restoreFromStateDictionary(const QVariantMap &dicti
     groupedUpdateWithBlock([&] {
         setSourceImage(configuration.sourceImage());
         setTwoUpVertical(configuration.isTwoUpVertical());
-        setAlignmentMode(configuration.alignmentMode());
-        if (m_effectiveAlignmentMode != TSLImageAlignmentModeAuto) {
-            m_effectiveAlignmentMode = TSLImageAlignmentModeAuto;
-            emit effectiveAlignmentModeChanged();
-        }
-        setManualTransform(configuration.manualTransform());
-        setImageAlignment(configuration.imageAlignment());
+        m_alignment->setAlignmentMode(configuration.alignmentMode());
+        m_alignment->resetEffectiveAlignmentMode();
+        m_alignment->setManualTransform(configuration.manualTransform());
+        m_alignment->setImageAlignment(configuration.imageAlignment());
         setMaskPoint1(configuration.maskPoint1());
         setMaskPoint2(configuration.maskPoint2());
         setDifferenceMode(configuration.differenceMode());
@@ -417,7 +453,7 @@ void TSLImageComparisonView::restoreFromStateDictionary(const QVariantMap &dicti
         setComparisonMode(configuration.comparisonMode());
     });
     if (configuration.relativeScrollCenter() != QPointF(0.5, 0.5))
-        scrollToRelativeCenter(configuration.relativeScrollCenter());
+        m_display->scrollToRelativeCenter(configuration.relativeScrollCenter());
     m_isRestoring = false;
 }
 
@@ -425,19 +461,8 @@ void TSLImageComparisonView::setBottomToolbarInset(double inset)
 {
     m_bottomToolbarInset = inset;
     const QMarginsF insets(0, 0, 0, inset);
-    setContentInsets(insets);
+    m_display->setContentInsets(insets);
     setHandleInsets(insets);
-}
-
-QMarginsF TSLImageComparisonView::contentInsets() const
-{
-    return m_primaryImageView->contentInsets();
-}
-
-void TSLImageComparisonView::setContentInsets(const QMarginsF &insets)
-{
-    m_primaryImageView->setContentInsets(insets);
-    m_sideBySideImageView->setContentInsets(insets);
 }
 
 QMarginsF TSLImageComparisonView::handleInsets() const
@@ -450,53 +475,9 @@ void TSLImageComparisonView::setHandleInsets(const QMarginsF &insets)
     m_splitterMaskView->setHandleInsets(insets);
 }
 
-QColor TSLImageComparisonView::backgroundColor() const
-{
-    return m_primaryImageView->backgroundColor();
-}
-
-void TSLImageComparisonView::setBackgroundColor(const QColor &color)
-{
-    m_primaryImageView->setBackgroundColor(color);
-    m_sideBySideImageView->setBackgroundColor(color);
-}
-
-QBrush TSLImageComparisonView::transparencyColor() const
-{
-    return m_primaryImageView->transparencyColor();
-}
-
-void TSLImageComparisonView::setTransparencyColor(const QBrush &brush)
-{
-    m_primaryImageView->setTransparencyColor(brush);
-    m_sideBySideImageView->setTransparencyColor(brush);
-}
-
-TSLImageToolMode TSLImageComparisonView::currentToolMode() const
-{
-    return m_primaryImageView->currentToolMode();
-}
-
-void TSLImageComparisonView::setCurrentToolMode(TSLImageToolMode mode)
-{
-    m_primaryImageView->setCurrentToolMode(mode);
-    m_sideBySideImageView->setCurrentToolMode(mode);
-}
-
-TSLImageMiniMapBehavior TSLImageComparisonView::miniMapBehavior() const
-{
-    return m_primaryImageView->miniMapBehavior();
-}
-
-void TSLImageComparisonView::setMiniMapBehavior(TSLImageMiniMapBehavior behavior)
-{
-    m_primaryImageView->setMiniMapBehavior(behavior);
-    m_sideBySideImageView->setMiniMapBehavior(behavior);
-}
-
 TSLCIImage TSLImageComparisonView::miniMapImageForImageView(TSLImageView *) const
 {
-    return m_comparisonMode == TSLImageComparisonModeSplit ? m_comparableImageB : TSLCIImage();
+    return m_comparisonMode == TSLImageComparisonModeSplit ? m_alignment->comparableImage(VLSideB) : TSLCIImage();
 }
 
 void TSLImageComparisonView::resizeEvent(QResizeEvent *event)
@@ -556,92 +537,13 @@ QMenu *TSLImageComparisonView::imageViewMenuForImage(TSLImageView *imageView, co
         return nullptr;
     if (!image || image->isNull())
         return m_delegate->imageComparisonViewMenuForEvent(this, TSLCIImage(), TSLCIImage());
+    const TSLCIImage &imageA = m_alignment->image(VLSideA);
+    const TSLCIImage &imageB = m_alignment->image(VLSideB);
     if (m_comparisonMode == TSLImageComparisonModeTwoUp) {
         if (imageView == m_sideBySideImageView->imageViewA())
-            return m_delegate->imageComparisonViewMenuForEvent(this, m_imageA, TSLCIImage());
+            return m_delegate->imageComparisonViewMenuForEvent(this, imageA, TSLCIImage());
         if (imageView == m_sideBySideImageView->imageViewB())
-            return m_delegate->imageComparisonViewMenuForEvent(this, TSLCIImage(), m_imageB);
+            return m_delegate->imageComparisonViewMenuForEvent(this, TSLCIImage(), imageB);
     }
-    return m_delegate->imageComparisonViewMenuForEvent(this, m_imageA, m_imageB);
-}
-
-double TSLImageComparisonView::zoomFactor() const
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomFactor(); });
-}
-
-void TSLImageComparisonView::setZoomFactor(double zoomFactor, bool animated)
-{
-    return onActiveZoomView([&](auto *view) { return view->setZoomFactor(zoomFactor, animated); });
-}
-
-qint64 TSLImageComparisonView::currentZoomMode() const
-{
-    return onActiveZoomView([&](auto *view) { return view->currentZoomMode(); });
-}
-
-void TSLImageComparisonView::setCurrentZoomMode(qint64 mode)
-{
-    onActiveZoomView([&](auto *view) { return view->setCurrentZoomMode(mode); });
-    notifyZoomIfChanged();
-}
-
-bool TSLImageComparisonView::isZoomToFit() const
-{
-    return currentZoomMode() == TSLImageZoomModeFit;
-}
-
-bool TSLImageComparisonView::isAdaptiveZoom() const
-{
-    return currentZoomMode() == TSLImageZoomModeAdaptive;
-}
-
-bool TSLImageComparisonView::canZoomIn() const
-{
-    return onActiveZoomView([&](auto *view) { return view->canZoomIn(); });
-}
-
-bool TSLImageComparisonView::canZoomOut() const
-{
-    return onActiveZoomView([&](auto *view) { return view->canZoomOut(); });
-}
-
-void TSLImageComparisonView::zoomImageToRect(const QRectF &documentRect)
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomImageToRect(documentRect); });
-}
-
-void TSLImageComparisonView::zoomImageToFit(bool animated)
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomImageToFit(animated); });
-}
-
-void TSLImageComparisonView::zoomImageAdaptive(bool animated)
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomImageAdaptive(animated); });
-}
-
-void TSLImageComparisonView::zoomImageToActualSize(bool animated)
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomImageToActualSize(animated); });
-}
-
-void TSLImageComparisonView::zoomIn()
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomIn(); });
-}
-
-void TSLImageComparisonView::zoomOut()
-{
-    return onActiveZoomView([&](auto *view) { return view->zoomOut(); });
-}
-
-QPointF TSLImageComparisonView::relativeCenterInDocument() const
-{
-    return onActiveZoomView([&](auto *view) { return view->relativeCenterInDocument(); });
-}
-
-void TSLImageComparisonView::scrollToRelativeCenter(QPointF relativeCenter)
-{
-    return onActiveZoomView([&](auto *view) { return view->scrollToRelativeCenter(relativeCenter); });
+    return m_delegate->imageComparisonViewMenuForEvent(this, imageA, imageB);
 }

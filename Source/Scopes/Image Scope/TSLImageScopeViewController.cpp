@@ -10,6 +10,8 @@
 #include "TSImageScopeConflictResolutionViewController.h"
 #include "TSImageScopeContainerView.h"
 #include "TSImageScopeDataController.h"
+#include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonModeControls.h"
 #include "TSLImageComparisonView.h"
@@ -88,7 +90,7 @@ QObject *TSLImageScopeViewController::dataControllerObject() const
 
 TSLImageViewProtocol *TSLImageScopeViewController::zoomableImageView() const
 {
-    return m_imageComparisonView;
+    return m_imageComparisonView ? m_imageComparisonView->display() : nullptr;
 }
 
 QString TSLImageScopeViewController::exportDataType() const
@@ -105,7 +107,7 @@ bool TSLImageScopeViewController::is3UpScope() const
 
 bool TSLImageScopeViewController::hasTwoImages() const
 {
-    return m_imageComparisonView && !m_imageComparisonView->imageA().isNull() && !m_imageComparisonView->imageB().isNull();
+    return m_imageComparisonView && m_imageComparisonView->alignment()->isAvailable();
 }
 
 // --- Building the view ---
@@ -139,22 +141,22 @@ void TSLImageScopeViewController::loadView()
     const quint64 comparisonMode = comparisonModeFromUserDefaults();
     const TSLImageZoomMode zoomMode = zoomModeFromUserDefaults();
     comparison->groupedUpdateWithBlock([&] {
-        comparison->setZoomFactor(1.0, false);
-        comparison->setCurrentZoomMode(zoomMode);
-        comparison->setCurrentToolMode(TSLImageToolModePan);
-        comparison->setMiniMapBehavior(miniMapBehaviorFromUserDefaults());
+        comparison->display()->setZoomFactor(1.0, false);
+        comparison->display()->setCurrentZoomMode(zoomMode);
+        comparison->display()->setCurrentToolMode(TSLImageToolModePan);
+        comparison->display()->setMiniMapBehavior(miniMapBehaviorFromUserDefaults());
         comparison->setTwoUpVertical(true);
         comparison->setSourceImage(TSLImageComparisonSourceImageA);
-        comparison->setAlignmentMode(TSLImageAlignmentModeAnchor);
+        comparison->alignment()->setAlignmentMode(TSLImageAlignmentModeAnchor);
         comparison->setComparisonMode(comparisonMode);
     });
     m_containerView->setContentView(comparison);
     m_imageComparisonView = comparison;
-    m_inspectorSource->setComparisonView(comparison);
+    m_inspectorSource->setAlignment(comparison->alignment());
 
     connect(comparison, &TSLImageComparisonView::comparisonModeChanged, this,
             &TSLImageScopeViewController::updateForComparisonModeChange);
-    connect(comparison, &TSLImageComparisonView::zoomFactorChanged, this, [this] {
+    connect(comparison->display(), &TSLImageComparisonDisplay::zoomFactorChanged, this, [this] {
         if (TSToolbarView *strip = TSLImageScopeBaseViewController::toolbar())
             strip->validateItems();
     });
@@ -178,7 +180,7 @@ void TSLImageScopeViewController::loadView()
     updateForAutomaticAlignmentDefaultsChange();
     updateForZoomBehaviorDefaultsChange();
     if (zoomSliderItem())
-        zoomSliderItem()->bind(TSToolbarSliderItem::ValueBinding, comparison, QStringLiteral("zoomFactor"),
+        zoomSliderItem()->bind(TSToolbarSliderItem::ValueBinding, comparison->display(), QStringLiteral("zoomFactor"),
                                {{PYValueTransformerNameBindingOption, TSAbsoluteZoomValueTransformerName}});
     toolbar->reloadToolbar();
     TSLAnalytics::sharedAnalytics().trackImageComparisonMode(stringForComparisonMode(comparisonMode));
@@ -284,8 +286,8 @@ void TSLImageScopeViewController::updateForAutomaticAlignmentDefaultsChange()
     if (!m_imageComparisonView)
         return;
     if (!TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().value()
-        && m_imageComparisonView->alignmentMode() != TSLImageAlignmentModeAnchor)
-        m_imageComparisonView->setAlignmentMode(TSLImageAlignmentModeAnchor);
+        && m_imageComparisonView->alignment()->alignmentMode() != TSLImageAlignmentModeAnchor)
+        m_imageComparisonView->alignment()->setAlignmentMode(TSLImageAlignmentModeAnchor);
     validateBottomToolbar();
 }
 
@@ -336,7 +338,7 @@ TSLCIImage TSLImageScopeViewController::imageForRep(const std::shared_ptr<TSCore
 
 std::optional<QVariantMap> TSLImageScopeViewController::currentViewStateForComparisonView() const
 {
-    if (!m_imageComparisonView || (m_imageComparisonView->imageA().isNull() && m_imageComparisonView->imageB().isNull()))
+    if (!m_imageComparisonView || m_imageComparisonView->alignment()->isEmpty())
         return std::nullopt;
     return m_imageComparisonView->stateDictionary();
 }
@@ -351,15 +353,16 @@ void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDe
     const ExtractedImages extracted = extractImagesFromStateDescriptor(descriptor);
 
     const bool bothSelected = descriptor.selectionA && descriptor.selectionB;
-    m_imageComparisonView->setHomographicEligible(!bothSelected || isPhotographicFormatForFile(descriptor.selectionA.get())
-                                                  || isPhotographicFormatForFile(descriptor.selectionB.get()));
+    m_imageComparisonView->alignment()->setHomographicEligible(
+        !bothSelected || isPhotographicFormatForFile(descriptor.selectionA.get())
+        || isPhotographicFormatForFile(descriptor.selectionB.get()));
     const TSLCIImage imageA = imageForRep(extracted.repA, 0);
     const TSLCIImage imageB = imageForRep(extracted.repB, 1);
     m_shownReps[0] = extracted.repA;
     m_shownReps[1] = extracted.repB;
     m_shownImages[0] = imageA;
     m_shownImages[1] = imageB;
-    m_imageComparisonView->setImageA(imageA, imageB);
+    m_imageComparisonView->setImages(imageA, imageB);
 
     const bool unchanged = extracted.repA == oldA && extracted.repB == oldB;
     const bool swapped = !unchanged && extracted.repA == oldB && extracted.repB == oldA;
@@ -372,8 +375,8 @@ void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDe
         } else if (previousState) {
             const quint64 hint = alignmentModeHintForFileA(descriptor.selectionA.get(), descriptor.selectionB.get());
             if (applyViewStateDictionary(*previousState, extracted.loadingCount, true, false)) {
-                if (extracted.repA && extracted.repB && m_imageComparisonView->alignmentMode() != hint)
-                    m_imageComparisonView->setAlignmentMode(hint);
+                if (extracted.repA && extracted.repB && m_imageComparisonView->alignment()->alignmentMode() != hint)
+                    m_imageComparisonView->alignment()->setAlignmentMode(hint);
             } else if (extracted.loadingCount != 0) {
                 QVariantMap pending = *previousState;
                 pending.insert(AlignmentModeKey, hint);
@@ -418,7 +421,7 @@ bool TSLImageScopeViewController::applyViewStateDictionary(const QVariantMap &st
 
 void TSLImageScopeViewController::applyZoomMode(qint64 mode, double factor, bool reapplyIfChanged)
 {
-    TSLImageComparisonView *view = m_imageComparisonView;
+    TSLImageComparisonDisplay *view = m_imageComparisonView->display();
     if (reapplyIfChanged && view->currentZoomMode() == mode && view->zoomFactor() == factor)
         return;
     switch (mode) {
@@ -511,11 +514,11 @@ void TSLImageScopeViewController::restoreStateFromDictionary(const QVariantMap &
         return;
     const double zoomFactor = entry.value(ZoomFactorKey).toDouble();
     const qint64 zoomMode = entry.value(ZoomModeKey).toLongLong();
-    if (m_imageComparisonView->imageA().isNull() && m_imageComparisonView->imageB().isNull()) {
+    if (m_imageComparisonView->alignment()->isEmpty()) {
         // Waits for the images; the zoom is set at once.
         m_pendingStateToRestore = entry;
-        m_imageComparisonView->setZoomFactor(zoomFactor, false);
-        m_imageComparisonView->setCurrentZoomMode(zoomMode);
+        m_imageComparisonView->display()->setZoomFactor(zoomFactor, false);
+        m_imageComparisonView->display()->setCurrentZoomMode(zoomMode);
         return;
     }
     applyZoomMode(zoomMode, zoomFactor, false);
@@ -553,7 +556,7 @@ quint64 TSLImageScopeViewController::alignmentModeHintForFileA(const TSFile *, c
 
 bool TSLImageScopeViewController::hasPixelInspectorImage() const
 {
-    return m_imageComparisonView && (!m_imageComparisonView->imageA().isNull() || !m_imageComparisonView->imageB().isNull());
+    return m_imageComparisonView && !m_imageComparisonView->alignment()->isEmpty();
 }
 
 bool TSLImageScopeViewController::areImagesCurrentlyLoaded() const

@@ -8,6 +8,7 @@
 #include "TSImageScopeConflictResolutionViewController.h"
 #include "TSImageScopeDataController.h"
 #include "TSLImageAlignmentToolbarItem.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeMenuItem.h"
 #include "TSLPreferences.h"
@@ -190,8 +191,8 @@ bool TSLImageScopeViewController::validateMenuItem(QAction *item)
     }
     if (action == "selectImageAlignment") {
         if (view) {
-            item->setIcon(view->alignmentImage());
-            QString toolTip = view->alignmentSummary();
+            item->setIcon(view->alignment()->icon());
+            QString toolTip = view->alignment()->summary();
             if (!TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().value())
                 toolTip += TSLImageAlignmentToolbarItem::EnableAutomaticAlignmentHint;
             item->setToolTip(toolTip);

@@ -1,5 +1,6 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageDebugPictures.h"
 #include "TSLImageViewDebugPanel.h"
@@ -89,18 +90,17 @@ void TSLImageScopeViewController::updatePixelInspectorIndicators()
 
 void TSLImageScopeViewController::debugShowContentRectVisualization(QObject *)
 {
-    if (!m_imageComparisonView || m_imageComparisonView->comparableImageA().isNull()) {
+    if (!m_imageComparisonView || m_imageComparisonView->alignment()->comparableImage(VLSideA).isNull()) {
         qWarning("No comparable image available for content rect visualization");
         return;
     }
-    const TSLImageComparisonView &view = *m_imageComparisonView;
+    const TSLImageComparisonAlignment &alignment = *m_imageComparisonView->alignment();
     const std::optional<QPainterPath> pathB = TSLImageProcessor::contentPathForImage(
-        view.imageB(), view.comparableImageA(), view.effectiveAlignmentMode(), view.imageAlignment(),
-        view.manualTransform(), view.alignmentObservation(), false);
-    const QImage picture = TSLDebugVisualizationForContentRects(m_inspectorSource->pixelInspectorContentRectA(),
-                                                                m_inspectorSource->pixelInspectorContentRectB(),
-                                                                pathB, view.comparableImageA(),
-                                                                view.effectiveAlignmentMode());
+        alignment.image(VLSideB), alignment.comparableImage(VLSideA), alignment.effectiveAlignmentMode(),
+        alignment.imageAlignment(), alignment.manualTransform(), alignment.observation(), false);
+    const QImage picture = TSLDebugVisualizationForContentRects(
+        m_inspectorSource->pixelInspectorContentRectA(), m_inspectorSource->pixelInspectorContentRectB(), pathB,
+        alignment.comparableImage(VLSideA), alignment.effectiveAlignmentMode());
     if (picture.isNull())
         return;
     auto *panel = new TSLImageViewDebugPanel;

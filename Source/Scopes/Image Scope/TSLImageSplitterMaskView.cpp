@@ -1,5 +1,6 @@
 #include "TSLImageSplitterMaskView.h"
 
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeScrollView.h"
 #include "TSLImageSplitterGeometry.h"
@@ -51,8 +52,8 @@ void TSLImageSplitterMaskView::updateImage()
     if (!m_imageComparisonView || !m_imageView ||
         m_imageComparisonView->comparisonMode() != TSLImageComparisonModeSplit)
         return;
-    const TSLCIImage a = m_imageComparisonView->comparableImageA();
-    const TSLCIImage b = m_imageComparisonView->comparableImageB();
+    const TSLCIImage a = m_imageComparisonView->alignment()->comparableImage(VLSideA);
+    const TSLCIImage b = m_imageComparisonView->alignment()->comparableImage(VLSideB);
     if (a.isNull() || b.isNull())
         return;
     const QPointF origin = a.extent().united(b.extent()).topLeft();

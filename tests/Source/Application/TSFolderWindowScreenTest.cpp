@@ -105,7 +105,7 @@ TEST_F(TSFolderWindowScreenTest, BothSidesShowEveryColumnAndTheRowsCells)
     TSFolderViewController *sideA = detail->viewControllerA();
     TSFolderViewController *sideB = detail->viewControllerB();
     EXPECT_EQ(sideA->cellForColumn(QStringLiteral("Name"), changed->get()).text, QStringLiteral("changed.txt"));
-    const auto sizeText = [](qint64 size) { return TSFolderViewController::fileSizeFormatter().stringFromByteCount(size); };
+    const auto sizeText = [](qint64 size) { return TSFolderCellStyle::fileSizeFormatter().stringFromByteCount(size); };
     EXPECT_EQ(sideA->cellForColumn(QStringLiteral("Size"), changed->get()).text, sizeText(17));
     EXPECT_EQ(sideB->cellForColumn(QStringLiteral("Size"), changed->get()).text, sizeText(9));
     EXPECT_FALSE(sideA->cellForColumn(QStringLiteral("Date"), changed->get()).text.value_or(QString()).isEmpty());
@@ -155,7 +155,8 @@ TEST_F(TSFolderWindowScreenTest, ColumnsShowTheirValuesWholeAtTheDefaultWidths)
                                                      std::pair{QStringLiteral("Size"), TSFolderOutlineModel::SizeColumn}}) {
                 const TSFolderCell cell = side->cellForColumn(identifier, row.get());
                 const QString text = cell.text.value_or(QString());
-                const int needed = QFontMetrics(cell.font.value_or(side->regularFont())).horizontalAdvance(text);
+                const int needed
+                    = QFontMetrics(cell.font.value_or(side->cellStyle().regularFont())).horizontalAdvance(text);
                 EXPECT_LE(needed, header->sectionSize(column) - 2 * TSFolderCellDelegate::CellPadding)
                     << row->fileName().toStdString() << ": \"" << text.toStdString() << "\" is cut";
             }

@@ -8,24 +8,26 @@
 #include "TSLAlignmentButton.h"
 #include "TSLImageAlignmentControl.h"
 #include "TSLImageAlignmentToolbarItem.h"
-#include "TSLImageCellAdditions.h"
-#include "TSMainWindowController.h"
-#include "TSRecordedAnalytics.h"
 #include "TSLImageAlignmentViewController.h"
+#include "TSLImageCellAdditions.h"
+#include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonView.h"
-#include "TSLImageScopeViewController.h"
-#include "TSLImageScopeBaseViewController.h"
-#include "TSLSideBySideImageView.h"
-#include "TSLImageView.h"
 #include "TSLImageLoadingView.h"
 #include "TSLImagePixelInspectorViewController.h"
+#include "TSLImageScopeBaseViewController.h"
+#include "TSLImageScopeViewController.h"
+#include "TSLImageView.h"
+#include "TSLInfoValueField.h"
 #include "TSLPixelAndImageInfoView.h"
 #include "TSLPixelColorView.h"
-#include "TSLInfoValueField.h"
-#include "TSLTexturedPicture.h"
 #include "TSLPreferences.h"
+#include "TSLSideBySideImageView.h"
+#include "TSLTexturedPicture.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSMainMenu.h"
+#include "TSMainWindowController.h"
+#include "TSRecordedAnalytics.h"
 
 #include <QAction>
 #include <QCursor>
@@ -93,7 +95,7 @@ protected:
                 TSMainWindowController *controller = document->mainWindowController();
                 scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
                 if (scope && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible()
-                    && scope->imageComparisonView() && scope->imageComparisonView()->imageAlignmentAvailable()) {
+                    && scope->imageComparisonView() && scope->imageComparisonView()->alignment()->isAvailable()) {
                     m_window = controller->window()->window();
                     return true;
                 }
@@ -314,7 +316,8 @@ TEST_F(TSImageComparisonWindowScreenTest, ImageAlignmentByItsKeyOpensThePanelAnd
     auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
     ASSERT_NE(item, nullptr) << "the window toolbar shows no alignment item";
     ASSERT_TRUE(spinUntil([&] { return item->isEnabled() && item->button()->isVisible(); }));
-    EXPECT_EQ(item->toolTip(), view->alignmentSummary() + TSLImageAlignmentToolbarItem::EnableAutomaticAlignmentHint);
+    EXPECT_EQ(item->toolTip(),
+              view->alignment()->summary() + TSLImageAlignmentToolbarItem::EnableAutomaticAlignmentHint);
 
     // The View menu carries the item of the scope, with its key.
     QAction *menuItem = nullptr;
@@ -343,9 +346,9 @@ TEST_F(TSImageComparisonWindowScreenTest, ImageAlignmentByItsKeyOpensThePanelAnd
     xField->selectAll();
     QTest::keyClicks(xField, QStringLiteral("6"));
     QTest::keyClick(xField, Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([&] { return view->manualTransform().dx() == 6.0; }))
-        << "the typed offset did not reach the comparison: " << view->manualTransform().dx();
-    EXPECT_EQ(view->manualTransform().dy(), 0.0);
+    ASSERT_TRUE(spinUntil([&] { return view->alignment()->manualTransform().dx() == 6.0; }))
+        << "the typed offset did not reach the comparison: " << view->alignment()->manualTransform().dx();
+    EXPECT_EQ(view->alignment()->manualTransform().dy(), 0.0);
     panel->window()->close();
     const QImage after = viewOnScreen(view);
     after.save(screenshotPath(QStringLiteral("image-alignment-after.png")));
@@ -447,11 +450,12 @@ TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemSpinsWhileAligningThen
         TSLImageComparisonView *view = scope->imageComparisonView();
         auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
         ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(spinUntil([&] { return view->effectiveAlignmentMode() != 0 && !item->isShowingSpinner(); }, 60000));
+        ASSERT_TRUE(spinUntil(
+            [&] { return view->alignment()->effectiveAlignmentMode() != 0 && !item->isShowingSpinner(); }, 60000));
         watch.stop();
         EXPECT_TRUE(spinnerSeen);
-        EXPECT_GE(view->effectiveAlignmentMode(), row.leastMode);
-        EXPECT_EQ(item->toolTip(), view->alignmentSummary());
+        EXPECT_GE(view->alignment()->effectiveAlignmentMode(), row.leastMode);
+        EXPECT_EQ(item->toolTip(), view->alignment()->summary());
         if (row.leastMode == TSLImageAlignmentModeAnchor)
             EXPECT_EQ(item->toolTip(), QStringLiteral("Overlay (Automatic)"));
         else
@@ -482,20 +486,21 @@ TEST_F(TSImageComparisonWindowScreenTest, AJpegPairOfOneSizeOpensLaidOnItsShift)
     TSLImageScopeViewController *scope = openPictures(files[0], files[1]);
     ASSERT_NE(scope, nullptr);
     TSLImageComparisonView *view = scope->imageComparisonView();
-    ASSERT_TRUE(spinUntil([&] { return view->effectiveAlignmentMode() >= TSLImageAlignmentModeTranslational; }, 60000))
-        << "mode " << view->effectiveAlignmentMode();
+    ASSERT_TRUE(spinUntil(
+        [&] { return view->alignment()->effectiveAlignmentMode() >= TSLImageAlignmentModeTranslational; }, 60000))
+        << "mode " << view->alignment()->effectiveAlignmentMode();
     saveScreenshot(m_window, QStringLiteral("image-alignment-jpeg-shift.png"));
-    const TSLImageAlignmentObservation &observation = view->alignmentObservation();
+    const TSLImageAlignmentObservation &observation = view->alignment()->observation();
     const QTransform placement =
         std::holds_alternative<TSLTranslationalAlignmentObservation>(observation)
             ? std::get<TSLTranslationalAlignmentObservation>(observation).alignmentTransform
             : std::get<TSLHomographicAlignmentObservation>(observation).warpTransform.transform();
     // B moves 17 left and 17 up to lie on A (y grows upwards in extents).
-    const QRectF extent = view->imageB().extent();
+    const QRectF extent = view->alignment()->image(VLSideB).extent();
     for (const QPointF corner : {extent.topLeft(), extent.topRight(), extent.bottomLeft(), extent.bottomRight()}) {
         const QPointF placed = placement.map(corner);
-        EXPECT_NEAR(placed.x(), corner.x() - 17, 0.5) << "mode " << view->effectiveAlignmentMode();
-        EXPECT_NEAR(placed.y(), corner.y() + 17, 0.5) << "mode " << view->effectiveAlignmentMode();
+        EXPECT_NEAR(placed.x(), corner.x() - 17, 0.5) << "mode " << view->alignment()->effectiveAlignmentMode();
+        EXPECT_NEAR(placed.y(), corner.y() + 17, 0.5) << "mode " << view->alignment()->effectiveAlignmentMode();
     }
 }
 
@@ -526,8 +531,9 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorFollowsTheAutomaticAl
     TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
     ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000))
         << "the pixel inspector did not show";
-    ASSERT_TRUE(spinUntil([&] { return view->effectiveAlignmentMode() >= TSLImageAlignmentModeTranslational; }, 60000))
-        << "mode " << view->effectiveAlignmentMode();
+    ASSERT_TRUE(spinUntil(
+        [&] { return view->alignment()->effectiveAlignmentMode() >= TSLImageAlignmentModeTranslational; }, 60000))
+        << "mode " << view->alignment()->effectiveAlignmentMode();
     // "x, y" with its digits aligned; none while the field shows no pixel.
     const auto coordinate = [](TSLPixelAndImageInfoView *info) -> std::optional<QPoint> {
         const QString shown = QTextDocumentFragment::fromHtml(info->coordinateField()->text()).toPlainText();
@@ -583,8 +589,8 @@ TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternT
     }, 20000));
     TSLImageComparisonView *view = scope->imageComparisonView();
     view->setComparisonMode(TSLImageComparisonModeOneUp);
-    view->setCurrentZoomMode(TSLImageZoomModeFit);
-    view->zoomImageToFit(false);
+    view->display()->setCurrentZoomMode(TSLImageZoomModeFit);
+    view->display()->zoomImageToFit(false);
     // The colours of a square at the middle of the picture, where it is transparent.
     const auto middleColours = [&] {
         const QImage shown = viewOnScreen(view);

@@ -9,6 +9,7 @@
 #include "ImagesPane.h"
 #include "ImagesTransparencyView.h"
 #include "TSBuiltToolPath.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
 #include "TSLImageScopeViewerViewController.h"
@@ -109,8 +110,8 @@ protected:
                 if (scope && scope->is3UpScope() && scope->hasTwoImages() && scope->imageComparisonView()->isVisible()) {
                     TSLImageComparisonView *view = scope->imageComparisonView();
                     view->setComparisonMode(TSLImageComparisonModeOneUp);
-                    view->setCurrentZoomMode(TSLImageZoomModeFit);
-                    view->zoomImageToFit(false);
+                    view->display()->setCurrentZoomMode(TSLImageZoomModeFit);
+                    view->display()->zoomImageToFit(false);
                     shown = {view, view->window()};
                     return true;
                 }

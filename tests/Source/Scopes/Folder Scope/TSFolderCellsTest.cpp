@@ -67,17 +67,17 @@ protected:
     {
         switch (kind) {
         case FontKind::Regular:
-            return side.regularFont();
+            return side.cellStyle().regularFont();
         case FontKind::Italic:
-            return side.italicFont();
+            return side.cellStyle().italicFont();
         case FontKind::MonospacedNumber:
-            return side.monospacedNumberFont();
+            return side.cellStyle().monospacedNumberFont();
         case FontKind::ItalicMonospacedNumber:
-            return side.italicMonospacedNumberFont();
+            return side.cellStyle().italicMonospacedNumberFont();
         case FontKind::ProminentMonospaced:
-            return monospacedNumbersFont(side.prominentFont());
+            return monospacedNumbersFont(side.cellStyle().prominentFont());
         case FontKind::DateField:
-            return side.dateFieldFont();
+            return side.cellStyle().dateFieldFont();
         case FontKind::None:
             break;
         }
@@ -200,14 +200,14 @@ TEST(FolderCells, DatesThatDifferAreSemiboldAndOnlyTheNewerIsColoured)
 
     const TSFolderCell older = sides.a.cellForColumn(QStringLiteral("Date"), row.get());
     const TSFolderCell newer = sides.b.cellForColumn(QStringLiteral("Date"), row.get());
-    EXPECT_EQ(older.font, monospacedNumbersFont(sides.a.prominentFont()));
-    EXPECT_EQ(newer.font, monospacedNumbersFont(sides.b.prominentFont()));
+    EXPECT_EQ(older.font, monospacedNumbersFont(sides.a.cellStyle().prominentFont()));
+    EXPECT_EQ(newer.font, monospacedNumbersFont(sides.b.cellStyle().prominentFont()));
     EXPECT_EQ(older.font->weight(), QFont::DemiBold);
     EXPECT_NE(older.textColor.rgb(), scopeModifiedStrokeColor().rgb());
     EXPECT_EQ(newer.textColor, scopeModifiedStrokeColor());
     const QDateTime date = row->displayRepB()->contentModificationDate();
-    EXPECT_EQ(newer.text, sides.b.formattedDate(date));
-    EXPECT_EQ(newer.toolTip, TSFolderViewController::fileDateTooltipFormatter().stringFromDate(date));
+    EXPECT_EQ(newer.text, sides.b.cellStyle().formattedDate(date));
+    EXPECT_EQ(newer.toolTip, TSFolderCellStyle::fileDateTooltipFormatter().stringFromDate(date));
 }
 
 TEST(FolderCells, ATodayDateIsRelativeAndAnOlderOneUsesTheFittedTemplate)
@@ -215,9 +215,11 @@ TEST(FolderCells, ATodayDateIsRelativeAndAnOlderOneUsesTheFittedTemplate)
     FakeFolderDataSource source;
     FolderSides sides(source);
     const QDateTime today = QDateTime::currentDateTime();
-    EXPECT_EQ(sides.a.formattedDate(today), TSFolderViewController::relativeFileDateFormatter().stringFromDate(today));
+    EXPECT_EQ(sides.a.cellStyle().formattedDate(today),
+              TSFolderCellStyle::relativeFileDateFormatter().stringFromDate(today));
     const QDateTime lastYear = today.addYears(-1);
-    EXPECT_EQ(sides.a.formattedDate(lastYear), TSFolderViewController::fileDateFormatter().stringFromDate(lastYear));
+    EXPECT_EQ(sides.a.cellStyle().formattedDate(lastYear),
+              TSFolderCellStyle::fileDateFormatter().stringFromDate(lastYear));
 }
 
 TEST(FolderCells, TextSizeSettingGivesTheFontsItsSizeUnlessItReadsAsZero)
@@ -226,17 +228,17 @@ TEST(FolderCells, TextSizeSettingGivesTheFontsItsSizeUnlessItReadsAsZero)
     FakeFolderDataSource source;
     FolderSides sides(source);
     defaults.setObject(12.5, TSFolderViewController::DisplayTextSizeKey);
-    EXPECT_DOUBLE_EQ(sides.a.regularFont().pointSizeF(), 12.5);
-    EXPECT_DOUBLE_EQ(sides.b.prominentFont().pointSizeF(), 12.5);
-    EXPECT_EQ(sides.a.prominentFont().weight(), QFont::DemiBold);
-    EXPECT_TRUE(sides.a.italicFont().italic());
-    EXPECT_TRUE(sides.a.italicMonospacedNumberFont().italic());
+    EXPECT_DOUBLE_EQ(sides.a.cellStyle().regularFont().pointSizeF(), 12.5);
+    EXPECT_DOUBLE_EQ(sides.b.cellStyle().prominentFont().pointSizeF(), 12.5);
+    EXPECT_EQ(sides.a.cellStyle().prominentFont().weight(), QFont::DemiBold);
+    EXPECT_TRUE(sides.a.cellStyle().italicFont().italic());
+    EXPECT_TRUE(sides.a.cellStyle().italicMonospacedNumberFont().italic());
     for (double ignored : {0.0, 0.5}) {
         defaults.setObject(ignored, TSFolderViewController::DisplayTextSizeKey);
-        EXPECT_DOUBLE_EQ(sides.a.fontSize(), 12.5) << ignored;
+        EXPECT_DOUBLE_EQ(sides.a.cellStyle().fontSize(), 12.5) << ignored;
     }
     defaults.setObject(32, TSFolderViewController::DisplayIconSizeKey);
-    EXPECT_DOUBLE_EQ(sides.a.iconSize(), 32);
+    EXPECT_DOUBLE_EQ(sides.a.cellStyle().iconSize(), 32);
     EXPECT_EQ(sides.a.outlineView()->indentation(), 32);
     defaults.removeObjectForKey(TSFolderViewController::DisplayTextSizeKey);
     defaults.removeObjectForKey(TSFolderViewController::DisplayIconSizeKey);
@@ -247,7 +249,7 @@ namespace {
 // The template a fitted formatter was made from, by its letters.
 QString fittedTemplateFields()
 {
-    return TSFolderViewController::fileDateFormatter().options().patternTemplate;
+    return TSFolderCellStyle::fileDateFormatter().options().patternTemplate;
 }
 
 QString fields(QString pattern)
@@ -263,16 +265,15 @@ TEST(FolderCells, DateFormatFitsTheColumnWidthWithTheWidestTemplateThatFits)
     FakeFolderDataSource source;
     FolderSides sides(source);
     TSFolderViewController &side = sides.a;
-    side.updateFonts();
-    const QDateTime sample =
-        QDateTime::fromSecsSinceEpoch(TSFolderViewController::DateFittingSampleSeconds, Qt::UTC);
-    const QList<QString> &templates = TSFolderViewController::fileDateFormatTemplates();
+    side.cellStyle().updateFonts();
+    const QDateTime sample = QDateTime::fromSecsSinceEpoch(TSFolderCellStyle::DateFittingSampleSeconds, Qt::UTC);
+    const QList<QString> &templates = TSFolderCellStyle::fileDateFormatTemplates();
     QList<double> widths;
     for (const QString &dateTemplate : templates) {
         PLDateFormatter::Options options;
         options.patternTemplate = fields(dateTemplate);
         // Measured as a row whose dates differ draws them: the widest way a date is drawn.
-        widths << QFontMetricsF(monospacedNumbersFont(side.prominentFont()))
+        widths << QFontMetricsF(monospacedNumbersFont(side.cellStyle().prominentFont()))
                       .horizontalAdvance(PLDateFormatter(options).stringFromDate(sample));
     }
     ASSERT_GT(widths[0], widths[3]) << "the templates run from wide to narrow";
@@ -290,12 +291,13 @@ TEST(FolderCells, DateFormatFitsTheColumnWidthWithTheWidestTemplateThatFits)
         columnWidths << width + padding - 0.5 << width + padding;
     for (double width : columnWidths) {
         SCOPED_TRACE(width);
-        side.updateFonts();
-        side.updateFileDateFormatterToColumnWidth(width);
+        side.cellStyle().updateFonts();
+        side.cellStyle().updateFileDateFormatterToColumnWidth(width);
         const int expected = chosen(width);
         EXPECT_EQ(fittedTemplateFields(), fields(templates[expected < 0 ? 3 : expected]));
         const bool monospaced = expected >= 2;
-        EXPECT_EQ(side.dateFieldFont(), monospaced ? side.monospacedNumberFont() : side.regularFont());
+        EXPECT_EQ(side.cellStyle().dateFieldFont(),
+                  monospaced ? side.cellStyle().monospacedNumberFont() : side.cellStyle().regularFont());
     }
 }
 

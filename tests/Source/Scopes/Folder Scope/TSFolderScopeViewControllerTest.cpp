@@ -15,6 +15,7 @@
 #include "TSFolderToolbarCopyControlSegment.h"
 #include "TSFolderToolbarViewController.h"
 #include "TSFolderOutlineView.h"
+#include "TSFolderOutlineExpansion.h"
 #include "TSFolderViewController.h"
 #include "TSImageAdditions.h"
 #include "TSLFolderConfirmationData.h"
@@ -392,7 +393,7 @@ protected:
     // Whether side A's outline shows the folder at the top level open.
     bool expanded(const char *name)
     {
-        return scope.detailViewController()->viewControllerA()->isOutlineViewExpandedForRowItem(
+        return scope.detailViewController()->viewControllerA()->expansion().isOutlineViewExpandedForRowItem(
             row(QLatin1String("/") + QLatin1String(name)).get());
     }
     // Stages changed.txt from A to B and copies it without the sheet; the copy is held before its item goes to the Trash.
@@ -814,7 +815,7 @@ TEST_F(FolderScopeViewTest, FinishedContentsExpandAsRememberedAllWhileSearchingO
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         detail->reloadDataNow();
-        sideA->collapseAllItems();
+        sideA->expansion().collapseAllItems();
         defaults.setObject(c.automaticallyExpandChanges, TSFolderABViewController::AutomaticallyExpandChangesKey);
         std::shared_ptr<TSFolderExpansionState> state;
         if (c.remembered) {
@@ -827,7 +828,7 @@ TEST_F(FolderScopeViewTest, FinishedContentsExpandAsRememberedAllWhileSearchingO
         EXPECT_EQ(expanded("same"), c.sameExpanded);
     }
 
-    sideA->collapseAllItems();
+    sideA->expansion().collapseAllItems();
     data.setCurrentExpansionState(nullptr);
     data.setSearchFilterString(QStringLiteral(".txt"));
     waitUntil([&data] { return data.finalizedContents() && data.searchFilterString() == QStringLiteral(".txt"); });
@@ -847,7 +848,7 @@ TEST_F(FolderScopeViewTest, ASearchTypedWhileChangedFoldersOpenShowsEveryFolderO
         side->makeFolder(QStringLiteral("then"));
         side->makeFolder(QStringLiteral("same"));
         side->writeFile(QStringLiteral("same/x.txt"), "same");
-        for (qsizetype file = 0; file < TSFolderViewController::ExpansionSliceRows; ++file)
+        for (qsizetype file = 0; file < TSFolderOutlineExpansion::ExpansionSliceRows; ++file)
             side->writeFile(QStringLiteral("first/%1.txt").arg(file), "same");
     }
     pair.a.writeFile(QStringLiteral("first/changed.dat"), "new");
@@ -861,7 +862,7 @@ TEST_F(FolderScopeViewTest, ASearchTypedWhileChangedFoldersOpenShowsEveryFolderO
     TSFolderABViewController *detail = scope.detailViewController();
     TSFolderViewController *sideA = detail->viewControllerA();
     ASSERT_TRUE(data.finalizedContents());
-    sideA->collapseAllItems();
+    sideA->expansion().collapseAllItems();
     data.setCurrentExpansionState(nullptr);
     detail->reloadDataNow();
     ASSERT_TRUE(expanded("first"));

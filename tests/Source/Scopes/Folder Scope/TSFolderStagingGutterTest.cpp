@@ -1,6 +1,7 @@
 #include "FolderScopeTestSupport.h"
 #include "FolderSidesFixture.h"
 #include "TSFileSystemItemRep.h"
+#include "TSFolderOutlineExpansion.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
@@ -290,7 +291,7 @@ protected:
         gutter.setSyncController(&sides->sync);
         static_cast<QHBoxLayout *>(sides->window.layout())->insertWidget(1, gutter.view());
         gutter.reloadData();
-        sides->side(0).expandAllItems();
+        sides->side(0).expansion().expandAllItems();
         QApplication::processEvents();
     }
 

@@ -121,14 +121,14 @@ TEST_F(FolderColumnsTest, SortIndicatorFollowsTheDataSource)
 
 TEST_F(FolderColumnsTest, ResizingAColumnOnOneSideGivesTheOtherTheSameWidthAndRefitsBothDates)
 {
-    sides->a.updateFileDateFormatterToColumnWidth(1000);
-    sides->b.updateFileDateFormatterToColumnWidth(1000);
-    ASSERT_EQ(sides->b.dateFieldFont(), sides->b.regularFont());
+    sides->a.cellStyle().updateFileDateFormatterToColumnWidth(1000);
+    sides->b.cellStyle().updateFileDateFormatterToColumnWidth(1000);
+    ASSERT_EQ(sides->b.cellStyle().dateFieldFont(), sides->b.cellStyle().regularFont());
     header(0)->resizeSection(TSFolderOutlineModel::DateColumn, 90);
     EXPECT_EQ(header(1)->sectionSize(TSFolderOutlineModel::DateColumn), 90);
     // 90 points fit only the numeric templates, which use digits of one width.
-    EXPECT_EQ(sides->a.dateFieldFont(), sides->a.monospacedNumberFont());
-    EXPECT_EQ(sides->b.dateFieldFont(), sides->b.monospacedNumberFont());
+    EXPECT_EQ(sides->a.cellStyle().dateFieldFont(), sides->a.cellStyle().monospacedNumberFont());
+    EXPECT_EQ(sides->b.cellStyle().dateFieldFont(), sides->b.cellStyle().monospacedNumberFont());
     header(1)->resizeSection(TSFolderOutlineModel::SizeColumn, 120);
     EXPECT_EQ(header(0)->sectionSize(TSFolderOutlineModel::SizeColumn), 120);
 }

@@ -1,6 +1,7 @@
 #include "FolderComparisonTestSupport.h"
 #include "FolderSidesFixture.h"
 #include "PLUserDefaults.h"
+#include "TSFolderOutlineExpansion.h"
 #include "TSFolderOutlineView.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ struct BulkCase
 {
     const char *name;
     bool startExpanded;
-    void (TSFolderViewController::*operation)();
+    void (TSFolderOutlineExpansion::*operation)();
     QStringList expanded;
 };
 
@@ -163,8 +164,8 @@ TEST_P(FolderBulkExpansionTest, ActsOnTheFolderRowsOfItsTypesOnBothSides)
 {
     const BulkCase &c = GetParam();
     if (c.startExpanded)
-        sides->a.expandAllItems();
-    (sides->a.*c.operation)();
+        sides->a.expansion().expandAllItems();
+    (sides->a.expansion().*c.operation)();
     EXPECT_EQ(expandedFolders(0), c.expanded);
     EXPECT_EQ(expandedFolders(1), c.expanded);
     EXPECT_EQ(sides->shownNames(0), sides->shownNames(1));
@@ -172,14 +173,19 @@ TEST_P(FolderBulkExpansionTest, ActsOnTheFolderRowsOfItsTypesOnBothSides)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FolderBulkExpansionTest,
-    testing::Values(
-        BulkCase{"ExpandChangesOpensOnlyChangedFolders", false, &TSFolderViewController::expandChangedItems,
-                 {"/changed", "/changed/nested"}},
-        BulkCase{"CollapseUnchangedClosesEqualAndOneSidedFolders", true,
-                 &TSFolderViewController::collapseUnchangedItems, {"/changed", "/changed/nested"}},
-        BulkCase{"ExpandAllOpensEverything", false, &TSFolderViewController::expandAllItems,
-                 {"/changed", "/changed/nested", "/onlyA", "/onlyB", "/same"}},
-        BulkCase{"CollapseAllClosesEverything", true, &TSFolderViewController::collapseAllItems, {}}),
+    testing::Values(BulkCase{"ExpandChangesOpensOnlyChangedFolders",
+                             false,
+                             &TSFolderOutlineExpansion::expandChangedItems,
+                             {"/changed", "/changed/nested"}},
+                    BulkCase{"CollapseUnchangedClosesEqualAndOneSidedFolders",
+                             true,
+                             &TSFolderOutlineExpansion::collapseUnchangedItems,
+                             {"/changed", "/changed/nested"}},
+                    BulkCase{"ExpandAllOpensEverything",
+                             false,
+                             &TSFolderOutlineExpansion::expandAllItems,
+                             {"/changed", "/changed/nested", "/onlyA", "/onlyB", "/same"}},
+                    BulkCase{"CollapseAllClosesEverything", true, &TSFolderOutlineExpansion::collapseAllItems, {}}),
     [](const testing::TestParamInfo<BulkCase> &info) { return info.param.name; });
 
 TEST_F(FolderExpansionTest, ExpandingFromEitherSideExpandsBoth)
@@ -195,13 +201,13 @@ TEST_F(FolderExpansionTest, SnapshotRecordsAndRestoreReopensTheFolders)
     sides->a.outlineView()->expand(sides->indexOf("/changed"));
     sides->a.outlineView()->expand(sides->indexOf("/changed/nested"));
     sides->a.outlineView()->expand(sides->indexOf("/same"));
-    const auto snapshot = sides->a.generateExpansionStateSnapshot();
+    const auto snapshot = sides->a.expansion().generateExpansionStateSnapshot();
     for (const char *path : {"/changed", "/changed/nested", "/same"})
         EXPECT_TRUE(snapshot->isExpandedForRowItem(findRow(source.rows, path).get())) << path;
     EXPECT_FALSE(snapshot->isExpandedForRowItem(findRow(source.rows, "/onlyA").get()));
 
-    sides->a.collapseAllItems();
-    sides->a.restoreExpansionState(snapshot);
+    sides->a.expansion().collapseAllItems();
+    sides->a.expansion().restoreExpansionState(snapshot);
     EXPECT_EQ(expandedFolders(0), (QStringList{"/changed", "/changed/nested", "/same"}));
     EXPECT_EQ(expandedFolders(1), (QStringList{"/changed", "/changed/nested", "/same"}));
     EXPECT_FALSE(snapshot->restoring());
@@ -209,10 +215,10 @@ TEST_F(FolderExpansionTest, SnapshotRecordsAndRestoreReopensTheFolders)
 
 TEST_F(FolderExpansionTest, RestoringNothingChangesNothingAndAnEmptyStateCollapsesEveryFolder)
 {
-    sides->a.expandAllItems();
-    sides->a.restoreExpansionState(nullptr);
+    sides->a.expansion().expandAllItems();
+    sides->a.expansion().restoreExpansionState(nullptr);
     EXPECT_EQ(expandedFolders(0).size(), 5);
-    sides->a.restoreExpansionState(std::make_shared<TSFolderExpansionState>());
+    sides->a.expansion().restoreExpansionState(std::make_shared<TSFolderExpansionState>());
     EXPECT_TRUE(expandedFolders(0).isEmpty());
     EXPECT_TRUE(expandedFolders(1).isEmpty());
 }

@@ -6,6 +6,8 @@
 #include "ImageComparisonDemoFixture.h"
 #include "ImageComparisonDemoWindow.h"
 #include "PLUserDefaults.h"
+#include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageScopeScrollView.h"
 #include "TSLImageView.h"
 #include "TSLPreferences.h"
@@ -33,7 +35,7 @@ struct ImageComparisonScreen : ::testing::Test
         window.resize(900, 500);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        view()->setCurrentZoomMode(TSLImageZoomModeFit);
+        view()->display()->setCurrentZoomMode(TSLImageZoomModeFit);
     }
 
     void TearDown() override
@@ -65,7 +67,7 @@ struct ImageComparisonScreen : ::testing::Test
     void setMode(quint64 mode)
     {
         view()->setComparisonMode(mode);
-        view()->zoomImageToFit(false);
+        view()->display()->zoomImageToFit(false);
     }
 
     ImageComparisonDemoWindow window;
@@ -98,7 +100,7 @@ QImage jpegRoundTrip(const QImage &picture)
 
 TEST_F(ImageComparisonScreen, EveryModeShowsItsPicture)
 {
-    view()->setImageA(TSLCIImage(imageComparisonDemoPicture(false)), TSLCIImage(imageComparisonDemoPicture(true)));
+    view()->setImages(TSLCIImage(imageComparisonDemoPicture(false)), TSLCIImage(imageComparisonDemoPicture(true)));
     const QPointF leftBlock = QRectF(kDemoChangedBlockLeft).center();
     const QPointF rightBlock = QRectF(kDemoChangedBlockRight).center();
 
@@ -154,7 +156,7 @@ TEST_F(ImageComparisonScreen, EveryModeShowsItsPicture)
 TEST_F(ImageComparisonScreen, AShiftedPhotoIsAlignedAutomatically)
 {
     TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(true);
-    view()->setAlignmentMode(TSLImageAlignmentModeAuto);
+    view()->alignment()->setAlignmentMode(TSLImageAlignmentModeAuto);
     view()->setDifferenceMode(1);
     view()->setDifferenceMaskOpacity(1);
     view()->setDifferenceMaskSimilarityHighlightColor(Qt::black);
@@ -167,10 +169,10 @@ TEST_F(ImageComparisonScreen, AShiftedPhotoIsAlignedAutomatically)
         QPainter painter(&shifted);
         painter.drawImage(QPoint(12, 5), photo);
     }
-    view()->setImageA(TSLCIImage(jpegRoundTrip(photo)), TSLCIImage(jpegRoundTrip(shifted)));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view()->effectiveAlignmentMode() != 0; }, 60000));
-    EXPECT_GE(view()->effectiveAlignmentMode(), quint64(TSLImageAlignmentModeTranslational));
-    view()->zoomImageToFit(false);
+    view()->setImages(TSLCIImage(jpegRoundTrip(photo)), TSLCIImage(jpegRoundTrip(shifted)));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view()->alignment()->effectiveAlignmentMode() != 0; }, 60000));
+    EXPECT_GE(view()->alignment()->effectiveAlignmentMode(), quint64(TSLImageAlignmentModeTranslational));
+    view()->display()->zoomImageToFit(false);
     const QImage shown = screen(QStringLiteral("comparison-photo-difference.png"));
     TSLImageView *primary = view()->primaryImageView();
     const QRectF document = primary->image().extent();

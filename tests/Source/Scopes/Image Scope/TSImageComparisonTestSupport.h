@@ -2,6 +2,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSImageViewTestSupport.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonView.h"
 #include "TSLPreferences.h"
 

@@ -51,14 +51,14 @@ TEST_F(ToolbarItem, FollowsTheAlignmentOfTheBoundView)
     item.validate();
     EXPECT_EQ(item.imageComparisonView(), &view);
 
-    view.setImageA(solidImage(40, 30));
+    view.setImages(solidImage(40, 30), TSLCIImage());
     settle();
     EXPECT_FALSE(item.isEnabled()); // one image only
     EXPECT_TRUE(item.isShowingSpinner());
     EXPECT_TRUE(item.spinner()->isAnimating());
     EXPECT_EQ(item.toolTip(), QStringLiteral("Calculating alignment…"));
 
-    view.setImageB(solidImage(40, 30, Qt::blue));
+    view.setImages(view.alignment()->image(VLSideA), solidImage(40, 30, Qt::blue));
     settle();
     EXPECT_TRUE(item.isEnabled());
     const auto request = view.held.last();

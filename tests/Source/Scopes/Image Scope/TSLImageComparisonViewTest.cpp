@@ -51,17 +51,17 @@ struct RecordingDelegate : TSLImageComparisonViewDelegate
 
 TEST_F(ComparisonView, AGroupedUpdateStartsOneAlignmentWhenItEnds)
 {
-    view.setImageA(a, b);
+    view.setImages(a, b);
     EXPECT_EQ(view.requestCount, 1);
-    view.setImageA(a, b); // the same objects
+    view.setImages(a, b); // the same objects
     EXPECT_EQ(view.requestCount, 1);
 
     view.requestCount = 0;
     view.groupedUpdateWithBlock([&] {
         view.beginGroupedUpdate(); // nested
-        view.setImageAlignment(TSLImageAnchorAlignmentTopLeft);
-        view.setManualTransform(QTransform::fromTranslate(3, 4));
-        view.setImageA(solidImage(100, 80), b);
+        view.alignment()->setImageAlignment(TSLImageAnchorAlignmentTopLeft);
+        view.alignment()->setManualTransform(QTransform::fromTranslate(3, 4));
+        view.setImages(solidImage(100, 80), b);
         view.endGroupedUpdate();
         view.setSourceImage(1);
         EXPECT_EQ(view.requestCount, 0);
@@ -69,7 +69,7 @@ TEST_F(ComparisonView, AGroupedUpdateStartsOneAlignmentWhenItEnds)
     EXPECT_EQ(view.requestCount, 1);
 
     view.requestCount = 0;
-    view.setManualTransform(QTransform::fromTranslate(5, 4));
+    view.alignment()->setManualTransform(QTransform::fromTranslate(5, 4));
     EXPECT_EQ(view.requestCount, 1);
 }
 
@@ -99,7 +99,7 @@ TEST_F(ComparisonView, SpaceTogglesTheSourceOnlyInOneUpAndDifference)
                                                 {TSLImageComparisonModeSplit, 0},
                                                 {TSLImageComparisonModeDifference, 1},
                                                 {7, 0}};
-    view.setImageA(a, b);
+    view.setImages(a, b);
     for (const auto &[mode, source] : rows) {
         view.setSourceImage(0);
         view.setComparisonMode(mode);
@@ -114,7 +114,7 @@ TEST_F(ComparisonView, SpaceTogglesTheSourceOnlyInOneUpAndDifference)
 
 TEST_F(ComparisonView, EachModeShowsItsView)
 {
-    view.setImageA(a, b);
+    view.setImages(a, b);
     struct Row
     {
         quint64 mode;
@@ -133,7 +133,7 @@ TEST_F(ComparisonView, EachModeShowsItsView)
 
 TEST_F(ComparisonView, ModeSwitchCarriesTheZoomOverWithoutAnimation)
 {
-    view.setImageA(a, b);
+    view.setImages(a, b);
     view.setComparisonMode(TSLImageComparisonModeOneUp);
     TSLImageView *primary = view.primaryImageView();
     primary->setImageZoomFactor(2, QPointF(), false);
@@ -162,7 +162,7 @@ TEST_F(ComparisonView, TheContextMenuGetsTheImagesOfItsMode)
 {
     RecordingDelegate delegate;
     view.setDelegate(&delegate);
-    view.setImageA(a, b);
+    view.setImages(a, b);
     const TSLCIImage shown = solidImage(10, 10);
     struct Row
     {
@@ -194,11 +194,11 @@ TEST_F(ComparisonView, TheContextMenuGetsTheImagesOfItsMode)
 
 TEST_F(ComparisonView, TheMiniMapShowsComparableBOnlyInSplit)
 {
-    view.setImageA(a, b);
+    view.setImages(a, b);
     for (quint64 mode : {0, 1, 2, 3}) {
         view.setComparisonMode(mode);
         const TSLCIImage miniMap = view.miniMapImageForImageView(view.primaryImageView());
-        EXPECT_EQ(miniMap == view.comparableImageB(), mode == TSLImageComparisonModeSplit) << mode;
+        EXPECT_EQ(miniMap == view.alignment()->comparableImage(VLSideB), mode == TSLImageComparisonModeSplit) << mode;
         EXPECT_EQ(miniMap.isNull(), mode != TSLImageComparisonModeSplit) << mode;
     }
 }
@@ -207,13 +207,13 @@ TEST_F(ComparisonView, RestoringAnEmptyDictionaryGivesTheDefaults)
 {
     automatic.set(true);
     view.holdRequests = true;
-    view.setImageA(a, b);
+    view.setImages(a, b);
     view.setComparisonMode(TSLImageComparisonModeDifference);
     view.setSourceImage(1);
     view.setDifferenceMode(1);
     view.setDifferenceMaskOpacity(0.2);
     view.setTwoUpVertical(false);
-    view.setAlignmentMode(TSLImageAlignmentModeHomographic);
+    view.alignment()->setAlignmentMode(TSLImageAlignmentModeHomographic);
     view.setMaskPoint1(QPointF(0, 0.5));
     view.requestCount = 0;
 
@@ -224,7 +224,7 @@ TEST_F(ComparisonView, RestoringAnEmptyDictionaryGivesTheDefaults)
     EXPECT_EQ(view.differenceMode(), 0u); // not the preference's value
     EXPECT_EQ(view.differenceMaskOpacity(), 0.85);
     EXPECT_TRUE(view.isTwoUpVertical());
-    EXPECT_EQ(view.alignmentMode(), TSLImageAlignmentModeAnchor);
+    EXPECT_EQ(view.alignment()->alignmentMode(), TSLImageAlignmentModeAnchor);
     EXPECT_EQ(view.maskPoint1(), QPointF(0.5, 0));
     EXPECT_FALSE(view.isRestoring());
 }
@@ -232,70 +232,70 @@ TEST_F(ComparisonView, RestoringAnEmptyDictionaryGivesTheDefaults)
 TEST_F(ComparisonView, WithoutAutomaticAlignmentOnlyAnchorAlignmentIsStored)
 {
     automatic.set(true);
-    view.setAlignmentMode(TSLImageAlignmentModeTranslational);
-    EXPECT_EQ(view.alignmentMode(), TSLImageAlignmentModeTranslational);
+    view.alignment()->setAlignmentMode(TSLImageAlignmentModeTranslational);
+    EXPECT_EQ(view.alignment()->alignmentMode(), TSLImageAlignmentModeTranslational);
     automatic.set(false);
-    view.setAlignmentMode(TSLImageAlignmentModeHomographic);
-    EXPECT_EQ(view.alignmentMode(), TSLImageAlignmentModeAnchor);
+    view.alignment()->setAlignmentMode(TSLImageAlignmentModeHomographic);
+    EXPECT_EQ(view.alignment()->alignmentMode(), TSLImageAlignmentModeAnchor);
 
     // Same size: "Overlay", suffixed while automatic alignment is off.
-    view.setImageA(a, b);
-    EXPECT_EQ(view.alignmentSummary(), QStringLiteral("Overlay (Automatic Disabled)"));
+    view.setImages(a, b);
+    EXPECT_EQ(view.alignment()->summary(), QStringLiteral("Overlay (Automatic Disabled)"));
     // Different sizes with anchor 2: the anchor's name.
-    view.setImageB(solidImage(1000, 700));
-    view.setImageAlignment(TSLImageAnchorAlignmentTopLeft);
-    EXPECT_EQ(view.alignmentSummary(), QStringLiteral("Top Left (Automatic Disabled)"));
+    view.setImages(a, solidImage(1000, 700));
+    view.alignment()->setImageAlignment(TSLImageAnchorAlignmentTopLeft);
+    EXPECT_EQ(view.alignment()->summary(), QStringLiteral("Top Left (Automatic Disabled)"));
     // Back to the same size: the answer resets the anchor to 0.
-    view.setImageB(b);
-    EXPECT_EQ(view.imageAlignment(), 0u);
+    view.setImages(a, b);
+    EXPECT_EQ(view.alignment()->imageAlignment(), 0u);
 }
 
 TEST_F(ComparisonView, AStaleAlignmentAnswerIsIgnored)
 {
     automatic.set(true);
     view.holdRequests = true;
-    view.setAlignmentMode(TSLImageAlignmentModeAuto);
-    view.setImageA(a, b);
+    view.alignment()->setAlignmentMode(TSLImageAlignmentModeAuto);
+    view.setImages(a, b);
     ASSERT_EQ(view.held.size(), 1);
     // Automatic alignment is switched off while the first answer is being worked out.
     automatic.set(false);
-    view.setManualTransform(QTransform::fromTranslate(1, 0));
+    view.alignment()->setManualTransform(QTransform::fromTranslate(1, 0));
     ASSERT_EQ(view.held.size(), 2);
     const auto newer = view.held[1];
     EXPECT_FALSE(newer.request->computeAllModes);
     newer.completion({anchorResultFor(newer.request)}, TSLImageAlignmentModeAnchor);
-    const TSLCIImage shownB = view.comparableImageB();
+    const TSLCIImage shownB = view.alignment()->comparableImage(VLSideB);
 
     const auto older = view.held[0];
     older.completion({anchorResultFor(older.request), translationalResultFor(older.request, {12, 5}, 0.9)},
                      TSLImageAlignmentModeTranslational);
-    EXPECT_EQ(view.effectiveAlignmentMode(), TSLImageAlignmentModeAnchor);
-    EXPECT_TRUE(view.comparableImageB() == shownB);
-    EXPECT_EQ(view.alignmentResults().size(), 1);
+    EXPECT_EQ(view.alignment()->effectiveAlignmentMode(), TSLImageAlignmentModeAnchor);
+    EXPECT_TRUE(view.alignment()->comparableImage(VLSideB) == shownB);
+    EXPECT_EQ(view.alignment()->results().size(), 1);
 }
 
 TEST_F(ComparisonView, AQuickUpdateReplacesOneResultInPlace)
 {
     automatic.set(true);
     view.holdRequests = true;
-    view.setAlignmentMode(TSLImageAlignmentModeTranslational);
-    view.setImageA(a, b);
+    view.alignment()->setAlignmentMode(TSLImageAlignmentModeTranslational);
+    view.setImages(a, b);
     ASSERT_EQ(view.held.size(), 1);
     const auto request = view.held[0].request;
     const auto anchor = anchorResultFor(request);
     const auto translational = translationalResultFor(request, {12, 5}, 0.9);
     view.held[0].completion({anchor, translational}, TSLImageAlignmentModeTranslational);
-    ASSERT_EQ(view.effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
+    ASSERT_EQ(view.alignment()->effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
 
-    view.imageAlignmentManualTransformDidChange(QTransform::fromTranslate(2, 0));
-    ASSERT_EQ(view.alignmentResults().size(), 2);
-    EXPECT_EQ(view.alignmentResults()[0], anchor);
-    const auto replaced = view.alignmentResults()[1];
+    view.alignment()->imageAlignmentManualTransformDidChange(QTransform::fromTranslate(2, 0));
+    ASSERT_EQ(view.alignment()->results().size(), 2);
+    EXPECT_EQ(view.alignment()->results()[0], anchor);
+    const auto replaced = view.alignment()->results()[1];
     EXPECT_NE(replaced, translational);
     EXPECT_EQ(replaced->alignmentMode, TSLImageAlignmentModeTranslational);
     EXPECT_EQ(replaced->request->manualTransform, QTransform::fromTranslate(2, 0));
-    EXPECT_EQ(view.effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
-    EXPECT_TRUE(view.comparableImageB() == replaced->imageB);
+    EXPECT_EQ(view.alignment()->effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
+    EXPECT_TRUE(view.alignment()->comparableImage(VLSideB) == replaced->imageB);
 }
 
 // A known quirk kept on purpose: a mode change clears the results after its
@@ -304,34 +304,34 @@ TEST_F(ComparisonView, AModeChangeClearsTheResultsOfAnImmediateAnswer)
 {
     automatic.set(true);
     view.holdRequests = true;
-    view.setImageA(a, b);
+    view.setImages(a, b);
     view.held[0].completion({anchorResultFor(view.held[0].request)}, TSLImageAlignmentModeAnchor);
-    ASSERT_EQ(view.alignmentResults().size(), 1);
+    ASSERT_EQ(view.alignment()->results().size(), 1);
     view.answer = [](const HeldAlignmentComparisonView::Held &request) {
         request.completion({anchorResultFor(request.request)}, TSLImageAlignmentModeAnchor);
     };
-    view.setAlignmentMode(TSLImageAlignmentModeHomographic);
-    EXPECT_TRUE(view.alignmentResults().isEmpty());
-    EXPECT_FALSE(view.alignmentQualityScore().has_value());
+    view.alignment()->setAlignmentMode(TSLImageAlignmentModeHomographic);
+    EXPECT_TRUE(view.alignment()->results().isEmpty());
+    EXPECT_FALSE(view.alignment()->qualityScore().has_value());
 }
 
 TEST_F(ComparisonView, TheSummaryFollowsTheAutomaticChoice)
 {
     automatic.set(true);
     view.holdRequests = true;
-    view.setAlignmentMode(TSLImageAlignmentModeAuto);
-    view.setImageA(a, b);
-    EXPECT_EQ(view.alignmentSummary(), QStringLiteral("N/A"));
+    view.alignment()->setAlignmentMode(TSLImageAlignmentModeAuto);
+    view.setImages(a, b);
+    EXPECT_EQ(view.alignment()->summary(), QStringLiteral("N/A"));
     const auto request = view.held.last().request;
     view.held.last().completion({anchorResultFor(request), translationalResultFor(request, {3, 1}, 0.95)},
                                 TSLImageAlignmentModeTranslational);
-    EXPECT_EQ(view.alignmentSummary(), QStringLiteral("Offset (Automatic)"));
-    EXPECT_EQ(view.alignmentImageSymbolName(), QStringLiteral("square.resize"));
+    EXPECT_EQ(view.alignment()->summary(), QStringLiteral("Offset (Automatic)"));
+    EXPECT_EQ(view.alignment()->symbolName(), QStringLiteral("square.resize"));
 }
 
 TEST_F(ComparisonView, ThePopoverOpensBelowAButtonAndClosesOnTheNextCall)
 {
-    view.setImageA(a, solidImage(1000, 700));
+    view.setImages(a, solidImage(1000, 700));
     QPushButton button(QStringLiteral("Align"), &view);
     button.setGeometry(10, 10, 60, 24);
     button.show();
@@ -358,7 +358,7 @@ TEST_F(ComparisonView, ThePopoverOpensBelowAButtonAndClosesOnTheNextCall)
 
 TEST_F(ComparisonView, DraggingAHandleMovesTheSplitLine)
 {
-    view.setImageA(a, b);
+    view.setImages(a, b);
     view.setComparisonMode(TSLImageComparisonModeSplit);
     TSLImageSplitterHandleView *handle = view.splitterMaskView()->splitterView()->handle1();
     const TSLCIImage before = view.primaryImageView()->image();
@@ -385,11 +385,11 @@ TEST_F(ComparisonView, ANewPairIsShownBeforeItsRegistrationAndARestoreAsksNothin
 {
     automatic.set(true);
     view.holdRequests = true;
-    view.setAlignmentMode(TSLImageAlignmentModeAuto);
+    view.alignment()->setAlignmentMode(TSLImageAlignmentModeAuto);
     view.setComparisonMode(TSLImageComparisonModeDifference);
-    view.setImageA(a, b);
+    view.setImages(a, b);
     ASSERT_EQ(view.held.size(), 1);
-    EXPECT_FALSE(view.comparableImageB().isNull());
+    EXPECT_FALSE(view.alignment()->comparableImage(VLSideB).isNull());
     EXPECT_FALSE(view.primaryImageView()->image().isNull()) << "no picture while the registrations run";
 
     view.restoreFromStateDictionary(view.stateDictionary());
@@ -398,17 +398,17 @@ TEST_F(ComparisonView, ANewPairIsShownBeforeItsRegistrationAndARestoreAsksNothin
     const auto request = view.held[0].request;
     const auto translational = translationalResultFor(request, {12, 5}, 0.9);
     view.held[0].completion({anchorResultFor(request), translational}, TSLImageAlignmentModeTranslational);
-    ASSERT_EQ(view.effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
-    ASSERT_TRUE(view.comparableImageB() == translational->imageB);
+    ASSERT_EQ(view.alignment()->effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
+    ASSERT_TRUE(view.alignment()->comparableImage(VLSideB) == translational->imageB);
     const TSLCIImage mask = view.primaryImageView()->image();
 
     view.restoreFromStateDictionary(view.stateDictionary());
     EXPECT_EQ(view.held.size(), 1) << "the answered question was asked again";
-    EXPECT_EQ(view.effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
-    EXPECT_TRUE(view.comparableImageB() == translational->imageB);
+    EXPECT_EQ(view.alignment()->effectiveAlignmentMode(), TSLImageAlignmentModeTranslational);
+    EXPECT_TRUE(view.alignment()->comparableImage(VLSideB) == translational->imageB);
     EXPECT_TRUE(view.primaryImageView()->image() == mask) << "the same mask was made again";
 
-    view.setManualTransform(QTransform::fromTranslate(1, 0));
+    view.alignment()->setManualTransform(QTransform::fromTranslate(1, 0));
     EXPECT_EQ(view.held.size(), 2) << "a changed question is asked";
 }
 
@@ -437,10 +437,11 @@ TEST_F(ComparisonView, TheMaskOfALargePairIsMadeInTheBackgroundWhileTheSourceIma
     };
 
     view.setComparisonMode(TSLImageComparisonModeDifference);
-    view.setImageA(largeA, largeB);
+    view.setImages(largeA, largeB);
     EXPECT_TRUE(view.isPrimaryPicturePending());
     EXPECT_EQ(pendingChanges, 1);
-    EXPECT_TRUE(view.primaryImageView()->image() == view.comparableImageA()) << "the source image shows first";
+    EXPECT_TRUE(view.primaryImageView()->image() == view.alignment()->comparableImage(VLSideA))
+        << "the source image shows first";
     ASSERT_TRUE(waitForTheMask());
     EXPECT_EQ(pendingChanges, 2);
     const TSLCIImage first = view.primaryImageView()->image();
@@ -459,5 +460,5 @@ TEST_F(ComparisonView, TheMaskOfALargePairIsMadeInTheBackgroundWhileTheSourceIma
 
     view.setComparisonMode(TSLImageComparisonModeOneUp);
     EXPECT_FALSE(view.isPrimaryPicturePending());
-    EXPECT_TRUE(view.primaryImageView()->image() == view.comparableImageA());
+    EXPECT_TRUE(view.primaryImageView()->image() == view.alignment()->comparableImage(VLSideA));
 }

@@ -1,4 +1,5 @@
 #include "TSLImageComparisonInspectorSource.h"
+#include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImagePixelInspectorUtilities.h"
 #include "TSLImageScopePixelInspectorAnswers.h"
@@ -58,7 +59,7 @@ struct InspectorSourceFixture
 TEST(TSLImageScopePixelInspectorSource, OnlyBLoaded)
 {
     InspectorSourceFixture fixture;
-    fixture.view().setImageA(TSLCIImage(), sourceTestImage(40, 30));
+    fixture.view().setImages(TSLCIImage(), sourceTestImage(40, 30));
     EXPECT_FALSE(fixture.mapA(QPointF(5, 5)).answered);
     const auto mapped = fixture.mapB(QPointF(5, 5));
     EXPECT_TRUE(mapped.answered);
@@ -70,8 +71,8 @@ TEST(TSLImageScopePixelInspectorSource, OnlyBLoaded)
 TEST(TSLImageScopePixelInspectorSource, CentreAnchorPlacesTheSmallerImage)
 {
     InspectorSourceFixture fixture;
-    fixture.view().setImageAlignment(TSLImageAnchorAlignmentCenter);
-    fixture.view().setImageA(sourceTestImage(100, 100), sourceTestImage(200, 200));
+    fixture.view().alignment()->setImageAlignment(TSLImageAnchorAlignmentCenter);
+    fixture.view().setImages(sourceTestImage(100, 100), sourceTestImage(200, 200));
     EXPECT_EQ(fixture.source().inspectorAlignmentMode(), 1u);
     // A sits at (50, 50) of the 200 x 200 union, B at its origin.
     const auto inA = fixture.mapA(QPointF(60, 70));
@@ -87,7 +88,7 @@ TEST(TSLImageScopePixelInspectorSource, CentreAnchorPlacesTheSmallerImage)
 TEST(TSLImageScopePixelInspectorSource, OnePointOutsideStillCounts)
 {
     InspectorSourceFixture fixture;
-    fixture.view().setImageA(sourceTestImage(100, 100), TSLCIImage());
+    fixture.view().setImages(sourceTestImage(100, 100), TSLCIImage());
     const struct
     {
         QPointF point;
@@ -108,10 +109,10 @@ TEST(TSLImageScopePixelInspectorSource, ImagePointsAreTopLeft)
     picture.setPixelColor(0, 0, Qt::red);
     picture.setColorSpace(QColorSpace::SRgb);
     InspectorSourceFixture fixture;
-    fixture.view().setImageA(TSLCIImage(picture), TSLCIImage());
+    fixture.view().setImages(TSLCIImage(picture), TSLCIImage());
     const auto top = fixture.mapA(QPointF(0.5, 2.5));
     const TSLImagePixelSample sample = TSLImagePixelInspectorUtilities::sampleImage(
-        fixture.view().imageA(), top.point, top.inside, PLColorSpace::sRGB());
+        fixture.view().alignment()->image(VLSideA), top.point, top.inside, PLColorSpace::sRGB());
     ASSERT_FALSE(sample.color.isNull());
     EXPECT_DOUBLE_EQ(sample.color.red(), 1.0);
     EXPECT_DOUBLE_EQ(sample.color.blue(), 0.0);
@@ -123,7 +124,7 @@ TEST(TSLImageScopePixelInspectorSource, TheScopeHandsOutItsCoordinator)
     ASSERT_NE(fixture.scope->pixelInspectorCoordinator(), nullptr);
     EXPECT_EQ(fixture.scope->imagePixelInspectorCoordinator()->dataSource(),
               static_cast<TSLImagePixelInspectorCoordinatorDataSource *>(&fixture.source()));
-    fixture.view().setImageA(sourceTestImage(20, 10, Qt::red), sourceTestImage(20, 10, Qt::green));
+    fixture.view().setImages(sourceTestImage(20, 10, Qt::red), sourceTestImage(20, 10, Qt::green));
     EXPECT_EQ(fixture.source().pixelInspectorCoordinatesTextForDocumentPoint(QPointF(1.5, 2), nullptr, nullptr),
               QStringLiteral("Coordinates: (1.50, 2.00)"));
 }
@@ -154,7 +155,7 @@ TEST(TSLImageScopePixelInspectorSource, TwoUpIndicatorsFollowTheHoverAndTheLock)
 {
     InspectorSourceFixture fixture;
     fixture.view().setComparisonMode(0);
-    fixture.view().setImageA(sourceTestImage(100, 100), sourceTestImage(100, 100));
+    fixture.view().setImages(sourceTestImage(100, 100), sourceTestImage(100, 100));
     fixture.scope->view()->show();
     TSLImageView *a = fixture.view().sideBySideImageView()->imageViewA();
     TSLImageView *b = fixture.view().sideBySideImageView()->imageViewB();
@@ -187,8 +188,8 @@ TEST(TSLImageScopePixelInspectorSource, TwoUpIndicatorsFollowTheHoverAndTheLock)
 TEST(TSLImageScopePixelInspectorSource, TheDebugTextNamesModesAndTransforms)
 {
     InspectorSourceFixture fixture;
-    fixture.view().setAlignmentMode(TSLImageAlignmentModeAnchor);
-    fixture.view().setImageA(sourceTestImage(40, 30), sourceTestImage(40, 30));
+    fixture.view().alignment()->setAlignmentMode(TSLImageAlignmentModeAnchor);
+    fixture.view().setImages(sourceTestImage(40, 30), sourceTestImage(40, 30));
     const QString text = fixture.source().contentRectVisualizationText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Content&nbsp;Rect&nbsp;Visualization<br>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Alignment&nbsp;Observation:&nbsp;None")));

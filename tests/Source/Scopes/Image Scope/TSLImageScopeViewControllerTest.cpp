@@ -1,6 +1,8 @@
 #include "TSCoreImageRep.h"
 #include "TSFile.h"
 #include "TSImageScopeDataController.h"
+#include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeMenuItem.h"
 #include "TSLImageFlicker.h"
@@ -93,7 +95,7 @@ TEST(ImageScopeSettingsTest, ANewScopeOpensInTheStoredModeAndWritesEveryChangeBa
     scope.view();
     EXPECT_EQ(scope.imageComparisonView()->comparisonMode(), 3u);
     EXPECT_TRUE(scope.imageComparisonView()->isTwoUpVertical());
-    EXPECT_EQ(scope.imageComparisonView()->alignmentMode(), quint64(TSLImageAlignmentModeAnchor));
+    EXPECT_EQ(scope.imageComparisonView()->alignment()->alignmentMode(), quint64(TSLImageAlignmentModeAnchor));
     scope.imageComparisonView()->setComparisonMode(1);
     EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey), 1);
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
@@ -119,15 +121,15 @@ TEST(ImageScopeStateTest, ASwapKeepsZoomAndViewSettings)
     const auto repA = imageRep(80, 60, Qt::red);
     const auto repB = imageRep(80, 60, Qt::blue);
     f.scope->updateWithStateDescriptor(f.descriptor(repA, repB));
-    f.view().setZoomFactor(2.0, false);
+    f.view().display()->setZoomFactor(2.0, false);
     f.view().setTwoUpVertical(false);
-    const TSLCIImage shownA = f.view().imageA();
-    const TSLCIImage shownB = f.view().imageB();
+    const TSLCIImage shownA = f.view().alignment()->image(VLSideA);
+    const TSLCIImage shownB = f.view().alignment()->image(VLSideB);
 
     f.scope->updateWithStateDescriptor(f.descriptor(repB, repA));
-    EXPECT_TRUE(f.view().imageA() == shownB);
-    EXPECT_TRUE(f.view().imageB() == shownA);
-    EXPECT_EQ(f.view().zoomFactor(), 2.0);
+    EXPECT_TRUE(f.view().alignment()->image(VLSideA) == shownB);
+    EXPECT_TRUE(f.view().alignment()->image(VLSideB) == shownA);
+    EXPECT_EQ(f.view().display()->zoomFactor(), 2.0);
     EXPECT_FALSE(f.view().isTwoUpVertical());
     EXPECT_FALSE(f.scope->pendingStateToRestore());
 }
@@ -137,7 +139,7 @@ TEST(ImageScopeStateTest, NewImagesStillLoadingGetThePreviousStateWhenTheLastArr
     ScopeFixture f;
     PLUserDefaults::standardUserDefaults().setObject(false, TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
     f.scope->updateWithStateDescriptor(f.descriptor(imageRep(80, 60), imageRep(80, 60)));
-    f.view().setZoomFactor(2.0, false);
+    f.view().display()->setZoomFactor(2.0, false);
     f.view().setSourceImage(1);
 
     f.fileA = TSFile::makeWithResource(nullptr);
@@ -148,7 +150,7 @@ TEST(ImageScopeStateTest, NewImagesStillLoadingGetThePreviousStateWhenTheLastArr
 
     f.scope->updateWithStateDescriptor(f.descriptor(imageRep(90, 70), imageRep(90, 70)));
     EXPECT_FALSE(f.scope->pendingStateToRestore());
-    EXPECT_EQ(f.view().zoomFactor(), 2.0);
+    EXPECT_EQ(f.view().display()->zoomFactor(), 2.0);
     EXPECT_EQ(f.view().sourceImage(), 1u);
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
 }
@@ -178,7 +180,7 @@ TEST(ImageScopeStateTest, ARevisitedChangesetItemGetsItsZoomAndModeBackAfterItsI
     first.scope->setRepresentedObject(&host);
     first.scope->updateWithStateDescriptor(first.descriptor(imageRep(80, 60), imageRep(80, 60)));
     first.view().setComparisonMode(2);
-    first.view().setZoomFactor(3.0, false);
+    first.view().display()->setZoomFactor(3.0, false);
     QVariantMap states;
     first.scope->saveStateInDictionary(states);
     ASSERT_EQ(states.size(), 1);
@@ -193,7 +195,7 @@ TEST(ImageScopeStateTest, ARevisitedChangesetItemGetsItsZoomAndModeBackAfterItsI
     revisit.scope->updateWithStateDescriptor(revisit.descriptor(imageRep(80, 60), imageRep(80, 60)));
     EXPECT_FALSE(revisit.scope->pendingStateToRestore());
     EXPECT_EQ(revisit.view().comparisonMode(), 2u);
-    EXPECT_EQ(revisit.view().zoomFactor(), 3.0);
+    EXPECT_EQ(revisit.view().display()->zoomFactor(), 3.0);
     revisit.scope->setRepresentedObject(nullptr);
 }
 
@@ -218,11 +220,11 @@ TEST(ImageScopeZoomTest, AManualZoomKeepsItsSizeOnScreenWhenThePixelRatioDrops)
 {
     ScopeFixture f;
     f.scope->updateWithStateDescriptor(f.descriptor(imageRep(400, 300), imageRep(400, 300)));
-    f.view().setZoomFactor(2.0, false);
-    f.view().setCurrentZoomMode(TSLImageZoomModeManual);
+    f.view().display()->setZoomFactor(2.0, false);
+    f.view().display()->setCurrentZoomMode(TSLImageZoomModeManual);
     ASSERT_EQ(f.scope->backingScaleFactor(), 1.0);
     f.scope->windowDidChangeBackingProperties(2.0);
-    EXPECT_DOUBLE_EQ(f.view().zoomFactor(), 4.0);
+    EXPECT_DOUBLE_EQ(f.view().display()->zoomFactor(), 4.0);
 }
 
 TEST(ImageScopeActionsTest, SendersAreDecodedByKindAndTag)
@@ -339,11 +341,11 @@ TEST(ImageScopeMenuTest, ActualPixelsIsCheckedOnlyForAManualZoomOfExactlyOne)
     ScopeFixture f;
     f.scope->updateWithStateDescriptor(f.descriptor(imageRep(4000, 3000), imageRep(4000, 3000)));
     std::unique_ptr<QAction> actual(menuItem(650, "zoomToActualPixels"));
-    f.view().setZoomFactor(1.0, false);
-    f.view().setCurrentZoomMode(TSLImageZoomModeManual);
+    f.view().display()->setZoomFactor(1.0, false);
+    f.view().display()->setCurrentZoomMode(TSLImageZoomModeManual);
     f.scope->validateMenuItem(actual.get());
     EXPECT_TRUE(actual->isChecked());
-    f.view().setCurrentZoomMode(TSLImageZoomModeFit);
+    f.view().display()->setCurrentZoomMode(TSLImageZoomModeFit);
     f.scope->validateMenuItem(actual.get());
     EXPECT_FALSE(actual->isChecked());
 }
