@@ -74,6 +74,17 @@
 static const int kGiveUpMilliseconds = 120000;
 static const int kGiveUpEndMilliseconds = 30000;
 
+// Runs the loop until something quits it or the bound has passed. The bound
+// ends with this run: a bound left behind would quit a later step's run.
+static void runLoopAtMost(QEventLoop &loop, int giveUpMilliseconds)
+{
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(giveUpMilliseconds);
+    loop.exec();
+}
+
 // Lines of about 40 characters; B differs from A on every every-th line.
 static void writePair(const QString &folder, int lineCount, int every)
 {
@@ -266,8 +277,7 @@ static bool runUntilShown(QEventLoop &loop, const std::function<bool()> &conditi
                 widget->update();
     });
     poll.start();
-    QTimer::singleShot(giveUpMilliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    runLoopAtMost(loop, giveUpMilliseconds);
     QCoreApplication::instance()->removeEventFilter(&watcher);
     return painted;
 }
@@ -434,8 +444,7 @@ int main(int argc, char **argv)
     const qint64 openedMilliseconds = clock.elapsed();
     delegate.applicationDidFinishLaunching();
     const qint64 launchedMilliseconds = clock.elapsed();
-    QTimer::singleShot(kGiveUpMilliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    runLoopAtMost(loop, kGiveUpMilliseconds);
 
     if (paints.regionsMilliseconds < 0) {
         std::fprintf(stderr, "launch-to-paint-bench: no comparison on screen within %d s\n", kGiveUpMilliseconds / 1000);
@@ -465,8 +474,7 @@ int main(int argc, char **argv)
     } else if (!untilChanges) {
         EndPaints end(clock, loop);
         application.installEventFilter(&end);
-        QTimer::singleShot(kGiveUpEndMilliseconds, &loop, &QEventLoop::quit);
-        loop.exec();
+        runLoopAtMost(loop, kGiveUpEndMilliseconds);
         application.removeEventFilter(&end);
         if (end.endMilliseconds < 0)
             std::printf("  (c) scrolled to the end, painted  not within %d s: %s\n", kGiveUpEndMilliseconds / 1000,

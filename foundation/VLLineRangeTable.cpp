@@ -38,15 +38,25 @@ template <typename Boundary>
 void VLLineRangeTable::spliceBoundaries(std::vector<Boundary> &boundaries, std::size_t first, std::size_t last,
                                         const std::vector<VLRange> &lines, std::int64_t change)
 {
-    if (change != 0) {
-        for (std::size_t index = last; index < boundaries.size(); ++index)
-            boundaries[index] = Boundary(std::int64_t(boundaries[index]) + change);
-    }
+    // The boundaries after the edit move to their new places and by change
+    // in one pass: an edit near the start of millions of lines moves them
+    // all, and the window waits for it.
+    const std::size_t oldSize = boundaries.size();
     const std::size_t replaced = last - first;
-    if (lines.size() > replaced)
-        boundaries.insert(boundaries.begin() + std::ptrdiff_t(last), lines.size() - replaced, Boundary(0));
-    else
-        boundaries.erase(boundaries.begin() + std::ptrdiff_t(first + lines.size()), boundaries.begin() + std::ptrdiff_t(last));
+    const auto moved = [change](Boundary boundary) { return Boundary(std::int64_t(boundary) + change); };
+    if (lines.size() > replaced) {
+        const std::size_t grown = lines.size() - replaced;
+        if (oldSize + grown > boundaries.capacity())
+            reserveWithRoomForEdits(boundaries, oldSize + grown);
+        boundaries.resize(oldSize + grown);
+        for (std::size_t index = oldSize; index-- > last;)
+            boundaries[index + grown] = moved(boundaries[index]);
+    } else {
+        const std::size_t shrunk = replaced - lines.size();
+        for (std::size_t index = last; index < oldSize; ++index)
+            boundaries[index - shrunk] = moved(boundaries[index]);
+        boundaries.resize(oldSize - shrunk);
+    }
     for (std::size_t line = 0; line < lines.size(); ++line)
         boundaries[first + line] = Boundary(lines[line].location);
     // A single boundary is no line.

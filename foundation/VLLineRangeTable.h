@@ -106,11 +106,19 @@ private:
     template <typename Boundary, typename Fill>
     static void fillBoundaries(std::vector<Boundary> &boundaries, std::size_t lineCount, VLUInteger end, Fill &fill)
     {
-        boundaries.reserve(lineCount + 1);
-        VLAdviseHugePages(boundaries.data(), boundaries.capacity() * sizeof(Boundary));
+        reserveWithRoomForEdits(boundaries, lineCount + 1);
         boundaries.resize(lineCount + 1);
         fill(boundaries.data());
         boundaries.back() = Boundary(end);
+    }
+
+    // Room for count boundaries and for lines that edits put in later, so
+    // that a line put in does not copy the whole table; huge pages advised.
+    template <typename Boundary>
+    static void reserveWithRoomForEdits(std::vector<Boundary> &boundaries, std::size_t count)
+    {
+        boundaries.reserve(count + count / 256 + 64);
+        VLAdviseHugePages(boundaries.data(), boundaries.capacity() * sizeof(Boundary));
     }
 
     template <typename Boundary>

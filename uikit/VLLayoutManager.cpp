@@ -272,6 +272,7 @@ void VLLayoutManager::charactersDidChange(VLRange editedRange)
     const std::int64_t last = std::min(newCount - 1, storedLineForCharacterIndex(editedRange.end()) + 1);
     const std::int64_t unchangedTail = newCount - 1 - last;
     const std::int64_t removed = oldCount - unchangedTail - first;
+    moveGapsWithEditedLines(first + removed, newCount - oldCount);
     m_displayLines.rebuild(m_textStorage->string(), lines, {});
     std::vector<std::int32_t> inserted;
     inserted.reserve(std::size_t(last - first + 1));
@@ -283,8 +284,41 @@ void VLLayoutManager::charactersDidChange(VLRange editedRange)
     m_heights.replace(first, removed, inserted);
     Q_ASSERT_X(m_heights.count() == newCount, "VLLayoutManager::charactersDidChange", "line count out of step");
     m_longestLineWidth = std::max(m_longestLineWidth, double(longest) * m_characterWidth + 2 * m_geometry.padding);
+    // The heights hold the new characters: a reset asked for next (a pane
+    // laid out again after a choice) keeps them instead of estimating every line.
+    m_charactersChangedSinceHeights = false;
     m_layouts.clear();
     scheduleLayoutDidChange();
+}
+
+void VLLayoutManager::moveGapsWithEditedLines(std::int64_t removedEnd, std::int64_t lineChange)
+{
+    // Heights are current only while no reset waits, and then they hold exactly the gaps set.
+    Q_ASSERT_X(m_heightsGaps == m_gaps, "VLLayoutManager::moveGapsWithEditedLines", "heights hold other gaps");
+    if (m_gaps.empty())
+        return;
+    // A gap after the edit moves with its line, so that every height keeps
+    // the gap it holds; one of a line the edit took out goes (the next
+    // alignment sets the gaps anew).
+    std::vector<LineGap> moved;
+    moved.reserve(m_gaps.size());
+    for (const LineGap &gap : m_gaps) {
+        if (gap.first >= removedEnd)
+            moved.emplace_back(gap.first + lineChange, gap.second);
+        else if (gap.first < removedEnd + lineChange)
+            moved.push_back(gap);
+    }
+    m_gaps = std::move(moved);
+    sumGaps();
+    m_heightsGaps = m_gaps;
+}
+
+void VLLayoutManager::sumGaps()
+{
+    m_gapSums.resize(1);
+    m_gapSums.reserve(m_gaps.size() + 1);
+    for (const LineGap &gap : m_gaps)
+        m_gapSums.push_back(m_gapSums.back() + gap.second);
 }
 
 std::int64_t VLLayoutManager::numberOfDisplayLines()
@@ -654,10 +688,7 @@ void VLLayoutManager::setGapsBeforeLines(std::vector<LineGap> gaps)
     if (gaps == m_gaps)
         return;
     m_gaps = std::move(gaps);
-    m_gapSums.resize(1);
-    m_gapSums.reserve(m_gaps.size() + 1);
-    for (const LineGap &gap : m_gaps)
-        m_gapSums.push_back(m_gapSums.back() + gap.second);
+    sumGaps();
     // Gaps move lines without changing them: the lines laid out keep their
     // layouts and heights, so aligning two panes again lays out nothing.
     if (!m_needsReset) {

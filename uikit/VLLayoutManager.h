@@ -191,6 +191,12 @@ private:
     std::int32_t gapBeforeDisplayLine(std::int64_t line) const;
     // The gaps of stored lines before storedLine, together.
     std::int64_t gapsBeforeStoredLine(std::int64_t storedLine) const;
+    // After an edit that changed the number of stored lines before
+    // removedEnd by lineChange: moves the gaps of the lines from removedEnd
+    // on with their lines and drops those of the lines taken out.
+    void moveGapsWithEditedLines(std::int64_t removedEnd, std::int64_t lineChange);
+    // Sums m_gaps into m_gapSums.
+    void sumGaps();
     // Moves the lines whose gaps differ between the two sorted lists.
     void applyGapChanges(const std::vector<LineGap> &previousGaps);
     // The top of a display line's first fragment, below its gap.

@@ -12,6 +12,7 @@ void VLLineHeightIndex::reset(std::int64_t count, const std::function<std::int32
 {
     m_count = count;
     m_hasUniformHeight = false;
+    reserveWithRoomForEdits(std::size_t(count) + 1);
     m_tree.resize(std::size_t(count) + 1);
     for (std::int64_t line = 0; line < count; ++line)
         m_tree[std::size_t(line) + 1] = heightOf(line);
@@ -36,7 +37,7 @@ void VLLineHeightIndex::leaveUniformHeight()
     // where zeroing, filling and building took three (a million lines cost
     // tens of milliseconds the first time a gap or fold shows).
     m_tree.clear();
-    m_tree.reserve(std::size_t(m_count) + 1);
+    reserveWithRoomForEdits(std::size_t(m_count) + 1);
     m_tree.push_back(0);
     for (std::size_t i = 1; i <= std::size_t(m_count); ++i)
         m_tree.push_back(std::int64_t(m_uniformHeight) * std::int64_t(lowestBit(i)));
@@ -51,11 +52,29 @@ void VLLineHeightIndex::replace(std::int64_t first, std::int64_t removed, std::s
     }
     leaveUniformHeight();
     unbuildTree();
-    const auto begin = m_tree.begin() + 1 + first;
-    m_tree.erase(begin, begin + removed);
-    m_tree.insert(m_tree.begin() + 1 + first, inserted.begin(), inserted.end());
+    // The heights after the replaced ones move in place, in one pass: a
+    // line put in near the start of millions moves them all, and a copy of
+    // the whole index to grow it would cost as much again.
+    const std::size_t oldSize = m_tree.size();
+    const std::size_t tail = std::size_t(1 + first + removed);
+    const std::size_t newTail = std::size_t(1 + first) + inserted.size();
+    if (newTail > tail) {
+        reserveWithRoomForEdits(oldSize + (newTail - tail));
+        m_tree.resize(oldSize + (newTail - tail));
+        std::move_backward(m_tree.begin() + std::ptrdiff_t(tail), m_tree.begin() + std::ptrdiff_t(oldSize), m_tree.end());
+    } else {
+        std::move(m_tree.begin() + std::ptrdiff_t(tail), m_tree.end(), m_tree.begin() + std::ptrdiff_t(newTail));
+        m_tree.resize(oldSize - (tail - newTail));
+    }
+    std::copy(inserted.begin(), inserted.end(), m_tree.begin() + 1 + first);
     m_count = std::int64_t(m_tree.size()) - 1;
     buildTree();
+}
+
+void VLLineHeightIndex::reserveWithRoomForEdits(std::size_t size)
+{
+    if (size > m_tree.capacity())
+        m_tree.reserve(size + size / 256 + 64);
 }
 
 void VLLineHeightIndex::buildTree()

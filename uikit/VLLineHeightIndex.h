@@ -23,7 +23,7 @@ public:
     void reset(std::int64_t count, const std::function<std::int32_t(std::int64_t)> &heightOf);
     // count lines, each of height height.
     void resetUniform(std::int64_t count, std::int32_t height);
-    // Replaces removed heights from first with inserted ones (one pass over all).
+    // Replaces removed heights from first with inserted ones (a few passes over all).
     void replace(std::int64_t first, std::int64_t removed, std::span<const std::int32_t> inserted);
 
     std::int64_t count() const { return m_count; }
@@ -45,6 +45,8 @@ private:
     void unbuildTree();
     // Writes the shared height of every line into the tree.
     void leaveUniformHeight();
+    // Room for a tree of size slots and for lines that edits put in later.
+    void reserveWithRoomForEdits(std::size_t size);
 
     std::int64_t m_count = 0;
     // While set, every line is m_uniformHeight high and m_tree is not read.

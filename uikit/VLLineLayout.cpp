@@ -46,10 +46,17 @@ struct VLLineLayout::Piece
     double height = 0;
     double width = 0;
     bool measured = false;
-    std::unique_ptr<QTextLayout> layout;
-    // The top of each fragment's band from the piece's top, then its bottom.
-    std::vector<double> rowTops;
-    std::uint64_t lastUse = 0;
+    // Only the few pieces laid out hold this: a line of a gigabyte is cut
+    // into a quarter of a million pieces, and each byte of a piece counts.
+    struct LaidOut
+    {
+        LaidOut(const QString &text, const QFont &font) : layout(text, font) { }
+        QTextLayout layout;
+        // The top of each fragment's band from the piece's top, then its bottom.
+        std::vector<double> rowTops {0};
+        std::uint64_t lastUse = 0;
+    };
+    std::unique_ptr<LaidOut> laidOut;
 };
 
 VLLineLayout::VLLineLayout() = default;
@@ -323,14 +330,13 @@ void VLLineLayout::layOutPiece(Piece &piece)
 {
     QString text = m_text.sliced(piece.position, piece.length).toString();
     const QList<QTextLayout::FormatRange> formats = formatsForPiece(piece, text);
-    piece.layout = std::make_unique<QTextLayout>(text, m_baseFont);
-    QTextLayout &layout = *piece.layout;
+    piece.laidOut = std::make_unique<Piece::LaidOut>(text, m_baseFont);
+    QTextLayout &layout = piece.laidOut->layout;
     layout.setCacheEnabled(true);
     layout.setTextOption(m_option);
     layout.setFormats(formats);
     double y = 0;
     double widest = 0;
-    piece.rowTops = {0};
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(1.0, m_geometry.wrapWidth));
@@ -339,7 +345,7 @@ void VLLineLayout::layOutPiece(Piece &piece)
         // line spacing follows below it.
         line.setPosition(QPointF(0, y + natural * m_lineHeightMultiple - natural));
         y += VLCeil(natural * m_lineHeightMultiple + m_lineSpacing);
-        piece.rowTops.push_back(y);
+        piece.laidOut->rowTops.push_back(y);
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
@@ -373,28 +379,29 @@ void VLLineLayout::releaseLeastRecentlyUsedPiece()
 {
     Piece *oldest = nullptr;
     for (const auto &piece : m_pieces) {
-        if (piece->layout && (!oldest || piece->lastUse < oldest->lastUse))
+        if (piece->laidOut && (!oldest || piece->laidOut->lastUse < oldest->laidOut->lastUse))
             oldest = piece.get();
     }
     if (!oldest)
         return;
     // The piece keeps its measurements: laid out again, it comes out the same.
-    oldest->layout.reset();
-    oldest->rowTops.clear();
+    oldest->laidOut.reset();
     --m_laidOutPieces;
 }
 
 VLLineLayout::Piece &VLLineLayout::laidOutPiece(std::size_t index)
 {
     Piece &piece = *m_pieces[index];
-    piece.lastUse = ++m_useClock;
-    if (piece.layout)
+    if (piece.laidOut) {
+        piece.laidOut->lastUse = ++m_useClock;
         return piece;
+    }
     if (m_laidOutPieces >= kLaidOutPiecesKept)
         releaseLeastRecentlyUsedPiece();
     const double height = piece.height;
     const double width = piece.width;
     layOutPiece(piece);
+    piece.laidOut->lastUse = ++m_useClock;
     ++m_laidOutPieces;
     if (piece.height == height && piece.width == width)
         return piece;
@@ -424,15 +431,16 @@ std::size_t VLLineLayout::pieceAtPoint(QPointF point) const
 VLLineLayout::Row VLLineLayout::rowInPiece(const Piece &piece, int lineNumber) const
 {
     Row row;
-    row.m_line = piece.layout->lineAt(lineNumber);
+    row.m_line = piece.laidOut->layout.lineAt(lineNumber);
     row.m_offset = piece.position;
     row.m_origin = piece.origin;
-    const bool lastInPiece = lineNumber == piece.layout->lineCount() - 1;
+    const bool lastInPiece = lineNumber == piece.laidOut->layout.lineCount() - 1;
     const bool firstBand = lineNumber == 0 && (m_sideBySide || &piece == m_pieces.front().get());
     const bool lastBand = lastInPiece && (m_sideBySide || &piece == m_pieces.back().get());
     // The first and last bands take the paragraph spacing before and after.
-    const double top = firstBand ? 0 : piece.origin.y() + piece.rowTops[std::size_t(lineNumber)];
-    const double bottom = lastBand ? double(m_height) : piece.origin.y() + piece.rowTops[std::size_t(lineNumber) + 1];
+    const std::vector<double> &rowTops = piece.laidOut->rowTops;
+    const double top = firstBand ? 0 : piece.origin.y() + rowTops[std::size_t(lineNumber)];
+    const double bottom = lastBand ? double(m_height) : piece.origin.y() + rowTops[std::size_t(lineNumber) + 1];
     row.m_bandTop = top;
     row.m_bandHeight = bottom - top;
     row.m_last = lastInPiece && &piece == m_pieces.back().get();
@@ -443,10 +451,10 @@ VLLineLayout::Row VLLineLayout::rowInPiece(const Piece &piece, int lineNumber) c
 VLLineLayout::Row VLLineLayout::rowForPosition(int position, bool withoutAdditionalLayout)
 {
     const std::size_t index = pieceForPosition(position);
-    if (withoutAdditionalLayout && !m_pieces[index]->layout)
+    if (withoutAdditionalLayout && !m_pieces[index]->laidOut)
         return {};
     const Piece &piece = laidOutPiece(index);
-    const QTextLayout &layout = *piece.layout;
+    const QTextLayout &layout = piece.laidOut->layout;
     QTextLine line = layout.lineForTextPosition(position - piece.position);
     if (!line.isValid())
         line = layout.lineAt(layout.lineCount() - 1);
@@ -458,11 +466,12 @@ VLLineLayout::Row VLLineLayout::rowForPosition(int position, bool withoutAdditio
 VLLineLayout::Row VLLineLayout::rowAtPoint(QPointF point)
 {
     const Piece &piece = laidOutPiece(pieceAtPoint(point));
-    if (piece.layout->lineCount() == 0)
+    if (piece.laidOut->layout.lineCount() == 0)
         return {};
     const double y = point.y() - piece.origin.y();
-    const auto after = std::upper_bound(piece.rowTops.begin() + 1, piece.rowTops.end(), y);
-    const int lineNumber = std::clamp(int(after - piece.rowTops.begin()) - 1, 0, piece.layout->lineCount() - 1);
+    const std::vector<double> &rowTops = piece.laidOut->rowTops;
+    const auto after = std::upper_bound(rowTops.begin() + 1, rowTops.end(), y);
+    const int lineNumber = std::clamp(int(after - rowTops.begin()) - 1, 0, piece.laidOut->layout.lineCount() - 1);
     return rowInPiece(piece, lineNumber);
 }
 
@@ -473,7 +482,7 @@ void VLLineLayout::forEachRow(int begin, int end, const std::function<bool(const
         if (index > first && m_pieces[index]->position > end)
             return;
         const Piece &piece = laidOutPiece(index);
-        const QTextLayout &layout = *piece.layout;
+        const QTextLayout &layout = piece.laidOut->layout;
         const int lineCount = layout.lineCount();
         // A piece wraps into dozens of text lines: the first that can hold
         // begin is found by halving.
@@ -523,12 +532,12 @@ void VLLineLayout::draw(QPainter *painter, QPointF origin, const QList<QTextLayo
             if (begin < end)
                 shifted.append({begin - piece.position, end - begin, format.format});
         }
-        piece.layout->draw(painter, origin + piece.origin, shifted);
+        piece.laidOut->layout.draw(painter, origin + piece.origin, shifted);
     }
 }
 
 void VLLineLayout::drawCursor(QPainter *painter, QPointF origin, int position)
 {
     const Piece &piece = laidOutPiece(pieceForPosition(position));
-    piece.layout->drawCursor(painter, origin + piece.origin, position - piece.position, 1);
+    piece.laidOut->layout.drawCursor(painter, origin + piece.origin, position - piece.position, 1);
 }

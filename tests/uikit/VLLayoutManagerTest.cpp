@@ -231,6 +231,50 @@ TEST_F(VLLayoutManagerTest, AResetKeepsHeightsUnlessWhatTheyComeFromChanged)
     }
 }
 
+// An edit updates the heights of the lines it touched and moves the gaps of
+// the lines after it with them; a reset asked for after it (a pane laid out
+// again after a choice in a text of millions of lines) finds the heights
+// current and keeps them. Every line still lies where a layout made from the
+// start with the edited text and the moved gaps puts it.
+TEST_F(VLLayoutManagerTest, AResetAfterAnEditKeepsTheHeightsTheEditUpdated)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+        std::vector<VLLayoutManager::LineGap> gapsAfter;
+    } rows[] = {
+        {"a line put in at the start",
+         [this] { storage->replaceCharactersInRange({0, 0}, QStringLiteral("new first line\n")); },
+         {{3, 9}, {8, 4}, {10, 6}}},
+        {"two lines taken out before the gaps",
+         [this] { storage->replaceCharactersInRange({line(1).location, line(2).end()}, QString()); },
+         {{5, 4}, {7, 6}}},
+        {"lines joined across a gap",
+         [this] { storage->replaceCharactersInRange({line(2).end() - 1, 1}, QString()); },
+         {{2, 9}, {6, 4}, {8, 6}}},
+        {"words typed in the wrapped line",
+         [this] { storage->replaceCharactersInRange({line(8).location + 3, 0}, QStringLiteral("more words ").repeated(9)); },
+         {{2, 9}, {7, 4}, {9, 6}}},
+    };
+    const QRectF everything(0, 0, 300, 1e6);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        layoutManager.setGapsBeforeLines({{2, 9}, {7, 4}, {9, 6}});
+        layoutManager.ensureLayoutForRect(everything);
+        row.edit();
+        ASSERT_GT(layoutManager.numberOfDisplayLines(), 0);
+        EXPECT_EQ(layoutManager.gapsBeforeLines(), row.gapsAfter);
+        const std::uint64_t placedBefore = layoutManager.laidOutHeightChangeCount();
+        layoutManager.invalidateLayout();
+        ASSERT_GT(layoutManager.numberOfDisplayLines(), 0);
+        EXPECT_EQ(layoutManager.laidOutHeightChangeCount(), placedBefore);
+        layoutManager.ensureLayoutForRect(everything);
+        expectEveryLineWhereAFreshLayoutPutsIt();
+    }
+}
+
 // A pane resized while a sidebar slides in changes its wrap width on every
 // frame. Lines that fit one fragment at both widths keep their heights; the
 // lines long enough to wrap at either width are estimated again, so that

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -52,6 +54,41 @@ TEST(VLLineHeightIndex, ReplaceKeepsTheHeightsAroundIt)
     EXPECT_EQ(index.height(3), 7);
     EXPECT_EQ(index.height(4), 4);
     EXPECT_EQ(index.totalHeight(), 1 + 21 + 4 + 5);
+}
+
+// Replacements that grow, shrink and keep the count, at the start, in the
+// middle and at the end, over counts on both sides of powers of two: every
+// top is the running sum of the heights a plain list holds after the same
+// replacements.
+TEST(VLLineHeightIndex, EachReplacementKeepsTheTopsOfAPlainList)
+{
+    std::mt19937 random(139);
+    const auto pick = [&random](std::int64_t bound) { return std::int64_t(random() % std::uint64_t(bound)); };
+    for (const std::int64_t count : {1, 2, 7, 8, 9, 300}) {
+        SCOPED_TRACE(count);
+        std::vector<std::int32_t> heights;
+        for (std::int64_t line = 0; line < count; ++line)
+            heights.push_back(std::int32_t(1 + pick(40)));
+        VLLineHeightIndex index;
+        assign(index, heights);
+        for (int edit = 0; edit < 200 && !heights.empty(); ++edit) {
+            const std::int64_t first = pick(std::int64_t(heights.size()) + 1);
+            const std::int64_t removed = pick(std::min<std::int64_t>(std::int64_t(heights.size()) - first, 4) + 1);
+            std::vector<std::int32_t> inserted;
+            for (std::int64_t line = pick(5) + (heights.size() == std::size_t(removed) ? 1 : 0); line > 0; --line)
+                inserted.push_back(std::int32_t(1 + pick(40)));
+            index.replace(first, removed, inserted);
+            heights.erase(heights.begin() + first, heights.begin() + first + removed);
+            heights.insert(heights.begin() + first, inserted.begin(), inserted.end());
+            ASSERT_EQ(index.count(), std::int64_t(heights.size())) << "edit " << edit;
+            std::int64_t top = 0;
+            for (std::size_t line = 0; line <= heights.size(); ++line) {
+                ASSERT_EQ(index.top(std::int64_t(line)), top) << "edit " << edit << ", line " << line;
+                if (line < heights.size())
+                    top += heights[line];
+            }
+        }
+    }
 }
 
 // An index of lines of one height answers as one built from the same heights

@@ -3,9 +3,13 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSTextDifferenceRep.h"
+#include "TSTextRep.h"
+#include "TSTextRewriteRoom.h"
 #include "TSUndoManager.h"
 #include "TSUnifiedTextRep.h"
 #include "VLComparisonIndex.h"
+#include "VLLayoutManager.h"
+#include "VLStringLineRanges.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
@@ -247,6 +251,51 @@ TEST_F(TSTextScopeMergeChoiceSequenceTest, UndoAfterASwapMirrorsCopiesAndKeepsCu
     EXPECT_EQ(mirrored->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceCustom);
     undo->undo();
     EXPECT_EQ(mirrored->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA) << "B before the swap is A after it";
+}
+
+// A text too large to copy on the main thread: the choice waits for the
+// copy made on a thread of its own, then changes the pane, its lines and the
+// rep as a small text's choice does; undo and redo give back each text
+// byte for byte and lay out every line of it.
+TEST_F(TextScopeWindowTest, AChoiceInATextTooLargeToCopyAtOnceUndoesAndRedoesExactly)
+{
+    QByteArray textA;
+    for (int line = 0; textA.size() <= TSTextRewriteRoom::LargeTextUnits; ++line)
+        textA += "line " + QByteArray::number(line) + " of a text too large to copy while the window waits\n";
+    const QByteArray textB = "a first line that only B has\n" + textA;
+    TSDocument *document = openComparison(textA, textB);
+    ASSERT_TRUE(document);
+    const ShownComparison shown = shownComparison(document);
+    TSTextScopeDataController &data = shown.scope->dataController();
+    const QString original = shown.paneA()->string();
+    const QString chosen = QLatin1Char('\n') + QString::fromLatin1(textB) + QLatin1Char('\n');
+    const auto repA = std::dynamic_pointer_cast<TSTextRep>(data.plainTextRepControllerA().contentAs<std::shared_ptr<TSDataRep>>());
+    const auto expectPaneA = [&](const QString &text) {
+        EXPECT_TRUE(shown.paneA()->string() == text);
+        EXPECT_TRUE(repA->mergedText() == text);
+        EXPECT_TRUE(shown.paneA()->textStorage()->lineRanges() == getLineRanges(text));
+        EXPECT_EQ(shown.paneA()->layoutManager()->numberOfDisplayLines(), std::int64_t(getLineRanges(text).size()));
+    };
+    const auto pair = data.changeSelectionController().arrangedObjects().at(0).value<TSTextLayoutMarkerPair::Pointer>();
+    data.changeSelectionController().setSelectionIndex(0);
+
+    shown.scope->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
+    EXPECT_EQ(pair->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone) << "the choice did not wait for the copy";
+    ASSERT_TRUE(spinUntil([&] { return pair->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceB; }, 60000));
+    expectPaneA(chosen);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    TSUndoManager *undo = data.fileArrayController()->currentUndoManager();
+    ASSERT_TRUE(undo && undo->canUndo());
+    undo->undo();
+    EXPECT_EQ(pair->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+    expectPaneA(original);
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    ASSERT_TRUE(undo->canRedo());
+    undo->redo();
+    EXPECT_EQ(pair->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
+    expectPaneA(chosen);
 }
 
 } // namespace
