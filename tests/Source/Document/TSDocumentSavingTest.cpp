@@ -593,8 +593,9 @@ TEST_F(DocumentSavingTest, ASaveThroughAnAliasWritesBesideTheFileItself)
         const QByteArray latin1Name = folder + "/caf\xe9.txt";
         TSByteNamedFiles files;
         ASSERT_TRUE(files.make(latin1Name, "old\n"));
-        if (secondName)
+        if (secondName) {
             ASSERT_EQ(::link(latin1Name.constData(), (folder + "/second.txt").constData()), 0);
+        }
         const QString alias = TSCLIFileName::aliasForNativePath(latin1Name);
         ASSERT_FALSE(alias.isEmpty());
         const QByteArray aliasFolder = QFile::encodeName(QFileInfo(alias).path());
@@ -618,8 +619,9 @@ TEST_F(DocumentSavingTest, ASaveThroughAnAliasWritesBesideTheFileItself)
         const auto hidden = std::find_if(besideFileWhileWriting.cbegin(), besideFileWhileWriting.cend(),
                                          [](const QByteArray &name) { return name.startsWith(".caf\xe9.txt."); });
         EXPECT_NE(hidden, besideFileWhileWriting.cend()) << "no copy or backup beside the file while it was written";
-        if (hidden != besideFileWhileWriting.cend())
+        if (hidden != besideFileWhileWriting.cend()) {
             EXPECT_EQ(hidden->endsWith(".backup"), secondName);
+        }
         EXPECT_EQ(nativeNamesIn(aliasFolder), aliasFolderBefore);
         EXPECT_EQ(nativeNamesIn(folder), namesAfter);
         QFile reading;
