@@ -17,11 +17,14 @@ returns when the comparison is closed) first --warm-up times, so that what
 the first comparison loads once is not counted, then --comparisons times.
 Prints the program's resident memory (VmRSS) after the warm-up and after the
 last comparison, each read once the program's memory has been handed back
-(two seconds after a close), and the growth per comparison.
+(two seconds after a close), and the growth per comparison; on the way, the
+resident memory after every --every comparisons (read the same way), so that
+a steady growth can be told from steps.
 
 Options:
   --comparisons N   comparisons opened and closed (default: 200)
   --warm-up N       comparisons before the first reading (default: 20)
+  --every N         a reading after every N comparisons (default: 20; 0: none)
   --build-dir DIR   build tree with the program (default: build)
   -h, --help        show this help
 EOF
@@ -29,11 +32,13 @@ EOF
 
 comparisons=200
 warm_up=20
+every=20
 build="$root/build"
 while [ $# -gt 0 ]; do
     case "$1" in
         --comparisons) comparisons=${2:?--comparisons needs a value}; shift 2 ;;
         --warm-up) warm_up=${2:?--warm-up needs a value}; shift 2 ;;
+        --every) every=${2:?--every needs a value}; shift 2 ;;
         --build-dir) build=${2:?--build-dir needs a value}; shift 2 ;;
         --inside-xvfb) inside=1; shift ;;
         -h|--help) usage; exit 0 ;;
@@ -47,7 +52,7 @@ require_built "$program" "$tool"
 require_tools xdotool
 
 if [ -z "${inside:-}" ]; then
-    exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb --comparisons "$comparisons" --warm-up "$warm_up" --build-dir "$build"
+    exec "$root/tests/support/run-under-xvfb.sh" "$0" --inside-xvfb --comparisons "$comparisons" --warm-up "$warm_up" --every "$every" --build-dir "$build"
 fi
 
 scratch=$(mktemp -d)
@@ -86,8 +91,16 @@ for run in $(seq 1 "$warm_up"); do open_and_close "w$run"; done
 sleep 2
 before=$(resident_kib)
 start=$(date +%s)
-for run in $(seq 1 "$comparisons"); do open_and_close "c$run"; done
-seconds=$(($(date +%s) - start))
+waited=0
+for run in $(seq 1 "$comparisons"); do
+    open_and_close "c$run"
+    if [ "$every" -gt 0 ] && [ $((run % every)) -eq 0 ] && [ "$run" -lt "$comparisons" ]; then
+        sleep 2
+        waited=$((waited + 2))
+        echo "resident memory after $run: $(resident_kib) KiB"
+    fi
+done
+seconds=$(($(date +%s) - start - waited))
 sleep 2
 after=$(resident_kib)
 echo "resident memory after $warm_up comparisons: $((before / 1024)) MiB ($before KiB)"

@@ -249,6 +249,17 @@ void TSLWelcomeRecentsViewController::updateDataAnimated(bool)
     const TSLRecentDocument::Pointer selected = recentDocumentForRow(m_tableView->selectedRow());
     const TSLRecentDocumentsManager::List listed = uniqueRecentDocuments(m_recentDocuments);
     m_listedDocuments = listed;
+    // Each row's widget is taken back before its row goes: the view keeps a
+    // widget that leaves with its row listed for good, so the program grew by
+    // about half a kilobyte for every comparison closed (each close lists the
+    // recent comparisons again). The view deletes it later; hidden, it no
+    // longer paints where its row was until then.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (QWidget *rowView = m_tableView->indexWidget(index))
+            rowView->hide();
+        m_tableView->setIndexWidget(index, nullptr);
+    }
     m_model->setRowCount(0);
     m_model->setRowCount(int(listed.size()));
     m_model->setColumnCount(1);

@@ -5,6 +5,7 @@
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TGCCommandLine.h"
+#include "TSChangesetController.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
 #include "TSBuiltToolPath.h"
@@ -32,13 +33,20 @@ namespace {
 class TSApplicationChangesetRoadTest : public TSRunningApplicationFixture<RecordingApplicationController>
 {
 protected:
+    // A loaded machine, or the sanitized build, can leave more than the idle
+    // limit between two of git's files: the changeset would be finished and
+    // the next file would start another in its window, dropping the first
+    // ones. These tests check what one run lists; the idle rule has its own
+    // test. A run's changeset is finished by git's exit.
     void SetUp() override
     {
         TSRunningApplicationFixture::SetUp();
         TSChangesetDocument::registerDocumentClass();
+        TSChangesetController::sharedController().checkTimeoutTimer()->stop();
     }
     void TearDown() override
     {
+        TSChangesetController::sharedController().checkTimeoutTimer()->start();
         documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
         TSRunningApplicationFixture::TearDown();
     }
