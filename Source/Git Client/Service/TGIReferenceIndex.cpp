@@ -90,9 +90,10 @@ void TGIReferenceIndex::refresh(git_repository *repository)
         if (git_reference_peel(&peeled, owned.get(), GIT_OBJECT_COMMIT) != 0)
             continue;
         TGIGitObjectHandle ownedPeeled(peeled);
-        QStringList &names = m_namesByCommit[oidKey(*git_object_id(peeled))];
+        const QByteArray commit = oidKey(*git_object_id(peeled));
+        QStringList &names = m_namesByCommit[commit];
         if (names.isEmpty())
-            m_firstShorthandByCommit.insert(oidKey(*git_object_id(peeled)), QString::fromUtf8(git_reference_shorthand(owned.get())));
+            m_firstShorthandByCommit.insert(commit, QString::fromUtf8(git_reference_shorthand(owned.get())));
         names.append(name);
     }
 }

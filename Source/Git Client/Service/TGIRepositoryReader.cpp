@@ -215,7 +215,8 @@ QVariantMap TGIRepositoryReader::firstMatchingReferenceShorthands(const QStringL
     QVariantMap shorthands;
     for (const QString &hash : hashes) {
         const TGIGitCommitHandle commit = commitByHashPrefix(hash);
-        const QString shorthand = commit ? m_referenceIndex.firstShorthandForCommit(*git_commit_id(commit.get())) : QString();
+        const QString shorthand =
+            commit ? m_referenceIndex.firstShorthandForCommit(*git_commit_id(commit.get())) : QString();
         if (!shorthand.isEmpty())
             shorthands.insert(hash, shorthand);
     }
