@@ -13,10 +13,10 @@ class QWidget;
 // benchmarks time the program from its start, or a tool's call, to these
 // moments (stampInto). When it stamps, it also stamps each history list's
 // first paint of a screenful of rows and its first paint of the complete
-// list, and each request of a file's history. One per process, made on the main thread after the application
-// object; it watches the application's paints until the first changes are
-// on screen (and again after watchForNextChanges), or for the whole run when
-// it stamps.
+// list, and each request of a file's history. One per process, made on the
+// main thread after the application object; it watches the application's
+// paints until the first changes are on screen (and again after
+// watchForNextChanges), or for the whole run when it stamps.
 class TSComparisonPaints : public QObject
 {
     Q_OBJECT
