@@ -22,8 +22,9 @@ the moments the program stamps (TESSELLARIUM_PAINT_STAMPS):
                  its complete list; beside git log --oneline FIRST..HEAD,
                  its first 100 lines and to its end.
   history panel  the program started on a tessellarium:// history link to the
-                 file every commit changes: from its start to the first
-                 screen of rows and to the complete list; beside git log
+                 file every commit changes: from its start to the panel's
+                 request of the file's history, and from that request to the
+                 first screen of rows and to the complete list; beside git log
                  --oneline --follow -- FILE, its first 100 lines and to its end.
   dir-diff       git difftool --dir-diff over --files changed files, tsdiff
                  as the tool, the program not running: from git's start to
@@ -181,19 +182,26 @@ history_list_ours() {
 }
 history_list_git() { git_log "$repository" log --oneline "$first_commit..HEAD"; }
 
-# The program started on the link: "ROWS_MS COMPLETE_MS" from its start.
+# The program started on the link: "ASKED_MS ROWS_MS COMPLETE_MS", the first
+# from its start, the others from the panel's request.
 history_panel_ours() {
-    local run=$1 start rows complete
+    local run=$1 start asked rows complete
     : >"$TESSELLARIUM_PAINT_STAMPS"
     start=$(now_ns)
     "$program" "tessellarium://history?path=$repository/$history_file" >>"$scratch/application.log" 2>&1 &
     app_pid=$!
+    asked=$(wait_for_stamp history-asked 1)
     rows=$(wait_for_stamp history-rows 1)
     picture "$run" history-panel-rows
     complete=$(wait_for_stamp history-complete 1)
     picture "$run" history-panel-complete
     stop_application
-    echo "$(milliseconds_since "$start" "$rows") $(milliseconds_since "$start" "$complete")"
+    if [ "$asked" = never ]; then
+        echo "never never never"
+    else
+        echo "$(milliseconds_since "$start" "$asked") $(milliseconds_since "$asked" "$rows")" \
+            "$(milliseconds_since "$asked" "$complete")"
+    fi
 }
 history_panel_git() { git_log "$repository" log --oneline --follow -- "$history_file"; }
 
@@ -260,10 +268,12 @@ row "  complete list, from the key (git: to its end)" "$(column_median "$scratch
     "$(column_median "$scratch/history-list-git" 2)" "$(failures "$scratch/history-list-ours" 4)"
 lines=$(tail -n 1 "$scratch/history-panel-git" | cut -d' ' -f3)
 echo "file history panel, $lines commits (git log --oneline --follow -- $history_file)"
-row "  first screen of rows, from the start (git: first 100 lines)" "$(column_median "$scratch/history-panel-ours" 1)" \
-    "$(column_median "$scratch/history-panel-git" 1)" "$(failures "$scratch/history-panel-ours" 1)"
-row "  complete list, from the start (git: to its end)" "$(column_median "$scratch/history-panel-ours" 2)" \
-    "$(column_median "$scratch/history-panel-git" 2)" "$(failures "$scratch/history-panel-ours" 2)"
+row "  the panel's request, from the program's start" "$(column_median "$scratch/history-panel-ours" 1)" "" \
+    "$(failures "$scratch/history-panel-ours" 1)"
+row "  first screen of rows, from the request (git: first 100 lines)" "$(column_median "$scratch/history-panel-ours" 2)" \
+    "$(column_median "$scratch/history-panel-git" 1)" "$(failures "$scratch/history-panel-ours" 2)"
+row "  complete list, from the request (git: to its end)" "$(column_median "$scratch/history-panel-ours" 3)" \
+    "$(column_median "$scratch/history-panel-git" 2)" "$(failures "$scratch/history-panel-ours" 3)"
 echo "git difftool --dir-diff over $files files (git: the same with a tool that does nothing)"
 row "  first file's changes on screen" "$(column_median "$scratch/dir-diff-ours" 1)" \
     "$(column_median "$scratch/dir-diff-git" 1)" "$(failures "$scratch/dir-diff-ours" 1)"

@@ -1,6 +1,7 @@
 #include "TSComparisonPaints.h"
 
 #include "TSLGitHistoryTableView.h"
+#include "TSLGitNotifications.h"
 #include "TSTextLayoutManagerDatasource.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextView.h"
@@ -36,7 +37,11 @@ TSComparisonPaints::TSComparisonPaints(QObject *parent)
 bool TSComparisonPaints::stampInto(const QString &fileName)
 {
     m_stampFile.setFileName(fileName);
-    return m_stampFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    if (!m_stampFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    connect(&TSLGitNotifications::defaultCenter(), &TSLGitNotifications::TSLGitFileHistoryWillRequestItems, this,
+            [this] { tell(Moment::HistoryAsked); });
+    return true;
 }
 
 void TSComparisonPaints::watchForNextChanges()
@@ -111,10 +116,11 @@ void TSComparisonPaints::tell(Moment moment)
         timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);
         const qint64 nanoseconds = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-        static constexpr const char *names[] = {"texts ", "changes ", "history-rows ", "history-complete "};
+        static constexpr const char *names[] = {"texts ", "changes ", "history-rows ", "history-complete ",
+                                                "history-asked "};
         m_stampFile.write(names[int(moment)] + QByteArray::number(nanoseconds) + '\n');
     }
-    if (moment == Moment::HistoryRows || moment == Moment::HistoryComplete)
+    if (moment == Moment::HistoryRows || moment == Moment::HistoryComplete || moment == Moment::HistoryAsked)
         return;
     if (moment == Moment::Texts) {
         emit textsShown();

@@ -13,10 +13,10 @@ class QWidget;
 // benchmarks time the program from its start, or a tool's call, to these
 // moments (stampInto). When it stamps, it also stamps each history list's
 // first paint of a screenful of rows and its first paint of the complete
-// list. One per process, made on the main thread after the application
-// object; it watches the application's paints until the first changes are
-// on screen (and again after watchForNextChanges), or for the whole run when
-// it stamps.
+// list, and each request of a file's history. One per process, made on the
+// main thread after the application object; it watches the application's
+// paints until the first changes are on screen (and again after
+// watchForNextChanges), or for the whole run when it stamps.
 class TSComparisonPaints : public QObject
 {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
     explicit TSComparisonPaints(QObject *parent = nullptr);
 
     // From now on each moment is also appended to the file as a line "texts|changes|
-    // history-rows|history-complete NANOSECONDS_SINCE_THE_EPOCH"; false when it cannot be opened.
+    // history-rows|history-complete|history-asked NANOSECONDS_SINCE_THE_EPOCH"; false when it
+    // cannot be opened.
     bool stampInto(const QString &fileName);
     // Watches the paints again until the next changes on screen (a comparison
     // handed over to the running application).
@@ -42,7 +43,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Moment { Texts, Changes, HistoryRows, HistoryComplete };
+    enum class Moment { Texts, Changes, HistoryRows, HistoryComplete, HistoryAsked };
     void noteHistoryList(QObject *viewport);
     void notePane(QWidget *pane, QSet<const QObject *> &paintedPanes, QSet<const QObject *> &shownPanes, Moment moment);
     void forget(const QObject *pane);

@@ -197,6 +197,12 @@ QList<TSMainWindow *> shownDocumentWindows()
     return shown;
 }
 
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
 // Brings the items' enabling up to date before a key equivalent is matched
 // against it: the shortcut override reaches the focused widget first.
 class MainMenuShortcutValidation : public QObject
@@ -209,10 +215,14 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ShortcutOverride
-            && (static_cast<QKeyEvent *>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            for (QMenu *menu : m_menu->menus())
-                m_menu->validateItems(menu);
+        // Once for each key: the override goes to the focused object first, then
+        // up through its parents; a modifier pressed alone is never a key equivalent.
+        if (event->type() == QEvent::ShortcutOverride && watched == QGuiApplication::focusObject()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !isModifierKey(key->key())) {
+                for (QMenu *menu : m_menu->menus())
+                    m_menu->validateItems(menu);
+            }
         }
         return QObject::eventFilter(watched, event);
     }

@@ -41,8 +41,9 @@ public:
     static inline const QString LoadingText = QStringLiteral("Loading commits\u2026");
     static constexpr int SymbolLeadingInset = 19;
     // How often a list still streaming in takes in what arrived meanwhile, once its first
-    // rows show: every batch would rebuild the whole list again.
-    static constexpr int StreamingRefreshMilliseconds = 500;
+    // rows show: each take rebuilds the whole list, and a history of tens of thousands of
+    // commits mostly arrives whole within this time, to be rebuilt once.
+    static constexpr int StreamingRefreshMilliseconds = 2000;
 
     explicit TSLChangesetSidebarCommitHistoryViewController(QObject *parent = nullptr);
     ~TSLChangesetSidebarCommitHistoryViewController() override;

@@ -2,6 +2,7 @@
 
 #include "PLMainThread.h"
 #include "TSLGitCommit.h"
+#include "TSLGitNotifications.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLGitRepositoryMonitor.h"
@@ -149,6 +150,7 @@ void TSLGitFileHistory::updateHistory()
         m_delegate->fileHistoryWillUpdateItems(this);
     m_historyNeedsUpdate = false;
     m_lastHistoryUpdateTime = m_clock();
+    emit TSLGitNotifications::defaultCenter().TSLGitFileHistoryWillRequestItems();
     const quint64 generation = ++m_historyGeneration;
     const QPointer<TSLGitFileHistory> self(this);
     const std::shared_ptr<TSLGitRepository> repository = m_repository;

@@ -22,4 +22,6 @@ signals:
     // Settings were saved; the user info holds the repository's common Git
     // directory under RepositoryURLKey.
     void TSLGitRepositoryUserSettingsDidChangeNotification(const QVariantMap &userInfo);
+    // A file's history asks its repository for the file's versions.
+    void TSLGitFileHistoryWillRequestItems();
 };

@@ -46,10 +46,16 @@ TSLGitCommitListRowItem TSLGitCommitListRowItem::commitItem(const std::shared_pt
     item.title = TSLGitHistoryRowText::titleForCommit(*commit);
     item.subtitle = TSLGitHistoryRowText::subtitleForCommit(*commit, relativeDate);
     item.filterText = filterText;
-    constexpr qint64 ModifiedChange = 3;
-    if (const auto historyItem = TSLGitHistoryItem::withCommit(commit, QStringLiteral("."), QString(), ModifiedChange))
-        item.historyEntry = TSLGitHistoryTableEntry::entryWithHistoryItem(*historyItem);
     return item;
+}
+
+std::shared_ptr<TSLGitHistoryTableEntry> TSLGitCommitListRowItem::historyEntry() const
+{
+    constexpr qint64 ModifiedChange = 3;
+    if (kind != Commit || !commit)
+        return nullptr;
+    const auto historyItem = TSLGitHistoryItem::withCommit(commit, QStringLiteral("."), QString(), ModifiedChange);
+    return historyItem ? TSLGitHistoryTableEntry::entryWithHistoryItem(*historyItem) : nullptr;
 }
 
 bool TSLGitCommitListRowItem::matchesFilterString(const QString &filter) const

@@ -23,14 +23,13 @@ struct TSLGitCommitListContextItem
 };
 
 // One row of a commit list: a date header, a context row or a commit with
-// its history entry and its graph row.
+// its graph row.
 struct TSLGitCommitListRowItem
 {
     enum Kind : quint64 { Header = 0, Context = 1, Commit = 2 };
 
     Kind kind = Header;
     std::shared_ptr<TSLGitCommit> commit;
-    std::shared_ptr<TSLGitHistoryTableEntry> historyEntry;
     std::shared_ptr<const TSLCommitGraphRow> graphRow;
     QString title;
     QString subtitle;
@@ -38,12 +37,15 @@ struct TSLGitCommitListRowItem
 
     static TSLGitCommitListRowItem headerItem(const QString &title);
     static TSLGitCommitListRowItem contextItem(const TSLGitCommitListContextItem &item);
-    // Titles and texts of the commit; its history entry names the repository's
-    // root as a modified file. No graph row.
+    // Titles and texts of the commit. No graph row.
     static TSLGitCommitListRowItem commitItem(const std::shared_ptr<TSLGitCommit> &commit);
     // The same with the filter text and the subtitle's date already known.
     static TSLGitCommitListRowItem commitItem(const std::shared_ptr<TSLGitCommit> &commit, const QString &filterText,
                                               const QString &relativeDate);
+
+    // What a commit row's cell shows: the commit naming the repository's root as a modified
+    // file. Made for the rows on screen only; null for other rows.
+    std::shared_ptr<TSLGitHistoryTableEntry> historyEntry() const;
 
     // Whether the lower-cased search text occurs in the row's filter text.
     bool matchesFilterString(const QString &filter) const;

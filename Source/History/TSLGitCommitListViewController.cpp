@@ -291,14 +291,15 @@ QWidget *TSLGitCommitListViewController::cellForRow(int row)
         context->configureWithTitle(item.title, item.subtitle);
         return context;
     }
+    const std::shared_ptr<TSLGitHistoryTableEntry> entry = item.historyEntry();
     auto *historyCell = new TSLGitHistoryCellView;
-    if (item.historyEntry)
-        historyCell->configureForEntry(item.historyEntry, nullptr);
+    if (entry)
+        historyCell->configureForEntry(entry, nullptr);
     historyCell->setShowsSelectionSwitcher(false);
     historyCell->setShowsChevronButton(false);
     historyCell->setDelegate(nullptr);
     auto *rowView = new TSLGitHistoryEntryRowView;
-    rowView->configureForEntry(item.historyEntry);
+    rowView->configureForEntry(entry);
     auto *rowLayout = new QVBoxLayout(rowView);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     if (!item.graphRow) {

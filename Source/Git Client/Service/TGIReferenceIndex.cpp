@@ -37,13 +37,17 @@ static int groupOf(const QString &name, const QString &headBranch)
     return 4;
 }
 
-QStringList TGIReferenceIndex::namesForCommit(git_repository *repository, const git_oid &commit)
+QStringList TGIReferenceIndex::namesForCommit(const git_oid &commit) const
 {
-    rebuildWhenChanged(repository);
     return m_namesByCommit.value(oidKey(commit));
 }
 
-void TGIReferenceIndex::rebuildWhenChanged(git_repository *repository)
+QString TGIReferenceIndex::firstShorthandForCommit(const git_oid &commit) const
+{
+    return m_firstShorthandByCommit.value(oidKey(commit));
+}
+
+void TGIReferenceIndex::refresh(git_repository *repository)
 {
     // The names and direct targets of every reference and HEAD's branch: cheap
     // to read, and enough to know that no peeled answer can have changed.
@@ -51,6 +55,7 @@ void TGIReferenceIndex::rebuildWhenChanged(git_repository *repository)
     if (git_reference_iterator_new(&iterator, repository) != 0) {
         m_fingerprint.clear();
         m_namesByCommit.clear();
+        m_firstShorthandByCommit.clear();
         return;
     }
     TGIGitReferenceIteratorHandle ownedIterator(iterator);
@@ -74,6 +79,7 @@ void TGIReferenceIndex::rebuildWhenChanged(git_repository *repository)
         return;
     m_fingerprint = result;
     m_namesByCommit.clear();
+    m_firstShorthandByCommit.clear();
     std::sort(references.begin(), references.end(), [&headBranch](const auto &a, const auto &b) {
         const int groupA = groupOf(a.first, headBranch);
         const int groupB = groupOf(b.first, headBranch);
@@ -84,6 +90,10 @@ void TGIReferenceIndex::rebuildWhenChanged(git_repository *repository)
         if (git_reference_peel(&peeled, owned.get(), GIT_OBJECT_COMMIT) != 0)
             continue;
         TGIGitObjectHandle ownedPeeled(peeled);
-        m_namesByCommit[oidKey(*git_object_id(peeled))].append(name);
+        const QByteArray commit = oidKey(*git_object_id(peeled));
+        QStringList &names = m_namesByCommit[commit];
+        if (names.isEmpty())
+            m_firstShorthandByCommit.insert(commit, QString::fromUtf8(git_reference_shorthand(owned.get())));
+        names.append(name);
     }
 }

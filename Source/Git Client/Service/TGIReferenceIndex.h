@@ -14,12 +14,16 @@
 class TGIReferenceIndex
 {
 public:
-    // Full names of the references that peel to the commit, in that order.
-    QStringList namesForCommit(git_repository *repository, const git_oid &commit);
+    // Brings the index up to date: once for a question about many commits,
+    // since even finding that nothing changed reads every reference.
+    void refresh(git_repository *repository);
+    // Full names of the references that peel to the commit, in that order, as of the last refresh.
+    QStringList namesForCommit(const git_oid &commit) const;
+    // The short name of the first of them (refs/heads/main is "main"); null for none.
+    QString firstShorthandForCommit(const git_oid &commit) const;
 
 private:
-    void rebuildWhenChanged(git_repository *repository);
-
     QByteArray m_fingerprint;
     QHash<QByteArray, QStringList> m_namesByCommit;
+    QHash<QByteArray, QString> m_firstShorthandByCommit;
 };

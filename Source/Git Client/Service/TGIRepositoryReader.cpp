@@ -140,11 +140,6 @@ git_repository *TGIRepositoryReader::worktreeRepository(const QString &workingCo
     return m_worktreeRepositories.emplace(canonical, std::move(owned)).first->second.get();
 }
 
-TGIReferenceIndex &TGIRepositoryReader::referenceIndex()
-{
-    return m_referenceIndex;
-}
-
 QStringList TGIRepositoryReader::allReferenceNames() const
 {
     QStringList names;
@@ -200,7 +195,8 @@ QStringList TGIRepositoryReader::allReferenceNamesForCommit(const QString &hash)
     const TGIGitCommitHandle commit = commitByHashPrefix(hash);
     if (!commit)
         return {};
-    return referenceIndex().namesForCommit(m_repository.get(), *git_commit_id(commit.get()));
+    m_referenceIndex.refresh(m_repository.get());
+    return m_referenceIndex.namesForCommit(*git_commit_id(commit.get()));
 }
 
 QString TGIRepositoryReader::firstMatchingReferenceName(const QString &hash)
@@ -210,19 +206,17 @@ QString TGIRepositoryReader::firstMatchingReferenceName(const QString &hash)
 
 QString TGIRepositoryReader::firstMatchingReferenceShorthand(const QString &hash)
 {
-    const QString name = firstMatchingReferenceName(hash);
-    git_reference *reference = nullptr;
-    if (name.isEmpty() || git_reference_lookup(&reference, m_repository.get(), name.toUtf8().constData()) != 0)
-        return QString();
-    TGIGitReferenceHandle owned(reference);
-    return QString::fromUtf8(git_reference_shorthand(reference));
+    return firstMatchingReferenceShorthands({hash}).value(hash).toString();
 }
 
 QVariantMap TGIRepositoryReader::firstMatchingReferenceShorthands(const QStringList &hashes)
 {
+    m_referenceIndex.refresh(m_repository.get());
     QVariantMap shorthands;
     for (const QString &hash : hashes) {
-        const QString shorthand = firstMatchingReferenceShorthand(hash);
+        const TGIGitCommitHandle commit = commitByHashPrefix(hash);
+        const QString shorthand =
+            commit ? m_referenceIndex.firstShorthandForCommit(*git_commit_id(commit.get())) : QString();
         if (!shorthand.isEmpty())
             shorthands.insert(hash, shorthand);
     }

@@ -99,7 +99,6 @@ private:
     std::optional<TGIWorktreeDescriptor> describeWorktree(const QString &gitDir, const QString &workingCopy,
                                                           bool main, bool locked, bool prunable) const;
     QList<TGIWorktreeDescriptor> readWorktrees() const;
-    TGIReferenceIndex &referenceIndex();
     bool changedInCommit(git_commit *commit, const QByteArray &path) const;
 
     TGIGitRepositoryHandle m_repository;

@@ -258,9 +258,9 @@ private:
 
 // The commit graph needs parents after their children, which libgit2's
 // sortings give only after reading the whole history (half a second for
-// 20,000 commits). A file's walks need no more than git log -- FILE's own
-// order, newest commit date first as the walk finds them, which libgit2
-// gives unsorted and from the first commit on.
+// 20,000 commits). A file's walks and a range of commits need no more than
+// git log's own order, newest commit date first as the walk finds them,
+// which libgit2 gives unsorted and from the first commit on.
 enum class WalkOrder { Topological, AsFound };
 
 static TGIGitRevwalkHandle newWalk(git_repository *repository, WalkOrder order = WalkOrder::Topological)
@@ -394,20 +394,31 @@ bool TGIRepositoryReader::commitHistory(const QString &referenceName, quint64 li
     return true;
 }
 
+// Newest first as the walk finds them, which git log's own order is: any
+// sorting, or a hidden commit, makes libgit2 read the whole history before
+// the first commit comes out. The list sorts the commits by date itself.
 void TGIRepositoryReader::commitRange(const QString &fromHash, const QString &excludedHash,
                                       const std::function<void(const TGICommitInformation &)> &found) const
 {
     const TGIGitCommitHandle from = commitByHashPrefix(fromHash);
-    const TGIGitRevwalkHandle walk = newWalk(m_repository.get());
+    const TGIGitRevwalkHandle walk = newWalk(m_repository.get(), WalkOrder::AsFound);
     if (!from || !walk || git_revwalk_push(walk.get(), git_commit_id(from.get())) != 0)
         return;
+    // A root commit excludes only itself: the walk passes it by instead of hiding it.
+    std::optional<git_oid> passedBy;
     if (!excludedHash.isEmpty()) {
         const TGIGitCommitHandle excluded = commitByHashPrefix(excludedHash);
-        if (!excluded || git_revwalk_hide(walk.get(), git_commit_id(excluded.get())) != 0)
+        if (!excluded)
+            return;
+        if (git_commit_parentcount(excluded.get()) == 0)
+            passedBy = *git_commit_id(excluded.get());
+        else if (git_revwalk_hide(walk.get(), git_commit_id(excluded.get())) != 0)
             return;
     }
     git_oid oid;
     while (git_revwalk_next(&oid, walk.get()) == 0) {
+        if (passedBy && git_oid_equal(&oid, &*passedBy))
+            continue;
         if (const TGIGitCommitHandle commit = lookupCommit(oid))
             found(TGICommitRecord::fromCommit(commit.get()));
     }

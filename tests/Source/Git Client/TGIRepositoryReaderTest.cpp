@@ -373,10 +373,15 @@ TEST_F(TGIRepositoryReaderTest, HistoryAgreesWithGitLog)
     const auto reader = open(main());
     std::atomic_bool stop = false;
     EXPECT_FALSE(reader->commitHistory("refs/heads/none", 0, stop, [](const TGICommitInformation &) {}));
-    QStringList range;
-    reader->commitRange(git().gitLine(main(), {"rev-parse", "main"}), git().gitLine(main(), {"rev-parse", "v1^{commit}"}),
-                        [&](const TGICommitInformation &commit) { range.append(commit.commitHash); });
-    EXPECT_EQ(range, git().gitLine(main(), {"rev-list", "main", "^v1"}).split('\n'));
+    // A range from a tag, and one from the first commit, which the walk passes by instead of hiding it.
+    for (const QString &excluded : {git().gitLine(main(), {"rev-parse", "v1^{commit}"}),
+                                    git().gitLine(main(), {"rev-list", "--max-parents=0", "main"})}) {
+        SCOPED_TRACE(excluded.toStdString());
+        QStringList range;
+        reader->commitRange(git().gitLine(main(), {"rev-parse", "main"}), excluded,
+                            [&](const TGICommitInformation &commit) { range.append(commit.commitHash); });
+        EXPECT_EQ(range, git().gitLine(main(), {"rev-list", "main", "^" + excluded}).split('\n'));
+    }
 }
 
 TEST_F(TGIRepositoryReaderTest, FileHistoryAgreesWithLogFollow)

@@ -157,9 +157,10 @@ TEST(TSLGitCommitListRowBuilderTest, Filtering)
     EXPECT_EQ(row.subtitle, QStringLiteral("ef560000  Ada Lovelace  ")
                                 + TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(localDay(2024, 3, 1)));
     EXPECT_TRUE(row.graphRow);
-    ASSERT_TRUE(row.historyEntry);
-    EXPECT_EQ(row.historyEntry->historyItem().relativePath(), QStringLiteral("."));
-    EXPECT_EQ(row.historyEntry->commit(), commits[2]);
+    const std::shared_ptr<TSLGitHistoryTableEntry> entry = row.historyEntry();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->historyItem().relativePath(), QStringLiteral("."));
+    EXPECT_EQ(entry->commit(), commits[2]);
     const TSLGitCommitListRowItem alone = TSLGitCommitListRowItem::commitItem(commits[2]);
     EXPECT_EQ(alone.subtitle, row.subtitle);
     EXPECT_EQ(alone.filterText, row.filterText);
