@@ -1,27 +1,49 @@
 #include "TSCLIApplicationConnection.h"
 
+#include "TSCLIClientProtocol.h"
 #include "TSCLICommunicationException.h"
-#include "TSCLIConnectionPath.h"
 #include "TSCLIPeerCredentials.h"
-#include "TSCLIProxyProtocol.h"
-#include "TSCLISerializedDiffInvocation.h"
+#include "TSCLIConnectionPath.h"
 #include "TSLDebugLog.h"
 
-#include <QCborMap>
-#include <QDeadlineTimer>
-#include <QFileInfo>
-
+#include <chrono>
 #include <utility>
 
-namespace Protocol = TSCLIProxyProtocol;
+namespace Protocol = TSCLIClientProtocol;
 
-std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectToServer(const QString &socketPath,
-                                                                                        QString *failure)
+namespace {
+
+// Milliseconds left until the deadline, or -1 (no limit) for none.
+class Deadline
+{
+public:
+    explicit Deadline(int milliseconds)
+        : m_forever(milliseconds < 0), m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
+    {
+    }
+    int remaining() const
+    {
+        if (m_forever)
+            return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
+        return left.count() > 0 ? int(left.count()) : 0;
+    }
+
+private:
+    bool m_forever;
+    std::chrono::steady_clock::time_point m_end;
+};
+
+} // namespace
+
+std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectToServer(const std::string &socketPath,
+                                                                                        std::string *failure)
 {
     // A folder that another user controls could hold anybody's socket.
-    const QString folder = QFileInfo(socketPath).absolutePath();
+    const size_t slash = socketPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : socketPath.substr(0, slash);
     if (!TSCLIConnectionPath::isPrivateFolder(folder)) {
-        *failure = QStringLiteral("%1 is not a private folder of this user").arg(folder);
+        *failure = folder + " is not a private folder of this user";
         return nullptr;
     }
     std::unique_ptr<TSCLIApplicationConnection> connection(new TSCLIApplicationConnection);
@@ -29,61 +51,60 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectT
         return nullptr;
     const auto server = TSCLIPeerCredentials::ofSocketDescriptor(connection->m_socket.descriptor());
     if (!server || !server->isCurrentUser()) {
-        *failure = QStringLiteral("the server at %1 runs as another user").arg(socketPath);
+        *failure = "the server at " + socketPath + " runs as another user";
         return nullptr;
     }
     const auto greeting = connection->readMessage(-1);
-    const QCborMap *message = std::get_if<QCborMap>(&greeting);
+    const TSCLICborValue *message = std::get_if<TSCLICborValue>(&greeting);
     if (!message || !message->value(Protocol::ProcessIDKey).isInteger()) {
-        *failure = QStringLiteral("the server at %1 sent no greeting").arg(socketPath);
+        *failure = "the server at " + socketPath + " sent no greeting";
         return nullptr;
     }
-    connection->m_applicationProcessID = qint32(message->value(Protocol::ProcessIDKey).toInteger());
+    connection->m_applicationProcessID = std::int32_t(message->value(Protocol::ProcessIDKey).toInteger());
     connection->m_bundleVersion = message->value(Protocol::BundleVersionKey).toInteger();
     return connection;
 }
 
-std::optional<QString> TSCLIApplicationConnection::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation,
-                                                                                      QString *refusal)
+std::optional<std::string> TSCLIApplicationConnection::GUIDForDocumentWithTSDiffInvocation(const TSCLICborValue &invocation,
+                                                                                          std::string *refusal)
 {
-    const QCborValue result = call(Protocol::GUIDForDocumentMethod, invocation.toCbor());
-    if (result.isString())
+    const TSCLICborValue result = call(Protocol::GUIDForDocumentMethod, invocation);
+    if (result.isText())
         return result.toString();
     if (refusal && result.isMap())
-        *refusal = result.toMap().value(Protocol::ErrorKey).toString();
+        *refusal = result.value(Protocol::ErrorKey).toString();
     return std::nullopt;
 }
 
-void TSCLIApplicationConnection::markChangesetWithUUIDAsClosed(const QString &identifier)
+void TSCLIApplicationConnection::markChangesetWithUUIDAsClosed(const std::string &identifier)
 {
-    call(Protocol::MarkChangesetClosedMethod, identifier);
+    call(Protocol::MarkChangesetClosedMethod, TSCLICborValue::text(identifier));
 }
 
-void TSCLIApplicationConnection::requestAuthorizationForPath(const QString &path)
+std::optional<std::string> TSCLIApplicationConnection::openFilesHandedOver(const std::vector<std::string> &paths,
+                                                                         std::string *error)
 {
-    call(Protocol::RequestAuthorizationMethod, path);
-}
-
-std::optional<QString> TSCLIApplicationConnection::openFilesHandedOver(const QCborArray &paths, QString *error)
-{
-    const QCborValue result = call(Protocol::OpenFilesMethod, paths);
-    if (result.isString())
+    TSCLICborValue array = TSCLICborValue::array();
+    for (const std::string &path : paths)
+        array.append(TSCLICborValue::text(path));
+    const TSCLICborValue result = call(Protocol::OpenFilesMethod, std::move(array));
+    if (result.isText())
         return result.toString();
-    *error = result.toMap().value(Protocol::ErrorKey).toString();
+    *error = result.value(Protocol::ErrorKey).toString();
     return std::nullopt;
 }
 
 TSCLIApplicationConnection::WaitResult TSCLIApplicationConnection::waitForEvent(int milliseconds)
 {
-    const QDeadlineTimer deadline(milliseconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(milliseconds));
+    const Deadline deadline(milliseconds);
     while (m_pendingEvents.empty()) {
-        const auto message = readMessage(int(deadline.remainingTime()));
+        const auto message = readMessage(deadline.remaining());
         if (std::holds_alternative<TimedOut>(message))
             return TimedOut {};
         if (std::holds_alternative<Closed>(message))
             return Closed {};
         // A stray reply has no waiter any more; only events count here.
-        if (auto event = eventFromMessage(std::get<QCborMap>(message)))
+        if (auto event = eventFromMessage(std::get<TSCLICborValue>(message)))
             m_pendingEvents.push_back(std::move(*event));
     }
     Event event = std::move(m_pendingEvents.front());
@@ -91,12 +112,13 @@ TSCLIApplicationConnection::WaitResult TSCLIApplicationConnection::waitForEvent(
     return event;
 }
 
-QCborValue TSCLIApplicationConnection::call(const QString &method, const QCborValue &argument)
+TSCLICborValue TSCLIApplicationConnection::call(const char *method, TSCLICborValue argument)
 {
-    QCborMap request {{Protocol::MethodKey, method}};
+    TSCLICborValue request = TSCLICborValue::map();
+    request.insert(Protocol::MethodKey, TSCLICborValue::text(method));
     if (!argument.isUndefined())
-        request.insert(Protocol::ArgumentKey, argument);
-    if (!m_socket.writeAll(TSCLIMessageFraming::frame(request)))
+        request.insert(Protocol::ArgumentKey, std::move(argument));
+    if (!m_socket.writeAll(TSCLIMessageStream::frame(request)))
         throw TSCLICommunicationException();
     const auto reply = readReply();
     if (!reply)
@@ -104,11 +126,11 @@ QCborValue TSCLIApplicationConnection::call(const QString &method, const QCborVa
     return reply->value(Protocol::ResultKey);
 }
 
-std::optional<QCborMap> TSCLIApplicationConnection::readReply()
+std::optional<TSCLICborValue> TSCLIApplicationConnection::readReply()
 {
     for (;;) {
         auto message = readMessage(-1);
-        QCborMap *map = std::get_if<QCborMap>(&message);
+        TSCLICborValue *map = std::get_if<TSCLICborValue>(&message);
         if (!map)
             return std::nullopt;
         auto event = eventFromMessage(*map);
@@ -118,22 +140,23 @@ std::optional<QCborMap> TSCLIApplicationConnection::readReply()
     }
 }
 
-std::variant<QCborMap, TSCLIApplicationConnection::TimedOut, TSCLIApplicationConnection::Closed>
+std::variant<TSCLICborValue, TSCLIApplicationConnection::TimedOut, TSCLIApplicationConnection::Closed>
 TSCLIApplicationConnection::readMessage(int milliseconds)
 {
-    const QDeadlineTimer deadline(milliseconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(milliseconds));
-    QByteArray received;
+    const Deadline deadline(milliseconds);
+    std::string received;
     for (;;) {
         // Bytes that arrived before the peer closed still count.
-        m_framing.append(std::exchange(received, QByteArray()));
-        if (auto message = m_framing.takeMessage())
+        m_stream.append(received.data(), received.size());
+        received.clear();
+        if (auto message = m_stream.takeMessage())
             return std::move(*message);
-        if (m_framing.isBad()) {
-            TSLDebugLog(QStringLiteral("Tessellarium sent a malformed message"));
+        if (m_stream.isBad()) {
+            TSLDebugLog("Tessellarium sent a malformed message");
             m_socket.close();
             return Closed {};
         }
-        switch (m_socket.readAvailable(received, deadline.isForever() ? -1 : int(deadline.remainingTime()))) {
+        switch (m_socket.readAvailable(received, deadline.remaining())) {
         case TSCLILocalSocket::ReadResult::Data:
             break;
         case TSCLILocalSocket::ReadResult::TimedOut:
@@ -144,12 +167,13 @@ TSCLIApplicationConnection::readMessage(int milliseconds)
     }
 }
 
-std::optional<TSCLIApplicationConnection::Event> TSCLIApplicationConnection::eventFromMessage(const QCborMap &message)
+std::optional<TSCLIApplicationConnection::Event> TSCLIApplicationConnection::eventFromMessage(const TSCLICborValue &message)
 {
-    const QCborValue name = message.value(Protocol::NotificationKey);
-    if (!name.isString())
+    const TSCLICborValue &name = message.value(Protocol::NotificationKey);
+    if (!name.isText())
         return std::nullopt;
-    const QCborValue object = message.value(Protocol::ObjectKey);
-    const QCborValue error = message.value(Protocol::ErrorKey);
-    return Event {name.toString(), object.isString() ? object.toString() : QString(), error.isString() ? error.toString() : QString()};
+    const TSCLICborValue &object = message.value(Protocol::ObjectKey);
+    const TSCLICborValue &error = message.value(Protocol::ErrorKey);
+    return Event {name.toString(), object.isText() ? object.toString() : std::string(),
+                  error.isText() ? error.toString() : std::string()};
 }

@@ -1,63 +1,87 @@
 #include "TSCLIApplicationLocator.h"
 
-#include "TSCLIProxyProtocol.h"
+#include "TSCLIClientProtocol.h"
+#include "TSCLIProgramRun.h"
+#include "TSCLIRequest.h"
 #include "TSCLIUserDefaults.h"
 #include "TSDistributedNotificationWaiter.h"
-#include "TSGitEnvironment.h"
+#include "TSGitVariables.h"
 #include "TSLDebugLog.h"
-#include "TSPrintFormatted.h"
 #include "TSTrashFolder.h"
+#include "TSPrintFormatted.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QThread>
-
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 
-static const QString kBuild = QString::number(TSCLIProxyProtocol::TSDiffBundleVersion);
-static constexpr qint64 kOldestAcceptedBuild = 150;
+#include <sys/stat.h>
+#include <unistd.h>
 
-static bool processExists(qint32 processIdentifier)
+namespace Protocol = TSCLIClientProtocol;
+
+static const std::string kBuild = std::to_string(Protocol::TSDiffBundleVersion);
+static constexpr std::int64_t kOldestAcceptedBuild = 150;
+
+static bool processExists(std::int32_t processIdentifier)
 {
     return processIdentifier > 0 && (::kill(processIdentifier, 0) == 0 || errno != ESRCH);
 }
 
-static QString executableOfProcess(qint32 processIdentifier)
+static std::string executableOfProcess(std::int32_t processIdentifier)
 {
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(processIdentifier)).symLinkTarget();
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(("/proc/" + std::to_string(processIdentifier) + "/exe").c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, size_t(length)) : std::string();
 }
 
-TSCLIApplicationLocator::TSCLIApplicationLocator(QString socketPath, QString toolExecutablePath, double launchTimeout)
+static std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+static std::string absolutePath(const std::string &path)
+{
+    if (path.starts_with('/'))
+        return TSCLICleanPath(path);
+    char current[PATH_MAX];
+    return TSCLICleanPath(std::string(::getcwd(current, sizeof current) ? current : "") + '/' + path);
+}
+
+TSCLIApplicationLocator::TSCLIApplicationLocator(std::string socketPath, std::string toolExecutablePath, double launchTimeout)
     : m_socketPath(std::move(socketPath)), m_toolExecutablePath(std::move(toolExecutablePath)), m_launchTimeout(launchTimeout)
 {
 }
 
-bool TSCLIApplicationLocator::isRequiredApplicationVersion(qint64 version, const QString &path, std::optional<TSCLIError> *error)
+bool TSCLIApplicationLocator::isRequiredApplicationVersion(std::int64_t version, const std::string &path,
+                                                           std::optional<TSCLIError> *error)
 {
-    if (version == TSCLIProxyProtocol::TSDiffBundleVersion
-        || (version >= kOldestAcceptedBuild && version < TSCLIProxyProtocol::TSDiffBundleVersion))
+    if (version == Protocol::TSDiffBundleVersion || (version >= kOldestAcceptedBuild && version < Protocol::TSDiffBundleVersion))
         return true;
-    TSLDebugLog(QStringLiteral("Tessellarium at %1 is version: %2 while tsdiff is version: %3").arg(path).arg(version).arg(kBuild));
+    const std::string versionText = std::to_string(version);
+    TSLDebugLog("Tessellarium at " + path + " is version: " + versionText + " while tsdiff is version: " + kBuild);
     if (error) {
-        const QString versionText = QString::number(version);
-        *error = TSCLIError(version < TSCLIProxyProtocol::TSDiffBundleVersion
-                                ? QStringLiteral("The version of Tessellarium installed at %1 (version %2) is too old to be launched by tsdiff (version %3)")
-                                      .arg(path, versionText, kBuild)
-                                : QStringLiteral("This version of tsdiff (version %1) is too old to launch the version of Tessellarium installed at %2 (version %3)")
-                                      .arg(kBuild, path, versionText));
+        *error = TSCLIError(version < Protocol::TSDiffBundleVersion
+                                ? "The version of Tessellarium installed at " + path + " (version " + versionText
+                                      + ") is too old to be launched by tsdiff (version " + kBuild + ")"
+                                : "This version of tsdiff (version " + kBuild + ") is too old to launch the version of Tessellarium installed at "
+                                      + path + " (version " + versionText + ")");
     }
     return false;
 }
 
-std::optional<QString> TSCLIApplicationLocator::usableApplicationPath(const QString &path, std::optional<TSCLIError> *error)
+std::optional<std::string> TSCLIApplicationLocator::usableApplicationPath(const std::string &path, std::optional<TSCLIError> *error)
 {
-    const QFileInfo program(path);
-    if (!program.isFile() || !program.isExecutable())
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || ::access(path.c_str(), X_OK) != 0)
         return std::nullopt;
-    if (TSPathIsInTrashFolder(QDir::cleanPath(program.absoluteFilePath()))) {
+    if (TSPathIsInTrashFolder(absolutePath(path))) {
         if (error)
             *error = TSCLIError(TrashMessage);
         return std::nullopt;
@@ -65,55 +89,67 @@ std::optional<QString> TSCLIApplicationLocator::usableApplicationPath(const QStr
     return path;
 }
 
-QStringList TSCLIApplicationLocator::candidateApplicationPaths(const QString &toolExecutablePath)
+std::vector<std::string> TSCLIApplicationLocator::candidateApplicationPaths(const std::string &toolExecutablePath)
 {
-    QStringList paths;
+    std::vector<std::string> paths;
     // Installed side by side, or the tool linked into PATH from the program's folder.
-    paths.append(QFileInfo(toolExecutablePath).dir().filePath(ProgramName));
-    const QString resolvedTool = QFileInfo(toolExecutablePath).canonicalFilePath();
-    if (!resolvedTool.isEmpty())
-        paths.append(QFileInfo(resolvedTool).dir().filePath(ProgramName));
-    paths.append(QStringLiteral("/usr/local/bin/") + ProgramName);
-    paths.append(QStringLiteral("/usr/bin/") + ProgramName);
-    paths.append(QDir::home().filePath(QStringLiteral(".local/bin/")) + ProgramName);
-    paths.removeDuplicates();
-    return paths;
+    paths.push_back(folderOf(absolutePath(toolExecutablePath)) + '/' + ProgramName);
+    char resolved[PATH_MAX];
+    if (::realpath(toolExecutablePath.c_str(), resolved))
+        paths.push_back(folderOf(resolved) + '/' + ProgramName);
+    paths.push_back(std::string("/usr/local/bin/") + ProgramName);
+    paths.push_back(std::string("/usr/bin/") + ProgramName);
+    const char *home = std::getenv("HOME");
+    paths.push_back(std::string(home ? home : "") + "/.local/bin/" + ProgramName);
+    std::vector<std::string> unique;
+    for (const std::string &path : paths) {
+        if (std::ranges::find(unique, path) == unique.end())
+            unique.push_back(path);
+    }
+    return unique;
 }
 
-QProcessEnvironment TSCLIApplicationLocator::launchEnvironment(const QProcessEnvironment &callerEnvironment)
+std::vector<std::string> TSCLIApplicationLocator::launchEnvironment(const std::vector<std::string> &callerEnvironment)
 {
     // The application runs its own git; the caller's repository, index and
     // configuration overrides must not leak into it.
-    QProcessEnvironment environment = TSGitEnvironment::withoutCallerGitVariables(callerEnvironment);
-    environment.insert(TSCLIProxyProtocol::LaunchedFromTSDiffEnvironmentKey, QStringLiteral("1"));
+    std::vector<std::string> environment;
+    for (const std::string &entry : callerEnvironment) {
+        const std::string key = entry.substr(0, entry.find('='));
+        if (TSGitEnvironment::isCallerGitVariable(key))
+            continue;
+        if (key != Protocol::LaunchedFromTSDiffEnvironmentKey)
+            environment.push_back(entry);
+    }
+    environment.push_back(std::string(Protocol::LaunchedFromTSDiffEnvironmentKey) + "=1");
     return environment;
 }
 
-std::optional<QString> TSCLIApplicationLocator::locateApplicationBundlePath()
+std::optional<std::string> TSCLIApplicationLocator::locateApplicationBundlePath()
 {
-    QList<TSCLIError> errors;
-    QStringList errorPaths;
-    for (const QString &candidate : candidateApplicationPaths(m_toolExecutablePath)) {
+    std::vector<TSCLIError> errors;
+    std::vector<std::string> errorPaths;
+    for (const std::string &candidate : candidateApplicationPaths(m_toolExecutablePath)) {
         std::optional<TSCLIError> error;
         if (const auto path = usableApplicationPath(candidate, &error)) {
-            TSLDebugLog(QStringLiteral("Tessellarium path to use: %1").arg(*path));
+            TSLDebugLog("Tessellarium path to use: " + *path);
             return path;
         }
-        if (error && !errorPaths.contains(candidate)) {
-            TSLDebugLog(QStringLiteral("Rejected Tessellarium at %1 for not being the required version").arg(candidate));
-            errorPaths.append(candidate);
-            errors.append(*error);
+        if (error && std::ranges::find(errorPaths, candidate) == errorPaths.end()) {
+            TSLDebugLog("Rejected Tessellarium at " + candidate + " for not being the required version");
+            errorPaths.push_back(candidate);
+            errors.push_back(*error);
         }
     }
-    if (errors.isEmpty()) {
-        TSPrintFormatted(stderr, QStringLiteral("Error: Unable to locate Tessellarium.\n"));
+    if (errors.empty()) {
+        TSPrintFormatted(stderr, "Error: Unable to locate Tessellarium.\n");
     } else if (errors.size() == 1) {
-        TSPrintFormatted(stderr, QStringLiteral("Error locating Tessellarium: %1\n").arg(errors.first().localizedDescription()));
+        TSPrintFormatted(stderr, "Error locating Tessellarium: " + errors.front().localizedDescription() + "\n");
     } else {
-        QStringList descriptions;
+        std::string descriptions;
         for (const TSCLIError &error : errors)
-            descriptions.append(QStringLiteral("    \"%1\"").arg(error.localizedDescription()));
-        TSPrintFormatted(stderr, QStringLiteral("Errors locating Tessellarium: (\n%1\n)\n").arg(descriptions.join(QStringLiteral(",\n"))));
+            descriptions += (descriptions.empty() ? "" : ",\n") + ("    \"" + error.localizedDescription() + "\"");
+        TSPrintFormatted(stderr, "Errors locating Tessellarium: (\n" + descriptions + "\n)\n");
     }
     return std::nullopt;
 }
@@ -125,7 +161,7 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::createProxy
         return connection;
     if (runningError) {
         // Another build holds the connection; a second application could not serve it.
-        TSPrintFormatted(stderr, QStringLiteral("Error locating Tessellarium: %1\n").arg(runningError->localizedDescription()));
+        TSPrintFormatted(stderr, "Error locating Tessellarium: " + runningError->localizedDescription() + "\n");
         *error = TSCLIError(CouldNotConnectMessage);
         return nullptr;
     }
@@ -139,46 +175,44 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::createProxy
 
 std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::connectToRunningApplication(std::optional<TSCLIError> *error)
 {
-    const QVariant lastKnown = TSCLIUserDefaults::objectForKey(TSCLIUserDefaults::LastKnownTSPIDKey);
-    if (lastKnown.isValid() && !processExists(lastKnown.toInt()))
-        TSCLIUserDefaults::removeObjectForKey(TSCLIUserDefaults::LastKnownTSPIDKey);
+    const std::optional<std::string> lastKnownText = TSCLIUserDefaults::valueForKey(TSCLIUserDefaults::LastKnownTSPIDKey);
+    const int lastKnown = lastKnownText ? std::atoi(lastKnownText->c_str()) : 0;
+    if (lastKnownText && !processExists(lastKnown))
+        TSCLIUserDefaults::removeValueForKey(TSCLIUserDefaults::LastKnownTSPIDKey);
 
-    QString failure;
+    std::string failure;
     auto connection = TSCLIApplicationConnection::connectToServer(m_socketPath, &failure);
     if (!connection) {
-        TSLDebugLog(QStringLiteral("No running Tessellarium: %1").arg(failure));
+        TSLDebugLog("No running Tessellarium: " + failure);
         return nullptr;
     }
-    const qint32 processIdentifier = connection->applicationProcessID();
-    const QString path = executableOfProcess(processIdentifier);
-    if (lastKnown.isValid() && lastKnown.toInt() == processIdentifier) {
-        TSLDebugLog(QStringLiteral("Found Tessellarium at %1 using the previous PID").arg(path));
+    const std::int32_t processIdentifier = connection->applicationProcessID();
+    const std::string path = executableOfProcess(processIdentifier);
+    if (lastKnownText && lastKnown == processIdentifier) {
+        TSLDebugLog("Found Tessellarium at " + path + " using the previous PID");
         return connection;
     }
     if (!isRequiredApplicationVersion(connection->bundleVersion(), path, error))
         return nullptr;
-    TSCLIUserDefaults::setObjectForKey(processIdentifier, TSCLIUserDefaults::LastKnownTSPIDKey);
+    TSCLIUserDefaults::setValueForKey(std::to_string(processIdentifier), TSCLIUserDefaults::LastKnownTSPIDKey);
     return connection;
 }
 
-std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::launchTessellarium(const QString &path, std::optional<TSCLIError> *error)
+std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::launchTessellarium(const std::string &path,
+                                                                                      std::optional<TSCLIError> *error)
 {
-    QProcess launcher;
-    launcher.setProgram(path);
-    launcher.setProcessEnvironment(launchEnvironment(QProcessEnvironment::systemEnvironment()));
-    launcher.setStandardInputFile(QProcess::nullDevice());
-    launcher.setStandardOutputFile(QProcess::nullDevice());
-    launcher.setStandardErrorFile(QProcess::nullDevice());
-    qint64 processIdentifier = 0;
-    if (!launcher.startDetached(&processIdentifier)) {
-        *error = TSCLIError(launcher.errorString());
+    std::string failure;
+    const auto processIdentifier =
+        TSCLIProgramRun::startDetached(path, launchEnvironment(TSCLIProgramRun::currentEnvironment()), &failure);
+    if (!processIdentifier) {
+        *error = TSCLIError(failure);
         return nullptr;
     }
-    TSLDebugLog(QStringLiteral("Tried to start %1 -> %2").arg(path).arg(processIdentifier));
+    TSLDebugLog("Tried to start " + path + " -> " + std::to_string(*processIdentifier));
     // The application opens its connection once it has finished launching; a
     // crash during the launch is noticed only by the time limit.
-    const QDeadlineTimer deadline(qint64(m_launchTimeout * 1000.0));
-    while (!deadline.hasExpired()) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::int64_t(m_launchTimeout * 1000.0));
+    while (std::chrono::steady_clock::now() < deadline) {
         std::optional<TSCLIError> versionError;
         if (auto connection = connectToRunningApplication(&versionError))
             return connection;
@@ -186,7 +220,7 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::launchTesse
             *error = versionError;
             return nullptr;
         }
-        QThread::msleep(LaunchPollMilliseconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(LaunchPollMilliseconds));
     }
     *error = TSCLIError(TSDistributedNotificationWaiter::TimedOutReason);
     return nullptr;

@@ -3,12 +3,11 @@
 #include "TSCLIApplicationConnection.h"
 #include "TSCLIError.h"
 
-#include <QProcessEnvironment>
-#include <QString>
-#include <QStringList>
-
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // Finds the application, launches it when none runs, and connects to it. A
 // running application is found by its connection; its greeting names its
@@ -17,38 +16,40 @@
 // one, the program "Tessellarium" is looked for beside the tool, then in
 // the usual program folders, and started with "TSApplicationLaunchedFromTSDiff"
 // set and without the caller's GIT_* variables; the tool then waits for its
-// connection to appear. Blocking; the thread that made it.
+// connection to appear. Paths in the system's bytes. Blocking; the thread
+// that made it.
 class TSCLIApplicationLocator
 {
 public:
-    static inline const QString ProgramName = QStringLiteral("Tessellarium");
-    static inline const QString CouldNotConnectMessage = QStringLiteral("Could not connect to Tessellarium.");
-    static inline const QString TrashMessage = QStringLiteral("Tessellarium cannot be launched because it is in the trash.");
+    static constexpr char ProgramName[] = "Tessellarium";
+    static constexpr char CouldNotConnectMessage[] = "Could not connect to Tessellarium.";
+    static constexpr char TrashMessage[] = "Tessellarium cannot be launched because it is in the trash.";
     static constexpr double DefaultLaunchTimeout = 60.0;
     // How often the connection of a launching application is tried.
     static constexpr int LaunchPollMilliseconds = 100;
 
-    TSCLIApplicationLocator(QString socketPath, QString toolExecutablePath, double launchTimeout = DefaultLaunchTimeout);
+    TSCLIApplicationLocator(std::string socketPath, std::string toolExecutablePath, double launchTimeout = DefaultLaunchTimeout);
 
-    const QString &socketPath() const { return m_socketPath; }
+    const std::string &socketPath() const { return m_socketPath; }
 
     // The connection to a usable application, launched when necessary; null with the error otherwise.
     std::unique_ptr<TSCLIApplicationConnection> createProxyForTessellarium(std::optional<TSCLIError> *error);
-    // The program that would be launched, or nullopt after the reasons were written to standard error.
-    std::optional<QString> locateApplicationBundlePath();
+    // The program that would be launched, or nothing after the reasons were written to standard error.
+    std::optional<std::string> locateApplicationBundlePath();
 
     // Accepts 11016, and 150 up to 11015; the message says which side is too old.
-    static bool isRequiredApplicationVersion(qint64 version, const QString &path, std::optional<TSCLIError> *error);
-    static std::optional<QString> usableApplicationPath(const QString &path, std::optional<TSCLIError> *error);
-    static QStringList candidateApplicationPaths(const QString &toolExecutablePath);
-    // The caller's environment for the application: GIT_* dropped, the launch mark added.
-    static QProcessEnvironment launchEnvironment(const QProcessEnvironment &callerEnvironment);
+    static bool isRequiredApplicationVersion(std::int64_t version, const std::string &path, std::optional<TSCLIError> *error);
+    static std::optional<std::string> usableApplicationPath(const std::string &path, std::optional<TSCLIError> *error);
+    static std::vector<std::string> candidateApplicationPaths(const std::string &toolExecutablePath);
+    // The caller's environment for the application: GIT_* dropped (but the
+    // user's choice of global configuration), the launch mark added.
+    static std::vector<std::string> launchEnvironment(const std::vector<std::string> &callerEnvironment);
 
 private:
     std::unique_ptr<TSCLIApplicationConnection> connectToRunningApplication(std::optional<TSCLIError> *error);
-    std::unique_ptr<TSCLIApplicationConnection> launchTessellarium(const QString &path, std::optional<TSCLIError> *error);
+    std::unique_ptr<TSCLIApplicationConnection> launchTessellarium(const std::string &path, std::optional<TSCLIError> *error);
 
-    QString m_socketPath;
-    QString m_toolExecutablePath;
+    std::string m_socketPath;
+    std::string m_toolExecutablePath;
     double m_launchTimeout;
 };

@@ -1,70 +1,82 @@
 #include "TSCLIArgumentParser.h"
 
 #include <algorithm>
+#include <map>
 
-static const QString kDelimiter = QStringLiteral("--");
-static const QString kDevNull = QStringLiteral("/dev/null");
+static bool contains(const std::vector<std::string> &strings, const std::string &string)
+{
+    return std::ranges::find(strings, string) != strings.end();
+}
 
-static QStringList sortedGroup(QStringList members)
+static const std::string kDelimiter = "--";
+static const std::string kDevNull = "/dev/null";
+
+static std::vector<std::string> sortedGroup(std::vector<std::string> members)
 {
     std::sort(members.begin(), members.end());
     return members;
 }
 
-const QStringList &TSCLIArgumentParser::waitExclusiveOptions()
+const std::vector<std::string> &TSCLIArgumentParser::waitExclusiveOptions()
 {
-    static const QStringList group = {QStringLiteral("--wait"), QStringLiteral("-w"), QStringLiteral("--no-wait"), QStringLiteral("-W")};
+    static const std::vector<std::string> group = {"--wait", "-w", "--no-wait", "-W"};
     return group;
 }
 
-const QStringList &TSCLIArgumentParser::snapshotExclusiveOptions()
+const std::vector<std::string> &TSCLIArgumentParser::snapshotExclusiveOptions()
 {
-    static const QStringList group = {QStringLiteral("--snapshot"), QStringLiteral("-s"), QStringLiteral("--no-snapshot"), QStringLiteral("-S")};
+    static const std::vector<std::string> group = {"--snapshot", "-s", "--no-snapshot", "-S"};
     return group;
 }
 
-const QStringList &TSCLIArgumentParser::fileStatusExclusiveOptions()
+const std::vector<std::string> &TSCLIArgumentParser::fileStatusExclusiveOptions()
 {
-    static const QStringList group = {QStringLiteral("--file-status")};
+    static const std::vector<std::string> group = {"--file-status"};
     return group;
 }
 
-static const QStringList &labelExclusiveOptions()
+static const std::vector<std::string> &labelExclusiveOptions()
 {
-    static const QStringList group = {QStringLiteral("--label"), QStringLiteral("-l")};
+    static const std::vector<std::string> group = {"--label", "-l"};
     return group;
 }
 
 // Options that exclude only a second copy of themselves.
-static const QStringList &aloneGroup(const QString &option)
+static const std::vector<std::string> &aloneGroup(const std::string &option)
 {
-    static const QHash<QString, QStringList> groups = [] {
-        QHash<QString, QStringList> table;
+    static const std::map<std::string, std::vector<std::string>> groups = [] {
+        std::map<std::string, std::vector<std::string>> table;
         for (const char *name : {"--relative-path", "--UUID", "--static", "--output", "--base", "--diff", "--",
                                  "--wait-debugger", "--filename"})
-            table.insert(QString::fromLatin1(name), {QString::fromLatin1(name)});
+            table.emplace(name, std::vector<std::string> {name});
         return table;
     }();
-    return *groups.find(option);
+    return groups.at(option);
 }
 
-TSCLIArgumentParser::TSCLIArgumentParser(const QStringList &arguments, const QSet<QString> &globalFlags)
+TSCLIArgumentParser::TSCLIArgumentParser(const std::vector<std::string> &arguments, const std::set<std::string> &globalFlags)
 {
-    static const QStringList splitFileStatus = {QStringLiteral("--file-status=added"), QStringLiteral("--file-status=removed")};
+    static const std::vector<std::string> splitFileStatus = {"--file-status=added", "--file-status=removed"};
     bool delimiterSeen = false;
-    for (const QString &argument : arguments) {
+    for (const std::string &argument : arguments) {
         if (argument == kDelimiter)
             delimiterSeen = true;
         if (!delimiterSeen && globalFlags.contains(argument)) {
             m_globalFlagsSet.insert(argument);
-        } else if (splitFileStatus.contains(argument) || (!delimiterSeen && argument.startsWith(kDelimiter))) {
-            m_arguments.append(argument.split(u'='));
+        } else if (contains(splitFileStatus, argument) || (!delimiterSeen && argument.starts_with(kDelimiter))) {
+            for (size_t start = 0;;) {
+                const size_t equals = argument.find('=', start);
+                m_arguments.push_back(argument.substr(start, equals == std::string::npos ? std::string::npos : equals - start));
+                if (equals == std::string::npos)
+                    break;
+                start = equals + 1;
+            }
         } else {
-            m_arguments.append(argument);
+            m_arguments.push_back(argument);
         }
     }
-    if (!m_arguments.isEmpty())
-        m_programPath = m_arguments.first();
+    if (!m_arguments.empty())
+        m_programPath = m_arguments.front();
 }
 
 bool TSCLIArgumentParser::parseWithError(std::optional<TSCLIError> *error)
@@ -88,7 +100,7 @@ bool TSCLIArgumentParser::parseWithError(std::optional<TSCLIError> *error)
     if (outcome == Outcome::NoMatch)
         outcome = parseDiff(command);
     if (outcome == Outcome::Parsed && m_cursor < m_arguments.size()) {
-        recordError(UnexpectedArgumentFormat.arg(m_arguments.at(m_cursor)));
+        recordError(unexpectedArgumentMessage(m_arguments.at(m_cursor)));
         outcome = Outcome::Failed;
     }
     if (outcome != Outcome::Parsed || !isSuccessful()) {
@@ -104,7 +116,7 @@ bool TSCLIArgumentParser::parseWithError(std::optional<TSCLIError> *error)
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseVersion(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--version")) && !consumeOption(QStringLiteral("-v")))
+    if (!consumeOption("--version") && !consumeOption("-v"))
         return Outcome::NoMatch;
     command = [this] { m_delegate->parserDidParseVersionCommand(this); };
     return Outcome::Parsed;
@@ -112,7 +124,7 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseVersion(Command &command)
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseShortVersion(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--short-version")))
+    if (!consumeOption("--short-version"))
         return Outcome::NoMatch;
     command = [this] { m_delegate->parserDidParseShortVersionCommand(this); };
     return Outcome::Parsed;
@@ -120,7 +132,7 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseShortVersion(Command &com
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseDebugVersion(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--debug-version")))
+    if (!consumeOption("--debug-version"))
         return Outcome::NoMatch;
     command = [this] { m_delegate->parserDidParseDebugVersionCommand(this); };
     return Outcome::Parsed;
@@ -128,7 +140,7 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseDebugVersion(Command &com
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseHelp(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--help")) && !consumeOption(QStringLiteral("-h")))
+    if (!consumeOption("--help") && !consumeOption("-h"))
         return Outcome::NoMatch;
     command = [this] { m_delegate->parserDidParseHelpCommand(this); };
     return Outcome::Parsed;
@@ -136,7 +148,7 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseHelp(Command &command)
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseResetFileAccess(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--reset-file-access")))
+    if (!consumeOption("--reset-file-access"))
         return Outcome::NoMatch;
     command = [this] { m_delegate->parserDidParseResetFileAccessCommand(this); };
     return Outcome::Parsed;
@@ -144,7 +156,7 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseResetFileAccess(Command &
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseCrash(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--crash")))
+    if (!consumeOption("--crash"))
         return Outcome::NoMatch;
     command = [this] { m_delegate->parserDidParseCrashCommand(this); };
     return Outcome::Parsed;
@@ -152,9 +164,9 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseCrash(Command &command)
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parsePartialChangeset(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--partial-changeset")))
+    if (!consumeOption("--partial-changeset"))
         return Outcome::NoMatch;
-    std::optional<QString> label, relativePath, UUID;
+    std::optional<std::string> label, relativePath, UUID;
     bool shouldWait = false, forceStatic = false;
     while (parseLabel(label) || parseWait(shouldWait) || parseRelativePath(relativePath) || parseStatic(forceStatic)
            || parseUUID(UUID) || parseWaitDebugger()) {
@@ -172,10 +184,10 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parsePartialChangeset(Command 
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseMarkChangesetAsClosed(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--mark-changeset-as-closed")))
+    if (!consumeOption("--mark-changeset-as-closed"))
         return Outcome::NoMatch;
-    QString UUID;
-    if (!consumeStringWithBlock([&](const QString &token, bool &) { UUID = token; }))
+    std::string UUID;
+    if (!consumeStringWithBlock([&](const std::string &token, bool &) { UUID = token; }))
         return Outcome::Failed;
     command = [=, this] { m_delegate->parserDidParseMarkChangesetAsClosedCommandWithUUID(this, UUID); };
     return Outcome::Parsed;
@@ -183,13 +195,13 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseMarkChangesetAsClosed(Com
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseChangeset(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--changeset")))
+    if (!consumeOption("--changeset"))
         return Outcome::NoMatch;
-    std::optional<QString> label;
+    std::optional<std::string> label;
     bool shouldWait = false;
     while (parseLabel(label) || parseWaitDebugger() || parseWait(shouldWait)) {
     }
-    QList<TSCLIFileListArgument> fileLists;
+    std::vector<TSCLIFileListArgument> fileLists;
     for (;;) {
         TSCLIFileListArgument fileList;
         TSCLIFileArgument left, right;
@@ -199,9 +211,9 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseChangeset(Command &comman
         if (item == Outcome::NoMatch)
             break;
         fileList.files = {left, right};
-        fileLists.append(fileList);
+        fileLists.push_back(fileList);
     }
-    if (fileLists.isEmpty())
+    if (fileLists.empty())
         return Outcome::Failed;
     command = [=, this] { m_delegate->parserDidParseChangesetWithLabel(this, label, shouldWait, fileLists); };
     return Outcome::Parsed;
@@ -209,10 +221,10 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseChangeset(Command &comman
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseMerge(Command &command)
 {
-    if (!consumeOption(QStringLiteral("--merge")))
+    if (!consumeOption("--merge"))
         return Outcome::NoMatch;
     bool shouldWait = true;
-    std::optional<QString> outputPath, commonBaseFile;
+    std::optional<std::string> outputPath, commonBaseFile;
     while (parseWait(shouldWait) || parseWaitDebugger() || parseOutputPath(outputPath) || parseCommonBaseFile(commonBaseFile)) {
     }
     parseFileDelimiter();
@@ -232,18 +244,18 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseMerge(Command &command)
 
 TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseDiff(Command &command)
 {
-    std::optional<QString> label;
+    std::optional<std::string> label;
     bool shouldWait = false;
     while (parseDiffFlag() || parseWaitDebugger() || parseLabel(label) || parseWait(shouldWait)) {
     }
     parseFileDelimiter();
-    QList<TSCLIFileArgument> files;
+    std::vector<TSCLIFileArgument> files;
     parseFiles(files);
     if (m_stdinTempFile) {
-        files.prepend(*m_stdinTempFile);
+        files.insert(files.begin(), *m_stdinTempFile);
         m_stdinTempFile.reset();
     }
-    if (files.isEmpty())
+    if (files.empty())
         return Outcome::Failed;
     command = [=, this] { m_delegate->parserDidParseDiffCommandWithShouldWait(this, shouldWait, label, files); };
     return Outcome::Parsed;
@@ -251,60 +263,60 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseDiff(Command &command)
 
 // Options
 
-bool TSCLIArgumentParser::parseLabel(std::optional<QString> &label)
+bool TSCLIArgumentParser::parseLabel(std::optional<std::string> &label)
 {
-    return consumeOptionExpectingArgument(QStringLiteral("--label"), labelExclusiveOptions(), label)
-        || consumeOptionExpectingArgument(QStringLiteral("-l"), labelExclusiveOptions(), label);
+    return consumeOptionExpectingArgument("--label", labelExclusiveOptions(), label)
+        || consumeOptionExpectingArgument("-l", labelExclusiveOptions(), label);
 }
 
 bool TSCLIArgumentParser::parseWait(bool &wait)
 {
-    const auto setWait = [&wait](bool value) { return [&wait, value](const QString &, bool &) { wait = value; }; };
-    const QStringList &group = waitExclusiveOptions();
-    return consumeOption(QStringLiteral("--wait"), group, setWait(true)) || consumeOption(QStringLiteral("-w"), group, setWait(true))
-        || consumeOption(QStringLiteral("--no-wait"), group, setWait(false))
-        || consumeOption(QStringLiteral("-W"), group, setWait(false));
+    const auto setWait = [&wait](bool value) { return [&wait, value](const std::string &, bool &) { wait = value; }; };
+    const std::vector<std::string> &group = waitExclusiveOptions();
+    return consumeOption("--wait", group, setWait(true)) || consumeOption("-w", group, setWait(true))
+        || consumeOption("--no-wait", group, setWait(false))
+        || consumeOption("-W", group, setWait(false));
 }
 
 bool TSCLIArgumentParser::parseWaitDebugger()
 {
-    const QString option = QStringLiteral("--wait-debugger");
+    const std::string option = "--wait-debugger";
     return consumeOption(option, aloneGroup(option));
 }
 
-bool TSCLIArgumentParser::parseRelativePath(std::optional<QString> &relativePath)
+bool TSCLIArgumentParser::parseRelativePath(std::optional<std::string> &relativePath)
 {
-    const QString option = QStringLiteral("--relative-path");
+    const std::string option = "--relative-path";
     return consumeOptionExpectingArgument(option, aloneGroup(option), relativePath);
 }
 
 bool TSCLIArgumentParser::parseStatic(bool &forceStatic)
 {
-    const QString option = QStringLiteral("--static");
-    return consumeOption(option, aloneGroup(option), [&forceStatic](const QString &, bool &) { forceStatic = true; });
+    const std::string option = "--static";
+    return consumeOption(option, aloneGroup(option), [&forceStatic](const std::string &, bool &) { forceStatic = true; });
 }
 
-bool TSCLIArgumentParser::parseUUID(std::optional<QString> &UUID)
+bool TSCLIArgumentParser::parseUUID(std::optional<std::string> &UUID)
 {
-    const QString option = QStringLiteral("--UUID");
+    const std::string option = "--UUID";
     return consumeOptionExpectingArgument(option, aloneGroup(option), UUID);
 }
 
-bool TSCLIArgumentParser::parseOutputPath(std::optional<QString> &outputPath)
+bool TSCLIArgumentParser::parseOutputPath(std::optional<std::string> &outputPath)
 {
-    const QString option = QStringLiteral("--output");
+    const std::string option = "--output";
     return consumeOptionExpectingArgument(option, aloneGroup(option), outputPath);
 }
 
-bool TSCLIArgumentParser::parseCommonBaseFile(std::optional<QString> &commonBaseFile)
+bool TSCLIArgumentParser::parseCommonBaseFile(std::optional<std::string> &commonBaseFile)
 {
-    const QString option = QStringLiteral("--base");
+    const std::string option = "--base";
     return consumeOptionExpectingArgument(option, aloneGroup(option), commonBaseFile);
 }
 
 bool TSCLIArgumentParser::parseDiffFlag()
 {
-    const QString option = QStringLiteral("--diff");
+    const std::string option = "--diff";
     return consumeOption(option, aloneGroup(option));
 }
 
@@ -315,20 +327,20 @@ bool TSCLIArgumentParser::parseFileDelimiter()
 
 // Files
 
-void TSCLIArgumentParser::parseFiles(QList<TSCLIFileArgument> &files)
+void TSCLIArgumentParser::parseFiles(std::vector<TSCLIFileArgument> &files)
 {
     TSCLIFileArgument file;
     while (parseFile(file))
-        files.append(file);
+        files.push_back(file);
 }
 
 bool TSCLIArgumentParser::parseFile(TSCLIFileArgument &file)
 {
     // A file's options clash only with options of the same file.
-    QSet<QString> commandOptions;
+    std::set<std::string> commandOptions;
     std::swap(commandOptions, m_parsedOptions);
-    QString path;
-    const bool parsed = consumeStringWithBlock([&path](const QString &token, bool &) { path = token; });
+    std::string path;
+    const bool parsed = consumeStringWithBlock([&path](const std::string &token, bool &) { path = token; });
     std::optional<bool> isTemporary;
     if (parsed)
         parseFileOptionsIntoIsTemporary(isTemporary);
@@ -343,9 +355,9 @@ bool TSCLIArgumentParser::parseFile(TSCLIFileArgument &file)
 void TSCLIArgumentParser::parseFileOptionsIntoIsTemporary(std::optional<bool> &isTemporary)
 {
     // Label, file name and relative path of one file are accepted and not used.
-    std::optional<QString> ignored;
-    const QString filename = QStringLiteral("--filename");
-    const QString relativePath = QStringLiteral("--relative-path");
+    std::optional<std::string> ignored;
+    const std::string filename = "--filename";
+    const std::string relativePath = "--relative-path";
     while (parseIsTemporary(isTemporary) || parseLabel(ignored)
            || consumeOptionExpectingArgument(filename, aloneGroup(filename), ignored)
            || consumeOptionExpectingArgument(relativePath, aloneGroup(relativePath), ignored)) {
@@ -354,11 +366,11 @@ void TSCLIArgumentParser::parseFileOptionsIntoIsTemporary(std::optional<bool> &i
 
 bool TSCLIArgumentParser::parseIsTemporary(std::optional<bool> &isTemporary)
 {
-    const auto set = [&isTemporary](bool value) { return [&isTemporary, value](const QString &, bool &) { isTemporary = value; }; };
-    const QStringList &group = snapshotExclusiveOptions();
-    return consumeOption(QStringLiteral("--snapshot"), group, set(true)) || consumeOption(QStringLiteral("-s"), group, set(true))
-        || consumeOption(QStringLiteral("--no-snapshot"), group, set(false))
-        || consumeOption(QStringLiteral("-S"), group, set(false));
+    const auto set = [&isTemporary](bool value) { return [&isTemporary, value](const std::string &, bool &) { isTemporary = value; }; };
+    const std::vector<std::string> &group = snapshotExclusiveOptions();
+    return consumeOption("--snapshot", group, set(true)) || consumeOption("-s", group, set(true))
+        || consumeOption("--no-snapshot", group, set(false))
+        || consumeOption("-S", group, set(false));
 }
 
 bool TSCLIArgumentParser::parseFileListWithLeftFile(TSCLIFileArgument &left, TSCLIFileArgument &right)
@@ -370,26 +382,26 @@ bool TSCLIArgumentParser::parseFileListWithLeftFile(TSCLIFileArgument &left, TSC
 // dropped without an error; the pair is then read from that word on.
 bool TSCLIArgumentParser::parseFileStatusAndFileWithLeftFile(TSCLIFileArgument &left, TSCLIFileArgument &right)
 {
-    if (!consumeOption(QStringLiteral("--file-status"), fileStatusExclusiveOptions()))
+    if (!consumeOption("--file-status", fileStatusExclusiveOptions()))
         return false;
-    if (consumeOption(QStringLiteral("added"))) {
+    if (consumeOption("added")) {
         left = TSCLIFileArgument{kDevNull, std::nullopt, std::nullopt};
         return parseFile(right);
     }
-    if (consumeOption(QStringLiteral("removed"))) {
+    if (consumeOption("removed")) {
         right = TSCLIFileArgument{kDevNull, std::nullopt, std::nullopt};
         return parseFile(left);
     }
     return false;
 }
 
-TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseFileListWithRelativePath(std::optional<QString> &relativePath,
+TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseFileListWithRelativePath(std::optional<std::string> &relativePath,
                                                                                 TSCLIFileArgument &left, TSCLIFileArgument &right)
 {
-    if (!consumeOption(QStringLiteral("--filelist")))
+    if (!consumeOption("--filelist"))
         return Outcome::NoMatch;
     // Every file list may carry its own relative path and file status.
-    QSet<QString> commandOptions;
+    std::set<std::string> commandOptions;
     std::swap(commandOptions, m_parsedOptions);
     parseRelativePath(relativePath);
     const bool parsed = parseFileListWithLeftFile(left, right);
@@ -397,10 +409,10 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseFileListWithRelativePath(
     return parsed ? Outcome::Parsed : Outcome::Failed;
 }
 
-bool TSCLIArgumentParser::consumeStdInTmpFileIntoFile(const QString &path, TSCLIFileArgument &file)
+bool TSCLIArgumentParser::consumeStdInTmpFileIntoFile(const std::string &path, TSCLIFileArgument &file)
 {
-    static const QStringList standardInputNames = {QStringLiteral("-"), QStringLiteral("/dev/stdin"), QStringLiteral("/dev/fd/0")};
-    if (!m_stdinTempFile || !standardInputNames.contains(path))
+    static const std::vector<std::string> standardInputNames = {"-", "/dev/stdin", "/dev/fd/0"};
+    if (!m_stdinTempFile || !contains(standardInputNames, path))
         return false;
     file = *m_stdinTempFile;
     m_stdinTempFile.reset();
@@ -409,16 +421,19 @@ bool TSCLIArgumentParser::consumeStdInTmpFileIntoFile(const QString &path, TSCLI
 
 // Primitives
 
-bool TSCLIArgumentParser::consumeString(const std::optional<QString> &string, const QStringList *exclusiveOptions, const Block &block)
+bool TSCLIArgumentParser::consumeString(const std::optional<std::string> &string, const std::vector<std::string> *exclusiveOptions, const Block &block)
 {
     if (m_cursor >= m_arguments.size())
         return false;
-    const QString token = m_arguments.at(m_cursor);
+    const std::string token = m_arguments.at(m_cursor);
     if (string && token != *string)
         return false;
     ++m_cursor;
-    if (exclusiveOptions && std::ranges::any_of(*exclusiveOptions, [this](const QString &o) { return m_parsedOptions.contains(o); })) {
-        recordError(OnlyOneOfFormat.arg(sortedGroup(*exclusiveOptions).join(QStringLiteral(", "))));
+    if (exclusiveOptions && std::ranges::any_of(*exclusiveOptions, [this](const std::string &o) { return m_parsedOptions.contains(o); })) {
+        std::string options;
+        for (const std::string &member : sortedGroup(*exclusiveOptions))
+            options += (options.empty() ? "" : ", ") + member;
+        recordError(onlyOneOfMessage(options));
         return false;
     }
     bool success = true;
@@ -429,12 +444,12 @@ bool TSCLIArgumentParser::consumeString(const std::optional<QString> &string, co
     return success;
 }
 
-bool TSCLIArgumentParser::consumeOption(const QString &option)
+bool TSCLIArgumentParser::consumeOption(const std::string &option)
 {
     return consumeString(option, nullptr, {});
 }
 
-bool TSCLIArgumentParser::consumeOption(const QString &option, const QStringList &exclusiveOptions, const Block &block)
+bool TSCLIArgumentParser::consumeOption(const std::string &option, const std::vector<std::string> &exclusiveOptions, const Block &block)
 {
     return consumeString(option, &exclusiveOptions, block);
 }
@@ -444,7 +459,7 @@ bool TSCLIArgumentParser::consumeStringWithBlock(const Block &block)
     return consumeString(std::nullopt, nullptr, block);
 }
 
-bool TSCLIArgumentParser::expectStringWithReason(const QString &reason, const Block &block)
+bool TSCLIArgumentParser::expectStringWithReason(const std::string &reason, const Block &block)
 {
     if (m_cursor >= m_arguments.size()) {
         recordError(reason);
@@ -453,11 +468,11 @@ bool TSCLIArgumentParser::expectStringWithReason(const QString &reason, const Bl
     return consumeStringWithBlock(block);
 }
 
-bool TSCLIArgumentParser::consumeOptionExpectingArgument(const QString &option, const QStringList &exclusiveOptions,
-                                                         std::optional<QString> &argument)
+bool TSCLIArgumentParser::consumeOptionExpectingArgument(const std::string &option, const std::vector<std::string> &exclusiveOptions,
+                                                         std::optional<std::string> &argument)
 {
-    return consumeOption(option, exclusiveOptions, [&](const QString &token, bool &success) {
-        success = expectStringWithReason(ExpectsArgumentFormat.arg(token),
-                                         [&argument](const QString &value, bool &) { argument = value; });
+    return consumeOption(option, exclusiveOptions, [&](const std::string &token, bool &success) {
+        success = expectStringWithReason(expectsArgumentMessage(token),
+                                         [&argument](const std::string &value, bool &) { argument = value; });
     });
 }

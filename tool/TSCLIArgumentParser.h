@@ -4,11 +4,12 @@
 #include "TSCLIError.h"
 #include "TSCLIFileArgument.h"
 
-#include <QSet>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 // The tool's command-line grammar: a recursive-descent parser with one token
 // of look-ahead that turns the arguments into exactly one command and hands it
@@ -17,23 +18,23 @@
 class TSCLIArgumentParser
 {
 public:
-    static inline const QString UnexpectedArgumentFormat = QStringLiteral("unexpected argument: %1");
-    static inline const QString OnlyOneOfFormat = QStringLiteral("Only one of %1 may be specified.");
-    static inline const QString ExpectsArgumentFormat = QStringLiteral("%1 expects an argument");
-    static inline const QString MergeRequiresOutputMessage = QStringLiteral("merges require that a valid --output path be specified.");
+    static std::string unexpectedArgumentMessage(const std::string &argument) { return "unexpected argument: " + argument; }
+    static std::string onlyOneOfMessage(const std::string &options) { return "Only one of " + options + " may be specified."; }
+    static std::string expectsArgumentMessage(const std::string &option) { return option + " expects an argument"; }
+    static inline const std::string MergeRequiresOutputMessage = "merges require that a valid --output path be specified.";
 
     // The raw arguments, program path first. Arguments in globalFlags that come
     // before the first "--" are taken out of the token list and remembered.
-    TSCLIArgumentParser(const QStringList &arguments, const QSet<QString> &globalFlags = {});
+    TSCLIArgumentParser(const std::vector<std::string> &arguments, const std::set<std::string> &globalFlags = {});
 
-    bool wasGlobalFlagSet(const QString &flag) const { return m_globalFlagsSet.contains(flag); }
+    bool wasGlobalFlagSet(const std::string &flag) const { return m_globalFlagsSet.contains(flag); }
 
     // Parses the whole list; on success makes one delegate call and answers
     // true. On failure answers false with the parse error, which may be absent.
     bool parseWithError(std::optional<TSCLIError> *error);
 
-    const QStringList &arguments() const { return m_arguments; }
-    const QString &programPath() const { return m_programPath; }
+    const std::vector<std::string> &arguments() const { return m_arguments; }
+    const std::string &programPath() const { return m_programPath; }
     const std::optional<TSCLIFileArgument> &stdinTempFile() const { return m_stdinTempFile; }
     // The copy of standard input, taken by the first "-", "/dev/stdin" or
     // "/dev/fd/0" file, else put first in the diff command's files.
@@ -41,14 +42,14 @@ public:
     TSCLIArgumentParserDelegate *delegate() const { return m_delegate; }
     void setDelegate(TSCLIArgumentParserDelegate *delegate) { m_delegate = delegate; }
 
-    static const QStringList &waitExclusiveOptions();
-    static const QStringList &snapshotExclusiveOptions();
-    static const QStringList &fileStatusExclusiveOptions();
+    static const std::vector<std::string> &waitExclusiveOptions();
+    static const std::vector<std::string> &snapshotExclusiveOptions();
+    static const std::vector<std::string> &fileStatusExclusiveOptions();
 
 private:
     enum class Outcome { NoMatch, Failed, Parsed };
     using Command = std::function<void()>;
-    using Block = std::function<void(const QString &token, bool &success)>;
+    using Block = std::function<void(const std::string &token, bool &success)>;
 
     // Commands, tried in this order; the first whose token matches decides.
     Outcome parseVersion(Command &command);
@@ -64,44 +65,44 @@ private:
     Outcome parseDiff(Command &command);
 
     // Options.
-    bool parseLabel(std::optional<QString> &label);
+    bool parseLabel(std::optional<std::string> &label);
     bool parseWait(bool &wait);
     bool parseWaitDebugger();
-    bool parseRelativePath(std::optional<QString> &relativePath);
+    bool parseRelativePath(std::optional<std::string> &relativePath);
     bool parseStatic(bool &forceStatic);
-    bool parseUUID(std::optional<QString> &UUID);
-    bool parseOutputPath(std::optional<QString> &outputPath);
-    bool parseCommonBaseFile(std::optional<QString> &commonBaseFile);
+    bool parseUUID(std::optional<std::string> &UUID);
+    bool parseOutputPath(std::optional<std::string> &outputPath);
+    bool parseCommonBaseFile(std::optional<std::string> &commonBaseFile);
     bool parseDiffFlag();
     bool parseFileDelimiter();
 
     // Files.
-    void parseFiles(QList<TSCLIFileArgument> &files);
+    void parseFiles(std::vector<TSCLIFileArgument> &files);
     bool parseFile(TSCLIFileArgument &file);
     void parseFileOptionsIntoIsTemporary(std::optional<bool> &isTemporary);
     bool parseIsTemporary(std::optional<bool> &isTemporary);
     bool parseFileListWithLeftFile(TSCLIFileArgument &left, TSCLIFileArgument &right);
     bool parseFileStatusAndFileWithLeftFile(TSCLIFileArgument &left, TSCLIFileArgument &right);
-    Outcome parseFileListWithRelativePath(std::optional<QString> &relativePath, TSCLIFileArgument &left, TSCLIFileArgument &right);
-    bool consumeStdInTmpFileIntoFile(const QString &path, TSCLIFileArgument &file);
+    Outcome parseFileListWithRelativePath(std::optional<std::string> &relativePath, TSCLIFileArgument &left, TSCLIFileArgument &right);
+    bool consumeStdInTmpFileIntoFile(const std::string &path, TSCLIFileArgument &file);
 
     // Primitives: every match goes through consumeString.
-    bool consumeString(const std::optional<QString> &string, const QStringList *exclusiveOptions, const Block &block);
-    bool consumeOption(const QString &option);
-    bool consumeOption(const QString &option, const QStringList &exclusiveOptions, const Block &block = {});
+    bool consumeString(const std::optional<std::string> &string, const std::vector<std::string> *exclusiveOptions, const Block &block);
+    bool consumeOption(const std::string &option);
+    bool consumeOption(const std::string &option, const std::vector<std::string> &exclusiveOptions, const Block &block = {});
     bool consumeStringWithBlock(const Block &block);
-    bool expectStringWithReason(const QString &reason, const Block &block);
-    bool consumeOptionExpectingArgument(const QString &option, const QStringList &exclusiveOptions,
-                                        std::optional<QString> &argument);
+    bool expectStringWithReason(const std::string &reason, const Block &block);
+    bool consumeOptionExpectingArgument(const std::string &option, const std::vector<std::string> &exclusiveOptions,
+                                        std::optional<std::string> &argument);
     bool isSuccessful() const { return !m_parseError.has_value(); }
-    void recordError(const QString &message) { m_parseError = TSCLIError(message); }
+    void recordError(const std::string &message) { m_parseError = TSCLIError(message); }
 
-    QStringList m_arguments;
-    qsizetype m_cursor = 1;
+    std::vector<std::string> m_arguments;
+    size_t m_cursor = 1;
     std::optional<TSCLIFileArgument> m_stdinTempFile;
-    QString m_programPath;
+    std::string m_programPath;
     TSCLIArgumentParserDelegate *m_delegate = nullptr;
-    QSet<QString> m_globalFlagsSet;
+    std::set<std::string> m_globalFlagsSet;
     std::optional<TSCLIError> m_parseError;
-    QSet<QString> m_parsedOptions;
+    std::set<std::string> m_parsedOptions;
 };

@@ -3,8 +3,8 @@
 #include "TSCLIFileArgument.h"
 #include "TSCLIFileListArgument.h"
 
-#include <QList>
-#include <QString>
+#include <string>
+#include <vector>
 
 #include <optional>
 
@@ -23,17 +23,17 @@ public:
     virtual void parserDidParseDebugVersionCommand(TSCLIArgumentParser *parser) = 0;
     virtual void parserDidParseResetFileAccessCommand(TSCLIArgumentParser *parser) = 0;
     virtual void parserDidParseCrashCommand(TSCLIArgumentParser *parser) = 0;
-    virtual void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *parser, const std::optional<QString> &UUID,
-                                                               const std::optional<QString> &label,
-                                                               const std::optional<QString> &relativePath, bool shouldWait,
-                                                               bool forceStatic, const QList<TSCLIFileArgument> &files) = 0;
-    virtual void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *parser, const QString &UUID) = 0;
-    virtual void parserDidParseChangesetWithLabel(TSCLIArgumentParser *parser, const std::optional<QString> &label,
-                                                  bool shouldWait, const QList<TSCLIFileListArgument> &fileLists) = 0;
-    virtual void parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *parser, const QString &outputPath,
-                                                          const std::optional<QString> &commonBaseFile, bool shouldWait,
-                                                          const QList<TSCLIFileArgument> &files) = 0;
+    virtual void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *parser, const std::optional<std::string> &UUID,
+                                                               const std::optional<std::string> &label,
+                                                               const std::optional<std::string> &relativePath, bool shouldWait,
+                                                               bool forceStatic, const std::vector<TSCLIFileArgument> &files) = 0;
+    virtual void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *parser, const std::string &UUID) = 0;
+    virtual void parserDidParseChangesetWithLabel(TSCLIArgumentParser *parser, const std::optional<std::string> &label,
+                                                  bool shouldWait, const std::vector<TSCLIFileListArgument> &fileLists) = 0;
+    virtual void parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *parser, const std::string &outputPath,
+                                                          const std::optional<std::string> &commonBaseFile, bool shouldWait,
+                                                          const std::vector<TSCLIFileArgument> &files) = 0;
     virtual void parserDidParseDiffCommandWithShouldWait(TSCLIArgumentParser *parser, bool shouldWait,
-                                                         const std::optional<QString> &label,
-                                                         const QList<TSCLIFileArgument> &files) = 0;
+                                                         const std::optional<std::string> &label,
+                                                         const std::vector<TSCLIFileArgument> &files) = 0;
 };

@@ -1,29 +1,34 @@
 #include "TSCLIConnectedInvocationSender.h"
 
 #include "TSCLIApplicationConnection.h"
-#include "TSCLIProxyProtocol.h"
-#include "TSCLISerializedFile.h"
-#include "TSChangesetCoordinator.h"
+#include "TSCLIClientProtocol.h"
 #include "TSChangesetIdentifier.h"
-#include "TSDistributedNotificationWaiter.h"
 #include "TSLDebugLog.h"
 
-#include <QFileInfo>
+#include <climits>
 
-namespace Protocol = TSCLIProxyProtocol;
+#include <sys/stat.h>
+#include <unistd.h>
 
-TSCLIConnectedInvocationSender::TSCLIConnectedInvocationSender(TSCLIApplicationLocator locator, QString closedChangesetsFilePath)
+namespace Protocol = TSCLIClientProtocol;
+
+TSCLIConnectedInvocationSender::TSCLIConnectedInvocationSender(TSCLIApplicationLocator locator, std::string closedChangesetsFilePath)
     : m_locator(std::move(locator)), m_closedChangesetsFilePath(std::move(closedChangesetsFilePath))
 {
 }
 
-TSCLIConnectedInvocationSender::SentInvocation
-TSCLIConnectedInvocationSender::sendDocumentInvocation(const TSCLISerializedDiffInvocation &invocation, Outcome &outcome)
+TSChangesetCoordinator TSCLIConnectedInvocationSender::coordinator() const
+{
+    return m_closedChangesetsFilePath.empty() ? TSChangesetCoordinator() : TSChangesetCoordinator(m_closedChangesetsFilePath);
+}
+
+TSCLIConnectedInvocationSender::SentInvocation TSCLIConnectedInvocationSender::sendDocumentInvocation(const TSCLIRequest &invocation,
+                                                                                                      Outcome &outcome)
 {
     SentInvocation sent;
     sent.connection = m_locator.createProxyForTessellarium(&outcome.error);
     if (!sent.connection) {
-        TSLDebugLog(QStringLiteral("Could not create proxy"));
+        TSLDebugLog("Could not create proxy");
         outcome.exitCode = 1;
         return sent;
     }
@@ -31,10 +36,10 @@ TSCLIConnectedInvocationSender::sendDocumentInvocation(const TSCLISerializedDiff
     // before the identifier comes back is not missed. The application's
     // greeting named its process: asking again would cost every call a round trip.
     sent.processID = sent.connection->applicationProcessID();
-    QString refusal;
-    sent.GUID = sent.connection->GUIDForDocumentWithTSDiffInvocation(invocation, &refusal);
-    if (!refusal.isEmpty()) {
-        outcome.error = TSCLIError(QStringLiteral("tsdiff: %1").arg(refusal));
+    std::string refusal;
+    sent.GUID = sent.connection->GUIDForDocumentWithTSDiffInvocation(invocation.toCbor(), &refusal);
+    if (!refusal.empty()) {
+        outcome.error = TSCLIError("tsdiff: " + refusal);
         outcome.exitCode = 1;
     }
     return sent;
@@ -48,12 +53,12 @@ void TSCLIConnectedInvocationSender::wait(bool shouldWait, SentInvocation &sent,
                                            {Protocol::CloseTabNotification}, sent.GUID);
     // Without an identifier no event can be told apart from another
     // document's, so none counts: an unresolved merge must never pass for resolved.
-    QStringList filesNotShown;
+    std::string filesNotShown;
     waiter.setEventObserver([&sent, mergeResolved, &filesNotShown](const TSCLIApplicationConnection::Event &event) {
         if (!sent.GUID || event.object != *sent.GUID)
             return;
         if (event.name == Protocol::FileNotShownNotification)
-            filesNotShown.append(QStringLiteral("tsdiff: %1").arg(event.error));
+            filesNotShown += (filesNotShown.empty() ? "" : "\n") + ("tsdiff: " + event.error);
         else if (mergeResolved && event.name == Protocol::MergeFinishedByResolvingNotification)
             *mergeResolved = true;
         else if (mergeResolved && event.name == Protocol::MergeFinishedWithoutResolvingNotification)
@@ -62,51 +67,39 @@ void TSCLIConnectedInvocationSender::wait(bool shouldWait, SentInvocation &sent,
     if (!waiter.runRunLoopUntilNotificationsReceived()) {
         outcome.error = TSCLIError(*waiter.cancelReason());
         outcome.exitCode = 1;
-    } else if (!filesNotShown.isEmpty()) {
+    } else if (!filesNotShown.empty()) {
         // The window stayed until it was closed, as for any waiting tool; the
         // caller then hears that it did not show every file.
-        outcome.error = TSCLIError(filesNotShown.join(QLatin1Char('\n')));
+        outcome.error = TSCLIError(filesNotShown);
         outcome.exitCode = 1;
     }
 }
 
-TSCLIConnectedInvocationSender::FilesRead TSCLIConnectedInvocationSender::waitUntilFilesRead(
-    TSCLIApplicationConnection &connection, qint32 processID, const QString &documentGUID)
+void TSCLIConnectedInvocationSender::waitForFilesRead(const TSCLIRequest &invocation, SentInvocation &sent, Outcome &outcome)
 {
-    FilesRead read;
-    TSDistributedNotificationWaiter waiter(connection, TabCloseWaitDuration, processID,
-                                           {Protocol::FilesReadNotification, Protocol::CloseTabNotification}, documentGUID);
-    waiter.setEventObserver([&read, &documentGUID](const TSCLIApplicationConnection::Event &event) {
-        if (event.name == Protocol::FileNotShownNotification && event.object == documentGUID)
-            read.filesNotShown.append(event.error);
-    });
-    if (!waiter.runRunLoopUntilNotificationsReceived())
-        read.cancelReason = waiter.cancelReason();
-    return read;
-}
-
-void TSCLIConnectedInvocationSender::waitForFilesRead(const TSCLISerializedDiffInvocation &invocation, SentInvocation &sent,
-                                                      Outcome &outcome)
-{
-    if (invocation.waitForTabClose() || invocation.isMerge() || !sent.connection || !sent.GUID || !invocation.fileList())
+    if (invocation.waitForTabClose || invocation.isMerge() || !sent.connection || !sent.GUID || !invocation.fileList)
         return;
     // A folder comparison shows its window at once and reads for as long as
     // the folders take: only files are waited for.
-    for (const TSCLISerializedFile &file : invocation.fileList()->files()) {
-        if (file.filePath() && QFileInfo(*file.filePath()).isDir())
+    for (const TSCLIRequestFile &file : invocation.fileList->files) {
+        struct stat status;
+        if (file.filePath && ::stat(file.filePath->c_str(), &status) == 0 && S_ISDIR(status.st_mode))
             return;
     }
-    const FilesRead read = waitUntilFilesRead(*sent.connection, sent.processID, *sent.GUID);
+    const auto read = TSDistributedNotificationWaiter::waitUntilFilesRead(*sent.connection, sent.processID, *sent.GUID);
     if (read.cancelReason) {
         outcome.error = TSCLIError(*read.cancelReason);
         outcome.exitCode = 1;
-    } else if (!read.filesNotShown.isEmpty()) {
-        outcome.error = TSCLIError(QStringLiteral("tsdiff: ") + read.filesNotShown.join(QStringLiteral("\ntsdiff: ")));
+    } else if (!read.filesNotShown.empty()) {
+        std::string text;
+        for (const std::string &reason : read.filesNotShown)
+            text += (text.empty() ? "" : "\n") + ("tsdiff: " + reason);
+        outcome.error = TSCLIError(text);
         outcome.exitCode = 1;
     }
 }
 
-TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendUncoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation)
+TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendUncoordinatedDocumentInvocation(const TSCLIRequest &invocation)
 {
     Outcome outcome;
     SentInvocation sent = sendDocumentInvocation(invocation, outcome);
@@ -114,46 +107,40 @@ TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendUncoordinated
         return outcome;
     waitForFilesRead(invocation, sent, outcome);
     bool mergeResolved = false;
-    wait(invocation.waitForTabClose(), sent, outcome, invocation.isMerge() ? &mergeResolved : nullptr);
+    wait(invocation.waitForTabClose, sent, outcome, invocation.isMerge() ? &mergeResolved : nullptr);
     if (invocation.isMerge() && !mergeResolved)
         outcome.exitCode = 1;
     return outcome;
 }
 
 TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendCoordinatedDocumentInvocation(
-    const TSCLISerializedDiffInvocation &invocation, const std::shared_ptr<VLProcessInformation> &callingProcess)
+    const TSCLIRequest &invocation, const std::shared_ptr<TSCLIProcessInformation> &callingProcess)
 {
-    std::optional<QString> identifier;
-    if (const auto &partial = invocation.partialChangeset())
-        identifier = partial->UUID() ? partial->UUID() : partial->UUIDForProcess();
-    else if (const auto &summary = invocation.changesetSummary())
-        identifier = summary->UUIDForProcess();
+    std::optional<std::string> identifier;
+    if (const auto &partial = invocation.partialChangeset)
+        identifier = partial->UUID ? partial->UUID : partial->UUIDForProcess;
+    else if (const auto &summary = invocation.changesetSummary)
+        identifier = summary->UUIDForProcess;
     else
-        identifier = TSChangesetIdentifier::identifierForProcess(callingProcess);
+        identifier = TSChangesetIdentifier::identifierForProcess(callingProcess.get());
 
     Outcome outcome;
     SentInvocation sent;
-    TSChangesetCoordinator coordinator = m_closedChangesetsFilePath.isEmpty()
-        ? TSChangesetCoordinator()
-        : TSChangesetCoordinator(m_closedChangesetsFilePath);
-    const bool ran = coordinator.coordinateSendingChangesetForIdentifier(
+    const bool ran = coordinator().coordinateSendingChangesetForIdentifier(
         identifier, [&] { sent = sendDocumentInvocation(invocation, outcome); });
     if (!ran) {
         outcome.exitCode = 1;
         return outcome;
     }
     if (!outcome.error)
-        wait(invocation.waitForTabClose(), sent, outcome, nullptr);
+        wait(invocation.waitForTabClose, sent, outcome, nullptr);
     return outcome;
 }
 
-TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::markChangesetWithUUIDAsClosed(const QString &identifier)
+TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::markChangesetWithUUIDAsClosed(const std::string &identifier)
 {
     Outcome outcome;
-    TSChangesetCoordinator coordinator = m_closedChangesetsFilePath.isEmpty()
-        ? TSChangesetCoordinator()
-        : TSChangesetCoordinator(m_closedChangesetsFilePath);
-    coordinator.coordinateRemovingChangesetForIdentifier(identifier, [&] {
+    coordinator().coordinateRemovingChangesetForIdentifier(identifier, [&] {
         auto connection = m_locator.createProxyForTessellarium(&outcome.error);
         if (connection)
             connection->markChangesetWithUUIDAsClosed(identifier);
@@ -165,13 +152,16 @@ TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::markChangesetWith
 
 std::optional<TSCLIInvocationSender::Application> TSCLIConnectedInvocationSender::locateApplication()
 {
-    QString failure;
+    std::string failure;
     if (const auto running = TSCLIApplicationConnection::connectToServer(m_locator.socketPath(), &failure)) {
-        const QString path = QFileInfo(QStringLiteral("/proc/%1/exe").arg(running->applicationProcessID())).symLinkTarget();
-        return Application {path, QString(), QString::number(running->bundleVersion())};
+        char path[PATH_MAX];
+        const ssize_t length =
+            ::readlink(("/proc/" + std::to_string(running->applicationProcessID()) + "/exe").c_str(), path, sizeof path);
+        return Application {length > 0 ? std::string(path, size_t(length)) : std::string(), std::string(),
+                            std::to_string(running->bundleVersion())};
     }
     const auto path = m_locator.locateApplicationBundlePath();
     if (!path)
         return std::nullopt;
-    return Application {*path, QString(), QString()};
+    return Application {*path, std::string(), std::string()};
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "TSChangesetCoordinator.h"
 #include "TSCLIApplicationLocator.h"
 #include "TSCLIInvocationSender.h"
+#include "TSDistributedNotificationWaiter.h"
 
-#include <QStringList>
-
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 class TSCLIApplicationConnection;
 
@@ -20,40 +22,29 @@ class TSCLIApplicationConnection;
 class TSCLIConnectedInvocationSender final : public TSCLIInvocationSender
 {
 public:
-    // Ten thousand days: in effect no limit.
-    static constexpr double TabCloseWaitDuration = 864000000.0;
+    static constexpr double TabCloseWaitDuration = TSDistributedNotificationWaiter::UnlimitedDuration;
 
-    TSCLIConnectedInvocationSender(TSCLIApplicationLocator locator, QString closedChangesetsFilePath = {});
+    TSCLIConnectedInvocationSender(TSCLIApplicationLocator locator, std::string closedChangesetsFilePath = {});
 
-    // What a caller that handed files over without waiting for the window
-    // hears once the application has read them: the application's reason
-    // for each file it could not show, in its order, or why the wait ended
-    // first (the application ended). A document closed before its files
-    // were read ends the wait too.
-    struct FilesRead
-    {
-        QStringList filesNotShown;
-        std::optional<QString> cancelReason;
-    };
-    static FilesRead waitUntilFilesRead(TSCLIApplicationConnection &connection, qint32 processID, const QString &documentGUID);
-
-    Outcome sendUncoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation) override;
-    Outcome sendCoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation,
-                                              const std::shared_ptr<VLProcessInformation> &callingProcess) override;
-    Outcome markChangesetWithUUIDAsClosed(const QString &identifier) override;
+    Outcome sendUncoordinatedDocumentInvocation(const TSCLIRequest &invocation) override;
+    Outcome sendCoordinatedDocumentInvocation(const TSCLIRequest &invocation,
+                                              const std::shared_ptr<TSCLIProcessInformation> &callingProcess) override;
+    Outcome markChangesetWithUUIDAsClosed(const std::string &identifier) override;
     std::optional<Application> locateApplication() override;
 
 private:
     struct SentInvocation
     {
         std::unique_ptr<TSCLIApplicationConnection> connection;
-        qint32 processID = 0;
-        std::optional<QString> GUID;
+        std::int32_t processID = 0;
+        std::optional<std::string> GUID;
     };
 
-    SentInvocation sendDocumentInvocation(const TSCLISerializedDiffInvocation &invocation, Outcome &outcome);
+    SentInvocation sendDocumentInvocation(const TSCLIRequest &invocation, Outcome &outcome);
     static void wait(bool shouldWait, SentInvocation &sent, Outcome &outcome, bool *mergeResolved);
-    static void waitForFilesRead(const TSCLISerializedDiffInvocation &invocation, SentInvocation &sent, Outcome &outcome);
+    static void waitForFilesRead(const TSCLIRequest &invocation, SentInvocation &sent, Outcome &outcome);
+    TSChangesetCoordinator coordinator() const;
+
     TSCLIApplicationLocator m_locator;
-    QString m_closedChangesetsFilePath;
+    std::string m_closedChangesetsFilePath;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include <optional>
 
@@ -9,7 +9,7 @@
 // it a snapshot, and whether it is a copy of a stream that the tool deletes.
 struct TSCLIFileArgument
 {
-    QString path;
+    std::string path;
     // Set only when a snapshot option followed the file.
     std::optional<bool> isTemporary;
     // Set (to true) only on copies of standard input or of a descriptor path.

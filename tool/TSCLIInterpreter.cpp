@@ -1,50 +1,58 @@
 #include "TSCLIInterpreter.h"
 
 #include "TSChangesetIdentifier.h"
-#include "TSCLIFileName.h"
+#include "TSCLIProgramRun.h"
 #include "TSLDebugLog.h"
 #include "TSPrintFormatted.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
-static const QString kGitWorkTree = QStringLiteral("GIT_WORK_TREE");
-static const QString kGitDiffPathCounter = QStringLiteral("GIT_DIFF_PATH_COUNTER");
-static const QString kGitDiffPathTotal = QStringLiteral("GIT_DIFF_PATH_TOTAL");
-static const QString kPartialChangesetCommand = QStringLiteral("--partial-changeset");
-static const QString kStaticOption = QStringLiteral("--static");
-static const QString kNameStatusOption = QStringLiteral("--name-status");
+static constexpr char kGitWorkTree[] = "GIT_WORK_TREE";
+static constexpr char kGitDiffPathCounter[] = "GIT_DIFF_PATH_COUNTER";
+static constexpr char kGitDiffPathTotal[] = "GIT_DIFF_PATH_TOTAL";
+static constexpr char kPartialChangesetCommand[] = "--partial-changeset";
+static constexpr char kStaticOption[] = "--static";
+static constexpr char kNameStatusOption[] = "--name-status";
 // Long enough to attach a debugger to the running tool.
 constexpr std::chrono::seconds kDebuggerPause{45};
+
+static bool containsArgument(const std::vector<std::string> &strings, const std::string &string)
+{
+    return std::ranges::find(strings, string) != strings.end();
+}
+
+// The environment variable as a number; 0 when it is unset or no number.
+static long long environmentNumber(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::strtoll(value, nullptr, 10) : 0;
+}
 
 TSCLIInterpreter::TSCLIInterpreter(TSCLIInvocationSender &sender)
     : m_sender(sender)
 {
 }
 
-std::optional<QString> TSCLIInterpreter::interpretArguments(const QStringList &arguments, std::optional<TSCLIError> *error)
+std::optional<std::string> TSCLIInterpreter::interpretArguments(const std::vector<std::string> &arguments,
+                                                                std::optional<TSCLIError> *error)
 {
     m_exitCode = 0;
     m_interpretError.reset();
-    m_parser = std::make_unique<TSCLIArgumentParser>(arguments, QSet<QString>{NoStdinFlag});
+    m_parser = std::make_unique<TSCLIArgumentParser>(arguments, std::set<std::string> {NoStdinFlag});
     m_parser->setDelegate(this);
 
     significantParentProcess();
     scanParentProcesses();
 
-    static const QStringList versionFlags = {QStringLiteral("--short-version"), QStringLiteral("--debug-version"),
-                                             QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--version"),
-                                             QStringLiteral("-v")};
-    if (arguments.contains(WaitDebuggerFlag)
-        && std::none_of(versionFlags.begin(), versionFlags.end(), [&](const QString &f) { return arguments.contains(f); }))
+    static const std::vector<std::string> versionFlags = {"--short-version", "--debug-version", "--help", "-h", "--version", "-v"};
+    if (containsArgument(arguments, WaitDebuggerFlag)
+        && std::ranges::none_of(versionFlags, [&](const std::string &flag) { return containsArgument(arguments, flag); }))
         std::this_thread::sleep_for(kDebuggerPause);
 
     bool parsed = false;
@@ -65,14 +73,14 @@ std::optional<QString> TSCLIInterpreter::interpretArguments(const QStringList &a
         parsed = !m_interpretError && m_parser->parseWithError(&parseError);
     }
 
-    std::optional<QString> result;
+    std::optional<std::string> result;
     if (!parsed || m_interpretError) {
         if (m_exitCode == 0)
             m_exitCode = 1;
         if (error)
             *error = m_interpretError ? m_interpretError : parseError;
     } else {
-        result = m_resultString.value_or(QString());
+        result = m_resultString.value_or(std::string());
     }
     removeFilesMarkedForDeletion();
     return result;
@@ -85,48 +93,50 @@ void TSCLIInterpreter::removeFilesMarkedForDeletion()
     for (const TSCLIFileArgument &file : *m_files) {
         if (file.deleteOnExit != true)
             continue;
-        QFile::remove(file.path);
+        ::unlink(file.path.c_str());
         // Each copy has a folder of its own; it goes with the copy.
-        QDir().rmdir(QFileInfo(file.path).path());
+        const size_t slash = file.path.rfind('/');
+        if (slash != std::string::npos && slash > 0)
+            ::rmdir(file.path.substr(0, slash).c_str());
     }
 }
 
-std::optional<TSCLISerializedFile> TSCLIInterpreter::serializedFileWithFile(const TSCLIFileArgument &file)
+std::optional<TSCLIRequestFile> TSCLIInterpreter::serializedFileWithFile(const TSCLIFileArgument &file)
 {
-    TSCLIError error(QString{});
-    auto serialized = TSCLISerializedFile::serializedExpectedFileWithPath(file.path, file.isTemporary, file.deleteOnExit, &error);
+    std::string error;
+    auto serialized = TSCLIRequestFile::expected(file.path, file.isTemporary, file.deleteOnExit, &error);
     if (!serialized)
-        m_interpretError = error;
+        m_interpretError = TSCLIError(error);
     return serialized;
 }
 
-std::optional<TSCLISerializedFileList> TSCLIInterpreter::fileListWithFiles(const QList<TSCLIFileArgument> &files,
-                                                                           const std::optional<QString> &label,
-                                                                           const std::optional<QString> &relativePath)
+std::optional<TSCLIRequestFileList> TSCLIInterpreter::fileListWithFiles(const std::vector<TSCLIFileArgument> &files,
+                                                                        const std::optional<std::string> &label,
+                                                                        const std::optional<std::string> &relativePath)
 {
-    QList<TSCLISerializedFile> serializedFiles;
+    std::vector<TSCLIRequestFile> serializedFiles;
     for (const TSCLIFileArgument &file : files) {
         auto serialized = serializedFileWithFile(file);
         if (!serialized)
             return std::nullopt;
-        serializedFiles.append(*serialized);
+        serializedFiles.push_back(*serialized);
     }
-    TSCLIError error(QString{});
-    auto list = TSCLISerializedFileList::serializedFileListWithRelativePath(relativePath, serializedFiles, &error, parentIsGit());
+    std::string error;
+    auto list = TSCLIRequestFileList::withRelativePath(relativePath, serializedFiles, &error, parentIsGit());
     if (!list) {
-        m_interpretError = error;
+        m_interpretError = TSCLIError(error);
         return std::nullopt;
     }
-    list->setLabel(label);
+    list->label = label;
     return list;
 }
 
-TSCLISerializedDiffInvocation TSCLIInterpreter::createInvocationWithParentProcess()
+TSCLIRequest TSCLIInterpreter::createInvocationWithParentProcess()
 {
-    TSCLISerializedDiffInvocation invocation;
+    TSCLIRequest invocation;
     if (const auto parent = significantParentProcess()) {
-        invocation.setParentProcessName(parent->processName());
-        invocation.setParentPID(parent->processIdentifier());
+        invocation.parentProcessName = parent->processName();
+        invocation.parentPID = parent->processIdentifier();
     }
     return invocation;
 }
@@ -139,87 +149,76 @@ void TSCLIInterpreter::applyOutcome(const TSCLIInvocationSender::Outcome &outcom
         m_exitCode = outcome.exitCode;
 }
 
-void TSCLIInterpreter::sendUncoordinated(const TSCLISerializedDiffInvocation &invocation)
+void TSCLIInterpreter::sendUncoordinated(const TSCLIRequest &invocation)
 {
     if (!m_interpretError)
         applyOutcome(m_sender.sendUncoordinatedDocumentInvocation(invocation));
 }
 
-void TSCLIInterpreter::sendCoordinated(const TSCLISerializedDiffInvocation &invocation)
+void TSCLIInterpreter::sendCoordinated(const TSCLIRequest &invocation)
 {
     if (!m_interpretError)
         applyOutcome(m_sender.sendCoordinatedDocumentInvocation(invocation, significantParentProcess()));
 }
 
-void TSCLIInterpreter::sendPartialChangesetInvocationWithSummary(const QByteArray &summaryText, bool forceStatic)
+void TSCLIInterpreter::sendPartialChangesetInvocationWithSummary(const std::string &summaryText, bool forceStatic)
 {
-    if (summaryText.isEmpty())
+    if (summaryText.empty())
         return;
-    TSCLISerializedDiffInvocation invocation = createInvocationWithParentProcess();
-    invocation.setWaitForTabClose(false);
+    TSCLIRequest invocation = createInvocationWithParentProcess();
+    invocation.waitForTabClose = false;
     if (forceStatic)
-        invocation.setForceStatic(true);
-    auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(summaryText);
-    if (!summary.fileLists().isEmpty()) {
-        summary.setUUIDForProcess(TSChangesetIdentifier::identifierForProcess(significantParentProcess()));
-        invocation.setChangesetSummary(summary);
+        invocation.forceStatic = true;
+    auto summary = TSCLIRequestChangesetSummary::fromGitSummaryRecords(summaryText);
+    TSLDebugLog("Changeset summary of " + std::to_string(summary.fileLists.size()) + " items");
+    if (!summary.fileLists.empty()) {
+        summary.UUIDForProcess = TSChangesetIdentifier::identifierForProcess(significantParentProcess().get());
+        invocation.changesetSummary = summary;
         sendCoordinated(invocation);
     }
-    TSLDebugLog(summary.description());
 }
 
 // Git is about to hand over the first of its changed files: ask the same Git
 // command for the whole list first, so the application can show every item
 // of the changeset at once, and knows each one's kind and names (a lone
 // renamed file arrives under its old name only).
-void TSCLIInterpreter::runGitChangesetSummary(const QStringList &arguments)
+void TSCLIInterpreter::runGitChangesetSummary(const std::vector<std::string> &arguments)
 {
     const auto git = significantParentProcess();
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!arguments.contains(kPartialChangesetCommand) || !environment.contains(kGitWorkTree)
-        || environment.value(kGitDiffPathCounter).toInt() != 1 || environment.value(kGitDiffPathTotal).toInt() < 1)
+    const char *workTree = std::getenv(kGitWorkTree);
+    if (!containsArgument(arguments, kPartialChangesetCommand) || !workTree || environmentNumber(kGitDiffPathCounter) != 1
+        || environmentNumber(kGitDiffPathTotal) < 1)
         return;
-    const QStringList gitArguments = git->arguments().value_or(QStringList());
+    const std::vector<std::string> gitArguments = git->arguments().value_or(std::vector<std::string>());
     // The summary goes right behind the subcommand; options before it (-c,
     // --no-pager) stay where they are.
-    const auto isSubcommand = [](const QString &argument) { return argument == u"diff" || argument == u"difftool"; };
-    const qsizetype subcommand = std::find_if(gitArguments.begin(), gitArguments.end(), isSubcommand) - gitArguments.begin();
+    const auto subcommand = size_t(std::ranges::find_if(gitArguments, [](const std::string &argument) {
+                                       return argument == "diff" || argument == "difftool";
+                                   }) - gitArguments.begin());
     if (subcommand < 1 || subcommand >= gitArguments.size())
         return;
-    const QString workTree = environment.value(kGitWorkTree);
-    TSLDebugLog(QStringLiteral("WOULD EXECUTE: \n $> cd '%1'; %2 --name-status").arg(workTree, gitArguments.join(u' ')));
-
-    QStringList childArguments = gitArguments.mid(1);
+    std::vector<std::string> childArguments = gitArguments;
     // NUL-ended records carry paths as their bytes; without -z, git quotes
     // names with tabs, newlines, quotes and every non-ASCII byte.
-    childArguments.insert(subcommand, kNameStatusOption);
-    childArguments.insert(subcommand + 1, QStringLiteral("-z"));
-    QProcessEnvironment gitEnvironment;
-    for (const QString &entry : git->environmentArray().value_or(QStringList())) {
-        const qsizetype equals = entry.indexOf(u'=');
-        if (equals > 0)
-            gitEnvironment.insert(entry.left(equals), entry.mid(equals + 1));
-    }
-    QString program = gitArguments.first();
-    if (!program.contains(u'/'))
-        program = QStandardPaths::findExecutable(program, gitEnvironment.value(QStringLiteral("PATH")).split(u':'));
+    childArguments.insert(childArguments.begin() + std::ptrdiff_t(subcommand) + 1, {kNameStatusOption, "-z"});
+    std::string commandLine;
+    for (const std::string &argument : gitArguments)
+        commandLine += (commandLine.empty() ? "" : " ") + argument;
+    TSLDebugLog("WOULD EXECUTE: \n $> cd '" + std::string(workTree) + "'; " + commandLine + " --name-status");
 
-    QProcess child;
-    child.setProgram(program);
-    child.setArguments(childArguments);
-    child.setProcessEnvironment(gitEnvironment);
-    child.setWorkingDirectory(workTree == u"." ? QDir::currentPath() : workTree);
-    child.start();
-    if (!child.waitForStarted(-1)) {
-        TSLDebugLog(QStringLiteral("Failed executing %1: %2").arg(program, child.errorString()));
+    char current[PATH_MAX];
+    const std::string folder = std::string(workTree) == "." && ::getcwd(current, sizeof current) ? std::string(current) : std::string(workTree);
+    // The git that called runs again with its own environment, as it was started.
+    const TSCLIProgramRun::Output run =
+        TSCLIProgramRun::runAndRead(childArguments, git->environmentArray().value_or(std::vector<std::string>()), folder);
+    if (!run.started) {
+        TSLDebugLog("Failed executing " + gitArguments.front() + ": " + run.error);
         return;
     }
-    child.closeWriteChannel();
-    child.waitForFinished(-1);
-    const QByteArray output = child.readAllStandardOutput();
-    TSLDebugLog(QStringLiteral("Output: %1, Error: %2")
-                    .arg(QString::fromUtf8(output).replace(QChar(0), QChar(u' ')), QString::fromUtf8(child.readAllStandardError())));
-    sendPartialChangesetInvocationWithSummary(output, arguments.contains(kStaticOption));
+    std::string shown = run.standardOutput;
+    std::ranges::replace(shown, '\0', ' ');
+    TSLDebugLog("Output: " + shown + ", Error: " + run.standardError);
+    sendPartialChangesetInvocationWithSummary(run.standardOutput, containsArgument(arguments, kStaticOption));
 }
 
 // Delegate callbacks
@@ -236,7 +235,7 @@ void TSCLIInterpreter::parserDidParseVersionCommand(TSCLIArgumentParser *)
 
 void TSCLIInterpreter::parserDidParseShortVersionCommand(TSCLIArgumentParser *)
 {
-    m_resultString = QStringLiteral("%1 (%2)\n").arg(ShortVersionString, BundleVersion);
+    m_resultString = std::string(ShortVersionString) + " (" + BundleVersion + ")\n";
 }
 
 void TSCLIInterpreter::parserDidParseDebugVersionCommand(TSCLIArgumentParser *)
@@ -252,97 +251,95 @@ void TSCLIInterpreter::parserDidParseResetFileAccessCommand(TSCLIArgumentParser 
 
 void TSCLIInterpreter::parserDidParseCrashCommand(TSCLIArgumentParser *)
 {
-    throw std::runtime_error(CrashExceptionReason.toStdString());
+    throw std::runtime_error(CrashExceptionReason);
 }
 
-void TSCLIInterpreter::parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *, const std::optional<QString> &UUID,
-                                                                     const std::optional<QString> &label,
-                                                                     const std::optional<QString> &relativePath, bool shouldWait,
-                                                                     bool forceStatic, const QList<TSCLIFileArgument> &files)
+void TSCLIInterpreter::parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *, const std::optional<std::string> &UUID,
+                                                                     const std::optional<std::string> &label,
+                                                                     const std::optional<std::string> &relativePath, bool shouldWait,
+                                                                     bool forceStatic, const std::vector<TSCLIFileArgument> &files)
 {
-    TSCLISerializedDiffInvocation invocation = createInvocationWithParentProcess();
-    invocation.setWaitForTabClose(shouldWait);
+    TSCLIRequest invocation = createInvocationWithParentProcess();
+    invocation.waitForTabClose = shouldWait;
     if (forceStatic)
-        invocation.setForceStatic(true);
-    TSCLISerializedPartialChangeset partial;
-    partial.setUUID(TSChangesetIdentifier::identifierForUUID(UUID));
-    partial.setUUIDForProcess(TSChangesetIdentifier::identifierForProcess(significantParentProcess()));
-    partial.setLabel(label);
-    const QString pairNumber = QProcessEnvironment::systemEnvironment().value(kGitDiffPathCounter);
-    if (parentIsGit() && pairNumber.toLongLong() > 0)
-        partial.setGitPairNumber(pairNumber.toLongLong());
-    partial.setFileList(fileListWithFiles(files, std::nullopt, relativePath));
-    invocation.setPartialChangeset(partial);
+        invocation.forceStatic = true;
+    TSCLIRequestPartialChangeset partial;
+    partial.UUID = TSChangesetIdentifier::identifierForUUID(UUID);
+    partial.UUIDForProcess = TSChangesetIdentifier::identifierForProcess(significantParentProcess().get());
+    partial.label = label;
+    const long long pairNumber = environmentNumber(kGitDiffPathCounter);
+    if (parentIsGit() && pairNumber > 0)
+        partial.gitPairNumber = pairNumber;
+    partial.fileList = fileListWithFiles(files, std::nullopt, relativePath);
+    invocation.partialChangeset = partial;
     sendCoordinated(invocation);
 }
 
-void TSCLIInterpreter::parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *, const QString &UUID)
+void TSCLIInterpreter::parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *, const std::string &UUID)
 {
     applyOutcome(m_sender.markChangesetWithUUIDAsClosed(*TSChangesetIdentifier::identifierForUUID(UUID)));
 }
 
-void TSCLIInterpreter::parserDidParseChangesetWithLabel(TSCLIArgumentParser *, const std::optional<QString> &label, bool shouldWait,
-                                                        const QList<TSCLIFileListArgument> &fileLists)
+void TSCLIInterpreter::parserDidParseChangesetWithLabel(TSCLIArgumentParser *, const std::optional<std::string> &label, bool shouldWait,
+                                                        const std::vector<TSCLIFileListArgument> &fileLists)
 {
-    TSCLISerializedDiffInvocation invocation = createInvocationWithParentProcess();
-    invocation.setWaitForTabClose(shouldWait);
-    TSCLISerializedChangeset changeset;
-    changeset.setLabel(label);
+    TSCLIRequest invocation = createInvocationWithParentProcess();
+    invocation.waitForTabClose = shouldWait;
+    TSCLIRequestChangeset changeset;
+    changeset.label = label;
     for (const TSCLIFileListArgument &item : fileLists) {
         const TSCLIFileArgument &left = item.files.at(0);
         const TSCLIFileArgument &right = item.files.at(1);
-        TSCLIError error(QString{});
-        const auto lists = TSCLISerializedFileList::serializedFileListsWithRecursiveContentsOfLeft(
-            left.path, left.isTemporary, left.deleteOnExit, right.path, right.isTemporary, right.deleteOnExit,
-            item.relativePath, &error);
+        std::string error;
+        const auto lists = TSCLIRequestFileList::recursiveContents(left.path, left.isTemporary, left.deleteOnExit, right.path,
+                                                                   right.isTemporary, right.deleteOnExit, item.relativePath, &error);
         if (!lists) {
-            m_interpretError = error;
+            m_interpretError = TSCLIError(error);
             break;
         }
-        for (const TSCLISerializedFileList &list : *lists)
-            changeset.addFileList(list);
+        changeset.fileLists.insert(changeset.fileLists.end(), lists->begin(), lists->end());
     }
-    invocation.setChangeset(changeset);
+    invocation.changeset = changeset;
     sendUncoordinated(invocation);
 }
 
-void TSCLIInterpreter::parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *, const QString &outputPath,
-                                                                const std::optional<QString> &commonBaseFile, bool shouldWait,
-                                                                const QList<TSCLIFileArgument> &files)
+void TSCLIInterpreter::parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *, const std::string &outputPath,
+                                                                const std::optional<std::string> &commonBaseFile, bool shouldWait,
+                                                                const std::vector<TSCLIFileArgument> &files)
 {
-    TSCLISerializedDiffInvocation invocation = createInvocationWithParentProcess();
-    invocation.setWaitForTabClose(shouldWait);
+    TSCLIRequest invocation = createInvocationWithParentProcess();
+    invocation.waitForTabClose = shouldWait;
     // Create the output only when nothing is there; never truncate a file.
-    const int created = ::open(TSCLIFileName::toNative(outputPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int created = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (created >= 0)
         ::close(created);
 
     const TSCLIFileArgument output{outputPath, std::nullopt, std::nullopt};
-    QList<TSCLIFileArgument> mergeFiles = files;
-    mergeFiles.append(output);
+    std::vector<TSCLIFileArgument> mergeFiles = files;
+    mergeFiles.push_back(output);
     if (commonBaseFile)
-        mergeFiles.append(TSCLIFileArgument{*commonBaseFile, std::nullopt, std::nullopt});
-    TSCLISerializedMerge merge;
-    merge.setFileList(fileListWithFiles(mergeFiles, std::nullopt, std::nullopt));
+        mergeFiles.push_back(TSCLIFileArgument {*commonBaseFile, std::nullopt, std::nullopt});
+    TSCLIRequestMerge merge;
+    merge.fileList = fileListWithFiles(mergeFiles, std::nullopt, std::nullopt);
     if (m_interpretError)
         return;
-    merge.setOutputFile(serializedFileWithFile(output));
+    merge.outputFile = serializedFileWithFile(output);
     if (commonBaseFile)
-        merge.setBaseFile(serializedFileWithFile(TSCLIFileArgument{*commonBaseFile, std::nullopt, std::nullopt}));
-    invocation.setMerge(merge);
+        merge.baseFile = serializedFileWithFile(TSCLIFileArgument {*commonBaseFile, std::nullopt, std::nullopt});
+    invocation.merge = merge;
     sendUncoordinated(invocation);
 }
 
 void TSCLIInterpreter::parserDidParseDiffCommandWithShouldWait(TSCLIArgumentParser *, bool shouldWait,
-                                                               const std::optional<QString> &label,
-                                                               const QList<TSCLIFileArgument> &files)
+                                                               const std::optional<std::string> &label,
+                                                               const std::vector<TSCLIFileArgument> &files)
 {
-    const QList<TSCLIFileArgument> copied = readFileDescriptorPathsIntoTempFiles(files);
-    if (copied.isEmpty())
+    const std::vector<TSCLIFileArgument> copied = readFileDescriptorPathsIntoTempFiles(files);
+    if (copied.empty())
         return;
     m_files = copied;
-    TSCLISerializedDiffInvocation invocation = createInvocationWithParentProcess();
-    invocation.setWaitForTabClose(shouldWait);
-    invocation.setFileList(fileListWithFiles(copied, label, std::nullopt));
+    TSCLIRequest invocation = createInvocationWithParentProcess();
+    invocation.waitForTabClose = shouldWait;
+    invocation.fileList = fileListWithFiles(copied, label, std::nullopt);
     sendUncoordinated(invocation);
 }

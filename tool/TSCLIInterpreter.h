@@ -4,15 +4,16 @@
 #include "TSCLIArgumentParserDelegate.h"
 #include "TSCLIError.h"
 #include "TSCLIInvocationSender.h"
-#include "TSCLISerializedDiffInvocation.h"
-#include "VLProcessInformation.h"
-
-#include <QSet>
-#include <QStringList>
+#include "TSCLIRequest.h"
+#include "TSCLIProcessInformation.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 // The tool's interpreter: reads one command line (with the parser, or the
 // fixed argument lists of Subversion, Bazaar and Perforce), recognises the
@@ -21,37 +22,35 @@
 class TSCLIInterpreter : public TSCLIArgumentParserDelegate
 {
 public:
-    static inline const QString ShortVersionString = QStringLiteral("7.0.2");
-    static inline const QString BundleVersion = QStringLiteral("11016");
-    static inline const QString NoStdinFlag = QStringLiteral("--no-stdin");
-    static inline const QString WaitDebuggerFlag = QStringLiteral("--wait-debugger");
-    static inline const QString ResetFileAccessMessage = QStringLiteral("File access for tsdiff was reset.\n");
-    static inline const QString CrashExceptionReason = QStringLiteral("crash requested with --crash");
+    static constexpr char ShortVersionString[] = "7.0.2";
+    static constexpr char BundleVersion[] = "11016";
+    static constexpr char NoStdinFlag[] = "--no-stdin";
+    static constexpr char WaitDebuggerFlag[] = "--wait-debugger";
+    static constexpr char ResetFileAccessMessage[] = "File access for tsdiff was reset.\n";
+    static constexpr char CrashExceptionReason[] = "crash requested with --crash";
 
     explicit TSCLIInterpreter(TSCLIInvocationSender &sender);
 
     // The result text, or nullopt on failure with the error (which may be absent).
-    std::optional<QString> interpretArguments(const QStringList &arguments, std::optional<TSCLIError> *error);
+    std::optional<std::string> interpretArguments(const std::vector<std::string> &arguments, std::optional<TSCLIError> *error);
 
     int exitCode() const { return m_exitCode; }
     const std::optional<TSCLIError> &interpretError() const { return m_interpretError; }
     void setInterpretError(std::optional<TSCLIError> error) { m_interpretError = std::move(error); }
-    const std::optional<QString> &resultString() const { return m_resultString; }
+    const std::optional<std::string> &resultString() const { return m_resultString; }
 
-    static QString usageString();
-    static QString shortUsageString();
-    static QString onelineUsageString();
-    static QString versionString();
-    QString debugVersionString();
-    static TSCLIError errorWithLocalizedDescription(const QString &description) { return TSCLIError(description); }
-    static QSet<QString> supportedCapabilities();
+    static std::string usageString();
+    static std::string shortUsageString();
+    static std::string onelineUsageString();
+    static std::string versionString();
+    std::string debugVersionString();
 
-    std::optional<TSCLISerializedFile> serializedFileWithFile(const TSCLIFileArgument &file);
-    std::optional<TSCLISerializedFileList> fileListWithFiles(const QList<TSCLIFileArgument> &files,
-                                                             const std::optional<QString> &label,
-                                                             const std::optional<QString> &relativePath);
-    TSCLISerializedDiffInvocation createInvocationWithParentProcess();
-    void sendPartialChangesetInvocationWithSummary(const QByteArray &summary, bool forceStatic);
+    std::optional<TSCLIRequestFile> serializedFileWithFile(const TSCLIFileArgument &file);
+    std::optional<TSCLIRequestFileList> fileListWithFiles(const std::vector<TSCLIFileArgument> &files,
+                                                             const std::optional<std::string> &label,
+                                                             const std::optional<std::string> &relativePath);
+    TSCLIRequest createInvocationWithParentProcess();
+    void sendPartialChangesetInvocationWithSummary(const std::string &summary, bool forceStatic);
 
     // TSCLIArgumentParserDelegate
     void parserDidParseHelpCommand(TSCLIArgumentParser *parser) override;
@@ -60,34 +59,34 @@ public:
     void parserDidParseDebugVersionCommand(TSCLIArgumentParser *parser) override;
     void parserDidParseResetFileAccessCommand(TSCLIArgumentParser *parser) override;
     void parserDidParseCrashCommand(TSCLIArgumentParser *parser) override;
-    void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *parser, const std::optional<QString> &UUID,
-                                                       const std::optional<QString> &label,
-                                                       const std::optional<QString> &relativePath, bool shouldWait,
-                                                       bool forceStatic, const QList<TSCLIFileArgument> &files) override;
-    void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *parser, const QString &UUID) override;
-    void parserDidParseChangesetWithLabel(TSCLIArgumentParser *parser, const std::optional<QString> &label, bool shouldWait,
-                                          const QList<TSCLIFileListArgument> &fileLists) override;
-    void parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *parser, const QString &outputPath,
-                                                  const std::optional<QString> &commonBaseFile, bool shouldWait,
-                                                  const QList<TSCLIFileArgument> &files) override;
+    void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *parser, const std::optional<std::string> &UUID,
+                                                       const std::optional<std::string> &label,
+                                                       const std::optional<std::string> &relativePath, bool shouldWait,
+                                                       bool forceStatic, const std::vector<TSCLIFileArgument> &files) override;
+    void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *parser, const std::string &UUID) override;
+    void parserDidParseChangesetWithLabel(TSCLIArgumentParser *parser, const std::optional<std::string> &label, bool shouldWait,
+                                          const std::vector<TSCLIFileListArgument> &fileLists) override;
+    void parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *parser, const std::string &outputPath,
+                                                  const std::optional<std::string> &commonBaseFile, bool shouldWait,
+                                                  const std::vector<TSCLIFileArgument> &files) override;
     void parserDidParseDiffCommandWithShouldWait(TSCLIArgumentParser *parser, bool shouldWait,
-                                                 const std::optional<QString> &label,
-                                                 const QList<TSCLIFileArgument> &files) override;
+                                                 const std::optional<std::string> &label,
+                                                 const std::vector<TSCLIFileArgument> &files) override;
 
     // Caller detection. The significant parent is the nearest version-control
     // ancestor, else the immediate parent; found on first use and kept.
-    std::shared_ptr<VLProcessInformation> significantParentProcess();
-    void setSignificantParentProcess(std::shared_ptr<VLProcessInformation> process);
-    static std::shared_ptr<VLProcessInformation> findVCSParentProcess(std::shared_ptr<VLProcessInformation> process);
+    std::shared_ptr<TSCLIProcessInformation> significantParentProcess();
+    void setSignificantParentProcess(std::shared_ptr<TSCLIProcessInformation> process);
+    static std::shared_ptr<TSCLIProcessInformation> findVCSParentProcess(std::shared_ptr<TSCLIProcessInformation> process);
     static void scanParentProcesses();
-    static bool processIsVCS(const VLProcessInformation &process);
-    static bool processIsGit(const VLProcessInformation &process);
-    static bool processIsSubversion(const VLProcessInformation &process);
-    static bool processIsPerforceCLI(const VLProcessInformation &process);
-    static bool processIsBazaar(const VLProcessInformation &process);
-    static bool processIsMercurial(const VLProcessInformation &process);
-    static bool processIsGitKraken(const VLProcessInformation &process);
-    static bool processIsJetBrains(const VLProcessInformation &process);
+    static bool processIsVCS(const TSCLIProcessInformation &process);
+    static bool processIsGit(const TSCLIProcessInformation &process);
+    static bool processIsSubversion(const TSCLIProcessInformation &process);
+    static bool processIsPerforceCLI(const TSCLIProcessInformation &process);
+    static bool processIsBazaar(const TSCLIProcessInformation &process);
+    static bool processIsMercurial(const TSCLIProcessInformation &process);
+    static bool processIsGitKraken(const TSCLIProcessInformation &process);
+    static bool processIsJetBrains(const TSCLIProcessInformation &process);
     bool parentIsGit();
     bool parentIsSubversion();
     bool parentIsBazaar();
@@ -98,36 +97,36 @@ public:
 
     // The fixed argument lists of Subversion, Bazaar and Perforce (program path
     // first); each answers whether it made its delegate call.
-    bool parseSubversionArguments(const QStringList &arguments);
-    bool parseBazaarArguments(const QStringList &arguments, std::optional<TSCLIError> *error);
-    bool parsePerforceArguments(const QStringList &arguments);
+    bool parseSubversionArguments(const std::vector<std::string> &arguments);
+    bool parseBazaarArguments(const std::vector<std::string> &arguments, std::optional<TSCLIError> *error);
+    bool parsePerforceArguments(const std::vector<std::string> &arguments);
 
     // Copies of streams, each in a new private folder, marked deleteOnExit.
     std::optional<TSCLIFileArgument> tempFileFromFileDescriptor(int fileDescriptor);
-    std::optional<QString> readFileDescriptorPathIntoTempFile(int fileDescriptor);
-    std::optional<TSCLIFileArgument> tempFileFromFileDescriptorPath(const QString &path);
-    QList<TSCLIFileArgument> readFileDescriptorPathsIntoTempFiles(const QList<TSCLIFileArgument> &files);
+    std::optional<std::string> readFileDescriptorPathIntoTempFile(int fileDescriptor);
+    std::optional<TSCLIFileArgument> tempFileFromFileDescriptorPath(const std::string &path);
+    std::vector<TSCLIFileArgument> readFileDescriptorPathsIntoTempFiles(const std::vector<TSCLIFileArgument> &files);
 
     // A stream is copied up to this many bytes; a longer one fails the run
     // with the bound in its message rather than fill the runtime folder.
-    static constexpr qint64 StreamCopyLimit = qint64(256) * 1024 * 1024;
-    inline static const QString StreamTooLongFormat = QStringLiteral("it is longer than %1 MB, the most tsdiff takes");
-    inline static const QString StreamCopyErrorFormat = QStringLiteral("tsdiff: the input could not be copied: %1");
+    static constexpr std::int64_t StreamCopyLimit = std::int64_t(256) * 1024 * 1024;
+    static std::string streamTooLongMessage() { return "it is longer than " + std::to_string(StreamCopyLimit / (1024 * 1024)) + " MB, the most tsdiff takes"; }
+    static std::string streamCopyErrorMessage(const std::string &reason) { return "tsdiff: the input could not be copied: " + reason; }
 
 private:
-    void readStandardInputForParser(const QStringList &arguments);
-    void runGitChangesetSummary(const QStringList &arguments);
-    void sendUncoordinated(const TSCLISerializedDiffInvocation &invocation);
-    void sendCoordinated(const TSCLISerializedDiffInvocation &invocation);
+    void readStandardInputForParser(const std::vector<std::string> &arguments);
+    void runGitChangesetSummary(const std::vector<std::string> &arguments);
+    void sendUncoordinated(const TSCLIRequest &invocation);
+    void sendCoordinated(const TSCLIRequest &invocation);
     void applyOutcome(const TSCLIInvocationSender::Outcome &outcome);
     void removeFilesMarkedForDeletion();
 
     TSCLIInvocationSender &m_sender;
     int m_exitCode = 0;
     std::optional<TSCLIError> m_interpretError;
-    std::optional<QString> m_resultString;
+    std::optional<std::string> m_resultString;
     std::unique_ptr<TSCLIArgumentParser> m_parser;
-    std::optional<QList<TSCLIFileArgument>> m_files;
-    std::shared_ptr<VLProcessInformation> m_significantParentProcess;
+    std::optional<std::vector<TSCLIFileArgument>> m_files;
+    std::shared_ptr<TSCLIProcessInformation> m_significantParentProcess;
     bool m_didFindSignificantParent = false;
 };

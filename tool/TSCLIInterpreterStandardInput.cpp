@@ -1,71 +1,67 @@
 #include "TSCLIInterpreter.h"
 
+#include "TSCLIConnectionPath.h"
 #include "TSLDebugLog.h"
 #include "TSPrintFormatted.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRandomGenerator>
-
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
 
-static QString systemErrorText(int error)
+static std::string systemErrorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return std::strerror(error);
 }
 
-// The user's private folder for temporary items, shared with the application:
-// $XDG_RUNTIME_DIR/app.tessellarium, else a folder of the user's own under the
-// system temporary folder. Answers an empty path with the reason when the
-// folder is missing, not a folder, not the user's, or open to others.
-static QString privateFolder(QString *reason)
+// The user's private folder for temporary items, shared with the application.
+// Answers an empty path with the reason when the folder is missing, not a
+// folder, not the user's, or open to others.
+static std::string privateFolder(std::string *reason)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !runtime.isEmpty() ? runtime + QStringLiteral("/app.tessellarium")
-                                              : QDir::tempPath() + QStringLiteral("/app.tessellarium-%1").arg(geteuid());
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+    const std::string folder = TSCLIConnectionPath::privateFolderPath();
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         *reason = systemErrorText(errno);
         return {};
     }
     struct stat status;
-    if (::lstat(native.constData(), &status) != 0) {
+    if (::lstat(folder.c_str(), &status) != 0) {
         *reason = systemErrorText(errno);
         return {};
     }
     if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
-        *reason = QStringLiteral("%1 is not a private folder of this user").arg(folder);
+        *reason = folder + " is not a private folder of this user";
         return {};
     }
     return folder;
 }
 
 // A new folder of its own for each copy, as the application expects.
-static QString newReplacementFolder(QString *reason)
+static std::string newReplacementFolder(std::string *reason)
 {
-    const QString folder = privateFolder(reason);
-    if (folder.isEmpty())
+    const std::string folder = privateFolder(reason);
+    if (folder.empty())
         return {};
-    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/tsdiff-XXXXXX"));
+    std::string pattern = folder + "/tsdiff-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         *reason = systemErrorText(errno);
         return {};
     }
-    return QFile::decodeName(pattern);
+    return pattern;
 }
 
 // Copies the stream into the file as it comes, up to the bound. The number
 // of bytes copied, or nothing with the reason.
-static std::optional<qint64> copyStream(int from, int to, QString *reason)
+static std::optional<std::int64_t> copyStream(int from, int to, std::string *reason)
 {
     std::vector<char> buffer(1 << 16);
-    qint64 copied = 0;
+    std::int64_t copied = 0;
     for (;;) {
         const ssize_t count = ::read(from, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
@@ -77,7 +73,7 @@ static std::optional<qint64> copyStream(int from, int to, QString *reason)
         if (count == 0)
             return copied;
         if (copied + count > TSCLIInterpreter::StreamCopyLimit) {
-            *reason = TSCLIInterpreter::StreamTooLongFormat.arg(TSCLIInterpreter::StreamCopyLimit / (1024 * 1024));
+            *reason = TSCLIInterpreter::streamTooLongMessage();
             return std::nullopt;
         }
         for (ssize_t written = 0; written < count;) {
@@ -94,22 +90,23 @@ static std::optional<qint64> copyStream(int from, int to, QString *reason)
     }
 }
 
-std::optional<QString> TSCLIInterpreter::readFileDescriptorPathIntoTempFile(int fileDescriptor)
+std::optional<std::string> TSCLIInterpreter::readFileDescriptorPathIntoTempFile(int fileDescriptor)
 {
-    QString reason;
-    const QString folder = newReplacementFolder(&reason);
-    if (folder.isEmpty()) {
-        TSPrintFormatted(stderr, QStringLiteral("Error creating temporary file: %1\n").arg(reason));
+    std::string reason;
+    const std::string folder = newReplacementFolder(&reason);
+    if (folder.empty()) {
+        TSPrintFormatted(stderr, "Error creating temporary file: " + reason + "\n");
         return std::nullopt;
     }
-    const quint32 random = QRandomGenerator::system()->generate();
-    const QString path = folder + QStringLiteral("/tsdiff-%1%2.stdin")
-                                      .arg(random & 0xff, 2, 16, QLatin1Char('0'))
-                                      .arg((random >> 8) & 0xff, 2, 16, QLatin1Char('0'));
-    const QByteArray native = QFile::encodeName(path);
+    unsigned char random[2] = {};
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+        random[0] = static_cast<unsigned char>(::getpid()), random[1] = static_cast<unsigned char>(::getpid() >> 8);
+    char name[32];
+    std::snprintf(name, sizeof name, "/tsdiff-%02x%02x.stdin", random[0], random[1]);
+    const std::string path = folder + name;
     // Written as it is read, never held whole: the copy is handed over only once complete.
-    const int copy = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    std::optional<qint64> copied;
+    const int copy = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::optional<std::int64_t> copied;
     if (copy < 0)
         reason = systemErrorText(errno);
     else
@@ -119,13 +116,13 @@ std::optional<QString> TSCLIInterpreter::readFileDescriptorPathIntoTempFile(int 
         copied.reset();
     }
     if (!copied || *copied == 0) {
-        ::unlink(native.constData());
-        QDir().rmdir(folder);
+        ::unlink(path.c_str());
+        ::rmdir(folder.c_str());
         if (!copied)
-            m_interpretError = TSCLIError(StreamCopyErrorFormat.arg(reason));
+            m_interpretError = TSCLIError(streamCopyErrorMessage(reason));
         return std::nullopt;
     }
-    TSLDebugLog(QStringLiteral("Wrote to: %1").arg(path));
+    TSLDebugLog("Wrote to: " + path);
     return path;
 }
 
@@ -137,10 +134,10 @@ std::optional<TSCLIFileArgument> TSCLIInterpreter::tempFileFromFileDescriptor(in
     return TSCLIFileArgument{*path, std::nullopt, true};
 }
 
-std::optional<TSCLIFileArgument> TSCLIInterpreter::tempFileFromFileDescriptorPath(const QString &path)
+std::optional<TSCLIFileArgument> TSCLIInterpreter::tempFileFromFileDescriptorPath(const std::string &path)
 {
-    TSLDebugLog(QStringLiteral("Reading from file descriptor path %1").arg(path));
-    const int fileDescriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    TSLDebugLog("Reading from file descriptor path " + path);
+    const int fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fileDescriptor < 0)
         return std::nullopt;
     auto file = tempFileFromFileDescriptor(fileDescriptor);
@@ -148,30 +145,31 @@ std::optional<TSCLIFileArgument> TSCLIInterpreter::tempFileFromFileDescriptorPat
     return file;
 }
 
-QList<TSCLIFileArgument> TSCLIInterpreter::readFileDescriptorPathsIntoTempFiles(const QList<TSCLIFileArgument> &files)
+std::vector<TSCLIFileArgument> TSCLIInterpreter::readFileDescriptorPathsIntoTempFiles(const std::vector<TSCLIFileArgument> &files)
 {
-    QList<TSCLIFileArgument> result;
+    std::vector<TSCLIFileArgument> result;
     for (const TSCLIFileArgument &file : files) {
-        if (file.path != u"/dev/stdin" && !file.path.startsWith(QLatin1String("/dev/fd/"))) {
-            result.append(file);
+        if (file.path != "/dev/stdin" && !file.path.starts_with("/dev/fd/")) {
+            result.push_back(file);
             continue;
         }
         if (auto copy = tempFileFromFileDescriptorPath(file.path))
-            result.append(*copy);
+            result.push_back(*copy);
         else
-            TSPrintFormatted(stderr, QStringLiteral("bad file descriptor: %1\n").arg(file.path));
+            TSPrintFormatted(stderr, "bad file descriptor: " + file.path + "\n");
     }
     return result;
 }
 
-void TSCLIInterpreter::readStandardInputForParser(const QStringList &arguments)
+void TSCLIInterpreter::readStandardInputForParser(const std::vector<std::string> &arguments)
 {
     // Only a file argument that names it: a pipe the caller merely left open is not the user's input.
-    static const QStringList standardInputNames = {QStringLiteral("-"), QStringLiteral("/dev/stdin"), QStringLiteral("/dev/fd/0")};
-    const bool named = std::any_of(standardInputNames.begin(), standardInputNames.end(),
-                                   [&](const QString &name) { return arguments.mid(1).contains(name); });
+    static const std::vector<std::string> standardInputNames = {"-", "/dev/stdin", "/dev/fd/0"};
+    const bool named = arguments.size() > 1 && std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string &argument) {
+                           return std::ranges::find(standardInputNames, argument) != standardInputNames.end();
+                       });
     if (!named) {
-        TSLDebugLog(QStringLiteral("Standard input is not named; not read"));
+        TSLDebugLog("Standard input is not named; not read");
         return;
     }
     m_parser->setStdinTempFile(tempFileFromFileDescriptor(STDIN_FILENO));

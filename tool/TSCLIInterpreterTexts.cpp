@@ -83,47 +83,41 @@ static const char kUsage[] =
     "                                        default selections for some merges.\n"
     "    FILE [opts] FILE [opts]             the files to merge\n";
 
-QString TSCLIInterpreter::usageString()
+std::string TSCLIInterpreter::usageString()
 {
-    return QString::fromUtf8(kUsage);
+    return kUsage;
 }
 
-QString TSCLIInterpreter::onelineUsageString()
+std::string TSCLIInterpreter::onelineUsageString()
 {
-    return QStringLiteral("usage: %1 [--version] [--wait] [--label <label>] FILE [opt] [FILE [opt]...]\n").arg(TSCLIProcessName());
+    return std::string("usage: ") + TSCLIProcessName() + " [--version] [--wait] [--label <label>] FILE [opt] [FILE [opt]...]\n";
 }
 
-QString TSCLIInterpreter::shortUsageString()
+std::string TSCLIInterpreter::shortUsageString()
 {
-    return onelineUsageString() + QStringLiteral("try %1 --help for more information.\n").arg(TSCLIProcessName());
+    return onelineUsageString() + "try " + TSCLIProcessName() + " --help for more information.\n";
 }
 
-QString TSCLIInterpreter::versionString()
+std::string TSCLIInterpreter::versionString()
 {
-    return QStringLiteral("%1 (%2)\n").arg(ShortVersionString, BundleVersion);
+    return std::string(ShortVersionString) + " (" + BundleVersion + ")\n";
 }
 
-QString TSCLIInterpreter::debugVersionString()
+std::string TSCLIInterpreter::debugVersionString()
 {
-    QStringList lines;
-    lines.append(QStringLiteral("tsdiff version: %1").arg(versionString().remove(u'\n')));
-    lines.append(QStringLiteral("Bundle identifier: %1").arg(TSCLIUserDefaults::BundleIdentifier));
+    std::string version = versionString();
+    std::erase(version, '\n');
+    std::string text = "tsdiff version: " + version + "\n";
+    text += std::string("Bundle identifier: ") + TSCLIUserDefaults::BundleIdentifier + "\n";
     if (const auto application = m_sender.locateApplication()) {
-        lines.append(QStringLiteral("Tessellarium version: %1 (%2)").arg(application->shortVersion, application->version));
-        lines.append(QStringLiteral("Tessellarium at: '%1'").arg(application->path));
+        text += "Tessellarium version: " + application->shortVersion + " (" + application->version + ")\n";
+        text += "Tessellarium at: '" + application->path + "'\n";
     } else {
-        lines.append(QStringLiteral("Tessellarium version: NOT FOUND"));
+        text += "Tessellarium version: NOT FOUND\n";
     }
     // The tool's settings are an INI file; a line appended outside any section
-    // lands in its [General] section, which QSettings reads.
-    lines.append(QStringLiteral("To enable debug logging do this in a terminal:\necho '%1=true' >> '%2'")
-                     .arg(TSCLIUserDefaults::DebugLoggingKey, TSCLIUserDefaults::filePath()));
-    lines.append(QString());
-    return lines.join(u'\n');
-}
-
-QSet<QString> TSCLIInterpreter::supportedCapabilities()
-{
-    return {QStringLiteral("partial-changesets-v1"), QStringLiteral("changesets-v1"), QStringLiteral("merges-v1"),
-            QStringLiteral("diffs-v1")};
+    // counts as one of its [General] section.
+    text += std::string("To enable debug logging do this in a terminal:\necho '") + TSCLIUserDefaults::DebugLoggingKey
+        + "=true' >> '" + TSCLIUserDefaults::filePath() + "'\n";
+    return text;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "TSCLIError.h"
-#include "TSCLISerializedDiffInvocation.h"
+#include "TSCLIRequest.h"
 
-#include <QString>
+#include <string>
 
 #include <memory>
 #include <optional>
 
-class VLProcessInformation;
+class TSCLIProcessInformation;
 
 // Where the interpreter hands its finished requests: the connection to the
 // application (locating and launching it, sending, waiting for the tab or the
@@ -28,22 +28,22 @@ public:
 
     struct Application
     {
-        QString path;
-        QString shortVersion;
-        QString version;
+        std::string path;
+        std::string shortVersion;
+        std::string version;
     };
 
     virtual ~TSCLIInvocationSender() = default;
 
     // Diff, changeset and merge requests.
-    virtual Outcome sendUncoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation) = 0;
+    virtual Outcome sendUncoordinatedDocumentInvocation(const TSCLIRequest &invocation) = 0;
     // Partial changesets and changeset summaries: sent only while their
     // changeset is not listed as closed. The calling process names the
     // changeset when the request carries no identifier of its own.
-    virtual Outcome sendCoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation,
-                                                      const std::shared_ptr<VLProcessInformation> &callingProcess) = 0;
+    virtual Outcome sendCoordinatedDocumentInvocation(const TSCLIRequest &invocation,
+                                                      const std::shared_ptr<TSCLIProcessInformation> &callingProcess) = 0;
     // Records the changeset ("UUID:" form) as closed and tells the application.
-    virtual Outcome markChangesetWithUUIDAsClosed(const QString &identifier) = 0;
+    virtual Outcome markChangesetWithUUIDAsClosed(const std::string &identifier) = 0;
     // The application the tool would use, for the debug version text; when
     // there is none, the reasons have been written to standard error.
     virtual std::optional<Application> locateApplication() = 0;

@@ -1,7 +1,5 @@
 #include "TSCLILocalSocket.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstring>
 
@@ -22,20 +20,19 @@ void TSCLILocalSocket::close()
     m_descriptor = -1;
 }
 
-bool TSCLILocalSocket::connectToPath(const QString &path, QString *failure)
+bool TSCLILocalSocket::connectToPath(const std::string &path, std::string *failure)
 {
     close();
-    const QByteArray name = QFile::encodeName(path);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path) {
-        *failure = QStringLiteral("%1: the socket path is empty or too long").arg(path);
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        *failure = path + ": the socket path is empty or too long";
         return false;
     }
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    std::memcpy(address.sun_path, path.data(), path.size());
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor < 0) {
-        *failure = QString::fromLocal8Bit(std::strerror(errno));
+        *failure = std::strerror(errno);
         return false;
     }
     int connected;
@@ -43,7 +40,7 @@ bool TSCLILocalSocket::connectToPath(const QString &path, QString *failure)
         connected = ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address);
     } while (connected != 0 && errno == EINTR);
     if (connected != 0) {
-        *failure = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *failure = path + ": " + std::strerror(errno);
         ::close(descriptor);
         return false;
     }
@@ -51,24 +48,24 @@ bool TSCLILocalSocket::connectToPath(const QString &path, QString *failure)
     return true;
 }
 
-bool TSCLILocalSocket::writeAll(const QByteArray &bytes)
+bool TSCLILocalSocket::writeAll(const std::string &bytes)
 {
-    qsizetype written = 0;
+    size_t written = 0;
     while (m_descriptor >= 0 && written < bytes.size()) {
         // MSG_NOSIGNAL: a peer that went away is an answer, not a reason to die of SIGPIPE.
-        const ssize_t sent = ::send(m_descriptor, bytes.constData() + written, size_t(bytes.size() - written), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(m_descriptor, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent <= 0) {
             close();
             return false;
         }
-        written += qsizetype(sent);
+        written += size_t(sent);
     }
     return m_descriptor >= 0;
 }
 
-TSCLILocalSocket::ReadResult TSCLILocalSocket::readAvailable(QByteArray &bytes, int milliseconds)
+TSCLILocalSocket::ReadResult TSCLILocalSocket::readAvailable(std::string &bytes, int milliseconds)
 {
     if (m_descriptor < 0)
         return ReadResult::Closed;
@@ -88,6 +85,6 @@ TSCLILocalSocket::ReadResult TSCLILocalSocket::readAvailable(QByteArray &bytes, 
         close();
         return ReadResult::Closed;
     }
-    bytes.append(buffer, qsizetype(received));
+    bytes.append(buffer, size_t(received));
     return ReadResult::Data;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <string>
 
 // The client end of a local (Unix-domain) stream socket, blocking, on plain
 // POSIX calls: all tsdiff needs of a socket, without a network library and
@@ -18,13 +17,13 @@ public:
     TSCLILocalSocket &operator=(const TSCLILocalSocket &) = delete;
 
     // False, with the system's reason, when nothing listens at the path.
-    bool connectToPath(const QString &path, QString *failure);
+    bool connectToPath(const std::string &path, std::string *failure);
     int descriptor() const { return m_descriptor; }
     bool isConnected() const { return m_descriptor >= 0; }
     // The whole of the bytes; false when the peer has gone (the socket is then closed).
-    bool writeAll(const QByteArray &bytes);
+    bool writeAll(const std::string &bytes);
     // Appends what arrives within the time (-1: without limit) to `bytes`.
-    ReadResult readAvailable(QByteArray &bytes, int milliseconds);
+    ReadResult readAvailable(std::string &bytes, int milliseconds);
     void close();
 
 private:

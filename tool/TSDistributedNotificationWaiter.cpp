@@ -1,16 +1,18 @@
 #include "TSDistributedNotificationWaiter.h"
 
-#include "TSCLIProxyProtocol.h"
-
-#include <QDeadlineTimer>
+#include "TSCLIClientProtocol.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 
+namespace Protocol = TSCLIClientProtocol;
+
 TSDistributedNotificationWaiter::TSDistributedNotificationWaiter(TSCLIApplicationConnection &connection,
-                                                                 double maximumDuration, qint32 processID,
-                                                                 QStringList notificationNames, std::optional<QString> object)
+                                                                 double maximumDuration, std::int32_t processID,
+                                                                 std::vector<std::string> notificationNames,
+                                                                 std::optional<std::string> object)
     : m_connection(connection), m_runDuration(maximumDuration), m_processID(processID),
       m_notificationNames(std::move(notificationNames)), m_notificationObject(std::move(object))
 {
@@ -18,18 +20,20 @@ TSDistributedNotificationWaiter::TSDistributedNotificationWaiter(TSCLIApplicatio
 
 bool TSDistributedNotificationWaiter::runRunLoopUntilNotificationsReceived()
 {
+    using namespace std::chrono;
     // 10,000 days is beyond an int of milliseconds; the deadline keeps 64 bits.
-    const QDeadlineTimer deadline(qint64(m_runDuration * 1000.0));
+    const auto deadline = steady_clock::now() + milliseconds(std::int64_t(m_runDuration * 1000.0));
     for (;;) {
         if (applicationIsGone()) {
             m_cancelReason = ApplicationQuitReason;
             return false;
         }
-        if (deadline.hasExpired()) {
+        const std::int64_t remaining = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (remaining <= 0) {
             m_cancelReason = TimedOutReason;
             return false;
         }
-        const int slice = int(std::min<qint64>(deadline.remainingTime(), ProcessCheckIntervalMilliseconds));
+        const int slice = int(std::min<std::int64_t>(remaining, ProcessCheckIntervalMilliseconds));
         const auto result = m_connection.waitForEvent(slice);
         if (std::holds_alternative<TSCLIApplicationConnection::Closed>(result)) {
             m_cancelReason = ApplicationQuitReason;
@@ -42,7 +46,7 @@ bool TSDistributedNotificationWaiter::runRunLoopUntilNotificationsReceived()
             m_eventObserver(*event);
         if (accepts(*event))
             return true;
-        if (event->name == TSCLIProxyProtocol::WillTerminateNotification) {
+        if (event->name == Protocol::WillTerminateNotification) {
             m_cancelReason = ApplicationQuitReason;
             return false;
         }
@@ -51,10 +55,26 @@ bool TSDistributedNotificationWaiter::runRunLoopUntilNotificationsReceived()
 
 bool TSDistributedNotificationWaiter::accepts(const TSCLIApplicationConnection::Event &event) const
 {
-    return m_notificationNames.contains(event.name) && (!m_notificationObject || event.object == *m_notificationObject);
+    return std::ranges::find(m_notificationNames, event.name) != m_notificationNames.end()
+        && (!m_notificationObject || event.object == *m_notificationObject);
 }
 
 bool TSDistributedNotificationWaiter::applicationIsGone() const
 {
     return m_processID != 0 && ::kill(m_processID, 0) != 0 && errno == ESRCH;
+}
+
+TSDistributedNotificationWaiter::FilesRead TSDistributedNotificationWaiter::waitUntilFilesRead(
+    TSCLIApplicationConnection &connection, std::int32_t processID, const std::string &documentGUID)
+{
+    FilesRead read;
+    TSDistributedNotificationWaiter waiter(connection, UnlimitedDuration, processID,
+                                           {Protocol::FilesReadNotification, Protocol::CloseTabNotification}, documentGUID);
+    waiter.setEventObserver([&read, &documentGUID](const TSCLIApplicationConnection::Event &event) {
+        if (event.name == Protocol::FileNotShownNotification && event.object == documentGUID)
+            read.filesNotShown.push_back(event.error);
+    });
+    if (!waiter.runRunLoopUntilNotificationsReceived())
+        read.cancelReason = waiter.cancelReason();
+    return read;
 }

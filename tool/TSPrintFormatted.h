@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdio>
+#include <string>
 
-// Writes the text as UTF-8 to the stream, adding nothing; the bytes of a name
-// that were not UTF-8 (see TSCLIFileName) go out as they came.
-void TSPrintFormatted(std::FILE *stream, const QString &text);
+// Writes the text to the stream as it is, adding nothing: a name that is not
+// UTF-8 goes out in the bytes it came in.
+void TSPrintFormatted(std::FILE *stream, const std::string &text);

@@ -2,31 +2,45 @@
 #include "TSCLIConnectedInvocationSender.h"
 #include "TSCLIConnectionPath.h"
 #include "TSCLIEntryPoint.h"
+#include "TSCLIRequest.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
 
-#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The tool's path as it was called, links unresolved: the application may be
 // installed beside a link to the tool as well as beside the tool itself.
-static QString toolExecutablePath(const char *argument0)
+static std::string toolExecutablePath(const char *argument0)
 {
-    const QString called = QString::fromLocal8Bit(argument0);
-    if (called.contains(u'/'))
-        return QFileInfo(called).absoluteFilePath();
-    const QString found = QStandardPaths::findExecutable(called);
-    return found.isEmpty() ? QCoreApplication::applicationFilePath() : found;
+    const std::string called = argument0 ? argument0 : "";
+    char buffer[PATH_MAX];
+    if (called.find('/') != std::string::npos) {
+        if (called.starts_with('/'))
+            return TSCLICleanPath(called);
+        return TSCLICleanPath(std::string(::getcwd(buffer, sizeof buffer) ? buffer : "") + '/' + called);
+    }
+    const char *path = std::getenv("PATH");
+    const std::string folders = path ? path : "";
+    for (size_t start = 0; !called.empty() && start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        if (end > start) {
+            const std::string candidate = folders.substr(start, end - start) + '/' + called;
+            struct stat status;
+            if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+                return TSCLICleanPath(candidate);
+        }
+        start = end + 1;
+    }
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    return length > 0 ? std::string(buffer, size_t(length)) : called;
 }
 
 int main(int argc, char **argv)
 {
-    // The application object may take arguments meant for Qt out of argv; the
-    // tool reads its own copy.
-    std::vector<char *> arguments(argv, argv + argc);
-    QCoreApplication application(argc, argv);
-    TSCLIConnectedInvocationSender sender(
-        TSCLIApplicationLocator(TSCLIConnectionPath::socketPath(), toolExecutablePath(arguments.front())));
-    return TSCLIEntryPoint(int(arguments.size()), arguments.data(), sender);
+    TSCLIConnectedInvocationSender sender(TSCLIApplicationLocator(TSCLIConnectionPath::socketPath(), toolExecutablePath(argv[0])));
+    return TSCLIEntryPoint(argc, argv, sender);
 }

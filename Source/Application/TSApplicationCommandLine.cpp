@@ -2,7 +2,7 @@
 
 #include "TSCLIApplicationConnection.h"
 #include "TSCLICommunicationException.h"
-#include "TSCLIConnectedInvocationSender.h"
+#include "TSDistributedNotificationWaiter.h"
 #include "TSTextFileReadAhead.h"
 
 #include <QCborArray>
@@ -13,6 +13,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
@@ -79,36 +80,40 @@ static bool someoneServes(const QString &socketPath)
 TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningInstance(const QList<QUrl> &urls,
                                                                                      const QString &socketPath)
 {
-    QCborArray paths;
+    std::vector<std::string> paths;
     bool handsFolder = false;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
-        paths.append(url.toLocalFile());
+        paths.push_back(url.toLocalFile().toStdString());
         handsFolder = handsFolder || QFileInfo(url.toLocalFile()).isDir();
     }
-    QString failure;
+    std::string failure;
     const std::unique_ptr<TSCLIApplicationConnection> connection =
-        TSCLIApplicationConnection::connectToServer(socketPath, &failure);
+        TSCLIApplicationConnection::connectToServer(QFile::encodeName(socketPath).toStdString(), &failure);
     if (!connection)
         return {};
-    if (paths.isEmpty())
+    if (paths.empty())
         return {HandOver::Shown, QString()};
     try {
-        QString error;
-        const std::optional<QString> GUID = connection->openFilesHandedOver(paths, &error);
+        std::string error;
+        const std::optional<std::string> GUID = connection->openFilesHandedOver(paths, &error);
         if (!GUID)
-            return {HandOver::Failed, error};
+            return {HandOver::Failed, QString::fromStdString(error)};
         // A folder comparison shows its window at once and reads for as long
         // as the folders take; files are shown once they are read.
         if (handsFolder)
             return {HandOver::Shown, QString()};
-        const TSCLIConnectedInvocationSender::FilesRead read =
-            TSCLIConnectedInvocationSender::waitUntilFilesRead(*connection, connection->applicationProcessID(), *GUID);
+        const TSDistributedNotificationWaiter::FilesRead read =
+            TSDistributedNotificationWaiter::waitUntilFilesRead(*connection, connection->applicationProcessID(), *GUID);
         if (read.cancelReason)
-            return {HandOver::Failed, *read.cancelReason};
-        if (!read.filesNotShown.isEmpty())
-            return {HandOver::Failed, read.filesNotShown.join(QLatin1Char('\n'))};
+            return {HandOver::Failed, QString::fromStdString(*read.cancelReason)};
+        if (!read.filesNotShown.empty()) {
+            QStringList reasons;
+            for (const std::string &reason : read.filesNotShown)
+                reasons.append(QString::fromStdString(reason));
+            return {HandOver::Failed, reasons.join(QLatin1Char('\n'))};
+        }
         return {HandOver::Shown, QString()};
     } catch (const TSCLICommunicationException &) {
         // The instance ended while it was asked: once it is gone this process takes its place.

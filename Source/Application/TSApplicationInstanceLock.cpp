@@ -14,7 +14,7 @@ TSApplicationInstanceLock::TSApplicationInstanceLock(const QString &privateFolde
 {
     const QByteArray folder = QFile::encodeName(privateFolder);
     ::mkdir(folder.constData(), 0700);
-    if (!TSCLIConnectionPath::isPrivateFolder(privateFolder)) {
+    if (!TSCLIConnectionPath::isPrivateFolder(QFile::encodeName(privateFolder).toStdString())) {
         m_held = true;
         return;
     }

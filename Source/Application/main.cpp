@@ -21,6 +21,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -56,7 +57,7 @@ static std::optional<int> handOverRequest(QList<QUrl> &urls, const QString &laun
             launcherAction, TSCLIProxyProtocol::ApplicationBundleIdentifier, TSLApplicationBusObject::ObjectPath))
         return 0;
     const TSApplicationCommandLine::HandOver handOver =
-        TSApplicationCommandLine::handOverToRunningInstance(urls, TSCLIConnectionPath::socketPath());
+        TSApplicationCommandLine::handOverToRunningInstance(urls, QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::socketPath())));
     if (handOver.outcome == TSApplicationCommandLine::HandOver::Shown) {
         // Started again without files, the program brings the one that runs
         // forward, with its welcome window when it shows nothing.
@@ -75,7 +76,7 @@ static std::optional<int> handOverRequest(QList<QUrl> &urls, const QString &laun
 int main(int argc, char **argv)
 {
     // Before anything else: only the holder of the lock listens on the socket and owns the bus name.
-    TSApplicationInstanceLock instance(TSCLIConnectionPath::privateFolderPath());
+    TSApplicationInstanceLock instance(QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::privateFolderPath())));
     // Before the application object, whose making takes a good part of the start-up.
     if (instance.isHeld())
         TSApplicationCommandLine::readAheadTextFiles(TSApplicationCommandLine::urlsFromArguments(

@@ -81,7 +81,7 @@ void TSChangesetController::trackChangesetInDocument(TSDocument *document)
     m_changesetToDocument.removeIf([&](const auto &entry) { return entry.first == changeset; });
     m_changesetToDocument.append({changeset, document});
     m_trackedDates.insert(changeset.get(), m_clock->now());
-    if (TSChangesetIdentifier::identifierRepresentsUUID(changeset->UUID())) {
+    if (!changeset->UUID().isNull() && TSChangesetIdentifier::identifierRepresentsUUID(changeset->UUID().toStdString())) {
         // The tool closes it with markChangesetWithUUIDAsClosed.
         changeset->setStatus(TSChangesetModel::Tracking);
     } else if (changeset->associatedProcessInfo()->isRunning()) {

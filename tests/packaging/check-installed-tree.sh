@@ -27,6 +27,10 @@ for binary in "$prefix/bin/Tessellarium" "$prefix/bin/tsdiff" "$prefix/bin/Tesse
     if grep -q "not found" <<<"$libraries"; then fail "$binary misses libraries:"$'\n'"$libraries"; fi
     if grep -qF "$build/" <<<"$libraries"; then fail "$binary loads libraries from the build tree:"$'\n'"$libraries"; fi
 done
+# Git runs tsdiff once a file: it starts as a plain program, without Qt's libraries and ICU's data.
+if ldd "$prefix/bin/tsdiff" | grep -qE 'libQt6|libicu'; then
+    fail "tsdiff loads Qt or ICU:"$'\n'"$(ldd "$prefix/bin/tsdiff")"
+fi
 libraries=$(ldd "$prefix/bin/Tessellarium")
 grep -qF "libTSCore.so => $prefix/bin/../lib/tessellarium/libTSCore.so" <<<"$libraries" \
     || fail "the application does not load the prefix's libTSCore.so"

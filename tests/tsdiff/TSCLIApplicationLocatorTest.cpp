@@ -14,7 +14,7 @@ namespace {
 
 TEST(TSCLIApplicationLocator, BuildCheckAcceptsTheToolsWindow)
 {
-    const QString path = QStringLiteral("/opt/Tessellarium");
+    const std::string path = "/opt/Tessellarium";
     const struct Row { qint64 version; bool accepted; const char *messageStart; } rows[] = {
         {150, true, ""},
         {11015, true, ""},
@@ -29,7 +29,7 @@ TEST(TSCLIApplicationLocator, BuildCheckAcceptsTheToolsWindow)
         EXPECT_EQ(TSCLIApplicationLocator::isRequiredApplicationVersion(row.version, path, &error), row.accepted);
         EXPECT_EQ(error.has_value(), !row.accepted);
         if (error) {
-            EXPECT_TRUE(error->localizedDescription().startsWith(QString::fromUtf8(row.messageStart)));
+            EXPECT_TRUE(error->localizedDescription().starts_with(row.messageStart)) << error->localizedDescription();
         }
     }
 }
@@ -56,7 +56,7 @@ TEST(TSCLIApplicationLocator, ProgramInTheTrashIsNeverLaunched)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         std::optional<TSCLIError> error;
-        EXPECT_EQ(TSCLIApplicationLocator::usableApplicationPath(program, &error).has_value(), row.usable);
+        EXPECT_EQ(TSCLIApplicationLocator::usableApplicationPath(QFile::encodeName(program).toStdString(), &error).has_value(), row.usable);
         if (!row.usable) {
             ASSERT_TRUE(error.has_value());
             EXPECT_EQ(error->localizedDescription(), TSCLIApplicationLocator::TrashMessage);
@@ -67,15 +67,11 @@ TEST(TSCLIApplicationLocator, ProgramInTheTrashIsNeverLaunched)
 
 TEST(TSCLIApplicationLocator, LaunchEnvironmentDropsGitVariablesAndMarksTheLaunch)
 {
-    QProcessEnvironment caller;
-    caller.insert(QStringLiteral("GIT_DIR"), QStringLiteral("/r/.git"));
-    caller.insert(QStringLiteral("GIT_CONFIG_PARAMETERS"), QStringLiteral("'core.x=1'"));
-    caller.insert(QStringLiteral("GITHUB_TOKEN_NOT_GIT"), QStringLiteral("kept"));
-    caller.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
-    const QProcessEnvironment launched = TSCLIApplicationLocator::launchEnvironment(caller);
-    EXPECT_EQ(launched.keys(), QStringList({QStringLiteral("GITHUB_TOKEN_NOT_GIT"), QStringLiteral("HOME"),
-                                            QStringLiteral("TSApplicationLaunchedFromTSDiff")}));
-    EXPECT_EQ(launched.value(QStringLiteral("TSApplicationLaunchedFromTSDiff")), QStringLiteral("1"));
+    const std::vector<std::string> caller = {"GIT_DIR=/r/.git", "GIT_CONFIG_PARAMETERS='core.x=1'", "GITHUB_TOKEN_NOT_GIT=kept",
+                                             "HOME=/home/u", "GIT_CONFIG_GLOBAL=/home/u/g", "TSApplicationLaunchedFromTSDiff=0"};
+    EXPECT_EQ(TSCLIApplicationLocator::launchEnvironment(caller),
+              (std::vector<std::string> {"GITHUB_TOKEN_NOT_GIT=kept", "HOME=/home/u", "GIT_CONFIG_GLOBAL=/home/u/g",
+                                         "TSApplicationLaunchedFromTSDiff=1"}));
 }
 
 } // namespace

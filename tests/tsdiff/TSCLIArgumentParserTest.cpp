@@ -5,14 +5,22 @@
 
 namespace {
 
-QString describe(const std::optional<QString> &value)
+std::vector<std::string> plainArguments(const QStringList &arguments)
 {
-    return value ? *value : QStringLiteral("nil");
+    std::vector<std::string> plain;
+    for (const QString &argument : arguments)
+        plain.push_back(argument.toStdString());
+    return plain;
+}
+
+QString describe(const std::optional<std::string> &value)
+{
+    return value ? QString::fromStdString(*value) : QStringLiteral("nil");
 }
 
 QString describe(const TSCLIFileArgument &file)
 {
-    QString text = file.path;
+    QString text = QString::fromStdString(file.path);
     if (file.isTemporary)
         text += *file.isTemporary ? QStringLiteral("(s)") : QStringLiteral("(S)");
     if (file.deleteOnExit)
@@ -20,7 +28,7 @@ QString describe(const TSCLIFileArgument &file)
     return text;
 }
 
-QString describe(const QList<TSCLIFileArgument> &files)
+QString describe(const std::vector<TSCLIFileArgument> &files)
 {
     QStringList parts;
     for (const TSCLIFileArgument &file : files)
@@ -40,36 +48,36 @@ public:
     void parserDidParseDebugVersionCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("debug-version")); }
     void parserDidParseResetFileAccessCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("reset-file-access")); }
     void parserDidParseCrashCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("crash")); }
-    void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *, const std::optional<QString> &UUID,
-                                                       const std::optional<QString> &label,
-                                                       const std::optional<QString> &relativePath, bool shouldWait,
-                                                       bool forceStatic, const QList<TSCLIFileArgument> &files) override
+    void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *, const std::optional<std::string> &UUID,
+                                                       const std::optional<std::string> &label,
+                                                       const std::optional<std::string> &relativePath, bool shouldWait,
+                                                       bool forceStatic, const std::vector<TSCLIFileArgument> &files) override
     {
         calls.append(QStringLiteral("partial uuid=%1 label=%2 rel=%3 wait=%4 static=%5 files=%6")
                          .arg(describe(UUID), describe(label), describe(relativePath))
                          .arg(int(shouldWait)).arg(int(forceStatic)).arg(describe(files)));
     }
-    void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *, const QString &UUID) override
+    void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *, const std::string &UUID) override
     {
-        calls.append(QStringLiteral("mark uuid=%1").arg(UUID));
+        calls.append(QStringLiteral("mark uuid=%1").arg(QString::fromStdString(UUID)));
     }
-    void parserDidParseChangesetWithLabel(TSCLIArgumentParser *, const std::optional<QString> &label, bool shouldWait,
-                                          const QList<TSCLIFileListArgument> &fileLists) override
+    void parserDidParseChangesetWithLabel(TSCLIArgumentParser *, const std::optional<std::string> &label, bool shouldWait,
+                                          const std::vector<TSCLIFileListArgument> &fileLists) override
     {
         QStringList lists;
         for (const TSCLIFileListArgument &list : fileLists)
             lists.append(QStringLiteral("%1 rel=%2").arg(describe(list.files), describe(list.relativePath)));
         calls.append(QStringLiteral("changeset label=%1 wait=%2 lists=%3").arg(describe(label)).arg(int(shouldWait)).arg(lists.join(u';')));
     }
-    void parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *, const QString &outputPath,
-                                                  const std::optional<QString> &commonBaseFile, bool shouldWait,
-                                                  const QList<TSCLIFileArgument> &files) override
+    void parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *, const std::string &outputPath,
+                                                  const std::optional<std::string> &commonBaseFile, bool shouldWait,
+                                                  const std::vector<TSCLIFileArgument> &files) override
     {
         calls.append(QStringLiteral("merge output=%1 base=%2 wait=%3 files=%4")
-                         .arg(outputPath, describe(commonBaseFile)).arg(int(shouldWait)).arg(describe(files)));
+                         .arg(QString::fromStdString(outputPath), describe(commonBaseFile)).arg(int(shouldWait)).arg(describe(files)));
     }
-    void parserDidParseDiffCommandWithShouldWait(TSCLIArgumentParser *, bool shouldWait, const std::optional<QString> &label,
-                                                 const QList<TSCLIFileArgument> &files) override
+    void parserDidParseDiffCommandWithShouldWait(TSCLIArgumentParser *, bool shouldWait, const std::optional<std::string> &label,
+                                                 const std::vector<TSCLIFileArgument> &files) override
     {
         calls.append(QStringLiteral("diff wait=%1 label=%2 files=%3").arg(int(shouldWait)).arg(describe(label), describe(files)));
     }
@@ -99,22 +107,22 @@ TEST_P(TSCLIArgumentParserTable, ParsesToOneCallOrFails)
 {
     const ParserCase &row = GetParam();
     RecordingDelegate delegate;
-    TSCLIArgumentParser parser(QStringList{QStringLiteral("/usr/bin/tsdiff")} + row.arguments, {QStringLiteral("--no-stdin")});
+    TSCLIArgumentParser parser(plainArguments(QStringList {QStringLiteral("/usr/bin/tsdiff")} + row.arguments), {"--no-stdin"});
     parser.setDelegate(&delegate);
     if (row.stdinPending)
-        parser.setStdinTempFile(TSCLIFileArgument{QStringLiteral("STDIN"), std::nullopt, true});
+        parser.setStdinTempFile(TSCLIFileArgument {"STDIN", std::nullopt, true});
     std::optional<TSCLIError> error;
     const bool parsed = parser.parseWithError(&error);
     if (row.call.isEmpty()) {
         EXPECT_FALSE(parsed);
         EXPECT_TRUE(delegate.calls.isEmpty());
-        EXPECT_EQ(error ? error->localizedDescription() : QString(), row.error);
+        EXPECT_EQ(error ? QString::fromStdString(error->localizedDescription()) : QString(), row.error);
         if (error) {
-            EXPECT_EQ(error->domain(), QStringLiteral("TSDiffErrorDomain"));
+            EXPECT_EQ(error->domain(), "TSDiffErrorDomain");
             EXPECT_EQ(error->code(), 1);
         }
     } else {
-        EXPECT_TRUE(parsed) << qPrintable(error ? error->localizedDescription() : QStringLiteral("(no message)"));
+        EXPECT_TRUE(parsed) << (error ? error->localizedDescription() : std::string("(no message)"));
         EXPECT_EQ(delegate.calls, QStringList{row.call});
     }
 }
@@ -225,20 +233,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, TSCLIArgumentParserTable, testing::ValuesIn(kCas
 
 TEST(TSCLIArgumentParser, GlobalFlagCountsOnlyBeforeDelimiter)
 {
-    TSCLIArgumentParser before({QStringLiteral("tsdiff"), QStringLiteral("--no-stdin"), QStringLiteral("a")}, {QStringLiteral("--no-stdin")});
-    EXPECT_TRUE(before.wasGlobalFlagSet(QStringLiteral("--no-stdin")));
-    EXPECT_EQ(before.arguments(), (QStringList{QStringLiteral("tsdiff"), QStringLiteral("a")}));
+    TSCLIArgumentParser before({"tsdiff", "--no-stdin", "a"}, {"--no-stdin"});
+    EXPECT_TRUE(before.wasGlobalFlagSet("--no-stdin"));
+    EXPECT_EQ(before.arguments(), (std::vector<std::string> {"tsdiff", "a"}));
 
-    TSCLIArgumentParser after({QStringLiteral("tsdiff"), QStringLiteral("--"), QStringLiteral("--no-stdin")}, {QStringLiteral("--no-stdin")});
-    EXPECT_FALSE(after.wasGlobalFlagSet(QStringLiteral("--no-stdin")));
+    TSCLIArgumentParser after({"tsdiff", "--", "--no-stdin"}, {"--no-stdin"});
+    EXPECT_FALSE(after.wasGlobalFlagSet("--no-stdin"));
 }
 
 TEST(TSCLIArgumentParser, TokenizerSplitsLongOptionsAtEveryEquals)
 {
-    TSCLIArgumentParser parser({QStringLiteral("tsdiff"), QStringLiteral("--a=b=c"), QStringLiteral("--t="), QStringLiteral("-s=x"),
-                                QStringLiteral("--"), QStringLiteral("--file-status=removed"), QStringLiteral("--l=v")});
-    EXPECT_EQ(parser.arguments(), (QStringList{"tsdiff", "--a", "b", "c", "--t", "", "-s=x", "--", "--file-status", "removed", "--l=v"}));
-    EXPECT_EQ(parser.programPath(), QStringLiteral("tsdiff"));
+    TSCLIArgumentParser parser({"tsdiff", "--a=b=c", "--t=", "-s=x", "--", "--file-status=removed", "--l=v"});
+    EXPECT_EQ(parser.arguments(),
+              (std::vector<std::string> {"tsdiff", "--a", "b", "c", "--t", "", "-s=x", "--", "--file-status", "removed", "--l=v"}));
+    EXPECT_EQ(parser.programPath(), "tsdiff");
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "TSChangesetIdentifier.h"
 #include "TSCLIInterpreter.h"
 #include "TSCLIProcessName.h"
+#include "TSCLISerializedDiffInvocation.h"
 #include "TSCLITestPrinters.h"
+
+#include <QCborValue>
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +19,7 @@
 
 namespace {
 
-// Keeps what the interpreter sends and answers a fixed outcome.
+// Keeps what the interpreter sends, as the application reads it, and answers a fixed outcome.
 class RecordingSender : public TSCLIInvocationSender
 {
 public:
@@ -24,21 +27,27 @@ public:
     QStringList closed;
     Outcome outcome;
 
-    Outcome sendUncoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation) override
+    Outcome sendUncoordinatedDocumentInvocation(const TSCLIRequest &invocation) override
     {
-        uncoordinated.append(invocation);
+        uncoordinated.append(asRead(invocation));
         return outcome;
     }
-    Outcome sendCoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation,
-                                              const std::shared_ptr<VLProcessInformation> &) override
+    Outcome sendCoordinatedDocumentInvocation(const TSCLIRequest &invocation,
+                                              const std::shared_ptr<TSCLIProcessInformation> &) override
     {
-        coordinated.append(invocation);
+        coordinated.append(asRead(invocation));
         return outcome;
     }
-    Outcome markChangesetWithUUIDAsClosed(const QString &identifier) override
+    Outcome markChangesetWithUUIDAsClosed(const std::string &identifier) override
     {
-        closed.append(identifier);
+        closed.append(QString::fromStdString(identifier));
         return outcome;
+    }
+    static TSCLISerializedDiffInvocation asRead(const TSCLIRequest &invocation)
+    {
+        const auto read = TSCLISerializedDiffInvocation::fromCbor(QCborValue::fromCbor(QByteArray::fromStdString(invocation.toCbor().toCbor())));
+        EXPECT_TRUE(read.has_value());
+        return read.value_or(TSCLISerializedDiffInvocation());
     }
     std::optional<Application> locateApplication() override { return std::nullopt; }
     qsizetype sent() const { return uncoordinated.size() + coordinated.size(); }
@@ -109,7 +118,7 @@ protected:
     }
 
     // A calling process of the given name, described in a /proc of our own.
-    std::shared_ptr<VLProcessInformation> caller(const QString &name, qint32 pid = 4242)
+    std::shared_ptr<TSCLIProcessInformation> caller(const QString &name, qint32 pid = 4242)
     {
         const QString folder = m_folder.filePath(QStringLiteral("proc/%1").arg(pid));
         QDir().mkpath(folder);
@@ -121,13 +130,17 @@ protected:
         touch(folder + QStringLiteral("/stat"), stat);
         touch(folder + QStringLiteral("/cmdline"), QByteArray("/usr/bin/") + name.toUtf8() + '\0');
         touch(folder + QStringLiteral("/environ"), QByteArray("PWD=") + QFile::encodeName(m_cwd) + '\0');
-        return std::make_shared<VLProcessInformation>(pid, m_folder.filePath(QStringLiteral("proc")));
+        return std::make_shared<TSCLIProcessInformation>(pid, QFile::encodeName(m_folder.filePath(QStringLiteral("proc"))).toStdString());
     }
 
     std::optional<QString> run(TSCLIInterpreter &interpreter, const QStringList &arguments, const QString &parentName = QStringLiteral("zsh"))
     {
         interpreter.setSignificantParentProcess(caller(parentName));
-        return interpreter.interpretArguments(QStringList{QStringLiteral("/usr/bin/tsdiff")} + arguments, &m_error);
+        std::vector<std::string> plain = {"/usr/bin/tsdiff"};
+        for (const QString &argument : arguments)
+            plain.push_back(QFile::encodeName(argument).toStdString());
+        const auto result = interpreter.interpretArguments(plain, &m_error);
+        return result ? std::optional(QString::fromStdString(*result)) : std::nullopt;
     }
 
     QTemporaryDir m_folder;
@@ -166,12 +179,12 @@ TEST_P(TSCLICallerForms, TurnFixedArgumentListsIntoCommands)
     const auto result = run(interpreter, arguments, QString::fromLatin1(row.caller));
     if (row.sent.isEmpty()) {
         EXPECT_FALSE(result);
-        EXPECT_FALSE(m_error) << qPrintable(m_error->localizedDescription());
+        EXPECT_FALSE(m_error) << m_error->localizedDescription();
         EXPECT_EQ(interpreter.exitCode(), 1);
         EXPECT_EQ(sender.sent(), 0);
         return;
     }
-    ASSERT_TRUE(result) << qPrintable(m_error ? m_error->localizedDescription() : QStringLiteral("no message"));
+    ASSERT_TRUE(result) << (m_error ? m_error->localizedDescription() : std::string("no message"));
     ASSERT_EQ(sender.sent(), 1);
     const auto &invocation = sender.uncoordinated.isEmpty() ? sender.coordinated.first() : sender.uncoordinated.first();
     EXPECT_EQ(summarize(invocation), row.sent);
@@ -222,7 +235,7 @@ TEST_F(TSCLIInterpreterFixture, PartialChangesetCarriesBothIdentifiersAndStaticO
     const TSCLISerializedDiffInvocation &sent = sender.coordinated.first();
     EXPECT_EQ(sent.forceStatic(), true);
     EXPECT_EQ(sent.partialChangeset()->UUID(), QStringLiteral("UUID:MyId"));
-    const qint32 start = TSChangesetIdentifier::timestampForDate(QDateTime::fromSecsSinceEpoch(1700000000 + 100 / sysconf(_SC_CLK_TCK), Qt::UTC));
+    const qint32 start = TSChangesetIdentifier::timestampForSecondsSince1970(1700000000 + 100 / sysconf(_SC_CLK_TCK));
     EXPECT_EQ(sent.partialChangeset()->UUIDForProcess(), QStringLiteral("PID:4242-%1").arg(start));
     EXPECT_EQ(sent.partialChangeset()->label(), QStringLiteral("L"));
     EXPECT_EQ(sent.partialChangeset()->fileList()->label(), std::nullopt);
@@ -282,7 +295,7 @@ TEST_F(TSCLIInterpreterFixture, MergeCreatesOnlyAMissingOutput)
 TEST_F(TSCLIInterpreterFixture, BadFilesStopTheRequest)
 {
     struct Row { const char *name; QStringList arguments; QString error; };
-    const QString name = TSCLIProcessName();
+    const QString name = QString::fromLocal8Bit(TSCLIProcessName());
     const Row rows[] = {
         {"missing", {"--no-stdin", "a", "nope"}, QStringLiteral("%1: \"nope\": No such file or directory").arg(name)},
         {"duplicate", {"--no-stdin", "a", "./a"},
@@ -298,7 +311,7 @@ TEST_F(TSCLIInterpreterFixture, BadFilesStopTheRequest)
         TSCLIInterpreter interpreter(sender);
         EXPECT_FALSE(run(interpreter, row.arguments));
         ASSERT_TRUE(m_error);
-        EXPECT_EQ(m_error->localizedDescription(), row.error);
+        EXPECT_EQ(QString::fromStdString(m_error->localizedDescription()), row.error);
         EXPECT_EQ(interpreter.exitCode(), 1);
         EXPECT_EQ(sender.sent(), 0);
     }
@@ -307,7 +320,7 @@ TEST_F(TSCLIInterpreterFixture, BadFilesStopTheRequest)
 TEST_F(TSCLIInterpreterFixture, SenderErrorsEndTheRun)
 {
     RecordingSender sender;
-    sender.outcome.error = TSCLIError(QStringLiteral("Could not connect to Tessellarium."));
+    sender.outcome.error = TSCLIError("Could not connect to Tessellarium.");
     TSCLIInterpreter interpreter(sender);
     EXPECT_FALSE(run(interpreter, {"--no-stdin", "a", "b"}));
     EXPECT_EQ(m_error, sender.outcome.error);
@@ -362,10 +375,11 @@ TEST_F(TSCLIInterpreterFixture, StreamCopiesAreNamedPrivateAndMarked)
     ::close(stream);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->deleteOnExit, true);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tsdiff-[0-9a-f]{4}\\.stdin$")).match(QFileInfo(copy->path).fileName()).hasMatch());
-    EXPECT_TRUE(copy->path.startsWith(m_folder.filePath(QStringLiteral("runtime/app.tessellarium/"))));
-    EXPECT_EQ(QFileInfo(QFileInfo(copy->path).path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    QFile file(copy->path);
+    const QString path = QString::fromStdString(copy->path);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tsdiff-[0-9a-f]{4}\\.stdin$")).match(QFileInfo(path).fileName()).hasMatch());
+    EXPECT_TRUE(path.startsWith(m_folder.filePath(QStringLiteral("runtime/app.tessellarium/"))));
+    EXPECT_EQ(QFileInfo(QFileInfo(path).path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "piped text");
 
@@ -433,7 +447,7 @@ TEST(TSCLICallers, HostsThatKeepStandardInputOpen)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.program);
         writeFakeProcess(root.path(), 9, 1, "x", row.program);
-        const VLProcessInformation process(9, root.path());
+        const TSCLIProcessInformation process(9, root.path().toStdString());
         EXPECT_EQ(TSCLIInterpreter::processIsJetBrains(process), row.jetBrains);
         EXPECT_EQ(TSCLIInterpreter::processIsGitKraken(process), row.gitKraken);
     }
@@ -447,7 +461,7 @@ TEST(TSCLICallers, SignificantParentIsTheNearestVersionControlAncestor)
     writeFakeProcess(root.path(), 12, 13, "git", "git");
     writeFakeProcess(root.path(), 13, 14, "Git", "/usr/bin/Git");
     writeFakeProcess(root.path(), 14, 1, "svn", "svn");
-    const auto tool = std::make_shared<VLProcessInformation>(10, root.path());
+    const auto tool = std::make_shared<TSCLIProcessInformation>(10, root.path().toStdString());
     const auto found = TSCLIInterpreter::findVCSParentProcess(tool);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->processIdentifier(), 12);

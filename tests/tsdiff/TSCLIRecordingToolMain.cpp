@@ -4,37 +4,42 @@
 #include "TSCLIEntryPoint.h"
 #include "TSCLIInvocationSender.h"
 
-#include <QCoreApplication>
+#include <QCborValue>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <vector>
 
 namespace {
 
 class RecordingSender final : public TSCLIInvocationSender
 {
 public:
-    Outcome sendUncoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation) override
+    Outcome sendUncoordinatedDocumentInvocation(const TSCLIRequest &invocation) override
     {
-        record({{"send", "uncoordinated"}, {"invocation", invocation.toCbor().toJsonValue()}});
+        record({{"send", "uncoordinated"}, {"invocation", asJson(invocation)}});
         return {std::nullopt, invocation.isMerge() ? 1 : 0};
     }
-    Outcome sendCoordinatedDocumentInvocation(const TSCLISerializedDiffInvocation &invocation,
-                                              const std::shared_ptr<VLProcessInformation> &) override
+    Outcome sendCoordinatedDocumentInvocation(const TSCLIRequest &invocation,
+                                              const std::shared_ptr<TSCLIProcessInformation> &) override
     {
-        record({{"send", "coordinated"}, {"invocation", invocation.toCbor().toJsonValue()}});
+        record({{"send", "coordinated"}, {"invocation", asJson(invocation)}});
         return {};
     }
-    Outcome markChangesetWithUUIDAsClosed(const QString &identifier) override
+    Outcome markChangesetWithUUIDAsClosed(const std::string &identifier) override
     {
-        record({{"send", "markClosed"}, {"identifier", identifier}});
+        record({{"send", "markClosed"}, {"identifier", QString::fromStdString(identifier)}});
         return {};
     }
     std::optional<Application> locateApplication() override { return std::nullopt; }
 
 private:
+    // The request as the application would read it off the connection.
+    static QJsonValue asJson(const TSCLIRequest &invocation)
+    {
+        return QCborValue::fromCbor(QByteArray::fromStdString(invocation.toCbor().toCbor())).toJsonValue();
+    }
+
     static void record(const QJsonObject &line)
     {
         QFile file(qEnvironmentVariable("TSDIFF_TEST_RECORDS"));
@@ -47,8 +52,6 @@ private:
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> arguments(argv, argv + argc);
-    QCoreApplication application(argc, argv);
     RecordingSender sender;
-    return TSCLIEntryPoint(int(arguments.size()), arguments.data(), sender);
+    return TSCLIEntryPoint(argc, argv, sender);
 }

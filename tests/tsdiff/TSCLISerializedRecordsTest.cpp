@@ -1,10 +1,12 @@
 #include "TSCLIProcessName.h"
+#include "TSCLIRequest.h"
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSCLITestPrinters.h"
 
 #include <QCborMap>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -137,43 +139,6 @@ TEST(TSCLISerializedFileList, MissingSidesSetTheStatus)
     }
 }
 
-TEST(TSCLISerializedChangesetSummary, GitNameStatusRecords)
-{
-    // As "git diff --name-status -z" writes them: paths as bytes, never quoted.
-    const QByteArray records = QByteArrayLiteral("M\0m.txt\0A\0new file.txt\0D\0old.txt\0R100\0from\0to\0R075\0a\0b\0"
-                                                 "C090\0c\0d\0M\0t\xc3\xabst-\xc3\xbcn\xc3\xaf" "code.sh\0M\0tab\there\0");
-    const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(records);
-    struct Row { qint64 status; QStringList paths; };
-    const Row expected[] = {
-        {0, {"m.txt"}}, {1, {"new file.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {3, {"a", "b"}}, {4, {"c", "d"}},
-        {0, {QString::fromUtf8("t\u00ebst-\u00fcn\u00efcode.sh")}}, {0, {"tab\there"}},
-    };
-    ASSERT_EQ(summary.fileLists().size(), qsizetype(std::size(expected)));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        const TSCLISerializedFileList &list = summary.fileLists().at(qsizetype(i));
-        EXPECT_EQ(list.status(), expected[i].status);
-        QStringList paths;
-        for (const TSCLISerializedFile &file : list.files()) {
-            paths.append(*file.filePath());
-            EXPECT_EQ(file.temporary(), false);
-            EXPECT_FALSE(file.URLBookmarkData());
-        }
-        EXPECT_EQ(paths, expected[i].paths);
-    }
-}
-
-TEST(TSCLISerializedChangesetSummary, CutShortRecordsEndTheList)
-{
-    const QByteArray cases[] = {QByteArrayLiteral("M\0a\0R100\0from"), QByteArrayLiteral("M\0a\0\0"), QByteArrayLiteral("M\0a")};
-    for (const QByteArray &records : cases) {
-        SCOPED_TRACE(records.toStdString());
-        const auto summary = TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(records);
-        ASSERT_EQ(summary.fileLists().size(), 1);
-        EXPECT_EQ(*summary.fileLists().first().files().first().filePath(), QStringLiteral("a"));
-    }
-}
-
 TEST(TSCLISerializedFile, OnlyWhatAVersionControlToolMadeIsASnapshot)
 {
     struct Row { const char *path; std::optional<bool> explicitValue; const char *maker; };
@@ -237,45 +202,75 @@ protected:
         file.write(content);
         return path;
     }
+    std::string canonical(const QString &relative) const
+    {
+        return QFile::encodeName(QFileInfo(m_folder.filePath(relative)).canonicalFilePath()).toStdString();
+    }
 
     QTemporaryDir m_folder;
     QString m_previous;
 };
 
-TEST_F(TSCLIFileFixture, MissingFileNamesThePathAsTyped)
-{
-    TSCLIError error(QString{});
-    EXPECT_FALSE(TSCLISerializedFile::serializedExpectedFileWithPath(QStringLiteral("./nope"), std::nullopt, std::nullopt, &error));
-    EXPECT_EQ(error.localizedDescription(), QStringLiteral("%1: \"./nope\": No such file or directory").arg(TSCLIProcessName()));
-    EXPECT_EQ(error.domain(), QStringLiteral("TSDiffErrorDomain"));
-}
-
 TEST_F(TSCLIFileFixture, BookmarkResolvesToTheCanonicalAbsolutePath)
 {
     make(QStringLiteral("a.txt"));
-    auto file = TSCLISerializedFile::serializedExpectedFileWithPath(QStringLiteral("a.txt"), std::nullopt, std::nullopt, nullptr);
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->filePath(), QStringLiteral("a.txt"));
+    // As tsdiff sends it: the path as typed and its canonical path.
+    std::optional<TSCLISerializedFile> file = TSCLISerializedFile();
+    file->setFilePath(QStringLiteral("a.txt"));
+    file->setURLBookmarkData(QFile::encodeName(QFileInfo(QStringLiteral("a.txt")).canonicalFilePath()));
     file->resolveBookmarkData();
     const QString canonical = QFileInfo(m_folder.filePath(QStringLiteral("a.txt"))).canonicalFilePath();
     EXPECT_EQ(file->filePath(), canonical);
     EXPECT_EQ(file->bookmarkURL(), QUrl::fromLocalFile(canonical));
 }
 
+// tsdiff's side: files checked and resolved, duplicates refused, folders
+// expanded, git's summary read.
+
+TEST_F(TSCLIFileFixture, MissingFileNamesThePathAsTyped)
+{
+    for (const std::string &path : {std::string("./nope"), std::string()}) {
+        std::string error;
+        EXPECT_FALSE(TSCLIRequestFile::expected(path, std::nullopt, std::nullopt, &error));
+        EXPECT_EQ(error, std::string(TSCLIProcessName()) + ": \"" + path + "\": No such file or directory");
+    }
+    const auto missingItem = TSCLIRequestFile::changesetItem("./nope", true, true, nullptr);
+    ASSERT_TRUE(missingItem);
+    EXPECT_EQ(missingItem->filePath, "/dev/null");
+    EXPECT_EQ(missingItem->temporary, std::nullopt);
+    EXPECT_EQ(missingItem->bookmark, std::nullopt);
+}
+
+TEST_F(TSCLIFileFixture, BookmarkIsTheCanonicalPathAndResolvesToIt)
+{
+    make(QStringLiteral("d/a.txt"));
+    auto file = TSCLIRequestFile::expected("d/../d/a.txt", false, std::nullopt, nullptr);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->filePath, "d/../d/a.txt");
+    EXPECT_EQ(file->bookmark, canonical(QStringLiteral("d/a.txt")));
+    file->resolveBookmark();
+    EXPECT_EQ(file->filePath, canonical(QStringLiteral("d/a.txt")));
+
+    TSCLIRequestFile gone {"g", std::nullopt, std::nullopt, std::string("/no/such/file")};
+    gone.resolveBookmark();
+    EXPECT_EQ(gone.filePath, std::nullopt);
+}
+
 TEST_F(TSCLIFileFixture, DuplicateFilesUnderTwoSpellingsFail)
 {
     make(QStringLiteral("d/a.txt"));
     QFile::link(m_folder.filePath(QStringLiteral("d/a.txt")), m_folder.filePath(QStringLiteral("link.txt")));
-    const QString canonical = QFileInfo(m_folder.filePath(QStringLiteral("d/a.txt"))).canonicalFilePath();
-    for (const QString &second : {QStringLiteral("d/../d/a.txt"), QStringLiteral("./d/a.txt"), QStringLiteral("link.txt")}) {
-        SCOPED_TRACE(second.toStdString());
-        QList<TSCLISerializedFile> files;
-        for (const QString &path : {QStringLiteral("d/a.txt"), second})
-            files.append(*TSCLISerializedFile::serializedExpectedFileWithPath(path, std::nullopt, std::nullopt, nullptr));
-        TSCLIError error(QString{});
-        EXPECT_FALSE(TSCLISerializedFileList::serializedFileListWithRelativePath(std::nullopt, files, &error));
-        EXPECT_EQ(error.localizedDescription(),
-                  QStringLiteral("%1: %2: cannot use duplicate files within the same file list").arg(TSCLIProcessName(), canonical));
+    for (const std::string second : {"d/../d/a.txt", "./d/a.txt", "link.txt"}) {
+        SCOPED_TRACE(second);
+        std::vector<TSCLIRequestFile> files;
+        for (const std::string &path : {std::string("d/a.txt"), second})
+            files.push_back(*TSCLIRequestFile::expected(path, std::nullopt, std::nullopt, nullptr));
+        std::string error;
+        EXPECT_FALSE(TSCLIRequestFileList::withRelativePath(std::nullopt, files, &error));
+        EXPECT_EQ(error, std::string(TSCLIProcessName()) + ": " + canonical(QStringLiteral("d/a.txt"))
+                             + ": cannot use duplicate files within the same file list");
+        // git hands one file over as both sides of a change of mode.
+        EXPECT_TRUE(TSCLIRequestFileList::withRelativePath(std::nullopt, files, &error, true));
     }
 }
 
@@ -288,36 +283,84 @@ TEST_F(TSCLIFileFixture, FolderItemsAreTheSortedUnionWithoutHiddenFiles)
     make(QStringLiteral("R/b"));
     make(QStringLiteral("R/c"));
     make(QStringLiteral("R/sub/d"));
-    const auto lists = TSCLISerializedFileList::serializedFileListsWithRecursiveContentsOfLeft(
-        QStringLiteral("L"), std::nullopt, std::nullopt, QStringLiteral("R/"), true, std::nullopt, QStringLiteral("root"), nullptr);
+    QFile::link(m_folder.filePath(QStringLiteral("R/sub")), m_folder.filePath(QStringLiteral("R/linked")));
+    const auto lists = TSCLIRequestFileList::recursiveContents("L", std::nullopt, std::nullopt, "R/", true, std::nullopt, "root", nullptr);
     ASSERT_TRUE(lists);
-    QStringList summary;
-    for (const TSCLISerializedFileList &list : *lists)
-        summary.append(QStringLiteral("%1:%2:%3").arg(*list.relativePath()).arg(list.status()).arg(list.files().size()));
-    EXPECT_EQ(summary, (QStringList{"root/a:2:1", "root/b:0:2", "root/c:1:1", "root/sub/d:1:1"}));
-    EXPECT_EQ(lists->at(1).files().at(1).temporary(), true);
+    std::vector<std::string> summary;
+    for (const TSCLIRequestFileList &list : *lists)
+        summary.push_back(*list.relativePath + ':' + std::to_string(list.status) + ':' + std::to_string(list.files.size()));
+    EXPECT_EQ(summary, (std::vector<std::string> {"root/a:2:1", "root/b:0:2", "root/c:1:1", "root/sub/d:1:1"}))
+        << "a link to a folder is not followed";
+    EXPECT_EQ(lists->at(1).files.at(1).temporary, true);
 }
 
 TEST_F(TSCLIFileFixture, TwoFilesMakeOneItemWithAMissingSideMarked)
 {
     make(QStringLiteral("right.txt"));
-    const auto lists = TSCLISerializedFileList::serializedFileListsWithRecursiveContentsOfLeft(
-        QStringLiteral("nothing.txt"), std::nullopt, std::nullopt, QStringLiteral("right.txt"), std::nullopt, std::nullopt,
-        QStringLiteral("given"), nullptr);
+    const auto lists = TSCLIRequestFileList::recursiveContents("nothing.txt", std::nullopt, std::nullopt, "right.txt", std::nullopt,
+                                                               std::nullopt, "given", nullptr);
     ASSERT_TRUE(lists);
-    ASSERT_EQ(lists->size(), 1);
-    EXPECT_EQ(lists->first().status(), TSCLISerializedFileList::Added);
-    EXPECT_EQ(lists->first().files().size(), 1);
-    EXPECT_EQ(lists->first().relativePath(), QStringLiteral("given"));
+    ASSERT_EQ(lists->size(), 1u);
+    EXPECT_EQ(lists->front().status, TSCLIRequestFileList::Added);
+    EXPECT_EQ(lists->front().files.size(), 1u);
+    EXPECT_EQ(lists->front().relativePath, "given");
 }
 
-TEST(TSCLISerializedFileList, RelativePathForCurrentDirectory)
+TEST(TSCLIRequest, RelativePathForCurrentDirectory)
 {
-    using L = TSCLISerializedFileList;
-    EXPECT_EQ(L::relativePathForCurrentDirectory(QStringLiteral("/w"), {"/x/a", "/w/./d/b"}), QStringLiteral("d/b"));
-    EXPECT_EQ(L::relativePathForCurrentDirectory(QStringLiteral("/w/"), {"/wx/a", "/w"}), std::nullopt);
-    EXPECT_EQ(L::relativePathForCurrentDirectory(QString(), {"/w/a"}), std::nullopt);
-    EXPECT_EQ(L::relativePathForCurrentDirectory(QStringLiteral("/w"), {"a", "b"}), std::nullopt);
+    using L = TSCLIRequestFileList;
+    EXPECT_EQ(L::relativePathForCurrentDirectory("/w", {"/x/a", "/w/./d/b"}), "d/b");
+    EXPECT_EQ(L::relativePathForCurrentDirectory("/w/", {"/wx/a", "/w"}), std::nullopt);
+    EXPECT_EQ(L::relativePathForCurrentDirectory("", {"/w/a"}), std::nullopt);
+    EXPECT_EQ(L::relativePathForCurrentDirectory("/w", {"a", "b"}), std::nullopt);
+}
+
+TEST(TSCLIRequest, CleanPathFollowsTheApplicationsRules)
+{
+    for (const char *path : {"/a/./b//c/", "a/../../b", "/../a", "./", "/", "a/b/..", "//x", "a/./../.."}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(TSCLICleanPath(path), QDir::cleanPath(QString::fromUtf8(path)).toStdString());
+    }
+}
+
+TEST(TSCLIRequest, GitNameStatusRecords)
+{
+    // As "git diff --name-status -z" writes them: paths as bytes, never quoted.
+    const std::string records("M\0m.txt\0A\0new file.txt\0D\0old.txt\0R100\0from\0to\0R075\0a\0b\0"
+                              "C090\0c\0d\0M\0t\xc3\xabst-\xc3\xbcn\xc3\xaf" "code.sh\0M\0tab\there\0M\0caf\xe9\0",
+                              103);
+    const auto summary = TSCLIRequestChangesetSummary::fromGitSummaryRecords(records);
+    struct Row { std::int64_t status; std::vector<std::string> paths; };
+    const Row expected[] = {
+        {0, {"m.txt"}}, {1, {"new file.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {3, {"a", "b"}}, {4, {"c", "d"}},
+        {0, {"t\xc3\xabst-\xc3\xbcn\xc3\xaf" "code.sh"}}, {0, {"tab\there"}},
+        // A name that is not UTF-8 travels as shown.
+        {0, {"caf\xef\xbf\xbd"}},
+    };
+    ASSERT_EQ(summary.fileLists.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const TSCLIRequestFileList &list = summary.fileLists.at(i);
+        EXPECT_EQ(list.status, expected[i].status);
+        std::vector<std::string> paths;
+        for (const TSCLIRequestFile &file : list.files) {
+            paths.push_back(*file.filePath);
+            EXPECT_EQ(file.temporary, false);
+            EXPECT_FALSE(file.bookmark);
+        }
+        EXPECT_EQ(paths, expected[i].paths);
+    }
+}
+
+TEST(TSCLIRequest, CutShortGitRecordsEndTheList)
+{
+    const std::string cases[] = {std::string("M\0a\0R100\0from", 13), std::string("M\0a\0\0", 5), std::string("M\0a", 3)};
+    for (const std::string &records : cases) {
+        SCOPED_TRACE(records);
+        const auto summary = TSCLIRequestChangesetSummary::fromGitSummaryRecords(records);
+        ASSERT_EQ(summary.fileLists.size(), 1u);
+        EXPECT_EQ(*summary.fileLists.front().files.front().filePath, "a");
+    }
 }
 
 } // namespace

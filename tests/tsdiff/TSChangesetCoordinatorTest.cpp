@@ -2,7 +2,7 @@
 // list is cleaned and kept short.
 #include "TSChangesetCoordinator.h"
 #include "TSChangesetIdentifier.h"
-#include "VLProcessInformation.h"
+#include "TSCLIProcessInformation.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,19 +16,23 @@ class TSChangesetCoordinatorTest : public testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
-    TSChangesetCoordinator coordinator() const { return TSChangesetCoordinator(m_folder.filePath(QStringLiteral("ClosedChangesets.plist"))); }
-
-    static QStringList UUIDs(int first, int count)
+    TSChangesetCoordinator coordinator() const
     {
-        QStringList identifiers;
+        return TSChangesetCoordinator(m_folder.filePath(QStringLiteral("ClosedChangesets.plist")).toStdString());
+    }
+
+    static std::vector<std::string> UUIDs(int first, int count)
+    {
+        std::vector<std::string> identifiers;
         for (int i = first; i < first + count; ++i)
-            identifiers.append(QStringLiteral("UUID:%1").arg(i));
+            identifiers.push_back("UUID:" + std::to_string(i));
         return identifiers;
     }
 
-    static QString currentProcessIdentifier()
+    static std::string currentProcessIdentifier()
     {
-        return *TSChangesetIdentifier::identifierForProcess(VLProcessInformation::currentProcess());
+        const TSCLIProcessInformation self(getpid());
+        return *TSChangesetIdentifier::identifierForProcess(&self);
     }
 
     QTemporaryDir m_folder;
@@ -36,10 +40,10 @@ protected:
 
 TEST_F(TSChangesetCoordinatorTest, ListedIdentifierIsNotSent)
 {
-    ASSERT_TRUE(coordinator().writeIdentifiers({QStringLiteral("UUID:closed")}));
+    ASSERT_TRUE(coordinator().writeIdentifiers({std::string("UUID:closed")}));
     int sent = 0;
-    EXPECT_FALSE(coordinator().coordinateSendingChangesetForIdentifier(QStringLiteral("UUID:closed"), [&] { ++sent; }));
-    EXPECT_TRUE(coordinator().coordinateSendingChangesetForIdentifier(QStringLiteral("UUID:open"), [&] { ++sent; }));
+    EXPECT_FALSE(coordinator().coordinateSendingChangesetForIdentifier(std::string("UUID:closed"), [&] { ++sent; }));
+    EXPECT_TRUE(coordinator().coordinateSendingChangesetForIdentifier(std::string("UUID:open"), [&] { ++sent; }));
     EXPECT_FALSE(coordinator().coordinateSendingChangesetForIdentifier(std::nullopt, [&] { ++sent; }));
     EXPECT_EQ(sent, 1);
 }
@@ -48,53 +52,68 @@ TEST_F(TSChangesetCoordinatorTest, UnreadableListCountsAsEmpty)
 {
     for (const QByteArray &content : {QByteArray("not a list"), QByteArray("<plist><dict/></plist>"), QByteArray()}) {
         SCOPED_TRACE(content.constData());
-        QFile file(coordinator().closedChangesetsFilePath());
+        QFile file(QString::fromStdString(coordinator().closedChangesetsFilePath()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
         EXPECT_EQ(coordinator().readIdentifiers(), std::nullopt);
-        EXPECT_TRUE(coordinator().coordinateSendingChangesetForIdentifier(QStringLiteral("UUID:x"), [] { }));
-        coordinator().coordinateClosingChangesetForIdentifier(QStringLiteral("UUID:x"));
-        EXPECT_EQ(coordinator().readIdentifiers(), QStringList {QStringLiteral("UUID:x")});
+        EXPECT_TRUE(coordinator().coordinateSendingChangesetForIdentifier(std::string("UUID:x"), [] { }));
+        coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:x"));
+        EXPECT_EQ(coordinator().readIdentifiers(), std::vector<std::string> {std::string("UUID:x")});
     }
+}
+
+// The list as earlier builds wrote it, with a declaration and indentation,
+// and texts that XML must escape.
+TEST_F(TSChangesetCoordinatorTest, ListsOfEarlierBuildsAndOddTextsAreRead)
+{
+    {
+        QFile file(QString::fromStdString(coordinator().closedChangesetsFilePath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n    <array>\n"
+                   "        <string>UUID:a&amp;b</string>\n        <string/>\n        <string>PID:1-2</string>\n    </array>\n</plist>\n");
+    }
+    EXPECT_EQ(coordinator().readIdentifiers(), (std::vector<std::string> {"UUID:a&b", "", "PID:1-2"}));
+    const std::vector<std::string> odd = {"UUID:<x> & \"y\"", "UUID:caf\xc3\xa9"};
+    ASSERT_TRUE(coordinator().writeIdentifiers(odd));
+    EXPECT_EQ(coordinator().readIdentifiers(), odd);
 }
 
 TEST_F(TSChangesetCoordinatorTest, RecordingKeepsOneEntryAtItsFirstPlace)
 {
-    coordinator().coordinateClosingChangesetForIdentifier(QStringLiteral("UUID:a"));
-    coordinator().coordinateClosingChangesetForIdentifier(QStringLiteral("UUID:b"));
-    coordinator().coordinateClosingChangesetForIdentifier(QStringLiteral("UUID:a"));
-    EXPECT_EQ(coordinator().readIdentifiers(), QStringList({QStringLiteral("UUID:a"), QStringLiteral("UUID:b")}));
+    coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:a"));
+    coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:b"));
+    coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:a"));
+    EXPECT_EQ(coordinator().readIdentifiers(), std::vector<std::string>({std::string("UUID:a"), std::string("UUID:b")}));
 }
 
 TEST_F(TSChangesetCoordinatorTest, ListIsTrimmedBeforeAppending)
 {
-    struct Row { const char *name; int liveCount; qsizetype expectedCount; QString expectedFirst; };
+    struct Row { const char *name; int liveCount; size_t expectedCount; std::string expectedFirst; };
     const Row rows[] = {
-        {"201 live entries lose 100", 201, 102, QStringLiteral("UUID:100")},
-        {"200 live entries grow to 201", 200, 201, QStringLiteral("UUID:0")},
+        {"201 live entries lose 100", 201, 102, std::string("UUID:100")},
+        {"200 live entries grow to 201", 200, 201, std::string("UUID:0")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(coordinator().writeIdentifiers(UUIDs(0, row.liveCount)));
-        coordinator().coordinateClosingChangesetForIdentifier(QStringLiteral("UUID:new"));
-        const QStringList identifiers = coordinator().readIdentifiers().value_or(QStringList());
-        EXPECT_EQ(identifiers.size(), row.expectedCount);
-        EXPECT_EQ(identifiers.value(0), row.expectedFirst);
-        EXPECT_EQ(identifiers.value(identifiers.size() - 1), QStringLiteral("UUID:new"));
+        coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:new"));
+        const std::vector<std::string> identifiers = coordinator().readIdentifiers().value_or(std::vector<std::string>());
+        ASSERT_EQ(identifiers.size(), row.expectedCount);
+        EXPECT_EQ(identifiers.front(), row.expectedFirst);
+        EXPECT_EQ(identifiers.back(), "UUID:new");
     }
 }
 
 TEST_F(TSChangesetCoordinatorTest, ProcessIdentifiersCountOnlyWhileTheirProcessRuns)
 {
-    const QString live = currentProcessIdentifier();
-    const QString pid = TSChangesetCoordinator::componentsOfIdentifier(live)->value(TSChangesetCoordinator::PIDKey);
-    const struct Row { const char *name; QString identifier; bool exists; } rows[] = {
+    const std::string live = currentProcessIdentifier();
+    const struct Row { const char *name; std::string identifier; bool exists; } rows[] = {
         {"this process", live, true},
-        {"reused process number", QStringLiteral("PID:%1-12345").arg(pid), false},
-        {"no such process", QStringLiteral("PID:2147483646-0"), false},
-        {"malformed", QStringLiteral("PID:1-2-3"), false},
-        {"any UUID", QStringLiteral("UUID:whatever"), true},
+        {"reused process number", "PID:" + std::to_string(getpid()) + "-12345", false},
+        {"no such process", std::string("PID:2147483646-0"), false},
+        {"malformed", std::string("PID:1-2-3"), false},
+        {"any UUID", std::string("UUID:whatever"), true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -104,23 +123,23 @@ TEST_F(TSChangesetCoordinatorTest, ProcessIdentifiersCountOnlyWhileTheirProcessR
 
 TEST_F(TSChangesetCoordinatorTest, ExitedProcessIsNotRecordedButTheBlockRuns)
 {
-    const QString exited = QStringLiteral("PID:2147483646-0");
-    ASSERT_TRUE(coordinator().writeIdentifiers({exited, QStringLiteral("UUID:kept")}));
+    const std::string exited = "PID:2147483646-0";
+    ASSERT_TRUE(coordinator().writeIdentifiers({exited, std::string("UUID:kept")}));
     bool ran = false;
     coordinator().coordinateRemovingChangesetForIdentifier(exited, [&] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_EQ(coordinator().readIdentifiers(), QStringList({exited, QStringLiteral("UUID:kept")}));
+    EXPECT_EQ(coordinator().readIdentifiers(), std::vector<std::string>({exited, std::string("UUID:kept")}));
 
     // The next closure that writes drops the dead process.
     coordinator().coordinateClosingChangesetForIdentifier(currentProcessIdentifier());
-    EXPECT_EQ(coordinator().readIdentifiers(), QStringList({QStringLiteral("UUID:kept"), currentProcessIdentifier()}));
+    EXPECT_EQ(coordinator().readIdentifiers(), std::vector<std::string>({std::string("UUID:kept"), currentProcessIdentifier()}));
 }
 
 TEST_F(TSChangesetCoordinatorTest, FailedWriteStillRunsTheBlock)
 {
-    TSChangesetCoordinator nowhere(m_folder.filePath(QStringLiteral("missing/ClosedChangesets.plist")));
+    TSChangesetCoordinator nowhere(m_folder.filePath(QStringLiteral("missing/ClosedChangesets.plist")).toStdString());
     bool ran = false;
-    nowhere.coordinateRemovingChangesetForIdentifier(QStringLiteral("UUID:x"), [&] { ran = true; });
+    nowhere.coordinateRemovingChangesetForIdentifier(std::string("UUID:x"), [&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_EQ(nowhere.readIdentifiers(), std::nullopt);
 }

@@ -1,5 +1,6 @@
-#include "TSChangesetIdentifier.h"
 #include "TSCLITestPrinters.h"
+#include "TSChangesetIdentifier.h"
+#include "TSCLIProcessInformation.h"
 #include "VLProcessInformation.h"
 
 #include <QDir>
@@ -152,11 +153,10 @@ TEST(VLProcessInformation, TheRootHasNoParent)
     EXPECT_TRUE(top->parentProcessIdentifier() == 1 || top->parentProcessIdentifier() == 0);
 }
 
-// A /proc of our own: a name with blanks and ")" and a command line that is
-// not UTF-8.
-TEST(VLProcessInformation, ReadsOddNamesAndLatin1CommandLines)
+// A /proc of our own: a name with blanks and ")", and a command line and an
+// environment that are not UTF-8.
+void writeOddProcess(const QTemporaryDir &root)
 {
-    QTemporaryDir root;
     QDir().mkpath(root.filePath(QStringLiteral("77")));
     const auto write = [&](const QString &name, const QByteArray &content) {
         QFile file(root.filePath(name));
@@ -170,30 +170,66 @@ TEST(VLProcessInformation, ReadsOddNamesAndLatin1CommandLines)
     stat += " 250 0 0\n";
     write(QStringLiteral("77/stat"), stat);
     write(QStringLiteral("77/cmdline"), QByteArray("caf\xe9\0arg\0", 9));
-    write(QStringLiteral("77/environ"), QByteArray("A=1\0", 4));
+    write(QStringLiteral("77/environ"), QByteArray("A=1\0PWD=/w\xe9\0A=2\0", 16));
+}
 
+TEST(VLProcessInformation, ReadsOddNamesAndLatin1CommandLines)
+{
+    QTemporaryDir root;
+    writeOddProcess(root);
     const VLProcessInformation info(77, root.path());
     EXPECT_EQ(info.processName(), QStringLiteral("odd) name"));
     EXPECT_EQ(info.parentProcessIdentifier(), 5);
     EXPECT_EQ(info.arguments(), (QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("arg")}));
-    EXPECT_EQ(info.valueForEnvironmentKey(QStringLiteral("A")), QStringLiteral("1"));
+    EXPECT_EQ(info.valueForEnvironmentKey(QStringLiteral("A")), QStringLiteral("2"));
     const long ticks = sysconf(_SC_CLK_TCK);
     EXPECT_EQ(info.startDate().toSecsSinceEpoch(), 1000000000 + 250 / ticks);
 }
 
+// tsdiff's own reading keeps the bytes.
+TEST(TSCLIProcessInformation, ReadsOddNamesAndCommandLinesAsTheirBytes)
+{
+    QTemporaryDir root;
+    writeOddProcess(root);
+    const TSCLIProcessInformation info(77, root.path().toStdString());
+    EXPECT_EQ(info.processName(), "odd) name");
+    EXPECT_EQ(info.parentProcessIdentifier(), 5);
+    EXPECT_EQ(info.arguments(), (std::vector<std::string> {"caf\xe9", "arg"}));
+    EXPECT_EQ(info.valueForEnvironmentKey("A"), "2") << "a later entry replaces an earlier one";
+    EXPECT_EQ(info.workingDirectory(), "/w\xe9");
+    const long ticks = sysconf(_SC_CLK_TCK);
+    EXPECT_EQ(info.startSeconds(), 1000000000 + 250 / ticks);
+    EXPECT_EQ(TSChangesetIdentifier::identifierForProcess(&info),
+              "PID:77-" + std::to_string(1000000000 + 250 / ticks - 978307200));
+}
+
+TEST(TSCLIProcessInformation, NoSuchProcessAndTheCurrentOne)
+{
+    const TSCLIProcessInformation gone(0x3ffffff0);
+    EXPECT_EQ(gone.processName(), "");
+    EXPECT_EQ(gone.startSeconds(), std::nullopt);
+    EXPECT_EQ(gone.arguments(), std::nullopt);
+    EXPECT_EQ(gone.parentProcessInformation(), nullptr);
+    EXPECT_EQ(TSChangesetIdentifier::identifierForProcess(&gone), "PID:1073741808-0") << "a process that is gone has no start";
+
+    const TSCLIProcessInformation self(getpid());
+    EXPECT_FALSE(self.processName().empty());
+    EXPECT_EQ(self.parentProcessIdentifier(), getppid());
+    ASSERT_TRUE(self.arguments().has_value());
+    ASSERT_TRUE(self.parentProcessInformation());
+    EXPECT_EQ(self.parentProcessInformation()->processIdentifier(), getppid());
+}
+
 TEST(TSChangesetIdentifier, ProcessAndUUIDForms)
 {
-    EXPECT_EQ(TSChangesetIdentifier::timestampForDate(QDateTime::fromSecsSinceEpoch(978307200 + 90, Qt::UTC)), 90);
-    EXPECT_EQ(TSChangesetIdentifier::timestampForDate(QDateTime::fromMSecsSinceEpoch(978307200LL * 1000 - 500, Qt::UTC)), -1);
-    const auto self = VLProcessInformation::currentProcess();
-    EXPECT_EQ(TSChangesetIdentifier::identifierForProcess(self),
-              QStringLiteral("PID:%1-%2").arg(getpid()).arg(TSChangesetIdentifier::timestampForDate(self->startDate())));
+    EXPECT_EQ(TSChangesetIdentifier::timestampForSecondsSince1970(978307200 + 90), 90);
+    EXPECT_EQ(TSChangesetIdentifier::timestampForSecondsSince1970(978307200 - 1), -1);
     EXPECT_EQ(TSChangesetIdentifier::identifierForProcess(nullptr), std::nullopt);
-    EXPECT_EQ(TSChangesetIdentifier::identifierForUUID(QStringLiteral("AbC")), QStringLiteral("UUID:AbC"));
+    EXPECT_EQ(TSChangesetIdentifier::identifierForUUID("AbC"), "UUID:AbC");
     EXPECT_EQ(TSChangesetIdentifier::identifierForUUID(std::nullopt), std::nullopt);
-    EXPECT_TRUE(TSChangesetIdentifier::identifierRepresentsProcess(QStringLiteral("PID:1-2")));
-    EXPECT_TRUE(TSChangesetIdentifier::identifierRepresentsUUID(QStringLiteral("UUID:PID:")));
-    EXPECT_FALSE(TSChangesetIdentifier::identifierRepresentsUUID(QString()));
+    EXPECT_TRUE(TSChangesetIdentifier::identifierRepresentsProcess("PID:1-2"));
+    EXPECT_TRUE(TSChangesetIdentifier::identifierRepresentsUUID("UUID:PID:"));
+    EXPECT_FALSE(TSChangesetIdentifier::identifierRepresentsUUID("PID:1-2"));
 }
 
 } // namespace

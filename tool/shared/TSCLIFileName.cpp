@@ -1,8 +1,7 @@
 #include "TSCLIFileName.h"
 
-#include "TSCLIConnectionPath.h"
+#include "TSCLINativeName.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
@@ -48,14 +47,7 @@ static qsizetype validSequenceAt(QByteArrayView bytes, qsizetype index, char32_t
 
 bool isUTF8(QByteArrayView name)
 {
-    char32_t codePoint = 0;
-    for (qsizetype index = 0; index < name.size();) {
-        const qsizetype length = validSequenceAt(name, index, &codePoint);
-        if (length == 0)
-            return false;
-        index += length;
-    }
-    return true;
+    return TSCLINativeName::isUTF8(std::string_view(name.data(), size_t(name.size())));
 }
 
 QString fromNative(QByteArrayView name)
@@ -98,51 +90,14 @@ QByteArray toNative(QStringView name)
     return bytes;
 }
 
-// Beside the application's private folder, not in it: what lies there is
-// taken for the application's own snapshots.
 static QString aliasFolderPath()
 {
-    return TSCLIConnectionPath::privateFolderPath() + QStringLiteral("-names");
-}
-
-// The name as shown, within the length a file name may have.
-static QByteArray readableName(QByteArrayView name)
-{
-    QString readable = QString::fromUtf8(name);
-    QByteArray bytes = readable.toUtf8();
-    while (bytes.size() > NAME_MAX) {
-        readable.chop(1);
-        bytes = readable.toUtf8();
-    }
-    return bytes;
+    return QFile::decodeName(QByteArray::fromStdString(TSCLINativeName::aliasFolderPath()));
 }
 
 QString aliasForNativePath(const QByteArray &absolutePath)
 {
-    if (!absolutePath.startsWith('/'))
-        return {};
-    const QString folder = aliasFolderPath();
-    const QByteArray nativeFolder = QFile::encodeName(folder);
-    if ((::mkdir(nativeFolder.constData(), 0700) != 0 && errno != EEXIST) || !TSCLIConnectionPath::isPrivateFolder(folder))
-        return {};
-    // A folder of its own for each path, so that two files of one name in two folders keep their names.
-    const QByteArray pathFolder =
-        nativeFolder + '/' + QCryptographicHash::hash(absolutePath, QCryptographicHash::Sha1).toHex();
-    if (::mkdir(pathFolder.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
-    const QByteArray alias = pathFolder + '/' + readableName(QByteArrayView(absolutePath).sliced(absolutePath.lastIndexOf('/') + 1));
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (::symlink(absolutePath.constData(), alias.constData()) == 0)
-            return QFile::decodeName(alias);
-        if (errno != EEXIST)
-            return {};
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(alias.constData(), target.data(), size_t(target.size()));
-        if (length >= 0 && target.left(length) == absolutePath)
-            return QFile::decodeName(alias);
-        ::unlink(alias.constData());
-    }
-    return {};
+    return QFile::decodeName(QByteArray::fromStdString(TSCLINativeName::aliasForNativePath(absolutePath.toStdString())));
 }
 
 bool isAlias(const QString &path)

@@ -2,7 +2,6 @@
 
 #include "TSCLISerializedObject.h"
 
-#include <QFile>
 
 using namespace TSCLISerializedObject;
 
@@ -10,40 +9,6 @@ using namespace TSCLISerializedObject;
 QStringList TSCLISerializedChangesetSummary::keysForCoding()
 {
     return {TSCLISerializedObject::FileListsKey, TSCLISerializedObject::UUIDForProcessKey};
-}
-
-static TSCLISerializedFileList::Status statusOfGitStatus(const QByteArray &status)
-{
-    switch (status.isEmpty() ? '?' : status.front()) {
-    case 'R':
-        return TSCLISerializedFileList::Moved;
-    case 'C':
-        return TSCLISerializedFileList::Copied;
-    case 'D':
-        return TSCLISerializedFileList::Removed;
-    case 'A':
-        return TSCLISerializedFileList::Added;
-    default:
-        return TSCLISerializedFileList::Changed;
-    }
-}
-
-TSCLISerializedChangesetSummary TSCLISerializedChangesetSummary::serializedChangesetSummaryWithGitSummaryLines(const QByteArray &records)
-{
-    TSCLISerializedChangesetSummary summary;
-    const QList<QByteArray> fields = records.split('\0');
-    for (qsizetype index = 0; index + 1 < fields.size();) {
-        const QByteArray &status = fields.at(index++);
-        const bool twoPaths = status.startsWith('R') || status.startsWith('C');
-        if (status.isEmpty() || (twoPaths && index + 1 >= fields.size()))
-            break;
-        TSCLISerializedFileList list;
-        list.setStatus(statusOfGitStatus(status));
-        for (int path = 0; path < (twoPaths ? 2 : 1); ++path)
-            list.addFile(TSCLISerializedFile::serializedSummaryFileWithPath(QFile::decodeName(fields.at(index++))));
-        summary.addFileList(list);
-    }
-    return summary;
 }
 
 QCborValue TSCLISerializedChangesetSummary::toCbor() const

@@ -10,13 +10,6 @@ public:
     static inline const QString ClassName = QStringLiteral("TSCLISerializedChangesetSummary");
     static QStringList keysForCoding();
 
-    // One file list per record of "git diff --name-status -z": a status, then
-    // one path, or two (old and new) for a rename or a copy, each ended by a
-    // NUL and taken as the file system's bytes (never quoted). A rename of any
-    // similarity is "moved", a copy "changed" with both paths, "D" removed,
-    // "A" added, anything else changed.
-    static TSCLISerializedChangesetSummary serializedChangesetSummaryWithGitSummaryLines(const QByteArray &records);
-
     const QList<TSCLISerializedFileList> &fileLists() const { return m_fileLists; }
     void addFileList(const TSCLISerializedFileList &fileList) { m_fileLists.append(fileList); }
     const std::optional<QString> &UUIDForProcess() const { return m_UUIDForProcess; }

@@ -1,7 +1,6 @@
 #include "TSCLISerializedFile.h"
 
 #include "TSCLIFileName.h"
-#include "TSCLIProcessName.h"
 #include "TSCLISerializedObject.h"
 #include "TSLDebugLog.h"
 #include "VLProcessInformation.h"
@@ -37,41 +36,6 @@ static QByteArray canonicalNativePath(const QByteArray &path)
     return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : QByteArray();
 }
 
-std::optional<TSCLISerializedFile> TSCLISerializedFile::serializedExpectedFileWithPath(const QString &path,
-                                                                                      std::optional<bool> temporary,
-                                                                                      std::optional<bool> deletedOnExit,
-                                                                                      TSCLIError *error)
-{
-    const QByteArray native = TSCLIFileName::toNative(path);
-    struct stat status;
-    if (path.isEmpty() || ::stat(native.constData(), &status) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(path.isEmpty() ? ENOENT : errno));
-        if (error)
-            *error = TSCLIError(QStringLiteral("%1: \"%2\": No such file or directory").arg(TSCLIProcessName(), path), reason);
-        return std::nullopt;
-    }
-    TSCLISerializedFile file;
-    file.m_filePath = path;
-    file.m_temporary = temporary;
-    file.m_deletedOnExit = deletedOnExit;
-    file.m_URLBookmarkData = canonicalNativePath(native);
-    return file;
-}
-
-std::optional<TSCLISerializedFile> TSCLISerializedFile::serializedChangesetFileWithPath(const QString &path,
-                                                                                       std::optional<bool> temporary,
-                                                                                       std::optional<bool> deletedOnExit,
-                                                                                       TSCLIError *error)
-{
-    struct stat status;
-    if (::stat(TSCLIFileName::toNative(path).constData(), &status) != 0) {
-        TSCLISerializedFile file;
-        file.m_filePath = TSCLISerializedObject::DevNullPath;
-        return file;
-    }
-    return serializedExpectedFileWithPath(path, temporary, deletedOnExit, error);
-}
-
 TSCLISerializedFile TSCLISerializedFile::serializedSummaryFileWithPath(const QString &path)
 {
     TSCLISerializedFile file;
@@ -102,7 +66,7 @@ void TSCLISerializedFile::resolveBookmarkData()
     if (resolved.isEmpty()) {
         m_bookmarkURL.clear();
         m_filePath.reset();
-        TSLDebugLog(QStringLiteral("Failed to create file url from bookmark with error : %1").arg(path));
+        TSLDebugLog((QStringLiteral("Failed to create file url from bookmark with error : %1").arg(path)).toStdString());
         return;
     }
     m_bookmarkURL = QUrl::fromLocalFile(resolved);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TSCLIError.h"
-
 #include <QByteArray>
 #include <QCborValue>
 #include <QString>
@@ -23,17 +21,6 @@ public:
     static inline const QString ClassName = QStringLiteral("TSCLISerializedFile");
     static QStringList keysForCoding();
 
-    // A file with bookmark data; nullopt and "<name>: "<path>": No such file or
-    // directory" when nothing exists at the path.
-    static std::optional<TSCLISerializedFile> serializedExpectedFileWithPath(const QString &path,
-                                                                             std::optional<bool> temporary,
-                                                                             std::optional<bool> deletedOnExit,
-                                                                             TSCLIError *error);
-    // As above, but a missing file becomes a file whose only field is "/dev/null".
-    static std::optional<TSCLISerializedFile> serializedChangesetFileWithPath(const QString &path,
-                                                                              std::optional<bool> temporary,
-                                                                              std::optional<bool> deletedOnExit,
-                                                                              TSCLIError *error);
     // A path from Git's summary: not temporary, not deleted, no bookmark data.
     static TSCLISerializedFile serializedSummaryFileWithPath(const QString &path);
 

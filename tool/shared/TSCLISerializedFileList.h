@@ -1,6 +1,5 @@
 #pragma once
 
-#include "TSCLIError.h"
 #include "TSCLISerializedFile.h"
 
 #include <QCborValue>
@@ -35,24 +34,6 @@ public:
     // Resolves every file's bookmark, then answers each file whose path was not
     // seen before, in order; a file left without a path is left out.
     QList<TSCLISerializedFile> uniqueFiles();
-
-    // Fails with "<name>: <path>: cannot use duplicate files within the same
-    // file list" as soon as a file repeats one before it, unless the two sides
-    // of a pair may be one file: git hands over the work tree's file as both
-    // sides of a change that leaves the content as it is (a change of mode).
-    static std::optional<TSCLISerializedFileList> serializedFileListWithRelativePath(const std::optional<QString> &relativePath,
-                                                                                     const QList<TSCLISerializedFile> &files,
-                                                                                     TSCLIError *error,
-                                                                                     bool pairMayBeOneFile = false);
-    // The first path below the directory, relative to it.
-    static std::optional<QString> relativePathForCurrentDirectory(const QString &directory, const QStringList &paths);
-    // The file lists of one changeset item: one per relative path of the union
-    // of two folders' regular, non-hidden files, sorted; or one list of the two
-    // sides when either is a file or a folder is empty.
-    static std::optional<QList<TSCLISerializedFileList>> serializedFileListsWithRecursiveContentsOfLeft(
-        const QString &left, std::optional<bool> leftTemporary, std::optional<bool> leftDeletedOnExit,
-        const QString &right, std::optional<bool> rightTemporary, std::optional<bool> rightDeletedOnExit,
-        const std::optional<QString> &relativePath, TSCLIError *error);
 
     QCborValue toCbor() const;
     static std::optional<TSCLISerializedFileList> fromCbor(const QCborValue &value);

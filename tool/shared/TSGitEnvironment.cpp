@@ -1,15 +1,16 @@
 #include "TSGitEnvironment.h"
 
+#include "TSGitVariables.h"
+
 #include <QStringList>
 
 namespace TSGitEnvironment {
 
 QProcessEnvironment withoutCallerGitVariables(const QProcessEnvironment &environment)
 {
-    static const QStringList userChoices = {QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("GIT_CONFIG_NOSYSTEM")};
     QProcessEnvironment cleaned = environment;
     for (const QString &key : environment.keys()) {
-        if (key.startsWith(QLatin1String("GIT_")) && !userChoices.contains(key))
+        if (isCallerGitVariable(key.toStdString()))
             cleaned.remove(key);
     }
     return cleaned;

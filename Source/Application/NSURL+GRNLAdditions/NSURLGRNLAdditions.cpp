@@ -125,7 +125,7 @@ bool grnl_urlIsInTrashFolder(const QUrl &url)
     const QString path = QDir::cleanPath(url.toLocalFile());
     if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
         return false;
-    return TSPathIsInTrashFolder(path);
+    return TSPathIsInTrashFolder(QFile::encodeName(path).toStdString());
 }
 
 bool grnl_isBundle(const QUrl &)

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
@@ -25,7 +26,7 @@ static QString programPathOverride;
 
 QString socketPath()
 {
-    return QDir(TSCLIConnectionPath::privateFolderPath()).filePath(TGIServiceProtocol::ServiceName);
+    return QDir(QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::privateFolderPath()))).filePath(TGIServiceProtocol::ServiceName);
 }
 
 void setProgramPath(const QString &path)
@@ -97,8 +98,8 @@ bool ensureRunning(QString *error)
     std::lock_guard lock(launchMutex);
     if (answers())
         return true;
-    QDir().mkpath(TSCLIConnectionPath::privateFolderPath());
-    ::chmod(QFile::encodeName(TSCLIConnectionPath::privateFolderPath()).constData(), 0700);
+    QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::privateFolderPath())));
+    ::chmod(TSCLIConnectionPath::privateFolderPath().c_str(), 0700);
     return startProgram(error) || answers();
 }
 

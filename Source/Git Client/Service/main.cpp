@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <csignal>
@@ -26,8 +27,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "libgit2 could not start\n");
         return 1;
     }
-    const QString folder = TSCLIConnectionPath::privateFolderPath();
-    if (!TSCLIConnectionPath::isPrivateFolder(folder)) {
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::privateFolderPath()));
+    if (!TSCLIConnectionPath::isPrivateFolder(QFile::encodeName(folder).toStdString())) {
         std::fprintf(stderr, "%s is no private folder of this user\n", QFile::encodeName(folder).constData());
         return 1;
     }

@@ -369,7 +369,7 @@ TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRu
     // The second instance blocks on its call while this thread serves it.
     auto forwarded = std::async(std::launch::async, [this] {
         return TSApplicationCommandLine::handOverToRunningInstance({url(QStringLiteral("second.png")), url(QStringLiteral("first.png"))},
-                                                                   TSCLIConnectionPath::socketPath());
+                                                                   QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::socketPath())));
     });
     ASSERT_TRUE(spinUntil([&] { return forwarded.wait_for(0s) == std::future_status::ready; }));
     // The answer comes once the document is made.

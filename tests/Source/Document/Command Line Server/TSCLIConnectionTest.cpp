@@ -398,17 +398,17 @@ TEST_F(TSCLIConnection, LaunchThatNeverFinishesTimesOut)
 {
     write(QStringLiteral("bin/Tessellarium"), "#!/bin/sh\nexec sleep 3\n");
     QFile::setPermissions(path("bin/Tessellarium"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    TSCLIApplicationLocator locator(socketPath(), path("bin/tsdiff"), 0.5);
+    TSCLIApplicationLocator locator(QFile::encodeName(socketPath()).toStdString(), QFile::encodeName(path("bin/tsdiff")).toStdString(), 0.5);
     std::optional<TSCLIError> error;
     EXPECT_EQ(locator.createProxyForTessellarium(&error), nullptr);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->localizedDescription(), QStringLiteral("Timed out waiting for a response."));
+    EXPECT_EQ(error->localizedDescription(), "Timed out waiting for a response.");
 }
 
 TEST_F(TSCLIConnection, ClosedChangesetIsSkippedAndMarkingRecordsAndTells)
 {
-    TSChangesetCoordinator coordinator(path("data/Tessellarium/ClosedChangesets.plist"));
-    ASSERT_TRUE(coordinator.writeIdentifiers({QStringLiteral("UUID:closed")}));
+    TSChangesetCoordinator coordinator(QFile::encodeName(path("data/Tessellarium/ClosedChangesets.plist")).toStdString());
+    ASSERT_TRUE(coordinator.writeIdentifiers({"UUID:closed"}));
     TSCLIProxy proxy(m_delegate, socketPath());
 
     QProcess *skipped = startTool({QStringLiteral("--partial-changeset"), QStringLiteral("--UUID"), QStringLiteral("closed"),
@@ -428,7 +428,7 @@ TEST_F(TSCLIConnection, ClosedChangesetIsSkippedAndMarkingRecordsAndTells)
     ASSERT_TRUE(pumpUntil([&] { return finished(marked); }));
     EXPECT_EQ(marked->exitCode(), 0);
     EXPECT_EQ(m_delegate.closedIdentifiers, QStringList {QStringLiteral("UUID:open")});
-    EXPECT_EQ(coordinator.readIdentifiers(), QStringList({QStringLiteral("UUID:closed"), QStringLiteral("UUID:open")}));
+    EXPECT_EQ(coordinator.readIdentifiers(), (std::vector<std::string> {"UUID:closed", "UUID:open"}));
 }
 
 TEST_F(TSCLIConnection, InvocationNamingAnUnrelatedCallerIsRefused)
@@ -441,20 +441,23 @@ TEST_F(TSCLIConnection, InvocationNamingAnUnrelatedCallerIsRefused)
     std::optional<QString> unrelated;
     std::optional<QString> ancestor;
     // The calls block, so they run on a thread of their own while this one serves them.
-    QString failure;
+    std::string failure;
+    const auto encoded = [&invocation] { return *TSCLICborValue::fromCbor(invocation.toCbor().toCbor().toStdString()); };
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        const QString socket = socketPath();
+        const std::string socket = socketPath().toStdString();
         auto connection = TSCLIApplicationConnection::connectToServer(socket, &failure);
         if (!connection)
             return;
         invocation.setParentPID(qint32(sibling->processId()));
-        unrelated = connection->GUIDForDocumentWithTSDiffInvocation(invocation);
+        if (auto GUID = connection->GUIDForDocumentWithTSDiffInvocation(encoded()))
+            unrelated = QString::fromStdString(*GUID);
         invocation.setParentPID(qint32(QCoreApplication::applicationPid()));
-        ancestor = connection->GUIDForDocumentWithTSDiffInvocation(invocation);
+        if (auto GUID = connection->GUIDForDocumentWithTSDiffInvocation(encoded()))
+            ancestor = QString::fromStdString(*GUID);
     }));
     worker->start();
     ASSERT_TRUE(pumpUntil([&] { return worker->isFinished(); }));
-    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
+    EXPECT_TRUE(failure.empty()) << failure;
     EXPECT_EQ(unrelated, std::nullopt);
     EXPECT_EQ(ancestor, QStringLiteral("DOCUMENT-1"));
     EXPECT_EQ(m_delegate.invocations.size(), 1);
@@ -653,9 +656,9 @@ TEST_F(TSCLIForeignUser, ToolRefusesAServerOfAnotherUser)
         ::waitpid(child, nullptr, 0);
     }
     ASSERT_TRUE(listens) << "the other user's server did not start listening";
-    QString failure;
-    EXPECT_EQ(TSCLIApplicationConnection::connectToServer(socketPath(), &failure), nullptr);
-    EXPECT_TRUE(failure.contains(QStringLiteral("another user"))) << qPrintable(failure);
+    std::string failure;
+    EXPECT_EQ(TSCLIApplicationConnection::connectToServer(socketPath().toStdString(), &failure), nullptr);
+    EXPECT_TRUE(failure.find("another user") != std::string::npos) << failure;
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
 }

@@ -1,4 +1,5 @@
 #include "StagingTestSupport.h"
+#include "TSSentFile.h"
 
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSLGitRepository.h"
@@ -135,7 +136,7 @@ protected:
     {
         TSCLISerializedFileList list;
         for (const QString &path : paths)
-            list.addFile(*TSCLISerializedFile::serializedExpectedFileWithPath(path, false, std::nullopt, nullptr));
+            list.addFile(TSSentFile(path, false));
         list.setStatus(status);
         return list;
     }

@@ -1,4 +1,5 @@
 #include "StagingTestSupport.h"
+#include "TSSentFile.h"
 
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSResourceManager.h"
@@ -36,7 +37,7 @@ protected:
 
     TSCLISerializedFile serializedFile(const QString &path, std::optional<bool> temporary = false)
     {
-        return *TSCLISerializedFile::serializedExpectedFileWithPath(path, temporary, std::nullopt, nullptr);
+        return TSSentFile(path, temporary);
     }
     TSCLISerializedFileList fileListOf(const QStringList &paths, std::optional<QString> label = std::nullopt)
     {

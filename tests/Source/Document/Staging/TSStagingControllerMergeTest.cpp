@@ -1,4 +1,5 @@
 #include "StagingTestSupport.h"
+#include "TSSentFile.h"
 
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSLMergeModel.h"
@@ -27,7 +28,7 @@ protected:
     }
     TSCLISerializedFile serializedFile(const QString &path)
     {
-        return *TSCLISerializedFile::serializedExpectedFileWithPath(path, false, std::nullopt, nullptr);
+        return TSSentFile(path, false);
     }
     TSCLISerializedDiffInvocation mergeInvocation(const QStringList &paths, const QString &output)
     {

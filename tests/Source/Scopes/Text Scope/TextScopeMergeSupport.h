@@ -5,6 +5,7 @@
 // a test stored another), with its editable merged pane.
 
 #include "TextScopeScreenSupport.h"
+#include "TSSentFile.h"
 
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSLMergeModel.h"
@@ -36,10 +37,10 @@ protected:
         }
         TSCLISerializedFileList list;
         for (const QString &path : paths)
-            list.addFile(*TSCLISerializedFile::serializedExpectedFileWithPath(path, false, std::nullopt, nullptr));
+            list.addFile(TSSentFile(path, false));
         TSCLISerializedMerge merge;
         merge.setFileList(list);
-        merge.setOutputFile(*TSCLISerializedFile::serializedExpectedFileWithPath(paths[2], false, std::nullopt, nullptr));
+        merge.setOutputFile(TSSentFile(paths[2], false));
         TSCLISerializedDiffInvocation invocation;
         invocation.setParentPID(::getpid());
         invocation.setParentProcessName(QStringLiteral("git"));

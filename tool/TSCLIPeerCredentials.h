@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <cstdint>
 
 #include <optional>
 
@@ -9,11 +9,11 @@
 // the peer cannot choose. A plain value.
 struct TSCLIPeerCredentials
 {
-    qint64 processIdentifier = 0;
-    quint32 userIdentifier = 0;
+    std::int64_t processIdentifier = 0;
+    std::uint32_t userIdentifier = 0;
 
     // nullopt when the descriptor is no connected local socket.
-    static std::optional<TSCLIPeerCredentials> ofSocketDescriptor(qintptr descriptor);
+    static std::optional<TSCLIPeerCredentials> ofSocketDescriptor(std::intptr_t descriptor);
     // Whether the peer runs as the user of this process.
     bool isCurrentUser() const;
 };

@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-std::optional<TSCLIPeerCredentials> TSCLIPeerCredentials::ofSocketDescriptor(qintptr descriptor)
+std::optional<TSCLIPeerCredentials> TSCLIPeerCredentials::ofSocketDescriptor(std::intptr_t descriptor)
 {
     ucred credentials {};
     socklen_t length = sizeof credentials;
