@@ -3,6 +3,7 @@
 #include "NSURLGRNLAdditions.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
+#include "TSDocumentPrinting.h"
 #include "TSDocumentViewController.h"
 #include "TSDocumentWindowController.h"
 #include "TSDistributedNotificationCenter.h"
