@@ -4,6 +4,7 @@
 #include "PLError.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSDocumentFileWriting.h"
+#include "TSDocumentLoadReport.h"
 #include "TSTextFilter.h"
 
 #include <QHash>
@@ -431,10 +432,8 @@ private:
     // side shows that file. A failure is shown on the window.
     bool writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, const QUrl &url, SaveOperationType operation);
     void offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion);
-    void processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
     // Shows the alert that names the files that failed to load, and tells the tools why each was not shown.
     void alertFilesFailedLoading();
-    bool fileHasFinishedProcessing(const TSFile *file) const;
     void documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
 
     QString m_guid;
@@ -442,9 +441,7 @@ private:
     QString m_subtitle;
     bool m_hasSubtitle = false;
     QString m_label;
-    QHash<const TSFile *, std::weak_ptr<TSFile>> m_filesFinishedProcessing;
-    // Each failed file with its own error (null when it gave none).
-    QList<std::pair<std::shared_ptr<TSFile>, PLError>> m_filesFailedLoading;
+    TSDocumentLoadReport m_loadReport;
     bool m_shouldAutoSelectLastItem = false;
     bool m_ignoringWhitespace = false;
     bool m_currentlyPromptingForExternalChange = false;
