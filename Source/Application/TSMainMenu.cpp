@@ -2,6 +2,7 @@
 
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSTextComparisonDevelopSettings.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLWebLinks.h"
@@ -475,7 +476,7 @@ void TSMainMenu::buildDevelopItems()
     QMenu *timeLimit = addValidatedSubmenu(develop, tr(TimeLimitTitle));
     // The document titles the item with tag 0.
     addChoices(timeLimit, "selectDiffingTimeout",
-               {{0, TSDocument::DisabledTimeoutTitle}, {10, tr("10 Seconds")}, {30, tr("30 Seconds")},
+               {{0, TSTextComparisonDevelopSettings::DisabledTimeoutTitle}, {10, tr("10 Seconds")}, {30, tr("30 Seconds")},
                 {60, tr("60 Seconds")}, {120, tr("120 Seconds")}});
     develop->addSeparator();
     addChoices(develop, "toggleShowTextInitially", {{0, tr(ShowTextInitiallyTitle)}});

@@ -3,6 +3,7 @@
 #include "NSURLGRNLAdditions.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
+#include "TSDocumentPrinting.h"
 #include "TSDocumentViewController.h"
 #include "TSDocumentWindowController.h"
 #include "TSDistributedNotificationCenter.h"
@@ -404,16 +405,14 @@ void TSDocument::setShouldAutoSelectLastItem(bool autoSelect)
         files->setAutoSelectNewObjects(autoSelect);
 }
 
-bool TSDocument::fileHasFinishedProcessing(const TSFile *file) const
-{
-    const auto found = m_filesFinishedProcessing.constFind(file);
-    return found != m_filesFinishedProcessing.constEnd() && !found->expired();
-}
-
 void TSDocument::fileDidFinishLoading(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error)
 {
-    if (!fileHasFinishedProcessing(file.get()))
-        processFinishedFile(file, failed, error);
+    const qsizetype needed = std::min<qsizetype>(m_resources.size(), 2);
+    if (!m_loadReport.hasFinished(file.get()) && m_loadReport.recordFinished(file, failed, error, needed)) {
+        alertFilesFailedLoading();
+        // A tool that handed the files over without waiting for the window ends now, with the reasons told before.
+        tellToolsFilesRead();
+    }
     if (!failed)
         return;
     const auto resource = file->resource();
@@ -425,24 +424,6 @@ void TSDocument::fileDidFinishLoading(const std::shared_ptr<TSFile> &file, bool 
     TSFileArrayController *files = activeFileArrayController();
     if (files && !files->selectionA() && files->selectionB())
         files->compoundSetSelection(files->selectionB(), nullptr, false);
-}
-
-void TSDocument::processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error)
-{
-    if (fileHasFinishedProcessing(file.get()))
-        return;
-    // Entries of freed files no longer count.
-    m_filesFinishedProcessing.removeIf([](const auto &entry) { return entry.value().expired(); });
-    m_filesFinishedProcessing.insert(file.get(), file);
-    if (failed)
-        m_filesFailedLoading.append({file, error});
-
-    const qsizetype needed = std::min<qsizetype>(m_resources.size(), 2);
-    if (m_filesFinishedProcessing.size() < needed)
-        return;
-    alertFilesFailedLoading();
-    // A tool that handed the files over without waiting for the window ends now, with the reasons told before.
-    tellToolsFilesRead();
 }
 
 void TSDocument::tellToolsFileNotShown(const TSResource &resource, const QString &reason) const
@@ -460,11 +441,12 @@ void TSDocument::tellToolsFilesRead() const
 
 void TSDocument::alertFilesFailedLoading()
 {
-    if (m_filesFailedLoading.isEmpty())
+    const QList<TSDocumentLoadReport::Failure> failures = m_loadReport.takeFailures();
+    if (failures.isEmpty())
         return;
     QList<std::shared_ptr<TSResource>> unsupported;
     QHash<TSResource *, PLError> errors;
-    for (const auto &[failedFile, failure] : std::as_const(m_filesFailedLoading)) {
+    for (const auto &[failedFile, failure] : failures) {
         const auto resource = failedFile->resource();
         if (!resource)
             continue;
@@ -474,7 +456,6 @@ void TSDocument::alertFilesFailedLoading()
         // A tool that waits on this document ends with the reason rather than as if every file was shown.
         tellToolsFileNotShown(*resource, failure.hasLocalizedDescription() ? failure.localizedDescription() : QString());
     }
-    m_filesFailedLoading.clear();
     QTimer::singleShot(0, this, [this, unsupported, errors] {
         emit unsupportedFilesAlertRequested(unsupported, errors, m_mainWindowController);
     });

@@ -4,6 +4,7 @@
 #include "PLError.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSDocumentFileWriting.h"
+#include "TSDocumentLoadReport.h"
 #include "TSTextFilter.h"
 
 #include <QHash>
@@ -24,7 +25,7 @@
 
 class QAction;
 class QFileDialog;
-class QPrinter;
+class TSDocumentPrinting;
 class TSDocumentSharing;
 class TSDifference;
 class TSDocumentCreationContext;
@@ -34,6 +35,7 @@ class TSFile;
 class TSFileArrayController;
 class TSMainWindowController;
 class TSScopeViewControlling;
+class TSTextComparisonDevelopSettings;
 class TSWindowController;
 
 // The base of every document (comparison, changeset, merge): its identity,
@@ -284,9 +286,6 @@ public:
     // in front (after the window's own responders); each validates here.
     static constexpr qint64 SaveMenuItemTag = 19865;
     static inline const QString SaveMenuItemTitle = QStringLiteral("Save");
-    static inline const QString DisabledTimeoutTitle = QStringLiteral("Disabled");
-    // The algorithms offered, in tag order.
-    static const QStringList &availableAlgorithms();
     Q_INVOKABLE void saveDocument(QObject *sender);
     Q_INVOKABLE void saveDocumentAs(QObject *sender);
     Q_INVOKABLE void saveDocumentTo(QObject *sender);
@@ -309,34 +308,17 @@ public:
     Q_INVOKABLE bool validateToolbarItem(QAction *item);
     // What the Save item reads while this document's window is in front.
     virtual QString saveMenuItemTitle() const { return SaveMenuItemTitle; }
-    qint64 selectedLineFoldingNumberOfContextLines() const;
-    // -1 when the algorithm of the options is none of the available ones.
-    qint64 selectedAlgorithmTag() const;
-    qint64 selectedDiffingTimeoutTag() const;
-    bool showTextInitiallyEnabled() const;
-    bool showInterimResultsEnabled() const;
+    // The Develop menu's settings as this document compares with them.
+    TSTextComparisonDevelopSettings developSettings() const;
     bool documentCanBeExported() const;
     virtual bool documentCanBePrinted() const;
     virtual bool documentCanBeShared() const;
     // The name an export, a print job or a shared page starts from: the
     // display name and, for a text comparison, its change summary.
     QString generatedFileName() const;
-    // The print options ("FontSize", "ShowLogo"), read from the defaults once per document.
-    QVariantMap &pdfOptions();
-    // The sharing of this document, made on first use.
+    // The sharing and the printing of this document, each made on first use.
     TSDocumentSharing &documentSharing();
-    // What prints a scope's pages; installed by the print views, none before.
-    struct PrintView
-    {
-        std::function<bool(const TSScopeViewControlling &scope)> canPrintScope;
-        // False when the pages could not be painted (a PDF that cannot be written).
-        std::function<bool(QPrinter &printer, TSScopeViewControlling &scope, const QVariantMap &options)> print;
-    };
-    static void setPrintView(PrintView view);
-    // Prints on the printer, after the print dialog with paper size,
-    // orientation and the options when asked; a finished print keeps the
-    // options as the next documents' defaults. False when nothing printed.
-    bool printDocumentWithSettings(QPrinter &printer, bool showPrintPanel);
+    TSDocumentPrinting &documentPrinting();
     // Shows a failed save's or export's error on the window.
     virtual void presentError(const PLError &error);
 
@@ -450,10 +432,8 @@ private:
     // side shows that file. A failure is shown on the window.
     bool writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, const QUrl &url, SaveOperationType operation);
     void offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion);
-    void processFinishedFile(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
     // Shows the alert that names the files that failed to load, and tells the tools why each was not shown.
     void alertFilesFailedLoading();
-    bool fileHasFinishedProcessing(const TSFile *file) const;
     void documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
 
     QString m_guid;
@@ -461,9 +441,7 @@ private:
     QString m_subtitle;
     bool m_hasSubtitle = false;
     QString m_label;
-    QHash<const TSFile *, std::weak_ptr<TSFile>> m_filesFinishedProcessing;
-    // Each failed file with its own error (null when it gave none).
-    QList<std::pair<std::shared_ptr<TSFile>, PLError>> m_filesFailedLoading;
+    TSDocumentLoadReport m_loadReport;
     bool m_shouldAutoSelectLastItem = false;
     bool m_ignoringWhitespace = false;
     bool m_currentlyPromptingForExternalChange = false;
@@ -490,5 +468,5 @@ private:
     QPointer<QMessageBox> m_closeRefusalAlert;
     std::function<void()> m_closeRefusalResolved;
     TSDocumentSharing *m_documentSharing = nullptr;
-    std::optional<QVariantMap> m_pdfOptions;
+    std::unique_ptr<TSDocumentPrinting> m_documentPrinting;
 };

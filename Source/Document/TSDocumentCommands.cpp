@@ -1,38 +1,30 @@
 // The document's menu commands: save and revert, paste into its window,
 // export, share, print, and the text comparison settings of the Develop
-// menu; with the enabling and check marks of their items.
+// menu (kept by TSTextComparisonDevelopSettings); with the enabling and
+// check marks of their items.
 #include "TSDocument.h"
 
 #include "TSDifference.h"
-#include "TSDifferenceOptions.h"
 #include "TSDocumentController.h"
+#include "TSDocumentPrinting.h"
 #include "TSDocumentSharing.h"
 #include "TSExportSheetController.h"
 #include "TSFileArrayController.h"
 #include "TSLDebugWindowControllers.h"
 #include "TSLPasteboardContent.h"
-#include "TSLPreferenceKeys.h"
-#include "TSLPreferences.h"
 #include "TSLResponderChain.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSWindowController.h"
 #include "TSOrigin.h"
 #include "TSScopeViewControlling.h"
-
-#include "PLUserDefaults.h"
+#include "TSTextComparisonDevelopSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMetaObject>
 #include <QPointer>
-
-const QStringList &TSDocument::availableAlgorithms()
-{
-    static const QStringList algorithms {TSDifferenceOptionLegacy, TSDifferenceOptionAdjustedLegacy,
-                                         TSDifferenceOptionBasicLines};
-    return algorithms;
-}
+#include <QPrinter>
 
 void TSDocument::saveDocument(QObject *)
 {
@@ -101,6 +93,29 @@ TSDocumentSharing &TSDocument::documentSharing()
     return *m_documentSharing;
 }
 
+TSDocumentPrinting &TSDocument::documentPrinting()
+{
+    if (!m_documentPrinting)
+        m_documentPrinting = std::make_unique<TSDocumentPrinting>(*this);
+    return *m_documentPrinting;
+}
+
+bool TSDocument::documentCanBePrinted() const
+{
+    return TSDocumentPrinting::scopeCanBePrinted(*this);
+}
+
+void TSDocument::printDocument(QObject *)
+{
+    QPrinter printer;
+    documentPrinting().printDocumentWithSettings(printer, true);
+}
+
+void TSDocument::saveDocumentToPDF(QObject *)
+{
+    documentPrinting().saveToPDF();
+}
+
 bool TSDocument::documentCanBeShared() const
 {
     return TSDocumentSharing::documentCanBeShared(*this);
@@ -124,81 +139,34 @@ void TSDocument::DEBUG_showExportHTMLPreview(QObject *)
     });
 }
 
-qint64 TSDocument::selectedLineFoldingNumberOfContextLines() const
+TSTextComparisonDevelopSettings TSDocument::developSettings() const
 {
-    return TSLPreferences::TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey().value();
-}
-
-qint64 TSDocument::selectedAlgorithmTag() const
-{
-    return availableAlgorithms().indexOf(currentDifferenceOptions().value(TSDifferenceOptionKeyDiffingAlgorithm).toString());
-}
-
-qint64 TSDocument::selectedDiffingTimeoutTag() const
-{
-    return currentDifferenceOptions().value(TSDifferenceOptionKeyTimeLimit).toLongLong();
-}
-
-bool TSDocument::showTextInitiallyEnabled() const
-{
-    return TSLPreferences::TSTextScopeInitiallyShowsPlainText().value();
-}
-
-bool TSDocument::showInterimResultsEnabled() const
-{
-    return currentDifferenceOptions().value(TSDifferenceOptionKeyDiffingReportsInterim).toBool();
-}
-
-// The tag of a menu item or control that sent a command; nothing for any other sender.
-static std::optional<qint64> senderTag(QObject *sender)
-{
-    if (auto *item = qobject_cast<QAction *>(sender))
-        return TSMenuItemTag(item);
-    if (sender && sender->isWidgetType() && sender->property("tag").isValid())
-        return sender->property("tag").toLongLong();
-    return std::nullopt;
+    return TSTextComparisonDevelopSettings(currentDifferenceOptions());
 }
 
 void TSDocument::selectLineFoldingContext(QObject *sender)
 {
-    auto *item = qobject_cast<QAction *>(sender);
-    if (!item)
-        return;
-    const qint64 tag = TSMenuItemTag(item);
-    PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    if (tag == -1)
-        defaults.removeObjectForKey(TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey);
-    else if (tag >= 0)
-        defaults.setObject(tag, TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey);
+    TSTextComparisonDevelopSettings::selectLineFoldingContext(sender);
 }
 
 void TSDocument::selectDiffingAlgorithm(QObject *sender)
 {
-    const qint64 index = senderTag(sender).value_or(1);
-    if (index < 0 || index >= availableAlgorithms().size())
-        return;
-    PLUserDefaults::standardUserDefaults().setObject(availableAlgorithms().at(index), TSTextScopeDiffingSelectedAlgorithmKey);
+    TSTextComparisonDevelopSettings::selectDiffingAlgorithm(sender);
 }
 
 void TSDocument::selectDiffingTimeout(QObject *sender)
 {
-    PLUserDefaults::standardUserDefaults().setObject(senderTag(sender).value_or(60), TSTextScopeDiffingTimeoutKey);
+    TSTextComparisonDevelopSettings::selectDiffingTimeout(sender);
 }
 
 void TSDocument::toggleShowTextInitially(QObject *)
 {
-    PLUserDefaults::standardUserDefaults().setObject(!showTextInitiallyEnabled(), TSTextScopeInitiallyShowsPlainTextKey);
+    TSTextComparisonDevelopSettings::toggleShowTextInitially();
 }
 
 void TSDocument::toggleShowInterimResults(QObject *)
 {
-    PLUserDefaults::standardUserDefaults().setObject(!showInterimResultsEnabled(), TSTextScopeDiffingReportsInterimKey);
-}
-
-static void setCheckMark(QAction *item, bool on)
-{
-    item->setCheckable(true);
-    item->setChecked(on);
+    developSettings().toggleShowInterimResults();
 }
 
 bool TSDocument::validateMenuItem(QAction *item)
@@ -226,18 +194,7 @@ bool TSDocument::validateMenuItem(QAction *item)
         return documentCanBeExported();
     if (action == "share")
         return documentCanBeShared();
-    if (action == "selectLineFoldingContext")
-        setCheckMark(item, tag == selectedLineFoldingNumberOfContextLines());
-    else if (action == "selectDiffingAlgorithm")
-        setCheckMark(item, tag == selectedAlgorithmTag());
-    else if (action == "selectDiffingTimeout") {
-        if (tag == 0)
-            item->setText(DisabledTimeoutTitle);
-        setCheckMark(item, tag == selectedDiffingTimeoutTag());
-    } else if (action == "toggleShowTextInitially")
-        setCheckMark(item, showTextInitiallyEnabled());
-    else if (action == "toggleShowInterimResults")
-        setCheckMark(item, showInterimResultsEnabled());
+    developSettings().markMenuItem(item, action, tag);
     return true;
 }
 

@@ -1,5 +1,5 @@
-// Printing a comparison and saving it as PDF: the print dialog with paper
-// size, orientation and the options of the page (font size, logo).
+#include "TSDocumentPrinting.h"
+
 #include "TSDocument.h"
 
 #include "TSDocumentAlert.h"
@@ -22,27 +22,32 @@ static const QString PrintFontSizeDefaultsKey = QStringLiteral("PrintFontSize");
 static const QString PrintShowLogoDefaultsKey = QStringLiteral("PrintShowLogo");
 static constexpr qint64 RegisteredPrintFontSize = 8;
 
-static TSDocument::PrintView &installedPrintView()
+static TSDocumentPrinting::PrintView &installedPrintView()
 {
-    static TSDocument::PrintView view;
+    static TSDocumentPrinting::PrintView view;
     return view;
 }
 
-void TSDocument::setPrintView(PrintView view)
+void TSDocumentPrinting::setPrintView(PrintView view)
 {
     installedPrintView() = std::move(view);
 }
 
-bool TSDocument::documentCanBePrinted() const
+bool TSDocumentPrinting::scopeCanBePrinted(const TSDocument &document)
 {
-    const TSScopeViewControlling *scope = activeScopeViewController();
-    const TSFileArrayController *files = activeFileArrayController();
+    const TSScopeViewControlling *scope = document.activeScopeViewController();
+    const TSFileArrayController *files = document.activeFileArrayController();
     const PrintView &view = installedPrintView();
     return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSTextScopeIdentifier && files
         && files->selectedFiles().size() >= 2 && view.canPrintScope && view.print && view.canPrintScope(*scope);
 }
 
-QVariantMap &TSDocument::pdfOptions()
+TSDocumentPrinting::TSDocumentPrinting(TSDocument &document)
+    : m_document(&document)
+{
+}
+
+QVariantMap &TSDocumentPrinting::pdfOptions()
 {
     if (!m_pdfOptions) {
         const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
@@ -71,14 +76,14 @@ static QWidget *makePrintOptionsTab(const QVariantMap &options, QSpinBox *&fontS
     return tab;
 }
 
-bool TSDocument::printDocumentWithSettings(QPrinter &printer, bool showPrintPanel)
+bool TSDocumentPrinting::printDocumentWithSettings(QPrinter &printer, bool showPrintPanel)
 {
-    TSScopeViewControlling *scope = activeScopeViewController();
-    if (!documentCanBePrinted() || !scope)
+    TSScopeViewControlling *scope = m_document ? m_document->activeScopeViewController() : nullptr;
+    if (!scope || !m_document->documentCanBePrinted())
         return false;
-    printer.setDocName(generatedFileName());
+    printer.setDocName(m_document->generatedFileName());
     if (showPrintPanel) {
-        TSWindowController *controller = windowController();
+        TSWindowController *controller = m_document->windowController();
         QPrintDialog dialog(&printer, controller && controller->isWindowLoaded() ? controller->window() : nullptr);
         dialog.setOption(QAbstractPrintDialog::PrintShowPageSize);
         QSpinBox *fontSize = nullptr;
@@ -98,19 +103,13 @@ bool TSDocument::printDocumentWithSettings(QPrinter &printer, bool showPrintPane
     return true;
 }
 
-void TSDocument::printDocument(QObject *)
+void TSDocumentPrinting::saveToPDF()
 {
-    QPrinter printer;
-    printDocumentWithSettings(printer, true);
-}
-
-void TSDocument::saveDocumentToPDF(QObject *)
-{
-    if (!documentCanBePrinted())
+    if (!m_document || !m_document->documentCanBePrinted())
         return;
     // The sides' separator " | " is a character that shells treat as a pipe
     // and that FAT and SMB volumes refuse in a file name.
-    QString name = generatedFileName();
+    QString name = m_document->generatedFileName();
     name.replace(QStringLiteral(" | "), QStringLiteral(" – "));
     name += QStringLiteral(".pdf");
     const auto prepare = [&name](QFileDialog &panel) {
@@ -118,13 +117,13 @@ void TSDocument::saveDocumentToPDF(QObject *)
         panel.setDefaultSuffix(QStringLiteral("pdf"));
         panel.selectFile(name);
     };
-    QPointer<TSDocument> self(this);
-    TSShowDocumentSavePanel(*this, prepare, [self](const QUrl &url) {
-        if (!self || url.isEmpty())
+    QPointer<TSDocument> document = m_document;
+    TSShowDocumentSavePanel(*document, prepare, [document](const QUrl &url) {
+        if (!document || url.isEmpty())
             return;
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(url.toLocalFile());
-        self->printDocumentWithSettings(printer, false);
+        document->documentPrinting().printDocumentWithSettings(printer, false);
     });
 }

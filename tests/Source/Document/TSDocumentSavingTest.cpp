@@ -4,6 +4,7 @@
 #include "TSCLIFileName.h"
 #include "TSDataType.h"
 #include "TSDocumentFileWriting.h"
+#include "TSDocumentPrinting.h"
 #include "TSDocumentSharing.h"
 #include "TSFile.h"
 #include "TSLDebugWindowControllers.h"
@@ -12,6 +13,7 @@
 #include "TSPlainTextRep.h"
 #include "TSScopeCloseError.h"
 #include "TSStringEncoding.h"
+#include "TSTextComparisonDevelopSettings.h"
 #include "TSTextMergeScopeControlling.h"
 #include "TSUnprivilegedTestCase.h"
 
@@ -922,16 +924,16 @@ TEST_F(DocumentSavingTest, MenuValidation)
     QAction algorithm;
     algorithm.setProperty("tag", qint64(2));
     document->selectDiffingAlgorithm(&algorithm);
-    EXPECT_EQ(document->selectedAlgorithmTag(), 2);
+    EXPECT_EQ(document->developSettings().selectedAlgorithmTag(), 2);
     for (const qint64 outside : {qint64(3), qint64(-1)}) {
         algorithm.setProperty("tag", outside);
         document->selectDiffingAlgorithm(&algorithm);
-        EXPECT_EQ(document->selectedAlgorithmTag(), 2);
+        EXPECT_EQ(document->developSettings().selectedAlgorithmTag(), 2);
     }
     defaults.removeObjectForKey(TSTextScopeDiffingSelectedAlgorithmKey);
     EXPECT_TRUE(std::get<1>(validate("selectDiffingAlgorithm", 1)));
 
-    const bool interim = document->showInterimResultsEnabled();
+    const bool interim = document->developSettings().showInterimResultsEnabled();
     document->toggleShowInterimResults(nullptr);
     EXPECT_EQ(std::get<1>(validate("toggleShowInterimResults")), !interim);
     defaults.removeObjectForKey(TSTextScopeDiffingReportsInterimKey);
@@ -1020,20 +1022,21 @@ TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path("comparison.pdf"));
     // Without a print view nothing prints and nothing is kept.
-    EXPECT_FALSE(document->printDocumentWithSettings(printer, false));
+    EXPECT_FALSE(document->documentPrinting().printDocumentWithSettings(printer, false));
     EXPECT_FALSE(defaults.objectForKey(QStringLiteral("PrintFontSize")).isValid());
 
     QList<QVariantMap> printed;
-    TSDocument::setPrintView({[](const TSScopeViewControlling &) { return true; },
-                              [&](QPrinter &target, TSScopeViewControlling &, const QVariantMap &options) {
-                                  printed.append(options);
-                                  QPainter painter(&target);
-                                  painter.drawText(QPointF(20, 20), QStringLiteral("page"));
-                                  return painter.end() && options.value(QStringLiteral("FontSize")).toLongLong() != 13;
-                              }});
-    EXPECT_EQ(document->pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 8);
-    document->pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
-    EXPECT_TRUE(document->printDocumentWithSettings(printer, false));
+    TSDocumentPrinting::setPrintView({[](const TSScopeViewControlling &) { return true; },
+                                      [&](QPrinter &target, TSScopeViewControlling &, const QVariantMap &options) {
+                                          printed.append(options);
+                                          QPainter painter(&target);
+                                          painter.drawText(QPointF(20, 20), QStringLiteral("page"));
+                                          return painter.end()
+                                              && options.value(QStringLiteral("FontSize")).toLongLong() != 13;
+                                      }});
+    EXPECT_EQ(document->documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 8);
+    document->documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
+    EXPECT_TRUE(document->documentPrinting().printDocumentWithSettings(printer, false));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(fileBytes(path("comparison.pdf")).startsWith("%PDF"));
     if (const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo")); !pdfinfo.isEmpty()) {
@@ -1041,16 +1044,16 @@ TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)
     }
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 12);
     // A print that could not be painted is no success and keeps nothing.
-    document->pdfOptions().insert(QStringLiteral("FontSize"), qint64(13));
-    EXPECT_FALSE(document->printDocumentWithSettings(printer, false));
+    document->documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(13));
+    EXPECT_FALSE(document->documentPrinting().printDocumentWithSettings(printer, false));
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 12);
-    document->pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
+    document->documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
 
     // The next document starts from it; an open one keeps what it read.
     makeComparison({"c.txt", "d.txt"});
-    EXPECT_EQ(document->pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
+    EXPECT_EQ(document->documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
     defaults.setObject(qint64(20), QStringLiteral("PrintFontSize"));
-    EXPECT_EQ(document->pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
-    TSDocument::setPrintView({});
+    EXPECT_EQ(document->documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
+    TSDocumentPrinting::setPrintView({});
     defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
 }

@@ -1,6 +1,6 @@
 #include "TSLTextScopePrintView.h"
 
-#include "TSDocument.h"
+#include "TSDocumentPrinting.h"
 #include "TSExportFormatHelpers.h"
 #include "TSExportOperation.h"
 #include "TSFile.h"
@@ -83,16 +83,17 @@ bool TSLTextScopePrintView::canPrintScopeViewController(const TSScopeViewControl
 
 void TSLTextScopePrintView::installAsDocumentPrintView(std::function<QUrl()> logoLink)
 {
-    TSDocument::setPrintView({[](const TSScopeViewControlling &scope) { return canPrintScopeViewController(scope); },
-                              [logoLink](QPrinter &printer, TSScopeViewControlling &scope, const QVariantMap &options) {
-                                  auto *text = dynamic_cast<TSTextScopeViewController *>(&scope);
-                                  if (!text)
-                                      return false;
-                                  // The pages are laid out on the whole paper, margins included.
-                                  printer.setFullPage(true);
-                                  TSLTextScopePrintView view(*text, options, logoLink ? logoLink() : QUrl());
-                                  return view.print(printer);
-                              }});
+    TSDocumentPrinting::setPrintView(
+        {[](const TSScopeViewControlling &scope) { return canPrintScopeViewController(scope); },
+         [logoLink](QPrinter &printer, TSScopeViewControlling &scope, const QVariantMap &options) {
+             auto *text = dynamic_cast<TSTextScopeViewController *>(&scope);
+             if (!text)
+                 return false;
+             // The pages are laid out on the whole paper, margins included.
+             printer.setFullPage(true);
+             TSLTextScopePrintView view(*text, options, logoLink ? logoLink() : QUrl());
+             return view.print(printer);
+         }});
 }
 
 TSLTextScopePrintView::TSLTextScopePrintView(TSTextScopeViewController &scope, const QVariantMap &options, QUrl logoLink)

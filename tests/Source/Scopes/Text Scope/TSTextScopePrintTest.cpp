@@ -1,5 +1,6 @@
 #include "TextScopeScreenSupport.h"
 
+#include "TSDocumentPrinting.h"
 #include "TSExportOperation.h"
 #include "TSLWebLinks.h"
 
@@ -39,8 +40,8 @@ protected:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        document->pdfOptions().insert(QStringLiteral("ShowLogo"), showLogo);
-        EXPECT_TRUE(document->printDocumentWithSettings(printer, false));
+        document->documentPrinting().pdfOptions().insert(QStringLiteral("ShowLogo"), showLogo);
+        EXPECT_TRUE(document->documentPrinting().printDocumentWithSettings(printer, false));
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
