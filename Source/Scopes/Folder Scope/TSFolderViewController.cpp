@@ -10,7 +10,6 @@
 #include "TSFolderScopeDataSource.h"
 #include "TSFolderView.h"
 #include "TSLOutlineViewSyncScrollingController.h"
-#include "TSLPreviewPanel.h"
 #include "TSThemeColors.h"
 #include "VLFontAdditions.h"
 
@@ -253,47 +252,6 @@ void TSFolderViewController::setEnabled(bool enabled)
 
 void TSFolderViewController::outlineViewSelectionDidChange()
 {
-    updateQuickLookIfAdequate();
+    m_preview.followSelection();
     emit selectedRowItemsChanged();
-}
-
-QList<QUrl> TSFolderViewController::previewItems()
-{
-    QList<QUrl> urls;
-    for (const auto &row : selectedRowItems()) {
-        const auto &rep = m_position == 0 ? row->fileRepA() : row->fileRepB();
-        if (rep && rep->url().isLocalFile())
-            urls << rep->url();
-    }
-    return urls;
-}
-
-void TSFolderViewController::togglePreviewPanel()
-{
-    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
-    if (panel->isVisible()) {
-        panel->togglePanel();
-        return;
-    }
-    const QList<QUrl> items = previewItems();
-    panel->setPreviewItems(items);
-    panel->togglePanel(items.isEmpty() ? QRect() : previewSourceFrameOnScreenForPreviewItem(items.first()));
-}
-
-bool TSFolderViewController::isPreviewSide()
-{
-    // The focus widget of a window stays while another window (the panel) is active.
-    const QWidget *focus = outlineView()->window()->focusWidget();
-    if (focus == outlineView())
-        return true;
-    TSFolderViewController *other = m_siblingViewController;
-    return m_position == 0 && !(other && other->isViewLoaded() && focus == other->outlineView());
-}
-
-void TSFolderViewController::updateQuickLookIfAdequate()
-{
-    // Selections are mirrored to the other side, which must not take the panel over.
-    if (TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible() &&
-        isPreviewSide())
-        TSLPreviewPanel::sharedPreviewPanel()->setPreviewItems(previewItems());
 }

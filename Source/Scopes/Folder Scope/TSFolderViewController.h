@@ -7,6 +7,7 @@
 #include "TSFolderOutlineModel.h"
 #include "TSFolderOutlineViewDelegate.h"
 #include "TSFolderScopeRowData.h"
+#include "TSFolderSidePreview.h"
 #include "TSLOutlineViewSyncScrollingController.h"
 #include "TSStagedURL.h"
 #include "TSViewController.h"
@@ -114,20 +115,8 @@ public:
     bool selectNextChange();
 
     // The in-app preview panel over this side's items of the selected rows.
-    // This side's file URLs of the selected rows, in row order (rows without an item here give none).
-    QList<QUrl> previewItems();
-    // Opens the shared preview panel on the preview items, or closes it when it shows.
-    void togglePreviewPanel();
-    // While the panel shows, it follows the selection of the side that previews.
-    void updateQuickLookIfAdequate();
-    // The side that previews: the one whose outline has its window's focus, else side A.
-    bool isPreviewSide();
-
-    // Where the preview of the item zooms from: the row's icon on screen (on
-    // the other side's outline when this side has no item); empty when no
-    // selected row holds it.
-    QRect previewSourceFrameOnScreenForPreviewItem(const QUrl &item);
-    Q_INVOKABLE void quickLookSelection(QObject *) { togglePreviewPanel(); }
+    TSFolderSidePreview &preview() { return m_preview; }
+    Q_INVOKABLE void quickLookSelection(QObject *) { m_preview.togglePanel(); }
 
     // Context menu, menu commands and opening comparisons.
     // The fixed items end with this tag; the single row's file entries follow it.
@@ -168,7 +157,7 @@ public:
 
     // TSFolderOutlineViewDelegate
     bool answersQuickLookSelection() const override { return true; }
-    void quickLookSelection(QKeyEvent *) override { togglePreviewPanel(); }
+    void quickLookSelection(QKeyEvent *) override { m_preview.togglePanel(); }
     QUrl outlineViewPasteboardWriterForItem(TSFolderOutlineView *, const QModelIndex &index) override;
     QList<QUrl> outlineViewAdditionalPasteboardItemsForEvent(TSFolderOutlineView *, Qt::KeyboardModifiers) override;
     QPixmap outlineViewDraggingImageForItems(TSFolderOutlineView *, const QList<QUrl> &items) override;
@@ -177,7 +166,7 @@ public:
     bool outlineViewAcceptDrop(TSFolderOutlineView *outline, QDropEvent *info, const QModelIndex &item) override;
     QMenu *outlineViewContextMenu(TSFolderOutlineView *) override;
     void outlineViewDoubleClick(TSFolderOutlineView *, Qt::KeyboardModifiers modifiers) override;
-    void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) override { updateQuickLookIfAdequate(); }
+    void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) override { m_preview.followSelection(); }
     QRect outlineViewFrameForOutlineCellWithItem(TSFolderOutlineView *, const QModelIndex &index,
                                                  const QRect &proposedFrame) override;
     void outlineViewDidAddRowView(TSFolderOutlineView *, TSFolderRowView &rowView, const QModelIndex &index,
@@ -214,6 +203,7 @@ private:
     QPointer<TSFolderView> m_folderView;
     bool m_observing = false;
     TSFolderCellStyle m_cellStyle;
+    TSFolderSidePreview m_preview { *this };
     QMenu *m_contextMenu = nullptr;
     DocumentOpener m_documentOpener;
     TSFolderOutlineExpansion *m_expansion;
