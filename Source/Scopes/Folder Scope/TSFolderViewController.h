@@ -7,6 +7,7 @@
 #include "TSFolderOutlineModel.h"
 #include "TSFolderOutlineViewDelegate.h"
 #include "TSFolderScopeRowData.h"
+#include "TSFolderSideContextMenu.h"
 #include "TSFolderSidePreview.h"
 #include "TSLOutlineViewSyncScrollingController.h"
 #include "TSStagedURL.h"
@@ -113,26 +114,16 @@ public:
     // Whether the step wrapped around.
     bool selectPreviousChange();
     bool selectNextChange();
+    // Selects the shown row alone and scrolls to it.
+    void selectSingleRow(int row, const QModelIndexList &rows);
 
     // The in-app preview panel over this side's items of the selected rows.
     TSFolderSidePreview &preview() { return m_preview; }
     Q_INVOKABLE void quickLookSelection(QObject *) { m_preview.togglePanel(); }
 
     // Context menu, menu commands and opening comparisons.
-    // The fixed items end with this tag; the single row's file entries follow it.
-    static constexpr int FileEntriesMenuItemTag = 555;
-    // The shown rows a context-menu command applies to: the clicked row alone
-    // when it is not selected (it then becomes the selection), else the selected rows.
-    QList<int> currentIndexSetForOutlineViewContextMenu();
-    // Their rows, in shown order; empty when none.
-    TSFolderScopeRowData::Rows currentRowItemsForOutlineViewContextMenu();
-    // The outline's context menu (made once): the fixed items, then the single row's file entries.
-    QMenu *contextMenu();
-    // Drops the file entries and appends those of the single context row's item on this side.
-    void menuNeedsUpdate(QMenu *menu);
+    TSFolderSideContextMenu &contextMenu() { return m_contextMenu; }
     Q_INVOKABLE bool validateMenuItem(QAction *item);
-    // The copy item's arrow (direction 1 right, 2 left): filled while only plain files may be copied that way.
-    static QString contextMenuArrowSymbol(int direction, TSFolderMergeChoice possibility);
     Q_INVOKABLE void menuActionCopyRight(QObject *sender);
     Q_INVOKABLE void menuActionCopyLeft(QObject *sender);
     Q_INVOKABLE void menuActionCloneRight(QObject *sender);
@@ -164,7 +155,7 @@ public:
     Qt::DropAction outlineViewValidateDrop(TSFolderOutlineView *outline, QDropEvent *info,
                                            const QModelIndex &proposedItem) override;
     bool outlineViewAcceptDrop(TSFolderOutlineView *outline, QDropEvent *info, const QModelIndex &item) override;
-    QMenu *outlineViewContextMenu(TSFolderOutlineView *) override;
+    QMenu *outlineViewContextMenu(TSFolderOutlineView *) override { return m_contextMenu.prepared(); }
     void outlineViewDoubleClick(TSFolderOutlineView *, Qt::KeyboardModifiers modifiers) override;
     void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) override { m_preview.followSelection(); }
     QRect outlineViewFrameForOutlineCellWithItem(TSFolderOutlineView *, const QModelIndex &index,
@@ -193,7 +184,6 @@ private:
     bool checkIndex(const QModelIndex &index) const;
     // The first changed row from one shown row towards another, both included; -1 when none.
     int changedRowBetween(const QModelIndexList &rows, int from, int to) const;
-    void selectSingleRow(int row, const QModelIndexList &rows);
 
     quint64 m_position = 0;
     QPointer<TSFolderViewController> m_siblingViewController;
@@ -204,7 +194,7 @@ private:
     bool m_observing = false;
     TSFolderCellStyle m_cellStyle;
     TSFolderSidePreview m_preview { *this };
-    QMenu *m_contextMenu = nullptr;
+    TSFolderSideContextMenu m_contextMenu { *this };
     DocumentOpener m_documentOpener;
     TSFolderOutlineExpansion *m_expansion;
 };
