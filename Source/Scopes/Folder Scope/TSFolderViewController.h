@@ -7,6 +7,7 @@
 #include "TSFolderOutlineModel.h"
 #include "TSFolderOutlineViewDelegate.h"
 #include "TSFolderScopeRowData.h"
+#include "TSFolderSideColumns.h"
 #include "TSFolderSideContextMenu.h"
 #include "TSFolderSidePreview.h"
 #include "TSLOutlineViewSyncScrollingController.h"
@@ -81,15 +82,12 @@ public:
     // Shows or hides the importing overlay, then reloads the rows.
     void reloadData();
     void reloadDataForRowItems(const TSFolderScopeRowData::Rows &rows);
-    void reflectDataSourceSortInOutlineView(TSFolderOutlineView *outlineView);
     std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRowItem(const TSFolderScopeRowData *row) const;
     // Of the row shown at the position (counted from 0 at the top).
     std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRow(int row);
     void didChangeAppearance();
     void makeTableViewFirstResponder();
     void scrollTableViewRowToVisible(int row);
-    // A click on a column's header: sorts by it ("State" does nothing).
-    void outlineViewDidClickTableColumn(int column);
 
     // The cell of the column for this side's item of the row.
     TSFolderCell cellForColumn(const QString &identifier, const TSFolderScopeRowData *row);
@@ -177,8 +175,6 @@ private:
     // Each selected row's files, side A's marked with spot 1 and side B's with spot 2.
     QList<QList<TSStagedURL>> stagedURLsOfSelectedRows();
     void displaySettingDidChange(const QString &key);
-    void outlineViewColumnDidResize(int column, int width);
-    void otherOutlineColumnDidResize(int column, int width);
     void outlineViewSelectionDidChange();
     TSFolderScopeRowData *rowItemAtRow(int row, const QModelIndexList &rows) const;
     bool checkIndex(const QModelIndex &index) const;
@@ -194,6 +190,7 @@ private:
     bool m_observing = false;
     TSFolderCellStyle m_cellStyle;
     TSFolderSidePreview m_preview { *this };
+    TSFolderSideColumns m_columns { *this };
     TSFolderSideContextMenu m_contextMenu { *this };
     DocumentOpener m_documentOpener;
     TSFolderOutlineExpansion *m_expansion;
