@@ -338,8 +338,8 @@ void TSFolderScopeViewController::quickLookSelection(QObject *)
     if (!m_detailViewController)
         return;
     TSFolderViewController *sideB = m_detailViewController->viewControllerB();
-    const bool previewB = sideB && sideB->isViewLoaded() && sideB->isPreviewSide();
-    (previewB ? sideB : m_detailViewController->viewControllerA())->togglePreviewPanel();
+    const bool previewB = sideB && sideB->isViewLoaded() && sideB->preview().isPreviewSide();
+    (previewB ? sideB : m_detailViewController->viewControllerA())->preview().togglePanel();
 }
 
 void TSFolderScopeViewController::changeMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows)

@@ -10,7 +10,6 @@
 #include "TSFolderScopeDataSource.h"
 #include "TSFolderView.h"
 #include "TSLOutlineViewSyncScrollingController.h"
-#include "TSLPreviewPanel.h"
 #include "TSThemeColors.h"
 #include "VLFontAdditions.h"
 
@@ -20,7 +19,6 @@
 
 // The State column's width before the user changes it; Date and Size fit
 // their values, and Name takes the rest.
-static constexpr int InitialStateColumnWidth = 44;
 
 TSFolderViewController::TSFolderViewController(QObject *parent)
     : TSViewController(parent)
@@ -83,20 +81,7 @@ void TSFolderViewController::viewDidLoad()
         displaySettingDidChange(key);
     m_cellStyle.updateFonts();
 
-    QHeaderView *header = outline->header();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->resizeSection(
-        TSFolderOutlineModel::DateColumn,
-        m_cellStyle.fittingDateColumnWidth(header->sectionSizeHint(TSFolderOutlineModel::DateColumn)));
-    header->resizeSection(
-        TSFolderOutlineModel::SizeColumn,
-        m_cellStyle.fittingSizeColumnWidth(header->sectionSizeHint(TSFolderOutlineModel::SizeColumn)));
-    header->resizeSection(TSFolderOutlineModel::StateColumn, InitialStateColumnWidth);
-    connect(header, &QHeaderView::sectionClicked, this, &TSFolderViewController::outlineViewDidClickTableColumn);
-    connect(header, &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { outlineViewColumnDidResize(column, width); });
+    m_columns.attach(outline);
     if (outline->selectionModel()) {
         connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &TSFolderViewController::outlineViewSelectionDidChange);
@@ -104,9 +89,9 @@ void TSFolderViewController::viewDidLoad()
 
     if (m_syncController) {
         m_syncController->addOutlineView(
-            outline, [this](int column, int, int width) { otherOutlineColumnDidResize(column, width); });
+            outline, [this](int column, int, int width) { m_columns.otherOutlineColumnDidResize(column, width); });
     }
-    m_cellStyle.updateFileDateFormatterToColumnWidth(header->sectionSize(TSFolderOutlineModel::DateColumn));
+    m_cellStyle.updateFileDateFormatterToColumnWidth(outline->header()->sectionSize(TSFolderOutlineModel::DateColumn));
     didChangeAppearance();
 }
 
@@ -155,7 +140,7 @@ void TSFolderViewController::reloadData()
     m_folderView->setShowsImportingOverlay(overlay);
     if (m_dataSource) {
         TSFolderOutlineView *outline = m_folderView->outlineView();
-        reflectDataSourceSortInOutlineView(outline);
+        m_columns.reflectDataSourceSort(outline);
         if (m_outlineModel)
             m_outlineModel->reloadData();
         outline->viewport()->update();
@@ -167,47 +152,6 @@ void TSFolderViewController::reloadDataForRowItems(const TSFolderScopeRowData::R
 {
     if (m_outlineModel)
         m_outlineModel->reloadDataForRowItems(rows);
-}
-
-void TSFolderViewController::reflectDataSourceSortInOutlineView(TSFolderOutlineView *outline)
-{
-    if (!m_dataSource || !outline)
-        return;
-    int column = TSFolderOutlineModel::NameColumn;
-    if (m_dataSource->sortType() == 2)
-        column = TSFolderOutlineModel::DateColumn;
-    else if (m_dataSource->sortType() == 1)
-        column = TSFolderOutlineModel::SizeColumn;
-    outline->header()->setSortIndicator(column,
-                                        m_dataSource->sortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
-}
-
-void TSFolderViewController::outlineViewDidClickTableColumn(int column)
-{
-    if (!m_dataSource || column == TSFolderOutlineModel::StateColumn)
-        return;
-    qint64 sortType = 0;
-    if (column == TSFolderOutlineModel::DateColumn)
-        sortType = 2;
-    else if (column == TSFolderOutlineModel::SizeColumn)
-        sortType = 1;
-    m_dataSource->setSortType(sortType, m_position == 0 ? 0 : 1);
-    reflectDataSourceSortInOutlineView(outlineView());
-}
-
-void TSFolderViewController::outlineViewColumnDidResize(int column, int width)
-{
-    if (column != TSFolderOutlineModel::DateColumn)
-        return;
-    m_cellStyle.updateFileDateFormatterToColumnWidth(width);
-    outlineView()->viewport()->update();
-}
-
-void TSFolderViewController::otherOutlineColumnDidResize(int column, int width)
-{
-    QHeaderView *header = outlineView()->header();
-    if (column < header->count() && header->sectionSize(column) != width)
-        header->resizeSection(column, width);
 }
 
 std::shared_ptr<TSFileSystemItemDisplayRep> TSFolderViewController::displayRepForRowItem(
@@ -253,47 +197,6 @@ void TSFolderViewController::setEnabled(bool enabled)
 
 void TSFolderViewController::outlineViewSelectionDidChange()
 {
-    updateQuickLookIfAdequate();
+    m_preview.followSelection();
     emit selectedRowItemsChanged();
-}
-
-QList<QUrl> TSFolderViewController::previewItems()
-{
-    QList<QUrl> urls;
-    for (const auto &row : selectedRowItems()) {
-        const auto &rep = m_position == 0 ? row->fileRepA() : row->fileRepB();
-        if (rep && rep->url().isLocalFile())
-            urls << rep->url();
-    }
-    return urls;
-}
-
-void TSFolderViewController::togglePreviewPanel()
-{
-    TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
-    if (panel->isVisible()) {
-        panel->togglePanel();
-        return;
-    }
-    const QList<QUrl> items = previewItems();
-    panel->setPreviewItems(items);
-    panel->togglePanel(items.isEmpty() ? QRect() : previewSourceFrameOnScreenForPreviewItem(items.first()));
-}
-
-bool TSFolderViewController::isPreviewSide()
-{
-    // The focus widget of a window stays while another window (the panel) is active.
-    const QWidget *focus = outlineView()->window()->focusWidget();
-    if (focus == outlineView())
-        return true;
-    TSFolderViewController *other = m_siblingViewController;
-    return m_position == 0 && !(other && other->isViewLoaded() && focus == other->outlineView());
-}
-
-void TSFolderViewController::updateQuickLookIfAdequate()
-{
-    // Selections are mirrored to the other side, which must not take the panel over.
-    if (TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible() &&
-        isPreviewSide())
-        TSLPreviewPanel::sharedPreviewPanel()->setPreviewItems(previewItems());
 }

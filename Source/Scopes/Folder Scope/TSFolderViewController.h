@@ -7,6 +7,9 @@
 #include "TSFolderOutlineModel.h"
 #include "TSFolderOutlineViewDelegate.h"
 #include "TSFolderScopeRowData.h"
+#include "TSFolderSideColumns.h"
+#include "TSFolderSideContextMenu.h"
+#include "TSFolderSidePreview.h"
 #include "TSLOutlineViewSyncScrollingController.h"
 #include "TSStagedURL.h"
 #include "TSViewController.h"
@@ -79,15 +82,12 @@ public:
     // Shows or hides the importing overlay, then reloads the rows.
     void reloadData();
     void reloadDataForRowItems(const TSFolderScopeRowData::Rows &rows);
-    void reflectDataSourceSortInOutlineView(TSFolderOutlineView *outlineView);
     std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRowItem(const TSFolderScopeRowData *row) const;
     // Of the row shown at the position (counted from 0 at the top).
     std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRow(int row);
     void didChangeAppearance();
     void makeTableViewFirstResponder();
     void scrollTableViewRowToVisible(int row);
-    // A click on a column's header: sorts by it ("State" does nothing).
-    void outlineViewDidClickTableColumn(int column);
 
     // The cell of the column for this side's item of the row.
     TSFolderCell cellForColumn(const QString &identifier, const TSFolderScopeRowData *row);
@@ -112,38 +112,16 @@ public:
     // Whether the step wrapped around.
     bool selectPreviousChange();
     bool selectNextChange();
+    // Selects the shown row alone and scrolls to it.
+    void selectSingleRow(int row, const QModelIndexList &rows);
 
     // The in-app preview panel over this side's items of the selected rows.
-    // This side's file URLs of the selected rows, in row order (rows without an item here give none).
-    QList<QUrl> previewItems();
-    // Opens the shared preview panel on the preview items, or closes it when it shows.
-    void togglePreviewPanel();
-    // While the panel shows, it follows the selection of the side that previews.
-    void updateQuickLookIfAdequate();
-    // The side that previews: the one whose outline has its window's focus, else side A.
-    bool isPreviewSide();
-
-    // Where the preview of the item zooms from: the row's icon on screen (on
-    // the other side's outline when this side has no item); empty when no
-    // selected row holds it.
-    QRect previewSourceFrameOnScreenForPreviewItem(const QUrl &item);
-    Q_INVOKABLE void quickLookSelection(QObject *) { togglePreviewPanel(); }
+    TSFolderSidePreview &preview() { return m_preview; }
+    Q_INVOKABLE void quickLookSelection(QObject *) { m_preview.togglePanel(); }
 
     // Context menu, menu commands and opening comparisons.
-    // The fixed items end with this tag; the single row's file entries follow it.
-    static constexpr int FileEntriesMenuItemTag = 555;
-    // The shown rows a context-menu command applies to: the clicked row alone
-    // when it is not selected (it then becomes the selection), else the selected rows.
-    QList<int> currentIndexSetForOutlineViewContextMenu();
-    // Their rows, in shown order; empty when none.
-    TSFolderScopeRowData::Rows currentRowItemsForOutlineViewContextMenu();
-    // The outline's context menu (made once): the fixed items, then the single row's file entries.
-    QMenu *contextMenu();
-    // Drops the file entries and appends those of the single context row's item on this side.
-    void menuNeedsUpdate(QMenu *menu);
+    TSFolderSideContextMenu &contextMenu() { return m_contextMenu; }
     Q_INVOKABLE bool validateMenuItem(QAction *item);
-    // The copy item's arrow (direction 1 right, 2 left): filled while only plain files may be copied that way.
-    static QString contextMenuArrowSymbol(int direction, TSFolderMergeChoice possibility);
     Q_INVOKABLE void menuActionCopyRight(QObject *sender);
     Q_INVOKABLE void menuActionCopyLeft(QObject *sender);
     Q_INVOKABLE void menuActionCloneRight(QObject *sender);
@@ -168,16 +146,16 @@ public:
 
     // TSFolderOutlineViewDelegate
     bool answersQuickLookSelection() const override { return true; }
-    void quickLookSelection(QKeyEvent *) override { togglePreviewPanel(); }
+    void quickLookSelection(QKeyEvent *) override { m_preview.togglePanel(); }
     QUrl outlineViewPasteboardWriterForItem(TSFolderOutlineView *, const QModelIndex &index) override;
     QList<QUrl> outlineViewAdditionalPasteboardItemsForEvent(TSFolderOutlineView *, Qt::KeyboardModifiers) override;
     QPixmap outlineViewDraggingImageForItems(TSFolderOutlineView *, const QList<QUrl> &items) override;
     Qt::DropAction outlineViewValidateDrop(TSFolderOutlineView *outline, QDropEvent *info,
                                            const QModelIndex &proposedItem) override;
     bool outlineViewAcceptDrop(TSFolderOutlineView *outline, QDropEvent *info, const QModelIndex &item) override;
-    QMenu *outlineViewContextMenu(TSFolderOutlineView *) override;
+    QMenu *outlineViewContextMenu(TSFolderOutlineView *) override { return m_contextMenu.prepared(); }
     void outlineViewDoubleClick(TSFolderOutlineView *, Qt::KeyboardModifiers modifiers) override;
-    void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) override { updateQuickLookIfAdequate(); }
+    void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) override { m_preview.followSelection(); }
     QRect outlineViewFrameForOutlineCellWithItem(TSFolderOutlineView *, const QModelIndex &index,
                                                  const QRect &proposedFrame) override;
     void outlineViewDidAddRowView(TSFolderOutlineView *, TSFolderRowView &rowView, const QModelIndex &index,
@@ -197,14 +175,11 @@ private:
     // Each selected row's files, side A's marked with spot 1 and side B's with spot 2.
     QList<QList<TSStagedURL>> stagedURLsOfSelectedRows();
     void displaySettingDidChange(const QString &key);
-    void outlineViewColumnDidResize(int column, int width);
-    void otherOutlineColumnDidResize(int column, int width);
     void outlineViewSelectionDidChange();
     TSFolderScopeRowData *rowItemAtRow(int row, const QModelIndexList &rows) const;
     bool checkIndex(const QModelIndex &index) const;
     // The first changed row from one shown row towards another, both included; -1 when none.
     int changedRowBetween(const QModelIndexList &rows, int from, int to) const;
-    void selectSingleRow(int row, const QModelIndexList &rows);
 
     quint64 m_position = 0;
     QPointer<TSFolderViewController> m_siblingViewController;
@@ -214,7 +189,9 @@ private:
     QPointer<TSFolderView> m_folderView;
     bool m_observing = false;
     TSFolderCellStyle m_cellStyle;
-    QMenu *m_contextMenu = nullptr;
+    TSFolderSidePreview m_preview { *this };
+    TSFolderSideColumns m_columns { *this };
+    TSFolderSideContextMenu m_contextMenu { *this };
     DocumentOpener m_documentOpener;
     TSFolderOutlineExpansion *m_expansion;
 };

@@ -96,31 +96,3 @@ bool TSFolderViewController::outlineViewAcceptDrop(TSFolderOutlineView *outline,
     TSDragAndDropDelegate *handler = dragAndDropDelegate();
     return handler && handler->performDragOperation(info, outline);
 }
-
-QRect TSFolderViewController::previewSourceFrameOnScreenForPreviewItem(const QUrl &item)
-{
-    TSFolderViewController *sibling = m_siblingViewController;
-    for (const auto &row : selectedRowItems()) {
-        auto rep = displayRepForRowItem(row.get());
-        TSFolderViewController *owner = this;
-        if (!rep && sibling) {
-            rep = sibling->displayRepForRowItem(row.get());
-            owner = sibling;
-        }
-        if (!rep)
-            continue;
-        const auto other = rep->sibling();
-        const bool holdsItem = rep->url() == item || (other && other->url() == item) ||
-                               itemURLForRow(*row, 0) == item || itemURLForRow(*row, 1) == item;
-        if (!holdsItem)
-            continue;
-        TSFolderOutlineView *outline = owner->outlineView();
-        const QModelIndex index = m_outlineModel ? m_outlineModel->indexForRowItem(row.get()) : QModelIndex();
-        const QRect cell = outline->visualRect(index.siblingAtColumn(0));
-        if (!cell.isValid())
-            return {};
-        const QRect icon = TSFolderCellDelegate::iconRectInCell(cell, int(std::lround(owner->cellStyle().iconSize())));
-        return QRect(outline->viewport()->mapToGlobal(icon.topLeft()), icon.size());
-    }
-    return {};
-}

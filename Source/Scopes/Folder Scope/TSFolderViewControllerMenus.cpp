@@ -5,48 +5,21 @@
 #include "TSFolderABViewController.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderScopeDataSource.h"
+#include "TSFolderSideContextMenu.h"
 #include "TSKeyModifier.h"
-#include "TSLFileURLMenuEntries.h"
 #include "TSLPreviewPanel.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMenuItemRow.h"
 #include "TSStagingController.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QTimer>
 
 namespace {
-
-// The context menu's fixed items; a row without a title is a separator.
-const TSMenuItemRow FolderSideContextMenuRows[] = {
-    {"Copy A to B", "arrowtriangle.right.fill", 0, "menuActionCopyRight", {}},
-    {"Clone A to B", "Folder/arrowtriangle.right.fill.and.outline", 0, "menuActionCloneRight", {}},
-    {"Copy B to A", "arrowtriangle.left.fill", 0, "menuActionCopyLeft", {}},
-    {"Clone B to A", "Folder/arrowtriangle.left.fill.and.outline", 0, "menuActionCloneLeft", {}},
-    {"Reset Choice", "xmark.circle", 0, "menuActionChooseNone", {}},
-    {nullptr, nullptr, 0, nullptr, {}},
-    {"Compare Selected Items", "rectangle.badge.plus", 0, "menuActionNewComparison", {}},
-    {"Open Containing Folder", "arrow.up.folder", 0, "menuActionOpenContainingFolder", {}},
-    {"Copy File Name", "", 0, "menuActionCopyFileName", {}},
-    {nullptr, nullptr, 0, nullptr, {}},
-    {"Quick Look", "eye", 0, "quickLookSelection", {}},
-    {nullptr, nullptr, 0, nullptr, {}},
-    {"Expand All Folders", "", 0, "expandAll", {}},
-    {"Collapse All Folders", "", 0, "collapseAll", {}},
-    {"Expand Folders with Changes", "", 0, "expandChanges", {}},
-    {"Collapse Folders without Changes", "", 0, "collapseUnchanged", {}},
-};
-
-QByteArray folderSideMenuItemAction(const QAction *item)
-{
-    return item->property(TSLActionPropertyName).toByteArray();
-}
 
 // The selection spot of a side's file: 1 for side A, 2 for side B.
 int folderSideSelectionSpot(quint64 position)
@@ -62,104 +35,16 @@ QUrl TSFolderViewController::itemURLForRow(const TSFolderScopeRowData &row, quin
     return rep ? rep->url() : QUrl();
 }
 
-QList<int> TSFolderViewController::currentIndexSetForOutlineViewContextMenu()
-{
-    TSFolderOutlineView *outline = outlineView();
-    const QModelIndexList shown = outline->visibleRows();
-    QList<int> selected;
-    for (int row = 0; row < shown.size(); ++row) {
-        if (outline->selectionModel()->isRowSelected(shown[row].row(), shown[row].parent()))
-            selected << row;
-    }
-    const int clicked = outline->clickedRow();
-    if (clicked >= 0 && clicked < shown.size() && !selected.contains(clicked)) {
-        selectSingleRow(clicked, shown);
-        return {clicked};
-    }
-    return selected;
-}
-
-TSFolderScopeRowData::Rows TSFolderViewController::currentRowItemsForOutlineViewContextMenu()
-{
-    const QList<int> indexes = currentIndexSetForOutlineViewContextMenu();
-    const QModelIndexList shown = outlineView()->visibleRows();
-    TSFolderScopeRowData::Rows rows;
-    for (int index : indexes) {
-        if (auto row = m_outlineModel ? m_outlineModel->sharedRowItem(shown[index]) : nullptr)
-            rows << std::move(row);
-    }
-    return rows;
-}
-
-QMenu *TSFolderViewController::contextMenu()
-{
-    if (m_contextMenu)
-        return m_contextMenu;
-    m_contextMenu = new QMenu(outlineView());
-    for (const TSMenuItemRow &row : FolderSideContextMenuRows) {
-        if (!row.title) {
-            m_contextMenu->addSeparator();
-            continue;
-        }
-        QAction *item = TSNewMenuItem(row);
-        item->setParent(m_contextMenu);
-        connect(item, &QAction::triggered, this, [this, item] { sendAction(folderSideMenuItemAction(item), this, item); });
-        m_contextMenu->addAction(item);
-    }
-    TSSetMenuItemTag(m_contextMenu->addSeparator(), FileEntriesMenuItemTag);
-    return m_contextMenu;
-}
-
-QMenu *TSFolderViewController::outlineViewContextMenu(TSFolderOutlineView *)
-{
-    QMenu *menu = contextMenu();
-    menuNeedsUpdate(menu);
-    for (QAction *item : menu->actions()) {
-        if (!folderSideMenuItemAction(item).isEmpty())
-            item->setEnabled(validateMenuItem(item));
-    }
-    return menu;
-}
-
-void TSFolderViewController::menuNeedsUpdate(QMenu *menu)
-{
-    const QList<QAction *> items = menu->actions();
-    qsizetype anchor = -1;
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (TSMenuItemTag(items[index]) == FileEntriesMenuItemTag)
-            anchor = index;
-    }
-    for (qsizetype index = anchor + 1; index < items.size(); ++index) {
-        menu->removeAction(items[index]);
-        if (items[index]->parent() == menu)
-            items[index]->deleteLater();
-    }
-    const TSFolderScopeRowData::Rows rows = currentRowItemsForOutlineViewContextMenu();
-    if (rows.size() != 1)
-        return;
-    const QUrl url = itemURLForRow(*rows.first(), m_position);
-    if (url.isLocalFile())
-        menu->addActions(defaultMenuEntries(url, menu));
-}
-
-QString TSFolderViewController::contextMenuArrowSymbol(int direction, TSFolderMergeChoice possibility)
-{
-    const QString side = direction == 2 ? QStringLiteral("left") : QStringLiteral("right");
-    const TSFolderMergeChoice mask = 0xF10 | TSFolderMergeChoice(direction);
-    const bool onlyPlainFiles = (possibility & mask) == (0x110 | TSFolderMergeChoice(direction));
-    return QStringLiteral("arrowtriangle.%1%2").arg(side, onlyPlainFiles ? QStringLiteral(".fill") : QString());
-}
-
 bool TSFolderViewController::validateMenuItem(QAction *item)
 {
-    const QByteArray action = folderSideMenuItemAction(item);
-    const TSFolderScopeRowData::Rows rows = currentRowItemsForOutlineViewContextMenu();
+    const QByteArray action = TSFolderSideContextMenu::actionOf(item);
+    const TSFolderScopeRowData::Rows rows = m_contextMenu.rows();
     const TSFolderMergeChoice possibility = m_dataSource ? m_dataSource->combinedPermissiveMergePossibilityForRowItems(rows) : 0;
     const TSFolderMergeChoice choice = m_dataSource ? m_dataSource->combinedMergeChoiceForRowItems(rows) : 0;
     const bool free = !(choice & TSMergeInherited);
     if (action == "menuActionCopyRight" || action == "menuActionCopyLeft") {
         const int direction = action == "menuActionCopyRight" ? 1 : 2;
-        item->setIcon(TSLSymbolImage::iconForSymbol(contextMenuArrowSymbol(direction, possibility)));
+        item->setIcon(TSLSymbolImage::iconForSymbol(TSFolderSideContextMenu::arrowSymbol(direction, possibility)));
         return free && (possibility & TSFolderMergeChoice(direction));
     }
     if (action == "menuActionCloneRight")
@@ -192,7 +77,7 @@ bool TSFolderViewController::validateMenuItem(QAction *item)
 
 void TSFolderViewController::stageContextMergeChoice(TSFolderMergeChoice requiredPossibility, TSFolderMergeChoice choice)
 {
-    const TSFolderScopeRowData::Rows rows = currentRowItemsForOutlineViewContextMenu();
+    const TSFolderScopeRowData::Rows rows = m_contextMenu.rows();
     if (!m_dataSource || rows.isEmpty())
         return;
     const TSFolderMergeChoice possibility = m_dataSource->combinedPermissiveMergePossibilityForRowItems(rows);
@@ -246,7 +131,7 @@ void TSFolderViewController::menuActionNewComparison(QObject *)
 void TSFolderViewController::menuActionCopyFileName(QObject *)
 {
     QStringList names;
-    for (const auto &row : currentRowItemsForOutlineViewContextMenu()) {
+    for (const auto &row : m_contextMenu.rows()) {
         const QString name = row->fileName();
         if (!name.isEmpty())
             names << name;

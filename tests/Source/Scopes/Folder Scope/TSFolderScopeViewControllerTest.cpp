@@ -597,14 +597,14 @@ TEST_F(FolderScopeViewTest, PreviewShowsTheFocusedSidesFilesOfTheSelection)
     TSFolderViewController *sideA = scope.detailViewController()->viewControllerA();
     TSFolderViewController *sideB = scope.detailViewController()->viewControllerB();
     sideA->setSelectedRowItems({row(QStringLiteral("/changed.txt")), row(QStringLiteral("/only-a.txt"))});
-    EXPECT_EQ(sideA->previewItems(), (QList<QUrl>{pair.a.url(QStringLiteral("changed.txt")), pair.a.url(QStringLiteral("only-a.txt"))}));
-    EXPECT_EQ(sideB->previewItems(), QList<QUrl>{pair.b.url(QStringLiteral("changed.txt"))}) << "B has no only-a.txt";
+    EXPECT_EQ(sideA->preview().items(), (QList<QUrl>{pair.a.url(QStringLiteral("changed.txt")), pair.a.url(QStringLiteral("only-a.txt"))}));
+    EXPECT_EQ(sideB->preview().items(), QList<QUrl>{pair.b.url(QStringLiteral("changed.txt"))}) << "B has no only-a.txt";
 
     sideA->outlineView()->setFocus();
     QTest::keyClick(sideA->outlineView(), Qt::Key_Space);
     TSLPreviewPanel *panel = TSLPreviewPanel::sharedPreviewPanel();
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->previewItems(), sideA->previewItems());
+    EXPECT_EQ(panel->previewItems(), sideA->preview().items());
     sideA->setSelectedRowItems({row(QStringLiteral("/same.txt"))});
     EXPECT_EQ(panel->previewItems(), QList<QUrl>{pair.a.url(QStringLiteral("same.txt"))})
         << "the open panel follows the side that previews, not the mirrored one";

@@ -130,8 +130,8 @@ TEST_F(FolderSideCommandsTest, MergeItemsFollowThePossibilityAndChoiceMasks)
         EXPECT_EQ(menuItem(0, "menuActionCloneRight")->isEnabled(), c.cloneRight);
         EXPECT_EQ(menuItem(0, "menuActionCloneLeft")->isEnabled(), c.cloneLeft);
         EXPECT_EQ(menuItem(0, "menuActionChooseNone")->isEnabled(), c.chooseNone);
-        EXPECT_EQ(TSFolderViewController::contextMenuArrowSymbol(1, c.possibility), QLatin1String(c.rightArrow));
-        EXPECT_EQ(TSFolderViewController::contextMenuArrowSymbol(2, c.possibility), QLatin1String(c.leftArrow));
+        EXPECT_EQ(TSFolderSideContextMenu::arrowSymbol(1, c.possibility), QLatin1String(c.rightArrow));
+        EXPECT_EQ(TSFolderSideContextMenu::arrowSymbol(2, c.possibility), QLatin1String(c.leftArrow));
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(FolderSideCommandsTest, ARightClickOutsideTheSelectionSelectsThatRowAlone
         SCOPED_TRACE(c.name);
         sides->selectRows(c.selected);
         outline(0)->setClickedRow(c.clicked);
-        EXPECT_EQ(sides->side(0).currentIndexSetForOutlineViewContextMenu(), c.contextRows);
+        EXPECT_EQ(sides->side(0).contextMenu().rowIndexes(), c.contextRows);
         EXPECT_EQ(sides->selectedRows(0), c.selectedAfter);
         EXPECT_EQ(sides->selectedRows(1), c.selectedAfter) << "the other side mirrors the selection";
         outline(0)->setClickedRow(-1);
@@ -211,7 +211,7 @@ TEST_F(FolderSideCommandsTest, OneContextRowAddsItsFilesEntriesAfterTheTaggedIte
         for (QAction *item : menu->actions()) {
             if (after)
                 titles << item->text();
-            after = after || TSMenuItemTag(item) == TSFolderViewController::FileEntriesMenuItemTag;
+            after = after || TSMenuItemTag(item) == TSFolderSideContextMenu::FileEntriesMenuItemTag;
         }
         return titles;
     };
