@@ -1,6 +1,7 @@
 #include "TSLSinglePathViewController.h"
 
 #include "TSFile.h"
+#include "TSFileMenuEntries.h"
 #include "TSGitResource.h"
 #include "TSImageAdditions.h"
 #include "TSLGitCommit.h"
@@ -315,7 +316,7 @@ QMenu *TSLSinglePathViewController::contextMenuForURL(TSLPathView *, const QUrl 
         menu->addAction(titleEntry);
     const std::shared_ptr<TSResource> resource = m_file ? m_file->resource() : nullptr;
     if (resource && url == resource->dataURL())
-        menu->addActions(m_file->combinedMenuEntries(menu));
+        menu->addActions(TSFileMenuEntries::combinedEntries(*m_file, menu));
     else
         menu->addActions(defaultMenuEntries(url, menu));
     if (menu->isEmpty()) {

@@ -1,7 +1,8 @@
-#include "TSFile.h"
+#include "TSFileMenuEntries.h"
 
 #include "TSCoreImageRep.h"
 #include "TSDataType.h"
+#include "TSFile.h"
 #include "TSLCurrentEventModifiers.h"
 #include "TSLDebugWindowControllers.h"
 #include "TSLFileURLMenuEntries.h"
@@ -23,10 +24,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImageWriter>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QSaveFile>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -37,7 +41,7 @@
 
 namespace {
 
-QAction *fileMenuSeparator(QObject *parent)
+QAction *separator(QObject *parent)
 {
     auto *separator = new QAction(parent);
     separator->setSeparator(true);
@@ -45,9 +49,24 @@ QAction *fileMenuSeparator(QObject *parent)
 }
 
 template <class Rep>
-std::shared_ptr<Rep> fileMenuLoadedRep(TSFile &file, const QString &dataType)
+std::shared_ptr<Rep> loadedRep(TSFile &file, const QString &dataType)
 {
     return std::dynamic_pointer_cast<Rep>(file.dataForDataTypeIfPresent(dataType).value<std::shared_ptr<TSDataRep>>());
+}
+
+QAction *copyingEntry(const QString &title, const QString &value, QObject *parent)
+{
+    auto *action = new QAction(title, parent);
+    action->setToolTip(QStringLiteral("Copy to Clipboard"));
+    QObject::connect(action, &QAction::triggered, action, [value] { QGuiApplication::clipboard()->setText(value); });
+    return action;
+}
+
+QAction *disabledEntry(const QString &title, QObject *parent)
+{
+    auto *action = new QAction(title, parent);
+    action->setEnabled(false);
+    return action;
 }
 
 const QString StyledTextPreviewTitle = QStringLiteral("Preview Styled Text");
@@ -121,27 +140,27 @@ private:
 
 } // namespace
 
-QList<QAction *> TSFile::defaultMenuEntries(QObject *parent)
+QList<QAction *> TSFileMenuEntries::defaultEntries(TSFile &file, QObject *parent)
 {
     const Qt::KeyboardModifiers modifiers = TSLCurrentEventModifiers();
     QList<QAction *> entries;
     // Without a usable editor the entry is left out.
     const QString editorName = TSLTextEditorHelper::shared().nameOfPreferredApp();
-    const QUrl editedURL = displayURL();
+    const QUrl editedURL = file.displayURL();
     if (!editorName.isEmpty() && editedURL.isLocalFile()) {
         auto *edit = new QAction(QStringLiteral("Edit in %1").arg(editorName), parent);
         QObject::connect(edit, &QAction::triggered, edit, [editedURL] { openFileInTextEditor(editedURL); });
         entries.append(edit);
     }
-    const bool textLoaded = statusForDataType(TSDataTypeTextPlain) == TSStatus_Finished;
-    const bool imageLoaded = statusForDataType(TSDataTypeCoreImage) == TSStatus_Finished;
-    const bool normalizedLoaded = statusForDataType(TSDataTypeTextNormalized) == TSStatus_Finished;
+    const bool textLoaded = file.statusForDataType(TSDataTypeTextPlain) == TSStatus_Finished;
+    const bool imageLoaded = file.statusForDataType(TSDataTypeCoreImage) == TSStatus_Finished;
+    const bool normalizedLoaded = file.statusForDataType(TSDataTypeTextNormalized) == TSStatus_Finished;
     const QIcon clipboardIcon = TSLSymbolImage::iconForSymbol(QStringLiteral("document.on.clipboard.fill"));
-    const std::weak_ptr<TSFile> weakFile = std::static_pointer_cast<TSFile>(shared_from_this());
-    const auto onFile = [weakFile](void (TSFile::*action)()) {
+    const std::weak_ptr<TSFile> weakFile = std::static_pointer_cast<TSFile>(file.shared_from_this());
+    const auto onFile = [weakFile](void (*action)(TSFile &)) {
         return [weakFile, action] {
-            if (const std::shared_ptr<TSFile> file = weakFile.lock())
-                (file.get()->*action)();
+            if (const std::shared_ptr<TSFile> target = weakFile.lock())
+                action(*target);
         };
     };
     if (textLoaded || imageLoaded) {
@@ -149,24 +168,24 @@ QList<QAction *> TSFile::defaultMenuEntries(QObject *parent)
         copy->setToolTip(normalizedLoaded ? QStringLiteral("Copies the unprocessed JSON content to the clipboard.")
                          : imageLoaded    ? QStringLiteral("Copies the current image content to the clipboard.")
                                           : QStringLiteral("Copies the entire text content to the clipboard."));
-        QObject::connect(copy, &QAction::triggered, copy, onFile(&TSFile::copyFileContents));
+        QObject::connect(copy, &QAction::triggered, copy, onFile(&copyContents));
         entries.append(copy);
     }
     if (normalizedLoaded) {
         auto *copy = new QAction(clipboardIcon, QStringLiteral("Copy Normalized Contents"), parent);
         copy->setToolTip(QStringLiteral("Copies the normalized version of the JSON content to the clipboard."));
-        QObject::connect(copy, &QAction::triggered, copy, onFile(&TSFile::copyNormalizedFileContents));
+        QObject::connect(copy, &QAction::triggered, copy, onFile(&copyNormalizedContents));
         entries.append(copy);
     }
     if (entries.size() > 1)
-        entries.append(fileMenuSeparator(parent));
-    const std::shared_ptr<TSResource> fileResource = resource();
+        entries.append(separator(parent));
+    const std::shared_ptr<TSResource> fileResource = file.resource();
     if (modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier) && fileResource) {
         const UTType type = UTType::typeWithIdentifier(fileResource->UTI());
         if (type.isValid()) {
-            entries.append(fileMenuSeparator(parent));
+            entries.append(separator(parent));
             auto *typeMenu = new QMenu(QStringLiteral("Type Information"));
-            typeMenu->addActions(TSL_descriptionMenuEntries(type, typeMenu));
+            typeMenu->addActions(typeDescriptionEntries(type, typeMenu));
             auto *typeItem = new QAction(QStringLiteral("Type Information"), parent);
             typeItem->setMenu(typeMenu);
             QObject::connect(typeItem, &QObject::destroyed, typeMenu, &QObject::deleteLater);
@@ -175,39 +194,75 @@ QList<QAction *> TSFile::defaultMenuEntries(QObject *parent)
     }
     if (modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier)) {
         auto *preview = new QAction(StyledTextPreviewTitle, parent);
-        QObject::connect(preview, &QAction::triggered, preview, onFile(&TSFile::DEBUG_showStyledText));
+        QObject::connect(preview, &QAction::triggered, preview, onFile(&showStyledText));
         entries.append(preview);
     }
-    if (hasUnsavedChanges()) {
+    if (file.hasUnsavedChanges()) {
         if (entries.size() >= 3)
-            entries.append(fileMenuSeparator(parent));
+            entries.append(separator(parent));
         auto *save = new QAction(TSLSymbolImage::iconForSymbol(QStringLiteral("square.and.arrow.down.on.square.fill")),
                                  QStringLiteral("Save Copy As…"), parent);
         save->setToolTip(QStringLiteral("Saves the current (modified) editor state to a new file."));
-        QObject::connect(save, &QAction::triggered, save, onFile(&TSFile::saveCopyOfFile));
+        QObject::connect(save, &QAction::triggered, save, onFile(&saveCopy));
         entries.append(save);
     }
     return entries;
 }
 
-QList<QAction *> TSFile::combinedMenuEntries(QObject *parent)
+QList<QAction *> TSFileMenuEntries::combinedEntries(TSFile &file, QObject *parent)
 {
-    QList<QAction *> entries = defaultMenuEntries(parent);
+    QList<QAction *> entries = defaultEntries(file, parent);
     if (!entries.isEmpty())
-        entries.append(fileMenuSeparator(parent));
-    const std::shared_ptr<TSResource> fileResource = resource();
+        entries.append(separator(parent));
+    const std::shared_ptr<TSResource> fileResource = file.resource();
     if (!fileResource)
         return entries;
     entries += TSResourceMenuEntryActions(fileResource, parent);
-    entries.append(fileMenuSeparator(parent));
+    entries.append(separator(parent));
     entries += ::defaultMenuEntries(fileResource->dataURL(), parent);
     return entries;
 }
 
-void TSFile::DEBUG_showStyledText()
+QList<QAction *> TSFileMenuEntries::typeDescriptionEntries(const UTType &type, QObject *parent)
 {
-    const auto text = fileMenuLoadedRep<TSPlainTextRep>(*this, TSDataTypeTextPlain);
-    const QString fileName = displayURL().fileName();
+    if (!type.isDeclared())
+        return {disabledEntry(QStringLiteral("No system type found on this device"), parent)};
+    QList<QAction *> entries;
+    if (const QString description = type.localizedDescription(); !description.isEmpty()) {
+        QAction *entry = copyingEntry(description, description, parent);
+        const QMimeType mime = QMimeDatabase().mimeTypeForName(type.preferredMIMEType());
+        if (mime.isValid())
+            entry->setIcon(QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName())));
+        entries.append(entry);
+    }
+    entries.append(copyingEntry(type.identifier(), type.identifier(), parent));
+    if (const QString mimeType = type.preferredMIMEType(); !mimeType.isEmpty())
+        entries.append(copyingEntry(mimeType, mimeType, parent));
+    if (const QStringList extensions = type.filenameExtensions(); !extensions.isEmpty()) {
+        const QString joined = extensions.join(QStringLiteral(", "));
+        entries.append(copyingEntry(joined, joined, parent));
+    }
+    auto *separator = new QAction(parent);
+    separator->setSeparator(true);
+    entries.append(separator);
+    auto *header = new QAction(QStringLiteral("Matching Tessellarium Type"), parent);
+    header->setSeparator(true);
+    entries.append(header);
+    if (TSL_matchingType(type)) {
+        const TSLTypeSymbol symbol = TSL_matchingScopeIcon(type);
+        // An action that does nothing, so that the entry shows enabled.
+        auto *match = new QAction(TSLSymbolImage::iconForSymbol(symbol.symbolName), TSL_matchingScopeName(type), parent);
+        entries.append(match);
+    } else {
+        entries.append(disabledEntry(QStringLiteral("Not supported by Tessellarium"), parent));
+    }
+    return entries;
+}
+
+void TSFileMenuEntries::showStyledText(TSFile &file)
+{
+    const auto text = loadedRep<TSPlainTextRep>(file, TSDataTypeTextPlain);
+    const QString fileName = file.displayURL().fileName();
     // A preview that cannot show says why instead of doing nothing.
     const auto tellWhyNot = [&fileName](const QString &reason) {
         auto *note = new QMessageBox(QMessageBox::Information, StyledTextPreviewTitle, reason.arg(fileName), QMessageBox::Ok,
@@ -241,13 +296,13 @@ void TSFile::DEBUG_showStyledText()
     }
 }
 
-void TSFile::copyFileContents()
+void TSFileMenuEntries::copyContents(TSFile &file)
 {
     auto *data = new QMimeData;
-    if (const auto text = fileMenuLoadedRep<TSPlainTextRep>(*this, TSDataTypeTextPlain))
+    if (const auto text = loadedRep<TSPlainTextRep>(file, TSDataTypeTextPlain))
         data->setText(text->rawMergedText());
     // An image replaces the text, as one clipboard entry holds one kind.
-    if (const auto image = fileMenuLoadedRep<TSCoreImageRep>(*this, TSDataTypeCoreImage)) {
+    if (const auto image = loadedRep<TSCoreImageRep>(file, TSDataTypeCoreImage)) {
         data->setText(QString());
         data->removeFormat(QStringLiteral("text/plain"));
         data->setImageData(image->ciImage());
@@ -255,15 +310,15 @@ void TSFile::copyFileContents()
     QApplication::clipboard()->setMimeData(data);
 }
 
-void TSFile::copyNormalizedFileContents()
+void TSFileMenuEntries::copyNormalizedContents(TSFile &file)
 {
-    if (const auto text = fileMenuLoadedRep<TSTextRep>(*this, TSDataTypeTextNormalized))
+    if (const auto text = loadedRep<TSTextRep>(file, TSDataTypeTextNormalized))
         QApplication::clipboard()->setText(text->rawMergedText());
 }
 
-void TSFile::saveCopyOfFile()
+void TSFileMenuEntries::saveCopy(TSFile &file)
 {
-    const std::shared_ptr<TSResource> fileResource = resource();
+    const std::shared_ptr<TSResource> fileResource = file.resource();
     const QFileInfo original(fileResource ? fileResource->filename() : QString());
     const QString proposed = original.suffix().isEmpty()
                                  ? QStringLiteral("%1 Copy").arg(original.fileName())
@@ -273,20 +328,23 @@ void TSFile::saveCopyOfFile()
                                                         QDir(folder).filePath(proposed));
     if (target.isEmpty())
         return;
-    QSaveFile file(target);
+    QSaveFile output(target);
     bool written = false;
-    if (const auto text = fileMenuLoadedRep<TSPlainTextRep>(*this, TSDataTypeTextPlain)) {
-        written = file.open(QIODevice::WriteOnly) && file.write(text->rawMergedText().toUtf8()) >= 0 && file.commit();
-    } else if (const auto image = fileMenuLoadedRep<TSCoreImageRep>(*this, TSDataTypeCoreImage)) {
+    if (const auto text = loadedRep<TSPlainTextRep>(file, TSDataTypeTextPlain)) {
+        written = output.open(QIODevice::WriteOnly) && output.write(text->rawMergedText().toUtf8()) >= 0
+            && output.commit();
+    } else if (const auto image = loadedRep<TSCoreImageRep>(file, TSDataTypeCoreImage)) {
         // The chosen name's format, else PNG, which keeps every pixel.
         const QByteArray suffix = QFileInfo(target).suffix().toLower().toLatin1();
         const QByteArray format = QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png");
-        written = file.open(QIODevice::WriteOnly) && image->ciImage().save(&file, format.constData()) && file.commit();
+        written = output.open(QIODevice::WriteOnly) && image->ciImage().save(&output, format.constData())
+            && output.commit();
     } else {
         qWarning("Don't know what to write, found neither text nor image.");
         return;
     }
     if (!written)
-        QMessageBox::warning(nullptr, QStringLiteral("Save Copy"),
-                             QStringLiteral("The copy could not be saved to “%1”: %2").arg(target, file.errorString()));
+        QMessageBox::warning(
+            nullptr, QStringLiteral("Save Copy"),
+            QStringLiteral("The copy could not be saved to “%1”: %2").arg(target, output.errorString()));
 }
