@@ -44,7 +44,6 @@ public:
     static QString versionString();
     QString debugVersionString();
     static TSCLIError errorWithLocalizedDescription(const QString &description) { return TSCLIError(description); }
-    static QSet<QString> supportedCapabilities();
 
     std::optional<TSCLISerializedFile> serializedFileWithFile(const TSCLIFileArgument &file);
     std::optional<TSCLISerializedFileList> fileListWithFiles(const QList<TSCLIFileArgument> &files,

@@ -121,9 +121,3 @@ QString TSCLIInterpreter::debugVersionString()
     lines.append(QString());
     return lines.join(u'\n');
 }
-
-QSet<QString> TSCLIInterpreter::supportedCapabilities()
-{
-    return {QStringLiteral("partial-changesets-v1"), QStringLiteral("changesets-v1"), QStringLiteral("merges-v1"),
-            QStringLiteral("diffs-v1")};
-}

@@ -70,8 +70,6 @@ public:
 
     qint64 changeCount() const;
     void setChangeCount(qint64 count);
-    bool savedStateIsReachableByUndoManager() const;
-    void setSavedStateIsReachableByUndoManager(bool reachable);
     bool shouldIgnoreFutureChanges() const { return m_shouldIgnoreFutureChanges; }
     void setShouldIgnoreFutureChanges(bool ignore) { m_shouldIgnoreFutureChanges = ignore; }
     bool hasBeenTracked() const { return m_hasBeenTracked; }
@@ -81,8 +79,6 @@ public:
     bool isDeleted() const;
     // Edits not saved: a change count other than 0, or a saved state that undo cannot reach.
     bool hasUnsavedChanges() const;
-    // A component of the data path, five characters or longer, ends in ".app" (any case).
-    bool isInAppPackage() const;
 
     // Counts an edit like a document does; throws UnknownChangeTypeException
     // for another type, leaving the count. Emits changeUpdated(), except for

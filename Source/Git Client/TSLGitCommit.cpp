@@ -39,11 +39,6 @@ std::optional<QByteArray> TSLGitCommit::contentsOfFileAtRelativePath(const QStri
                                                       permissions);
 }
 
-QString TSLGitCommit::firstMatchingShorthandReferenceName() const
-{
-    return m_repository->firstMatchingReferenceShorthandForCommit(self());
-}
-
 QString TSLGitCommit::firstMatchingReferenceName() const
 {
     return m_repository->firstMatchingReferenceNameForCommit(self());
@@ -54,23 +49,9 @@ std::optional<TSLGitReference> TSLGitCommit::firstMatchingReference() const
     return m_repository->firstMatchingReferenceForCommit(self());
 }
 
-void TSLGitCommit::requestFirstMatchingReferenceWithCompletion(
-    std::function<void(const std::optional<TSLGitReference> &reference)> completion) const
-{
-    m_repository->requestFirstMatchingReferenceForCommit(self(),
-                                                         std::move(completion));
-}
-
 QStringList TSLGitCommit::referenceNames() const
 {
     return m_repository->referenceNamesForCommit(self());
-}
-
-void TSLGitCommit::requestCorrespondingReferencesWithCompletion(
-    std::function<void(const QList<TSLGitReference> &references)> completion) const
-{
-    m_repository->requestCorrespondingReferencesForCommit(self(),
-                                                          std::move(completion));
 }
 
 std::optional<QList<TSLGitHistoryItem>> TSLGitCommit::changes() const

@@ -58,14 +58,9 @@ public:
 
     // Asked of the repository with this commit.
     std::optional<QByteArray> contentsOfFileAtRelativePath(const QString &relativePath, quint64 *permissions) const;
-    QString firstMatchingShorthandReferenceName() const;
     QString firstMatchingReferenceName() const;
     std::optional<TSLGitReference> firstMatchingReference() const;
-    void requestFirstMatchingReferenceWithCompletion(
-        std::function<void(const std::optional<TSLGitReference> &reference)> completion) const;
     QStringList referenceNames() const;
-    void requestCorrespondingReferencesWithCompletion(
-        std::function<void(const QList<TSLGitReference> &references)> completion) const;
 
     // The changed files, asked once and then kept; the completion runs at
     // once when they are known, else on the thread the answer arrives on.

@@ -93,12 +93,6 @@ bool TSChangesetCoordinator::coordinateSendingChangesetForIdentifier(const std::
     return true;
 }
 
-bool TSChangesetCoordinator::coordinateSendingChangesetForProcess(const std::shared_ptr<VLProcessInformation> &process,
-                                                                  const std::function<void()> &block)
-{
-    return coordinateSendingChangesetForIdentifier(TSChangesetIdentifier::identifierForProcess(process), block);
-}
-
 void TSChangesetCoordinator::coordinateRemovingChangesetForIdentifier(const std::optional<QString> &identifier,
                                                                       const std::function<void()> &block)
 {
@@ -121,11 +115,6 @@ void TSChangesetCoordinator::coordinateRemovingChangesetForIdentifier(const std:
 void TSChangesetCoordinator::coordinateClosingChangesetForIdentifier(const std::optional<QString> &identifier)
 {
     coordinateRemovingChangesetForIdentifier(identifier, {});
-}
-
-void TSChangesetCoordinator::coordinateClosingChangesetForProcess(const std::shared_ptr<VLProcessInformation> &process)
-{
-    coordinateClosingChangesetForIdentifier(TSChangesetIdentifier::identifierForProcess(process));
 }
 
 std::optional<QStringList> TSChangesetCoordinator::readIdentifiers(QString *error) const

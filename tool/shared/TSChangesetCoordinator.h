@@ -40,12 +40,10 @@ public:
     // Runs the block unless the identifier is listed (an unreadable list
     // counts as empty); nothing at all for nullopt. Answers whether it ran.
     bool coordinateSendingChangesetForIdentifier(const std::optional<QString> &identifier, const std::function<void()> &block);
-    bool coordinateSendingChangesetForProcess(const std::shared_ptr<VLProcessInformation> &process, const std::function<void()> &block);
     // Records the identifier as closed when it still means something (a UUID,
     // or a process that still runs), then runs the block, if any.
     void coordinateRemovingChangesetForIdentifier(const std::optional<QString> &identifier, const std::function<void()> &block);
     void coordinateClosingChangesetForIdentifier(const std::optional<QString> &identifier);
-    void coordinateClosingChangesetForProcess(const std::shared_ptr<VLProcessInformation> &process);
 
     // nullopt, with the reason, for a missing file or one that is no list of strings.
     std::optional<QStringList> readIdentifiers(QString *error = nullptr) const;

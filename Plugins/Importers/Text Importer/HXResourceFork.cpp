@@ -191,11 +191,6 @@ const HXResourceFork::Resource *HXResourceFork::findNamed(const QString &name, q
     return nullptr;
 }
 
-int HXResourceFork::countOfResourcesOfType(quint32 type) const
-{
-    return int(usedResourcesOfType(type).size());
-}
-
 QStringList HXResourceFork::usedTypes() const
 {
     QStringList types;
@@ -220,23 +215,9 @@ QList<qint16> HXResourceFork::usedResourcesOfType(quint32 type) const
     return identifiers;
 }
 
-QStringList HXResourceFork::usedResourceNamesOfType(quint32 type) const
-{
-    QStringList names;
-    for (const Resource *resource : resourcesOfType(type))
-        names.append(resource->name.value_or(QString()));
-    return names;
-}
-
 std::optional<QByteArray> HXResourceFork::dataForResource(qint16 resourceID, quint32 type) const
 {
     const Resource *resource = find(resourceID, type);
-    return resource ? std::optional<QByteArray>(resource->data) : std::nullopt;
-}
-
-std::optional<QByteArray> HXResourceFork::dataForNamedResource(const QString &name, quint32 type) const
-{
-    const Resource *resource = findNamed(name, type);
     return resource ? std::optional<QByteArray>(resource->data) : std::nullopt;
 }
 

@@ -31,15 +31,12 @@ public:
     static std::optional<HXResourceFork> forkWithData(const QByteArray &forkBytes);
 
     int countOfTypes() const { return int(m_types.size()); }
-    int countOfResourcesOfType(quint32 type) const;
     // Each type as four characters of Mac OS Roman (a zero byte ends one early).
     QStringList usedTypes() const;
     // The IDs of the type's resources in the fork's order.
     QList<qint16> usedResourcesOfType(quint32 type) const;
-    QStringList usedResourceNamesOfType(quint32 type) const;
     bool hasResource(qint16 resourceID, quint32 type) const { return dataForResource(resourceID, type).has_value(); }
     std::optional<QByteArray> dataForResource(qint16 resourceID, quint32 type) const;
-    std::optional<QByteArray> dataForNamedResource(const QString &name, quint32 type) const;
     std::optional<qint16> IDOfNamedResource(const QString &name, quint32 type) const;
     std::optional<QString> nameOfResource(qint16 resourceID, quint32 type) const;
 

@@ -58,12 +58,6 @@ std::shared_ptr<QDWDrawablePDF> QDWDrawablePDF::pdfWithData(const QByteArray &da
     return std::make_shared<QDWDrawablePDF>(data);
 }
 
-std::shared_ptr<QDWDrawablePDF> QDWDrawablePDF::pdfWithURL(const QUrl &url)
-{
-    QFile file(url.isLocalFile() ? url.toLocalFile() : url.toString());
-    return pdfWithData(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-}
-
 std::shared_ptr<QDWDrawablePDF> QDWDrawablePDF::pdfNamed(const QString &name)
 {
     static QHash<QString, std::shared_ptr<QDWDrawablePDF>> cache;

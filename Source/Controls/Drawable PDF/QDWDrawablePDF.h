@@ -33,7 +33,6 @@ public:
     // The cached asset of that name, made from "PDFAssets/<name>.pdf" the first
     // time; null when there is none (nothing is cached, a later call tries again).
     static std::shared_ptr<QDWDrawablePDF> pdfNamed(const QString &name);
-    static std::shared_ptr<QDWDrawablePDF> pdfWithURL(const QUrl &url);
     static std::shared_ptr<QDWDrawablePDF> pdfWithData(const QByteArray &data);
 
     // A document that cannot be read gives an object without one: size zero, draws nothing, no outline.

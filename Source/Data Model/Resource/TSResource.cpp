@@ -560,11 +560,6 @@ QStringList TSResource::allowedContentTypesForSaving()
     return types;
 }
 
-QString TSResource::saveToFilePanelTitle() const
-{
-    return isDynamicResource() ? QStringLiteral("Save Temporary File") : QStringLiteral("Save to New File");
-}
-
 QString TSResource::description()
 {
     return QStringLiteral("<%1 %2 UTI:%3>")

@@ -103,7 +103,6 @@ public:
     void updateFonts();
     void didChangeAppearance();
     void makeTableViewFirstResponder();
-    void scrollTableViewRowToVisible(int row);
     // A click on a column's header: sorts by it ("State" does nothing).
     void outlineViewDidClickTableColumn(int column);
 
@@ -159,7 +158,6 @@ public:
     void setSelectedRowItems(const TSFolderScopeRowData::Rows &rows);
     // Different, added or deleted.
     static bool checkType(qint64 type);
-    bool checkRow(int row);
     bool hasPreviousChange();
     bool hasNextChange();
     // Whether the step wrapped around.

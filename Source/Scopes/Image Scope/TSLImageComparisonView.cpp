@@ -421,14 +421,6 @@ void TSLImageComparisonView::restoreFromStateDictionary(const QVariantMap &dicti
     m_isRestoring = false;
 }
 
-void TSLImageComparisonView::setBottomToolbarInset(double inset)
-{
-    m_bottomToolbarInset = inset;
-    const QMarginsF insets(0, 0, 0, inset);
-    setContentInsets(insets);
-    setHandleInsets(insets);
-}
-
 QMarginsF TSLImageComparisonView::contentInsets() const
 {
     return m_primaryImageView->contentInsets();

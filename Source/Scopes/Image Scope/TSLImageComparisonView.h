@@ -146,7 +146,6 @@ public:
     void updatePlaceholder();
 
     double bottomToolbarInset() const { return m_bottomToolbarInset; }
-    void setBottomToolbarInset(double inset);
     QMarginsF contentInsets() const;
     void setContentInsets(const QMarginsF &insets);
     QMarginsF handleInsets() const;

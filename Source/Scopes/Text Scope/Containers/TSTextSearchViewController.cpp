@@ -118,11 +118,6 @@ QString TSTextSearchViewController::secondarySummaryString() const
     return TSTextSearchSecondarySummary(summaryState());
 }
 
-std::optional<QString> TSTextSearchViewController::tertiarySummaryString() const
-{
-    return TSTextSearchTertiarySummary(summaryState());
-}
-
 TSTextSearchSourceControls TSTextSearchViewController::visibleSourceControls() const
 {
     const TSTextSearchSummaryState state = summaryState();

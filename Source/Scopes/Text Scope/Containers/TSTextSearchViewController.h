@@ -52,8 +52,6 @@ public:
     TSTextSearchField *searchField() const { return m_searchField; }
     QString primarySummaryString() const;
     QString secondarySummaryString() const;
-    // None outside a merge.
-    std::optional<QString> tertiarySummaryString() const;
     TSTextSearchSourceControls visibleSourceControls() const;
     bool navigationControlEnabled() const;
 

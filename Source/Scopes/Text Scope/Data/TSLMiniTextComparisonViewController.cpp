@@ -61,11 +61,6 @@ TSLMiniTextComparisonViewController::~TSLMiniTextComparisonViewController()
     }
 }
 
-TSTextScopeViewController *TSLMiniTextComparisonViewController::textScopeViewController() const
-{
-    return m_textScopeViewController;
-}
-
 void TSLMiniTextComparisonViewController::setTextScopeViewController(TSTextScopeViewController *scope)
 {
     m_textScopeViewController = scope;

@@ -68,7 +68,6 @@ public:
 
     TSLMiniTextComparisonViewControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(TSLMiniTextComparisonViewControllerDelegate *delegate) { m_delegate = delegate; }
-    TSTextScopeViewController *textScopeViewController() const;
     void setTextScopeViewController(TSTextScopeViewController *scope);
     int viewToUse() const { return m_viewToUse; }
     void setViewToUse(int viewToUse) { m_viewToUse = viewToUse; }

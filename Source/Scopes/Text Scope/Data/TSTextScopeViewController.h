@@ -181,7 +181,6 @@ public:
                                             const QString &searchComparisonIndexKey);
     // "A", "B", "Merged", "Unified", or a null string for a view of no pane of this scope.
     QString comparisonIndexForTextView(const VLTextView *textView) const;
-    VLTextStorage *textStorageForComparisonKey(const QString &comparisonIndex) const;
     bool layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const;
     // TSTextMergeScopeControlling
     bool hasUnresolvedConflicts() const override;

@@ -373,12 +373,6 @@ QString TSTextScopeViewController::comparisonIndexForTextView(const VLTextView *
     return {};
 }
 
-VLTextStorage *TSTextScopeViewController::textStorageForComparisonKey(const QString &comparisonIndex) const
-{
-    VLTextView *textView = textViewForComparisonKey(comparisonIndex);
-    return textView ? textView->textStorage() : nullptr;
-}
-
 VLTextView *TSTextScopeViewController::textViewForComparisonKey(const QString &comparisonIndex) const
 {
     if (!m_detailViewController)

@@ -56,11 +56,6 @@ static TSTextComparisonPairController::ItemList itemsOfMarkers(const MarkerList 
     return TSTextComparisonPairController::ItemList(markers.cbegin(), markers.cend());
 }
 
-TSTextComparisonPairController::ItemList TSTextLayoutMarkerController::itemsMerged() const
-{
-    return itemsOfMarkers(layoutMarkersMerged());
-}
-
 MarkerList TSTextLayoutMarkerController::layoutMarkersWithComparisonIndex(const QString &comparisonIndex) const
 {
     if (VLComparisonIndexIsA(comparisonIndex))

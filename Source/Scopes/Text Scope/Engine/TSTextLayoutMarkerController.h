@@ -34,7 +34,6 @@ public:
     void setLayoutMarkerTriplets(const TSTextLayoutMarkerTripletList &triplets);
     // The triplets' merged markers; an empty list without triplets.
     const MarkerList &layoutMarkersMerged() const;
-    ItemList itemsMerged() const;
 
     // "A", "B", "Merged"; "Unified" gives A's markers followed by B's; any
     // other index ("Base") nothing.

@@ -3,15 +3,6 @@
 #include "PLSizeText.h"
 #include "VLComparisonIndex.h"
 
-QPointF TSTextScopeScrollStateDescriptor::textViewOriginForComparisonIndex(const QString &comparisonIndex) const
-{
-    if (comparisonIndex == VLComparisonIndexAKey)
-        return textViewOriginA;
-    if (comparisonIndex == VLComparisonIndexBKey)
-        return textViewOriginB;
-    return {};
-}
-
 static QString fileString(const std::shared_ptr<TSFile> &file)
 {
     return file ? QStringLiteral("<TSFile 0x%1>").arg(quintptr(file.get()), 0, 16) : QStringLiteral("(null)");

@@ -28,7 +28,5 @@ public:
     // Free for the layout that fills it.
     QVariant userInfo;
 
-    // The origin under "textViewOrigin" joined with "A" or "B"; (0, 0) for other indexes.
-    QPointF textViewOriginForComparisonIndex(const QString &comparisonIndex) const;
     QString description() const;
 };

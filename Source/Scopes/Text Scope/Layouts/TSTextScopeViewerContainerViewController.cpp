@@ -194,12 +194,6 @@ void TSTextScopeViewerContainerViewController::stopFollowingSearchResults()
         m_textViewController->followSearchResultsList(nullptr);
 }
 
-bool TSTextScopeViewerContainerViewController::showsPlaceholder() const
-{
-    return m_placeholderViewController && m_placeholderViewController->isViewLoaded() &&
-           !const_cast<TSPlaceholderViewController *>(m_placeholderViewController.data())->view()->isHidden();
-}
-
 void TSTextScopeViewerContainerViewController::presentFileDeletedPlaceholder()
 {
     view();

@@ -58,7 +58,6 @@ public:
     virtual void presentViewsForData();
     virtual void presentData();
     void applyHighlightingIfPossible();
-    bool showsPlaceholder() const;
 
     // View options.
     bool currentLineWrapState() const;

@@ -33,15 +33,6 @@ VLTextView *TSTextLayoutController::textViewForItem(const VLTextComparisonItem &
     throw layoutSubclassShouldImplement("textViewForItem:");
 }
 
-QList<VLTextView *> TSTextLayoutController::textViews() const
-{
-    QList<VLTextView *> views;
-    for (TSTextViewController *controller : textViewControllers())
-        if (controller && controller->textView())
-            views.append(controller->textView());
-    return views;
-}
-
 QRectF TSTextLayoutController::_lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker &marker,
                                                                      VLTextView *textView, VLRange *markerRange)
 {

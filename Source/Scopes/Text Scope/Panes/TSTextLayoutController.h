@@ -43,7 +43,6 @@ public:
     // Abstract: the base throws std::logic_error.
     virtual QList<TSTextViewController *> textViewControllers() const;
     virtual VLTextView *textViewForItem(const VLTextComparisonItem &item) const;
-    QList<VLTextView *> textViews() const;
 
     // In the item's text view's coordinates, spread over its width; an empty
     // marker gives a strip 1 point high. Zero rectangles without a text view.

@@ -23,12 +23,6 @@ TSTextViewDelegate *TSTextView::tsDelegate() const
     return dynamic_cast<TSTextViewDelegate *>(delegate());
 }
 
-void TSTextView::setCanAcceptKeyViewStatus(bool can)
-{
-    m_canAcceptKeyViewStatus = can;
-    setFocusPolicy(can ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
 void TSTextView::setFont(const QFont &font)
 {
     VLTextView::setFont(font);

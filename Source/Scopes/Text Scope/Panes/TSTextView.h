@@ -30,7 +30,6 @@ public:
     bool canAcceptFirstResponderStatus() const { return m_canAcceptFirstResponderStatus; }
     void setCanAcceptFirstResponderStatus(bool can) { m_canAcceptFirstResponderStatus = can; }
     bool canAcceptKeyViewStatus() const { return m_canAcceptKeyViewStatus; }
-    void setCanAcceptKeyViewStatus(bool can);
 
     void setLineHeightMultipleInPercent(double percent) { setLineHeightMultiple(percent / 100.0); }
     void setFont(const QFont &font);

@@ -342,23 +342,6 @@ TSTextLayoutMarkerPair::Pointer TSTextViewController::selectedLayoutMarkerPair()
     return selected->first().value<TSTextLayoutMarkerPair::Pointer>();
 }
 
-TSTextLayoutMarker::Pointer TSTextViewController::selectedLayoutMarker() const
-{
-    const TSTextLayoutMarkerPair::Pointer pair = selectedLayoutMarkerPair();
-    if (!pair)
-        return nullptr;
-    const QString index = comparisonIndex();
-    if (index == QLatin1String("A"))
-        return pair->markerA();
-    if (index == QLatin1String("B"))
-        return pair->markerB();
-    if (index == QLatin1String("Merged")) {
-        const auto triplet = std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(pair->markerA()->triplet());
-        return triplet ? triplet->markerMerged() : nullptr;
-    }
-    return pair->isChange() || pair->isDelete() ? pair->markerA() : pair->markerB();
-}
-
 bool TSTextViewController::isCharacterAtIndexInChangeBlock(VLUInteger index)
 {
     if (!m_layoutMarkerController)

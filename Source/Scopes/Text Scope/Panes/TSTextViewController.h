@@ -177,7 +177,6 @@ public:
 
     bool isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const;
     TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPair() const;
-    TSTextLayoutMarker::Pointer selectedLayoutMarker() const;
     bool isCharacterAtIndexInChangeBlock(VLUInteger index);
 
     // In text-container coordinates; zero without a marker or layout controller.
@@ -196,7 +195,6 @@ public:
     // --- Search results ---
     // The results list of the text search that the pane follows (null for
     // none): its results and current result become the pane's.
-    TSArrayController *searchResultsList() const;
     void followSearchResultsList(TSArrayController *list);
     // The overlay that dims the text and marks the results while a layout shows a search; null otherwise.
     TSTextSearchResultsViewController *searchResultsViewController() const;
@@ -293,7 +291,6 @@ public:
     TSTextLayoutMarker::Pointer layoutMarkerAtPoint(QPointF point);
     // Selects that change alone, as a change made by the mouse (it is not scrolled to).
     TSTextLayoutMarker::Pointer selectLayoutMarkerAtPoint(QPointF point);
-
 
 signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).

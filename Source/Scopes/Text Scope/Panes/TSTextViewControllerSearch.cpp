@@ -42,11 +42,6 @@ bool selectionChangeIsToBeIgnored()
 
 } // namespace
 
-TSArrayController *TSTextViewController::searchResultsList() const
-{
-    return m_searchResultsList;
-}
-
 void TSTextViewController::followSearchResultsList(TSArrayController *list)
 {
     if (list == m_searchResultsList)

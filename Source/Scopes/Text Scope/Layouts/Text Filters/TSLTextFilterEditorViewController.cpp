@@ -220,12 +220,6 @@ bool TSLTextFilterEditorViewController::commitEditing()
     return true;
 }
 
-void TSLTextFilterEditorViewController::discardEditing()
-{
-    const TSTextFilterPtr unchanged = m_unchangedTextFilter;
-    setCurrentTextFilter(unchanged);
-}
-
 void TSLTextFilterEditorViewController::updateValuesOfCurrentTextFilter()
 {
     const auto filter = std::dynamic_pointer_cast<TSRegularExpressionTextFilter>(m_currentTextFilter);

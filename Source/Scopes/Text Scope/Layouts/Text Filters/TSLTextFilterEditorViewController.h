@@ -62,7 +62,6 @@ public:
     void validateReplacementUIWithReadonly(bool readonly);
     // True when there was nothing to save or it was saved; false while the pattern is invalid.
     bool commitEditing();
-    void discardEditing();
     // What a field's change does: the pattern validates (and saves when valid); the others save.
     void controlTextDidChange(QLineEdit *field);
     void replaceAction();
