@@ -1,14 +1,7 @@
 #include "TSLTypeConvenience.h"
 
 #include "TSDataType.h"
-#include "TSLSymbolImage.h"
 #include "TSPluginController.h"
-
-#include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QMimeDatabase>
 
 namespace {
 
@@ -38,21 +31,6 @@ std::optional<ScopeRow> matchingScopeRow(const UTType &type)
             return row;
     }
     return std::nullopt;
-}
-
-QAction *copyingEntry(const QString &title, const QString &value, QObject *parent)
-{
-    auto *action = new QAction(title, parent);
-    action->setToolTip(QStringLiteral("Copy to Clipboard"));
-    QObject::connect(action, &QAction::triggered, action, [value] { QGuiApplication::clipboard()->setText(value); });
-    return action;
-}
-
-QAction *disabledEntry(const QString &title, QObject *parent)
-{
-    auto *action = new QAction(title, parent);
-    action->setEnabled(false);
-    return action;
 }
 
 } // namespace
@@ -87,40 +65,4 @@ QString TSL_matchingScopeName(const UTType &type)
 {
     const std::optional<ScopeRow> row = matchingScopeRow(type);
     return row ? row->symbol.accessibilityDescription : QStringLiteral("N/A");
-}
-
-QList<QAction *> TSL_descriptionMenuEntries(const UTType &type, QObject *parent)
-{
-    if (!type.isDeclared())
-        return {disabledEntry(QStringLiteral("No system type found on this device"), parent)};
-    QList<QAction *> entries;
-    if (const QString description = type.localizedDescription(); !description.isEmpty()) {
-        QAction *entry = copyingEntry(description, description, parent);
-        const QMimeType mime = QMimeDatabase().mimeTypeForName(type.preferredMIMEType());
-        if (mime.isValid())
-            entry->setIcon(QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName())));
-        entries.append(entry);
-    }
-    entries.append(copyingEntry(type.identifier(), type.identifier(), parent));
-    if (const QString mimeType = type.preferredMIMEType(); !mimeType.isEmpty())
-        entries.append(copyingEntry(mimeType, mimeType, parent));
-    if (const QStringList extensions = type.filenameExtensions(); !extensions.isEmpty()) {
-        const QString joined = extensions.join(QStringLiteral(", "));
-        entries.append(copyingEntry(joined, joined, parent));
-    }
-    auto *separator = new QAction(parent);
-    separator->setSeparator(true);
-    entries.append(separator);
-    auto *header = new QAction(QStringLiteral("Matching Tessellarium Type"), parent);
-    header->setSeparator(true);
-    entries.append(header);
-    if (TSL_matchingType(type)) {
-        const TSLTypeSymbol symbol = TSL_matchingScopeIcon(type);
-        // An action that does nothing, so that the entry shows enabled.
-        auto *match = new QAction(TSLSymbolImage::iconForSymbol(symbol.symbolName), TSL_matchingScopeName(type), parent);
-        entries.append(match);
-    } else {
-        entries.append(disabledEntry(QStringLiteral("Not supported by Tessellarium"), parent));
-    }
-    return entries;
 }

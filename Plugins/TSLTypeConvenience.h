@@ -7,12 +7,8 @@
 
 #include <optional>
 
-class QAction;
-class QObject;
-
-// What the application says of a content type: its symbol, the comparison
-// (text, image or folder) that handles it through the plug-in table, and the
-// menu entries that describe it in a file's menu. Main thread.
+// What the application says of a content type: its symbol and the comparison
+// (text, image or folder) that handles it through the plug-in table. Main thread.
 
 // A symbol name with the words that describe it to assistive technology.
 struct TSLTypeSymbol
@@ -29,7 +25,3 @@ std::optional<UTType> TSL_matchingType(const UTType &type);
 // The comparison an importer turns the type into; a document and "N/A" without one.
 TSLTypeSymbol TSL_matchingScopeIcon(const UTType &type);
 QString TSL_matchingScopeName(const UTType &type);
-// Description, identifier, MIME type and extensions (each copied to the
-// clipboard when chosen), then the matching comparison; one disabled entry
-// for a type the system does not know. The actions belong to parent.
-QList<QAction *> TSL_descriptionMenuEntries(const UTType &type, QObject *parent);

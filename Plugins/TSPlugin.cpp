@@ -55,16 +55,6 @@ TSProcessingTaskFactory TSPlugin::principalClass() const
     return TSPluginClassRegistry::classNamed(principalClassName());
 }
 
-void TSPlugin::insertObjectInDependenciesAtIndex(const std::shared_ptr<TSPlugin> &plugin, qsizetype index)
-{
-    m_dependencies.insert(index, plugin);
-}
-
-void TSPlugin::removeObjectFromDependenciesAtIndex(qsizetype index)
-{
-    m_dependencies.removeAt(index);
-}
-
 void TSPlugin::addDependency(const std::shared_ptr<TSPlugin> &plugin)
 {
     if (m_dependencies.contains(plugin))

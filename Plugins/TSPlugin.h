@@ -49,8 +49,6 @@ public:
     QList<std::shared_ptr<TSPlugin>> dependencies() const { return m_dependencies; }
     qsizetype countOfDependencies() const { return m_dependencies.size(); }
     std::shared_ptr<TSPlugin> objectInDependenciesAtIndex(qsizetype index) const { return m_dependencies.at(index); }
-    void insertObjectInDependenciesAtIndex(const std::shared_ptr<TSPlugin> &plugin, qsizetype index);
-    void removeObjectFromDependenciesAtIndex(qsizetype index);
     void addDependency(const std::shared_ptr<TSPlugin> &plugin);
     void removeDependency(const std::shared_ptr<TSPlugin> &plugin);
 

@@ -200,14 +200,6 @@ QList<std::shared_ptr<TSImporterPluginDescriptor>> TSPluginController::importerD
     return descriptors;
 }
 
-QList<std::shared_ptr<TSDifferenceGeneratorPluginDescriptor>> TSPluginController::differenceGeneratorDescriptors() const
-{
-    QList<std::shared_ptr<TSDifferenceGeneratorPluginDescriptor>> descriptors;
-    for (const auto &plugin : pluginsOfType(TSPluginDescriptor::DifferenceGeneratorType))
-        descriptors.append(descriptorOf<TSDifferenceGeneratorPluginDescriptor>(plugin));
-    return descriptors;
-}
-
 QSet<QString> TSPluginController::dataTypesForUTIs(const QSet<QString> &UTIs) const
 {
     QSet<QString> dataTypes;

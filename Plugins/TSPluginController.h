@@ -65,7 +65,6 @@ public:
     differenceGeneratorPluginDescriptorForDataType(const QString &dataType) const;
 
     QList<std::shared_ptr<TSImporterPluginDescriptor>> importerDescriptors() const;
-    QList<std::shared_ptr<TSDifferenceGeneratorPluginDescriptor>> differenceGeneratorDescriptors() const;
     QList<std::shared_ptr<TSPlugin>> pluginsOfType(const QString &type) const;
     // The data types that an importer reading every one of the UTIs makes of them.
     QSet<QString> dataTypesForUTIs(const QSet<QString> &UTIs) const;

@@ -4,11 +4,6 @@
 
 #include <QHash>
 
-bool TSPluginDescriptor::isEqualToPluginDescriptor(const TSPluginDescriptor *other) const
-{
-    return other && other->m_pluginGUID == m_pluginGUID;
-}
-
 size_t TSPluginDescriptor::hash() const
 {
     return qHash(m_pluginGUID);

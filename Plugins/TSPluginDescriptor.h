@@ -28,7 +28,6 @@ public:
     // The same object, or one of the receiver's class (or a subclass) with the
     // same plug-in GUID; scope descriptors, without GUID, equal only themselves.
     virtual bool isEqual(const TSPluginDescriptor *other) const = 0;
-    bool isEqualToPluginDescriptor(const TSPluginDescriptor *other) const;
     size_t hash() const;
 
     virtual QString description() const;

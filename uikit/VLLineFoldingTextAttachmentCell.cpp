@@ -98,11 +98,6 @@ QPointF VLLineFoldingTextAttachmentCell::cellBaselineOffset() const
     return QPointF(0, -kBaselineDrop);
 }
 
-bool VLLineFoldingTextAttachmentCell::wantsToTrackMouse(QPointF location, const QRectF &cellFrame) const
-{
-    return cellFrame.contains(location);
-}
-
 bool VLLineFoldingTextAttachmentCell::trackMouse(QPointF location, const QRectF &cellFrame, QWidget *view,
                                                  VLUInteger characterIndex) const
 {

@@ -56,8 +56,6 @@ public:
     QSizeF cellSize() const;
     QPointF cellBaselineOffset() const;
 
-    // Whether a press at location (in the view) falls on the cell.
-    bool wantsToTrackMouse(QPointF location, const QRectF &cellFrame) const;
     // Acts on the press at once: when the view is a VLTextView with a
     // delegate and the press falls on the cell, asks the delegate to unfold
     // the lines around the character and answers true.

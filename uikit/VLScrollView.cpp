@@ -131,30 +131,11 @@ bool VLScrollView::hasHorizontalScroller() const
     return !m_horizontalScroller->isHidden();
 }
 
-void VLScrollView::setHasHorizontalScroller(bool has)
-{
-    m_horizontalScroller->setHidden(!has);
-}
-
-bool VLScrollView::hasScroller(const VLScroller *scroller) const
-{
-    return scroller && !scroller->isHidden();
-}
-
 void VLScrollView::setCanShowVerticalScroller(bool can)
 {
     if (can == m_canShowVerticalScroller)
         return;
     m_canShowVerticalScroller = can;
-    refreshScrollerVisibility();
-    layoutScrollers();
-}
-
-void VLScrollView::setCanShowHorizontalScroller(bool can)
-{
-    if (can == m_canShowHorizontalScroller)
-        return;
-    m_canShowHorizontalScroller = can;
     refreshScrollerVisibility();
     layoutScrollers();
 }
@@ -244,11 +225,6 @@ QRectF VLScrollView::frameForSubview(const QWidget *view) const
                                     .arg(QString::fromLatin1(view->metaObject()->className()),
                                          QStringLiteral("frameForSubview"))
                                     .toStdString());
-}
-
-void VLScrollView::cornerViewNeedsDisplay()
-{
-    m_scrollerCornerView->update();
 }
 
 unsigned VLScrollView::scrollDirectionY() const
@@ -386,13 +362,6 @@ void VLScrollView::scrollerClicked(VLScroller *scroller, const VLScrollerEvent &
         vertical ? m_representedScrollView->pageUp() : pageLeft();
     else if (position > knobEnd)
         vertical ? m_representedScrollView->pageDown() : pageRight();
-}
-
-double VLScrollView::knobProportionForScroller(const VLScroller *scroller) const
-{
-    if (scroller == m_verticalScroller || scroller == m_horizontalScroller)
-        return scroller->knobProportion();
-    return 0;
 }
 
 double VLScrollView::floatValueForScroller(const VLScroller *scroller) const

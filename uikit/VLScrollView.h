@@ -63,13 +63,10 @@ public:
     bool hasVerticalScroller() const;
     void setHasVerticalScroller(bool has);
     bool hasHorizontalScroller() const;
-    void setHasHorizontalScroller(bool has);
-    bool hasScroller(const VLScroller *scroller) const;
     // Whether a scroller may show at all.
     bool canShowVerticalScroller() const { return m_canShowVerticalScroller; }
     void setCanShowVerticalScroller(bool can);
     bool canShowHorizontalScroller() const { return m_canShowHorizontalScroller; }
-    void setCanShowHorizontalScroller(bool can);
     bool autohidesScrollers() const { return m_autohidesScrollers; }
     void setAutohidesScrollers(bool autohides) { m_autohidesScrollers = autohides; }
     bool userInteractionEnabled() const { return m_userInteractionEnabled; }
@@ -92,7 +89,6 @@ public:
     // Where a subview goes, from the own bounds, in whole points. Throws
     // std::invalid_argument for a view that is none of the scroll view's parts.
     QRectF frameForSubview(const QWidget *view) const;
-    void cornerViewNeedsDisplay();
     unsigned scrollDirectionY() const;
 
     // Scrolling, by the scrollers and by clients (points in the clip view's coordinates).
@@ -113,7 +109,6 @@ public:
     virtual void horizontalScroll(VLScroller *scroller, const VLScrollerEvent &event);
     // A click in a scroller outside its arrows: a knob drag, a jump or a page.
     void scrollerClicked(VLScroller *scroller, const VLScrollerEvent &event, Qt::Orientation orientation);
-    double knobProportionForScroller(const VLScroller *scroller) const;
     double floatValueForScroller(const VLScroller *scroller) const;
     // After every scroll: scroller visibility, layout, knobs and redisplay.
     void reflectScrolledClipView(VLClipView *clipView);

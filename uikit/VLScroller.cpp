@@ -53,19 +53,6 @@ void VLScroller::setSlot(VLScrollerSlot *slot)
     setNeedsLayout();
 }
 
-void VLScroller::setKnob(VLScrollerKnob *knob)
-{
-    if (knob == m_knob)
-        return;
-    delete m_knob;
-    m_knob = knob;
-    knob->setParent(this);
-    knob->raise();
-    knob->show();
-    applyStyles(knob);
-    setNeedsLayout();
-}
-
 void VLScroller::setStyle(const VLScrollerStyle &style)
 {
     if (style == m_style)

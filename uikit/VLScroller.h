@@ -44,7 +44,6 @@ public:
     // Replaces (and deletes) the slot; the new one goes below the knob and gets the styles.
     void setSlot(VLScrollerSlot *slot);
     VLScrollerKnob *knob() const { return m_knob; }
-    void setKnob(VLScrollerKnob *knob);
 
     const VLScrollerStyle &style() const { return m_style; }
     // An equal style changes nothing.

@@ -40,22 +40,10 @@ QString VLSearchOperation::sourceString() const
     return m_sourceString;
 }
 
-void VLSearchOperation::setSourceString(const QString &string)
-{
-    std::lock_guard lock(m_mutex);
-    m_sourceString = string;
-}
-
 QVariant VLSearchOperation::searchArgument() const
 {
     std::lock_guard lock(m_mutex);
     return m_searchArgument;
-}
-
-void VLSearchOperation::setSearchArgument(const QVariant &argument)
-{
-    std::lock_guard lock(m_mutex);
-    m_searchArgument = argument;
 }
 
 std::optional<VLSearchOptions> VLSearchOperation::searchOptions() const
@@ -64,22 +52,10 @@ std::optional<VLSearchOptions> VLSearchOperation::searchOptions() const
     return m_searchOptions;
 }
 
-void VLSearchOperation::setSearchOptions(std::optional<VLSearchOptions> options)
-{
-    std::lock_guard lock(m_mutex);
-    m_searchOptions = options;
-}
-
 VLRange VLSearchOperation::searchRange() const
 {
     std::lock_guard lock(m_mutex);
     return m_searchRange;
-}
-
-void VLSearchOperation::setSearchRange(VLRange range)
-{
-    std::lock_guard lock(m_mutex);
-    m_searchRange = range;
 }
 
 QVariant VLSearchOperation::searchResults() const

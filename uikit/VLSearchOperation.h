@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-
 // Finds every occurrence of a search argument within a range of a text, as
 // an operation that a queue runs in the background and that can be
 // cancelled. make() picks the kind of search from the argument: a textual
@@ -36,13 +35,9 @@ public:
     bool returnsRangesAsValues() const;
     void setReturnsRangesAsValues(bool values);
     QString sourceString() const;
-    void setSourceString(const QString &string);
     QVariant searchArgument() const;
-    void setSearchArgument(const QVariant &argument);
     std::optional<VLSearchOptions> searchOptions() const;
-    void setSearchOptions(std::optional<VLSearchOptions> options);
     VLRange searchRange() const;
-    void setSearchRange(VLRange range);
     QVariant searchResults() const;
     void setSearchResults(const QVariant &results);
     // Never set by the kit's searches.

@@ -105,11 +105,6 @@ void VLTextViewController::setTextView(VLTextView *textView)
         textView->setDelegate(this);
 }
 
-void VLTextViewController::setSearchResultsController(VLRangeArrayController *controller)
-{
-    m_searchResultsController = controller;
-}
-
 VLLineNumbersView *VLTextViewController::lineNumbersView() const
 {
     return m_scrollView ? qobject_cast<VLLineNumbersView *>(m_scrollView->lineNumbersView()) : nullptr;

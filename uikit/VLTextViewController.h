@@ -45,7 +45,6 @@ public:
     const std::shared_ptr<VLTextStorage> &textStorage() const { return m_textStorage; }
     void setTextStorage(std::shared_ptr<VLTextStorage> textStorage) { m_textStorage = std::move(textStorage); }
     VLRangeArrayController *searchResultsController() const { return m_searchResultsController; }
-    void setSearchResultsController(VLRangeArrayController *controller);
     VLTextViewControllerEditingDelegate *textEditingDelegate() const { return m_textEditingDelegate; }
     void setTextEditingDelegate(VLTextViewControllerEditingDelegate *delegate) { m_textEditingDelegate = delegate; }
 

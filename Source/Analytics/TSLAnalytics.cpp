@@ -62,12 +62,6 @@ void TSLAnalytics::startAnalytics()
     m_analytics.emplace();
 }
 
-bool TSLAnalytics::isAnalyticsRunning() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_analytics.has_value();
-}
-
 void TSLAnalytics::settingDidChange(const QString &key)
 {
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
@@ -185,14 +179,6 @@ void TSLAnalytics::captureMessage(const QString &message)
 {
     TSLCrashReporter::shared().appendMessage(message);
 }
-
-#ifndef NDEBUG
-void TSLAnalytics::crashApplication()
-{
-    sharedAnalytics().captureMessage(QStringLiteral("User triggered crash via button"));
-    TSLCrashReporter::crash();
-}
-#endif
 
 void TSLAnalytics::resetForTesting()
 {

@@ -67,16 +67,11 @@ public:
     void startAnalytics();
     void startDiagnostics();
     void stopDiagnostics();
-    bool isAnalyticsRunning() const;
 
     // --- Crash and error reports ---
     // A null error is no report.
     void captureError(const PLError &error);
     void captureMessage(const QString &message);
-#ifndef NDEBUG
-    // Reports the message, then crashes through the crash handler. Debug builds only.
-    static void crashApplication();
-#endif
 
     // --- Counters and launch time ---
     qint64 numberOfDocumentsOpened() const { return m_numberOfDocumentsOpened.load(); }

@@ -37,12 +37,6 @@ void TSLAnalyticsClient::optOut()
     m_optedOut = true;
 }
 
-bool TSLAnalyticsClient::isOptedOut() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_optedOut;
-}
-
 void TSLAnalyticsClient::capture(const QString &event, const std::optional<QVariantMap> &properties)
 {
     QMutexLocker locker(&m_mutex);

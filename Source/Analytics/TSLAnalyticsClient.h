@@ -21,7 +21,6 @@ public:
     void setup();
     void optIn();
     void optOut();
-    bool isOptedOut() const;
 
     void capture(const QString &event, const std::optional<QVariantMap> &properties);
     void flush();

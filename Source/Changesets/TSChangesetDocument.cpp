@@ -246,12 +246,6 @@ void TSChangesetDocument::encodeChangesetRestorableState(QVariantMap &state) con
     }
 }
 
-void TSChangesetDocument::restoreChangesetState(const QVariantMap &state)
-{
-    restoreState(state);
-    updateDocumentDisplayName();
-}
-
 std::shared_ptr<TGCDifftoolConfiguration> TSChangesetDocument::difftoolConfigurationFromRestorableState(const QVariantMap &state)
 {
     // Stored states come from the settings file: the flag and the archive are read only with their own types.

@@ -94,7 +94,6 @@ public:
 
     // Restorable state.
     void encodeChangesetRestorableState(QVariantMap &state) const;
-    void restoreChangesetState(const QVariantMap &state);
     static std::shared_ptr<TGCDifftoolConfiguration> difftoolConfigurationFromRestorableState(const QVariantMap &state);
     static bool canCreateDocumentFromRestorableState(const QVariantMap &state, PLError *error);
 

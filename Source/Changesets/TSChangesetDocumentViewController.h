@@ -177,7 +177,6 @@ public:
     void applyChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
     void toggleCommitHistoryPopover(QObject *sender);
     TSLPopover *commitHistoryPopover() const;
-    TSLChangesetCommitHistoryPopoverViewController *commitHistoryPopoverViewController() const;
     TSLChangesetSidebarCommitHistoryViewController *commitHistorySidebar() const;
     // Choosing the commit shown closes its details; another moves them; none closes them.
     void showCommitDetailsForSidebarCommit(const std::shared_ptr<TSLGitCommit> &commit);
@@ -205,7 +204,6 @@ public:
     Q_INVOKABLE void toggleCommitHistory(QObject *sender);
     Q_INVOKABLE void sidebarViewModeAction(QObject *sender);
     Q_INVOKABLE void toggleFileModeToolbarPrimary(QObject *sender);
-    Q_INVOKABLE void setSidebarModeFromControl(QObject *sender);
     Q_INVOKABLE void commitHistoryComparisonModeAction(QObject *sender);
     Q_INVOKABLE void filterInNavigator(QObject *sender);
     // The comparison-mode submenu's item: validated, never sent.
@@ -300,7 +298,6 @@ protected:
 
 private:
     void setSidebarMode(quint64 mode);
-    void setSidebarViewModeFromControl(qint64 mode);
     void liveChangesetOptionsDidChange();
     bool forwardToFileSidebar(const char *action, QObject *sender);
     bool fileSidebarValidates(QAction *item) const;

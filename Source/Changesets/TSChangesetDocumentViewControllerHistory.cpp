@@ -282,11 +282,6 @@ TSLPopover *TSChangesetDocumentViewController::commitHistoryPopover() const
     return m_commitHistoryPopover;
 }
 
-TSLChangesetCommitHistoryPopoverViewController *TSChangesetDocumentViewController::commitHistoryPopoverViewController() const
-{
-    return m_commitHistoryPopoverViewController;
-}
-
 TSLChangesetSidebarCommitHistoryViewController *TSChangesetDocumentViewController::commitHistorySidebar() const
 {
     return m_commitHistorySidebar;

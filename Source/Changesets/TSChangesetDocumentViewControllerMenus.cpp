@@ -143,11 +143,6 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
             responder->setFocus();
 }
 
-void TSChangesetDocumentViewController::setSidebarViewModeFromControl(qint64 mode)
-{
-    setSidebarControlMode(mode == 1 ? FileOutlineControlMode : FileListControlMode, nullptr, true);
-}
-
 void TSChangesetDocumentViewController::toggleFileList(QObject *sender)
 {
     setSidebarControlMode(FileListControlMode, sender, true);
@@ -180,24 +175,6 @@ void TSChangesetDocumentViewController::sidebarViewModeAction(QObject *sender)
 void TSChangesetDocumentViewController::toggleFileModeToolbarPrimary(QObject *sender)
 {
     setSidebarControlMode(m_sidebarViewMode == 1 ? FileOutlineControlMode : FileListControlMode, sender, true);
-}
-
-void TSChangesetDocumentViewController::setSidebarModeFromControl(QObject *sender)
-{
-    if (auto *group = qobject_cast<TSLToolbarItemGroup *>(sender)) {
-        const int index = group->selectedIndex();
-        if (index < 0) {
-            updateSidebarModeControl();
-            return;
-        }
-        SidebarControlMode mode = m_sidebarViewMode == 1 ? FileOutlineControlMode : FileListControlMode;
-        if (index == 1)
-            mode = CommitHistoryControlMode;
-        setSidebarControlMode(mode, sender, true);
-        return;
-    }
-    if (auto *item = qobject_cast<QAction *>(sender))
-        setSidebarControlMode(SidebarControlMode(TSMenuItemTag(item)), sender, true);
 }
 
 void TSChangesetDocumentViewController::commitHistoryComparisonModeAction(QObject *sender)

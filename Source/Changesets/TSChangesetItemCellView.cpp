@@ -45,11 +45,6 @@ void TSChangesetItemCellView::configureForItem(const TSChangesetItem::Pointer &i
         m_text = QStringLiteral("");
 }
 
-void TSChangesetItemCellView::changesetItemDidChange()
-{
-    setModified(m_item && m_changesetDocument && TSChangesetItem::isChangesetItemModified(*m_item, *m_changesetDocument));
-}
-
 void TSChangesetItemCellView::setModified(bool modified)
 {
     if (modified == m_modified)

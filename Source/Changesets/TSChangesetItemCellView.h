@@ -37,8 +37,6 @@ public:
     // Nothing for the item already shown (even with another document);
     // copies the item's status words and symbol choice. Modified stays.
     void configureForItem(const TSChangesetItem::Pointer &item, TSDocument *document);
-    // The item's files were told of a change: unsaved edits decide the italic name.
-    void changesetItemDidChange();
 
     const TSChangesetItem::Pointer &item() const { return m_item; }
     const QString &text() const { return m_text; }

@@ -46,12 +46,6 @@ qsizetype TSChangesetModel::countOfChangesetItems() const
     return m_changesetItems.size();
 }
 
-TSChangesetItem::Pointer TSChangesetModel::objectInChangesetItemsAtIndex(qsizetype index) const
-{
-    std::lock_guard lock(m_itemsMutex);
-    return m_changesetItems.value(index);
-}
-
 void TSChangesetModel::insertObjectInChangesetItemsAtIndex(const TSChangesetItem::Pointer &item, qsizetype index)
 {
     std::lock_guard lock(m_itemsMutex);
@@ -76,12 +70,6 @@ std::optional<double> TSChangesetModel::lastItemAddedDate() const
 {
     std::lock_guard lock(m_itemsMutex);
     return m_lastItemAddedDate;
-}
-
-void TSChangesetModel::setLastItemAddedDate(std::optional<double> date)
-{
-    std::lock_guard lock(m_itemsMutex);
-    m_lastItemAddedDate = date;
 }
 
 // The same file, shown by the same data, in the same state.

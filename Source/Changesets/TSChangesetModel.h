@@ -58,7 +58,6 @@ public:
 
     ItemList changesetItems() const;
     qsizetype countOfChangesetItems() const;
-    TSChangesetItem::Pointer objectInChangesetItemsAtIndex(qsizetype index) const;
     void insertObjectInChangesetItemsAtIndex(const TSChangesetItem::Pointer &item, qsizetype index);
     void removeObjectFromChangesetItemsAtIndex(qsizetype index);
 
@@ -84,7 +83,6 @@ public:
     void setUntrackedDirectoryRootRelativePaths(const QStringList &paths) { m_untrackedDirectoryRootRelativePaths = paths; }
     // On the scheduler's clock, in seconds.
     std::optional<double> lastItemAddedDate() const;
-    void setLastItemAddedDate(std::optional<double> date);
     const std::shared_ptr<TSChangesetSummary> &changesetSummary() const { return m_changesetSummary; }
     void setChangesetSummary(const std::shared_ptr<TSChangesetSummary> &summary) { m_changesetSummary = summary; }
     void takeSerializedChangesetSummary(const TSCLISerializedChangesetSummary &summary);

@@ -183,11 +183,6 @@ TSLPopover *TSLChangesetCommitHistoryPopoverViewController::popover() const
     return m_popover;
 }
 
-QKViewController *TSLChangesetCommitHistoryPopoverViewController::currentDetailsViewController() const
-{
-    return m_currentPage == Page::Details ? m_currentDetails.data() : nullptr;
-}
-
 bool TSLChangesetCommitHistoryPopoverViewController::isTransitionRunning() const
 {
     return m_transition && m_transition->state() == QAbstractAnimation::Running;

@@ -78,7 +78,6 @@ public:
     void goBack();
 
     Page currentPage() const { return m_currentPage; }
-    QKViewController *currentDetailsViewController() const;
     TSLGitCommitListViewController *listViewController() const { return m_listViewController; }
     double maxPopoverHeight() const { return m_maxPopoverHeight; }
     double retainedContentHeight() const { return m_retainedContentHeight; }

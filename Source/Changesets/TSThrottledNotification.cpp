@@ -105,12 +105,6 @@ std::optional<double> TSThrottledNotification::lastTriggerDate() const
     return m_shared->lastTriggerDate;
 }
 
-bool TSThrottledNotification::hasTimer() const
-{
-    std::lock_guard lock(m_shared->mutex);
-    return bool(m_shared->cancelTimer);
-}
-
 void TSThrottledNotification::setBlock(std::function<void()> block)
 {
     std::lock_guard lock(m_shared->mutex);

@@ -39,7 +39,6 @@ public:
     double delay() const { return m_delay.load(); }
     void setDelay(double delay) { m_delay.store(delay); }
     std::optional<double> lastTriggerDate() const;
-    bool hasTimer() const;
     void setBlock(std::function<void()> block);
 
     void trigger();

@@ -35,11 +35,6 @@ void GRNLClipView::setBoundsOrigin(QPointF origin)
         emit boundsDidChange();
 }
 
-void GRNLClipView::translateOriginToPoint(QPointF point)
-{
-    setBoundsOrigin(m_boundsOrigin - point);
-}
-
 void GRNLClipView::scrollToPoint(QPointF point)
 {
     // Kept within the document, as a scroll bar would keep it.

@@ -32,7 +32,6 @@ public:
     QPointF boundsOrigin() const { return m_boundsOrigin; }
     // Each moves the origin only while scrolling is enabled.
     void setBoundsOrigin(QPointF origin);
-    void translateOriginToPoint(QPointF point);
     // Kept within the document.
     void scrollToPoint(QPointF point);
 

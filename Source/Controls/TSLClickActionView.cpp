@@ -6,11 +6,6 @@ TSLClickActionView::TSLClickActionView(QWidget *parent) : QWidget(parent)
 {
 }
 
-QObject *TSLClickActionView::clickTarget() const
-{
-    return m_clickTarget;
-}
-
 void TSLClickActionView::setClickTarget(QObject *target)
 {
     m_clickTarget = target;

@@ -19,7 +19,6 @@ public:
 
     explicit TSLClickActionView(QWidget *parent = nullptr);
 
-    QObject *clickTarget() const;
     void setClickTarget(QObject *target);
     const ClickAction &clickAction() const { return m_clickAction; }
     void setClickAction(ClickAction action) { m_clickAction = std::move(action); }

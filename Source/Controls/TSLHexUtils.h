@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VLCharacterSetAdditions.h"
+#include "VLHexStrings.h"
 #include "VLRange.h"
 #include "VLTextAttributes.h"
 
@@ -51,10 +52,3 @@ void VL_drawVerticallyCenteredInRect(QPainter *painter, const QString &string, c
                                      const VLTextAttributes &attributes);
 // Replaces the clipboard's contents with the string as plain text.
 void TS_writeToPasteboard(const QString &string);
-
-// The hexadecimal digits, in both cases.
-const VLCharacterSet &hexCharacterSet();
-// Every character is a hexadecimal digit; the empty string counts as hexadecimal.
-bool isHexString(const QString &string);
-// One to 40 hexadecimal digits: an abbreviated or full SHA-1 commit hash.
-bool isPotentialGitSHA1CommitHash(const QString &string);

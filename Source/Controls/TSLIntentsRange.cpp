@@ -42,14 +42,3 @@ std::int64_t TSLIntentsRange::indentationLevel() const
     const TSLPresentationIntent *item = innermostListItem();
     return item ? item->indentationLevel : 0;
 }
-
-std::int64_t TSLIntentsRange::listOrdinal() const
-{
-    const TSLPresentationIntent *item = innermostListItem();
-    return item ? item->ordinal : 0;
-}
-
-bool TSLIntentsRange::isEqualToIntentsRange(const TSLIntentsRange &other) const
-{
-    return m_inlineIntent == other.m_inlineIntent && m_intents == other.m_intents;
-}

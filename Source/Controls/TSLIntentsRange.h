@@ -30,11 +30,6 @@ public:
     // The innermost list item holding the run; 0 (all three) outside lists.
     std::int64_t listItemIdentity() const;
     std::int64_t indentationLevel() const;
-    std::int64_t listOrdinal() const;
-
-    // Equal inline bits and the very same intent objects in the same order;
-    // the ranges are not compared.
-    bool isEqualToIntentsRange(const TSLIntentsRange &other) const;
 
 private:
     const TSLPresentationIntent *innermostListItem() const;

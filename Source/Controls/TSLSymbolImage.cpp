@@ -131,11 +131,6 @@ const QHash<QString, ThemeIcon> &themeIcons()
 
 } // namespace
 
-QString TSLSymbolImage::themeIconNameForSymbol(const QString &symbolName)
-{
-    return themeIcons().value(symbolName).themeName;
-}
-
 // The pictures live in a static library, whose resource initialiser the
 // linker would drop unless something names it.
 static void registerOwnPictures()

@@ -17,8 +17,6 @@ class TSLSymbolImage
 public:
     TSLSymbolImage() = delete;
 
-    // The icon theme's name for a symbol name; empty when there is none.
-    static QString themeIconNameForSymbol(const QString &symbolName);
     static QIcon iconForSymbol(const QString &symbolName);
     static QPixmap pixmapForSymbol(const QString &symbolName, int pointSize, const QColor &tint);
     // A symbol of several layers, each drawn in its colour of the palette,

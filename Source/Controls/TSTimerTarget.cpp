@@ -29,13 +29,6 @@ void TSTimerTarget::setDelegate(QObject *delegate)
     m_delegate = delegate;
 }
 
-void TSTimerTarget::setFireDate(const QDateTime &fireDate)
-{
-    m_fireDate = fireDate;
-    if (m_timer->isActive())
-        scheduleAt(fireDate);
-}
-
 void TSTimerTarget::startTimer()
 {
     if (m_valid)

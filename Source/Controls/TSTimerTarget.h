@@ -37,7 +37,6 @@ public:
     quint64 fireCount() const { return m_fireCount; }
     // When the timer fires next.
     QDateTime fireDate() const { return m_fireDate; }
-    void setFireDate(const QDateTime &fireDate);
     // False once stopped, and once a one-shot timer has fired: such a timer never starts again.
     bool isValid() const { return m_valid; }
 

@@ -111,21 +111,6 @@ void TSToolbarSliderItem::bind(const QString &binding, QObject *object, const QS
     showPercentage();
 }
 
-double TSToolbarSliderItem::minSliderValue() const
-{
-    return m_slider->minValue();
-}
-
-void TSToolbarSliderItem::setMinSliderValue(double value)
-{
-    m_slider->setMinValue(value);
-}
-
-double TSToolbarSliderItem::maxSliderValue() const
-{
-    return m_slider->maxValue();
-}
-
 void TSToolbarSliderItem::setMaxSliderValue(double value)
 {
     m_slider->setMaxValue(value);

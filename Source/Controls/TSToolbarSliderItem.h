@@ -43,9 +43,6 @@ public:
     // options do not apply to it). Only the value binding exists.
     void bind(const QString &binding, QObject *object, const QString &keyPath, const QVariantMap &options);
 
-    double minSliderValue() const;
-    void setMinSliderValue(double value);
-    double maxSliderValue() const;
     void setMaxSliderValue(double value);
     float floatValue() const;
     void setFloatValue(float value);

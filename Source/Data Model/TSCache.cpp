@@ -65,12 +65,6 @@ void TSCache::removeAllDataForObject(const TSAsyncObject *object)
     });
 }
 
-void TSCache::purgeDataForObjects(const QList<std::shared_ptr<TSAsyncObject>> &objects)
-{
-    for (const auto &object : objects)
-        removeAllDataForObject(object.get());
-}
-
 QVariantList TSCache::itemsForObject(const TSAsyncObject *object) const
 {
     const Entry *entry = entryFor(object);

@@ -24,7 +24,6 @@ public:
     // The object's entry stays, possibly empty.
     void removeDataForObject(const TSAsyncObject *object, const QString &dataType);
     void removeAllDataForObject(const TSAsyncObject *object);
-    void purgeDataForObjects(const QList<std::shared_ptr<TSAsyncObject>> &objects);
     // Everything stored for the object, in no set order; empty when nothing.
     QVariantList itemsForObject(const TSAsyncObject *object) const;
 

@@ -95,18 +95,6 @@ void TSFile::setChangeCount(qint64 count)
     m_changeCount = count;
 }
 
-bool TSFile::savedStateIsReachableByUndoManager() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_savedStateIsReachableByUndoManager;
-}
-
-void TSFile::setSavedStateIsReachableByUndoManager(bool reachable)
-{
-    std::lock_guard lock(m_mutex);
-    m_savedStateIsReachableByUndoManager = reachable;
-}
-
 QUrl TSFile::displayURL() const
 {
     const auto current = resource();
@@ -129,19 +117,6 @@ bool TSFile::hasUnsavedChanges() const
 {
     std::lock_guard lock(m_mutex);
     return m_changeCount != 0 || !m_savedStateIsReachableByUndoManager;
-}
-
-bool TSFile::isInAppPackage() const
-{
-    const auto current = resource();
-    if (!current)
-        return false;
-    const QStringList components = current->dataURL().path().split(u'/', Qt::SkipEmptyParts);
-    for (auto it = components.crbegin(); it != components.crend(); ++it) {
-        if (it->size() >= 5 && QFileInfo(*it).suffix().toLower() == QStringLiteral("app"))
-            return true;
-    }
-    return false;
 }
 
 void TSFile::updateChangeCount(int changeType)

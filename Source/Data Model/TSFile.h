@@ -11,7 +11,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QAction;
 class TSResource;
 
 // One resource inside one document: its own identity (GUID), edit change
@@ -71,8 +70,6 @@ public:
 
     qint64 changeCount() const;
     void setChangeCount(qint64 count);
-    bool savedStateIsReachableByUndoManager() const;
-    void setSavedStateIsReachableByUndoManager(bool reachable);
     bool shouldIgnoreFutureChanges() const { return m_shouldIgnoreFutureChanges; }
     void setShouldIgnoreFutureChanges(bool ignore) { m_shouldIgnoreFutureChanges = ignore; }
     bool hasBeenTracked() const { return m_hasBeenTracked; }
@@ -82,24 +79,6 @@ public:
     bool isDeleted() const;
     // Edits not saved: a change count other than 0, or a saved state that undo cannot reach.
     bool hasUnsavedChanges() const;
-    // A component of the data path, five characters or longer, ends in ".app" (any case).
-    bool isInAppPackage() const;
-
-    // The file's own context-menu entries, owned by the parent: "Copy Contents"
-    // and "Copy Normalized Contents" once loaded, "Save Copy As…" with unsaved
-    // edits, and while Control and Alt are held "Type Information".
-    QList<QAction *> defaultMenuEntries(QObject *parent);
-    // The file's entries, the resource's, and those of its data file on disk
-    // (reveal, terminal, open with), with separators between.
-    QList<QAction *> combinedMenuEntries(QObject *parent);
-    // Puts the loaded text (with the user's edits) on the clipboard, or the image when there is one.
-    void copyFileContents();
-    void copyNormalizedFileContents();
-    // Asks where to save the current (edited) contents and writes them there atomically.
-    void saveCopyOfFile();
-    // A developer's look at the plain text's highlighting: one window per
-    // result filed, titled with the file name and the result's syntax type.
-    void DEBUG_showStyledText();
 
     // Counts an edit like a document does; throws UnknownChangeTypeException
     // for another type, leaving the count. Emits changeUpdated(), except for

@@ -182,11 +182,6 @@ int TSDocument::documentType() const
     return OtherType;
 }
 
-void TSDocument::makeWindowControllers()
-{
-    makeWindowControllersWithContext(nullptr);
-}
-
 void TSDocument::makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context)
 {
     if (m_mainWindowController)
@@ -382,20 +377,6 @@ std::shared_ptr<TSFile> TSDocument::fileForResource(const TSResource *resource) 
 static bool fileHoldsResource(const std::shared_ptr<TSFile> &file, const TSResource *resource)
 {
     return file && file->resource().get() == resource;
-}
-
-QString TSDocument::contextInformationForResource(const TSResource *resource) const
-{
-    TSFileArrayController *files = activeFileArrayController();
-    if (!files)
-        return QString();
-    if (fileHoldsResource(files->selectionA(), resource))
-        return QStringLiteral("(A)");
-    if (fileHoldsResource(files->selectionB(), resource))
-        return QStringLiteral("(B)");
-    if (fileHoldsResource(files->mergedFile(), resource))
-        return QStringLiteral("(Merged)");
-    return QString();
 }
 
 void TSDocument::setShouldAutoSelectLastItem(bool autoSelect)

@@ -172,7 +172,6 @@ public:
     void setInitialDocumentResources(const QList<std::shared_ptr<TSResource>> &resources) { m_initialDocumentResources = resources; }
 
     // Windows and view controllers.
-    void makeWindowControllers();
     void makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context);
     // One controller seen three ways: as the application's main window
     // controller (for the application), as what documents ask of their window,
@@ -217,7 +216,6 @@ public:
     virtual void removeAllTSResources();
     QList<std::shared_ptr<TSResource>> selectedResources() const;
     std::shared_ptr<TSFile> fileForResource(const TSResource *resource) const;
-    QString contextInformationForResource(const TSResource *resource) const;
     bool shouldAutoSelectLastItem() const override { return m_shouldAutoSelectLastItem; }
     void setShouldAutoSelectLastItem(bool autoSelect) override;
     // Sent by the scope data observer when a file's data first arrives or fails.

@@ -161,12 +161,6 @@ void TSDocumentController::removeDocument(TSDocument *document, bool closingWind
     distributed.postNotificationName(TSCloseTabNotification, document->guid());
 }
 
-void TSDocumentController::removeDocuments(const QList<TSDocument *> &documents, bool closingWindowControllerIfNeeded)
-{
-    for (TSDocument *document : documents)
-        removeDocument(document, closingWindowControllerIfNeeded);
-}
-
 TSDocument *TSDocumentController::currentDocument() const
 {
     // Of a window of tabs, the selected tab's document is the current one.
@@ -193,11 +187,6 @@ void TSDocumentController::selectDocument(TSDocument *document)
 {
     if (TSDocumentWindowController *controller = document->documentWindowController())
         controller->makeWindowKeyAndOrderFront();
-}
-
-TSMainWindowController *TSDocumentController::windowControllerForDocument(TSDocument *document) const
-{
-    return document->mainWindowController();
 }
 
 static bool documentHoldsPath(const TSDocument &document, const QString &path)

@@ -76,7 +76,6 @@ public:
     // Removes, closes the window, tells the listeners, and lets the document go.
     void removeDocument(TSDocument *document);
     void removeDocument(TSDocument *document, bool closingWindowControllerIfNeeded);
-    void removeDocuments(const QList<TSDocument *> &documents, bool closingWindowControllerIfNeeded);
 
     TSDocument *mostRecentlyUsedStillExistingDocument();
     void setMostRecentlyUsedStillExistingDocument(TSDocument *document) { m_mostRecentlyUsedStillExistingDocument = document; }
@@ -84,7 +83,6 @@ public:
     TSDocument *currentDocument() const;
 
     void selectDocument(TSDocument *document);
-    TSMainWindowController *windowControllerForDocument(TSDocument *document) const;
 
     TSDocument *findDocumentWithURLResources(const QList<QUrl> &urls) const;
     TSDocument *documentToAddFilesToForDocumentType(int documentType);

@@ -521,11 +521,6 @@ std::optional<QString> TSLFilePropertiesDataController::renderedFloatFormatSuffi
     return QStringLiteral("%1-bit float").arg(rendered.depth);
 }
 
-bool TSLFilePropertiesDataController::renderedColorModelIsRGBFor(TSFile *file)
-{
-    return pixelFormatInfo(loadedImage(file).format()).model == RGBModel;
-}
-
 QString TSLFilePropertiesDataController::colorFormatFor(TSFile *file, bool includeRenderedNote)
 {
     const bool hasAlpha = imageHasAlphaFor(file, nullptr);

@@ -91,7 +91,6 @@ public:
     static QString channelLabelForColorModelString(const QString &model, bool hasAlpha);
     static QString floatFormatLabelForChannelLabel(const QString &label, quint32 depth);
     static std::optional<QString> renderedFloatFormatSuffixFor(TSFile *file);
-    static bool renderedColorModelIsRGBFor(TSFile *file);
 
     // Comparisons of the pair: with a file absent, every "equal" is true and
     // every difference 0. A missing name, type, permission string or line

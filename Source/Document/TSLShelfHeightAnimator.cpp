@@ -28,11 +28,6 @@ TSLShelfHeightAnimator::TSLShelfHeightAnimator(QWidget *shelf, int shownHeight, 
     shelf->setGraphicsEffect(m_opacity);
 }
 
-QGraphicsOpacityEffect *TSLShelfHeightAnimator::opacityEffect() const
-{
-    return m_opacity;
-}
-
 QVariantAnimation *TSLShelfHeightAnimator::runningAnimation() const
 {
     return m_animation;

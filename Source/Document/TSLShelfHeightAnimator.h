@@ -20,7 +20,6 @@ class TSLShelfHeightAnimator : public QObject
 public:
     TSLShelfHeightAnimator(QWidget *shelf, int shownHeight, QObject *parent);
 
-    QGraphicsOpacityEffect *opacityEffect() const;
     // The running show or hide; null between them.
     QVariantAnimation *runningAnimation() const;
     void setHidden(bool hidden, bool animated, std::function<void(bool finished)> completionHandler);

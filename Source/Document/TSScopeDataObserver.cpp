@@ -104,16 +104,6 @@ void TSScopeDataObserver::setFileA(const std::shared_ptr<TSFile> &fileA, const s
         configureObservationsAndNotifyDelegateForInitialStatusOfDifference(m_difference.lock());
 }
 
-void TSScopeDataObserver::updateFileA(const std::shared_ptr<TSFile> &fileA)
-{
-    setFileA(fileA, m_fileB, m_difference.lock(), m_fileDataType);
-}
-
-void TSScopeDataObserver::updateFileB(const std::shared_ptr<TSFile> &fileB)
-{
-    setFileA(m_fileA, fileB, m_difference.lock(), m_fileDataType);
-}
-
 void TSScopeDataObserver::updateFileDataType(const QString &fileDataType)
 {
     setFileA(m_fileA, m_fileB, m_difference.lock(), fileDataType);

@@ -36,8 +36,6 @@ public:
     // present state of each.
     void setFileA(const std::shared_ptr<TSFile> &fileA, const std::shared_ptr<TSFile> &fileB,
                   const std::shared_ptr<TSDifference> &difference, const QString &fileDataType);
-    void updateFileA(const std::shared_ptr<TSFile> &fileA);
-    void updateFileB(const std::shared_ptr<TSFile> &fileB);
     void updateFileDataType(const QString &fileDataType);
     void removeObservations();
 

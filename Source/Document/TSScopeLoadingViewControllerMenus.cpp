@@ -6,6 +6,7 @@
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
+#include "TSFileMenuEntries.h"
 #include "TSImageAdditions.h"
 #include "TSLAnalytics.h"
 #include "TSLFilePropertiesViewController.h"
@@ -165,7 +166,7 @@ QMenu *TSScopeLoadingViewController::menuForItem(int spot, QWidget *parent)
     if (!entriesFile && resource)
         entriesFile = TSFile::makeWithResource(resource);
     if (entriesFile)
-        menu->addActions(entriesFile->combinedMenuEntries(menu));
+        menu->addActions(TSFileMenuEntries::combinedEntries(*entriesFile, menu));
     return menu;
 }
 

@@ -189,12 +189,6 @@ static void completeRevisionTokens(Scan &scan, const TSLGitReferenceNormalizer &
         tokens.prepend(Token {Token::Option, QStringLiteral("--merge-base")});
 }
 
-TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::scanArguments(const QStringList &arguments,
-                                                                          const QUrl &workingDirectoryURL)
-{
-    return scanCommandLine(arguments, workingDirectoryURL, false);
-}
-
 TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::scanCommandLine(const QStringList &arguments,
                                                                             const QUrl &workingDirectoryURL,
                                                                             bool acceptsDifftoolCommand)

@@ -38,7 +38,6 @@ public:
     // The configuration of the process's command line; null when it is no
     // git diff command line or git's folder is unknown.
     TGCDifftoolConfiguration::Pointer parse();
-    TGCDifftoolConfiguration::Pointer scanArguments(const QStringList &arguments, const QUrl &workingDirectoryURL);
 
     // The folder git works in: its GIT_WORK_TREE (relative to its current
     // folder), else its current folder.

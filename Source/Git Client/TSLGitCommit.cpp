@@ -2,6 +2,7 @@
 
 #include "PLDateFormatterTSLGitFormatters.h"
 #include "TSLGitRepository.h"
+#include "TSLGitRepositoryUserSettings.h"
 
 static const QString GitErrorDomain = QStringLiteral("TSLGitCLIErrorDomain");
 
@@ -38,11 +39,6 @@ std::optional<QByteArray> TSLGitCommit::contentsOfFileAtRelativePath(const QStri
                                                       permissions);
 }
 
-QString TSLGitCommit::firstMatchingShorthandReferenceName() const
-{
-    return m_repository->firstMatchingReferenceShorthandForCommit(self());
-}
-
 QString TSLGitCommit::firstMatchingReferenceName() const
 {
     return m_repository->firstMatchingReferenceNameForCommit(self());
@@ -53,23 +49,9 @@ std::optional<TSLGitReference> TSLGitCommit::firstMatchingReference() const
     return m_repository->firstMatchingReferenceForCommit(self());
 }
 
-void TSLGitCommit::requestFirstMatchingReferenceWithCompletion(
-    std::function<void(const std::optional<TSLGitReference> &reference)> completion) const
-{
-    m_repository->requestFirstMatchingReferenceForCommit(self(),
-                                                         std::move(completion));
-}
-
 QStringList TSLGitCommit::referenceNames() const
 {
     return m_repository->referenceNamesForCommit(self());
-}
-
-void TSLGitCommit::requestCorrespondingReferencesWithCompletion(
-    std::function<void(const QList<TSLGitReference> &references)> completion) const
-{
-    m_repository->requestCorrespondingReferencesForCommit(self(),
-                                                          std::move(completion));
 }
 
 std::optional<QList<TSLGitHistoryItem>> TSLGitCommit::changes() const
@@ -157,4 +139,52 @@ QString TSLGitCommit::debugDescription() const
 size_t qHash(const TSLGitCommit &commit, size_t seed)
 {
     return qHash(commit.commitHash(), seed);
+}
+
+static TSLGitCommit::ChangesetOpener &changesetOpener()
+{
+    static TSLGitCommit::ChangesetOpener opener;
+    return opener;
+}
+
+void TSLGitCommit::setChangesetOpener(ChangesetOpener opener)
+{
+    changesetOpener() = std::move(opener);
+}
+
+void TSLGitCommit::openChangesetForRevisions(const QUrl &workingCopyURL, const QStringList &revisions)
+{
+    if (workingCopyURL.isEmpty() || revisions.size() < 2 || !changesetOpener())
+        return;
+    changesetOpener()(workingCopyURL, revisions);
+}
+
+// Everything but the unreserved characters (and the address's "@")
+// escaped, so "&", "=" and "?" inside a part stay in that part.
+static QString encodedMailPart(const QString &text, const QByteArray &kept = QByteArray())
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, kept));
+}
+
+QString TSLGitCommit::mailLink() const
+{
+    const QString name = m_repository ? m_repository->displayName() : QString();
+    if (authorEmail().isEmpty() || shortHash().isEmpty() || name.isEmpty())
+        return QString();
+    const QUrl web = m_repository->userSettings()->urlForCommit(*this);
+    const QString subject = QStringLiteral("Commit %1 - %2 in %3")
+                                .arg(shortHash(),
+                                     TSLGitFormatters::mediumGitNonRelativeDateFormatter().stringFromDate(committerDate()),
+                                     name);
+    const QString body = message() + (web.isEmpty() ? QString() : QStringLiteral("\n\nSee %1").arg(web.toString()));
+    return QStringLiteral("mailto:%1?Subject=%2&body=%3")
+        .arg(encodedMailPart(authorEmail(), "@"), encodedMailPart(subject), encodedMailPart(body));
+}
+
+QString TSLGitCommit::mailMarkdownString() const
+{
+    const QString link = mailLink();
+    if (authorName().isEmpty() || link.isEmpty())
+        return QString();
+    return QStringLiteral("[%1](%2)").arg(authorName(), link);
 }

@@ -17,8 +17,6 @@
 #include <mutex>
 #include <optional>
 
-class QAction;
-class QObject;
 class TSLGitRepository;
 
 // One commit of a repository, as the Git service described it, with the
@@ -60,14 +58,9 @@ public:
 
     // Asked of the repository with this commit.
     std::optional<QByteArray> contentsOfFileAtRelativePath(const QString &relativePath, quint64 *permissions) const;
-    QString firstMatchingShorthandReferenceName() const;
     QString firstMatchingReferenceName() const;
     std::optional<TSLGitReference> firstMatchingReference() const;
-    void requestFirstMatchingReferenceWithCompletion(
-        std::function<void(const std::optional<TSLGitReference> &reference)> completion) const;
     QStringList referenceNames() const;
-    void requestCorrespondingReferencesWithCompletion(
-        std::function<void(const QList<TSLGitReference> &references)> completion) const;
 
     // The changed files, asked once and then kept; the completion runs at
     // once when they are known, else on the thread the answer arrives on.
@@ -89,22 +82,11 @@ public:
     // Through the installed opener; nothing without one, a working copy or two revisions.
     static void openChangesetForRevisions(const QUrl &workingCopyURL, const QStringList &revisions);
 
-    // "Compare with Parent" items (one per parent of a merge), then, unless
-    // this is the HEAD commit, a separator and "Compare with HEAD". The
-    // actions belong to the parent; each triggers openChangesetAction.
-    QList<QAction *> changesetMenuItems(QObject *parent);
-    QAction *compareItemWithCommit(const std::shared_ptr<TSLGitCommit> &other, const QString &title, QObject *parent);
-    // The sender's data says the other side: "HEAD", a commit hash, or
-    // nothing for the first parent. Full hashes are opened, never short ones.
-    void openChangesetAction(const QAction *sender);
-
     // A "mailto:" link to the author about this commit; each part encoded
     // on its own, so the message cannot add a header. Null without an
     // author e-mail or repository name.
     QString mailLink() const;
     QString mailMarkdownString() const;
-    QAction *mailAuthorMenuItem(QObject *parent);
-    void emailAction() const;
 
     // Medium date, long time, relative days; made per call because it takes
     // the time zone it is given.

@@ -5,7 +5,7 @@
 #include "TSLGitReference.h"
 #include "TSLGitReferenceNormalizer.h"
 #include "TSLGitRepository.h"
-#include "TSLHexUtils.h"
+#include "VLHexStrings.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #include "TSFileArrayControllerDocument.h"
 #include "TSLComboButton.h"
 #include "TSLGitCommit.h"
+#include "TSLGitCommitMenuItems.h"
 #include "TSLGitHistoryCellView.h"
 #include "TSLGitHistoryTableEntry.h"
 #include "TSLGitHistoryViewController.h"
@@ -62,7 +63,7 @@ void TSLGitCommitDetailViewController::configureChangesetButtonForCommit(const s
     }
     m_openChangesetButton->show();
     QMenu *menu = new QMenu(OpenChangesetMenuTitle, m_openChangesetButton);
-    const QList<QAction *> items = commit->changesetMenuItems(menu);
+    const QList<QAction *> items = TSLGitCommitMenuItems::changesetItems(commit, menu);
     const bool plain = items.size() < 2 && !compareWithPrevious;
     m_openChangesetButton->setComboButtonStyle(plain ? TSLComboButton::Unified : TSLComboButton::Split);
     m_openChangesetButtonShowsMenu = commit->hasMultipleParents();

@@ -122,11 +122,6 @@ TSLGitReferenceFilterPopup *TSLGitReferencePopUpButtonController::filterPopup() 
     return m_filterPopup;
 }
 
-QAction *TSLGitReferencePopUpButtonController::lastHighlightedItem() const
-{
-    return m_lastHighlightedItem;
-}
-
 bool TSLGitReferencePopUpButtonController::hasEntries() const
 {
     return m_refsMenu && !m_refsMenu->actions().isEmpty();

@@ -81,7 +81,6 @@ public:
     QMenu *refsMenu() const { return m_refsMenu.get(); }
     const QList<QAction *> &flatRefsMenuArray() const { return m_flatRefsMenuArray; }
     bool hasEntries() const;
-    QAction *lastHighlightedItem() const;
     // The filter's search row and list while filtering, else null.
     TSLGitReferenceFilterPopup *filterPopup() const;
 

@@ -184,20 +184,6 @@ void TSLReferenceView::setBackgroundColor(const QColor &color)
     update();
 }
 
-void TSLReferenceView::setCustomBackgroundColor(const QColor &color)
-{
-    m_customBackgroundColor = color;
-    applyForegroundColors();
-    update();
-}
-
-void TSLReferenceView::setCustomForegroundColor(const QColor &color)
-{
-    m_customForegroundColor = color;
-    applyForegroundColors();
-    update();
-}
-
 bool TSLReferenceView::isDarkAppearance() const
 {
     return isDark();

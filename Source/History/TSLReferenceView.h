@@ -79,8 +79,6 @@ public:
     // The kind colour, or the custom background colour when one is set.
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
-    void setCustomBackgroundColor(const QColor &color);
-    void setCustomForegroundColor(const QColor &color);
     // Text and icon: the custom foreground, else the label colour in an
     // inactive window, else the label colour with 0.8 of the kind colour,
     // lightened by 0.33 (dark) or darkened by 0.5 (light).

@@ -34,11 +34,6 @@ TSLRefsViewController::TSLRefsViewController(QWidget *parent)
     updateRefsLayoutMode();
 }
 
-Qt::Orientation TSLRefsViewController::refsOrientation() const
-{
-    return m_refsStackLayout->direction() == QBoxLayout::TopToBottom ? Qt::Vertical : Qt::Horizontal;
-}
-
 void TSLRefsViewController::setRefsOrientation(Qt::Orientation orientation)
 {
     m_refsStackLayout->setDirection(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);

@@ -47,7 +47,6 @@ public:
     // Qt::AlignLeading or Qt::AlignTrailing pins the content to that edge.
     Qt::Alignment overallAlignment() const { return m_overallAlignment; }
     void setOverallAlignment(Qt::Alignment alignment);
-    Qt::Orientation refsOrientation() const;
     void setRefsOrientation(Qt::Orientation orientation);
     // Also the flow's item alignment.
     Qt::Alignment refsAlignment() const { return m_refsAlignment; }

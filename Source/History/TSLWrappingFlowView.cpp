@@ -22,27 +22,6 @@ void TSLWrappingFlowView::addFlowSubview(QWidget *view)
     addWidget(view);
 }
 
-void TSLWrappingFlowView::removeAllFlowSubviews()
-{
-    const QList<QLayoutItem *> items = m_items;
-    m_items.clear();
-    for (QLayoutItem *item : items) {
-        delete item->widget();
-        delete item;
-    }
-    invalidate();
-}
-
-QList<QWidget *> TSLWrappingFlowView::flowSubviews() const
-{
-    QList<QWidget *> views;
-    for (const QLayoutItem *item : m_items) {
-        if (item->widget())
-            views.append(item->widget());
-    }
-    return views;
-}
-
 void TSLWrappingFlowView::setItemAlignment(Qt::Alignment alignment)
 {
     if (alignment == m_itemAlignment)

@@ -25,9 +25,6 @@ public:
 
     // Adds the widget as the last item.
     void addFlowSubview(QWidget *view);
-    // Removes every item and deletes its widget.
-    void removeAllFlowSubviews();
-    QList<QWidget *> flowSubviews() const;
 
     double itemSpacing() const { return m_itemSpacing; }
     void setItemSpacing(double spacing) { m_itemSpacing = spacing; }

@@ -11,8 +11,9 @@
 // TSFileSystemItemRepScanHiddenFilesKey and
 // TSFileSystemItemRepScanIgnoredFileNamesKey (TSFileSystemItemRep.h),
 // TSFolderScopeHashLargeFileLimitKey (TSFileHashCache.h),
-// TSLSyntaxHighlighterThemeProvider::TSLTextScopeHighlightThemeNameKey and
-// TSPlainTextRepLargeFileThresholdDefaultsKey (TSPlainTextRep.h). Colour
+// TSLSyntaxHighlighterThemeProvider::TSLTextScopeHighlightThemeNameKey,
+// TSPlainTextRepLargeFileThresholdDefaultsKey (TSPlainTextRep.h) and the
+// Files pane's type settings (TSResourceTypeKeys.h). Colour
 // defaults are hexadecimal texts for colorFromHexText(). The key strings are a
 // stored format.
 
@@ -111,11 +112,6 @@ inline constexpr bool TSFolderScopeShowCopyFilesConfirmationUserDefaultsDefault 
 // Files pane
 inline const QString TSLFileShelfBehaviorKey = QStringLiteral("TSLFileShelfBehavior");
 inline constexpr FileShelfBehavior TSLFileShelfBehaviorDefault = FileShelfBehavior::automatic;
-inline const QString TSLOverrideFileTypesKey = QStringLiteral("TSLOverrideFileTypes");
-inline const QString TSLInterpretUnknownFilesAsTextKey = QStringLiteral("TSLInterpretUnknownFilesAsText");
-inline constexpr bool TSLInterpretUnknownFilesAsTextDefault = false;
-inline const QString TSLInterpretSVGAsImageKey = QStringLiteral("TSLInterpretSVGAsImage");
-inline constexpr bool TSLInterpretSVGAsImageDefault = true;
 
 // Privacy pane
 inline const QString UseGravatarKey = QStringLiteral("UseGravatar");

@@ -6,6 +6,7 @@
 #include "TSLPreferenceKeys.h"
 #include "TSLSyntaxHighlighterThemeProvider.h"
 #include "TSPlainTextRep.h"
+#include "TSResourceTypeKeys.h"
 #include "TSThemeColors.h"
 #include "VLTextViewKeys.h"
 #include "colorFromHexText.h"

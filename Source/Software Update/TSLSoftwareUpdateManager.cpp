@@ -207,11 +207,6 @@ void TSLSoftwareUpdateManager::resetUpdater()
     resetState();
 }
 
-void TSLSoftwareUpdateManager::dismissUpdateInstallation()
-{
-    resetUpdater();
-}
-
 bool TSLSoftwareUpdateManager::updateAvailable() const
 {
     return (m_state == TSLSoftwareUpdateStateUpdateFound && !automaticallyInstallsUpdates())

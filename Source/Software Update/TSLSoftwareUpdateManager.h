@@ -77,7 +77,6 @@ public:
     void acknowledgeExplicitUpdateCheck();
     void acknowledgeLastError();
     void resetUpdater();
-    void dismissUpdateInstallation();
     bool updateAvailable() const;
     bool newUpdateInstalled() const;
     void wipeCachedData();

@@ -76,8 +76,3 @@ void TSLTSDiffInstallationWindowController::showWindow()
     window()->raise();
     window()->activateWindow();
 }
-
-QString TSLTSDiffInstallationWindowController::explanationText() const
-{
-    return TSLTSDiffInstallationTexts(m_input).explanation();
-}

@@ -25,7 +25,6 @@ public:
     void showWindow();
 
     QPushButton *actionButton() const { return m_actionButton; }
-    QString explanationText() const;
 
 signals:
     void actionButtonClicked();

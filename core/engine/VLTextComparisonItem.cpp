@@ -13,13 +13,6 @@ VLTextComparisonItem::Pointer VLTextComparisonItem::make()
     return Pointer(new VLTextComparisonItem());
 }
 
-VLTextComparisonItem::Pointer VLTextComparisonItem::makeWithPair(const std::shared_ptr<VLTextComparisonPair> &pair)
-{
-    Pointer item(new VLTextComparisonItem());
-    item->setPair(pair);
-    return item;
-}
-
 VLTextComparisonItem::~VLTextComparisonItem() = default;
 
 std::shared_ptr<VLTextComparisonPair> VLTextComparisonItem::pair() const

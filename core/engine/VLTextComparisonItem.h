@@ -24,7 +24,6 @@ public:
     using SiblingMap = QMap<QString, Pointer>;
 
     static Pointer make();
-    static Pointer makeWithPair(const std::shared_ptr<VLTextComparisonPair> &pair);
 
     VLTextComparisonItem(const VLTextComparisonItem &) = delete;
     VLTextComparisonItem &operator=(const VLTextComparisonItem &) = delete;

@@ -52,11 +52,6 @@ VLTextDiff VLTextDiff::diffWithString(const QString &string, VLTextDiffType type
     return VLTextDiff(VLNotFoundRange, VLNotFoundRange, string, type);
 }
 
-VLTextDiff VLTextDiff::diffWithCharacter(char16_t character, VLTextDiffType type)
-{
-    return VLTextDiff(VLNotFoundRange, VLNotFoundRange, QString(QChar(character)), type);
-}
-
 VLTextDiff VLTextDiff::diffWithRangeA(VLRange rangeA, VLRange rangeB, VLTextDiffType type)
 {
     if (type == VLTextDiffTypeInsert)
@@ -86,19 +81,6 @@ int VLTextDiff::compare(const VLTextDiff &other) const
     if (m_type == VLTextDiffTypeDelete && other.m_type == VLTextDiffTypeInsert)
         return 1;
     return 0;
-}
-
-bool VLTextDiff::setNilValueForKey(const QString &key)
-{
-    if (key == VLTextDiffRangeKey)
-        m_range = kStoredNotFoundRange;
-    else if (key == VLTextDiffTypeKey)
-        m_type = VLTextDiffTypeEqual;
-    else if (key == VLTextDiffChangeKey)
-        m_change = false;
-    else
-        return false;
-    return true;
 }
 
 QString VLTextDiffRangeDescription(VLRange range)

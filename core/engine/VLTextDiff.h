@@ -49,7 +49,6 @@ public:
     static VLTextDiff diffWithRange(VLRange range, const QString &string, VLTextDiffType type);
     static VLTextDiff diffWithRange(VLRange range, VLTextDiffType type);
     static VLTextDiff diffWithString(const QString &string, VLTextDiffType type);
-    static VLTextDiff diffWithCharacter(char16_t character, VLTextDiffType type);
     // For an Insert, range is the B range and secondaryRange the A range; otherwise the reverse.
     static VLTextDiff diffWithRangeA(VLRange rangeA, VLRange rangeB, VLTextDiffType type);
 
@@ -91,10 +90,6 @@ public:
     // a Delete at the same location. Returns -1, 0 or 1.
     int compare(const VLTextDiff &other) const;
     static bool lessThan(const VLTextDiff &a, const VLTextDiff &b) { return a.compare(b) < 0; }
-
-    // Key-value coding with no value: "range" becomes not found, "type" 0,
-    // "change" NO. Returns false for any other key.
-    bool setNilValueForKey(const QString &key);
 
     QString description() const;
 

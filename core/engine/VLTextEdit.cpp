@@ -215,11 +215,6 @@ VLTextEdit::Pointer VLTextEdit::trailingEquality() const
     return recordedField(&RecordedFields::trailingEquality, Pointer());
 }
 
-void VLTextEdit::setTrailingEquality(const Pointer &edit)
-{
-    setRecordedField(&RecordedFields::trailingEquality, edit);
-}
-
 VLRange VLTextEdit::characterRangeForSiblingCharacterRange(VLRange range) const
 {
     const auto siblingEdit = std::dynamic_pointer_cast<VLTextEdit>(sibling());

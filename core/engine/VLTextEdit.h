@@ -102,7 +102,6 @@ public:
     Pointer leadingEquality() const;
     void setLeadingEquality(const Pointer &edit);
     Pointer trailingEquality() const;
-    void setTrailingEquality(const Pointer &edit);
 
     // Moves a range from the sibling's side to this side by the difference of
     // the two character ranges; not found when the edit has no sibling edit.

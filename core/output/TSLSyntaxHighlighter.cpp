@@ -243,22 +243,10 @@ std::optional<QStringList> TSLSyntaxHighlighter::topLevelLanguageUTIs()
     return languageLists().topLevel;
 }
 
-void TSLSyntaxHighlighter::setTopLevelLanguageUTIs(std::optional<QStringList> types)
-{
-    std::lock_guard lock(listsMutex());
-    languageLists().topLevel = std::move(types);
-}
-
 std::optional<QStringList> TSLSyntaxHighlighter::secondLevelLanguageUTIs()
 {
     std::lock_guard lock(listsMutex());
     return languageLists().secondLevel;
-}
-
-void TSLSyntaxHighlighter::setSecondLevelLanguageUTIs(std::optional<QStringList> types)
-{
-    std::lock_guard lock(listsMutex());
-    languageLists().secondLevel = std::move(types);
 }
 
 QString TSLSyntaxHighlighter::preferredLanguage(const QString &pathExtension, const QString &filename, const QString &type)
@@ -281,12 +269,6 @@ QString TSLSyntaxHighlighter::helperFolder()
 {
     std::lock_guard lock(wrapperPool().mutex);
     return helperFolderSetting();
-}
-
-void TSLSyntaxHighlighter::setHelperFolder(const QString &folder)
-{
-    std::lock_guard lock(wrapperPool().mutex);
-    helperFolderSetting() = folder;
 }
 
 int TSLSyntaxHighlighter::idleWrapperCount()

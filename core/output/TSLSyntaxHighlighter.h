@@ -31,9 +31,7 @@ public:
     // The representative types of the menu's common languages and of all
     // others, each sorted by short name; none once a setter cleared it.
     static std::optional<QStringList> topLevelLanguageUTIs();
-    static void setTopLevelLanguageUTIs(std::optional<QStringList> types);
     static std::optional<QStringList> secondLevelLanguageUTIs();
-    static void setSecondLevelLanguageUTIs(std::optional<QStringList> types);
 
     // Colours the text in the language chosen by preferredLanguage (detected
     // when there is none). Never fails: a text that could not be coloured
@@ -55,7 +53,6 @@ public:
 
     // Where the helper script and its highlight.js live; tests may point it elsewhere before the first highlighting.
     static QString helperFolder();
-    static void setHelperFolder(const QString &folder);
     // How many helper processes are idle in the pool.
     static int idleWrapperCount();
 };

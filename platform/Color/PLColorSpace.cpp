@@ -456,27 +456,6 @@ double PLColorSpace::luminanceOfLinearSRGB(const double linear[3])
     return toXYZ[3] * linear[0] + toXYZ[4] * linear[1] + toXYZ[5] * linear[2];
 }
 
-QColorSpace PLColorSpace::qColorSpace() const
-{
-    if (!m_data)
-        return QColorSpace();
-    switch (m_data->kind) {
-    case PLColorSpaceKind::SRGB:
-    case PLColorSpaceKind::ExtendedSRGB:
-        return QColorSpace(QColorSpace::SRgb);
-    case PLColorSpaceKind::ExtendedLinearSRGB:
-        return QColorSpace(QColorSpace::SRgbLinear);
-    case PLColorSpaceKind::DisplayP3:
-    case PLColorSpaceKind::ExtendedDisplayP3:
-        return QColorSpace(QColorSpace::DisplayP3);
-    case PLColorSpaceKind::GenericGray:
-        return QColorSpace();
-    case PLColorSpaceKind::Profile:
-        break;
-    }
-    return m_data->qt;
-}
-
 bool PLColorSpace::operator==(const PLColorSpace &other) const
 {
     if (m_data == other.m_data)

@@ -74,8 +74,6 @@ public:
     // Y of linear sRGB (the white's Y is 1).
     static double luminanceOfLinearSRGB(const double linear[3]);
 
-    QColorSpace qColorSpace() const;
-
     bool operator==(const PLColorSpace &other) const;
     bool operator!=(const PLColorSpace &other) const { return !(*this == other); }
 

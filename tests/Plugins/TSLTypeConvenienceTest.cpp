@@ -1,3 +1,4 @@
+#include "TSFileMenuEntries.h"
 #include "TSLTypeConvenience.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ TEST(TSLTypeConvenience, SymbolsAndMatchingComparisons)
 TEST(TSLTypeConvenience, MenuEntriesDescribeTheTypeAndCopyTheirValue)
 {
     QObject owner;
-    const QList<QAction *> plain = TSL_descriptionMenuEntries(UTType::plainText(), &owner);
+    const QList<QAction *> plain = TSFileMenuEntries::typeDescriptionEntries(UTType::plainText(), &owner);
     const QStringList titles = titlesOf(plain);
     ASSERT_GE(titles.size(), 6);
     EXPECT_EQ(titles.at(1), QStringLiteral("public.plain-text"));
@@ -64,14 +65,14 @@ TEST(TSLTypeConvenience, MenuEntriesDescribeTheTypeAndCopyTheirValue)
     plain.at(1)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("public.plain-text"));
 
-    const QList<QAction *> dynamic = TSL_descriptionMenuEntries(UTType::typeWithFilenameExtension("zzqq"), &owner);
+    const QList<QAction *> dynamic = TSFileMenuEntries::typeDescriptionEntries(UTType::typeWithFilenameExtension("zzqq"), &owner);
     ASSERT_EQ(dynamic.size(), 1);
     EXPECT_EQ(dynamic.first()->text(), QStringLiteral("No system type found on this device"));
     EXPECT_FALSE(dynamic.first()->isEnabled());
 
     // A known type no importer reads.
     const QList<QAction *> video =
-        TSL_descriptionMenuEntries(UTType::typeWithIdentifier(UTType::MPEG2TransportStreamIdentifier), &owner);
+        TSFileMenuEntries::typeDescriptionEntries(UTType::typeWithIdentifier(UTType::MPEG2TransportStreamIdentifier), &owner);
     EXPECT_EQ(video.last()->text(), QStringLiteral("Not supported by Tessellarium"));
     EXPECT_FALSE(video.last()->isEnabled());
 }

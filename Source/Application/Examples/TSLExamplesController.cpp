@@ -176,21 +176,3 @@ QList<QUrl> TSLExamplesController::openExampleOfType(int exampleType, const QLis
         m_documentOpener(exampleType, copies);
     return copies;
 }
-
-QAction *TSLExamplesController::examplesDebugMenuItem(QObject *parent)
-{
-    auto *item = new QAction(QStringLiteral("Examples"), parent);
-    auto *menu = new QMenu(QStringLiteral("Examples"));
-    QObject::connect(item, &QObject::destroyed, menu, &QObject::deleteLater);
-    const std::pair<const char *, int> examples[] = {{"Text Comparison", TextComparison},
-                                                     {"Text Merge", TextMerge},
-                                                     {"Image Comparison", ImageComparison},
-                                                     {"Folder Comparison", FolderComparison}};
-    for (const auto &[title, type] : examples) {
-        QAction *example = menu->addAction(QString::fromLatin1(title));
-        example->setData(type);
-        connect(example, &QAction::triggered, this, [this, type] { openExampleOfType(type); });
-    }
-    item->setMenu(menu);
-    return item;
-}

@@ -52,9 +52,6 @@ public:
     // hold) and opens the copies when every one was made; the copies made.
     QList<QUrl> openExampleOfType(int exampleType, const QList<QUrl> &urls);
 
-    // "Examples" with one item per example; no menu installs it (debugging).
-    QAction *examplesDebugMenuItem(QObject *parent);
-
     void setDocumentOpener(DocumentOpener opener) { m_documentOpener = std::move(opener); }
 
 private:

@@ -1,8 +1,8 @@
 #include "TSFileUTIFetchTask.h"
 
 #include "PLUserDefaults.h"
-#include "TSLPreferenceKeys.h"
 #include "TSContentSniffer.h"
+#include "TSResourceTypeKeys.h"
 #include "UTType.h"
 #include "VLMainThread.h"
 

@@ -11,8 +11,8 @@
 #include "TSLAnalytics.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
-#include "TSLPreferenceKeys.h"
 #include "TSResourceManager.h"
+#include "TSResourceTypeKeys.h"
 #include "UTType.h"
 #include "VLObjectAdditions.h"
 #include "VLMainThread.h"
@@ -558,11 +558,6 @@ QStringList TSResource::allowedContentTypesForSaving()
         }
     }
     return types;
-}
-
-QString TSResource::saveToFilePanelTitle() const
-{
-    return isDynamicResource() ? QStringLiteral("Save Temporary File") : QStringLiteral("Save to New File");
 }
 
 QString TSResource::description()

@@ -161,8 +161,6 @@ public:
     // The save panel's types: the resource's type and, for a text type, every
     // type that the extension "txt" names within it; empty for no type.
     QStringList allowedContentTypesForSaving();
-    // The save panel's title.
-    QString saveToFilePanelTitle() const;
 
     // "<class 0x… UTI:…>" and "<class #…>".
     QString description();

@@ -597,12 +597,6 @@ void TSResourceManager::clearResolvedSymlinksForBaseURL(const QUrl &baseURL)
     }
 }
 
-void TSResourceManager::clearResolvedSymlinksForResource(const std::shared_ptr<TSResource> &resource)
-{
-    if (resource)
-        clearResolvedSymlinksForBaseURL(resource->dataURL());
-}
-
 // Caches
 
 void TSResourceManager::invalidateCachesForURL(const QUrl &url, const QUrl &baseURL, bool isSubdirectoryEvent)

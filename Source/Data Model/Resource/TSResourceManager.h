@@ -116,7 +116,6 @@ public:
     std::shared_ptr<TSResolvedSymlink> resolvedSymlinkForToken(const std::shared_ptr<TSFileStatusID> &token);
     std::shared_ptr<TSResource> resourceForResolvedSymlinkToken(const std::shared_ptr<TSFileStatusID> &token);
     void clearResolvedSymlinksForBaseURL(const QUrl &baseURL);
-    void clearResolvedSymlinksForResource(const std::shared_ptr<TSResource> &resource);
 
     void invalidateCachesForURL(const QUrl &url, const QUrl &baseURL, bool isSubdirectoryEvent);
     void resetFileRepCache();

@@ -77,14 +77,6 @@ void TSFileStatusQueue::removeItemFromQueueForID(const std::shared_ptr<TSFileSta
     m_statusItemForID.remove(token->ID());
 }
 
-void TSFileStatusQueue::flushAll()
-{
-    for (TSFileSystemEventsMonitor *monitor : std::as_const(m_mainMonitors))
-        monitor->flushEventStreamSync();
-    for (TSFileSystemEventsMonitor *monitor : std::as_const(m_ignoreSelfMonitors))
-        monitor->flushEventStreamSync();
-}
-
 std::shared_ptr<TSFileStatusID> TSFileStatusQueue::tokenOfPath(const QString &path) const
 {
     return m_tokenForPath.value(path);
@@ -129,11 +121,6 @@ void TSFileStatusQueue::handleEventForToken(const std::shared_ptr<TSFileStatusID
 bool TSFileStatusQueue::shouldInvalidateCachedFileRepsForFlags(quint32 flags)
 {
     return flags & 0x1be1;
-}
-
-bool TSFileStatusQueue::rootChanged(quint32 flags)
-{
-    return flags & PLFileSystemWatcher::RootChanged;
 }
 
 bool TSFileStatusQueue::isDirectory(quint32 flags)

@@ -49,14 +49,11 @@ public:
     // Unknown and null tokens are ignored.
     void removeItemFromQueueForID(const std::shared_ptr<TSFileStatusID> &token);
     qsizetype monitorCount() const;
-    // Delivers every monitor's pending events now.
-    void flushAll();
 
     void handleEventForToken(const std::shared_ptr<TSFileStatusID> &token, const QString &path, const QString &basePath,
                              quint32 flags, bool isSubdirectoryEvent);
 
     static bool shouldInvalidateCachedFileRepsForFlags(quint32 flags);
-    static bool rootChanged(quint32 flags);
     static bool isDirectory(quint32 flags);
     static bool isDeleteEvent(quint32 flags);
     static bool isModifiedEvent(quint32 flags);

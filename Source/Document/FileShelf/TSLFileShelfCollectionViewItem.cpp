@@ -1,6 +1,7 @@
 #include "TSLFileShelfCollectionViewItem.h"
 
 #include "TSFile.h"
+#include "TSFileMenuEntries.h"
 #include "TSGitResource.h"
 #include "TSImageAdditions.h"
 #include "TSLCommitHashView.h"
@@ -296,7 +297,7 @@ QMenu *TSLFileShelfCollectionViewItem::contextMenu()
         menu->addSeparator();
     }
     if (file)
-        menu->addActions(file->combinedMenuEntries(menu));
+        menu->addActions(TSFileMenuEntries::combinedEntries(*file, menu));
     return menu;
 }
 

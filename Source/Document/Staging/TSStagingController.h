@@ -252,11 +252,7 @@ public:
     // The content is a QString, a QImage or a QByteArray; an empty name gives the generated one.
     TSDocument *addDynamicContent(const QVariant &content, const QString &name, TSMainWindowController *windowController,
                                   TSOriginValue origin);
-    TSDocument *addDynamicContentFromIntent(const QVariant &content, const QString &name,
-                                            TSMainWindowController *windowController);
     TSDocument *makeDocumentForDynamicContents(const QVariantList &contents, TSOriginValue origin);
-    TSDocument *documentForDynamicContentsFromIntent(const QVariantList &contents);
-    TSDocument *documentForDynamicObject(const QVariant &content, const QString &name);
     // An open document of the content's kind when reuse is allowed, else a new one.
     TSDocument *documentForDynamicContentFromServices(const QVariant &content, bool allowDocumentReuse, TSOriginValue origin);
 

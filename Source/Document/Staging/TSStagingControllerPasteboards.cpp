@@ -157,12 +157,6 @@ TSDocument *TSStagingController::addDynamicContent(const QVariant &content, cons
     return addResources({resource}, std::nullopt, documentOfWindowController(windowController), true, true);
 }
 
-TSDocument *TSStagingController::addDynamicContentFromIntent(const QVariant &content, const QString &name,
-                                                             TSMainWindowController *windowController)
-{
-    return addDynamicContent(content, name, windowController, TSOrigin::ShortcutIntent);
-}
-
 TSDocument *TSStagingController::makeDocumentForDynamicContents(const QVariantList &contents, TSOriginValue origin)
 {
     ResourceList resources;
@@ -171,21 +165,6 @@ TSDocument *TSStagingController::makeDocumentForDynamicContents(const QVariantLi
             resources.append(resource);
     }
     return makeDocumentForNewTSResources(resources, std::nullopt, nullptr, false, true);
-}
-
-TSDocument *TSStagingController::documentForDynamicContentsFromIntent(const QVariantList &contents)
-{
-    return makeDocumentForDynamicContents(contents, TSOrigin::ShortcutIntent);
-}
-
-TSDocument *TSStagingController::documentForDynamicObject(const QVariant &content, const QString &name)
-{
-    const std::shared_ptr<TSResource> resource = dynamicResource(content, QString(), TSOrigin::ShortcutIntent);
-    if (!resource)
-        return nullptr;
-    if (!name.isEmpty())
-        resource->setDisplayName(name);
-    return makeDocumentForNewTSResources({resource}, std::nullopt, nullptr, false, true);
 }
 
 TSDocument *TSStagingController::documentForDynamicContentFromServices(const QVariant &content, bool allowDocumentReuse,

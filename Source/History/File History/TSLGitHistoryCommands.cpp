@@ -465,15 +465,6 @@ void TSLGitHistoryViewController::openChangeset(QObject *sender)
         changesetWithURL(workingCopyURLOfHistoryCommit(commit), {commit->firstParentHash(), commit->commitHash()}, altIsHeld());
 }
 
-void TSLGitHistoryViewController::openChangesetWithPrevious(QObject *sender)
-{
-    const EntryPointer entry = entryOfSender(sender);
-    const EntryPointer older = entry ? entryForRow(rowWithCommitAfterRow(rowForEntry(entry))) : nullptr;
-    if (entry && entry->commit() && older && older->commit())
-        changesetWithURL(workingCopyURLOfHistoryCommit(entry->commit()),
-                         {older->commit()->commitHash(), entry->commit()->commitHash()}, altIsHeld());
-}
-
 void TSLGitHistoryViewController::openChangesetA(QObject *)
 {
     const EntryPointer entry = m_viewSelection.entryA.lock();

@@ -152,14 +152,6 @@ int TSLGitHistoryViewController::rowWithEntryAfterRow(int row) const
     return -1;
 }
 
-int TSLGitHistoryViewController::rowWithCommitBeforeRow(int row) const
-{
-    for (int candidate = row - 1; candidate >= 0; --candidate)
-        if (const EntryPointer entry = entryForRow(candidate); entry && entry->historyItem().type() == TSLGitHistoryItem::Commit)
-            return candidate;
-    return -1;
-}
-
 int TSLGitHistoryViewController::rowWithCommitAfterRow(int row) const
 {
     for (int candidate = std::max(row + 1, 0); candidate < rowCount(); ++candidate)

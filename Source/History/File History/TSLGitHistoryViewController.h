@@ -140,7 +140,6 @@ public:
     int topRowWithEntry() const;
     int rowWithEntryBeforeRow(int row) const;
     int rowWithEntryAfterRow(int row) const;
-    int rowWithCommitBeforeRow(int row) const;
     int rowWithCommitAfterRow(int row) const;
     bool canMoveSelectionABUp() const;
     bool canMoveSelectionABDown() const;
@@ -199,7 +198,6 @@ public slots:
     void commitDetailsA(QObject *sender);
     void commitDetailsB(QObject *sender);
     void openChangeset(QObject *sender);
-    void openChangesetWithPrevious(QObject *sender);
     void openChangesetA(QObject *sender);
     void openChangesetB(QObject *sender);
     void openChangesetAB(QObject *sender);

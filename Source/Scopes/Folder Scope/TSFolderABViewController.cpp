@@ -100,12 +100,6 @@ void TSFolderABViewController::setDataSource(TSFolderScopeDataController *dataSo
     m_gutter->setDataSource(dataSource);
 }
 
-TSFolderABView *TSFolderABViewController::abView()
-{
-    view();
-    return m_abView;
-}
-
 void TSFolderABViewController::loadView()
 {
     m_abView = new TSFolderABView;

@@ -59,7 +59,6 @@ public:
     TSPlaceholderViewController *placeholderViewControllerA() const;
     TSPlaceholderViewController *placeholderViewControllerB() const;
     TSFolderOutlineModel &outlineModel() { return m_model; }
-    TSFolderABView *abView();
 
     // 0 only side B, 1 only side A, 2 both; a missing side shows its placeholder.
     // Both sides keep their vertical scroll bars in every mode: Qt's take

@@ -9,11 +9,6 @@ const QList<QString> &TSFolderOutlineModel::columnIdentifiers()
     return identifiers;
 }
 
-int TSFolderOutlineModel::columnForIdentifier(const QString &identifier)
-{
-    return int(columnIdentifiers().indexOf(identifier));
-}
-
 TSFolderOutlineModel::TSFolderOutlineModel(QObject *parent) : QAbstractItemModel(parent)
 {
 }

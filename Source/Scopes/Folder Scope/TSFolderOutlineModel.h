@@ -28,8 +28,6 @@ class TSFolderOutlineModel : public QAbstractItemModel
 public:
     enum Column { NameColumn, DateColumn, SizeColumn, StateColumn, ColumnCount };
     static const QList<QString> &columnIdentifiers();
-    // -1 for an unknown identifier.
-    static int columnForIdentifier(const QString &identifier);
 
     explicit TSFolderOutlineModel(QObject *parent = nullptr);
     ~TSFolderOutlineModel() override;

@@ -108,22 +108,6 @@ TSFolderMergeChoice TSFolderScopeMergeController::mergePossibilityForRowItem(con
     return possibleMergeDirectionForRowItem(row) | possibleMergeOperationForRowItem(row) | fileTypeForRowItem(row);
 }
 
-TSFolderMergeChoice TSFolderScopeMergeController::dynamicMergePossibilityForRowItem(const Row *row) const
-{
-    if (!row)
-        return 0;
-    TSFolderMergeChoice direction = possibleMergeDirectionForRowItem(row);
-    TSFolderMergeChoice operation = possibleMergeOperationForRowItem(row);
-    if (const auto item = mergeRepForRowItem(row)) {
-        const TSFolderMergeChoice choice = item->mergeChoiceWithRepA(row->fileRepA(), row->fileRepB());
-        if (choice & TSMergeInherited) {
-            operation = 0;
-            direction = TSMergeDirection(choice);
-        }
-    }
-    return direction | operation | fileTypeForRowItem(row);
-}
-
 TSFolderMergeChoice TSFolderScopeMergeController::combinedPermissiveMergePossibilityForRowItems(const Rows &rows) const
 {
     TSFolderMergeChoice combined = 0;
@@ -205,25 +189,6 @@ TSFolderMergeChoice TSFolderScopeMergeController::combinedMergeChoiceForRowItems
             break;
     }
     return combined;
-}
-
-QHash<TSFolderMergeChoice, quint64> TSFolderScopeMergeController::countDirectionsForItems(const Rows &rows) const
-{
-    QHash<TSFolderMergeChoice, quint64> counts;
-    for (const auto &row : rows) {
-        const TSFolderMergeChoice choice = mergeChoiceForRowItem(row.get());
-        if (!(choice & TSMergeInherited))
-            ++counts[TSMergeDirection(choice)];
-    }
-    return counts;
-}
-
-QHash<TSFolderMergeChoice, quint64> TSFolderScopeMergeController::countPossibilityDirectionsForItems(const Rows &rows) const
-{
-    QHash<TSFolderMergeChoice, quint64> counts;
-    for (const auto &row : rows)
-        ++counts[possibleMergeDirectionForRowItem(row.get())];
-    return counts;
 }
 
 void TSFolderScopeMergeController::stageMergeChoice(TSFolderMergeChoice choice, const Rows &rows)

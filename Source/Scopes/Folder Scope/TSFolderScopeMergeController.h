@@ -58,16 +58,12 @@ public:
     TSFolderMergeChoice possibleMergeOperationForRowItem(const Row *row) const;
     TSFolderMergeChoice fileTypeForRowItem(const Row *row) const;
     TSFolderMergeChoice mergePossibilityForRowItem(const Row *row) const;
-    TSFolderMergeChoice dynamicMergePossibilityForRowItem(const Row *row) const;
     TSFolderMergeChoice combinedPermissiveMergePossibilityForRowItems(const Rows &rows) const;
     std::shared_ptr<const TSFileSystemItemMergeRep> mergeRepForRowItem(const Row *row) const;
     // The stored choice read with the row's sides, else the derived choice.
     TSFolderMergeChoice mergeChoiceForRowItem(const Row *row) const;
     TSFolderMergeChoice calculateDerivedMergeChoiceForRowItem(const Row *row) const;
     TSFolderMergeChoice combinedMergeChoiceForRowItems(const Rows &rows) const;
-    // Direction → number of rows, inherited choices left out.
-    QHash<TSFolderMergeChoice, quint64> countDirectionsForItems(const Rows &rows) const;
-    QHash<TSFolderMergeChoice, quint64> countPossibilityDirectionsForItems(const Rows &rows) const;
 
     // Stages the choice for every row whose possible directions allow it,
     // as one undo step (registered even when no row passes).

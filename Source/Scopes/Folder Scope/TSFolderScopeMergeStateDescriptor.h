@@ -32,5 +32,4 @@ public:
     // Of the whole run, 0 to 1.
     double totalProgress = 0;
 
-    QString currentProgressDescription() const;
 };

@@ -218,12 +218,6 @@ TSToolbarSegmentedControl *TSFolderToolbarViewController::mergeSegmentedControl(
     return m_mergeSegmentedControl;
 }
 
-TSToolbarSegmentedControl *TSFolderToolbarViewController::leftSegmentedControl()
-{
-    view();
-    return m_leftSegmentedControl;
-}
-
 TSFolderToolbarCopyControl *TSFolderToolbarViewController::commitStagedChoicesControl()
 {
     view();
@@ -234,18 +228,6 @@ QLabel *TSFolderToolbarViewController::commitStagedChoicesLabel()
 {
     view();
     return m_commitStagedChoicesLabel;
-}
-
-TSToolbarItem *TSFolderToolbarViewController::commitStagedChoicesToolbarItem()
-{
-    view();
-    return m_commitStagedChoicesToolbarItem;
-}
-
-TSToolbarItem *TSFolderToolbarViewController::statusProgressItem()
-{
-    view();
-    return m_statusProgressItem;
 }
 
 QLabel *TSFolderToolbarViewController::statusLabel()

@@ -51,11 +51,8 @@ public:
     qint64 toolbarSelection() const { return m_toolbarSelection; }
 
     TSToolbarSegmentedControl *mergeSegmentedControl();
-    TSToolbarSegmentedControl *leftSegmentedControl();
     TSFolderToolbarCopyControl *commitStagedChoicesControl();
     QLabel *commitStagedChoicesLabel();
-    TSToolbarItem *commitStagedChoicesToolbarItem();
-    TSToolbarItem *statusProgressItem();
     QLabel *statusLabel();
     QProgressBar *statusProgressBar();
     QProgressBar *statusProgressSpinner();

@@ -83,11 +83,6 @@ void TSFolderView::maximizeNameColumnWidth()
     }
 }
 
-void TSFolderView::setShouldShowVerticalScroller(bool shows)
-{
-    m_outlineView->setVerticalScrollBarPolicy(shows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-}
-
 bool TSFolderView::isOutlineEnabled() const
 {
     return m_outlineView->isEnabled();

@@ -32,7 +32,6 @@ public:
     bool showsImportingOverlay() const;
     void setShowsImportingOverlay(bool shows);
     void maximizeNameColumnWidth();
-    void setShouldShowVerticalScroller(bool shows);
     bool isOutlineEnabled() const;
     void setOutlineEnabled(bool enabled);
 

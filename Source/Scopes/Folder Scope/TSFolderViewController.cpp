@@ -178,13 +178,6 @@ void TSFolderViewController::makeTableViewFirstResponder()
     outline->setWantsInitialFirstResponder(true);
 }
 
-void TSFolderViewController::scrollTableViewRowToVisible(int row)
-{
-    const QModelIndexList rows = outlineView()->visibleRows();
-    if (row >= 0 && row < rows.size())
-        outlineView()->scrollTo(rows[row]);
-}
-
 bool TSFolderViewController::isEnabled()
 {
     return folderView()->isOutlineEnabled();

@@ -87,7 +87,6 @@ public:
     std::shared_ptr<TSFileSystemItemDisplayRep> displayRepForRow(int row);
     void didChangeAppearance();
     void makeTableViewFirstResponder();
-    void scrollTableViewRowToVisible(int row);
 
     // The cell of the column for this side's item of the row.
     TSFolderCell cellForColumn(const QString &identifier, const TSFolderScopeRowData *row);
@@ -106,7 +105,6 @@ public:
     void setSelectedRowItems(const TSFolderScopeRowData::Rows &rows);
     // Different, added or deleted.
     static bool checkType(qint64 type);
-    bool checkRow(int row);
     bool hasPreviousChange();
     bool hasNextChange();
     // Whether the step wrapped around.

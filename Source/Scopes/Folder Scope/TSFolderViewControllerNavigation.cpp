@@ -89,12 +89,6 @@ TSFolderScopeRowData *TSFolderViewController::rowItemAtRow(int row, const QModel
     return m_outlineModel->rowItem(rows[row]);
 }
 
-bool TSFolderViewController::checkRow(int row)
-{
-    const QModelIndexList rows = outlineView()->visibleRows();
-    return row >= 0 && row < rows.size() && checkIndex(rows[row]);
-}
-
 bool TSFolderViewController::hasPreviousChange()
 {
     const QModelIndexList rows = outlineView()->visibleRows();

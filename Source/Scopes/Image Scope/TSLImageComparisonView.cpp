@@ -457,14 +457,6 @@ void TSLImageComparisonView::restoreFromStateDictionary(const QVariantMap &dicti
     m_isRestoring = false;
 }
 
-void TSLImageComparisonView::setBottomToolbarInset(double inset)
-{
-    m_bottomToolbarInset = inset;
-    const QMarginsF insets(0, 0, 0, inset);
-    m_display->setContentInsets(insets);
-    setHandleInsets(insets);
-}
-
 QMarginsF TSLImageComparisonView::handleInsets() const
 {
     return m_splitterMaskView->handleInsets();

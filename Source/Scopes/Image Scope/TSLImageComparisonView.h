@@ -109,7 +109,6 @@ public:
     void updatePlaceholder();
 
     double bottomToolbarInset() const { return m_bottomToolbarInset; }
-    void setBottomToolbarInset(double inset);
     QMarginsF handleInsets() const;
     void setHandleInsets(const QMarginsF &insets);
 
@@ -154,7 +153,6 @@ private:
     qint64 m_groupedUpdateCount = 0;
     bool m_isRestoring = false;
     bool m_twoUpVertical = true;
-    double m_bottomToolbarInset = 0;
     TSLImageComparisonViewDelegate *m_delegate = nullptr;
     quint64 m_comparisonMode = TSLImageComparisonModeTwoUp;
     quint64 m_sourceImage = TSLImageComparisonSourceImageA;

@@ -51,7 +51,6 @@ private:
     QRectF m_frame;
 };
 
-
 } // namespace
 
 TSLImageMiniMap::TSLImageMiniMap(QWidget *parent)
@@ -106,16 +105,6 @@ void TSLImageMiniMap::setViewportRect(const QRectF &rect)
     if (rect == m_viewportRect)
         return;
     m_viewportRect = rect;
-    updateViewPortIndicatorAnimated(true);
-}
-
-void TSLImageMiniMap::setMaxDimension(double maxDimension)
-{
-    // NaN never equals itself, so it always counts as a change.
-    if (maxDimension == m_maxDimension)
-        return;
-    m_maxDimension = maxDimension;
-    updateMiniMapSize();
     updateViewPortIndicatorAnimated(true);
 }
 

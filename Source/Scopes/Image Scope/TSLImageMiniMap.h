@@ -59,7 +59,6 @@ public:
     QRectF viewportRect() const { return m_viewportRect; }
     void setViewportRect(const QRectF &rect);
     double maxDimension() const { return m_maxDimension; }
-    void setMaxDimension(double maxDimension);
 
     // The mini map's own size, border included: the content's aspect with the
     // longer side maxDimension; zero for zero content.

@@ -116,7 +116,6 @@ public:
     Q_INVOKABLE void setBackgroundBasedOnAppearance(QObject *sender = nullptr);
     Q_INVOKABLE void setBackgroundGrayValueForMenuItem(QObject *sender);
     Q_INVOKABLE void selectBackgroundGrayValueFromPreferencesWindow(QObject *sender = nullptr);
-    Q_INVOKABLE void selectMinimapBehavior(QObject *sender);
     // The pixel inspector of this scope; a subclass that can answer for its
     // images becomes its data source.
     TSLImagePixelInspectorCoordinator *imagePixelInspectorCoordinator() const { return m_pixelInspectorCoordinator.get(); }

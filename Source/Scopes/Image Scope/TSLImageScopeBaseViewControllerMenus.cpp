@@ -122,18 +122,6 @@ void TSLImageScopeBaseViewController::selectBackgroundGrayValueFromPreferencesWi
     TSLSettingsController::sharedController().showImageSettings();
 }
 
-void TSLImageScopeBaseViewController::selectMinimapBehavior(QObject *sender)
-{
-    const auto *item = qobject_cast<QAction *>(sender);
-    TSLImageViewProtocol *view = zoomableImageView();
-    if (!item) {
-        QApplication::beep();
-        return;
-    }
-    if (view)
-        view->setMiniMapBehavior(TSLImageMiniMapBehavior(TSMenuItemTag(item)));
-}
-
 bool TSLImageScopeBaseViewController::validateMenuItem(QAction *item)
 {
     const QByteArray action = item->property(TSLActionPropertyName).toByteArray();

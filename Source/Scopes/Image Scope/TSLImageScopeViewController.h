@@ -167,7 +167,6 @@ public:
     Q_INVOKABLE void selectSourceImage(QObject *sender);
     Q_INVOKABLE void selectDifferenceMaskAlphaFromSlider(QObject *sender);
     Q_INVOKABLE void selectDifferenceMaskMinAlpha(QObject *sender = nullptr);
-    Q_INVOKABLE void selectDifferenceMaskMediumAlpha(QObject *sender = nullptr);
     Q_INVOKABLE void selectDifferenceMaskMaxAlpha(QObject *sender = nullptr);
     Q_INVOKABLE void selectDifferenceMaskAlpha(QObject *sender);
     Q_INVOKABLE void selectImageAlignment(QObject *sender);

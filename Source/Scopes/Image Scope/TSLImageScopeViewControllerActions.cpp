@@ -130,11 +130,6 @@ void TSLImageScopeViewController::selectDifferenceMaskMinAlpha(QObject *)
     moveSliderAndApply(*this, 0.0f);
 }
 
-void TSLImageScopeViewController::selectDifferenceMaskMediumAlpha(QObject *)
-{
-    moveSliderAndApply(*this, 0.5f);
-}
-
 void TSLImageScopeViewController::selectDifferenceMaskMaxAlpha(QObject *)
 {
     moveSliderAndApply(*this, 1.0f);

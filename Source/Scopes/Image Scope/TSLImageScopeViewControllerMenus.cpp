@@ -5,6 +5,7 @@
 #include "TSDocument.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
+#include "TSFileMenuEntries.h"
 #include "TSImageScopeConflictResolutionViewController.h"
 #include "TSImageScopeDataController.h"
 #include "TSLImageAlignmentToolbarItem.h"
@@ -282,7 +283,7 @@ QMenu *TSLImageScopeViewController::imageContextMenuForImageA(bool hasImageA, bo
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
-        const QList<QAction *> entries = file->combinedMenuEntries(menu);
+        const QList<QAction *> entries = TSFileMenuEntries::combinedEntries(*file, menu);
         if (single) {
             header->setEnabled(false);
             menu->addActions(entries);

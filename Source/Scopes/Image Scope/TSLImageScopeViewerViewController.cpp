@@ -67,11 +67,6 @@ bool TSLImageScopeViewerViewController::is3UpScope() const
     return owner && owner->isMerge();
 }
 
-bool TSLImageScopeViewerViewController::isUsingAdaptiveZoom() const
-{
-    return m_imageView && m_imageView->isAdaptiveZoom();
-}
-
 // --- Building the view ---
 
 void TSLImageScopeViewerViewController::loadView()

@@ -45,7 +45,6 @@ public:
     const std::optional<QVariantMap> &pendingStateToRestore() const { return m_pendingStateToRestore; }
     quint64 previousLoadingCount() const { return m_previousLoadingCount; }
     bool is3UpScope() const;
-    bool isUsingAdaptiveZoom() const;
 
     // TSLImageScopeBaseViewController
     TSLImageViewProtocol *zoomableImageView() const override;

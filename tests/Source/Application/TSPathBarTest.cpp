@@ -2,6 +2,7 @@
 #include "TSDataType.h"
 #include "TSDynamicFileResource.h"
 #include "TSFile.h"
+#include "TSFileMenuEntries.h"
 #include "TSLComparisonLayout.h"
 #include "TSLDebugWindowControllers.h"
 #include "TSLFileURLMenuEntries.h"
@@ -319,16 +320,16 @@ TEST(TSLSinglePathViewController, TheFilesMenuHoldsItsOwnEntriesThenTheResources
     // separator always comes before the file system's.
     const QString editorName = TSLTextEditorHelper::shared().nameOfPreferredApp();
     const QStringList editEntry = editorName.isEmpty() ? QStringList() : QStringList{QStringLiteral("Edit in %1").arg(editorName)};
-    EXPECT_EQ(titles(file->defaultMenuEntries(&owner)), editEntry);
+    EXPECT_EQ(titles(TSFileMenuEntries::defaultEntries(*file, &owner)), editEntry);
     const QStringList afterEditEntry = editEntry.isEmpty() ? QStringList() : QStringList{"—"};
-    EXPECT_EQ(titles(file->combinedMenuEntries(&owner)),
+    EXPECT_EQ(titles(TSFileMenuEntries::combinedEntries(*file, &owner)),
               editEntry + afterEditEntry + resourceTitles + QStringList{"—"} + fileSystemTitles);
 
     file->setChangeCount(1);
-    const QList<QAction *> edited = file->defaultMenuEntries(&owner);
+    const QList<QAction *> edited = TSFileMenuEntries::defaultEntries(*file, &owner);
     ASSERT_EQ(titles(edited), editEntry + QStringList{"Save Copy As…"});
     EXPECT_EQ(edited.last()->toolTip(), QStringLiteral("Saves the current (modified) editor state to a new file."));
-    EXPECT_EQ(titles(file->combinedMenuEntries(&owner)),
+    EXPECT_EQ(titles(TSFileMenuEntries::combinedEntries(*file, &owner)),
               (editEntry + QStringList{"Save Copy As…", "—"} + resourceTitles + QStringList{"—"} + fileSystemTitles));
 
     // The path bar's menu for the file is the file's combined menu after its title.
@@ -354,7 +355,7 @@ TEST(TSFileDebugWindows, PreviewStyledTextOpensAWindowPerHighlightingResult)
         });
     };
     // Without its text loaded the file has nothing to show.
-    file->DEBUG_showStyledText();
+    TSFileMenuEntries::showStyledText(*file);
     EXPECT_EQ(debugWindowCount(), 0);
 
     file->requestDataForDataType(TSDataTypeTextPlain);
@@ -366,7 +367,7 @@ TEST(TSFileDebugWindows, PreviewStyledTextOpensAWindowPerHighlightingResult)
     for (const char *type : {"public.swift-source", "public.c-source"})
         text->addSyntaxHighlightingInformation(std::make_shared<TSLSyntaxHighlightingInformation>(
             TSHighlightedText {string, {{VLRange {0, 3}, {QStringLiteral("keyword")}}}}, QStringLiteral("lang"), QString::fromLatin1(type)));
-    file->DEBUG_showStyledText();
+    TSFileMenuEntries::showStyledText(*file);
 
     QStringList titles;
     for (QWidget *window : QApplication::topLevelWidgets()) {

@@ -5,6 +5,7 @@
 // settings file on disk at once, and a value another process writes into
 // that file shows in the open pane. Each pane is saved as a picture.
 #include "TSApplicationCommandLine.h"
+#include "TSResourceTypeKeys.h"
 #include "TSRunningApplicationTestSupport.h"
 
 #include "AdvancedPane.h"

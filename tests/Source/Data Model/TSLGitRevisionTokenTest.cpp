@@ -1,6 +1,6 @@
 #include "TSLGitHistoryItem.h"
 #include "TSLGitRevisionToken.h"
-#include "TSLHexUtils.h"
+#include "VLHexStrings.h"
 
 #include <gtest/gtest.h>
 

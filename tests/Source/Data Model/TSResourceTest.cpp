@@ -1,8 +1,8 @@
 #include "PLFileSystemWatcher.h"
 #include "PLUserDefaults.h"
 #include "TSResource.h"
-#include "TSLPreferenceKeys.h"
 #include "TSResourceManager.h"
+#include "TSResourceTypeKeys.h"
 #include "TSTemporaryResource.h"
 
 #include "DataModelTestSupport.h"

@@ -1,5 +1,6 @@
 #include "TGIGitFixture.h"
 #include "TSLGitCommit.h"
+#include "TSLGitCommitMenuItems.h"
 #include "TSLGitRepository.h"
 
 #include <QAction>
@@ -124,7 +125,7 @@ TEST_F(TSLGitCommitTest, MenuItemsOfOneParentAMergeHEADAndTheRoot)
         SCOPED_TRACE(row.revision);
         const auto subject = commit(row.revision);
         ASSERT_TRUE(subject);
-        EXPECT_EQ(describe(subject->changesetMenuItems(&menu)), row.items);
+        EXPECT_EQ(describe(TSLGitCommitMenuItems::changesetItems(subject, &menu)), row.items);
     }
 }
 
@@ -132,17 +133,17 @@ TEST_F(TSLGitCommitTest, ChoosingAnItemOpensFullHashesOlderFirst)
 {
     const QUrl workingCopy = repository->workingCopyURL();
     const auto second = commit("HEAD~3");
-    QList<QAction *> items = second->changesetMenuItems(&menu);
+    QList<QAction *> items = TSLGitCommitMenuItems::changesetItems(second, &menu);
     items.first()->trigger();
     items.last()->trigger();
     const auto merge = commit("HEAD~1");
-    merge->changesetMenuItems(&menu).at(1)->trigger();
+    TSLGitCommitMenuItems::changesetItems(merge, &menu).at(1)->trigger();
     // A compare item names the other commit; the older one goes left.
-    QAction *compare = commit("HEAD")->compareItemWithCommit(second, "Compare", &menu);
+    QAction *compare = TSLGitCommitMenuItems::compareItem(commit("HEAD"), second, "Compare", &menu);
     EXPECT_EQ(compare->toolTip(), "Open Changeset [" + shortOf("HEAD~3") + "] .. [" + shortOf("HEAD") + "]");
     compare->trigger();
     // The root has no parent: nothing opens.
-    commit("HEAD~4")->changesetMenuItems(&menu).first()->trigger();
+    TSLGitCommitMenuItems::changesetItems(commit("HEAD~4"), &menu).first()->trigger();
     const QList<QPair<QUrl, QStringList>> expected = {
         {workingCopy, {full("HEAD~4"), full("HEAD~3")}},
         {workingCopy, {full("HEAD~3"), "HEAD"}},
@@ -189,7 +190,7 @@ TEST_F(TSLGitCommitTest, MailLinksKeepEachPartInItsPlace)
               head->message() + "\n\nSee https://github.com/owner/name/commit/" + full("HEAD"));
     EXPECT_TRUE(head->message().startsWith("head &bcc=x@example.org=yes?"));
     EXPECT_EQ(head->mailMarkdownString(), "[Odd Author](" + head->mailLink() + ")");
-    QAction *item = head->mailAuthorMenuItem(&menu);
+    QAction *item = TSLGitCommitMenuItems::mailAuthorItem(head, &menu);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->text(), "Email Odd Author");
     EXPECT_EQ(item->toolTip(), "Creates a new email in your default mail client");
@@ -203,7 +204,7 @@ TEST_F(TSLGitCommitTest, NoAuthorMailNoLink)
     const auto anonymous = TSLGitCommit::make(repository, information);
     EXPECT_TRUE(anonymous->mailLink().isNull());
     EXPECT_TRUE(anonymous->mailMarkdownString().isNull());
-    EXPECT_EQ(anonymous->mailAuthorMenuItem(&menu), nullptr);
+    EXPECT_EQ(TSLGitCommitMenuItems::mailAuthorItem(anonymous, &menu), nullptr);
 }
 
 TEST_F(TSLGitCommitTest, IdentityIsTheHash)

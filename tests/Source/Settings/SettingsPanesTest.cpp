@@ -16,6 +16,7 @@
 #include "TSLPreferences.h"
 #include "TSLSegmentedPicker.h"
 #include "TSLSymbolImage.h"
+#include "TSResourceTypeKeys.h"
 #include "TessellariumLanternView.h"
 #include "TokenFieldRepresentable.h"
 

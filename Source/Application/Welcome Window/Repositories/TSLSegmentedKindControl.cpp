@@ -54,11 +54,6 @@ QString TSLSegmentedKindControl::titleOfSegment(int index) const
     return index >= 0 && index < m_segments.size() ? m_segments.at(index).title : QString();
 }
 
-QString TSLSegmentedKindControl::toolTipOfSegment(int index) const
-{
-    return index >= 0 && index < m_segments.size() ? m_segments.at(index).toolTip : QString();
-}
-
 qint64 TSLSegmentedKindControl::tagOfSegment(int index) const
 {
     return index >= 0 && index < m_segments.size() ? m_segments.at(index).tag : -1;
@@ -72,11 +67,6 @@ void TSLSegmentedKindControl::setTitleOfSegment(int index, const QString &title,
     m_segments[index].toolTip = toolTip;
     button(index)->setText(title);
     button(index)->setToolTip(toolTip);
-}
-
-bool TSLSegmentedKindControl::isSegmentEnabled(int index) const
-{
-    return button(index) && button(index)->isEnabled();
 }
 
 void TSLSegmentedKindControl::setSegmentEnabled(int index, bool enabled)

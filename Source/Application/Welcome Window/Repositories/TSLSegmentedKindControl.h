@@ -28,10 +28,8 @@ public:
     void setSegments(const QList<Segment> &segments);
     int segmentCount() const;
     QString titleOfSegment(int index) const;
-    QString toolTipOfSegment(int index) const;
     qint64 tagOfSegment(int index) const;
     void setTitleOfSegment(int index, const QString &title, const QString &toolTip);
-    bool isSegmentEnabled(int index) const;
     void setSegmentEnabled(int index, bool enabled);
     int indexOfTag(qint64 tag) const;
     // The selected segment's tag; -1 without a selection.

@@ -29,15 +29,6 @@ TSLWelcomeRepositoriesEntry::Pointer TSLWelcomeRepositoriesEntry::entryForReposi
     return entry;
 }
 
-QList<TSLWelcomeRepositoriesEntry::Pointer> TSLWelcomeRepositoriesEntry::entriesForRepositories(
-    const QList<std::shared_ptr<TSLGitRepository>> &repositories)
-{
-    QList<Pointer> entries;
-    for (const std::shared_ptr<TSLGitRepository> &repository : repositories)
-        entries.append(entryForRepository(repository));
-    return entries;
-}
-
 TSLWelcomeRepositoriesEntry::~TSLWelcomeRepositoriesEntry()
 {
     if (m_repositoryMonitor) {

@@ -45,7 +45,6 @@ public:
     // The entry starts loading at once.
     static Pointer entryForRepository(const std::shared_ptr<TSLGitRepository> &repository,
                                       TimerScheduler scheduler = {});
-    static QList<Pointer> entriesForRepositories(const QList<std::shared_ptr<TSLGitRepository>> &repositories);
     ~TSLWelcomeRepositoriesEntry() override;
 
     const std::shared_ptr<TSLGitRepository> &repository() const { return m_repository; }

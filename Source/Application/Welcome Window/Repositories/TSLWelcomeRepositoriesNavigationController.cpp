@@ -31,11 +31,6 @@ TSLWelcomeRepositoriesNavigationItemWrapper::TSLWelcomeRepositoriesNavigationIte
 {
 }
 
-QKViewController *TSLWelcomeRepositoriesNavigationItemWrapper::displayedViewController() const
-{
-    return m_displayedViewController;
-}
-
 void TSLWelcomeRepositoriesNavigationItemWrapper::loadView()
 {
     auto *wrapper = new QWidget;

@@ -25,7 +25,6 @@ class TSLWelcomeRepositoriesNavigationItemWrapper : public QKViewController
 
 public:
     explicit TSLWelcomeRepositoriesNavigationItemWrapper(QObject *parent = nullptr);
-    QKViewController *displayedViewController() const;
     // The previous page leaves (and is deleted); the new one fills the wrapper.
     void setDisplayedViewController(QKViewController *controller);
 

@@ -62,11 +62,6 @@ QSizeF TSLWelcomeRepositoriesViewController::tileSizeForGridWidth(double gridWid
     return QSizeF((width - 2 * SectionInset - InteritemSpacing) * 0.5, TileHeight);
 }
 
-TSLWelcomeRepositoriesNavigationController *TSLWelcomeRepositoriesViewController::navigationController() const
-{
-    return m_navigationController;
-}
-
 void TSLWelcomeRepositoriesViewController::setNavigationController(TSLWelcomeRepositoriesNavigationController *controller)
 {
     m_navigationController = controller;
@@ -85,11 +80,6 @@ QScrollArea *TSLWelcomeRepositoriesViewController::collectionView() const
 QWidget *TSLWelcomeRepositoriesViewController::placeholderView() const
 {
     return m_placeholderView;
-}
-
-QPushButton *TSLWelcomeRepositoriesViewController::addWorkingDirectoryButton() const
-{
-    return m_addWorkingDirectoryButton;
 }
 
 QWidget *TSLWelcomeRepositoriesViewController::topContainerView() const

@@ -49,7 +49,6 @@ public:
     // area starts after that left inset: two a row with their spacing.
     static QSizeF tileSizeForGridWidth(double gridWidth, double pageWidth, double leftContentInset);
 
-    TSLWelcomeRepositoriesNavigationController *navigationController() const;
     void setNavigationController(TSLWelcomeRepositoriesNavigationController *controller);
     TSLWelcomeHeaderViewController *headerViewController() const { return m_headerViewController; }
     const QList<std::shared_ptr<TSLGitRepository>> &recentRepositories() const { return m_recentRepositories; }
@@ -58,7 +57,6 @@ public:
     QList<TSLWelcomeRepositoryCollectionViewItem *> items() const;
     QScrollArea *collectionView() const;
     QWidget *placeholderView() const;
-    QPushButton *addWorkingDirectoryButton() const;
     QWidget *topContainerView() const;
     QMenu *contextMenu() const;
     int selectedIndex() const { return m_selectedIndex; }

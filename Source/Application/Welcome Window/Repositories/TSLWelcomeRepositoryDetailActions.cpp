@@ -8,6 +8,7 @@
 #include "TSLAnalytics.h"
 #include "TSLFileURLMenuEntries.h"
 #include "TSLGitCommit.h"
+#include "TSLGitCommitMenuItems.h"
 #include "TSLGitRepository.h"
 #include "TSLSymbolImage.h"
 #include "TSLVimKeyTableView.h"
@@ -99,13 +100,14 @@ void TSLWelcomeRepositoryDetailViewController::menuNeedsUpdate(QMenu *menu, int 
         const int selectedRow = m_tableView->selectedRow();
         const DetailEntry::Pointer selected = selectedRow != clickedRow ? m_dataSource->entryForRow(selectedRow) : nullptr;
         if (selected && selected->type() == DetailEntry::Commit && selected->commit())
-            menu->addAction(commit->compareItemWithCommit(selected->commit(), CompareWithSelectedCommitTitle, menu));
-        menu->addActions(commit->changesetMenuItems(menu));
+            menu->addAction(
+                TSLGitCommitMenuItems::compareItem(commit, selected->commit(), CompareWithSelectedCommitTitle, menu));
+        menu->addActions(TSLGitCommitMenuItems::changesetItems(commit, menu));
         menu->addSeparator();
         QAction *details = detailMenuItem(menu, QStringLiteral("info.bubble"), CommitDetailsTitle);
         details->setToolTip(QString(CommitDetailsToolTipFormat).replace(QLatin1String("%@"), commit->shortHash()));
         connect(details, &QAction::triggered, this, [this, details] { showCommitDetails(details); });
-        if (QAction *mail = commit->mailAuthorMenuItem(menu)) {
+        if (QAction *mail = TSLGitCommitMenuItems::mailAuthorItem(commit, menu)) {
             menu->addSeparator();
             menu->addAction(mail);
         }

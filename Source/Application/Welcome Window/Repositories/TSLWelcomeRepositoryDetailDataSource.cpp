@@ -10,19 +10,6 @@ const TSLWelcomeRepositoryDetailSnapshot::Section *TSLWelcomeRepositoryDetailSna
     return nullptr;
 }
 
-qsizetype TSLWelcomeRepositoryDetailSnapshot::indexOfItem(const TSLWelcomeRepositoryDetailEntry &entry) const
-{
-    qsizetype index = 0;
-    for (const Section &section : sections) {
-        for (const TSLWelcomeRepositoryDetailEntry::Pointer &item : section.items) {
-            if (item->isEqualToEntry(entry))
-                return index;
-            ++index;
-        }
-    }
-    return -1;
-}
-
 qsizetype TSLWelcomeRepositoryDetailSnapshot::numberOfItems() const
 {
     qsizetype count = 0;

@@ -18,8 +18,6 @@ struct TSLWelcomeRepositoryDetailSnapshot
 
     const Section *sectionWithIdentifier(const QString &identifier) const;
     bool hasSection(const QString &identifier) const { return sectionWithIdentifier(identifier); }
-    // The entry's index among all items, or -1.
-    qsizetype indexOfItem(const TSLWelcomeRepositoryDetailEntry &entry) const;
     qsizetype numberOfItems() const;
 };
 

@@ -66,11 +66,6 @@ QComboBox *TSLWelcomeRepositoryDetailViewController::worktreesPopUpButton() cons
     return m_worktreesPopUpButton;
 }
 
-QLabel *TSLWelcomeRepositoryDetailViewController::singleWorktreeLabelField() const
-{
-    return m_singleWorktreeLabelField;
-}
-
 TSLPopUpButton *TSLWelcomeRepositoryDetailViewController::refsPopUpButton() const
 {
     return m_refsPopUpButton;

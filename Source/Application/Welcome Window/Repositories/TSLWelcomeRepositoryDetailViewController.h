@@ -96,7 +96,6 @@ public:
     }
     qint64 numberOfHistoryItemsToLoad() const { return m_numberOfHistoryItemsToLoad; }
     QComboBox *worktreesPopUpButton() const;
-    QLabel *singleWorktreeLabelField() const;
     TSLPopUpButton *refsPopUpButton() const;
     bool isMinuteTimerRunning() const { return m_minuteTimer.isActive(); }
 

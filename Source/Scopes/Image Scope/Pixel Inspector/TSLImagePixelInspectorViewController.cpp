@@ -384,10 +384,6 @@ void TSLImagePixelInspectorViewController::toggleFreeze(QObject *)
 
 TSToolbarSegmentedControl *TSLImagePixelInspectorViewController::freezeControl() const { return m_freezeControl; }
 TSToolbarSegmentedControlSegment *TSLImagePixelInspectorViewController::freezeButton() const { return m_freezeButton; }
-TSToolbarSegmentedControl *TSLImagePixelInspectorViewController::pixelInspectorOptionsControl() const
-{
-    return m_optionsControl;
-}
 QLabel *TSLImagePixelInspectorViewController::coordinatesField() const { return m_coordinatesField; }
 TSLSwatchAndHexView *TSLImagePixelInspectorViewController::swatchAndHexView() const { return m_swatchAndHexView; }
 TSLPixelAndImageInfoView *TSLImagePixelInspectorViewController::infoViewA() const { return m_infoViewA; }

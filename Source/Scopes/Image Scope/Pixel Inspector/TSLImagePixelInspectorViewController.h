@@ -107,7 +107,6 @@ public:
     void setFrozen(bool frozen);
     TSToolbarSegmentedControl *freezeControl() const;
     TSToolbarSegmentedControlSegment *freezeButton() const;
-    TSToolbarSegmentedControl *pixelInspectorOptionsControl() const;
 
     void updateSwatchBackgroundColor(const std::optional<QBrush> &pattern);
     // The sidebar sets the width: the panel's own 270 goes.

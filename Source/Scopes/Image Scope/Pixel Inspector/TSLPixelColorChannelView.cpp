@@ -76,11 +76,3 @@ void TSLPixelColorChannelView::setDotDiameter(double diameter)
     m_dotDiameter = diameter;
     m_dotView->setDiameter(diameter);
 }
-
-void TSLPixelColorChannelView::setDotValueSpacing(double spacing)
-{
-    if (std::fabs(spacing - m_dotValueSpacing) < kTSLDotDiameterTolerance)
-        return;
-    m_dotValueSpacing = spacing;
-    m_layout->setSpacing(int(std::lround(spacing)));
-}

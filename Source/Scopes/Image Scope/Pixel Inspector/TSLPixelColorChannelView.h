@@ -48,7 +48,6 @@ public:
     // Changes under half a point are ignored.
     void setDotDiameter(double diameter);
     double dotDiameter() const { return m_dotDiameter; }
-    void setDotValueSpacing(double spacing);
     double dotValueSpacing() const { return m_dotValueSpacing; }
 
 private:

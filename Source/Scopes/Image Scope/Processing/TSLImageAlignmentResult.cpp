@@ -11,13 +11,6 @@ static QTransform anchorTransform(const TSLImageAlignmentRequest &request, const
     return TSLTransformForContainerRect(image, extentA.united(extentB), request.anchorAlignment);
 }
 
-QTransform TSLImageAlignmentResult::transformA() const
-{
-    if (alignmentMode != TSLImageAlignmentModeAnchor || !request)
-        return {};
-    return anchorTransform(*request, request->imageA);
-}
-
 QTransform TSLImageAlignmentResult::transformB() const
 {
     if (alignmentMode == TSLImageAlignmentModeAnchor)

@@ -42,7 +42,6 @@ public:
     // Where the request's images go without the manual transform: anchor
     // results place both in the union of their extents; a translational
     // result moves B by its observation; otherwise the identity.
-    QTransform transformA() const;
     QTransform transformB() const;
 
     // The first result of that mode, in list order.

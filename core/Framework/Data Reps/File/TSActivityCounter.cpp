@@ -54,9 +54,3 @@ QString TSActivityCounter::mostRecentStatusString() const
     std::lock_guard lock(m_mutex);
     return m_mostRecentStatusString;
 }
-
-void TSActivityCounter::setMostRecentStatusString(const QString &status)
-{
-    std::lock_guard lock(m_mutex);
-    m_mostRecentStatusString = status;
-}

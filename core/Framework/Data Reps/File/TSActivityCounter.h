@@ -37,7 +37,6 @@ public:
     QMap<QString, qint64> counters() const;
     void setCounters(const QMap<QString, qint64> &counters);
     QString mostRecentStatusString() const;
-    void setMostRecentStatusString(const QString &status);
 
 private:
     mutable std::mutex m_mutex;

@@ -219,13 +219,6 @@ QList<std::shared_ptr<const TSIgnoredNameRegex>> TSFileSystemItemRep::ignoredNam
     return settings.ignoredNamesRegexes;
 }
 
-void TSFileSystemItemRep::setIgnoredNamesRegexes(const QList<std::shared_ptr<const TSIgnoredNameRegex>> &regexes)
-{
-    ScanSettings &settings = scanSettings();
-    std::lock_guard lock(settings.mutex);
-    settings.ignoredNamesRegexes = regexes;
-}
-
 TSFileSystemItemCache &TSFileSystemItemRep::cache()
 {
     static TSFileSystemItemCache cache;

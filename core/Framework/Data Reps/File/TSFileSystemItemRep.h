@@ -112,7 +112,6 @@ public:
     static QStringList ignoredNames();
     static void setIgnoredNames(const QStringList &ignoredNames);
     static QList<std::shared_ptr<const TSIgnoredNameRegex>> ignoredNamesRegexes();
-    static void setIgnoredNamesRegexes(const QList<std::shared_ptr<const TSIgnoredNameRegex>> &regexes);
 
     // The one shared item cache.
     static TSFileSystemItemCache &cache();
@@ -283,7 +282,6 @@ private:
     using OutcomeHandler = std::function<void(const HashOutcome &)>;
 
     struct ListingWalk;
-
 
     void takeAttributes(std::shared_ptr<const TSFolderEntryNames> location, quint32 nameOffset,
                         const QByteArray &basePath, std::optional<TSFileAttributes> attributes, const QUrl &baseURL,

@@ -1,0 +1,681 @@
+#include "TSTextViewController.h"
+
+#include "TSTextLayoutMarkerChangeTheme.h"
+
+#include "PLUserDefaults.h"
+#include "TSArrayController.h"
+#include "TSLTextViewInvisibleCharacterCell.h"
+#include "TSTextLayoutController.h"
+#include "TSTextLayoutManager.h"
+#include "TSTextLayoutMarkerChangeTheme.h"
+#include "TSTextLayoutMarkerController.h"
+#include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextLineNumbersView.h"
+#include "TSTextScrollerSlot.h"
+#include "TSTextScrollerSlotDelegate.h"
+#include "TSTextScopeFontController.h"
+#include "TSTextScopeScrollerTheme.h"
+#include "TSTextScopeThemeController.h"
+#include "TSTextStorageHighlightingTarget.h"
+#include "TSLSyntaxHighlighterTheme.h"
+#include "TSTextView.h"
+#include "VLScrollView.h"
+#include "VLScrollViewCornerView.h"
+#include "VLScroller.h"
+#include "VLTextContainer.h"
+#include "VLTextStorage.h"
+#include "VLTextViewKeys.h"
+
+#include <stdexcept>
+
+// The pane's text settings until the theme and the scope's settings apply.
+static constexpr double kLineFragmentPadding = 10.0;
+static constexpr double kParagraphSpacingBefore = 2.0;
+static constexpr double kParagraphSpacing = 1.0;
+
+static std::logic_error subclassShouldImplement(const char *method)
+{
+    return std::logic_error(QStringLiteral("%1 is designed such that subclasses are required to implement %2")
+                                .arg(QStringLiteral("TSTextViewController"), QString::fromLatin1(method))
+                                .toStdString());
+}
+
+// Themes may lack any member (the built-in one has no conflict members):
+// an absent member has no colours.
+static const TSTextLayoutMarkerTheme &component(const std::shared_ptr<TSTextLayoutMarkerTheme> &plain,
+                                                const std::shared_ptr<TSTextLayoutMarkerTheme> &selection,
+                                                bool selected)
+{
+    static const TSTextLayoutMarkerTheme absent;
+    const auto &chosen = selected ? selection : plain;
+    return chosen ? *chosen : absent;
+}
+
+static const TSTextLayoutMarkerChangeTheme &changeComponent(const std::shared_ptr<TSTextLayoutMarkerTheme> &theme)
+{
+    static const TSTextLayoutMarkerChangeTheme absent;
+    const auto *change = dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(theme.get());
+    return change ? *change : absent;
+}
+
+static const TSTextLayoutMarkerThemeGroup &groupOrEmpty(const std::shared_ptr<TSTextLayoutMarkerThemeGroup> &group)
+{
+    static const TSTextLayoutMarkerThemeGroup absent;
+    return group ? *group : absent;
+}
+
+static const TSLineNumbersViewTheme &gutterOrEmpty(const std::shared_ptr<TSLineNumbersViewTheme> &gutter)
+{
+    static const TSLineNumbersViewTheme absent;
+    return gutter ? *gutter : absent;
+}
+
+TSTextViewController::TSTextViewController(QObject *parent) : VLTextViewController(parent) {}
+
+TSTextViewController::~TSTextViewController() = default;
+
+// Pane set-up ------------------------------------------------------------------
+
+VLTextView *TSTextViewController::makeTextView(QSizeF frameSize, std::shared_ptr<VLTextStorage> textStorage,
+                                               std::unique_ptr<VLLayoutManager> layoutManager,
+                                               std::unique_ptr<VLTextContainer> textContainer)
+{
+    return new TSTextView(frameSize, std::move(textStorage), std::move(layoutManager), std::move(textContainer));
+}
+
+std::unique_ptr<VLLayoutManager> TSTextViewController::makeLayoutManager()
+{
+    return std::make_unique<TSTextLayoutManager>();
+}
+
+VLLineNumbersView *TSTextViewController::makeLineNumbersView()
+{
+    return new TSTextLineNumbersView;
+}
+
+TSTextView *TSTextViewController::tsTextView() const
+{
+    return qobject_cast<TSTextView *>(textView());
+}
+
+TSTextLayoutManager *TSTextViewController::tsLayoutManager() const
+{
+    return textView() ? qobject_cast<TSTextLayoutManager *>(textView()->layoutManager()) : nullptr;
+}
+
+TSTextLineNumbersView *TSTextViewController::tsLineNumbersView() const
+{
+    return qobject_cast<TSTextLineNumbersView *>(lineNumbersView());
+}
+
+void TSTextViewController::viewDidLoad()
+{
+    VLTextViewController::viewDidLoad();
+    if (TSTextLayoutManager *layoutManager = tsLayoutManager()) {
+        layoutManager->setDatasource(this);
+        layoutManager->setDelegate(this);
+        layoutManager->setLayoutMarkerRangeSelector(layoutMarkerRangeSelector());
+    }
+    if (TSTextLineNumbersView *gutter = tsLineNumbersView()) {
+        gutter->setDatasource(this);
+        gutter->setTsDelegate(this);
+    }
+    setShowLineNumbers(m_scopeDefaults.value(TSShowLineNumbersUserDefaultsKey).toBool());
+    m_shouldHighlightSyntax = m_scopeDefaults.value(HighlightSyntaxDefaultsKey, true).toBool();
+
+    VLTextView *view = textView();
+    VLTextStorage *storage = textStorage().get();
+    storage->beginEditing();
+    view->textContainer()->setLineFragmentPadding(kLineFragmentPadding);
+    view->setBackgroundColor(Qt::white);
+    view->setEditable(true);
+    view->setParagraphSpacingBefore(kParagraphSpacingBefore);
+    view->setParagraphSpacing(kParagraphSpacing);
+    view->setWrapsLines(m_scopeDefaults.value(VLTextViewLineWrapsUserDefaultsKey, true).toBool());
+    const int tabWidth = PLUserDefaults::standardUserDefaults().integerForKey(VLTextViewTabWidthUserDefaultsKey);
+    if (tabWidth > 0)
+        view->setTabWidth(qulonglong(tabWidth));
+    storage->endEditing();
+    _configureScrollers();
+}
+
+void TSTextViewController::_configureScrollers()
+{
+    VLScroller *vertical = scrollView() ? scrollView()->verticalScroller() : nullptr;
+    if (!vertical)
+        return;
+    auto *slot = new TSTextScrollerSlot;
+    slot->setDelegate(dynamic_cast<TSTextScrollerSlotDelegate *>(this));
+    vertical->setSlot(slot);
+}
+
+void TSTextViewController::removeObservations()
+{
+    hideSearchResultsOverlay();
+    followSearchResultsList(nullptr);
+    if (textView())
+        textView()->setDelegate(nullptr);
+    m_theme.reset();
+    VLTextViewController::removeObservations();
+}
+
+// View options -----------------------------------------------------------------
+
+void TSTextViewController::setShowLineNumbers(bool show)
+{
+    if (VLLineNumbersView *gutter = lineNumbersView()) {
+        gutter->setShowLineNumbers(show);
+        updateLineNumberWidth();
+        gutter->update();
+    }
+}
+
+bool TSTextViewController::hideAllInvisibles() const
+{
+    return tsLayoutManager() && tsLayoutManager()->hideAllInvisibles();
+}
+
+void TSTextViewController::setHideAllInvisibles(bool hide)
+{
+    TSTextLayoutManager *layoutManager = tsLayoutManager();
+    if (!layoutManager)
+        return;
+    layoutManager->setHideAllInvisibles(hide);
+    if (m_needsLayoutOnInvisibleCharactersInvisibilityChange)
+        layoutManager->invalidateAllLayout();
+    textView()->update();
+}
+
+bool TSTextViewController::showInvisiblesInChangesOnly() const
+{
+    return tsLayoutManager() && tsLayoutManager()->showInvisiblesInChangesOnly();
+}
+
+void TSTextViewController::setShowInvisiblesInChangesOnly(bool changesOnly)
+{
+    TSTextLayoutManager *layoutManager = tsLayoutManager();
+    if (!layoutManager)
+        return;
+    layoutManager->setShowInvisiblesInChangesOnly(changesOnly);
+    if (m_needsLayoutOnInvisibleCharactersInvisibilityChange)
+        layoutManager->invalidateAllLayout();
+    textView()->update();
+}
+
+bool TSTextViewController::isLayoutEnabled() const
+{
+    return tsLayoutManager() && tsLayoutManager()->isLayoutEnabled();
+}
+
+void TSTextViewController::setLayoutEnabled(bool enabled)
+{
+    if (TSTextLayoutManager *layoutManager = tsLayoutManager())
+        layoutManager->setLayoutEnabled(enabled);
+}
+
+void TSTextViewController::invalidateTextLayout()
+{
+    if (TSTextLayoutManager *layoutManager = tsLayoutManager()) {
+        layoutManager->invalidateLayoutForCharacterRange({0, textStorage()->length()});
+        textView()->update();
+    }
+}
+
+// Theme ------------------------------------------------------------------------
+
+std::shared_ptr<const TSTextScopeTheme> TSTextViewController::theme() const
+{
+    return m_theme ? m_theme : TSTextScopeTheme::defaultTheme();
+}
+
+void TSTextViewController::setTheme(std::shared_ptr<const TSTextScopeTheme> theme)
+{
+    if (theme == m_theme)
+        return;
+    m_theme = std::move(theme);
+    if (m_theme && isViewLoaded())
+        updateThemeDisplay();
+}
+
+void TSTextViewController::updateThemeDisplay()
+{
+    VLTextView *view = textView();
+    if (!view)
+        return;
+    static const TSTextViewTheme absent;
+    const TSTextViewTheme &colors = theme()->textViewTheme ? *theme()->textViewTheme : absent;
+    textStorage()->beginEditing();
+    view->setBackgroundColor(colors.backgroundColor);
+    VLTextAttributes typing = view->typingAttributes();
+    typing.insert(VLForegroundColorAttributeName, colors.textColor);
+    view->setTypingAttributes(typing);
+    view->layoutManager()->setPlainTextColor(colors.textColor);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Text, colors.insertionPointColor.isValid() ? colors.insertionPointColor : colors.textColor);
+    if (colors.selectionColor.isValid())
+        palette.setColor(QPalette::Highlight, colors.selectionColor);
+    palette.setColor(QPalette::HighlightedText, colors.textColor);
+    view->setPalette(palette);
+    if (!m_shouldHighlightSyntax || !applySyntaxColours())
+        ensureTextStorageIsCleanFromHighlightingAttributes();
+    textStorage()->endEditing();
+    if (scrollView())
+        scrollView()->setBackgroundColor(colors.backgroundColor);
+    view->update();
+    _updateScrollersWithTheme(*theme());
+}
+
+void TSTextViewController::_updateScrollersWithTheme(const TSTextScopeTheme &theme)
+{
+    const TSTextScopeScrollerTheme *scrollerTheme = theme.scrollerTheme.get();
+    VLScrollView *scroll = scrollView();
+    if (!scrollerTheme || !scroll)
+        return;
+    const QString tint = scrollerTheme->usesDarkThemeImages ? QStringLiteral("dark") : QStringLiteral("light");
+    const QColor background = scrollerTheme->backgroundColor.isValid() ? scrollerTheme->backgroundColor : QColor(Qt::black);
+    for (const auto &[scroller, orientation] : {std::pair{scroll->verticalScroller(), QStringLiteral("vert")},
+                                                std::pair{scroll->horizontalScroller(), QStringLiteral("hor")}}) {
+        if (!scroller)
+            continue;
+        scroller->setStyle(VLScrollerStyle::styleWithImages(tint, orientation, QString(), background));
+        scroller->setAlternateStyle(VLScrollerStyle::styleWithImages(tint, orientation, QStringLiteral("_alternate"), background));
+        scroller->setBorderColor(scrollerTheme->borderColor);
+        scroller->setBorderColorAlternate(scrollerTheme->borderColorInactive);
+        scroller->update();
+    }
+    if (VLScrollViewCornerView *corner = scroll->scrollerCornerView())
+        corner->update();
+}
+
+void TSTextViewController::applyFontSettings(const QFont &font)
+{
+    VLTextView *view = textView();
+    if (!view)
+        return;
+    const TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
+    view->setFont(font);
+    if (fonts.tabWidth() > 0)
+        view->setTabWidth(qulonglong(fonts.tabWidth()));
+    view->setLineHeightMultiple(double(fonts.lineHeightMultipleInPercent()) / 100.0);
+    // The gutter sets its numbers on the text's baseline, which moves with the font.
+    if (VLLineNumbersView *gutter = lineNumbersView()) {
+        gutter->setFont(font);
+        gutter->update();
+    }
+}
+
+bool TSTextViewController::applySyntaxColours()
+{
+    VLTextStorage *storage = textStorage().get();
+    bool styled = false;
+    storage->enumerateAttribute(TSHighlighterStylesAttributeName, {0, storage->length()},
+                                [&](const QVariant &value, VLRange, bool &stop) { stop = styled = value.isValid(); });
+    if (!styled)
+        return false;
+    std::optional<TSLSyntaxHighlighterTheme> highlighter =
+        TSTextScopeThemeController::sharedController().highlighterThemeUsingFont(textView()->font());
+    if (!highlighter)
+        return false;
+    // Stretches that lost their classes since the last colouring (a choice
+    // rewrote them) go back to the plain font and colour first.
+    ensureTextStorageIsCleanFromHighlightingAttributes();
+    TSTextStorageHighlightingTarget target(*storage);
+    highlighter->applyToTextStorage(target);
+    return true;
+}
+
+// Selection --------------------------------------------------------------------
+
+bool TSTextViewController::isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const
+{
+    const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
+    return selected && selected->isEqualToMarkerPair(pair);
+}
+
+TSTextLayoutMarkerPair::Pointer TSTextViewController::selectedLayoutMarkerPair() const
+{
+    if (!m_changeSelectionController)
+        return nullptr;
+    const std::optional<QVariantList> selected = m_changeSelectionController->selectedObjects();
+    if (!selected || selected->isEmpty())
+        return nullptr;
+    return selected->first().value<TSTextLayoutMarkerPair::Pointer>();
+}
+
+bool TSTextViewController::isCharacterAtIndexInChangeBlock(VLUInteger index)
+{
+    if (!m_layoutMarkerController)
+        return false;
+    return !m_layoutMarkerController
+                ->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, {index, 1}, comparisonIndex(),
+                                        layoutMarkerRangeSelector())
+                .isEmpty();
+}
+
+// Abstract ---------------------------------------------------------------------
+
+TSTextLayoutMarkerRangeSelector TSTextViewController::layoutMarkerRangeSelector() const
+{
+    throw subclassShouldImplement("layoutMarkerRangeSelector");
+}
+
+TSTextLayoutMarkerRangeSelector TSTextViewController::layoutMarkerLineNumberRangeSelector() const
+{
+    throw subclassShouldImplement("layoutMarkerLineNumberRangeSelector");
+}
+
+QList<TSTextLayoutMarker::Pointer> TSTextViewController::textLayoutMarkersOfType(TSTextLayoutMarkerType, VLRange)
+{
+    throw subclassShouldImplement("textLayoutMarkersOfType:forCharacterRange:");
+}
+
+void TSTextViewController::scrollTextViewToPoint(QPointF)
+{
+    throw subclassShouldImplement("scrollTextViewToPoint:");
+}
+
+// Geometry ---------------------------------------------------------------------
+
+QRectF TSTextViewController::lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
+                                                                 bool withoutAdditionalLayout)
+{
+    if (!marker || !m_textLayoutController)
+        return {};
+    return m_textLayoutController->lineFragmentRectUnionForRange((*marker.*layoutMarkerRangeSelector())(), marker,
+                                                                 withoutAdditionalLayout);
+}
+
+QRectF TSTextViewController::lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker)
+{
+    if (!marker || !m_textLayoutController)
+        return {};
+    return m_textLayoutController->lineFragmentRectUnionForRange(range, marker);
+}
+
+// Colours ----------------------------------------------------------------------
+
+QColor TSTextViewController::lineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
+                                                                     const TSTextLayoutMarkerThemeGroup &group,
+                                                                     bool selected) const
+{
+    if (TSTextLayoutMarkerIsChange(marker))
+        return component(group.changeTheme, group.changeSelectionTheme, selected).backgroundColor;
+    if (TSTextLayoutMarkerIsDelete(marker))
+        return component(group.deleteTheme, group.deleteSelectionTheme, selected).backgroundColor;
+    return component(group.insertTheme, group.insertSelectionTheme, selected).backgroundColor;
+}
+
+QColor TSTextViewController::borderColorForLayoutMarker(const TSTextLayoutMarker &marker,
+                                                        const TSTextLayoutMarkerThemeGroup &group) const
+{
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
+    const bool selected = pair && isLayoutMarkerPairSelected(*pair);
+    if (TSTextLayoutMarkerIsChange(marker))
+        return component(group.changeTheme, group.changeSelectionTheme, selected).borderColor;
+    if (pair && TSTextLayoutMarkerPairIsDelete(*pair))
+        return component(group.deleteTheme, group.deleteSelectionTheme, selected).borderColor;
+    return component(group.insertTheme, group.insertSelectionTheme, selected).borderColor;
+}
+
+QColor TSTextViewController::characterBackgroundColorForEdit(const VLTextEdit &edit) const
+{
+    const TSTextLayoutMarkerThemeGroup &group = groupOrEmpty(theme()->textViewLineGroupsTheme);
+    const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
+    if (selected) {
+        const TSTextLayoutMarker::Pointer marker =
+            edit.comparisonIndex() == QLatin1String("A") ? selected->markerA() : selected->markerB();
+        const VLRange markerRange = marker ? marker->range() : VLNotFoundRange;
+        const VLUInteger start = edit.characterRange().location;
+        if (!markerRange.isNotFound() && start >= markerRange.location && start < markerRange.end())
+            return changeComponent(group.changeSelectionTheme).characterHighlightBackgroundColor;
+    }
+    return changeComponent(group.changeTheme).characterHighlightBackgroundColor;
+}
+
+QString TSTextViewController::markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker)
+{
+    if (TSTextLayoutMarkerIsConflict(marker))
+        return QStringLiteral("!");
+    if (TSTextLayoutMarkerIsChange(marker))
+        return QStringLiteral("~");
+    if (TSTextLayoutMarkerIsDelete(marker))
+        return QStringLiteral(u"\u2013");
+    if (TSTextLayoutMarkerIsInsert(marker))
+        return QStringLiteral("+");
+    if (TSTextLayoutMarkerIsEqual(marker))
+        return QString();
+    return QStringLiteral("?");
+}
+
+bool TSTextViewController::isLayoutMarkerSelectedInLineNumbersView(const TSTextLayoutMarker &marker) const
+{
+    const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
+    if (!selected)
+        return false;
+    if (selected->containsItem(&marker))
+        return true;
+    const auto triplet = std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(marker.triplet());
+    return triplet && triplet->markerA() && selected->markerA() && triplet->markerA()->isEqualToMarker(selected->markerA().get());
+}
+
+bool TSTextViewController::_shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const
+{
+    if (edge != TSTextLayoutMarkerEdgeTop && edge != TSTextLayoutMarkerEdgeBottom)
+        return false;
+    if (marker.range().length == 0 || marker.type() == TSTextLayoutMarkerTypeEquality || TSTextLayoutMarkerIsChange(marker))
+        return false;
+    if (!m_layoutMarkerController)
+        return false;
+    const TSTextLayoutMarkerPairList &pairs = m_layoutMarkerController->layoutMarkerPairs();
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
+    const qsizetype index = pair ? pairs.indexOf(pair) : -1;
+    if (index < 0)
+        return false;
+    const qsizetype neighbour = edge == TSTextLayoutMarkerEdgeTop ? index - 1 : index + 1;
+    if (neighbour < 0 || neighbour >= pairs.size())
+        return false;
+    return pairs.at(neighbour)->type() != TSTextLayoutMarkerTypeEquality;
+}
+
+// TSTextLayoutManagerDatasource --------------------------------------------------
+
+QList<TSTextLayoutMarker::Pointer> TSTextViewController::layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *,
+                                                                                              TSTextLayoutMarkerType type,
+                                                                                              VLRange range)
+{
+    return textLayoutMarkersOfType(type, range);
+}
+
+std::span<const QRectF> TSTextViewController::layoutManagerCharacterRectsForEdit(TSTextLayoutManager *,
+                                                                                 const VLTextEdit &edit,
+                                                                                 bool adjustToFitLineFragment, VLRange within)
+{
+    if (!m_textLayoutController)
+        return {};
+    return m_textLayoutController->characterRectArrayForEdit(edit, adjustToFitLineFragment, within);
+}
+
+// TSTextLayoutManagerDelegate ----------------------------------------------------
+
+VLTextView *TSTextViewController::textViewForLayoutManager(TSTextLayoutManager *)
+{
+    return textView();
+}
+
+VLCharacterIndexSet TSTextViewController::foldedCharactersForLayoutManager(TSTextLayoutManager *)
+{
+    if (!m_currentLineFolding || !m_currentLineFolding->charactersIndexSet())
+        return {};
+    return *m_currentLineFolding->charactersIndexSet();
+}
+
+QRectF TSTextViewController::layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLayoutManager *,
+                                                                               const TSTextLayoutMarker::Pointer &marker)
+{
+    return lineFragmentRectUnionForLayoutMarker(marker);
+}
+
+QRectF TSTextViewController::layoutManagerLineFragmentUnionRectForRange(TSTextLayoutManager *, VLRange range,
+                                                                        const TSTextLayoutMarker::Pointer &marker)
+{
+    return lineFragmentRectUnionForRange(range, marker);
+}
+
+QColor TSTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
+                                                                                  const TSTextLayoutMarker &marker)
+{
+    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
+    return lineRangeBackgroundColorForLayoutMarker(marker, groupOrEmpty(theme()->textViewLineGroupsTheme),
+                                                   pair && isLayoutMarkerPairSelected(*pair));
+}
+
+QColor TSTextViewController::layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *,
+                                                                     const TSTextLayoutMarker &marker)
+{
+    return borderColorForLayoutMarker(marker, groupOrEmpty(theme()->textViewLineGroupsTheme));
+}
+
+bool TSTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *, unsigned,
+                                                         const TSTextLayoutMarker::Pointer &)
+{
+    return true;
+}
+
+QColor TSTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &edit)
+{
+    return characterBackgroundColorForEdit(edit);
+}
+
+QColor TSTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &)
+{
+    return changeComponent(groupOrEmpty(theme()->textViewLineGroupsTheme).changeTheme).insertionPointColor;
+}
+
+QColor TSTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &)
+{
+    return {};
+}
+
+double TSTextViewController::layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,
+                                                                          VLUInteger index)
+{
+    const QString &string = textStorage()->string();
+    if (index >= VLUInteger(string.size()))
+        return -1;
+    const char16_t codePoint = string.at(qsizetype(index)).unicode();
+    if (!TSLTextViewInvisibleCharacterCell::canShowUnicodeCodePoint(codePoint))
+        return -1;
+    m_needsLayoutOnInvisibleCharactersInvisibilityChange = true;
+    if (layoutManager->hideAllInvisibles())
+        return -1;
+    if (layoutManager->showInvisiblesInChangesOnly() && !isCharacterAtIndexInChangeBlock(index))
+        return -1;
+    textStorage()->addAttribute(TSLIsInvisibleCharacterAttributeName, true, {index, 1});
+    return TSLTextViewInvisibleCharacterCell::capsuleBoundingBoxForUnicodeCodePoint(codePoint, false).width();
+}
+
+void TSTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutManager *)
+{
+    emit textDidLayout();
+}
+
+void TSTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutManager *) {}
+
+// Line numbers -----------------------------------------------------------------
+
+VLCharacterIndexSet TSTextViewController::collapsedLinesForLineNumbersView(TSTextLineNumbersView *)
+{
+    if (!m_currentLineFolding || !m_currentLineFolding->linesIndexSet())
+        return {};
+    return *m_currentLineFolding->linesIndexSet();
+}
+
+QList<TSTextLayoutMarker::Pointer> TSTextViewController::lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *,
+                                                                                                TSTextLayoutMarkerType type,
+                                                                                                VLRange range)
+{
+    return textLayoutMarkersOfType(type, range);
+}
+
+TSTextLayoutMarkerPair::Pointer TSTextViewController::selectedLayoutMarkerPairForLineNumbersView(TSTextLineNumbersView *)
+{
+    return selectedLayoutMarkerPair();
+}
+
+QRectF TSTextViewController::lineNumbersViewLineFragmentUnionRectForLayoutMarker(TSTextLineNumbersView *,
+                                                                                 const TSTextLayoutMarker::Pointer &marker)
+{
+    return lineFragmentRectUnionForLayoutMarker(marker);
+}
+
+QColor TSTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                           const TSTextLayoutMarker &marker)
+{
+    return lineRangeBackgroundColorForLayoutMarker(marker, groupOrEmpty(theme()->lineNumbersLineGroupsTheme),
+                                                   isLayoutMarkerSelectedInLineNumbersView(marker));
+}
+
+QColor TSTextViewController::lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                       const TSTextLayoutMarker &marker)
+{
+    return borderColorForLayoutMarker(marker, groupOrEmpty(theme()->lineNumbersLineGroupsTheme));
+}
+
+QColor TSTextViewController::lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                       const TSTextLayoutMarker &marker)
+{
+    // Inverted on purpose: a selected change, whose gutter background is the
+    // selection colour, draws its mark in the plain one, and the reverse.
+    const bool plain = isLayoutMarkerSelectedInLineNumbersView(marker);
+    const TSTextLayoutMarkerThemeGroup &group = groupOrEmpty(theme()->lineNumbersLineGroupsTheme);
+    if (TSTextLayoutMarkerIsConflict(marker))
+        return component(group.conflictSelectionTheme, group.conflictTheme, plain).backgroundColor;
+    if (TSTextLayoutMarkerIsChange(marker))
+        return component(group.changeSelectionTheme, group.changeTheme, plain).backgroundColor;
+    if (TSTextLayoutMarkerIsDelete(marker))
+        return component(group.deleteSelectionTheme, group.deleteTheme, plain).backgroundColor;
+    if (TSTextLayoutMarkerIsInsert(marker))
+        return component(group.insertSelectionTheme, group.insertTheme, plain).backgroundColor;
+    return Qt::transparent;
+}
+
+QString TSTextViewController::lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *,
+                                                                            const TSTextLayoutMarker &marker)
+{
+    return markerCharacterForLayoutMarker(marker);
+}
+
+bool TSTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *, unsigned edge,
+                                                           const TSTextLayoutMarker &marker)
+{
+    return _shouldDrawBorder(edge, marker);
+}
+
+QColor TSTextViewController::lineNumbersViewHighlightStrokeColorForSelectedLayoutMarker(TSTextLineNumbersView *)
+{
+    return gutterOrEmpty(theme()->lineNumbersViewTheme).selectedLayoutMarkerHighlightStrokeColor;
+}
+
+unsigned TSTextViewController::lineNumbersViewHighlightStokeEdgeForSelectedLayoutMarker(TSTextLineNumbersView *)
+{
+    return gutterOrEmpty(theme()->lineNumbersViewTheme).selectedLayoutMarkerHighlightStrokeEdge;
+}
+
+// TSTextViewDelegate -----------------------------------------------------------
+
+bool TSTextViewController::textViewIsEditable(TSTextView *)
+{
+    return textEditingDelegate() != nullptr;
+}
+
+void TSTextViewController::textViewDidBecomeFirstResponder(TSTextView *)
+{
+    if (lineNumbersView())
+        lineNumbersView()->update();
+}
+
+void TSTextViewController::textViewDidResignFirstResponder(TSTextView *)
+{
+    if (lineNumbersView())
+        lineNumbersView()->update();
+}

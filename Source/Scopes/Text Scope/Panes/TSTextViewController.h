@@ -1,0 +1,342 @@
+#pragma once
+
+#include "TSArrayController.h"
+#include "TSLPreferenceKeys.h"
+#include "TSLineFolding.h"
+#include "TSTextEditController.h"
+#include "TSTextLayoutController.h"
+#include "TSTextLayoutManagerDatasource.h"
+#include "TSTextLayoutManagerDelegate.h"
+#include "TSTextLayoutMarkerPair.h"
+#include "TSTextLayoutMarkerThemeGroup.h"
+#include "TSTextLineNumbersViewDatasource.h"
+#include "TSTextLineNumbersViewDelegate.h"
+#include "TSTextScopeTheme.h"
+#include "TSTextViewDelegate.h"
+#include "VLScrollView.h"
+#include "VLTextView.h"
+#include "VLTextViewController.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TSTextLayoutManager;
+class TSTextLayoutMarkerController;
+class TSTextLineNumbersView;
+class TSTextSearchResultsViewController;
+class TSTextView;
+
+// The common base of every text pane's controller: plugs the comparison's
+// layout manager, gutter and view into the kit's pane, answers their colour,
+// border and marker questions from the theme and the change selection,
+// gives special control characters their capsules, and forwards geometry to
+// the layout's text layout controller. Subclasses say which side the pane
+// shows (its markers, edits and range selectors). The container that owns
+// the pane gives it the controllers, the theme and the scope's settings
+// before its view loads. Main thread only.
+class TSTextViewController : public VLTextViewController,
+                             public TSTextLayoutManagerDatasource,
+                             public TSTextLayoutManagerDelegate,
+                             public TSTextLineNumbersViewDatasource,
+                             public TSTextLineNumbersViewDelegate,
+                             public TSTextViewDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit TSTextViewController(QObject *parent = nullptr);
+    ~TSTextViewController() override;
+
+    // The scope's settings that a pane reads at set-up (show line numbers,
+    // wrap lines, highlight syntax), under the scope-defaults keys.
+    QVariantMap scopeDefaults() const { return m_scopeDefaults; }
+    void setScopeDefaults(const QVariantMap &defaults) { m_scopeDefaults = defaults; }
+    bool is3UpScope() const override { return m_is3UpScope; }
+    void setIs3UpScope(bool is3Up) { m_is3UpScope = is3Up; }
+
+    TSTextEditController *editController() const { return m_editController; }
+    void setEditController(TSTextEditController *controller) { m_editController = controller; }
+    TSTextLayoutMarkerController *layoutMarkerController() const override { return m_layoutMarkerController; }
+    void setLayoutMarkerController(TSTextLayoutMarkerController *controller) { m_layoutMarkerController = controller; }
+    TSArrayController *changeSelectionController() const { return m_changeSelectionController; }
+    void setChangeSelectionController(TSArrayController *controller) { m_changeSelectionController = controller; }
+    TSTextLayoutController *textLayoutController() const { return m_textLayoutController; }
+    void setTextLayoutController(TSTextLayoutController *controller) { m_textLayoutController = controller; }
+
+    // The theme now shown; the default theme until one is set. Setting one applies it.
+    std::shared_ptr<const TSTextScopeTheme> theme() const;
+    void setTheme(std::shared_ptr<const TSTextScopeTheme> theme);
+    virtual void updateThemeDisplay();
+    // Both scrollers take the look of the theme's scroller part: its dark
+    // images when it asks for them, else the light ones, its background and
+    // its border colours (active and inactive); without that part they stay.
+    void _updateScrollersWithTheme(const TSTextScopeTheme &theme);
+    // The font, the shared tab width and line height, on the text and its gutter.
+    void applyFontSettings(const QFont &font);
+    // Colours the syntax highlighting's style classes that the storage
+    // carries with the syntax-colouring theme of the pane's font; false,
+    // touching nothing, when the storage carries none or there is no theme.
+    bool applySyntaxColours();
+
+    // Whether the panes colour syntax, under this key of the scope's defaults.
+    static inline const QString HighlightSyntaxDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
+    // The scope's settings for folding unchanged lines, under these keys of the scope's defaults.
+    static inline const QString FoldUnchangedDefaultsKey = QStringLiteral("TSTextScopeFoldUnchangedUserDefaultsKey");
+    static inline const QString FoldingContextLinesDefaultsKey =
+        QStringLiteral("TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey");
+    // Changes one of the pane's scope settings and tells the layout, which keeps the scope's.
+    void setScopeDefaultsValue(const QString &key, const QVariant &value);
+
+    // --- Folding unchanged lines ---
+    // Null until a folding is applied; replaced by every update, only its
+    // table of opened regions is changed in place.
+    std::shared_ptr<const TSLineFolding> currentLineFolding() const { return m_currentLineFolding; }
+    // There are changes and at least one unchanged run of this pane would fold.
+    bool hasSomethingToFold();
+    // The pane's lines (as the markers number them) that fold with the scope's
+    // context lines; none without marker pairs or changes, an empty set when
+    // nothing qualifies. Regions the user opened stay open when respectsIgnored.
+    std::optional<VLCharacterIndexSet> calculateLinesToFold(bool respectsIgnored);
+    // The characters of those lines, each run without its closing line ending,
+    // which lineEndings receives (the last character of each run's ending).
+    std::optional<VLCharacterIndexSet> calculateCharactersToFold(const std::optional<VLCharacterIndexSet> &lines,
+                                                                 std::optional<VLCharacterIndexSet> &lineEndings) const;
+    // The folding the settings ask for now, the opened regions carried over
+    // (re-attached to the current pairs when shouldValidate). When folding is
+    // on and nothing folds, the fold setting turns itself off.
+    std::shared_ptr<TSLineFolding> calculateUpdatedFolding(bool shouldValidate);
+    // Computes and applies the folding, unless checkFolding refuses it.
+    void updateFolding(bool validating, const std::function<bool(const TSLineFolding &)> &checkFolding = {});
+    // Makes it the pane's folding: the text hides its characters and the scroller re-marks.
+    void applyFolding(std::shared_ptr<TSLineFolding> folding);
+    void updateAttributesToReflectFolding(const TSLineFolding &folding);
+    // The pair's lines on this side stay open through later foldings while they show the same text.
+    void ignoreFoldingLinesRepresentingLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair);
+    void resetIgnoredFoldingLines();
+    // Moves each opened region whose pair is gone to the current pair with its text, or drops it.
+    void validateIgnoredLinesInLineFolding(TSLineFolding &folding);
+    // The user opened the folded place that holds the character: the layout decides.
+    void unfoldLinesContainingCharacterAtIndex(VLUInteger index);
+    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLUInteger index) override;
+
+    bool shouldHighlightSyntax() const { return m_shouldHighlightSyntax; }
+    void setShouldHighlightSyntax(bool highlight) { m_shouldHighlightSyntax = highlight; }
+    bool hideAllInvisibles() const;
+    void setHideAllInvisibles(bool hide);
+    bool showInvisiblesInChangesOnly() const;
+    void setShowInvisiblesInChangesOnly(bool changesOnly);
+    bool needsLayoutOnInvisibleCharactersInvisibilityChange() const
+    {
+        return m_needsLayoutOnInvisibleCharactersInvisibilityChange;
+    }
+    bool isLayoutEnabled() const;
+    void setLayoutEnabled(bool enabled);
+    void setShowLineNumbers(bool show);
+    void invalidateTextLayout();
+
+    TSTextView *tsTextView() const;
+    TSTextLayoutManager *tsLayoutManager() const;
+    TSTextLineNumbersView *tsLineNumbersView() const;
+
+    // Which side the pane shows: "A", "B", "Merged", or a null string for the unified pane.
+    virtual QString comparisonIndex() const { return {}; }
+    // Abstract: the base throws std::logic_error.
+    virtual TSTextLayoutMarkerRangeSelector layoutMarkerRangeSelector() const;
+    virtual TSTextLayoutMarkerRangeSelector layoutMarkerLineNumberRangeSelector() const;
+    virtual QList<TSTextLayoutMarker::Pointer> textLayoutMarkersOfType(TSTextLayoutMarkerType type, VLRange range);
+    virtual void scrollTextViewToPoint(QPointF point);
+
+    // Reading position: a marker's (or a character's) first line lands a
+    // quarter of the pane's height below its top, the centre of a band 30 %
+    // of the pane high; what it lands on is laid out first.
+    void scrollTextViewToLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
+    void scrollTextViewToCharacterIndex(VLUInteger index);
+    // The same for a line as the gutter numbers it (1 is the text's first;
+    // past the end, its last line).
+    void scrollTextViewToLineNumber(qulonglong lineNumber);
+    static QRectF readingBandForBounds(const QRectF &bounds);
+    // Selecting while scrolling: the change under the reading line (at 1/3.5
+    // of the visible height, 14 points high) becomes the selection, as one
+    // change marked as made by the mouse, so that it does not scroll again.
+    // In a merge only conflicts are selected, unless Alt is held.
+    void updateSelectionInResponseToScroll();
+    static QRectF readingLineForVisibleRect(const QRectF &visible);
+    // The marker that stands for the pair in this pane; the unified pane
+    // takes side A's when scrolling down and B's otherwise.
+    TSTextLayoutMarker::Pointer bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair, unsigned scrollDirection) const;
+    // The selected change's neighbour in the direction (in a merge, without
+    // Alt, the next conflict); null at the end or without a selection.
+    TSTextLayoutMarkerPair::Pointer _nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const;
+    bool _layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker, QRectF *layoutRectInTextView = nullptr);
+
+    bool isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const;
+    TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPair() const;
+    bool isCharacterAtIndexInChangeBlock(VLUInteger index);
+
+    // In text-container coordinates; zero without a marker or layout controller.
+    // Without additional layout, lines not laid out count at their estimated height.
+    QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
+                                                bool withoutAdditionalLayout = false);
+    QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker);
+
+    // Colour answers, by the theme group of the asking view.
+    QColor lineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
+                                                   const TSTextLayoutMarkerThemeGroup &group, bool selected) const;
+    QColor borderColorForLayoutMarker(const TSTextLayoutMarker &marker, const TSTextLayoutMarkerThemeGroup &group) const;
+    QColor characterBackgroundColorForEdit(const VLTextEdit &edit) const;
+    static QString markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker);
+
+    // --- Search results ---
+    // The results list of the text search that the pane follows (null for
+    // none): its results and current result become the pane's.
+    void followSearchResultsList(TSArrayController *list);
+    // The overlay that dims the text and marks the results while a layout shows a search; null otherwise.
+    TSTextSearchResultsViewController *searchResultsViewController() const;
+    // Lays the overlay over the text, or only changes whether it shows the
+    // results (true) or dims the whole pane (false).
+    void showSearchResultsOverlay(bool showsResults);
+    void hideSearchResultsOverlay();
+    void scrollTextViewToCurrentSearchResult();
+    // Scrolls the result into view without selecting it; nothing for an index outside the results.
+    void scrollTextViewToSearchResultAtIndex(qsizetype index);
+    // The first of the results that is not before the pane's first visible
+    // character (a VLRange value); invalid when there is none.
+    QVariant proposedSelectionForSearchResults(const QVariantList &results) const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void removeObservations() override;
+
+    // TSTextLayoutManagerDatasource
+    QList<TSTextLayoutMarker::Pointer> layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *layoutManager,
+                                                                            TSTextLayoutMarkerType type,
+                                                                            VLRange range) override;
+    std::span<const QRectF> layoutManagerCharacterRectsForEdit(TSTextLayoutManager *layoutManager,
+                                                               const VLTextEdit &edit,
+                                                               bool adjustToFitLineFragment, VLRange within) override;
+    QString comparisonIndexInTwoPaneLayout() const override { return {}; }
+
+    // TSTextLayoutManagerDelegate
+    VLTextView *textViewForLayoutManager(TSTextLayoutManager *layoutManager) override;
+    VLCharacterIndexSet foldedCharactersForLayoutManager(TSTextLayoutManager *layoutManager) override;
+    QRectF layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                             const TSTextLayoutMarker::Pointer &marker) override;
+    QRectF layoutManagerLineFragmentUnionRectForRange(TSTextLayoutManager *layoutManager, VLRange range,
+                                                      const TSTextLayoutMarker::Pointer &marker) override;
+    QColor layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                                const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                   const TSTextLayoutMarker &marker) override;
+    bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
+                                       const TSTextLayoutMarker::Pointer &marker) override;
+    QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *layoutManager,
+                                                        const VLTextEdit &edit) override;
+    QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager,
+                                            const TSTextLayoutMarker &marker) override;
+    // None: the stored colours stand.
+    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                 const TSTextLayoutMarker &marker) override;
+    double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLUInteger index) override;
+    void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) override;
+    void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) override;
+
+    // TSTextLineNumbersViewDatasource
+    VLCharacterIndexSet collapsedLinesForLineNumbersView(TSTextLineNumbersView *view) override;
+    QList<TSTextLayoutMarker::Pointer> lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *view,
+                                                                              TSTextLayoutMarkerType type,
+                                                                              VLRange range) override;
+    TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPairForLineNumbersView(TSTextLineNumbersView *view) override;
+    QString comparisonIndexForLineNumbersView(TSTextLineNumbersView *view) override { return comparisonIndex(); }
+
+    // TSTextLineNumbersViewDelegate
+    QRectF lineNumbersViewLineFragmentUnionRectForLayoutMarker(TSTextLineNumbersView *view,
+                                                               const TSTextLayoutMarker::Pointer &marker) override;
+    QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                         const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                     const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                     const TSTextLayoutMarker &marker) override;
+    QString lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *view,
+                                                          const TSTextLayoutMarker &marker) override;
+    bool lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *view, unsigned edge,
+                                         const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewHighlightStrokeColorForSelectedLayoutMarker(TSTextLineNumbersView *view) override;
+    unsigned lineNumbersViewHighlightStokeEdgeForSelectedLayoutMarker(TSTextLineNumbersView *view) override;
+
+    // TSTextViewDelegate
+    bool textViewIsEditable(TSTextView *textView) override;
+    void textViewDidBecomeFirstResponder(TSTextView *textView) override;
+    void textViewDidResignFirstResponder(TSTextView *textView) override;
+    bool textViewMouseDown(TSTextView *textView, QMouseEvent *event) override;
+    bool textViewRightMouseDown(TSTextView *textView, QMouseEvent *event) override;
+    // Meta (the platform's Control) chords choose and step, space pages, up
+    // and down do nothing, Tab moves the focus in a read-only pane.
+    bool textViewKeyDown(TSTextView *textView, QKeyEvent *event) override;
+    void textViewDidCancel(TSTextView *textView) override;
+    bool textViewShouldShowInsertionPoint(TSTextView *textView) override;
+    // The padding line feed and the trailing line break are never selected.
+    VLRange textViewSelectionRangeForProposedRange(TSTextView *textView, VLRange range) override;
+    static VLRange selectionRangeForProposedRange(VLRange proposed, VLUInteger textLength);
+    // The merge choices for the change under the pointer on top of the menu.
+    QMenu *textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu, QContextMenuEvent *event) override;
+    // The choice items for the marker (disabled without one), then a separator; parented to the given object.
+    QList<QAction *> contextMenuItemsForLayoutMarker(const TSTextLayoutMarker::Pointer &marker, QObject *parent);
+    // In the text view's (document) coordinates: the change whose lines hold the point, or null.
+    TSTextLayoutMarker::Pointer layoutMarkerAtPoint(QPointF point);
+    // Selects that change alone, as a change made by the mouse (it is not scrolled to).
+    TSTextLayoutMarker::Pointer selectLayoutMarkerAtPoint(QPointF point);
+
+signals:
+    // Layout reached the end of the text (the pane's text-did-layout notice).
+    void textDidLayout();
+    void unfoldLinesRequested(VLUInteger characterIndex, const QString &comparisonIndex);
+    void scopeDefaultsValueChanged(const QString &key, const QVariant &value);
+    // The interaction overlay of the type (1 looped to the first result, 3 to the last).
+    void interactionOverlayRequested(int type);
+    // A click in the text: the layout hides the search results.
+    void hideSearchResultsRequested();
+
+protected:
+    void viewDidLoad() override;
+    VLTextView *makeTextView(QSizeF frameSize, std::shared_ptr<VLTextStorage> textStorage,
+                             std::unique_ptr<VLLayoutManager> layoutManager,
+                             std::unique_ptr<VLTextContainer> textContainer) override;
+    std::unique_ptr<VLLayoutManager> makeLayoutManager() override;
+    VLLineNumbersView *makeLineNumbersView() override;
+
+    // Whether the marker counts as selected in the gutter's questions.
+    bool isLayoutMarkerSelectedInLineNumbersView(const TSTextLayoutMarker &marker) const;
+    bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
+    void scrollTextViewToLayoutRect(const QRectF &rect);
+    void _configureScrollers();
+    // Follows the results and the current result; a step that went round the
+    // end and moved the text asks for the looped overlay.
+    void searchResultsControllerArrangedObjectsDidChange() override;
+    void searchResultsControllerSelectionIndexDidChange() override;
+
+private:
+    void updateSearchResultsOverlay();
+
+    bool isFoldedInScopeDefaults() const;
+    qint64 foldingContextLines() const;
+
+    QVariantMap m_scopeDefaults;
+    bool m_is3UpScope = false;
+    QPointer<TSTextEditController> m_editController;
+    QPointer<TSTextLayoutMarkerController> m_layoutMarkerController;
+    QPointer<TSArrayController> m_changeSelectionController;
+    QPointer<TSTextLayoutController> m_textLayoutController;
+    std::shared_ptr<const TSTextScopeTheme> m_theme;
+    std::shared_ptr<TSLineFolding> m_currentLineFolding;
+    bool m_shouldHighlightSyntax = false;
+    bool m_needsLayoutOnInvisibleCharactersInvisibilityChange = false;
+    QPointer<TSTextSearchResultsViewController> m_searchResultsViewController;
+    QPointer<TSArrayController> m_searchResultsList;
+    QList<QMetaObject::Connection> m_searchResultsListConnections;
+};
