@@ -108,7 +108,6 @@ public:
     void setPlaceholderView(QWidget *placeholder);
     void updatePlaceholder();
 
-    double bottomToolbarInset() const { return m_bottomToolbarInset; }
     QMarginsF handleInsets() const;
     void setHandleInsets(const QMarginsF &insets);
 
