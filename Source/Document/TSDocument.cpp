@@ -374,11 +374,6 @@ std::shared_ptr<TSFile> TSDocument::fileForResource(const TSResource *resource) 
     return files ? files->findFileObjectForResource(resource) : nullptr;
 }
 
-static bool fileHoldsResource(const std::shared_ptr<TSFile> &file, const TSResource *resource)
-{
-    return file && file->resource().get() == resource;
-}
-
 void TSDocument::setShouldAutoSelectLastItem(bool autoSelect)
 {
     m_shouldAutoSelectLastItem = autoSelect;
