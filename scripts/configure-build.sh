@@ -13,8 +13,11 @@ case "$mode" in
 esac
 "$root/scripts/install-deps.sh" "${lists[@]}"
 configured=$(sed -n 's/^TS_WITH_TESTS:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-# A tree configured for the tests keeps them when ./run.sh builds it again.
-if [ ! -f "$build/build.ninja" ] || { [ "$with_tests" = ON ] && [ "$configured" != ON ]; }; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_WITH_TESTS="$with_tests"
+strict=$(sed -n 's/^TS_WARNINGS_AS_ERRORS:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+# A tree configured for the tests keeps them, and its warnings stay errors,
+# when ./run.sh builds it again.
+if [ ! -f "$build/build.ninja" ] || { [ "$with_tests" = ON ] && [ "$configured$strict" != ONON ]; }; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_WITH_TESTS="$with_tests" \
+        -DTS_WARNINGS_AS_ERRORS="$with_tests"
 fi
 cmake --build "$build" --parallel "$(nproc)"
