@@ -18,6 +18,8 @@ if ! diff -u "$root/docs/library-map.md" "$map"; then
     exit 1
 fi
 rm -f "$map"
+# Every C++ file keeps the one style .clang-format writes down.
+git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 -P "$(nproc)" -n 50 clang-format --dry-run -Werror)
 cd "$root/build"
 export QT_QPA_PLATFORM=offscreen
 # The tests run on a private session bus, never the user's (the Xvfb tests
