@@ -151,7 +151,7 @@ public:
         if (m_next >= m_panes.size())
             return QStringLiteral("every pane painted its end");
         TSTextView *pane = m_panes[m_next];
-        const QRectF end = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
+        const QRectF end = pane->layoutManager()->insertionPointRectForCharacterIndex(VLInteger(pane->string().size()));
         return QStringLiteral("pane %1 of %2 shows %3-%4 pt, its end stands at %5-%6 pt")
             .arg(m_next + 1)
             .arg(m_panes.size())
@@ -189,14 +189,14 @@ private:
     // Whether the insertion point after the pane's last character is in view.
     static bool showsItsEnd(TSTextView *pane)
     {
-        const QRectF end = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
+        const QRectF end = pane->layoutManager()->insertionPointRectForCharacterIndex(VLInteger(pane->string().size()));
         return pane->visibleRect().contains(end);
     }
     void scrollToTheEnd()
     {
         // As End and Control-End scroll: the insertion point after the last character brought into view.
         TSTextView *pane = m_panes[m_next];
-        pane->scrollRangeToVisible({VLUInteger(pane->string().size()), 0});
+        pane->scrollRangeToVisible({VLInteger(pane->string().size()), 0});
         // The panes scroll together: one that already stood at its end since
         // the pane before scrolled does not move, and would paint no more.
         pane->update();

@@ -38,8 +38,8 @@ static Comparison generated(int lineCount, int every)
     c.textB.reserve(qsizetype(lineCount) * 24);
     c.textA.append(u'\n');
     c.textB.append(u'\n');
-    VLUInteger equalStartA = 0;
-    VLUInteger equalStartB = 0;
+    VLInteger equalStartA = 0;
+    VLInteger equalStartB = 0;
     for (int line = 0; line < lineCount; ++line) {
         const QString number = QString::number(line);
         if (line % every != every - 1) {
@@ -47,24 +47,24 @@ static Comparison generated(int lineCount, int every)
             c.textB += QStringLiteral("line ") + number + QStringLiteral(" same\n");
             continue;
         }
-        const auto startA = VLUInteger(c.textA.size());
-        const auto startB = VLUInteger(c.textB.size());
+        const auto startA = VLInteger(c.textA.size());
+        const auto startB = VLInteger(c.textB.size());
         c.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({equalStartA, startA - equalStartA},
                                                                     {equalStartB, startB - equalStartB}, 0));
         const QString a = QStringLiteral("line ") + number + QStringLiteral(" old\n");
         const QString b = QStringLiteral("line ") + number + QStringLiteral(" new\n");
-        c.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({startA, VLUInteger(a.size())},
-                                                                    {startB, VLUInteger(b.size())}, 1));
-        const auto word = VLUInteger(a.size() - 4);
+        c.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({startA, VLInteger(a.size())},
+                                                                    {startB, VLInteger(b.size())}, 1));
+        const auto word = VLInteger(a.size() - 4);
         c.edits.append(VLTextEditPair::makeWithStringA(QStringLiteral("old"), QStringLiteral("new"),
                                                        {startA + word, 3}, {startB + word, 3}, VLTextEditTypeChange));
         c.textA += a;
         c.textB += b;
-        equalStartA = VLUInteger(c.textA.size());
-        equalStartB = VLUInteger(c.textB.size());
+        equalStartA = VLInteger(c.textA.size());
+        equalStartB = VLInteger(c.textB.size());
     }
     c.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA(
-        {equalStartA, VLUInteger(c.textA.size()) - equalStartA}, {equalStartB, VLUInteger(c.textB.size()) - equalStartB},
+        {equalStartA, VLInteger(c.textA.size()) - equalStartA}, {equalStartB, VLInteger(c.textB.size()) - equalStartB},
         0));
     return c;
 }

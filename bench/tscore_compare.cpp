@@ -25,7 +25,7 @@
 
 static void addRange(QCryptographicHash &hash, VLRange range)
 {
-    const VLUInteger values[] = {range.location, range.length};
+    const VLInteger values[] = {range.location, range.length};
     hash.addData(QByteArrayView(reinterpret_cast<const char *>(values), sizeof values));
 }
 

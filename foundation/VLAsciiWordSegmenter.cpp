@@ -121,8 +121,8 @@ std::optional<VLAsciiWordSegmenter> VLAsciiWordSegmenter::forLocale(const char *
     }
     for (const std::u16string &text : asciiSegmenterCheckStrings()) {
         std::vector<int32_t> boundaries{0};
-        const VLUInteger length = static_cast<VLUInteger>(text.size());
-        for (VLUInteger begin = 0; begin < length;) {
+        const VLInteger length = static_cast<VLInteger>(text.size());
+        for (VLInteger begin = 0; begin < length;) {
             begin = segmenter.segmentEnd(text.data(), begin, length);
             boundaries.push_back(static_cast<int32_t>(begin));
         }
@@ -138,9 +138,9 @@ const VLAsciiWordSegmenter *VLAsciiWordSegmenter::forDefaultLocale()
     return segmenter ? &*segmenter : nullptr;
 }
 
-bool VLAsciiWordSegmenter::isAscii(const char16_t *units, VLUInteger begin, VLUInteger end)
+bool VLAsciiWordSegmenter::isAscii(const char16_t *units, VLInteger begin, VLInteger end)
 {
-    VLUInteger index = begin;
+    VLInteger index = begin;
 #if defined(__SSE2__)
     const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
     for (; index + 32 <= end; index += 32) {
@@ -158,7 +158,7 @@ bool VLAsciiWordSegmenter::isAscii(const char16_t *units, VLUInteger begin, VLUI
     return true;
 }
 
-bool VLAsciiWordSegmenter::isCertainBoundary(const char16_t *units, VLUInteger length, VLUInteger index) const
+bool VLAsciiWordSegmenter::isCertainBoundary(const char16_t *units, VLInteger length, VLInteger index) const
 {
     if (index <= 0 || index >= length)
         return true;
@@ -180,13 +180,13 @@ bool VLAsciiWordSegmenter::isCertainBoundary(const char16_t *units, VLUInteger l
     return right == Other || left == Other || left == Space;
 }
 
-VLUInteger VLAsciiWordSegmenter::segmentEnd(const char16_t *units, VLUInteger begin, VLUInteger end) const
+VLInteger VLAsciiWordSegmenter::segmentEnd(const char16_t *units, VLInteger begin, VLInteger end) const
 {
     const auto isWordUnit = [](Class unitClass) {
         return unitClass == Letter || unitClass == Numeric || unitClass == ExtendNumLet;
     };
     const Class first = classOf(units[begin]);
-    VLUInteger index = begin + 1;
+    VLInteger index = begin + 1;
     switch (first) {
     case CarriageReturn:
         return index < end && units[index] == u'\n' ? index + 1 : index;

@@ -25,16 +25,16 @@ public:
     // above.
     static std::optional<VLAsciiWordSegmenter> forLocale(const char *locale);
 
-    static bool isAscii(const char16_t *units, VLUInteger begin, VLUInteger end);
+    static bool isAscii(const char16_t *units, VLInteger begin, VLInteger end);
 
     // Whether ICU certainly finds a word boundary before units[index] of a
     // text of length units whatever follows; false where that would take the
     // rules of non-ASCII units or more context.
-    bool isCertainBoundary(const char16_t *units, VLUInteger length, VLUInteger index) const;
+    bool isCertainBoundary(const char16_t *units, VLInteger length, VLInteger index) const;
 
     // The end of the segment that begins at begin, in ASCII units [begin, end)
     // whose ends are word boundaries.
-    VLUInteger segmentEnd(const char16_t *units, VLUInteger begin, VLUInteger end) const;
+    VLInteger segmentEnd(const char16_t *units, VLInteger begin, VLInteger end) const;
 
 private:
     // The word break classes that ASCII holds; newlines other than CR and

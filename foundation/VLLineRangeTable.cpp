@@ -10,7 +10,7 @@ VLLineRangeTable::VLLineRangeTable(const std::vector<VLRange> &consecutiveRanges
         if (consecutiveRanges[line].location != consecutiveRanges[line - 1].end())
             throw std::invalid_argument("VLLineRangeTable: a line does not begin where the one before it ends");
     }
-    const VLUInteger end = consecutiveRanges.empty() ? 0 : consecutiveRanges.back().end();
+    const VLInteger end = consecutiveRanges.empty() ? 0 : consecutiveRanges.back().end();
     *this = withLineStarts(consecutiveRanges.size(), end, [&consecutiveRanges](auto *starts) {
         for (std::size_t line = 0; line < consecutiveRanges.size(); ++line)
             starts[line] = std::remove_reference_t<decltype(*starts)>(consecutiveRanges[line].location);
@@ -70,15 +70,15 @@ bool VLLineRangeTable::replaceLines(std::size_t first, std::size_t last, const s
     const std::size_t lineCount = size();
     if (lineCount == 0 || first >= last || last > lineCount)
         return false;
-    const VLUInteger begin = boundary(first);
-    const VLUInteger end = boundary(last);
+    const VLInteger begin = boundary(first);
+    const VLInteger end = boundary(last);
     const std::int64_t newEnd = std::int64_t(boundary(lineCount)) + change;
     const std::int64_t linesEnd = std::int64_t(end) + change;
     if (newEnd < 0 || linesEnd < std::int64_t(begin)
         || (!m_wide && newEnd > std::int64_t(std::numeric_limits<std::uint32_t>::max())))
         return false;
     // The lines fill exactly the room between their neighbours.
-    VLUInteger at = begin;
+    VLInteger at = begin;
     for (const VLRange &line : lines) {
         if (line.location != at || line.length == 0)
             return false;

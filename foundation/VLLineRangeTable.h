@@ -61,15 +61,15 @@ public:
 
     // A table of lineCount lines ending at end, whose first lineCount
     // boundaries (the lines' locations) fill(starts) writes, where starts is
-    // an array of std::uint32_t or of VLUInteger: the caller's writer serves
+    // an array of std::uint32_t or of VLInteger: the caller's writer serves
     // both widths, so that a large table is written in place once.
     template <typename Fill>
-    static VLLineRangeTable withLineStarts(std::size_t lineCount, VLUInteger end, Fill &&fill)
+    static VLLineRangeTable withLineStarts(std::size_t lineCount, VLInteger end, Fill &&fill)
     {
         VLLineRangeTable table;
         if (lineCount == 0)
             return table;
-        table.m_wide = end > VLUInteger(std::numeric_limits<std::uint32_t>::max());
+        table.m_wide = end > VLInteger(std::numeric_limits<std::uint32_t>::max());
         if (table.m_wide)
             fillBoundaries(table.m_wideBoundaries, lineCount, end, fill);
         else
@@ -81,7 +81,7 @@ public:
     bool empty() const { return size() == 0; }
     VLRange operator[](std::size_t line) const
     {
-        const VLUInteger begin = boundary(line);
+        const VLInteger begin = boundary(line);
         return {begin, boundary(line + 1) - begin};
     }
     // Throws std::out_of_range for a line beyond the table.
@@ -104,7 +104,7 @@ public:
 
 private:
     template <typename Boundary, typename Fill>
-    static void fillBoundaries(std::vector<Boundary> &boundaries, std::size_t lineCount, VLUInteger end, Fill &fill)
+    static void fillBoundaries(std::vector<Boundary> &boundaries, std::size_t lineCount, VLInteger end, Fill &fill)
     {
         reserveWithRoomForEdits(boundaries, lineCount + 1);
         boundaries.resize(lineCount + 1);
@@ -126,14 +126,14 @@ private:
                                  const std::vector<VLRange> &lines, std::int64_t change);
 
     std::size_t boundaryCount() const { return m_wide ? m_wideBoundaries.size() : m_narrowBoundaries.size(); }
-    VLUInteger boundary(std::size_t index) const
+    VLInteger boundary(std::size_t index) const
     {
-        return m_wide ? m_wideBoundaries[index] : VLUInteger(m_narrowBoundaries[index]);
+        return m_wide ? m_wideBoundaries[index] : VLInteger(m_narrowBoundaries[index]);
     }
 
     // Line i is [boundary i, boundary i + 1); one more boundary than lines,
     // none for no lines. Only one of the two arrays is used.
     std::vector<std::uint32_t> m_narrowBoundaries;
-    std::vector<VLUInteger> m_wideBoundaries;
+    std::vector<VLInteger> m_wideBoundaries;
     bool m_wide = false;
 };

@@ -6,8 +6,8 @@
 
 VLRange VLRangeFromSignedRange(VLSignedRange range)
 {
-    const VLUInteger location = range.location < 0 ? VLNotFound : range.location;
-    const VLUInteger length = range.length < 0 ? 0 : range.length;
+    const VLInteger location = range.location < 0 ? VLNotFound : range.location;
+    const VLInteger length = range.length < 0 ? 0 : range.length;
     return {location, length};
 }
 
@@ -37,13 +37,13 @@ VLRange VLIntersectionRange(VLRange a, VLRange b, bool touching)
             return {a.location, 0};
     }
     if (a.length > 0 && b.length > 0) {
-        const VLUInteger start = std::max(a.location, b.location);
-        const VLUInteger end = std::min(a.end(), b.end());
+        const VLInteger start = std::max(a.location, b.location);
+        const VLInteger end = std::min(a.end(), b.end());
         return end > start ? VLRange{start, end - start} : VLNotFoundRange;
     }
     const VLRange empty = a.length == 0 ? a : b;
     const VLRange other = a.length == 0 ? b : a;
-    const VLUInteger p = empty.location;
+    const VLInteger p = empty.location;
     if (touching && other.location <= p && p <= other.end())
         return {p, 0};
     if (other.location < p && p < other.end())
@@ -58,8 +58,8 @@ int VLCompareRangeLocation(VLRange a, VLRange b)
     return left < right ? -1 : (left > right ? 1 : 0);
 }
 
-void *VLReallocateIfNeededWithAdditionalLength(void *array, VLUInteger index, VLUInteger *capacity,
-                                               std::size_t elementSize, VLUInteger additionalLength)
+void *VLReallocateIfNeededWithAdditionalLength(void *array, VLInteger index, VLInteger *capacity,
+                                               std::size_t elementSize, VLInteger additionalLength)
 {
     if (index < *capacity)
         return array;
@@ -67,26 +67,26 @@ void *VLReallocateIfNeededWithAdditionalLength(void *array, VLUInteger index, VL
     return std::realloc(array, elementSize * static_cast<std::size_t>(*capacity));
 }
 
-void *VLReallocateIfNeeded(void *array, VLUInteger index, VLUInteger *capacity, std::size_t elementSize)
+void *VLReallocateIfNeeded(void *array, VLInteger index, VLInteger *capacity, std::size_t elementSize)
 {
     return VLReallocateIfNeededWithAdditionalLength(array, index, capacity, elementSize, 64);
 }
 
-VLUInteger VLArrayLengthOfCommonPrefix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
+VLInteger VLArrayLengthOfCommonPrefix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
                                        VLArrayElementComparator compare, void *context)
 {
-    const VLUInteger limit = std::min(rangeA.length, rangeB.length);
-    VLUInteger count = 0;
+    const VLInteger limit = std::min(rangeA.length, rangeB.length);
+    VLInteger count = 0;
     while (count < limit && compare(arrayA, rangeA.location + count, arrayB, rangeB.location + count, context))
         ++count;
     return count;
 }
 
-VLUInteger VLArrayLengthOfCommonSuffix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
+VLInteger VLArrayLengthOfCommonSuffix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
                                        VLArrayElementComparator compare, void *context)
 {
-    const VLUInteger limit = std::min(rangeA.length, rangeB.length);
-    VLUInteger count = 0;
+    const VLInteger limit = std::min(rangeA.length, rangeB.length);
+    VLInteger count = 0;
     while (count < limit
            && compare(arrayA, rangeA.end() - 1 - count, arrayB, rangeB.end() - 1 - count, context))
         ++count;

@@ -8,39 +8,39 @@
 
 // A (location, length) pair counting UTF-16 code units, or token indexes while
 // the engine works on token arrays. Plain value; any thread.
-using VLUInteger = std::int64_t;
+using VLInteger = std::int64_t;
 
 // The "not found" location: the largest signed machine word, so that it sorts
 // after every real position.
-inline constexpr VLUInteger VLNotFound = std::numeric_limits<std::int64_t>::max();
+inline constexpr VLInteger VLNotFound = std::numeric_limits<std::int64_t>::max();
 
 struct VLRange
 {
-    VLUInteger location = 0;
-    VLUInteger length = 0;
+    VLInteger location = 0;
+    VLInteger length = 0;
 
-    constexpr VLUInteger end() const { return location + length; }
+    constexpr VLInteger end() const { return location + length; }
     constexpr bool isNotFound() const { return location == VLNotFound; }
-    constexpr bool contains(VLUInteger position) const { return position >= location && position - location < length; }
+    constexpr bool contains(VLInteger position) const { return position >= location && position - location < length; }
     constexpr bool operator==(const VLRange &) const = default;
 };
 
 inline constexpr VLRange VLNotFoundRange{VLNotFound, 0};
 inline constexpr VLRange VLZeroRange{0, 0};
 
-constexpr VLRange VLMakeRange(VLUInteger location, VLUInteger length) { return {location, length}; }
-constexpr VLUInteger VLMaxRange(VLRange range) { return range.location + range.length; }
+constexpr VLRange VLMakeRange(VLInteger location, VLInteger length) { return {location, length}; }
+constexpr VLInteger VLMaxRange(VLRange range) { return range.location + range.length; }
 // Whether the range is a valid piece of an array of the given size.
 constexpr bool VLRangeLiesIn(VLRange range, std::size_t size)
 {
-    return range.location >= 0 && range.length >= 0 && range.end() <= static_cast<VLUInteger>(size);
+    return range.location >= 0 && range.length >= 0 && range.end() <= static_cast<VLInteger>(size);
 }
 
 // From the smaller start to the larger end of the two.
 constexpr VLRange VLUnionRange(VLRange a, VLRange b)
 {
-    const VLUInteger start = a.location < b.location ? a.location : b.location;
-    const VLUInteger end = a.end() > b.end() ? a.end() : b.end();
+    const VLInteger start = a.location < b.location ? a.location : b.location;
+    const VLInteger end = a.end() > b.end() ? a.end() : b.end();
     return {start, end - start};
 }
 
@@ -82,23 +82,23 @@ int VLCompareRangeLocation(VLRange a, VLRange b);
 // is not below *capacity the capacity becomes index + 64 (or index +
 // additionalLength). Returns the array to use; null when realloc failed (the
 // capacity has been raised all the same).
-void *VLReallocateIfNeeded(void *array, VLUInteger index, VLUInteger *capacity, std::size_t elementSize);
-void *VLReallocateIfNeededWithAdditionalLength(void *array, VLUInteger index, VLUInteger *capacity,
-                                               std::size_t elementSize, VLUInteger additionalLength);
+void *VLReallocateIfNeeded(void *array, VLInteger index, VLInteger *capacity, std::size_t elementSize);
+void *VLReallocateIfNeededWithAdditionalLength(void *array, VLInteger index, VLInteger *capacity,
+                                               std::size_t elementSize, VLInteger additionalLength);
 
 template <typename T>
-T *VLReallocateIfNeeded(T *array, VLUInteger index, VLUInteger *capacity)
+T *VLReallocateIfNeeded(T *array, VLInteger index, VLInteger *capacity)
 {
     return static_cast<T *>(VLReallocateIfNeeded(static_cast<void *>(array), index, capacity, sizeof(T)));
 }
 
 // The comparison function receives (array A, index in A, array B, index in B, context).
-using VLArrayElementComparator = bool (*)(const void *arrayA, VLUInteger indexA, const void *arrayB,
-                                          VLUInteger indexB, void *context);
+using VLArrayElementComparator = bool (*)(const void *arrayA, VLInteger indexA, const void *arrayB,
+                                          VLInteger indexB, void *context);
 
-VLUInteger VLArrayLengthOfCommonPrefix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
+VLInteger VLArrayLengthOfCommonPrefix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
                                        VLArrayElementComparator compare, void *context);
-VLUInteger VLArrayLengthOfCommonSuffix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
+VLInteger VLArrayLengthOfCommonSuffix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
                                        VLArrayElementComparator compare, void *context);
 
 // Numbers and formatting.

@@ -90,7 +90,7 @@ QString stringByPrependingString(const QString &text, const QString &prefix)
 QString stringByPrependingLinesOfSubstringInRange(const QString &text, VLRange range, const QString &prefix)
 {
     QString prefixed;
-    enumerateLinesInRange(text, range, 0, [&](QStringView line, VLRange, bool, VLUInteger, bool &) {
+    enumerateLinesInRange(text, range, 0, [&](QStringView line, VLRange, bool, VLInteger, bool &) {
         prefixed.append(prefix);
         prefixed.append(line);
     });
@@ -298,8 +298,8 @@ QString VL_UTF8Name(const QString &text)
 
 QString VL_debugStringToShowRange(const QString &text, VLRange range)
 {
-    VLUInteger lineNumber = 0;
-    VLUInteger column = 0;
+    VLInteger lineNumber = 0;
+    VLInteger column = 0;
     getLine(text, &lineNumber, &column, range.location);
     const QString label = QStringLiteral("%1: ").arg(lineNumber);
     const VLLineBounds lines = VLStringGetLineBounds(text, range);

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-VLUInteger VLStringLengthOfCommonPrefixWithString(QStringView a, QStringView b)
+VLInteger VLStringLengthOfCommonPrefixWithString(QStringView a, QStringView b)
 {
     const qsizetype limit = std::min(a.size(), b.size());
     const auto [endA, endB] = std::mismatch(a.begin(), a.begin() + limit, b.begin());
     return endA - a.begin();
 }
 
-VLUInteger VLStringLengthOfCommonSuffixWithString(QStringView a, QStringView b)
+VLInteger VLStringLengthOfCommonSuffixWithString(QStringView a, QStringView b)
 {
     const qsizetype limit = std::min(a.size(), b.size());
     const auto [endA, endB] = std::mismatch(a.rbegin(), a.rbegin() + limit, b.rbegin());
@@ -23,7 +23,7 @@ VLRange rangeOfCommonPrefixWithString(QStringView string, QStringView other)
 
 VLRange rangeOfCommonSuffixWithString(QStringView string, QStringView other)
 {
-    const VLUInteger length = VLStringLengthOfCommonSuffixWithString(string, other);
+    const VLInteger length = VLStringLengthOfCommonSuffixWithString(string, other);
     if (length == 0)
         return VLNotFoundRange;
     return {string.size() - length, length};

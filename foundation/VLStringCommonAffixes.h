@@ -7,15 +7,15 @@
 // The common prefix and suffix of two strings, in UTF-16 units (a surrogate
 // pair may be cut). Null and empty strings share nothing. Reentrant.
 
-VLUInteger VLStringLengthOfCommonPrefixWithString(QStringView a, QStringView b);
-VLUInteger VLStringLengthOfCommonSuffixWithString(QStringView a, QStringView b);
+VLInteger VLStringLengthOfCommonPrefixWithString(QStringView a, QStringView b);
+VLInteger VLStringLengthOfCommonSuffixWithString(QStringView a, QStringView b);
 
-inline VLUInteger lengthOfCommonPrefixWithString(QStringView string, QStringView other)
+inline VLInteger lengthOfCommonPrefixWithString(QStringView string, QStringView other)
 {
     return VLStringLengthOfCommonPrefixWithString(string, other);
 }
 
-inline VLUInteger lengthOfCommonSuffixWithString(QStringView string, QStringView other)
+inline VLInteger lengthOfCommonSuffixWithString(QStringView string, QStringView other)
 {
     return VLStringLengthOfCommonSuffixWithString(string, other);
 }

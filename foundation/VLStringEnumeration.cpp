@@ -26,11 +26,11 @@ static void enumerateAsciiWordSegments(const VLAsciiWordSegmenter &segmenter, QS
                                        bool substringsWanted, VLStringEnumerationFunction function, bool flag)
 {
     const char16_t *units = string.utf16();
-    const VLUInteger end = range.end();
-    VLUInteger index = 0;
+    const VLInteger end = range.end();
+    VLInteger index = 0;
     bool stop = false;
-    for (VLUInteger begin = range.location; begin < end && !stop;) {
-        const VLUInteger segmentEnd = segmenter.segmentEnd(units, begin, end);
+    for (VLInteger begin = range.location; begin < end && !stop;) {
+        const VLInteger segmentEnd = segmenter.segmentEnd(units, begin, end);
         const QStringView text = substringsWanted ? QStringView(units + begin, segmentEnd - begin) : QStringView();
         function(text, {begin, segmentEnd - begin}, flag, index++, stop);
         begin = segmentEnd;
@@ -61,8 +61,8 @@ void enumerateWordsInRange(QStringView string, VLRange range, VLStringEnumeratio
     };
     const VLLineBounds lines = VLStringGetLineBounds(string, range);
     const bool excludeTerminator = options & VLEnumerationExcludeLineTerminator;
-    VLUInteger contentBegin = lines.begin;
-    VLUInteger contentEnd = excludeTerminator ? lines.contentsEnd : lines.end;
+    VLInteger contentBegin = lines.begin;
+    VLInteger contentEnd = excludeTerminator ? lines.contentsEnd : lines.end;
     if (excludeTerminator && (options & VLEnumerationTrimWhitespace)) {
         while (contentBegin < contentEnd && VLCharacterIsWhitespace(string[contentBegin].unicode()))
             ++contentBegin;

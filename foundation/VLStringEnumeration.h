@@ -79,9 +79,9 @@ void VLStringCheckRange(QStringView string, VLRange range);
 // when it is empty), and the contents end before that terminator.
 struct VLLineBounds
 {
-    VLUInteger begin = 0;
-    VLUInteger end = 0;
-    VLUInteger contentsEnd = 0;
+    VLInteger begin = 0;
+    VLInteger end = 0;
+    VLInteger contentsEnd = 0;
 };
 
 namespace VLLineScanning {
@@ -105,7 +105,7 @@ inline bool blockMayHoldTerminator(const char16_t *units)
 // The first index from index on whose block of eight units may hold a line
 // terminator. Lines are scanned across texts of millions of lines (line
 // tables, line numbers, the unified text), so this skips eight units a step.
-inline VLUInteger skipUnitsBelowTerminators(const char16_t *units, VLUInteger length, VLUInteger index)
+inline VLInteger skipUnitsBelowTerminators(const char16_t *units, VLInteger length, VLInteger index)
 {
 #if defined(__SSE2__)
     while (index + 8 <= length && !blockMayHoldTerminator(units + index))
@@ -120,7 +120,7 @@ inline VLUInteger skipUnitsBelowTerminators(const char16_t *units, VLUInteger le
 // The same backwards: index moved down eight units at a time while the eight
 // units before it hold no line terminator. A long line (a source map, a
 // minified script) is otherwise walked back unit by unit to find its start.
-inline VLUInteger skipUnitsBelowTerminatorsBackward(const char16_t *units, VLUInteger index)
+inline VLInteger skipUnitsBelowTerminatorsBackward(const char16_t *units, VLInteger index)
 {
 #if defined(__SSE2__)
     while (index >= 8 && !blockMayHoldTerminator(units + index - 8))
@@ -133,7 +133,7 @@ inline VLUInteger skipUnitsBelowTerminatorsBackward(const char16_t *units, VLUIn
 
 // Begin of the line holding index (0 <= index <= length). The LF of a CR LF
 // belongs to the line of its CR.
-inline VLUInteger lineBegin(const char16_t *units, VLUInteger length, VLUInteger index)
+inline VLInteger lineBegin(const char16_t *units, VLInteger length, VLInteger index)
 {
     if (index > 0 && index < length && units[index] == u'\n' && units[index - 1] == u'\r')
         --index;
@@ -145,9 +145,9 @@ inline VLUInteger lineBegin(const char16_t *units, VLUInteger length, VLUInteger
 
 // End and contents end of the line that continues at index, which is not the
 // LF of a CR LF.
-inline VLLineBounds lineEnd(const char16_t *units, VLUInteger length, VLUInteger index)
+inline VLLineBounds lineEnd(const char16_t *units, VLInteger length, VLInteger index)
 {
-    VLUInteger terminator = skipUnitsBelowTerminators(units, length, index);
+    VLInteger terminator = skipUnitsBelowTerminators(units, length, index);
     while (terminator < length && !VLCharacterIsLineTerminator(units[terminator]))
         ++terminator;
     if (terminator == length)
@@ -162,8 +162,8 @@ inline VLLineBounds lineEnd(const char16_t *units, VLUInteger length, VLUInteger
 inline VLLineBounds VLStringGetLineBounds(QStringView string, VLRange range)
 {
     const char16_t *units = string.utf16();
-    const VLUInteger length = string.size();
-    const VLUInteger last = range.length > 0 ? range.end() - 1 : range.location;
+    const VLInteger length = string.size();
+    const VLInteger last = range.length > 0 ? range.end() - 1 : range.location;
     VLLineBounds bounds = VLLineScanning::lineEnd(units, length, VLLineScanning::lineBegin(units, length, last));
     bounds.begin = VLLineScanning::lineBegin(units, length, range.location);
     return bounds;
@@ -181,7 +181,7 @@ inline VLLineBounds VLStringGetLineBounds(QStringView string, VLRange range)
 template <typename Function>
 void enumerateLinesInRange(QStringView string, VLRange range, VLStringEnumerationOptions options, Function &&function)
 {
-    const VLUInteger length = string.size();
+    const VLInteger length = string.size();
     if (length == 0)
         return;
     Q_ASSERT_X(range.location >= 0 && range.length >= 0 && range.end() <= length, "enumerateLinesInRange",
@@ -191,14 +191,14 @@ void enumerateLinesInRange(QStringView string, VLRange range, VLStringEnumeratio
     const bool trim = excludeTerminator && (options & VLEnumerationTrimWhitespace);
     const bool lineStringWanted = !(options & VLEnumerationLineStringNotRequired);
     const bool separatorStringWanted = !(options & VLEnumerationSeparatorStringNotRequired);
-    const VLUInteger rangeEnd = range.end();
-    VLUInteger index = 0;
+    const VLInteger rangeEnd = range.end();
+    VLInteger index = 0;
     bool stop = false;
-    VLUInteger begin = VLLineScanning::lineBegin(units, length, range.location);
+    VLInteger begin = VLLineScanning::lineBegin(units, length, range.location);
     for (;;) {
         const VLLineBounds line = VLLineScanning::lineEnd(units, length, begin);
-        VLUInteger textBegin = begin;
-        VLUInteger textEnd = excludeTerminator ? line.contentsEnd : line.end;
+        VLInteger textBegin = begin;
+        VLInteger textEnd = excludeTerminator ? line.contentsEnd : line.end;
         if (trim) {
             while (textBegin < textEnd && VLCharacterIsWhitespace(units[textBegin]))
                 ++textBegin;
@@ -246,9 +246,9 @@ template <typename Block>
 void VL_enumerateLinesAndSeparatorsUsingBlock(QStringView string, Block &&block)
 {
     const char16_t *units = string.utf16();
-    const VLUInteger length = string.size();
+    const VLInteger length = string.size();
     bool stop = false;
-    for (VLUInteger begin = 0; begin < length && !stop;) {
+    for (VLInteger begin = 0; begin < length && !stop;) {
         const VLLineBounds line = VLLineScanning::lineEnd(units, length, begin);
         const QStringView separator = line.end > line.contentsEnd
             ? string.sliced(line.contentsEnd, line.end - line.contentsEnd)

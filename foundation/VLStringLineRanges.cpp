@@ -19,8 +19,8 @@ static void enumerateOverlappedLines(QStringView string, VLRange range, Visit vi
         return;
     Q_ASSERT_X(range.location >= 0 && range.end() <= string.size(), "enumerateOverlappedLines", "range out of bounds");
     const char16_t *units = string.utf16();
-    const VLUInteger length = string.size();
-    for (VLUInteger begin = VLLineScanning::lineBegin(units, length, range.location); begin < range.end();) {
+    const VLInteger length = string.size();
+    for (VLInteger begin = VLLineScanning::lineBegin(units, length, range.location); begin < range.end();) {
         const VLLineBounds line = VLLineScanning::lineEnd(units, length, begin);
         if (!visit(VLRange{begin, line.end - begin}))
             return;
@@ -37,22 +37,22 @@ std::vector<VLRange> getLineRangesInRange(QStringView string, VLRange range)
     ranges.reserve(std::size_t(numberOfLinesInRange(string, range)) + 1);
     VLAdviseHugePages(ranges.data(), ranges.capacity() * sizeof(VLRange));
     enumerateLinesInRange(string, range, VLEnumerationLineStringNotRequired | VLEnumerationSeparatorStringNotRequired,
-                          [&](QStringView, VLRange line, bool, VLUInteger, bool &) { ranges.push_back(line); });
+                          [&](QStringView, VLRange line, bool, VLInteger, bool &) { ranges.push_back(line); });
     return ranges;
 }
 
 // The ends of parts of about equal size that each begin a line: every end
 // but the string's follows a line feed, which ends a line whatever precedes it.
-static std::vector<VLUInteger> partEnds(QStringView string, int parts)
+static std::vector<VLInteger> partEnds(QStringView string, int parts)
 {
     const char16_t *units = string.utf16();
-    const VLUInteger length = string.size();
-    std::vector<VLUInteger> ends;
-    VLUInteger end = 0;
+    const VLInteger length = string.size();
+    std::vector<VLInteger> ends;
+    VLInteger end = 0;
     for (int part = 1; part < parts; ++part) {
         end = std::max(end, length / parts * part);
         const char16_t *lineFeed = std::find(units + end, units + length, u'\n');
-        end = lineFeed == units + length ? length : VLUInteger(lineFeed - units) + 1;
+        end = lineFeed == units + length ? length : VLInteger(lineFeed - units) + 1;
         ends.push_back(end);
     }
     ends.push_back(length);
@@ -63,11 +63,11 @@ VLLineRangeTable getLineRanges(QStringView string)
 {
     // A million lines take two passes over tens of megabytes: parts of a
     // long text are scanned side by side, each no shorter than this.
-    constexpr VLUInteger kUnitsPerPart = VLUInteger(1) << 20;
-    const int parts = int(std::clamp<VLUInteger>(string.size() / kUnitsPerPart, 1, std::max(1, QThread::idealThreadCount())));
+    constexpr VLInteger kUnitsPerPart = VLInteger(1) << 20;
+    const int parts = int(std::clamp<VLInteger>(string.size() / kUnitsPerPart, 1, std::max(1, QThread::idealThreadCount())));
     std::vector<VLRange> partRanges;
-    VLUInteger begin = 0;
-    for (const VLUInteger end : partEnds(string, parts)) {
+    VLInteger begin = 0;
+    for (const VLInteger end : partEnds(string, parts)) {
         // An empty range would still report the line it is in.
         if (end > begin)
             partRanges.push_back({begin, end - begin});
@@ -78,22 +78,22 @@ VLLineRangeTable getLineRanges(QStringView string)
     // Parts are counted side by side, then each writes its lines' starts
     // straight into its own slice of the one table: no part's table is ever
     // made and copied.
-    std::vector<VLUInteger> firstLines;
-    VLUInteger count = 0;
+    std::vector<VLInteger> firstLines;
+    VLInteger count = 0;
     if (partRanges.size() == 1) {
         firstLines.push_back(0);
         count = numberOfLinesInRange(string, partRanges.front());
     } else {
-        std::vector<std::future<VLUInteger>> counting;
+        std::vector<std::future<VLInteger>> counting;
         for (const VLRange part : partRanges)
             counting.push_back(std::async(std::launch::async, [string, part] { return numberOfLinesInRange(string, part); }));
-        for (std::future<VLUInteger> &part : counting) {
+        for (std::future<VLInteger> &part : counting) {
             firstLines.push_back(count);
             count += part.get();
         }
     }
     return VLLineRangeTable::withLineStarts(std::size_t(count), string.size(), [&](auto *starts) {
-        const auto fillPart = [string, starts](VLRange part, VLUInteger firstLine) {
+        const auto fillPart = [string, starts](VLRange part, VLInteger firstLine) {
             auto *next = starts + firstLine;
             enumerateOverlappedLines(string, part, [&next](VLRange line) {
                 *next++ = std::remove_reference_t<decltype(*next)>(line.location);
@@ -134,7 +134,7 @@ std::vector<VLRange> lineRanges(QStringView string)
     return lineRangesInRange(string, {0, string.size()});
 }
 
-VLRange rangeOfLine(QStringView string, VLUInteger lineIndex)
+VLRange rangeOfLine(QStringView string, VLInteger lineIndex)
 {
     return rangeOfLineRange(string, {lineIndex, 1});
 }
@@ -144,7 +144,7 @@ VLRange rangeOfLineRange(QStringView string, VLRange lineRange)
     if (lineRange.isNotFound() || lineRange.location < 0 || lineRange.length <= 0)
         return VLNotFoundRange;
     VLRange result = VLNotFoundRange;
-    VLUInteger index = 0;
+    VLInteger index = 0;
     enumerateOverlappedLines(string, {0, string.size()}, [&](VLRange line) {
         if (index == lineRange.location)
             result.location = line.location;
@@ -155,9 +155,9 @@ VLRange rangeOfLineRange(QStringView string, VLRange lineRange)
     return result;
 }
 
-VLUInteger numberOfLinesInRange(QStringView string, VLRange range)
+VLInteger numberOfLinesInRange(QStringView string, VLRange range)
 {
-    VLUInteger count = 0;
+    VLInteger count = 0;
     enumerateOverlappedLines(string, range, [&](VLRange) {
         ++count;
         return true;
@@ -165,7 +165,7 @@ VLUInteger numberOfLinesInRange(QStringView string, VLRange range)
     return count;
 }
 
-VLUInteger numberOfLines(QStringView string)
+VLInteger numberOfLines(QStringView string)
 {
     return numberOfLinesInRange(string, {0, string.size()});
 }
@@ -174,14 +174,14 @@ VLRange lineNumberRangeInRange(QStringView string, VLRange range)
 {
     if (string.isEmpty())
         return {0, 0};
-    const VLUInteger linesBefore = numberOfLinesInRange(string, {0, range.location});
+    const VLInteger linesBefore = numberOfLinesInRange(string, {0, range.location});
     return {linesBefore, range.length == 0 ? 1 : numberOfLinesInRange(string, range)};
 }
 
-void getLine(QStringView string, VLUInteger *line, VLUInteger *column, VLUInteger location)
+void getLine(QStringView string, VLInteger *line, VLInteger *column, VLInteger location)
 {
     Q_ASSERT_X(location >= 0 && location <= string.size(), "getLine", "location out of bounds");
-    const VLUInteger begin = VLLineScanning::lineBegin(string.utf16(), string.size(), location);
+    const VLInteger begin = VLLineScanning::lineBegin(string.utf16(), string.size(), location);
     if (column)
         *column = location - begin;
     if (line)

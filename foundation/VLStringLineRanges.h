@@ -26,7 +26,7 @@ std::vector<VLRange> lineRangesInRange(QStringView string, VLRange range);
 std::vector<VLRange> lineRanges(QStringView string);
 
 // The range of line lineIndex (from 0), or VLNotFoundRange when the string has fewer lines.
-VLRange rangeOfLine(QStringView string, VLUInteger lineIndex);
+VLRange rangeOfLine(QStringView string, VLInteger lineIndex);
 
 // The range from the first to the last of the lines whose index (from 0) lies
 // in lineRange; VLNotFoundRange for a not-found or empty lineRange, or when
@@ -34,8 +34,8 @@ VLRange rangeOfLine(QStringView string, VLUInteger lineIndex);
 VLRange rangeOfLineRange(QStringView string, VLRange lineRange);
 
 // The number of lines that the range overlaps; 0 for an empty range.
-VLUInteger numberOfLinesInRange(QStringView string, VLRange range);
-VLUInteger numberOfLines(QStringView string);
+VLInteger numberOfLinesInRange(QStringView string, VLRange range);
+VLInteger numberOfLines(QStringView string);
 
 // (0, 0) for an empty string; otherwise (lines overlapped by (0, location),
 // lines overlapped by the range, or 1 for an empty range).
@@ -43,4 +43,4 @@ VLRange lineNumberRangeInRange(QStringView string, VLRange range);
 
 // The line (from 1) and column (from 0) of a location (0 <= location <=
 // length). Either out argument may be null.
-void getLine(QStringView string, VLUInteger *line, VLUInteger *column, VLUInteger location);
+void getLine(QStringView string, VLInteger *line, VLInteger *column, VLInteger location);

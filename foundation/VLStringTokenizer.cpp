@@ -61,7 +61,7 @@ static bool segmentIsWord(UBreakIterator *iterator)
     return ubrk_getRuleStatus(iterator) >= UBRK_WORD_NONE_LIMIT;
 }
 
-VLRange VLStringTokenizer::goToTokenAtIndex(VLUInteger index)
+VLRange VLStringTokenizer::goToTokenAtIndex(VLInteger index)
 {
     m_current = VLNotFoundRange;
     if (!m_iterator || index < 0 || index >= m_string.size())
@@ -111,7 +111,7 @@ struct TokenEnumeration
     QStringView string;
     bool substringsWanted;
     VLStringEnumerationFunction function;
-    VLUInteger index = 0;
+    VLInteger index = 0;
     bool stop = false;
 
     void report(VLRange range, bool flag)
@@ -134,7 +134,7 @@ struct TokenEnumeration
             : VLEnumerationExcludeLineTerminator | VLEnumerationSeparatorStringNotRequired
                 | VLEnumerationLineStringNotRequired;
         enumerateLinesWithOptions(text, lineOptions,
-                                  [&](QStringView lineText, VLRange line, bool blank, VLUInteger, bool &lineStop) {
+                                  [&](QStringView lineText, VLRange line, bool blank, VLInteger, bool &lineStop) {
                                       function(lineText, {line.location + gap.location, line.length}, blank, index++,
                                                stop);
                                       lineStop = stop;
@@ -153,8 +153,8 @@ void VLStringTokenizerEnumerateTokensInRange(VLStringTokenizer &tokenizer, VLRan
         return;
     VLStringCheckRange(string, range);
     TokenEnumeration enumeration{string, !(options & VLEnumerationSubstringNotRequired), function};
-    const VLUInteger end = range.end();
-    VLUInteger current = range.location;
+    const VLInteger end = range.end();
+    VLInteger current = range.location;
     VLRange token = tokenizer.goToTokenAtIndex(range.location);
     if (token.isNotFound()) {
         enumeration.reportGap(range, flag);
@@ -162,7 +162,7 @@ void VLStringTokenizerEnumerateTokensInRange(VLStringTokenizer &tokenizer, VLRan
     }
     for (;;) {
         if (token.location > current) {
-            const VLUInteger gapEnd = std::min(token.location, end);
+            const VLInteger gapEnd = std::min(token.location, end);
             enumeration.reportGap({current, gapEnd - current}, flag);
             if (enumeration.stop || gapEnd >= end)
                 return;
@@ -170,7 +170,7 @@ void VLStringTokenizerEnumerateTokensInRange(VLStringTokenizer &tokenizer, VLRan
         }
         const VLRange reported = token.location >= current
             ? token
-            : VLRange{current, std::max<VLUInteger>(0, token.end() - current)};
+            : VLRange{current, std::max<VLInteger>(0, token.end() - current)};
         enumeration.report(reported, flag);
         if (enumeration.stop)
             return;
@@ -195,7 +195,7 @@ std::vector<VLRange> VLStringWordRangesForCharacterRange(VLStringTokenizer &toke
     std::vector<VLRange> ranges;
     VLStringTokenizerEnumerateTokensInRange(
         tokenizer, range, VLEnumerationSubstringNotRequired,
-        [&](QStringView, VLRange token, bool, VLUInteger, bool &) { ranges.push_back(token); }, false);
+        [&](QStringView, VLRange token, bool, VLInteger, bool &) { ranges.push_back(token); }, false);
     return ranges;
 }
 

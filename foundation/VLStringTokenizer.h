@@ -33,7 +33,7 @@ public:
 
     // Makes the token that holds index the current one and returns its range;
     // VLNotFoundRange, and no current token, when no token holds it.
-    VLRange goToTokenAtIndex(VLUInteger index);
+    VLRange goToTokenAtIndex(VLInteger index);
     // Moves to the token after the current one; VLNotFoundRange at the end.
     VLRange advanceToNextToken();
     VLRange currentTokenRange() const { return m_current; }

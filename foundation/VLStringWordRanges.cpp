@@ -11,7 +11,7 @@ std::vector<VLRange> getWordRangesForRange(QStringView string, VLRange range, bo
 {
     std::vector<VLRange> ranges;
     enumerateWordsInRange(string, range, wordOptions(includeWhitespace),
-                          [&](QStringView, VLRange word, bool, VLUInteger, bool &) { ranges.push_back(word); });
+                          [&](QStringView, VLRange word, bool, VLInteger, bool &) { ranges.push_back(word); });
     return ranges;
 }
 
@@ -20,15 +20,15 @@ std::vector<VLRange> wordRangesForRange(QStringView string, VLRange range)
     return getWordRangesForRange(string, range, false);
 }
 
-VLUInteger numberOfWordsInRange(QStringView string, VLRange range, bool includeWhitespace)
+VLInteger numberOfWordsInRange(QStringView string, VLRange range, bool includeWhitespace)
 {
-    VLUInteger count = 0;
+    VLInteger count = 0;
     enumerateWordsInRange(string, range, wordOptions(includeWhitespace),
-                          [&](QStringView, VLRange, bool, VLUInteger index, bool &) { count = index + 1; });
+                          [&](QStringView, VLRange, bool, VLInteger index, bool &) { count = index + 1; });
     return count;
 }
 
-VLUInteger numberOfWordsInRange(QStringView string, VLRange range)
+VLInteger numberOfWordsInRange(QStringView string, VLRange range)
 {
     return numberOfWordsInRange(string, range, false);
 }

@@ -17,5 +17,5 @@ std::vector<VLRange> getWordRangesForRange(QStringView string, VLRange range, bo
 std::vector<VLRange> wordRangesForRange(QStringView string, VLRange range);
 
 // The number of ranges getWordRangesForRange gives.
-VLUInteger numberOfWordsInRange(QStringView string, VLRange range, bool includeWhitespace);
-VLUInteger numberOfWordsInRange(QStringView string, VLRange range);
+VLInteger numberOfWordsInRange(QStringView string, VLRange range, bool includeWhitespace);
+VLInteger numberOfWordsInRange(QStringView string, VLRange range);

@@ -29,7 +29,7 @@ VLCharacterIndexSet VLCharacterIndexSetSubtracting(const VLCharacterIndexSet &a,
     VLCharacterIndexSet result;
     std::size_t cut = 0;
     for (VLRange range : a) {
-        VLUInteger start = range.location;
+        VLInteger start = range.location;
         while (cut < b.size() && b[cut].end() <= start)
             ++cut;
         for (std::size_t index = cut; index < b.size() && b[index].location < range.end(); ++index) {
@@ -43,7 +43,7 @@ VLCharacterIndexSet VLCharacterIndexSetSubtracting(const VLCharacterIndexSet &a,
     return result;
 }
 
-VLCharacterIndexSet VLCharacterIndexSetInverse(const VLCharacterIndexSet &set, VLUInteger length)
+VLCharacterIndexSet VLCharacterIndexSetInverse(const VLCharacterIndexSet &set, VLInteger length)
 {
     if (length <= 0)
         return {};

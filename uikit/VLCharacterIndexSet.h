@@ -14,4 +14,4 @@ VLCharacterIndexSet VLCharacterIndexSetUnion(const VLCharacterIndexSet &a, const
 // The indexes of a that are not in b.
 VLCharacterIndexSet VLCharacterIndexSetSubtracting(const VLCharacterIndexSet &a, const VLCharacterIndexSet &b);
 // The indexes of 0 ..< length that are not in the set.
-VLCharacterIndexSet VLCharacterIndexSetInverse(const VLCharacterIndexSet &set, VLUInteger length);
+VLCharacterIndexSet VLCharacterIndexSetInverse(const VLCharacterIndexSet &set, VLInteger length);

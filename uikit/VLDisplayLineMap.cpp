@@ -14,7 +14,7 @@ void VLDisplayLineMap::rebuild(QStringView string, const VLLineRangeTable &lines
     const char16_t *units = string.utf16();
     m_firstStoredLines.push_back(0);
     for (std::size_t line = 0; line + 1 < lines.size(); ++line) {
-        VLUInteger terminator = lines[line].end() - 1;
+        VLInteger terminator = lines[line].end() - 1;
         if (lines[line].length >= 2 && units[terminator] == u'\n' && units[terminator - 1] == u'\r')
             --terminator;
         if (!isFolded(terminator))
@@ -51,16 +51,16 @@ std::int64_t VLDisplayLineMap::displayLineForStoredLine(std::int64_t storedLine)
 std::pair<std::size_t, std::size_t> VLDisplayLineMap::foldedRangesIn(VLRange range) const
 {
     const auto first = std::upper_bound(m_folded.begin(), m_folded.end(), range.location,
-                                        [](VLUInteger location, const VLRange &fold) { return location < fold.end(); });
+                                        [](VLInteger location, const VLRange &fold) { return location < fold.end(); });
     auto last = first;
     while (last != m_folded.end() && last->location < range.end())
         ++last;
     return {std::size_t(first - m_folded.begin()), std::size_t(last - m_folded.begin())};
 }
 
-bool VLDisplayLineMap::isFolded(VLUInteger index) const
+bool VLDisplayLineMap::isFolded(VLInteger index) const
 {
     const auto fold = std::upper_bound(m_folded.begin(), m_folded.end(), index,
-                                       [](VLUInteger location, const VLRange &each) { return location < each.end(); });
+                                       [](VLInteger location, const VLRange &each) { return location < each.end(); });
     return fold != m_folded.end() && fold->contains(index);
 }

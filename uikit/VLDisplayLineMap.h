@@ -30,7 +30,7 @@ public:
 
     // The folded ranges that meet range, as indexes [first, last) into foldedRanges().
     std::pair<std::size_t, std::size_t> foldedRangesIn(VLRange range) const;
-    bool isFolded(VLUInteger index) const;
+    bool isFolded(VLInteger index) const;
 
 private:
     std::int64_t m_storedLineCount = 0;

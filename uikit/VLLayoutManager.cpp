@@ -21,10 +21,10 @@
 static constexpr int kCachedLineLayouts = 512;
 
 // The end of a line's characters before its terminator (CR LF counts whole).
-static VLUInteger contentsEnd(const QString &string, VLRange line)
+static VLInteger contentsEnd(const QString &string, VLRange line)
 {
     const char16_t *units = QStringView(string).utf16();
-    VLUInteger end = line.end();
+    VLInteger end = line.end();
     if (end > line.location && VLCharacterIsLineTerminator(units[end - 1])) {
         --end;
         if (units[end] == u'\n' && end > line.location && units[end - 1] == u'\r')
@@ -129,14 +129,14 @@ void VLLayoutManager::refreshMetrics()
     m_charactersPerFragment = charactersPerFragment(m_geometry.wrapWidth, m_characterWidth);
 }
 
-VLUInteger VLLayoutManager::charactersPerFragment(double wrapWidth, double characterWidth)
+VLInteger VLLayoutManager::charactersPerFragment(double wrapWidth, double characterWidth)
 {
-    return wrapWidth > 0 && characterWidth > 0 ? VLUInteger(std::floor(wrapWidth / characterWidth)) : VLNotFound;
+    return wrapWidth > 0 && characterWidth > 0 ? VLInteger(std::floor(wrapWidth / characterWidth)) : VLNotFound;
 }
 
 std::int32_t VLLayoutManager::estimatedHeight(std::int64_t displayLine) const
 {
-    const VLUInteger length = displayLineCharacters(displayLine).length;
+    const VLInteger length = displayLineCharacters(displayLine).length;
     if (length <= m_charactersPerFragment)
         return m_singleFragmentHeight;
     const auto fragments = std::int64_t(std::ceil(double(length) * m_characterWidth / m_geometry.wrapWidth));
@@ -180,7 +180,7 @@ void VLLayoutManager::ensureLines()
     m_displayLines.rebuild(m_textStorage->string(), m_textStorage->lineRanges(), m_heightsBuiltFrom.folds);
     // Whoever placed lines by the old heights (the Blocks alignment) must place them again.
     ++m_laidOutHeightChangeCount;
-    VLUInteger longest = 0;
+    VLInteger longest = 0;
     if (m_displayLines.hasFolds() || !m_gaps.empty()) {
         m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
             longest = std::max(longest, displayLineCharacters(line).length);
@@ -208,7 +208,7 @@ bool VLLayoutManager::reestimateLinesForWrapWidth(LineHeightInputs &inputs)
     // A line that fits one fragment at both widths keeps its height; only
     // longer lines can change, and a pane resized while a sidebar slides in
     // must not estimate every line of a large text on every frame.
-    const VLUInteger fitsBoth = std::min(m_charactersPerFragment,
+    const VLInteger fitsBoth = std::min(m_charactersPerFragment,
                                          charactersPerFragment(m_heightsBuiltFrom.wrapWidth, m_characterWidth));
     const VLLineRangeTable &lines = m_textStorage->lineRanges();
     const auto longer = std::count_if(lines.begin(), lines.end(),
@@ -238,7 +238,7 @@ bool VLLayoutManager::reestimateLinesForWrapWidth(LineHeightInputs &inputs)
     return true;
 }
 
-void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger)
+void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLInteger)
 {
     if (editedMask & VLTextStorageEditedCharacters)
         m_charactersChangedSinceHeights = true;
@@ -276,7 +276,7 @@ void VLLayoutManager::charactersDidChange(VLRange editedRange)
     m_displayLines.rebuild(m_textStorage->string(), lines, {});
     std::vector<std::int32_t> inserted;
     inserted.reserve(std::size_t(last - first + 1));
-    VLUInteger longest = 0;
+    VLInteger longest = 0;
     for (std::int64_t line = first; line <= last; ++line) {
         inserted.push_back(estimatedHeight(line) + gapBeforeDisplayLine(line));
         longest = std::max(longest, lines[std::size_t(line)].length);
@@ -341,21 +341,21 @@ VLRange VLLayoutManager::displayLineCharacters(std::int64_t line) const
     return {first.location, last.end() - first.location};
 }
 
-std::int64_t VLLayoutManager::storedLineForCharacterIndex(VLUInteger index) const
+std::int64_t VLLayoutManager::storedLineForCharacterIndex(VLInteger index) const
 {
     const VLLineRangeTable &lines = m_textStorage->lineRanges();
     const auto after = std::upper_bound(lines.begin(), lines.end(), index,
-                                        [](VLUInteger location, const VLRange &line) { return location < line.location; });
+                                        [](VLInteger location, const VLRange &line) { return location < line.location; });
     return std::clamp<std::int64_t>(std::int64_t(after - lines.begin()) - 1, 0, std::int64_t(lines.size()) - 1);
 }
 
-std::int64_t VLLayoutManager::displayLineForCharacterIndex(VLUInteger index)
+std::int64_t VLLayoutManager::displayLineForCharacterIndex(VLInteger index)
 {
     ensureLines();
     return displayLineAt(index);
 }
 
-std::int64_t VLLayoutManager::displayLineAt(VLUInteger index) const
+std::int64_t VLLayoutManager::displayLineAt(VLInteger index) const
 {
     if (m_heights.count() == 0)
         return -1;
@@ -374,7 +374,7 @@ VLLineLayout &VLLayoutManager::layoutForDisplayLine(std::int64_t line)
         return *cached;
     const VLRange characters = displayLineCharacters(line);
     const VLRange lastStored = m_textStorage->lineRanges()[std::size_t(m_displayLines.lastStoredLine(line))];
-    const auto controlCharacterWidth = [this](VLUInteger index) { return widthForControlCharacterAtIndex(index); };
+    const auto controlCharacterWidth = [this](VLInteger index) { return widthForControlCharacterAtIndex(index); };
     auto made = VLLineLayout::make(*m_textStorage, m_displayLines, characters,
                                    contentsEnd(m_textStorage->string(), lastStored), m_defaultFont, m_geometry,
                                    controlCharacterWidth);
@@ -493,8 +493,8 @@ VLRange VLLayoutManager::characterRangeForRect(const QRectF &rect, bool withoutA
         ensureLayoutForRect(rect);
     const std::int64_t firstLine = displayLineAtY(rect.top());
     const std::int64_t lastLine = displayLineAtY(rect.bottom());
-    VLUInteger begin = characterRangeForDisplayLine(firstLine).location;
-    VLUInteger end = characterRangeForDisplayLine(lastLine).end();
+    VLInteger begin = characterRangeForDisplayLine(firstLine).location;
+    VLInteger end = characterRangeForDisplayLine(lastLine).end();
     // Of a line cut into pieces, only those that meet the rectangle: drawing
     // a few rows of a megabyte line must not visit all of its characters.
     if (VLLineLayout *layout = m_layouts.object(firstLine)) {
@@ -510,7 +510,7 @@ VLRange VLLayoutManager::characterRangeForRect(const QRectF &rect, bool withoutA
     return {begin, end - begin};
 }
 
-VLUInteger VLLayoutManager::characterIndexForInsertionAtPoint(const QPointF &point)
+VLInteger VLLayoutManager::characterIndexForInsertionAtPoint(const QPointF &point)
 {
     if (numberOfDisplayLines() == 0)
         return 0;
@@ -524,7 +524,7 @@ VLUInteger VLLayoutManager::characterIndexForInsertionAtPoint(const QPointF &poi
     return layout.characterIndexForPosition(row.xToCursor(point.x()));
 }
 
-QRectF VLLayoutManager::insertionPointRectForCharacterIndex(VLUInteger index)
+QRectF VLLayoutManager::insertionPointRectForCharacterIndex(VLInteger index)
 {
     if (numberOfDisplayLines() == 0 || (index >= m_textStorage->length() && hasExtraLineFragment())) {
         const QRectF extra = extraLineFragmentRect();
@@ -566,17 +566,17 @@ void VLLayoutManager::invalidateLayout()
 template <typename Piece>
 static void forEachUnselectedPartOfRange(VLRange range, const std::vector<VLRange> &selectedRanges, Piece &&piece)
 {
-    const VLUInteger end = range.end();
-    VLUInteger begin = range.location;
+    const VLInteger end = range.end();
+    VLInteger begin = range.location;
     while (begin < end) {
         // The earliest selection that meets what is left cuts it; the part before it is unselected.
-        VLUInteger cut = end;
-        VLUInteger resume = end;
+        VLInteger cut = end;
+        VLInteger resume = end;
         for (const VLRange &selected : selectedRanges) {
             if (selected.length == 0 || selected.end() <= begin || selected.location >= end)
                 continue;
-            const VLUInteger selectedBegin = std::max(selected.location, begin);
-            const VLUInteger selectedEnd = std::min(selected.end(), end);
+            const VLInteger selectedBegin = std::max(selected.location, begin);
+            const VLInteger selectedEnd = std::min(selected.end(), end);
             if (selectedBegin < cut) {
                 cut = selectedBegin;
                 resume = selectedEnd;
@@ -599,11 +599,11 @@ void VLLayoutManager::appendTextColorFormats(const VLLineLayout &layout, const s
                                              const std::vector<VLRange> &selectedRanges,
                                              QList<QTextLayout::FormatRange> &formats) const
 {
-    const VLUInteger lineStart = layout.characterRange().location;
-    const VLUInteger lineEnd = layout.contentsEnd();
+    const VLInteger lineStart = layout.characterRange().location;
+    const VLInteger lineEnd = layout.contentsEnd();
     for (const TextColorRun &run : runs) {
-        const VLUInteger begin = std::max(run.range.location, lineStart);
-        const VLUInteger end = std::min(run.range.end(), lineEnd);
+        const VLInteger begin = std::max(run.range.location, lineStart);
+        const VLInteger end = std::min(run.range.end(), lineEnd);
         if (begin >= end || !run.color.isValid() || run.color == m_plainTextColor)
             continue;
         QTextCharFormat format;
@@ -633,8 +633,8 @@ void VLLayoutManager::drawTextInRect(QPainter *painter, const QRectF &rect, cons
         QList<QTextLayout::FormatRange> selections;
         appendTextColorFormats(layout, colorRuns, state.selectedRanges, selections);
         for (const VLRange &selected : state.selectedRanges) {
-            const VLUInteger begin = std::max(selected.location, characters.location);
-            const VLUInteger end = std::min(selected.end(), characters.end());
+            const VLInteger begin = std::max(selected.location, characters.location);
+            const VLInteger end = std::min(selected.end(), characters.end());
             if (begin >= end)
                 continue;
             QTextCharFormat format;
@@ -649,7 +649,7 @@ void VLLayoutManager::drawTextInRect(QPainter *painter, const QRectF &rect, cons
         }
         const QPointF origin(0, textTop(line));
         layout.draw(painter, origin, selections, rectInLine(rect, line));
-        const VLUInteger caret = state.insertionPoint;
+        const VLInteger caret = state.insertionPoint;
         if (caret >= characters.location && caret <= layout.contentsEnd()
             && !(caret == m_textStorage->length() && hasExtraLineFragment())) {
             painter->setPen(state.insertionPointColor);
@@ -678,7 +678,7 @@ void VLLayoutManager::scheduleLayoutDidChange()
         Qt::QueuedConnection);
 }
 
-double VLLayoutManager::widthForControlCharacterAtIndex(VLUInteger)
+double VLLayoutManager::widthForControlCharacterAtIndex(VLInteger)
 {
     return -1;
 }
@@ -764,7 +764,7 @@ std::int32_t VLLayoutManager::gapBeforeDisplayLine(std::int64_t line) const
                         - gapsBeforeStoredLine(m_displayLines.firstStoredLine(line)));
 }
 
-QRectF VLLayoutManager::lineFragmentRectForCharacterIndex(VLUInteger index, QRectF *usedRect,
+QRectF VLLayoutManager::lineFragmentRectForCharacterIndex(VLInteger index, QRectF *usedRect,
                                                           bool withoutAdditionalLayout)
 {
     if (numberOfDisplayLines() == 0 || (index >= m_textStorage->length() && hasExtraLineFragment())) {
@@ -829,7 +829,7 @@ std::vector<QRectF> VLLayoutManager::rectArrayForCharacterRange(VLRange range)
     return rects;
 }
 
-bool VLLayoutManager::geometryForCharacterAtIndex(VLUInteger index, CharacterGeometry &geometry)
+bool VLLayoutManager::geometryForCharacterAtIndex(VLInteger index, CharacterGeometry &geometry)
 {
     if (numberOfDisplayLines() == 0 || index >= m_textStorage->length() || m_displayLines.isFolded(index))
         return false;

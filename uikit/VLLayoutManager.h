@@ -42,7 +42,7 @@ public:
         QColor selectionColor;
         QColor selectedTextColor;
         // The caret's character index, or VLNotFound for none.
-        VLUInteger insertionPoint = VLNotFound;
+        VLInteger insertionPoint = VLNotFound;
         QColor insertionPointColor;
     };
 
@@ -66,7 +66,7 @@ public:
     // The stored characters of a display line, last terminator included.
     VLRange characterRangeForDisplayLine(std::int64_t line);
     // The display line that holds the character (an index at the end: the last line).
-    std::int64_t displayLineForCharacterIndex(VLUInteger index);
+    std::int64_t displayLineForCharacterIndex(VLInteger index);
     // The display line at y (clamped to the first and last line); -1 for no lines.
     std::int64_t displayLineAtY(double y);
 
@@ -85,14 +85,14 @@ public:
     // The characters of the display lines that rect meets.
     VLRange characterRangeForRect(const QRectF &rect, bool withoutAdditionalLayout = false);
     // The insertion index nearest to point.
-    VLUInteger characterIndexForInsertionAtPoint(const QPointF &point);
+    VLInteger characterIndexForInsertionAtPoint(const QPointF &point);
     // Where the caret stands before the character at index.
-    QRectF insertionPointRectForCharacterIndex(VLUInteger index);
+    QRectF insertionPointRectForCharacterIndex(VLInteger index);
 
     // The fragment (one wrapped row, its share of the paragraph spacing
     // included) that shows the character, and in usedRect the text's own band
     // in it. Without additional layout: the whole display line for both.
-    QRectF lineFragmentRectForCharacterIndex(VLUInteger index, QRectF *usedRect = nullptr,
+    QRectF lineFragmentRectForCharacterIndex(VLInteger index, QRectF *usedRect = nullptr,
                                              bool withoutAdditionalLayout = false);
     // One rectangle per fragment that range crosses, in the text's own band:
     // from the range's start to its end in that fragment, to the fragment's
@@ -114,7 +114,7 @@ public:
         double textTop = 0;
         double textHeight = 0;
     };
-    bool geometryForCharacterAtIndex(VLUInteger index, CharacterGeometry &geometry);
+    bool geometryForCharacterAtIndex(VLInteger index, CharacterGeometry &geometry);
 
     // Room above stored lines, kept until replaced (the Blocks layout's
     // alignment gaps): pairs of stored line and height in points, sorted by
@@ -161,14 +161,14 @@ protected:
     // How a zero-advance control character (see VLLineLayout) is laid out:
     // a width of 0 or more shows it as a blank that wide; the base gives it
     // no room (-1).
-    virtual double widthForControlCharacterAtIndex(VLUInteger index);
+    virtual double widthForControlCharacterAtIndex(VLInteger index);
 
 signals:
     // The used rectangle may have changed; sent once per event-loop turn.
     void layoutDidChange();
 
 private:
-    void textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLUInteger changeInLength);
+    void textStorageDidProcessEditing(int editedMask, VLRange editedRange, VLInteger changeInLength);
     void charactersDidChange(VLRange editedRange);
     void refreshMetrics();
     // The attributes the estimates are taken from, of all a character has.
@@ -184,8 +184,8 @@ private:
     void takeMeasurements(std::int64_t line, const VLLineLayout &layout);
     // A rectangle of the container in the coordinates of a display line's text.
     QRectF rectInLine(const QRectF &rect, std::int64_t line) const;
-    std::int64_t storedLineForCharacterIndex(VLUInteger index) const;
-    std::int64_t displayLineAt(VLUInteger index) const;
+    std::int64_t storedLineForCharacterIndex(VLInteger index) const;
+    std::int64_t displayLineAt(VLInteger index) const;
     std::vector<VLRange> foldedRanges() const;
     void scheduleLayoutDidChange();
     std::int32_t gapBeforeDisplayLine(std::int64_t line) const;
@@ -221,7 +221,7 @@ private:
     // from, estimates again the lines long enough to wrap at either width and
     // takes inputs; false (nothing done) when a full pass is due instead.
     bool reestimateLinesForWrapWidth(LineHeightInputs &inputs);
-    static VLUInteger charactersPerFragment(double wrapWidth, double characterWidth);
+    static VLInteger charactersPerFragment(double wrapWidth, double characterWidth);
 
     // The runs' share of one display line, as foreground formats of its layout.
     void appendTextColorFormats(const VLLineLayout &layout, const std::vector<TextColorRun> &runs,
@@ -242,7 +242,7 @@ private:
     double m_fragmentHeight = 0;
     double m_characterWidth = 0;
     std::int32_t m_singleFragmentHeight = 0;
-    VLUInteger m_charactersPerFragment = 0;
+    VLInteger m_charactersPerFragment = 0;
     double m_measuredWidth = 0;
     double m_longestLineWidth = 0;
     bool m_changeSignalPending = false;

@@ -139,7 +139,7 @@ void VLLineFoldingAnimator::prepareAnimationStartWithFoldedCharacters(std::optio
 void VLLineFoldingAnimator::prepareAnimationWithUpdatedFoldedCharacters(std::optional<VLCharacterIndexSet> folded)
 {
     m_finalFolded = std::move(folded);
-    const VLUInteger length = m_textView->textStorage()->length();
+    const VLInteger length = m_textView->textStorage()->length();
     if (m_initialFolded && m_finalFolded) {
         m_added = VLCharacterIndexSetSubtracting(*m_finalFolded, *m_initialFolded);
         m_removed = VLCharacterIndexSetSubtracting(*m_initialFolded, *m_finalFolded);

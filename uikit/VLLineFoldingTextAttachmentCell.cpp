@@ -99,7 +99,7 @@ QPointF VLLineFoldingTextAttachmentCell::cellBaselineOffset() const
 }
 
 bool VLLineFoldingTextAttachmentCell::trackMouse(QPointF location, const QRectF &cellFrame, QWidget *view,
-                                                 VLUInteger characterIndex) const
+                                                 VLInteger characterIndex) const
 {
     auto *textView = qobject_cast<VLTextView *>(view);
     if (!textView || !textView->delegate() || !cellFrame.contains(location))

@@ -59,7 +59,7 @@ public:
     // Acts on the press at once: when the view is a VLTextView with a
     // delegate and the press falls on the cell, asks the delegate to unfold
     // the lines around the character and answers true.
-    bool trackMouse(QPointF location, const QRectF &cellFrame, QWidget *view, VLUInteger characterIndex) const;
+    bool trackMouse(QPointF location, const QRectF &cellFrame, QWidget *view, VLInteger characterIndex) const;
 
     // Where the symbol and label go for the cell frame, within a line
     // fragment and its used rectangle. When printing, no symbol is drawn and

@@ -63,7 +63,7 @@ VLLineLayout::VLLineLayout() = default;
 VLLineLayout::~VLLineLayout() = default;
 
 std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, const VLDisplayLineMap &map,
-                                                 VLRange characters, VLUInteger contentsEnd,
+                                                 VLRange characters, VLInteger contentsEnd,
                                                  const QFont &defaultFont, const VLLineLayoutGeometry &geometry,
                                                  const ControlCharacterWidth &controlCharacterWidth)
 {
@@ -122,11 +122,11 @@ void VLLineLayout::joinFoldedLines(const VLTextStorage &storage, const VLDisplay
 {
     const QString &string = storage.string();
     const auto [firstFold, lastFold] = map.foldedRangesIn(shown);
-    VLUInteger position = shown.location;
+    VLInteger position = shown.location;
     for (std::size_t fold = firstFold; fold < lastFold; ++fold) {
         const VLRange folded = map.foldedRanges()[fold];
-        const VLUInteger begin = std::max(folded.location, shown.location);
-        const VLUInteger end = std::min(folded.end(), shown.end());
+        const VLInteger begin = std::max(folded.location, shown.location);
+        const VLInteger end = std::min(folded.end(), shown.end());
         if (begin > position)
             appendText(string, {position, begin - position});
         const auto attachment = storage.attribute(VLAttachmentAttributeName, folded.location)
@@ -144,9 +144,9 @@ void VLLineLayout::appendText(const QString &string, VLRange range)
     // Inside a display line that joins folded lines, a terminator that is
     // not folded itself must not break the layout: it is left out.
     const char16_t *units = QStringView(string).utf16();
-    VLUInteger begin = range.location;
+    VLInteger begin = range.location;
     while (begin < range.end()) {
-        VLUInteger end = begin;
+        VLInteger end = begin;
         while (end < range.end() && !VLCharacterIsLineTerminator(units[end]))
             ++end;
         if (end > begin) {
@@ -180,7 +180,7 @@ std::int32_t VLLineLayout::heightOfFragments(std::int64_t n, double fragmentHeig
     return std::int32_t(VLCeil(style.paragraphSpacingBefore() + double(n) * fragment + style.paragraphSpacing()));
 }
 
-int VLLineLayout::positionForCharacterIndex(VLUInteger index) const
+int VLLineLayout::positionForCharacterIndex(VLInteger index) const
 {
     for (const Segment &segment : m_segments) {
         if (index < segment.location)
@@ -194,7 +194,7 @@ int VLLineLayout::positionForCharacterIndex(VLUInteger index) const
     return int(m_text.size());
 }
 
-VLUInteger VLLineLayout::characterIndexForPosition(int position) const
+VLInteger VLLineLayout::characterIndexForPosition(int position) const
 {
     for (const Segment &segment : m_segments) {
         if (position >= segment.position + segment.length)
@@ -277,9 +277,9 @@ QList<QTextLayout::FormatRange> VLLineLayout::formatsForPiece(const Piece &piece
             formats.append({begin - piece.position, end - begin, placeholderFormat()});
             continue;
         }
-        const VLUInteger location = segment.location + VLUInteger(begin - segment.position);
+        const VLInteger location = segment.location + VLInteger(begin - segment.position);
         m_storage->primitiveTextStorage().enumerateAttributes(
-            {location, VLUInteger(end - begin)}, [&](const VLTextAttributes &attributes, VLRange run, bool &) {
+            {location, VLInteger(end - begin)}, [&](const VLTextAttributes &attributes, VLRange run, bool &) {
                 QTextCharFormat format;
                 const QVariant font = attributes.value(VLFontAttributeName);
                 if (font.isValid() && font.value<QFont>() != m_baseFont)
@@ -314,7 +314,7 @@ void VLLineLayout::giveRoomToControlCharacters(const Piece &piece, QString &text
         for (int position = begin; position < end; ++position) {
             if (!isZeroAdvanceControlCharacter(m_text.at(position).unicode()))
                 continue;
-            const double width = m_controlCharacterWidth(segment.location + VLUInteger(position - segment.position));
+            const double width = m_controlCharacterWidth(segment.location + VLInteger(position - segment.position));
             if (width < 0)
                 continue;
             text[position - piece.position] = QLatin1Char(' ');

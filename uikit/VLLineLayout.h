@@ -55,12 +55,12 @@ public:
     // Cf, other than tab and line terminators) of the line: a width of 0 or
     // more shows it as a blank of that width, a negative one leaves it
     // without room.
-    using ControlCharacterWidth = std::function<double(VLUInteger index)>;
+    using ControlCharacterWidth = std::function<double(VLInteger index)>;
 
     // characters: the stored characters of the display line, last
     // terminator included; contentsEnd: where that terminator begins.
     static std::unique_ptr<VLLineLayout> make(const VLTextStorage &storage, const VLDisplayLineMap &map,
-                                              VLRange characters, VLUInteger contentsEnd, const QFont &defaultFont,
+                                              VLRange characters, VLInteger contentsEnd, const QFont &defaultFont,
                                               const VLLineLayoutGeometry &geometry,
                                               const ControlCharacterWidth &controlCharacterWidth = {});
     ~VLLineLayout();
@@ -70,7 +70,7 @@ public:
     static std::int32_t heightOfFragments(std::int64_t n, double fragmentHeight, const VLParagraphStyle &style);
 
     VLRange characterRange() const { return m_characters; }
-    VLUInteger contentsEnd() const { return m_contentsEnd; }
+    VLInteger contentsEnd() const { return m_contentsEnd; }
     // The text laid out, as the positions below count it; valid while the
     // storage's characters are unchanged (the layout goes with them).
     QStringView text() const { return m_text; }
@@ -82,8 +82,8 @@ public:
     // Called whenever laying out a piece changed height() or usedWidth().
     void setMeasurementHandler(std::function<void()> handler) { m_measured = std::move(handler); }
 
-    int positionForCharacterIndex(VLUInteger index) const;
-    VLUInteger characterIndexForPosition(int position) const;
+    int positionForCharacterIndex(VLInteger index) const;
+    VLInteger characterIndexForPosition(int position) const;
 
     // One fragment's text line, in the display line's coordinates and
     // positions. Valid until another piece of the line is laid out.
@@ -146,8 +146,8 @@ private:
     {
         int position = 0;
         int length = 0;
-        VLUInteger location = 0;
-        VLUInteger characterLength = 0;
+        VLInteger location = 0;
+        VLInteger characterLength = 0;
         bool placeholder = false;
     };
     struct Piece;
@@ -182,7 +182,7 @@ private:
     double m_lineSpacing = 0;
     QTextOption m_option;
     VLRange m_characters;
-    VLUInteger m_contentsEnd = 0;
+    VLInteger m_contentsEnd = 0;
     // The storage's own characters where the display line is one stored line
     // (a line of a gigabyte is not copied), else m_joinedText.
     QStringView m_text;

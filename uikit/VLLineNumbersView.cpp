@@ -129,7 +129,7 @@ void VLLineNumbersView::setRequiredWidth(double width)
     emit widthChanged();
 }
 
-void VLLineNumbersView::adjustWidthToFitNumberOfLines(VLUInteger lineCount)
+void VLLineNumbersView::adjustWidthToFitNumberOfLines(VLInteger lineCount)
 {
     delayedSetWidth(maxWidthForNumberOfLines(lineCount));
 }
@@ -147,7 +147,7 @@ void VLLineNumbersView::delayedSetWidth(double width)
     update();
 }
 
-double VLLineNumbersView::maxWidthForNumberOfLines(VLUInteger lineCount)
+double VLLineNumbersView::maxWidthForNumberOfLines(VLInteger lineCount)
 {
     updateMarkerWidth();
     const QString largest = QString::number(lineCount + m_lineNumberOffset);
@@ -236,20 +236,20 @@ void VLLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRectF &)
         return;
     const VLRange visible = m_textView->visibleCharactersRange();
     const VLLineRangeTable &lines = m_textView->textStorage()->lineRanges();
-    const auto lineCount = VLUInteger(lines.size());
+    const auto lineCount = VLInteger(lines.size());
     // The table is sorted, so the first visible line is found by bisection.
     const auto firstCandidate = std::ranges::partition_point(
         lines, [&visible](VLRange line) { return line.end() <= visible.location; });
-    VLUInteger first = 0;
+    VLInteger first = 0;
     if (firstCandidate != lines.end() && sharesCharacters(*firstCandidate, visible))
-        first = VLUInteger(firstCandidate - lines.begin());
-    VLUInteger count = 0;
+        first = VLInteger(firstCandidate - lines.begin());
+    VLInteger count = 0;
     while (first + count < lineCount && sharesCharacters(lines[std::size_t(first + count)], visible))
         ++count;
 
     const bool selectedAllowed = canDrawLineNumbersAsSelected();
     const std::vector<VLRange> selection = m_textView->selectedRanges();
-    for (VLUInteger index = first; index < first + count; ++index) {
+    for (VLInteger index = first; index < first + count; ++index) {
         const VLRange line = lines[std::size_t(index)];
         drawLineNumber(painter, index + 1, line, selectedAllowed && lineIsSelected(line, selection));
     }
@@ -262,7 +262,7 @@ void VLLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRectF &)
     drawLineNumberInExtraLineFragmentRect(painter, first + count + 1, extraSelected);
 }
 
-void VLLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger number, VLRange lineCharacterRange,
+void VLLineNumbersView::drawLineNumber(QPainter *painter, VLInteger number, VLRange lineCharacterRange,
                                        bool selected)
 {
     VLLayoutManager *layoutManager = m_textView ? m_textView->layoutManager() : nullptr;
@@ -279,7 +279,7 @@ void VLLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger number, VLR
                    selected ? m_selectedLineNumbersAttributes : m_lineNumbersAttributes);
 }
 
-void VLLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *painter, VLUInteger number, bool selected)
+void VLLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *painter, VLInteger number, bool selected)
 {
     VLLayoutManager *layoutManager = m_textView ? m_textView->layoutManager() : nullptr;
     if (!layoutManager)
@@ -292,7 +292,7 @@ void VLLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *painter,
                    selected ? m_selectedLineNumbersAttributes : m_lineNumbersAttributes);
 }
 
-void VLLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger number, VLRange, const QRectF &rect,
+void VLLineNumbersView::drawLineNumber(QPainter *painter, VLInteger number, VLRange, const QRectF &rect,
                                        const VLTextAttributes &attributes)
 {
     if (m_showLineNumbers)

@@ -56,11 +56,11 @@ public:
     virtual double requiredWidth() const;
     // Announces a change of width, and only a change.
     void setRequiredWidth(double width);
-    void adjustWidthToFitNumberOfLines(VLUInteger lineCount);
+    void adjustWidthToFitNumberOfLines(VLInteger lineCount);
     // A null string counts as no lines.
     void adjustWidthToFitNumberOfLinesInString(const QString &string);
     void delayedSetWidth(double width);
-    virtual double maxWidthForNumberOfLines(VLUInteger lineCount);
+    virtual double maxWidthForNumberOfLines(VLInteger lineCount);
     double maxNumberWidthForTextStorage(const VLTextStorage *textStorage);
 
     bool showLineNumbers() const { return m_showLineNumbers; }
@@ -105,9 +105,9 @@ public:
     virtual void drawLineNumbersInRect(QPainter *painter, const QRectF &rect);
     virtual void drawBordersInRect(QPainter *painter, const QRectF &rect);
     // number is 1-based; nothing is drawn for a line without layout or folded away.
-    virtual void drawLineNumber(QPainter *painter, VLUInteger number, VLRange lineCharacterRange, bool selected);
-    virtual void drawLineNumberInExtraLineFragmentRect(QPainter *painter, VLUInteger number, bool selected);
-    virtual void drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
+    virtual void drawLineNumber(QPainter *painter, VLInteger number, VLRange lineCharacterRange, bool selected);
+    virtual void drawLineNumberInExtraLineFragmentRect(QPainter *painter, VLInteger number, bool selected);
+    virtual void drawLineNumber(QPainter *painter, VLInteger number, VLRange range, const QRectF &rect,
                                 const VLTextAttributes &attributes);
     virtual void drawMarkerString(QPainter *painter, const QString &string, VLRange range, const QRectF &rect,
                                   const VLTextAttributes &attributes);

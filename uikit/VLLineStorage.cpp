@@ -21,7 +21,7 @@ void VLLineStorage::setTextContext(VLTextStorage *textContext)
     resetLineRangesCache();
 }
 
-void VLLineStorage::editedRange(VLRange range, VLUInteger changeInLength)
+void VLLineStorage::editedRange(VLRange range, VLInteger changeInLength)
 {
     if (m_offeredLineRanges || !m_textContext || !updateLinesAbout(range, std::int64_t(changeInLength)))
         resetLineRangesCache();
@@ -36,12 +36,12 @@ bool VLLineStorage::updateLinesAbout(VLRange range, std::int64_t changeInLength)
     const std::size_t lineCount = m_lineRanges.size();
     if (lineCount == 0 || range.isNotFound())
         return false;
-    const VLUInteger oldLength = m_lineRanges.back().end();
+    const VLInteger oldLength = m_lineRanges.back().end();
     if (range.end() > oldLength || std::int64_t(oldLength) + changeInLength != text.size())
         return false;
-    const auto lineHolding = [this](VLUInteger location) {
+    const auto lineHolding = [this](VLInteger location) {
         const auto after = std::upper_bound(m_lineRanges.begin(), m_lineRanges.end(), location,
-                                            [](VLUInteger value, VLRange line) { return value < line.location; });
+                                            [](VLInteger value, VLRange line) { return value < line.location; });
         return std::size_t(std::max<std::ptrdiff_t>(after - m_lineRanges.begin() - 1, 0));
     };
     const std::size_t first = std::max<std::size_t>(lineHolding(range.location), 1) - 1;
@@ -49,8 +49,8 @@ bool VLLineStorage::updateLinesAbout(VLRange range, std::int64_t changeInLength)
     // Most of the text (a text put in whole) is counted whole, on several threads.
     if (last - first > lineCount / 2)
         return false;
-    const VLUInteger begin = m_lineRanges[first].location;
-    const VLUInteger end = VLUInteger(std::int64_t(m_lineRanges[last - 1].end()) + changeInLength);
+    const VLInteger begin = m_lineRanges[first].location;
+    const VLInteger end = VLInteger(std::int64_t(m_lineRanges[last - 1].end()) + changeInLength);
     const std::vector<VLRange> lines = end > begin ? getLineRangesInRange(text, {begin, end - begin}) : std::vector<VLRange>();
     return m_lineRanges.replaceLines(first, last, lines, changeInLength);
 }

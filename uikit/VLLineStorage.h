@@ -32,14 +32,14 @@ public:
 
     // Follows an edit of range (in the text before it) that changed the
     // length by changeInLength; the storage already holds the new text.
-    void editedRange(VLRange range, VLUInteger changeInLength);
+    void editedRange(VLRange range, VLInteger changeInLength);
     // A table already made for text (on another thread, say): the next
     // rebuild takes it instead of counting when the storage then holds that
     // very string (the same memory, not merely equal text), and drops it either way.
     void offerLineRanges(const QString &text, VLLineRangeTable lineRanges);
 
     const VLLineRangeTable &lineRanges() const { return m_lineRanges; }
-    VLUInteger numberOfLines() const { return VLUInteger(m_lineRanges.size()); }
+    VLInteger numberOfLines() const { return VLInteger(m_lineRanges.size()); }
 
 private:
     void resetLineRangesCache();

@@ -13,19 +13,19 @@ VLMutableAttributedString::VLMutableAttributedString(const QString &string, cons
         m_runs.push_back({0, attributes});
 }
 
-std::size_t VLMutableAttributedString::runIndexAt(VLUInteger index) const
+std::size_t VLMutableAttributedString::runIndexAt(VLInteger index) const
 {
     const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
-                                        [](VLUInteger position, const Run &run) { return position < run.start; });
+                                        [](VLInteger position, const Run &run) { return position < run.start; });
     return std::size_t(after - m_runs.begin()) - 1;
 }
 
-VLUInteger VLMutableAttributedString::runEnd(std::size_t run) const
+VLInteger VLMutableAttributedString::runEnd(std::size_t run) const
 {
     return run + 1 < m_runs.size() ? m_runs[run + 1].start : length();
 }
 
-VLTextAttributes VLMutableAttributedString::attributesAtIndex(VLUInteger index, VLRange *effectiveRange) const
+VLTextAttributes VLMutableAttributedString::attributesAtIndex(VLInteger index, VLRange *effectiveRange) const
 {
     if (index < 0 || index >= length())
         throw std::out_of_range("attributesAtIndex: index beyond the end of the string");
@@ -35,12 +35,12 @@ VLTextAttributes VLMutableAttributedString::attributesAtIndex(VLUInteger index, 
     return m_runs[run].attributes;
 }
 
-QVariant VLMutableAttributedString::attribute(const QString &name, VLUInteger index, VLRange *effectiveRange) const
+QVariant VLMutableAttributedString::attribute(const QString &name, VLInteger index, VLRange *effectiveRange) const
 {
     return attributesAtIndex(index, effectiveRange).value(name);
 }
 
-QVariant VLMutableAttributedString::attribute(const QString &name, VLUInteger index, VLRange *longestEffectiveRange,
+QVariant VLMutableAttributedString::attribute(const QString &name, VLInteger index, VLRange *longestEffectiveRange,
                                               VLRange rangeLimit) const
 {
     if (index < 0 || index >= length())
@@ -56,13 +56,13 @@ QVariant VLMutableAttributedString::attribute(const QString &name, VLUInteger in
     while (last + 1 < m_runs.size() && runEnd(last) < rangeLimit.end()
            && m_runs[last + 1].attributes.value(name) == value)
         ++last;
-    const VLUInteger begin = std::max(m_runs[first].start, rangeLimit.location);
-    const VLUInteger end = std::min(runEnd(last), rangeLimit.end());
+    const VLInteger begin = std::max(m_runs[first].start, rangeLimit.location);
+    const VLInteger end = std::min(runEnd(last), rangeLimit.end());
     *longestEffectiveRange = {begin, end - begin};
     return value;
 }
 
-std::size_t VLMutableAttributedString::splitAt(VLUInteger position)
+std::size_t VLMutableAttributedString::splitAt(VLInteger position)
 {
     if (position >= length())
         return m_runs.size();
@@ -99,12 +99,12 @@ static VLTextAttributes attributesOfReplacement(const Runs &runs, RunIndexAt run
 void VLMutableAttributedString::replaceCharactersInRange(VLRange range, const QString &string)
 {
     VLStringCheckRange(m_string, range);
-    const VLTextAttributes inserted = attributesOfReplacement(m_runs, [this](VLUInteger index) { return runIndexAt(index); }, range);
+    const VLTextAttributes inserted = attributesOfReplacement(m_runs, [this](VLInteger index) { return runIndexAt(index); }, range);
 
     const std::size_t first = splitAt(range.location);
     const std::size_t last = splitAt(range.end());
     m_runs.erase(m_runs.begin() + first, m_runs.begin() + last);
-    const VLUInteger change = string.size() - range.length;
+    const VLInteger change = string.size() - range.length;
     for (std::size_t run = first; run < m_runs.size(); ++run)
         m_runs[run].start += change;
     if (!string.isEmpty())
@@ -147,7 +147,7 @@ void VLMutableAttributedString::replaceCharactersInRanges(const std::vector<std:
         return;
     }
     qsizetype newLength = m_string.size();
-    VLUInteger previousEnd = 0;
+    VLInteger previousEnd = 0;
     for (const auto &[range, string] : replacements) {
         VLStringCheckRange(m_string, range);
         if (range.location < previousEnd)
@@ -162,25 +162,25 @@ void VLMutableAttributedString::replaceCharactersInRanges(const std::vector<std:
     runs.reserve(m_runs.size() + replacements.size());
     // Runs are pushed only in front of characters that follow, so starts
     // rise; equal neighbours are merged as they meet.
-    const auto push = [&runs](VLUInteger start, const VLTextAttributes &attributes) {
+    const auto push = [&runs](VLInteger start, const VLTextAttributes &attributes) {
         if (runs.empty() || !(runs.back().attributes == attributes))
             runs.push_back({start, attributes});
     };
-    const auto copyKept = [&](VLUInteger from, VLUInteger to) {
+    const auto copyKept = [&](VLInteger from, VLInteger to) {
         if (from >= to)
             return;
-        const VLUInteger base = text.size() - from;
+        const VLInteger base = text.size() - from;
         for (std::size_t run = runIndexAt(from); run < m_runs.size() && m_runs[run].start < to; ++run)
             push(std::max(m_runs[run].start, from) + base, m_runs[run].attributes);
         text.append(QStringView(m_string).sliced(from, to - from));
     };
 
-    VLUInteger from = 0;
+    VLInteger from = 0;
     for (const auto &[range, string] : replacements) {
         copyKept(from, range.location);
         if (!string.isEmpty()) {
             // As replacing this range alone would give them.
-            push(text.size(), attributesOfReplacement(m_runs, [this](VLUInteger index) { return runIndexAt(index); }, range));
+            push(text.size(), attributesOfReplacement(m_runs, [this](VLInteger index) { return runIndexAt(index); }, range));
             text.append(string);
         }
         from = range.end();

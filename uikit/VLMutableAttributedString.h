@@ -22,18 +22,18 @@ public:
     explicit VLMutableAttributedString(const QString &string, const VLTextAttributes &attributes = {});
 
     const QString &string() const { return m_string; }
-    VLUInteger length() const { return m_string.size(); }
+    VLInteger length() const { return m_string.size(); }
 
     // The attributes of the character at index (below the length); the
     // run's range goes to effectiveRange when given.
-    VLTextAttributes attributesAtIndex(VLUInteger index, VLRange *effectiveRange = nullptr) const;
+    VLTextAttributes attributesAtIndex(VLInteger index, VLRange *effectiveRange = nullptr) const;
 
     // The value of one attribute at index (invalid when absent), with the
     // range of the run that holds it.
-    QVariant attribute(const QString &name, VLUInteger index, VLRange *effectiveRange = nullptr) const;
+    QVariant attribute(const QString &name, VLInteger index, VLRange *effectiveRange = nullptr) const;
     // The same, with the longest range around index, within rangeLimit, over
     // which the value stays equal.
-    QVariant attribute(const QString &name, VLUInteger index, VLRange *longestEffectiveRange, VLRange rangeLimit) const;
+    QVariant attribute(const QString &name, VLInteger index, VLRange *longestEffectiveRange, VLRange rangeLimit) const;
 
     // New characters take the attributes of the first replaced character,
     // or of the character before them when nothing is replaced.
@@ -56,7 +56,7 @@ public:
     void enumerateAttribute(const QString &name, VLRange range, Function &&function) const
     {
         bool stop = false;
-        VLUInteger begin = range.location;
+        VLInteger begin = range.location;
         while (begin < range.end() && !stop) {
             VLRange stretch;
             const QVariant value = attribute(name, begin, &stretch, range);
@@ -73,8 +73,8 @@ public:
             return;
         bool stop = false;
         for (std::size_t run = runIndexAt(range.location); run < m_runs.size() && !stop; ++run) {
-            const VLUInteger begin = std::max(m_runs[run].start, range.location);
-            const VLUInteger end = std::min(runEnd(run), range.end());
+            const VLInteger begin = std::max(m_runs[run].start, range.location);
+            const VLInteger end = std::min(runEnd(run), range.end());
             if (begin >= end)
                 break;
             function(m_runs[run].attributes, VLRange{begin, end - begin}, stop);
@@ -87,14 +87,14 @@ public:
 private:
     struct Run
     {
-        VLUInteger start = 0;
+        VLInteger start = 0;
         VLTextAttributes attributes;
     };
 
-    std::size_t runIndexAt(VLUInteger index) const;
-    VLUInteger runEnd(std::size_t run) const;
+    std::size_t runIndexAt(VLInteger index) const;
+    VLInteger runEnd(std::size_t run) const;
     // Makes a run begin at position; answers its index (the run count at the end).
-    std::size_t splitAt(VLUInteger position);
+    std::size_t splitAt(VLInteger position);
     // Merges equal neighbours among the runs first - 1 ... last.
     void mergeRuns(std::size_t first, std::size_t last);
     // Replaces the characters of a range near the start by a longer string

@@ -33,7 +33,7 @@ bool VLTextContainer::isSimpleRectangularTextContainer() const
     return true;
 }
 
-QRectF VLTextContainer::lineFragmentRectForProposedRect(const QRectF &proposedRect, VLUInteger, Qt::LayoutDirection,
+QRectF VLTextContainer::lineFragmentRectForProposedRect(const QRectF &proposedRect, VLInteger, Qt::LayoutDirection,
                                                         QRectF *remainingRect) const
 {
     if (remainingRect)

@@ -33,7 +33,7 @@ public:
     virtual bool isSimpleRectangularTextContainer() const;
 
     // The proposed rectangle, 18 points narrower; nothing remains beside it.
-    virtual QRectF lineFragmentRectForProposedRect(const QRectF &proposedRect, VLUInteger characterIndex,
+    virtual QRectF lineFragmentRectForProposedRect(const QRectF &proposedRect, VLInteger characterIndex,
                                                    Qt::LayoutDirection writingDirection, QRectF *remainingRect) const;
 
     VLLayoutManager *layoutManager() const { return m_layoutManager; }

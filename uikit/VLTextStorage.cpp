@@ -51,19 +51,19 @@ void VLTextStorage::commonSetup()
     m_lineStorage->setTextContext(this);
 }
 
-VLTextAttributes VLTextStorage::attributesAtIndex(VLUInteger index, VLRange *effectiveRange) const
+VLTextAttributes VLTextStorage::attributesAtIndex(VLInteger index, VLRange *effectiveRange) const
 {
     if (index < 0 || index >= length())
         return {};
     return m_primitiveTextStorage.attributesAtIndex(index, effectiveRange);
 }
 
-QVariant VLTextStorage::attribute(const QString &name, VLUInteger index, VLRange *effectiveRange) const
+QVariant VLTextStorage::attribute(const QString &name, VLInteger index, VLRange *effectiveRange) const
 {
     return attributesAtIndex(index, effectiveRange).value(name);
 }
 
-QVariant VLTextStorage::attribute(const QString &name, VLUInteger index, VLRange *longestEffectiveRange,
+QVariant VLTextStorage::attribute(const QString &name, VLInteger index, VLRange *longestEffectiveRange,
                                   VLRange rangeLimit) const
 {
     if (index < 0 || index >= length())
@@ -83,11 +83,11 @@ void VLTextStorage::replaceCharactersInRanges(const std::vector<std::pair<VLRang
         return;
     if (!room.isNull() && room.size() == length())
         m_primitiveTextStorage.takeEqualString(std::move(room));
-    VLUInteger change = 0;
+    VLInteger change = 0;
     for (const auto &[range, string] : replacements)
         change += string.size() - range.length;
     m_primitiveTextStorage.replaceCharactersInRanges(replacements);
-    const VLUInteger start = replacements.front().first.location;
+    const VLInteger start = replacements.front().first.location;
     edited(VLTextStorageEditedCharacters, {start, replacements.back().first.end() - start}, change);
 }
 
@@ -147,7 +147,7 @@ void VLTextStorage::endEditing()
         processEditing();
 }
 
-void VLTextStorage::edited(int editedMask, VLRange range, VLUInteger changeInLength)
+void VLTextStorage::edited(int editedMask, VLRange range, VLInteger changeInLength)
 {
     if (editedMask & VLTextStorageEditedCharacters)
         m_lineStorage->editedRange(range, changeInLength);
@@ -156,7 +156,7 @@ void VLTextStorage::edited(int editedMask, VLRange range, VLUInteger changeInLen
         processEditing();
 }
 
-void VLTextStorage::recordEdit(int editedMask, VLRange range, VLUInteger changeInLength)
+void VLTextStorage::recordEdit(int editedMask, VLRange range, VLInteger changeInLength)
 {
     const VLRange after{range.location, range.length + changeInLength};
     if (m_editedMask == 0) {
@@ -165,11 +165,11 @@ void VLTextStorage::recordEdit(int editedMask, VLRange range, VLUInteger changeI
     } else {
         // The recorded range is in the text before this edit: its end moves
         // with the edit when it lies behind the replaced characters.
-        const VLUInteger oldEnd = m_editedRange.end();
-        const VLUInteger movedEnd = oldEnd <= range.location ? oldEnd
+        const VLInteger oldEnd = m_editedRange.end();
+        const VLInteger movedEnd = oldEnd <= range.location ? oldEnd
             : oldEnd >= range.end()                          ? oldEnd + changeInLength
                                                              : after.end();
-        const VLUInteger begin = std::min(m_editedRange.location, range.location);
+        const VLInteger begin = std::min(m_editedRange.location, range.location);
         m_editedRange = {begin, std::max(movedEnd, after.end()) - begin};
         m_changeInLength += changeInLength;
     }
@@ -183,7 +183,7 @@ void VLTextStorage::processEditing()
     fixAttributesInRange(m_editedRange);
     const int mask = m_editedMask;
     const VLRange range = m_editedRange;
-    const VLUInteger change = m_changeInLength;
+    const VLInteger change = m_changeInLength;
     m_editedMask = 0;
     m_editedRange = VLNotFoundRange;
     m_changeInLength = 0;
@@ -207,7 +207,7 @@ void VLTextStorage::fixAttributesInRange(VLRange range)
     }
 }
 
-void VLTextStorage::addFoldingPlaceholder(VLRange run, VLUInteger lineEnd)
+void VLTextStorage::addFoldingPlaceholder(VLRange run, VLInteger lineEnd)
 {
     const auto lineCount = long(characterLineRangesForCharacterRange({run.location, lineEnd - run.location}).size());
     const QString label = QString::asprintf(VLLineFoldingPlaceholderLabelFormat, lineCount);
@@ -242,7 +242,7 @@ std::vector<VLRange> VLTextStorage::characterLineRangesForCharacterRange(VLRange
     // Lines that end at or before the range's location are neither taken nor
     // end the walk, so it may start at the first line that ends after it.
     auto line = std::upper_bound(lines.begin(), lines.end(), range.location,
-                                 [](VLUInteger location, const VLRange &each) { return location < each.end(); });
+                                 [](VLInteger location, const VLRange &each) { return location < each.end(); });
     std::vector<VLRange> touched;
     for (; line != lines.end(); ++line) {
         const VLRange each = *line;

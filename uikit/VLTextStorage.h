@@ -46,12 +46,12 @@ public:
     static std::shared_ptr<VLTextStorage> textStorageWithAttributedString(const VLMutableAttributedString &string);
 
     const QString &string() const { return m_primitiveTextStorage.string(); }
-    VLUInteger length() const { return m_primitiveTextStorage.length(); }
+    VLInteger length() const { return m_primitiveTextStorage.length(); }
 
     // At or beyond the end: no attributes, and effectiveRange is left alone.
-    VLTextAttributes attributesAtIndex(VLUInteger index, VLRange *effectiveRange = nullptr) const;
-    QVariant attribute(const QString &name, VLUInteger index, VLRange *effectiveRange = nullptr) const;
-    QVariant attribute(const QString &name, VLUInteger index, VLRange *longestEffectiveRange, VLRange rangeLimit) const;
+    VLTextAttributes attributesAtIndex(VLInteger index, VLRange *effectiveRange = nullptr) const;
+    QVariant attribute(const QString &name, VLInteger index, VLRange *effectiveRange = nullptr) const;
+    QVariant attribute(const QString &name, VLInteger index, VLRange *longestEffectiveRange, VLRange rangeLimit) const;
     template <typename Function>
     void enumerateAttribute(const QString &name, VLRange range, Function &&function) const
     {
@@ -81,12 +81,12 @@ public:
 
     // Records an edit of range (in the text before it) that changed the
     // length by changeInLength; processes it at once outside an editing group.
-    virtual void edited(int editedMask, VLRange range, VLUInteger changeInLength);
+    virtual void edited(int editedMask, VLRange range, VLInteger changeInLength);
     // The edits recorded since the last processing: the mask, the range in
     // the current text, and the total change in length.
     int editedMask() const { return m_editedMask; }
     VLRange editedRange() const { return m_editedRange; }
-    VLUInteger changeInLength() const { return m_changeInLength; }
+    VLInteger changeInLength() const { return m_changeInLength; }
 
     // The folding fix-up: the last line break of a folded run stays
     // visible, and a run of two or more characters that starts a line gets
@@ -97,7 +97,7 @@ public:
     // overlapping) becomes folded, every other character unfolded, in one edit.
     void updateAttributesToReflectFoldedCharacters(const std::vector<VLRange> &folded);
 
-    VLUInteger numberOfLines() const { return m_lineStorage->numberOfLines(); }
+    VLInteger numberOfLines() const { return m_lineStorage->numberOfLines(); }
     const VLLineRangeTable &lineRanges() const { return m_lineStorage->lineRanges(); }
     // The stored lines that range touches, in order: those that hold its
     // location or begin inside it (a zero-length range: the line that holds it).
@@ -115,15 +115,15 @@ signals:
     void willProcessEditing();
     // After the fix-up, with the processed edit; the storage has already
     // cleared its record, so a receiver may edit again.
-    void didProcessEditing(int editedMask, VLRange editedRange, VLUInteger changeInLength);
+    void didProcessEditing(int editedMask, VLRange editedRange, VLInteger changeInLength);
 
 protected:
     virtual void processEditing();
 
 private:
     void commonSetup();
-    void recordEdit(int editedMask, VLRange range, VLUInteger changeInLength);
-    void addFoldingPlaceholder(VLRange run, VLUInteger lineEnd);
+    void recordEdit(int editedMask, VLRange range, VLInteger changeInLength);
+    void addFoldingPlaceholder(VLRange run, VLInteger lineEnd);
 
     bool m_indentsWrappedLines = false;
     VLMutableAttributedString m_primitiveTextStorage;
@@ -132,5 +132,5 @@ private:
     bool m_processing = false;
     int m_editedMask = 0;
     VLRange m_editedRange = VLNotFoundRange;
-    VLUInteger m_changeInLength = 0;
+    VLInteger m_changeInLength = 0;
 };

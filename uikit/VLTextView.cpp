@@ -521,7 +521,7 @@ bool VLTextView::event(QEvent *event)
         lineWrapsDidChange();
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        const VLUInteger index = m_layoutManager->characterIndexForInsertionAtPoint(documentPoint(help->pos()));
+        const VLInteger index = m_layoutManager->characterIndexForInsertionAtPoint(documentPoint(help->pos()));
         const QString tip = m_textStorage->attribute(VLToolTipAttributeName, index).toString();
         if (tip.isEmpty())
             QToolTip::hideText();
@@ -558,7 +558,7 @@ void VLTextView::paintEvent(QPaintEvent *event)
 void VLTextView::setSelectedRanges(const std::vector<VLRange> &ranges, VLSelectionAffinity affinity,
                                    bool stillSelecting)
 {
-    const VLUInteger length = m_textStorage->length();
+    const VLInteger length = m_textStorage->length();
     if (!stillSelecting && ranges.size() == 1 && ranges.front().length == 0 && ranges.front().location < length
         && m_textStorage->attribute(VLLineFoldingAttributeKey, ranges.front().location).toBool()) {
         VLRange run;
@@ -572,8 +572,8 @@ void VLTextView::setSelectedRanges(const std::vector<VLRange> &ranges, VLSelecti
     const VLRange old = selectedRange();
     std::vector<VLRange> clamped;
     for (const VLRange &range : ranges) {
-        const VLUInteger location = std::clamp<VLUInteger>(range.location, 0, length);
-        clamped.push_back({location, std::clamp<VLUInteger>(range.length, 0, length - location)});
+        const VLInteger location = std::clamp<VLInteger>(range.location, 0, length);
+        clamped.push_back({location, std::clamp<VLInteger>(range.length, 0, length - location)});
     }
     if (clamped.empty())
         clamped.push_back({length, 0});
@@ -700,12 +700,12 @@ void VLTextView::mousePressEvent(QMouseEvent *event)
     setFocus(Qt::MouseFocusReason);
     if (unfoldAtPoint(documentPoint(event->position())))
         return;
-    const VLUInteger index = m_layoutManager->characterIndexForInsertionAtPoint(documentPoint(event->position()));
+    const VLInteger index = m_layoutManager->characterIndexForInsertionAtPoint(documentPoint(event->position()));
     if (!(event->modifiers() & Qt::ShiftModifier))
         m_selectionAnchor = index;
     m_selectingWithMouse = true;
     m_caretColumnX = -1;
-    const VLUInteger begin = std::min(m_selectionAnchor, index);
+    const VLInteger begin = std::min(m_selectionAnchor, index);
     setSelectedRanges({{begin, std::max(m_selectionAnchor, index) - begin}}, VLSelectionAffinity::Downstream, true);
 }
 
@@ -713,8 +713,8 @@ bool VLTextView::unfoldAtPoint(QPointF point)
 {
     // The caret is kept out of folded text, so the nearest insertion index
     // lies at either end of a placeholder's run.
-    const VLUInteger index = m_layoutManager->characterIndexForInsertionAtPoint(point);
-    for (VLUInteger candidate : {index, index - 1}) {
+    const VLInteger index = m_layoutManager->characterIndexForInsertionAtPoint(point);
+    for (VLInteger candidate : {index, index - 1}) {
         if (candidate < 0 || candidate >= m_textStorage->length())
             continue;
         VLRange run;
@@ -735,13 +735,13 @@ void VLTextView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF point = documentPoint(event->position());
     if (!m_selectingWithMouse) {
-        const VLUInteger index = m_layoutManager->characterIndexForInsertionAtPoint(point);
+        const VLInteger index = m_layoutManager->characterIndexForInsertionAtPoint(point);
         const QVariant cursor = m_textStorage->attribute(VLCursorAttributeName, index);
         setCursor(cursor.isValid() ? cursor.value<QCursor>() : QCursor(Qt::IBeamCursor));
         return;
     }
-    const VLUInteger index = m_layoutManager->characterIndexForInsertionAtPoint(point);
-    const VLUInteger begin = std::min(m_selectionAnchor, index);
+    const VLInteger index = m_layoutManager->characterIndexForInsertionAtPoint(point);
+    const VLInteger begin = std::min(m_selectionAnchor, index);
     setSelectedRanges({{begin, std::max(m_selectionAnchor, index) - begin}}, VLSelectionAffinity::Downstream, true);
     if (!rect().contains(event->position().toPoint()))
         scrollRangeToVisible({index, 0});
@@ -798,7 +798,7 @@ void VLTextView::deleteBackward()
         if (range.location == 0)
             return;
         const QString &text = m_textStorage->string();
-        VLUInteger begin = range.location - 1;
+        VLInteger begin = range.location - 1;
         if (begin > 0 && QChar::isLowSurrogate(text.at(begin).unicode()) && QChar::isHighSurrogate(text.at(begin - 1).unicode()))
             --begin;
         else if (begin > 0 && text.at(begin) == u'\n' && text.at(begin - 1) == u'\r')
@@ -816,7 +816,7 @@ void VLTextView::deleteForward()
         const QString &text = m_textStorage->string();
         if (range.location >= text.size())
             return;
-        VLUInteger end = range.location + 1;
+        VLInteger end = range.location + 1;
         if (end < text.size() && ((QChar::isHighSurrogate(text.at(end - 1).unicode()) && QChar::isLowSurrogate(text.at(end).unicode()))
                                   || (text.at(end - 1) == u'\r' && text.at(end) == u'\n')))
             ++end;
@@ -854,19 +854,19 @@ void VLTextView::copySelection()
         QApplication::clipboard()->setText(m_textStorage->string().mid(range.location, range.length));
 }
 
-void VLTextView::moveInsertionPoint(VLUInteger index, bool extending)
+void VLTextView::moveInsertionPoint(VLInteger index, bool extending)
 {
-    index = std::clamp<VLUInteger>(index, 0, m_textStorage->length());
+    index = std::clamp<VLInteger>(index, 0, m_textStorage->length());
     if (!extending)
         m_selectionAnchor = index;
-    const VLUInteger begin = std::min(m_selectionAnchor, index);
+    const VLInteger begin = std::min(m_selectionAnchor, index);
     const VLSelectionAffinity affinity =
         index < selectedRange().location ? VLSelectionAffinity::Upstream : VLSelectionAffinity::Downstream;
     setSelectedRanges({{begin, std::max(m_selectionAnchor, index) - begin}}, affinity, false);
     scrollRangeToVisible({index, 0});
 }
 
-VLUInteger VLTextView::verticalNeighbour(VLUInteger index, int direction)
+VLInteger VLTextView::verticalNeighbour(VLInteger index, int direction)
 {
     const QRectF caret = m_layoutManager->insertionPointRectForCharacterIndex(index);
     if (m_caretColumnX < 0)
@@ -884,8 +884,8 @@ void VLTextView::keyPressEvent(QKeyEvent *event)
     const bool extending = event->modifiers() & Qt::ShiftModifier;
     // The moving end of the selection: where the caret is.
     const VLRange selection = selectedRange();
-    const VLUInteger caret = selection.location == m_selectionAnchor ? selection.end() : selection.location;
-    const VLUInteger length = m_textStorage->length();
+    const VLInteger caret = selection.location == m_selectionAnchor ? selection.end() : selection.location;
+    const VLInteger length = m_textStorage->length();
     if (event->matches(QKeySequence::SelectAll))
         return selectAll();
     if (event->matches(QKeySequence::Copy))

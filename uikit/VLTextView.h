@@ -251,8 +251,8 @@ private:
     void holdShownRange();
     void clipBoundsDidChange();
     void replaceSelection(const QString &text);
-    void moveInsertionPoint(VLUInteger index, bool extending);
-    VLUInteger verticalNeighbour(VLUInteger index, int direction);
+    void moveInsertionPoint(VLInteger index, bool extending);
+    VLInteger verticalNeighbour(VLInteger index, int direction);
     void copySelection();
     void restartCaretBlink();
 
@@ -279,7 +279,7 @@ private:
 
     std::vector<VLRange> m_selectedRanges{VLRange{0, 0}};
     VLSelectionAffinity m_selectionAffinity = VLSelectionAffinity::Downstream;
-    VLUInteger m_selectionAnchor = 0;
+    VLInteger m_selectionAnchor = 0;
     bool m_selectingWithMouse = false;
     // The x the caret keeps while it moves up and down through lines.
     double m_caretColumnX = -1;

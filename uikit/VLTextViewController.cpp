@@ -146,9 +146,9 @@ void VLTextViewController::invalidateVisibleLayout()
     const QRectF visible = enclosing ? enclosing->documentVisibleRect() : QRectF();
     VLLayoutManager *layoutManager = m_textView->layoutManager();
     if (m_textStorage && m_textStorage->length() > 0 && layoutManager) {
-        const VLUInteger first =
+        const VLInteger first =
             layoutManager->characterIndexForInsertionAtPoint(QPointF(visible.x(), visible.y() + 1));
-        const VLUInteger last = layoutManager->characterIndexForInsertionAtPoint(visible.bottomRight());
+        const VLInteger last = layoutManager->characterIndexForInsertionAtPoint(visible.bottomRight());
         if (last > first)
             layoutManager->invalidateLayoutForCharacterRange({first, last - first});
     }

@@ -10,7 +10,7 @@ void VLTextViewDelegate::textViewDidWrapText(VLTextView *, bool)
 {
 }
 
-void VLTextViewDelegate::textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLUInteger)
+void VLTextViewDelegate::textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLInteger)
 {
 }
 

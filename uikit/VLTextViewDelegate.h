@@ -20,7 +20,7 @@ public:
     virtual void textViewWillWrapText(VLTextView *textView, bool wrapsText);
     virtual void textViewDidWrapText(VLTextView *textView, bool wrapsText);
     // The user asked to unfold the lines around a folded character.
-    virtual void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLUInteger index);
+    virtual void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLInteger index);
     // Whether typing (or pasting) may replace the ranges with the strings.
     virtual bool textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
                                                   const QStringList &replacementStrings);

@@ -14,8 +14,8 @@ struct FoldedSpan
 {
     qsizetype unitStart;
     qsizetype unitCount;
-    VLUInteger characterStart;
-    VLUInteger characterEnd;
+    VLInteger characterStart;
+    VLInteger characterEnd;
 };
 
 // A stretch of the text with case and diacritics folded away, and where each
@@ -29,14 +29,14 @@ struct FoldedStretch
     qsizetype unitCount = 0;
     std::vector<FoldedSpan> spans;
     // Where the stretch starts in the text.
-    VLUInteger offset = 0;
+    VLInteger offset = 0;
     // The last character that gave units, which takes up the combining marks after it.
     qsizetype ownerUnitStart = -1;
     qsizetype ownerUnitCount = 0;
-    VLUInteger ownerStart = 0;
+    VLInteger ownerStart = 0;
     bool ownerHasSpan = false;
 
-    void restart(VLUInteger at)
+    void restart(VLInteger at)
     {
         unitCount = 0;
         spans.clear();
@@ -141,7 +141,7 @@ static qsizetype foldNextCharacter(FoldedStretch &stretch, QStringView text, qsi
     }
     const qsizetype length = characterLength(text, index);
     const QString folded = foldCharacter(text.mid(index, length));
-    const VLUInteger end = index + length;
+    const VLInteger end = index + length;
     if (folded.isEmpty()) {
         if (stretch.ownerUnitStart < 0) {
             // Marks before any character fold away and belong to nothing.
@@ -204,8 +204,8 @@ void VLTextualSearchOperation::main()
     // A range that runs past the text is cut at its end; an empty argument
     // would match everywhere without advancing, so it matches nowhere.
     const VLRange range = searchRange();
-    const VLUInteger location = std::clamp<VLUInteger>(range.location, 0, source.size());
-    const VLUInteger length = std::clamp<VLUInteger>(range.length, 0, source.size() - location);
+    const VLInteger location = std::clamp<VLInteger>(range.location, 0, source.size());
+    const VLInteger length = std::clamp<VLInteger>(range.length, 0, source.size() - location);
     // Characters past the range neither match nor take part in folding.
     const QStringView text = QStringView(source).left(location + length);
     FoldedStretch stretch;
@@ -238,8 +238,8 @@ void VLTextualSearchOperation::main()
                 continue;
             }
             bool begins = true;
-            const VLUInteger matchStart = stretch.characterOf(unit, &begins).location;
-            const VLUInteger matchEnd = stretch.characterOf(after - 1, &begins).end();
+            const VLInteger matchStart = stretch.characterOf(unit, &begins).location;
+            const VLInteger matchEnd = stretch.characterOf(after - 1, &begins).end();
             record({matchStart, matchEnd - matchStart});
             // Matches never overlap: the next stretch starts after one that reaches into it.
             next = std::max<qsizetype>(next, matchEnd);

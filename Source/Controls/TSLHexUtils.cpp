@@ -22,8 +22,8 @@ std::vector<VLRange> rangesForRangeBlock(const TSLRangeSearch &search, VLRange r
     std::vector<VLRange> found;
     if (!search || range.length == 0)
         return found;
-    VLUInteger position = range.location;
-    const VLUInteger end = range.end();
+    VLInteger position = range.location;
+    const VLInteger end = range.end();
     while (position != end) {
         const VLRange match = search({position, end - position});
         if (match.isNotFound() || match.end() <= position)
@@ -36,14 +36,14 @@ std::vector<VLRange> rangesForRangeBlock(const TSLRangeSearch &search, VLRange r
 
 std::vector<VLRange> rangesOfCharacterFromSet(const QString &string, const VLCharacterSet &set, VLRange range)
 {
-    const VLUInteger length = string.size();
+    const VLInteger length = string.size();
     auto search = [&](VLRange within) -> VLRange {
-        const VLUInteger end = std::min(within.end(), length);
-        for (VLUInteger index = within.location; index < end;) {
+        const VLInteger end = std::min(within.end(), length);
+        for (VLInteger index = within.location; index < end;) {
             const QChar unit = string[qsizetype(index)];
             const bool pair = unit.isHighSurrogate() && index + 1 < length && string[qsizetype(index + 1)].isLowSurrogate();
             const char32_t character = pair ? QChar::surrogateToUcs4(unit, string[qsizetype(index + 1)]) : unit.unicode();
-            const VLUInteger units = pair ? 2 : 1;
+            const VLInteger units = pair ? 2 : 1;
             if (set(character))
                 return {index, units};
             index += units;
@@ -61,7 +61,7 @@ std::vector<VLRange> rangesOfString(const QString &string, const QString &search
     auto search = [&](VLRange within) -> VLRange {
         const QStringView window = QStringView(string).mid(qsizetype(within.location), qsizetype(within.length));
         const qsizetype index = window.indexOf(searched, 0, sensitivity);
-        return index < 0 ? VLNotFoundRange : VLRange{within.location + index, VLUInteger(searched.size())};
+        return index < 0 ? VLNotFoundRange : VLRange{within.location + index, VLInteger(searched.size())};
     };
     return rangesForRangeBlock(search, range);
 }

@@ -77,7 +77,7 @@ void MarkdownIntentStringBuilder::append(const QString &text, unsigned extraInli
         attributes.insert(TSLInlinePresentationIntentAttributeName, inlineIntent);
     if (!m_links.empty() && m_links.back().isValid())
         attributes.insert(TSLLinkAttributeName, m_links.back());
-    const VLUInteger location = m_string.length();
+    const VLInteger location = m_string.length();
     m_string.replaceCharactersInRange(VLRange{location, 0}, text);
     m_string.setAttributes(attributes, VLRange{location, text.size()});
 }

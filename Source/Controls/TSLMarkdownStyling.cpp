@@ -127,7 +127,7 @@ VLRange styleWithIntentRange(VLMutableAttributedString &string, const TSLIntents
 
     if (!prefix.isEmpty()) {
         const bool startsWithBreak = string.string().at(range.location) == QLatin1Char('\n');
-        const VLUInteger at = range.location + (startsWithBreak ? 1 : 0);
+        const VLInteger at = range.location + (startsWithBreak ? 1 : 0);
         string.replaceCharactersInRange(VLRange{at, 0}, prefix);
         string.setAttributes(attributes, VLRange{at, prefix.size()});
         range.length += prefix.size();
@@ -160,7 +160,7 @@ std::optional<VLMutableAttributedString> attributedStringWithMarkdownString(cons
 
     // Runs of one block share a line; each new block starts on a new one.
     std::int64_t currentBlock = runs.front().blockIdentity();
-    VLUInteger shift = 0;
+    VLInteger shift = 0;
     TSLMarkdownStylingState state;
     for (TSLIntentsRange &run : runs) {
         VLRange range{run.range().location + shift, run.range().length};
@@ -219,9 +219,9 @@ void setTextDocumentToAttributedString(QTextDocument &document, const VLMutableA
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     const QString &text = string.string();
-    VLUInteger lineStart = 0;
+    VLInteger lineStart = 0;
     while (lineStart <= string.length()) {
-        VLUInteger lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        VLInteger lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
         if (lineEnd < 0)
             lineEnd = string.length();
         if (lineStart > 0)

@@ -6,8 +6,8 @@ namespace {
 // whose numbers also occur on the other side.
 bool mostlyShared(const VLTokenHashInfo &info, const VLTokenHashResult &hash, QStringView string, bool sideA)
 {
-    VLUInteger wordCharacters = 0;
-    VLUInteger sharedCharacters = 0;
+    VLInteger wordCharacters = 0;
+    VLInteger sharedCharacters = 0;
     for (std::size_t index = 0; index < info.tokenNumbers.size(); ++index) {
         const VLTokenNumber number = info.tokenNumbers[index];
         const VLTokenRange range = info.tokenRanges[index];

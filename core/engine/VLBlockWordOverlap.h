@@ -13,6 +13,6 @@
 // out) lie in words that the other side holds too. A side without words
 // counts as fully shared, so a block that only inserts or only deletes is
 // never given up this way.
-inline constexpr VLUInteger kVLBlockWordOverlapMinimumTokens = 256;
+inline constexpr VLInteger kVLBlockWordOverlapMinimumTokens = 256;
 
 bool VLBlockWordsBarelyShared(const VLTokenHashResult &hash, QStringView stringA, QStringView stringB);

@@ -19,14 +19,14 @@ namespace {
 constexpr std::int64_t kMinimumCostCap = 16;
 constexpr std::int64_t kMaximumCostCap = 256;
 
-std::int64_t costCapFor(VLUInteger elementCount)
+std::int64_t costCapFor(VLInteger elementCount)
 {
     return std::clamp(static_cast<std::int64_t>(std::sqrt(static_cast<double>(elementCount))), kMinimumCostCap,
                       kMaximumCostCap);
 }
 
 // A matched pair of element indexes (in A, in B).
-using Match = std::pair<VLUInteger, VLUInteger>;
+using Match = std::pair<VLInteger, VLInteger>;
 
 // The two ranges renumbered densely from 0, with the count of every number
 // in each range: a plain table serves every look-up after this.
@@ -41,9 +41,9 @@ struct LocalTokens
 // Ranges whose largest number is below this many per element are renumbered
 // through a plain table indexed by number (a block's words, most stretches of
 // lines), the others through a hash table.
-constexpr VLUInteger kPlainRenumberingNumbersPerElement = 4;
+constexpr VLInteger kPlainRenumberingNumbersPerElement = 4;
 
-LocalTokens localTokens(const VLTokenNumber *a, VLUInteger n, const VLTokenNumber *b, VLUInteger m)
+LocalTokens localTokens(const VLTokenNumber *a, VLInteger n, const VLTokenNumber *b, VLInteger m)
 {
     LocalTokens local;
     local.a.resize(static_cast<std::size_t>(n));
@@ -59,16 +59,16 @@ LocalTokens localTokens(const VLTokenNumber *a, VLUInteger n, const VLTokenNumbe
             }
             return localNumber;
         };
-        for (VLUInteger i = 0; i < n; ++i)
+        for (VLInteger i = 0; i < n; ++i)
             ++local.countA[local.a[i] = counted(a[i])];
-        for (VLUInteger j = 0; j < m; ++j)
+        for (VLInteger j = 0; j < m; ++j)
             ++local.countB[local.b[j] = counted(b[j])];
     };
 
     VLTokenNumber largest = 0;
-    for (VLUInteger i = 0; i < n; ++i)
+    for (VLInteger i = 0; i < n; ++i)
         largest = a[i] == VLTokenHashBlankMarker ? largest : std::max(largest, a[i]);
-    for (VLUInteger j = 0; j < m; ++j)
+    for (VLInteger j = 0; j < m; ++j)
         largest = b[j] == VLTokenHashBlankMarker ? largest : std::max(largest, b[j]);
     if (largest < kPlainRenumberingNumbersPerElement * (n + m) + 1) {
         // The blank marker takes the slot after the largest number.
@@ -95,17 +95,17 @@ LocalTokens localTokens(const VLTokenNumber *a, VLUInteger n, const VLTokenNumbe
 // same order on both sides (patience sorting of their B places in A order).
 std::vector<Match> uniqueAnchors(const LocalTokens &local)
 {
-    std::vector<VLUInteger> placeInB(local.countA.size(), VLNotFound);
+    std::vector<VLInteger> placeInB(local.countA.size(), VLNotFound);
     for (std::size_t j = 0; j < local.b.size(); ++j) {
         const VLTokenNumber t = local.b[j];
         if (local.countA[t] == 1 && local.countB[t] == 1)
-            placeInB[t] = static_cast<VLUInteger>(j);
+            placeInB[t] = static_cast<VLInteger>(j);
     }
     std::vector<Match> candidates;
     for (std::size_t i = 0; i < local.a.size(); ++i) {
-        const VLUInteger j = placeInB[local.a[i]];
+        const VLInteger j = placeInB[local.a[i]];
         if (j != VLNotFound)
-            candidates.push_back({static_cast<VLUInteger>(i), j});
+            candidates.push_back({static_cast<VLInteger>(i), j});
     }
     // tails[k]: the candidate that ends the best chain of length k + 1 found
     // so far with the smallest B place; previous links each to its chain.
@@ -132,11 +132,11 @@ std::vector<Match> uniqueAnchors(const LocalTokens &local)
 // The elements of [from, to) of one side that occur in the other range at
 // all, and where each stands.
 void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::uint32_t> &otherCounts,
-               VLUInteger from, VLUInteger to, std::vector<VLTokenNumber> &kept, std::vector<VLUInteger> &places)
+               VLInteger from, VLInteger to, std::vector<VLTokenNumber> &kept, std::vector<VLInteger> &places)
 {
     kept.clear();
     places.clear();
-    for (VLUInteger i = from; i < to; ++i) {
+    for (VLInteger i = from; i < to; ++i) {
         if (otherCounts[tokens[i]] > 0) {
             kept.push_back(tokens[i]);
             places.push_back(i);
@@ -151,7 +151,7 @@ void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::
 // minified file's words, and growing would move them again and again.
 struct StretchElements
 {
-    StretchElements(VLUInteger lengthA, VLUInteger lengthB)
+    StretchElements(VLInteger lengthA, VLInteger lengthB)
     {
         VLReserveWithHugePages(keptA, static_cast<std::size_t>(lengthA));
         VLReserveWithHugePages(placesA, static_cast<std::size_t>(lengthA));
@@ -160,7 +160,7 @@ struct StretchElements
     }
 
     std::vector<VLTokenNumber> keptA, keptB;
-    std::vector<VLUInteger> placesA, placesB;
+    std::vector<VLInteger> placesA, placesB;
 };
 
 // The capped script of one stretch between anchors, over its matchable
@@ -175,9 +175,9 @@ bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const 
     if (keptA.empty() || keptB.empty())
         return true;
     VLScriptSearch<VLTokenNumber> search(keptA, keptB, owner,
-                                         {&workLeft, costCapFor(static_cast<VLUInteger>(keptA.size() + keptB.size()))});
-    const VLUInteger n = static_cast<VLUInteger>(keptA.size());
-    const VLUInteger m = static_cast<VLUInteger>(keptB.size());
+                                         {&workLeft, costCapFor(static_cast<VLInteger>(keptA.size() + keptB.size()))});
+    const VLInteger n = static_cast<VLInteger>(keptA.size());
+    const VLInteger m = static_cast<VLInteger>(keptB.size());
     // Every edit covers an element; a long stretch of unrelated words gives
     // tens of thousands of them.
     search.reserveDiffs(n + m);
@@ -185,8 +185,8 @@ bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const 
     if (!finished)
         return false;
     // What lies between the edits is matched, pair by pair.
-    VLUInteger i = 0, j = 0;
-    const auto matchUpTo = [&](VLUInteger endA) {
+    VLInteger i = 0, j = 0;
+    const auto matchUpTo = [&](VLInteger endA) {
         for (; i < endA; ++i, ++j)
             matches.push_back({placesA[i], placesB[j]});
     };
@@ -233,8 +233,8 @@ VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRang
     // deleted.
     VLTextDiffList diffs;
     VLReserveWithHugePages(diffs, 2 * matches.size() + 2);
-    VLUInteger i = 0, j = 0;
-    const auto appendGap = [&](VLUInteger toA, VLUInteger toB) {
+    VLInteger i = 0, j = 0;
+    const auto appendGap = [&](VLInteger toA, VLInteger toB) {
         if (toB > j)
             diffs.append(VLTextDiff::diffWithRangeA({rangeA.location + i, 0}, {rangeB.location + j, toB - j},
                                                     VLTextDiffTypeInsert));

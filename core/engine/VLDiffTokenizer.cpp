@@ -22,7 +22,7 @@ namespace {
 // a line without text is a blank token whose text is its terminator.
 enum class LineText { Whole, WithoutTerminator, Trimmed };
 
-LineText lineTextFor(VLUInteger whitespaceHandling)
+LineText lineTextFor(VLInteger whitespaceHandling)
 {
     switch (whitespaceHandling) {
     case 1: return LineText::WithoutTerminator;
@@ -34,8 +34,8 @@ LineText lineTextFor(VLUInteger whitespaceHandling)
 // The units of a line's text and whether the line is blank.
 struct LineTextSpan
 {
-    VLUInteger begin;
-    VLUInteger end;
+    VLInteger begin;
+    VLInteger end;
     bool blank;
 };
 
@@ -60,14 +60,14 @@ inline unsigned terminatorCandidates(const char16_t *sixteen)
 
 // The index of the first line terminator in [index, length), or length.
 // Inlined into the loops over all lines, which keep its constants at hand.
-[[gnu::always_inline]] inline VLUInteger nextLineTerminator(const char16_t *units, VLUInteger index,
-                                                            VLUInteger length)
+[[gnu::always_inline]] inline VLInteger nextLineTerminator(const char16_t *units, VLInteger index,
+                                                            VLInteger length)
 {
 #if defined(__SSE2__)
     for (; index + 16 <= length; index += 16) {
         for (unsigned candidates = terminatorCandidates(units + index); candidates != 0;
              candidates &= candidates - 1) {
-            const VLUInteger candidate = index + std::countr_zero(candidates);
+            const VLInteger candidate = index + std::countr_zero(candidates);
             if (VLCharacterIsLineTerminator(units[candidate]))
                 return candidate;
         }
@@ -82,9 +82,9 @@ inline unsigned terminatorCandidates(const char16_t *sixteen)
 
 // The end (after the terminator) of the line that begins at begin; CR LF is
 // one break.
-inline VLUInteger lineEnd(const char16_t *units, VLUInteger begin, VLUInteger length)
+inline VLInteger lineEnd(const char16_t *units, VLInteger begin, VLInteger length)
 {
-    const VLUInteger terminator = nextLineTerminator(units, begin, length);
+    const VLInteger terminator = nextLineTerminator(units, begin, length);
     if (terminator == length)
         return length;
     if (units[terminator] == u'\r' && terminator + 1 < length && units[terminator + 1] == u'\n')
@@ -96,14 +96,14 @@ inline VLUInteger lineEnd(const char16_t *units, VLUInteger begin, VLUInteger le
 // breaks before end (CR LF is one). Sizes the token arrays once, so that they
 // never copy themselves, and the dictionary's table before the lines are
 // numbered; what a loose bound reserves for the arrays is never touched.
-std::size_t lineCountBound(const char16_t *units, VLUInteger begin, VLUInteger end)
+std::size_t lineCountBound(const char16_t *units, VLInteger begin, VLInteger end)
 {
-    const auto breaksLine = [units, begin](VLUInteger index) {
+    const auto breaksLine = [units, begin](VLInteger index) {
         return VLCharacterIsLineTerminator(units[index])
             && !(units[index] == u'\n' && index > begin && units[index - 1] == u'\r');
     };
     std::size_t breaks = 0;
-    VLUInteger index = begin;
+    VLInteger index = begin;
 #if defined(__SSE2__)
     for (; index + 16 <= end; index += 16) {
         for (unsigned candidates = terminatorCandidates(units + index); candidates != 0;
@@ -127,19 +127,19 @@ std::size_t lineTokenBound(QStringView string, VLRange range)
 
 // The text of the whole line [begin, end) as the line enumeration reports it;
 // false for a line that gives no token (no text and no terminator).
-bool lineTextSpan(const char16_t *units, VLUInteger begin, VLUInteger end, LineText mode, LineTextSpan &span)
+bool lineTextSpan(const char16_t *units, VLInteger begin, VLInteger end, LineText mode, LineTextSpan &span)
 {
     if (mode == LineText::Whole) {
         span = {begin, end, false};
         return end > begin;
     }
-    VLUInteger contentsEnd = end;
+    VLInteger contentsEnd = end;
     if (end > begin && VLCharacterIsLineTerminator(units[end - 1])) {
         const bool crLf = units[end - 1] == u'\n' && end - 2 >= begin && units[end - 2] == u'\r';
         contentsEnd = end - (crLf ? 2 : 1);
     }
-    VLUInteger textBegin = begin;
-    VLUInteger textEnd = contentsEnd;
+    VLInteger textBegin = begin;
+    VLInteger textEnd = contentsEnd;
     if (mode == LineText::Trimmed) {
         while (textBegin < textEnd && VLCharacterIsWhitespace(units[textBegin]))
             ++textBegin;
@@ -160,21 +160,21 @@ bool lineTextSpan(const char16_t *units, VLUInteger begin, VLUInteger end, LineT
 void hashLines(QStringView string, VLRange range, LineText mode, const VLTokenDictionary &dictionary,
                VLTokenHashInfo &info)
 {
-    const VLUInteger length = string.size();
+    const VLInteger length = string.size();
     if (length == 0)
         return;
     Q_ASSERT_X(range.location >= 0 && range.length >= 0 && range.end() <= length, "createLineHashForStringA",
                "range out of bounds");
     const char16_t *units = string.utf16();
-    const VLUInteger rangeEnd = range.end();
-    VLUInteger begin = VLLineScanning::lineBegin(units, length, range.location);
+    const VLInteger rangeEnd = range.end();
+    VLInteger begin = VLLineScanning::lineBegin(units, length, range.location);
     const std::size_t bound = lineTokenBound(string, range);
     info.tokenNumbers.reserve(bound);
     info.tokenRanges.reserve(bound);
     VLAdviseHugePages(info.tokenNumbers.data(), bound * sizeof(VLTokenNumber));
     VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLTokenRange));
     for (;;) {
-        const VLUInteger end = lineEnd(units, begin, length);
+        const VLInteger end = lineEnd(units, begin, length);
         LineTextSpan text;
         if (lineTextSpan(units, begin, end, mode, text)) {
             info.tokenRanges.push_back({begin, end - begin});
@@ -251,9 +251,9 @@ void numberLines(const LineTokens &tokens, VLTokenDictionary &dictionary, VLToke
 
 // Below this many units on each side the second side is hashed on the calling
 // thread too: starting a thread costs about as much as hashing that much text.
-constexpr VLUInteger kParallelHashingMinimumLength = VLUInteger{1} << 18;
+constexpr VLInteger kParallelHashingMinimumLength = VLInteger{1} << 18;
 
-VLStringEnumerationOptions wordLineOptions(VLUInteger whitespaceHandling)
+VLStringEnumerationOptions wordLineOptions(VLInteger whitespaceHandling)
 {
     switch (whitespaceHandling) {
     case 1: return VLEnumerationExcludeLineTerminator;
@@ -343,14 +343,14 @@ private:
 };
 
 // Blocks of at least this many units get room for a token per unit at once.
-constexpr VLUInteger kFullTokenRoomUnits = VLUInteger{1} << 16;
+constexpr VLInteger kFullTokenRoomUnits = VLInteger{1} << 16;
 // Source text has a word-boundary token every three to five units.
-constexpr VLUInteger kUnitsPerWordTokenOfShortBlock = 2;
+constexpr VLInteger kUnitsPerWordTokenOfShortBlock = 2;
 
 // The token room of one side's range: one more than its tokens can number
 // for a long range, the usual count for a short one (which grows past it
 // when needed).
-std::size_t wordTokenRoom(VLUInteger units)
+std::size_t wordTokenRoom(VLInteger units)
 {
     if (units >= kFullTokenRoomUnits)
         return static_cast<std::size_t>(units) + 3;
@@ -361,7 +361,7 @@ std::size_t wordTokenRoom(VLUInteger units)
 // restarts its index at 0 for the final terminator of a range; that blank token
 // is appended instead. texts collects the text of each distinct token, in the
 // order of their numbers: the dictionary names a token by its place there.
-void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling, VLTokenDictionary &dictionary,
+void hashWords(QStringView string, VLRange range, VLInteger whitespaceHandling, VLTokenDictionary &dictionary,
                std::vector<QStringView> &texts, VLTokenHashInfo &info, bool sideA)
 {
     // Every token but the final blank one covers at least one unit. Room for
@@ -378,7 +378,7 @@ void hashWords(QStringView string, VLRange range, VLUInteger whitespaceHandling,
     VLAdviseHugePages(info.tokenRanges.data(), bound * sizeof(VLTokenRange));
     DelayedWordNumbering numbering(dictionary, texts, info, sideA);
     enumerateWordsInRange(string, range, VLEnumerationWordBoundaries | wordLineOptions(whitespaceHandling),
-                          [&](QStringView text, VLRange word, bool flag, VLUInteger index, bool &) {
+                          [&](QStringView text, VLRange word, bool flag, VLInteger index, bool &) {
                               const bool blank = flag && whitespaceHandling != 0;
                               if (index == 0 && blank)
                                   index = info.count();
@@ -409,11 +409,11 @@ void refuseTextsBeyondTokenRanges(QStringView stringA, QStringView stringB)
 // them it takes one distinct text in 16 units. A line of generated data
 // (a source map's mappings: one in about 12) then outgrows its table once
 // instead of doubling it from 64 KiB, each new table a fresh one to fill.
-constexpr VLUInteger kUnitsPerDistinctWord = 8;
-constexpr VLUInteger kMaximumExpectedDistinctWords = 4096;
-constexpr VLUInteger kUnitsPerDistinctWordOfLongBlock = 16;
+constexpr VLInteger kUnitsPerDistinctWord = 8;
+constexpr VLInteger kMaximumExpectedDistinctWords = 4096;
+constexpr VLInteger kUnitsPerDistinctWordOfLongBlock = 16;
 
-std::size_t expectedDistinctWords(VLUInteger units)
+std::size_t expectedDistinctWords(VLInteger units)
 {
     return static_cast<std::size_t>(std::max(std::min(units / kUnitsPerDistinctWord, kMaximumExpectedDistinctWords),
                                              units / kUnitsPerDistinctWordOfLongBlock));
@@ -503,12 +503,12 @@ VLTextDiffList &VLDiffTokenizer::reconstructTokenizedDiffs(VLTextDiffList &diffs
 VLRange VLDiffTokenizer::unionRanges(std::span<const VLTokenRange> ranges, VLRange tokenRange)
 {
     Q_ASSERT_X(tokenRange.location >= 0 && tokenRange.length >= 0
-                   && tokenRange.end() <= static_cast<VLUInteger>(ranges.size()),
+                   && tokenRange.end() <= static_cast<VLInteger>(ranges.size()),
                "unionRanges", "token range out of bounds");
     VLRange result = initialRangeWithRanges(ranges, tokenRange);
-    for (VLUInteger index = tokenRange.location; index < tokenRange.end(); ++index) {
+    for (VLInteger index = tokenRange.location; index < tokenRange.end(); ++index) {
         const VLTokenRange token = ranges[index];
-        const VLUInteger begin = std::min(result.location, token.begin());
+        const VLInteger begin = std::min(result.location, token.begin());
         result = {begin, std::max(result.end(), token.end()) - begin};
     }
     return result;
@@ -516,7 +516,7 @@ VLRange VLDiffTokenizer::unionRanges(std::span<const VLTokenRange> ranges, VLRan
 
 VLRange VLDiffTokenizer::initialRangeWithRanges(std::span<const VLTokenRange> ranges, VLRange tokenRange)
 {
-    const VLUInteger count = static_cast<VLUInteger>(ranges.size());
+    const VLInteger count = static_cast<VLInteger>(ranges.size());
     if (count == 0)
         return {0, 0};
     if (tokenRange.location < count)

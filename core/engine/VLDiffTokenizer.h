@@ -21,8 +21,8 @@
 class VLDiffTokenizer
 {
 public:
-    VLUInteger whitespaceHandling() const { return m_whitespaceHandling; }
-    void setWhitespaceHandling(VLUInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
+    VLInteger whitespaceHandling() const { return m_whitespaceHandling; }
+    void setWhitespaceHandling(VLInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
 
     // One token per line of the two ranges (whole lines from the line holding
     // each range's location). The strings must outlive the call only. Both
@@ -49,5 +49,5 @@ public:
     static VLRange initialRangeWithRanges(std::span<const VLTokenRange> ranges, VLRange tokenRange);
 
 private:
-    VLUInteger m_whitespaceHandling = 0;
+    VLInteger m_whitespaceHandling = 0;
 };

@@ -11,7 +11,7 @@ namespace {
 // as there are numbers (a block's words). Count is wide enough for a count of
 // either range.
 template <typename Count>
-VLUInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+VLInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
                             std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
 {
     // Count of a number in A minus its count in B; the last slot takes every
@@ -20,11 +20,11 @@ VLUInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange range
     const auto slot = [numberCount](VLTokenNumber number) {
         return static_cast<std::size_t>(std::min(number, numberCount));
     };
-    for (VLUInteger i = rangeA.location; i < rangeA.end(); ++i)
+    for (VLInteger i = rangeA.location; i < rangeA.end(); ++i)
         ++balance[slot(arrayA[static_cast<std::size_t>(i)])];
-    for (VLUInteger j = rangeB.location; j < rangeB.end(); ++j)
+    for (VLInteger j = rangeB.location; j < rangeB.end(); ++j)
         --balance[slot(arrayB[static_cast<std::size_t>(j)])];
-    VLUInteger edits = 0;
+    VLInteger edits = 0;
     for (const std::int64_t difference : balance)
         edits += difference < 0 ? -difference : difference;
     return edits;
@@ -33,7 +33,7 @@ VLUInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange range
 // Through sorted copies of the two ranges: for ranges far shorter than the
 // numbering (a stretch of a long file's lines), whose table would cost more
 // to clear than the ranges to sort.
-VLUInteger editCountBySorting(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+VLInteger editCountBySorting(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
                               std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
 {
     const auto sortedRange = [numberCount](std::span<const VLTokenNumber> array, VLRange range) {
@@ -46,7 +46,7 @@ VLUInteger editCountBySorting(std::span<const VLTokenNumber> arrayA, VLRange ran
     const std::vector<VLTokenNumber> sortedA = sortedRange(arrayA, rangeA);
     const std::vector<VLTokenNumber> sortedB = sortedRange(arrayB, rangeB);
     // Every token the two sorted ranges cannot pair off is an edit.
-    VLUInteger paired = 0;
+    VLInteger paired = 0;
     for (std::size_t i = 0, j = 0; i < sortedA.size() && j < sortedB.size();) {
         if (sortedA[i] < sortedB[j]) {
             ++i;
@@ -63,7 +63,7 @@ VLUInteger editCountBySorting(std::span<const VLTokenNumber> arrayA, VLRange ran
 
 } // namespace
 
-VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+VLInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
                                  std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
 {
     if (numberCount > rangeA.length + rangeB.length)
@@ -71,7 +71,7 @@ VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange 
     // Half the table's bytes where the counts allow: a long line's table of
     // hundreds of thousands of numbers, hit at random, then stays in the
     // processor's cache far more often.
-    constexpr VLUInteger narrowLimit = std::numeric_limits<std::int32_t>::max();
+    constexpr VLInteger narrowLimit = std::numeric_limits<std::int32_t>::max();
     if (rangeA.length <= narrowLimit && rangeB.length <= narrowLimit)
         return editCountByTable<std::int32_t>(arrayA, rangeA, arrayB, rangeB, numberCount);
     return editCountByTable<std::int64_t>(arrayA, rangeA, arrayB, rangeB, numberCount);

@@ -12,5 +12,5 @@
 // every larger one (the blank marker) counts as one number. The cost grows
 // with the ranges, not with numberCount: a stretch of a long file's lines is
 // counted without a table of every line.
-VLUInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
+VLInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
                                  std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount);

@@ -10,7 +10,7 @@
 // holds), so that the lookup never reads past the text.
 inline VLRange VLLineRangeHolding(QStringView text, VLRange range)
 {
-    if (range.isNotFound() || range.end() > VLUInteger(text.size()))
+    if (range.isNotFound() || range.end() > VLInteger(text.size()))
         return VLNotFoundRange;
     const VLLineBounds bounds = VLStringGetLineBounds(text, range);
     return {bounds.begin, bounds.end - bounds.begin};
@@ -28,10 +28,10 @@ public:
 
     VLRange rangeHolding(VLRange range)
     {
-        if (range.isNotFound() || range.end() > VLUInteger(m_text.size()))
+        if (range.isNotFound() || range.end() > VLInteger(m_text.size()))
             return VLNotFoundRange;
-        const VLUInteger last = range.length > 0 ? range.end() - 1 : range.location;
-        const VLUInteger begin = lineHolding(range.location, m_firstLine).begin;
+        const VLInteger last = range.length > 0 ? range.end() - 1 : range.location;
+        const VLInteger begin = lineHolding(range.location, m_firstLine).begin;
         return {begin, lineHolding(last, m_lastLine).end - begin};
     }
 
@@ -39,12 +39,12 @@ private:
     // The line whose units include index; a line is taken from the cache
     // only when index lies before its end, so the empty or unterminated
     // last line at the text's end is always looked up afresh.
-    VLLineBounds lineHolding(VLUInteger index, VLLineBounds &cached) const
+    VLLineBounds lineHolding(VLInteger index, VLLineBounds &cached) const
     {
         if (index >= cached.begin && index < cached.end)
             return cached;
         const char16_t *units = m_text.utf16();
-        const VLUInteger length = m_text.size();
+        const VLInteger length = m_text.size();
         cached = VLLineScanning::lineEnd(units, length, VLLineScanning::lineBegin(units, length, index));
         return cached;
     }

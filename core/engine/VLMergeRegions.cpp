@@ -16,11 +16,11 @@ VLMergeLines VLMergeLinesOfTexts(QStringView base, QStringView textA, QStringVie
     for (int text = 0; text < VLMergeTextCount; ++text) {
         const QStringView string = texts[text];
         const char16_t *units = string.utf16();
-        const VLUInteger length = string.size();
+        const VLInteger length = string.size();
         std::vector<VLTokenNumber> &tokens = lines.tokens[text];
-        std::vector<VLUInteger> &starts = lines.lineStarts[text];
-        for (VLUInteger begin = 0; begin < length;) {
-            const VLUInteger end = VLLineScanning::lineEnd(units, length, begin).end;
+        std::vector<VLInteger> &starts = lines.lineStarts[text];
+        for (VLInteger begin = 0; begin < length;) {
+            const VLInteger end = VLLineScanning::lineEnd(units, length, begin).end;
             const QStringView line = string.sliced(begin, end - begin);
             auto entry = numbers.constFind(line);
             if (entry == numbers.constEnd())
@@ -43,15 +43,15 @@ class ChangedLines
 public:
     ChangedLines(std::span<const VLTokenNumber> lines) : m_lines(lines), m_changed(lines.size() + 2, false) {}
 
-    bool changed(VLUInteger line) const { return m_changed[std::size_t(line + 1)]; }
-    void setChanged(VLUInteger line, bool flag) { m_changed[std::size_t(line + 1)] = flag; }
-    VLUInteger count() const { return VLUInteger(m_lines.size()); }
+    bool changed(VLInteger line) const { return m_changed[std::size_t(line + 1)]; }
+    void setChanged(VLInteger line, bool flag) { m_changed[std::size_t(line + 1)] = flag; }
+    VLInteger count() const { return VLInteger(m_lines.size()); }
 
     // A run of changed lines [start, end); empty between two unchanged lines.
     struct Run
     {
-        VLUInteger start = 0;
-        VLUInteger end = 0;
+        VLInteger start = 0;
+        VLInteger end = 0;
     };
 
     Run firstRun() const
@@ -117,9 +117,9 @@ void compact(ChangedLines &text, ChangedLines &other)
     ChangedLines::Run otherRun = other.firstRun();
     for (;;) {
         if (run.end > run.start) {
-            VLUInteger size = 0;
-            VLUInteger earliestEnd = 0;
-            VLUInteger endMatchingOther = -1;
+            VLInteger size = 0;
+            VLInteger earliestEnd = 0;
+            VLInteger endMatchingOther = -1;
             do {
                 size = run.end - run.start;
                 endMatchingOther = -1;
@@ -157,7 +157,7 @@ std::optional<std::vector<VLMergeChange>> VLMergeLineChanges(std::span<const VLT
     generator.setBoundedSearch(true);
     generator.setTokenNumberCount(distinctCount);
     const VLTextDiffList edits =
-        generator.sesArrayA(base, {0, VLUInteger(base.size())}, side, {0, VLUInteger(side.size())}, false);
+        generator.sesArrayA(base, {0, VLInteger(base.size())}, side, {0, VLInteger(side.size())}, false);
     if (task && task->isCancelled())
         return std::nullopt;
     ChangedLines changedBase(base);
@@ -165,16 +165,16 @@ std::optional<std::vector<VLMergeChange>> VLMergeLineChanges(std::span<const VLT
     for (const VLTextDiff &edit : edits) {
         const VLRange baseRange = edit.rangeA();
         const VLRange sideRange = edit.rangeB();
-        for (VLUInteger line = baseRange.location; line < baseRange.end(); ++line)
+        for (VLInteger line = baseRange.location; line < baseRange.end(); ++line)
             changedBase.setChanged(line, true);
-        for (VLUInteger line = sideRange.location; line < sideRange.end(); ++line)
+        for (VLInteger line = sideRange.location; line < sideRange.end(); ++line)
             changedSide.setChanged(line, true);
     }
     compact(changedBase, changedSide);
     compact(changedSide, changedBase);
     // The runs of changed lines of both texts, paired where they stand.
     std::vector<VLMergeChange> changes;
-    for (VLUInteger baseLine = 0, sideLine = 0; baseLine < changedBase.count() || sideLine < changedSide.count();) {
+    for (VLInteger baseLine = 0, sideLine = 0; baseLine < changedBase.count() || sideLine < changedSide.count();) {
         if (!changedBase.changed(baseLine) && !changedSide.changed(sideLine)) {
             ++baseLine;
             ++sideLine;
@@ -204,11 +204,11 @@ std::optional<std::vector<VLMergeRegion>> VLMergeRegionsOfLines(std::span<const 
     std::optional<std::vector<VLMergeChange>> changesB = VLMergeLineChanges(base, textB, distinctCount, task);
     if (!changesB)
         return std::nullopt;
-    return VLMergeRegionsOfChanges(*changesA, *changesB, VLUInteger(base.size()), textA, textB);
+    return VLMergeRegionsOfChanges(*changesA, *changesB, VLInteger(base.size()), textA, textB);
 }
 
 std::vector<VLMergeRegion> VLMergeRegionsOfChanges(std::span<const VLMergeChange> changesA,
-                                                   std::span<const VLMergeChange> changesB, VLUInteger baseLineCount,
+                                                   std::span<const VLMergeChange> changesB, VLInteger baseLineCount,
                                                    std::span<const VLTokenNumber> textA,
                                                    std::span<const VLTokenNumber> textB)
 {
@@ -217,10 +217,10 @@ std::vector<VLMergeRegion> VLMergeRegionsOfChanges(std::span<const VLMergeChange
     // Per side: the next change, and where its lines stand against the
     // base's after the changes before it.
     std::array<std::size_t, 2> next{0, 0};
-    std::array<VLUInteger, 2> sideShift{0, 0};
-    VLUInteger baseDone = 0;
-    const auto sideLine = [&](int side, VLUInteger baseLine) { return baseLine + sideShift[side]; };
-    const auto appendUnchanged = [&](VLUInteger baseEnd) {
+    std::array<VLInteger, 2> sideShift{0, 0};
+    VLInteger baseDone = 0;
+    const auto sideLine = [&](int side, VLInteger baseLine) { return baseLine + sideShift[side]; };
+    const auto appendUnchanged = [&](VLInteger baseEnd) {
         if (baseEnd == baseDone)
             return;
         const VLRange baseLines{baseDone, baseEnd - baseDone};
@@ -234,10 +234,10 @@ std::vector<VLMergeRegion> VLMergeRegionsOfChanges(std::span<const VLMergeChange
         if (!moreA && !moreB)
             break;
         const bool aFirst = !moreB || (moreA && changes[0][next[0]].base.location <= changes[1][next[1]].base.location);
-        const VLUInteger regionStart = changes[aFirst ? 0 : 1][next[aFirst ? 0 : 1]].base.location;
+        const VLInteger regionStart = changes[aFirst ? 0 : 1][next[aFirst ? 0 : 1]].base.location;
         appendUnchanged(regionStart);
-        VLUInteger regionEnd = regionStart;
-        const std::array<VLUInteger, 2> shiftBefore = sideShift;
+        VLInteger regionEnd = regionStart;
+        const std::array<VLInteger, 2> shiftBefore = sideShift;
         std::array<bool, 2> changed{false, false};
         // Changes of either side that overlap or touch the region join it,
         // until neither side has one that does.
@@ -256,7 +256,7 @@ std::vector<VLMergeRegion> VLMergeRegionsOfChanges(std::span<const VLMergeChange
         VLMergeRegion region;
         region.lines[VLMergeTextBase] = {regionStart, regionEnd - regionStart};
         for (int side = 0; side < 2; ++side) {
-            const VLUInteger start = regionStart + shiftBefore[side];
+            const VLInteger start = regionStart + shiftBefore[side];
             region.lines[VLMergeTextA + side] = {start, regionEnd + sideShift[side] - start};
         }
         if (changed[0] && changed[1]) {

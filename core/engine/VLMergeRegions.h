@@ -45,13 +45,13 @@ struct VLMergeRegion
 struct VLMergeLines
 {
     std::array<std::vector<VLTokenNumber>, VLMergeTextCount> tokens;
-    std::array<std::vector<VLUInteger>, VLMergeTextCount> lineStarts;
+    std::array<std::vector<VLInteger>, VLMergeTextCount> lineStarts;
     VLTokenNumber distinctCount = 0;
 
     // The units of a range of lines of one text.
     VLRange characterRange(int text, VLRange lines) const
     {
-        const std::vector<VLUInteger> &starts = lineStarts[text];
+        const std::vector<VLInteger> &starts = lineStarts[text];
         return {starts[lines.location], starts[lines.end()] - starts[lines.location]};
     }
 };
@@ -85,7 +85,7 @@ std::optional<std::vector<VLMergeChange>> VLMergeLineChanges(std::span<const VLT
 // form one region, and the unchanged lines between two such regions are a
 // region of their own. Reentrant: touches nothing but its arguments.
 std::vector<VLMergeRegion> VLMergeRegionsOfChanges(std::span<const VLMergeChange> changesA,
-                                                   std::span<const VLMergeChange> changesB, VLUInteger baseLineCount,
+                                                   std::span<const VLMergeChange> changesB, VLInteger baseLineCount,
                                                    std::span<const VLTokenNumber> textA,
                                                    std::span<const VLTokenNumber> textB);
 

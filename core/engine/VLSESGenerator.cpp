@@ -21,19 +21,19 @@ namespace {
 // lines, a few thousand in a long file), and a budget spent costs no more
 // than about 64 steps per element before the bounded search takes over. The
 // base is small: a comparison of unrelated texts runs thousands of searches.
-std::int64_t shortestScriptBudget(VLUInteger elementCount)
+std::int64_t shortestScriptBudget(VLInteger elementCount)
 {
     return (std::int64_t{1} << 16) + 64 * elementCount;
 }
 
 // The bounded search's own budget: about four times what a cap of 256 steps
 // per middle snake costs on unrelated ranges.
-std::int64_t boundedScriptBudget(VLUInteger elementCount)
+std::int64_t boundedScriptBudget(VLInteger elementCount)
 {
     return (std::int64_t{1} << 22) + 1024 * elementCount;
 }
 
-VLTextDiff equalDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger length)
+VLTextDiff equalDiff(VLInteger locationA, VLInteger locationB, VLInteger length)
 {
     return VLTextDiff::diffWithRange({locationA, length}, {locationB, length}, QString(), VLTextDiffTypeEqual);
 }
@@ -44,7 +44,7 @@ VLTextDiff equalDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger leng
 // of its own: a long line of generated text (a source map's) spent that
 // budget before the bounded search even began. The result is the one of
 // running the two searches one after the other.
-constexpr VLUInteger kConcurrentBoundedSearchElements = VLUInteger{1} << 16;
+constexpr VLInteger kConcurrentBoundedSearchElements = VLInteger{1} << 16;
 constexpr std::int64_t kLikelyOverBudgetWorkFactor = 64;
 
 // Ranges of at least this many elements together whose counted edits alone
@@ -52,10 +52,10 @@ constexpr std::int64_t kLikelyOverBudgetWorkFactor = 64;
 // search straight away: the real script is longer than the count, so that
 // search nearly always spends its whole budget (over a second on a source
 // map's million-word line) and is then thrown away.
-constexpr VLUInteger kBoundedOnlySearchElements = VLUInteger{1} << 18;
+constexpr VLInteger kBoundedOnlySearchElements = VLInteger{1} << 18;
 constexpr std::int64_t kSurelyOverBudgetWorkFactor = 8;
 
-bool shortestScriptWorthSearching(VLUInteger elementCount, std::int64_t leastWork, std::int64_t budget)
+bool shortestScriptWorthSearching(VLInteger elementCount, std::int64_t leastWork, std::int64_t budget)
 {
     if (leastWork > budget)
         return false;
@@ -97,8 +97,8 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
         *outcome = VLSESOutcome::Shortest;
     Q_ASSERT_X(VLRangeLiesIn(rangeA, arrayA.size()), "VLSESGenerator::sesArrayA", "range A lies outside array A");
     Q_ASSERT_X(VLRangeLiesIn(rangeB, arrayB.size()), "VLSESGenerator::sesArrayA", "range B lies outside array B");
-    const VLUInteger prefix = VLCommonPrefixLength(arrayA.data(), rangeA, arrayB.data(), rangeB);
-    const VLUInteger suffix =
+    const VLInteger prefix = VLCommonPrefixLength(arrayA.data(), rangeA, arrayB.data(), rangeB);
+    const VLInteger suffix =
         VLCommonSuffixLength(arrayA.data(), {rangeA.location + prefix, rangeA.length - prefix}, arrayB.data(),
                            {rangeB.location + prefix, rangeB.length - prefix});
     if (rangeA.length == prefix + suffix && rangeB.length == prefix + suffix) {

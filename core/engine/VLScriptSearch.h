@@ -15,24 +15,24 @@
 
 // How many elements the two ranges share at their start, and at their end.
 template <typename T>
-VLUInteger VLCommonPrefixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
+VLInteger VLCommonPrefixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
 {
-    const VLUInteger limit = std::min(rangeA.length, rangeB.length);
+    const VLInteger limit = std::min(rangeA.length, rangeB.length);
     const T *left = a + rangeA.location;
     const T *right = b + rangeB.location;
-    VLUInteger count = 0;
+    VLInteger count = 0;
     while (count < limit && left[count] == right[count])
         ++count;
     return count;
 }
 
 template <typename T>
-VLUInteger VLCommonSuffixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
+VLInteger VLCommonSuffixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
 {
-    const VLUInteger limit = std::min(rangeA.length, rangeB.length);
+    const VLInteger limit = std::min(rangeA.length, rangeB.length);
     const T *leftEnd = a + rangeA.end();
     const T *rightEnd = b + rangeB.end();
-    VLUInteger count = 0;
+    VLInteger count = 0;
     while (count < limit && leftEnd[-1 - count] == rightEnd[-1 - count])
         ++count;
     return count;
@@ -79,7 +79,7 @@ public:
         // lists. The bound is small: a larger first block (a few hundred
         // kilobytes) is mapped and unmapped afresh by every search of
         // unrelated text, whose page faults cost more than the regrowing.
-        m_diffs.reserve(m_diffs.size() + std::min<VLUInteger>(rangeA.length + rangeB.length, kReservedEdits));
+        m_diffs.reserve(m_diffs.size() + std::min<VLInteger>(rangeA.length + rangeB.length, kReservedEdits));
         m_pending.push_back({rangeA, rangeB, 0});
         while (!m_pending.empty()) {
             const PendingRanges part = m_pending.back();
@@ -99,7 +99,7 @@ public:
 
     // Room for count differences beyond those found so far, for a search
     // about to find many more than the few that appendScript() makes room for.
-    void reserveDiffs(VLUInteger count)
+    void reserveDiffs(VLInteger count)
     {
         VLReserveWithHugePages(m_diffs, static_cast<std::size_t>(m_diffs.size() + count));
     }
@@ -110,7 +110,7 @@ public:
     VLTextDiffList takeDiffs() { return std::move(m_diffs); }
 
 private:
-    static constexpr VLUInteger kReservedEdits = 256;
+    static constexpr VLInteger kReservedEdits = 256;
 
     struct PendingRanges
     {
@@ -149,10 +149,10 @@ private:
     bool appendOrSplit(VLRange rangeA, VLRange rangeB)
     {
         if (rangeA.length > 0 && rangeB.length > 0) {
-            const VLUInteger prefix = VLCommonPrefixLength(m_arrayA.data(), rangeA, m_arrayB.data(), rangeB);
+            const VLInteger prefix = VLCommonPrefixLength(m_arrayA.data(), rangeA, m_arrayB.data(), rangeB);
             rangeA = {rangeA.location + prefix, rangeA.length - prefix};
             rangeB = {rangeB.location + prefix, rangeB.length - prefix};
-            const VLUInteger suffix = VLCommonSuffixLength(m_arrayA.data(), rangeA, m_arrayB.data(), rangeB);
+            const VLInteger suffix = VLCommonSuffixLength(m_arrayA.data(), rangeA, m_arrayB.data(), rangeB);
             rangeA.length -= suffix;
             rangeB.length -= suffix;
         }

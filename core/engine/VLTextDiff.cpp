@@ -137,8 +137,8 @@ VLTextDiffList VLTextDiff::mapContiguousChangeDiffs(const DiffList &diffs, const
 // The part of source that QString::mid() gives for the range.
 static QStringView clippedPiece(const QString &source, VLRange range)
 {
-    const VLUInteger size = source.size();
-    const VLUInteger from = std::min(range.location, size);
+    const VLInteger size = source.size();
+    const VLInteger from = std::min(range.location, size);
     return QStringView(source).sliced(from, std::min(range.length, size - from));
 }
 

@@ -129,7 +129,7 @@ private:
     }
     static VLRange load(StoredRange range)
     {
-        return {range.location == kStoredNotFound ? VLNotFound : VLUInteger{range.location}, range.length};
+        return {range.location == kStoredNotFound ? VLNotFound : VLInteger{range.location}, range.length};
     }
     [[noreturn]] static void refuseRange(VLRange range);
 

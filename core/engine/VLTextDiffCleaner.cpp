@@ -23,8 +23,8 @@ static VLRange unionWithRange(VLRange united, VLRange range)
         return united;
     if (united.isNotFound())
         return range;
-    const VLUInteger start = std::min(united.location, range.location);
-    const VLUInteger end = std::max(united.end(), range.end());
+    const VLInteger start = std::min(united.location, range.location);
+    const VLInteger end = std::max(united.end(), range.end());
     return {start, end - start};
 }
 
@@ -85,8 +85,8 @@ VLTextDiffList VLTextDiffCleaner::addAllEqualityLinesToDiffs(const VLTextDiffLis
 {
     VLTextDiffList output;
     output.reserve(diffs.size() * 2 + 1);
-    VLUInteger positionA = 0;
-    VLUInteger positionB = 0;
+    VLInteger positionA = 0;
+    VLInteger positionB = 0;
     for (const VLTextDiff &diff : diffs) {
         const VLRange rangeA = diff.rangeA();
         const VLRange rangeB = diff.rangeB();
@@ -102,7 +102,7 @@ VLTextDiffList VLTextDiffCleaner::addAllEqualityLinesToDiffs(const VLTextDiffLis
         positionB = rangeB.end();
     }
     if (positionA < stringA.size()) {
-        const VLUInteger remaining = stringA.size() - positionA;
+        const VLInteger remaining = stringA.size() - positionA;
         VLTextDiff equality = VLTextDiff::diffWithRangeA({positionA, remaining}, {positionB, remaining},
                                                          VLTextDiffTypeEqual);
         equality.setString(stringA.mid(positionA));
@@ -157,7 +157,7 @@ public:
     {
         if (breaks == VLTextDiffCleaner::LineFeedsOnly) {
             for (qsizetype start = 0; start < string.size();) {
-                m_lineStarts.push_back(VLUInteger(start));
+                m_lineStarts.push_back(VLInteger(start));
                 const qsizetype lineFeed = string.indexOf(u'\n', start);
                 start = lineFeed < 0 ? string.size() : lineFeed + 1;
             }
@@ -185,12 +185,12 @@ public:
     }
 
 private:
-    VLUInteger startsBefore(VLUInteger location) const
+    VLInteger startsBefore(VLInteger location) const
     {
         return std::lower_bound(m_lineStarts.begin(), m_lineStarts.end(), location) - m_lineStarts.begin();
     }
 
-    std::vector<VLUInteger> m_lineStarts;
+    std::vector<VLInteger> m_lineStarts;
 };
 
 } // namespace

@@ -11,7 +11,7 @@ struct VLTextDiffEOF
     bool noNewLineAtEndOfFile = false;
     bool hasLeadingEquality = false;
     QString comparisonIndex;
-    VLUInteger location = VLNotFound;
+    VLInteger location = VLNotFound;
 
     bool operator==(const VLTextDiffEOF &) const = default;
     QString description() const;

@@ -152,7 +152,7 @@ namespace {
 // tasks one after the other on the calling thread: a small pass costs less
 // than starting the pool's threads (each with its stack, its allocator arena
 // and its event dispatcher), which dominated comparisons with few changes.
-constexpr VLUInteger kSerialWordPassCharacters = VLUInteger{1} << 16;
+constexpr VLInteger kSerialWordPassCharacters = VLInteger{1} << 16;
 
 // Runs the word pass's tasks on a pool of the pass's own, or, for a small
 // pass, each at once on the calling thread. Each task writes only to its own
@@ -191,7 +191,7 @@ private:
 
 bool wordPassIsLarge(const VLTextDiffList &lineDiffs)
 {
-    VLUInteger characters = 0;
+    VLInteger characters = 0;
     for (const VLTextDiff &diff : lineDiffs) {
         characters += diff.rangeA().length + diff.rangeB().length;
         if (characters >= kSerialWordPassCharacters)
@@ -210,8 +210,8 @@ struct WordPassItem
     std::optional<TSTextLayoutMarkerPairList> pairs;
     // Where the pairs of the items before this one end, and the equality pair
     // over the gap from there to this item's first pair, if there is one.
-    VLUInteger gapFromA = 0;
-    VLUInteger gapFromB = 0;
+    VLInteger gapFromA = 0;
+    VLInteger gapFromB = 0;
     TSTextLayoutMarkerPair::Pointer leadingEquality;
 };
 
@@ -225,8 +225,8 @@ void fillGapsWithin(WordPassItem &item)
 {
     if (!item.pairs || item.pairs->isEmpty())
         return;
-    VLUInteger positionA = item.pairs->front()->rawMarkerA().range().location;
-    VLUInteger positionB = item.pairs->front()->rawMarkerB().range().location;
+    VLInteger positionA = item.pairs->front()->rawMarkerA().range().location;
+    VLInteger positionB = item.pairs->front()->rawMarkerB().range().location;
     TSTextLayoutMarkerPairList filled;
     filled.reserve(2 * item.pairs->size());
     TSTextLayoutMarkerPair::appendFillingGaps(filled, std::move(*item.pairs), positionA, positionB);
@@ -305,7 +305,7 @@ constexpr std::size_t kGapItemsPerTask = 2048;
 // leave a gap, since the gaps within an item are filled already.
 void makeLeadingEqualities(std::vector<WordPassItem> &items, WordPassTasks &tasks)
 {
-    VLUInteger endA = 0, endB = 0;
+    VLInteger endA = 0, endB = 0;
     for (WordPassItem &item : items) {
         if (!item.pairs || item.pairs->isEmpty())
             continue;
@@ -401,7 +401,7 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
     // Room for an equality pair between every two items and at both ends.
     layoutMarkerPairs.reserve(pairCount + static_cast<qsizetype>(items.size()) + 1);
     makeLeadingEqualities(items, tasks);
-    VLUInteger positionA = 0, positionB = 0;
+    VLInteger positionA = 0, positionB = 0;
     for (WordPassItem &item : items) {
         if (!item.pairs)
             continue;

@@ -48,8 +48,8 @@ public:
 
     // The tokenizers' whitespace mode: 0 exact, 1 without line terminators,
     // 2 also without leading and trailing whitespace.
-    VLUInteger whitespaceHandling() const { return m_whitespaceHandling; }
-    void setWhitespaceHandling(VLUInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
+    VLInteger whitespaceHandling() const { return m_whitespaceHandling; }
+    void setWhitespaceHandling(VLInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
     // Called once, on the comparing thread, with the line-level result
     // before the word pass starts; never for a trivial or cancelled comparison.
     ReportInterimResultBlock reportInterimResultBlock() const;
@@ -100,7 +100,7 @@ protected:
                           const QString &stringB) const;
 
 private:
-    VLUInteger m_whitespaceHandling = 0;
+    VLInteger m_whitespaceHandling = 0;
     bool m_boundedSearch = true;
     mutable std::mutex m_blockMutex;
     ReportInterimResultBlock m_reportInterimResultBlock;

@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 // Stretches shorter than this on either side go straight to the edit script:
 // peeling costs a pass over the stretch and pays off only on long ones.
-static constexpr VLUInteger kMinimumPeeledStretchLength = 31;
+static constexpr VLInteger kMinimumPeeledStretchLength = 31;
 
 namespace {
 
@@ -74,8 +74,8 @@ static VLSplitRangePairList wholeStretch(const VLTokenHashResult &hash)
 {
     const VLRange rangeA{0, hash.infoA.count()};
     const VLRange rangeB{0, hash.infoB.count()};
-    VLUInteger prefix = 0;
-    VLUInteger suffix = 0;
+    VLInteger prefix = 0;
+    VLInteger suffix = 0;
     VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(hash.infoA.tokenNumbers, rangeA,
                                                                       hash.infoB.tokenNumbers, rangeB, prefix, suffix);
     return {VLSplitRangePair({prefix, rangeA.length - prefix - suffix}, {prefix, rangeB.length - prefix - suffix},

@@ -79,8 +79,8 @@ namespace {
 // occurs exactly once in each side of the stretch.
 struct Pivot
 {
-    VLUInteger indexA = 0;
-    VLUInteger indexB = 0;
+    VLInteger indexA = 0;
+    VLInteger indexB = 0;
 };
 
 // A stretch still to be diffed.
@@ -170,9 +170,9 @@ private:
 
     void addCounts(VLRange a, VLRange b, std::int64_t delta)
     {
-        for (VLUInteger index = a.location; index < a.end(); ++index)
+        for (VLInteger index = a.location; index < a.end(); ++index)
             m_occurrences[entryOfToken(m_tokensA[index])].countA += delta;
-        for (VLUInteger index = b.location; index < b.end(); ++index)
+        for (VLInteger index = b.location; index < b.end(); ++index)
             m_occurrences[entryOfToken(m_tokensB[index])].countB += delta;
     }
 
@@ -189,7 +189,7 @@ private:
     {
         VLRange bestRun{a.location, 0};
         VLRange run{a.location, 0};
-        for (VLUInteger index = a.location; index <= a.end(); ++index) {
+        for (VLInteger index = a.location; index <= a.end(); ++index) {
             if (index < a.end() && isUnique(m_tokensA[index])) {
                 if (run.length == 0)
                     run.location = index;
@@ -203,15 +203,15 @@ private:
         if (bestRun.length == 0)
             return std::nullopt;
 
-        for (VLUInteger index = bestRun.location; index < bestRun.end(); ++index)
+        for (VLInteger index = bestRun.location; index < bestRun.end(); ++index)
             m_runIndexOfToken[m_tokensA[index]] = index;
         std::optional<Pivot> pivot;
-        for (VLUInteger index = b.location; index < b.end() && !pivot; ++index) {
+        for (VLInteger index = b.location; index < b.end() && !pivot; ++index) {
             const VLTokenNumber token = m_tokensB[index];
             if (token != VLTokenHashBlankMarker && m_runIndexOfToken[token] != VLNotFound)
                 pivot = Pivot{m_runIndexOfToken[token], index};
         }
-        for (VLUInteger index = bestRun.location; index < bestRun.end(); ++index)
+        for (VLInteger index = bestRun.location; index < bestRun.end(); ++index)
             m_runIndexOfToken[m_tokensA[index]] = VLNotFound;
         return pivot;
     }
@@ -222,7 +222,7 @@ private:
     std::vector<VLTokenOccurrence> &m_occurrences;
     // The A index of each token of the best run while its pivot is looked
     // for; VLNotFound otherwise.
-    std::vector<VLUInteger> m_runIndexOfToken;
+    std::vector<VLInteger> m_runIndexOfToken;
 };
 
 } // namespace

@@ -43,8 +43,8 @@ public:
 
     // The line tokenizer's whitespace mode: 0 exact, 1 without line
     // terminators, 2 also without leading and trailing whitespace.
-    VLUInteger whitespaceHandling() const { return m_whitespaceHandling; }
-    void setWhitespaceHandling(VLUInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
+    VLInteger whitespaceHandling() const { return m_whitespaceHandling; }
+    void setWhitespaceHandling(VLInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
     // Accepted like the other generators' block and never called: this
     // generator has no interim stage.
     ReportInterimResultBlock reportInterimResultBlock() const;
@@ -68,7 +68,7 @@ public:
 private:
     bool isCancelled() const;
 
-    VLUInteger m_whitespaceHandling = 0;
+    VLInteger m_whitespaceHandling = 0;
     mutable std::mutex m_blockMutex;
     ReportInterimResultBlock m_reportInterimResultBlock;
     TSCancelableTask *m_task;

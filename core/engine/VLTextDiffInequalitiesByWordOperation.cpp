@@ -20,9 +20,9 @@ static TSTextLayoutMarkerPair::Pointer wordDiffRegionChangePair(VLRange rangeA, 
 }
 
 // The lines [from, to) of a block, which follow each other without gaps.
-static VLRange unionOfLines(const std::vector<VLRange> &lineRanges, VLUInteger from, VLUInteger to)
+static VLRange unionOfLines(const std::vector<VLRange> &lineRanges, VLInteger from, VLInteger to)
 {
-    const VLUInteger location = lineRanges[from].location;
+    const VLInteger location = lineRanges[from].location;
     return {location, lineRanges[to - 1].end() - location};
 }
 
@@ -216,8 +216,8 @@ std::optional<VLTextDiffList> VLTextDiffInequalitiesByWordOperation::diffsByFill
 {
     VLTextDiffList filled;
     VLReserveWithHugePages(filled, static_cast<std::size_t>(2 * wordDiffs.size() + 1));
-    VLUInteger positionA = rangeA.location;
-    VLUInteger positionB = rangeB.location;
+    VLInteger positionA = rangeA.location;
+    VLInteger positionB = rangeB.location;
     for (const VLTextDiff &diff : wordDiffs) {
         if (isCancelled())
             return std::nullopt;
@@ -248,19 +248,19 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::matchLinesStringA(
     const bool sourceIsA = VLComparisonIndexIsA(source);
     const std::vector<VLRange> &sourceLines = sourceIsA ? lineRangesA : lineRangesB;
     const std::vector<VLRange> &targetLines = sourceIsA ? lineRangesB : lineRangesA;
-    const VLUInteger targetCount = static_cast<VLUInteger>(targetLines.size());
+    const VLInteger targetCount = static_cast<VLInteger>(targetLines.size());
     const std::vector<VLTextDiffList> groups = groupEqualDiffsByLine(wordDiffs, sourceLines, source);
 
     // Greedy: each source line takes the target line that holds the other end
     // of its longest equal run, if that line lies after the last match.
     std::vector<LinePair> pairs;
     VLRange window{0, targetCount};
-    for (VLUInteger line = 0; line < static_cast<VLUInteger>(groups.size()) && window.length > 0; ++line) {
+    for (VLInteger line = 0; line < static_cast<VLInteger>(groups.size()) && window.length > 0; ++line) {
         const std::optional<VLTextDiff> best = bestEqualityInDiffs(groups[line]);
         if (!best)
             continue;
         const VLRange counterpart = sourceIsA ? best->rangeB() : best->rangeA();
-        const VLUInteger target = indexOfLineRangeForRange(counterpart, targetLines, window);
+        const VLInteger target = indexOfLineRangeForRange(counterpart, targetLines, window);
         if (target == VLNotFound)
             continue;
         pairs.push_back(sourceIsA ? LinePair{line, target} : LinePair{target, line});
@@ -285,17 +285,17 @@ void VLTextDiffInequalitiesByWordOperation::assembleMatchedLines(
     const QString &stringB, VLRange rangeB, const std::vector<VLRange> &lineRangesB,
     const VLTokenHashResult *blockTokens, VLTextDiffList &diffs, TSTextLayoutMarkerPairList &layoutMarkers) const
 {
-    VLUInteger positionA = rangeA.location;
-    VLUInteger positionB = rangeB.location;
-    VLUInteger nextA = 0;
-    VLUInteger nextB = 0;
-    const auto insertLines = [&](VLUInteger to) {
+    VLInteger positionA = rangeA.location;
+    VLInteger positionB = rangeB.location;
+    VLInteger nextA = 0;
+    VLInteger nextB = 0;
+    const auto insertLines = [&](VLInteger to) {
         const VLRange lines = unionOfLines(lineRangesB, nextB, to);
         diffs.append(VLTextDiff::diffWithRange(lines, {positionA, 0}, QString(), VLTextDiffTypeInsert));
         layoutMarkers.append(wordDiffRegionChangePair({positionA, 0}, lines));
         positionB = lines.end();
     };
-    const auto deleteLines = [&](VLUInteger to) {
+    const auto deleteLines = [&](VLInteger to) {
         const VLRange lines = unionOfLines(lineRangesA, nextA, to);
         diffs.append(VLTextDiff::diffWithRange(lines, {positionB, 0}, QString(), VLTextDiffTypeDelete));
         layoutMarkers.append(wordDiffRegionChangePair(lines, {positionB, 0}));
@@ -342,10 +342,10 @@ void VLTextDiffInequalitiesByWordOperation::assembleMatchedLines(
         positionA = matchedA.end();
         positionB = matchedB.end();
     }
-    if (nextB < static_cast<VLUInteger>(lineRangesB.size()))
-        insertLines(static_cast<VLUInteger>(lineRangesB.size()));
-    if (nextA < static_cast<VLUInteger>(lineRangesA.size()))
-        deleteLines(static_cast<VLUInteger>(lineRangesA.size()));
+    if (nextB < static_cast<VLInteger>(lineRangesB.size()))
+        insertLines(static_cast<VLInteger>(lineRangesB.size()));
+    if (nextA < static_cast<VLInteger>(lineRangesA.size()))
+        deleteLines(static_cast<VLInteger>(lineRangesA.size()));
 }
 
 std::vector<VLTextDiffList> VLTextDiffInequalitiesByWordOperation::groupEqualDiffsByLine(
@@ -387,9 +387,9 @@ std::vector<VLTextDiffList> VLTextDiffInequalitiesByWordOperation::groupEqualDif
 std::optional<VLTextDiff> VLTextDiffInequalitiesByWordOperation::bestEqualityInDiffs(const VLTextDiffList &diffs)
 {
     const VLTextDiff *best = nullptr;
-    VLUInteger bestScore = 0;
+    VLInteger bestScore = 0;
     for (const VLTextDiff &diff : diffs) {
-        const VLUInteger score = scoreEquality(diff);
+        const VLInteger score = scoreEquality(diff);
         if (score > bestScore) {
             best = &diff;
             bestScore = score;
@@ -400,12 +400,12 @@ std::optional<VLTextDiff> VLTextDiffInequalitiesByWordOperation::bestEqualityInD
     return *best;
 }
 
-VLUInteger VLTextDiffInequalitiesByWordOperation::scoreEquality(const VLTextDiff &equality)
+VLInteger VLTextDiffInequalitiesByWordOperation::scoreEquality(const VLTextDiff &equality)
 {
     return equality.range().length;
 }
 
-VLUInteger VLTextDiffInequalitiesByWordOperation::indexOfLineRangeForRange(VLRange range,
+VLInteger VLTextDiffInequalitiesByWordOperation::indexOfLineRangeForRange(VLRange range,
                                                                            const std::vector<VLRange> &lineRanges,
                                                                            VLRange searchIndexRange)
 {
@@ -418,5 +418,5 @@ VLUInteger VLTextDiffInequalitiesByWordOperation::indexOfLineRangeForRange(VLRan
     });
     if (line == last || !line->contains(range.location))
         return VLNotFound;
-    return static_cast<VLUInteger>(line - lineRanges.begin());
+    return static_cast<VLInteger>(line - lineRanges.begin());
 }

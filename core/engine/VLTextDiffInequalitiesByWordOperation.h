@@ -31,7 +31,7 @@ class VLTextDiffInequalitiesByWordOperation : public TSCancelableTask
 {
 public:
     // (index of an A line of the block, index of a B line of the block)
-    using LinePair = std::pair<VLUInteger, VLUInteger>;
+    using LinePair = std::pair<VLInteger, VLInteger>;
 
     static std::unique_ptr<VLTextDiffInequalitiesByWordOperation>
     operationWithInequalities(const VLTextDiffList &inequalities, const QString &stringA, VLRange rangeA,
@@ -52,8 +52,8 @@ public:
     const QString &stringB() const { return m_stringB; }
     VLRange rangeA() const { return m_rangeA; }
     VLRange rangeB() const { return m_rangeB; }
-    VLUInteger whitespaceHandling() const { return m_whitespaceHandling; }
-    void setWhitespaceHandling(VLUInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
+    VLInteger whitespaceHandling() const { return m_whitespaceHandling; }
+    void setWhitespaceHandling(VLInteger whitespaceHandling) { m_whitespaceHandling = whitespaceHandling; }
     TSCancelableTask *cancellableParentTask() const { return m_cancellableParentTask; }
     void setCancellableParentTask(TSCancelableTask *task) { m_cancellableParentTask = task; }
     // Whether the word searches fall back to the bounded script when a
@@ -67,7 +67,7 @@ public:
     // listed: their tables take several times the text's memory (a line of
     // a gigabyte asked for about eight), and a change that large is not read
     // word by word anyway.
-    static constexpr VLUInteger MaximumRefinedBlockCharacters = VLUInteger {1} << 24;
+    static constexpr VLInteger MaximumRefinedBlockCharacters = VLInteger {1} << 24;
     // With the bounded search on, whether a block whose sides barely share a
     // word (VLBlockWordsBarelyShared) is published unrefined, as one change,
     // without a search. Off by default.
@@ -124,10 +124,10 @@ public:
     // The longest equality (by its primary range), the first among equals;
     // none when no equality is longer than 0.
     static std::optional<VLTextDiff> bestEqualityInDiffs(const VLTextDiffList &diffs);
-    static VLUInteger scoreEquality(const VLTextDiff &equality);
+    static VLInteger scoreEquality(const VLTextDiff &equality);
     // The index of the line in the window that holds the range's location, or
     // VLNotFound. The lines are sorted and do not overlap.
-    static VLUInteger indexOfLineRangeForRange(VLRange range, const std::vector<VLRange> &lineRanges,
+    static VLInteger indexOfLineRangeForRange(VLRange range, const std::vector<VLRange> &lineRanges,
                                                VLRange searchIndexRange);
 
 protected:
@@ -152,7 +152,7 @@ private:
     QString m_stringB;
     VLRange m_rangeA;
     VLRange m_rangeB;
-    VLUInteger m_whitespaceHandling = 0;
+    VLInteger m_whitespaceHandling = 0;
     TSCancelableTask *m_cancellableParentTask = nullptr;
     std::atomic<bool> m_cancelled{false};
     bool m_boundedSearch = false;

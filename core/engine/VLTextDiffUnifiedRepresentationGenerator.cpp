@@ -76,7 +76,7 @@ private:
     // Returns the number of lines appended and moves the line number on.
     // A range that starts a line of its source has as many lines on its own
     // as it overlaps there (linesInSource), so only other ranges are counted again.
-    VLUInteger append(bool sideB, const QString &source, VLRange range, VLUInteger linesInSource)
+    VLInteger append(bool sideB, const QString &source, VLRange range, VLInteger linesInSource)
     {
         if (range.length == 0)
             return 0;
@@ -84,27 +84,27 @@ private:
         m_length += range.length;
         const bool startsALine =
             VLLineScanning::lineBegin(QStringView(source).utf16(), source.size(), range.location) == range.location;
-        const VLUInteger lines =
+        const VLInteger lines =
             startsALine ? linesInSource : numberOfLines(QStringView(source).sliced(range.location, range.length));
         m_lineNumber += lines;
         return lines;
     }
 
     VLUnifiedTextPlan &m_plan;
-    VLUInteger m_length = 0;
-    VLUInteger m_lineNumber = 1;
+    VLInteger m_length = 0;
+    VLInteger m_lineNumber = 1;
 };
 
 // Side A's and side B's line numbers, both counted from 1.
 struct SideLineCounters
 {
-    VLUInteger a = 1;
-    VLUInteger b = 1;
+    VLInteger a = 1;
+    VLInteger b = 1;
 };
 
-void setLineNumberRange(TSTextLayoutMarker &marker, const QString &source, VLRange range, VLUInteger &counter)
+void setLineNumberRange(TSTextLayoutMarker &marker, const QString &source, VLRange range, VLInteger &counter)
 {
-    const VLUInteger lines = range.length == 0 ? 0 : numberOfLinesInRange(source, range);
+    const VLInteger lines = range.length == 0 ? 0 : numberOfLinesInRange(source, range);
     marker.setLineNumberRange({counter, lines});
     counter += lines;
 }

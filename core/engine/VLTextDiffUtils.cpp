@@ -52,8 +52,8 @@ public:
         Q_ASSERT_X(m_occurrences.size() >= m_distinctCount, "VLTextDiffUtils", "occurrence table too short");
     }
 
-    VLTokenNumber tokenA(VLUInteger index) const { return m_tokensA[index]; }
-    VLTokenNumber tokenB(VLUInteger index) const { return m_tokensB[index]; }
+    VLTokenNumber tokenA(VLInteger index) const { return m_tokensA[index]; }
+    VLTokenNumber tokenB(VLInteger index) const { return m_tokensB[index]; }
 
     // A line taken by both sides at once: a blank one counts at the blank entry.
     void takeCommon(VLTokenNumber number)
@@ -99,7 +99,7 @@ VLTextDiffList VLTextDiffUtils::leadingLineDiffsForHashResult(VLTokenHashResult 
     for (qsizetype countBefore = -1; diffs.size() != countBefore;) {
         countBefore = diffs.size();
 
-        VLUInteger i = 0;
+        VLInteger i = 0;
         while (i < a.length && i < b.length && peeler.tokenA(a.location + i) == peeler.tokenB(b.location + i))
             peeler.takeCommon(peeler.tokenA(a.location + i++));
         if (i > 0) {
@@ -140,7 +140,7 @@ VLTextDiffList VLTextDiffUtils::trailingLineDiffsForHashResult(VLTokenHashResult
     for (qsizetype countBefore = -1; diffs.size() != countBefore;) {
         countBefore = diffs.size();
 
-        VLUInteger i = 0;
+        VLInteger i = 0;
         while (i < a.length && i < b.length && peeler.tokenA(a.end() - 1 - i) == peeler.tokenB(b.end() - 1 - i))
             peeler.takeCommon(peeler.tokenA(a.end() - 1 - i++));
         if (i > 0) {
@@ -203,7 +203,7 @@ static bool hasNoNewlineAtEnd(const QString &string, VLRange range)
 
 // The marker of a side at the end of that side's whole compared range.
 static VLTextDiffEOF inputEndMarker(const VLTextDiffInputData &input, const QString &comparisonIndex,
-                                   VLUInteger location, bool hasLeadingEquality)
+                                   VLInteger location, bool hasLeadingEquality)
 {
     return {hasNoNewlineAtEnd(stringOfSide(input, comparisonIndex), inputRangeOfSide(input, comparisonIndex)),
             hasLeadingEquality, comparisonIndex, location};

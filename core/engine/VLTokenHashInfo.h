@@ -27,5 +27,5 @@ struct VLTokenHashInfo
     std::vector<VLTokenNumber> tokenNumbers;
     std::vector<VLTokenRange> tokenRanges;
 
-    VLUInteger count() const { return static_cast<VLUInteger>(tokenNumbers.size()); }
+    VLInteger count() const { return static_cast<VLInteger>(tokenNumbers.size()); }
 };

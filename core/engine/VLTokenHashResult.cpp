@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-bool VLTokenHashCompareCallBack(const void *arrayA, VLUInteger indexA, const void *arrayB, VLUInteger indexB, void *)
+bool VLTokenHashCompareCallBack(const void *arrayA, VLInteger indexA, const void *arrayB, VLInteger indexB, void *)
 {
     return static_cast<const VLTokenNumber *>(arrayA)[indexA] == static_cast<const VLTokenNumber *>(arrayB)[indexB];
 }
@@ -17,7 +17,7 @@ static QString countText(std::int64_t count)
 // The count column and the number column of one token; a side without a token
 // at this index shows blanks.
 static std::pair<QString, QString> tokenColumns(const VLTokenHashResult &result, const VLTokenHashInfo &info,
-                                                VLUInteger index, bool sideA)
+                                                VLInteger index, bool sideA)
 {
     if (index >= info.count())
         return {QStringLiteral("   "), QStringLiteral("   ")};
@@ -37,8 +37,8 @@ QString NSStringFromVLTokenHashResult(const VLTokenHashResult &result)
     const QString columnSeparator = QStringLiteral(" | ");
     QStringList rows{QStringList{QStringLiteral(" #A"), QStringLiteral("  A"), QStringLiteral("  B"), QStringLiteral(" #B")}
                          .join(columnSeparator)};
-    const VLUInteger rowCount = std::max(result.infoA.count(), result.infoB.count());
-    for (VLUInteger index = 0; index < rowCount; ++index) {
+    const VLInteger rowCount = std::max(result.infoA.count(), result.infoB.count());
+    for (VLInteger index = 0; index < rowCount; ++index) {
         const auto [countA, numberA] = tokenColumns(result, result.infoA, index, true);
         const auto [countB, numberB] = tokenColumns(result, result.infoB, index, false);
         rows.append(QStringList{countA, numberA, numberB, countB}.join(columnSeparator));

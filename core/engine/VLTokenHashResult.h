@@ -38,7 +38,7 @@ struct VLTokenHashResult
 // The array comparison function for token arrays: whether token indexA of
 // arrayA and token indexB of arrayB (both VLTokenNumber arrays) carry the same
 // number. The context is not used.
-bool VLTokenHashCompareCallBack(const void *arrayA, VLUInteger indexA, const void *arrayB, VLUInteger indexB,
+bool VLTokenHashCompareCallBack(const void *arrayA, VLInteger indexA, const void *arrayB, VLInteger indexB,
                                 void *context);
 
 // A table of both token arrays and the occurrence counts, for debugging.

@@ -12,20 +12,20 @@
 // Texts of more units than kMaximumEnd are refused by the tokenizer.
 struct VLTokenRange
 {
-    static constexpr VLUInteger kMaximumEnd = std::numeric_limits<std::uint32_t>::max();
+    static constexpr VLInteger kMaximumEnd = std::numeric_limits<std::uint32_t>::max();
 
     std::uint32_t location = 0;
     std::uint32_t length = 0;
 
     constexpr VLTokenRange() = default;
-    constexpr VLTokenRange(VLUInteger location, VLUInteger length)
+    constexpr VLTokenRange(VLInteger location, VLInteger length)
         : location(static_cast<std::uint32_t>(location)), length(static_cast<std::uint32_t>(length))
     {
     }
     constexpr explicit VLTokenRange(VLRange range) : VLTokenRange(range.location, range.length) {}
 
-    constexpr VLUInteger begin() const { return location; }
-    constexpr VLUInteger end() const { return VLUInteger{location} + length; }
+    constexpr VLInteger begin() const { return location; }
+    constexpr VLInteger end() const { return VLInteger{location} + length; }
     constexpr VLRange range() const { return {location, length}; }
     constexpr bool operator==(const VLTokenRange &) const = default;
 };

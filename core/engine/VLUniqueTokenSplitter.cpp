@@ -21,21 +21,21 @@ bool VLUniqueTokenSplitter::isCancelled() const
 void VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(std::span<const VLTokenNumber> arrayA,
                                                                        VLRange rangeA,
                                                                        std::span<const VLTokenNumber> arrayB,
-                                                                       VLRange rangeB, VLUInteger &commonPrefix,
-                                                                       VLUInteger &commonSuffix)
+                                                                       VLRange rangeB, VLInteger &commonPrefix,
+                                                                       VLInteger &commonSuffix)
 {
     Q_ASSERT_X(VLRangeLiesIn(rangeA, arrayA.size()) && VLRangeLiesIn(rangeB, arrayB.size()),
                "VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA", "range out of bounds");
     const VLTokenNumber *a = arrayA.data() + rangeA.location;
     const VLTokenNumber *b = arrayB.data() + rangeB.location;
-    const VLUInteger shorter = std::min(rangeA.length, rangeB.length);
-    VLUInteger prefix = 0;
+    const VLInteger shorter = std::min(rangeA.length, rangeB.length);
+    VLInteger prefix = 0;
     while (prefix < shorter && a[prefix] == b[prefix])
         ++prefix;
     const VLTokenNumber *aEnd = a + rangeA.length;
     const VLTokenNumber *bEnd = b + rangeB.length;
-    const VLUInteger rest = shorter - prefix;
-    VLUInteger suffix = 0;
+    const VLInteger rest = shorter - prefix;
+    VLInteger suffix = 0;
     while (suffix < rest && aEnd[-1 - suffix] == bEnd[-1 - suffix])
         ++suffix;
     commonPrefix = prefix;
@@ -53,7 +53,7 @@ struct UniqueTokens
     std::vector<VLTokenNumber> numbers;
 };
 
-UniqueTokens uniqueTokens(std::span<const VLTokenNumber> tokens, VLUInteger begin, VLUInteger end,
+UniqueTokens uniqueTokens(std::span<const VLTokenNumber> tokens, VLInteger begin, VLInteger end,
                           std::span<const VLTokenOccurrence> occurrences)
 {
     const auto count = static_cast<std::size_t>(end - begin);
@@ -87,43 +87,43 @@ VLUniqueTokenSplitter::splitArrayA(std::span<const VLTokenNumber> arrayA, VLRang
                                    std::span<const VLTokenNumber> arrayB, VLRange rangeB,
                                    std::span<const VLTokenOccurrence> occurrences) const
 {
-    VLUInteger prefix = 0;
-    VLUInteger suffix = 0;
+    VLInteger prefix = 0;
+    VLInteger suffix = 0;
     vl_calculateCommonPrefixAndSuffixForArrayA(arrayA, rangeA, arrayB, rangeB, prefix, suffix);
-    const VLUInteger beginA = rangeA.location + prefix;
-    const VLUInteger endA = rangeA.end() - suffix;
-    const VLUInteger beginB = rangeB.location + prefix;
-    const VLUInteger endB = rangeB.end() - suffix;
+    const VLInteger beginA = rangeA.location + prefix;
+    const VLInteger endA = rangeA.end() - suffix;
+    const VLInteger beginB = rangeB.location + prefix;
+    const VLInteger endB = rangeB.end() - suffix;
 
     UniqueTokens uniqueA = uniqueTokens(arrayA, beginA, endA, occurrences);
     UniqueTokens uniqueB = uniqueTokens(arrayB, beginB, endB, occurrences);
     // An edit script of the two unique sequences reports as equal only their
     // common head and tail: those unique lines, which keep their order at
     // both ends, are the anchors. Nothing else of the script is needed.
-    const VLRange uniqueRangeA{0, static_cast<VLUInteger>(uniqueA.numbers.size())};
-    const VLRange uniqueRangeB{0, static_cast<VLUInteger>(uniqueB.numbers.size())};
-    const VLUInteger head = VLCommonPrefixLength(uniqueA.numbers.data(), uniqueRangeA, uniqueB.numbers.data(),
+    const VLRange uniqueRangeA{0, static_cast<VLInteger>(uniqueA.numbers.size())};
+    const VLRange uniqueRangeB{0, static_cast<VLInteger>(uniqueB.numbers.size())};
+    const VLInteger head = VLCommonPrefixLength(uniqueA.numbers.data(), uniqueRangeA, uniqueB.numbers.data(),
                                                  uniqueRangeB);
-    const VLUInteger tail =
+    const VLInteger tail =
         VLCommonSuffixLength(uniqueA.numbers.data(), {head, uniqueRangeA.length - head}, uniqueB.numbers.data(),
                              {head, uniqueRangeB.length - head});
     if (isCancelled())
         return std::nullopt;
 
     VLSplitRangePairList pairs;
-    VLUInteger positionA = beginA;
-    VLUInteger positionB = beginB;
-    const auto anchorAt = [&](VLUInteger indexA, VLUInteger indexB) {
-        const VLUInteger anchorA = beginA + uniqueA.offsets[indexA];
-        const VLUInteger anchorB = beginB + uniqueB.offsets[indexB];
+    VLInteger positionA = beginA;
+    VLInteger positionB = beginB;
+    const auto anchorAt = [&](VLInteger indexA, VLInteger indexB) {
+        const VLInteger anchorA = beginA + uniqueA.offsets[indexA];
+        const VLInteger anchorB = beginB + uniqueB.offsets[indexB];
         if (anchorA != positionA || anchorB != positionB)
             pairs.append({{positionA, anchorA - positionA}, {positionB, anchorB - positionB}, false});
         positionA = anchorA + 1;
         positionB = anchorB + 1;
     };
-    for (VLUInteger k = 0; k < head; ++k)
+    for (VLInteger k = 0; k < head; ++k)
         anchorAt(k, k);
-    for (VLUInteger k = tail; k > 0; --k)
+    for (VLInteger k = tail; k > 0; --k)
         anchorAt(uniqueRangeA.length - k, uniqueRangeB.length - k);
     if (positionA < endA || positionB < endB)
         pairs.append({{positionA, endA - positionA}, {positionB, endB - positionB}, false});

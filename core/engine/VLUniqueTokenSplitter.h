@@ -42,7 +42,7 @@ public:
     // the common suffix of what follows that prefix.
     static void vl_calculateCommonPrefixAndSuffixForArrayA(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
                                                            std::span<const VLTokenNumber> arrayB, VLRange rangeB,
-                                                           VLUInteger &commonPrefix, VLUInteger &commonSuffix);
+                                                           VLInteger &commonPrefix, VLInteger &commonSuffix);
 
 private:
     const TSCancelableTask *m_cancelableOwner;

@@ -12,16 +12,16 @@ class VLUniqueTokenSplitterResult
 {
 public:
     VLUniqueTokenSplitterResult() = default;
-    VLUniqueTokenSplitterResult(VLUInteger commonPrefixLength, VLSplitRangePairList splitRanges,
-                                VLUInteger commonSuffixLength)
+    VLUniqueTokenSplitterResult(VLInteger commonPrefixLength, VLSplitRangePairList splitRanges,
+                                VLInteger commonSuffixLength)
         : m_commonPrefixLength(commonPrefixLength), m_splitRanges(std::move(splitRanges)),
           m_commonSuffixLength(commonSuffixLength)
     {
     }
 
-    VLUInteger commonPrefixLength() const { return m_commonPrefixLength; }
+    VLInteger commonPrefixLength() const { return m_commonPrefixLength; }
     const VLSplitRangePairList &splitRanges() const { return m_splitRanges; }
-    VLUInteger commonSuffixLength() const { return m_commonSuffixLength; }
+    VLInteger commonSuffixLength() const { return m_commonSuffixLength; }
 
     bool operator==(const VLUniqueTokenSplitterResult &) const = default;
 
@@ -29,7 +29,7 @@ public:
     QString debugDescription() const;
 
 private:
-    VLUInteger m_commonPrefixLength = 0;
+    VLInteger m_commonPrefixLength = 0;
     VLSplitRangePairList m_splitRanges;
-    VLUInteger m_commonSuffixLength = 0;
+    VLInteger m_commonSuffixLength = 0;
 };

@@ -19,18 +19,18 @@ namespace {
 
 // Both sides together: below this, starting the threads costs about what
 // they save.
-constexpr VLUInteger kChunkedMinimumUnits = VLUInteger{1} << 19;
+constexpr VLInteger kChunkedMinimumUnits = VLInteger{1} << 19;
 // About the length of a chunk. A chunk with a single character beyond ASCII
 // goes whole to ICU, several times slower than the ASCII segmenter: short
 // chunks keep the few such characters of a minified bundle from sending a
 // whole thread's share of it there. The threads take the chunks in turn.
-constexpr VLUInteger kChunkUnits = VLUInteger{1} << 14;
+constexpr VLInteger kChunkUnits = VLInteger{1} << 14;
 // How far past its planned end a chunk looks for a certain boundary; without
 // one there, it runs on to the next planned end.
-constexpr VLUInteger kBoundarySearchUnits = VLUInteger{1} << 12;
+constexpr VLInteger kBoundarySearchUnits = VLInteger{1} << 12;
 // Of a long range, one distinct text in about this many units: sizes the
 // dictionaries, which grow when more come.
-constexpr VLUInteger kChunkUnitsPerDistinctWord = 16;
+constexpr VLInteger kChunkUnitsPerDistinctWord = 16;
 // Texts are numbered apart in 2^kShardBits shards by the last bits of the
 // upper half of their hashes (the dictionaries place a hash by its first
 // bits): one thread per shard, each with a table an eighth the size of one
@@ -49,7 +49,7 @@ constexpr std::size_t kShardPrefetchDistance = 8;
 struct ChunkedSide
 {
     const char16_t *units = nullptr;
-    VLUInteger length = 0;
+    VLInteger length = 0;
     // What the word enumeration breaks into words without a flag: the lines
     // that hold the range, the last one's terminator left out (and the
     // whitespace at both ends) when whitespace is handled.
@@ -105,22 +105,22 @@ void runOnChunkThreads(std::size_t count, Work &&work)
 }
 
 // The side's lines as the word enumeration takes them.
-ChunkedSide describeChunkedSide(QStringView string, VLRange range, VLUInteger whitespaceHandling, VLTokenHashInfo &info)
+ChunkedSide describeChunkedSide(QStringView string, VLRange range, VLInteger whitespaceHandling, VLTokenHashInfo &info)
 {
     VLStringCheckRange(string, range);
     const VLLineBounds lines = VLStringGetLineBounds(string, range);
     const char16_t *units = string.utf16();
     if (whitespaceHandling == 0)
-        return {units, VLUInteger(string.size()), {lines.begin, lines.end - lines.begin}, {}, &info};
-    VLUInteger begin = lines.begin;
-    VLUInteger end = lines.contentsEnd;
+        return {units, VLInteger(string.size()), {lines.begin, lines.end - lines.begin}, {}, &info};
+    VLInteger begin = lines.begin;
+    VLInteger end = lines.contentsEnd;
     if (whitespaceHandling == 2) {
         while (begin < end && VLCharacterIsWhitespace(units[begin]))
             ++begin;
         while (end > begin && VLCharacterIsWhitespace(units[end - 1]))
             --end;
     }
-    return {units, VLUInteger(string.size()), {begin, end - begin},
+    return {units, VLInteger(string.size()), {begin, end - begin},
             {lines.contentsEnd, lines.end - lines.contentsEnd}, &info};
 }
 
@@ -140,8 +140,8 @@ void appendWordChunks(const ChunkedSide &side, bool sideA, std::size_t count, co
 {
     if (side.piece.length == 0)
         return;
-    VLUInteger begin = side.piece.location;
-    const auto append = [&](VLUInteger end) {
+    VLInteger begin = side.piece.location;
+    const auto append = [&](VLInteger end) {
         WordChunk &chunk = chunks.emplace_back();
         chunk.side = &side;
         chunk.sideA = sideA;
@@ -149,12 +149,12 @@ void appendWordChunks(const ChunkedSide &side, bool sideA, std::size_t count, co
         begin = end;
     };
     for (std::size_t part = 1; part < count; ++part) {
-        const VLUInteger planned = side.piece.location
-            + static_cast<VLUInteger>(static_cast<std::size_t>(side.piece.length) * part / count);
+        const VLInteger planned = side.piece.location
+            + static_cast<VLInteger>(static_cast<std::size_t>(side.piece.length) * part / count);
         if (planned <= begin)
             continue;
-        const VLUInteger limit = std::min(side.piece.end(), planned + kBoundarySearchUnits);
-        VLUInteger end = planned;
+        const VLInteger limit = std::min(side.piece.end(), planned + kBoundarySearchUnits);
+        VLInteger end = planned;
         while (end < limit && !segmenter.isCertainBoundary(side.units, side.length, end))
             ++end;
         if (end < limit)
@@ -163,7 +163,7 @@ void appendWordChunks(const ChunkedSide &side, bool sideA, std::size_t count, co
     append(side.piece.end());
 }
 
-std::size_t chunkCountFor(VLUInteger units)
+std::size_t chunkCountFor(VLInteger units)
 {
     return std::max<std::size_t>(1, static_cast<std::size_t>(units / kChunkUnits));
 }
@@ -178,11 +178,11 @@ std::size_t countChunkWords(WordChunk &chunk, const VLAsciiWordSegmenter &segmen
                                     VLStringTokenizer::Unit::WordBoundary);
         VLStringTokenizerEnumerateTokensInRange(
             tokenizer, chunk.units, VLEnumerationSubstringNotRequired,
-            [&](QStringView, VLRange word, bool, VLUInteger, bool &) { chunk.words.emplace_back(word); }, false);
+            [&](QStringView, VLRange word, bool, VLInteger, bool &) { chunk.words.emplace_back(word); }, false);
         return chunk.words.size();
     }
     std::size_t count = 0;
-    for (VLUInteger begin = chunk.units.location; begin < chunk.units.end(); ++count)
+    for (VLInteger begin = chunk.units.location; begin < chunk.units.end(); ++count)
         begin = segmenter.segmentEnd(chunk.side->units, begin, chunk.units.end());
     return count;
 }
@@ -195,7 +195,7 @@ void hashChunk(const WordChunk &chunk, const VLTokenDictionary &hasher, const VL
     VLTokenNumber *numbers = chunk.side->info->tokenNumbers.data() + chunk.firstToken;
     VLTokenRange *ranges = chunk.side->info->tokenRanges.data() + chunk.firstToken;
     std::size_t token = 0;
-    const auto hashOf = [&](VLUInteger begin, VLUInteger end) {
+    const auto hashOf = [&](VLInteger begin, VLInteger end) {
         return VLTokenDictionary::upperHalf(
             hasher.hashText(QStringView(units + begin, static_cast<qsizetype>(end - begin))));
     };
@@ -206,8 +206,8 @@ void hashChunk(const WordChunk &chunk, const VLTokenDictionary &hasher, const VL
         }
         return;
     }
-    for (VLUInteger begin = chunk.units.location; begin < chunk.units.end(); ++token) {
-        const VLUInteger end = segmenter.segmentEnd(units, begin, chunk.units.end());
+    for (VLInteger begin = chunk.units.location; begin < chunk.units.end(); ++token) {
+        const VLInteger end = segmenter.segmentEnd(units, begin, chunk.units.end());
         ranges[token] = VLTokenRange(begin, end - begin);
         numbers[token] = hashOf(begin, end);
         begin = end;
@@ -429,7 +429,7 @@ void appendBlankTerminators(const ChunkedSide &sideA, const ChunkedSide &sideB, 
 } // namespace
 
 std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRange rangeA, QStringView stringB,
-                                                       VLRange rangeB, VLUInteger whitespaceHandling)
+                                                       VLRange rangeB, VLInteger whitespaceHandling)
 {
     VLTokenHashResult result;
     const ChunkedSide sideA = describeChunkedSide(stringA, rangeA, whitespaceHandling, result.infoA);

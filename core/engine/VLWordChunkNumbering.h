@@ -29,4 +29,4 @@
 // then numbers the words in turn. Throws
 // as VLDiffTokenizer::createWordHashForStringA() does.
 std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRange rangeA, QStringView stringB,
-                                                       VLRange rangeB, VLUInteger whitespaceHandling);
+                                                       VLRange rangeB, VLInteger whitespaceHandling);

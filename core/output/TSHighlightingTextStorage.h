@@ -22,7 +22,7 @@ class TSHighlightingTextStorage
 public:
     virtual ~TSHighlightingTextStorage() = default;
 
-    virtual VLUInteger length() const = 0;
+    virtual VLInteger length() const = 0;
     // Edits between the two calls are processed once, at endEditing().
     virtual void beginEditing() = 0;
     virtual void endEditing() = 0;

@@ -43,7 +43,7 @@ std::optional<TSHighlightedText> TSLHighlightedTextFromHTML(const QString &html)
     const auto closeRun = [&] {
         const qsizetype end = result.string.size();
         if (!openSpans.isEmpty() && end > runStart)
-            result.runs.push_back({VLRange{VLUInteger(runStart), VLUInteger(end - runStart)}, runClasses});
+            result.runs.push_back({VLRange{VLInteger(runStart), VLInteger(end - runStart)}, runClasses});
         runStart = end;
     };
     const auto reopenRun = [&] {

@@ -92,7 +92,7 @@ void TSLSyntaxHighlighterTheme::applyToTextStorage(TSHighlightingTextStorage &st
         return;
     // The font is reset only where highlighting reaches: an edit from the
     // first character would have every line measured again.
-    const VLUInteger begin = stretches.front().first.location;
+    const VLInteger begin = stretches.front().first.location;
     const VLRange span {begin, stretches.back().first.end() - begin};
     storage.beginEditing();
     storage.addAttribute(FontAttributeName, m_font, span);

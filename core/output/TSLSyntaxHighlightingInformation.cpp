@@ -27,15 +27,15 @@ void TSLSyntaxHighlightingInformation::applyStyleClassAttributesFromRange(VLRang
 {
     if (!m_highlightedText)
         return;
-    const VLUInteger textLength = m_highlightedText->string.size();
-    const VLUInteger begin = std::max<VLUInteger>(range.location, 0);
+    const VLInteger textLength = m_highlightedText->string.size();
+    const VLInteger begin = std::max<VLInteger>(range.location, 0);
     if (range.length <= 0 || begin >= textLength)
         return;
     // Written so that a huge length cannot overflow.
-    const VLUInteger end = range.length >= textLength - begin ? textLength : begin + range.length;
+    const VLInteger end = range.length >= textLength - begin ? textLength : begin + range.length;
 
     // Copies one stretch; false when it would reach beyond the storage.
-    const auto copyStretch = [&](VLUInteger stretchBegin, VLUInteger stretchEnd, const QStringList *styleClasses) {
+    const auto copyStretch = [&](VLInteger stretchBegin, VLInteger stretchEnd, const QStringList *styleClasses) {
         const VLRange target{stretchBegin + offset, stretchEnd - stretchBegin};
         Q_ASSERT_X(target.location >= 0, "applyStyleClassAttributesFromRange", "offset moves a run before 0");
         if (target.end() > textStorage.length())
@@ -52,16 +52,16 @@ void TSLSyntaxHighlightingInformation::applyStyleClassAttributesFromRange(VLRang
     auto run = std::ranges::upper_bound(runs, begin, {}, [](const TSStyleClassRun &r) { return r.range.end(); });
     textStorage.beginEditing();
     bool stopped = false;
-    VLUInteger position = begin;
+    VLInteger position = begin;
     for (; run != runs.end() && run->range.location < end && !stopped; ++run) {
         if (run->range.length <= 0)
             continue;
-        const VLUInteger runBegin = std::max(run->range.location, position);
+        const VLInteger runBegin = std::max(run->range.location, position);
         if (runBegin > position)
             stopped = !copyStretch(position, runBegin, nullptr);
         if (stopped)
             break;
-        const VLUInteger runEnd = std::min(run->range.end(), end);
+        const VLInteger runEnd = std::min(run->range.end(), end);
         stopped = !copyStretch(runBegin, runEnd, &run->styleClasses);
         position = runEnd;
     }

@@ -81,7 +81,7 @@ std::vector<HTMLLine> splitIntoLines(const QString &html)
     return lines;
 }
 
-VLRange shiftedRange(VLRange range, VLUInteger offset)
+VLRange shiftedRange(VLRange range, VLInteger offset)
 {
     return {range.location + offset, range.length};
 }
@@ -92,8 +92,8 @@ struct Region
 {
     VLRange mergedRangeA;
     VLRange mergedRangeB;
-    VLUInteger offsetA = 0;
-    VLUInteger offsetB = 0;
+    VLInteger offsetA = 0;
+    VLInteger offsetB = 0;
 
     explicit Region(const TSTextLayoutMarkerPair &pair)
         : mergedRangeA(pair.rawMarkerA().mergedRange()), mergedRangeB(pair.rawMarkerB().mergedRange()),
@@ -124,7 +124,7 @@ private:
     void writeOneSided(const TSTextLayoutMarkerPair &pair, bool isInsert);
     void writeChange(const TSTextLayoutMarkerPair &pair);
 
-    void numberCell(const QString &cellClass, const QString &codeMarker, VLUInteger lineNumber);
+    void numberCell(const QString &cellClass, const QString &codeMarker, VLInteger lineNumber);
     void textCell(const QString &cellClass, QStringView line, QStringView separator, bool withLineEnd);
     void htmlTextCell(const QString &cellClass, const HTMLLine &line);
     void emptyCell(const QString &cellClass);
@@ -195,7 +195,7 @@ bool TableWriter::writeBody(const TSTextLayoutMarkerPairList &pairs, const std::
     return !cancelled;
 }
 
-void TableWriter::numberCell(const QString &cellClass, const QString &codeMarker, VLUInteger lineNumber)
+void TableWriter::numberCell(const QString &cellClass, const QString &codeMarker, VLInteger lineNumber)
 {
     QDWHTMLAttributes attributes{{ClassKey, cellClass}};
     if (!codeMarker.isEmpty())
@@ -243,8 +243,8 @@ void TableWriter::writeEquality(const TSTextLayoutMarkerPair &pair)
         return;
     const VLRange range = markerA.mergedRange();
     const QString text = m_stringA.mid(range.location, range.length);
-    VLUInteger lineA = markerA.mergedLineNumberRange().location;
-    VLUInteger lineB = pair.rawMarkerB().mergedLineNumberRange().location;
+    VLInteger lineA = markerA.mergedLineNumberRange().location;
+    VLInteger lineB = pair.rawMarkerB().mergedLineNumberRange().location;
     const bool plainContext = m_invisiblesInChangesOnly || m_hideAllInvisibles;
     const QDWHTMLWriter::TextReplaceBlock replacement = m_writer.additionalTextReplaceBlock();
     if (plainContext)
@@ -269,7 +269,7 @@ void TableWriter::writeOneSided(const TSTextLayoutMarkerPair &pair, bool isInser
     const QString &string = isInsert ? m_stringB : m_stringA;
     const VLRange range = marker.mergedRange();
     const QString text = string.mid(range.location, range.length);
-    VLUInteger lineNumber = marker.mergedLineNumberRange().location;
+    VLInteger lineNumber = marker.mergedLineNumberRange().location;
     const QString numberClass = isInsert ? QStringLiteral("blob-num blob-num-addition")
                                          : QStringLiteral("blob-num blob-num-deletion");
     const QString textClass = isInsert ? QStringLiteral("blob-code blob-code-addition")
@@ -310,8 +310,8 @@ void TableWriter::writeChange(const TSTextLayoutMarkerPair &pair)
     const std::vector<HTMLLine> linesA = splitIntoLines(writerA.outputString());
     const std::vector<HTMLLine> linesB = splitIntoLines(writerB.outputString());
 
-    VLUInteger lineA = pair.rawMarkerA().mergedLineNumberRange().location;
-    VLUInteger lineB = pair.rawMarkerB().mergedLineNumberRange().location;
+    VLInteger lineA = pair.rawMarkerA().mergedLineNumberRange().location;
+    VLInteger lineB = pair.rawMarkerB().mergedLineNumberRange().location;
     const QString numberClass = QStringLiteral("blob-num blob-num-change");
     const QString textClass = QStringLiteral("blob-code blob-code-change");
     const QString emptyClass = QStringLiteral("blob-code blob-code-empty empty-cell");
@@ -374,8 +374,8 @@ void TableWriter::writeEditPair(const VLTextEditPair &pair, const Region &region
 
 void TableWriter::walkEditPairs(const Region &region, QDWHTMLWriter *writerA, QDWHTMLWriter *writerB)
 {
-    const VLUInteger endA = region.mergedRangeA.end();
-    const VLUInteger endB = region.mergedRangeB.end();
+    const VLInteger endA = region.mergedRangeA.end();
+    const VLInteger endB = region.mergedRangeB.end();
     while (m_firstEditPair < m_editPairs.size()) {
         const VLTextEditPair &pair = *m_editPairs[m_firstEditPair];
         const VLRange spanA = shiftedRange(pair.editA()->characterRange(), region.offsetA);
@@ -403,7 +403,7 @@ void TableWriter::consumeFirstEditPair()
         ++m_firstEditPair;
         return;
     }
-    const VLUInteger gapLength = m_editPairs[next]->editA()->characterRange().location - rangeA.end();
+    const VLInteger gapLength = m_editPairs[next]->editA()->characterRange().location - rangeA.end();
     const QString empty = QStringLiteral("");
     m_editPairs[m_firstEditPair] = VLTextEditPair::editPairWithEditA(
         VLTextEdit::editWithString(empty, {rangeA.end(), gapLength}, VLTextEditTypeEqual),

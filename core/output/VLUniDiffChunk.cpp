@@ -29,11 +29,11 @@ qsizetype endOfFirstLines(QStringView text, int count)
     return end;
 }
 
-VLUInteger lineCount(QStringView text)
+VLInteger lineCount(QStringView text)
 {
     if (text.isEmpty())
         return 0;
-    return VLUInteger(text.count(u'\n')) + (text.back() == u'\n' ? 0 : 1);
+    return VLInteger(text.count(u'\n')) + (text.back() == u'\n' ? 0 : 1);
 }
 
 // Every line of the text behind the marker, each with its own line feed.
@@ -135,8 +135,8 @@ VLRange VLUniDiffChunk::lineRange(Side side) const
     }
     if (core.isNotFound())
         return VLNotFoundRange;
-    const VLUInteger leadingLines = lineCount(leadingContext());
-    const VLUInteger trailingLines = lineCount(trailingContext());
+    const VLInteger leadingLines = lineCount(leadingContext());
+    const VLInteger trailingLines = lineCount(trailingContext());
     return {core.location - leadingLines, core.length + leadingLines + trailingLines};
 }
 

@@ -7,7 +7,7 @@
 // An equality this long is split between two hunks: 3 lines of trailing
 // context for one and 3 of leading context for the next leave nothing to
 // show in between. A 5-line equality joins its neighbours into one hunk.
-static constexpr VLUInteger SplittingEqualityLineCount = 2 * VLUniDiffChunk::ContextLineCount;
+static constexpr VLInteger SplittingEqualityLineCount = 2 * VLUniDiffChunk::ContextLineCount;
 
 VLUniDiffRepresentationGenerator::VLUniDiffRepresentationGenerator(const TSCancelableTask *owningTask)
     : m_cancelableOwner(owningTask)

@@ -85,8 +85,8 @@ VLTextDiffList VLUniDiffWholeLineChanges(const VLTextDiffList &diffs, const QStr
     VLTextDiffList output;
     output.reserve(qsizetype(widened.size()) * 2);
     for (const Change &change : widened) {
-        const VLRange rangeA{VLUInteger(change.beginA), VLUInteger(change.endA - change.beginA)};
-        const VLRange rangeB{VLUInteger(change.beginB), VLUInteger(change.endB - change.beginB)};
+        const VLRange rangeA{VLInteger(change.beginA), VLInteger(change.endA - change.beginA)};
+        const VLRange rangeB{VLInteger(change.beginB), VLInteger(change.endB - change.beginB)};
         if (rangeA.length > 0) {
             VLTextDiff deletion = VLTextDiff::diffWithRangeA(rangeA, {rangeB.location, 0}, VLTextDiffTypeDelete);
             deletion.setString(stringA.mid(change.beginA, change.endA - change.beginA));

@@ -42,16 +42,16 @@ int main(int argc, char **argv)
     const QString added = QStringLiteral(u"\treturn\u200B value + 1;\n");
     const QString tail = QStringLiteral("}\n\n");
     const QString text = head + removed + added + tail;
-    const auto headLength = VLUInteger(head.size());
+    const auto headLength = VLInteger(head.size());
     const auto removedAt = headLength;
-    const auto addedAt = removedAt + VLUInteger(removed.size());
-    const auto tailAt = addedAt + VLUInteger(added.size());
+    const auto addedAt = removedAt + VLInteger(removed.size());
+    const auto tailAt = addedAt + VLInteger(added.size());
 
     TSTextLayoutMarkerController markers;
     markers.setLayoutMarkerPairs({unifiedPair({0, headLength}, {0, headLength}, 0),
-                                  unifiedPair({removedAt, VLUInteger(removed.size())},
-                                              {addedAt, VLUInteger(added.size())}, 1),
-                                  unifiedPair({tailAt, VLUInteger(tail.size())}, {tailAt, VLUInteger(tail.size())}, 0)});
+                                  unifiedPair({removedAt, VLInteger(removed.size())},
+                                              {addedAt, VLInteger(added.size())}, 1),
+                                  unifiedPair({tailAt, VLInteger(tail.size())}, {tailAt, VLInteger(tail.size())}, 0)});
     auto word = VLTextEditPair::makeWithStringA(QStringLiteral("value"), QStringLiteral("value + 1"),
                                                 {removedAt + 8, 5}, {addedAt + 9, 9}, VLTextEditTypeChange);
     word->editA()->setUnifiedCharacterRange({removedAt + 8, 5});

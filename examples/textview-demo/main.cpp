@@ -32,7 +32,7 @@ public:
         textStorage()->updateAttributesToReflectFoldedCharacters(m_folded);
     }
 
-    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *view, VLUInteger index) override
+    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *view, VLInteger index) override
     {
         const VLCharacterIndexSet before = m_folded;
         std::erase_if(m_folded, [index](VLRange range) { return range.contains(index); });

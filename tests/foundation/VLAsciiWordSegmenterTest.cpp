@@ -22,23 +22,23 @@ struct IcuIteratorClose
     void operator()(UBreakIterator *iterator) const { ubrk_close(iterator); }
 };
 
-std::vector<VLUInteger> icuBoundaries(const char *locale, const std::u16string &text)
+std::vector<VLInteger> icuBoundaries(const char *locale, const std::u16string &text)
 {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UBreakIterator, IcuIteratorClose> iterator(ubrk_open(
         UBRK_WORD, locale, reinterpret_cast<const UChar *>(text.data()), static_cast<int32_t>(text.size()), &status));
     EXPECT_TRUE(U_SUCCESS(status));
-    std::vector<VLUInteger> boundaries;
+    std::vector<VLInteger> boundaries;
     for (int32_t boundary = ubrk_first(iterator.get()); boundary != UBRK_DONE; boundary = ubrk_next(iterator.get()))
         boundaries.push_back(boundary);
     return boundaries;
 }
 
-std::vector<VLUInteger> segmenterBoundaries(const VLAsciiWordSegmenter &segmenter, const std::u16string &text)
+std::vector<VLInteger> segmenterBoundaries(const VLAsciiWordSegmenter &segmenter, const std::u16string &text)
 {
-    std::vector<VLUInteger> boundaries{0};
-    const VLUInteger length = static_cast<VLUInteger>(text.size());
-    for (VLUInteger begin = 0; begin < length;) {
+    std::vector<VLInteger> boundaries{0};
+    const VLInteger length = static_cast<VLInteger>(text.size());
+    for (VLInteger begin = 0; begin < length;) {
         begin = segmenter.segmentEnd(text.data(), begin, length);
         boundaries.push_back(begin);
     }
@@ -91,9 +91,9 @@ TEST_P(AsciiWordSegmenterLocaleTest, FindsIcusBoundariesInRandomAndRealText)
         texts.push_back(randomAsciiText(random, 1 + random.bounded(40)));
     int mismatches = 0;
     for (const std::u16string &text : texts) {
-        if (!VLAsciiWordSegmenter::isAscii(text.data(), 0, static_cast<VLUInteger>(text.size())))
+        if (!VLAsciiWordSegmenter::isAscii(text.data(), 0, static_cast<VLInteger>(text.size())))
             continue;
-        const std::vector<VLUInteger> expected = icuBoundaries(GetParam(), text);
+        const std::vector<VLInteger> expected = icuBoundaries(GetParam(), text);
         if (segmenterBoundaries(*segmenter, text) != expected && ++mismatches <= 5)
             ADD_FAILURE() << "boundaries differ from ICU's in \"" << QString::fromStdU16String(text).toStdString()
                           << "\"";
@@ -104,11 +104,11 @@ TEST_P(AsciiWordSegmenterLocaleTest, FindsIcusBoundariesInRandomAndRealText)
 TEST(AsciiWordSegmenter, TellsNonAsciiApart)
 {
     const std::u16string text = u"plain ascii text of some length, long enough for blocks\u00E9 and a tail";
-    const VLUInteger accent = static_cast<VLUInteger>(text.find(u'\u00E9'));
+    const VLInteger accent = static_cast<VLInteger>(text.find(u'\u00E9'));
     EXPECT_TRUE(VLAsciiWordSegmenter::isAscii(text.data(), 0, accent));
     EXPECT_FALSE(VLAsciiWordSegmenter::isAscii(text.data(), 0, accent + 1));
     EXPECT_FALSE(VLAsciiWordSegmenter::isAscii(text.data(), accent, accent + 1));
-    EXPECT_TRUE(VLAsciiWordSegmenter::isAscii(text.data(), accent + 1, static_cast<VLUInteger>(text.size())));
+    EXPECT_TRUE(VLAsciiWordSegmenter::isAscii(text.data(), accent + 1, static_cast<VLInteger>(text.size())));
 }
 
 // The word enumeration as it was before ASCII was segmented apart: every
@@ -119,8 +119,8 @@ std::vector<Report> enumerateWordsThroughIcu(QStringView string, VLStringEnumera
     VLStringTokenizer tokenizer(string, VLStringTokenizer::Unit::WordBoundary);
     const VLLineBounds lines = VLStringGetLineBounds(string, {0, string.size()});
     const bool exclude = options & VLEnumerationExcludeLineTerminator;
-    VLUInteger begin = lines.begin;
-    VLUInteger end = exclude ? lines.contentsEnd : lines.end;
+    VLInteger begin = lines.begin;
+    VLInteger end = exclude ? lines.contentsEnd : lines.end;
     if (exclude && (options & VLEnumerationTrimWhitespace)) {
         while (begin < end && VLCharacterIsWhitespace(string[begin].unicode()))
             ++begin;

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VLReallocateIfNeeded, GrowsToIndexPlus64ExactlyWhenTheWriteWouldPassTheEnd)
 {
-    VLUInteger capacity = 0;
+    VLInteger capacity = 0;
     int *array = nullptr;
     array = VLReallocateIfNeeded(array, 0, &capacity);
     ASSERT_NE(array, nullptr);
@@ -60,7 +60,7 @@ TEST(VLReallocateIfNeeded, GrowsToIndexPlus64ExactlyWhenTheWriteWouldPassTheEnd)
     std::free(array);
 }
 
-static bool equalInts(const void *a, VLUInteger i, const void *b, VLUInteger j, void *context)
+static bool equalInts(const void *a, VLInteger i, const void *b, VLInteger j, void *context)
 {
     ++*static_cast<int *>(context);
     return static_cast<const int *>(a)[i] == static_cast<const int *>(b)[j];

@@ -15,7 +15,7 @@ struct Report
     QString text;
     VLRange range;
     bool flag = false;
-    VLUInteger index = 0;
+    VLInteger index = 0;
 
     bool operator==(const Report &other) const
     {
@@ -24,7 +24,7 @@ struct Report
     }
 };
 
-inline Report nullText(VLRange range, bool flag, VLUInteger index)
+inline Report nullText(VLRange range, bool flag, VLInteger index)
 {
     return {QString(), range, flag, index};
 }
@@ -47,7 +47,7 @@ struct ReportRecorder
 
     auto function()
     {
-        return [this](QStringView text, VLRange range, bool flag, VLUInteger index, bool &stop) {
+        return [this](QStringView text, VLRange range, bool flag, VLInteger index, bool &stop) {
             reports.push_back({text.isNull() ? QString() : text.toString(), range, flag, index});
             if (stopAfter >= 0 && static_cast<int>(reports.size()) >= stopAfter)
                 stop = true;

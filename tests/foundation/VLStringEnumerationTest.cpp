@@ -8,7 +8,7 @@
 
 namespace {
 
-Report line(const char16_t *units, VLRange range, bool flag, VLUInteger index)
+Report line(const char16_t *units, VLRange range, bool flag, VLInteger index)
 {
     return {utf16Text(units), range, flag, index};
 }
@@ -127,7 +127,7 @@ TEST(LineEnumeration, LineBoundsOfARange)
     struct Case
     {
         VLRange range;
-        VLUInteger begin, end, contentsEnd;
+        VLInteger begin, end, contentsEnd;
     };
     for (const Case &c : {Case{{1, 0}, 0, 4, 2}, Case{{3, 0}, 0, 4, 2}, Case{{1, 5}, 0, 7, 6}, Case{{4, 3}, 4, 7, 6},
                           Case{{2, 1}, 0, 4, 2}, Case{{9, 0}, 7, 9, 9}}) {
@@ -154,8 +154,8 @@ TEST(LineEnumeration, LineBeginsOfLongLinesMatchAWalkBack)
             string[(5 * place + 2) % 80] = QChar(u'\n');
         }
         const auto *units = reinterpret_cast<const char16_t *>(string.utf16());
-        for (VLUInteger index = 0; index <= string.size(); ++index) {
-            VLUInteger expected = index;
+        for (VLInteger index = 0; index <= string.size(); ++index) {
+            VLInteger expected = index;
             if (index > 0 && index < string.size() && units[index] == u'\n' && units[index - 1] == u'\r')
                 --expected;
             while (expected > 0 && !VLCharacterIsLineTerminator(units[expected - 1]))

@@ -79,14 +79,14 @@ TEST(LineRanges, LongTextsGiveTheTableOfOnePass)
 // either side of the width its boundaries take (32 bits up to 2^32 - 1).
 TEST(LineRanges, TableKeepsEveryRangeInBothWidths)
 {
-    const VLUInteger narrowLimit = VLUInteger(std::numeric_limits<std::uint32_t>::max());
+    const VLInteger narrowLimit = VLInteger(std::numeric_limits<std::uint32_t>::max());
     const Ranges rows[] = {
         {},
         {{0, 3}},
         {{7, 2}, {9, 0}, {9, 4}},
         {{0, narrowLimit - 1}, {narrowLimit - 1, 1}},
         {{0, narrowLimit}, {narrowLimit, 1}},
-        {{5, 3}, {8, VLUInteger(5) << 32}, {(VLUInteger(5) << 32) + 8, 2}},
+        {{5, 3}, {8, VLInteger(5) << 32}, {(VLInteger(5) << 32) + 8, 2}},
     };
     for (const Ranges &ranges : rows) {
         SCOPED_TRACE(ranges.size());
@@ -115,7 +115,7 @@ TEST(LineRanges, TableIsSearchedAsAnArray)
     ASSERT_EQ(table, (Ranges{{0, 3}, {3, 4}, {7, 1}, {8, 1}}));
     const struct
     {
-        VLUInteger character;
+        VLInteger character;
         std::ptrdiff_t line;
     } rows[] = {{0, 0}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {8, 3}};
     for (const auto &row : rows) {
@@ -143,7 +143,7 @@ TEST(LineRanges, NumberOfLines)
     struct Case
     {
         const char16_t *string;
-        VLUInteger lines;
+        VLInteger lines;
     };
     for (const Case &c : {Case{u"", 0}, Case{u"a", 1}, Case{u"a\n", 1}, Case{u"a\nb", 2}, Case{u"\n\n", 2},
                           Case{u"a\r\n", 1}, Case{u"a\r\rb", 3}, Case{u"a\u2028b\u0085", 2}}) {
@@ -183,16 +183,16 @@ TEST(LineRanges, LineAndColumnOfALocation)
     const QString string = utf16Text(u"ab\r\ncd");
     struct Case
     {
-        VLUInteger location, line, column;
+        VLInteger location, line, column;
     };
     for (const Case &c : {Case{0, 1, 0}, Case{1, 1, 1}, Case{2, 1, 2}, Case{3, 1, 3}, Case{4, 2, 0}, Case{6, 2, 2}}) {
         SCOPED_TRACE(c.location);
-        VLUInteger line = 0, column = 0;
+        VLInteger line = 0, column = 0;
         getLine(string, &line, &column, c.location);
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(column, c.column);
     }
-    VLUInteger line = 0;
+    VLInteger line = 0;
     getLine(string, &line, nullptr, 4);
     EXPECT_EQ(line, 2);
 }
@@ -215,7 +215,7 @@ TEST(CommonAffixes, PrefixAndSuffixLengths)
     struct Case
     {
         const char16_t *a, *b;
-        VLUInteger prefix, suffix;
+        VLInteger prefix, suffix;
     };
     for (const Case &c : {Case{u"abc", u"abd", 2, 0}, Case{u"xbc", u"abc", 0, 2}, Case{u"abc", u"abc", 3, 3},
                           Case{u"ab", u"abab", 2, 2}, Case{u"", u"a", 0, 0},

@@ -53,7 +53,7 @@ TEST(VLStringTokenizer, GoToTokenAtIndex)
     struct Case
     {
         VLStringTokenizer::Unit unit;
-        VLUInteger index;
+        VLInteger index;
         VLRange expected;
     };
     for (const Case &c : {Case{VLStringTokenizer::Unit::WordBoundary, 1, {0, 2}},

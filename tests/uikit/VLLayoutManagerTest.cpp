@@ -25,7 +25,7 @@ QFont testFont()
 }
 
 // The text shown for a stored range, laid out the way the layout manager does.
-QString shownText(const VLTextStorage &storage, VLRange characters, VLUInteger contentsEnd)
+QString shownText(const VLTextStorage &storage, VLRange characters, VLInteger contentsEnd)
 {
     VLDisplayLineMap map;
     std::vector<VLRange> folded;
@@ -358,7 +358,7 @@ TEST(VLLayoutManagerWidthChange, LinesThatNeverWrapKeepTheIndex)
 
 TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)
 {
-    const VLUInteger index = line(4).location + 3;
+    const VLInteger index = line(4).location + 3;
     const QRectF caret = layoutManager.insertionPointRectForCharacterIndex(index);
     EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(caret.center()), index);
     // Beyond a line's end the caret goes before its terminator.
@@ -376,16 +376,16 @@ TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)
 TEST_F(VLLayoutManagerTest, RangesOfAWrappedLineGetTheTextLinesTheyTouch)
 {
     const VLRange wrapped = line(8);
-    const auto caretTop = [&](VLUInteger index) { return layoutManager.insertionPointRectForCharacterIndex(index).top(); };
-    const auto inside = [&](VLUInteger index) {
+    const auto caretTop = [&](VLInteger index) { return layoutManager.insertionPointRectForCharacterIndex(index).top(); };
+    const auto inside = [&](VLInteger index) {
         return index > wrapped.location && caretTop(index - 1) == caretTop(index) && caretTop(index) == caretTop(index + 1);
     };
     ASSERT_GT(layoutManager.rectArrayForCharacterRange({wrapped.location, wrapped.length - 1}).size(), 2u);
     int checked = 0;
-    for (VLUInteger begin = wrapped.location; begin < wrapped.end() - 2; ++begin) {
-        for (const VLUInteger length : {VLUInteger(0), VLUInteger(1), VLUInteger(7), VLUInteger(45), VLUInteger(100)}) {
+    for (VLInteger begin = wrapped.location; begin < wrapped.end() - 2; ++begin) {
+        for (const VLInteger length : {VLInteger(0), VLInteger(1), VLInteger(7), VLInteger(45), VLInteger(100)}) {
             const VLRange range{begin, std::min(length, wrapped.end() - 2 - begin)};
-            const VLUInteger last = range.length > 0 ? range.end() - 1 : begin;
+            const VLInteger last = range.length > 0 ? range.end() - 1 : begin;
             if (!inside(begin) || !inside(last) || (range.length > 0 && !inside(range.end())))
                 continue;
             SCOPED_TRACE(testing::Message() << range.location << "+" << range.length);
@@ -483,7 +483,7 @@ TEST(VLLayoutManagerTextColorRuns, RecolourPlainCharactersOutsideTheSelection)
         QPainter painter(&image);
         layoutManager.drawTextInRect(&painter, QRectF(0, 0, 400, lineRect.height()), state);
     }
-    const auto word = [&](VLUInteger location) {
+    const auto word = [&](VLInteger location) {
         const QRectF rect = layoutManager.boundingRectForCharacterRange({location, 4});
         return inkBetween(image, rect.left(), rect.right());
     };
@@ -528,7 +528,7 @@ TEST_P(VLLineLayoutShownText, LeavesTheTerminatorOut)
 {
     VLTextStorage storage(GetParam().text);
     const VLRange first = storage.lineRanges().front();
-    const VLUInteger contentsEnd = first.location + GetParam().shown.size();
+    const VLInteger contentsEnd = first.location + GetParam().shown.size();
     EXPECT_EQ(shownText(storage, first, contentsEnd), GetParam().shown);
 }
 

@@ -18,11 +18,11 @@ namespace {
 class UnfoldRecorder : public VLTextViewDelegate
 {
 public:
-    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLUInteger index) override
+    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLInteger index) override
     {
         indexes.push_back(index);
     }
-    std::vector<VLUInteger> indexes;
+    std::vector<VLInteger> indexes;
 };
 
 QFont labelFont(const VLLineFoldingTextAttachmentCell &cell)
@@ -109,7 +109,7 @@ TEST(VLLineFoldingTextAttachmentCell, PressOnTheCellAsksTheDelegateToUnfold)
     QWidget plain;
     EXPECT_FALSE(cell.trackMouse({5, 5}, frame, &plain, 3));
     EXPECT_TRUE(cell.trackMouse({5, 5}, frame, &view, 3));
-    EXPECT_EQ(delegate.indexes, (std::vector<VLUInteger>{3}));
+    EXPECT_EQ(delegate.indexes, (std::vector<VLInteger>{3}));
 }
 
 TEST(VLLineFoldingTextAttachmentCell, ClickOnAPlaceholderInTheTextViewUnfolds)
@@ -128,7 +128,7 @@ TEST(VLLineFoldingTextAttachmentCell, ClickOnAPlaceholderInTheTextViewUnfolds)
     QMouseEvent press(QEvent::MouseButtonPress, inside, view.mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(&view, &press);
-    EXPECT_EQ(delegate.indexes, (std::vector<VLUInteger>{4}));
+    EXPECT_EQ(delegate.indexes, (std::vector<VLInteger>{4}));
 
     const QPointF onText(2, 2);
     QMouseEvent elsewhere(QEvent::MouseButtonPress, onText, view.mapToGlobal(onText), Qt::LeftButton, Qt::LeftButton,

@@ -134,7 +134,7 @@ TEST(VLLineLayoutPieces, ALineThatFitsKeepsItsPiecesOnOneFragment)
     }
     const QRectF first = manager.lineFragmentRectForDisplayLine(0);
     EXPECT_EQ(first.height(), manager.lineFragmentRectForDisplayLine(1).height());
-    for (const VLUInteger index : {VLUInteger(5), VLUInteger(8191), VLUInteger(12000), VLUInteger(29990)}) {
+    for (const VLInteger index : {VLInteger(5), VLInteger(8191), VLInteger(12000), VLInteger(29990)}) {
         const QRectF caret = manager.insertionPointRectForCharacterIndex(index);
         EXPECT_EQ(manager.characterIndexForInsertionAtPoint(caret.center()), index) << index;
     }
@@ -149,9 +149,9 @@ TEST(VLLineLayoutPieces, AWrappedLongLineAnswersLikeAShortOne)
     manager.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(400, 1e7)));
     const auto storage = storageWithText(longLine(1 << 20) + QStringLiteral("\nnext\n"));
     manager.replaceTextStorage(storage);
-    const auto caretTop = [&](VLUInteger index) { return manager.insertionPointRectForCharacterIndex(index).top(); };
+    const auto caretTop = [&](VLInteger index) { return manager.insertionPointRectForCharacterIndex(index).top(); };
     int checked = 0;
-    for (VLUInteger index = 1; index < (1 << 20) - 1; index += 4093) {
+    for (VLInteger index = 1; index < (1 << 20) - 1; index += 4093) {
         if (caretTop(index - 1) != caretTop(index) || caretTop(index) != caretTop(index + 1))
             continue;
         const QRectF caret = manager.insertionPointRectForCharacterIndex(index);
@@ -163,8 +163,8 @@ TEST(VLLineLayoutPieces, AWrappedLongLineAnswersLikeAShortOne)
     const double middle = manager.lineFragmentRectForDisplayLine(0).center().y();
     const QRectF visible(0, middle, 400, 600);
     const VLRange shown = manager.characterRangeForRect(visible);
-    EXPECT_LT(shown.length, VLUInteger(4 * 4096));
-    const VLUInteger hit = manager.characterIndexForInsertionAtPoint(visible.center());
+    EXPECT_LT(shown.length, VLInteger(4 * 4096));
+    const VLInteger hit = manager.characterIndexForInsertionAtPoint(visible.center());
     EXPECT_TRUE(hit >= shown.location && hit < shown.end()) << hit << " " << shown.location << "+" << shown.length;
 
     const std::vector<QRectF> rects = manager.rectArrayForCharacterRange({shown.location, 3 * 4096});

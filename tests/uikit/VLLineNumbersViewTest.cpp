@@ -32,12 +32,12 @@ class RecordingRuler : public VLLineNumbersView
 public:
     struct Drawn
     {
-        VLUInteger number;
+        VLInteger number;
         bool selected;
         QRectF rect;
     };
     using VLLineNumbersView::drawLineNumber;
-    void drawLineNumber(QPainter *, VLUInteger number, VLRange, const QRectF &rect,
+    void drawLineNumber(QPainter *, VLInteger number, VLRange, const QRectF &rect,
                         const VLTextAttributes &attributes) override
     {
         drawn.push_back({number + lineNumberOffset(), attributes == selectedLineNumbersAttributes(), rect});
@@ -96,7 +96,7 @@ TEST(VLLineNumbersView, WidthFitsTheLargestNumberAndNeverFallsBelowTheMinimum)
 {
     const struct
     {
-        VLUInteger lines;
+        VLInteger lines;
         qint64 offset;
         bool markers;
         const char *largest;
@@ -150,9 +150,9 @@ protected:
         textView->grab();
     }
 
-    std::vector<VLUInteger> numbers() const
+    std::vector<VLInteger> numbers() const
     {
-        std::vector<VLUInteger> result;
+        std::vector<VLInteger> result;
         for (const auto &drawn : ruler->drawn)
             result.push_back(drawn.number);
         return result;
@@ -177,7 +177,7 @@ TEST_F(VLLineNumbersViewDrawing, NumbersEveryLineAndTheExtraLine)
     {
         const char *name;
         QString text;
-        std::vector<VLUInteger> expected;
+        std::vector<VLInteger> expected;
     } cases[] = {
         {"empty text: the extra line is 1", QString(), {1}},
         {"no final break: no extra line", QStringLiteral("a\nb"), {1, 2}},
@@ -197,7 +197,7 @@ TEST_F(VLLineNumbersViewDrawing, OffsetIsAddedToEveryNumber)
     show(QStringLiteral("a\nb"));
     ruler->setLineNumberOffset(100);
     draw();
-    EXPECT_EQ(numbers(), (std::vector<VLUInteger>{101, 102}));
+    EXPECT_EQ(numbers(), (std::vector<VLInteger>{101, 102}));
 }
 
 TEST_F(VLLineNumbersViewDrawing, FoldedLinesGetNoNumber)
@@ -207,7 +207,7 @@ TEST_F(VLLineNumbersViewDrawing, FoldedLinesGetNoNumber)
     textView->textStorage()->updateAttributesToReflectFoldedCharacters({{4, 10}});
     textView->grab();
     draw();
-    EXPECT_EQ(numbers(), (std::vector<VLUInteger>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(numbers(), (std::vector<VLInteger>{1, 2, 4, 5, 6}));
 }
 
 TEST_F(VLLineNumbersViewDrawing, NumbersSitBesideTheirLines)

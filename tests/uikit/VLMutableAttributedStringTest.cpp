@@ -79,7 +79,7 @@ TEST(VLMutableAttributedString, ReplacementsInOnePassEqualReplacingFromTheLast)
             oneByOne.replaceCharactersInRange(replacement->first, replacement->second);
         ASSERT_EQ(once.string(), oneByOne.string());
         EXPECT_EQ(once.runCount(), oneByOne.runCount());
-        for (VLUInteger index = 0; index < once.length(); ++index) {
+        for (VLInteger index = 0; index < once.length(); ++index) {
             VLRange runOnce;
             VLRange runOneByOne;
             EXPECT_TRUE(once.attributesAtIndex(index, &runOnce) == oneByOne.attributesAtIndex(index, &runOneByOne)) << index;
@@ -131,7 +131,7 @@ TEST(VLMutableAttributedString, AnEditNearTheStartGrowsIntoRoomBeforeTheText)
         const QChar *lastCharacterNow = withRoom.string().constData() + withRoom.length() - 1;
         EXPECT_EQ(lastCharacterNow == lastCharacter, row.intoFrontRoom);
         EXPECT_EQ(withRoom.runCount(), withoutRoom.runCount());
-        for (VLUInteger index = 0; index < withRoom.length(); ++index)
+        for (VLInteger index = 0; index < withRoom.length(); ++index)
             EXPECT_TRUE(withRoom.attributesAtIndex(index) == withoutRoom.attributesAtIndex(index)) << index;
     }
 }

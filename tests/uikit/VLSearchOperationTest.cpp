@@ -71,9 +71,9 @@ TEST(VLSearchOperation, LongTextsFindWhatShortOnesDo)
         QString piece;
         int repeats;
         QString argument;
-        VLUInteger firstLocation;
-        VLUInteger matchLength;
-        VLUInteger step;
+        VLInteger firstLocation;
+        VLInteger matchLength;
+        VLInteger step;
         std::size_t count;
     } cases[] = {
         {"syllables across stretches", QStringLiteral("\uD55Cab"), 70'000, QStringLiteral("b\uD55Ca"), 2, 3, 3, 69'999},
@@ -88,7 +88,7 @@ TEST(VLSearchOperation, LongTextsFindWhatShortOnesDo)
         const std::vector<VLRange> ranges = rangesOf(*operation);
         ASSERT_EQ(ranges.size(), row.count);
         for (std::size_t i = 0; i < ranges.size(); ++i) {
-            if (ranges[i] != VLRange{row.firstLocation + VLUInteger(i) * row.step, row.matchLength}) {
+            if (ranges[i] != VLRange{row.firstLocation + VLInteger(i) * row.step, row.matchLength}) {
                 ADD_FAILURE() << "match " << i << " at " << ranges[i].location << ", length " << ranges[i].length;
                 break;
             }

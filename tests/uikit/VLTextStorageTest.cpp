@@ -31,7 +31,7 @@ TEST_P(VLTextStorageLineTable, CutsEveryTerminatorKindExactly)
     const LineTableCase &row = GetParam();
     VLTextStorage created(row.text);
     EXPECT_EQ(created.lineRanges(), row.lines);
-    EXPECT_EQ(created.numberOfLines(), VLUInteger(row.lines.size()));
+    EXPECT_EQ(created.numberOfLines(), VLInteger(row.lines.size()));
 
     VLTextStorage edited;
     edited.replaceCharactersInRange({0, 0}, row.text);
@@ -84,10 +84,10 @@ TEST(VLTextStorage, EachEditKeepsTheTableAWholeCountGives)
         const QString before = storage.string();
         const int parts = 1 + pick(3);
         std::vector<std::pair<VLRange, QString>> replacements;
-        VLUInteger from = 0;
+        VLInteger from = 0;
         for (int part = 0; part < parts && from <= storage.length(); ++part) {
-            const VLUInteger location = from + VLUInteger(pick(int(storage.length() - from) + 1));
-            const VLUInteger length = VLUInteger(pick(int(std::min<VLUInteger>(storage.length() - location, 6)) + 1));
+            const VLInteger location = from + VLInteger(pick(int(storage.length() - from) + 1));
+            const VLInteger length = VLInteger(pick(int(std::min<VLInteger>(storage.length() - location, 6)) + 1));
             replacements.push_back({{location, length}, randomText(4)});
             from = location + length + 1;
         }
@@ -171,9 +171,9 @@ TEST(VLTextStorage, ReplacementsInOnePassAreOneEdit)
     VLTextStorage storage(QStringLiteral("one\ntwo\nthree\nfour\n"));
     int heard = 0;
     VLRange editedRange;
-    VLUInteger change = 0;
+    VLInteger change = 0;
     VLLineRangeTable lines;
-    QObject::connect(&storage, &VLTextStorage::didProcessEditing, [&](int mask, VLRange range, VLUInteger changeInLength) {
+    QObject::connect(&storage, &VLTextStorage::didProcessEditing, [&](int mask, VLRange range, VLInteger changeInLength) {
         ++heard;
         EXPECT_EQ(mask, VLTextStorageEditedCharacters);
         editedRange = range;
@@ -195,7 +195,7 @@ struct EditCase
     std::function<void(VLTextStorage &)> edit;
     int mask; // 0: no edit reported
     VLRange range;
-    VLUInteger change;
+    VLInteger change;
 };
 
 class VLTextStorageEditMask : public ::testing::TestWithParam<EditCase>
@@ -210,11 +210,11 @@ TEST_P(VLTextStorageEditMask, ReportsTheEditThePartMakes)
     {
         int mask;
         VLRange range;
-        VLUInteger change;
+        VLInteger change;
     };
     std::vector<Processed> processed;
     QObject::connect(&storage, &VLTextStorage::didProcessEditing,
-                     [&](int mask, VLRange range, VLUInteger change) { processed.push_back({mask, range, change}); });
+                     [&](int mask, VLRange range, VLInteger change) { processed.push_back({mask, range, change}); });
     row.edit(storage);
     if (row.mask == 0) {
         EXPECT_TRUE(processed.empty());
@@ -326,8 +326,8 @@ protected:
     }
     VLRange line(int n) const { return storage->lineRanges()[std::size_t(n - 1)]; }
     VLRange lines(int first, int last) const { return {line(first).location, line(last).end() - line(first).location}; }
-    bool folded(VLUInteger index) const { return storage->attribute(VLLineFoldingAttributeKey, index).toBool(); }
-    std::shared_ptr<VLLineFoldingTextAttachment> attachment(VLUInteger index) const
+    bool folded(VLInteger index) const { return storage->attribute(VLLineFoldingAttributeKey, index).toBool(); }
+    std::shared_ptr<VLLineFoldingTextAttachment> attachment(VLInteger index) const
     {
         return storage->attribute(VLAttachmentAttributeName, index).value<std::shared_ptr<VLLineFoldingTextAttachment>>();
     }

@@ -137,7 +137,7 @@ TEST(VLTextViewController, HighlightingAttributesAreWiped)
     controller.textView()->setString(QStringLiteral("abc"));
     controller.textStorage()->addAttribute(VLForegroundColorAttributeName, QColor(Qt::red), {1, 1});
     controller.ensureTextStorageIsCleanFromHighlightingAttributes();
-    for (VLUInteger index = 0; index < 3; ++index) {
+    for (VLInteger index = 0; index < 3; ++index) {
         EXPECT_EQ(controller.textStorage()->attribute(VLForegroundColorAttributeName, index).value<QColor>(),
                   QColor(Qt::black));
         EXPECT_EQ(controller.textStorage()->attribute(VLFontAttributeName, index).value<QFont>(),

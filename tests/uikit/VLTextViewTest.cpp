@@ -77,7 +77,7 @@ TEST(VLTextView, SpacingsReachTheWholeTextAtSinglePrecision)
     view.setLineHeightMultiple(1.5);
     view.setParagraphSpacing(0.1);
     EXPECT_DOUBLE_EQ(view.paragraphSpacing(), double(0.1f));
-    const auto styleAt = [&](VLUInteger index) {
+    const auto styleAt = [&](VLInteger index) {
         return view.textStorage()->attribute(VLParagraphStyleAttributeName, index).value<VLParagraphStyle>();
     };
     EXPECT_DOUBLE_EQ(styleAt(0).lineHeightMultiple(), 1.5);
@@ -250,8 +250,8 @@ protected:
 
 TEST_F(VLTextViewFolding, CaretLeavesAFoldedRunByItsAffinity)
 {
-    const VLUInteger runStart = line(3).location;
-    const VLUInteger runEnd = line(7).end() - 1; // the break after line 7 is not folded
+    const VLInteger runStart = line(3).location;
+    const VLInteger runEnd = line(7).end() - 1; // the break after line 7 is not folded
     view.setSelectedRanges({{runStart + 2, 0}}, VLSelectionAffinity::Upstream, false);
     EXPECT_EQ(view.selectedRange(), (VLRange{runStart, 0}));
     view.setSelectedRanges({{runStart + 2, 0}}, VLSelectionAffinity::Downstream, false);

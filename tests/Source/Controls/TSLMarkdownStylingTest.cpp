@@ -30,16 +30,16 @@ VLMutableAttributedString styledMarkdown(const QString &markdown, const TSLMarkd
     return styled.value_or(VLMutableAttributedString());
 }
 
-TSLParagraphStyle paragraphAt(const VLMutableAttributedString &string, VLUInteger index)
+TSLParagraphStyle paragraphAt(const VLMutableAttributedString &string, VLInteger index)
 {
     return string.attribute(TSLParagraphStyleAttributeName, index).value<TSLParagraphStyle>();
 }
 
-VLUInteger indexOf(const VLMutableAttributedString &string, const QString &text)
+VLInteger indexOf(const VLMutableAttributedString &string, const QString &text)
 {
-    const VLUInteger index = string.string().indexOf(text);
+    const VLInteger index = string.string().indexOf(text);
     EXPECT_GE(index, 0) << text.toStdString() << " in " << string.string().toStdString();
-    return std::max<VLUInteger>(index, 0);
+    return std::max<VLInteger>(index, 0);
 }
 
 } // namespace
@@ -136,7 +136,7 @@ TEST(TSLMarkdownStyling, HeadingsCodeAndInlineRuns)
 
     const VLMutableAttributedString code = styledMarkdown(QStringLiteral("Intro\n\n```\nx = 1\n```\n"));
     EXPECT_EQ(code.string(), QStringLiteral("Intro\n\nx = 1")) << "the code block opens with an empty line";
-    const VLUInteger emptyLine = indexOf(code, "\n\n") + 1;
+    const VLInteger emptyLine = indexOf(code, "\n\n") + 1;
     EXPECT_EQ(code.attribute(VLFontAttributeName, emptyLine).value<QFont>(), style.codeFont());
     EXPECT_EQ(paragraphAt(code, emptyLine), paragraphAt(code, indexOf(code, "x =")));
     EXPECT_EQ(paragraphAt(code, emptyLine).lineHeightMultiple, 1.2);
@@ -183,11 +183,11 @@ TEST(TSLMarkdownStyling, BareWebAddressesAreLinks)
         SCOPED_TRACE(row.markdown);
         const VLMutableAttributedString styled = styledMarkdown(QString::fromUtf8(row.markdown));
         const QString text = styled.string();
-        for (VLUInteger index = 0; index < text.size(); ++index) {
+        for (VLInteger index = 0; index < text.size(); ++index) {
             const QUrl link = styled.attribute(TSLLinkAttributeName, index).toUrl();
-            const VLUInteger linkedStart = row.linkedText ? text.indexOf(QString::fromUtf8(row.linkedText)) : -1;
+            const VLInteger linkedStart = row.linkedText ? text.indexOf(QString::fromUtf8(row.linkedText)) : -1;
             const bool insideLinkedText = row.linkedText && index >= linkedStart
-                                          && index < linkedStart + VLUInteger(qstrlen(row.linkedText));
+                                          && index < linkedStart + VLInteger(qstrlen(row.linkedText));
             EXPECT_EQ(link, insideLinkedText ? QUrl(QString::fromUtf8(row.url)) : QUrl()) << "at " << index << " of " << text.toStdString();
         }
     }
@@ -262,7 +262,7 @@ std::vector<MarkdownLine> linesFromCmarkXml(const QByteArray &xml)
 std::vector<MarkdownLine> linesFromStyledString(const VLMutableAttributedString &string, const TSLMarkdownStyle &style)
 {
     std::vector<MarkdownLine> lines;
-    VLUInteger start = 0;
+    VLInteger start = 0;
     for (const QString &text : string.string().split('\n')) {
         if (!text.isEmpty()) {
             const TSLParagraphStyle paragraph = paragraphAt(string, start);

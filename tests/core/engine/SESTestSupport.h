@@ -183,14 +183,14 @@ inline std::optional<VLTextDiffList> searchEveryPartBySnakes(const Tokens &a, co
 {
     VLMiddleSnakeWorkspace workspace;
     VLTextDiffList diffs;
-    std::vector<std::pair<VLRange, VLRange>> pending{{{0, VLUInteger(a.size())}, {0, VLUInteger(b.size())}}};
+    std::vector<std::pair<VLRange, VLRange>> pending{{{0, VLInteger(a.size())}, {0, VLInteger(b.size())}}};
     while (!pending.empty()) {
         auto [rangeA, rangeB] = pending.back();
         pending.pop_back();
-        const VLUInteger prefix = VLCommonPrefixLength(a.data(), rangeA, b.data(), rangeB);
+        const VLInteger prefix = VLCommonPrefixLength(a.data(), rangeA, b.data(), rangeB);
         rangeA = {rangeA.location + prefix, rangeA.length - prefix};
         rangeB = {rangeB.location + prefix, rangeB.length - prefix};
-        const VLUInteger suffix = VLCommonSuffixLength(a.data(), rangeA, b.data(), rangeB);
+        const VLInteger suffix = VLCommonSuffixLength(a.data(), rangeA, b.data(), rangeB);
         rangeA.length -= suffix;
         rangeB.length -= suffix;
         if (rangeA.length == 0 || rangeB.length == 0) {

@@ -62,8 +62,8 @@ inline std::function<bool()> cancelledFromPoll(int poll)
 inline testing::AssertionResult pairsTileBothTexts(const TSTextLayoutMarkerPairList &pairs, const QString &stringA,
                                                    const QString &stringB)
 {
-    VLUInteger positionA = 0;
-    VLUInteger positionB = 0;
+    VLInteger positionA = 0;
+    VLInteger positionB = 0;
     for (qsizetype index = 0; index < pairs.size(); ++index) {
         const VLRange rangeA = pairs[index]->rawMarkerA().range();
         const VLRange rangeB = pairs[index]->rawMarkerB().range();
@@ -86,9 +86,9 @@ inline testing::AssertionResult fillGapsOfBothSides(const VLTextDiffList &diffs,
                                                     const QString &stringB, VLTextDiffList &filled)
 {
     filled.clear();
-    VLUInteger positionA = 0;
-    VLUInteger positionB = 0;
-    const auto addGap = [&](VLUInteger endA, VLUInteger endB) -> testing::AssertionResult {
+    VLInteger positionA = 0;
+    VLInteger positionB = 0;
+    const auto addGap = [&](VLInteger endA, VLInteger endB) -> testing::AssertionResult {
         if (endA < positionA || endB < positionB)
             return testing::AssertionFailure() << "differences out of order at (" << endA << ", " << endB << ")";
         const QString textA = stringA.mid(positionA, endA - positionA);

@@ -42,7 +42,7 @@ QString twoWordLines(const QString &sharedWord, const QString &ownWord, int coun
     return text;
 }
 
-bool barelyShared(const QString &a, const QString &b, VLUInteger whitespace)
+bool barelyShared(const QString &a, const QString &b, VLInteger whitespace)
 {
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(whitespace);
@@ -80,7 +80,7 @@ TEST(VLBlockWordsBarelyShared, HoldsOnlyForLargeBlocksWhoseSidesBothBarelyShareT
         {"only whitespace on one side", codeLines("alpha", 30), QString(300, QLatin1Char(' ')) + '\n', false},
     };
     for (const auto &testCase : cases) {
-        for (const VLUInteger whitespace : {0, 2}) {
+        for (const VLInteger whitespace : {0, 2}) {
             SCOPED_TRACE(testCase.name);
             SCOPED_TRACE(whitespace);
             EXPECT_EQ(barelyShared(testCase.a, testCase.b, whitespace), testCase.expected);

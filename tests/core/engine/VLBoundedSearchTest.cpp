@@ -121,7 +121,7 @@ std::string renderResult(const VLTextDiffResult &result)
     return text;
 }
 
-VLTextDiffResult compare(const GeneratorKind &kind, const TextPair &pair, VLUInteger whitespace, bool bounded)
+VLTextDiffResult compare(const GeneratorKind &kind, const TextPair &pair, VLInteger whitespace, bool bounded)
 {
     std::unique_ptr<VLTextDiffGenerator> generator = kind.make(nullptr);
     generator->setWhitespaceHandling(whitespace);
@@ -145,9 +145,9 @@ VLSESOutcome lineSearchOutcome(const TextPair &pair)
 }
 
 // How many lines of B the line differences leave equal to lines of A.
-VLUInteger equalLinesOfB(const VLTextDiffResult &result, const QString &stringB)
+VLInteger equalLinesOfB(const VLTextDiffResult &result, const QString &stringB)
 {
-    VLUInteger inserted = 0;
+    VLInteger inserted = 0;
     for (const VLTextDiff &diff : result.lineDiffs()) {
         if (diff.type() == VLTextDiffTypeInsert)
             inserted += stringB.mid(diff.rangeB().location, diff.rangeB().length).count('\n');
@@ -170,7 +170,7 @@ TEST_P(BoundedSearch, GivesTheSameResultsWhereTheShortestScriptStaysWithinItsBud
         // does not hold every word search of a block within its own, which
         // is why the pairs are fixed texts.
         ASSERT_EQ(lineSearchOutcome(pairs[index]), VLSESOutcome::Shortest);
-        for (const VLUInteger whitespace : {0, 2}) {
+        for (const VLInteger whitespace : {0, 2}) {
             SCOPED_TRACE(whitespace);
             EXPECT_EQ(renderResult(compare(GetParam(), pairs[index], whitespace, true)),
                       renderResult(compare(GetParam(), pairs[index], whitespace, false)));
@@ -252,7 +252,7 @@ TEST(VLEditCountLowerBound, CountsEachNumbersSurplusAndLumpsNumbersAboveTheCount
     struct Row
     {
         ses_test::Tokens a, b;
-        VLUInteger edits;
+        VLInteger edits;
     };
     const Row rows[] = {
         {{}, {}, 0},
@@ -267,7 +267,7 @@ TEST(VLEditCountLowerBound, CountsEachNumbersSurplusAndLumpsNumbersAboveTheCount
         {ses_test::Tokens(3, 1), ses_test::Tokens(70000, 1), 69997},
     };
     for (const Row &row : rows) {
-        EXPECT_EQ(VLEditCountLowerBound(row.a, {0, VLUInteger(row.a.size())}, row.b, {0, VLUInteger(row.b.size())}, 4),
+        EXPECT_EQ(VLEditCountLowerBound(row.a, {0, VLInteger(row.a.size())}, row.b, {0, VLInteger(row.b.size())}, 4),
                   row.edits);
     }
     // Only the ranges count.
@@ -286,7 +286,7 @@ TEST(VLEditCountLowerBound, NeverExceedsTheShortestScript)
             return t;
         };
         const ses_test::Tokens a = tokens(6 + round % 20), b = tokens(6 + round % 20);
-        const VLUInteger n = a.size(), m = b.size();
+        const VLInteger n = a.size(), m = b.size();
         EXPECT_LE(VLEditCountLowerBound(a, {0, n}, b, {0, m}, 64), ses_test::minimalDistance(a.data(), n, b.data(), m));
     }
 }
@@ -313,10 +313,10 @@ TEST(VLEditCountLowerBound, CountsTheSameOnShortAndLongRanges)
             ++balance[std::min(token, count)];
         for (const VLTokenNumber token : b)
             --balance[std::min(token, count)];
-        VLUInteger expected = 0;
+        VLInteger expected = 0;
         for (const auto &[number, surplus] : balance)
-            expected += static_cast<VLUInteger>(std::abs(surplus));
-        EXPECT_EQ(VLEditCountLowerBound(a, {0, VLUInteger(a.size())}, b, {0, VLUInteger(b.size())}, count), expected);
+            expected += static_cast<VLInteger>(std::abs(surplus));
+        EXPECT_EQ(VLEditCountLowerBound(a, {0, VLInteger(a.size())}, b, {0, VLInteger(b.size())}, count), expected);
     }
 }
 
@@ -332,7 +332,7 @@ std::pair<std::string, VLSESOutcome> boundedScript(const ses_test::Tokens &a, co
     generator.setTokenNumberCount(tokenNumberCount);
     VLSESOutcome outcome = VLSESOutcome::Exhausted;
     const VLTextDiffList diffs =
-        generator.sesArrayA(a, {0, VLUInteger(a.size())}, b, {0, VLUInteger(b.size())}, true, &outcome);
+        generator.sesArrayA(a, {0, VLInteger(a.size())}, b, {0, VLInteger(b.size())}, true, &outcome);
     return {ses_test::render(diffs), outcome};
 }
 
@@ -352,7 +352,7 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
         ++outcomes[searching.second];
     };
     std::mt19937 random(11);
-    for (VLUInteger length = 100; length <= 1500; length += 40) {
+    for (VLInteger length = 100; length <= 1500; length += 40) {
         for (const VLTokenNumber shared : {0, 20, 60, 100}) {
             SCOPED_TRACE(testing::Message() << length << " tokens, alphabets sharing " << shared);
             // A draws from 0..99, B from a window that overlaps it by `shared` numbers.
@@ -363,7 +363,7 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
                 token = std::uniform_int_distribution<VLTokenNumber>(100 - shared, 199 - shared)(random);
             if (shared == 100) {
                 // Mostly A itself: a cheap script.
-                for (VLUInteger i = 0; i < length; ++i)
+                for (VLInteger i = 0; i < length; ++i)
                     b[i] = i % 13 == 0 ? b[i] : a[i];
             }
             expectSameScript(a, b, 200);
@@ -371,10 +371,10 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
     }
     // One token against many distinct ones: the search that comes closest
     // to the least work the count predicts, swept across the budget.
-    for (VLUInteger length = 500; length <= 800; length += 2) {
+    for (VLInteger length = 500; length <= 800; length += 2) {
         SCOPED_TRACE(testing::Message() << length << " distinct tokens against one");
         ses_test::Tokens a(length);
-        for (VLUInteger i = 0; i < length; ++i)
+        for (VLInteger i = 0; i < length; ++i)
             a[i] = i;
         expectSameScript(a, {VLTokenNumber(length)}, length + 1);
     }
@@ -389,7 +389,7 @@ TEST(VLSESGeneratorTokenCount, SkipsOnlySearchesThatWouldRunOutOfTheirBudget)
 // beside), whether the shortest script then stays within its budget or not.
 TEST(VLSESGeneratorTokenCount, RunsTheBoundedSearchBesideALongSearchWithTheSameResult)
 {
-    constexpr VLUInteger kLength = 40000;
+    constexpr VLInteger kLength = 40000;
     std::mt19937 random(5);
     ses_test::Tokens a(kLength);
     for (VLTokenNumber &token : a)
@@ -397,9 +397,9 @@ TEST(VLSESGeneratorTokenCount, RunsTheBoundedSearchBesideALongSearchWithTheSameR
     const VLTokenNumber count = 1000 + kLength;
     // Tokens replaced by new ones, which the count sees, every `replaceEvery`
     // tokens; neighbours swapped, which it does not see, every `swapEvery`.
-    const auto edited = [&](VLUInteger replaceEvery, VLUInteger swapEvery) {
+    const auto edited = [&](VLInteger replaceEvery, VLInteger swapEvery) {
         ses_test::Tokens b = a;
-        for (VLUInteger i = 0; i + 1 < kLength; ++i) {
+        for (VLInteger i = 0; i + 1 < kLength; ++i) {
             if (i % replaceEvery == 0)
                 b[i] = VLTokenNumber(1000 + i);
             else if (i % swapEvery == 0 && b[i] != b[i + 1])
@@ -426,9 +426,9 @@ TEST(VLSESGeneratorTokenCount, RunsTheBoundedSearchBesideALongSearchWithTheSameR
 TEST(VLBoundedEditScript, GivesTheSameScriptForDenseAndSpreadNumbers)
 {
     std::mt19937 random(5);
-    for (const VLUInteger length : {0, 1, 40, 700, 2000}) {
+    for (const VLInteger length : {0, 1, 40, 700, 2000}) {
         SCOPED_TRACE(testing::Message() << length << " tokens");
-        const auto tokens = [&](VLUInteger count) {
+        const auto tokens = [&](VLInteger count) {
             ses_test::Tokens t(count);
             for (VLTokenNumber &token : t) {
                 const VLTokenNumber drawn = std::uniform_int_distribution<VLTokenNumber>(0, 40)(random);
@@ -443,7 +443,7 @@ TEST(VLBoundedEditScript, GivesTheSameScriptForDenseAndSpreadNumbers)
             return t;
         };
         const ses_test::Tokens spreadA = spread(a), spreadB = spread(b);
-        const VLRange rangeA{0, VLUInteger(a.size())}, rangeB{0, VLUInteger(b.size())};
+        const VLRange rangeA{0, VLInteger(a.size())}, rangeB{0, VLInteger(b.size())};
         bool denseExhausted = true, spreadExhausted = true;
         const VLTextDiffList dense = VLBoundedEditScript(a, rangeA, b, rangeB, nullptr, 1 << 24, denseExhausted);
         const VLTextDiffList far =
@@ -510,7 +510,7 @@ TEST(VLScriptSearch, GivesUpEarlyOnlyWhereTheBudgetWouldRunOut)
             const std::optional<std::string> reference = searchSpendingTheWholeBudget(a, b, referenceLeft);
             std::int64_t workLeft = budget;
             VLScriptSearch<VLTokenNumber> search(a, b, nullptr, {&workLeft, 0});
-            const bool found = search.appendScript({0, VLUInteger(a.size())}, {0, VLUInteger(b.size())});
+            const bool found = search.appendScript({0, VLInteger(a.size())}, {0, VLInteger(b.size())});
             ASSERT_EQ(found, reference.has_value());
             if (found) {
                 EXPECT_EQ(ses_test::render(search.takeDiffs()), *reference);
@@ -579,8 +579,8 @@ TEST(VLSESGeneratorTokenCount, FramesEveryRouteWithTheHeadAndTailEqualities)
         b.insert(b.end(), middleB.begin(), middleB.end());
         a.insert(a.end(), tail.begin(), tail.end());
         b.insert(b.end(), tail.begin(), tail.end());
-        const VLRange rangeA{0, VLUInteger(a.size())};
-        const VLRange rangeB{0, VLUInteger(b.size())};
+        const VLRange rangeA{0, VLInteger(a.size())};
+        const VLRange rangeB{0, VLInteger(b.size())};
 
         VLSESGenerator generator(nullptr);
         generator.setBoundedSearch(true);
@@ -626,15 +626,15 @@ TEST(VLSESGeneratorTokenCount, GiantRangesLikelyOverBudgetTakeTheBoundedSearchAt
         std::size_t replaced = 0;
         for (std::size_t i = row.replacedEvery / 2; i < kLength; i += row.replacedEvery, ++replaced)
             b[i] = static_cast<VLTokenNumber>(2 * kLength + i);
-        const VLRange range{0, VLUInteger(kLength)};
+        const VLRange range{0, VLInteger(kLength)};
         VLSESGenerator generator(nullptr);
         generator.setBoundedSearch(true);
-        generator.setTokenNumberCount(VLUInteger(3 * kLength));
+        generator.setTokenNumberCount(VLInteger(3 * kLength));
         VLSESOutcome outcome = VLSESOutcome::Exhausted;
         const VLTextDiffList diffs = generator.sesArrayA(a, range, b, range, false, &outcome);
         EXPECT_EQ(outcome, row.outcome);
         EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(diffs, a, range, b, range));
-        VLUInteger edited = 0;
+        VLInteger edited = 0;
         for (const VLTextDiff &diff : diffs)
             edited += diff.rangeA().length + diff.rangeB().length;
         EXPECT_EQ(edited, 2 * replaced);

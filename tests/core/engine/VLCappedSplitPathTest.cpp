@@ -56,7 +56,7 @@ struct TracedSplitCase
     Tokens a;
     Tokens b;
     // Elements before the ranges, which the runs' indexes must count.
-    VLUInteger lead;
+    VLInteger lead;
     std::int64_t cap;
     bool fromStart;
 };
@@ -84,8 +84,8 @@ TEST(VLCappedSplitPath, TracesAShortestScriptOfThePartItWasReachedFrom)
 {
     for (const TracedSplitCase &testCase : tracedSplitCases()) {
         SCOPED_TRACE(testCase.name);
-        const VLRange rangeA{testCase.lead, VLUInteger(testCase.a.size()) - testCase.lead};
-        const VLRange rangeB{testCase.lead, VLUInteger(testCase.b.size()) - testCase.lead};
+        const VLRange rangeA{testCase.lead, VLInteger(testCase.a.size()) - testCase.lead};
+        const VLRange rangeB{testCase.lead, VLInteger(testCase.b.size()) - testCase.lead};
         VLMiddleSnakeWorkspace workspace;
         workspace.keepEveryStep(testCase.cap);
         const VLMiddleSnake split = VLMiddleSnakeGenericArray(testCase.a, rangeA, testCase.b, rangeB, workspace,
@@ -114,7 +114,7 @@ TEST(VLCappedSplitPath, TracesAShortestScriptOfThePartItWasReachedFrom)
 TEST(VLCappedSplitPath, DeclinesWhatNoKeptStepReached)
 {
     const TracedSplitCase testCase = tracedSplitCases().front();
-    const VLRange rangeA{0, VLUInteger(testCase.a.size())}, rangeB{0, VLUInteger(testCase.b.size())};
+    const VLRange rangeA{0, VLInteger(testCase.a.size())}, rangeB{0, VLInteger(testCase.b.size())};
     VLMiddleSnakeWorkspace kept;
     kept.keepEveryStep(testCase.cap);
     const VLMiddleSnake split =
@@ -157,10 +157,10 @@ TEST(VLScriptSearch, ACappedSearchMatchesAsManyElementsWithTracedParts)
 
         std::int64_t tracedLeft = kBudget;
         VLScriptSearch<VLTokenNumber> search(a, b, nullptr, {&tracedLeft, kCap});
-        ASSERT_TRUE(search.appendScript({0, VLUInteger(a.size())}, {0, VLUInteger(b.size())}));
+        ASSERT_TRUE(search.appendScript({0, VLInteger(a.size())}, {0, VLInteger(b.size())}));
         const VLTextDiffList traced = search.takeDiffs();
-        EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(traced, a, {0, VLUInteger(a.size())}, b,
-                                                       {0, VLUInteger(b.size())}));
+        EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(traced, a, {0, VLInteger(a.size())}, b,
+                                                       {0, VLInteger(b.size())}));
         EXPECT_EQ(ses_test::editDistance(traced), ses_test::editDistance(*searched));
         EXPECT_LT(kBudget - tracedLeft, kBudget - searchedLeft);
     }

@@ -20,14 +20,14 @@ using Numbers = std::vector<VLTokenNumber>;
 using Ranges = std::vector<VLTokenRange>;
 constexpr VLTokenNumber Blank = VLTokenHashBlankMarker;
 
-VLTokenHashResult hashLines(const QString &a, const QString &b, VLUInteger whitespaceHandling)
+VLTokenHashResult hashLines(const QString &a, const QString &b, VLInteger whitespaceHandling)
 {
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(whitespaceHandling);
     return tokenizer.createLineHashForStringA(a, {0, a.size()}, b, {0, b.size()});
 }
 
-VLTokenHashResult hashWords(const QString &a, const QString &b, VLUInteger whitespaceHandling)
+VLTokenHashResult hashWords(const QString &a, const QString &b, VLInteger whitespaceHandling)
 {
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(whitespaceHandling);
@@ -62,7 +62,7 @@ class LineEqualityTest : public testing::TestWithParam<LineEqualityCase> {};
 TEST_P(LineEqualityTest, EqualUnderEachWhitespaceHandling)
 {
     const LineEqualityCase &c = GetParam();
-    for (VLUInteger whitespaceHandling : {0, 1, 2}) {
+    for (VLInteger whitespaceHandling : {0, 1, 2}) {
         SCOPED_TRACE(whitespaceHandling);
         const VLTokenHashResult result = hashLines(text(c.a), text(c.b), whitespaceHandling);
         ASSERT_EQ(result.infoA.count(), 1);
@@ -155,7 +155,7 @@ enum class TokenUnit { Line, Word };
 // in a plain map of texts, each token numbered as it comes: the meaning that
 // the tokenizer's own scanning and table must match.
 VLTokenHashResult referenceHash(const QString &a, VLRange rangeA, const QString &b, VLRange rangeB,
-                                VLUInteger whitespaceHandling, TokenUnit unit = TokenUnit::Line)
+                                VLInteger whitespaceHandling, TokenUnit unit = TokenUnit::Line)
 {
     const VLStringEnumerationOptions options = whitespaceHandling == 1 ? VLEnumerationExcludeLineTerminator
         : whitespaceHandling == 2 ? VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace
@@ -170,7 +170,7 @@ VLTokenHashResult referenceHash(const QString &a, VLRange rangeA, const QString 
             else
                 enumerateWordsInRange(string, range, options | VLEnumerationWordBoundaries, function);
         };
-        enumerate([&](QStringView text, VLRange line, bool flag, VLUInteger, bool &) {
+        enumerate([&](QStringView text, VLRange line, bool flag, VLInteger, bool &) {
             const bool blank = flag && whitespaceHandling != 0;
             const auto [entry, isNew] = entries.emplace(text.toString(), 0);
             VLTokenNumber number;
@@ -198,7 +198,7 @@ VLTokenHashResult referenceHash(const QString &a, VLRange rangeA, const QString 
 // Random lines of every kind the line scanning must get right: each line
 // terminator (CR LF too), blank and whitespace-only lines, tabs, text beyond
 // ASCII, and lines long enough to span several scanning blocks.
-QString randomLines(std::mt19937 &random, VLUInteger minimumLength)
+QString randomLines(std::mt19937 &random, VLInteger minimumLength)
 {
     static const char16_t *const pieces[] = {u"int", u" ", u"\t", u"x = 1;", u"}", u"\u00E9t\u00E9", u"\u65E5\u672C",
                                              u"\U0001F600", u"\u00A0", u"return value + other * 2;"};
@@ -246,7 +246,7 @@ TEST(VLDiffTokenizer, LargeTextsNumberLikeTheLineEnumeration)
                                {"RangesInside", {12345, 250000}, {777, b.size() - 1000}},
                                {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
     for (const RangeCase &c : cases) {
-        for (VLUInteger whitespaceHandling : {0, 1, 2}) {
+        for (VLInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
             const VLTokenHashResult expected = referenceHash(a, c.rangeA, b, c.rangeB, whitespaceHandling);
             VLDiffTokenizer tokenizer;
@@ -268,7 +268,7 @@ TEST(VLDiffTokenizer, WordRangesNumberLikeTheWordEnumeration)
                                {"RangesInside", {1234, 9000}, {77, 12000}},
                                {"EmptyRangeA", {a.size() / 2, 0}, {0, b.size()}}};
     for (const RangeCase &c : cases) {
-        for (VLUInteger whitespaceHandling : {0, 1, 2}) {
+        for (VLInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
             const VLTokenHashResult expected =
                 referenceHash(a, c.rangeA, b, c.rangeB, whitespaceHandling, TokenUnit::Word);
@@ -284,7 +284,7 @@ TEST(VLDiffTokenizer, WordRangesNumberLikeTheWordEnumeration)
 // of letters and digits joined by the middle characters ("a.b", "1,2",
 // "x'y") that a cut between them would split, punctuation, spaces, CR LF, and
 // stretches of thousands of units without a place where a word surely ends.
-QString randomLongAsciiLines(std::mt19937 &random, VLUInteger minimumLength)
+QString randomLongAsciiLines(std::mt19937 &random, VLInteger minimumLength)
 {
     static const char16_t *const pieces[] = {u"AAAA", u"CAAC", u"sasf", u",", u";", u"+", u"/", u"a.b", u"1,2",
                                              u"x'y", u"_id", u"42", u" ", u"  ", u"\t", u"(", u")", u"value",
@@ -350,7 +350,7 @@ TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
                  {"BothEndLikeThat", lineFeedsOnly, endingLikeIt, {0, lineFeedsOnly.size()}, {0, endingLikeIt.size()}},
                  {"TerminatorOfBMetInA", b, lineFeedsOnly, {0, b.size()}, {0, lineFeedsOnly.size()}}};
     for (const auto &c : cases) {
-        for (VLUInteger whitespaceHandling : {0, 1, 2}) {
+        for (VLInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
             const VLTokenHashResult expected =
                 referenceHash(c.a, c.rangeA, c.b, c.rangeB, whitespaceHandling, TokenUnit::Word);

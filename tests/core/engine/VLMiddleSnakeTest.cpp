@@ -125,7 +125,7 @@ TEST(VLMiddleSnake, EveryPairOfSmallSequencesGivesThePapersSnake)
                 const Tokens a = guarded(left, 1000);
                 const Tokens b = guarded(right, 2000);
                 const VLMiddleSnake snake = VLMiddleSnakeGenericArray(
-                    a, {1, static_cast<VLUInteger>(left.size())}, b, {1, static_cast<VLUInteger>(right.size())},
+                    a, {1, static_cast<VLInteger>(left.size())}, b, {1, static_cast<VLInteger>(right.size())},
                     workspace, nullptr);
                 const VLMiddleSnake expected = papersMiddleSnake(left, right);
                 ASSERT_EQ(snake, (VLMiddleSnake{expected.x + 1, expected.y + 1, expected.u + 1, expected.v + 1,
@@ -165,8 +165,8 @@ TEST(VLMiddleSnake, LongSequencesGiveThePapersSnakeForTheSameWork)
         const Tokens b = guarded(right, 2000);
         std::int64_t workLeft = std::int64_t{1} << 40;
         const VLMiddleSnake snake =
-            VLMiddleSnakeGenericArray(a, {1, static_cast<VLUInteger>(left.size())}, b,
-                                      {1, static_cast<VLUInteger>(right.size())}, workspace, nullptr, {&workLeft, 0});
+            VLMiddleSnakeGenericArray(a, {1, static_cast<VLInteger>(left.size())}, b,
+                                      {1, static_cast<VLInteger>(right.size())}, workspace, nullptr, {&workLeft, 0});
         std::int64_t work = 0;
         const VLMiddleSnake expected = papersMiddleSnake(left, right, &work);
         ASSERT_EQ(snake, (VLMiddleSnake{expected.x + 1, expected.y + 1, expected.u + 1, expected.v + 1, expected.D}));
@@ -187,8 +187,8 @@ TEST(VLMiddleSnake, EveryPairOfSmallSequencesGivesAShortestSplit)
                 SCOPED_TRACE(left + " / " + right);
                 const Tokens a = guarded(left, 1000);
                 const Tokens b = guarded(right, 2000);
-                const VLRange rangeA{1, static_cast<VLUInteger>(left.size())};
-                const VLRange rangeB{1, static_cast<VLUInteger>(right.size())};
+                const VLRange rangeA{1, static_cast<VLInteger>(left.size())};
+                const VLRange rangeB{1, static_cast<VLInteger>(right.size())};
                 const VLTextDiffList diffs = generator.sesArrayA(a, rangeA, b, rangeB, true);
                 ASSERT_TRUE(ses_test::scriptRebuildsBothRanges(diffs, a, rangeA, b, rangeB));
                 ASSERT_EQ(ses_test::editDistance(diffs), minimalDistance(a.data() + 1, rangeA.length, b.data() + 1,

@@ -31,7 +31,7 @@ class VLSESGeneratorScriptTest : public testing::TestWithParam<ScriptCase> {};
 
 VLRange wholeOrGiven(VLRange range, const Tokens &tokens)
 {
-    return range.isNotFound() ? VLRange{0, static_cast<VLUInteger>(tokens.size())} : range;
+    return range.isNotFound() ? VLRange{0, static_cast<VLInteger>(tokens.size())} : range;
 }
 
 // Expectations traced by hand through the middle-snake search: where several

@@ -116,8 +116,8 @@ TEST(VLTextDiffCleanerLineNumbers, AgreeWithLineNumberRangeInRangeForEveryRange)
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
         VLTextDiffList diffs;
-        for (VLUInteger end = text.size(); end >= 0; --end) {
-            for (VLUInteger location = 0; location <= end; ++location)
+        for (VLInteger end = text.size(); end >= 0; --end) {
+            for (VLInteger location = 0; location <= end; ++location)
                 diffs.append(diff(VLTextDiffTypeEqual, {location, end - location}, {end - location, location}));
         }
         VLTextDiffCleaner::applyLineNumberRanges(diffs, text, text);

@@ -30,8 +30,8 @@ public:
 private:
     using Table = std::vector<VLTokenOccurrence>;
 
-    VLTokenNumber tokenA(VLUInteger index) const { return m_hash.infoA.tokenNumbers[index]; }
-    VLTokenNumber tokenB(VLUInteger index) const { return m_hash.infoB.tokenNumbers[index]; }
+    VLTokenNumber tokenA(VLInteger index) const { return m_hash.infoA.tokenNumbers[index]; }
+    VLTokenNumber tokenB(VLInteger index) const { return m_hash.infoB.tokenNumbers[index]; }
     VLTokenOccurrence &entry(Table &table, VLTokenNumber token) const
     {
         return table[token == VLTokenHashBlankMarker ? m_hash.blankNumber : token];
@@ -52,7 +52,7 @@ private:
         VLTextDiffList diffs;
         for (bool added = true; added;) {
             added = false;
-            VLUInteger i = 0;
+            VLInteger i = 0;
             for (; i < a.length && i < b.length && tokenA(a.location + i) == tokenB(b.location + i); ++i) {
                 --entry(table, tokenA(a.location + i)).countA;
                 --entry(table, tokenA(a.location + i)).countB;
@@ -90,7 +90,7 @@ private:
         VLTextDiffList collected;
         for (bool added = true; added;) {
             added = false;
-            VLUInteger i = 0;
+            VLInteger i = 0;
             for (; i < a.length && i < b.length && tokenA(a.end() - 1 - i) == tokenB(b.end() - 1 - i); ++i) {
                 --entry(table, tokenA(a.end() - 1 - i)).countA;
                 --entry(table, tokenA(a.end() - 1 - i)).countB;
@@ -133,7 +133,7 @@ private:
 
         VLRange best{0, 0};
         VLRange run{0, 0};
-        for (VLUInteger index = a.location; index < a.end(); ++index) {
+        for (VLInteger index = a.location; index < a.end(); ++index) {
             if (isUnique(tokenA(index))) {
                 if (run.length == 0)
                     run.location = index;
@@ -147,12 +147,12 @@ private:
         if (run.length > best.length)
             best = run;
 
-        VLUInteger pivotA = VLNotFound;
-        VLUInteger pivotB = VLNotFound;
-        for (VLUInteger index = b.location; index < b.end() && pivotB == VLNotFound; ++index) {
+        VLInteger pivotA = VLNotFound;
+        VLInteger pivotB = VLNotFound;
+        for (VLInteger index = b.location; index < b.end() && pivotB == VLNotFound; ++index) {
             if (!isUnique(tokenB(index)))
                 continue;
-            for (VLUInteger runIndex = best.location; runIndex < best.end(); ++runIndex) {
+            for (VLInteger runIndex = best.location; runIndex < best.end(); ++runIndex) {
                 if (tokenA(runIndex) == tokenB(index)) {
                     pivotA = runIndex;
                     pivotB = index;
@@ -174,13 +174,13 @@ private:
         const VLRange rightA{pivotA + 1, a.end() - pivotA - 1};
         const VLRange rightB{pivotB + 1, b.end() - pivotB - 1};
         Table leftTable = table;
-        for (VLUInteger index = rightA.location; index < rightA.end(); ++index)
+        for (VLInteger index = rightA.location; index < rightA.end(); ++index)
             --entry(leftTable, tokenA(index)).countA;
-        for (VLUInteger index = rightB.location; index < rightB.end(); ++index)
+        for (VLInteger index = rightB.location; index < rightB.end(); ++index)
             --entry(leftTable, tokenB(index)).countB;
-        for (VLUInteger index = leftA.location; index < leftA.end(); ++index)
+        for (VLInteger index = leftA.location; index < leftA.end(); ++index)
             --entry(table, tokenA(index)).countA;
-        for (VLUInteger index = leftB.location; index < leftB.end(); ++index)
+        for (VLInteger index = leftB.location; index < leftB.end(); ++index)
             --entry(table, tokenB(index)).countB;
 
         VLTextDiffList diffs = patience(leftTable, leftA, leftB);
@@ -263,7 +263,7 @@ TEST(VLTextDiffGeneratorBasicLinesDifferential, SameDifferencesAsTheRecursiveSea
     PairMaker maker(20240601);
     for (int index = 0; index < 600; ++index) {
         const auto [stringA, stringB] = maker.next();
-        const VLUInteger whitespaceHandling = index % 3;
+        const VLInteger whitespaceHandling = index % 3;
         SCOPED_TRACE(testing::Message() << "pair " << index << ", whitespace " << whitespaceHandling << "\nA:\n"
                                         << stringA.toStdString() << "B:\n"
                                         << stringB.toStdString());

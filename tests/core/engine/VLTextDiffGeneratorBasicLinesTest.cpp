@@ -49,8 +49,8 @@ QString linesOf(const char *letters)
 testing::AssertionResult tilesBothTexts(const VLTextDiffList &diffs, const QString &stringA, const QString &stringB,
                                         bool exactText)
 {
-    VLUInteger positionA = 0;
-    VLUInteger positionB = 0;
+    VLInteger positionA = 0;
+    VLInteger positionB = 0;
     QString rebuiltA;
     QString rebuiltB;
     for (const VLTextDiff &diff : diffs) {
@@ -214,7 +214,7 @@ TEST(VLTextDiffGeneratorBasicLines, EveryGeneratedPairGivesASoundResult)
             std::rotate(lines.begin(), lines.begin() + lines.size() / 3, lines.end() - 1);
             pair.stringB = lines.join('\n');
         }
-        const VLUInteger whitespaceHandling = seed % 3 == 0 ? 2 : 0;
+        const VLInteger whitespaceHandling = seed % 3 == 0 ? 2 : 0;
         auto generator = VLTextDiffGeneratorBasicLines::differenceGenerator();
         generator->setWhitespaceHandling(whitespaceHandling);
         const std::optional<VLTextDiffResult> result = generator->differencesBetweenString(pair.stringA, pair.stringB);

@@ -97,7 +97,7 @@ TEST(VLTextDiffInequalitiesByWordOperation, GapEqualitiesMayHaveDifferentLengths
     ASSERT_FALSE(diffs.isEmpty());
     EXPECT_EQ(render(diffs.mid(0, 1)), "= 0,2 0,0");
     // Both sides are covered without gaps.
-    VLUInteger positionA = 0, positionB = 0;
+    VLInteger positionA = 0, positionB = 0;
     for (const VLTextDiff &d : diffs) {
         EXPECT_EQ(d.rangeA().location, positionA);
         EXPECT_EQ(d.rangeB().location, positionB);
@@ -236,7 +236,7 @@ QString randomBlockText(QRandomGenerator &random, int lineCount)
 VLTextDiffList filledWordDiffs(const Operation &operation, const QString &a, const QString &b)
 {
     VLTextDiffList filled;
-    VLUInteger positionA = 0, positionB = 0;
+    VLInteger positionA = 0, positionB = 0;
     for (const VLTextDiff &d : operation.diffByWordStringA(a, {0, a.size()}, b, {0, b.size()})) {
         if (positionA < d.rangeA().location || positionB < d.rangeB().location)
             filled.append(diff(E, {positionA, d.rangeA().location - positionA}, {positionB, d.rangeB().location - positionB}));
@@ -413,7 +413,7 @@ TEST(VLTextDiffInequalitiesByWordOperation, ABlockOverTheBoundIsPublishedUnrefin
     a.back() = u'\n';
     QString b = a;
     b.replace(0, 5, QStringLiteral("FIRST!"));
-    ASSERT_EQ(VLUInteger(a.size() + b.size()), Operation::MaximumRefinedBlockCharacters + 1);
+    ASSERT_EQ(VLInteger(a.size() + b.size()), Operation::MaximumRefinedBlockCharacters + 1);
     auto operation = wholeTextOperation(a, b);
     operation->setBoundedSearch(true);
     operation->main();

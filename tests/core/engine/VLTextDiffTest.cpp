@@ -129,7 +129,7 @@ TEST(VLTextDiff, EnsuredTextsOfALongListFillSeveralBlocksOrOneLargeBlock)
         for (int line = 0; line < lineCount; ++line)
             stringA += QStringLiteral("line %1 of the text\n").arg(line, 5, 10, QLatin1Char('0'));
         VLTextDiffList diffs;
-        for (VLUInteger location = 0; location + 25 <= stringA.size(); location += 25)
+        for (VLInteger location = 0; location + 25 <= stringA.size(); location += 25)
             diffs.append(VLTextDiff::diffWithRangeA({location, 25}, {0, 0}, VLTextDiffTypeDelete));
         diffs.append(VLTextDiff::diffWithRangeA({3, stringA.size() - 4}, {0, 0}, VLTextDiffTypeDelete));
         diffs.append(VLTextDiff::diffWithRangeA({7, 64 * 1024}, {0, 0}, VLTextDiffTypeDelete));
@@ -160,8 +160,8 @@ TEST(VLTextDiff, EnsuredTextsOfALongListFillSeveralBlocksOrOneLargeBlock)
 // VLNotFound included; what does not is refused instead of cut.
 TEST(VLTextDiff, RangesBeyond32BitsAreRefused)
 {
-    constexpr VLUInteger kLargestLocation = 0xFFFFFFFEll;
-    constexpr VLUInteger kLargestLength = 0xFFFFFFFFll;
+    constexpr VLInteger kLargestLocation = 0xFFFFFFFEll;
+    constexpr VLInteger kLargestLength = 0xFFFFFFFFll;
     for (const VLRange range : {VLRange{0, 0}, VLNotFoundRange, VLRange{VLNotFound, 7}, VLRange{kLargestLocation, 1},
                                 VLRange{0, kLargestLength}}) {
         SCOPED_TRACE(VLStringFromRange(range).toStdString());

@@ -407,10 +407,10 @@ TEST(LineRangeFinder, GivesWhatAFreshLookUpGives)
     };
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
-        const VLUInteger length = text.size();
+        const VLInteger length = text.size();
         std::vector<VLRange> ranges;
-        for (VLUInteger location = 0; location <= length; ++location)
-            for (VLUInteger end = location; end <= length; ++end)
+        for (VLInteger location = 0; location <= length; ++location)
+            for (VLInteger end = location; end <= length; ++end)
                 ranges.push_back({location, end - location});
         ranges.push_back(VLNotFoundRange);
         ranges.push_back({length, 1});

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 
-static VLTextDiffEOF markerA(VLUInteger location, bool noNewline, bool leadingEquality)
+static VLTextDiffEOF markerA(VLInteger location, bool noNewline, bool leadingEquality)
 {
     return {noNewline, leadingEquality, "A", location};
 }
 
-static VLTextDiffEOF markerB(VLUInteger location, bool noNewline, bool leadingEquality)
+static VLTextDiffEOF markerB(VLInteger location, bool noNewline, bool leadingEquality)
 {
     return {noNewline, leadingEquality, "B", location};
 }

@@ -68,11 +68,11 @@ static std::vector<VLTokenOccurrence> countsOutside(const PeelCase &c, const VLT
     const auto lower = [&counts](VLTokenNumber token, std::int32_t VLTokenOccurrence::*side) {
         --(counts[token == BL ? kBlankEntry : token].*side);
     };
-    for (VLUInteger i = 0; i < static_cast<VLUInteger>(c.a.size()); ++i) {
+    for (VLInteger i = 0; i < static_cast<VLInteger>(c.a.size()); ++i) {
         if (!c.remainingA.contains(i))
             lower(c.a[i], &VLTokenOccurrence::countA);
     }
-    for (VLUInteger i = 0; i < static_cast<VLUInteger>(c.b.size()); ++i) {
+    for (VLInteger i = 0; i < static_cast<VLInteger>(c.b.size()); ++i) {
         if (!c.remainingB.contains(i))
             lower(c.b[i], &VLTokenOccurrence::countB);
     }
@@ -88,8 +88,8 @@ TEST_P(VLTextDiffUtilsPeeling, PeelsInTextOrderAndLowersTheCounts)
         SCOPED_TRACE(equalities ? "with equalities" : "without equalities");
         VLTokenHashResult hash = hashOf(c.a, c.b);
         const std::vector<VLTokenOccurrence> expectedCounts = countsOutside(c, hash);
-        VLRange rangeA{0, static_cast<VLUInteger>(c.a.size())};
-        VLRange rangeB{0, static_cast<VLUInteger>(c.b.size())};
+        VLRange rangeA{0, static_cast<VLInteger>(c.a.size())};
+        VLRange rangeB{0, static_cast<VLInteger>(c.b.size())};
         VLTextDiffList expected = c.withEqualities;
         if (!equalities)
             expected.removeIf([](const VLTextDiff &diff) { return diff.type() == VLTextDiffTypeEqual; });

@@ -56,17 +56,17 @@ VLTextEditPair::Pointer pair(VLTextEditType type, const QString &textA, VLRange 
     return VLTextEditPair::makeWithStringA(textA, textB, rangeA, rangeB, type);
 }
 
-VLTextEditPair::Pointer equality(const QString &text, VLUInteger location = 0)
+VLTextEditPair::Pointer equality(const QString &text, VLInteger location = 0)
 {
     return pair(VLTextEditTypeEqual, text, {location, text.size()}, text, {location, text.size()});
 }
 
-VLTextEditPair::Pointer deletion(const QString &text, VLUInteger location = 0)
+VLTextEditPair::Pointer deletion(const QString &text, VLInteger location = 0)
 {
     return pair(VLTextEditTypeDelete, text, {location, text.size()}, QStringLiteral(""), {location, 0});
 }
 
-VLTextEditPair::Pointer insertion(const QString &text, VLUInteger location = 0)
+VLTextEditPair::Pointer insertion(const QString &text, VLInteger location = 0)
 {
     return pair(VLTextEditTypeInsert, QStringLiteral(""), {location, 0}, text, {location, text.size()});
 }

@@ -42,8 +42,8 @@ struct SplitCase
     VLRange rangeA;
     Tokens b;
     VLRange rangeB;
-    VLUInteger prefix;
-    VLUInteger suffix;
+    VLInteger prefix;
+    VLInteger suffix;
     VLSplitRangePairList pairs;
 };
 
@@ -71,9 +71,9 @@ TEST_P(VLUniqueTokenSplitterSplit, FindsAnchorsAndStretches)
 // 10+ repeated or one-sided lines.
 enum : VLTokenNumber { u1 = 1, u2, u3, x1 = 10, x2, x3, w1 = 20, w2, w3, rep = 30, rep2 };
 
-static const auto whole = [](const Tokens &tokens) { return VLRange{0, static_cast<VLUInteger>(tokens.size())}; };
+static const auto whole = [](const Tokens &tokens) { return VLRange{0, static_cast<VLInteger>(tokens.size())}; };
 
-static SplitCase splitCase(const char *name, Tokens a, Tokens b, VLUInteger prefix, VLUInteger suffix,
+static SplitCase splitCase(const char *name, Tokens a, Tokens b, VLInteger prefix, VLInteger suffix,
                            VLSplitRangePairList pairs)
 {
     const VLRange rangeA = whole(a);
@@ -112,8 +112,8 @@ TEST(VLUniqueTokenSplitter, CommonPrefixAndSuffixDoNotOverlap)
 {
     const Tokens a{rep, rep, rep};
     const Tokens b{rep, rep};
-    VLUInteger prefix = 99;
-    VLUInteger suffix = 99;
+    VLInteger prefix = 99;
+    VLInteger suffix = 99;
     VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(a, {0, 3}, b, {0, 2}, prefix, suffix);
     EXPECT_EQ(prefix, 2);
     EXPECT_EQ(suffix, 0);

@@ -45,7 +45,7 @@ protected:
 };
 
 // A region: markers over the ranges, numbered from the given lines.
-inline TSTextLayoutMarkerPair::Pointer region(VLRange rangeA, VLRange rangeB, VLUInteger lineA, VLUInteger lineB,
+inline TSTextLayoutMarkerPair::Pointer region(VLRange rangeA, VLRange rangeB, VLInteger lineA, VLInteger lineB,
                                               TSTextLayoutMarkerType type = TSTextLayoutMarkerTypeChange)
 {
     auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, type);
@@ -54,7 +54,7 @@ inline TSTextLayoutMarkerPair::Pointer region(VLRange rangeA, VLRange rangeB, VL
     return pair;
 }
 
-inline TSTextLayoutMarkerPair::Pointer equalRegion(VLRange range, VLUInteger line)
+inline TSTextLayoutMarkerPair::Pointer equalRegion(VLRange range, VLInteger line)
 {
     return region(range, range, line, line, TSTextLayoutMarkerTypeEquality);
 }

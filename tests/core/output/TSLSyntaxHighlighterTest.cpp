@@ -143,7 +143,7 @@ QList<TSStyleClassRun> referenceRuns(const QString &language, const QString &fil
         QStringList classes;
         for (const QJsonValue &name : run[2].toArray())
             classes.append(name.toString());
-        runs.append({{VLUInteger(run[0].toInteger()), VLUInteger(run[1].toInteger())}, classes});
+        runs.append({{VLInteger(run[0].toInteger()), VLInteger(run[1].toInteger())}, classes});
     }
     return runs;
 }

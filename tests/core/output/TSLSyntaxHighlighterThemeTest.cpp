@@ -42,35 +42,35 @@ TEST(TSLSyntaxHighlighterThemeTest, LastClassOfARunWinsEachAttribute)
 class ThemeTestStorage : public TSHighlightingTextStorage
 {
 public:
-    explicit ThemeTestStorage(VLUInteger length) : characters(std::size_t(length)) {}
+    explicit ThemeTestStorage(VLInteger length) : characters(std::size_t(length)) {}
 
-    VLUInteger length() const override { return VLUInteger(characters.size()); }
+    VLInteger length() const override { return VLInteger(characters.size()); }
     void beginEditing() override { ++brackets; }
     void endEditing() override {}
     void addAttribute(const QString &name, const QVariant &value, VLRange range) override
     {
-        for (VLUInteger i = range.location; i < range.end(); ++i)
+        for (VLInteger i = range.location; i < range.end(); ++i)
             characters[std::size_t(i)].insert(name, value);
     }
     void removeAttribute(const QString &name, VLRange range) override
     {
-        for (VLUInteger i = range.location; i < range.end(); ++i)
+        for (VLInteger i = range.location; i < range.end(); ++i)
             characters[std::size_t(i)].remove(name);
     }
     void enumerateAttribute(const QString &name, VLRange range,
                             const std::function<void(const QVariant &, VLRange)> &function) const override
     {
-        for (VLUInteger i = range.location; i < range.end(); ++i) {
+        for (VLInteger i = range.location; i < range.end(); ++i) {
             const QVariant value = characters[std::size_t(i)].value(name);
             if (value.isValid())
                 function(value, {i, 1});
         }
     }
-    QColor colorAt(VLUInteger index) const
+    QColor colorAt(VLInteger index) const
     {
         return characters[std::size_t(index)].value(TSLSyntaxHighlighterTheme::ForegroundColorAttributeName).value<QColor>();
     }
-    bool hasFontAt(VLUInteger index) const
+    bool hasFontAt(VLInteger index) const
     {
         return characters[std::size_t(index)].contains(TSLSyntaxHighlighterTheme::FontAttributeName);
     }
@@ -93,10 +93,10 @@ TEST(TSLSyntaxHighlighterThemeTest, AppliedToAStorageColoursOnlyStyledStretches)
     EXPECT_EQ(storage.brackets, 1);
     const std::vector<QColor> expected {plain, plain, QColor(0xaa, 0, 0), QColor(0xaa, 0, 0), plain,
                                         plain, QColor(0, 0xaa, 0), QColor(0, 0xaa, 0), plain};
-    for (VLUInteger i = 0; i < 9; ++i)
+    for (VLInteger i = 0; i < 9; ++i)
         EXPECT_EQ(storage.colorAt(i), expected[std::size_t(i)]) << "at " << i;
     // The font is reset from the first styled character to the last, no further.
-    for (VLUInteger i = 0; i < 9; ++i)
+    for (VLInteger i = 0; i < 9; ++i)
         EXPECT_EQ(storage.hasFontAt(i), i >= 2 && i < 8) << "at " << i;
 
     ThemeTestStorage unstyled(4);

@@ -11,12 +11,12 @@ namespace {
 class RecordingStorage : public TSHighlightingTextStorage
 {
 public:
-    explicit RecordingStorage(VLUInteger length, const QVariant &initial = QVariant())
+    explicit RecordingStorage(VLInteger length, const QVariant &initial = QVariant())
         : values(static_cast<size_t>(length), initial)
     {
     }
 
-    VLUInteger length() const override { return static_cast<VLUInteger>(values.size()); }
+    VLInteger length() const override { return static_cast<VLInteger>(values.size()); }
     void beginEditing() override { ++beginCount; }
     void endEditing() override { ++endCount; }
     void addAttribute(const QString &name, const QVariant &value, VLRange range) override { fill(name, value, range); }
@@ -25,8 +25,8 @@ public:
     // Never read back by these tests.
     void enumerateAttribute(const QString &, VLRange, const std::function<void(const QVariant &, VLRange)> &) const override {}
 
-    QStringList classesAt(VLUInteger index) const { return values[static_cast<size_t>(index)].toStringList(); }
-    bool hasValueAt(VLUInteger index) const { return values[static_cast<size_t>(index)].isValid(); }
+    QStringList classesAt(VLInteger index) const { return values[static_cast<size_t>(index)].toStringList(); }
+    bool hasValueAt(VLInteger index) const { return values[static_cast<size_t>(index)].isValid(); }
     bool touched() const { return beginCount > 0 || writes > 0; }
 
     std::vector<QVariant> values;
@@ -42,7 +42,7 @@ private:
         ASSERT_GE(range.location, 0);
         ASSERT_LE(range.end(), length());
         ++writes;
-        for (VLUInteger i = range.location; i < range.end(); ++i)
+        for (VLInteger i = range.location; i < range.end(); ++i)
             values[static_cast<size_t>(i)] = value;
     }
 };
@@ -69,7 +69,7 @@ TSLSyntaxHighlightingInformation swiftInformation()
 QString pattern(const RecordingStorage &storage)
 {
     QString result;
-    for (VLUInteger i = 0; i < storage.length(); ++i) {
+    for (VLInteger i = 0; i < storage.length(); ++i) {
         const QStringList classes = storage.classesAt(i);
         if (!storage.hasValueAt(i))
             result += u'-';
@@ -107,7 +107,7 @@ TEST(TSLSyntaxHighlightingInformation, CopiesRunsByTheirClassCount)
         const char *name;
         VLRange range;
         qint64 offset;
-        VLUInteger storageLength;
+        VLInteger storageLength;
         QString expected;
     };
     const Case cases[] = {
@@ -194,7 +194,7 @@ TEST(TSLSyntaxHighlightingInformation, AdjustedArraysAreMadeOnceAndShared)
     EXPECT_EQ(information.adjustedStylesDict().value(kKeyword), kKeywordInSwift);
     const QStringList cached = information.adjustedStylesDict().value(kKeyword);
     for (const RecordingStorage *storage : {&first, &second}) {
-        for (VLUInteger index : {0, 5}) {
+        for (VLInteger index : {0, 5}) {
             SCOPED_TRACE(index);
             EXPECT_TRUE(storage->classesAt(index).isSharedWith(cached));
         }

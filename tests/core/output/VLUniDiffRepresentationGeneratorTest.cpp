@@ -39,10 +39,10 @@ const QString fiveApartB = QStringLiteral("C1\ne1\ne2\ne3\ne4\ne5\nC2\n");
 const QString sixApartA = QStringLiteral("c1\ne1\ne2\ne3\ne4\ne5\ne6\nc2\n");
 const QString sixApartB = QStringLiteral("C1\ne1\ne2\ne3\ne4\ne5\ne6\nC2\n");
 
-VLTextDiffList changedLines(const QString &a, const QString &b, std::initializer_list<VLUInteger> lines)
+VLTextDiffList changedLines(const QString &a, const QString &b, std::initializer_list<VLInteger> lines)
 {
     VLTextDiffList diffs;
-    for (const VLUInteger line : lines)
+    for (const VLInteger line : lines)
         diffs += replacement(a, b, line);
     return diffs;
 }

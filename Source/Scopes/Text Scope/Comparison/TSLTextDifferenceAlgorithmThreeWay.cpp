@@ -117,7 +117,7 @@ TSLTextDifferenceAlgorithm::threeUpTextDifferenceForFileAPlainTextRep(const std:
     triplets.reserve(ab->layoutMarkerPairs().size());
     for (const TSTextLayoutMarkerPair::Pointer &pair : ab->layoutMarkerPairs()) {
         const VLRange a = pair->rawMarkerA().range();
-        const VLUInteger mergedLocation = VLUInteger(qint64(a.location) + shift);
+        const VLInteger mergedLocation = VLInteger(qint64(a.location) + shift);
         VLRange mergedRange = VLMakeRange(mergedLocation, a.length);
         const bool isChange = pair->type() == TSTextLayoutMarkerTypeChange;
         const TSTextLayoutMarkerPairMergeChoice choice = pair->mergeChoice();
@@ -127,7 +127,7 @@ TSLTextDifferenceAlgorithm::threeUpTextDifferenceForFileAPlainTextRep(const std:
                 ? textB.mid(qsizetype(b.location), qsizetype(b.length))
                 : QString(qsizetype(pair->rawMarkerA().lineNumberRange().length), QLatin1Char('\n'));
             merged.replace(qsizetype(mergedLocation), qsizetype(a.length), replacement);
-            mergedRange.length = VLUInteger(replacement.size());
+            mergedRange.length = VLInteger(replacement.size());
             shift += qint64(replacement.size()) - qint64(a.length);
         }
         const auto markerMerged = TSTextLayoutMarker::markerWithRange(mergedRange, pair->type());

@@ -5,10 +5,10 @@
 #include <optional>
 
 // The stored line that holds the character; -1 before the first line or in an empty pane.
-static std::int64_t lineOfCharacter(const TSBlocksLineAlignment::Pane &pane, VLUInteger index)
+static std::int64_t lineOfCharacter(const TSBlocksLineAlignment::Pane &pane, VLInteger index)
 {
     const auto after = std::upper_bound(pane.lines.begin(), pane.lines.end(), index,
-                                        [](VLUInteger location, const VLRange &line) { return location < line.location; });
+                                        [](VLInteger location, const VLRange &line) { return location < line.location; });
     return std::int64_t(after - pane.lines.begin()) - 1;
 }
 

@@ -280,7 +280,7 @@ QList<TSTextLayoutMarker::Pointer> TSSyncScrollController::layoutMarkersOfSide(c
     return markers;
 }
 
-double TSSyncScrollController::lineTopOfCharacter(VLTextView *textView, VLUInteger index)
+double TSSyncScrollController::lineTopOfCharacter(VLTextView *textView, VLInteger index)
 {
     VLLayoutManager *layoutManager = textView ? textView->layoutManager() : nullptr;
     if (!layoutManager || index == VLNotFound)

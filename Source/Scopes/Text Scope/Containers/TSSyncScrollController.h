@@ -131,7 +131,7 @@ protected:
     // The markers of the side in the controller's order; none without a controller.
     QList<TSTextLayoutMarker::Pointer> layoutMarkersOfSide(const QString &comparisonIndex) const;
     // The top of the line that holds the character, laid out first; 0 for none.
-    static double lineTopOfCharacter(VLTextView *textView, VLUInteger index);
+    static double lineTopOfCharacter(VLTextView *textView, VLInteger index);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

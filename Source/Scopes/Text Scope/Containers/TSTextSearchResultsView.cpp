@@ -34,7 +34,7 @@ constexpr int ShadowBlurPasses = 3;
 TSTextSearchResultsInView TSTextSearchResultsTouchingRange(const QList<VLRange> &results, VLRange visibleRange)
 {
     TSTextSearchResultsInView inView;
-    const VLUInteger visibleEnd = VLMaxRange(visibleRange);
+    const VLInteger visibleEnd = VLMaxRange(visibleRange);
     for (qsizetype index = 0; index < results.size(); ++index) {
         const VLRange result = results[index];
         ++inView.examined;
@@ -49,7 +49,7 @@ TSTextSearchResultsInView TSTextSearchResultsTouchingRange(const QList<VLRange> 
 QString TSTextSearchFindIndicatorText(const QString &part, VLRange partRange, const QList<VLRange> &foldedRanges)
 {
     bool allFolded = partRange.length > 0;
-    for (VLUInteger index = partRange.location; allFolded && index < VLMaxRange(partRange); ++index) {
+    for (VLInteger index = partRange.location; allFolded && index < VLMaxRange(partRange); ++index) {
         allFolded = std::any_of(foldedRanges.begin(), foldedRanges.end(),
                                 [index](VLRange folded) { return folded.contains(index); });
     }
@@ -173,9 +173,9 @@ void TSTextSearchResultsView::drawFindIndicator(QPainter &painter)
         // meets, less those another row of a wrapped line shows.
         const VLRange lines = layoutManager->characterRangeForRect(fragment, true);
         const VLRange inRow = VLIntersectionRange(lines, match, false);
-        VLUInteger first = VLMaxRange(inRow);
-        VLUInteger last = inRow.location;
-        for (VLUInteger index = inRow.location; index < VLMaxRange(inRow); ++index) {
+        VLInteger first = VLMaxRange(inRow);
+        VLInteger last = inRow.location;
+        for (VLInteger index = inRow.location; index < VLMaxRange(inRow); ++index) {
             VLLayoutManager::CharacterGeometry geometry;
             const bool shown = layoutManager->geometryForCharacterAtIndex(index, geometry);
             if (shown && geometry.lineFragmentRect.bottom() <= fragment.top() + 0.5)

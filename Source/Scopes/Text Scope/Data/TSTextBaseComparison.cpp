@@ -105,7 +105,7 @@ VLRange TSTextBaseComparison::lineRangeWithContext(VLRange lineNumberRange)
     if (lineNumberRange.isNotFound())
         return lineNumberRange;
     // Line numbers count from 1: one line before (none before the first) and one after.
-    const VLUInteger first = lineNumberRange.location > 1 ? lineNumberRange.location - 1 : 1;
+    const VLInteger first = lineNumberRange.location > 1 ? lineNumberRange.location - 1 : 1;
     return {first, lineNumberRange.location + lineNumberRange.length + 1 - first};
 }
 
@@ -113,11 +113,11 @@ QString TSTextBaseComparison::snippet(const QString &text, VLRange lineNumberRan
 {
     if (lineNumberRange.isNotFound() || lineNumberRange.length == 0 || lineNumberRange.location < 1)
         return QString(QLatin1String(""));
-    const VLUInteger lines = numberOfLinesInRange(text, {0, VLUInteger(text.size())});
-    const VLUInteger firstIndex = lineNumberRange.location - 1;
+    const VLInteger lines = numberOfLinesInRange(text, {0, VLInteger(text.size())});
+    const VLInteger firstIndex = lineNumberRange.location - 1;
     if (firstIndex >= lines)
         return QString(QLatin1String(""));
-    const VLUInteger count = std::min(lineNumberRange.length, lines - firstIndex);
+    const VLInteger count = std::min(lineNumberRange.length, lines - firstIndex);
     const VLRange characters = rangeOfLineRange(text, {firstIndex, count});
     return characters.isNotFound() ? QString(QLatin1String(""))
                                    : text.mid(qsizetype(characters.location), qsizetype(characters.length));
@@ -215,7 +215,7 @@ void TSTextBaseComparison::showPopoverForChanges(const TSTextLayoutMarkerPairLis
     popover->setDelegate(this);
 
     const QRectF selectedRect = selectedItem ? pane->lineFragmentRectUnionForLayoutMarker(selectedItem) : QRectF();
-    const double lineHeight = selectedRect.height() / double(std::max<VLUInteger>(1, selectedLines.length));
+    const double lineHeight = selectedRect.height() / double(std::max<VLInteger>(1, selectedLines.length));
     QWidget *paneView = pane->view();
     const QScreen *screen = paneView->screen();
     const QRect visibleFrame = screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000);
@@ -231,9 +231,9 @@ void TSTextBaseComparison::showPopoverForChanges(const TSTextLayoutMarkerPairLis
     const QRectF anchor = anchorItem ? pane->lineFragmentRectUnionForLayoutMarker(anchorItem) : selectedRect;
 
     const auto linesOf = [](const QString &snippet) {
-        return numberOfLinesInRange(snippet, {0, VLUInteger(snippet.size())});
+        return numberOfLinesInRange(snippet, {0, VLInteger(snippet.size())});
     };
-    const double lines = double(std::max<VLUInteger>({1, linesOf(baseSnippet), linesOf(fileSnippet)}));
+    const double lines = double(std::max<VLInteger>({1, linesOf(baseSnippet), linesOf(fileSnippet)}));
     const QSizeF estimate(std::min(std::max(90.0, width), visibleFrame.width() - 50.0),
                           std::min(std::max(60.0, lines * std::max(20.0, lineHeight)), visibleFrame.height() / 2.0));
     // The pane's text view shows a window of its text: its own coordinates start at the visible part.

@@ -24,21 +24,21 @@ namespace {
 
 const QString kTrailingLineBreak = QStringLiteral("\n");
 
-VLUInteger lengthOf(const TSTextRep *text)
+VLInteger lengthOf(const TSTextRep *text)
 {
-    return text ? VLUInteger(text->textLength()) : 0;
+    return text ? VLInteger(text->textLength()) : 0;
 }
 
 // The range just before the end: the trailing line break of a padded text.
-VLRange lastCharacterRange(VLUInteger length)
+VLRange lastCharacterRange(VLInteger length)
 {
     return {length > 0 ? length - 1 : 0, 1};
 }
 
 // The equality pairs around the changes: the first covers each side's
 // leading padding line feed, the last its trailing line break.
-TSTextLayoutMarkerPairList withSentinelPairs(const TSTextLayoutMarkerPairList &pairs, VLUInteger lengthA, VLUInteger lengthB,
-                                             VLUInteger unifiedLength)
+TSTextLayoutMarkerPairList withSentinelPairs(const TSTextLayoutMarkerPairList &pairs, VLInteger lengthA, VLInteger lengthB,
+                                             VLInteger unifiedLength)
 {
     const VLRange first {0, 1};
     auto leading = TSTextLayoutMarkerPair::markerPairWithRangeA(first, first, TSTextLayoutMarkerTypeEquality);
@@ -48,8 +48,8 @@ TSTextLayoutMarkerPairList withSentinelPairs(const TSTextLayoutMarkerPairList &p
     auto trailing = TSTextLayoutMarkerPair::markerPairWithRangeA(lastCharacterRange(lengthA), lastCharacterRange(lengthB),
                                                                  TSTextLayoutMarkerTypeEquality);
     const VLRange unified = lastCharacterRange(unifiedLength);
-    VLUInteger unifiedLine = 0;
-    VLUInteger mergedUnifiedLine = 0;
+    VLInteger unifiedLine = 0;
+    VLInteger mergedUnifiedLine = 0;
     if (!pairs.isEmpty()) {
         const auto &last = pairs.last();
         const auto lastA = last->markerA();

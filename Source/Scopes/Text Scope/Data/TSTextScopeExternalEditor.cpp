@@ -112,7 +112,7 @@ TSTextScopeExternalEditor::OriginalSelection TSTextScopeExternalEditor::original
     VLTextView *textView = pane ? pane->textView() : nullptr;
     if (!textView)
         return result;
-    const VLUInteger textLength = VLUInteger(textView->string().size());
+    const VLInteger textLength = VLInteger(textView->string().size());
     VLRange selection = textView->selectedRange();
     const TSTextLayoutMarkerRangeSelector selector = pane->comparisonIndex() == VLComparisonIndexUnifiedKey
         ? &TSTextLayoutMarker::mergedUnifiedRange
@@ -128,7 +128,7 @@ TSTextScopeExternalEditor::OriginalSelection TSTextScopeExternalEditor::original
         if (marker)
             selection = ((*marker).*selector)();
     }
-    VLUInteger location = selection.location;
+    VLInteger location = selection.location;
     result.length = selection.length;
     if (location > textLength) {
         location = textLength;
@@ -141,17 +141,17 @@ TSTextScopeExternalEditor::OriginalSelection TSTextScopeExternalEditor::original
     if (!text)
         return result;
     const QString &raw = text->rawMergedText();
-    VLUInteger rawLocation = 0;
+    VLInteger rawLocation = 0;
     if (marker) {
         const bool mutated = marker->returnsMutatedRanges();
         marker->setReturnsMutatedRanges(false);
-        const VLUInteger start = marker->mergedRange().location;
+        const VLInteger start = marker->mergedRange().location;
         marker->setReturnsMutatedRanges(mutated);
         rawLocation = start + (location - ((*marker).*selector)().location);
     } else {
         rawLocation = text->returnsMutatedString() && location > 0 ? location - 1 : location;
     }
-    rawLocation = std::min<VLUInteger>(rawLocation, VLUInteger(raw.size()));
+    rawLocation = std::min<VLInteger>(rawLocation, VLInteger(raw.size()));
     getLine(raw, &result.line, &result.column, rawLocation);
     return result;
 }

@@ -20,9 +20,9 @@ public:
     // Where the pane's insertion point lies in the file's own text.
     struct OriginalSelection
     {
-        VLUInteger line = 0;
-        VLUInteger column = 0;
-        VLUInteger length = 0;
+        VLInteger line = 0;
+        VLInteger column = 0;
+        VLInteger length = 0;
     };
 
     explicit TSTextScopeExternalEditor(TSTextScopeViewController &scope);

@@ -44,7 +44,7 @@ qint64 lineTerminatorCount(QStringView text)
     return count;
 }
 
-VLUInteger movedLocation(VLUInteger location, qint64 offset)
+VLInteger movedLocation(VLInteger location, qint64 offset)
 {
     return TSTextRewriteBatch::movedRange({location, 0}, offset, 0).location;
 }
@@ -61,7 +61,7 @@ TSTextLayoutMarkerPair::Pointer pairOfMarker(const TSTextLayoutMarker &marker)
 
 // Whether any range touches the first character (the padding line feed) or
 // the last (the trailing line break); insertion points touch nothing.
-bool touchesPadding(const std::vector<VLRange> &ranges, VLUInteger textLength)
+bool touchesPadding(const std::vector<VLRange> &ranges, VLInteger textLength)
 {
     return std::any_of(ranges.cbegin(), ranges.cend(), [textLength](VLRange range) {
         if (range.length == 0)
@@ -245,7 +245,7 @@ void TSTextScopeViewController::mergeTypingRecords(const TSTextEditRecordList &r
             } else {
                 const qint64 removed = added.string.size();
                 record.range = qint64(record.range.length) < removed ? VLRange {added.range.location, 0}
-                                                                      : VLRange {record.range.location, record.range.length - VLUInteger(removed)};
+                                                                      : VLRange {record.range.location, record.range.length - VLInteger(removed)};
                 record.changeInLength = change - removed;
                 if (net - removed < 0) {
                     record.string = added.string.left(removed - net) + record.string;
@@ -269,7 +269,7 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
 {
     const bool openedBatch = beginRewriteBatch();
     TSTextRewriteBatch &batch = *m_rewriteBatch;
-    const VLUInteger editStart = movedLocation(range.location, offset);
+    const VLInteger editStart = movedLocation(range.location, offset);
     // Read before the edit is recorded: the records keep what it replaced.
     TSTextSplices *mergedText = nullptr;
     if (VLComparisonIndexIsMerged(comparisonIndex)) {
@@ -311,7 +311,7 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
         const QString newText = i == 0 ? string : QString();
         const auto pair = pairOfMarker(marker);
         const TSTextLayoutMarkerPairMergeChoice oldChoice = pair ? pair->mergeChoice() : TSTextLayoutMarkerPairMergeChoiceNone;
-        records.append({touched[i], oldText, {movedLocation(removed.location, lengthOffset), VLUInteger(newText.size())},
+        records.append({touched[i], oldText, {movedLocation(removed.location, lengthOffset), VLInteger(newText.size())},
                         oldChoice, std::nullopt, std::nullopt});
 
         const qint64 lengthChange = newText.size() - oldText.size();

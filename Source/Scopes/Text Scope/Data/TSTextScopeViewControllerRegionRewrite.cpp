@@ -27,7 +27,7 @@ QString textAt(const std::shared_ptr<TSTextRep> &rep, VLRange range)
     return rep->text().mid(qsizetype(range.location), qsizetype(range.length));
 }
 
-VLRange withLength(VLRange range, VLUInteger length)
+VLRange withLength(VLRange range, VLInteger length)
 {
     return range.isNotFound() ? VLNotFoundRange : VLRange {range.location, length};
 }
@@ -36,7 +36,7 @@ VLRange movedBack(VLRange range, qint64 amount)
 {
     if (range.isNotFound())
         return range;
-    return {VLUInteger(std::max<qint64>(qint64(range.location) - amount, 0)), range.length};
+    return {VLInteger(std::max<qint64>(qint64(range.location) - amount, 0)), range.length};
 }
 
 QString sideOfMarker(const TSTextLayoutMarker &marker)
@@ -60,8 +60,8 @@ void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMa
     const QString side = sideOfMarker(d);
     const TSTextLayoutMarker &secondPiece = secondSource ? *secondSource : d;
 
-    VLUInteger newLength = s.range().length + (keepBoth ? secondPiece.range().length : 0);
-    VLUInteger newLineCount = s.lineNumberRange().length + (keepBoth ? secondPiece.lineNumberRange().length : 0);
+    VLInteger newLength = s.range().length + (keepBoth ? secondPiece.range().length : 0);
+    VLInteger newLineCount = s.lineNumberRange().length + (keepBoth ? secondPiece.lineNumberRange().length : 0);
     const VLRange replaced = d.mergedRange();
     const qint64 lengthChange = qint64(newLength) - qint64(replaced.length);
     const qint64 lineChange = qint64(newLineCount) - qint64(d.mergedLineNumberRange().length);
@@ -72,8 +72,8 @@ void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMa
     qint64 unifiedLineChange = 0;
     const VLRange unifiedReplaced = d.mergedUnifiedRange();
     if (!destinationIsMerged) {
-        VLUInteger unifiedLength = 0;
-        VLUInteger unifiedLineCount = 0;
+        VLInteger unifiedLength = 0;
+        VLInteger unifiedLineCount = 0;
         if (&s == &d) {
             unifiedLength = s.range().length;
             unifiedLineCount = s.lineNumberRange().length;

@@ -31,7 +31,7 @@ void TSTextTypingUndo::textWillChange(VLTextView *textView, const std::vector<VL
     if (m_runView == textView && continueRun(range, replacement, text, *undoManager))
         return;
     m_state->run = std::make_shared<Run>(
-        Run {range.location, VLUInteger(replacement.size()), text.mid(qsizetype(range.location), qsizetype(range.length)), 0});
+        Run {range.location, VLInteger(replacement.size()), text.mid(qsizetype(range.location), qsizetype(range.length)), 0});
     m_runView = textView;
     registerRun(m_state, m_state->run, *undoManager);
     m_state->run->undoIndex = undoManager->currentUndoIndex();
@@ -43,9 +43,9 @@ bool TSTextTypingUndo::continueRun(VLRange range, const QString &replacement, co
     Run *run = m_state->run.get();
     if (!run || run->undoIndex != undoManager.currentUndoIndex())
         return false;
-    const VLUInteger runEnd = run->start + run->inserted;
+    const VLInteger runEnd = run->start + run->inserted;
     if (range.length == 0 && !replacement.isEmpty() && range.location == runEnd) {
-        run->inserted += VLUInteger(replacement.size());
+        run->inserted += VLInteger(replacement.size());
         return true;
     }
     if (!replacement.isEmpty() || range.length == 0)
@@ -90,10 +90,10 @@ void TSTextTypingUndo::replace(const std::weak_ptr<State> &weakState, VLRange ra
     storage->beginEditing();
     storage->replaceCharactersInRange(range, with);
     if (!with.isEmpty())
-        storage->setAttributes(view->typingAttributes(), {range.location, VLUInteger(with.size())});
+        storage->setAttributes(view->typingAttributes(), {range.location, VLInteger(with.size())});
     storage->endEditing();
-    view->setSelectedRange({range.location, VLUInteger(with.size())});
+    view->setSelectedRange({range.location, VLInteger(with.size())});
     view->didChangeText();
-    const VLRange back {range.location, VLUInteger(with.size())};
+    const VLRange back {range.location, VLInteger(with.size())};
     undoManager->registerUndo([weakState, back, replaced, undoManager] { replace(weakState, back, replaced, undoManager); });
 }

@@ -39,8 +39,8 @@ public:
 private:
     struct Run
     {
-        VLUInteger start = 0;
-        VLUInteger inserted = 0;
+        VLInteger start = 0;
+        VLInteger inserted = 0;
         QString removed;
         quint64 undoIndex = 0;
     };

@@ -161,7 +161,7 @@ MarkerList TSTextLayoutMarkerController::layoutMarkersWithType(TSTextLayoutMarke
     return found;
 }
 
-TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation(VLUInteger location,
+TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation(VLInteger location,
                                                                                 const QString &comparisonIndex,
                                                                                 bool skipZeroLengthMarkers,
                                                                                 TSTextLayoutMarkerRangeSelector rangeSelector,
@@ -193,7 +193,7 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation
 }
 
 TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithComparisonIndex(const QString &comparisonIndex,
-                                                                                         VLUInteger lineNumber) const
+                                                                                         VLInteger lineNumber) const
 {
     if (VLComparisonIndexIsUnified(comparisonIndex)) {
         for (const TSTextLayoutMarker::Pointer &marker : layoutMarkersWithComparisonIndex(comparisonIndex)) {
@@ -228,7 +228,7 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithCompar
     return *candidate;
 }
 
-TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerForUnifiedLineNumber(VLUInteger lineNumber) const
+TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerForUnifiedLineNumber(VLInteger lineNumber) const
 {
     TSTextLayoutMarker::Pointer found;
     for (const auto &pair : m_layoutMarkerPairs) {

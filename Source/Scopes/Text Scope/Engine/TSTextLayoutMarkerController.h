@@ -54,17 +54,17 @@ public:
     // its place in that side's list) or, with a null index, among the
     // tuplets of the pairs (index: the pair's place); nothing otherwise, the
     // index untouched.
-    TSTextLayoutMarker::Pointer layoutMarkerAtLocation(VLUInteger location, const QString &comparisonIndex,
+    TSTextLayoutMarker::Pointer layoutMarkerAtLocation(VLInteger location, const QString &comparisonIndex,
                                                        bool skipZeroLengthMarkers,
                                                        TSTextLayoutMarkerRangeSelector rangeSelector,
                                                        qsizetype *index = nullptr) const;
     // The first marker of the side whose merged line range holds the line;
     // a side's markers must follow its lines in order ("Unified" is scanned).
     TSTextLayoutMarker::Pointer layoutMarkerWithComparisonIndex(const QString &comparisonIndex,
-                                                                VLUInteger lineNumber) const;
+                                                                VLInteger lineNumber) const;
     // The marker whose merged unified line range holds the line; of several
     // pairs that match, the last one's.
-    TSTextLayoutMarker::Pointer layoutMarkerForUnifiedLineNumber(VLUInteger lineNumber) const;
+    TSTextLayoutMarker::Pointer layoutMarkerForUnifiedLineNumber(VLInteger lineNumber) const;
 
 private:
     TSTextLayoutMarkerPairList m_layoutMarkerPairs;

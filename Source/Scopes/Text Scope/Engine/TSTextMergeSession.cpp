@@ -113,9 +113,9 @@ TSTextMergeSession::Outcome TSTextMergeSession::applyMergeChoices(const QList<Ch
 // The pairs by the compared ranges of their A and B markers, which find the
 // pair that shows a region with the sides swapped: its A marker has the old
 // B marker's compared range and the other way round.
-using PairsByRanges = std::map<std::array<VLUInteger, 4>, TSTextLayoutMarkerPair::Pointer>;
+using PairsByRanges = std::map<std::array<VLInteger, 4>, TSTextLayoutMarkerPair::Pointer>;
 
-static std::array<VLUInteger, 4> rangesKey(VLRange a, VLRange b)
+static std::array<VLInteger, 4> rangesKey(VLRange a, VLRange b)
 {
     return {a.location, a.length, b.location, b.length};
 }

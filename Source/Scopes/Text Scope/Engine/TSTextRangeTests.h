@@ -8,7 +8,7 @@
 // The two range tests of the marker and edit queries. A location lies in a
 // range when start <= location < start + length, so an empty range holds
 // no location.
-inline bool TSRangeContainsLocation(VLRange range, VLUInteger location)
+inline bool TSRangeContainsLocation(VLRange range, VLInteger location)
 {
     return !range.isNotFound() && location >= range.location && location < VLMaxRange(range);
 }

@@ -14,10 +14,10 @@
 
 namespace {
 
-VLUInteger movedLocation(VLUInteger location, qint64 offset)
+VLInteger movedLocation(VLInteger location, qint64 offset)
 {
     const qint64 moved = qint64(location) + offset;
-    return VLUInteger(std::clamp<qint64>(moved, 0, qint64(VLNotFound) - 1));
+    return VLInteger(std::clamp<qint64>(moved, 0, qint64(VLNotFound) - 1));
 }
 
 // The place of the marker in a list ordered by the markers' computed
@@ -26,8 +26,8 @@ VLUInteger movedLocation(VLUInteger location, qint64 offset)
 template <typename List, typename MarkerOf>
 qsizetype indexByComputedStart(const List &list, const TSTextLayoutMarker &marker, MarkerOf markerOf)
 {
-    const VLUInteger start = marker.range().location;
-    const auto first = std::lower_bound(list.cbegin(), list.cend(), start, [&](const auto &item, VLUInteger location) {
+    const VLInteger start = marker.range().location;
+    const auto first = std::lower_bound(list.cbegin(), list.cend(), start, [&](const auto &item, VLInteger location) {
         return markerOf(item).range().location < location;
     });
     for (auto item = first; item != list.cend() && markerOf(*item).range().location == start; ++item) {
@@ -71,7 +71,7 @@ VLRange TSTextRewriteBatch::movedRange(VLRange range, qint64 startOffset, qint64
 {
     if (range.isNotFound())
         return VLNotFoundRange;
-    return {movedLocation(range.location, startOffset), VLUInteger(std::max<qint64>(qint64(range.length) + lengthChange, 0))};
+    return {movedLocation(range.location, startOffset), VLInteger(std::max<qint64>(qint64(range.length) + lengthChange, 0))};
 }
 
 qsizetype TSTextRewriteBatch::markerCount(const Track &track) const
@@ -221,7 +221,7 @@ bool TSTextRewriteBatch::replaceInPane(VLTextView *textView, VLRange range, cons
         selection = {{range.location, 0}};
         pane->selectionChanged = true;
     } else if (!selection.empty() && !selection.front().isNotFound() && textView->hasFocus()) {
-        selection = {{range.location + VLUInteger(string.size()) - 1, 0}};
+        selection = {{range.location + VLInteger(string.size()) - 1, 0}};
         pane->selectionChanged = true;
     }
     return true;

@@ -333,7 +333,7 @@ std::shared_ptr<VLSearchOperation> TSTextSearchController::searchOperationWithSt
         return nullptr;
     // The leading line feed and the trailing line break are not part of the
     // text; a text too short to hold both has nothing to search.
-    const VLUInteger length = std::max<VLUInteger>(0, text.size() - 1 - trailingLineBreakString.size());
+    const VLInteger length = std::max<VLInteger>(0, text.size() - 1 - trailingLineBreakString.size());
     auto operation = VLSearchOperation::make(text, {1, length}, searchString);
     operation->setReturnsRangesAsValues(true);
     return operation;

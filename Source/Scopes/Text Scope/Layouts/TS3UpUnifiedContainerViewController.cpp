@@ -248,7 +248,7 @@ void TS3UpUnifiedContainerViewController::presentDifferenceData()
     const auto combined = TSCombinedTextRepOfController(plainTextRepControllerMerged());
     merged->setString(combined ? combined->mergedText() : QString());
     // Both gutters as wide as the longer text needs, so that the split gives both texts the same room.
-    const VLUInteger lineCount = std::max<VLUInteger>({1, unified->textStorage()->numberOfLines(), merged->textStorage()->numberOfLines()});
+    const VLInteger lineCount = std::max<VLInteger>({1, unified->textStorage()->numberOfLines(), merged->textStorage()->numberOfLines()});
     for (TSTextViewController *pane : textViewControllers()) {
         pane->invalidateTextLayout();
         if (VLLineNumbersView *gutter = pane->lineNumbersView())

@@ -164,7 +164,7 @@ void TSText1UpContainerViewController::presentDifferenceData()
     passFoldingSettingsToPanes();
     m_textViewController->updateFolding(true);
     if (VLLineNumbersView *gutter = m_textViewController->lineNumbersView())
-        gutter->adjustWidthToFitNumberOfLines(std::max<VLUInteger>(1, text->textStorage()->numberOfLines()));
+        gutter->adjustWidthToFitNumberOfLines(std::max<VLInteger>(1, text->textStorage()->numberOfLines()));
     applyHighlightingIfPossible();
     text->setSelectedRange(VLRange{0, 0});
     text->setFocus();

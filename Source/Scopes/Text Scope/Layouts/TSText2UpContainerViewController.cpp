@@ -85,7 +85,7 @@ void TSText2UpContainerViewController::updateTextViewController(TSText2UpTextVie
     pane->textView()->setString(string, std::move(lineRanges));
     // The storage has counted the lines while taking the text.
     if (VLLineNumbersView *gutter = pane->lineNumbersView())
-        gutter->adjustWidthToFitNumberOfLines(std::max<VLUInteger>(1, pane->textView()->textStorage()->numberOfLines()));
+        gutter->adjustWidthToFitNumberOfLines(std::max<VLInteger>(1, pane->textView()->textStorage()->numberOfLines()));
 }
 
 // The text rep a side's plain-text controller holds; null for none.
@@ -147,7 +147,7 @@ void TSText2UpContainerViewController::presentDifferenceData()
         if (!holdsString(pane->textView(), text))
             pane->textView()->setString(text, rep ? rep->takeLineRangesOfText(text) : VLLineRangeTable());
     }
-    const VLUInteger lineCount = std::max<VLUInteger>({1, paneA->textView()->textStorage()->numberOfLines(),
+    const VLInteger lineCount = std::max<VLInteger>({1, paneA->textView()->textStorage()->numberOfLines(),
                                                        paneB->textView()->textStorage()->numberOfLines()});
 
     passFoldingSettingsToPanes();

@@ -136,7 +136,7 @@ void TSText3UpContainerViewController::updateTextViewController(TSText2UpTextVie
     if (string.isNull() || string == pane->textView()->string())
         return;
     if (VLLineNumbersView *gutter = pane->lineNumbersView())
-        gutter->adjustWidthToFitNumberOfLines(std::max<VLUInteger>(1, VLUInteger(string.count(u'\n')) + 1));
+        gutter->adjustWidthToFitNumberOfLines(std::max<VLInteger>(1, VLInteger(string.count(u'\n')) + 1));
     pane->textView()->setString(string);
 }
 
@@ -184,7 +184,7 @@ void TSText3UpContainerViewController::presentDifferenceData()
     textViewControllerA()->textView()->setString(textA);
     textViewControllerB()->textView()->setString(textB);
     textViewControllerMerged()->textView()->setString(merged);
-    VLUInteger lineCount = 1;
+    VLInteger lineCount = 1;
     for (TSTextViewController *pane : textViewControllers())
         lineCount = std::max(lineCount, pane->textView()->textStorage()->numberOfLines());
     // Every gutter as wide as the longest text needs, so that the three texts get the same room.

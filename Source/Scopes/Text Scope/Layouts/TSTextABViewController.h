@@ -156,7 +156,7 @@ public:
     void toggleFolded(Qt::KeyboardModifiers modifiers);
     // The user opened the folded place at the index of the side: that pair stays open in every pane
     // and keeps its height on the screen. With Alt it toggles folding instead.
-    void unfoldLinesAtCharacterIndex(VLUInteger index, const QString &comparisonIndex, Qt::KeyboardModifiers modifiers);
+    void unfoldLinesAtCharacterIndex(VLInteger index, const QString &comparisonIndex, Qt::KeyboardModifiers modifiers);
     // The unchanged runs the user opened; the layout that replaces this one
     // keeps them open once its panes hold their texts.
     QList<TSTextLayoutMarkerPair::Pointer> openedFoldingPairs() const;

@@ -98,7 +98,7 @@ void TSTextABViewController::toggleFolded(Qt::KeyboardModifiers modifiers)
         analytics.trackCollapseUnchangedLines();
 }
 
-void TSTextABViewController::unfoldLinesAtCharacterIndex(VLUInteger index, const QString &comparisonIndex,
+void TSTextABViewController::unfoldLinesAtCharacterIndex(VLInteger index, const QString &comparisonIndex,
                                                           Qt::KeyboardModifiers modifiers)
 {
     // Alt opens every place at once; a click opens one, partly unfolding the text.
@@ -162,7 +162,7 @@ void TSTextABViewController::followContextLinesSetting()
 void TSTextABViewController::followFoldingRequestsOfPane(TSTextViewController *pane)
 {
     connect(pane, &TSTextViewController::unfoldLinesRequested, this,
-            [this](VLUInteger index, const QString &comparisonIndex) {
+            [this](VLInteger index, const QString &comparisonIndex) {
                 unfoldLinesAtCharacterIndex(index, comparisonIndex, QGuiApplication::keyboardModifiers());
             });
     connect(pane, &TSTextViewController::scopeDefaultsValueChanged, this, [this](const QString &key, const QVariant &value) {

@@ -225,7 +225,7 @@ void TSTextScopeViewerContainerViewController::presentData()
                                                applyHighlightingIfPossible();
                                        });
     TSTextScopeViewerTextViewController *pane = m_textViewController;
-    pane->setTrailingLineBreakLength(VLUInteger(rep->trailingLineBreakString().size()));
+    pane->setTrailingLineBreakLength(VLInteger(rep->trailingLineBreakString().size()));
     pane->textView()->setString(rep->text());
     pane->textView()->setSelectedRange({0, 0});
     applyHighlightingIfPossible();

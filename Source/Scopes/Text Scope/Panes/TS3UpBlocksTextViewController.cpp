@@ -41,7 +41,7 @@ QList<QRectF> TS3UpBlocksTextViewController::blockSeparatorRects(bool inText)
     auto *view = qobject_cast<TSBlocksTextView *>(textView());
     if (!view || !layoutMarkerController() || !textLayoutController())
         return {};
-    const VLUInteger length = view->textStorage()->length();
+    const VLInteger length = view->textStorage()->length();
     const double width = view->frameSize().width();
     QList<QRectF> bands;
     std::vector<QRectF> siblings;

@@ -32,17 +32,17 @@ QStringList TS3UpFluidSyncScrollController::panesFollowing(const QString &source
     return {};
 }
 
-std::optional<VLUInteger> TS3UpFluidSyncScrollController::equalTextPositionInSibling(VLUInteger position,
+std::optional<VLInteger> TS3UpFluidSyncScrollController::equalTextPositionInSibling(VLInteger position,
                                                                                      VLRange markerRange,
                                                                                      VLRange siblingRange)
 {
     if (siblingRange.location == VLNotFound)
         return std::nullopt;
-    const VLUInteger offset = position - markerRange.location;
+    const VLInteger offset = position - markerRange.location;
     // Far ends stay within the text's possible positions without overflowing.
     if (offset > 0 && siblingRange.location > VLNotFound - 1 - offset)
         return VLNotFound - 1;
-    return std::clamp<VLUInteger>(siblingRange.location + offset, 0, VLNotFound - 1);
+    return std::clamp<VLInteger>(siblingRange.location + offset, 0, VLNotFound - 1);
 }
 
 std::optional<double> TS3UpFluidSyncScrollController::wantedOffset(VLScrollView *source, VLScrollView *pane,
@@ -67,8 +67,8 @@ std::optional<double> TS3UpFluidSyncScrollController::wantedOffset(VLScrollView 
         const QRectF siblingRegion = textLayoutController()->lineFragmentRectUnionForRange(sibling->mergedRange(), sibling);
         return TSFluidSyncScrollController::targetOffsetThroughChange(band, region, siblingRegion, sourceOffset);
     }
-    const VLUInteger position = std::max(anchor->mergedRange().location, bandCharacters.location);
-    const std::optional<VLUInteger> inSibling =
+    const VLInteger position = std::max(anchor->mergedRange().location, bandCharacters.location);
+    const std::optional<VLInteger> inSibling =
         equalTextPositionInSibling(position, anchor->mergedRange(), sibling->mergedRange());
     if (!inSibling)
         return std::nullopt;

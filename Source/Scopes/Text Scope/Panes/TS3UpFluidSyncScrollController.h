@@ -45,7 +45,7 @@ public:
     // In unchanged text: the character of the sibling as far into its range
     // as the character at position is into the marker's; none when the
     // sibling has no place in its text.
-    static std::optional<VLUInteger> equalTextPositionInSibling(VLUInteger position, VLRange markerRange,
+    static std::optional<VLInteger> equalTextPositionInSibling(VLInteger position, VLRange markerRange,
                                                                 VLRange siblingRange);
 
 private:

@@ -86,7 +86,7 @@ QColor TS3UpPaneColours::characterBackgroundColor(const TSTextViewController &pa
         const TSTextLayoutMarker::Pointer marker =
             VLComparisonIndexIsA(edit.comparisonIndex()) ? selected->markerA() : selected->markerB();
         const VLRange range = marker ? marker->mergedRange() : VLNotFoundRange;
-        const VLUInteger start = edit.characterRange().location;
+        const VLInteger start = edit.characterRange().location;
         if (!range.isNotFound() && range.location <= start && start < range.end()) {
             const QColor colour = highlightOf(*group, wasConflicted(*marker));
             if (colour.isValid())

@@ -27,7 +27,7 @@ void TS3UpSyntaxColours::copyIntoPane(TSLSyntaxHighlightingInformation &highligh
     TSTextStorageHighlightingTarget target(storage);
     target.beginEditing();
     target.removeAttribute(TSHighlighterStylesAttributeName, {0, target.length()});
-    highlighting.applyStyleClassAttributesFromRange({0, VLUInteger(highlighting.highlightedText()->string.size())}, target, 1);
+    highlighting.applyStyleClassAttributesFromRange({0, VLInteger(highlighting.highlightedText()->string.size())}, target, 1);
     target.endEditing();
 }
 

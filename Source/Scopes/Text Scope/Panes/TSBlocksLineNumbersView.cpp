@@ -36,7 +36,7 @@ void TSBlocksLineNumbersView::drawBackgroundInRect(QPainter *painter, const QRec
     const VLTextView *sibling = twoUp->siblingTextViewForLineNumbersView(this);
     if (!sibling)
         return;
-    const VLUInteger length = view->textStorage()->length();
+    const VLInteger length = view->textStorage()->length();
     const double shift = TSBlocksTextView::documentTopInScrollView(view) - TSBlocksTextView::documentTopInScrollView(sibling);
     for (const TSTextLayoutMarker::Pointer &marker :
          source->lineNumbersViewVisibleSiblingTextLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange)) {

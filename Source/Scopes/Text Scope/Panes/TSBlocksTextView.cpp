@@ -28,24 +28,24 @@ VLRange TSBlocksTextView::visibleWholeLinesRange() const
 {
     const VLRange visible = visibleCharactersRange();
     const VLLineRangeTable &lines = textStorage()->lineRanges();
-    const VLUInteger length = textStorage()->length();
+    const VLInteger length = textStorage()->length();
     if (lines.empty())
         return visible;
-    const auto lineHolding = [&lines](VLUInteger index) {
+    const auto lineHolding = [&lines](VLInteger index) {
         const auto after = std::ranges::upper_bound(lines, index, {}, &VLRange::location);
         return *std::prev(after);
     };
-    VLUInteger start = visible.location;
+    VLInteger start = visible.location;
     if (start > 0)
         start = lineHolding(std::min(start, length) - 1).location;
-    VLUInteger end = visible.end();
+    VLInteger end = visible.end();
     if (end < length)
         end = lineHolding(end).end();
     return {start, end - start};
 }
 
 TSTextLayoutMarker::Pointer TSBlocksTextView::paddedSiblingOfMarker(const TSTextLayoutMarker &marker,
-                                                                    VLUInteger textLength)
+                                                                    VLInteger textLength)
 {
     const auto pair = std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
     if (!pair || pair->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone)
@@ -91,7 +91,7 @@ void TSBlocksTextView::drawOverText(QPainter *painter, const QRectF &)
     const VLTextView *sibling = delegate->siblingTextViewForTextView(this);
     if (markers.isEmpty() || !sibling)
         return;
-    const VLUInteger length = textStorage()->length();
+    const VLInteger length = textStorage()->length();
     const double shift = documentTopInScrollView(this) - documentTopInScrollView(sibling);
     const double width = frameSize().width();
     for (const TSTextLayoutMarker::Pointer &marker : markers) {

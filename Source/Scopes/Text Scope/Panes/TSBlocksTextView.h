@@ -32,7 +32,7 @@ public:
     // The other side's marker m pads this side's marker s (m's sibling) when
     // m's pair has no merge choice and s lies inside this side's text of the
     // given length; s, or null.
-    static TSTextLayoutMarker::Pointer paddedSiblingOfMarker(const TSTextLayoutMarker &marker, VLUInteger textLength);
+    static TSTextLayoutMarker::Pointer paddedSiblingOfMarker(const TSTextLayoutMarker &marker, VLInteger textLength);
     // A change with no lines on this side and some on the other: the band
     // takes the other side's whole block.
     static bool _isSimpleBlockSeparator(const TSTextLayoutMarker &marker);

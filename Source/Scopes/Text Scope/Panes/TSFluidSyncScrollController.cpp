@@ -58,8 +58,8 @@ std::optional<double> TSFluidSyncScrollController::wantedTargetOffset(VLScrollVi
     const VLRange siblingRange = sibling->mergedRange();
     if (siblingRange.isNotFound())
         return std::nullopt;
-    const VLUInteger sourceIndexInText = std::max(anchorRange.location, probeCharacters.location);
-    const VLUInteger targetIndexInText = siblingRange.location + (sourceIndexInText - anchorRange.location);
+    const VLInteger sourceIndexInText = std::max(anchorRange.location, probeCharacters.location);
+    const VLInteger targetIndexInText = siblingRange.location + (sourceIndexInText - anchorRange.location);
     return sourceOffset + lineTopOfCharacter(targetText, targetIndexInText) - lineTopOfCharacter(sourceText, sourceIndexInText);
 }
 

@@ -47,13 +47,13 @@ void TSText2UpLineNumbersView::drawBackgroundInRect(QPainter *painter, const QRe
     }
 }
 
-TSTextLayoutMarker::Pointer TSText2UpLineNumbersView::_layoutMarkerForLineNumber(VLUInteger lineNumber)
+TSTextLayoutMarker::Pointer TSText2UpLineNumbersView::_layoutMarkerForLineNumber(VLInteger lineNumber)
 {
     TSText2UpLineNumbersViewDatasource *source = twoUpDatasource();
     return source ? source->lineNumbersViewLayoutMarkerForLineNumber(this, lineNumber) : nullptr;
 }
 
-void TSText2UpLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
+void TSText2UpLineNumbersView::drawLineNumber(QPainter *painter, VLInteger number, VLRange range, const QRectF &rect,
                                               const VLTextAttributes &attributes)
 {
     // Every other line shows one less than its place, the padding line being the first.
@@ -69,7 +69,7 @@ void TSText2UpLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger numb
                             QRectF(width() - rightAlignmentMargin() - markerWidth(), rect.y(), markerWidth(), rect.height()));
 }
 
-void TSText2UpLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLUInteger, bool) {}
+void TSText2UpLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool) {}
 
 void TSText2UpLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF &)
 {
@@ -78,7 +78,7 @@ void TSText2UpLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF
     TSText2UpLineNumbersViewDelegate *delegate = twoUpDelegate();
     const VLTextStorage *storage = textView()->textStorage();
     const QString &string = storage->string();
-    const auto length = VLUInteger(string.size());
+    const auto length = VLInteger(string.size());
     for (const TSTextLayoutMarker::Pointer &marker : visibleInequalityLayoutMarkers()) {
         if (marker->type() != TSTextLayoutMarkerTypeChange)
             continue;

@@ -22,9 +22,9 @@ public:
     TSText2UpLineNumbersViewDelegate *twoUpDelegate() const;
 
     void drawBackgroundInRect(QPainter *painter, const QRectF &rect) override;
-    void drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
+    void drawLineNumber(QPainter *painter, VLInteger number, VLRange range, const QRectF &rect,
                         const VLTextAttributes &attributes) override;
-    void drawLineNumberInExtraLineFragmentRect(QPainter *painter, VLUInteger number, bool selected) override;
+    void drawLineNumberInExtraLineFragmentRect(QPainter *painter, VLInteger number, bool selected) override;
     void drawBordersInRect(QPainter *painter, const QRectF &rect) override;
 
 protected:
@@ -34,5 +34,5 @@ protected:
     virtual void _drawFillInRect(QPainter *painter, const QRectF &rect, const TSTextLayoutMarker &marker);
     // The Blocks and Fluid gutters draw here; the base draws nothing.
     virtual void _drawFillBordersInRect(QPainter *painter, const QRectF &rect, const TSTextLayoutMarker &marker);
-    TSTextLayoutMarker::Pointer _layoutMarkerForLineNumber(VLUInteger lineNumber);
+    TSTextLayoutMarker::Pointer _layoutMarkerForLineNumber(VLInteger lineNumber);
 };

@@ -14,5 +14,5 @@ public:
     virtual ~TSText2UpLineNumbersViewDatasource() = default;
 
     virtual TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *view,
-                                                                                 VLUInteger lineNumber) = 0;
+                                                                                 VLInteger lineNumber) = 0;
 };

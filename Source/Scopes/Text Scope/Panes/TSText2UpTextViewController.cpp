@@ -173,7 +173,7 @@ bool TSText2UpTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutMana
 }
 
 TSTextLayoutMarker::Pointer TSText2UpTextViewController::lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *,
-                                                                                                  VLUInteger lineNumber)
+                                                                                                  VLInteger lineNumber)
 {
     if (!layoutMarkerController())
         return nullptr;

@@ -55,7 +55,7 @@ public:
 
 
     TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *view,
-                                                                         VLUInteger lineNumber) override;
+                                                                         VLInteger lineNumber) override;
     VLTextView *siblingTextViewForLineNumbersView(TSTextLineNumbersView *view) override;
 
     bool textViewShouldAcceptFirstResponder(TSTextView *textView) override;

@@ -53,8 +53,8 @@ static bool isInView(VLRange range, VLRange visible)
 {
     if (range.isNotFound() || visible.isNotFound())
         return false;
-    const VLUInteger start = std::max(range.location, visible.location);
-    const VLUInteger end = std::min(range.end(), visible.end());
+    const VLInteger start = std::max(range.location, visible.location);
+    const VLInteger end = std::min(range.end(), visible.end());
     const bool sharesCharacters = start < end;
     const bool startsInside = range.location >= visible.location && range.location - visible.location < visible.length;
     return sharesCharacters || startsInside;

@@ -54,7 +54,7 @@ QRectF TSTextLayoutController::_lineFragmentRectUnionForRange(VLRange range, con
     // An empty range at the last character, after a line that does not end
     // in a line break, stands on the line the caret gets after the text.
     const QString &string = textView->textStorage()->string();
-    const auto length = VLUInteger(string.size());
+    const auto length = VLInteger(string.size());
     if (range.location >= 2 && range.location + 1 == length
         && !VLCharacterIsLineTerminator(string.at(qsizetype(range.location - 1)).unicode()))
         return layoutManager->extraLineFragmentRect();
@@ -125,11 +125,11 @@ std::span<const QRectF> TSTextLayoutController::characterRectArrayForEdit(const 
         const std::int64_t shift = unified
             ? std::int64_t(marker->mergedUnifiedRange().location) - std::int64_t(marker->unifiedRange().location)
             : std::int64_t(marker->mergedRange().location) - std::int64_t(marker->range().location);
-        range.location = VLUInteger(std::max<std::int64_t>(0, std::int64_t(range.location) + shift));
+        range.location = VLInteger(std::max<std::int64_t>(0, std::int64_t(range.location) + shift));
     }
     if (within && range.length > 0) {
-        const VLUInteger begin = std::max(range.location, within->location);
-        const VLUInteger end = std::min(range.end(), within->end());
+        const VLInteger begin = std::max(range.location, within->location);
+        const VLInteger end = std::min(range.end(), within->end());
         if (end <= begin)
             return {};
         range = {begin, end - begin};

@@ -62,8 +62,8 @@ static int newlineSymbolIndex(char16_t unit)
 
 static VLRange intersection(VLRange a, VLRange b)
 {
-    const VLUInteger begin = std::max(a.location, b.location);
-    const VLUInteger end = std::min(a.end(), b.end());
+    const VLInteger begin = std::max(a.location, b.location);
+    const VLInteger end = std::min(a.end(), b.end());
     return end > begin ? VLRange{begin, end - begin} : VLRange{begin, 0};
 }
 
@@ -102,7 +102,7 @@ void TSTextLayoutManager::invalidateAllLayout()
         m_delegate->layoutManagerDidInvalidateLayout(this);
 }
 
-double TSTextLayoutManager::widthForControlCharacterAtIndex(VLUInteger index)
+double TSTextLayoutManager::widthForControlCharacterAtIndex(VLInteger index)
 {
     return m_delegate ? m_delegate->layoutManagerWidthForControlCharacterAtIndex(this, index) : -1;
 }
@@ -365,9 +365,9 @@ void TSTextLayoutManager::drawBordersForCharacterRange(VLRange range, QPainter *
 {
     if (!m_drawingPassCache || !m_delegate)
         return;
-    const VLUInteger start = range.location;
-    const VLUInteger end = range.end();
-    const VLUInteger length = textStorage()->length();
+    const VLInteger start = range.location;
+    const VLInteger end = range.end();
+    const VLInteger length = textStorage()->length();
     const QString &string = textStorage()->string();
     for (const TSTextLayoutMarker::Pointer &marker : m_drawingPassCache->inequalityLayoutMarkers()) {
         const bool topWanted = shouldDrawBorder(TSTextLayoutMarkerEdgeTop, marker);
@@ -398,7 +398,7 @@ void TSTextLayoutManager::drawBordersForCharacterRange(VLRange range, QPainter *
                     h -= 1;
                 rect.setHeight(h);
                 const bool endsBeforeLast = markerRange.end() + 1 < length;
-                const bool followsLineBreak = markerRange.location > 0 && markerRange.location <= VLUInteger(string.size())
+                const bool followsLineBreak = markerRange.location > 0 && markerRange.location <= VLInteger(string.size())
                     && VLCharacterIsLineTerminator(string.at(qsizetype(markerRange.location - 1)).unicode());
                 if (endsBeforeLast || followsLineBreak)
                     rect.translate(0, -h);
@@ -428,7 +428,7 @@ void TSTextLayoutManager::_drawBorder(unsigned edge, const QRectF &rect, const Q
 void TSTextLayoutManager::drawInvisibles(VLRange passRange, QPainter *painter)
 {
     const QString &string = textStorage()->string();
-    const auto stringLength = VLUInteger(string.size());
+    const auto stringLength = VLInteger(string.size());
     std::vector<VLRange> ranges;
     if (m_showInvisiblesInChangesOnly && m_drawingPassCache) {
         for (const TSTextLayoutMarker::Pointer &marker : m_drawingPassCache->inequalityLayoutMarkers())
@@ -451,7 +451,7 @@ void TSTextLayoutManager::drawInvisibles(VLRange passRange, QPainter *painter)
             range.length = stringLength - 1 - range.location;
         }
         const VLRange shown = intersection(range, passRange);
-        for (VLUInteger index = shown.location; index < shown.end(); ++index) {
+        for (VLInteger index = shown.location; index < shown.end(); ++index) {
             const char16_t unit = string.at(qsizetype(index)).unicode();
             if (isNewlineCharacter(unit))
                 newlines.push_back({index, 1});
@@ -507,7 +507,7 @@ void TSTextLayoutManager::drawCapsules(VLRange passRange, QPainter *painter, con
     storage->enumerateAttribute(TSLIsInvisibleCharacterAttributeName, passRange, [&](const QVariant &value, VLRange run, bool &) {
         if (!value.toBool())
             return;
-        for (VLUInteger index = run.location; index < run.end(); ++index) {
+        for (VLInteger index = run.location; index < run.end(); ++index) {
             const char16_t unit = string.at(qsizetype(index)).unicode();
             if (!TSLTextViewInvisibleCharacterCell::canShowUnicodeCodePoint(unit))
                 continue;

@@ -90,7 +90,7 @@ public:
                                                     VLRange passRange, QPainter *painter);
 
 protected:
-    double widthForControlCharacterAtIndex(VLUInteger index) override;
+    double widthForControlCharacterAtIndex(VLInteger index) override;
     // In a three-way merge, the delegate's text colour of every marker drawn.
     std::vector<TextColorRun> textColorRunsForCharacterRange(VLRange range) override;
 

@@ -48,7 +48,7 @@ public:
     // A zero-advance control character met during layout: the width of the
     // blank it is laid out as, or a negative width for no room.
     virtual double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,
-                                                                VLUInteger index) = 0;
+                                                                VLInteger index) = 0;
     // Layout reached the end of the text; layout was thrown away.
     virtual void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) = 0;
     virtual void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) = 0;

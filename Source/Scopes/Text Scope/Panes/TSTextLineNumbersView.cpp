@@ -20,7 +20,7 @@ static void applyValue(const QVariant &value, const QString &key, VLTextAttribut
         attributes.insert(key, value);
 }
 
-static bool indexSetContains(const VLCharacterIndexSet &set, VLUInteger index)
+static bool indexSetContains(const VLCharacterIndexSet &set, VLInteger index)
 {
     const auto after = std::ranges::upper_bound(set, index, {}, &VLRange::location);
     return after != set.begin() && index < std::prev(after)->end();
@@ -109,19 +109,19 @@ void TSTextLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRect
                                                        : VLCharacterIndexSet();
     const VLRange visible = view->visibleCharactersRange();
     const VLLineRangeTable &lines = view->textStorage()->lineRanges();
-    const auto lineCount = VLUInteger(lines.size());
+    const auto lineCount = VLInteger(lines.size());
     const auto firstCandidate =
         std::ranges::partition_point(lines, [&visible](VLRange line) { return line.end() <= visible.location; });
-    VLUInteger first = 0;
+    VLInteger first = 0;
     if (firstCandidate != lines.end() && sharesCharacters(*firstCandidate, visible))
-        first = VLUInteger(firstCandidate - lines.begin());
-    VLUInteger count = 0;
+        first = VLInteger(firstCandidate - lines.begin());
+    VLInteger count = 0;
     while (first + count < lineCount && sharesCharacters(lines[std::size_t(first + count)], visible))
         ++count;
 
     const bool selectedAllowed = canDrawLineNumbersAsSelected();
     const std::vector<VLRange> selection = view->selectedRanges();
-    for (VLUInteger index = first; index < first + count; ++index) {
+    for (VLInteger index = first; index < first + count; ++index) {
         if (indexSetContains(collapsed, index))
             continue;
         const VLRange line = lines[std::size_t(index)];
@@ -139,7 +139,7 @@ void TSTextLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRect
     drawLineNumberInExtraLineFragmentRect(painter, first + count + 1, extraSelected);
 }
 
-bool TSTextLineNumbersView::showsNumberForLine(VLUInteger lineNumber) const
+bool TSTextLineNumbersView::showsNumberForLine(VLInteger lineNumber) const
 {
     const VLTextStorage *storage = textView() ? textView()->textStorage() : nullptr;
     if (!storage || lineNumber <= 1 || lineNumber > storage->numberOfLines())

@@ -57,7 +57,7 @@ protected:
     // that every shown text begins with, and not the line that only the
     // trailing line break makes after a text that ends with a line break
     // (the file has no such line); nothing past the line table.
-    bool showsNumberForLine(VLUInteger lineNumber) const;
+    bool showsNumberForLine(VLInteger lineNumber) const;
     bool isInSelectedPair(const TSTextLayoutMarker &marker) const;
     // The attributes of a number of the marker's lines: the selected change's
     // (highlighted on the line with the text selection) when the marker is in it.

@@ -10,7 +10,7 @@ TSTextScopeViewerLineNumbersView::TSTextScopeViewerLineNumbersView(QWidget *pare
     setShowMarkers(false);
 }
 
-void TSTextScopeViewerLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger number, VLRange range,
+void TSTextScopeViewerLineNumbersView::drawLineNumber(QPainter *painter, VLInteger number, VLRange range,
                                                       const QRectF &rect, const VLTextAttributes &attributes)
 {
     // The text view's second line is the file's first.

@@ -18,8 +18,8 @@ public:
 
 protected:
     using TSTextLineNumbersView::drawLineNumber;
-    void drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
+    void drawLineNumber(QPainter *painter, VLInteger number, VLRange range, const QRectF &rect,
                         const VLTextAttributes &attributes) override;
-    void drawLineNumberInExtraLineFragmentRect(QPainter *, VLUInteger, bool) override {}
+    void drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool) override {}
     void drawBordersInRect(QPainter *, const QRectF &) override {}
 };

@@ -17,15 +17,15 @@ TSTextScopeViewerTextViewController::TSTextScopeViewerTextViewController(QObject
 {
 }
 
-VLRange TSTextScopeViewerTextViewController::viewerSelectionRangeForProposedRange(VLRange proposed, VLUInteger textLength,
-                                                                                  VLUInteger trailingLength)
+VLRange TSTextScopeViewerTextViewController::viewerSelectionRangeForProposedRange(VLRange proposed, VLInteger textLength,
+                                                                                  VLInteger trailingLength)
 {
     if (textLength == 0)
         return {0, 0};
     // The file's characters run from 1 to the trailing line break; a caret may stand after the last one.
-    const VLUInteger limit = std::min(textLength, std::max<VLUInteger>(1, textLength - std::min(trailingLength, textLength)));
-    const VLUInteger location = std::min(proposed.location == 0 ? VLUInteger(1) : proposed.location, limit);
-    VLUInteger length = proposed.length;
+    const VLInteger limit = std::min(textLength, std::max<VLInteger>(1, textLength - std::min(trailingLength, textLength)));
+    const VLInteger location = std::min(proposed.location == 0 ? VLInteger(1) : proposed.location, limit);
+    VLInteger length = proposed.length;
     if (length != 0 && proposed.location + proposed.length == textLength)
         length = limit - location;
     length = std::min(length, limit - location);

@@ -21,11 +21,11 @@ public:
     // textLength whose last trailingLength characters are the added line
     // break: never before the first character of the file, never past its
     // last; an empty text takes (0, 0).
-    static VLRange viewerSelectionRangeForProposedRange(VLRange proposed, VLUInteger textLength,
-                                                        VLUInteger trailingLength);
+    static VLRange viewerSelectionRangeForProposedRange(VLRange proposed, VLInteger textLength,
+                                                        VLInteger trailingLength);
 
-    VLUInteger trailingLineBreakLength() const { return m_trailingLineBreakLength; }
-    void setTrailingLineBreakLength(VLUInteger length) { m_trailingLineBreakLength = length; }
+    VLInteger trailingLineBreakLength() const { return m_trailingLineBreakLength; }
+    void setTrailingLineBreakLength(VLInteger length) { m_trailingLineBreakLength = length; }
 
     // The pane's own layout markers and edits: none.
     TSTextLayoutMarkerRangeSelector layoutMarkerRangeSelector() const override;
@@ -48,5 +48,5 @@ protected:
     void viewDidLoad() override;
 
 private:
-    VLUInteger m_trailingLineBreakLength = 1;
+    VLInteger m_trailingLineBreakLength = 1;
 };

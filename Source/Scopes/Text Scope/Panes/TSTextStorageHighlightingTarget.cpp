@@ -2,7 +2,7 @@
 
 #include "VLTextStorage.h"
 
-VLUInteger TSTextStorageHighlightingTarget::length() const
+VLInteger TSTextStorageHighlightingTarget::length() const
 {
     return m_storage.length();
 }

@@ -11,7 +11,7 @@ class TSTextStorageHighlightingTarget : public TSHighlightingTextStorage
 public:
     explicit TSTextStorageHighlightingTarget(VLTextStorage &storage) : m_storage(storage) {}
 
-    VLUInteger length() const override;
+    VLInteger length() const override;
     void beginEditing() override;
     void endEditing() override;
     void addAttribute(const QString &name, const QVariant &value, VLRange range) override;

@@ -42,7 +42,7 @@ void TSTextView::setSelectedRanges(const std::vector<VLRange> &ranges, VLSelecti
         delegate->textViewDidSelectRange(this, selectedRange());
 }
 
-VLRange TSTextView::TSL_invisibleCharacterRangeAtIndex(VLUInteger index) const
+VLRange TSTextView::TSL_invisibleCharacterRangeAtIndex(VLInteger index) const
 {
     VLTextStorage *storage = textStorage();
     if (!storage || index >= storage->length())
@@ -84,7 +84,7 @@ QList<QAction *> TSTextView::TSL_menuItemsForUnicodeCodePoint(char16_t codePoint
     return {explanation, copyName, copySequence};
 }
 
-VLUInteger TSTextView::characterIndexAtPoint(QPointF point) const
+VLInteger TSTextView::characterIndexAtPoint(QPointF point) const
 {
     const QPointF document = point + visibleRect().topLeft();
     return layoutManager()->characterIndexForInsertionAtPoint(document);

@@ -39,7 +39,7 @@ public:
                            bool stillSelecting) override;
 
     // The one special invisible character at the index, or not found.
-    VLRange TSL_invisibleCharacterRangeAtIndex(VLUInteger index) const;
+    VLRange TSL_invisibleCharacterRangeAtIndex(VLInteger index) const;
     // Three entries: the explanation (no action) and the two copy actions.
     static QList<QAction *> TSL_menuItemsForUnicodeCodePoint(char16_t codePoint, QObject *parent);
     // "BACKSPACE" for 8; otherwise the character's Unicode name (empty when unknown).
@@ -66,7 +66,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    VLUInteger characterIndexAtPoint(QPointF point) const;
+    VLInteger characterIndexAtPoint(QPointF point) const;
 
     bool m_canAcceptFirstResponderStatus = true;
     bool m_canAcceptKeyViewStatus = true;

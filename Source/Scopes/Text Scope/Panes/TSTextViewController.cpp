@@ -342,7 +342,7 @@ TSTextLayoutMarkerPair::Pointer TSTextViewController::selectedLayoutMarkerPair()
     return selected->first().value<TSTextLayoutMarkerPair::Pointer>();
 }
 
-bool TSTextViewController::isCharacterAtIndexInChangeBlock(VLUInteger index)
+bool TSTextViewController::isCharacterAtIndexInChangeBlock(VLInteger index)
 {
     if (!m_layoutMarkerController)
         return false;
@@ -425,7 +425,7 @@ QColor TSTextViewController::characterBackgroundColorForEdit(const VLTextEdit &e
         const TSTextLayoutMarker::Pointer marker =
             edit.comparisonIndex() == QLatin1String("A") ? selected->markerA() : selected->markerB();
         const VLRange markerRange = marker ? marker->range() : VLNotFoundRange;
-        const VLUInteger start = edit.characterRange().location;
+        const VLInteger start = edit.characterRange().location;
         if (!markerRange.isNotFound() && start >= markerRange.location && start < markerRange.end())
             return changeComponent(group.changeSelectionTheme).characterHighlightBackgroundColor;
     }
@@ -557,10 +557,10 @@ QColor TSTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutM
 }
 
 double TSTextViewController::layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,
-                                                                          VLUInteger index)
+                                                                          VLInteger index)
 {
     const QString &string = textStorage()->string();
-    if (index >= VLUInteger(string.size()))
+    if (index >= VLInteger(string.size()))
         return -1;
     const char16_t codePoint = string.at(qsizetype(index)).unicode();
     if (!TSLTextViewInvisibleCharacterCell::canShowUnicodeCodePoint(codePoint))

@@ -122,8 +122,8 @@ public:
     // Moves each opened region whose pair is gone to the current pair with its text, or drops it.
     void validateIgnoredLinesInLineFolding(TSLineFolding &folding);
     // The user opened the folded place that holds the character: the layout decides.
-    void unfoldLinesContainingCharacterAtIndex(VLUInteger index);
-    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLUInteger index) override;
+    void unfoldLinesContainingCharacterAtIndex(VLInteger index);
+    void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLInteger index) override;
 
     bool shouldHighlightSyntax() const { return m_shouldHighlightSyntax; }
     void setShouldHighlightSyntax(bool highlight) { m_shouldHighlightSyntax = highlight; }
@@ -156,7 +156,7 @@ public:
     // quarter of the pane's height below its top, the centre of a band 30 %
     // of the pane high; what it lands on is laid out first.
     void scrollTextViewToLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
-    void scrollTextViewToCharacterIndex(VLUInteger index);
+    void scrollTextViewToCharacterIndex(VLInteger index);
     // The same for a line as the gutter numbers it (1 is the text's first;
     // past the end, its last line).
     void scrollTextViewToLineNumber(qulonglong lineNumber);
@@ -177,7 +177,7 @@ public:
 
     bool isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const;
     TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPair() const;
-    bool isCharacterAtIndexInChangeBlock(VLUInteger index);
+    bool isCharacterAtIndexInChangeBlock(VLInteger index);
 
     // In text-container coordinates; zero without a marker or layout controller.
     // Without additional layout, lines not laid out count at their estimated height.
@@ -241,7 +241,7 @@ public:
     // None: the stored colours stand.
     QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
                                                  const TSTextLayoutMarker &marker) override;
-    double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLUInteger index) override;
+    double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLInteger index) override;
     void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) override;
     void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) override;
 
@@ -282,7 +282,7 @@ public:
     bool textViewShouldShowInsertionPoint(TSTextView *textView) override;
     // The padding line feed and the trailing line break are never selected.
     VLRange textViewSelectionRangeForProposedRange(TSTextView *textView, VLRange range) override;
-    static VLRange selectionRangeForProposedRange(VLRange proposed, VLUInteger textLength);
+    static VLRange selectionRangeForProposedRange(VLRange proposed, VLInteger textLength);
     // The merge choices for the change under the pointer on top of the menu.
     QMenu *textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu, QContextMenuEvent *event) override;
     // The choice items for the marker (disabled without one), then a separator; parented to the given object.
@@ -295,7 +295,7 @@ public:
 signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).
     void textDidLayout();
-    void unfoldLinesRequested(VLUInteger characterIndex, const QString &comparisonIndex);
+    void unfoldLinesRequested(VLInteger characterIndex, const QString &comparisonIndex);
     void scopeDefaultsValueChanged(const QString &key, const QVariant &value);
     // The interaction overlay of the type (1 looped to the first result, 3 to the last).
     void interactionOverlayRequested(int type);

@@ -139,7 +139,7 @@ bool TSTextViewController::textViewShouldShowInsertionPoint(TSTextView *)
     return is3UpScope() && VLComparisonIndexIsMerged(comparisonIndex());
 }
 
-VLRange TSTextViewController::selectionRangeForProposedRange(VLRange proposed, VLUInteger textLength)
+VLRange TSTextViewController::selectionRangeForProposedRange(VLRange proposed, VLInteger textLength)
 {
     if (textLength == 0)
         return proposed;
@@ -155,7 +155,7 @@ VLRange TSTextViewController::selectionRangeForProposedRange(VLRange proposed, V
         location = std::min(dec(total), total);
     if (reachesEnd)
         length = std::min(dec(length), total - location);
-    return {VLUInteger(location), VLUInteger(std::max<qint64>(length, 0))};
+    return {VLInteger(location), VLInteger(std::max<qint64>(length, 0))};
 }
 
 VLRange TSTextViewController::textViewSelectionRangeForProposedRange(TSTextView *textView, VLRange range)

@@ -167,12 +167,12 @@ void TSTextViewController::validateIgnoredLinesInLineFolding(TSLineFolding &fold
                                                     textStorage()->string());
 }
 
-void TSTextViewController::unfoldLinesContainingCharacterAtIndex(VLUInteger index)
+void TSTextViewController::unfoldLinesContainingCharacterAtIndex(VLInteger index)
 {
     emit unfoldLinesRequested(index, comparisonIndex());
 }
 
-void TSTextViewController::textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLUInteger index)
+void TSTextViewController::textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLInteger index)
 {
     unfoldLinesContainingCharacterAtIndex(index);
 }

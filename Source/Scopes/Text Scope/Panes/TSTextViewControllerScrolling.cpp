@@ -55,7 +55,7 @@ void TSTextViewController::scrollTextViewToLayoutMarker(const TSTextLayoutMarker
     scrollTextViewToCharacterIndex(range.location);
 }
 
-void TSTextViewController::scrollTextViewToCharacterIndex(VLUInteger index)
+void TSTextViewController::scrollTextViewToCharacterIndex(VLInteger index)
 {
     VLTextView *text = textView();
     if (!text || index > text->textStorage()->length())

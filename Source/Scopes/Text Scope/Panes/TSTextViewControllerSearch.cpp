@@ -144,7 +144,7 @@ QVariant TSTextViewController::proposedSelectionForSearchResults(const QVariantL
 {
     if (!textView())
         return {};
-    const VLUInteger firstVisible = textView()->visibleCharactersRange().location;
+    const VLInteger firstVisible = textView()->visibleCharactersRange().location;
     for (const QVariant &result : results) {
         if (result.value<VLRange>().location >= firstVisible)
             return result;

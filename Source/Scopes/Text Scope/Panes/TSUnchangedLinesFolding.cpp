@@ -14,11 +14,11 @@ namespace {
 // The running state of the walk over the pairs.
 struct Walk
 {
-    VLUInteger pendingStart = VLNotFound;
-    VLUInteger pendingLength = 0;
+    VLInteger pendingStart = VLNotFound;
+    VLInteger pendingLength = 0;
     std::vector<VLRange> folded;
 
-    void fold(VLUInteger start, VLUInteger length) { folded.push_back({start, length}); }
+    void fold(VLInteger start, VLInteger length) { folded.push_back({start, length}); }
 };
 
 } // namespace
@@ -34,15 +34,15 @@ std::optional<VLCharacterIndexSet> TSUnchangedLinesFolding::linesToFold(const st
     const PairLines *previous = nullptr;
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         const PairLines &pair = pairs[index];
-        const VLUInteger start = pair.lines.location;
+        const VLInteger start = pair.lines.location;
         const bool hasLines = start != VLNotFound;
-        VLUInteger &pending = walk.pendingStart;
+        VLInteger &pending = walk.pendingStart;
         if (pair.isChange) {
             // The unchanged run before this change ends its context lines before it.
             if (pending != VLNotFound && hasLines && start > pending) {
                 const qint64 run = qint64(start - pending);
                 if (run > context && run - context >= minimum)
-                    walk.fold(pending, VLUInteger(run - context));
+                    walk.fold(pending, VLInteger(run - context));
                 pending = VLNotFound;
             }
             previous = &pair;
@@ -51,11 +51,11 @@ std::optional<VLCharacterIndexSet> TSUnchangedLinesFolding::linesToFold(const st
         // The leading sentinel pair has no lines: it is not a pair of the text.
         if (index == 0 && !hasLines)
             continue;
-        VLUInteger candidate = pending;
+        VLInteger candidate = pending;
         if (index + 1 == pairs.size() && pending != VLNotFound && hasLines && start > pending) {
             const qint64 run = qint64(start - pending);
             if (run >= minimum)
-                walk.pendingLength = VLUInteger(run);
+                walk.pendingLength = VLInteger(run);
             else
                 candidate = VLNotFound;
         }
@@ -63,7 +63,7 @@ std::optional<VLCharacterIndexSet> TSUnchangedLinesFolding::linesToFold(const st
             candidate = start;
             // After a change the run keeps its context lines first, when it is longer than them.
             if (previous && previous->isChange)
-                candidate = qint64(pair.lines.length) > context ? start + VLUInteger(context) : VLNotFound;
+                candidate = qint64(pair.lines.length) > context ? start + VLInteger(context) : VLNotFound;
         }
         if (candidate != VLNotFound && pair.ignored && hasLines && start > candidate)
             walk.pendingLength = start - candidate;
@@ -79,7 +79,7 @@ std::optional<VLCharacterIndexSet> TSUnchangedLinesFolding::linesToFold(const st
 }
 
 // The length of the line ending that closes the line (CR LF counts as one ending).
-static VLUInteger lineEndingLength(const QString &string, VLRange line)
+static VLInteger lineEndingLength(const QString &string, VLRange line)
 {
     if (line.length == 0 || !VLCharacterIsLineTerminator(string.at(qsizetype(line.end() - 1)).unicode()))
         return 0;
@@ -95,11 +95,11 @@ TSUnchangedLinesFolding::Characters TSUnchangedLinesFolding::charactersToFold(co
     std::vector<VLRange> characters;
     std::vector<VLRange> lineEndings;
     for (const VLRange run : lines) {
-        if (run.length == 0 || run.location == VLNotFound || run.end() > VLUInteger(lineRanges.size()))
+        if (run.length == 0 || run.location == VLNotFound || run.end() > VLInteger(lineRanges.size()))
             continue;
-        const VLUInteger begin = lineRanges[std::size_t(run.location)].location;
+        const VLInteger begin = lineRanges[std::size_t(run.location)].location;
         const VLRange lastLine = lineRanges[std::size_t(run.end() - 1)];
-        const VLUInteger end = lastLine.end();
+        const VLInteger end = lastLine.end();
         characters.push_back({begin, end - lineEndingLength(string, lastLine) - begin});
         lineEndings.push_back({end - 1, 1});
     }
@@ -128,11 +128,11 @@ void TSUnchangedLinesFolding::reattachIgnoredRegions(TSLineFolding &folding, con
         if (!information)
             continue;
         TSTextLayoutMarkerPair::Pointer best;
-        VLUInteger bestDistance = VLNotFound;
+        VLInteger bestDistance = VLNotFound;
         for (const TSTextLayoutMarkerPair::Pointer &candidate : TSTextLayoutMarkerPair::pairsMatchingIgnoreInformation(
                  information.get(), pairs, comparisonIndex, rangeSelector, text)) {
-            const VLUInteger location = candidate->rangeForComparisonIndex(comparisonIndex, lineNumberRangeSelector).location;
-            const VLUInteger distance = location > key.location ? location - key.location : key.location - location;
+            const VLInteger location = candidate->rangeForComparisonIndex(comparisonIndex, lineNumberRangeSelector).location;
+            const VLInteger distance = location > key.location ? location - key.location : key.location - location;
             if (!best || distance < bestDistance) {
                 best = candidate;
                 bestDistance = distance;

@@ -23,8 +23,8 @@ void TSUnifiedLayoutManager::drawBackgroundForCharacterRange(VLRange range, QPai
         if (!_shouldDrawDivisionLineForLayoutMarker(*marker))
             continue;
         const VLRange markerRange = (*marker.*layoutMarkerRangeSelector())();
-        const VLUInteger start = std::max(markerRange.location, range.location);
-        const VLUInteger end = std::max(start, std::min(markerRange.end(), range.end()));
+        const VLInteger start = std::max(markerRange.location, range.location);
+        const VLInteger end = std::max(start, std::min(markerRange.end(), range.end()));
         _drawDivisionLineForLineFragmentRect(lineFragmentRectUnionForRange({start, end - start}, marker), painter);
     }
 }

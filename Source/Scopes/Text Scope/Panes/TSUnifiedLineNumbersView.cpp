@@ -82,13 +82,13 @@ double TSUnifiedLineNumbersView::requiredWidth() const
 void TSUnifiedLineNumbersView::adjustWidthToFitNumbersOfLinesOfSides()
 {
     TSUnifiedLineNumbersViewDatasource *source = unifiedDatasource();
-    const VLUInteger lines = source ? std::max(source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexAKey),
+    const VLInteger lines = source ? std::max(source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexAKey),
                                                source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexBKey))
                                     : 1;
     delayedSetWidth(std::ceil(maxWidthForNumberOfLines(lines)));
 }
 
-double TSUnifiedLineNumbersView::maxWidthForNumberOfLines(VLUInteger lineCount)
+double TSUnifiedLineNumbersView::maxWidthForNumberOfLines(VLInteger lineCount)
 {
     updateMarkerWidth();
     const double column = std::ceil(leftMargin() + widthOfString(VLComparisonIndexAKey + QString::number(lineCount), lineNumbersAttributes())
@@ -106,7 +106,7 @@ QRectF TSUnifiedLineNumbersView::boundsForNumbersWithComparisonIndex(const QStri
     return column;
 }
 
-VLUInteger TSUnifiedLineNumbersView::lineNumberForUnifiedLineNumber(VLUInteger unifiedLineNumber,
+VLInteger TSUnifiedLineNumbersView::lineNumberForUnifiedLineNumber(VLInteger unifiedLineNumber,
                                                                     const TSTextLayoutMarker &marker)
 {
     return unifiedLineNumber + marker.lineNumberRange().location - marker.mergedUnifiedLineNumberRange().location - 1;
@@ -117,7 +117,7 @@ bool TSUnifiedLineNumbersView::_shouldDrawFillForLayoutMarker(const TSTextLayout
     return marker.mergedUnifiedRange().length > 0;
 }
 
-bool TSUnifiedLineNumbersView::_shouldDrawIndicatorForLineNumber(VLUInteger lineNumber,
+bool TSUnifiedLineNumbersView::_shouldDrawIndicatorForLineNumber(VLInteger lineNumber,
                                                                   const TSTextLayoutMarker &marker) const
 {
     return lineNumber == marker.lineNumberRange().location;
@@ -213,7 +213,7 @@ void TSUnifiedLineNumbersView::_drawIndicatorInRect(QPainter *painter, const QRe
                                rect.translated(IndicatorOffset, baselineOffset()));
 }
 
-void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
+void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLInteger number, VLRange range, const QRectF &rect,
                                               const VLTextAttributes &attributes)
 {
     if (!showsNumberForLine(number))
@@ -233,10 +233,10 @@ void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger numb
         const QRectF column = boundsForNumbersWithComparisonIndex(side, true);
         return QRectF(column.x(), rect.y(), column.width(), rect.height());
     };
-    const VLUInteger ownNumber = lineNumberForUnifiedLineNumber(number, *marker);
+    const VLInteger ownNumber = lineNumberForUnifiedLineNumber(number, *marker);
     if (marker->type() == TSTextLayoutMarkerTypeEquality) {
         const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(marker->sibling());
-        const VLUInteger otherNumber = sibling ? lineNumberForUnifiedLineNumber(number, *sibling) : ownNumber;
+        const VLInteger otherNumber = sibling ? lineNumberForUnifiedLineNumber(number, *sibling) : ownNumber;
         TSTextLineNumbersView::drawLineNumber(painter, own == VLComparisonIndexAKey ? ownNumber : otherNumber, range, inColumn(VLComparisonIndexAKey), chosen);
         TSTextLineNumbersView::drawLineNumber(painter, own == VLComparisonIndexAKey ? otherNumber : ownNumber, range, inColumn(VLComparisonIndexBKey), chosen);
         return;
@@ -253,4 +253,4 @@ void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLUInteger numb
     drawMarkForLayoutMarker(painter, *marker, range, QRectF(ownColumn.right(), rect.y(), markerWidth(), rect.height()));
 }
 
-void TSUnifiedLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLUInteger, bool) {}
+void TSUnifiedLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool) {}

@@ -45,23 +45,23 @@ public:
     double requiredWidth() const override;
     // Wide enough for the larger of the two sides' last line numbers, as the data source counts them.
     void adjustWidthToFitNumbersOfLinesOfSides();
-    double maxWidthForNumberOfLines(VLUInteger lineCount) override;
+    double maxWidthForNumberOfLines(VLInteger lineCount) override;
 
     // Column "A" is the left half of the bounds (rounded down), "B" the rest;
     // subtracting takes the marker area off each column's right.
     QRectF boundsForNumbersWithComparisonIndex(const QString &comparisonIndex, bool subtractMarkerRect) const;
     // The side's line number of a unified line number (counted with the padding line) in the marker.
-    static VLUInteger lineNumberForUnifiedLineNumber(VLUInteger unifiedLineNumber, const TSTextLayoutMarker &marker);
+    static VLInteger lineNumberForUnifiedLineNumber(VLInteger unifiedLineNumber, const TSTextLayoutMarker &marker);
 
     void drawBackgroundInRect(QPainter *painter, const QRectF &rect) override;
     void drawBordersInRect(QPainter *painter, const QRectF &rect) override;
-    void drawLineNumber(QPainter *painter, VLUInteger number, VLRange range, const QRectF &rect,
+    void drawLineNumber(QPainter *painter, VLInteger number, VLRange range, const QRectF &rect,
                         const VLTextAttributes &attributes) override;
-    void drawLineNumberInExtraLineFragmentRect(QPainter *painter, VLUInteger number, bool selected) override;
+    void drawLineNumberInExtraLineFragmentRect(QPainter *painter, VLInteger number, bool selected) override;
 
 protected:
     virtual bool _shouldDrawFillForLayoutMarker(const TSTextLayoutMarker &marker) const;
-    virtual bool _shouldDrawIndicatorForLineNumber(VLUInteger lineNumber, const TSTextLayoutMarker &marker) const;
+    virtual bool _shouldDrawIndicatorForLineNumber(VLInteger lineNumber, const TSTextLayoutMarker &marker) const;
     // Hooks of the merge's unified gutter; unchanged rectangles here.
     virtual QRectF _adjustLayoutRect(const QRectF &rect, const TSTextLayoutMarker &marker) const;
     virtual QRectF _adjustLayoutRect(const QRectF &rect, const TSTextLayoutMarker &marker,

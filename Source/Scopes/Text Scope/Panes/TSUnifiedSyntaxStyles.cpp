@@ -8,9 +8,9 @@ namespace {
 // Where one side's part of a pair comes from in its highlighted text.
 struct SourcePart
 {
-    VLUInteger start = 0;
-    VLUInteger length = 0;
-    VLUInteger unifiedLocation = 0;
+    VLInteger start = 0;
+    VLInteger length = 0;
+    VLInteger unifiedLocation = 0;
 };
 
 SourcePart sourcePartOfMarker(const TSTextLayoutMarker &marker)
@@ -21,7 +21,7 @@ SourcePart sourcePartOfMarker(const TSTextLayoutMarker &marker)
     return {range.location > 0 ? range.location - 1 : 0, range.length, marker.mergedUnifiedRange().location};
 }
 
-void copyPart(TSLSyntaxHighlightingInformation &side, const SourcePart &part, VLUInteger target,
+void copyPart(TSLSyntaxHighlightingInformation &side, const SourcePart &part, VLInteger target,
               TSHighlightingTextStorage &storage)
 {
     if (part.start == VLNotFound || !side.highlightedText())

@@ -148,12 +148,12 @@ bool TSUnifiedTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumb
 // The gutter's questions -----------------------------------------------------------
 
 TSTextLayoutMarker::Pointer TSUnifiedTextViewController::lineNumbersViewLayoutMarkerForUnifiedLineNumber(TSTextLineNumbersView *,
-                                                                                                        VLUInteger lineNumber)
+                                                                                                        VLInteger lineNumber)
 {
     return layoutMarkerController() ? layoutMarkerController()->layoutMarkerForUnifiedLineNumber(lineNumber) : nullptr;
 }
 
-VLUInteger TSUnifiedTextViewController::lineNumbersViewNumberOfLinesForComparisonIndex(TSTextLineNumbersView *,
+VLInteger TSUnifiedTextViewController::lineNumbersViewNumberOfLinesForComparisonIndex(TSTextLineNumbersView *,
                                                                                        const QString &comparisonIndex)
 {
     if (!layoutMarkerController())

@@ -46,8 +46,8 @@ public:
 
     // The gutter's questions.
     TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForUnifiedLineNumber(TSTextLineNumbersView *view,
-                                                                                VLUInteger lineNumber) override;
-    VLUInteger lineNumbersViewNumberOfLinesForComparisonIndex(TSTextLineNumbersView *view,
+                                                                                VLInteger lineNumber) override;
+    VLInteger lineNumbersViewNumberOfLinesForComparisonIndex(TSTextLineNumbersView *view,
                                                               const QString &comparisonIndex) override;
     QColor separatorFillColorForLineNumbersView(TSTextLineNumbersView *view) override;
     QColor lineNumbersViewGapBorderColorForLayoutMarker(TSTextLineNumbersView *view,

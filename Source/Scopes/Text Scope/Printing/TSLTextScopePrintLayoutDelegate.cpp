@@ -19,7 +19,7 @@ QList<TSTextLayoutMarker::Pointer> TSLTextScopePrintLayoutDelegate::layoutManage
     return m_markers->layoutMarkersWithType(type, range, m_side, &TSTextLayoutMarker::mergedRange);
 }
 
-bool TSLTextScopePrintLayoutDelegate::isCharacterAtIndexInChangeBlock(VLUInteger index) const
+bool TSLTextScopePrintLayoutDelegate::isCharacterAtIndexInChangeBlock(VLInteger index) const
 {
     return m_markers
            && !m_markers->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, {index, 1}, m_side, &TSTextLayoutMarker::mergedRange)
@@ -27,7 +27,7 @@ bool TSLTextScopePrintLayoutDelegate::isCharacterAtIndexInChangeBlock(VLUInteger
 }
 
 double TSLTextScopePrintLayoutDelegate::layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,
-                                                                                     VLUInteger index)
+                                                                                     VLInteger index)
 {
     VLTextStorage *storage = layoutManager->textStorage();
     if (!storage || index >= storage->length())

@@ -53,12 +53,12 @@ public:
     QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &) override { return {}; }
     // A code point that gets a capsule, shown under the on-screen settings,
     // is marked and laid out as wide as its printed capsule.
-    double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLUInteger index) override;
+    double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLInteger index) override;
     void layoutManagerDidCompleteLayout(TSTextLayoutManager *) override {}
     void layoutManagerDidInvalidateLayout(TSTextLayoutManager *) override {}
 
 private:
-    bool isCharacterAtIndexInChangeBlock(VLUInteger index) const;
+    bool isCharacterAtIndexInChangeBlock(VLInteger index) const;
 
     QPointer<TSTextLayoutMarkerController> m_markers;
     QString m_side;

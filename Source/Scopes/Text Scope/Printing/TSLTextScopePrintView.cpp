@@ -49,10 +49,10 @@ const QString &comparisonIndexOfSide(int side)
 }
 
 // The stored line that holds the character: lines are sorted and contiguous.
-std::int64_t storedLineOfCharacter(const VLLineRangeTable &lines, VLUInteger index)
+std::int64_t storedLineOfCharacter(const VLLineRangeTable &lines, VLInteger index)
 {
     const auto after = std::upper_bound(lines.begin(), lines.end(), index,
-                                        [](VLUInteger value, const VLRange &line) { return value < line.location; });
+                                        [](VLInteger value, const VLRange &line) { return value < line.location; });
     return std::max<std::int64_t>(0, std::int64_t(after - lines.begin()) - 1);
 }
 
@@ -157,7 +157,7 @@ void TSLTextScopePrintView::setupColumns()
         storage.beginEditing();
         // A form feed prints as a line break; one character for another keeps every marker's range.
         for (qsizetype at = storage.string().indexOf(QChar(0x000C)); at >= 0; at = storage.string().indexOf(QChar(0x000C), at + 1))
-            storage.replaceCharactersInRange({VLUInteger(at), 1}, QStringLiteral("\n"));
+            storage.replaceCharactersInRange({VLInteger(at), 1}, QStringLiteral("\n"));
         const VLRange whole{0, storage.length()};
         if (syntaxTheme) {
             storage.addAttribute(VLForegroundColorAttributeName, QColor(Qt::black), whole);
@@ -316,7 +316,7 @@ void TSLTextScopePrintView::placeLines()
         column.icons.assign(column.tops.size(), TSLTextScopePrintPage::LineIcon::None);
         qsizetype current = 0;
         for (std::size_t line = 1; line < column.tops.size(); ++line) {
-            const VLUInteger start = column.layoutManager->characterRangeForDisplayLine(std::int64_t(line)).location;
+            const VLInteger start = column.layoutManager->characterRangeForDisplayLine(std::int64_t(line)).location;
             while (current < sideMarkers.size()
                    && (!sideMarkers[current] || VLMaxRange(sideMarkers[current]->mergedRange()) <= start))
                 ++current;

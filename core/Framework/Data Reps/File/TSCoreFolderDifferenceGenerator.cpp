@@ -13,7 +13,7 @@ static TSCoreFolderDifferenceGenerator::Listing nameSortedListing(const std::sha
     return item->nameSortedContentsAscending().value_or(TSCoreFolderDifferenceGenerator::Listing());
 }
 
-static TSFolderDiff equalFolderDiff(VLUInteger locationA, VLUInteger locationB, VLUInteger length)
+static TSFolderDiff equalFolderDiff(VLInteger locationA, VLInteger locationB, VLInteger length)
 {
     TSFolderDiff diff({locationA, length}, TSFolderDiffTypeEqual);
     diff.setSecondaryRange({locationB, length});
@@ -40,8 +40,8 @@ TSCoreFolderDifferenceGenerator::processFileSystemItemRepA(const std::shared_ptr
 
 QList<TSFolderDiff> TSCoreFolderDifferenceGenerator::diffFileArrayA(const Listing &listingA, const Listing &listingB)
 {
-    const VLUInteger countA = listingA.size();
-    const VLUInteger countB = listingB.size();
+    const VLInteger countA = listingA.size();
+    const VLInteger countB = listingB.size();
     if (countA == 0 && countB == 0)
         return {};
     if (countB == 0)
@@ -51,12 +51,12 @@ QList<TSFolderDiff> TSCoreFolderDifferenceGenerator::diffFileArrayA(const Listin
 
     std::vector<std::uint64_t> tokensA = tokenizeFileArray(listingA);
     std::vector<std::uint64_t> tokensB = tokenizeFileArray(listingB);
-    const VLUInteger prefix = stripCommonPrefixesForFileArrayA(tokensA, tokensB);
+    const VLInteger prefix = stripCommonPrefixesForFileArrayA(tokensA, tokensB);
     if (tokensA.empty() && tokensB.empty())
         return {equalFolderDiff(0, 0, countA)};
-    const VLUInteger suffix = stripCommonSuffixesForFileArrayA(tokensA, tokensB);
-    const VLUInteger restA = tokensA.size();
-    const VLUInteger restB = tokensB.size();
+    const VLInteger suffix = stripCommonSuffixesForFileArrayA(tokensA, tokensB);
+    const VLInteger restA = tokensA.size();
+    const VLInteger restB = tokensB.size();
 
     QList<TSFolderDiff> diffs;
     if (prefix > 0)
@@ -119,7 +119,7 @@ folderTokenNumbers(std::span<const std::uint64_t> tokensA, VLRange rangeA, std::
     const auto numbered = [&numbers](std::span<const std::uint64_t> tokens, VLRange range) {
         std::vector<VLTokenNumber> result;
         result.reserve(static_cast<std::size_t>(range.length));
-        for (VLUInteger index = range.location; index < range.end(); ++index) {
+        for (VLInteger index = range.location; index < range.end(); ++index) {
             const auto next = static_cast<VLTokenNumber>(numbers.size());
             result.push_back(numbers.try_emplace(tokens[index], next).first->second);
         }
@@ -138,8 +138,8 @@ void TSCoreFolderDifferenceGenerator::sesForArrayA(std::span<const std::uint64_t
     const VLSESGenerator generator(nullptr);
     const auto [numbersA, numbersB] = folderTokenNumbers(tokensA, rangeA, tokensB, rangeB);
     const VLTextDiffList edits = generator.sesArrayA(numbersA, {0, rangeA.length}, numbersB, {0, rangeB.length}, false);
-    VLUInteger positionA = rangeA.location;
-    VLUInteger positionB = rangeB.location;
+    VLInteger positionA = rangeA.location;
+    VLInteger positionB = rangeB.location;
     for (const VLTextDiff &edit : edits) {
         const VLRange editA{edit.rangeA().location + rangeA.location, edit.rangeA().length};
         const VLRange editB{edit.rangeB().location + rangeB.location, edit.rangeB().length};

@@ -177,7 +177,7 @@ TSFolderScopeContentsGenerator::containersForContentsA(const Listing &contentsA,
         return std::nullopt;
     auto block = std::make_shared<ContentsContainerBlock>();
     block->reserve(2 * size_t(rangeA.length));
-    for (VLUInteger i = 0; i < rangeA.length; ++i) {
+    for (VLInteger i = 0; i < rangeA.length; ++i) {
         block->emplace_back(contentsA.at(rangeA.location + i), TSFolderDiffTypeEqual, true, selection);
         block->emplace_back(contentsB.at(rangeB.location + i), TSFolderDiffTypeEqual, false, selection);
     }

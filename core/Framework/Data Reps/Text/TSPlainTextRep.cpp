@@ -23,7 +23,7 @@ const std::array<QString, LineTerminatorCount> kLineTerminatorStrings{
     QString(QChar(0x0085)), QString(QChar(0x2028)), QString(QChar(0x2029)),
 };
 
-LineTerminator lineTerminatorAt(const char16_t *units, VLUInteger length)
+LineTerminator lineTerminatorAt(const char16_t *units, VLInteger length)
 {
     if (length == 2)
         return CRLF;
@@ -106,9 +106,9 @@ QString TSPlainTextRep::guessedLineEnding() const
 {
     const QStringView scanned = QStringView(rawText()).first(std::min(rawText().size(), kGuessedLineEndingScanLength));
     const char16_t *units = scanned.utf16();
-    const VLUInteger length = scanned.size();
+    const VLInteger length = scanned.size();
     std::array<int, LineTerminatorCount> counts{};
-    for (VLUInteger begin = 0; begin < length;) {
+    for (VLInteger begin = 0; begin < length;) {
         const VLLineBounds line = VLLineScanning::lineEnd(units, length, begin);
         if (line.end == line.contentsEnd)
             break; // a last line without terminator is not counted

@@ -164,16 +164,16 @@ TSTextLayoutMarkerPairList TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(cons
 {
     TSTextLayoutMarkerPairList filled;
     filled.reserve(2 * pairs.size() + 1);
-    VLUInteger positionA = 0, positionB = 0;
+    VLInteger positionA = 0, positionB = 0;
     appendFillingGaps(filled, pairs, positionA, positionB);
     appendEqualityToEnds(filled, positionA, positionB, stringA, stringB);
     return filled;
 }
 
-void TSTextLayoutMarkerPair::appendEqualityToEnds(TSTextLayoutMarkerPairList &filled, VLUInteger positionA,
-                                                  VLUInteger positionB, const QString &stringA, const QString &stringB)
+void TSTextLayoutMarkerPair::appendEqualityToEnds(TSTextLayoutMarkerPairList &filled, VLInteger positionA,
+                                                  VLInteger positionB, const QString &stringA, const QString &stringB)
 {
-    const VLUInteger lengthA = stringA.size(), lengthB = stringB.size();
+    const VLInteger lengthA = stringA.size(), lengthB = stringB.size();
     if (positionA < lengthA || positionB < lengthB) {
         filled.append(markerPairWithRangeA({positionA, lengthA - positionA}, {positionB, lengthB - positionB},
                                            TSTextLayoutMarkerTypeEquality));
@@ -181,7 +181,7 @@ void TSTextLayoutMarkerPair::appendEqualityToEnds(TSTextLayoutMarkerPairList &fi
 }
 
 void TSTextLayoutMarkerPair::appendFillingGaps(TSTextLayoutMarkerPairList &filled, TSTextLayoutMarkerPairList pairs,
-                                               VLUInteger &positionA, VLUInteger &positionB)
+                                               VLInteger &positionA, VLInteger &positionB)
 {
     for (Pointer &pair : pairs) {
         const VLRange rangeA = pair->rawMarkerA().range();
@@ -326,7 +326,7 @@ bool TSTextLayoutMarkerPairIsConflict(const TSTextLayoutMarkerPair &pair)
     return pair.wasConflicted();
 }
 
-static int compareUnsigned(VLUInteger a, VLUInteger b)
+static int compareUnsigned(VLInteger a, VLInteger b)
 {
     const auto left = static_cast<std::uint64_t>(a), right = static_cast<std::uint64_t>(b);
     return left < right ? -1 : (left > right ? 1 : 0);

@@ -97,10 +97,10 @@ public:
     // after the other, and then again in a row, give what one pass over all
     // their pairs gives: within a filled piece no gap is left.
     static void appendFillingGaps(TSTextLayoutMarkerPairList &filled, TSTextLayoutMarkerPairList pairs,
-                                  VLUInteger &positionA, VLUInteger &positionB);
+                                  VLInteger &positionA, VLInteger &positionB);
     // Appends the equality pair from (positionA, positionB) to the ends of
     // the two strings, if either is left.
-    static void appendEqualityToEnds(TSTextLayoutMarkerPairList &filled, VLUInteger positionA, VLUInteger positionB,
+    static void appendEqualityToEnds(TSTextLayoutMarkerPairList &filled, VLInteger positionA, VLInteger positionB,
                                      const QString &stringA, const QString &stringB);
     // One change pair covering all pairs (ranges, unified ranges and line
     // numbers); null for no pairs.

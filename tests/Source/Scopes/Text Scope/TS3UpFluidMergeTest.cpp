@@ -30,7 +30,7 @@ struct FluidMergeRegion
     TSTextLayoutMarkerTriplet::Pointer triplet;
 };
 
-FluidMergeRegion fluidMergeRegion(VLUInteger lengthA, VLUInteger lengthMerged, VLUInteger lengthB,
+FluidMergeRegion fluidMergeRegion(VLInteger lengthA, VLInteger lengthMerged, VLInteger lengthB,
                                   TSTextLayoutMarkerType type = TSTextLayoutMarkerTypeChange)
 {
     const auto markerA = TSTextLayoutMarker::markerWithRange({0, lengthA}, type);
@@ -236,10 +236,10 @@ TEST(TS3UpFluidSyncScrolling, unchangedTextMapsToTheSameOffsetIntoTheSibling)
     struct Row
     {
         const char *name;
-        VLUInteger position;
+        VLInteger position;
         VLRange marker;
         VLRange sibling;
-        std::optional<VLUInteger> expected;
+        std::optional<VLInteger> expected;
     };
     const std::vector<Row> rows{
         {"the region's first character", 40, {40, 100}, {10, 100}, 10},

@@ -112,7 +112,7 @@ struct BlocksPanes
         const QPointF left = across->mapTo(&container, QPointF());
         return QRectF(left.x(), topLeft.y(), across->width(), documentRect.height());
     }
-    QRectF lineRect(int side, VLUInteger characterIndex)
+    QRectF lineRect(int side, VLInteger characterIndex)
     {
         return layoutManager(side)->lineFragmentRectForCharacterIndex(characterIndex);
     }
@@ -351,7 +351,7 @@ TEST(TSBlocksLayoutScrollingTest, bothPanesScrollToTheSameYAndTheSameBlock)
     BlocksPanes panes(blocks);
     const auto y = [&](int side) { return panes.panes[side].scrollView()->contentView()->boundsOrigin().y(); };
     const auto blockAtTop = [&](int side) {
-        const VLUInteger first = panes.panes[side].textView()->visibleCharactersRange().location;
+        const VLInteger first = panes.panes[side].textView()->visibleCharactersRange().location;
         const auto &ranges = panes.comparison.ranges;
         for (std::size_t k = 0; k < ranges.size(); ++k)
             if (first >= ranges[k][side].location && first < ranges[k][side].end())

@@ -18,7 +18,7 @@ struct TestPane
         double top = 0;
         std::vector<VLRange> ranges;
         for (std::size_t line = 0; line < heights.size(); ++line) {
-            ranges.push_back({VLUInteger(2 * line), 2});
+            ranges.push_back({VLInteger(2 * line), 2});
             tops.push_back(top);
             top += heights[line];
         }
@@ -45,10 +45,10 @@ struct Block
 std::vector<TSBlocksLineAlignment::MarkerPair> pairsForBlocks(const std::vector<Block> &blocks)
 {
     std::vector<TSBlocksLineAlignment::MarkerPair> pairs;
-    VLUInteger startA = 0, startB = 0;
+    VLInteger startA = 0, startB = 0;
     for (const Block &block : blocks) {
         TSBlocksLineAlignment::MarkerPair pair;
-        pair.mergedRange = {VLRange{startA, VLUInteger(2 * block.linesA)}, VLRange{startB, VLUInteger(2 * block.linesB)}};
+        pair.mergedRange = {VLRange{startA, VLInteger(2 * block.linesA)}, VLRange{startB, VLInteger(2 * block.linesB)}};
         pair.mergeChoice = block.mergeChoice;
         pairs.push_back(pair);
         startA += 2 * block.linesA;
@@ -130,13 +130,13 @@ struct MergeBlock
 std::vector<TSBlocksLineAlignment::MarkerTriplet> tripletsForBlocks(const std::vector<MergeBlock> &blocks)
 {
     std::vector<TSBlocksLineAlignment::MarkerTriplet> triplets;
-    std::array<VLUInteger, 3> start{0, 0, 0};
+    std::array<VLInteger, 3> start{0, 0, 0};
     for (const MergeBlock &block : blocks) {
         const std::array<int, 3> lines{block.linesA, block.linesMerged, block.linesB};
         TSBlocksLineAlignment::MarkerTriplet triplet;
         for (std::size_t side = 0; side < 3; ++side) {
-            triplet.mergedRange[side] = VLRange{start[side], VLUInteger(2 * lines[side])};
-            start[side] += VLUInteger(2 * lines[side]);
+            triplet.mergedRange[side] = VLRange{start[side], VLInteger(2 * lines[side])};
+            start[side] += VLInteger(2 * lines[side]);
         }
         triplet.mergeChoice = block.mergeChoice;
         triplets.push_back(triplet);

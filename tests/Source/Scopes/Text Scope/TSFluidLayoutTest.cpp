@@ -105,7 +105,7 @@ struct FluidPanes
 
     VLTextView *textView(int side) { return panes[side].textView(); }
     double scrollOffset(int side) { return panes[side].scrollView()->contentView()->boundsOrigin().y(); }
-    QRectF lineRect(int side, VLUInteger characterIndex)
+    QRectF lineRect(int side, VLInteger characterIndex)
     {
         return textView(side)->layoutManager()->lineFragmentRectForCharacterIndex(characterIndex);
     }
@@ -318,8 +318,8 @@ TEST(TSFluidSyncScrolling, inUnchangedTextALineStandsAsFarBelowTheTopInBothPanes
     fluid.panes[kFluidA].scrollView()->scrollToNewPoint(QPointF(0, top));
     FluidPanes::settle();
     // A line in view, some 400 points below the tail's start.
-    const auto lineA = VLUInteger(fluid.comparison.text[kFluidA].indexOf(QStringLiteral("tail 25\n")));
-    const auto sameLineInB = VLUInteger(fluid.comparison.text[kFluidB].indexOf(QStringLiteral("tail 25\n")));
+    const auto lineA = VLInteger(fluid.comparison.text[kFluidA].indexOf(QStringLiteral("tail 25\n")));
+    const auto sameLineInB = VLInteger(fluid.comparison.text[kFluidB].indexOf(QStringLiteral("tail 25\n")));
     const double belowTopA = fluid.lineRect(kFluidA, lineA).top() - fluid.scrollOffset(kFluidA);
     const double belowTopB = fluid.lineRect(kFluidB, sameLineInB).top() - fluid.scrollOffset(kFluidB);
     EXPECT_DOUBLE_EQ(belowTopA, belowTopB);

@@ -265,8 +265,8 @@ private:
             if (!match.hasMatch() || !changes)
                 continue;
             const auto range = [&](int start, int count) {
-                const VLUInteger length = match.captured(count).isEmpty() ? 1 : match.captured(count).toLongLong();
-                const VLUInteger first = match.captured(start).toLongLong();
+                const VLInteger length = match.captured(count).isEmpty() ? 1 : match.captured(count).toLongLong();
+                const VLInteger first = match.captured(start).toLongLong();
                 return VLRange{length == 0 ? first : first - 1, length};
             };
             changes->push_back({range(1, 2), range(3, 4)});
@@ -350,7 +350,7 @@ MergeResult resultOfRegions(const std::vector<VLMergeRegion> &regions, const VLM
 QString invalidityOfRegions(const std::vector<VLMergeRegion> &regions, const VLMergeLines &lines,
                             const std::array<QString, 3> &texts)
 {
-    std::array<VLUInteger, 3> next{0, 0, 0};
+    std::array<VLInteger, 3> next{0, 0, 0};
     bool previousChanged = false;
     for (std::size_t index = 0; index < regions.size(); ++index) {
         const VLMergeRegion &region = regions[index];
@@ -388,7 +388,7 @@ QString invalidityOfRegions(const std::vector<VLMergeRegion> &regions, const VLM
         previousChanged = changed;
     }
     for (int text = 0; text < VLMergeTextCount; ++text)
-        if (next[text] != VLUInteger(lines.tokens[text].size()))
+        if (next[text] != VLInteger(lines.tokens[text].size()))
             return QStringLiteral("the regions end before text %1 does").arg(text);
     return {};
 }

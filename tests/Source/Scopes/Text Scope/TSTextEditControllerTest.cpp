@@ -58,13 +58,13 @@ TEST(TSTextEditControllerTest, aSideQueryFindsWhatAScanOfTheSideFinds)
                                            VLTextEditTypeInsert, VLTextEditTypeChange, VLTextEditTypeEqual,
                                            VLTextEditTypeDelete};
     TSTextEditController::EditPairList pairs;
-    VLUInteger a = 0;
-    VLUInteger b = 0;
+    VLInteger a = 0;
+    VLInteger b = 0;
     int sizeStep = 0;
     for (const VLTextEditType kind : kinds) {
-        const VLUInteger size = 1 + VLUInteger(sizeStep++ % 3);
-        const VLUInteger lengthA = kind == VLTextEditTypeInsert ? 0 : size;
-        const VLUInteger lengthB = kind == VLTextEditTypeDelete ? 0 : kind == VLTextEditTypeChange ? size + 1 : size;
+        const VLInteger size = 1 + VLInteger(sizeStep++ % 3);
+        const VLInteger lengthA = kind == VLTextEditTypeInsert ? 0 : size;
+        const VLInteger lengthB = kind == VLTextEditTypeDelete ? 0 : kind == VLTextEditTypeChange ? size + 1 : size;
         pairs << VLTextEditPair::makeWithStringA(QString(qsizetype(lengthA), u'a'), QString(qsizetype(lengthB), u'b'),
                                                 {a, lengthA}, {b, lengthB}, kind);
         a += lengthA;
@@ -83,8 +83,8 @@ TEST(TSTextEditControllerTest, aSideQueryFindsWhatAScanOfTheSideFinds)
     QSet<VLTextEditType> unequal = controller.allTypes();
     unequal.remove(VLTextEditTypeEqual);
     for (const QSet<VLTextEditType> &types : {controller.allTypes(), unequal}) {
-        for (VLUInteger location = 0; location <= b + 2; ++location) {
-            for (VLUInteger length = 0; length <= 5; ++length) {
+        for (VLInteger location = 0; location <= b + 2; ++location) {
+            for (VLInteger length = 0; length <= 5; ++length) {
                 const VLRange range{location, length};
                 SCOPED_TRACE(testing::Message() << location << "+" << length << " of " << types.size() << " types");
                 EXPECT_EQ(controller.itemsWithTypes(types, range, VLComparisonIndexAKey), scan(controller.editsA(), types, range));

@@ -53,7 +53,7 @@ TEST(TSTextLayoutControllerTest, withoutAdditionalLayoutALineNotLaidOutGivesItsW
     QString text = QStringLiteral("\n");
     for (int line = 0; line < 100; ++line)
         text += QStringLiteral("short\n");
-    const VLUInteger longLineStart = text.size();
+    const VLInteger longLineStart = text.size();
     text += QStringLiteral("word ").repeated(150) + QStringLiteral("\nend\n");
     const VLRange lastCharacter {longLineStart + 749, 1};
     auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(lastCharacter, lastCharacter, 1);
@@ -79,7 +79,7 @@ TEST(TSTextLayoutControllerTest, anEditsRectanglesWithinARangeLayOutOnlyThoseLin
     QString text = QStringLiteral("\n");
     for (int line = 0; line < 100; ++line)
         text += QStringLiteral("short\n");
-    const VLUInteger longLineStart = text.size();
+    const VLInteger longLineStart = text.size();
     text += QStringLiteral("word ").repeated(150) + QStringLiteral("\nend\n");
     const VLRange whole {1, longLineStart + 750 - 1};
     auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(whole, whole, 1);

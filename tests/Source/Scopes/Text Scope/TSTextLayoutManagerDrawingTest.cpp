@@ -25,7 +25,7 @@ struct DrawnComparison
     TextPaneFixture panes{kDrawnTextA, kDrawnTextB, {head, change, insertion, tail}, {word, added}};
 
     QImage renderA() { return TextPaneFixture::render(panes.paneA.textView()); }
-    QRectF lineOf(VLUInteger index) { return panes.paneA.textView()->layoutManager()->lineFragmentRectForCharacterIndex(index); }
+    QRectF lineOf(VLInteger index) { return panes.paneA.textView()->layoutManager()->lineFragmentRectForCharacterIndex(index); }
 };
 
 const TSTextLayoutMarkerThemeGroup &lineThemes()
@@ -140,14 +140,14 @@ struct Invisibles
         TextPaneFixture::settle();
     }
 
-    VLLayoutManager::CharacterGeometry at(VLUInteger index)
+    VLLayoutManager::CharacterGeometry at(VLInteger index)
     {
         VLLayoutManager::CharacterGeometry geometry;
         EXPECT_TRUE(panes.paneA.textView()->layoutManager()->geometryForCharacterAtIndex(index, geometry));
         return geometry;
     }
 
-    QRectF box(VLUInteger index, double width = 12)
+    QRectF box(VLInteger index, double width = 12)
     {
         const auto geometry = at(index);
         return QRectF(geometry.x, geometry.lineFragmentRect.y(), std::max(width, geometry.advance),
@@ -162,7 +162,7 @@ TEST(TSTextLayoutManagerDrawingTest, tabNoBreakSpaceAndLineBreaksGetSymbolsButNo
     struct Case
     {
         const char *name;
-        VLUInteger index;
+        VLInteger index;
         bool symbol;
     };
     for (const Case &row : {Case{"padding line feed", 0, false}, Case{"tab", 2, true}, Case{"no-break space", 4, true},

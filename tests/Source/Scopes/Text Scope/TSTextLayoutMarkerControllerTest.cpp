@@ -142,7 +142,7 @@ TEST(TSTextLayoutMarkerControllerTest, aLineFindsTheMarkerAScanOfItsSideFinds)
     TSTextLayoutMarkerController controller;
     controller.setLayoutMarkerPairs(pairs);
     for (const QString &side : {QStringLiteral("A"), QStringLiteral("B")}) {
-        for (VLUInteger line = 0; line <= 14; ++line) {
+        for (VLInteger line = 0; line <= 14; ++line) {
             TSTextLayoutMarker::Pointer scanned;
             for (const auto &marker : controller.layoutMarkersWithComparisonIndex(side)) {
                 const VLRange lines = marker->mergedLineNumberRange();
@@ -178,8 +178,8 @@ TEST(TSTextLayoutMarkerControllerTest, aRangeFindsTheMarkersAScanOfItsSideFinds)
     controller.setLayoutMarkerPairs(pairs);
     for (const QString &side : {QStringLiteral("A"), QStringLiteral("B")}) {
         for (const TSTextLayoutMarkerType type : {TSTextLayoutMarkerController::AnyType, TSTextLayoutMarkerTypeChange}) {
-            for (VLUInteger location = 0; location <= 15; ++location) {
-                for (VLUInteger length = 0; length <= 4; ++length) {
+            for (VLInteger location = 0; location <= 15; ++location) {
+                for (VLInteger length = 0; length <= 4; ++length) {
                     const VLRange range{location, length};
                     Markers scanned;
                     for (const auto &marker : controller.layoutMarkersWithComparisonIndex(side)) {

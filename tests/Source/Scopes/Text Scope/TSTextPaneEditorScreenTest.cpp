@@ -115,7 +115,7 @@ TEST_F(TSTextPaneEditorScreenTest, TheUnifiedPaneOffersBothSidesOutsideTheChange
     ASSERT_TRUE(spinUntil([&] { return view->isVisible() && view->string().contains(QStringLiteral("five")); }));
     const qsizetype lastLine = view->string().indexOf(QStringLiteral("five"));
     const QPoint onLastLine =
-        (view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(lastLine)).center() - view->visibleRect().topLeft()).toPoint();
+        (view->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(lastLine)).center() - view->visibleRect().topLeft()).toPoint();
     ASSERT_TRUE(chooseFromMenuAt(view, onLastLine, QStringLiteral("Edit A in %1").arg(editorName)));
     EXPECT_EQ(launchedFile(), url(QStringLiteral("a.txt")).toLocalFile());
 }

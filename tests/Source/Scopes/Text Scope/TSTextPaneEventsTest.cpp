@@ -23,7 +23,7 @@ TEST(TSTextPaneSelectionRuleTest, ThePaddingIsNeverSelected)
     {
         const char *name;
         VLRange proposed;
-        VLUInteger length;
+        VLInteger length;
         VLRange expected;
     };
     const Row rows[] = {

@@ -19,19 +19,19 @@ namespace {
 struct Layout
 {
     TSTextLayoutMarkerController controller;
-    VLUInteger unifiedLength = 0;
+    VLInteger unifiedLength = 0;
 
     explicit Layout(unsigned seed)
     {
         std::mt19937 random(seed);
-        const auto length = [&](int low) { return VLUInteger(std::uniform_int_distribution<int>(low, 4)(random)); };
+        const auto length = [&](int low) { return VLInteger(std::uniform_int_distribution<int>(low, 4)(random)); };
         TSTextLayoutMarkerPairList pairs;
-        VLUInteger a = 0;
-        VLUInteger b = 0;
+        VLInteger a = 0;
+        VLInteger b = 0;
         for (int index = 0; index < 41; ++index) {
             const bool change = index % 2 == 1;
-            VLUInteger lengthA = length(change ? 0 : 1);
-            const VLUInteger lengthB = change ? length(lengthA == 0 ? 1 : 0) : lengthA;
+            VLInteger lengthA = length(change ? 0 : 1);
+            const VLInteger lengthB = change ? length(lengthA == 0 ? 1 : 0) : lengthA;
             const auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(
                 {a, lengthA}, {b, lengthB}, change ? TSTextLayoutMarkerTypeChange : TSTextLayoutMarkerTypeEquality);
             const VLRange unifiedA {unifiedLength, lengthA};
@@ -79,7 +79,7 @@ void moveFollowingMarkersOneByOne(Layout &layout, const TSTextLayoutMarker::Poin
                                   qint64 unifiedOffset, qint64 unifiedLineOffset, const QString &side)
 {
     const auto pair = std::static_pointer_cast<TSTextLayoutMarkerPair>(marker->pair());
-    const VLUInteger start = VLMaxRange(pair->markerB()->unifiedRange());
+    const VLInteger start = VLMaxRange(pair->markerB()->unifiedRange());
     const auto found = layout.controller.layoutMarkersWithType(TSTextLayoutMarkerController::AnyType,
                                                                {start, layout.unifiedLength - start}, QString(),
                                                                &TSTextLayoutMarker::unifiedRange);

@@ -112,7 +112,7 @@ protected:
     {
         VLTextView *view = pane(side);
         const qsizetype at = view->string().indexOf(u'\n' + line + u'\n');
-        return at < 0 ? -1 : view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top();
+        return at < 0 ? -1 : view->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1)).top();
     }
     double scrollY(const QString &side) const
     {
@@ -311,7 +311,7 @@ TEST_F(TSTextScopeBlocksMergeTest, TypingInTheMergedPaneUndoesAcrossASwitchOfLay
 {
     const QString before = mergedText();
     VLTextView *merged = pane(VLComparisonIndexMergedKey);
-    const VLUInteger at = VLUInteger(before.indexOf(QStringLiteral("\nsix\n")) + 1);
+    const VLInteger at = VLInteger(before.indexOf(QStringLiteral("\nsix\n")) + 1);
     merged->setSelectedRange({at, 0});
     merged->insertText(QStringLiteral("x"));
     merged->insertText(QStringLiteral("y"));
@@ -360,7 +360,7 @@ TEST_F(TSTextScopeBlocksMergeTest, DecidedRegionsTakeTheEqualityTextColour)
         Ink ink;
         if (at < 0)
             return ink;
-        const QRectF band = view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1));
+        const QRectF band = view->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1));
         const QImage image = view->grab().toImage();
         const int top = int(band.top() - scrollY(side));
         for (int y = std::max(0, top); y < std::min(image.height(), top + int(band.height())); ++y) {
@@ -406,7 +406,7 @@ TEST_F(TSTextScopeBlocksMergeTest, DecidedRegionsTakeTheEqualityTextColour)
 std::shared_ptr<TSLSyntaxHighlightingInformation> blocksMergeKeywordAt(const QByteArray &text, const char *word)
 {
     const QString string = QString::fromUtf8(text);
-    const VLRange run {VLUInteger(string.indexOf(QLatin1String(word))), VLUInteger(std::strlen(word))};
+    const VLRange run {VLInteger(string.indexOf(QLatin1String(word))), VLInteger(std::strlen(word))};
     return std::make_shared<TSLSyntaxHighlightingInformation>(
         TSHighlightedText {string, {{run, {QStringLiteral("hljs"), QStringLiteral("hljs-keyword")}}}}, QStringLiteral("c"),
         QStringLiteral("public.c-source"));
@@ -415,7 +415,7 @@ std::shared_ptr<TSLSyntaxHighlightingInformation> blocksMergeKeywordAt(const QBy
 QColor blocksMergeColorAt(VLTextView *view, const QString &word)
 {
     const qsizetype at = view->string().indexOf(word);
-    return at < 0 ? QColor() : view->textStorage()->attribute(VLForegroundColorAttributeName, VLUInteger(at)).value<QColor>();
+    return at < 0 ? QColor() : view->textStorage()->attribute(VLForegroundColorAttributeName, VLInteger(at)).value<QColor>();
 }
 
 // The sides' and the merged text's highlighting arrive after the texts show:
@@ -446,7 +446,7 @@ TEST_F(TSTextScopeBlocksMergeTest, SyntaxColoursReachEveryPaneWhenTheyArrive)
 
     // The change whose side holds the word, in that side's padded text.
     const auto changeHolding = [&](bool sideA, const QString &word) -> TSTextLayoutMarkerPair::Pointer {
-        const VLUInteger at = VLUInteger(pane(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey)->string().indexOf(word));
+        const VLInteger at = VLInteger(pane(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey)->string().indexOf(word));
         for (qsizetype index = 0; index < changes().size(); ++index) {
             const VLRange range = (sideA ? change(index)->markerA() : change(index)->markerB())->range();
             if (at >= range.location && at < VLMaxRange(range))

@@ -193,7 +193,7 @@ TEST(TextScopeDataControllerTest, MarkerListHasAnEqualitySentinelAtEachEnd)
     ASSERT_TRUE(textA->returnsMutatedString());
     EXPECT_TRUE(textA->text().startsWith(QLatin1Char('\n')));
     EXPECT_TRUE(textA->text().endsWith(QStringLiteral("\n\n")));
-    EXPECT_EQ(trailing->markerA()->range(), (VLRange {VLUInteger(textA->text().size()) - 1, 1}));
+    EXPECT_EQ(trailing->markerA()->range(), (VLRange {VLInteger(textA->text().size()) - 1, 1}));
     // The last change ends on the last line; the sentinel lies one line further.
     EXPECT_EQ(trailing->markerA()->lineNumberRange().location, VLMaxRange(lastChange->markerA()->lineNumberRange()));
     // Only changes reach the change list.

@@ -99,7 +99,7 @@ protected:
     static VLRange rangeOnLine(TSTextViewController *pane, const QString &line)
     {
         const qsizetype at = pane->textView()->string().indexOf(u'\n' + line + u'\n');
-        return {VLUInteger(at + 1), VLUInteger(line.size())};
+        return {VLInteger(at + 1), VLInteger(line.size())};
     }
 
     TSDocument *document = nullptr;

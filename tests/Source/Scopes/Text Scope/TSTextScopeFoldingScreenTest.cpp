@@ -56,7 +56,7 @@ double offsetInVisibleArea(VLTextView *pane, const QString &text)
     const qsizetype at = pane->string().indexOf(QLatin1Char('\n') + text + QLatin1Char('\n'));
     if (at < 0)
         return -1e9;
-    return pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top() - pane->visibleRect().top();
+    return pane->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1)).top() - pane->visibleRect().top();
 }
 
 // Whether the View menu would enable the item now: the menus ask the
@@ -177,7 +177,7 @@ TEST_F(TSTextScopeFoldingScreenTest, AnOpenedPlaceStaysOpenUntilAltFoldsItAgain)
     EXPECT_EQ(shown.paneB()->visibleRect().top(), 0);
 
     // The placeholder of the run between the first two changes stands at its first character.
-    const VLUInteger placeholder = shown.paneA()->string().indexOf(QStringLiteral("\nline 24\n")) + 1;
+    const VLInteger placeholder = shown.paneA()->string().indexOf(QStringLiteral("\nline 24\n")) + 1;
     layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
     const std::vector<VLRange> withOneOpen{{1, 16}, {104, 73}, {184, 17}};
     for (TSTextViewController *pane : layout->textViewControllers())
@@ -226,7 +226,7 @@ TEST_F(TSTextScopeFoldingScreenTest, ChangingTheContextLinesRefoldsAndForgetsOpe
     ASSERT_TRUE(document);
     TSBlocksContainerViewController *layout = shownComparison(document).layout;
     layout->setFolded(true);
-    const VLUInteger placeholder = layout->textViewControllerA()->textView()->string().indexOf(QStringLiteral("\nline 104\n")) + 1;
+    const VLInteger placeholder = layout->textViewControllerA()->textView()->string().indexOf(QStringLiteral("\nline 104\n")) + 1;
     layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
 
     PLUserDefaults::standardUserDefaults().setObject(qint64(7), TSTextViewController::FoldingContextLinesDefaultsKey);
@@ -303,7 +303,7 @@ TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitc
     QWidget *window = documentWindow(document);
     shown.layout->setFolded(true);
     // The user opens the run between the first two changes; the one after the second stays folded.
-    const VLUInteger placeholder = shown.paneA()->string().indexOf(QStringLiteral("\nline 24\n")) + 1;
+    const VLInteger placeholder = shown.paneA()->string().indexOf(QStringLiteral("\nline 24\n")) + 1;
     shown.layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
     const QStringList labels{QStringLiteral("16 Unchanged Lines"), QStringLiteral("303 Unchanged Lines"),
                              QStringLiteral("57 Unchanged Lines")};

@@ -64,7 +64,7 @@ std::unique_ptr<QAction> layoutItem(qint64 tag)
 double lineTop(VLTextView *pane, const QString &line)
 {
     const qsizetype at = pane->string().indexOf(QLatin1Char('\n') + line + QLatin1Char('\n'));
-    return at < 0 ? -1 : pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top();
+    return at < 0 ? -1 : pane->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1)).top();
 }
 
 qint64 storedTwoFileLayout()

@@ -50,13 +50,13 @@ TEST_F(TSTextScopeLongLineScreenTest, ControlEndShowsTheEndOfAMegabyteLine)
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+End")));
     const qsizetype length = shown.paneA()->string().size();
-    ASSERT_TRUE(spinUntil([&] { return shown.paneA()->selectedRange().location + 1 >= VLUInteger(length); }));
+    ASSERT_TRUE(spinUntil([&] { return shown.paneA()->selectedRange().location + 1 >= VLInteger(length); }));
     // The paints after the scroll, which lay out the rows they show.
     spinFor(500);
     const VLRange visible = shown.paneA()->visibleCharactersRange();
-    EXPECT_GE(visible.end() + 2, VLUInteger(length))
+    EXPECT_GE(visible.end() + 2, VLInteger(length))
         << "pane A shows characters " << visible.location << "-" << visible.end() << " of " << length;
-    const QRectF caret = shown.paneA()->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(length));
+    const QRectF caret = shown.paneA()->layoutManager()->insertionPointRectForCharacterIndex(VLInteger(length));
     const QRectF shownRect = shown.paneA()->visibleRect();
     EXPECT_TRUE(shownRect.contains(caret)) << "the caret at the end, at " << caret.top() << ", visible "
                                            << shownRect.top() << "-" << shownRect.bottom();
@@ -80,7 +80,7 @@ std::pair<QByteArray, QByteArray> pairWithChangedLongLastLineBelowScreens()
 // The caret after the pane's last character, and where the pane shows.
 std::string endAndView(VLTextView *pane)
 {
-    const QRectF caret = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
+    const QRectF caret = pane->layoutManager()->insertionPointRectForCharacterIndex(VLInteger(pane->string().size()));
     const QRectF visible = pane->visibleRect();
     return "the caret at the end at " + std::to_string(caret.top()) + "-" + std::to_string(caret.bottom()) + ", visible "
         + std::to_string(visible.top()) + "-" + std::to_string(visible.bottom());
@@ -88,7 +88,7 @@ std::string endAndView(VLTextView *pane)
 
 bool showsItsEnd(VLTextView *pane)
 {
-    const QRectF caret = pane->layoutManager()->insertionPointRectForCharacterIndex(VLUInteger(pane->string().size()));
+    const QRectF caret = pane->layoutManager()->insertionPointRectForCharacterIndex(VLInteger(pane->string().size()));
     return pane->visibleRect().contains(caret);
 }
 
@@ -119,7 +119,7 @@ TEST_P(TSTextScopeChangedLongLineEndScreenTest, ControlEndStaysAtTheEnd)
     ASSERT_NO_FATAL_FAILURE(openThePairWithTheParametersPaneFocused(pane));
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+End")));
-    const auto length = VLUInteger(pane->string().size());
+    const auto length = VLInteger(pane->string().size());
     ASSERT_TRUE(spinUntil([&] { return pane->selectedRange().location + 1 >= length; }))
         << pane->selectedRange().location << " of " << length << " last " << pane->string().right(3).toStdString();
     // The paints after the scroll, which draw the change over the rows shown.
@@ -148,7 +148,7 @@ TEST_P(TSTextScopeChangedLongLineEndScreenTest, KeysAfterControlEndLeaveTheEnd)
     ASSERT_TRUE(spinUntil([&] { return pane->visibleRect().top() < endTop; }));
     spinFor(300);
     EXPECT_NEAR(pane->visibleRect().top(), endTop - pane->visibleRect().height(), 1);
-    const auto length = VLUInteger(pane->string().size());
+    const auto length = VLInteger(pane->string().size());
     pane->layoutManager()->ensureLayoutForCharacterRange({length - 200000, 100000});
     spinFor(300);
     EXPECT_FALSE(showsItsEnd(pane)) << "taken back to the end after Page Up: " << endAndView(pane);
@@ -192,7 +192,7 @@ TEST_F(TSTextScopeLongLineScreenTest, ControlEndInEachPaneShowsItsLastLineWhole)
     const ShownComparison shown = shownComparison(document);
     ASSERT_TRUE(activeWindowOf(document));
     const auto lastLineWhole = [](VLTextView *pane) {
-        const auto length = VLUInteger(pane->string().size());
+        const auto length = VLInteger(pane->string().size());
         const QRectF line = pane->layoutManager()->boundingRectForCharacterRange({length - 8, 8});
         return pane->visibleRectAdjustedForScrollers().contains(line);
     };
@@ -202,7 +202,7 @@ TEST_F(TSTextScopeLongLineScreenTest, ControlEndInEachPaneShowsItsLastLineWhole)
         ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == pane; }));
         spinFor(300);
         ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+End")));
-        const auto length = VLUInteger(pane->string().size());
+        const auto length = VLInteger(pane->string().size());
         ASSERT_TRUE(spinUntil([&] { return pane->selectedRange().location + 1 >= length; }));
         spinFor(500);
         EXPECT_TRUE(lastLineWhole(pane)) << endAndView(pane);
@@ -229,7 +229,7 @@ TEST_F(TSTextScopeLongLineScreenTest, NextChangePastAMegabyteLineIsShown)
     ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 1; }));
     spinFor(500);
     const QString text = shown.paneA()->string();
-    const VLRange last {VLUInteger(text.indexOf(QStringLiteral("last line"))), 9};
+    const VLRange last {VLInteger(text.indexOf(QStringLiteral("last line"))), 9};
     const QRectF lastRect = shown.paneA()->layoutManager()->boundingRectForCharacterRange(last);
     const QRectF visible = shown.paneA()->visibleRect();
     EXPECT_TRUE(visible.contains(lastRect)) << "the changed line at " << lastRect.top() << "-" << lastRect.bottom()

@@ -133,7 +133,7 @@ protected:
         EXPECT_EQ(now.paneB, expected[1]);
         EXPECT_EQ(now.unified, expectedUnified);
         // Each side's markers cover its text from end to end, in order.
-        VLUInteger next[2] = {0, 0};
+        VLInteger next[2] = {0, 0};
         for (const auto &pair : data().layoutMarkerController().layoutMarkerPairs()) {
             for (int side = 0; side < 2; ++side) {
                 const VLRange current = (side == 0 ? pair->markerA() : pair->markerB())->mergedRange();
@@ -141,8 +141,8 @@ protected:
                 next[side] = VLMaxRange(current);
             }
         }
-        EXPECT_EQ(next[0], VLUInteger(expected[0].size()));
-        EXPECT_EQ(next[1], VLUInteger(expected[1].size()));
+        EXPECT_EQ(next[0], VLInteger(expected[0].size()));
+        EXPECT_EQ(next[1], VLInteger(expected[1].size()));
     }
 
     ShownComparison shown;

@@ -78,7 +78,7 @@ protected:
                                                             : data().layoutMarkerController().layoutMarkersB();
         const auto rep = std::dynamic_pointer_cast<TSTextRep>(
             data().plainTextRepControllerWithComparisonIndex(side).contentAs<std::shared_ptr<TSDataRep>>());
-        VLUInteger next = 0;
+        VLInteger next = 0;
         for (const auto &marker : markers) {
             const VLRange current = marker->mergedRange();
             EXPECT_EQ(current.location, next) << "a gap or an overlap before " << marker->description().toStdString();
@@ -89,7 +89,7 @@ protected:
             }
             next = VLMaxRange(current);
         }
-        EXPECT_EQ(next, VLUInteger(pane.size()));
+        EXPECT_EQ(next, VLInteger(pane.size()));
     }
 
     TSDocument *document = nullptr;

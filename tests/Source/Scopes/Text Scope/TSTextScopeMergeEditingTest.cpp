@@ -35,10 +35,10 @@ protected:
     void numberMergedLines()
     {
         const QString text = mergedText();
-        VLUInteger line = 0;
+        VLInteger line = 0;
         for (const auto &marker : scope->dataController().layoutMarkerController().layoutMarkersMerged()) {
             const VLRange range = marker->mergedRange();
-            const VLUInteger count = VLUInteger(text.mid(qsizetype(range.location), qsizetype(range.length)).count(u'\n'));
+            const VLInteger count = VLInteger(text.mid(qsizetype(range.location), qsizetype(range.length)).count(u'\n'));
             marker->setMergedLineNumberRange({line, count});
             line += count;
         }
@@ -47,13 +47,13 @@ protected:
     void expectMergedMarkersTileTheText() const
     {
         // After the padding line feed.
-        VLUInteger next = 1;
+        VLInteger next = 1;
         for (const auto &marker : scope->dataController().layoutMarkerController().layoutMarkersMerged()) {
             EXPECT_EQ(marker->mergedRange().location, next) << marker->description().toStdString();
             next = VLMaxRange(marker->mergedRange());
         }
         // The trailing line break lies after the last region.
-        EXPECT_EQ(next + 1, VLUInteger(mergedText().size()));
+        EXPECT_EQ(next + 1, VLInteger(mergedText().size()));
         EXPECT_EQ(mergedPane()->string(), mergedText());
     }
     // The merged text's region of the change.
@@ -62,7 +62,7 @@ protected:
         const VLRange range = mergedMarker(changeIndex)->mergedRange();
         return mergedText().mid(qsizetype(range.location), qsizetype(range.length));
     }
-    void typeAt(VLUInteger location, const QString &keys)
+    void typeAt(VLInteger location, const QString &keys)
     {
         mergedPane()->setSelectedRange({location, 0});
         for (const QChar key : keys) {
@@ -137,7 +137,7 @@ TEST_F(TSTextScopeMergeEditingTest, ReplacingCustomTextByAChoiceUndoesToTheExact
 TEST_F(TSTextScopeMergeEditingTest, TypingOutsideTheMergedPaneOrOverThePaddingIsRefused)
 {
     const QString before = mergedText();
-    const VLUInteger length = VLUInteger(before.size());
+    const VLInteger length = VLInteger(before.size());
     VLTextView elsewhere;
     EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(&elsewhere, {{1, 0}}, {QStringLiteral("x")}));
     EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(mergedPane(), {{0, length}}, {QStringLiteral("x")}));
@@ -153,7 +153,7 @@ TEST_F(TSTextScopeMergeEditingTest, TypingInAConflictResolvesItAndUndoPutsItBack
 {
     const qsizetype first = conflicts[0];
     const QString before = mergedText();
-    const VLUInteger start = mergedMarker(first)->mergedRange().location;
+    const VLInteger start = mergedMarker(first)->mergedRange().location;
     typeAt(start, QStringLiteral("x"));
     EXPECT_EQ(change(first)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceCustom);
     EXPECT_EQ(unresolved(), 1);
@@ -177,7 +177,7 @@ TEST_F(TSTextScopeMergeEditingTest, ATypingRunKeepsOneRecordOfWhatItRemoved)
     const qsizetype taken = conflicts[0] + 1;
     ASSERT_FALSE(change(taken)->wasConflicted());
     const QString before = mergedText();
-    const VLUInteger caret = mergedMarker(taken)->mergedRange().location + 3;
+    const VLInteger caret = mergedMarker(taken)->mergedRange().location + 3;
     typeAt(caret, QStringLiteral("xyz\b\b\b\b\b"));
     EXPECT_EQ(region(taken), QStringLiteral("TEE-B\n"));
     const auto records = undo->undoContextForIndex(quint64(undo->mostRecentContextIndex())).value<TSTextEditRecordList>();
@@ -199,7 +199,7 @@ TEST_F(TSTextScopeMergeEditingTest, ATypingRunKeepsOneRecordOfWhatItRemoved)
 TEST_F(TSTextScopeMergeEditingTest, SeveralCharactersPutInAtOnceAreUndoneWhole)
 {
     const QString before = mergedText();
-    const VLUInteger caret = mergedMarker(conflicts[1])->mergedRange().location;
+    const VLInteger caret = mergedMarker(conflicts[1])->mergedRange().location;
     typeAt(caret, QStringLiteral("a"));
     mergedPane()->insertText(QStringLiteral("bcd"));
     // Counting one per change, three backspaces would reach into the text before the run.
@@ -212,7 +212,7 @@ TEST_F(TSTextScopeMergeEditingTest, SeveralCharactersPutInAtOnceAreUndoneWhole)
 TEST_F(TSTextScopeMergeEditingTest, TypedCRLFMovesTheFollowingLinesByOneLine)
 {
     const qsizetype first = conflicts[0];
-    const VLUInteger nextLine = mergedMarker(first + 1)->mergedLineNumberRange().location;
+    const VLInteger nextLine = mergedMarker(first + 1)->mergedLineNumberRange().location;
     typeAt(mergedMarker(first)->mergedRange().location, QStringLiteral("x"));
     mergedPane()->insertText(QStringLiteral("\r\n"));
     // The next change's lines, and those of every region after the typing.
@@ -260,7 +260,7 @@ TEST_F(TSTextScopeMergeEditingTest, TypingRunsAndChoicesUndoAndRedoInTurn)
     };
     scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
     remember();
-    const VLUInteger end = VLMaxRange(mergedMarker(first)->mergedRange()) - 1;
+    const VLInteger end = VLMaxRange(mergedMarker(first)->mergedRange()) - 1;
     typeAt(end, QStringLiteral("ab"));
     remember();
     scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(second)}, {});
@@ -292,8 +292,8 @@ TEST_F(TSTextScopeMergeEditingTest, TypingRunsAndChoicesUndoAndRedoInTurn)
 TEST_F(TSTextScopeMergeEditingTest, TypingElsewhereStartsANewStep)
 {
     const QString before = mergedText();
-    const VLUInteger firstStart = mergedMarker(conflicts[0])->mergedRange().location;
-    const VLUInteger secondStart = mergedMarker(conflicts[1])->mergedRange().location;
+    const VLInteger firstStart = mergedMarker(conflicts[0])->mergedRange().location;
+    const VLInteger secondStart = mergedMarker(conflicts[1])->mergedRange().location;
     typeAt(firstStart, QStringLiteral("12"));
     const QString afterFirstRun = mergedText();
     // The first run moved the second region by two characters.
@@ -310,8 +310,8 @@ TEST_F(TSTextScopeMergeEditingTest, TypingElsewhereStartsANewStep)
 TEST_F(TSTextScopeMergeEditingTest, AChangeOfSeveralRangesAppliesThemInTurn)
 {
     const QString before = mergedText();
-    const VLUInteger first = mergedMarker(conflicts[0])->mergedRange().location;
-    const VLUInteger second = mergedMarker(conflicts[1])->mergedRange().location;
+    const VLInteger first = mergedMarker(conflicts[0])->mergedRange().location;
+    const VLInteger second = mergedMarker(conflicts[1])->mergedRange().location;
     VLTextView *pane = mergedPane();
     ASSERT_TRUE(scope->textViewShouldChangeTextInRanges(pane, {{first, 0}, {second, 0}}, {QStringLiteral("xx"), QStringLiteral("yy")}));
     pane->textStorage()->beginEditing();

@@ -133,7 +133,7 @@ protected:
             at = pane->string().indexOf(u'\n' + text + QStringLiteral("\r\n"));
         if (at < 0)
             return false;
-        const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1));
+        const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1));
         const QPoint point = (line.topLeft() + QPointF(30, line.height() / 2) - pane->visibleRect().topLeft()).toPoint();
         // A click beside the pane would go to another window and take the keyboard with it.
         if (!pane->visibleRegion().contains(point))

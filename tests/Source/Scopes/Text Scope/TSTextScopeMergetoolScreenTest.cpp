@@ -445,7 +445,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
     const auto topOnScreen = [&](TSText2UpTextViewController *pane, const QString &line) {
         VLTextView *view = pane->textView();
         const qsizetype at = view->string().indexOf(u'\n' + line + u'\n');
-        return view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top() - scrollYOf(pane);
+        return view->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1)).top() - scrollYOf(pane);
     };
     const auto panesLevel = [&] {
         for (TSText2UpTextViewController *pane : panes)
@@ -529,7 +529,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredFluidLayoutUnderThe
     const auto topOf = [&](TSText2UpTextViewController *pane, const QString &line) {
         VLTextView *view = pane->textView();
         const qsizetype at = view->string().indexOf(u'\n' + line + u'\n');
-        return view->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1)).top()
+        return view->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1)).top()
             - pane->scrollView()->contentView()->boundsOrigin().y();
     };
     EXPECT_NEAR(topOf(fluid->textViewControllerMerged(), QStringLiteral("kilo")), topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
@@ -594,7 +594,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
     const auto fromMergedPanesMenu = [&] {
         VLTextView *merged = unified->textViewControllerMerged()->textView();
         const qsizetype conflictLine = merged->string().indexOf(QStringLiteral("alpha\n")) + 6;
-        const QRectF line = merged->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(conflictLine));
+        const QRectF line = merged->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(conflictLine));
         const QPoint at = merged->mapTo(window, (line.center() - merged->visibleRect().topLeft()).toPoint() + QPoint(20, 0));
         // The menu runs its own event loop: it is answered from inside it, as a user picks an item.
         bool offered = false;

@@ -477,9 +477,9 @@ TEST_F(TSTextScopeToolbarTest, EditorOpensAtTheCaretsPlaceInTheFile)
     {
         const char *name;
         VLRange caret;
-        VLUInteger line;
-        VLUInteger column;
-        VLUInteger length;
+        VLInteger line;
+        VLInteger column;
+        VLInteger length;
     };
     const Row rows[] = {
         {"caret at the start stands for the selected change", {1, 0}, 4, 0, 5},

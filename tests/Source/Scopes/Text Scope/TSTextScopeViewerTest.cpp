@@ -64,8 +64,8 @@ TEST(TSTextScopeViewerTest, SelectionStaysOnTheFilesCharacters)
     struct Case
     {
         VLRange proposed;
-        VLUInteger length;
-        VLUInteger trailing;
+        VLInteger length;
+        VLInteger trailing;
         VLRange expected;
     };
     // "\nabc\n": the file's characters are 1 to 3, the caret may stand at 4.
@@ -406,7 +406,7 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
 
     // A live resize keeps the first visible line at its place.
     TSTextScopeViewerContainerViewController *container = viewer.detailViewController();
-    const VLUInteger firstBefore = pane->textView()->visibleCharactersRange().location;
+    const VLInteger firstBefore = pane->textView()->visibleCharactersRange().location;
     container->viewWillStartLiveResize(nullptr);
     window.resize(500, 300);
     viewer.view()->setGeometry(window.rect());

@@ -190,7 +190,7 @@ void setSearchResults(TSArrayController *list, int count, qsizetype selection)
 {
     QVariantList ranges;
     for (int index = 0; index < count; ++index)
-        ranges.append(QVariant::fromValue(VLRange{VLUInteger(1 + 10 * index), 3}));
+        ranges.append(QVariant::fromValue(VLRange{VLInteger(1 + 10 * index), 3}));
     list->setContent(ranges);
     list->setSelectionIndex(selection);
 }

@@ -23,7 +23,7 @@ void expectSameAsReplacingInTurn(const QString &original, const std::vector<TSTe
         EXPECT_EQ(splices.currentText({start, 4}), expected.mid(start, 4)) << start;
 
     QString rebuilt = original;
-    VLUInteger previousEnd = -1;
+    VLInteger previousEnd = -1;
     for (auto replacement = splices.replacements().crbegin(); replacement != splices.replacements().crend(); ++replacement)
         rebuilt.replace(replacement->first.location, replacement->first.length, replacement->second);
     for (const auto &[range, string] : splices.replacements()) {

@@ -13,14 +13,14 @@ using Folding = TSUnchangedLinesFolding;
 struct Run
 {
     bool isChange;
-    VLUInteger lines;
+    VLInteger lines;
     bool ignored = false;
 };
-Run same(VLUInteger lines, bool ignored = false)
+Run same(VLInteger lines, bool ignored = false)
 {
     return {false, lines, ignored};
 }
-Run changed(VLUInteger lines = 1)
+Run changed(VLInteger lines = 1)
 {
     return {true, lines};
 }
@@ -30,7 +30,7 @@ Run changed(VLUInteger lines = 1)
 std::vector<Folding::PairLines> pairsOf(std::initializer_list<Run> runs)
 {
     std::vector<Folding::PairLines> pairs{{false, VLNotFoundRange}};
-    VLUInteger line = 1;
+    VLInteger line = 1;
     for (const Run &run : runs) {
         pairs.push_back({run.isChange, {line, run.lines}, run.ignored});
         line += run.lines;
@@ -103,7 +103,7 @@ TEST(TSUnchangedLinesFoldingTest, anOpenedRegionFollowsItsTextToNewLineNumbers)
     // Side A's padded text: an unchanged region "k1".."k3" at lines 5-7, later at lines 8-10.
     const QString before = QStringLiteral("\nx1\nx2\nx3\nx4\nk1\nk2\nk3\ny\n");
     const QString after = QStringLiteral("\nx1\nx2\nx3\nx4\nn1\nn2\nn3\nk1\nk2\nk3\ny\n");
-    const auto region = [](VLUInteger location, VLUInteger firstLine) {
+    const auto region = [](VLInteger location, VLInteger firstLine) {
         auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({location, 9}, {location, 9}, TSTextLayoutMarkerTypeEquality);
         pair->markerA()->setLineNumberRange({firstLine, 3});
         pair->markerB()->setLineNumberRange({firstLine, 3});

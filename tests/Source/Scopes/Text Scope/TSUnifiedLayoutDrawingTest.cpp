@@ -162,8 +162,8 @@ TEST(TSUnifiedLineNumbersViewTest, theSidesLineNumbersFollowTheirMarkers)
     {
         int block;
         bool sideA;
-        VLUInteger row;
-        VLUInteger expected;
+        VLInteger row;
+        VLInteger expected;
     };
     // The row counts the padding line; "kept" is A's line 4 and B's line 3.
     for (const Row &row : {Row{0, true, 2, 1}, Row{1, true, 4, 3}, Row{1, false, 5, 2}, Row{2, true, 6, 4},
@@ -183,13 +183,13 @@ TEST(TSUnifiedLineNumbersViewTest, widthFitsTheLargerSideAndNeverLessThanTheMini
     UnifiedGutter fixture;
     TSUnifiedLineNumbersView *gutter = fixture.gutter;
     ASSERT_GT(gutter->minimumWidth(), 0);
-    const auto column = [gutter](VLUInteger count) {
+    const auto column = [gutter](VLInteger count) {
         return std::ceil(gutter->leftMargin()
                          + QFontMetricsF(gutter->lineNumbersAttributes().value(VLFontAttributeName).value<QFont>())
                                .horizontalAdvance(QStringLiteral("A") + QString::number(count))
                          + gutter->markerWidth() + gutter->rightAlignmentMargin());
     };
-    for (VLUInteger count : {VLUInteger(1), VLUInteger(99999999)}) {
+    for (VLInteger count : {VLInteger(1), VLInteger(99999999)}) {
         SCOPED_TRACE(count);
         EXPECT_DOUBLE_EQ(gutter->maxWidthForNumberOfLines(count), (std::max(gutter->minimumWidth(), column(count)) - 2) * 2);
         EXPECT_GE(gutter->maxWidthForNumberOfLines(count), (gutter->minimumWidth() - 2) * 2);

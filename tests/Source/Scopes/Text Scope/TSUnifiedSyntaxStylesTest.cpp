@@ -13,21 +13,21 @@ namespace {
 class LetterStorage : public TSHighlightingTextStorage
 {
 public:
-    explicit LetterStorage(VLUInteger length) : m_letters(std::size_t(length), u'-') {}
+    explicit LetterStorage(VLInteger length) : m_letters(std::size_t(length), u'-') {}
 
-    VLUInteger length() const override { return VLUInteger(m_letters.size()); }
+    VLInteger length() const override { return VLInteger(m_letters.size()); }
     void beginEditing() override {}
     void endEditing() override {}
     void addAttribute(const QString &, const QVariant &value, VLRange range) override
     {
         const QStringList classes = value.toStringList();
         const QChar letter = classes.contains(QStringLiteral("hljs-keyword")) ? u'a' : u'b';
-        for (VLUInteger i = range.location; i < range.end(); ++i)
+        for (VLInteger i = range.location; i < range.end(); ++i)
             m_letters[std::size_t(i)] = letter;
     }
     void removeAttribute(const QString &, VLRange range) override
     {
-        for (VLUInteger i = range.location; i < range.end(); ++i)
+        for (VLInteger i = range.location; i < range.end(); ++i)
             m_letters[std::size_t(i)] = u'-';
     }
 
@@ -49,7 +49,7 @@ TSLSyntaxHighlightingInformation highlighting(const QString &text, VLRange style
 // Side A "AAAA\n" (a keyword on its word), side B "bbb\n" (a string on its
 // word), one change between them. The unified text is "\n", A's part, B's
 // part, the trailing "\n": A's part at 1, B's part at 6.
-TSTextLayoutMarkerPairList oneChange(TSTextLayoutMarkerPairMergeChoice choice, VLUInteger locationA = 1)
+TSTextLayoutMarkerPairList oneChange(TSTextLayoutMarkerPairMergeChoice choice, VLInteger locationA = 1)
 {
     auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({locationA, 5}, {1, 4}, TSTextLayoutMarkerTypeChange);
     pair->markerA()->setLineNumberRange({1, 1});
@@ -68,7 +68,7 @@ TEST(TSUnifiedSyntaxStylesTest, eachSideLandsWhereTheChoicePutItsText)
     {
         const char *name;
         TSTextLayoutMarkerPairMergeChoice choice;
-        VLUInteger storageLength;
+        VLInteger storageLength;
         const char *letters;
     };
     const Row rows[] = {

@@ -162,7 +162,7 @@ inline bool clickAtEndOfLine(VLTextView *pane, const QString &text)
     const qsizetype at = pane->string().indexOf(u'\n' + text + u'\n');
     if (at < 0)
         return false;
-    const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLUInteger(at + 1));
+    const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1));
     const QPointF onLine(pane->width() - 40, line.center().y() - pane->visibleRect().top());
     return clickAt(pane, onLine.toPoint()) && spinUntil([&] { return pane->hasFocus(); }) && pressKeys(QStringLiteral("End"));
 }

@@ -44,7 +44,7 @@ struct TwoPaneComparison
     static TwoPaneComparison of(const std::vector<Block> &blocks)
     {
         TwoPaneComparison comparison;
-        std::array<VLUInteger, SideCount> lineCount{1, 1};
+        std::array<VLInteger, SideCount> lineCount{1, 1};
         for (int side : {A, B})
             comparison.text[side] = QStringLiteral("\n");
         comparison.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, TSTextLayoutMarkerTypeEquality));
@@ -52,7 +52,7 @@ struct TwoPaneComparison
             std::array<VLRange, SideCount> range;
             for (int side : {A, B}) {
                 const QString lines = block.lines[side].isEmpty() ? QString() : block.lines[side].join(u'\n') + u'\n';
-                range[side] = {VLUInteger(comparison.text[side].size()), VLUInteger(lines.size())};
+                range[side] = {VLInteger(comparison.text[side].size()), VLInteger(lines.size())};
                 comparison.text[side] += lines;
             }
             auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(
@@ -60,7 +60,7 @@ struct TwoPaneComparison
             pair->setMergeChoice(block.mergeChoice);
             for (int side : {A, B}) {
                 const auto marker = side == A ? pair->markerA() : pair->markerB();
-                const auto lines = VLUInteger(block.lines[side].size());
+                const auto lines = VLInteger(block.lines[side].size());
                 marker->setLineNumberRange({lineCount[side], lines});
                 marker->setMergedLineNumberRange({lineCount[side], lines});
                 lineCount[side] += lines;
@@ -71,7 +71,7 @@ struct TwoPaneComparison
         std::array<VLRange, SideCount> sentinel;
         for (int side : {A, B}) {
             comparison.text[side] += u'\n';
-            sentinel[side] = {VLUInteger(comparison.text[side].size() - 1), 1};
+            sentinel[side] = {VLInteger(comparison.text[side].size() - 1), 1};
         }
         comparison.pairs.append(
             TSTextLayoutMarkerPair::markerPairWithRangeA(sentinel[A], sentinel[B], TSTextLayoutMarkerTypeEquality));

@@ -44,9 +44,9 @@ struct UnifiedPaneFixture
 
     explicit UnifiedPaneFixture(const std::vector<Block> &blocks, int height = 300)
     {
-        std::array<VLUInteger, 2> sideLength{1, 1};
-        std::array<VLUInteger, 2> sideLine{1, 1};
-        VLUInteger unifiedLine = 1;
+        std::array<VLInteger, 2> sideLength{1, 1};
+        std::array<VLInteger, 2> sideLine{1, 1};
+        VLInteger unifiedLine = 1;
         pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, TSTextLayoutMarkerTypeEquality));
         pairs.first()->markerA()->setUnifiedRange({0, 1});
         pairs.first()->markerB()->setUnifiedRange({0, 1});
@@ -55,14 +55,14 @@ struct UnifiedPaneFixture
             std::array<VLRange, 2> range;
             for (int side : {A, B}) {
                 text[side] = block.lines[side].isEmpty() ? QString() : block.lines[side].join(u'\n') + u'\n';
-                range[side] = {sideLength[side], VLUInteger(text[side].size())};
+                range[side] = {sideLength[side], VLInteger(text[side].size())};
                 sideLength[side] += range[side].length;
             }
             auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(
                 range[A], range[B], block.isChange() ? TSTextLayoutMarkerTypeChange : TSTextLayoutMarkerTypeEquality);
             for (int side : {A, B}) {
                 const auto marker = side == A ? pair->markerA() : pair->markerB();
-                const auto lines = VLUInteger(block.lines[side].size());
+                const auto lines = VLInteger(block.lines[side].size());
                 marker->setLineNumberRange({sideLine[side], lines});
                 sideLine[side] += lines;
                 // An unchanged block is written once, as side A's text.
@@ -71,7 +71,7 @@ struct UnifiedPaneFixture
                     marker->setUnifiedLineNumberRange(pair->markerA()->unifiedLineNumberRange());
                     continue;
                 }
-                marker->setUnifiedRange({VLUInteger(unifiedText.size()), range[side].length});
+                marker->setUnifiedRange({VLInteger(unifiedText.size()), range[side].length});
                 marker->setUnifiedLineNumberRange({unifiedLine, lines});
                 unifiedText += text[side];
                 unifiedLine += lines;
@@ -84,7 +84,7 @@ struct UnifiedPaneFixture
         for (int side : {A, B}) {
             const auto marker = side == A ? trailing->markerA() : trailing->markerB();
             marker->setLineNumberRange({sideLine[side], 1});
-            marker->setUnifiedRange({VLUInteger(unifiedText.size() - 1), 1});
+            marker->setUnifiedRange({VLInteger(unifiedText.size() - 1), 1});
             marker->setUnifiedLineNumberRange({unifiedLine, 1});
         }
         pairs.append(trailing);

@@ -199,7 +199,7 @@ void TSLTextFilterEditorViewController::validatePatternUI()
         m_validityTextField->setText(m_lastPatternError->localizedDescription());
         const QVariant range = m_lastPatternError->userInfo().value(TSRegularExpressionErrorRangeKey);
         if (range.isValid()) {
-            const VLRange inside = VLIntersectionRange(range.value<VLRange>(), {0, VLUInteger(pattern.size())}, false);
+            const VLRange inside = VLIntersectionRange(range.value<VLRange>(), {0, VLInteger(pattern.size())}, false);
             setPatternErrorHighlight(inside.isNotFound() || inside.length == 0 ? std::nullopt : std::optional<VLRange>(inside));
         }
     } else {
@@ -265,14 +265,14 @@ int TSLTextFilterEditorViewController::numberOfReplacementPatterns() const
 static VLRange fieldSelection(const QLineEdit *field)
 {
     if (field->hasSelectedText())
-        return {VLUInteger(field->selectionStart()), VLUInteger(field->selectionLength())};
-    return {VLUInteger(field->cursorPosition()), 0};
+        return {VLInteger(field->selectionStart()), VLInteger(field->selectionLength())};
+    return {VLInteger(field->cursorPosition()), 0};
 }
 
 void TSLTextFilterEditorViewController::preparePatternPicker()
 {
     m_patternEditRange = m_patternField->hasFocus() ? fieldSelection(m_patternField)
-                                                    : VLRange{VLUInteger(m_patternField->text().size()), 0};
+                                                    : VLRange{VLInteger(m_patternField->text().size()), 0};
 }
 
 void TSLTextFilterEditorViewController::prepareReplacementPicker()

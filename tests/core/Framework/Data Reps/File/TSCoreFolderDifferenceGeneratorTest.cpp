@@ -12,19 +12,19 @@ namespace {
 
 using Tokens = std::vector<std::uint64_t>;
 
-TSFolderDiff equal(VLUInteger locationA, VLUInteger locationB, VLUInteger length)
+TSFolderDiff equal(VLInteger locationA, VLInteger locationB, VLInteger length)
 {
     TSFolderDiff diff({locationA, length}, TSFolderDiffTypeEqual);
     diff.setSecondaryRange({locationB, length});
     return diff;
 }
 
-TSFolderDiff inserted(VLUInteger location, VLUInteger length)
+TSFolderDiff inserted(VLInteger location, VLInteger length)
 {
     return TSFolderDiff({location, length}, TSFolderDiffTypeInsert);
 }
 
-TSFolderDiff deleted(VLUInteger location, VLUInteger length)
+TSFolderDiff deleted(VLInteger location, VLInteger length)
 {
     return TSFolderDiff({location, length}, TSFolderDiffTypeDelete);
 }
@@ -48,16 +48,16 @@ std::string describe(const QList<TSFolderDiff> &diffs)
 // are as few as a longest common subsequence allows.
 void expectMinimalCover(const Tokens &a, const Tokens &b, const QList<TSFolderDiff> &diffs)
 {
-    VLUInteger positionA = 0;
-    VLUInteger positionB = 0;
-    VLUInteger edits = 0;
+    VLInteger positionA = 0;
+    VLInteger positionB = 0;
+    VLInteger edits = 0;
     for (const TSFolderDiff &diff : diffs) {
         const VLRange range = diff.range();
         if (diff.type() == TSFolderDiffTypeEqual) {
             ASSERT_EQ(range.location, positionA);
             ASSERT_EQ(diff.secondaryRange().location, positionB);
             ASSERT_EQ(diff.secondaryRange().length, range.length);
-            for (VLUInteger i = 0; i < range.length; ++i)
+            for (VLInteger i = 0; i < range.length; ++i)
                 ASSERT_EQ(a[positionA + i], b[positionB + i]);
             positionA += range.length;
             positionB += range.length;
@@ -72,14 +72,14 @@ void expectMinimalCover(const Tokens &a, const Tokens &b, const QList<TSFolderDi
             edits += range.length;
         }
     }
-    EXPECT_EQ(positionA, VLUInteger(a.size()));
-    EXPECT_EQ(positionB, VLUInteger(b.size()));
-    std::vector<std::vector<VLUInteger>> lcs(a.size() + 1, std::vector<VLUInteger>(b.size() + 1, 0));
+    EXPECT_EQ(positionA, VLInteger(a.size()));
+    EXPECT_EQ(positionB, VLInteger(b.size()));
+    std::vector<std::vector<VLInteger>> lcs(a.size() + 1, std::vector<VLInteger>(b.size() + 1, 0));
     for (size_t i = 1; i <= a.size(); ++i) {
         for (size_t j = 1; j <= b.size(); ++j)
             lcs[i][j] = a[i - 1] == b[j - 1] ? lcs[i - 1][j - 1] + 1 : std::max(lcs[i - 1][j], lcs[i][j - 1]);
     }
-    EXPECT_EQ(edits, VLUInteger(a.size() + b.size()) - 2 * lcs[a.size()][b.size()]);
+    EXPECT_EQ(edits, VLInteger(a.size() + b.size()) - 2 * lcs[a.size()][b.size()]);
 }
 
 // Listings of real items whose composite hashes the test sets, so that a
@@ -160,7 +160,7 @@ TEST(TSCoreFolderDifferenceGenerator, EditScriptCoversBothListingsMinimally)
         const Tokens a = randomTokens();
         const Tokens b = randomTokens();
         QList<TSFolderDiff> diffs;
-        TSCoreFolderDifferenceGenerator::sesForArrayA(a, {0, VLUInteger(a.size())}, b, {0, VLUInteger(b.size())},
+        TSCoreFolderDifferenceGenerator::sesForArrayA(a, {0, VLInteger(a.size())}, b, {0, VLInteger(b.size())},
                                                       diffs);
         expectMinimalCover(a, b, diffs);
     }

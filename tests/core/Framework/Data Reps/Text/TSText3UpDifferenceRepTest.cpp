@@ -14,7 +14,7 @@ TSTextDifferenceRep::Pointer emptyDifference()
                                                  TSTextLayoutMarkerPairList(), nullptr);
 }
 
-TSTextLayoutMarkerTriplet::Pointer tripletAt(VLUInteger location)
+TSTextLayoutMarkerTriplet::Pointer tripletAt(VLInteger location)
 {
     const auto marker = [location] { return TSTextLayoutMarker::markerWithRange({location, 1}, TSTextLayoutMarkerTypeEquality); };
     return TSTextLayoutMarkerTriplet::markerTripletWithMarkerA(marker(), marker(), marker());

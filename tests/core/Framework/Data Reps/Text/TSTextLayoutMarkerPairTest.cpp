@@ -166,12 +166,12 @@ TEST(TSTextLayoutMarkerPair, GapFilling)
         for (qsizetype cut = 0; cut <= changes.size(); ++cut) {
             SCOPED_TRACE(cut);
             TSTextLayoutMarkerPairList inRow;
-            VLUInteger positionA = 0, positionB = 0;
+            VLInteger positionA = 0, positionB = 0;
             for (const TSTextLayoutMarkerPairList &piece : {changes.mid(0, cut), changes.mid(cut)}) {
                 TSTextLayoutMarkerPairList pieceFilled;
                 if (!piece.isEmpty()) {
-                    VLUInteger fromA = piece.front()->markerA()->range().location;
-                    VLUInteger fromB = piece.front()->markerB()->range().location;
+                    VLInteger fromA = piece.front()->markerA()->range().location;
+                    VLInteger fromB = piece.front()->markerB()->range().location;
                     TSTextLayoutMarkerPair::appendFillingGaps(pieceFilled, piece, fromA, fromB);
                 }
                 TSTextLayoutMarkerPair::appendFillingGaps(inRow, pieceFilled, positionA, positionB);
