@@ -13,7 +13,8 @@ class TSActionProcessingOperation : public TSProcessingOperation
 
 public:
     // The name of the completion as the action's listeners know it.
-    static inline const QString TSActionActionCompleteNotificationName = QStringLiteral("TSActionActionCompleteNotificationName");
+    static inline const QString TSActionActionCompleteNotificationName
+        = QStringLiteral("TSActionActionCompleteNotificationName");
     // The user-info key of the error of a failed action.
     static inline const QString ErrorKey = QStringLiteral("Error");
 

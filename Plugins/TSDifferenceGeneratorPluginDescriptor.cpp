@@ -17,6 +17,6 @@ void TSDifferenceGeneratorPluginDescriptor::parseInformationForPlugin(const TSPl
 
 QString TSDifferenceGeneratorPluginDescriptor::description() const
 {
-    return QStringLiteral("{%1\n %2\n}").arg(TSPluginDescriptor::description(),
-                                             m_supportedDataTypes.join(QStringLiteral(", ")));
+    return QStringLiteral("{%1\n %2\n}")
+        .arg(TSPluginDescriptor::description(), m_supportedDataTypes.join(QStringLiteral(", ")));
 }

@@ -3,8 +3,8 @@
 #include "TSAsyncData.h"
 #include "TSDifference.h"
 #include "TSExportFormatHelpers.h"
-#include "TSExporterPluginDescriptor.h"
 #include "TSExportOperationRequest.h"
+#include "TSExporterPluginDescriptor.h"
 #include "TSFile.h"
 #include "TSMainThreadHop.h"
 #include "TSPluginClassRegistry.h"
@@ -140,15 +140,17 @@ void TSExportOperation::setSuggestedLabelProvider(SuggestedLabelProvider provide
     suggestedLabelProvider() = std::move(provider);
 }
 
-QString TSExportOperation::suggestedLabelForFiles(const std::shared_ptr<TSFile> &fileA, const std::shared_ptr<TSFile> &fileB)
+QString TSExportOperation::suggestedLabelForFiles(const std::shared_ptr<TSFile> &fileA,
+                                                  const std::shared_ptr<TSFile> &fileB)
 {
     const SuggestedLabelProvider &provider = suggestedLabelProvider();
     if (!provider || !fileA || !fileA->document())
         return QString();
     const auto resourceA = fileA->resource();
     const auto resourceB = fileB ? fileB->resource() : nullptr;
-    const QString name = resourceA && resourceB && resourceA->displayName() == resourceB->displayName() ? resourceA->displayName()
-                                                                                                      : QString();
+    const QString name = resourceA && resourceB && resourceA->displayName() == resourceB->displayName()
+        ? resourceA->displayName()
+        : QString();
     return provider(fileA->document(), name).value_or(QString());
 }
 
@@ -158,7 +160,8 @@ QVariantMap TSExportOperation::exporterOptions() const
     QString headers[2];
     for (int side = 0; side < 2; ++side) {
         files.append(m_files[side]);
-        headers[side] = m_files[side] ? headerForDisplayURL(m_files[side]->displayURL(), kSideIndex[side]) : kSideIndex[side];
+        headers[side]
+            = m_files[side] ? headerForDisplayURL(m_files[side]->displayURL(), kSideIndex[side]) : kSideIndex[side];
     }
     QVariantList displayComponents;
     for (const QVariantMap &components : TSExportFormatHelpers::displayComponentsForFiles(files))
@@ -193,8 +196,8 @@ void TSExportOperation::_exportDifferenceData(const QVariant &data)
         });
         return;
     }
-    const auto exporterRequest =
-        TSPluginProcessingRequest::processRequestWithInputObjects({data}, m_dataType, nullptr, exporterClass(), QVariant());
+    const auto exporterRequest = TSPluginProcessingRequest::processRequestWithInputObjects({data}, m_dataType, nullptr,
+                                                                                           exporterClass(), QVariant());
     if (!exporterRequest)
         return;
     exporterRequest->setOptions(exporterOptions());
@@ -219,7 +222,8 @@ void TSExportOperation::processRequestDidChangeStatus(TSProcessingRequest &reque
                 m_request->setError(error);
             m_request->setProgress(100.0);
             m_request->setStatus(TSStatus_Failed);
-            taskFinishedWithUserInfo(error.isNull() ? QVariantMap() : QVariantMap{{ErrorKey, QVariant::fromValue(error)}});
+            taskFinishedWithUserInfo(error.isNull() ? QVariantMap()
+                                                    : QVariantMap{{ErrorKey, QVariant::fromValue(error)}});
         });
     }
 }

@@ -49,7 +49,8 @@ public:
     // Changeset documents live in a library above this one: they say how a
     // comparison of theirs is labelled (the document, and the selected item's
     // name or an empty one), or nullopt for a document of another kind.
-    using SuggestedLabelProvider = std::function<std::optional<QString>(QObject *document, const QString &selectedItemName)>;
+    using SuggestedLabelProvider
+        = std::function<std::optional<QString>(QObject *document, const QString &selectedItemName)>;
     static void setSuggestedLabelProvider(SuggestedLabelProvider provider);
     // The label of an export of the two files: asked of the provider for file
     // A's document, with the name both files' resources share; else empty.

@@ -14,16 +14,15 @@ TSExportOperationRequest::TSExportOperationRequest(std::shared_ptr<TSDifference>
     setDeduplicationIdentifier(QString::number(quintptr(m_difference.get()), 16));
 }
 
-std::shared_ptr<TSExportOperationRequest> TSExportOperationRequest::make(const std::shared_ptr<TSDifference> &difference,
-                                                                         const QString &dataType,
-                                                                         const UTType &destinationUTI,
-                                                                         const QVariantMap &exportSettings)
+std::shared_ptr<TSExportOperationRequest>
+TSExportOperationRequest::make(const std::shared_ptr<TSDifference> &difference, const QString &dataType,
+                               const UTType &destinationUTI, const QVariantMap &exportSettings)
 {
     return TSProcessingRequest::make<TSExportOperationRequest>(difference, dataType, destinationUTI, exportSettings);
 }
 
 std::shared_ptr<TSProcessingOperation> TSExportOperationRequest::operationForPipeline(TSProcessingPipeline &pipeline)
 {
-    return std::make_shared<TSExportOperation>(
-        std::static_pointer_cast<TSExportOperationRequest>(shared_from_this()), &pipeline);
+    return std::make_shared<TSExportOperation>(std::static_pointer_cast<TSExportOperationRequest>(shared_from_this()),
+                                               &pipeline);
 }

@@ -3,8 +3,9 @@
 #include "TSExportOperationRequest.h"
 #include "TSProcessingPipeline.h"
 
-std::shared_ptr<TSExportWrapper> TSExportWrapper::exportUsingRequest(const std::shared_ptr<TSExportOperationRequest> &request,
-                                                                     Completion completion, TSProcessingPipeline *pipeline)
+std::shared_ptr<TSExportWrapper>
+TSExportWrapper::exportUsingRequest(const std::shared_ptr<TSExportOperationRequest> &request, Completion completion,
+                                    TSProcessingPipeline *pipeline)
 {
     auto wrapper = std::make_shared<TSExportWrapper>();
     wrapper->m_request = request;

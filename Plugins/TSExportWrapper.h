@@ -28,9 +28,9 @@ public:
     const std::shared_ptr<TSExportOperationRequest> &request() const { return m_request; }
 
     void processRequestDidChangeStatus(TSProcessingRequest &request) override;
-    void processRequestDidUpdateProgress(TSProcessingRequest &) override {}
-    void processRequestDidReceiveResult(TSProcessingRequest &) override {}
-    void processRequestDidReceiveError(TSProcessingRequest &) override {}
+    void processRequestDidUpdateProgress(TSProcessingRequest &) override { }
+    void processRequestDidReceiveResult(TSProcessingRequest &) override { }
+    void processRequestDidReceiveError(TSProcessingRequest &) override { }
 
 private:
     std::shared_ptr<TSExportOperationRequest> m_request;

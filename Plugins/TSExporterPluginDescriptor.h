@@ -23,7 +23,10 @@ public:
     // The types of the UTIs listed for the data type, skipping identifiers no type stands for; no set order.
     QList<UTType> supportedUTIsForInputType(const QString &dataType) const;
 
-    bool isEqual(const TSPluginDescriptor *other) const override { return isEqualAs<TSExporterPluginDescriptor>(other); }
+    bool isEqual(const TSPluginDescriptor *other) const override
+    {
+        return isEqualAs<TSExporterPluginDescriptor>(other);
+    }
 
 protected:
     void parseInformationForPlugin(const TSPlugin &plugin) override;

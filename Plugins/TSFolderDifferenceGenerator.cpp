@@ -49,8 +49,8 @@ void TSFolderDifferenceGenerator::main()
         request->setStatus(TSStatus_Processing);
         request->setProgress(0.0);
     });
-    const std::shared_ptr<TSFolderDifferenceRep> difference =
-        TSCoreFolderDifferenceGenerator::processFileSystemItemRepA(folderA, folderB);
+    const std::shared_ptr<TSFolderDifferenceRep> difference
+        = TSCoreFolderDifferenceGenerator::processFileSystemItemRepA(folderA, folderB);
     reportOnMainThread([&] {
         request->setResult(QVariant::fromValue(std::shared_ptr<TSDataRep>(difference)));
         request->setProgress(1.0);

@@ -47,8 +47,8 @@ void TSImageExporter::main()
     });
     const auto image = std::dynamic_pointer_cast<TSCoreImageRep>(
         request->inputObjects().value(0).value<std::shared_ptr<TSDataRep>>());
-    const QByteArray format =
-        imageFormatForType(destinationType(request->options().value(TSPluginProcessingRequestOptionsKeyDestinationUTType)));
+    const QByteArray format = imageFormatForType(
+        destinationType(request->options().value(TSPluginProcessingRequestOptionsKeyDestinationUTType)));
     if (format.isEmpty()) {
         fail();
         return;

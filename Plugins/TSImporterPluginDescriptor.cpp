@@ -62,6 +62,7 @@ QString TSImporterPluginDescriptor::description() const
 {
     QStringList types;
     for (auto it = m_supportedTypes.cbegin(); it != m_supportedTypes.cend(); ++it)
-        types.append(it.key() + QStringLiteral(" = (") + QStringList(it.value().values()).join(QStringLiteral(", ")) + u')');
+        types.append(it.key() + QStringLiteral(" = (") + QStringList(it.value().values()).join(QStringLiteral(", "))
+                     + u')');
     return QStringLiteral("{%1\n %2\n}").arg(TSPluginDescriptor::description(), types.join(QStringLiteral("; ")));
 }

@@ -25,7 +25,10 @@ public:
     bool supportsDataType(const QString &dataType) const;
     bool supportsOutputDataType(const QString &dataType) const { return supportsDataType(dataType); }
 
-    bool isEqual(const TSPluginDescriptor *other) const override { return isEqualAs<TSImporterPluginDescriptor>(other); }
+    bool isEqual(const TSPluginDescriptor *other) const override
+    {
+        return isEqualAs<TSImporterPluginDescriptor>(other);
+    }
     QString description() const override;
 
 protected:

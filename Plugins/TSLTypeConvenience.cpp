@@ -21,7 +21,7 @@ const QList<ScopeRow> &scopeTable()
     return rows;
 }
 
-const TSLTypeSymbol documentSymbol {QStringLiteral("doc.fill"), QStringLiteral("Document")};
+const TSLTypeSymbol documentSymbol{QStringLiteral("doc.fill"), QStringLiteral("Document")};
 
 std::optional<ScopeRow> matchingScopeRow(const UTType &type)
 {

@@ -16,7 +16,8 @@ static QString addressOf(const void *object)
 }
 
 TSPlugin::TSPlugin()
-    : m_GUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()), m_discoveryOrder(discoveryOrderCounter())
+    : m_GUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+    , m_discoveryOrder(discoveryOrderCounter())
 {
 }
 
@@ -59,7 +60,8 @@ void TSPlugin::addDependency(const std::shared_ptr<TSPlugin> &plugin)
 {
     if (m_dependencies.contains(plugin))
         throw std::invalid_argument(
-            QStringLiteral("An attempt was made to add a dependecy to a TSPlugin %1, when alreay dependent on the given plugin.")
+            QStringLiteral(
+                "An attempt was made to add a dependecy to a TSPlugin %1, when alreay dependent on the given plugin.")
                 .arg(addressOf(this))
                 .toStdString());
     m_dependencies.append(plugin);
@@ -68,10 +70,10 @@ void TSPlugin::addDependency(const std::shared_ptr<TSPlugin> &plugin)
 void TSPlugin::removeDependency(const std::shared_ptr<TSPlugin> &plugin)
 {
     if (!m_dependencies.contains(plugin))
-        throw std::invalid_argument(
-            QStringLiteral("An attempt was made to remove a dependency from a TSPlugin %1, when not dependent on the given plugin.")
-                .arg(addressOf(this))
-                .toStdString());
+        throw std::invalid_argument(QStringLiteral("An attempt was made to remove a dependency from a TSPlugin %1, "
+                                                   "when not dependent on the given plugin.")
+                                        .arg(addressOf(this))
+                                        .toStdString());
     m_dependencies.removeOne(plugin);
 }
 

@@ -23,8 +23,7 @@ struct Registry
     QHash<QString, TSProcessingTaskFactory> classes;
 };
 
-template <class Task>
-TSProcessingTaskFactory factoryOf()
+template <class Task> TSProcessingTaskFactory factoryOf()
 {
     return [] { return std::make_shared<Task>(); };
 }
@@ -32,19 +31,20 @@ TSProcessingTaskFactory factoryOf()
 // The task classes of the table's rows that the program contains.
 Registry &registry()
 {
-    static Registry shared{{}, {
-                                   {QStringLiteral("TSImageImporter"), factoryOf<TSImageImporter>()},
-                                   {QStringLiteral("TSFolderDifferenceGenerator"), factoryOf<TSFolderDifferenceGenerator>()},
-                                   {QStringLiteral("TSTextDifferenceTask"), factoryOf<TSTextDifferenceTask>()},
-                                   {QStringLiteral("TSCoreImageDifferenceMaskGenerator"),
-                                    factoryOf<TSCoreImageDifferenceMaskGenerator>()},
-                                   {QStringLiteral("TSTextImporter"), factoryOf<TSTextImporter>()},
-                                   {QStringLiteral("TSPDFImageImporter"), factoryOf<TSPDFImageImporter>()},
-                                   {QStringLiteral("TSFolderImporter"), factoryOf<TSFolderImporter>()},
-                                   {QStringLiteral("TSTextUniDiffExporter"), factoryOf<TSTextUniDiffExporter>()},
-                                   {QStringLiteral("TSTextHTMLExporter"), factoryOf<TSTextHTMLExporter>()},
-                                   {QStringLiteral("TSImageExporter"), factoryOf<TSImageExporter>()},
-                               }};
+    static Registry shared{
+        {},
+        {
+            {QStringLiteral("TSImageImporter"), factoryOf<TSImageImporter>()},
+            {QStringLiteral("TSFolderDifferenceGenerator"), factoryOf<TSFolderDifferenceGenerator>()},
+            {QStringLiteral("TSTextDifferenceTask"), factoryOf<TSTextDifferenceTask>()},
+            {QStringLiteral("TSCoreImageDifferenceMaskGenerator"), factoryOf<TSCoreImageDifferenceMaskGenerator>()},
+            {QStringLiteral("TSTextImporter"), factoryOf<TSTextImporter>()},
+            {QStringLiteral("TSPDFImageImporter"), factoryOf<TSPDFImageImporter>()},
+            {QStringLiteral("TSFolderImporter"), factoryOf<TSFolderImporter>()},
+            {QStringLiteral("TSTextUniDiffExporter"), factoryOf<TSTextUniDiffExporter>()},
+            {QStringLiteral("TSTextHTMLExporter"), factoryOf<TSTextHTMLExporter>()},
+            {QStringLiteral("TSImageExporter"), factoryOf<TSImageExporter>()},
+        }};
     return shared;
 }
 

@@ -86,8 +86,7 @@ QVariantMap scope(const QString &identifier, const QString &dataType, const QStr
     return scope;
 }
 
-template <class Descriptor>
-std::shared_ptr<Descriptor> descriptorOf(const std::shared_ptr<TSPlugin> &plugin)
+template <class Descriptor> std::shared_ptr<Descriptor> descriptorOf(const std::shared_ptr<TSPlugin> &plugin)
 {
     return std::dynamic_pointer_cast<Descriptor>(plugin->descriptor());
 }
@@ -206,8 +205,8 @@ QSet<QString> TSPluginController::dataTypesForUTIs(const QSet<QString> &UTIs) co
     if (UTIs.isEmpty())
         return dataTypes;
     for (const auto &descriptor : importerDescriptors()) {
-        const bool readsAll = std::all_of(UTIs.cbegin(), UTIs.cend(),
-                                          [&](const QString &uti) { return descriptor->supportsUTI(uti); });
+        const bool readsAll
+            = std::all_of(UTIs.cbegin(), UTIs.cend(), [&](const QString &uti) { return descriptor->supportsUTI(uti); });
         if (!readsAll)
             continue;
         for (const QString &uti : UTIs)
@@ -254,8 +253,8 @@ TSPluginController::scopeDescriptorsForTSResources(const QList<std::shared_ptr<T
         if (!uti.isEmpty())
             UTIs.append(uti);
     }
-    const QString firstPath = resources.isEmpty() || !resources.first() ? QString()
-                                                                        : resources.first()->dataURL().toLocalFile();
+    const QString firstPath
+        = resources.isEmpty() || !resources.first() ? QString() : resources.first()->dataURL().toLocalFile();
     const QString firstUTI = resources.isEmpty() || !resources.first() ? QString() : resources.first()->UTI();
     return scopeDescriptorsForUTIs(UTIs, firstUTI == UTType::PDFIdentifier ? firstPath : QString());
 }
@@ -293,7 +292,8 @@ std::shared_ptr<TSPlugin> TSPluginController::pluginForDescriptor(const TSPlugin
     return m_pluginsByGUID.value(descriptor->pluginGUID());
 }
 
-TSProcessingTaskFactory TSPluginController::principalClassForPluginWithDescriptor(const TSPluginDescriptor *descriptor) const
+TSProcessingTaskFactory
+TSPluginController::principalClassForPluginWithDescriptor(const TSPluginDescriptor *descriptor) const
 {
     const auto plugin = pluginForDescriptor(descriptor);
     return plugin ? plugin->principalClass() : TSProcessingTaskFactory();

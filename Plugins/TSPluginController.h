@@ -34,7 +34,10 @@ public:
     static const TSPluginController &sharedController();
 
     // The three scopes: text, image, folder.
-    const QList<std::shared_ptr<TSScopePluginDescriptor>> &orderedScopeDescriptors() const { return m_orderedScopeDescriptors; }
+    const QList<std::shared_ptr<TSScopePluginDescriptor>> &orderedScopeDescriptors() const
+    {
+        return m_orderedScopeDescriptors;
+    }
     // The ten rows, in table order, and the rows of each kind in table order.
     const QList<std::shared_ptr<TSPlugin>> &plugins() const { return m_plugins; }
     const QList<std::shared_ptr<TSPlugin>> &importerPlugins() const { return m_importerPlugins; }

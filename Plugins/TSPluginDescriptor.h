@@ -40,8 +40,7 @@ protected:
     void setType(const QString &type) { m_type = type; }
 
     // The equality of a concrete class: other is a Descriptor with this GUID.
-    template <class Descriptor>
-    bool isEqualAs(const TSPluginDescriptor *other) const
+    template <class Descriptor> bool isEqualAs(const TSPluginDescriptor *other) const
     {
         if (other == this)
             return true;

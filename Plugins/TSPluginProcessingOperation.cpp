@@ -20,7 +20,8 @@ TSPluginProcessingOperation::make(const std::shared_ptr<TSPluginProcessingReques
 
 TSPluginProcessingOperation::TSPluginProcessingOperation(const std::shared_ptr<TSPluginProcessingRequest> &request,
                                                          TSProcessingPipeline *pipeline)
-    : TSProcessingOperation(request, pipeline), m_pluginRequest(request)
+    : TSProcessingOperation(request, pipeline)
+    , m_pluginRequest(request)
 {
     if (const auto &task = request->processingTask())
         task->setMainThreadHop(mainThreadHop());
@@ -45,8 +46,8 @@ void TSPluginProcessingOperation::runTask()
     try {
         task->main();
     } catch (const std::exception &exception) {
-        qWarning().noquote() << QStringLiteral("%1 failed: %2").arg(m_pluginRequest->description(),
-                                                                    QString::fromUtf8(exception.what()));
+        qWarning().noquote()
+            << QStringLiteral("%1 failed: %2").arg(m_pluginRequest->description(), QString::fromUtf8(exception.what()));
         reportStatus(TSStatus_Failed);
     } catch (...) {
         qWarning().noquote() << QStringLiteral("%1 failed").arg(m_pluginRequest->description());

@@ -12,14 +12,12 @@ TSPluginProcessingRequest::TSPluginProcessingRequest(QVariantList inputObjects, 
 {
 }
 
-std::shared_ptr<TSPluginProcessingRequest>
-TSPluginProcessingRequest::processRequestWithInputObjects(const QVariantList &inputObjects, const QString &dataType,
-                                                          QObject *document,
-                                                          const std::shared_ptr<TSProcessingTask> &processingTask,
-                                                          const QVariant &deduplicationIdentifier)
+std::shared_ptr<TSPluginProcessingRequest> TSPluginProcessingRequest::processRequestWithInputObjects(
+    const QVariantList &inputObjects, const QString &dataType, QObject *document,
+    const std::shared_ptr<TSProcessingTask> &processingTask, const QVariant &deduplicationIdentifier)
 {
-    auto request = make<TSPluginProcessingRequest>(inputObjects, dataType, document, processingTask,
-                                                   deduplicationIdentifier);
+    auto request
+        = make<TSPluginProcessingRequest>(inputObjects, dataType, document, processingTask, deduplicationIdentifier);
     if (request && processingTask)
         processingTask->setProcessingRequest(request);
     return request;

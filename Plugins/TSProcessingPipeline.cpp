@@ -24,7 +24,8 @@ TSProcessingPipeline &TSProcessingPipeline::sharedProcessingPipeline()
     return *pipeline;
 }
 
-TSProcessingPipeline::TSProcessingPipeline() : m_queue(VLOperationQueue::concurrentQueue())
+TSProcessingPipeline::TSProcessingPipeline()
+    : m_queue(VLOperationQueue::concurrentQueue())
 {
     m_queue->setName(QueueName);
     m_queue->setMaxConcurrentOperationCount(3 * TSActivityManager::machineBasedConcurrencyMultiplier());
@@ -104,8 +105,8 @@ void TSProcessingPipeline::removeHandlerFromAnyProcessingRequest(
     removeHandler(handler, nullptr);
 }
 
-void TSProcessingPipeline::removeHandlerFromProcessingRequest(const std::shared_ptr<TSProcessingRequestHandler> &handler,
-                                                              const TSProcessingRequest &request)
+void TSProcessingPipeline::removeHandlerFromProcessingRequest(
+    const std::shared_ptr<TSProcessingRequestHandler> &handler, const TSProcessingRequest &request)
 {
     removeHandler(handler, &request);
 }

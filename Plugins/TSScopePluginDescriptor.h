@@ -13,9 +13,12 @@ class TSScopePluginDescriptor : public TSPluginDescriptor
 public:
     static inline const QString ScopeIdentifierKey = QStringLiteral("TSScopeDescriptorScopeIdentifierKey");
     static inline const QString AcceptedDataTypeKey = QStringLiteral("TSScopeDescriptorAcceptedDataTypeKey");
-    static inline const QString ComparisonViewControllerClassKey = QStringLiteral("TSScopeDescriptorComparisonViewControllerClassKey");
-    static inline const QString ViewerViewControllerClassKey = QStringLiteral("TSScopeDescriptorViewerViewControllerClassKey");
-    static inline const QString PreferencesPaneViewControllerClassKey = QStringLiteral("TSScopeDescriptorPreferencesPaneViewControllerClassKey");
+    static inline const QString ComparisonViewControllerClassKey
+        = QStringLiteral("TSScopeDescriptorComparisonViewControllerClassKey");
+    static inline const QString ViewerViewControllerClassKey
+        = QStringLiteral("TSScopeDescriptorViewerViewControllerClassKey");
+    static inline const QString PreferencesPaneViewControllerClassKey
+        = QStringLiteral("TSScopeDescriptorPreferencesPaneViewControllerClassKey");
 
     static std::shared_ptr<TSScopePluginDescriptor> descriptorForDictionary(const QVariantMap &scope);
     // A scope row of the plug-in table: the record's GUID and kind, nothing parsed.
@@ -33,7 +36,7 @@ public:
     QString description() const override;
 
 protected:
-    void parseInformationForPlugin(const TSPlugin &) override {}
+    void parseInformationForPlugin(const TSPlugin &) override { }
 
 private:
     void parseInformationForDictionary(const QVariantMap &scope);

@@ -36,8 +36,8 @@ void TSTextExportTask::main()
     const auto request = std::dynamic_pointer_cast<TSPluginProcessingRequest>(processingRequest());
     if (!request || request->inputObjects().isEmpty())
         return;
-    const auto difference =
-        std::dynamic_pointer_cast<TSTextDifferenceRep>(request->inputObjects().first().value<std::shared_ptr<TSDataRep>>());
+    const auto difference = std::dynamic_pointer_cast<TSTextDifferenceRep>(
+        request->inputObjects().first().value<std::shared_ptr<TSDataRep>>());
     PLError error;
     std::optional<QString> text;
     try {

@@ -37,7 +37,8 @@ protected:
     // The exported text; nothing with error set when the generation failed,
     // nothing without error when the task was cancelled. Runs on the worker.
     virtual std::optional<QString> exportedText(const std::shared_ptr<TSTextDifferenceRep> &difference,
-                                                const QVariantMap &options, PLError &error) = 0;
+                                                const QVariantMap &options, PLError &error)
+        = 0;
 
     // The plain text rep under an option key; null when the option holds none.
     static std::shared_ptr<TSPlainTextRep> plainTextRepOption(const QVariantMap &options, const QString &key);

@@ -38,9 +38,13 @@ QVariantMap TSTextHTMLExporter::generatorOptions(const QVariantMap &options)
     for (auto it = settings.cbegin(); it != settings.cend(); ++it)
         merged.insert(it.key(), it.value());
     static const QStringList kept = {
-        TSPluginProcessingRequestOptionsKeyDisplayComponents, TSPluginProcessingRequestOptionsKeySuggestedLabel,
-        TSTextScopeExportKeyPreferredFont, TSTextScopeExportKeyShowLineNumbers, TSTextScopeExportKeyHideAllInvisibles,
-        TSTextScopeExportKeyShowInvisiblesInChangesOnly, TSTextScopeExportKeyCompactHTML,
+        TSPluginProcessingRequestOptionsKeyDisplayComponents,
+        TSPluginProcessingRequestOptionsKeySuggestedLabel,
+        TSTextScopeExportKeyPreferredFont,
+        TSTextScopeExportKeyShowLineNumbers,
+        TSTextScopeExportKeyHideAllInvisibles,
+        TSTextScopeExportKeyShowInvisiblesInChangesOnly,
+        TSTextScopeExportKeyCompactHTML,
     };
     QVariantMap generator;
     for (const QString &key : kept) {
@@ -50,8 +54,9 @@ QVariantMap TSTextHTMLExporter::generatorOptions(const QVariantMap &options)
     return generator;
 }
 
-std::optional<QString> TSTextHTMLExporter::differenceHTMLRepresentation(
-    const std::shared_ptr<TSTextDifferenceRep> &difference, const QVariantMap &options, PLError &error)
+std::optional<QString>
+TSTextHTMLExporter::differenceHTMLRepresentation(const std::shared_ptr<TSTextDifferenceRep> &difference,
+                                                 const QVariantMap &options, PLError &error)
 {
     // The queue runs nothing: registering it is how a cancelled export is told apart.
     std::shared_ptr<VLOperationQueue> queue = VLOperationQueue::concurrentQueue();
@@ -65,8 +70,9 @@ std::optional<QString> TSTextHTMLExporter::differenceHTMLRepresentation(
     generator.setOptions(generatorOptions(options));
     std::optional<QString> page;
     if (difference) {
-        page = generator.HTMLRepresentationForLayoutMarkerPairs(difference->layoutMarkerPairs(), difference->editPairs(),
-                                                                unmutatedMergedText(repA), unmutatedMergedText(repB));
+        page
+            = generator.HTMLRepresentationForLayoutMarkerPairs(difference->layoutMarkerPairs(), difference->editPairs(),
+                                                               unmutatedMergedText(repA), unmutatedMergedText(repB));
     }
     if (!page)
         error = _unknownError();

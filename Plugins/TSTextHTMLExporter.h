@@ -30,6 +30,6 @@ public:
                                                         const QVariantMap &options, PLError &error);
 
 protected:
-    std::optional<QString> exportedText(const std::shared_ptr<TSTextDifferenceRep> &difference, const QVariantMap &options,
-                                        PLError &error) override;
+    std::optional<QString> exportedText(const std::shared_ptr<TSTextDifferenceRep> &difference,
+                                        const QVariantMap &options, PLError &error) override;
 };

@@ -29,8 +29,9 @@ PLError TSTextUniDiffExporter::_unknownError()
                     {QStringLiteral("NSLocalizedFailureReason"), UnknownErrorFailureReason}});
 }
 
-std::optional<QString> TSTextUniDiffExporter::stringForDifferenceRepresentation(
-    const std::shared_ptr<TSTextDifferenceRep> &difference, const QVariantMap &options, PLError &error)
+std::optional<QString>
+TSTextUniDiffExporter::stringForDifferenceRepresentation(const std::shared_ptr<TSTextDifferenceRep> &difference,
+                                                         const QVariantMap &options, PLError &error)
 {
     std::shared_ptr<VLOperationQueue> queue = VLOperationQueue::concurrentQueue();
     queue->setName(QueueName);

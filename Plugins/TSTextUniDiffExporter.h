@@ -16,7 +16,8 @@ public:
     static constexpr qint64 UnknownErrorCode = std::numeric_limits<qint64>::max();
     static inline const QString UnknownErrorDescription = QStringLiteral("An unknown error occurred.");
     static inline const QString UnknownErrorFailureReason = QStringLiteral("Unable to export a patch file.");
-    static inline const QString QueueName = QStringLiteral("app.tessellarium.text-scope.unidiff-representation-generator");
+    static inline const QString QueueName
+        = QStringLiteral("app.tessellarium.text-scope.unidiff-representation-generator");
 
     static PLError _unknownError();
 
@@ -27,6 +28,6 @@ public:
                                                              const QVariantMap &options, PLError &error);
 
 protected:
-    std::optional<QString> exportedText(const std::shared_ptr<TSTextDifferenceRep> &difference, const QVariantMap &options,
-                                        PLError &error) override;
+    std::optional<QString> exportedText(const std::shared_ptr<TSTextDifferenceRep> &difference,
+                                        const QVariantMap &options, PLError &error) override;
 };

@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,8 +96,9 @@ inline bool writeEmptyPatch(const char *path)
 // Every line of the list names FILE_A, FILE_B and PATCH, separated by tabs.
 // Prints for each pair the seconds comparePair reports, on a line of its own.
 // One process for all pairs, so that no pair pays for loading the libraries.
-inline int comparePairsOfList(const char *program, const char *listPath,
-                              const std::function<bool(const char *, const char *, const char *, double *)> &comparePair)
+inline int
+comparePairsOfList(const char *program, const char *listPath,
+                   const std::function<bool(const char *, const char *, const char *, double *)> &comparePair)
 {
     std::FILE *list = std::fopen(listPath, "r");
     if (!list) {

@@ -22,8 +22,8 @@ inline double tsBenchMedian(std::vector<double> values)
 // first (cold) and the median of its runs' milliseconds, and its count.
 inline void tsBenchPrintFirstAndMedian(const char *name, const std::vector<double> &milliseconds, qint64 count)
 {
-    std::printf("%s %.1f %.1f %lld\n", name, milliseconds.empty() ? 0.0 : milliseconds.front(), tsBenchMedian(milliseconds),
-                static_cast<long long>(count));
+    std::printf("%s %.1f %.1f %lld\n", name, milliseconds.empty() ? 0.0 : milliseconds.front(),
+                tsBenchMedian(milliseconds), static_cast<long long>(count));
     std::fflush(stdout);
 }
 

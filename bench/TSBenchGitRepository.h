@@ -20,7 +20,7 @@
 class TSBenchFinishedHistory : public TSLGitCommitHistoryDelegate
 {
 public:
-    void commitHistoryDidUpdate(TSLGitCommitHistory *, const QList<std::shared_ptr<TSLGitCommit>> &) override {}
+    void commitHistoryDidUpdate(TSLGitCommitHistory *, const QList<std::shared_ptr<TSLGitCommit>> &) override { }
     void commitHistoryDidFinishUpdating(TSLGitCommitHistory *) override { loop.quit(); }
     QEventLoop loop;
 };
@@ -39,7 +39,8 @@ inline std::shared_ptr<TSLGitRepository> tsBenchOpenRepository(const char *progr
 }
 
 // The repository's commit history as the application streams it, read to its end.
-inline QList<std::shared_ptr<TSLGitCommit>> tsBenchReadCommitHistory(const std::shared_ptr<TSLGitRepository> &repository)
+inline QList<std::shared_ptr<TSLGitCommit>>
+tsBenchReadCommitHistory(const std::shared_ptr<TSLGitRepository> &repository)
 {
     TSLGitCommitHistory history(repository);
     TSBenchFinishedHistory end;

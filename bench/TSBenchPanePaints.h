@@ -28,7 +28,7 @@ public:
 
     static qint64 nowNanoseconds()
     {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     }

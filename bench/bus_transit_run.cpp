@@ -56,7 +56,8 @@ int receive(const QString &name)
 {
     TrivialReceiver receiver;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(QStringLiteral("/"), &receiver, QDBusConnection::SubPath) || !bus.registerService(name)) {
+    if (!bus.registerVirtualObject(QStringLiteral("/"), &receiver, QDBusConnection::SubPath)
+        || !bus.registerService(name)) {
         std::fprintf(stderr, "bus-transit-run: cannot own %s\n", qPrintable(name));
         return 1;
     }
@@ -78,7 +79,12 @@ int receive(const QString &name)
 class Pinger : public QThread
 {
 public:
-    Pinger(const QString &name, const QString &path, const QString &interface) : m_name(name), m_path(path), m_interface(interface) {}
+    Pinger(const QString &name, const QString &path, const QString &interface)
+        : m_name(name)
+        , m_path(path)
+        , m_interface(interface)
+    {
+    }
     std::atomic<bool> stopping = false;
 
 protected:
@@ -87,7 +93,8 @@ protected:
         const QString connectionName = QStringLiteral("pinger");
         {
             QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
-            const QDBusMessage ping = QDBusMessage::createMethodCall(m_name, m_path, m_interface, QStringLiteral("ping"));
+            const QDBusMessage ping
+                = QDBusMessage::createMethodCall(m_name, m_path, m_interface, QStringLiteral("ping"));
             while (!stopping) {
                 const qint64 sent = monotonicMilliseconds();
                 bus.call(ping, QDBus::Block, 600000);
@@ -121,7 +128,7 @@ int send(const QString &name, const QString &path, const QString &interface, dou
     QDBusMessage call = QDBusMessage::createMethodCall(name, path, interface, TextMember);
     QDBusArgument items;
     items.beginArray(QMetaType::fromType<QVariantMap>());
-    items << QVariantMap {{QStringLiteral("text/plain;charset=utf-8"), longPage(qsizetype(mebibytes * 1024 * 1024))}};
+    items << QVariantMap{{QStringLiteral("text/plain;charset=utf-8"), longPage(qsizetype(mebibytes * 1024 * 1024))}};
     items.endArray();
     call << QVariant::fromValue(items) << QVariantMap() << QString();
 
@@ -133,7 +140,8 @@ int send(const QString &name, const QString &path, const QString &interface, dou
     std::printf("sent %lld\n", monotonicMilliseconds());
     QDBusPendingCallWatcher answer(bus.asyncCall(call, 600000));
     QObject::connect(&answer, &QDBusPendingCallWatcher::finished, [&] {
-        std::printf("answered %lld %s\n", monotonicMilliseconds(), answer.isError() ? qPrintable(answer.error().name()) : "true");
+        std::printf("answered %lld %s\n", monotonicMilliseconds(),
+                    answer.isError() ? qPrintable(answer.error().name()) : "true");
         QTimer::singleShot(2000, qApp, &QCoreApplication::quit);
     });
     QCoreApplication::exec();
@@ -153,7 +161,8 @@ int main(int argc, char **argv)
         return receive(arguments.at(2));
     if (arguments.size() == 6 && arguments.at(1) == QLatin1String("send"))
         return send(arguments.at(2), arguments.at(3), arguments.at(4), arguments.at(5).toDouble());
-    std::fprintf(stderr, "usage: bus-transit-run receive NAME\n"
-                         "       bus-transit-run send NAME PATH INTERFACE MIB\n");
+    std::fprintf(stderr,
+                 "usage: bus-transit-run receive NAME\n"
+                 "       bus-transit-run send NAME PATH INTERFACE MIB\n");
     return 2;
 }

@@ -37,7 +37,8 @@ QList<TSChangesetItem::Pointer> makeItems(const QTemporaryDir &folder, int count
         file.close();
         auto resource = TSResource::makeResource(QUrl::fromLocalFile(path), false, 0);
         resource->setRelativePath(relative);
-        items.append(TSChangesetItem::changesetItemWithLabel(QString(), {resource, resource}, TSChangesetItem::Changed));
+        items.append(
+            TSChangesetItem::changesetItemWithLabel(QString(), {resource, resource}, TSChangesetItem::Changed));
     }
     return items;
 }

@@ -46,8 +46,10 @@ int main(int argc, char **argv)
         loop.exec();
         return count;
     };
-    tsBenchMeasureFirstAndMedian("right-side", repeats, [&] { return load(TSLChangesetCommitHistoryComparisonMode::RightSideOnly); });
-    tsBenchMeasureFirstAndMedian("both-sides", repeats, [&] { return load(TSLChangesetCommitHistoryComparisonMode::BothSides); });
+    tsBenchMeasureFirstAndMedian("right-side", repeats,
+                                 [&] { return load(TSLChangesetCommitHistoryComparisonMode::RightSideOnly); });
+    tsBenchMeasureFirstAndMedian("both-sides", repeats,
+                                 [&] { return load(TSLChangesetCommitHistoryComparisonMode::BothSides); });
 
     struct SidebarTimes
     {

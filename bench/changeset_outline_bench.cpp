@@ -34,7 +34,7 @@ namespace {
 // Each resource holds its file open: allow as many as the system lets this user have.
 void outlineBenchRaiseOpenFileLimit()
 {
-    rlimit limit {};
+    rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
@@ -133,7 +133,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: changeset-outline-bench WORKING_COPY EXTRA_RELATIVE_PATH [REPEATS] < porcelain-status\n");
+        std::fprintf(stderr,
+                     "usage: changeset-outline-bench WORKING_COPY EXTRA_RELATIVE_PATH [REPEATS] < porcelain-status\n");
         return 2;
     }
     outlineBenchRaiseOpenFileLimit();

@@ -43,18 +43,23 @@ static TSLHelperAppTable makeEditorStubs(QString *script)
     QString checks = QStringLiteral("#!/bin/sh\nset -e\n");
     for (int index = 0; index < EditorCount; ++index) {
         const QString name = QStringLiteral("bench-editor-%1").arg(index);
-        writeExecutable(bin + u'/' + name, "#!/bin/sh\necho \"" + name.toUtf8() + " 2." + QByteArray::number(index) + "\"\n");
+        writeExecutable(bin + u'/' + name,
+                        "#!/bin/sh\necho \"" + name.toUtf8() + " 2." + QByteArray::number(index) + "\"\n");
         QFile entry(root + QStringLiteral("/data/applications/org.bench.Editor%1.desktop").arg(index));
         entry.open(QIODevice::WriteOnly);
         entry.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + name.toUtf8() + " %F\n");
-        const QVariantMap integration {{QStringLiteral("Command"), name},
-                                       {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
-                                       {QStringLiteral("CheckReplyPattern"), QStringLiteral("bench-editor-\\d+ ([0-9.]+)")},
-                                       {QStringLiteral("MinVersion"), QStringLiteral("2.0")}};
-        apps.insert(QStringLiteral("org.bench.Editor%1").arg(index),
-                    QVariantMap {{QStringLiteral("Name"), name}, {QStringLiteral("Integrations"), QVariantList {integration}}});
-        checks += QStringLiteral("launcher=$(/usr/bin/which %1)\n\"$launcher\" --version | grep -iqE 'bench-editor-[0-9]+ [0-9.]+'\n")
-                      .arg(name);
+        const QVariantMap integration{
+            {QStringLiteral("Command"), name},
+            {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
+            {QStringLiteral("CheckReplyPattern"), QStringLiteral("bench-editor-\\d+ ([0-9.]+)")},
+            {QStringLiteral("MinVersion"), QStringLiteral("2.0")}};
+        apps.insert(
+            QStringLiteral("org.bench.Editor%1").arg(index),
+            QVariantMap{{QStringLiteral("Name"), name}, {QStringLiteral("Integrations"), QVariantList{integration}}});
+        checks
+            += QStringLiteral(
+                   "launcher=$(/usr/bin/which %1)\n\"$launcher\" --version | grep -iqE 'bench-editor-[0-9]+ [0-9.]+'\n")
+                   .arg(name);
     }
     *script = root + QStringLiteral("/checks.sh");
     writeExecutable(*script, checks.toUtf8());
@@ -72,7 +77,8 @@ static void BM_EditorHelperFullRefresh(benchmark::State &state)
         QEventLoop loop;
         helper.refreshAllAvailableAppsWithCompletion([&loop] { loop.quit(); });
         loop.exec();
-        if (helper.cachedApps().size() != EditorCount || helper.cachedApps().first().state() != TSLHelperAppStateAvailable)
+        if (helper.cachedApps().size() != EditorCount
+            || helper.cachedApps().first().state() != TSLHelperAppStateAvailable)
             state.SkipWithError("the stubs were not all found usable");
     }
 }

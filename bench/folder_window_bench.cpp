@@ -51,7 +51,8 @@ static TSFolderScopeViewController *shownFolderScope()
 {
     for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
         TSDocumentViewController *content = document->documentViewController();
-        if (auto *scope = content ? dynamic_cast<TSFolderScopeViewController *>(content->activeScopeViewController()) : nullptr)
+        if (auto *scope
+            = content ? dynamic_cast<TSFolderScopeViewController *>(content->activeScopeViewController()) : nullptr)
             return scope;
     }
     return nullptr;
@@ -61,9 +62,9 @@ static TSFolderScopeViewController *shownFolderScope()
 // the rows counted (their reload comes a moment after the rows are made).
 static bool isDone(TSFolderScopeViewController *scope)
 {
-    return scope && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel
-        && scope->document() && scope->document()->subtitle().contains(QLatin1String(" Different"))
-        && scope->detailViewController() && !scope->detailViewController()->hasPendingReload();
+    return scope && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel && scope->document()
+        && scope->document()->subtitle().contains(QLatin1String(" Different")) && scope->detailViewController()
+        && !scope->detailViewController()->hasPendingReload();
 }
 
 int main(int argc, char **argv)
@@ -82,7 +83,8 @@ int main(int argc, char **argv)
             pair.append(QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath()));
     }
     if (pair.size() != 2) {
-        std::fprintf(stderr, "usage: folder-window-bench [--started-at NS] [--change-at MS COMMAND] FOLDER_A FOLDER_B\n");
+        std::fprintf(stderr,
+                     "usage: folder-window-bench [--started-at NS] [--change-at MS COMMAND] FOLDER_A FOLDER_B\n");
         return 2;
     }
     const TSBenchClock clock(startedAt);
@@ -146,8 +148,7 @@ int main(int argc, char **argv)
     const QString subtitle = scope && scope->document() ? scope->document()->subtitle() : QString();
     if (doneMilliseconds < 0) {
         std::fprintf(stderr, "folder-window-bench: not done within %d s; the bar reads \"%s\", the subtitle \"%s\"\n",
-                     kGiveUpMilliseconds / 1000, scope ? qPrintable(scope->progressLabel()) : "",
-                     qPrintable(subtitle));
+                     kGiveUpMilliseconds / 1000, scope ? qPrintable(scope->progressLabel()) : "", qPrintable(subtitle));
         std::_Exit(1);
     }
     std::printf("%lld\n%s\n%lld\n", doneMilliseconds, qPrintable(subtitle), longestStall);
@@ -156,8 +157,9 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR")) {
         QWidget *window = scope->view()->window();
-        window->screen()->grabWindow(window->winId()).save(
-            QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR")).filePath(QStringLiteral("folder-window-done.png")));
+        window->screen()
+            ->grabWindow(window->winId())
+            .save(QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR")).filePath(QStringLiteral("folder-window-done.png")));
     }
     // Tearing down hundreds of thousands of rows is not part of the measure.
     std::_Exit(0);

@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <functional>
 
-
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -34,13 +33,14 @@ int main(int argc, char **argv)
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TessellariumGitService")));
     TSLGitIntegrationService service;
     service.setSynchronousTimeLimit(std::chrono::minutes(10));
-    const std::optional<QCborArray> opened =
-        service.callSynchronously(QStringLiteral("openRepositoryWithURL:reply:"), {QCborValue(QUrl::fromLocalFile(repository))});
+    const std::optional<QCborArray> opened = service.callSynchronously(QStringLiteral("openRepositoryWithURL:reply:"),
+                                                                       {QCborValue(QUrl::fromLocalFile(repository))});
     if (!opened || !opened->at(0).toBool()) {
         std::fprintf(stderr, "The Git service did not open %s\n", qPrintable(repository));
         return 1;
     }
-    const std::optional<QCborArray> head = service.callSynchronously(QStringLiteral("requestCommitForHEADWithReply:"), {});
+    const std::optional<QCborArray> head
+        = service.callSynchronously(QStringLiteral("requestCommitForHEADWithReply:"), {});
     const QString headHash = head ? head->at(0).toMap().value(QLatin1String("commitHash")).toString() : QString();
 
     const auto arrayCount = [&](const QString &operation, const QCborArray &arguments) -> qint64 {
@@ -58,9 +58,11 @@ int main(int argc, char **argv)
                                   });
         return commits.load();
     });
-    tsBenchMeasureFirstAndMedian("changes", repeats,
-            [&] { return arrayCount(QStringLiteral("requestAllChangesInCommitForHash:reply:"), {headHash}); });
-    tsBenchMeasureFirstAndMedian("references", repeats,
-            [&] { return arrayCount(QStringLiteral("requestAllReferenceNamesForCommitHash:reply:"), {headHash}); });
+    tsBenchMeasureFirstAndMedian("changes", repeats, [&] {
+        return arrayCount(QStringLiteral("requestAllChangesInCommitForHash:reply:"), {headHash});
+    });
+    tsBenchMeasureFirstAndMedian("references", repeats, [&] {
+        return arrayCount(QStringLiteral("requestAllReferenceNamesForCommitHash:reply:"), {headHash});
+    });
     return 0;
 }

@@ -13,8 +13,8 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLGitCommitListViewController.h"
-#include "TSLGitHistoryTableView.h"
 #include "TSLGitFileHistory.h"
+#include "TSLGitHistoryTableView.h"
 #include "TSLGitHistoryViewController.h"
 #include "TSResourceManager.h"
 
@@ -39,9 +39,10 @@ struct PanelLoadTimes
 PanelLoadTimes loadPanel(const QString &filePath, qint64 expected)
 {
     TSFileArrayController files;
-    const auto resource = TSResourceManager::sharedManager()
-                              .lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(filePath)}, false, TSOrigin::FileOpen)
-                              .first();
+    const auto resource
+        = TSResourceManager::sharedManager()
+              .lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(filePath)}, false, TSOrigin::FileOpen)
+              .first();
     files.addObject(resource, TSFileArrayController::SpotA);
     TSLGitHistoryViewController panel;
     panel.view()->resize(270, 900);
@@ -63,7 +64,8 @@ PanelLoadTimes loadPanel(const QString &filePath, qint64 expected)
     // Complete: the final list has come (the history holds it) and the indicator has stopped.
     const auto complete = [&] {
         return panel.fileHistory() && panel.fileHistory()->historyItems() && !panel.isProgressShown()
-            && panel.fileHistoryEntries().size() >= std::min<qint64>(expected, qint64(panel.fileHistory()->historyItems()->size()));
+            && panel.fileHistoryEntries().size()
+            >= std::min<qint64>(expected, qint64(panel.fileHistory()->historyItems()->size()));
     };
     while (!complete()) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

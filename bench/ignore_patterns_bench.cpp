@@ -16,10 +16,32 @@
 
 // The presets, then patterns a user of build trees and editors would add.
 static const char *const kIgnorePatternsOfTheBench[] = {
-    R"(.*\.h$)", R"(/\.(git|hg|svn))", R"(/(thumbs\.db|desktop\.ini)$)", R"(/\.DS_Store$)", "/build", R"(.*\.app$)",
-    "/node_modules", R"(\.o$)", R"(\.pyc$)", R"(/tmp[0-9]+/)", "~$", R"(\.swp$)", R"(/\.cache/)", R"(\.log$)",
-    "/dist/", "/target/", R"(\.class$)", "/__pycache__", R"(\.bak$)", R"(\.orig$)", R"(\.rej$)", R"(/\.idea/)",
-    R"(/\.vscode/)", R"(\.min\.js$)", "/coverage/", R"(\.tmp$)",
+    R"(.*\.h$)",
+    R"(/\.(git|hg|svn))",
+    R"(/(thumbs\.db|desktop\.ini)$)",
+    R"(/\.DS_Store$)",
+    "/build",
+    R"(.*\.app$)",
+    "/node_modules",
+    R"(\.o$)",
+    R"(\.pyc$)",
+    R"(/tmp[0-9]+/)",
+    "~$",
+    R"(\.swp$)",
+    R"(/\.cache/)",
+    R"(\.log$)",
+    "/dist/",
+    "/target/",
+    R"(\.class$)",
+    "/__pycache__",
+    R"(\.bak$)",
+    R"(\.orig$)",
+    R"(\.rej$)",
+    R"(/\.idea/)",
+    R"(/\.vscode/)",
+    R"(\.min\.js$)",
+    "/coverage/",
+    R"(\.tmp$)",
 };
 
 int main(int argc, char **argv)
@@ -59,7 +81,8 @@ int main(int argc, char **argv)
         }
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("ignore patterns: %lld paths, %zu expressions, %lld ignored, %.3f s\n", static_cast<long long>(paths.size()),
-                std::size(kIgnorePatternsOfTheBench), static_cast<long long>(ignored), seconds);
+    std::printf("ignore patterns: %lld paths, %zu expressions, %lld ignored, %.3f s\n",
+                static_cast<long long>(paths.size()), std::size(kIgnorePatternsOfTheBench),
+                static_cast<long long>(ignored), seconds);
     return 0;
 }

@@ -55,7 +55,8 @@ void BM_GitConfigSetsTheSameKeys(benchmark::State &state)
     integrationBenchWrite(path, integrationBenchLargeConfig());
     const QList<QStringList> keys{
         {"difftool.Tessellarium.cmd", R"(tsdiff --partial-changeset --relative-path "$MERGED" -- "$LOCAL" "$REMOTE")"},
-        {"mergetool.Tessellarium.cmd", R"(tsdiff --merge --output "$MERGED" --base "$BASE" -- "$LOCAL" --snapshot "$REMOTE" --snapshot)"},
+        {"mergetool.Tessellarium.cmd",
+         R"(tsdiff --merge --output "$MERGED" --base "$BASE" -- "$LOCAL" --snapshot "$REMOTE" --snapshot)"},
         {"mergetool.Tessellarium.trustExitCode", "true"},
         {"diff.tool", "Tessellarium"},
         {"difftool.prompt", "false"},
@@ -68,7 +69,8 @@ void BM_GitConfigSetsTheSameKeys(benchmark::State &state)
             QProcess::execute(QStringLiteral("git"), {"config", "-f", path, key[0], key[1]});
         QProcess::execute(QStringLiteral("git"), {"config", "-f", path, "--remove-section", "difftool.Tessellarium"});
         QProcess::execute(QStringLiteral("git"), {"config", "-f", path, "--remove-section", "mergetool.Tessellarium"});
-        for (const char *key : {"diff.tool", "difftool.prompt", "difftool.trustExitCode", "merge.tool", "mergetool.prompt"})
+        for (const char *key :
+             {"diff.tool", "difftool.prompt", "difftool.trustExitCode", "merge.tool", "mergetool.prompt"})
             QProcess::execute(QStringLiteral("git"), {"config", "-f", path, "--unset", key});
     }
 }

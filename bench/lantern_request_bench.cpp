@@ -55,10 +55,9 @@ const QString kBenchText = QStringLiteral("The clipboard's text, a line of it.")
 void BM_LanternCompareTextRoundTrip(benchmark::State &state)
 {
     ServiceRequestSender sender;
-    const DropHandler::ServiceRequest request {
-        DropHandler::CompareTextService,
-        {{{"text/plain;charset=utf-8", kBenchText}}},
-        {{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}}};
+    const DropHandler::ServiceRequest request{DropHandler::CompareTextService,
+                                              {{{"text/plain;charset=utf-8", kBenchText}}},
+                                              {{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}}};
     for (auto _ : state) {
         bool answered = false;
         sender.send(request, [&answered](bool handled, const QString &) { answered = handled; });
@@ -70,10 +69,17 @@ BENCHMARK(BM_LanternCompareTextRoundTrip)->Unit(benchmark::kMicrosecond);
 
 void BM_GdbusCallCompareText(benchmark::State &state)
 {
-    const QStringList arguments {"call", "--session", "--dest", "app.tessellarium.v4", "--object-path",
-                                 "/app/tessellarium/v4", "--method", "app.tessellarium.v4.service.compareText",
-                                 "[{'text/plain;charset=utf-8': <'" + kBenchText + "'>}]",
-                                 "{'Source': <'Lantern'>, 'OpenInFrontmostDocument': <false>}", "''"};
+    const QStringList arguments{"call",
+                                "--session",
+                                "--dest",
+                                "app.tessellarium.v4",
+                                "--object-path",
+                                "/app/tessellarium/v4",
+                                "--method",
+                                "app.tessellarium.v4.service.compareText",
+                                "[{'text/plain;charset=utf-8': <'" + kBenchText + "'>}]",
+                                "{'Source': <'Lantern'>, 'OpenInFrontmostDocument': <false>}",
+                                "''"};
     for (auto _ : state) {
         QProcess gdbus;
         gdbus.start("gdbus", arguments);

@@ -6,8 +6,8 @@
 // the other, and painted there (skipped with --until-changes). The peak resident memory is taken at
 // (b) and at the end.
 //
-//   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes | --copy-b-to-a-and-save] [--lines N] [--every K]
-//   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes] --pair FILE_A FILE_B
+//   launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes | --copy-b-to-a-and-save] [--lines N]
+//   [--every K] launch-to-paint-bench [--started-at NS] [--layout L] [--until-changes] --pair FILE_A FILE_B
 //   launch-to-paint-bench --write DIR [--lines N] [--every K]
 //
 // A generated pair (default 1000 lines) has a change on every K-th line
@@ -46,27 +46,27 @@
 #include "TSTextView.h"
 #include "TSTextViewController.h"
 
+#include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QScreen>
-#include <QWidget>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <functional>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 // Bounds that keep a run that never gets there from holding the machine: the
 // slowest comparison seen took about 25 s to show its changes, and scrolling
@@ -95,7 +95,7 @@ static void writePair(const QString &folder, int lineCount, int every)
     int changes = 0;
     for (int line = 0; line < lineCount; ++line) {
         const QByteArray text = "    value_" + QByteArray::number(line % 977) + " = compute(item_"
-                                + QByteArray::number(line) + ", offset);\n";
+            + QByteArray::number(line) + ", offset);\n";
         a += text;
         if (line % every != every / 2) {
             b += text;
@@ -114,7 +114,7 @@ static void writePair(const QString &folder, int lineCount, int every)
         }
     }
     QDir().mkpath(folder);
-    for (const auto &[name, content] : {std::pair {"a.txt", &a}, std::pair {"b.txt", &b}}) {
+    for (const auto &[name, content] : {std::pair{"a.txt", &a}, std::pair{"b.txt", &b}}) {
         QFile file(QDir(folder).filePath(QLatin1String(name)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*content) != content->size()) {
             std::fprintf(stderr, "launch-to-paint-bench: cannot write %s\n", qPrintable(file.fileName()));
@@ -306,7 +306,8 @@ static bool copyBToAAndSave(const TSBenchClock &clock, QEventLoop &loop, Unanswe
     const qint64 choiceStarted = clock.elapsed();
     unanswered.restart();
     QTimer::singleShot(0, scope, [scope] { scope->chooseBMenuItemAction(); });
-    if (!runUntilShown(loop, [document] { return document->isDocumentEdited(); }, kGiveUpEndMilliseconds)) {
+    if (!runUntilShown(
+            loop, [document] { return document->isDocumentEdited(); }, kGiveUpEndMilliseconds)) {
         std::printf("  Copy B to A                       not shown within %d s\n", kGiveUpEndMilliseconds / 1000);
         return false;
     }
@@ -333,7 +334,8 @@ static bool copyBToAAndSave(const TSBenchClock &clock, QEventLoop &loop, Unanswe
     }
     std::printf("  save returned                     %8lld ms\n", savedAt - saveStarted);
     if (!compared) {
-        std::printf("  compared again after the save     not within %d s: %lld changes shown, %lld before, longest unanswered %.0f ms\n",
+        std::printf("  compared again after the save     not within %d s: %lld changes shown, %lld before, longest "
+                    "unanswered %.0f ms\n",
                     kGiveUpMilliseconds / 1000, qint64(shownChangeCount(*scope)), qint64(changesBefore),
                     unanswered.longestMilliseconds());
         return false;
@@ -345,7 +347,7 @@ static bool copyBToAAndSave(const TSBenchClock &clock, QEventLoop &loop, Unanswe
 
 static long peakResidentKibibytes()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -402,8 +404,10 @@ int main(int argc, char **argv)
                     QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i + 2])).absoluteFilePath())};
             i += 2;
         } else {
-            std::fprintf(stderr, "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|fluid|unified] [--until-changes | --copy-b-to-a-and-save] [--lines N] [--every K | --pair A B]\n"
-                                 "       launch-to-paint-bench --write DIR [--lines N] [--every K]\n");
+            std::fprintf(stderr,
+                         "usage: launch-to-paint-bench [--started-at NS] [--layout blocks|fluid|unified] "
+                         "[--until-changes | --copy-b-to-a-and-save] [--lines N] [--every K | --pair A B]\n"
+                         "       launch-to-paint-bench --write DIR [--lines N] [--every K]\n");
             return 2;
         }
     }
@@ -429,7 +433,8 @@ int main(int argc, char **argv)
     const qint64 applicationMilliseconds = clock.elapsed();
     // Not a first launch: no welcome window competes with the comparison.
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-    PLUserDefaults::standardUserDefaults().setObject(layoutTag, TSTextScopeViewController::TS2UpInitialDetailControllerKey);
+    PLUserDefaults::standardUserDefaults().setObject(layoutTag,
+                                                     TSTextScopeViewController::TS2UpInitialDetailControllerKey);
     // A loop of its own: quitting the application would first close the documents.
     QEventLoop loop;
     TSBenchPanePaints paints(clock, loop, layoutTag == 2 ? 1 : 2, TSBenchPanePaints::Markers::Pairs);
@@ -447,14 +452,16 @@ int main(int argc, char **argv)
     runLoopAtMost(loop, kGiveUpMilliseconds);
 
     if (paints.regionsMilliseconds < 0) {
-        std::fprintf(stderr, "launch-to-paint-bench: no comparison on screen within %d s\n", kGiveUpMilliseconds / 1000);
+        std::fprintf(stderr, "launch-to-paint-bench: no comparison on screen within %d s\n",
+                     kGiveUpMilliseconds / 1000);
         return 1;
     }
     application.removeEventFilter(&paints);
     const double longestGap = unanswered.longestMilliseconds();
     const long peakAtChanges = peakResidentKibibytes();
-    std::printf("%s | %s, %s layout, platform %s\n", qPrintable(pair[0].toLocalFile()), qPrintable(pair[1].toLocalFile()),
-                kLayoutNames[layoutTag], qPrintable(QGuiApplication::platformName()));
+    std::printf("%s | %s, %s layout, platform %s\n", qPrintable(pair[0].toLocalFile()),
+                qPrintable(pair[1].toLocalFile()), kLayoutNames[layoutTag],
+                qPrintable(QGuiApplication::platformName()));
     std::printf("  main() reached                    %8lld ms\n", mainMilliseconds);
     std::printf("  application object made          %8lld ms\n", applicationMilliseconds);
     std::printf("  delegate about to finish launch   %8lld ms\n", willFinishMilliseconds);
@@ -488,8 +495,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR")) {
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (window->isVisible() && window->isWindow())
-                window->screen()->grabWindow(window->winId()).save(
-                    QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR")).filePath(QStringLiteral("launch-to-paint.png")));
+                window->screen()
+                    ->grabWindow(window->winId())
+                    .save(QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR"))
+                              .filePath(QStringLiteral("launch-to-paint.png")));
         }
     }
 

@@ -52,7 +52,8 @@ qint64 liveSnapshot(const std::shared_ptr<TSLGitRepository> &repository, qint64 
     model->setStatus(TSChangesetModel::Finished);
     model->setLiveWorkingCopyURL(repository->workingCopyURL());
     document.setChangesetModel(model);
-    const auto source = TSWorkingCopyChangesetSource::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()));
+    const auto source
+        = TSWorkingCopyChangesetSource::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()));
     if (!source)
         return -1;
     source->startProducingInto(model);
@@ -75,15 +76,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     if (argc < 4 || (std::strcmp(argv[2], "live") != 0 && std::strcmp(argv[2], "history") != 0)) {
-        std::fprintf(stderr, "Usage: live-history-bench REPOSITORY live CHANGED-FILES [REPEATS]\n"
-                             "       live-history-bench REPOSITORY history REPEATS\n");
+        std::fprintf(stderr,
+                     "Usage: live-history-bench REPOSITORY live CHANGED-FILES [REPEATS]\n"
+                     "       live-history-bench REPOSITORY history REPEATS\n");
         return 2;
     }
     const QString path = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     TSLGitServiceLauncher::setProgramPath(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/TessellariumGitService")));
     TSWorkingCopyChangesetSource::registerDefaults();
-    const std::shared_ptr<TSLGitRepository> repository = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(path), false);
+    const std::shared_ptr<TSLGitRepository> repository
+        = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(path), false);
     if (!repository) {
         std::fprintf(stderr, "live-history-bench: %s is not a working copy\n", qPrintable(path));
         return 1;

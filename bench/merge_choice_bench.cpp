@@ -53,7 +53,14 @@ void chooseAForAllChangesAndUndo(benchmark::State &state)
 } // namespace
 
 // A single change, a hundred, and ten thousand: the time per change must not grow with the count.
-BENCHMARK(chooseAForAllChangesAndUndo)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(chooseAForAllChangesAndUndo)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -55,7 +55,7 @@ static void writeMergeFiles(const QString &folder, int lineCount, int every)
     int regions = 0;
     for (int line = 0; line < lineCount; ++line) {
         const QByteArray text = "    value_" + QByteArray::number(line % 977) + " = compute(item_"
-                                + QByteArray::number(line) + ", offset);\n";
+            + QByteArray::number(line) + ", offset);\n";
         base += text;
         if (line % every != every / 2) {
             ours += text;
@@ -83,8 +83,8 @@ static void writeMergeFiles(const QString &folder, int lineCount, int every)
         }
     }
     QDir().mkpath(folder);
-    for (const auto &[name, content] : {std::pair {"base.txt", &base}, std::pair {"ours.txt", &ours},
-                                        std::pair {"theirs.txt", &theirs}}) {
+    for (const auto &[name, content] :
+         {std::pair{"base.txt", &base}, std::pair{"ours.txt", &ours}, std::pair{"theirs.txt", &theirs}}) {
         QFile file(QDir(folder).filePath(QLatin1String(name)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*content) != content->size()) {
             std::fprintf(stderr, "merge-to-paint-bench: cannot write %s\n", qPrintable(file.fileName()));
@@ -95,7 +95,8 @@ static void writeMergeFiles(const QString &folder, int lineCount, int every)
 
 static TSCLISerializedFile expectedFile(const QString &path)
 {
-    return *TSCLISerializedFile::serializedExpectedFileWithPath(QFileInfo(path).absoluteFilePath(), false, std::nullopt, nullptr);
+    return *TSCLISerializedFile::serializedExpectedFileWithPath(QFileInfo(path).absoluteFilePath(), false, std::nullopt,
+                                                                nullptr);
 }
 
 int main(int argc, char **argv)
@@ -107,7 +108,8 @@ int main(int argc, char **argv)
     const char *writeOnly = nullptr;
     QStringList files;
     for (int i = 1; i < argc; ++i) {
-        if ((!std::strcmp(argv[i], "--lines") || !std::strcmp(argv[i], "--every")) && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+        if ((!std::strcmp(argv[i], "--lines") || !std::strcmp(argv[i], "--every")) && i + 1 < argc
+            && std::atoi(argv[i + 1]) > 0) {
             (!std::strcmp(argv[i], "--lines") ? lineCount : every) = std::atoi(argv[i + 1]);
             ++i;
         } else if (!std::strcmp(argv[i], "--layout") && i + 1 < argc
@@ -125,8 +127,9 @@ int main(int argc, char **argv)
         }
     }
     if (!writeOnly && files.size() != 3) {
-        std::fprintf(stderr, "usage: merge-to-paint-bench [--started-at NS] [--layout blocks|unified] BASE OURS THEIRS\n"
-                             "       merge-to-paint-bench --write DIR [--lines N] [--every K]\n");
+        std::fprintf(stderr,
+                     "usage: merge-to-paint-bench [--started-at NS] [--layout blocks|unified] BASE OURS THEIRS\n"
+                     "       merge-to-paint-bench --write DIR [--lines N] [--every K]\n");
         return 2;
     }
     if (startedAt <= 0)
@@ -181,9 +184,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "merge-to-paint-bench: no merge on screen within %d s\n", kMergeGiveUpMilliseconds / 1000);
         return 1;
     }
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s layout, platform %s\n", unified ? "unified" : "blocks", qPrintable(QGuiApplication::platformName()));
+    std::printf("%s layout, platform %s\n", unified ? "unified" : "blocks",
+                qPrintable(QGuiApplication::platformName()));
     std::printf("  (a) every pane shows its text     %8lld ms\n", paints.textsMilliseconds);
     std::printf("  (b) every pane shows the regions  %8lld ms\n", paints.regionsMilliseconds);
     std::printf("  peak resident memory              %8.1f MiB\n", double(usage.ru_maxrss) / 1024);

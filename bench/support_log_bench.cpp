@@ -25,7 +25,8 @@ void writeSupportLogBenchFile(const QString &path, qint64 bytes)
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     const QDateTime first = SupportLogBenchNow.addSecs(-2 * 86400);
-    const QByteArray message = "\tTessellarium\tGeneral\tCompared /home/user/project/src/file.cpp with its base: 12 changes";
+    const QByteArray message
+        = "\tTessellarium\tGeneral\tCompared /home/user/project/src/file.cpp with its base: 12 changes";
     qint64 lines = bytes / (20 + message.size() + 1);
     for (qint64 line = 0; line < lines; ++line) {
         const QDateTime time = first.addMSecs(line * 2 * 86400000LL / lines);
@@ -58,9 +59,9 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const QByteArray text = log.recentLogText(SupportLogBenchNow);
-        std::printf("%lld MB log: %lld ms, %lld bytes collected, peak %ld KB%s%s\n", megabytes,
-                    qint64(timer.elapsed()), qint64(text.size()), supportLogBenchPeakKilobytes(),
-                    folder.autoRemove() ? "" : ", kept in ", folder.autoRemove() ? "" : qPrintable(folder.path()));
+        std::printf("%lld MB log: %lld ms, %lld bytes collected, peak %ld KB%s%s\n", megabytes, qint64(timer.elapsed()),
+                    qint64(text.size()), supportLogBenchPeakKilobytes(), folder.autoRemove() ? "" : ", kept in ",
+                    folder.autoRemove() ? "" : qPrintable(folder.path()));
     }
     return 0;
 }

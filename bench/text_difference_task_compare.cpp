@@ -46,8 +46,9 @@ static QVariant textInput(const QString &text)
 // applies its reports meanwhile. Null when the task did not finish.
 static std::shared_ptr<TSTextDifferenceRep> runTask(const QString &textA, const QString &textB)
 {
-    const auto request = TSProcessingRequest::make(QVariantList{defaultDifferenceOptions(), textInput(textA), textInput(textB)},
-                                                   QStringLiteral("app.tessellarium.text.plain"), nullptr, QVariant());
+    const auto request
+        = TSProcessingRequest::make(QVariantList{defaultDifferenceOptions(), textInput(textA), textInput(textB)},
+                                    QStringLiteral("app.tessellarium.text.plain"), nullptr, QVariant());
     auto task = std::make_shared<TSTextDifferenceTask>();
     task->setProcessingRequest(request);
     QEventLoop loop;
@@ -108,9 +109,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     if (argc == 3 && std::string_view(argv[1]) == "--pairs")
-        return comparePairsOfList("text-difference-task-compare", argv[2], [](const char *a, const char *b, const char *patch, double *seconds) {
-            return comparePair(a, b, patch, false, seconds);
-        });
+        return comparePairsOfList("text-difference-task-compare", argv[2],
+                                  [](const char *a, const char *b, const char *patch, double *seconds) {
+                                      return comparePair(a, b, patch, false, seconds);
+                                  });
     const char *patchPath = nullptr;
     if (argc == 5 && std::string_view(argv[1]) == "--patch") {
         patchPath = argv[2];
@@ -118,8 +120,9 @@ int main(int argc, char **argv)
         argc -= 2;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: text-difference-task-compare [--patch FILE] FILE_A FILE_B\n"
-                             "       text-difference-task-compare --pairs LIST\n");
+        std::fprintf(stderr,
+                     "usage: text-difference-task-compare [--patch FILE] FILE_A FILE_B\n"
+                     "       text-difference-task-compare --pairs LIST\n");
         return 2;
     }
     return comparePair(argv[1], argv[2], patchPath, true) ? 0 : 1;

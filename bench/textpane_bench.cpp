@@ -56,16 +56,16 @@ static Comparison generated(int lineCount, int every)
         c.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({startA, VLInteger(a.size())},
                                                                     {startB, VLInteger(b.size())}, 1));
         const auto word = VLInteger(a.size() - 4);
-        c.edits.append(VLTextEditPair::makeWithStringA(QStringLiteral("old"), QStringLiteral("new"),
-                                                       {startA + word, 3}, {startB + word, 3}, VLTextEditTypeChange));
+        c.edits.append(VLTextEditPair::makeWithStringA(QStringLiteral("old"), QStringLiteral("new"), {startA + word, 3},
+                                                       {startB + word, 3}, VLTextEditTypeChange));
         c.textA += a;
         c.textB += b;
         equalStartA = VLInteger(c.textA.size());
         equalStartB = VLInteger(c.textB.size());
     }
-    c.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA(
-        {equalStartA, VLInteger(c.textA.size()) - equalStartA}, {equalStartB, VLInteger(c.textB.size()) - equalStartB},
-        0));
+    c.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({equalStartA, VLInteger(c.textA.size()) - equalStartA},
+                                                                {equalStartB, VLInteger(c.textB.size()) - equalStartB},
+                                                                0));
     return c;
 }
 

@@ -5,9 +5,9 @@
 // diacritics costs. The texts are <size>.a.txt, .b.txt and .merged.txt in
 // the folder named by TS_TEXT_SEARCH_INPUTS, for sizes 10 and 100 (MB);
 // bench/run_text_search.sh writes them and runs this beside rg and grep.
+#include "TSArrayController.h"
 #include "TSTextSearchController.h"
 #include "TSTextSearchControllerResultsPresenter.h"
-#include "TSArrayController.h"
 #include "VLSearchOperation.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,8 @@ const QString Pattern = QStringLiteral("ent");
 QString paddedText(qint64 megabytes, const char *side)
 {
     static QHash<QString, QString> texts;
-    const QString path = qEnvironmentVariable("TS_TEXT_SEARCH_INPUTS") + QStringLiteral("/%1.%2.txt").arg(megabytes).arg(QLatin1String(side));
+    const QString path = qEnvironmentVariable("TS_TEXT_SEARCH_INPUTS")
+        + QStringLiteral("/%1.%2.txt").arg(megabytes).arg(QLatin1String(side));
     if (!texts.contains(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -39,8 +40,8 @@ class QuietPresenter : public TSTextSearchControllerResultsPresenter
 public:
     QVariant proposedSelectionForSearchResults(const QVariantList &) override { return {}; }
     QVariant proposedSelectionForSearchResults(const QVariantList &, TSTextViewController *) override { return {}; }
-    void showSearchResults() override {}
-    void hideSearchResults() override {}
+    void showSearchResults() override { }
+    void hideSearchResults() override { }
 };
 
 void BM_SearchABAndMerged(benchmark::State &state)
@@ -77,8 +78,7 @@ void BM_SearchABAndMerged(benchmark::State &state)
 }
 
 // Times one function over text A; the matches it counts become a counter.
-template<typename CountMatches>
-void timeOneText(benchmark::State &state, CountMatches countMatches)
+template <typename CountMatches> void timeOneText(benchmark::State &state, CountMatches countMatches)
 {
     const QString a = paddedText(state.range(0), "a");
     if (a.isEmpty()) {

@@ -26,8 +26,8 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
-#include <malloc.h>
 #include <cstring>
+#include <malloc.h>
 
 // Resident set size in bytes, from /proc/self/statm.
 static long long residentBytes()
@@ -45,7 +45,8 @@ static long long residentBytes()
 // Source-like lines of 20 to 70 characters, LF-terminated, a CR LF now and then.
 static QString generatedText(int lineCount)
 {
-    static const char *const words[] = {"return", "value", "index", "if", "(", ")", "{", "}", "count", "=", "+", "item"};
+    static const char *const words[]
+        = {"return", "value", "index", "if", "(", ")", "{", "}", "count", "=", "+", "item"};
     QString text;
     text.reserve(qsizetype(lineCount) * 46);
     for (int line = 0; line < lineCount; ++line) {
@@ -113,8 +114,7 @@ static void report(const char *title, const Figures &figures)
     std::printf("%s:\n", title);
     std::printf("  first paint (storage, line table, layout index, first screen): %8.1f ms\n", figures.firstPaint);
     std::printf("  scroll to the end and paint:                                   %8.1f ms\n", figures.toTheEnd);
-    std::printf("  jump to a random place and paint (mean of %d):                %8.2f ms\n", kJumps,
-                figures.perJump);
+    std::printf("  jump to a random place and paint (mean of %d):                %8.2f ms\n", kJumps, figures.perJump);
 }
 
 int main(int argc, char **argv)

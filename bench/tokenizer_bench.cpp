@@ -63,8 +63,8 @@ void markerPairs(benchmark::State &state)
     for (auto _ : state) {
         TSTextLayoutMarkerPairList pairs;
         for (int index = 0; index < 1000; ++index)
-            pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({index, 1}, {index, 1},
-                                                                      TSTextLayoutMarkerTypeChange));
+            pairs.append(
+                TSTextLayoutMarkerPair::markerPairWithRangeA({index, 1}, {index, 1}, TSTextLayoutMarkerTypeChange));
         benchmark::DoNotOptimize(pairs);
     }
     state.SetItemsProcessed(state.iterations() * 1000);

@@ -26,7 +26,7 @@ class Receiver : public QObject
     Q_OBJECT
 
 public:
-    Q_INVOKABLE void benchAction(QObject *) {}
+    Q_INVOKABLE void benchAction(QObject *) { }
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *) { return true; }
 };
 

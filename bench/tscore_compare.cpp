@@ -13,8 +13,8 @@
 #include "VLTextDiffResult.h"
 
 #include <QCryptographicHash>
-#include <QtGlobal>
 #include <QTextStream>
+#include <QtGlobal>
 
 #include <chrono>
 #include <cstdio>
@@ -32,8 +32,8 @@ static void addRange(QCryptographicHash &hash, VLRange range)
 static void addDiffs(QCryptographicHash &hash, const VLTextDiffList &diffs)
 {
     for (const VLTextDiff &diff : diffs) {
-        const qint64 flags[] = {diff.type(), diff.isChange(), diff.isEndOfFile(), diff.hasNoNewlineAtEndOfFile(),
-                                diff.string().size()};
+        const qint64 flags[]
+            = {diff.type(), diff.isChange(), diff.isEndOfFile(), diff.hasNoNewlineAtEndOfFile(), diff.string().size()};
         hash.addData(QByteArrayView(reinterpret_cast<const char *>(flags), sizeof flags));
         hash.addData(QByteArrayView(reinterpret_cast<const char *>(diff.string().utf16()),
                                     diff.string().size() * qsizetype(sizeof(char16_t))));
@@ -117,9 +117,10 @@ int main(int argc, char **argv)
     // context per thread) cost more page faults than comparing a small pair.
     qputenv("QT_NO_GLIB", "1");
     if (argc == 3 && std::string_view(argv[1]) == "--pairs")
-        return comparePairsOfList("tscore-compare", argv[2], [](const char *a, const char *b, const char *patch, double *seconds) {
-            return comparePair(a, b, patch, false, seconds);
-        });
+        return comparePairsOfList("tscore-compare", argv[2],
+                                  [](const char *a, const char *b, const char *patch, double *seconds) {
+                                      return comparePair(a, b, patch, false, seconds);
+                                  });
     bool digest = false;
     if (argc >= 2 && std::string_view(argv[1]) == "--digest") {
         digest = true;
@@ -133,8 +134,9 @@ int main(int argc, char **argv)
         argc -= 2;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: tscore-compare [--digest] [--patch FILE] FILE_A FILE_B\n"
-                             "       tscore-compare --pairs LIST\n");
+        std::fprintf(stderr,
+                     "usage: tscore-compare [--digest] [--patch FILE] FILE_A FILE_B\n"
+                     "       tscore-compare --pairs LIST\n");
         return 2;
     }
     return comparePair(argv[1], argv[2], patchPath, true, nullptr, digest) ? 0 : 1;

@@ -38,8 +38,8 @@ static bool hashTree(const std::shared_ptr<TSFileSystemItemRep> &root, std::atom
 {
     std::binary_semaphore completed(0);
     PLError failure;
-    root->calculateHashWithGranularity(FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, nullptr,
-                                       stop, [&](quint64, const PLError &error) {
+    root->calculateHashWithGranularity(FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, nullptr, stop,
+                                       [&](quint64, const PLError &error) {
                                            failure = error;
                                            completed.release();
                                        });
@@ -58,8 +58,8 @@ static qint64 countDifferingEntries(const TSFolderScopeRowData::Rows &rows)
     for (const auto &row : rows) {
         if (row->isUnchanged())
             continue;
-        const bool bothFolders = row->fileRepA() && row->fileRepB() && row->fileRepA()->isDirectory()
-            && row->fileRepB()->isDirectory();
+        const bool bothFolders
+            = row->fileRepA() && row->fileRepB() && row->fileRepA()->isDirectory() && row->fileRepB()->isDirectory();
         count += bothFolders ? countDifferingEntries(row->contents().value_or(TSFolderScopeRowData::Rows())) : 1;
     }
     return count;
@@ -107,9 +107,8 @@ int main(int argc, char **argv)
     TSComparedFolders::shared().join(&comparison, TSNativePathOfFileURL(urlB));
 
     using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::time_point from, Clock::time_point to) {
-        return std::chrono::duration<double>(to - from).count();
-    };
+    const auto seconds
+        = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
     const Clock::time_point start = Clock::now();
     std::atomic<bool> stop = false;
     Clock::time_point stopped;
@@ -142,8 +141,8 @@ int main(int argc, char **argv)
     const auto difference = TSCoreFolderDifferenceGenerator::processFileSystemItemRepA(rootA, rootB);
     const TSFolderScopeContentsGenerator generator(difference->folderDiffs(), rootA->nameSortedContentsAscending(),
                                                    rootB->nameSortedContentsAscending());
-    const auto rows = generator.contentsWithParent(nullptr, TSFolderScopeSortSelectionA, TSFolderScopeSortTypeFileName,
-                                                   true);
+    const auto rows
+        = generator.contentsWithParent(nullptr, TSFolderScopeSortSelectionA, TSFolderScopeSortTypeFileName, true);
     const Clock::time_point built = Clock::now();
     std::fprintf(stderr, "listing and hashing %.2f s, listing differences and rows %.2f s\n", seconds(start, hashed),
                  seconds(hashed, built));

@@ -22,13 +22,13 @@
 // types are never nil.
 
 template <typename T>
-concept VLPointerLike = std::is_pointer_v<T> || requires(const T &value) {
+concept VLPointerLike = std::is_pointer_v<T> || requires(const T &value)
+{
     value.operator->();
     static_cast<bool>(value);
 };
 
-template <typename T>
-bool vl_isNil(const T &value)
+template <typename T> bool vl_isNil(const T &value)
 {
     if constexpr (std::is_same_v<T, QString>)
         return value.isNull();
@@ -41,8 +41,7 @@ bool vl_isNil(const T &value)
 }
 
 // One array of the elements of all the arrays, in order.
-template <typename T, typename... More>
-QList<T> arrayWithObjectsFromArrays(const QList<T> &first, const More &...more)
+template <typename T, typename... More> QList<T> arrayWithObjectsFromArrays(const QList<T> &first, const More &...more)
 {
     QList<T> joined = first;
     (joined.append(more), ...);
@@ -58,24 +57,20 @@ QList<T> arrayByAddingObjects(const QList<T> &array, const Objects &...objects)
     return extended;
 }
 
-template <typename T, typename... Objects>
-void addObjects(QList<T> &array, const Objects &...objects)
+template <typename T, typename... Objects> void addObjects(QList<T> &array, const Objects &...objects)
 {
     (array.append(objects), ...);
 }
 
 // True when the very object (the same address, not an equal one) is an element.
-template <typename Pointer>
-bool containsObjectIdenticalTo(const QList<Pointer> &array, const Pointer &object)
+template <typename Pointer> bool containsObjectIdenticalTo(const QList<Pointer> &array, const Pointer &object)
 {
-    return std::any_of(array.cbegin(), array.cend(), [&](const Pointer &element) {
-        return std::to_address(element) == std::to_address(object);
-    });
+    return std::any_of(array.cbegin(), array.cend(),
+                       [&](const Pointer &element) { return std::to_address(element) == std::to_address(object); });
 }
 
 // The objects among the first count that are not nil, in order.
-template <typename T>
-QList<T> vl_nilSafeArrayWithMaxCount(qsizetype count, std::initializer_list<T> objects)
+template <typename T> QList<T> vl_nilSafeArrayWithMaxCount(qsizetype count, std::initializer_list<T> objects)
 {
     QList<T> present;
     for (const T &object : objects) {
@@ -140,8 +135,7 @@ QList<T> vl_mapGroupsByBlock(const QList<T> &elements, GroupTest belongsWithPrev
 }
 
 // "[a, b, c]" of the mapped elements.
-template <typename T, typename Mapping>
-QString shortDescriptionWithMapping(const QList<T> &array, Mapping mapping)
+template <typename T, typename Mapping> QString shortDescriptionWithMapping(const QList<T> &array, Mapping mapping)
 {
     QStringList parts;
     parts.reserve(array.size());
@@ -153,8 +147,7 @@ QString shortDescriptionWithMapping(const QList<T> &array, Mapping mapping)
 // An element's description: texts as they are, numbers as numbers, objects
 // by their description() (through a pointer or not), anything else as
 // VL_description of a variant holding it.
-template <typename T>
-QString vl_elementDescription(const T &element)
+template <typename T> QString vl_elementDescription(const T &element)
 {
     if constexpr (std::is_convertible_v<const T &, QString>)
         return element;
@@ -168,23 +161,20 @@ QString vl_elementDescription(const T &element)
         return VL_description(QVariant::fromValue(element));
 }
 
-template <typename T>
-QString shortDescription(const QList<T> &array)
+template <typename T> QString shortDescription(const QList<T> &array)
 {
     return shortDescriptionWithMapping(array, [](const T &element) { return vl_elementDescription(element); });
 }
 
 // Stack on an array: the last element is the top. A nil object is not pushed.
-template <typename T>
-void push(QList<T> &stack, const T &object)
+template <typename T> void push(QList<T> &stack, const T &object)
 {
     if (!vl_isNil(object))
         stack.append(object);
 }
 
 // Removes and returns the top; a default (nil) value for an empty stack.
-template <typename T>
-T pop(QList<T> &stack)
+template <typename T> T pop(QList<T> &stack)
 {
     if (stack.isEmpty())
         return T{};

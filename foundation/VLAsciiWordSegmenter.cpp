@@ -81,13 +81,20 @@ std::optional<VLAsciiWordSegmenter::Class> VLAsciiWordSegmenter::probedClass(UBr
     const bool afterLetter = asciiSegmenterIcuJoins(iterator, std::u16string{u'a', unit});
     const bool toItself = asciiSegmenterIcuJoins(iterator, std::u16string{unit, unit});
     switch (betweenLetters | betweenNumbers << 1 | afterLetter << 2 | toItself << 3) {
-    case 0b0000: return Other;
-    case 0b1000: return Space;
-    case 0b1111: return ExtendNumLet;
-    case 0b0001: return MidLetter;
-    case 0b0010: return MidNum;
-    case 0b0011: return MidNumLet;
-    default: return std::nullopt;
+    case 0b0000:
+        return Other;
+    case 0b1000:
+        return Space;
+    case 0b1111:
+        return ExtendNumLet;
+    case 0b0001:
+        return MidLetter;
+    case 0b0010:
+        return MidNum;
+    case 0b0011:
+        return MidNumLet;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -106,10 +113,9 @@ std::optional<VLAsciiWordSegmenter> VLAsciiWordSegmenter::forLocale(const char *
     }
     // A unit that joins like an extender may be a letter (ICU counts "@"
     // among them): only letters join across a middle character.
-    const std::uint8_t *middle = std::find_if(std::begin(segmenter.m_classes), std::end(segmenter.m_classes),
-                                          [](std::uint8_t unitClass) {
-                                              return unitClass == MidLetter || unitClass == MidNumLet;
-                                          });
+    const std::uint8_t *middle
+        = std::find_if(std::begin(segmenter.m_classes), std::end(segmenter.m_classes),
+                       [](std::uint8_t unitClass) { return unitClass == MidLetter || unitClass == MidNumLet; });
     for (char16_t unit = 0; unit < 0x80; ++unit) {
         if (segmenter.m_classes[unit] != ExtendNumLet)
             continue;
@@ -182,9 +188,8 @@ bool VLAsciiWordSegmenter::isCertainBoundary(const char16_t *units, VLInteger le
 
 VLInteger VLAsciiWordSegmenter::segmentEnd(const char16_t *units, VLInteger begin, VLInteger end) const
 {
-    const auto isWordUnit = [](Class unitClass) {
-        return unitClass == Letter || unitClass == Numeric || unitClass == ExtendNumLet;
-    };
+    const auto isWordUnit
+        = [](Class unitClass) { return unitClass == Letter || unitClass == Numeric || unitClass == ExtendNumLet; };
     const Class first = classOf(units[begin]);
     VLInteger index = begin + 1;
     switch (first) {
@@ -214,10 +219,8 @@ VLInteger VLAsciiWordSegmenter::segmentEnd(const char16_t *units, VLInteger begi
             break;
         const Class before = classOf(units[index - 1]);
         const Class after = classOf(units[index + 1]);
-        const bool betweenLetters =
-            before == Letter && after == Letter && (next == MidLetter || next == MidNumLet);
-        const bool betweenNumbers =
-            before == Numeric && after == Numeric && (next == MidNum || next == MidNumLet);
+        const bool betweenLetters = before == Letter && after == Letter && (next == MidLetter || next == MidNumLet);
+        const bool betweenNumbers = before == Numeric && after == Numeric && (next == MidNum || next == MidNumLet);
         if (!betweenLetters && !betweenNumbers)
             break;
         index += 2;

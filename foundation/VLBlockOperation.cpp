@@ -5,7 +5,10 @@ std::shared_ptr<VLBlockOperation> VLBlockOperation::make(std::function<void()> b
     return std::make_shared<VLBlockOperation>(std::move(block));
 }
 
-VLBlockOperation::VLBlockOperation(std::function<void()> block) : m_block(std::move(block)) {}
+VLBlockOperation::VLBlockOperation(std::function<void()> block)
+    : m_block(std::move(block))
+{
+}
 
 void VLBlockOperation::main()
 {

@@ -5,8 +5,8 @@
 // What getopt_long answers for a plain argument when the option text starts with "-".
 static constexpr int kNonOptionValue = 1;
 
-VLCLIArgumentParser::VLCLIArgumentParser(int argumentCount, char **arguments, QList<VLCLIOptionDefinition> optionDefinitions,
-                                         bool allowsNonOptions)
+VLCLIArgumentParser::VLCLIArgumentParser(int argumentCount, char **arguments,
+                                         QList<VLCLIOptionDefinition> optionDefinitions, bool allowsNonOptions)
     : m_argumentCount(argumentCount)
     , m_arguments(arguments)
     , m_optionDefinitions(std::move(optionDefinitions))
@@ -61,13 +61,15 @@ std::optional<QList<VLCLIToken>> VLCLIArgumentParser::parse() const
             tokens.append(VLCLIStringToken(optarg));
             continue;
         }
-        // Unknown options and missing arguments ("?" and ":") match no definition; getopt_long has already said so on stderr.
+        // Unknown options and missing arguments ("?" and ":") match no definition; getopt_long has already said so on
+        // stderr.
         const VLCLIOptionDefinition *definition = optionDefinitionForValue(value);
         if (!definition) {
             tokens.append(VLCLIOptionToken(std::nullopt, std::nullopt));
             continue;
         }
-        const char *argument = definition->arugmentRequirement() != VLCLIOptionDefinition::NoArgument ? optarg : nullptr;
+        const char *argument
+            = definition->arugmentRequirement() != VLCLIOptionDefinition::NoArgument ? optarg : nullptr;
         tokens.append(VLCLIOptionToken::optionTokenWithOptionDefinition(*definition, argument));
     }
     return tokens;

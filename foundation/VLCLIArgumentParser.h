@@ -16,7 +16,8 @@ class VLCLIArgumentParser
 public:
     // The vector is borrowed and must outlive parse(). Definitions are tried
     // in the given order when a value matches several.
-    VLCLIArgumentParser(int argumentCount, char **arguments, QList<VLCLIOptionDefinition> optionDefinitions, bool allowsNonOptions);
+    VLCLIArgumentParser(int argumentCount, char **arguments, QList<VLCLIOptionDefinition> optionDefinitions,
+                        bool allowsNonOptions);
 
     // The tokens in argument order; none without definitions. Plain arguments
     // are tokens only when non-options are allowed.

@@ -4,7 +4,8 @@
 
 #include <bit>
 
-VLCLIOptionDefinition::VLCLIOptionDefinition(const QString &longOption, int shortOption, int argumentRequirement, bool longOnly)
+VLCLIOptionDefinition::VLCLIOptionDefinition(const QString &longOption, int shortOption, int argumentRequirement,
+                                             bool longOnly)
     : m_longOption(longOption)
     , m_longOptionUtf8(longOption.toUtf8())
     , m_shortOption(shortOption)

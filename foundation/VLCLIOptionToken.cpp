@@ -1,13 +1,15 @@
 #include "VLCLIOptionToken.h"
 
-VLCLIOptionToken::VLCLIOptionToken(std::optional<VLCLIOptionDefinition> optionDefinition, std::optional<QString> argument)
+VLCLIOptionToken::VLCLIOptionToken(std::optional<VLCLIOptionDefinition> optionDefinition,
+                                   std::optional<QString> argument)
     : m_optionDefinition(std::move(optionDefinition))
     , m_argument(std::move(argument))
 {
 }
 
-VLCLIOptionToken VLCLIOptionToken::optionTokenWithOptionDefinition(std::optional<VLCLIOptionDefinition> optionDefinition,
-                                                                   const char *cStringArgument)
+VLCLIOptionToken
+VLCLIOptionToken::optionTokenWithOptionDefinition(std::optional<VLCLIOptionDefinition> optionDefinition,
+                                                  const char *cStringArgument)
 {
     std::optional<QString> argument;
     if (cStringArgument)

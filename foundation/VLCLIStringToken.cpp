@@ -5,7 +5,8 @@
 #include <climits>
 #include <unistd.h>
 
-VLCLIStringToken::VLCLIStringToken(const char *cString) : m_bytes(cString)
+VLCLIStringToken::VLCLIStringToken(const char *cString)
+    : m_bytes(cString)
 {
 }
 

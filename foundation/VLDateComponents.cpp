@@ -5,24 +5,34 @@
 qint64 VLDateComponents::value(VLCalendarUnit unit) const
 {
     switch (unit) {
-    case VLCalendarUnitEra: return era;
-    case VLCalendarUnitYear: return year;
-    case VLCalendarUnitMonth: return month;
-    case VLCalendarUnitDay: return day;
-    case VLCalendarUnitHour: return hour;
-    case VLCalendarUnitMinute: return minute;
-    case VLCalendarUnitSecond: return second;
-    case VLCalendarUnitWeekday: return weekday;
-    case VLCalendarUnitWeekdayOrdinal: return weekdayOrdinal;
-    case VLCalendarUnitWeekOfYear: return weekOfYear;
+    case VLCalendarUnitEra:
+        return era;
+    case VLCalendarUnitYear:
+        return year;
+    case VLCalendarUnitMonth:
+        return month;
+    case VLCalendarUnitDay:
+        return day;
+    case VLCalendarUnitHour:
+        return hour;
+    case VLCalendarUnitMinute:
+        return minute;
+    case VLCalendarUnitSecond:
+        return second;
+    case VLCalendarUnitWeekday:
+        return weekday;
+    case VLCalendarUnitWeekdayOrdinal:
+        return weekdayOrdinal;
+    case VLCalendarUnitWeekOfYear:
+        return weekOfYear;
     }
     return Undefined;
 }
 
 // The units in the order in which a comparison looks for the one to compare.
 static constexpr std::array<VLCalendarUnit, 10> kComparisonOrder = {
-    VLCalendarUnitSecond, VLCalendarUnitMinute,  VLCalendarUnitHour,           VLCalendarUnitDay,
-    VLCalendarUnitWeekOfYear, VLCalendarUnitMonth, VLCalendarUnitYear, VLCalendarUnitWeekday,
+    VLCalendarUnitSecond,         VLCalendarUnitMinute, VLCalendarUnitHour, VLCalendarUnitDay,
+    VLCalendarUnitWeekOfYear,     VLCalendarUnitMonth,  VLCalendarUnitYear, VLCalendarUnitWeekday,
     VLCalendarUnitWeekdayOrdinal, VLCalendarUnitEra,
 };
 

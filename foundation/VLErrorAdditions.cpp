@@ -29,7 +29,8 @@ QString descriptionWithInset(const PLError &error, qsizetype inset)
         for (auto entry = error.userInfo().cbegin(); entry != error.userInfo().cend(); ++entry) {
             if (entry.key() == PLError::UnderlyingErrorKey || entry.key() == PLError::MultipleUnderlyingErrorsKey)
                 continue;
-            description += QStringLiteral("%1  \U0001F511 %2: \"%3\"\n").arg(indent, entry.key(), VL_description(entry.value()));
+            description += QStringLiteral("%1  \U0001F511 %2: \"%3\"\n")
+                               .arg(indent, entry.key(), VL_description(entry.value()));
         }
     }
     const QList<PLError> underlying = error.underlyingErrors();

@@ -43,10 +43,11 @@ void VLKVOContext::endTransaction()
 std::shared_ptr<VLKVOContext> VLKVOContext::currentContext()
 {
     const Qt::HANDLE thread = QThread::currentThreadId();
-    return contextStacks().readTransactionUsingBlock([thread](const ContextStacks &stacks) -> std::shared_ptr<VLKVOContext> {
-        const auto found = stacks.constFind(thread);
-        return found == stacks.cend() ? nullptr : found->constLast();
-    });
+    return contextStacks().readTransactionUsingBlock(
+        [thread](const ContextStacks &stacks) -> std::shared_ptr<VLKVOContext> {
+            const auto found = stacks.constFind(thread);
+            return found == stacks.cend() ? nullptr : found->constLast();
+        });
 }
 
 void VLKVOContext::setValueInCurrentContext(const QVariant &value, const QString &key)

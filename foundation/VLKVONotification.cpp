@@ -1,7 +1,8 @@
 #include "VLKVONotification.h"
 
-VLKVONotification VLKVONotification::notificationWithObject(QObject *object, const QString &keyPath, const QVariantMap &change,
-                                                            const QVariantMap &userInfo, std::shared_ptr<VLKVOContext> context)
+VLKVONotification VLKVONotification::notificationWithObject(QObject *object, const QString &keyPath,
+                                                            const QVariantMap &change, const QVariantMap &userInfo,
+                                                            std::shared_ptr<VLKVOContext> context)
 {
     VLKVONotification notification;
     notification.m_object = object;

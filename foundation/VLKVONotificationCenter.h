@@ -41,7 +41,8 @@ public:
     void removeObserver(QObject *observer, QObject *object, const QString &keyPath, const char *selector);
 
     // The registration key "observer:object:keyPath:selector", addresses in hexadecimal.
-    static QString keyForObserver(const void *observer, const void *object, const QString &keyPath, const char *selector);
+    static QString keyForObserver(const void *observer, const void *object, const QString &keyPath,
+                                  const char *selector);
 
 private:
     VLKVONotificationCenter() = default;

@@ -11,11 +11,13 @@ static QString objectDescription(const QObject *object)
 {
     if (!object)
         return QStringLiteral("(null)");
-    return QStringLiteral("<%1: %2>").arg(QLatin1String(object->metaObject()->className()), QString::asprintf("%p", object));
+    return QStringLiteral("<%1: %2>")
+        .arg(QLatin1String(object->metaObject()->className()), QString::asprintf("%p", object));
 }
 
 std::shared_ptr<VLKVONotificationObserver> VLKVONotificationObserver::make(QObject *observer, QObject *object,
-                                                                           const QString &keyPath, const QByteArray &selector,
+                                                                           const QString &keyPath,
+                                                                           const QByteArray &selector,
                                                                            const QVariantMap &userInfo, int options)
 {
     auto *registration = new VLKVONotificationObserver(observer, object, keyPath, selector, userInfo, options);
@@ -33,7 +35,8 @@ std::shared_ptr<VLKVONotificationObserver> VLKVONotificationObserver::make(QObje
 }
 
 VLKVONotificationObserver::VLKVONotificationObserver(QObject *observer, QObject *object, const QString &keyPath,
-                                                     const QByteArray &selector, const QVariantMap &userInfo, int options)
+                                                     const QByteArray &selector, const QVariantMap &userInfo,
+                                                     int options)
     : m_observer(observer)
     , m_object(object)
     , m_keyPath(keyPath)
@@ -143,7 +146,8 @@ void VLKVONotificationObserver::callSelector(const VLKVONotification &notificati
     QObject *target = observer();
     if (!target)
         return;
-    if (!QMetaObject::invokeMethod(target, m_selector.constData(), Qt::DirectConnection, Q_ARG(VLKVONotification, notification)))
-        qCritical("VLKVONotificationCenter: %s has no invokable %s(const VLKVONotification &)", target->metaObject()->className(),
-                  m_selector.constData());
+    if (!QMetaObject::invokeMethod(target, m_selector.constData(), Qt::DirectConnection,
+                                   Q_ARG(VLKVONotification, notification)))
+        qCritical("VLKVONotificationCenter: %s has no invokable %s(const VLKVONotification &)",
+                  target->metaObject()->className(), m_selector.constData());
 }

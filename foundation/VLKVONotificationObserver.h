@@ -24,7 +24,8 @@ public:
     // Owned through this, which cuts the signal connection at once and deletes
     // the object on its own thread, so that a delivery running elsewhere is not cut short.
     static std::shared_ptr<VLKVONotificationObserver> make(QObject *observer, QObject *object, const QString &keyPath,
-                                                           const QByteArray &selector, const QVariantMap &userInfo, int options);
+                                                           const QByteArray &selector, const QVariantMap &userInfo,
+                                                           int options);
 
     // Listens to the property's notify signal; with the initial option,
     // delivers its present value before returning.

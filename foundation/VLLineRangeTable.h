@@ -28,22 +28,57 @@ public:
         using reference = VLRange;
 
         Iterator() = default;
-        Iterator(const VLLineRangeTable *table, std::size_t index) : m_table(table), m_index(index) {}
+        Iterator(const VLLineRangeTable *table, std::size_t index)
+            : m_table(table)
+            , m_index(index)
+        {
+        }
 
         VLRange operator*() const { return (*m_table)[m_index]; }
-        VLRange operator[](difference_type offset) const { return (*m_table)[std::size_t(difference_type(m_index) + offset)]; }
-        Iterator &operator++() { ++m_index; return *this; }
-        Iterator operator++(int) { Iterator before = *this; ++m_index; return before; }
-        Iterator &operator--() { --m_index; return *this; }
-        Iterator operator--(int) { Iterator before = *this; --m_index; return before; }
-        Iterator &operator+=(difference_type offset) { m_index = std::size_t(difference_type(m_index) + offset); return *this; }
+        VLRange operator[](difference_type offset) const
+        {
+            return (*m_table)[std::size_t(difference_type(m_index) + offset)];
+        }
+        Iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        Iterator &operator--()
+        {
+            --m_index;
+            return *this;
+        }
+        Iterator operator--(int)
+        {
+            Iterator before = *this;
+            --m_index;
+            return before;
+        }
+        Iterator &operator+=(difference_type offset)
+        {
+            m_index = std::size_t(difference_type(m_index) + offset);
+            return *this;
+        }
         Iterator &operator-=(difference_type offset) { return *this += -offset; }
         friend Iterator operator+(Iterator at, difference_type offset) { return at += offset; }
         friend Iterator operator+(difference_type offset, Iterator at) { return at += offset; }
         friend Iterator operator-(Iterator at, difference_type offset) { return at -= offset; }
-        friend difference_type operator-(const Iterator &a, const Iterator &b) { return difference_type(a.m_index) - difference_type(b.m_index); }
+        friend difference_type operator-(const Iterator &a, const Iterator &b)
+        {
+            return difference_type(a.m_index) - difference_type(b.m_index);
+        }
         friend bool operator==(const Iterator &a, const Iterator &b) { return a.m_index == b.m_index; }
-        friend std::strong_ordering operator<=>(const Iterator &a, const Iterator &b) { return a.m_index <=> b.m_index; }
+        friend std::strong_ordering operator<=>(const Iterator &a, const Iterator &b)
+        {
+            return a.m_index <=> b.m_index;
+        }
 
     private:
         const VLLineRangeTable *m_table = nullptr;
@@ -63,8 +98,7 @@ public:
     // boundaries (the lines' locations) fill(starts) writes, where starts is
     // an array of std::uint32_t or of VLInteger: the caller's writer serves
     // both widths, so that a large table is written in place once.
-    template <typename Fill>
-    static VLLineRangeTable withLineStarts(std::size_t lineCount, VLInteger end, Fill &&fill)
+    template <typename Fill> static VLLineRangeTable withLineStarts(std::size_t lineCount, VLInteger end, Fill &&fill)
     {
         VLLineRangeTable table;
         if (lineCount == 0)

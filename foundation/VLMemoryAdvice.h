@@ -15,8 +15,7 @@ void VLAdviseHugePages(void *begin, std::size_t byteCount);
 // Reserves room for count elements in a list or vector about to be filled
 // (a search's hundreds of thousands of differences), its storage advised as
 // above. Any list with reserve(), capacity() and data().
-template <class List>
-void VLReserveWithHugePages(List &list, std::size_t count)
+template <class List> void VLReserveWithHugePages(List &list, std::size_t count)
 {
     list.reserve(count);
     VLAdviseHugePages(list.data(), static_cast<std::size_t>(list.capacity()) * sizeof(*list.data()));
@@ -47,17 +46,13 @@ void VLUnmapHugePages(void *begin, std::size_t byteCount) noexcept;
 // heap. The largest waste is the rest of the last huge page. Stateless; any thread.
 inline constexpr std::size_t VLHugePageArrayMinimum = std::size_t(1) << 20;
 
-template <class T>
-class VLHugePageAllocator
+template <class T> class VLHugePageAllocator
 {
 public:
     using value_type = T;
 
     VLHugePageAllocator() = default;
-    template <class U>
-    VLHugePageAllocator(const VLHugePageAllocator<U> &) noexcept
-    {
-    }
+    template <class U> VLHugePageAllocator(const VLHugePageAllocator<U> &) noexcept { }
 
     T *allocate(std::size_t count)
     {
@@ -77,9 +72,5 @@ public:
         VLUnmapHugePages(array, bytes);
     }
 
-    template <class U>
-    bool operator==(const VLHugePageAllocator<U> &) const noexcept
-    {
-        return true;
-    }
+    template <class U> bool operator==(const VLHugePageAllocator<U> &) const noexcept { return true; }
 };

@@ -73,7 +73,8 @@ bool VLOperation::isReady() const
 
 void VLOperation::addDependency(const std::shared_ptr<VLOperation> &operation)
 {
-    Q_ASSERT_X(operation && operation.get() != this, "VLOperation::addDependency", "an operation cannot depend on itself");
+    Q_ASSERT_X(operation && operation.get() != this, "VLOperation::addDependency",
+               "an operation cannot depend on itself");
     {
         std::lock_guard lock(m_mutex);
         if (m_dependencies.contains(operation))

@@ -95,7 +95,9 @@ std::unique_ptr<VLOperationQueue> VLOperationQueue::serialQueue()
     return queue;
 }
 
-VLOperationQueue::VLOperationQueue() : m_pool(std::make_unique<QThreadPool>()), m_core(std::make_shared<Core>())
+VLOperationQueue::VLOperationQueue()
+    : m_pool(std::make_unique<QThreadPool>())
+    , m_core(std::make_shared<Core>())
 {
     m_pool->setMaxThreadCount(std::max(1, effectiveConcurrency(m_core->maxCount)));
     m_core->pool = m_pool.get();

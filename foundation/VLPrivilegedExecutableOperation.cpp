@@ -33,7 +33,8 @@ std::optional<IdentifierLine> parseIdentifierLine(const QByteArray &output)
     if (lineEnd < 0)
         return std::nullopt;
     const QByteArray digits = output.mid(kProcessIdentifierPrefix.size(), lineEnd - kProcessIdentifierPrefix.size());
-    const bool allDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool allDigits
+        = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!allDigits)
         return std::nullopt;
     return IdentifierLine{digits.toLongLong(), output.mid(lineEnd + 1)};
@@ -41,7 +42,8 @@ std::optional<IdentifierLine> parseIdentifierLine(const QByteArray &output)
 
 } // namespace
 
-VLPrivilegedExecutableOperation::VLPrivilegedExecutableOperation(const QString &executablePath, const QStringList &arguments,
+VLPrivilegedExecutableOperation::VLPrivilegedExecutableOperation(const QString &executablePath,
+                                                                 const QStringList &arguments,
                                                                  const QString &elevationProgram)
     : m_executablePath(executablePath)
     , m_arguments(arguments)
@@ -88,7 +90,8 @@ void VLPrivilegedExecutableOperation::main()
         else if (status == kPkexecNotAuthorized)
             failToExecute(AuthorizationDeniedStatus);
         else
-            m_error = PLError(PLError::CocoaDomain, NoProcessIdentifierErrorCode, {{PLError::LocalizedDescriptionKey, kNoProcessIdentifier}});
+            m_error = PLError(PLError::CocoaDomain, NoProcessIdentifierErrorCode,
+                              {{PLError::LocalizedDescriptionKey, kNoProcessIdentifier}});
         return;
     }
     m_processOutput = line->rest;

@@ -73,7 +73,7 @@ void *VLReallocateIfNeeded(void *array, VLInteger index, VLInteger *capacity, st
 }
 
 VLInteger VLArrayLengthOfCommonPrefix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
-                                       VLArrayElementComparator compare, void *context)
+                                      VLArrayElementComparator compare, void *context)
 {
     const VLInteger limit = std::min(rangeA.length, rangeB.length);
     VLInteger count = 0;
@@ -83,22 +83,39 @@ VLInteger VLArrayLengthOfCommonPrefix(const void *arrayA, VLRange rangeA, const 
 }
 
 VLInteger VLArrayLengthOfCommonSuffix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
-                                       VLArrayElementComparator compare, void *context)
+                                      VLArrayElementComparator compare, void *context)
 {
     const VLInteger limit = std::min(rangeA.length, rangeB.length);
     VLInteger count = 0;
-    while (count < limit
-           && compare(arrayA, rangeA.end() - 1 - count, arrayB, rangeB.end() - 1 - count, context))
+    while (count < limit && compare(arrayA, rangeA.end() - 1 - count, arrayB, rangeB.end() - 1 - count, context))
         ++count;
     return count;
 }
 
-double VLAbs(double x) { return std::fabs(x); }
-double VLRoundToNearestHalfInteger(double x) { return std::trunc(2.0 * x + 0.5) / 2.0; }
-double VLRoundToNearestInteger(double x) { return std::nearbyint(x); }
-double VLCeil(double x) { return std::ceil(x); }
-double VLFloor(double x) { return std::floor(x); }
-double VLTrunc(double x) { return std::trunc(x); }
+double VLAbs(double x)
+{
+    return std::fabs(x);
+}
+double VLRoundToNearestHalfInteger(double x)
+{
+    return std::trunc(2.0 * x + 0.5) / 2.0;
+}
+double VLRoundToNearestInteger(double x)
+{
+    return std::nearbyint(x);
+}
+double VLCeil(double x)
+{
+    return std::ceil(x);
+}
+double VLFloor(double x)
+{
+    return std::floor(x);
+}
+double VLTrunc(double x)
+{
+    return std::trunc(x);
+}
 
 QString VLStringFromBOOL(bool value)
 {

@@ -28,8 +28,14 @@ struct VLRange
 inline constexpr VLRange VLNotFoundRange{VLNotFound, 0};
 inline constexpr VLRange VLZeroRange{0, 0};
 
-constexpr VLRange VLMakeRange(VLInteger location, VLInteger length) { return {location, length}; }
-constexpr VLInteger VLMaxRange(VLRange range) { return range.location + range.length; }
+constexpr VLRange VLMakeRange(VLInteger location, VLInteger length)
+{
+    return {location, length};
+}
+constexpr VLInteger VLMaxRange(VLRange range)
+{
+    return range.location + range.length;
+}
 // Whether the range is a valid piece of an array of the given size.
 constexpr bool VLRangeLiesIn(VLRange range, std::size_t size)
 {
@@ -86,20 +92,19 @@ void *VLReallocateIfNeeded(void *array, VLInteger index, VLInteger *capacity, st
 void *VLReallocateIfNeededWithAdditionalLength(void *array, VLInteger index, VLInteger *capacity,
                                                std::size_t elementSize, VLInteger additionalLength);
 
-template <typename T>
-T *VLReallocateIfNeeded(T *array, VLInteger index, VLInteger *capacity)
+template <typename T> T *VLReallocateIfNeeded(T *array, VLInteger index, VLInteger *capacity)
 {
     return static_cast<T *>(VLReallocateIfNeeded(static_cast<void *>(array), index, capacity, sizeof(T)));
 }
 
 // The comparison function receives (array A, index in A, array B, index in B, context).
-using VLArrayElementComparator = bool (*)(const void *arrayA, VLInteger indexA, const void *arrayB,
-                                          VLInteger indexB, void *context);
+using VLArrayElementComparator
+    = bool (*)(const void *arrayA, VLInteger indexA, const void *arrayB, VLInteger indexB, void *context);
 
 VLInteger VLArrayLengthOfCommonPrefix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
-                                       VLArrayElementComparator compare, void *context);
+                                      VLArrayElementComparator compare, void *context);
 VLInteger VLArrayLengthOfCommonSuffix(const void *arrayA, VLRange rangeA, const void *arrayB, VLRange rangeB,
-                                       VLArrayElementComparator compare, void *context);
+                                      VLArrayElementComparator compare, void *context);
 
 // Numbers and formatting.
 double VLAbs(double x);

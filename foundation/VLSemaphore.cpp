@@ -10,7 +10,10 @@ std::unique_ptr<VLSemaphore> VLSemaphore::make(long value)
     return std::unique_ptr<VLSemaphore>(new VLSemaphore(value));
 }
 
-VLSemaphore::VLSemaphore(long value) : m_value(value) {}
+VLSemaphore::VLSemaphore(long value)
+    : m_value(value)
+{
+}
 
 void VLSemaphore::wait()
 {

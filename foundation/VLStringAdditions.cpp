@@ -110,13 +110,27 @@ QString stringAsJavaScriptRawString(const QString &text)
     for (const QChar unit : text) {
         const char16_t c = unit.unicode();
         switch (c) {
-        case u'"': literal.append(QLatin1String("\\\"")); break;
-        case u'\\': literal.append(QLatin1String("\\\\")); break;
-        case u'\n': literal.append(QLatin1String("\\n")); break;
-        case u'\r': literal.append(QLatin1String("\\r")); break;
-        case u'\t': literal.append(QLatin1String("\\t")); break;
-        case u'\b': literal.append(QLatin1String("\\b")); break;
-        case u'\f': literal.append(QLatin1String("\\f")); break;
+        case u'"':
+            literal.append(QLatin1String("\\\""));
+            break;
+        case u'\\':
+            literal.append(QLatin1String("\\\\"));
+            break;
+        case u'\n':
+            literal.append(QLatin1String("\\n"));
+            break;
+        case u'\r':
+            literal.append(QLatin1String("\\r"));
+            break;
+        case u'\t':
+            literal.append(QLatin1String("\\t"));
+            break;
+        case u'\b':
+            literal.append(QLatin1String("\\b"));
+            break;
+        case u'\f':
+            literal.append(QLatin1String("\\f"));
+            break;
         default:
             // Controls are not allowed raw in JSON; the separators end a line in
             // older script engines; < > & ' could close or break out of the

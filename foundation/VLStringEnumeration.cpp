@@ -9,14 +9,16 @@
 
 // Printf form of the message for a range outside its string: the range text,
 // the string's address and its length.
-static constexpr const char *VLStringRangeOutOfBoundsFormat = "Range %s lies out of bounds of string %p with length %ld";
+static constexpr const char *VLStringRangeOutOfBoundsFormat
+    = "Range %s lies out of bounds of string %p with length %ld";
 
 void VLStringCheckRange(QStringView string, VLRange range)
 {
     if (range.location >= 0 && range.length >= 0 && range.location <= string.size() - range.length)
         return;
-    const QString reason = QString::asprintf(VLStringRangeOutOfBoundsFormat, qPrintable(VLStringFromRange(range)),
-                                             static_cast<const void *>(string.utf16()), static_cast<long>(string.size()));
+    const QString reason
+        = QString::asprintf(VLStringRangeOutOfBoundsFormat, qPrintable(VLStringFromRange(range)),
+                            static_cast<const void *>(string.utf16()), static_cast<long>(string.size()));
     throw std::out_of_range(reason.toStdString());
 }
 
@@ -56,7 +58,8 @@ void enumerateWordsInRange(QStringView string, VLRange range, VLStringEnumeratio
             return;
         }
         if (!tokenizer)
-            tokenizer.emplace(string, boundaries ? VLStringTokenizer::Unit::WordBoundary : VLStringTokenizer::Unit::Word);
+            tokenizer.emplace(string,
+                              boundaries ? VLStringTokenizer::Unit::WordBoundary : VLStringTokenizer::Unit::Word);
         VLStringTokenizerEnumerateTokensInRange(*tokenizer, piece, tokenOptions, function, flag);
     };
     const VLLineBounds lines = VLStringGetLineBounds(string, range);

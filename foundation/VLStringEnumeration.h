@@ -58,8 +58,8 @@ constexpr bool VLCharacterIsWhitespace(char16_t c)
 {
     if (c < 0x80)
         return c == u' ' || c == u'\t';
-    return c == u'\u00A0' || c == u'\u1680' || (c >= u'\u2000' && c <= u'\u200A') || c == u'\u202F'
-        || c == u'\u205F' || c == u'\u3000';
+    return c == u'\u00A0' || c == u'\u1680' || (c >= u'\u2000' && c <= u'\u200A') || c == u'\u202F' || c == u'\u205F'
+        || c == u'\u3000';
 }
 
 // The last UTF-16 unit of a non-empty string.
@@ -207,7 +207,8 @@ void enumerateLinesInRange(QStringView string, VLRange range, VLStringEnumeratio
         }
         const VLRange lineRange{begin, line.end - begin};
         if (textEnd > textBegin) {
-            const QStringView text = lineStringWanted ? QStringView(units + textBegin, textEnd - textBegin) : QStringView();
+            const QStringView text
+                = lineStringWanted ? QStringView(units + textBegin, textEnd - textBegin) : QStringView();
             function(text, lineRange, false, index++, stop);
         } else if (excludeTerminator && line.end > line.contentsEnd) {
             const QStringView separator = separatorStringWanted
@@ -242,8 +243,7 @@ void enumerateWordsInRange(QStringView string, VLRange range, VLStringEnumeratio
 // Calls block(line, separator, stop) for every line of the string: the line
 // without its terminator and the terminator, a null view for a last line
 // without one. A string that ends with a terminator has no empty last line.
-template <typename Block>
-void VL_enumerateLinesAndSeparatorsUsingBlock(QStringView string, Block &&block)
+template <typename Block> void VL_enumerateLinesAndSeparatorsUsingBlock(QStringView string, Block &&block)
 {
     const char16_t *units = string.utf16();
     const VLInteger length = string.size();

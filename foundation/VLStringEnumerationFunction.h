@@ -18,9 +18,11 @@ class VLStringEnumerationFunction
 {
 public:
     template <typename Callable>
-        requires(!std::same_as<std::remove_cvref_t<Callable>, VLStringEnumerationFunction>
-                 && std::invocable<Callable &, QStringView, VLRange, bool, VLInteger, bool &>)
-    VLStringEnumerationFunction(Callable &&callable)
+    requires(
+        !std::same_as<
+            std::remove_cvref_t<Callable>,
+            VLStringEnumerationFunction> && std::invocable<Callable &, QStringView, VLRange, bool, VLInteger, bool &>)
+        VLStringEnumerationFunction(Callable &&callable)
         : m_callable(const_cast<void *>(static_cast<const void *>(std::addressof(callable))))
         , m_call([](void *target, QStringView string, VLRange range, bool flag, VLInteger index, bool &stop) {
             (*static_cast<std::remove_reference_t<Callable> *>(target))(string, range, flag, index, stop);

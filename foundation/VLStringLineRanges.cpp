@@ -12,8 +12,7 @@
 
 // Calls visit(line range) for every line that begins before the range's end,
 // from the line that holds its location, until visit returns false.
-template <typename Visit>
-static void enumerateOverlappedLines(QStringView string, VLRange range, Visit visit)
+template <typename Visit> static void enumerateOverlappedLines(QStringView string, VLRange range, Visit visit)
 {
     if (range.length == 0)
         return;
@@ -64,7 +63,8 @@ VLLineRangeTable getLineRanges(QStringView string)
     // A million lines take two passes over tens of megabytes: parts of a
     // long text are scanned side by side, each no shorter than this.
     constexpr VLInteger kUnitsPerPart = VLInteger(1) << 20;
-    const int parts = int(std::clamp<VLInteger>(string.size() / kUnitsPerPart, 1, std::max(1, QThread::idealThreadCount())));
+    const int parts
+        = int(std::clamp<VLInteger>(string.size() / kUnitsPerPart, 1, std::max(1, QThread::idealThreadCount())));
     std::vector<VLRange> partRanges;
     VLInteger begin = 0;
     for (const VLInteger end : partEnds(string, parts)) {
@@ -86,7 +86,8 @@ VLLineRangeTable getLineRanges(QStringView string)
     } else {
         std::vector<std::future<VLInteger>> counting;
         for (const VLRange part : partRanges)
-            counting.push_back(std::async(std::launch::async, [string, part] { return numberOfLinesInRange(string, part); }));
+            counting.push_back(
+                std::async(std::launch::async, [string, part] { return numberOfLinesInRange(string, part); }));
         for (std::future<VLInteger> &part : counting) {
             firstLines.push_back(count);
             count += part.get();

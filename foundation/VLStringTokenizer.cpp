@@ -32,7 +32,8 @@ void VLStringTokenizer::IteratorClose::operator()(UBreakIterator *iterator) cons
 }
 
 VLStringTokenizer::VLStringTokenizer(QStringView string, Unit unit)
-    : m_string(string), m_unit(unit)
+    : m_string(string)
+    , m_unit(unit)
 {
     Q_ASSERT_X(string.size() <= std::numeric_limits<int32_t>::max(), "VLStringTokenizer", "string too long for ICU");
     const auto *text = reinterpret_cast<const UChar *>(string.utf16());
@@ -129,16 +130,14 @@ struct TokenEnumeration
             report(gap, flag);
             return;
         }
-        const VLStringEnumerationOptions lineOptions = substringsWanted
-            ? VLEnumerationExcludeLineTerminator
-            : VLEnumerationExcludeLineTerminator | VLEnumerationSeparatorStringNotRequired
-                | VLEnumerationLineStringNotRequired;
-        enumerateLinesWithOptions(text, lineOptions,
-                                  [&](QStringView lineText, VLRange line, bool blank, VLInteger, bool &lineStop) {
-                                      function(lineText, {line.location + gap.location, line.length}, blank, index++,
-                                               stop);
-                                      lineStop = stop;
-                                  });
+        const VLStringEnumerationOptions lineOptions = substringsWanted ? VLEnumerationExcludeLineTerminator
+                                                                        : VLEnumerationExcludeLineTerminator
+                | VLEnumerationSeparatorStringNotRequired | VLEnumerationLineStringNotRequired;
+        enumerateLinesWithOptions(
+            text, lineOptions, [&](QStringView lineText, VLRange line, bool blank, VLInteger, bool &lineStop) {
+                function(lineText, {line.location + gap.location, line.length}, blank, index++, stop);
+                lineStop = stop;
+            });
     }
 };
 
@@ -168,9 +167,8 @@ void VLStringTokenizerEnumerateTokensInRange(VLStringTokenizer &tokenizer, VLRan
                 return;
             current = token.location;
         }
-        const VLRange reported = token.location >= current
-            ? token
-            : VLRange{current, std::max<VLInteger>(0, token.end() - current)};
+        const VLRange reported
+            = token.location >= current ? token : VLRange{current, std::max<VLInteger>(0, token.end() - current)};
         enumeration.report(reported, flag);
         if (enumeration.stop)
             return;

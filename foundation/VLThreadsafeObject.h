@@ -12,11 +12,11 @@
 // system's read-preferring lock). Transactions do not nest: a thread holding
 // a transaction on this object begins no other one on it. Shared by threads;
 // the represented object can be replaced at any time and is never null.
-template <typename T>
-class VLThreadsafeObject
+template <typename T> class VLThreadsafeObject
 {
 public:
-    explicit VLThreadsafeObject(std::shared_ptr<T> representedObject) : m_representedObject(std::move(representedObject))
+    explicit VLThreadsafeObject(std::shared_ptr<T> representedObject)
+        : m_representedObject(std::move(representedObject))
     {
         Q_ASSERT_X(m_representedObject, "VLThreadsafeObject", "the represented object is never null");
     }
@@ -42,16 +42,14 @@ public:
     void endWrite() { m_mutation.unlock(); }
 
     // The block receives the represented object as it was when the transaction began.
-    template <typename Block>
-    decltype(auto) readTransactionUsingBlock(Block &&block)
+    template <typename Block> decltype(auto) readTransactionUsingBlock(Block &&block)
     {
         std::shared_lock lock(m_mutation);
         const std::shared_ptr<T> object = representedObject();
         return std::forward<Block>(block)(std::as_const(*object));
     }
 
-    template <typename Block>
-    decltype(auto) writeTransactionUsingBlock(Block &&block)
+    template <typename Block> decltype(auto) writeTransactionUsingBlock(Block &&block)
     {
         std::unique_lock lock(m_mutation);
         const std::shared_ptr<T> object = representedObject();

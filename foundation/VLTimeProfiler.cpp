@@ -2,7 +2,10 @@
 
 #include <limits>
 
-VLTimeProfiler::VLTimeProfiler(QString name) : m_name(std::move(name)) {}
+VLTimeProfiler::VLTimeProfiler(QString name)
+    : m_name(std::move(name))
+{
+}
 
 double VLTimeProfiler::normalizedDuration() const
 {

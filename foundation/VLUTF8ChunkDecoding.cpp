@@ -67,7 +67,8 @@ std::optional<std::vector<qint64>> utf8ChunkStarts(int fd, qint64 size)
 std::optional<qint64> decodeUTF8Chunk(int fd, qint64 from, qint64 to, QChar *out, char *block,
                                       const std::function<bool()> &stopped)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QChar *cursor = out;
     qsizetype carried = 0;
     for (qint64 at = from; at < to;) {

@@ -28,4 +28,5 @@ inline constexpr qint64 VLUTF8FileChunkByteCount = qint64{4} << 20;
 // stopped answers true (the reader's window closed), which each thread asks
 // before each block it reads, from any thread. The file's offset does not
 // move. Any thread.
-std::optional<qint64> VLDecodeUTF8FileInParallel(int fd, qint64 size, QChar *out, const std::function<bool()> &stopped = {});
+std::optional<qint64> VLDecodeUTF8FileInParallel(int fd, qint64 size, QChar *out,
+                                                 const std::function<bool()> &stopped = {});

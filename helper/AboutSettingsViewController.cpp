@@ -7,10 +7,10 @@
 
 AboutSettingsViewController::AboutSettingsViewController(const QString &shortVersion, const QString &buildVersion,
                                                          QWidget *parent)
-    : SettingsPane(QStringLiteral("about"), QStringLiteral("About"), QIcon(QStringLiteral(":/lantern/StatusItemIcon.svg")),
-                   parent),
-      m_aboutTextView(new QTextBrowser(this)),
-      m_versionTextField(new QLabel(this))
+    : SettingsPane(QStringLiteral("about"), QStringLiteral("About"),
+                   QIcon(QStringLiteral(":/lantern/StatusItemIcon.svg")), parent)
+    , m_aboutTextView(new QTextBrowser(this))
+    , m_versionTextField(new QLabel(this))
 {
     m_aboutTextView->setOpenExternalLinks(true);
     m_aboutTextView->setFrameShape(QFrame::NoFrame);
@@ -27,7 +27,8 @@ AboutSettingsViewController::AboutSettingsViewController(const QString &shortVer
     layout->addWidget(m_versionTextField);
 }
 
-std::optional<QString> AboutSettingsViewController::versionLine(const QString &shortVersion, const QString &buildVersion)
+std::optional<QString> AboutSettingsViewController::versionLine(const QString &shortVersion,
+                                                                const QString &buildVersion)
 {
     if (shortVersion.isEmpty() || buildVersion.isEmpty())
         return std::nullopt;

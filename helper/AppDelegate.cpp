@@ -28,9 +28,9 @@
 static AppDelegate *sharedAppDelegate = nullptr;
 
 AppDelegate::AppDelegate(PLUserDefaults &defaults, QObject *parent)
-    : QObject(parent),
-      m_defaults(defaults),
-      m_applicationProgramPath(QDir(QCoreApplication::applicationDirPath()).filePath(ApplicationProgramName))
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_applicationProgramPath(QDir(QCoreApplication::applicationDirPath()).filePath(ApplicationProgramName))
 {
     sharedAppDelegate = this;
     // The desktop's icon theme first; Adwaita for what it lacks (or with no desktop at all).
@@ -38,8 +38,8 @@ AppDelegate::AppDelegate(PLUserDefaults &defaults, QObject *parent)
     // Made with the delegate, so that its defaults hold before launch reads them.
     m_statusItemController = std::make_unique<StatusItemController>(*this, defaults);
     m_dropPanelController = std::make_unique<DropPanelController>(
-        defaults, [this](QWidget *parent) { return makeStatusMenu(false, parent); }, [this] { closeDropPanelClicked(); },
-        X11FileDragMonitor::factory());
+        defaults, [this](QWidget *parent) { return makeStatusMenu(false, parent); },
+        [this] { closeDropPanelClicked(); }, X11FileDragMonitor::factory());
 }
 
 AppDelegate::~AppDelegate()
@@ -302,9 +302,10 @@ void AppDelegate::openSettingsClicked()
 // is started. A helper without the application beside it does nothing.
 void AppDelegate::openTessellariumClicked()
 {
-    const QDBusMessage activate = QDBusMessage::createMethodCall(
-        ApplicationBundleIdentifier, QStringLiteral("/app/tessellarium/v4"), QStringLiteral("org.freedesktop.Application"),
-        QStringLiteral("Activate")) << QVariantMap();
+    const QDBusMessage activate
+        = QDBusMessage::createMethodCall(ApplicationBundleIdentifier, QStringLiteral("/app/tessellarium/v4"),
+                                         QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"))
+        << QVariantMap();
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(activate), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -331,7 +332,8 @@ void AppDelegate::startApplicationProgram()
 void AppDelegate::showOpenFailure(const QString &reason)
 {
     emit openTessellariumFailed(reason);
-    auto *alert = new QMessageBox(QMessageBox::Warning, StatusMenuTitle, QStringLiteral("Tessellarium could not be opened."));
+    auto *alert
+        = new QMessageBox(QMessageBox::Warning, StatusMenuTitle, QStringLiteral("Tessellarium could not be opened."));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setInformativeText(reason);
     alert->show();

@@ -12,8 +12,9 @@ DropHandler &DropHandler::shared()
     static DropHandler *handler = [] {
         auto *made = new DropHandler;
         auto *sender = new ServiceRequestSender;
-        made->setSender([sender](const ServiceRequest &request, Reply reply) { sender->send(request, std::move(reply)); },
-                        [sender] { sender->removeWrittenFiles(); });
+        made->setSender(
+            [sender](const ServiceRequest &request, Reply reply) { sender->send(request, std::move(reply)); },
+            [sender] { sender->removeWrittenFiles(); });
         return made;
     }();
     return *handler;
@@ -21,9 +22,9 @@ DropHandler &DropHandler::shared()
 
 const QStringList &DropHandler::readableTypes()
 {
-    static const QStringList types {PasteboardItem::URIListType, PasteboardItem::AnyImageType,
-                                    PasteboardItem::UTF8PlainTextType, PasteboardItem::PlainTextType,
-                                    PasteboardItem::FileShelfItemType};
+    static const QStringList types{PasteboardItem::URIListType, PasteboardItem::AnyImageType,
+                                   PasteboardItem::UTF8PlainTextType, PasteboardItem::PlainTextType,
+                                   PasteboardItem::FileShelfItemType};
     return types;
 }
 
@@ -36,8 +37,9 @@ void DropHandler::setSender(Sender sender, Release release)
 
 bool DropHandler::canReadItemWithReadableTypes(const QList<PasteboardItem> &items)
 {
-    return std::any_of(items.cbegin(), items.cend(),
-                       [](const PasteboardItem &item) { return !item.availableTypeFromArray(readableTypes()).isEmpty(); });
+    return std::any_of(items.cbegin(), items.cend(), [](const PasteboardItem &item) {
+        return !item.availableTypeFromArray(readableTypes()).isEmpty();
+    });
 }
 
 std::optional<QString> DropHandler::firstString(const QList<PasteboardItem> &items)
@@ -67,11 +69,11 @@ enum class DropReadingClass { URL, String, Image };
 // A file-shelf item is compared by its text or picture, never as files.
 bool isFileShelfDrag(const QList<PasteboardItem> &items)
 {
-    const bool shelf = std::any_of(items.cbegin(), items.cend(),
-                                   [](const PasteboardItem &item) { return item.hasType(PasteboardItem::FileShelfItemType); });
-    const bool readable = std::any_of(items.cbegin(), items.cend(), [](const PasteboardItem &item) {
-        return item.string() || item.pngData();
+    const bool shelf = std::any_of(items.cbegin(), items.cend(), [](const PasteboardItem &item) {
+        return item.hasType(PasteboardItem::FileShelfItemType);
     });
+    const bool readable = std::any_of(items.cbegin(), items.cend(),
+                                      [](const PasteboardItem &item) { return item.string() || item.pngData(); });
     return shelf && readable;
 }
 
@@ -80,8 +82,8 @@ bool isFileShelfDrag(const QList<PasteboardItem> &items)
 bool DropHandler::performDragOperation(const QList<PasteboardItem> &items, Reply completion)
 {
     const QList<DropReadingClass> classes = isFileShelfDrag(items)
-        ? QList<DropReadingClass> {DropReadingClass::String, DropReadingClass::Image}
-        : QList<DropReadingClass> {DropReadingClass::URL, DropReadingClass::String, DropReadingClass::Image};
+        ? QList<DropReadingClass>{DropReadingClass::String, DropReadingClass::Image}
+        : QList<DropReadingClass>{DropReadingClass::URL, DropReadingClass::String, DropReadingClass::Image};
     // An item gives one object: of the first class that can be made from it.
     for (const PasteboardItem &item : items) {
         for (const DropReadingClass readingClass : classes) {
@@ -155,14 +157,15 @@ bool DropHandler::sendCollectedItems(Reply completion)
     outcome->completion = std::move(completion);
     for (qsizetype index = 0; index < requests.size(); ++index) {
         const bool last = index == requests.size() - 1;
-        send(requests[index].first, requests[index].second, record, [outcome, last](bool handled, const QString &failure) {
-            if (last) {
-                outcome->lastAnswer = handled;
-                outcome->failure = failure;
-            }
-            if (--outcome->pending == 0 && outcome->completion)
-                outcome->completion(outcome->lastAnswer, outcome->failure);
-        });
+        send(requests[index].first, requests[index].second, record,
+             [outcome, last](bool handled, const QString &failure) {
+                 if (last) {
+                     outcome->lastAnswer = handled;
+                     outcome->failure = failure;
+                 }
+                 if (--outcome->pending == 0 && outcome->completion)
+                     outcome->completion(outcome->lastAnswer, outcome->failure);
+             });
     }
     return true;
 }
@@ -244,5 +247,6 @@ void DropHandler::send(const QString &service, const QList<QVariantMap> &items, 
             reply(false, QStringLiteral("No way to reach Tessellarium."));
         return;
     }
-    m_sender({service, items, record.pasteboardPropertyList()}, reply ? std::move(reply) : [](bool, const QString &) {});
+    m_sender(
+        {service, items, record.pasteboardPropertyList()}, reply ? std::move(reply) : [](bool, const QString &) {});
 }

@@ -73,7 +73,8 @@ public:
 
 private:
     bool sendCollectedItems(Reply completion);
-    void send(const QString &service, const QList<QVariantMap> &items, const TSLIntegrationSourceInfo &record, Reply reply);
+    void send(const QString &service, const QList<QVariantMap> &items, const TSLIntegrationSourceInfo &record,
+              Reply reply);
 
     Sender m_sender;
     Release m_release;

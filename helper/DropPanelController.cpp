@@ -100,7 +100,9 @@ QIcon labelIcon(const QIcon &icon, QSize size, qreal ratio, const QColor &label)
 
 DropPanelController::DropPanelController(PLUserDefaults &defaults, MenuFactory menuFactory, CloseAction closeAction,
                                          DropPanelStateMachine::FileDragMonitorFactory monitorFactory, QObject *parent)
-    : QObject(parent), m_menuFactory(std::move(menuFactory)), m_closeAction(std::move(closeAction))
+    : QObject(parent)
+    , m_menuFactory(std::move(menuFactory))
+    , m_closeAction(std::move(closeAction))
 {
     m_stateMachine = std::make_unique<DropPanelStateMachine>(
         defaults, [this]() -> DropPanelWindow * { return window() ? this : nullptr; }, std::move(monitorFactory));

@@ -6,10 +6,10 @@
 
 DropPanelStateMachine::DropPanelStateMachine(PLUserDefaults &defaults, WindowSource windowSource,
                                              FileDragMonitorFactory monitorFactory, QObject *parent)
-    : QObject(parent),
-      m_defaults(defaults),
-      m_windowSource(std::move(windowSource)),
-      m_monitorFactory(std::move(monitorFactory))
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_windowSource(std::move(windowSource))
+    , m_monitorFactory(std::move(monitorFactory))
 {
     connect(&m_defaults, &PLUserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == WindowModeKey)

@@ -8,7 +8,8 @@
 #include <QPainterPath>
 #include <QWindow>
 
-DropView::DropView(QWidget *parent) : QWidget(parent)
+DropView::DropView(QWidget *parent)
+    : QWidget(parent)
 {
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
@@ -41,8 +42,8 @@ void DropView::paintEvent(QPaintEvent *)
     QColor fill = accent;
     fill.setAlphaF(HighlightFillAlpha);
     // The border lies inside the view, as a layer's border does.
-    const QRectF outline = QRectF(rect()).adjusted(BorderWidth / 2.0, BorderWidth / 2.0, -BorderWidth / 2.0,
-                                                   -BorderWidth / 2.0);
+    const QRectF outline
+        = QRectF(rect()).adjusted(BorderWidth / 2.0, BorderWidth / 2.0, -BorderWidth / 2.0, -BorderWidth / 2.0);
     painter.setPen(QPen(accent, BorderWidth));
     painter.setBrush(fill);
     painter.drawRoundedRect(outline, CornerRadius - BorderWidth / 2.0, CornerRadius - BorderWidth / 2.0);
@@ -50,7 +51,7 @@ void DropView::paintEvent(QPaintEvent *)
 
 void DropView::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QList<PasteboardItem> items {PasteboardItem::fromMimeData(*event->mimeData())};
+    const QList<PasteboardItem> items{PasteboardItem::fromMimeData(*event->mimeData())};
     if (!m_delegate || !DropHandler::canReadItemWithReadableTypes(items)) {
         event->ignore();
         return;
@@ -82,7 +83,8 @@ void DropView::dragLeaveEvent(QDragLeaveEvent *)
 
 void DropView::dropEvent(QDropEvent *event)
 {
-    const bool taken = m_dragTaken && m_delegate && m_delegate->performDragOperationForDropView(*this, *event->mimeData());
+    const bool taken
+        = m_dragTaken && m_delegate && m_delegate->performDragOperationForDropView(*this, *event->mimeData());
     if (taken) {
         event->setDropAction(Qt::CopyAction);
         event->accept();

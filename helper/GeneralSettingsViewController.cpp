@@ -10,14 +10,16 @@
 GeneralSettingsViewController::GeneralSettingsViewController(PLUserDefaults &defaults, QWidget *parent)
     : SettingsPane(QStringLiteral("general"), QStringLiteral("General"),
                    QIcon::fromTheme(QStringLiteral("preferences-system"),
-                                    QIcon::fromTheme(QStringLiteral("preferences-system-symbolic"))), parent),
-      m_defaults(defaults),
-      m_showStatusItem(new QCheckBox(QStringLiteral("Show Tessellarium Lantern in the system tray"), this)),
-      m_clickTogglesPanel(new QCheckBox(QStringLiteral("A click on the icon shows or hides the drop panel"), this))
+                                    QIcon::fromTheme(QStringLiteral("preferences-system-symbolic"))),
+                   parent)
+    , m_defaults(defaults)
+    , m_showStatusItem(new QCheckBox(QStringLiteral("Show Tessellarium Lantern in the system tray"), this))
+    , m_clickTogglesPanel(new QCheckBox(QStringLiteral("A click on the icon shows or hides the drop panel"), this))
 {
-    auto *explanation = new QLabel(QStringLiteral("Without the icon, the helper shows its drop panel. Ctrl+click on the "
-                                                  "icon or a right click opens the menu."),
-                                   this);
+    auto *explanation
+        = new QLabel(QStringLiteral("Without the icon, the helper shows its drop panel. Ctrl+click on the "
+                                    "icon or a right click opens the menu."),
+                     this);
     explanation->setWordWrap(true);
     // A secondary text, not a disabled one: the disabled grey fades to
     // under 2:1 on the light background.

@@ -3,7 +3,9 @@
 #include <QTimer>
 
 HoverButton::HoverButton(const QIcon &icon, const QIcon &alternateIcon, QWidget *parent)
-    : QToolButton(parent), m_originalImage(icon), m_alternateImage(alternateIcon)
+    : QToolButton(parent)
+    , m_originalImage(icon)
+    , m_alternateImage(alternateIcon)
 {
     setIcon(icon);
     setAutoRaise(true);

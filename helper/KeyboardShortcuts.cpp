@@ -8,12 +8,14 @@
 
 const QStringList &KeyboardShortcuts::names()
 {
-    static const QStringList all {ToggleLauncherDropPanel, SendPasteboardToNewComparison, SendPasteboardToFrontDocument,
-                                  SendPasteboardToNewChangeset};
+    static const QStringList all{ToggleLauncherDropPanel, SendPasteboardToNewComparison, SendPasteboardToFrontDocument,
+                                 SendPasteboardToNewChangeset};
     return all;
 }
 
-KeyboardShortcuts::KeyboardShortcuts(PLUserDefaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
+KeyboardShortcuts::KeyboardShortcuts(PLUserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         m_grabber = X11KeyGrabber::make(this);

@@ -16,10 +16,10 @@ QString LanternAppearance::applicationSettingsPath()
 }
 
 LanternAppearance::LanternAppearance(PLUserDefaults &applicationDefaults, QObject *parent)
-    : QObject(parent),
-      m_applicationDefaults(applicationDefaults),
-      m_systemPalette(QApplication::palette()),
-      m_systemStyleName(QApplication::style()->name())
+    : QObject(parent)
+    , m_applicationDefaults(applicationDefaults)
+    , m_systemPalette(QApplication::palette())
+    , m_systemStyleName(QApplication::style()->name())
 {
     connect(&m_applicationDefaults, &PLUserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == AppearanceOverrideKey)

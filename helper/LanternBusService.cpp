@@ -19,7 +19,8 @@ static const char LanternBusInterfaceXML[] = R"XML(  <interface name="app.tessel
 )XML";
 
 LanternBusService::LanternBusService(TerminateHandler terminate, ShortcutHandler shortcut)
-    : m_terminate(std::move(terminate)), m_shortcut(std::move(shortcut))
+    : m_terminate(std::move(terminate))
+    , m_shortcut(std::move(shortcut))
 {
 }
 
@@ -39,9 +40,8 @@ bool LanternBusService::registerOnSessionBus()
     // second service of this process must not take the first one's name away.
     if (!bus.isConnected() || helperRuns())
         return false;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned =
-        bus.interface()->registerService(BusName, QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = bus.interface()->registerService(
+        BusName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!owned.isValid() || owned.value() != QDBusConnectionInterface::ServiceRegistered)
         return false;
     m_registered = bus.registerVirtualObject(ObjectPath, this);
@@ -58,12 +58,12 @@ bool LanternBusService::helperRuns()
 
 QString LanternBusService::performShortcutInRunningHelper(const QString &name)
 {
-    const QDBusMessage call = QDBusMessage::createMethodCall(BusName, ObjectPath, Interface, QStringLiteral("performShortcut"))
-        << name;
+    const QDBusMessage call
+        = QDBusMessage::createMethodCall(BusName, ObjectPath, Interface, QStringLiteral("performShortcut")) << name;
     // The helper answers once the application took the request, which may
     // take as long as its own call to the application may.
-    const QDBusMessage answer =
-        QDBusConnection::sessionBus().call(call, QDBus::Block, TSLComparisonServiceCall::DefaultTimeoutMilliseconds + 5000);
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(
+        call, QDBus::Block, TSLComparisonServiceCall::DefaultTimeoutMilliseconds + 5000);
     if (answer.type() == QDBusMessage::ErrorMessage)
         return answer.errorMessage();
     if (answer.arguments().value(0).toBool())
@@ -98,7 +98,8 @@ bool LanternBusService::handleMessage(const QDBusMessage &message, const QDBusCo
     const QString member = message.member();
     if (member == QLatin1String("terminate") && message.signature().isEmpty()) {
         // Any program on the bus could send this; only the application may.
-        if (!lanternCallerOwnsName(message, connection, ApplicationBusName) || !lanternCallerIsThisUser(message, connection)) {
+        if (!lanternCallerOwnsName(message, connection, ApplicationBusName)
+            || !lanternCallerIsThisUser(message, connection)) {
             connection.send(message.createErrorReply(QDBusError::AccessDenied,
                                                      QStringLiteral("Only Tessellarium may ask the helper to quit.")));
             return true;
@@ -109,14 +110,16 @@ bool LanternBusService::handleMessage(const QDBusMessage &message, const QDBusCo
     }
     if (member == QLatin1String("performShortcut") && message.signature() == QLatin1String("s")) {
         if (!lanternCallerIsThisUser(message, connection)) {
-            connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Not this user's request.")));
+            connection.send(
+                message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Not this user's request.")));
             return true;
         }
         message.setDelayedReply(true);
-        const bool known = m_shortcut(message.arguments().value(0).toString(), [message, connection](bool performed,
-                                                                                                  const QString &failure) {
-            connection.send(performed ? message.createReply(true) : message.createErrorReply(NotReceivedError, failure));
-        });
+        const bool known = m_shortcut(
+            message.arguments().value(0).toString(), [message, connection](bool performed, const QString &failure) {
+                connection.send(performed ? message.createReply(true)
+                                          : message.createErrorReply(NotReceivedError, failure));
+            });
         if (!known)
             connection.send(message.createReply(false));
         return true;

@@ -26,7 +26,8 @@ public:
     static inline const QString ApplicationBusName = QStringLiteral("app.tessellarium.v4");
 
     using TerminateHandler = std::function<void()>;
-    static inline const QString NotReceivedError = QStringLiteral("app.tessellarium.v4.TessellariumLantern.Error.NotReceived");
+    static inline const QString NotReceivedError
+        = QStringLiteral("app.tessellarium.v4.TessellariumLantern.Error.NotReceived");
 
     // Called once the action is done: whether it was, and why not.
     using ShortcutDone = std::function<void(bool performed, const QString &failure)>;

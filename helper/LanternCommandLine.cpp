@@ -8,11 +8,13 @@ namespace LanternCommandLine {
 
 const QList<Entry> &entries()
 {
-    static const QList<Entry> all {
-        {"--send-clipboard", KeyboardShortcuts::SendPasteboardToNewComparison, "send the clipboard to a new comparison"},
+    static const QList<Entry> all{
+        {"--send-clipboard", KeyboardShortcuts::SendPasteboardToNewComparison,
+         "send the clipboard to a new comparison"},
         {"--send-clipboard-front", KeyboardShortcuts::SendPasteboardToFrontDocument,
          "send the clipboard to the front document"},
-        {"--send-commit", KeyboardShortcuts::SendPasteboardToNewChangeset, "open the clipboard's commit hash as a changeset"},
+        {"--send-commit", KeyboardShortcuts::SendPasteboardToNewChangeset,
+         "open the clipboard's commit hash as a changeset"},
         {"--toggle-panel", KeyboardShortcuts::ToggleLauncherDropPanel, "show or hide the drop panel"},
     };
     return all;
@@ -22,8 +24,9 @@ std::optional<QString> shortcutForArguments(const QStringList &arguments, QStrin
 {
     std::optional<QString> shortcut;
     for (const QString &argument : arguments.mid(1)) {
-        const auto entry = std::find_if(entries().cbegin(), entries().cend(),
-                                        [&argument](const Entry &candidate) { return argument == QLatin1String(candidate.option); });
+        const auto entry = std::find_if(entries().cbegin(), entries().cend(), [&argument](const Entry &candidate) {
+            return argument == QLatin1String(candidate.option);
+        });
         if (entry == entries().cend()) {
             *error = QStringLiteral("Unknown option %1.").arg(argument);
             return std::nullopt;

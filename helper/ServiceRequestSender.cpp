@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QUuid>
 
-ServiceRequestSender::ServiceRequestSender(QObject *parent) : QObject(parent) {}
+ServiceRequestSender::ServiceRequestSender(QObject *parent)
+    : QObject(parent)
+{
+}
 
 std::optional<QList<QVariantMap>> ServiceRequestSender::itemsWithImageFiles(const QList<QVariantMap> &items)
 {
@@ -22,10 +25,12 @@ std::optional<QList<QVariantMap>> ServiceRequestSender::itemsWithImageFiles(cons
             PLError error;
             const QString folder = PLPrivateTemporaryDirectory::path(&error);
             if (folder.isEmpty()) {
-                qWarning("Tessellarium Lantern: no private folder for the picture: %s", qPrintable(error.localizedDescription()));
+                qWarning("Tessellarium Lantern: no private folder for the picture: %s",
+                         qPrintable(error.localizedDescription()));
                 return std::nullopt;
             }
-            const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png"));
+            const QString path
+                = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png"));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(png.toByteArray()) != png.toByteArray().size()) {
                 qWarning("Tessellarium Lantern: the picture could not be written to %s", qPrintable(path));
@@ -51,17 +56,21 @@ void ServiceRequestSender::send(const DropHandler::ServiceRequest &request, Drop
         return;
     }
     const QDBusMessage call = TSLComparisonServiceCall::makeCall(request.service, *items, request.source);
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, m_timeoutMilliseconds), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, reply = std::move(reply), service = request.service] {
-        watcher->deleteLater();
-        const QDBusPendingReply<bool> answer = *watcher;
-        if (answer.isError()) {
-            qWarning("Tessellarium Lantern: %s failed: %s", qPrintable(service), qPrintable(answer.error().message()));
-            reply(false, answer.error().message());
-            return;
-        }
-        reply(answer.value(), answer.value() ? QString() : QStringLiteral("Tessellarium did not take the request."));
-    });
+    auto *watcher
+        = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, m_timeoutMilliseconds), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [watcher, reply = std::move(reply), service = request.service] {
+                watcher->deleteLater();
+                const QDBusPendingReply<bool> answer = *watcher;
+                if (answer.isError()) {
+                    qWarning("Tessellarium Lantern: %s failed: %s", qPrintable(service),
+                             qPrintable(answer.error().message()));
+                    reply(false, answer.error().message());
+                    return;
+                }
+                reply(answer.value(),
+                      answer.value() ? QString() : QStringLiteral("Tessellarium did not take the request."));
+            });
 }
 
 void ServiceRequestSender::removeWrittenFiles()

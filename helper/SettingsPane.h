@@ -13,7 +13,10 @@ class SettingsPane : public QWidget
 public:
     SettingsPane(const QString &paneIdentifier, const QString &paneTitle, const QIcon &toolbarItemIcon,
                  QWidget *parent = nullptr)
-        : QWidget(parent), m_paneIdentifier(paneIdentifier), m_paneTitle(paneTitle), m_toolbarItemIcon(toolbarItemIcon)
+        : QWidget(parent)
+        , m_paneIdentifier(paneIdentifier)
+        , m_paneTitle(paneTitle)
+        , m_toolbarItemIcon(toolbarItemIcon)
     {
     }
 

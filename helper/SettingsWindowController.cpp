@@ -14,14 +14,15 @@
 #include <QVBoxLayout>
 
 SettingsWindowController::SettingsWindowController(PLUserDefaults &defaults, QWidget *parent)
-    : QWidget(parent, Qt::Window),
-      m_toolbar(new QToolBar(this)),
-      m_paneItems(new QActionGroup(this)),
-      m_panes(new QStackedWidget(this))
+    : QWidget(parent, Qt::Window)
+    , m_toolbar(new QToolBar(this))
+    , m_paneItems(new QActionGroup(this))
+    , m_panes(new QStackedWidget(this))
 {
     m_settings = {new GeneralSettingsViewController(defaults, this),
                   new ShortcutSettingsViewController(KeyboardShortcuts::shared(), this),
-                  new AboutSettingsViewController(QStringLiteral(TS_LANTERN_SHORT_VERSION), QString::number(TSCLIProxyProtocol::TSDiffBundleVersion), this)};
+                  new AboutSettingsViewController(QStringLiteral(TS_LANTERN_SHORT_VERSION),
+                                                  QString::number(TSCLIProxyProtocol::TSDiffBundleVersion), this)};
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setMovable(false);
     m_toolbar->setVisible(m_settings.size() > 1);
@@ -31,7 +32,8 @@ SettingsWindowController::SettingsWindowController(PLUserDefaults &defaults, QWi
         item->setCheckable(true);
         item->setData(pane->paneIdentifier());
         m_paneItems->addAction(item);
-        connect(item, &QAction::triggered, this, [this, identifier = pane->paneIdentifier()] { selectPane(identifier); });
+        connect(item, &QAction::triggered, this,
+                [this, identifier = pane->paneIdentifier()] { selectPane(identifier); });
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

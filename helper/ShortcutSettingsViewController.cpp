@@ -10,7 +10,8 @@
 ShortcutSettingsViewController::ShortcutSettingsViewController(KeyboardShortcuts &shortcuts, QWidget *parent)
     : SettingsPane(QStringLiteral("shortcuts"), QStringLiteral("Shortcuts"),
                    QIcon::fromTheme(QStringLiteral("preferences-desktop-keyboard"),
-                                    QIcon::fromTheme(QStringLiteral("input-keyboard"))), parent)
+                                    QIcon::fromTheme(QStringLiteral("input-keyboard"))),
+                   parent)
 {
     // The Finder selection has no counterpart here, so it has no row.
     const std::pair<QString, QString> rows[] = {

@@ -9,7 +9,8 @@
 #include <QIcon>
 
 StatusItemController::StatusItemController(AppDelegate &delegate, PLUserDefaults &defaults)
-    : m_delegate(delegate), m_defaults(defaults)
+    : m_delegate(delegate)
+    , m_defaults(defaults)
 {
     LanternUserDefaults::registerStatusItemDefaults(defaults);
     connect(&defaults, &PLUserDefaults::valueChanged, this, &StatusItemController::defaultsChanged);

@@ -43,7 +43,7 @@ std::optional<X11PointerState> queryX11Pointer(Display *display, Window root)
     unsigned int mask = 0;
     if (!XQueryPointer(display, root, &rootReturn, &childReturn, &rootX, &rootY, &windowX, &windowY, &mask))
         return std::nullopt;
-    return X11PointerState {QPoint(rootX, rootY), mask};
+    return X11PointerState{QPoint(rootX, rootY), mask};
 }
 
 } // namespace
@@ -68,7 +68,8 @@ DropPanelStateMachine::FileDragMonitorFactory X11FileDragMonitor::factory()
 }
 
 X11FileDragMonitor::X11FileDragMonitor(void *display, DropPanelStateMachine::FileDragMonitorCallbacks callbacks)
-    : m_display(display), m_callbacks(std::move(callbacks))
+    : m_display(display)
+    , m_callbacks(std::move(callbacks))
 {
     Display *x = x11Display(m_display);
     int errorBase = 0;
@@ -143,7 +144,8 @@ QStringList X11FileDragMonitor::typeListOfWindow(unsigned long window) const
     unsigned char *data = nullptr;
     QStringList types;
     if (XGetWindowProperty(x, window, typeList, 0, 1024, False, XA_ATOM, &actualType, &actualFormat, &count, &remaining,
-                           &data) != Success
+                           &data)
+            != Success
         || !data) {
         return types;
     }

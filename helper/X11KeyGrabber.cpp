@@ -11,8 +11,8 @@ namespace {
 
 // Caps Lock and Num Lock must not stop a shortcut: each is grabbed with and
 // without them (Num Lock is Mod2 on every common keymap).
-constexpr uint16_t kIgnoredModifierCombinations[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
-                                                      XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr uint16_t kIgnoredModifierCombinations[]
+    = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 constexpr uint16_t kIgnoredModifiers = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
 
 uint16_t x11ModifiersForQtModifiers(Qt::KeyboardModifiers modifiers)
@@ -37,10 +37,10 @@ struct QtKeyToKeysym
 
 // Keys outside Latin-1 (whose Qt codes are the keysyms themselves).
 constexpr QtKeyToKeysym kSpecialKeys[] = {
-    {Qt::Key_Escape, 0xff1b},   {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08}, {Qt::Key_Return, 0xff0d},
-    {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},   {Qt::Key_Delete, 0xffff},    {Qt::Key_Pause, 0xff13},
-    {Qt::Key_Print, 0xff61},    {Qt::Key_Home, 0xff50},     {Qt::Key_End, 0xff57},       {Qt::Key_Left, 0xff51},
-    {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},      {Qt::Key_PageUp, 0xff55},
+    {Qt::Key_Escape, 0xff1b},   {Qt::Key_Tab, 0xff09},    {Qt::Key_Backspace, 0xff08}, {Qt::Key_Return, 0xff0d},
+    {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63}, {Qt::Key_Delete, 0xffff},    {Qt::Key_Pause, 0xff13},
+    {Qt::Key_Print, 0xff61},    {Qt::Key_Home, 0xff50},   {Qt::Key_End, 0xff57},       {Qt::Key_Left, 0xff51},
+    {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},  {Qt::Key_Down, 0xff54},      {Qt::Key_PageUp, 0xff55},
     {Qt::Key_PageDown, 0xff56}, {Qt::Key_Menu, 0xff67},
 };
 
@@ -80,10 +80,10 @@ X11KeyGrabber *X11KeyGrabber::make(QObject *parent)
 }
 
 X11KeyGrabber::X11KeyGrabber(xcb_connection_t *connection, uint32_t root, QObject *parent)
-    : QObject(parent),
-      m_connection(connection),
-      m_root(root),
-      m_notifier(new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this))
+    : QObject(parent)
+    , m_connection(connection)
+    , m_root(root)
+    , m_notifier(new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this))
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &X11KeyGrabber::readEvents);
 }
@@ -138,11 +138,11 @@ bool X11KeyGrabber::setKey(const QString &name, const QKeySequence &key)
         qWarning("Tessellarium Lantern: the key %s has no key code on this keyboard", qPrintable(key.toString()));
         return false;
     }
-    const Grab grab {keycode, x11ModifiersForQtModifiers(combination.keyboardModifiers())};
+    const Grab grab{keycode, x11ModifiersForQtModifiers(combination.keyboardModifiers())};
     bool grabbed = true;
     for (const uint16_t ignored : kIgnoredModifierCombinations) {
-        const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | ignored, keycode,
-                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | ignored,
+                                                              keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
             grabbed = false;
             std::free(error);

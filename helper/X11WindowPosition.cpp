@@ -10,8 +10,7 @@
 
 namespace {
 
-template<typename Reply>
-using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
 } // namespace
 

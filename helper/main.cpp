@@ -15,8 +15,9 @@
 
 static void printLanternUsage(FILE *stream)
 {
-    std::fprintf(stream, "Usage: TessellariumLantern [ACTION]\n"
-                         "Runs the Tessellarium Lantern helper in the system tray, or hands one action to it:\n");
+    std::fprintf(stream,
+                 "Usage: TessellariumLantern [ACTION]\n"
+                 "Runs the Tessellarium Lantern helper in the system tray, or hands one action to it:\n");
     for (const LanternCommandLine::Entry &entry : LanternCommandLine::entries())
         std::fprintf(stream, "  %-24s %s\n", entry.option, entry.description);
     std::fprintf(stream, "  %-24s %s\n", "--compare-files FILE...", "compare the files (the file manager's selection)");
@@ -40,9 +41,8 @@ static int compareFiles(const QStringList &files)
     for (const QString &file : files)
         urls.append(QUrl::fromLocalFile(file));
     std::optional<QString> failure;
-    if (!DropHandler::shared().sendURLs(urls, [&failure](bool handled, const QString &reason) {
-            failure = handled ? QString() : reason;
-        })) {
+    if (!DropHandler::shared().sendURLs(
+            urls, [&failure](bool handled, const QString &reason) { failure = handled ? QString() : reason; })) {
         std::fprintf(stderr, "TessellariumLantern: there was nothing to send.\n");
         return 1;
     }
@@ -61,7 +61,8 @@ static int compareFiles(const QStringList &files)
 static int performOnce(AppDelegate &delegate, const QString &shortcut)
 {
     std::optional<QString> failure;
-    if (!delegate.performShortcut(shortcut, [&failure](bool handled, const QString &reason) { failure = handled ? QString() : reason; }))
+    if (!delegate.performShortcut(
+            shortcut, [&failure](bool handled, const QString &reason) { failure = handled ? QString() : reason; }))
         failure = QStringLiteral("No action %1.").arg(shortcut);
     while (!failure)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -6,8 +6,7 @@
 // private log, crash reports): "$XDG_STATE_HOME/app.tessellarium.v4", with
 // ~/.local/state in place of an unset or relative XDG_STATE_HOME, as the XDG
 // base directory rules say. Nothing is made here. Any thread.
-namespace PLApplicationStateFolder
-{
+namespace PLApplicationStateFolder {
 inline const QString FolderName = QStringLiteral("app.tessellarium.v4");
 
 QString path();

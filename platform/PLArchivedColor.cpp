@@ -19,8 +19,8 @@ std::optional<QColor> PLColorFromArchivedText(const QVariant &stored)
 {
     if (stored.metaType().id() != QMetaType::QString)
         return std::nullopt;
-    static const QRegularExpression form(QStringLiteral(
-        R"(^rgba\(\s*([0-9.eE+-]+)\s*,\s*([0-9.eE+-]+)\s*,\s*([0-9.eE+-]+)\s*,\s*([0-9.eE+-]+)\s*\)$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^rgba\(\s*([0-9.eE+-]+)\s*,\s*([0-9.eE+-]+)\s*,\s*([0-9.eE+-]+)\s*,\s*([0-9.eE+-]+)\s*\)$)"));
     const QRegularExpressionMatch match = form.match(stored.toString().trimmed());
     if (!match.hasMatch())
         return std::nullopt;

@@ -2,7 +2,6 @@
 #include "PLDateIntervalFormatter.h"
 #include "PLICULocale.h"
 
-
 #include <unicode/udat.h>
 #include <unicode/udateintervalformat.h>
 #include <unicode/udatpg.h>
@@ -70,19 +69,20 @@ QString PLDateIntervalString(const QDateTime &from, const QDateTime &to, const Q
         return QString();
     const QString zone = icuZoneID(timeZone);
     UErrorCode status = U_ZERO_ERROR;
-    UDateIntervalFormat *format = udtitvfmt_open(PLICULocaleID(localeName).constData(), utf16(skeleton), int32_t(skeleton.size()),
-                                                 utf16(zone), int32_t(zone.size()), &status);
+    UDateIntervalFormat *format = udtitvfmt_open(PLICULocaleID(localeName).constData(), utf16(skeleton),
+                                                 int32_t(skeleton.size()), utf16(zone), int32_t(zone.size()), &status);
     if (U_FAILURE(status))
         return QString();
     const QString text = icuText([&](UChar *buffer, int32_t capacity, UErrorCode *writeStatus) {
-        return udtitvfmt_format(format, UDate(from.toMSecsSinceEpoch()), UDate(to.toMSecsSinceEpoch()), buffer, capacity,
-                                nullptr, writeStatus);
+        return udtitvfmt_format(format, UDate(from.toMSecsSinceEpoch()), UDate(to.toMSecsSinceEpoch()), buffer,
+                                capacity, nullptr, writeStatus);
     });
     udtitvfmt_close(format);
     return text;
 }
 
-PLDateFormatter::PLDateFormatter(const Options &options) : m_options(options)
+PLDateFormatter::PLDateFormatter(const Options &options)
+    : m_options(options)
 {
     const QByteArray locale = PLICULocaleID(options.localeName);
     const QString zone = icuZoneID(options.timeZone);

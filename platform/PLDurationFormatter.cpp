@@ -34,8 +34,9 @@ QString PLDurationFormatter::localizedStringForInterval(qint64 seconds, const QS
     for (size_t index = 0; index < amounts.size(); ++index) {
         if (amounts[index] == 0)
             continue;
-        icu::MeasureUnit *unit = index == 0 ? icu::MeasureUnit::createDay(status)
-                                            : (index == 1 ? icu::MeasureUnit::createHour(status) : icu::MeasureUnit::createMinute(status));
+        icu::MeasureUnit *unit = index == 0
+            ? icu::MeasureUnit::createDay(status)
+            : (index == 1 ? icu::MeasureUnit::createHour(status) : icu::MeasureUnit::createMinute(status));
         measures.emplace_back(icu::Formattable(int64_t(amounts[index])), unit, status);
     }
     if (measures.empty())

@@ -6,7 +6,9 @@
 #include <cstring>
 
 PLError::PLError(QString domain, qint64 code, QVariantMap userInfo)
-    : m_domain(std::move(domain)), m_code(code), m_userInfo(std::move(userInfo))
+    : m_domain(std::move(domain))
+    , m_code(code)
+    , m_userInfo(std::move(userInfo))
 {
 }
 
@@ -40,13 +42,16 @@ static QString fileErrorDescription(qint64 code, const QVariantMap &userInfo)
     case 260:
         return file + QStringLiteral(" couldn\u2019t be opened because there is no such file.");
     case 261:
-        return file + QStringLiteral(" couldn\u2019t be opened because the text encoding of its contents can\u2019t be determined.");
+        return file
+            + QStringLiteral(
+                   " couldn\u2019t be opened because the text encoding of its contents can\u2019t be determined.");
     case 512:
         return file + QStringLiteral(" couldn\u2019t be saved.");
     case 513:
         if (named) {
             const QString folder = QFileInfo(QFileInfo(path).absolutePath()).fileName();
-            return QStringLiteral("You don\u2019t have permission to save the file \u201C%1\u201D in the folder \u201C%2\u201D.")
+            return QStringLiteral(
+                       "You don\u2019t have permission to save the file \u201C%1\u201D in the folder \u201C%2\u201D.")
                 .arg(name, folder);
         }
         return QStringLiteral("You don\u2019t have permission to save the file.");

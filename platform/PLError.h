@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantMap>
-#include <QList>
 
 // An error value: domain, code and user-info, with an optional chain of
 // underlying errors. Expected failures are returned as PLError values; it is

@@ -34,12 +34,13 @@ static QString canonicalPath(const QString &path)
 
 std::unique_ptr<PLFileBookmark> PLFileBookmark::create(const QString &path, PLError *error)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (!statPath(path, &status)) {
         if (error) {
-            *error = errno == ENOENT || errno == ENOTDIR
-                         ? PLError(PLError::CocoaDomain, FileReadNoSuchFileErrorCode)
-                         : PLError(PLError::POSIXDomain, errno);
+            *error = errno == ENOENT || errno == ENOTDIR ? PLError(PLError::CocoaDomain, FileReadNoSuchFileErrorCode)
+                                                         : PLError(PLError::POSIXDomain, errno);
         }
         return nullptr;
     }
@@ -47,7 +48,9 @@ std::unique_ptr<PLFileBookmark> PLFileBookmark::create(const QString &path, PLEr
 }
 
 PLFileBookmark::PLFileBookmark(QString path, quint64 device, quint64 inode)
-    : m_path(std::move(path)), m_device(device), m_inode(inode)
+    : m_path(std::move(path))
+    , m_device(device)
+    , m_inode(inode)
 {
 }
 
@@ -79,7 +82,9 @@ QString PLFileBookmark::resolveData(const QByteArray &data, PLError *error)
             *error = PLError(PLError::CocoaDomain, CorruptFileErrorCode);
         return {};
     }
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         if (error)
             *error = PLError(PLError::CocoaDomain, NoSuchFileErrorCode);
@@ -90,7 +95,9 @@ QString PLFileBookmark::resolveData(const QByteArray &data, PLError *error)
 
 bool PLFileBookmark::reopen(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (!statPath(path, &status))
         return false;
     m_path = canonicalPath(path);
@@ -112,7 +119,9 @@ QString PLFileBookmark::renamedPathInFolder() const
         if (entry->d_ino != m_inode)
             continue;
         const QByteArray candidate = folder + '/' + entry->d_name;
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (::lstat(candidate.constData(), &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode)
             return QFile::decodeName(candidate);
     }
@@ -121,7 +130,9 @@ QString PLFileBookmark::renamedPathInFolder() const
 
 QString PLFileBookmark::resolve(PLError *error)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     const bool stillAtPath = statPath(m_path, &status) && status.st_dev == m_device && status.st_ino == m_inode;
     if (stillAtPath)
         return m_path;

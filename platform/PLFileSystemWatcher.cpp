@@ -24,23 +24,25 @@ struct FileIdentity
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    timespec modified {};
-    timespec changed {};
+    timespec modified{};
+    timespec changed{};
 
     bool operator==(const FileIdentity &other) const
     {
         return device == other.device && inode == other.inode && size == other.size
-               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
-               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
     }
 };
 
 std::optional<FileIdentity> identityOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return FileIdentity {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
 QMutex ownWritesMutex;
@@ -113,7 +115,9 @@ QList<PLFileSystemWatcher::WatchedFolder> watchFolderTree(const QByteArray &root
                 continue;
             bool isFolder = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN) {
-                struct stat status {};
+                struct stat status
+                {
+                };
                 isFolder = ::fstatat(::dirfd(directory.get()), name, &status, AT_SYMLINK_NOFOLLOW) == 0
                     && S_ISDIR(status.st_mode);
             }
@@ -128,8 +132,11 @@ QList<PLFileSystemWatcher::WatchedFolder> watchFolderTree(const QByteArray &root
 
 PLFileSystemWatcher::PLFileSystemWatcher(QString path, bool ignoreSelf, bool watchRoot, int latencyMilliseconds,
                                          QObject *parent)
-    : QObject(parent), m_path(std::move(path)), m_nativePath(QFile::encodeName(m_path)), m_ignoreSelf(ignoreSelf),
-      m_watchRoot(watchRoot)
+    : QObject(parent)
+    , m_path(std::move(path))
+    , m_nativePath(QFile::encodeName(m_path))
+    , m_ignoreSelf(ignoreSelf)
+    , m_watchRoot(watchRoot)
 {
     m_latencyTimer.setSingleShot(true);
     m_latencyTimer.setInterval(latencyMilliseconds);
@@ -191,8 +198,8 @@ void PLFileSystemWatcher::stop()
 bool PLFileSystemWatcher::addFolderTree(const QByteArray &nativePath)
 {
     PLInotifyCenter &center = PLInotifyCenter::sharedCenter();
-    const QList<WatchedFolder> folders =
-        watchFolderTree(nativePath, [&](const QByteArray &folder) { return center.addWatch(folder, this); });
+    const QList<WatchedFolder> folders
+        = watchFolderTree(nativePath, [&](const QByteArray &folder) { return center.addWatch(folder, this); });
     for (const auto &[watch, folder] : folders)
         m_watchedPaths.insert(watch, folder);
     return !folders.isEmpty();

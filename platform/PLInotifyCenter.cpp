@@ -7,8 +7,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-static constexpr quint32 WatchMask = IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE
-                                     | IN_DELETE_SELF | IN_MOVE_SELF;
+static constexpr quint32 WatchMask
+    = IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
 
 PLInotifyCenter &PLInotifyCenter::sharedCenter()
 {

@@ -8,7 +8,8 @@
 static QStringList moduleCandidates(const char *installedPath, const char *buildPath)
 {
     const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    return {QDir::cleanPath(QDir(programFolder).filePath(QString::fromUtf8(installedPath))), QString::fromUtf8(buildPath)};
+    return {QDir::cleanPath(QDir(programFolder).filePath(QString::fromUtf8(installedPath))),
+            QString::fromUtf8(buildPath)};
 }
 
 QFunctionPointer PLLoadableModuleFunction(const char *what, const char *installedPath, const char *buildPath,

@@ -38,7 +38,8 @@ inline void deleteLaterUnlessEnding(QObject *object)
 }
 
 template <typename Object>
-void runOnMainThreadWhileAlive(const std::weak_ptr<Object> &object, std::type_identity_t<std::function<void(Object &)>> step)
+void runOnMainThreadWhileAlive(const std::weak_ptr<Object> &object,
+                               std::type_identity_t<std::function<void(Object &)>> step)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

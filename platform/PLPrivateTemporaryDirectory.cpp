@@ -39,7 +39,9 @@ bool preparePrivateFolder(const QString &path, PLError *error)
         *error = posixError(errno, path);
         return false;
     }
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat(nativePath.constData(), &status) != 0) {
         *error = posixError(errno, path);
         return false;
@@ -53,15 +55,17 @@ bool preparePrivateFolder(const QString &path, PLError *error)
 
 bool isSafePrivateFolder(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
-           && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+        && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
 }
 
 QString temporaryFolderCandidate()
 {
     return QDir::tempPath() + QLatin1Char('/') + PLPrivateTemporaryDirectory::FolderName + QLatin1Char('-')
-           + QString::number(::geteuid());
+        + QString::number(::geteuid());
 }
 
 QString runtimeFolderCandidate()
@@ -84,7 +88,9 @@ QString cacheFolderCandidate()
 std::optional<dev_t> deviceOfNearestExisting(QString path)
 {
     for (;;) {
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (::stat(QFile::encodeName(path).constData(), &status) == 0)
             return status.st_dev;
         const QString parent = QFileInfo(path).absolutePath();
@@ -113,7 +119,8 @@ struct PrivateFolder
                 *failure = error;
             return {};
         }
-        QByteArray pattern = QFile::encodeName(privatePath + QLatin1Char('/') + PartialInstancePrefix + QStringLiteral("XXXXXX"));
+        QByteArray pattern
+            = QFile::encodeName(privatePath + QLatin1Char('/') + PartialInstancePrefix + QStringLiteral("XXXXXX"));
         if (!::mkdtemp(pattern.data())) {
             error = posixError(errno, privatePath);
             if (failure)
@@ -121,11 +128,12 @@ struct PrivateFolder
             return {};
         }
         const QString partial = QFile::decodeName(pattern);
-        const QByteArray lockPath = QFile::encodeName(partial + QLatin1Char('/') + PLPrivateTemporaryDirectory::LockFileName);
+        const QByteArray lockPath
+            = QFile::encodeName(partial + QLatin1Char('/') + PLPrivateTemporaryDirectory::LockFileName);
         const int descriptor = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         // The lock is held before the folder takes the name that the sweep looks at.
         const QString final = privatePath + QLatin1Char('/') + PLPrivateTemporaryDirectory::InstanceFolderPrefix
-                              + QFileInfo(partial).fileName().mid(PartialInstancePrefix.size());
+            + QFileInfo(partial).fileName().mid(PartialInstancePrefix.size());
         if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0
             || ::rename(pattern.constData(), QFile::encodeName(final).constData()) != 0) {
             error = posixError(errno, partial);
@@ -202,7 +210,8 @@ QString instancePath(Role role, PLError *error)
 // Whether the instance folder belongs to no running process: its lock can be taken.
 bool isLeftOver(const QString &folder, bool partial)
 {
-    const QByteArray lockPath = QFile::encodeName(folder + QLatin1Char('/') + PLPrivateTemporaryDirectory::LockFileName);
+    const QByteArray lockPath
+        = QFile::encodeName(folder + QLatin1Char('/') + PLPrivateTemporaryDirectory::LockFileName);
     const int descriptor = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0) {
         // A finished folder always holds its lock file; a partial one may not have it yet.
@@ -228,7 +237,9 @@ QString PLPrivateTemporaryDirectory::cachePath(PLError *error)
 
 QString PLPrivateTemporaryDirectory::pathOnFileSystemOf(const QString &existingPath)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(existingPath).constData(), &status) != 0)
         return {};
     for (Role role : {Runtime, Temporary, Cache}) {
@@ -276,7 +287,8 @@ QStringList PLPrivateTemporaryDirectory::removeFoldersOfEndedInstances()
     for (const QString &privatePath : privateFolderPaths()) {
         if (!isSafePrivateFolder(privatePath))
             continue;
-        const QStringList entries = QDir(privatePath).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        const QStringList entries
+            = QDir(privatePath).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
         for (const QString &name : entries) {
             const bool partial = name.startsWith(PartialInstancePrefix);
             if (!partial && !name.startsWith(InstanceFolderPrefix))

@@ -1,9 +1,8 @@
 #include "PLRelativeDateTimeFormatter.h"
 #include "PLICULocale.h"
 
-
-#include <unicode/ureldatefmt.h>
 #include <unicode/udisplaycontext.h>
+#include <unicode/ureldatefmt.h>
 
 #include <array>
 #include <cstdlib>
@@ -84,14 +83,15 @@ static QString formatRelativeInterval(qint64 seconds, const QString &localeName,
     const Unit unit = PLRelativeDateTimeFormatter::unitForInterval(seconds);
     const QByteArray locale = PLICULocaleID(localeName);
     UErrorCode status = U_ZERO_ERROR;
-    URelativeDateTimeFormatter *formatter = ureldatefmt_open(locale.constData(), nullptr, UDAT_STYLE_LONG, context, &status);
+    URelativeDateTimeFormatter *formatter
+        = ureldatefmt_open(locale.constData(), nullptr, UDAT_STYLE_LONG, context, &status);
     if (U_FAILURE(status))
         return {};
-    std::array<UChar, 128> text {};
+    std::array<UChar, 128> text{};
     const double count = double(PLRelativeDateTimeFormatter::countInUnit(seconds, unit));
     const int32_t length = numeric
-                               ? ureldatefmt_formatNumeric(formatter, count, icuRelativeUnit(unit), text.data(), int32_t(text.size()), &status)
-                               : ureldatefmt_format(formatter, count, icuRelativeUnit(unit), text.data(), int32_t(text.size()), &status);
+        ? ureldatefmt_formatNumeric(formatter, count, icuRelativeUnit(unit), text.data(), int32_t(text.size()), &status)
+        : ureldatefmt_format(formatter, count, icuRelativeUnit(unit), text.data(), int32_t(text.size()), &status);
     ureldatefmt_close(formatter);
     if (U_FAILURE(status))
         return {};
@@ -101,7 +101,8 @@ static QString formatRelativeInterval(qint64 seconds, const QString &localeName,
 QString PLRelativeDateTimeFormatter::localizedStringForDate(const QDateTime &date, const QDateTime &referenceDate,
                                                             const QString &localeName)
 {
-    return formatRelativeInterval(referenceDate.secsTo(date), localeName, UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, false);
+    return formatRelativeInterval(referenceDate.secsTo(date), localeName,
+                                  UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, false);
 }
 
 QString PLRelativeDateTimeFormatter::localizedNumericStringForInterval(qint64 seconds, const QString &localeName)

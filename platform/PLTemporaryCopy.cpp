@@ -34,7 +34,9 @@ bool copyFileContents(const QString &source, const QString &target, Failure *fai
         *failure = {errno, source};
         return false;
     }
-    struct stat status {};
+    struct stat status
+    {
+    };
     ::fstat(input, &status);
     const int output = ::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                               (status.st_mode & 0777) | 0600);
@@ -124,7 +126,7 @@ bool linkOrCopyTree(const QString &source, const QString &target, bool tryLink, 
         const QFileInfo entry(entries.next());
         const QString copy = target + QLatin1Char('/') + sourceFolder.relativeFilePath(entry.filePath());
         const bool made = entry.isSymLink() ? recreateSymbolicLink(entry.filePath(), copy, failure)
-                          : entry.isDir()   ? makeFolder(copy, failure)
+            : entry.isDir()                 ? makeFolder(copy, failure)
                                             : linkOrCopyFile(entry.filePath(), copy, tryLink, failure);
         if (!made) {
             QDir(target).removeRecursively();
@@ -156,13 +158,14 @@ bool pathIsInsideFolder(const QString &path, const QString &folder)
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     const QString canonicalPath = QFileInfo(path).canonicalFilePath();
     return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty()
-           && (canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/')));
+        && (canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/')));
 }
 
 PLError folderRefusal(int code, const QString &description, const QFileInfo &source)
 {
-    return PLError(PLError::POSIXDomain, code,
-                   {{PLError::LocalizedDescriptionKey, description}, {QStringLiteral("NSFilePath"), source.filePath()}});
+    return PLError(
+        PLError::POSIXDomain, code,
+        {{PLError::LocalizedDescriptionKey, description}, {QStringLiteral("NSFilePath"), source.filePath()}});
 }
 
 // The target inside the folder; a name with a folder of its own gets that folder, private too.
@@ -222,9 +225,10 @@ QString PLTemporaryCopy::linkOrCopy(const QString &sourcePath, const QString &na
     if (copied)
         return target;
     if (error)
-        *error = PLError(PLError::POSIXDomain, failure.code,
-                         {{PLError::LocalizedDescriptionKey,
-                           CopyFailedFormat.arg(source.fileName(), QString::fromLocal8Bit(std::strerror(failure.code)))},
-                          {QStringLiteral("NSFilePath"), failure.path}});
+        *error
+            = PLError(PLError::POSIXDomain, failure.code,
+                      {{PLError::LocalizedDescriptionKey,
+                        CopyFailedFormat.arg(source.fileName(), QString::fromLocal8Bit(std::strerror(failure.code)))},
+                       {QStringLiteral("NSFilePath"), failure.path}});
     return {};
 }

@@ -19,11 +19,11 @@ inline const QString CopyFailedFormat = QStringLiteral("“%1” could not be co
 // written, so a caller handing over a whole disk fails at once.
 inline constexpr qint64 FolderItemLimit = 20000;
 inline constexpr qint64 FolderByteLimit = qint64(2) << 30;
-inline const QString FolderTooLargeFormat =
-    QStringLiteral("“%1” holds more than %2 items or 2 GB, too much to copy for the comparison. "
-                   "Ask for the comparison with --wait so the folder is read where it is.");
-inline const QString FolderHoldsCopyFormat =
-    QStringLiteral("“%1” holds the folder its copy would go to, so it cannot be copied for the comparison.");
+inline const QString FolderTooLargeFormat
+    = QStringLiteral("“%1” holds more than %2 items or 2 GB, too much to copy for the comparison. "
+                     "Ask for the comparison with --wait so the folder is read where it is.");
+inline const QString FolderHoldsCopyFormat
+    = QStringLiteral("“%1” holds the folder its copy would go to, so it cannot be copied for the comparison.");
 
 // The path of the link or copy, named `name` inside the chosen folder (a name
 // "folder/file" gets a private folder of its own); empty with the error when

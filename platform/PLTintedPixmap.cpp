@@ -8,7 +8,9 @@ QPixmap PLTintedPixmap(const QPixmap &image, const QColor &color)
     if (image.isNull())
         return image;
     // The full RGBA value, not a hash of it: two colours never share a picture.
-    const QString key = QStringLiteral("ts-tinted:%1:%2").arg(image.cacheKey()).arg(quint64(color.rgba64()), 16, 16, QLatin1Char('0'));
+    const QString key = QStringLiteral("ts-tinted:%1:%2")
+                            .arg(image.cacheKey())
+                            .arg(quint64(color.rgba64()), 16, 16, QLatin1Char('0'));
     QPixmap tinted;
     if (QPixmapCache::find(key, &tinted))
         return tinted;

@@ -46,7 +46,8 @@ static QString storedText(const QVariant &value)
 }
 
 PLUserDefaults::PLUserDefaults(const QString &filePath, QObject *parent)
-    : QObject(parent), m_settings(new QSettings(filePath, QSettings::IniFormat, this))
+    : QObject(parent)
+    , m_settings(new QSettings(filePath, QSettings::IniFormat, this))
 {
     for (const QString &key : m_settings->allKeys())
         m_storedTexts.insert(key, storedText(m_settings->value(key)));

@@ -15,11 +15,9 @@
 // default); fromStored() gives none for a value that does not convert, so
 // the key falls back to its default. INI gives every scalar back as text,
 // hence the conversions from text.
-template <typename T>
-struct PLUserDefaultsCoding;
+template <typename T> struct PLUserDefaultsCoding;
 
-template <>
-struct PLUserDefaultsCoding<bool>
+template <> struct PLUserDefaultsCoding<bool>
 {
     static QVariant toStored(bool value) { return value; }
     static std::optional<bool> fromStored(const QVariant &stored)
@@ -35,8 +33,7 @@ struct PLUserDefaultsCoding<bool>
     }
 };
 
-template <>
-struct PLUserDefaultsCoding<qint64>
+template <> struct PLUserDefaultsCoding<qint64>
 {
     static QVariant toStored(qint64 value) { return value; }
     static std::optional<qint64> fromStored(const QVariant &stored)
@@ -56,8 +53,7 @@ struct PLUserDefaultsCoding<qint64>
     }
 };
 
-template <>
-struct PLUserDefaultsCoding<double>
+template <> struct PLUserDefaultsCoding<double>
 {
     static QVariant toStored(double value) { return value; }
     static std::optional<double> fromStored(const QVariant &stored)
@@ -68,8 +64,7 @@ struct PLUserDefaultsCoding<double>
     }
 };
 
-template <>
-struct PLUserDefaultsCoding<QString>
+template <> struct PLUserDefaultsCoding<QString>
 {
     static QVariant toStored(const QString &value) { return value; }
     static std::optional<QString> fromStored(const QVariant &stored)
@@ -80,8 +75,7 @@ struct PLUserDefaultsCoding<QString>
     }
 };
 
-template <>
-struct PLUserDefaultsCoding<QStringList>
+template <> struct PLUserDefaultsCoding<QStringList>
 {
     static QVariant toStored(const QStringList &value) { return value; }
     static std::optional<QStringList> fromStored(const QVariant &stored)
@@ -93,8 +87,7 @@ struct PLUserDefaultsCoding<QStringList>
 };
 
 // Records and lists of records (QVariantMap inside), kept as they are.
-template <>
-struct PLUserDefaultsCoding<QVariantList>
+template <> struct PLUserDefaultsCoding<QVariantList>
 {
     static QVariant toStored(const QVariantList &value) { return value; }
     static std::optional<QVariantList> fromStored(const QVariant &stored)
@@ -105,8 +98,7 @@ struct PLUserDefaultsCoding<QVariantList>
     }
 };
 
-template <>
-struct PLUserDefaultsCoding<QColor>
+template <> struct PLUserDefaultsCoding<QColor>
 {
     static QVariant toStored(const QColor &value) { return PLArchivedColorText(value); }
     static std::optional<QColor> fromStored(const QVariant &stored) { return PLColorFromArchivedText(stored); }
@@ -115,13 +107,12 @@ struct PLUserDefaultsCoding<QColor>
 // An enumeration of the settings converts through its raw value: the type
 // offers rawValue(E) and std::optional<E> fromRawValue(raw) next to it, found
 // by argument-dependent lookup of the tag.
-template <typename E>
-struct PLRawValueTag
+template <typename E> struct PLRawValueTag
 {
 };
 
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct PLUserDefaultsCoding<E>
 {
     static QVariant toStored(E value) { return QVariant::fromValue(rawValue(value)); }

@@ -14,12 +14,13 @@
 // meaning). value() answers the stored value converted back, or the default
 // when there is none or it does not convert. The store outlives the key.
 // Reads from any thread; writes and observation on the store's thread.
-template <typename T>
-class PLUserDefaultsKey
+template <typename T> class PLUserDefaultsKey
 {
 public:
     PLUserDefaultsKey(QString name, T defaultValue, PLUserDefaults &store = PLUserDefaults::standardUserDefaults())
-        : m_name(std::move(name)), m_defaultValue(std::move(defaultValue)), m_store(&store)
+        : m_name(std::move(name))
+        , m_defaultValue(std::move(defaultValue))
+        , m_store(&store)
     {
         m_store->registerDefaults({{m_name, PLUserDefaultsCoding<T>::toStored(m_defaultValue)}});
     }
@@ -57,13 +58,14 @@ private:
 };
 
 // An optional key: none by default registers nothing; writing none removes the entry.
-template <typename T>
-class PLUserDefaultsKey<std::optional<T>>
+template <typename T> class PLUserDefaultsKey<std::optional<T>>
 {
 public:
     PLUserDefaultsKey(QString name, std::optional<T> defaultValue = std::nullopt,
                       PLUserDefaults &store = PLUserDefaults::standardUserDefaults())
-        : m_name(std::move(name)), m_defaultValue(defaultValue), m_store(&store)
+        : m_name(std::move(name))
+        , m_defaultValue(defaultValue)
+        , m_store(&store)
     {
         if (defaultValue)
             m_store->registerDefaults({{m_name, PLUserDefaultsCoding<T>::toStored(*defaultValue)}});

@@ -79,7 +79,10 @@ public:
     static UTType image() { return typeWithIdentifier(ImageIdentifier); }
 
 private:
-    explicit UTType(QString identifier) : m_identifier(std::move(identifier)) {}
+    explicit UTType(QString identifier)
+        : m_identifier(std::move(identifier))
+    {
+    }
 
     QString m_identifier;
 };

@@ -2,8 +2,8 @@
 
 #include "TSCLIClientProtocol.h"
 #include "TSCLICommunicationException.h"
-#include "TSCLIPeerCredentials.h"
 #include "TSCLIConnectionPath.h"
+#include "TSCLIPeerCredentials.h"
 #include "TSLDebugLog.h"
 
 #include <chrono>
@@ -18,14 +18,16 @@ class Deadline
 {
 public:
     explicit Deadline(int milliseconds)
-        : m_forever(milliseconds < 0), m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
+        : m_forever(milliseconds < 0)
+        , m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
     {
     }
     int remaining() const
     {
         if (m_forever)
             return -1;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
         return left.count() > 0 ? int(left.count()) : 0;
     }
 
@@ -41,7 +43,9 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectT
 {
     // A folder that another user controls could hold anybody's socket.
     const size_t slash = socketPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : socketPath.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? std::string(".")
+        : slash == 0                                      ? std::string("/")
+                                                          : socketPath.substr(0, slash);
     if (!TSCLIConnectionPath::isPrivateFolder(folder)) {
         *failure = folder + " is not a private folder of this user";
         return nullptr;
@@ -65,8 +69,8 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationConnection::connectT
     return connection;
 }
 
-std::optional<std::string> TSCLIApplicationConnection::GUIDForDocumentWithTSDiffInvocation(const TSCLICborValue &invocation,
-                                                                                          std::string *refusal)
+std::optional<std::string>
+TSCLIApplicationConnection::GUIDForDocumentWithTSDiffInvocation(const TSCLICborValue &invocation, std::string *refusal)
 {
     const TSCLICborValue result = call(Protocol::GUIDForDocumentMethod, invocation);
     if (result.isText())
@@ -82,7 +86,7 @@ void TSCLIApplicationConnection::markChangesetWithUUIDAsClosed(const std::string
 }
 
 std::optional<std::string> TSCLIApplicationConnection::openFilesHandedOver(const std::vector<std::string> &paths,
-                                                                         std::string *error)
+                                                                           std::string *error)
 {
     TSCLICborValue array = TSCLICborValue::array();
     for (const std::string &path : paths)
@@ -100,9 +104,9 @@ TSCLIApplicationConnection::WaitResult TSCLIApplicationConnection::waitForEvent(
     while (m_pendingEvents.empty()) {
         const auto message = readMessage(deadline.remaining());
         if (std::holds_alternative<TimedOut>(message))
-            return TimedOut {};
+            return TimedOut{};
         if (std::holds_alternative<Closed>(message))
-            return Closed {};
+            return Closed{};
         // A stray reply has no waiter any more; only events count here.
         if (auto event = eventFromMessage(std::get<TSCLICborValue>(message)))
             m_pendingEvents.push_back(std::move(*event));
@@ -154,26 +158,27 @@ TSCLIApplicationConnection::readMessage(int milliseconds)
         if (m_stream.isBad()) {
             TSLDebugLog("Tessellarium sent a malformed message");
             m_socket.close();
-            return Closed {};
+            return Closed{};
         }
         switch (m_socket.readAvailable(received, deadline.remaining())) {
         case TSCLILocalSocket::ReadResult::Data:
             break;
         case TSCLILocalSocket::ReadResult::TimedOut:
-            return TimedOut {};
+            return TimedOut{};
         case TSCLILocalSocket::ReadResult::Closed:
-            return Closed {};
+            return Closed{};
         }
     }
 }
 
-std::optional<TSCLIApplicationConnection::Event> TSCLIApplicationConnection::eventFromMessage(const TSCLICborValue &message)
+std::optional<TSCLIApplicationConnection::Event>
+TSCLIApplicationConnection::eventFromMessage(const TSCLICborValue &message)
 {
     const TSCLICborValue &name = message.value(Protocol::NotificationKey);
     if (!name.isText())
         return std::nullopt;
     const TSCLICborValue &object = message.value(Protocol::ObjectKey);
     const TSCLICborValue &error = message.value(Protocol::ErrorKey);
-    return Event {name.toString(), object.isText() ? object.toString() : std::string(),
-                  error.isText() ? error.toString() : std::string()};
+    return Event{name.toString(), object.isText() ? object.toString() : std::string(),
+                 error.isText() ? error.toString() : std::string()};
 }

@@ -29,12 +29,17 @@ public:
         // Why, for an event of a failure; empty otherwise.
         std::string error;
     };
-    struct TimedOut { };
-    struct Closed { };
+    struct TimedOut
+    {
+    };
+    struct Closed
+    {
+    };
     using WaitResult = std::variant<Event, TimedOut, Closed>;
 
     // Null, with the reason, when nothing trustworthy answers at the path (in the system's bytes).
-    static std::unique_ptr<TSCLIApplicationConnection> connectToServer(const std::string &socketPath, std::string *failure);
+    static std::unique_ptr<TSCLIApplicationConnection> connectToServer(const std::string &socketPath,
+                                                                       std::string *failure);
 
     // From the greeting the application sends on connection.
     std::int32_t applicationProcessID() const { return m_applicationProcessID; }

@@ -7,8 +7,8 @@
 #include "TSDistributedNotificationWaiter.h"
 #include "TSGitVariables.h"
 #include "TSLDebugLog.h"
-#include "TSTrashFolder.h"
 #include "TSPrintFormatted.h"
+#include "TSTrashFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +34,8 @@ static bool processExists(std::int32_t processIdentifier)
 static std::string executableOfProcess(std::int32_t processIdentifier)
 {
     char target[PATH_MAX];
-    const ssize_t length = ::readlink(("/proc/" + std::to_string(processIdentifier) + "/exe").c_str(), target, sizeof target);
+    const ssize_t length
+        = ::readlink(("/proc/" + std::to_string(processIdentifier) + "/exe").c_str(), target, sizeof target);
     return length > 0 ? std::string(target, size_t(length)) : std::string();
 }
 
@@ -54,29 +55,35 @@ static std::string absolutePath(const std::string &path)
     return TSCLICleanPath(std::string(::getcwd(current, sizeof current) ? current : "") + '/' + path);
 }
 
-TSCLIApplicationLocator::TSCLIApplicationLocator(std::string socketPath, std::string toolExecutablePath, double launchTimeout)
-    : m_socketPath(std::move(socketPath)), m_toolExecutablePath(std::move(toolExecutablePath)), m_launchTimeout(launchTimeout)
+TSCLIApplicationLocator::TSCLIApplicationLocator(std::string socketPath, std::string toolExecutablePath,
+                                                 double launchTimeout)
+    : m_socketPath(std::move(socketPath))
+    , m_toolExecutablePath(std::move(toolExecutablePath))
+    , m_launchTimeout(launchTimeout)
 {
 }
 
 bool TSCLIApplicationLocator::isRequiredApplicationVersion(std::int64_t version, const std::string &path,
                                                            std::optional<TSCLIError> *error)
 {
-    if (version == Protocol::TSDiffBundleVersion || (version >= kOldestAcceptedBuild && version < Protocol::TSDiffBundleVersion))
+    if (version == Protocol::TSDiffBundleVersion
+        || (version >= kOldestAcceptedBuild && version < Protocol::TSDiffBundleVersion))
         return true;
     const std::string versionText = std::to_string(version);
     TSLDebugLog("Tessellarium at " + path + " is version: " + versionText + " while tsdiff is version: " + kBuild);
     if (error) {
         *error = TSCLIError(version < Protocol::TSDiffBundleVersion
                                 ? "The version of Tessellarium installed at " + path + " (version " + versionText
-                                      + ") is too old to be launched by tsdiff (version " + kBuild + ")"
-                                : "This version of tsdiff (version " + kBuild + ") is too old to launch the version of Tessellarium installed at "
-                                      + path + " (version " + versionText + ")");
+                                    + ") is too old to be launched by tsdiff (version " + kBuild + ")"
+                                : "This version of tsdiff (version " + kBuild
+                                    + ") is too old to launch the version of Tessellarium installed at " + path
+                                    + " (version " + versionText + ")");
     }
     return false;
 }
 
-std::optional<std::string> TSCLIApplicationLocator::usableApplicationPath(const std::string &path, std::optional<TSCLIError> *error)
+std::optional<std::string> TSCLIApplicationLocator::usableApplicationPath(const std::string &path,
+                                                                          std::optional<TSCLIError> *error)
 {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || ::access(path.c_str(), X_OK) != 0)
@@ -154,7 +161,8 @@ std::optional<std::string> TSCLIApplicationLocator::locateApplicationBundlePath(
     return std::nullopt;
 }
 
-std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::createProxyForTessellarium(std::optional<TSCLIError> *error)
+std::unique_ptr<TSCLIApplicationConnection>
+TSCLIApplicationLocator::createProxyForTessellarium(std::optional<TSCLIError> *error)
 {
     std::optional<TSCLIError> runningError;
     if (auto connection = connectToRunningApplication(&runningError))
@@ -173,9 +181,11 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::createProxy
     return launchTessellarium(*path, error);
 }
 
-std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::connectToRunningApplication(std::optional<TSCLIError> *error)
+std::unique_ptr<TSCLIApplicationConnection>
+TSCLIApplicationLocator::connectToRunningApplication(std::optional<TSCLIError> *error)
 {
-    const std::optional<std::string> lastKnownText = TSCLIUserDefaults::valueForKey(TSCLIUserDefaults::LastKnownTSPIDKey);
+    const std::optional<std::string> lastKnownText
+        = TSCLIUserDefaults::valueForKey(TSCLIUserDefaults::LastKnownTSPIDKey);
     const int lastKnown = lastKnownText ? std::atoi(lastKnownText->c_str()) : 0;
     if (lastKnownText && !processExists(lastKnown))
         TSCLIUserDefaults::removeValueForKey(TSCLIUserDefaults::LastKnownTSPIDKey);
@@ -198,12 +208,12 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::connectToRu
     return connection;
 }
 
-std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::launchTessellarium(const std::string &path,
-                                                                                      std::optional<TSCLIError> *error)
+std::unique_ptr<TSCLIApplicationConnection>
+TSCLIApplicationLocator::launchTessellarium(const std::string &path, std::optional<TSCLIError> *error)
 {
     std::string failure;
-    const auto processIdentifier =
-        TSCLIProgramRun::startDetached(path, launchEnvironment(TSCLIProgramRun::currentEnvironment()), &failure);
+    const auto processIdentifier
+        = TSCLIProgramRun::startDetached(path, launchEnvironment(TSCLIProgramRun::currentEnvironment()), &failure);
     if (!processIdentifier) {
         *error = TSCLIError(failure);
         return nullptr;
@@ -211,7 +221,8 @@ std::unique_ptr<TSCLIApplicationConnection> TSCLIApplicationLocator::launchTesse
     TSLDebugLog("Tried to start " + path + " -> " + std::to_string(*processIdentifier));
     // The application opens its connection once it has finished launching; a
     // crash during the launch is noticed only by the time limit.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::int64_t(m_launchTimeout * 1000.0));
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::int64_t(m_launchTimeout * 1000.0));
     while (std::chrono::steady_clock::now() < deadline) {
         std::optional<TSCLIError> versionError;
         if (auto connection = connectToRunningApplication(&versionError))

@@ -28,7 +28,8 @@ public:
     // How often the connection of a launching application is tried.
     static constexpr int LaunchPollMilliseconds = 100;
 
-    TSCLIApplicationLocator(std::string socketPath, std::string toolExecutablePath, double launchTimeout = DefaultLaunchTimeout);
+    TSCLIApplicationLocator(std::string socketPath, std::string toolExecutablePath,
+                            double launchTimeout = DefaultLaunchTimeout);
 
     const std::string &socketPath() const { return m_socketPath; }
 
@@ -38,7 +39,8 @@ public:
     std::optional<std::string> locateApplicationBundlePath();
 
     // Accepts 11016, and 150 up to 11015; the message says which side is too old.
-    static bool isRequiredApplicationVersion(std::int64_t version, const std::string &path, std::optional<TSCLIError> *error);
+    static bool isRequiredApplicationVersion(std::int64_t version, const std::string &path,
+                                             std::optional<TSCLIError> *error);
     static std::optional<std::string> usableApplicationPath(const std::string &path, std::optional<TSCLIError> *error);
     static std::vector<std::string> candidateApplicationPaths(const std::string &toolExecutablePath);
     // The caller's environment for the application: GIT_* dropped (but the
@@ -47,7 +49,8 @@ public:
 
 private:
     std::unique_ptr<TSCLIApplicationConnection> connectToRunningApplication(std::optional<TSCLIError> *error);
-    std::unique_ptr<TSCLIApplicationConnection> launchTessellarium(const std::string &path, std::optional<TSCLIError> *error);
+    std::unique_ptr<TSCLIApplicationConnection> launchTessellarium(const std::string &path,
+                                                                   std::optional<TSCLIError> *error);
 
     std::string m_socketPath;
     std::string m_toolExecutablePath;

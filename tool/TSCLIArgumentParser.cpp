@@ -48,13 +48,14 @@ static const std::vector<std::string> &aloneGroup(const std::string &option)
         std::map<std::string, std::vector<std::string>> table;
         for (const char *name : {"--relative-path", "--UUID", "--static", "--output", "--base", "--diff", "--",
                                  "--wait-debugger", "--filename"})
-            table.emplace(name, std::vector<std::string> {name});
+            table.emplace(name, std::vector<std::string>{name});
         return table;
     }();
     return groups.at(option);
 }
 
-TSCLIArgumentParser::TSCLIArgumentParser(const std::vector<std::string> &arguments, const std::set<std::string> &globalFlags)
+TSCLIArgumentParser::TSCLIArgumentParser(const std::vector<std::string> &arguments,
+                                         const std::set<std::string> &globalFlags)
 {
     static const std::vector<std::string> splitFileStatus = {"--file-status=added", "--file-status=removed"};
     bool delimiterSeen = false;
@@ -66,7 +67,8 @@ TSCLIArgumentParser::TSCLIArgumentParser(const std::vector<std::string> &argumen
         } else if (contains(splitFileStatus, argument) || (!delimiterSeen && argument.starts_with(kDelimiter))) {
             for (size_t start = 0;;) {
                 const size_t equals = argument.find('=', start);
-                m_arguments.push_back(argument.substr(start, equals == std::string::npos ? std::string::npos : equals - start));
+                m_arguments.push_back(
+                    argument.substr(start, equals == std::string::npos ? std::string::npos : equals - start));
                 if (equals == std::string::npos)
                     break;
                 start = equals + 1;
@@ -84,11 +86,11 @@ bool TSCLIArgumentParser::parseWithError(std::optional<TSCLIError> *error)
     m_parsedOptions.clear();
     using Rule = Outcome (TSCLIArgumentParser::*)(Command &);
     static constexpr Rule commands[] = {
-        &TSCLIArgumentParser::parseVersion, &TSCLIArgumentParser::parseShortVersion,
-        &TSCLIArgumentParser::parseDebugVersion, &TSCLIArgumentParser::parseHelp,
-        &TSCLIArgumentParser::parseResetFileAccess, &TSCLIArgumentParser::parseCrash,
+        &TSCLIArgumentParser::parseVersion,          &TSCLIArgumentParser::parseShortVersion,
+        &TSCLIArgumentParser::parseDebugVersion,     &TSCLIArgumentParser::parseHelp,
+        &TSCLIArgumentParser::parseResetFileAccess,  &TSCLIArgumentParser::parseCrash,
         &TSCLIArgumentParser::parsePartialChangeset, &TSCLIArgumentParser::parseMarkChangesetAsClosed,
-        &TSCLIArgumentParser::parseChangeset, &TSCLIArgumentParser::parseMerge,
+        &TSCLIArgumentParser::parseChangeset,        &TSCLIArgumentParser::parseMerge,
     };
     Command command;
     Outcome outcome = Outcome::NoMatch;
@@ -169,15 +171,14 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parsePartialChangeset(Command 
     std::optional<std::string> label, relativePath, UUID;
     bool shouldWait = false, forceStatic = false;
     while (parseLabel(label) || parseWait(shouldWait) || parseRelativePath(relativePath) || parseStatic(forceStatic)
-           || parseUUID(UUID) || parseWaitDebugger()) {
-    }
+           || parseUUID(UUID) || parseWaitDebugger()) { }
     parseFileDelimiter();
     TSCLIFileArgument left, right;
     if (!parseFileListWithLeftFile(left, right))
         return Outcome::Failed;
     command = [=, this] {
-        m_delegate->parserDidParsePartialChangesetCommandWithUUID(this, UUID, label, relativePath, shouldWait, forceStatic,
-                                                                  {left, right});
+        m_delegate->parserDidParsePartialChangesetCommandWithUUID(this, UUID, label, relativePath, shouldWait,
+                                                                  forceStatic, {left, right});
     };
     return Outcome::Parsed;
 }
@@ -199,8 +200,7 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseChangeset(Command &comman
         return Outcome::NoMatch;
     std::optional<std::string> label;
     bool shouldWait = false;
-    while (parseLabel(label) || parseWaitDebugger() || parseWait(shouldWait)) {
-    }
+    while (parseLabel(label) || parseWaitDebugger() || parseWait(shouldWait)) { }
     std::vector<TSCLIFileListArgument> fileLists;
     for (;;) {
         TSCLIFileListArgument fileList;
@@ -225,8 +225,8 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseMerge(Command &command)
         return Outcome::NoMatch;
     bool shouldWait = true;
     std::optional<std::string> outputPath, commonBaseFile;
-    while (parseWait(shouldWait) || parseWaitDebugger() || parseOutputPath(outputPath) || parseCommonBaseFile(commonBaseFile)) {
-    }
+    while (parseWait(shouldWait) || parseWaitDebugger() || parseOutputPath(outputPath)
+           || parseCommonBaseFile(commonBaseFile)) { }
     parseFileDelimiter();
     TSCLIFileArgument left, right;
     const bool filesParsed = parseFile(left) && parseFile(right);
@@ -237,7 +237,8 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseMerge(Command &command)
     if (!filesParsed)
         return Outcome::Failed;
     command = [=, this] {
-        m_delegate->parserDidParseMergeCommandWithOutputPath(this, *outputPath, commonBaseFile, shouldWait, {left, right});
+        m_delegate->parserDidParseMergeCommandWithOutputPath(this, *outputPath, commonBaseFile, shouldWait,
+                                                             {left, right});
     };
     return Outcome::Parsed;
 }
@@ -246,8 +247,7 @@ TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseDiff(Command &command)
 {
     std::optional<std::string> label;
     bool shouldWait = false;
-    while (parseDiffFlag() || parseWaitDebugger() || parseLabel(label) || parseWait(shouldWait)) {
-    }
+    while (parseDiffFlag() || parseWaitDebugger() || parseLabel(label) || parseWait(shouldWait)) { }
     parseFileDelimiter();
     std::vector<TSCLIFileArgument> files;
     parseFiles(files);
@@ -274,8 +274,7 @@ bool TSCLIArgumentParser::parseWait(bool &wait)
     const auto setWait = [&wait](bool value) { return [&wait, value](const std::string &, bool &) { wait = value; }; };
     const std::vector<std::string> &group = waitExclusiveOptions();
     return consumeOption("--wait", group, setWait(true)) || consumeOption("-w", group, setWait(true))
-        || consumeOption("--no-wait", group, setWait(false))
-        || consumeOption("-W", group, setWait(false));
+        || consumeOption("--no-wait", group, setWait(false)) || consumeOption("-W", group, setWait(false));
 }
 
 bool TSCLIArgumentParser::parseWaitDebugger()
@@ -293,7 +292,8 @@ bool TSCLIArgumentParser::parseRelativePath(std::optional<std::string> &relative
 bool TSCLIArgumentParser::parseStatic(bool &forceStatic)
 {
     const std::string option = "--static";
-    return consumeOption(option, aloneGroup(option), [&forceStatic](const std::string &, bool &) { forceStatic = true; });
+    return consumeOption(option, aloneGroup(option),
+                         [&forceStatic](const std::string &, bool &) { forceStatic = true; });
 }
 
 bool TSCLIArgumentParser::parseUUID(std::optional<std::string> &UUID)
@@ -360,17 +360,17 @@ void TSCLIArgumentParser::parseFileOptionsIntoIsTemporary(std::optional<bool> &i
     const std::string relativePath = "--relative-path";
     while (parseIsTemporary(isTemporary) || parseLabel(ignored)
            || consumeOptionExpectingArgument(filename, aloneGroup(filename), ignored)
-           || consumeOptionExpectingArgument(relativePath, aloneGroup(relativePath), ignored)) {
-    }
+           || consumeOptionExpectingArgument(relativePath, aloneGroup(relativePath), ignored)) { }
 }
 
 bool TSCLIArgumentParser::parseIsTemporary(std::optional<bool> &isTemporary)
 {
-    const auto set = [&isTemporary](bool value) { return [&isTemporary, value](const std::string &, bool &) { isTemporary = value; }; };
+    const auto set = [&isTemporary](bool value) {
+        return [&isTemporary, value](const std::string &, bool &) { isTemporary = value; };
+    };
     const std::vector<std::string> &group = snapshotExclusiveOptions();
     return consumeOption("--snapshot", group, set(true)) || consumeOption("-s", group, set(true))
-        || consumeOption("--no-snapshot", group, set(false))
-        || consumeOption("-S", group, set(false));
+        || consumeOption("--no-snapshot", group, set(false)) || consumeOption("-S", group, set(false));
 }
 
 bool TSCLIArgumentParser::parseFileListWithLeftFile(TSCLIFileArgument &left, TSCLIFileArgument &right)
@@ -395,8 +395,9 @@ bool TSCLIArgumentParser::parseFileStatusAndFileWithLeftFile(TSCLIFileArgument &
     return false;
 }
 
-TSCLIArgumentParser::Outcome TSCLIArgumentParser::parseFileListWithRelativePath(std::optional<std::string> &relativePath,
-                                                                                TSCLIFileArgument &left, TSCLIFileArgument &right)
+TSCLIArgumentParser::Outcome
+TSCLIArgumentParser::parseFileListWithRelativePath(std::optional<std::string> &relativePath, TSCLIFileArgument &left,
+                                                   TSCLIFileArgument &right)
 {
     if (!consumeOption("--filelist"))
         return Outcome::NoMatch;
@@ -421,7 +422,8 @@ bool TSCLIArgumentParser::consumeStdInTmpFileIntoFile(const std::string &path, T
 
 // Primitives
 
-bool TSCLIArgumentParser::consumeString(const std::optional<std::string> &string, const std::vector<std::string> *exclusiveOptions, const Block &block)
+bool TSCLIArgumentParser::consumeString(const std::optional<std::string> &string,
+                                        const std::vector<std::string> *exclusiveOptions, const Block &block)
 {
     if (m_cursor >= m_arguments.size())
         return false;
@@ -429,7 +431,9 @@ bool TSCLIArgumentParser::consumeString(const std::optional<std::string> &string
     if (string && token != *string)
         return false;
     ++m_cursor;
-    if (exclusiveOptions && std::ranges::any_of(*exclusiveOptions, [this](const std::string &o) { return m_parsedOptions.contains(o); })) {
+    if (exclusiveOptions && std::ranges::any_of(*exclusiveOptions, [this](const std::string &o) {
+            return m_parsedOptions.contains(o);
+        })) {
         std::string options;
         for (const std::string &member : sortedGroup(*exclusiveOptions))
             options += (options.empty() ? "" : ", ") + member;
@@ -449,7 +453,8 @@ bool TSCLIArgumentParser::consumeOption(const std::string &option)
     return consumeString(option, nullptr, {});
 }
 
-bool TSCLIArgumentParser::consumeOption(const std::string &option, const std::vector<std::string> &exclusiveOptions, const Block &block)
+bool TSCLIArgumentParser::consumeOption(const std::string &option, const std::vector<std::string> &exclusiveOptions,
+                                        const Block &block)
 {
     return consumeString(option, &exclusiveOptions, block);
 }
@@ -468,7 +473,8 @@ bool TSCLIArgumentParser::expectStringWithReason(const std::string &reason, cons
     return consumeStringWithBlock(block);
 }
 
-bool TSCLIArgumentParser::consumeOptionExpectingArgument(const std::string &option, const std::vector<std::string> &exclusiveOptions,
+bool TSCLIArgumentParser::consumeOptionExpectingArgument(const std::string &option,
+                                                         const std::vector<std::string> &exclusiveOptions,
                                                          std::optional<std::string> &argument)
 {
     return consumeOption(option, exclusiveOptions, [&](const std::string &token, bool &success) {

@@ -4,7 +4,6 @@
 #include "TSCLIError.h"
 #include "TSCLIFileArgument.h"
 
-
 #include <functional>
 #include <optional>
 #include <set>
@@ -18,10 +17,17 @@
 class TSCLIArgumentParser
 {
 public:
-    static std::string unexpectedArgumentMessage(const std::string &argument) { return "unexpected argument: " + argument; }
-    static std::string onlyOneOfMessage(const std::string &options) { return "Only one of " + options + " may be specified."; }
+    static std::string unexpectedArgumentMessage(const std::string &argument)
+    {
+        return "unexpected argument: " + argument;
+    }
+    static std::string onlyOneOfMessage(const std::string &options)
+    {
+        return "Only one of " + options + " may be specified.";
+    }
     static std::string expectsArgumentMessage(const std::string &option) { return option + " expects an argument"; }
-    static inline const std::string MergeRequiresOutputMessage = "merges require that a valid --output path be specified.";
+    static inline const std::string MergeRequiresOutputMessage
+        = "merges require that a valid --output path be specified.";
 
     // The raw arguments, program path first. Arguments in globalFlags that come
     // before the first "--" are taken out of the token list and remembered.
@@ -83,13 +89,16 @@ private:
     bool parseIsTemporary(std::optional<bool> &isTemporary);
     bool parseFileListWithLeftFile(TSCLIFileArgument &left, TSCLIFileArgument &right);
     bool parseFileStatusAndFileWithLeftFile(TSCLIFileArgument &left, TSCLIFileArgument &right);
-    Outcome parseFileListWithRelativePath(std::optional<std::string> &relativePath, TSCLIFileArgument &left, TSCLIFileArgument &right);
+    Outcome parseFileListWithRelativePath(std::optional<std::string> &relativePath, TSCLIFileArgument &left,
+                                          TSCLIFileArgument &right);
     bool consumeStdInTmpFileIntoFile(const std::string &path, TSCLIFileArgument &file);
 
     // Primitives: every match goes through consumeString.
-    bool consumeString(const std::optional<std::string> &string, const std::vector<std::string> *exclusiveOptions, const Block &block);
+    bool consumeString(const std::optional<std::string> &string, const std::vector<std::string> *exclusiveOptions,
+                       const Block &block);
     bool consumeOption(const std::string &option);
-    bool consumeOption(const std::string &option, const std::vector<std::string> &exclusiveOptions, const Block &block = {});
+    bool consumeOption(const std::string &option, const std::vector<std::string> &exclusiveOptions,
+                       const Block &block = {});
     bool consumeStringWithBlock(const Block &block);
     bool expectStringWithReason(const std::string &reason, const Block &block);
     bool consumeOptionExpectingArgument(const std::string &option, const std::vector<std::string> &exclusiveOptions,

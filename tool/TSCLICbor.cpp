@@ -2,7 +2,15 @@
 
 namespace {
 
-enum MajorType : unsigned { UnsignedInteger = 0, NegativeInteger = 1, ByteString = 2, TextString = 3, Array = 4, Map = 5, Simple = 7 };
+enum MajorType : unsigned {
+    UnsignedInteger = 0,
+    NegativeInteger = 1,
+    ByteString = 2,
+    TextString = 3,
+    Array = 4,
+    Map = 5,
+    Simple = 7
+};
 constexpr unsigned char FalseByte = 0xf4, TrueByte = 0xf5, NullByte = 0xf6, UndefinedByte = 0xf7;
 // Far deeper than any record nests (a changeset's file is six levels down);
 // stops a hostile peer from exhausting the stack.
@@ -76,7 +84,8 @@ public:
                 return std::nullopt;
             std::string content(m_bytes.substr(m_position, size_t(argument)));
             m_position += size_t(argument);
-            return major == ByteString ? TSCLICborValue::bytes(std::move(content)) : TSCLICborValue::text(std::move(content));
+            return major == ByteString ? TSCLICborValue::bytes(std::move(content))
+                                       : TSCLICborValue::text(std::move(content));
         }
         case Array: {
             // Every element takes a byte at least: a count beyond the bytes left is a lie.

@@ -12,18 +12,21 @@
 
 namespace Protocol = TSCLIClientProtocol;
 
-TSCLIConnectedInvocationSender::TSCLIConnectedInvocationSender(TSCLIApplicationLocator locator, std::string closedChangesetsFilePath)
-    : m_locator(std::move(locator)), m_closedChangesetsFilePath(std::move(closedChangesetsFilePath))
+TSCLIConnectedInvocationSender::TSCLIConnectedInvocationSender(TSCLIApplicationLocator locator,
+                                                               std::string closedChangesetsFilePath)
+    : m_locator(std::move(locator))
+    , m_closedChangesetsFilePath(std::move(closedChangesetsFilePath))
 {
 }
 
 TSChangesetCoordinator TSCLIConnectedInvocationSender::coordinator() const
 {
-    return m_closedChangesetsFilePath.empty() ? TSChangesetCoordinator() : TSChangesetCoordinator(m_closedChangesetsFilePath);
+    return m_closedChangesetsFilePath.empty() ? TSChangesetCoordinator()
+                                              : TSChangesetCoordinator(m_closedChangesetsFilePath);
 }
 
-TSCLIConnectedInvocationSender::SentInvocation TSCLIConnectedInvocationSender::sendDocumentInvocation(const TSCLIRequest &invocation,
-                                                                                                      Outcome &outcome)
+TSCLIConnectedInvocationSender::SentInvocation
+TSCLIConnectedInvocationSender::sendDocumentInvocation(const TSCLIRequest &invocation, Outcome &outcome)
 {
     SentInvocation sent;
     sent.connection = m_locator.createProxyForTessellarium(&outcome.error);
@@ -75,7 +78,8 @@ void TSCLIConnectedInvocationSender::wait(bool shouldWait, SentInvocation &sent,
     }
 }
 
-void TSCLIConnectedInvocationSender::waitForFilesRead(const TSCLIRequest &invocation, SentInvocation &sent, Outcome &outcome)
+void TSCLIConnectedInvocationSender::waitForFilesRead(const TSCLIRequest &invocation, SentInvocation &sent,
+                                                      Outcome &outcome)
 {
     if (invocation.waitForTabClose || invocation.isMerge() || !sent.connection || !sent.GUID || !invocation.fileList)
         return;
@@ -99,7 +103,8 @@ void TSCLIConnectedInvocationSender::waitForFilesRead(const TSCLIRequest &invoca
     }
 }
 
-TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendUncoordinatedDocumentInvocation(const TSCLIRequest &invocation)
+TSCLIInvocationSender::Outcome
+TSCLIConnectedInvocationSender::sendUncoordinatedDocumentInvocation(const TSCLIRequest &invocation)
 {
     Outcome outcome;
     SentInvocation sent = sendDocumentInvocation(invocation, outcome);
@@ -137,7 +142,8 @@ TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::sendCoordinatedDo
     return outcome;
 }
 
-TSCLIInvocationSender::Outcome TSCLIConnectedInvocationSender::markChangesetWithUUIDAsClosed(const std::string &identifier)
+TSCLIInvocationSender::Outcome
+TSCLIConnectedInvocationSender::markChangesetWithUUIDAsClosed(const std::string &identifier)
 {
     Outcome outcome;
     coordinator().coordinateRemovingChangesetForIdentifier(identifier, [&] {
@@ -155,13 +161,13 @@ std::optional<TSCLIInvocationSender::Application> TSCLIConnectedInvocationSender
     std::string failure;
     if (const auto running = TSCLIApplicationConnection::connectToServer(m_locator.socketPath(), &failure)) {
         char path[PATH_MAX];
-        const ssize_t length =
-            ::readlink(("/proc/" + std::to_string(running->applicationProcessID()) + "/exe").c_str(), path, sizeof path);
-        return Application {length > 0 ? std::string(path, size_t(length)) : std::string(), std::string(),
-                            std::to_string(running->bundleVersion())};
+        const ssize_t length = ::readlink(("/proc/" + std::to_string(running->applicationProcessID()) + "/exe").c_str(),
+                                          path, sizeof path);
+        return Application{length > 0 ? std::string(path, size_t(length)) : std::string(), std::string(),
+                           std::to_string(running->bundleVersion())};
     }
     const auto path = m_locator.locateApplicationBundlePath();
     if (!path)
         return std::nullopt;
-    return Application {*path, std::string(), std::string()};
+    return Application{*path, std::string(), std::string()};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TSChangesetCoordinator.h"
 #include "TSCLIApplicationLocator.h"
 #include "TSCLIInvocationSender.h"
+#include "TSChangesetCoordinator.h"
 #include "TSDistributedNotificationWaiter.h"
 
 #include <cstdint>

@@ -21,11 +21,14 @@ static std::string withoutTrailingSlashes(std::string path)
 std::string privateFolderPath()
 {
     const char *runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (runtimeFolder && *runtimeFolder && ::stat(runtimeFolder, &status) == 0 && S_ISDIR(status.st_mode))
         return withoutTrailingSlashes(runtimeFolder) + "/app.tessellarium";
     const char *temporary = std::getenv("TMPDIR");
-    const std::string temporaryFolder = temporary && *temporary ? withoutTrailingSlashes(temporary) : std::string("/tmp");
+    const std::string temporaryFolder
+        = temporary && *temporary ? withoutTrailingSlashes(temporary) : std::string("/tmp");
     return temporaryFolder + "/app.tessellarium-" + std::to_string(geteuid());
 }
 
@@ -36,7 +39,9 @@ std::string socketPath()
 
 bool isPrivateFolder(const std::string &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (lstat(path.c_str(), &status) != 0)
         return false;
     return S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;

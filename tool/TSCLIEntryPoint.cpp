@@ -8,7 +8,8 @@
 #include <exception>
 #include <optional>
 
-static constexpr char kCommunicationExceptionText[] = "tsdiff has encountered an error communicating with Tessellarium. Exiting.";
+static constexpr char kCommunicationExceptionText[]
+    = "tsdiff has encountered an error communicating with Tessellarium. Exiting.";
 
 int TSCLIEntryPoint(int argc, char **argv, TSCLIInvocationSender &sender)
 {

@@ -11,8 +11,8 @@ public:
     static constexpr int Code = 1;
 
     explicit TSCLIError(std::string localizedDescription, std::string underlyingDescription = {})
-        : m_localizedDescription(std::move(localizedDescription)),
-          m_underlyingDescription(std::move(underlyingDescription))
+        : m_localizedDescription(std::move(localizedDescription))
+        , m_underlyingDescription(std::move(underlyingDescription))
     {
     }
 

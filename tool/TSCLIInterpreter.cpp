@@ -1,7 +1,7 @@
 #include "TSCLIInterpreter.h"
 
-#include "TSChangesetIdentifier.h"
 #include "TSCLIProgramRun.h"
+#include "TSChangesetIdentifier.h"
 #include "TSLDebugLog.h"
 #include "TSPrintFormatted.h"
 
@@ -44,15 +44,17 @@ std::optional<std::string> TSCLIInterpreter::interpretArguments(const std::vecto
 {
     m_exitCode = 0;
     m_interpretError.reset();
-    m_parser = std::make_unique<TSCLIArgumentParser>(arguments, std::set<std::string> {NoStdinFlag});
+    m_parser = std::make_unique<TSCLIArgumentParser>(arguments, std::set<std::string>{NoStdinFlag});
     m_parser->setDelegate(this);
 
     significantParentProcess();
     scanParentProcesses();
 
-    static const std::vector<std::string> versionFlags = {"--short-version", "--debug-version", "--help", "-h", "--version", "-v"};
+    static const std::vector<std::string> versionFlags
+        = {"--short-version", "--debug-version", "--help", "-h", "--version", "-v"};
     if (containsArgument(arguments, WaitDebuggerFlag)
-        && std::ranges::none_of(versionFlags, [&](const std::string &flag) { return containsArgument(arguments, flag); }))
+        && std::ranges::none_of(versionFlags,
+                                [&](const std::string &flag) { return containsArgument(arguments, flag); }))
         std::this_thread::sleep_for(kDebuggerPause);
 
     bool parsed = false;
@@ -186,15 +188,16 @@ void TSCLIInterpreter::runGitChangesetSummary(const std::vector<std::string> &ar
 {
     const auto git = significantParentProcess();
     const char *workTree = std::getenv(kGitWorkTree);
-    if (!containsArgument(arguments, kPartialChangesetCommand) || !workTree || environmentNumber(kGitDiffPathCounter) != 1
-        || environmentNumber(kGitDiffPathTotal) < 1)
+    if (!containsArgument(arguments, kPartialChangesetCommand) || !workTree
+        || environmentNumber(kGitDiffPathCounter) != 1 || environmentNumber(kGitDiffPathTotal) < 1)
         return;
     const std::vector<std::string> gitArguments = git->arguments().value_or(std::vector<std::string>());
     // The summary goes right behind the subcommand; options before it (-c,
     // --no-pager) stay where they are.
-    const auto subcommand = size_t(std::ranges::find_if(gitArguments, [](const std::string &argument) {
-                                       return argument == "diff" || argument == "difftool";
-                                   }) - gitArguments.begin());
+    const auto subcommand = size_t(
+        std::ranges::find_if(gitArguments,
+                             [](const std::string &argument) { return argument == "diff" || argument == "difftool"; })
+        - gitArguments.begin());
     if (subcommand < 1 || subcommand >= gitArguments.size())
         return;
     std::vector<std::string> childArguments = gitArguments;
@@ -207,10 +210,12 @@ void TSCLIInterpreter::runGitChangesetSummary(const std::vector<std::string> &ar
     TSLDebugLog("WOULD EXECUTE: \n $> cd '" + std::string(workTree) + "'; " + commandLine + " --name-status");
 
     char current[PATH_MAX];
-    const std::string folder = std::string(workTree) == "." && ::getcwd(current, sizeof current) ? std::string(current) : std::string(workTree);
+    const std::string folder = std::string(workTree) == "." && ::getcwd(current, sizeof current)
+        ? std::string(current)
+        : std::string(workTree);
     // The git that called runs again with its own environment, as it was started.
-    const TSCLIProgramRun::Output run =
-        TSCLIProgramRun::runAndRead(childArguments, git->environmentArray().value_or(std::vector<std::string>()), folder);
+    const TSCLIProgramRun::Output run = TSCLIProgramRun::runAndRead(
+        childArguments, git->environmentArray().value_or(std::vector<std::string>()), folder);
     if (!run.started) {
         TSLDebugLog("Failed executing " + gitArguments.front() + ": " + run.error);
         return;
@@ -254,10 +259,12 @@ void TSCLIInterpreter::parserDidParseCrashCommand(TSCLIArgumentParser *)
     throw std::runtime_error(CrashExceptionReason);
 }
 
-void TSCLIInterpreter::parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *, const std::optional<std::string> &UUID,
+void TSCLIInterpreter::parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *,
+                                                                     const std::optional<std::string> &UUID,
                                                                      const std::optional<std::string> &label,
-                                                                     const std::optional<std::string> &relativePath, bool shouldWait,
-                                                                     bool forceStatic, const std::vector<TSCLIFileArgument> &files)
+                                                                     const std::optional<std::string> &relativePath,
+                                                                     bool shouldWait, bool forceStatic,
+                                                                     const std::vector<TSCLIFileArgument> &files)
 {
     TSCLIRequest invocation = createInvocationWithParentProcess();
     invocation.waitForTabClose = shouldWait;
@@ -275,12 +282,14 @@ void TSCLIInterpreter::parserDidParsePartialChangesetCommandWithUUID(TSCLIArgume
     sendCoordinated(invocation);
 }
 
-void TSCLIInterpreter::parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *, const std::string &UUID)
+void TSCLIInterpreter::parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *,
+                                                                          const std::string &UUID)
 {
     applyOutcome(m_sender.markChangesetWithUUIDAsClosed(*TSChangesetIdentifier::identifierForUUID(UUID)));
 }
 
-void TSCLIInterpreter::parserDidParseChangesetWithLabel(TSCLIArgumentParser *, const std::optional<std::string> &label, bool shouldWait,
+void TSCLIInterpreter::parserDidParseChangesetWithLabel(TSCLIArgumentParser *, const std::optional<std::string> &label,
+                                                        bool shouldWait,
                                                         const std::vector<TSCLIFileListArgument> &fileLists)
 {
     TSCLIRequest invocation = createInvocationWithParentProcess();
@@ -291,8 +300,9 @@ void TSCLIInterpreter::parserDidParseChangesetWithLabel(TSCLIArgumentParser *, c
         const TSCLIFileArgument &left = item.files.at(0);
         const TSCLIFileArgument &right = item.files.at(1);
         std::string error;
-        const auto lists = TSCLIRequestFileList::recursiveContents(left.path, left.isTemporary, left.deleteOnExit, right.path,
-                                                                   right.isTemporary, right.deleteOnExit, item.relativePath, &error);
+        const auto lists
+            = TSCLIRequestFileList::recursiveContents(left.path, left.isTemporary, left.deleteOnExit, right.path,
+                                                      right.isTemporary, right.deleteOnExit, item.relativePath, &error);
         if (!lists) {
             m_interpretError = TSCLIError(error);
             break;
@@ -304,7 +314,8 @@ void TSCLIInterpreter::parserDidParseChangesetWithLabel(TSCLIArgumentParser *, c
 }
 
 void TSCLIInterpreter::parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *, const std::string &outputPath,
-                                                                const std::optional<std::string> &commonBaseFile, bool shouldWait,
+                                                                const std::optional<std::string> &commonBaseFile,
+                                                                bool shouldWait,
                                                                 const std::vector<TSCLIFileArgument> &files)
 {
     TSCLIRequest invocation = createInvocationWithParentProcess();
@@ -318,14 +329,14 @@ void TSCLIInterpreter::parserDidParseMergeCommandWithOutputPath(TSCLIArgumentPar
     std::vector<TSCLIFileArgument> mergeFiles = files;
     mergeFiles.push_back(output);
     if (commonBaseFile)
-        mergeFiles.push_back(TSCLIFileArgument {*commonBaseFile, std::nullopt, std::nullopt});
+        mergeFiles.push_back(TSCLIFileArgument{*commonBaseFile, std::nullopt, std::nullopt});
     TSCLIRequestMerge merge;
     merge.fileList = fileListWithFiles(mergeFiles, std::nullopt, std::nullopt);
     if (m_interpretError)
         return;
     merge.outputFile = serializedFileWithFile(output);
     if (commonBaseFile)
-        merge.baseFile = serializedFileWithFile(TSCLIFileArgument {*commonBaseFile, std::nullopt, std::nullopt});
+        merge.baseFile = serializedFileWithFile(TSCLIFileArgument{*commonBaseFile, std::nullopt, std::nullopt});
     invocation.merge = merge;
     sendUncoordinated(invocation);
 }

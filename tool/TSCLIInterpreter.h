@@ -4,8 +4,8 @@
 #include "TSCLIArgumentParserDelegate.h"
 #include "TSCLIError.h"
 #include "TSCLIInvocationSender.h"
-#include "TSCLIRequest.h"
 #include "TSCLIProcessInformation.h"
+#include "TSCLIRequest.h"
 
 #include <chrono>
 #include <cstdint>
@@ -32,7 +32,8 @@ public:
     explicit TSCLIInterpreter(TSCLIInvocationSender &sender);
 
     // The result text, or nullopt on failure with the error (which may be absent).
-    std::optional<std::string> interpretArguments(const std::vector<std::string> &arguments, std::optional<TSCLIError> *error);
+    std::optional<std::string> interpretArguments(const std::vector<std::string> &arguments,
+                                                  std::optional<TSCLIError> *error);
 
     int exitCode() const { return m_exitCode; }
     const std::optional<TSCLIError> &interpretError() const { return m_interpretError; }
@@ -47,8 +48,8 @@ public:
 
     std::optional<TSCLIRequestFile> serializedFileWithFile(const TSCLIFileArgument &file);
     std::optional<TSCLIRequestFileList> fileListWithFiles(const std::vector<TSCLIFileArgument> &files,
-                                                             const std::optional<std::string> &label,
-                                                             const std::optional<std::string> &relativePath);
+                                                          const std::optional<std::string> &label,
+                                                          const std::optional<std::string> &relativePath);
     TSCLIRequest createInvocationWithParentProcess();
     void sendPartialChangesetInvocationWithSummary(const std::string &summary, bool forceStatic);
 
@@ -59,12 +60,16 @@ public:
     void parserDidParseDebugVersionCommand(TSCLIArgumentParser *parser) override;
     void parserDidParseResetFileAccessCommand(TSCLIArgumentParser *parser) override;
     void parserDidParseCrashCommand(TSCLIArgumentParser *parser) override;
-    void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *parser, const std::optional<std::string> &UUID,
+    void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *parser,
+                                                       const std::optional<std::string> &UUID,
                                                        const std::optional<std::string> &label,
                                                        const std::optional<std::string> &relativePath, bool shouldWait,
-                                                       bool forceStatic, const std::vector<TSCLIFileArgument> &files) override;
-    void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *parser, const std::string &UUID) override;
-    void parserDidParseChangesetWithLabel(TSCLIArgumentParser *parser, const std::optional<std::string> &label, bool shouldWait,
+                                                       bool forceStatic,
+                                                       const std::vector<TSCLIFileArgument> &files) override;
+    void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *parser,
+                                                            const std::string &UUID) override;
+    void parserDidParseChangesetWithLabel(TSCLIArgumentParser *parser, const std::optional<std::string> &label,
+                                          bool shouldWait,
                                           const std::vector<TSCLIFileListArgument> &fileLists) override;
     void parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *parser, const std::string &outputPath,
                                                   const std::optional<std::string> &commonBaseFile, bool shouldWait,
@@ -77,7 +82,8 @@ public:
     // ancestor, else the immediate parent; found on first use and kept.
     std::shared_ptr<TSCLIProcessInformation> significantParentProcess();
     void setSignificantParentProcess(std::shared_ptr<TSCLIProcessInformation> process);
-    static std::shared_ptr<TSCLIProcessInformation> findVCSParentProcess(std::shared_ptr<TSCLIProcessInformation> process);
+    static std::shared_ptr<TSCLIProcessInformation>
+    findVCSParentProcess(std::shared_ptr<TSCLIProcessInformation> process);
     static void scanParentProcesses();
     static bool processIsVCS(const TSCLIProcessInformation &process);
     static bool processIsGit(const TSCLIProcessInformation &process);
@@ -110,8 +116,14 @@ public:
     // A stream is copied up to this many bytes; a longer one fails the run
     // with the bound in its message rather than fill the runtime folder.
     static constexpr std::int64_t StreamCopyLimit = std::int64_t(256) * 1024 * 1024;
-    static std::string streamTooLongMessage() { return "it is longer than " + std::to_string(StreamCopyLimit / (1024 * 1024)) + " MB, the most tsdiff takes"; }
-    static std::string streamCopyErrorMessage(const std::string &reason) { return "tsdiff: the input could not be copied: " + reason; }
+    static std::string streamTooLongMessage()
+    {
+        return "it is longer than " + std::to_string(StreamCopyLimit / (1024 * 1024)) + " MB, the most tsdiff takes";
+    }
+    static std::string streamCopyErrorMessage(const std::string &reason)
+    {
+        return "tsdiff: the input could not be copied: " + reason;
+    }
 
 private:
     void readStandardInputForParser(const std::vector<std::string> &arguments);

@@ -39,8 +39,8 @@ bool TSCLIInterpreter::processIsMercurial(const TSCLIProcessInformation &process
 
 bool TSCLIInterpreter::processIsVCS(const TSCLIProcessInformation &process)
 {
-    return processIsGit(process) || processIsSubversion(process) || processIsPerforceCLI(process) || processIsBazaar(process)
-        || processIsMercurial(process);
+    return processIsGit(process) || processIsSubversion(process) || processIsPerforceCLI(process)
+        || processIsBazaar(process) || processIsMercurial(process);
 }
 
 static std::string firstArgument(const TSCLIProcessInformation &process)
@@ -70,15 +70,18 @@ bool TSCLIInterpreter::processIsGitKraken(const TSCLIProcessInformation &process
 
 bool TSCLIInterpreter::processIsJetBrains(const TSCLIProcessInformation &process)
 {
-    static const char *const names[] = {"/idea", "/webstorm", "IntelliJ", "phpstorm", "appcode", "rubymine", "clion", "pystorm"};
+    static const char *const names[]
+        = {"/idea", "/webstorm", "IntelliJ", "phpstorm", "appcode", "rubymine", "clion", "pystorm"};
     const std::string program = lowercase(firstArgument(process));
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char *name) { return program.find(lowercase(name)) != std::string::npos; });
 }
 
-std::shared_ptr<TSCLIProcessInformation> TSCLIInterpreter::findVCSParentProcess(std::shared_ptr<TSCLIProcessInformation> process)
+std::shared_ptr<TSCLIProcessInformation>
+TSCLIInterpreter::findVCSParentProcess(std::shared_ptr<TSCLIProcessInformation> process)
 {
-    for (auto parent = process ? process->parentProcessInformation() : nullptr; parent; parent = parent->parentProcessInformation()) {
+    for (auto parent = process ? process->parentProcessInformation() : nullptr; parent;
+         parent = parent->parentProcessInformation()) {
         if (processIsVCS(*parent)) {
             TSLDebugLog("Found VCS parent process:\n" + parent->description());
             return parent;
@@ -92,7 +95,8 @@ void TSCLIInterpreter::scanParentProcesses()
     if (!TSLDebugLogIsEnabled())
         return;
     TSLDebugLog("Scanning processes...");
-    for (auto process = std::make_shared<TSCLIProcessInformation>(::getpid()); process; process = process->parentProcessInformation())
+    for (auto process = std::make_shared<TSCLIProcessInformation>(::getpid()); process;
+         process = process->parentProcessInformation())
         TSLDebugLog("Process: " + process->debugDescription());
 }
 

@@ -145,7 +145,8 @@ std::optional<TSCLIFileArgument> TSCLIInterpreter::tempFileFromFileDescriptorPat
     return file;
 }
 
-std::vector<TSCLIFileArgument> TSCLIInterpreter::readFileDescriptorPathsIntoTempFiles(const std::vector<TSCLIFileArgument> &files)
+std::vector<TSCLIFileArgument>
+TSCLIInterpreter::readFileDescriptorPathsIntoTempFiles(const std::vector<TSCLIFileArgument> &files)
 {
     std::vector<TSCLIFileArgument> result;
     for (const TSCLIFileArgument &file : files) {
@@ -165,9 +166,10 @@ void TSCLIInterpreter::readStandardInputForParser(const std::vector<std::string>
 {
     // Only a file argument that names it: a pipe the caller merely left open is not the user's input.
     static const std::vector<std::string> standardInputNames = {"-", "/dev/stdin", "/dev/fd/0"};
-    const bool named = arguments.size() > 1 && std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string &argument) {
-                           return std::ranges::find(standardInputNames, argument) != standardInputNames.end();
-                       });
+    const bool named
+        = arguments.size() > 1 && std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string &argument) {
+              return std::ranges::find(standardInputNames, argument) != standardInputNames.end();
+          });
     if (!named) {
         TSLDebugLog("Standard input is not named; not read");
         return;

@@ -41,7 +41,8 @@ public:
     // changeset is not listed as closed. The calling process names the
     // changeset when the request carries no identifier of its own.
     virtual Outcome sendCoordinatedDocumentInvocation(const TSCLIRequest &invocation,
-                                                      const std::shared_ptr<TSCLIProcessInformation> &callingProcess) = 0;
+                                                      const std::shared_ptr<TSCLIProcessInformation> &callingProcess)
+        = 0;
     // Records the changeset ("UUID:" form) as closed and tells the application.
     virtual Outcome markChangesetWithUUIDAsClosed(const std::string &identifier) = 0;
     // The application the tool would use, for the debug version text; when

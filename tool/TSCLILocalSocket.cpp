@@ -23,7 +23,7 @@ void TSCLILocalSocket::close()
 bool TSCLILocalSocket::connectToPath(const std::string &path, std::string *failure)
 {
     close();
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path) {
         *failure = path + ": the socket path is empty or too long";
@@ -69,7 +69,7 @@ TSCLILocalSocket::ReadResult TSCLILocalSocket::readAvailable(std::string &bytes,
 {
     if (m_descriptor < 0)
         return ReadResult::Closed;
-    pollfd waiting {m_descriptor, POLLIN, 0};
+    pollfd waiting{m_descriptor, POLLIN, 0};
     int ready;
     do {
         ready = ::poll(&waiting, 1, milliseconds < 0 ? -1 : milliseconds);

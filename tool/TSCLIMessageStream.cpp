@@ -8,7 +8,7 @@ std::string TSCLIMessageStream::frame(const TSCLICborValue &message)
 {
     const std::string body = message.toCbor();
     const auto length = std::uint32_t(body.size());
-    std::string framed {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+    std::string framed{char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
     return framed + body;
 }
 
@@ -30,7 +30,8 @@ std::optional<TSCLICborValue> TSCLIMessageStream::takeMessage()
     if (m_bad || available < kLengthSize)
         return std::nullopt;
     const auto *start = reinterpret_cast<const unsigned char *>(m_buffer.data() + m_taken);
-    const std::size_t length = std::size_t(start[0]) << 24 | std::size_t(start[1]) << 16 | std::size_t(start[2]) << 8 | start[3];
+    const std::size_t length
+        = std::size_t(start[0]) << 24 | std::size_t(start[1]) << 16 | std::size_t(start[2]) << 8 | start[3];
     if (length > MaximumMessageLength) {
         m_bad = true;
         return std::nullopt;

@@ -86,7 +86,7 @@ std::string readableText(std::string_view name)
 // alias's folder, as it always has.
 static std::string sha1Hex(std::string_view bytes)
 {
-    std::array<std::uint32_t, 5> state {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    std::array<std::uint32_t, 5> state{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
     std::string message(bytes);
     const std::uint64_t bitLength = std::uint64_t(bytes.size()) * 8;
     message += char(0x80);
@@ -158,7 +158,8 @@ std::string aliasForNativePath(const std::string &absolutePath)
     const std::string pathFolder = folder + '/' + sha1Hex(absolutePath);
     if (::mkdir(pathFolder.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
-    const std::string alias = pathFolder + '/' + readableName(std::string_view(absolutePath).substr(absolutePath.rfind('/') + 1));
+    const std::string alias
+        = pathFolder + '/' + readableName(std::string_view(absolutePath).substr(absolutePath.rfind('/') + 1));
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (::symlink(absolutePath.c_str(), alias.c_str()) == 0)
             return alias;

@@ -5,11 +5,11 @@
 
 std::optional<TSCLIPeerCredentials> TSCLIPeerCredentials::ofSocketDescriptor(std::intptr_t descriptor)
 {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t length = sizeof credentials;
     if (descriptor < 0 || getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return std::nullopt;
-    return TSCLIPeerCredentials {credentials.pid, credentials.uid};
+    return TSCLIPeerCredentials{credentials.pid, credentials.uid};
 }
 
 bool TSCLIPeerCredentials::isCurrentUser() const

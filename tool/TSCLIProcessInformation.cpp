@@ -43,7 +43,8 @@ static std::vector<std::string> stringsFromNulSeparatedArea(std::string area)
 }
 
 TSCLIProcessInformation::TSCLIProcessInformation(std::int32_t processIdentifier, std::string procRoot)
-    : m_processIdentifier(processIdentifier), m_procRoot(std::move(procRoot))
+    : m_processIdentifier(processIdentifier)
+    , m_procRoot(std::move(procRoot))
 {
     if (processIdentifier <= 0)
         return;
@@ -54,7 +55,8 @@ TSCLIProcessInformation::TSCLIProcessInformation(std::int32_t processIdentifier,
     if (open == std::string::npos || close == std::string::npos || close < open)
         return;
     std::istringstream rest(stat->substr(close + 2));
-    const std::vector<std::string> fields {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
+    const std::vector<std::string> fields{std::istream_iterator<std::string>(rest),
+                                          std::istream_iterator<std::string>()};
     // Behind the name: state is field 3, ppid 4 and starttime 22 of the record.
     constexpr size_t kParentField = 4 - 3, kStartTimeField = 22 - 3;
     if (fields.size() <= kStartTimeField)
@@ -62,8 +64,8 @@ TSCLIProcessInformation::TSCLIProcessInformation(std::int32_t processIdentifier,
     m_processName = stat->substr(open + 1, close - open - 1);
     m_parentProcessIdentifier = std::int32_t(std::strtol(fields[kParentField].c_str(), nullptr, 10));
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    const std::int64_t secondsSinceBoot =
-        std::strtoll(fields[kStartTimeField].c_str(), nullptr, 10) / (ticksPerSecond > 0 ? ticksPerSecond : 100);
+    const std::int64_t secondsSinceBoot
+        = std::strtoll(fields[kStartTimeField].c_str(), nullptr, 10) / (ticksPerSecond > 0 ? ticksPerSecond : 100);
     static const std::int64_t boot = bootTime("/proc");
     m_startSeconds = (m_procRoot == "/proc" ? boot : bootTime(m_procRoot)) + secondsSinceBoot;
 }

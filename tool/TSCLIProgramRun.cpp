@@ -15,55 +15,56 @@ namespace TSCLIProgramRun {
 
 namespace {
 
-// The program's path: as given when it holds a slash, else the first
-// executable of that name on the environment's PATH; empty when none.
-std::string resolvedProgram(const std::string &program, const std::vector<std::string> &environment)
-{
-    if (program.find('/') != std::string::npos)
-        return program;
-    std::string path;
-    for (const std::string &entry : environment) {
-        if (entry.starts_with("PATH="))
-            path = entry.substr(5);
+    // The program's path: as given when it holds a slash, else the first
+    // executable of that name on the environment's PATH; empty when none.
+    std::string resolvedProgram(const std::string &program, const std::vector<std::string> &environment)
+    {
+        if (program.find('/') != std::string::npos)
+            return program;
+        std::string path;
+        for (const std::string &entry : environment) {
+            if (entry.starts_with("PATH="))
+                path = entry.substr(5);
+        }
+        for (size_t start = 0; start <= path.size();) {
+            const size_t end = std::min(path.find(':', start), path.size());
+            const std::string folder = path.substr(start, end - start);
+            const std::string candidate = (folder.empty() ? std::string(".") : folder) + '/' + program;
+            struct stat status;
+            if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode)
+                && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+            start = end + 1;
+        }
+        return {};
     }
-    for (size_t start = 0; start <= path.size();) {
-        const size_t end = std::min(path.find(':', start), path.size());
-        const std::string folder = path.substr(start, end - start);
-        const std::string candidate = (folder.empty() ? std::string(".") : folder) + '/' + program;
-        struct stat status;
-        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
+
+    std::vector<char *> pointersOf(const std::vector<std::string> &strings)
+    {
+        std::vector<char *> pointers;
+        for (const std::string &string : strings)
+            pointers.push_back(const_cast<char *>(string.c_str()));
+        pointers.push_back(nullptr);
+        return pointers;
     }
-    return {};
-}
 
-std::vector<char *> pointersOf(const std::vector<std::string> &strings)
-{
-    std::vector<char *> pointers;
-    for (const std::string &string : strings)
-        pointers.push_back(const_cast<char *>(string.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
+    void readInto(int descriptor, std::string &bytes, bool &open)
+    {
+        char buffer[16384];
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count > 0)
+            bytes.append(buffer, size_t(count));
+        else if (count == 0 || errno != EINTR)
+            open = false;
+    }
 
-void readInto(int descriptor, std::string &bytes, bool &open)
-{
-    char buffer[16384];
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count > 0)
-        bytes.append(buffer, size_t(count));
-    else if (count == 0 || errno != EINTR)
-        open = false;
-}
-
-// Reports the exec's failure through the pipe and ends the child.
-[[noreturn]] void failExec(int reportDescriptor)
-{
-    const int error = errno;
-    (void)!::write(reportDescriptor, &error, sizeof error);
-    ::_exit(127);
-}
+    // Reports the exec's failure through the pipe and ends the child.
+    [[noreturn]] void failExec(int reportDescriptor)
+    {
+        const int error = errno;
+        (void)!::write(reportDescriptor, &error, sizeof error);
+        ::_exit(127);
+    }
 
 } // namespace
 
@@ -87,7 +88,8 @@ Output runAndRead(const std::vector<std::string> &arguments, const std::vector<s
     const std::vector<char *> argv = pointersOf(arguments);
     const std::vector<char *> envp = pointersOf(environment);
     int outputPipe[2], errorPipe[2], reportPipe[2];
-    if (::pipe2(outputPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0 || ::pipe2(reportPipe, O_CLOEXEC) != 0) {
+    if (::pipe2(outputPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0
+        || ::pipe2(reportPipe, O_CLOEXEC) != 0) {
         output.error = std::strerror(errno);
         return output;
     }
@@ -116,7 +118,8 @@ Output runAndRead(const std::vector<std::string> &arguments, const std::vector<s
             output.error = std::strerror(execError);
         bool outputOpen = true, errorOpen = true;
         while (outputOpen || errorOpen) {
-            pollfd ready[2] = {{outputOpen ? outputPipe[0] : -1, POLLIN, 0}, {errorOpen ? errorPipe[0] : -1, POLLIN, 0}};
+            pollfd ready[2]
+                = {{outputOpen ? outputPipe[0] : -1, POLLIN, 0}, {errorOpen ? errorPipe[0] : -1, POLLIN, 0}};
             if (::poll(ready, 2, -1) < 0) {
                 if (errno == EINTR)
                     continue;

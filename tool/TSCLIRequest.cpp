@@ -40,15 +40,13 @@ void encodeBool(TSCLICborValue &map, const char *key, const std::optional<bool> 
         map.insert(key, TSCLICborValue::boolean(*value));
 }
 
-template<typename T>
-void encodeRecord(TSCLICborValue &map, const char *key, const std::optional<T> &value)
+template <typename T> void encodeRecord(TSCLICborValue &map, const char *key, const std::optional<T> &value)
 {
     if (value)
         map.insert(key, value->toCbor());
 }
 
-template<typename T>
-TSCLICborValue encodeRecords(const std::vector<T> &records)
+template <typename T> TSCLICborValue encodeRecords(const std::vector<T> &records)
 {
     TSCLICborValue array = TSCLICborValue::array();
     for (const T &record : records)
@@ -169,20 +167,20 @@ std::optional<TSCLIRequestFile> TSCLIRequestFile::expected(const std::string &pa
             *error = std::string(TSCLIProcessName()) + ": \"" + path + "\": No such file or directory";
         return std::nullopt;
     }
-    return TSCLIRequestFile {path, temporary, deletedOnExit, canonicalPath(path)};
+    return TSCLIRequestFile{path, temporary, deletedOnExit, canonicalPath(path)};
 }
 
 std::optional<TSCLIRequestFile> TSCLIRequestFile::changesetItem(const std::string &path, std::optional<bool> temporary,
                                                                 std::optional<bool> deletedOnExit, std::string *error)
 {
     if (!exists(path))
-        return TSCLIRequestFile {std::string(kDevNullPath), std::nullopt, std::nullopt, std::nullopt};
+        return TSCLIRequestFile{std::string(kDevNullPath), std::nullopt, std::nullopt, std::nullopt};
     return expected(path, temporary, deletedOnExit, error);
 }
 
 TSCLIRequestFile TSCLIRequestFile::summaryItem(const std::string &path)
 {
-    return TSCLIRequestFile {TSCLINativeName::readableText(path), false, false, std::nullopt};
+    return TSCLIRequestFile{TSCLINativeName::readableText(path), false, false, std::nullopt};
 }
 
 void TSCLIRequestFile::resolveBookmark()
@@ -220,9 +218,10 @@ void TSCLIRequestFileList::addFile(const std::optional<TSCLIRequestFile> &file)
     files.push_back(*file);
 }
 
-std::optional<TSCLIRequestFileList> TSCLIRequestFileList::withRelativePath(const std::optional<std::string> &relativePath,
-                                                                           const std::vector<TSCLIRequestFile> &files,
-                                                                           std::string *error, bool pairMayBeOneFile)
+std::optional<TSCLIRequestFileList>
+TSCLIRequestFileList::withRelativePath(const std::optional<std::string> &relativePath,
+                                       const std::vector<TSCLIRequestFile> &files, std::string *error,
+                                       bool pairMayBeOneFile)
 {
     TSCLIRequestFileList list;
     list.relativePath = relativePath;
@@ -239,7 +238,8 @@ std::optional<TSCLIRequestFileList> TSCLIRequestFileList::withRelativePath(const
         const std::string standardized = TSCLICleanPath(*resolved.filePath);
         if (seen.contains(standardized) && !(pairMayBeOneFile && files.size() == 2)) {
             if (error)
-                *error = std::string(TSCLIProcessName()) + ": " + standardized + ": cannot use duplicate files within the same file list";
+                *error = std::string(TSCLIProcessName()) + ": " + standardized
+                    + ": cannot use duplicate files within the same file list";
             return std::nullopt;
         }
         seen.insert(standardized);
@@ -255,16 +255,18 @@ std::optional<std::string> TSCLIRequestFileList::relativePathForCurrentDirectory
     const std::string folder = TSCLICleanPath(directory);
     for (const std::string &path : paths) {
         const std::string standardized = TSCLICleanPath(path);
-        if (standardized.starts_with(folder) && standardized.size() > folder.size() && standardized[folder.size()] == '/')
+        if (standardized.starts_with(folder) && standardized.size() > folder.size()
+            && standardized[folder.size()] == '/')
             return standardized.substr(folder.size() + 1);
     }
     return std::nullopt;
 }
 
-std::optional<std::vector<TSCLIRequestFileList>> TSCLIRequestFileList::recursiveContents(
-    const std::string &left, std::optional<bool> leftTemporary, std::optional<bool> leftDeletedOnExit,
-    const std::string &right, std::optional<bool> rightTemporary, std::optional<bool> rightDeletedOnExit,
-    const std::optional<std::string> &relativePath, std::string *error)
+std::optional<std::vector<TSCLIRequestFileList>>
+TSCLIRequestFileList::recursiveContents(const std::string &left, std::optional<bool> leftTemporary,
+                                        std::optional<bool> leftDeletedOnExit, const std::string &right,
+                                        std::optional<bool> rightTemporary, std::optional<bool> rightDeletedOnExit,
+                                        const std::optional<std::string> &relativePath, std::string *error)
 {
     const std::string leftPath = TSCLICleanPath(left);
     const std::string rightPath = TSCLICleanPath(right);
@@ -282,8 +284,9 @@ std::optional<std::vector<TSCLIRequestFileList>> TSCLIRequestFileList::recursive
     };
     std::vector<TSCLIRequestFileList> lists;
     if (leftItems.empty() || rightItems.empty()) {
-        const std::optional<std::string> itemPath =
-            relativePath ? relativePath : relativePathForCurrentDirectory(workingDirectoryOfParent(), {leftPath, rightPath});
+        const std::optional<std::string> itemPath = relativePath
+            ? relativePath
+            : relativePathForCurrentDirectory(workingDirectoryOfParent(), {leftPath, rightPath});
         auto list = pairList(leftPath, rightPath, itemPath);
         if (!list)
             return std::nullopt;
@@ -293,7 +296,8 @@ std::optional<std::vector<TSCLIRequestFileList>> TSCLIRequestFileList::recursive
     std::set<std::string> items = leftItems;
     items.insert(rightItems.begin(), rightItems.end());
     for (const std::string &item : items) {
-        auto list = pairList(leftPath + '/' + item, rightPath + '/' + item, relativePath ? *relativePath + '/' + item : item);
+        auto list
+            = pairList(leftPath + '/' + item, rightPath + '/' + item, relativePath ? *relativePath + '/' + item : item);
         if (!list)
             return std::nullopt;
         lists.push_back(std::move(*list));

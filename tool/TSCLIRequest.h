@@ -65,10 +65,11 @@ struct TSCLIRequestFileList
     // The file lists of one changeset item: one per relative path of the union
     // of two folders' regular, non-hidden files, sorted; or one list of the two
     // sides when either is a file or a folder is empty.
-    static std::optional<std::vector<TSCLIRequestFileList>> recursiveContents(
-        const std::string &left, std::optional<bool> leftTemporary, std::optional<bool> leftDeletedOnExit,
-        const std::string &right, std::optional<bool> rightTemporary, std::optional<bool> rightDeletedOnExit,
-        const std::optional<std::string> &relativePath, std::string *error);
+    static std::optional<std::vector<TSCLIRequestFileList>>
+    recursiveContents(const std::string &left, std::optional<bool> leftTemporary, std::optional<bool> leftDeletedOnExit,
+                      const std::string &right, std::optional<bool> rightTemporary,
+                      std::optional<bool> rightDeletedOnExit, const std::optional<std::string> &relativePath,
+                      std::string *error);
     TSCLICborValue toCbor() const;
 };
 

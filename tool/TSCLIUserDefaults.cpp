@@ -48,8 +48,7 @@ static bool isSectionLine(const std::string &line)
 }
 
 // Calls the visitor with the index of every line of the general section.
-template<typename Visitor>
-static void forEachGeneralLine(const std::vector<std::string> &lines, Visitor visit)
+template <typename Visitor> static void forEachGeneralLine(const std::vector<std::string> &lines, Visitor visit)
 {
     bool general = true;
     for (size_t index = 0; index < lines.size(); ++index) {
@@ -68,7 +67,8 @@ static void writeLines(const std::vector<std::string> &lines)
     const size_t slash = path.rfind('/');
     // The config folder, when the user has none yet.
     ::mkdir(path.substr(0, slash).c_str(), 0700);
-    const std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + "." + std::to_string(getpid());
+    const std::string temporary
+        = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + "." + std::to_string(getpid());
     {
         std::ofstream file(temporary, std::ios::trunc);
         for (const std::string &line : lines)
@@ -126,7 +126,8 @@ static void replaceKey(const std::string &key, const std::optional<std::string> 
             kept.push_back(lines[index]);
     }
     if (value) {
-        auto section = std::ranges::find_if(kept, [](const std::string &line) { return trimmed(line) == kGeneralSection; });
+        auto section
+            = std::ranges::find_if(kept, [](const std::string &line) { return trimmed(line) == kGeneralSection; });
         if (section == kept.end()) {
             kept.insert(kept.begin(), {kGeneralSection, key + '=' + *value, std::string()});
         } else {

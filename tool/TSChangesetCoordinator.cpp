@@ -1,7 +1,7 @@
 #include "TSChangesetCoordinator.h"
 
-#include "TSChangesetIdentifier.h"
 #include "TSCLIProcessInformation.h"
+#include "TSChangesetIdentifier.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,9 +115,9 @@ private:
         for (;;) {
             skipSpace();
             const char *end = m_text.compare(m_position, 4, "<!--") == 0 ? "-->"
-                : m_text.compare(m_position, 2, "<?") == 0                 ? "?>"
-                : m_text.compare(m_position, 2, "<!") == 0                 ? ">"
-                                                                          : nullptr;
+                : m_text.compare(m_position, 2, "<?") == 0               ? "?>"
+                : m_text.compare(m_position, 2, "<!") == 0               ? ">"
+                                                                         : nullptr;
             if (!end)
                 return;
             const size_t found = m_text.find(end, m_position);
@@ -144,8 +144,11 @@ private:
 
     static std::optional<std::string> unescaped(const std::string &text)
     {
-        static const struct { const char *entity; char character; } entities[] = {
-            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        static const struct
+        {
+            const char *entity;
+            char character;
+        } entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
         std::string result;
         for (size_t index = 0; index < text.size();) {
             if (text[index] == '<')
@@ -250,7 +253,9 @@ std::optional<std::vector<std::string>> TSChangesetCoordinator::readIdentifiers(
             *error = m_filePath + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    auto identifiers = PropertyListReader(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())).strings();
+    auto identifiers
+        = PropertyListReader(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()))
+              .strings();
     if (!identifiers && error)
         *error = m_filePath + " is not a list of changeset identifiers";
     return identifiers;
@@ -294,7 +299,7 @@ bool TSChangesetCoordinator::processExistsWithIdentifier(const std::optional<std
     const long long start = std::strtoll(startText.c_str(), &end, 10);
     if (startText.empty() || *end != '\0')
         return false;
-    const TSCLIProcessInformation process {std::int32_t(processIdentifier)};
+    const TSCLIProcessInformation process{std::int32_t(processIdentifier)};
     return !process.processName().empty() && process.startSeconds()
         && TSChangesetIdentifier::timestampForSecondsSince1970(*process.startSeconds()) == start;
 }

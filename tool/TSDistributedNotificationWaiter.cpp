@@ -13,8 +13,11 @@ TSDistributedNotificationWaiter::TSDistributedNotificationWaiter(TSCLIApplicatio
                                                                  double maximumDuration, std::int32_t processID,
                                                                  std::vector<std::string> notificationNames,
                                                                  std::optional<std::string> object)
-    : m_connection(connection), m_runDuration(maximumDuration), m_processID(processID),
-      m_notificationNames(std::move(notificationNames)), m_notificationObject(std::move(object))
+    : m_connection(connection)
+    , m_runDuration(maximumDuration)
+    , m_processID(processID)
+    , m_notificationNames(std::move(notificationNames))
+    , m_notificationObject(std::move(object))
 {
 }
 
@@ -64,12 +67,14 @@ bool TSDistributedNotificationWaiter::applicationIsGone() const
     return m_processID != 0 && ::kill(m_processID, 0) != 0 && errno == ESRCH;
 }
 
-TSDistributedNotificationWaiter::FilesRead TSDistributedNotificationWaiter::waitUntilFilesRead(
-    TSCLIApplicationConnection &connection, std::int32_t processID, const std::string &documentGUID)
+TSDistributedNotificationWaiter::FilesRead
+TSDistributedNotificationWaiter::waitUntilFilesRead(TSCLIApplicationConnection &connection, std::int32_t processID,
+                                                    const std::string &documentGUID)
 {
     FilesRead read;
     TSDistributedNotificationWaiter waiter(connection, UnlimitedDuration, processID,
-                                           {Protocol::FilesReadNotification, Protocol::CloseTabNotification}, documentGUID);
+                                           {Protocol::FilesReadNotification, Protocol::CloseTabNotification},
+                                           documentGUID);
     waiter.setEventObserver([&read, &documentGUID](const TSCLIApplicationConnection::Event &event) {
         if (event.name == Protocol::FileNotShownNotification && event.object == documentGUID)
             read.filesNotShown.push_back(event.error);

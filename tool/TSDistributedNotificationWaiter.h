@@ -25,8 +25,9 @@ public:
     static constexpr double UnlimitedDuration = 864000000.0;
 
     // A process identifier of 0 checks no process; a null object accepts the events for any object.
-    TSDistributedNotificationWaiter(TSCLIApplicationConnection &connection, double maximumDuration, std::int32_t processID,
-                                    std::vector<std::string> notificationNames, std::optional<std::string> object);
+    TSDistributedNotificationWaiter(TSCLIApplicationConnection &connection, double maximumDuration,
+                                    std::int32_t processID, std::vector<std::string> notificationNames,
+                                    std::optional<std::string> object);
 
     // Sees every event that arrives while waiting, before it is judged (the
     // merge outcome comes this way).

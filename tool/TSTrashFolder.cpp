@@ -12,7 +12,8 @@ bool TSPathIsInTrashFolder(const std::string &cleanAbsolutePath)
 {
     const char *dataHome = std::getenv("XDG_DATA_HOME");
     const char *home = std::getenv("HOME");
-    const std::string trash = TSCLICleanPath((dataHome && *dataHome ? std::string(dataHome) : std::string(home ? home : "") + "/.local/share") + "/Trash");
+    const std::string trash = TSCLICleanPath(
+        (dataHome && *dataHome ? std::string(dataHome) : std::string(home ? home : "") + "/.local/share") + "/Trash");
     if (cleanAbsolutePath.starts_with(trash.ends_with('/') ? trash : trash + '/'))
         return true;
     const std::string uid = std::to_string(::getuid());
@@ -31,4 +32,3 @@ bool TSPathIsInTrashFolder(const std::string &cleanAbsolutePath)
     }
     return false;
 }
-

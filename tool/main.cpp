@@ -30,7 +30,8 @@ static std::string toolExecutablePath(const char *argument0)
         if (end > start) {
             const std::string candidate = folders.substr(start, end - start) + '/' + called;
             struct stat status;
-            if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode)
+                && ::access(candidate.c_str(), X_OK) == 0)
                 return TSCLICleanPath(candidate);
         }
         start = end + 1;
@@ -41,6 +42,7 @@ static std::string toolExecutablePath(const char *argument0)
 
 int main(int argc, char **argv)
 {
-    TSCLIConnectedInvocationSender sender(TSCLIApplicationLocator(TSCLIConnectionPath::socketPath(), toolExecutablePath(argv[0])));
+    TSCLIConnectedInvocationSender sender(
+        TSCLIApplicationLocator(TSCLIConnectionPath::socketPath(), toolExecutablePath(argv[0])));
     return TSCLIEntryPoint(argc, argv, sender);
 }

@@ -42,9 +42,9 @@ QPointF VLClipView::constrainedOrigin(QPointF origin) const
 
 void VLClipView::scrollToPoint(QPointF point)
 {
-    m_scrollDirectionY = point.y() > m_boundsOrigin.y()   ? ScrollDirectionDown
-        : point.y() < m_boundsOrigin.y()                  ? ScrollDirectionUp
-                                                          : ScrollDirectionNone;
+    m_scrollDirectionY = point.y() > m_boundsOrigin.y() ? ScrollDirectionDown
+        : point.y() < m_boundsOrigin.y()                ? ScrollDirectionUp
+                                                        : ScrollDirectionNone;
     moveTo(constrainedOrigin(point));
 }
 

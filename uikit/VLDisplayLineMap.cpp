@@ -36,8 +36,9 @@ std::int64_t VLDisplayLineMap::lastStoredLine(std::int64_t displayLine) const
 {
     if (m_folded.empty())
         return displayLine;
-    return std::size_t(displayLine) + 1 < m_firstStoredLines.size() ? m_firstStoredLines[std::size_t(displayLine) + 1] - 1
-                                                                     : m_storedLineCount - 1;
+    return std::size_t(displayLine) + 1 < m_firstStoredLines.size()
+        ? m_firstStoredLines[std::size_t(displayLine) + 1] - 1
+        : m_storedLineCount - 1;
 }
 
 std::int64_t VLDisplayLineMap::displayLineForStoredLine(std::int64_t storedLine) const

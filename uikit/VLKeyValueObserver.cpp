@@ -35,7 +35,9 @@ void VLSetValueForKeyPath(QObject *object, const QVariant &value, const QString 
 }
 
 VLKeyValueObserver::VLKeyValueObserver(QObject *object, const QString &keyPath, std::function<void()> handler)
-    : m_object(object), m_key(keyPath), m_handler(std::move(handler))
+    : m_object(object)
+    , m_key(keyPath)
+    , m_handler(std::move(handler))
 {
     if (auto *defaults = qobject_cast<PLUserDefaults *>(object)) {
         m_key = userDefaultsKey(keyPath);

@@ -34,7 +34,9 @@ static VLInteger contentsEnd(const QString &string, VLRange line)
 }
 
 VLLayoutManager::VLLayoutManager(QObject *parent)
-    : QObject(parent), m_defaultFont(QGuiApplication::font()), m_layouts(kCachedLineLayouts)
+    : QObject(parent)
+    , m_defaultFont(QGuiApplication::font())
+    , m_layouts(kCachedLineLayouts)
 {
 }
 
@@ -157,8 +159,8 @@ void VLLayoutManager::ensureLines()
     m_needsReset = false;
     refreshMetrics();
     m_layouts.clear();
-    LineHeightInputs inputs{m_fragmentHeight, m_characterWidth, m_baseStyle, m_geometry.wrapWidth,
-                            m_geometry.padding, foldedRanges()};
+    LineHeightInputs inputs{m_fragmentHeight,     m_characterWidth,   m_baseStyle,
+                            m_geometry.wrapWidth, m_geometry.padding, foldedRanges()};
     // Lines laid out before keep their measured heights until drawn again.
     if (m_textStorage && !m_charactersChangedSinceHeights && inputs == m_heightsBuiltFrom) {
         applyGapChanges(m_heightsGaps);
@@ -208,11 +210,11 @@ bool VLLayoutManager::reestimateLinesForWrapWidth(LineHeightInputs &inputs)
     // A line that fits one fragment at both widths keeps its height; only
     // longer lines can change, and a pane resized while a sidebar slides in
     // must not estimate every line of a large text on every frame.
-    const VLInteger fitsBoth = std::min(m_charactersPerFragment,
-                                         charactersPerFragment(m_heightsBuiltFrom.wrapWidth, m_characterWidth));
+    const VLInteger fitsBoth
+        = std::min(m_charactersPerFragment, charactersPerFragment(m_heightsBuiltFrom.wrapWidth, m_characterWidth));
     const VLLineRangeTable &lines = m_textStorage->lineRanges();
-    const auto longer = std::count_if(lines.begin(), lines.end(),
-                                      [fitsBoth](const VLRange &line) { return line.length > fitsBoth; });
+    const auto longer
+        = std::count_if(lines.begin(), lines.end(), [fitsBoth](const VLRange &line) { return line.length > fitsBoth; });
     // Past a quarter of the lines, one pass over all is cheaper than a tree
     // update per line.
     if (longer > m_heights.count() / 4)
@@ -246,7 +248,8 @@ void VLLayoutManager::textStorageDidProcessEditing(int editedMask, VLRange edite
     // character: an edit that changes its attributes changes every line's
     // estimate.
     const bool firstCharacterRestyled = editedRange.location == 0
-        && (m_textStorage->length() == 0 || metricsAttributes(m_textStorage->attributesAtIndex(0)) != m_metricsAttributes);
+        && (m_textStorage->length() == 0
+            || metricsAttributes(m_textStorage->attributesAtIndex(0)) != m_metricsAttributes);
     if (m_needsReset || firstCharacterRestyled || m_displayLines.hasFolds() || !foldedRanges().empty()) {
         resetAllLines();
         return;
@@ -344,8 +347,9 @@ VLRange VLLayoutManager::displayLineCharacters(std::int64_t line) const
 std::int64_t VLLayoutManager::storedLineForCharacterIndex(VLInteger index) const
 {
     const VLLineRangeTable &lines = m_textStorage->lineRanges();
-    const auto after = std::upper_bound(lines.begin(), lines.end(), index,
-                                        [](VLInteger location, const VLRange &line) { return location < line.location; });
+    const auto after = std::upper_bound(lines.begin(), lines.end(), index, [](VLInteger location, const VLRange &line) {
+        return location < line.location;
+    });
     return std::clamp<std::int64_t>(std::int64_t(after - lines.begin()) - 1, 0, std::int64_t(lines.size()) - 1);
 }
 
@@ -456,7 +460,8 @@ void VLLayoutManager::ensureLayoutForCharacterRange(VLRange range)
     for (std::int64_t line = displayLineForCharacterIndex(range.location); line <= last; ++line) {
         VLLineLayout &layout = layoutForDisplayLine(line);
         layout.forEachRow(layout.positionForCharacterIndex(range.location),
-                          layout.positionForCharacterIndex(range.end()), [](const VLLineLayout::Row &) { return true; });
+                          layout.positionForCharacterIndex(range.end()),
+                          [](const VLLineLayout::Row &) { return true; });
     }
 }
 
@@ -623,8 +628,8 @@ void VLLayoutManager::appendTextColorFormats(const VLLineLayout &layout, const s
 void VLLayoutManager::drawTextInRect(QPainter *painter, const QRectF &rect, const DrawingState &state)
 {
     const std::int64_t count = numberOfDisplayLines();
-    const std::vector<TextColorRun> colorRuns =
-        count > 0 ? textColorRunsForCharacterRange(characterRangeForRect(rect)) : std::vector<TextColorRun>();
+    const std::vector<TextColorRun> colorRuns
+        = count > 0 ? textColorRunsForCharacterRange(characterRangeForRect(rect)) : std::vector<TextColorRun>();
     for (std::int64_t line = std::max<std::int64_t>(0, displayLineAtY(rect.top()));
          line < count && double(m_heights.top(line)) < rect.bottom(); ++line) {
         VLLineLayout &layout = layoutForDisplayLine(line);
@@ -776,9 +781,9 @@ QRectF VLLayoutManager::lineFragmentRectForCharacterIndex(VLInteger index, QRect
     const std::int64_t line = displayLineForCharacterIndex(index);
     const QRectF whole = lineFragmentRectForDisplayLine(line, withoutAdditionalLayout);
     VLLineLayout *layout = withoutAdditionalLayout ? m_layouts.object(line) : &layoutForDisplayLine(line);
-    const VLLineLayout::Row row =
-        layout ? layout->rowForPosition(layout->positionForCharacterIndex(index), withoutAdditionalLayout)
-               : VLLineLayout::Row();
+    const VLLineLayout::Row row = layout
+        ? layout->rowForPosition(layout->positionForCharacterIndex(index), withoutAdditionalLayout)
+        : VLLineLayout::Row();
     if (!row.isValid()) {
         if (usedRect)
             *usedRect = whole;
@@ -844,8 +849,8 @@ bool VLLayoutManager::geometryForCharacterAtIndex(VLInteger index, CharacterGeom
     if (!row.isValid())
         return false;
     const double top = textTop(line);
-    geometry.lineFragmentRect =
-        QRectF(0, top + row.bandTop(), m_geometry.wrapWidth + 2 * m_geometry.padding, row.bandHeight());
+    geometry.lineFragmentRect
+        = QRectF(0, top + row.bandTop(), m_geometry.wrapWidth + 2 * m_geometry.padding, row.bandHeight());
     geometry.x = row.cursorToX(position);
     geometry.advance = endsLine ? 0 : row.cursorToX(position + 1) - geometry.x;
     geometry.baseline = top + row.y() + row.ascent();

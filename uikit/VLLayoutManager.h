@@ -25,10 +25,9 @@ class VLTextStorage;
 // Lays out a text storage in its text container, lazily: a display line (a
 // stored line, or stored lines joined by folded terminators) is laid out only
 // when it is drawn or asked about, a megabyte line only in the pieces drawn or
-// asked about (VLLineLayout), and until then counts with an estimated height. The tops of lines come from a running-sum index,
-// so a text of a million lines opens, scrolls and answers hit tests without
-// laying out more than what is visible. Coordinates are those of the text
-// container, whose origin is the text view's. Owned by its text view; main
+// asked about (VLLineLayout), and until then counts with an estimated height. The tops of lines come from a running-sum
+// index, so a text of a million lines opens, scrolls and answers hit tests without laying out more than what is
+// visible. Coordinates are those of the text container, whose origin is the text view's. Owned by its text view; main
 // thread only.
 class VLLayoutManager : public QObject
 {
@@ -225,7 +224,8 @@ private:
 
     // The runs' share of one display line, as foreground formats of its layout.
     void appendTextColorFormats(const VLLineLayout &layout, const std::vector<TextColorRun> &runs,
-                                const std::vector<VLRange> &selectedRanges, QList<QTextLayout::FormatRange> &formats) const;
+                                const std::vector<VLRange> &selectedRanges,
+                                QList<QTextLayout::FormatRange> &formats) const;
 
     std::shared_ptr<VLTextStorage> m_textStorage;
     std::unique_ptr<VLTextContainer> m_textContainer;

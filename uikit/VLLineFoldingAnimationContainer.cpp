@@ -1,6 +1,7 @@
 #include "VLLineFoldingAnimationContainer.h"
 
-VLLineFoldingAnimationContainer::VLLineFoldingAnimationContainer(QWidget *parent) : QWidget(parent)
+VLLineFoldingAnimationContainer::VLLineFoldingAnimationContainer(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

@@ -7,7 +7,8 @@
 #include <QPainter>
 
 VLLineFoldingAnimationOverlay::VLLineFoldingAnimationOverlay(int animationType, QWidget *parent)
-    : QWidget(parent), m_animationType(animationType)
+    : QWidget(parent)
+    , m_animationType(animationType)
 {
 }
 
@@ -18,7 +19,8 @@ void VLLineFoldingAnimationOverlay::setScreenshot(const QImage &screenshot, int 
     update();
 }
 
-VLLineFoldingAnimationOverlay *VLLineFoldingAnimationOverlay::findCounterpartInViews(const QList<QWidget *> &views) const
+VLLineFoldingAnimationOverlay *
+VLLineFoldingAnimationOverlay::findCounterpartInViews(const QList<QWidget *> &views) const
 {
     const int wanted = counterpartAnimationType();
     if (wanted == 0)

@@ -4,11 +4,11 @@
 
 // The roles of the strips a fold change is animated with.
 enum VLLineFoldingAnimationType : int {
-    VLLineFoldingAnimationTypeShield = 1,            // text that stays
-    VLLineFoldingAnimationTypeFold = 2,              // text that folds away (old picture)
-    VLLineFoldingAnimationTypeFoldDestination = 3,   // placeholder of a new fold (new picture)
+    VLLineFoldingAnimationTypeShield = 1, // text that stays
+    VLLineFoldingAnimationTypeFold = 2, // text that folds away (old picture)
+    VLLineFoldingAnimationTypeFoldDestination = 3, // placeholder of a new fold (new picture)
     VLLineFoldingAnimationTypeUnfoldDestination = 4, // text that unfolds (new picture)
-    VLLineFoldingAnimationTypeUnfold = 5,            // placeholder being expanded (old picture)
+    VLLineFoldingAnimationTypeUnfold = 5, // placeholder being expanded (old picture)
 };
 
 // The type's name; "VLLineFoldingAnimationTypeUnknown" for any other value.

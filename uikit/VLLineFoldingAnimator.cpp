@@ -20,7 +20,9 @@ static constexpr double kAnimationDuration = 1.0 / 6.0;
 static constexpr double kSlowAnimationDuration = 10;
 
 VLLineFoldingAnimator::VLLineFoldingAnimator(VLTextView *textView, QWidget *animatedView, QObject *parent)
-    : QObject(parent), m_textView(textView), m_animatedView(animatedView)
+    : QObject(parent)
+    , m_textView(textView)
+    , m_animatedView(animatedView)
 {
     m_animationContainer = makeAnimationContainer();
 }
@@ -111,8 +113,9 @@ QRectF VLLineFoldingAnimator::stripForCharacterRange(VLRange range) const
     return QRectF(0, inAnimatedView.y(), m_animatedView->width(), document.height());
 }
 
-VLLineFoldingAnimationOverlay *VLLineFoldingAnimator::makeOverlayForCharacterRange(
-    VLRange range, int animationType, const VLLineFoldingScreenshot &screenshot)
+VLLineFoldingAnimationOverlay *
+VLLineFoldingAnimator::makeOverlayForCharacterRange(VLRange range, int animationType,
+                                                    const VLLineFoldingScreenshot &screenshot)
 {
     // Glyphs are characters here, so the glyph range is the character range.
     const QRectF strip = stripForCharacterRange(range);
@@ -187,8 +190,8 @@ void VLLineFoldingAnimator::prepareAnimationAfterUpdatedLayout()
     QList<QWidget *> existingViews(existing.begin(), existing.end());
 
     const double shift = m_anchoredOverlay
-                             ? m_anchoredOverlayInitialVisibleOffset + visibleTop - m_anchoredOverlay->sourceFrame().y()
-                             : 0;
+        ? m_anchoredOverlayInitialVisibleOffset + visibleTop - m_anchoredOverlay->sourceFrame().y()
+        : 0;
     for (VLLineFoldingAnimationOverlay *overlay : existing) {
         overlay->setSourceFrame(overlay->sourceFrame().translated(0, shift));
         overlay->setGeometry(overlay->sourceFrame().toRect());
@@ -220,8 +223,9 @@ void VLLineFoldingAnimator::prepareAnimationAfterUpdatedLayout()
             if (VLLineFoldingAnimationOverlay *counterpart = overlay->findCounterpartInViews(existingViews)) {
                 overlay->setCounterpart(counterpart);
                 counterpart->setCounterpart(overlay);
-                const QRectF start = keepOwnSize ? QRectF(counterpart->sourceFrame().topLeft(), overlay->sourceFrame().size())
-                                                 : counterpart->sourceFrame();
+                const QRectF start = keepOwnSize
+                    ? QRectF(counterpart->sourceFrame().topLeft(), overlay->sourceFrame().size())
+                    : counterpart->sourceFrame();
                 overlay->setSourceFrame(start);
                 overlay->setGeometry(start.toRect());
             }

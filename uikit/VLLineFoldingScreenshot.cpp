@@ -4,8 +4,11 @@
 
 VLLineFoldingScreenshot::VLLineFoldingScreenshot(QImage image, const QRectF &capturedRect, const QRectF &visibleRect,
                                                  const QRectF &bounds, double scaleFactor)
-    : m_image(std::move(image)), m_pointsToPixelScaleFactor(scaleFactor), m_frame(capturedRect),
-      m_visibleRect(visibleRect), m_containerBounds(bounds)
+    : m_image(std::move(image))
+    , m_pointsToPixelScaleFactor(scaleFactor)
+    , m_frame(capturedRect)
+    , m_visibleRect(visibleRect)
+    , m_containerBounds(bounds)
 {
 }
 

@@ -36,7 +36,8 @@ public:
 
     // The full-width band of the picture that rect's vertical extent covers;
     // nothing when rect lies outside the captured area.
-    static std::optional<Strip> croppedImageForBoundingRect(const QRectF &rect, const VLLineFoldingScreenshot &screenshot);
+    static std::optional<Strip> croppedImageForBoundingRect(const QRectF &rect,
+                                                            const VLLineFoldingScreenshot &screenshot);
 
 private:
     QImage m_image;

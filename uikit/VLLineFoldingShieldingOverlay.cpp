@@ -3,7 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-VLLineFoldingShieldingOverlay::VLLineFoldingShieldingOverlay(QWidget *parent) : QWidget(parent)
+VLLineFoldingShieldingOverlay::VLLineFoldingShieldingOverlay(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

@@ -89,7 +89,8 @@ QImage VLLineFoldingTextAttachmentCell::foldingImage(const Configuration &config
 QSizeF VLLineFoldingTextAttachmentCell::cellSize() const
 {
     const double labelHeight = m_textAttributes.contains(VLFontAttributeName) ? QFontMetricsF(labelFont()).height() : 0;
-    return QSizeF(m_foldingImageSize.width() + 1, std::max(m_foldingImageSize.height() + kCellExtraHeight, labelHeight));
+    return QSizeF(m_foldingImageSize.width() + 1,
+                  std::max(m_foldingImageSize.height() + kCellExtraHeight, labelHeight));
 }
 
 QPointF VLLineFoldingTextAttachmentCell::cellBaselineOffset() const
@@ -108,15 +109,16 @@ bool VLLineFoldingTextAttachmentCell::trackMouse(QPointF location, const QRectF 
     return true;
 }
 
-VLLineFoldingTextAttachmentCell::Geometry VLLineFoldingTextAttachmentCell::geometry(
-    const QRectF &cellFrame, const QRectF &lineFragment, const QRectF &usedRect,
-    const VLLineFoldingTextAttachment *attachment, bool toScreen) const
+VLLineFoldingTextAttachmentCell::Geometry
+VLLineFoldingTextAttachmentCell::geometry(const QRectF &cellFrame, const QRectF &lineFragment, const QRectF &usedRect,
+                                          const VLLineFoldingTextAttachment *attachment, bool toScreen) const
 {
     Geometry geometry;
     const QSizeF image = m_foldingImageSize;
     if (toScreen)
-        geometry.imageRect = QRectF(cellFrame.x() + 1 + usedRect.x(), (usedRect.height() - image.height()) * 0.5 + usedRect.y(),
-                                    image.width(), image.height());
+        geometry.imageRect
+            = QRectF(cellFrame.x() + 1 + usedRect.x(), (usedRect.height() - image.height()) * 0.5 + usedRect.y(),
+                     image.width(), image.height());
     if (!attachment || attachment->text().isEmpty())
         return geometry;
     const QFontMetricsF metrics(labelFont());

@@ -45,8 +45,9 @@ void VLLineHeightIndex::leaveUniformHeight()
 
 void VLLineHeightIndex::replace(std::int64_t first, std::int64_t removed, std::span<const std::int32_t> inserted)
 {
-    if (m_hasUniformHeight
-        && std::all_of(inserted.begin(), inserted.end(), [&](std::int32_t height) { return height == m_uniformHeight; })) {
+    if (m_hasUniformHeight && std::all_of(inserted.begin(), inserted.end(), [&](std::int32_t height) {
+            return height == m_uniformHeight;
+        })) {
         m_count += std::int64_t(inserted.size()) - removed;
         return;
     }
@@ -61,7 +62,8 @@ void VLLineHeightIndex::replace(std::int64_t first, std::int64_t removed, std::s
     if (newTail > tail) {
         reserveWithRoomForEdits(oldSize + (newTail - tail));
         m_tree.resize(oldSize + (newTail - tail));
-        std::move_backward(m_tree.begin() + std::ptrdiff_t(tail), m_tree.begin() + std::ptrdiff_t(oldSize), m_tree.end());
+        std::move_backward(m_tree.begin() + std::ptrdiff_t(tail), m_tree.begin() + std::ptrdiff_t(oldSize),
+                           m_tree.end());
     } else {
         std::move(m_tree.begin() + std::ptrdiff_t(tail), m_tree.end(), m_tree.begin() + std::ptrdiff_t(newTail));
         m_tree.resize(oldSize - (tail - newTail));

@@ -50,10 +50,13 @@ struct VLLineLayout::Piece
     // into a quarter of a million pieces, and each byte of a piece counts.
     struct LaidOut
     {
-        LaidOut(const QString &text, const QFont &font) : layout(text, font) { }
+        LaidOut(const QString &text, const QFont &font)
+            : layout(text, font)
+        {
+        }
         QTextLayout layout;
         // The top of each fragment's band from the piece's top, then its bottom.
-        std::vector<double> rowTops {0};
+        std::vector<double> rowTops{0};
         std::uint64_t lastUse = 0;
     };
     std::unique_ptr<LaidOut> laidOut;
@@ -63,8 +66,8 @@ VLLineLayout::VLLineLayout() = default;
 VLLineLayout::~VLLineLayout() = default;
 
 std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, const VLDisplayLineMap &map,
-                                                 VLRange characters, VLInteger contentsEnd,
-                                                 const QFont &defaultFont, const VLLineLayoutGeometry &geometry,
+                                                 VLRange characters, VLInteger contentsEnd, const QFont &defaultFont,
+                                                 const VLLineLayoutGeometry &geometry,
                                                  const ControlCharacterWidth &controlCharacterWidth)
 {
     auto line = std::unique_ptr<VLLineLayout>(new VLLineLayout);
@@ -203,12 +206,11 @@ VLInteger VLLineLayout::characterIndexForPosition(int position) const
             return segment.location;
         if (segment.placeholder)
             return position - segment.position < segment.length / 2 ? segment.location
-                                                                       : segment.location + segment.characterLength;
+                                                                    : segment.location + segment.characterLength;
         return segment.location + (position - segment.position);
     }
     return m_contentsEnd;
 }
-
 
 static bool isSpace(QChar unit)
 {
@@ -422,9 +424,10 @@ std::size_t VLLineLayout::pieceForPosition(int position) const
 
 std::size_t VLLineLayout::pieceAtPoint(QPointF point) const
 {
-    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), point, [this](QPointF value, const auto &piece) {
-        return m_sideBySide ? value.x() < piece->origin.x() : value.y() < piece->origin.y();
-    });
+    const auto after
+        = std::upper_bound(m_pieces.begin(), m_pieces.end(), point, [this](QPointF value, const auto &piece) {
+              return m_sideBySide ? value.x() < piece->origin.x() : value.y() < piece->origin.y();
+          });
     return std::size_t(std::max<std::ptrdiff_t>(0, after - m_pieces.begin() - 1));
 }
 
@@ -487,10 +490,11 @@ void VLLineLayout::forEachRow(int begin, int end, const std::function<bool(const
         // A piece wraps into dozens of text lines: the first that can hold
         // begin is found by halving.
         const int relativeBegin = begin - piece.position;
-        const int firstLine = index > first ? 0 : *std::ranges::partition_point(std::views::iota(0, lineCount), [&](int i) {
-            const QTextLine line = layout.lineAt(i);
-            return line.textStart() + line.textLength() < relativeBegin;
-        });
+        const int firstLine
+            = index > first ? 0 : *std::ranges::partition_point(std::views::iota(0, lineCount), [&](int i) {
+                  const QTextLine line = layout.lineAt(i);
+                  return line.textStart() + line.textLength() < relativeBegin;
+              });
         for (int lineNumber = firstLine; lineNumber < lineCount; ++lineNumber) {
             if (!visit(rowInPiece(piece, lineNumber)))
                 return;
@@ -521,7 +525,8 @@ void VLLineLayout::draw(QPainter *painter, QPointF origin, const QList<QTextLayo
 {
     for (std::size_t index = pieceAtPoint(clip.topLeft()); index < m_pieces.size(); ++index) {
         if (index > 0
-            && (m_sideBySide ? m_pieces[index]->origin.x() > clip.right() : m_pieces[index]->origin.y() > clip.bottom()))
+            && (m_sideBySide ? m_pieces[index]->origin.x() > clip.right()
+                             : m_pieces[index]->origin.y() > clip.bottom()))
             return;
         const Piece &piece = laidOutPiece(index);
         QList<QTextLayout::FormatRange> shifted;

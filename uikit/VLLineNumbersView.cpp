@@ -40,7 +40,8 @@ static double stringWidth(const QString &string, const VLTextAttributes &attribu
     return QFontMetricsF(attributes.value(VLFontAttributeName).value<QFont>()).horizontalAdvance(string);
 }
 
-VLLineNumbersView::VLLineNumbersView(QWidget *parent) : QKView(parent)
+VLLineNumbersView::VLLineNumbersView(QWidget *parent)
+    : QKView(parent)
 {
     m_requiredWidth = VLLineNumbersView::minimumThickness();
     styleManager().setBackgroundColor(Qt::white);
@@ -151,8 +152,8 @@ double VLLineNumbersView::maxWidthForNumberOfLines(VLInteger lineCount)
 {
     updateMarkerWidth();
     const QString largest = QString::number(lineCount + m_lineNumberOffset);
-    const double width =
-        VLCeil(m_leftMargin + stringWidth(largest, m_lineNumbersAttributes) + m_markerWidth + m_rightAlignmentMargin);
+    const double width
+        = VLCeil(m_leftMargin + stringWidth(largest, m_lineNumbersAttributes) + m_markerWidth + m_rightAlignmentMargin);
     return std::max(width, minimumThickness());
 }
 
@@ -238,8 +239,8 @@ void VLLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRectF &)
     const VLLineRangeTable &lines = m_textView->textStorage()->lineRanges();
     const auto lineCount = VLInteger(lines.size());
     // The table is sorted, so the first visible line is found by bisection.
-    const auto firstCandidate = std::ranges::partition_point(
-        lines, [&visible](VLRange line) { return line.end() <= visible.location; });
+    const auto firstCandidate
+        = std::ranges::partition_point(lines, [&visible](VLRange line) { return line.end() <= visible.location; });
     VLInteger first = 0;
     if (firstCandidate != lines.end() && sharesCharacters(*firstCandidate, visible))
         first = VLInteger(firstCandidate - lines.begin());
@@ -262,8 +263,7 @@ void VLLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRectF &)
     drawLineNumberInExtraLineFragmentRect(painter, first + count + 1, extraSelected);
 }
 
-void VLLineNumbersView::drawLineNumber(QPainter *painter, VLInteger number, VLRange lineCharacterRange,
-                                       bool selected)
+void VLLineNumbersView::drawLineNumber(QPainter *painter, VLInteger number, VLRange lineCharacterRange, bool selected)
 {
     VLLayoutManager *layoutManager = m_textView ? m_textView->layoutManager() : nullptr;
     if (!layoutManager || layoutManager->numberOfDisplayLines() == 0)

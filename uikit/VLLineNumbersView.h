@@ -15,8 +15,8 @@ class VLTextStorage;
 class VLTextView;
 
 // Announced by widthChanged(), for clients that listen by name.
-inline const QString VLLineNumbersViewWidthChangedNotificationName =
-    QStringLiteral("VLLineNumbersViewWidthChangedNotification");
+inline const QString VLLineNumbersViewWidthChangedNotificationName
+    = QStringLiteral("VLLineNumbersViewWidthChangedNotification");
 
 // The ruler at the left of a text pane: the number of every visible line of
 // its text view beside the line's first fragment, the number of the empty

@@ -10,9 +10,9 @@ VLLineStorage::VLLineStorage(VLTextStorage *textContext)
     : m_textContext(textContext)
 {
     if (!textContext)
-        throw std::invalid_argument(QString::asprintf("%p %s inTextContext cannot be nil", static_cast<void *>(this),
-                                                      "initWithTextContext:")
-                                        .toStdString());
+        throw std::invalid_argument(
+            QString::asprintf("%p %s inTextContext cannot be nil", static_cast<void *>(this), "initWithTextContext:")
+                .toStdString());
 }
 
 void VLLineStorage::setTextContext(VLTextStorage *textContext)
@@ -51,7 +51,8 @@ bool VLLineStorage::updateLinesAbout(VLRange range, std::int64_t changeInLength)
         return false;
     const VLInteger begin = m_lineRanges[first].location;
     const VLInteger end = VLInteger(std::int64_t(m_lineRanges[last - 1].end()) + changeInLength);
-    const std::vector<VLRange> lines = end > begin ? getLineRangesInRange(text, {begin, end - begin}) : std::vector<VLRange>();
+    const std::vector<VLRange> lines
+        = end > begin ? getLineRangesInRange(text, {begin, end - begin}) : std::vector<VLRange>();
     return m_lineRanges.replaceLines(first, last, lines, changeInLength);
 }
 

@@ -99,7 +99,8 @@ static VLTextAttributes attributesOfReplacement(const Runs &runs, RunIndexAt run
 void VLMutableAttributedString::replaceCharactersInRange(VLRange range, const QString &string)
 {
     VLStringCheckRange(m_string, range);
-    const VLTextAttributes inserted = attributesOfReplacement(m_runs, [this](VLInteger index) { return runIndexAt(index); }, range);
+    const VLTextAttributes inserted = attributesOfReplacement(
+        m_runs, [this](VLInteger index) { return runIndexAt(index); }, range);
 
     const std::size_t first = splitAt(range.location);
     const std::size_t last = splitAt(range.end());
@@ -180,7 +181,9 @@ void VLMutableAttributedString::replaceCharactersInRanges(const std::vector<std:
         copyKept(from, range.location);
         if (!string.isEmpty()) {
             // As replacing this range alone would give them.
-            push(text.size(), attributesOfReplacement(m_runs, [this](VLInteger index) { return runIndexAt(index); }, range));
+            push(text.size(),
+                 attributesOfReplacement(
+                     m_runs, [this](VLInteger index) { return runIndexAt(index); }, range));
             text.append(string);
         }
         from = range.end();
@@ -192,12 +195,12 @@ void VLMutableAttributedString::replaceCharactersInRanges(const std::vector<std:
 
 void VLMutableAttributedString::takeEqualString(QString equal)
 {
-    Q_ASSERT_X(equal.size() == m_string.size(), "VLMutableAttributedString::takeEqualString", "a string of another length");
+    Q_ASSERT_X(equal.size() == m_string.size(), "VLMutableAttributedString::takeEqualString",
+               "a string of another length");
     m_string = std::move(equal);
 }
 
-template <typename Change>
-void VLMutableAttributedString::changeAttributes(VLRange range, Change change)
+template <typename Change> void VLMutableAttributedString::changeAttributes(VLRange range, Change change)
 {
     VLStringCheckRange(m_string, range);
     if (range.length == 0)

@@ -52,8 +52,7 @@ public:
 
     // Calls function(value, range, stop) for each stretch of range over which
     // the attribute keeps one value (an invalid QVariant where it is absent).
-    template <typename Function>
-    void enumerateAttribute(const QString &name, VLRange range, Function &&function) const
+    template <typename Function> void enumerateAttribute(const QString &name, VLRange range, Function &&function) const
     {
         bool stop = false;
         VLInteger begin = range.location;
@@ -66,8 +65,7 @@ public:
     }
 
     // Calls function(attributes, range, stop) for each run, cut to range.
-    template <typename Function>
-    void enumerateAttributes(VLRange range, Function &&function) const
+    template <typename Function> void enumerateAttributes(VLRange range, Function &&function) const
     {
         if (range.length == 0)
             return;
@@ -102,8 +100,7 @@ private:
     // the few characters before the range instead of the many after it.
     // False, changing nothing, where there is no such room.
     bool growIntoFrontRoom(VLRange range, const QString &string);
-    template <typename Change>
-    void changeAttributes(VLRange range, Change change);
+    template <typename Change> void changeAttributes(VLRange range, Change change);
 
     QString m_string;
     std::vector<Run> m_runs;

@@ -1,6 +1,7 @@
 #include "VLRangeArrayController.h"
 
-VLRangeArrayController::VLRangeArrayController(QObject *parent) : QObject(parent)
+VLRangeArrayController::VLRangeArrayController(QObject *parent)
+    : QObject(parent)
 {
 }
 

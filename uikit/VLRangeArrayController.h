@@ -12,8 +12,8 @@
 class VLRangeArrayController : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QList<VLRange> arrangedObjects READ arrangedObjects WRITE setArrangedObjects NOTIFY
-                   arrangedObjectsChanged)
+    Q_PROPERTY(
+        QList<VLRange> arrangedObjects READ arrangedObjects WRITE setArrangedObjects NOTIFY arrangedObjectsChanged)
     Q_PROPERTY(qsizetype selectionIndex READ selectionIndex WRITE setSelectionIndex NOTIFY selectionIndexChanged)
 
 public:

@@ -5,8 +5,8 @@
 #include "VLScrollViewOverlayView.h"
 #include "VLScroller.h"
 #include "VLScrollerKnob.h"
-#include "VLScrollerSlot.h"
 #include "VLScrollerPaging.h"
+#include "VLScrollerSlot.h"
 #include "VLSneakilyHiddenScrollView.h"
 
 #include <QEvent>
@@ -36,11 +36,12 @@ VLScrollView::VLScrollView(QWidget *parent, VLClipView *contentView)
     m_scrollerCornerView->raise();
     m_overlayView->raise();
 
-    for (const auto &[scroller, orientation] :
-         {std::pair{m_verticalScroller, QStringLiteral("vert")}, std::pair{m_horizontalScroller, QStringLiteral("hor")}}) {
-        scroller->setStyle(VLScrollerStyle::styleWithImages(QStringLiteral("light"), orientation, QString(), Qt::white));
-        scroller->setAlternateStyle(
-            VLScrollerStyle::styleWithImages(QStringLiteral("light"), orientation, QStringLiteral("_alternate"), Qt::white));
+    for (const auto &[scroller, orientation] : {std::pair{m_verticalScroller, QStringLiteral("vert")},
+                                                std::pair{m_horizontalScroller, QStringLiteral("hor")}}) {
+        scroller->setStyle(
+            VLScrollerStyle::styleWithImages(QStringLiteral("light"), orientation, QString(), Qt::white));
+        scroller->setAlternateStyle(VLScrollerStyle::styleWithImages(QStringLiteral("light"), orientation,
+                                                                     QStringLiteral("_alternate"), Qt::white));
     }
     layoutSubviews();
 }
@@ -211,20 +212,21 @@ QRectF VLScrollView::frameForSubview(const QWidget *view) const
         const double right = area.x() + area.width();
         const double bottom = area.y() + area.height();
         if (hasVerticalScroller() && hasHorizontalScroller())
-            return integral(QRectF(right - verticalWidth, bottom - horizontalWidth - bottomInset, verticalWidth,
-                                   horizontalWidth));
+            return integral(
+                QRectF(right - verticalWidth, bottom - horizontalWidth - bottomInset, verticalWidth, horizontalWidth));
         return QRectF(right, bottom - bottomInset, 0, 0);
     }
     const QRectF corner = frameForSubview(m_scrollerCornerView);
     if (view == m_verticalScroller)
-        return integral(QRectF(area.x() + area.width() - verticalWidth, area.y(), verticalWidth, corner.y() - area.y()));
+        return integral(
+            QRectF(area.x() + area.width() - verticalWidth, area.y(), verticalWidth, corner.y() - area.y()));
     if (view == m_horizontalScroller)
         return integral(QRectF(area.x(), area.y() + area.height() - horizontalWidth - bottomInset,
                                corner.x() - area.x(), horizontalWidth));
-    throw std::invalid_argument(QStringLiteral("There's no support (yet) for calculating the frame of %1 by calls to %2")
-                                    .arg(QString::fromLatin1(view->metaObject()->className()),
-                                         QStringLiteral("frameForSubview"))
-                                    .toStdString());
+    throw std::invalid_argument(
+        QStringLiteral("There's no support (yet) for calculating the frame of %1 by calls to %2")
+            .arg(QString::fromLatin1(view->metaObject()->className()), QStringLiteral("frameForSubview"))
+            .toStdString());
 }
 
 unsigned VLScrollView::scrollDirectionY() const
@@ -243,9 +245,8 @@ void VLScrollView::scrollToNewPoint(QPointF point)
     const QSizeF document = contentView()->documentSize();
     // A document smaller than the view stays at 0 on that axis.
     const auto clamp = [](double position, double extent) { return std::max(0.0, std::min(extent, position)); };
-    const auto proportion = [](double position, double extent) {
-        return extent > 0 ? std::clamp(position / extent, 0.0, 1.0) : 0.0;
-    };
+    const auto proportion
+        = [](double position, double extent) { return extent > 0 ? std::clamp(position / extent, 0.0, 1.0) : 0.0; };
     const double extentX = document.width() - visible.width();
     const double extentY = document.height() - visible.height();
     const QPointF target(clamp(point.x(), extentX), clamp(point.y(), extentY));
@@ -265,8 +266,8 @@ void VLScrollView::scrollToPointInVerticalScroller(QPointF point, VLScroller *sc
     const double slotHeight = scroller->slot()->height();
     if (slotHeight <= 0)
         return;
-    const double y = point.y() / slotHeight * contentView()->documentSize().height()
-        - m_representedScrollView->height() * 0.5;
+    const double y
+        = point.y() / slotHeight * contentView()->documentSize().height() - m_representedScrollView->height() * 0.5;
     scrollToNewPoint(QPointF(contentView()->boundsOrigin().x(), y));
 }
 
@@ -275,8 +276,8 @@ void VLScrollView::scrollToPointInHorizontalScroller(QPointF point, VLScroller *
     const double slotWidth = scroller->slot()->width();
     if (slotWidth <= 0)
         return;
-    const double x = point.x() / slotWidth * contentView()->documentSize().width()
-        - m_representedScrollView->width() * 0.5;
+    const double x
+        = point.x() / slotWidth * contentView()->documentSize().width() - m_representedScrollView->width() * 0.5;
     scrollToNewPoint(QPointF(x, contentView()->boundsOrigin().y()));
 }
 
@@ -343,8 +344,8 @@ void VLScrollView::scrollerClicked(VLScroller *scroller, const VLScrollerEvent &
         return;
     }
     const bool vertical = orientation == Qt::Vertical;
-    const int behaviour = VLScrollerEffectivePagingBehaviour(VLScrollerCurrentPagingBehaviour(this),
-                                                             event.alternateKeyHeld);
+    const int behaviour
+        = VLScrollerEffectivePagingBehaviour(VLScrollerCurrentPagingBehaviour(this), event.alternateKeyHeld);
     if (behaviour == VLScrollerPagingBehaviourJump) {
         if (vertical)
             scrollToPointInVerticalScroller(event.location, scroller);

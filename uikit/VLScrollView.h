@@ -18,8 +18,8 @@ class VLSneakilyHiddenScrollView;
 inline const QString VLScrollViewShowsLineNumbersKey = QStringLiteral("showsLineNumbers");
 inline const QString VLScrollViewShowsLineNumbersBinding = QStringLiteral("showsLineNumbers");
 // Exported for clients; the kit reads no user default with it.
-inline const QString VLScrollViewShowsLineNumbersUserDefaultsKey =
-    QStringLiteral("VLScrollViewShowsLineNumbersUserDefaultsKey");
+inline const QString VLScrollViewShowsLineNumbersUserDefaultsKey
+    = QStringLiteral("VLScrollViewShowsLineNumbersUserDefaultsKey");
 
 // The kit's scroll view for text. A plain widget that owns a hidden scroll
 // area (the represented scroll view) doing the real scrolling, and lays

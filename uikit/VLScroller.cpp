@@ -29,7 +29,8 @@ double VLScroller::defaultWidthForControlSize(VLControlSize size)
 }
 
 VLScroller::VLScroller(bool vertical, QWidget *parent)
-    : QWidget(parent), m_vertical(vertical)
+    : QWidget(parent)
+    , m_vertical(vertical)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -118,8 +119,8 @@ double VLScroller::knobProportion() const
 {
     if (!m_representedScroller)
         return 0;
-    const double whole = m_representedScroller->maximum() - m_representedScroller->minimum()
-        + m_representedScroller->pageStep();
+    const double whole
+        = m_representedScroller->maximum() - m_representedScroller->minimum() + m_representedScroller->pageStep();
     return whole > 0 ? m_representedScroller->pageStep() / whole : 0;
 }
 

@@ -9,7 +9,8 @@ VLScrollerStyle VLScrollerStyle::styleWithImages(const QString &tint, const QStr
                                                  const QColor &backgroundColor)
 {
     const auto image = [&](const QString &part) {
-        QImageReader reader(QStringLiteral(":/scrollers/scrollbar_%1_%2_%3%4.png").arg(tint, orientation, part, suffix), "png");
+        QImageReader reader(QStringLiteral(":/scrollers/scrollbar_%1_%2_%3%4.png").arg(tint, orientation, part, suffix),
+                            "png");
         reader.setAutoDetectImageFormat(false);
         return reader.read();
     };

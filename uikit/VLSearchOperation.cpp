@@ -13,10 +13,12 @@ std::shared_ptr<VLSearchOperation> VLSearchOperation::make(const QString &source
     return std::make_shared<VLRegExSearchOperation>(sourceString, searchRange, searchArgument, options);
 }
 
-VLSearchOperation::VLSearchOperation(const QString &sourceString, VLRange searchRange,
-                                     const QVariant &searchArgument, std::optional<VLSearchOptions> options)
-    : m_sourceString(sourceString), m_searchArgument(searchArgument), m_searchOptions(options),
-      m_searchRange(searchRange)
+VLSearchOperation::VLSearchOperation(const QString &sourceString, VLRange searchRange, const QVariant &searchArgument,
+                                     std::optional<VLSearchOptions> options)
+    : m_sourceString(sourceString)
+    , m_searchArgument(searchArgument)
+    , m_searchOptions(options)
+    , m_searchRange(searchRange)
 {
 }
 

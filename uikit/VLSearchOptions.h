@@ -6,10 +6,10 @@
 
 // Names of the application's search settings in the user defaults; the kit
 // itself neither registers nor reads them.
-inline const QString VLSearchOptionsSearchScopeUserDefaultsKey =
-    QStringLiteral("VLSearchOptionsSearchScopeUserDefaultsKey");
-inline const QString VLSearchOptionsSearchModeUserDefaultsKey =
-    QStringLiteral("VLSearchOptionsSearchModeUserDefaultsKey");
+inline const QString VLSearchOptionsSearchScopeUserDefaultsKey
+    = QStringLiteral("VLSearchOptionsSearchScopeUserDefaultsKey");
+inline const QString VLSearchOptionsSearchModeUserDefaultsKey
+    = QStringLiteral("VLSearchOptionsSearchModeUserDefaultsKey");
 inline const QString VLSearchOptionsSearchCaseSensitiveKey = QStringLiteral("VLSearchOptionsSearchCaseSensitiveKey");
 
 // Settings of one search, all off (and scope 0) in a new value. The textual

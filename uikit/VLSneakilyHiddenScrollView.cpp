@@ -11,14 +11,16 @@
 #include <cmath>
 
 VLSneakilyHiddenScrollView::VLSneakilyHiddenScrollView(VLClipView *contentView, QWidget *parent)
-    : QAbstractScrollArea(parent), m_contentView(contentView)
+    : QAbstractScrollArea(parent)
+    , m_contentView(contentView)
 {
     setViewport(contentView);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(contentView, &VLClipView::boundsDidChange, this, &VLSneakilyHiddenScrollView::reflectScrolledClipView);
-    connect(contentView, &VLClipView::documentSizeDidChange, this, &VLSneakilyHiddenScrollView::reflectScrolledClipView);
+    connect(contentView, &VLClipView::documentSizeDidChange, this,
+            &VLSneakilyHiddenScrollView::reflectScrolledClipView);
 }
 
 QWidget *VLSneakilyHiddenScrollView::documentView() const

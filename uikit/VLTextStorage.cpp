@@ -15,13 +15,15 @@ VLTextStorage::VLTextStorage(QObject *parent)
 }
 
 VLTextStorage::VLTextStorage(const QString &string, QObject *parent)
-    : QObject(parent), m_primitiveTextStorage(string)
+    : QObject(parent)
+    , m_primitiveTextStorage(string)
 {
     commonSetup();
 }
 
 VLTextStorage::VLTextStorage(const VLMutableAttributedString &attributedString, QObject *parent)
-    : QObject(parent), m_primitiveTextStorage(attributedString)
+    : QObject(parent)
+    , m_primitiveTextStorage(attributedString)
 {
     commonSetup();
 }
@@ -77,7 +79,8 @@ void VLTextStorage::replaceCharactersInRange(VLRange range, const QString &strin
     edited(VLTextStorageEditedCharacters, range, string.size() - range.length);
 }
 
-void VLTextStorage::replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements, QString room)
+void VLTextStorage::replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements,
+                                              QString room)
 {
     if (replacements.empty())
         return;
@@ -167,8 +170,8 @@ void VLTextStorage::recordEdit(int editedMask, VLRange range, VLInteger changeIn
         // with the edit when it lies behind the replaced characters.
         const VLInteger oldEnd = m_editedRange.end();
         const VLInteger movedEnd = oldEnd <= range.location ? oldEnd
-            : oldEnd >= range.end()                          ? oldEnd + changeInLength
-                                                             : after.end();
+            : oldEnd >= range.end()                         ? oldEnd + changeInLength
+                                                            : after.end();
         const VLInteger begin = std::min(m_editedRange.location, range.location);
         m_editedRange = {begin, std::max(movedEnd, after.end()) - begin};
         m_changeInLength += changeInLength;

@@ -52,8 +52,7 @@ public:
     VLTextAttributes attributesAtIndex(VLInteger index, VLRange *effectiveRange = nullptr) const;
     QVariant attribute(const QString &name, VLInteger index, VLRange *effectiveRange = nullptr) const;
     QVariant attribute(const QString &name, VLInteger index, VLRange *longestEffectiveRange, VLRange rangeLimit) const;
-    template <typename Function>
-    void enumerateAttribute(const QString &name, VLRange range, Function &&function) const
+    template <typename Function> void enumerateAttribute(const QString &name, VLRange range, Function &&function) const
     {
         m_primitiveTextStorage.enumerateAttribute(name, range, std::forward<Function>(function));
     }
@@ -65,7 +64,8 @@ public:
     // room, a copy of the text that only the caller holds, made with room to
     // grow (off the main thread), a single replacement is made in that copy
     // where it lies: a text that others share is not copied here.
-    void replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements, QString room = QString());
+    void replaceCharactersInRanges(const std::vector<std::pair<VLRange, QString>> &replacements,
+                                   QString room = QString());
     virtual void setAttributes(const VLTextAttributes &attributes, VLRange range);
     virtual void addAttribute(const QString &name, const QVariant &value, VLRange range);
     // Through setAttributes() on every run of the range that holds the attribute.

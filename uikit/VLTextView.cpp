@@ -38,8 +38,10 @@ VLTextView::VLTextView(QSizeF frameSize, QWidget *parent)
 VLTextView::VLTextView(QSizeF frameSize, std::shared_ptr<VLTextStorage> textStorage,
                        std::unique_ptr<VLLayoutManager> layoutManager, std::unique_ptr<VLTextContainer> textContainer,
                        QWidget *parent)
-    : QWidget(parent), m_textStorage(std::move(textStorage)), m_layoutManager(std::move(layoutManager)),
-      m_frameSize(frameSize)
+    : QWidget(parent)
+    , m_textStorage(std::move(textStorage))
+    , m_layoutManager(std::move(layoutManager))
+    , m_frameSize(frameSize)
 {
     m_layoutManager->setTextContainer(std::move(textContainer));
     m_layoutManager->replaceTextStorage(m_textStorage);
@@ -227,10 +229,14 @@ void VLTextView::setLiveSearchEnabled(bool enabled)
 
 static const QStringList &bindableSettings()
 {
-    static const QStringList names{VLTextViewTabWidthBinding,           VLTextViewLineWrapsBinding,
-                                   VLTextViewLineHeightMultipleBinding, VLTextViewLineSpacingBinding,
-                                   VLTextViewParagraphSpacingBinding,   VLTextViewParagraphSpacingBeforeBinding,
-                                   VLTextViewIndentsWrappedLinesBinding, VLTextViewLiveSearchEnabledBinding};
+    static const QStringList names{VLTextViewTabWidthBinding,
+                                   VLTextViewLineWrapsBinding,
+                                   VLTextViewLineHeightMultipleBinding,
+                                   VLTextViewLineSpacingBinding,
+                                   VLTextViewParagraphSpacingBinding,
+                                   VLTextViewParagraphSpacingBeforeBinding,
+                                   VLTextViewIndentsWrappedLinesBinding,
+                                   VLTextViewLiveSearchEnabledBinding};
     return names;
 }
 
@@ -544,8 +550,8 @@ void VLTextView::paintEvent(QPaintEvent *event)
     state.selectedRanges = m_selectedRanges;
     const bool active = isActiveWindow();
     state.selectionColor = palette().color(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
-    state.selectedTextColor =
-        palette().color(active ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
+    state.selectedTextColor
+        = palette().color(active ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
     if (hasFocus() && m_caretShown && selectedRange().length == 0 && m_selectedRanges.size() == 1) {
         state.insertionPoint = selectedRange().location;
         state.insertionPointColor = palette().color(QPalette::Text);
@@ -718,7 +724,8 @@ bool VLTextView::unfoldAtPoint(QPointF point)
         if (candidate < 0 || candidate >= m_textStorage->length())
             continue;
         VLRange run;
-        if (!m_textStorage->attribute(VLLineFoldingAttributeKey, candidate, &run, {0, m_textStorage->length()}).toBool())
+        if (!m_textStorage->attribute(VLLineFoldingAttributeKey, candidate, &run, {0, m_textStorage->length()})
+                 .toBool())
             continue;
         const auto attachment = m_textStorage->attribute(VLAttachmentAttributeName, run.location)
                                     .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
@@ -799,7 +806,8 @@ void VLTextView::deleteBackward()
             return;
         const QString &text = m_textStorage->string();
         VLInteger begin = range.location - 1;
-        if (begin > 0 && QChar::isLowSurrogate(text.at(begin).unicode()) && QChar::isHighSurrogate(text.at(begin - 1).unicode()))
+        if (begin > 0 && QChar::isLowSurrogate(text.at(begin).unicode())
+            && QChar::isHighSurrogate(text.at(begin - 1).unicode()))
             --begin;
         else if (begin > 0 && text.at(begin) == u'\n' && text.at(begin - 1) == u'\r')
             --begin;
@@ -817,8 +825,9 @@ void VLTextView::deleteForward()
         if (range.location >= text.size())
             return;
         VLInteger end = range.location + 1;
-        if (end < text.size() && ((QChar::isHighSurrogate(text.at(end - 1).unicode()) && QChar::isLowSurrogate(text.at(end).unicode()))
-                                  || (text.at(end - 1) == u'\r' && text.at(end) == u'\n')))
+        if (end < text.size()
+            && ((QChar::isHighSurrogate(text.at(end - 1).unicode()) && QChar::isLowSurrogate(text.at(end).unicode()))
+                || (text.at(end - 1) == u'\r' && text.at(end) == u'\n')))
             ++end;
         range = {range.location, end - range.location};
     }
@@ -860,8 +869,8 @@ void VLTextView::moveInsertionPoint(VLInteger index, bool extending)
     if (!extending)
         m_selectionAnchor = index;
     const VLInteger begin = std::min(m_selectionAnchor, index);
-    const VLSelectionAffinity affinity =
-        index < selectedRange().location ? VLSelectionAffinity::Upstream : VLSelectionAffinity::Downstream;
+    const VLSelectionAffinity affinity
+        = index < selectedRange().location ? VLSelectionAffinity::Upstream : VLSelectionAffinity::Downstream;
     setSelectedRanges({{begin, std::max(m_selectionAnchor, index) - begin}}, affinity, false);
     scrollRangeToVisible({index, 0});
 }
@@ -898,8 +907,7 @@ void VLTextView::keyPressEvent(QKeyEvent *event)
         m_caretColumnX = -1;
     switch (event->key()) {
     case Qt::Key_Left:
-        return moveInsertionPoint(!extending && selection.length > 0 ? selection.location
-                                                                     : (caret > 0 ? caret - 1 : 0),
+        return moveInsertionPoint(!extending && selection.length > 0 ? selection.location : (caret > 0 ? caret - 1 : 0),
                                   extending);
     case Qt::Key_Right:
         return moveInsertionPoint(!extending && selection.length > 0 ? selection.end() : caret + 1, extending);

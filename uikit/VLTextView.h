@@ -2,8 +2,8 @@
 
 #include "PYBindings.h"
 #include "PYKeyValueBinding.h"
-#include "VLParagraphStyle.h"
 #include "VLLineRangeTable.h"
+#include "VLParagraphStyle.h"
 #include "VLRange.h"
 #include "VLTextAttributes.h"
 #include "VLTextViewKeys.h"
@@ -50,8 +50,8 @@ class VLTextView : public QWidget, public PYKeyValueBinding
     Q_PROPERTY(bool wrapsLines READ wrapsLines WRITE setWrapsLines NOTIFY wrapsLinesChanged)
     Q_PROPERTY(qulonglong wrappedLinesIndentWidth READ wrappedLinesIndentWidth WRITE setWrappedLinesIndentWidth NOTIFY
                    wrappedLinesIndentWidthChanged)
-    Q_PROPERTY(double lineHeightMultiple READ lineHeightMultiple WRITE setLineHeightMultiple NOTIFY
-                   lineHeightMultipleChanged)
+    Q_PROPERTY(
+        double lineHeightMultiple READ lineHeightMultiple WRITE setLineHeightMultiple NOTIFY lineHeightMultipleChanged)
     Q_PROPERTY(double lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY lineSpacingChanged)
     Q_PROPERTY(double paragraphSpacing READ paragraphSpacing WRITE setParagraphSpacing NOTIFY paragraphSpacingChanged)
     Q_PROPERTY(double paragraphSpacingBefore READ paragraphSpacingBefore WRITE setParagraphSpacingBefore NOTIFY

@@ -17,7 +17,8 @@
 static constexpr QRect kInitialViewFrame(0, 0, 200, 200);
 
 VLTextViewController::VLTextViewController(QObject *parent)
-    : QKViewController(parent), m_searchResultsController(new VLRangeArrayController(this))
+    : QKViewController(parent)
+    , m_searchResultsController(new VLRangeArrayController(this))
 {
 }
 
@@ -32,8 +33,8 @@ void VLTextViewController::viewDidLoad()
     VLScrollView *scrollView = makeScrollView();
     scrollView->setGeometry(pane->rect());
     setTextStorage(makeTextStorage());
-    const QSizeF containerSize = scrollView->contentView() ? scrollView->contentView()->rect().size().toSizeF()
-                                                           : QSizeF(0, 0);
+    const QSizeF containerSize
+        = scrollView->contentView() ? scrollView->contentView()->rect().size().toSizeF() : QSizeF(0, 0);
     auto *textView = makeTextView(containerSize, m_textStorage, makeLayoutManager(), makeTextContainer(containerSize));
     setTextView(textView);
     scrollView->setDocumentView(textView);
@@ -146,8 +147,7 @@ void VLTextViewController::invalidateVisibleLayout()
     const QRectF visible = enclosing ? enclosing->documentVisibleRect() : QRectF();
     VLLayoutManager *layoutManager = m_textView->layoutManager();
     if (m_textStorage && m_textStorage->length() > 0 && layoutManager) {
-        const VLInteger first =
-            layoutManager->characterIndexForInsertionAtPoint(QPointF(visible.x(), visible.y() + 1));
+        const VLInteger first = layoutManager->characterIndexForInsertionAtPoint(QPointF(visible.x(), visible.y() + 1));
         const VLInteger last = layoutManager->characterIndexForInsertionAtPoint(visible.bottomRight());
         if (last > first)
             layoutManager->invalidateLayoutForCharacterRange({first, last - first});

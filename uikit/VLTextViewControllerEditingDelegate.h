@@ -18,6 +18,7 @@ public:
 
     // replacementStrings is empty for a change of attributes only.
     virtual bool textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
-                                                  const QStringList &replacementStrings) = 0;
+                                                  const QStringList &replacementStrings)
+        = 0;
     virtual void textDidChange(VLTextView *textView) = 0;
 };

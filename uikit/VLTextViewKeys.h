@@ -22,8 +22,8 @@ inline const QString VLTextViewFontSizeUserDefaultsKey = QStringLiteral("VLTextV
 
 inline const QString VLTextViewLineHeightMultipleKey = QStringLiteral("lineHeightMultiple");
 inline const QString VLTextViewLineHeightMultipleBinding = QStringLiteral("lineHeightMultiple");
-inline const QString VLTextViewLineHeightMultipleUserDefaultsKey =
-    QStringLiteral("VLTextViewLineHeightMultipleUserDefaultsKey");
+inline const QString VLTextViewLineHeightMultipleUserDefaultsKey
+    = QStringLiteral("VLTextViewLineHeightMultipleUserDefaultsKey");
 
 inline const QString VLTextViewLineSpacingKey = QStringLiteral("lineSpacing");
 inline const QString VLTextViewLineSpacingBinding = QStringLiteral("lineSpacing");
@@ -31,28 +31,28 @@ inline const QString VLTextViewLineSpacingUserDefaultsKey = QStringLiteral("VLTe
 
 inline const QString VLTextViewParagraphSpacingKey = QStringLiteral("paragraphSpacing");
 inline const QString VLTextViewParagraphSpacingBinding = QStringLiteral("paragraphSpacing");
-inline const QString VLTextViewParagraphSpacingUserDefaultsKey =
-    QStringLiteral("VLTextViewParagraphSpacingUserDefaultsKey");
+inline const QString VLTextViewParagraphSpacingUserDefaultsKey
+    = QStringLiteral("VLTextViewParagraphSpacingUserDefaultsKey");
 
 inline const QString VLTextViewParagraphSpacingBeforeKey = QStringLiteral("paragraphSpacingBefore");
 inline const QString VLTextViewParagraphSpacingBeforeBinding = QStringLiteral("paragraphSpacingBefore");
-inline const QString VLTextViewParagraphSpacingBeforeUserDefaultsKey =
-    QStringLiteral("VLTextViewParagraphSpacingBeforeUserDefaultsKey");
+inline const QString VLTextViewParagraphSpacingBeforeUserDefaultsKey
+    = QStringLiteral("VLTextViewParagraphSpacingBeforeUserDefaultsKey");
 
 inline const QString VLTextViewIndentsWrappedLinesKey = QStringLiteral("indentsWrappedLines");
 inline const QString VLTextViewIndentsWrappedLinesBinding = QStringLiteral("indentsWrappedLines");
-inline const QString VLTextViewIndentsWrappedLinesUserDefaultsKey =
-    QStringLiteral("VLTextViewIndentsWrappedLinesUserDefaultsKey");
+inline const QString VLTextViewIndentsWrappedLinesUserDefaultsKey
+    = QStringLiteral("VLTextViewIndentsWrappedLinesUserDefaultsKey");
 
 inline const QString VLTextViewWrappedLinesIndentWidthKey = QStringLiteral("wrappedLinesIndentWidth");
 inline const QString VLTextViewWrappedLinesIndentWidthBinding = QStringLiteral("wrappedLinesIndentWidth");
-inline const QString VLTextViewWrappedLinesIndentWidthUserDefaultsKey =
-    QStringLiteral("VLTextViewWrappedLinesIndentWidthUserDefaultsKey");
+inline const QString VLTextViewWrappedLinesIndentWidthUserDefaultsKey
+    = QStringLiteral("VLTextViewWrappedLinesIndentWidthUserDefaultsKey");
 
 inline const QString VLTextViewLiveSearchEnabledKey = QStringLiteral("liveSearchEnabled");
 inline const QString VLTextViewLiveSearchEnabledBinding = QStringLiteral("liveSearchEnabled");
-inline const QString VLTextViewLiveSearchEnabledUserDefaultsKey =
-    QStringLiteral("VLTextViewLiveSearchEnabledUserDefaultsKey");
+inline const QString VLTextViewLiveSearchEnabledUserDefaultsKey
+    = QStringLiteral("VLTextViewLiveSearchEnabledUserDefaultsKey");
 
 // The largest width or height, in points, given to the text view's container.
 inline constexpr double VLTextViewMaxSize = 10000000;

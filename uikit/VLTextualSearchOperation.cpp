@@ -55,8 +55,9 @@ struct FoldedStretch
     // The original character that holds the folded unit, and whether the unit is its first.
     VLRange characterOf(qsizetype unit, bool *begins) const
     {
-        const auto after = std::upper_bound(spans.begin(), spans.end(), unit,
-                                            [](qsizetype value, const FoldedSpan &span) { return value < span.unitStart; });
+        const auto after
+            = std::upper_bound(spans.begin(), spans.end(), unit,
+                               [](qsizetype value, const FoldedSpan &span) { return value < span.unitStart; });
         if (after == spans.begin()) {
             *begins = true;
             return {offset + unit, 1};
@@ -108,9 +109,8 @@ static bool startsFreeCharacter(QStringView text, qsizetype index)
         return true;
     if (text[index].isLowSurrogate())
         return false;
-    const char32_t character = characterLength(text, index) == 2
-                                   ? QChar::surrogateToUcs4(text[index], text[index + 1])
-                                   : char32_t(text[index].unicode());
+    const char32_t character = characterLength(text, index) == 2 ? QChar::surrogateToUcs4(text[index], text[index + 1])
+                                                                 : char32_t(text[index].unicode());
     return QChar::category(character) != QChar::Mark_NonSpacing;
 }
 
@@ -156,8 +156,7 @@ static qsizetype foldNextCharacter(FoldedStretch &stretch, QStringView text, qsi
     }
     const qsizetype count = folded.size();
     stretch.reserve(count);
-    std::copy_n(reinterpret_cast<const char16_t *>(folded.utf16()), count,
-                stretch.units.data() + stretch.unitCount);
+    std::copy_n(reinterpret_cast<const char16_t *>(folded.utf16()), count, stretch.units.data() + stretch.unitCount);
     stretch.ownerUnitStart = stretch.unitCount;
     stretch.ownerUnitCount = count;
     stretch.ownerStart = index;

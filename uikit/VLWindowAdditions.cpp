@@ -14,7 +14,9 @@ class ActivationWatcher : public QObject
 {
 public:
     ActivationWatcher(QWidget *view, QWidget *window, std::function<void()> handler)
-        : QObject(view), m_window(window), m_handler(std::move(handler))
+        : QObject(view)
+        , m_window(window)
+        , m_handler(std::move(handler))
     {
         window->installEventFilter(this);
     }

@@ -7,5 +7,6 @@ class TSExportSavePanelAccessoryDelegate
 {
 public:
     virtual ~TSExportSavePanelAccessoryDelegate() = default;
-    virtual void accessoryViewControllerDidChangeFileTypeSelection(TSExportSavePanelAccessoryViewController *controller) = 0;
+    virtual void accessoryViewControllerDidChangeFileTypeSelection(TSExportSavePanelAccessoryViewController *controller)
+        = 0;
 };

@@ -3,8 +3,8 @@
 #include "TSViewController.h"
 #include "UTType.h"
 
-#include <QList>
 #include <QComboBox>
+#include <QList>
 #include <QPointer>
 
 class TSExportSavePanelAccessoryDelegate;

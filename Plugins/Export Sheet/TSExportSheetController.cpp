@@ -25,7 +25,10 @@ constexpr qint64 kUserCanceledErrorCode = -128;
 class ExportRequestHandler : public TSProcessingRequestHandler
 {
 public:
-    explicit ExportRequestHandler(TSExportSheetController *controller) : m_controller(controller) {}
+    explicit ExportRequestHandler(TSExportSheetController *controller)
+        : m_controller(controller)
+    {
+    }
 
     void processRequestDidChangeStatus(TSProcessingRequest &request) override
     {
@@ -37,8 +40,8 @@ public:
         if (m_controller)
             m_controller->processRequestDidUpdateProgress(request.progress());
     }
-    void processRequestDidReceiveResult(TSProcessingRequest &) override {}
-    void processRequestDidReceiveError(TSProcessingRequest &) override {}
+    void processRequestDidReceiveResult(TSProcessingRequest &) override { }
+    void processRequestDidReceiveError(TSProcessingRequest &) override { }
 
 private:
     QPointer<TSExportSheetController> m_controller;
@@ -55,9 +58,9 @@ QString nameFilterForType(const UTType &type)
 
 } // namespace
 
-TSExportSheetController::TSExportSheetController(TSWindowController *presentingWindowController, const QString &initialName,
-                                                 std::shared_ptr<TSDifference> difference, const QString &dataType,
-                                                 const QList<UTType> &restrictToContentTypes)
+TSExportSheetController::TSExportSheetController(TSWindowController *presentingWindowController,
+                                                 const QString &initialName, std::shared_ptr<TSDifference> difference,
+                                                 const QString &dataType, const QList<UTType> &restrictToContentTypes)
     : m_presentingWindowController(presentingWindowController)
     , m_difference(std::move(difference))
     , m_dataType(dataType)
@@ -81,7 +84,8 @@ TSExportSheetController::~TSExportSheetController() = default;
 
 QList<UTType> TSExportSheetController::availableContentTypes() const
 {
-    const QList<UTType> types = TSPluginController::sharedController().supportedOutputContentTypesForInputDataType(m_dataType);
+    const QList<UTType> types
+        = TSPluginController::sharedController().supportedOutputContentTypesForInputDataType(m_dataType);
     if (m_restrictedContentTypes.isEmpty())
         return types;
     QList<UTType> kept;
@@ -114,8 +118,8 @@ QWidget *TSExportSheetController::savePanelAccessoryView()
     return accessoryViewController()->view();
 }
 
-std::shared_ptr<TSExportOperationRequest> TSExportSheetController::newExportOperationRequestForDestinationURL(
-    const QUrl &url, const QString &dataType) const
+std::shared_ptr<TSExportOperationRequest>
+TSExportSheetController::newExportOperationRequestForDestinationURL(const QUrl &url, const QString &dataType) const
 {
     return TSExportOperationRequest::make(m_difference, dataType,
                                           UTType::typeWithFilenameExtension(QFileInfo(url.toLocalFile()).suffix()),
@@ -139,8 +143,8 @@ void TSExportSheetController::loadWindow()
 
 void TSExportSheetController::presentError(const PLError &error)
 {
-    QMessageBox::warning(m_presentingWindowController ? m_presentingWindowController->window() : nullptr, SavePanelTitle,
-                         error.localizedDescription());
+    QMessageBox::warning(m_presentingWindowController ? m_presentingWindowController->window() : nullptr,
+                         SavePanelTitle, error.localizedDescription());
 }
 
 void TSExportSheetController::showExportSheet()
@@ -212,21 +216,21 @@ void TSExportSheetController::_runExportSheet()
         m_exportOperationRequest->addHandler(makeRequestHandler());
         const QPointer<TSExportSheetController> self(this);
         const QUrl destination = m_exportedFileURL;
-        TSExportWrapper::exportUsingRequest(m_exportOperationRequest, [self, destination](const QByteArray &bytes,
-                                                                                          const PLError &error) {
-            if (!self)
-                return;
-            if (!error.isNull() && error.code() != kUserCanceledErrorCode) {
-                self->presentError(error);
-            } else if (!bytes.isNull()) {
-                QSaveFile file(destination.toLocalFile());
-                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-                    self->presentError(PLError(PLError::CocoaDomain, 512,
-                                               {{PLError::LocalizedDescriptionKey, file.errorString()}}));
+        TSExportWrapper::exportUsingRequest(
+            m_exportOperationRequest, [self, destination](const QByteArray &bytes, const PLError &error) {
+                if (!self)
+                    return;
+                if (!error.isNull() && error.code() != kUserCanceledErrorCode) {
+                    self->presentError(error);
+                } else if (!bytes.isNull()) {
+                    QSaveFile file(destination.toLocalFile());
+                    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+                        self->presentError(PLError(PLError::CocoaDomain, 512,
+                                                   {{PLError::LocalizedDescriptionKey, file.errorString()}}));
+                    }
                 }
-            }
-            self->deleteLater();
-        });
+                self->deleteLater();
+            });
     });
     panel->open();
 }
@@ -254,24 +258,29 @@ void TSExportSheetController::exportWithCompletionHandler(CompletionHandler comp
     });
 }
 
-void TSExportSheetController::accessoryViewControllerDidChangeFileTypeSelection(TSExportSavePanelAccessoryViewController *)
+void TSExportSheetController::accessoryViewControllerDidChangeFileTypeSelection(
+    TSExportSavePanelAccessoryViewController *)
 {
     applyAllowedTypesToPanel();
 }
 
 void TSExportSheetController::processRequestDidChangeStatus(TSStatusType status)
 {
-    QMetaObject::invokeMethod(this, [this, status] {
-        if (status == TSStatus_Processing)
-            _runProgressSheet();
-        else if (status == TSStatus_Finished || status == TSStatus_Failed)
-            _endProgressSheet();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, status] {
+            if (status == TSStatus_Processing)
+                _runProgressSheet();
+            else if (status == TSStatus_Finished || status == TSStatus_Failed)
+                _endProgressSheet();
+        },
+        Qt::QueuedConnection);
 }
 
 void TSExportSheetController::processRequestDidUpdateProgress(double progress)
 {
-    QMetaObject::invokeMethod(this, [this, progress] { _updateExportProgress(float(progress)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, progress] { _updateExportProgress(float(progress)); }, Qt::QueuedConnection);
 }
 
 void TSExportSheetController::_runProgressSheet()

@@ -39,7 +39,8 @@ public:
     static inline const QString SavePanelMessage = QStringLiteral("Choose a location to export the difference.");
     static inline const QString SavePanelNameFieldLabel = QStringLiteral("Export As:");
     static inline const QString SavePanelPrompt = QStringLiteral("Export");
-    static inline const QString NoExportFormatsMessage = QStringLiteral("No export formats are available for this file type.");
+    static inline const QString NoExportFormatsMessage
+        = QStringLiteral("No export formats are available for this file type.");
     static constexpr qint64 NoExportFormatsErrorCode = 4;
 
     using CompletionHandler = std::function<void(const QByteArray &result, const PLError &error)>;
@@ -73,7 +74,8 @@ public:
     QProgressBar *progressIndicator() const { return m_progressIndicator; }
     const QUrl &exportedFileURL() const { return m_exportedFileURL; }
 
-    void accessoryViewControllerDidChangeFileTypeSelection(TSExportSavePanelAccessoryViewController *controller) override;
+    void
+    accessoryViewControllerDidChangeFileTypeSelection(TSExportSavePanelAccessoryViewController *controller) override;
 
     // The export request's reports, each deferred to a later turn of the main loop.
     void processRequestDidChangeStatus(TSStatusType status);

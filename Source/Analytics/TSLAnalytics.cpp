@@ -138,9 +138,10 @@ void TSLAnalytics::trackFirstRun()
 void TSLAnalytics::trackAppQuit()
 {
     const double seconds = launchDate().msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0;
-    track(QStringLiteral("Quit"), QVariantMap{{QStringLiteral("App Run Time"), qint64(std::llround(seconds))},
-                                              {QStringLiteral("Documents Opened"), numberOfDocumentsOpened()},
-                                              {QStringLiteral("Files Saved"), numberOfFilesSaved()}});
+    track(QStringLiteral("Quit"),
+          QVariantMap{{QStringLiteral("App Run Time"), qint64(std::llround(seconds))},
+                      {QStringLiteral("Documents Opened"), numberOfDocumentsOpened()},
+                      {QStringLiteral("Files Saved"), numberOfFilesSaved()}});
     QMutexLocker locker(&m_mutex);
     if (m_analytics)
         m_analytics->flush();
@@ -151,7 +152,8 @@ void TSLAnalytics::trackUserDefaults()
     std::function<QVariantMap()> summary;
     {
         QMutexLocker locker(&m_mutex);
-        // Nothing would take the summary: it asks every helper and the updater, so it is not made at launch for nothing.
+        // Nothing would take the summary: it asks every helper and the updater, so it is not made at launch for
+        // nothing.
         if (!m_analytics)
             return;
         summary = m_userDefaultsSummary;

@@ -2,8 +2,8 @@
 // exactly as written, misspellings included.
 #include "TSLAnalytics.h"
 
-#include <TSDataType.h>
 #include <TSCLISerializedDiffInvocation.h>
+#include <TSDataType.h>
 #include <VLProcessInformation.h>
 
 #include <QFileInfo>
@@ -70,7 +70,8 @@ void TSLAnalytics::trackInvocation(const TSCLISerializedDiffInvocation &invocati
             caller = topLevel->processName();
     }
     const bool isMerge = invocation.isMerge();
-    const std::optional<TSCLISerializedFileList> &list = isMerge ? invocation.merge()->fileList() : invocation.fileList();
+    const std::optional<TSCLISerializedFileList> &list
+        = isMerge ? invocation.merge()->fileList() : invocation.fileList();
     const quint64 itemCount = list ? quint64(list->files().size()) : 0;
     track(QStringLiteral("Tsdiff Used"),
           QVariantMap{{QStringLiteral("Caller"), caller},
@@ -119,7 +120,8 @@ void TSLAnalytics::trackResource(const TSLAnalyticsResource &resource, const QSt
     track(QStringLiteral("Resouce Read"), properties);
 }
 
-void TSLAnalytics::trackUnsupportedFileWithUTI(const std::optional<QString> &UTI, const std::optional<QString> &extension)
+void TSLAnalytics::trackUnsupportedFileWithUTI(const std::optional<QString> &UTI,
+                                               const std::optional<QString> &extension)
 {
     track(QStringLiteral("File Unsupported"),
           QVariantMap{{QStringLiteral("UTI"), UTI.value_or(QStringLiteral("N/A"))},
@@ -182,8 +184,9 @@ void TSLAnalytics::trackExpandUnchangedLines(bool partial)
 
 void TSLAnalytics::trackEditOfSide(const QString &side, const QString &tool)
 {
-    track(QStringLiteral("TextFile Edit"), QVariantMap{{QStringLiteral("Side"), side},
-                                                       {QStringLiteral("Tool"), tool.isEmpty() ? QStringLiteral("N/A") : tool}});
+    track(QStringLiteral("TextFile Edit"),
+          QVariantMap{{QStringLiteral("Side"), side},
+                      {QStringLiteral("Tool"), tool.isEmpty() ? QStringLiteral("N/A") : tool}});
 }
 
 void TSLAnalytics::trackRecentRepositoriesWithCount(quint64 count)
@@ -239,8 +242,9 @@ void TSLAnalytics::trackFolderComparison(qint64 totalItems)
 
 void TSLAnalytics::trackFolderConfirmationWithTotalCount(quint64 totalCount, quint64 totalSize)
 {
-    track(QStringLiteral("FolderConfirmation Shown"),
-          QVariantMap{{QStringLiteral("Item Count"), totalCount}, {QStringLiteral("Total Size (KB)"), totalSize / 1024}});
+    track(
+        QStringLiteral("FolderConfirmation Shown"),
+        QVariantMap{{QStringLiteral("Item Count"), totalCount}, {QStringLiteral("Total Size (KB)"), totalSize / 1024}});
 }
 
 void TSLAnalytics::trackAnalyticsEnabled(bool enabled)

@@ -21,6 +21,6 @@ public:
 class TSLSilentAnalyticsSink final : public TSLAnalyticsSink
 {
 public:
-    void capture(const QString &, const std::optional<QVariantMap> &) override {}
-    void flush() override {}
+    void capture(const QString &, const std::optional<QVariantMap> &) override { }
+    void flush() override { }
 };

@@ -33,12 +33,18 @@ alignas(16) char crashAlternateStack[64 * 1024];
 const char *crashSignalName(int signalNumber)
 {
     switch (signalNumber) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
@@ -130,7 +136,9 @@ void installCrashHandlers()
     alternateStack.ss_sp = crashAlternateStack;
     alternateStack.ss_size = sizeof crashAlternateStack;
     sigaltstack(&alternateStack, nullptr);
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = handleCrashSignal;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -193,7 +201,8 @@ bool TSLCrashReporter::isStarted() const
 
 void TSLCrashReporter::appendError(const PLError &error)
 {
-    appendLine(QStringLiteral("error %1 %2: %3").arg(error.domain()).arg(error.code()).arg(error.localizedDescription()));
+    appendLine(
+        QStringLiteral("error %1 %2: %3").arg(error.domain()).arg(error.code()).arg(error.localizedDescription()));
 }
 
 void TSLCrashReporter::appendMessage(const QString &message)
@@ -213,7 +222,9 @@ void TSLCrashReporter::appendLine(const QString &line)
     // One report is one line: line breaks inside a text would start false entries.
     QString flattened = line;
     flattened.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    log.write((QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + flattened + QLatin1Char('\n')).toUtf8());
+    log.write(
+        (QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + flattened + QLatin1Char('\n'))
+            .toUtf8());
 }
 
 #ifndef NDEBUG

@@ -78,7 +78,7 @@ static bool someoneServes(const QString &socketPath)
 }
 
 TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningInstance(const QList<QUrl> &urls,
-                                                                                     const QString &socketPath)
+                                                                                       const QString &socketPath)
 {
     std::vector<std::string> paths;
     bool handsFolder = false;
@@ -89,8 +89,8 @@ TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningIn
         handsFolder = handsFolder || QFileInfo(url.toLocalFile()).isDir();
     }
     std::string failure;
-    const std::unique_ptr<TSCLIApplicationConnection> connection =
-        TSCLIApplicationConnection::connectToServer(QFile::encodeName(socketPath).toStdString(), &failure);
+    const std::unique_ptr<TSCLIApplicationConnection> connection
+        = TSCLIApplicationConnection::connectToServer(QFile::encodeName(socketPath).toStdString(), &failure);
     if (!connection)
         return {};
     if (paths.empty())
@@ -104,8 +104,8 @@ TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningIn
         // as the folders take; files are shown once they are read.
         if (handsFolder)
             return {HandOver::Shown, QString()};
-        const TSDistributedNotificationWaiter::FilesRead read =
-            TSDistributedNotificationWaiter::waitUntilFilesRead(*connection, connection->applicationProcessID(), *GUID);
+        const TSDistributedNotificationWaiter::FilesRead read = TSDistributedNotificationWaiter::waitUntilFilesRead(
+            *connection, connection->applicationProcessID(), *GUID);
         if (read.cancelReason)
             return {HandOver::Failed, QString::fromStdString(*read.cancelReason)};
         if (!read.filesNotShown.empty()) {
@@ -127,7 +127,7 @@ TSApplicationCommandLine::HandOver TSApplicationCommandLine::handOverToRunningIn
 }
 
 void TSApplicationCommandLine::handOverOtherURLsToRunningInstance(QList<QUrl> &urls, const QString &busName,
-                                                                 const QString &objectPath)
+                                                                  const QString &objectPath)
 {
     QStringList others;
     for (const QUrl &url : std::as_const(urls)) {
@@ -139,8 +139,8 @@ void TSApplicationCommandLine::handOverOtherURLsToRunningInstance(QList<QUrl> &u
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
         return;
-    QDBusMessage open = QDBusMessage::createMethodCall(busName, objectPath, QStringLiteral("org.freedesktop.Application"),
-                                                       QStringLiteral("Open"));
+    QDBusMessage open = QDBusMessage::createMethodCall(
+        busName, objectPath, QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
     open << others << QVariantMap();
     if (bus.call(open).type() == QDBusMessage::ErrorMessage)
         return;
@@ -166,8 +166,8 @@ bool TSApplicationCommandLine::activateRunningInstance(const QString &busName, c
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
         return false;
-    QDBusMessage activate = QDBusMessage::createMethodCall(busName, objectPath, QStringLiteral("org.freedesktop.Application"),
-                                                           QStringLiteral("Activate"));
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        busName, objectPath, QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
     activate << QVariantMap();
     return bus.call(activate).type() != QDBusMessage::ErrorMessage;
 }
@@ -178,8 +178,8 @@ bool TSApplicationCommandLine::handOverLauncherActionToRunningInstance(const QSt
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(busName).value())
         return false;
-    QDBusMessage activate = QDBusMessage::createMethodCall(busName, objectPath, QStringLiteral("org.freedesktop.Application"),
-                                                           QStringLiteral("ActivateAction"));
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        busName, objectPath, QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
     QDBusArgument noParameter;
     noParameter.beginArray(QMetaType::fromType<QDBusVariant>());
     noParameter.endArray();

@@ -31,8 +31,8 @@ struct HandOver
 {
     enum Outcome {
         NoRunningInstance, // nobody serves the socket: this process is the first instance
-        Shown,             // a document of the running instance shows them
-        Failed,            // the running instance could not show them all; the error says why
+        Shown, // a document of the running instance shows them
+        Failed, // the running instance could not show them all; the error says why
     };
     Outcome outcome = NoRunningInstance;
     QString error;

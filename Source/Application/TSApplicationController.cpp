@@ -1,8 +1,8 @@
 #include "TSApplicationController.h"
 
 #include "PLPrivateTemporaryDirectory.h"
-#include "QKAppearancePalettes.h"
 #include "PLUserDefaults.h"
+#include "QKAppearancePalettes.h"
 #include "TSApplication.h"
 #include "TSApplicationLowerLayerServices.h"
 #include "TSApplicationStyle.h"
@@ -10,8 +10,8 @@
 #include "TSCLIProxy.h"
 #include "TSCLIProxyProtocol.h"
 #include "TSChangesetDocument.h"
-#include "TSComparisonPaints.h"
 #include "TSComparisonDocument.h"
+#include "TSComparisonPaints.h"
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
@@ -19,22 +19,22 @@
 #include "TSDynamicFileManager.h"
 #include "TSFolderScopeViewController.h"
 #include "TSIntegrationWindowController.h"
-#include "TSLDesktopContrast.h"
+#include "TSLAnalytics.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCurrentEventModifiers.h"
-#include "TSLResponderChain.h"
+#include "TSLDesktopContrast.h"
+#include "TSLLanternLauncherController.h"
+#include "TSLMergeModel.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
-#include "TSLSettingsController.h"
 #include "TSLRecentDocumentsManager.h"
-#include "TSLWelcomeWindowController.h"
-#include "TSLAnalytics.h"
-#include "TSLLanternLauncherController.h"
+#include "TSLResponderChain.h"
+#include "TSLSettingsController.h"
 #include "TSLSoftwareUpdateManager.h"
 #include "TSLSyntaxHighlighter.h"
 #include "TSLSystemLogger.h"
 #include "TSLTextEditorHelper.h"
-#include "TSLMergeModel.h"
+#include "TSLWelcomeWindowController.h"
 #include "TSMainMenu.h"
 #include "TSMainWindowTabGroup.h"
 #include "TSMergeDocument.h"
@@ -69,7 +69,8 @@ TSApplicationController::TSApplicationController(QObject *parent)
     // Made with the delegate, started once launching has finished.
     connect(&TSLSoftwareUpdateManager::shared(), &TSLSoftwareUpdateManager::showSoftwareUpdate, this,
             [this](TSLSoftwareUpdateManager *manager) { showSoftwareUpdate(manager); });
-    TSLWelcomeWindowController::setUpdateInstalledQuery([] { return TSLSoftwareUpdateManager::shared().newUpdateInstalled(); });
+    TSLWelcomeWindowController::setUpdateInstalledQuery(
+        [] { return TSLSoftwareUpdateManager::shared().newUpdateInstalled(); });
     // The title bar's close and Close Window ask about each edited tab in turn.
     TSMainWindowTabGroup::setCloseReview(&TSApplicationTerminationReview::reviewTabsBeforeClose);
 }
@@ -127,7 +128,8 @@ void TSApplicationController::applicationDidFinishLaunching()
     m_launchTime = Clock::now();
     TSWindowScreenFitting::install();
     TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
-    analytics.setUserDefaultsSummaryProvider([] { return TSLSettingsController::sharedController().analyticsSummary(); });
+    analytics.setUserDefaultsSummaryProvider(
+        [] { return TSLSettingsController::sharedController().analyticsSummary(); });
     analytics.start();
     // From now on every document that opens is remembered.
     TSLRecentDocumentsManager::sharedManager();
@@ -137,7 +139,8 @@ void TSApplicationController::applicationDidFinishLaunching()
     mainMenu()->followKeyWindow();
     analytics.setLaunchProperties(analyticsProperties());
     const auto checkOnNextTurn = [this] { QTimer::singleShot(0, this, &TSApplicationController::quitIfNothingIsOpen); };
-    connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::didRemoveDocument, this, checkOnNextTurn);
+    connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::didRemoveDocument, this,
+            checkOnNextTurn);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::lastWindowClosed, this, checkOnNextTurn);
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -155,12 +158,14 @@ void TSApplicationController::applicationDidFinishLaunching()
     const auto startDeferred = [this, isFirstLaunch] { startDeferredWork(isFirstLaunch); };
     if (m_comparisonPaints) {
         connect(m_comparisonPaints, &TSComparisonPaints::changesShown, this, startDeferred, Qt::SingleShotConnection);
-        connect(m_comparisonPaints, &TSComparisonPaints::changesShown, this, &TSApplicationController::releaseHeldSettingsWrites);
+        connect(m_comparisonPaints, &TSComparisonPaints::changesShown, this,
+                &TSApplicationController::releaseHeldSettingsWrites);
     }
     m_heldSettingsWritesTimeout.setSingleShot(true);
     connect(&m_heldSettingsWritesTimeout, &QTimer::timeout, this, &TSApplicationController::releaseHeldSettingsWrites);
     QTimer::singleShot(DeferredStartMilliseconds, this, startDeferred);
-    TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification, QString());
+    TSDistributedNotificationCenter::defaultCenter().postNotificationName(TSTessellariumDidFinishLaunchingNotification,
+                                                                          QString());
 }
 
 void TSApplicationController::startDeferredWork(bool firstLaunch)
@@ -290,8 +295,10 @@ TSMainMenu *TSApplicationController::mainMenu()
 {
     if (!m_mainMenu) {
         TSMainMenu::Commands commands;
-        commands.showSettings = [this] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, m_debugMode); };
-        commands.showIntegrationWindow = [] { TSIntegrationWindowController::sharedWindowController().showWindowWhenReady(); };
+        commands.showSettings
+            = [this] { TSLSettingsController::sharedController().showSettingsWindow(nullptr, m_debugMode); };
+        commands.showIntegrationWindow
+            = [] { TSIntegrationWindowController::sharedWindowController().showWindowWhenReady(); };
         commands.quit = [] { QCoreApplication::quit(); };
         m_mainMenu = new TSMainMenu(std::move(commands), this);
     }
@@ -336,12 +343,14 @@ bool TSApplicationController::launchedFromTSDiffValue(const QString &value)
 
 bool TSApplicationController::launchedFromTSDiff() const
 {
-    return launchedFromTSDiffValue(qEnvironmentVariable(TSCLIProxyProtocol::LaunchedFromTSDiffEnvironmentKey.toUtf8().constData()));
+    return launchedFromTSDiffValue(
+        qEnvironmentVariable(TSCLIProxyProtocol::LaunchedFromTSDiffEnvironmentKey.toUtf8().constData()));
 }
 
 bool TSApplicationController::openWindowIfNeeded()
 {
-    if (!TSDocumentController::sharedDocumentController().documents().isEmpty() || launchedFromTSDiff() || firstLaunch())
+    if (!TSDocumentController::sharedDocumentController().documents().isEmpty() || launchedFromTSDiff()
+        || firstLaunch())
         return false;
     showWelcomeWindow();
     return true;
@@ -368,7 +377,8 @@ void TSApplicationController::applicationDidBecomeActive()
         return;
     }
     m_integrationCheckWaits = true;
-    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(std::max(delay - sinceLaunch, Clock::duration::zero()));
+    const auto remaining
+        = std::chrono::ceil<std::chrono::milliseconds>(std::max(delay - sinceLaunch, Clock::duration::zero()));
     QTimer::singleShot(remaining, this, [this] {
         afterFolderComparisons(Clock::now() + FolderComparisonWaitLimit, [this] {
             m_integrationCheckWaits = false;
@@ -404,7 +414,8 @@ void TSApplicationController::updateAppAppearance()
 
 TSLWelcomeWindowController *TSApplicationController::openWelcomeWindowController() const
 {
-    return m_welcomeWindowController && !m_welcomeWindowController->markedToClose() ? m_welcomeWindowController.data() : nullptr;
+    return m_welcomeWindowController && !m_welcomeWindowController->markedToClose() ? m_welcomeWindowController.data()
+                                                                                    : nullptr;
 }
 
 void TSApplicationController::keepWelcomeWindowController(TSLWelcomeWindowController *controller)
@@ -469,7 +480,8 @@ void TSApplicationController::showSoftwareUpdate(QObject *)
 void TSApplicationController::checkForUpdatesAction(QObject *sender)
 {
     const QPointer<QObject> source(sender);
-    TSLSoftwareUpdateManager::shared().checkForUpdatesWithCompletion([this, source](bool) { showSoftwareUpdate(source); });
+    TSLSoftwareUpdateManager::shared().checkForUpdatesWithCompletion(
+        [this, source](bool) { showSoftwareUpdate(source); });
 }
 
 void TSApplicationController::showGettingStartedWindow(QObject *)
@@ -484,8 +496,8 @@ void TSApplicationController::showGettingStartedWindow()
     TSLWelcomeWindowController *controller = TSLWelcomeWindowController::showGettingStarted();
     // The first launch's start goes on once the tour ends, however it ends (once).
     if (firstLaunch())
-        connect(controller, &TSLWelcomeWindowController::gettingStartedDidEnd, this, &TSApplicationController::gettingStartedDidEnd,
-                Qt::SingleShotConnection);
+        connect(controller, &TSLWelcomeWindowController::gettingStartedDidEnd, this,
+                &TSApplicationController::gettingStartedDidEnd, Qt::SingleShotConnection);
     if (previous && previous != controller)
         previous->window()->close();
     m_welcomeWindowController = controller;

@@ -51,13 +51,13 @@ public:
     static inline const QString TSApplicationFirstLaunchKey = QStringLiteral("TSApplicationFirstLaunch");
     // Written false at every start, so that a run never restores the windows of the one before.
     static inline const QString NSQuitAlwaysKeepsWindowsKey = QStringLiteral("NSQuitAlwaysKeepsWindows");
-    static inline const QString TSTessellariumDidFinishLaunchingNotification =
-        QStringLiteral("TSTessellariumDidFinishLaunchingNotification");
+    static inline const QString TSTessellariumDidFinishLaunchingNotification
+        = QStringLiteral("TSTessellariumDidFinishLaunchingNotification");
     // The application's own URL scheme; one link of it goes to the URL handler.
     static inline const QString SchemeString = QStringLiteral("tessellarium");
     static inline const QString CannotOpenURLMessage = QStringLiteral("Tessellarium cannot open this URL.");
-    static inline const QString CannotOpenURLInformativeFormat =
-        QStringLiteral("The URL \"%1\" is not in a format that Tessellarium supports.");
+    static inline const QString CannotOpenURLInformativeFormat
+        = QStringLiteral("The URL \"%1\" is not in a format that Tessellarium supports.");
     static inline const QString NoFileShownMessage = QStringLiteral("None of the files could be shown.");
     static inline const QString NoSuchFileMessage = QStringLiteral("No such file.");
     static constexpr int GettingStartedDelayMilliseconds = 500;
@@ -65,10 +65,10 @@ public:
     static constexpr int DeferredStartMilliseconds = 2000;
     // While a folder comparison reads its trees, work that can wait looks
     // again this often whether it is done, for at most FolderComparisonWaitLimit.
-    static constexpr std::chrono::milliseconds FolderComparisonPollInterval {200};
-    static constexpr std::chrono::seconds FolderComparisonWaitLimit {60};
+    static constexpr std::chrono::milliseconds FolderComparisonPollInterval{200};
+    static constexpr std::chrono::seconds FolderComparisonWaitLimit{60};
     // File batches this close together go to the front document.
-    static constexpr std::chrono::milliseconds AddToFrontDocumentInterval {1000};
+    static constexpr std::chrono::milliseconds AddToFrontDocumentInterval{1000};
 
     enum TerminateReply { TerminateCancel = 0, TerminateNow = 1 };
 
@@ -163,11 +163,15 @@ public:
                                 const QHash<TSResource *, PLError> &unsupportedFilesErrors,
                                 const QList<std::shared_ptr<TSResource>> &outOfScopeFiles,
                                 TSMainWindowController *windowController);
-    QSet<TSIgnoredFilesWindowController *> ignoredFilesWindowControllers() const { return m_ignoredFilesWindowControllers; }
+    QSet<TSIgnoredFilesWindowController *> ignoredFilesWindowControllers() const
+    {
+        return m_ignoredFilesWindowControllers;
+    }
     void ignoredFilesWindowControllerWindowModalSessionDidEnd(TSIgnoredFilesWindowController *controller) override;
 
     // TSCLIProxyDelegate
-    std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) override;
+    std::optional<QString>
+    GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) override;
     void markChangesetWithUUIDAsClosed(const QString &identifier) override;
     std::optional<QString> openFilesHandedOver(const QStringList &paths, QString *error) override;
 
@@ -259,8 +263,9 @@ public:
     // a Git working copy; a file outside one is refused with the error.
     static bool panelValidateURL(const QUrl &url, PLError *error);
     static inline const QString NotManagedByGitFormat = QStringLiteral("\"%1\" not managed by Git.");
-    static inline const QString NotManagedByGitSuggestion = QStringLiteral(
-        "Please select a file in a Git working directory to open its File History. Or use File > Open\u2026 for a regular comparison.");
+    static inline const QString NotManagedByGitSuggestion
+        = QStringLiteral("Please select a file in a Git working directory to open its File History. Or use File > "
+                         "Open\u2026 for a regular comparison.");
     static inline const QString RecoverySuggestionErrorKey = QStringLiteral("NSLocalizedRecoverySuggestion");
 
     // Opens a web page in the user's browser (http and https only); the desktop's by default.

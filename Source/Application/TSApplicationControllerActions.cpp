@@ -11,8 +11,8 @@
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
 #include "TSLMailHelper.h"
-#include "TSLTextFiltersWindowController.h"
 #include "TSLOpenCommitWindowController.h"
+#include "TSLTextFiltersWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWelcomeWindow.h"
 #include "TSLWelcomeWindowController.h"
@@ -93,7 +93,8 @@ void TSApplicationController::runAddFilePanel(const TSLAddFileRequest &request)
             panel.showNewDocumentCheckbox();
         emit panelShown(&panel);
         const bool accepted = panel.exec() == QDialog::Accepted;
-        const bool newWindow = panel.newDocumentCheckbox() ? panel.newDocumentCheckbox()->isChecked() : decision.newDocument;
+        const bool newWindow
+            = panel.newDocumentCheckbox() ? panel.newDocumentCheckbox()->isChecked() : decision.newDocument;
         _openPanelDidEnd(accepted, panel.selectedUrls(), newWindow);
         return;
     }

@@ -48,14 +48,16 @@ bool TSApplicationController::shouldTryToAddToFrontDocument(std::optional<Clock:
 
 // Drops the files that cannot become resources and, unless the order was
 // given, puts the rest oldest first.
-static bool validateOpenedURLs(std::optional<QList<QUrl>> *urls, TSApplicationController::FileOrder order, PLError *error)
+static bool validateOpenedURLs(std::optional<QList<QUrl>> *urls, TSApplicationController::FileOrder order,
+                               PLError *error)
 {
     return order == TSApplicationController::FileOrder::AsGiven
-               ? TSResourceManager::validateURLsForResourceCreation(urls, true, error)
-               : TSResourceManager::validateAndReorderURLsForResourceCreation(urls, true, error);
+        ? TSResourceManager::validateURLsForResourceCreation(urls, true, error)
+        : TSResourceManager::validateAndReorderURLsForResourceCreation(urls, true, error);
 }
 
-void TSApplicationController::processOpenFileURLs(const QList<QUrl> &urls, bool tryToAddToFrontDocument, FileOrder order)
+void TSApplicationController::processOpenFileURLs(const QList<QUrl> &urls, bool tryToAddToFrontDocument,
+                                                  FileOrder order)
 {
     std::optional<QList<QUrl>> valid = urls;
     if (valid->isEmpty())
@@ -99,20 +101,22 @@ void TSApplicationController::handleUnsupportedFiles(const QList<std::shared_ptr
                                                      const QList<std::shared_ptr<TSResource>> &outOfScopeFiles,
                                                      TSMainWindowController *windowController)
 {
-    const TSIgnoredFiles ignoredFiles {unsupportedFiles, unsupportedFilesErrors, outOfScopeFiles};
+    const TSIgnoredFiles ignoredFiles{unsupportedFiles, unsupportedFilesErrors, outOfScopeFiles};
     QPointer<TSMainWindowController> window(windowController);
     QMetaObject::invokeMethod(
         this, [this, ignoredFiles, window] { handleIgnoredFiles(ignoredFiles, window); }, Qt::QueuedConnection);
 }
 
-void TSApplicationController::handleIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController)
+void TSApplicationController::handleIgnoredFiles(const TSIgnoredFiles &ignoredFiles,
+                                                 TSMainWindowController *windowController)
 {
     if (ignoredFiles.isEmpty())
         return;
     showIgnoredFiles(ignoredFiles, windowController);
 }
 
-void TSApplicationController::showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController)
+void TSApplicationController::showIgnoredFiles(const TSIgnoredFiles &ignoredFiles,
+                                               TSMainWindowController *windowController)
 {
     auto *controller = new TSIgnoredFilesWindowController(ignoredFiles, windowController, this);
     controller->setDelegate(this);
@@ -151,7 +155,9 @@ class WindowShowWaiter : public QObject
 {
 public:
     WindowShowWaiter(QWidget *window, QObject *context, std::function<void()> call)
-        : QObject(window), m_context(context), m_call(std::move(call))
+        : QObject(window)
+        , m_context(context)
+        , m_call(std::move(call))
     {
         window->installEventFilter(this);
     }
@@ -201,7 +207,8 @@ void TSApplicationController::presentIgnoredFilesWindow(TSIgnoredFilesWindowCont
         controller->runModal();
 }
 
-void TSApplicationController::ignoredFilesWindowControllerWindowModalSessionDidEnd(TSIgnoredFilesWindowController *controller)
+void TSApplicationController::ignoredFilesWindowControllerWindowModalSessionDidEnd(
+    TSIgnoredFilesWindowController *controller)
 {
     controller->setDelegate(nullptr);
     m_ignoredFilesWindowControllers.remove(controller);
@@ -223,7 +230,8 @@ void TSApplicationController::ignoredFilesWindowControllerWindowModalSessionDidE
     controller->deleteLater();
 }
 
-std::optional<QString> TSApplicationController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
+std::optional<QString>
+TSApplicationController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
     holdSettingsWritesUntilChangesShown();
     return TSStagingController::sharedController().GUIDForDocumentWithTSDiffInvocation(invocation);
@@ -242,7 +250,8 @@ std::optional<QString> TSApplicationController::openFilesHandedOver(const QStrin
     validateOpenedURLs(&valid, FileOrder::AsGiven, &validationError);
     const auto validationFailure = [&] {
         const QUrl failed = validationError.userInfo().value(TSResourceManager::NSURLErrorKey).toUrl();
-        const QString reason = validationError.hasLocalizedDescription() ? validationError.localizedDescription() : NoSuchFileMessage;
+        const QString reason
+            = validationError.hasLocalizedDescription() ? validationError.localizedDescription() : NoSuchFileMessage;
         return failed.isEmpty() ? NoFileShownMessage : QStringLiteral("%1: %2").arg(failed.toLocalFile(), reason);
     };
     if (!valid || valid->isEmpty()) {

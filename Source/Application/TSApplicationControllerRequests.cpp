@@ -26,11 +26,12 @@ void TSApplicationController::installRequestsFromOutside()
 {
     TSLUserNotificationCenter &notifications = TSLUserNotificationCenter::defaultUserNotificationCenter();
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this, [&notifications](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                notifications.removeDeliveredNotificationsExceptThreadIdentifierPrefix(
-                    TSLUserNotificationCenter::LiveChangesetThreadIdentifierPrefix);
-        });
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [&notifications](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        notifications.removeDeliveredNotificationsExceptThreadIdentifierPrefix(
+                            TSLUserNotificationCenter::LiveChangesetThreadIdentifierPrefix);
+                });
     }
     TSLTessellariumURLHandler::sharedHandler().setCloudRoute(
         [](const QUrl &url) { return TSLCloudController::sharedCloudController().processOpenOtherURL(url); });
@@ -42,10 +43,11 @@ void TSApplicationController::installRequestsFromOutside()
         return true;
     });
     setURLHandler([](const QUrl &url) { return TSLTessellariumURLHandler::sharedHandler().handleURL(url); });
-    setOtherURLsHandler([](QList<QUrl> &urls) { TSLCloudController::sharedCloudController().processOpenOtherURLs(urls); });
-    m_busObject = std::make_unique<TSLApplicationBusObject>([this] { activateFrontWindow(); },
-                                                            [this](const QList<QUrl> &urls) { openURLs(urls); },
-                                                            [this](const QString &name) { return runLauncherAction(name); });
+    setOtherURLsHandler(
+        [](QList<QUrl> &urls) { TSLCloudController::sharedCloudController().processOpenOtherURLs(urls); });
+    m_busObject = std::make_unique<TSLApplicationBusObject>(
+        [this] { activateFrontWindow(); }, [this](const QList<QUrl> &urls) { openURLs(urls); },
+        [this](const QString &name) { return runLauncherAction(name); });
     if (!m_busObject->registerOnSessionBus())
         qWarning("The application's requests from the session bus cannot be served");
     m_launcherQuicklist = std::make_unique<TSLLauncherQuicklist>([this] { return applicationDockMenu(); });
@@ -62,10 +64,12 @@ QList<TSLLauncherQuicklist::Item> TSApplicationController::applicationDockMenu()
 {
     using Item = TSLLauncherQuicklist::Item;
     QList<Item> menu;
-    for (const std::shared_ptr<TSLRecentDocument> &entry : TSLRecentDocumentsManager::sharedManager().recentDocuments()) {
+    for (const std::shared_ptr<TSLRecentDocument> &entry :
+         TSLRecentDocumentsManager::sharedManager().recentDocuments()) {
         const bool shortened = entry->displayName.size() >= DockMenuTitleLength;
         Item item;
-        item.title = shortened ? entry->displayName.left(DockMenuTitleLength) + QStringLiteral("\u2026") : entry->displayName;
+        item.title
+            = shortened ? entry->displayName.left(DockMenuTitleLength) + QStringLiteral("\u2026") : entry->displayName;
         if (shortened)
             item.description = entry->displayName;
         item.icon = entry->documentIcon();
@@ -86,7 +90,8 @@ bool TSApplicationController::runLauncherAction(const QString &name)
         return true;
     }
     if (name == TSApplicationLauncherActions::PasteToFrontDocument) {
-        if (TSDocument *front = TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument())
+        if (TSDocument *front
+            = TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument())
             front->paste(nullptr);
         else
             beep();

@@ -1,36 +1,36 @@
 #include "TSApplicationLowerLayerServices.h"
 
+#include "SoftwareUpdateView.h"
+#include "TGCDifftoolConfiguration.h"
 #include "TSApplicationController.h"
-#include "TSMainMenu.h"
 #include "TSChangesetCompletionNotification.h"
 #include "TSChangesetStagingChangesets.h"
-#include "TGCDifftoolConfiguration.h"
 #include "TSDocumentController.h"
 #include "TSDocumentWindowMakers.h"
 #include "TSFileUTIFetchTask.h"
-#include "TSLGitCommit.h"
 #include "TSFolderScopeClassRegistration.h"
+#include "TSL4UpdateWindowController.h"
 #include "TSLFileShelfViewController.h"
+#include "TSLGitCommit.h"
 #include "TSLImageScopeClassRegistration.h"
-#include "TSLPasteboardContent.h"
 #include "TSLOpenCommitViewController.h"
-#include "TSMainWindowController.h"
+#include "TSLPasteboardContent.h"
+#include "TSLRecentDocumentsManager.h"
 #include "TSLRecentGitRepositoryManager.h"
 #include "TSLSettingsController.h"
 #include "TSLSoftwareUpdateManager.h"
 #include "TSLSoftwareUpdateSettingsViewController.h"
-#include "TSPluginController.h"
-#include "TSScopeLoadingViewController.h"
-#include "SoftwareUpdateView.h"
-#include "TSStagingController.h"
-#include "TSTextScopeClassRegistration.h"
-#include "TSTextScopeFontController.h"
-#include "TSLRecentDocumentsManager.h"
 #include "TSLTextScopePrintView.h"
-#include "TSL4UpdateWindowController.h"
 #include "TSLWebLinks.h"
 #include "TSLWelcomeWebLinks.h"
 #include "TSLWelcomeWindowController.h"
+#include "TSMainMenu.h"
+#include "TSMainWindowController.h"
+#include "TSPluginController.h"
+#include "TSScopeLoadingViewController.h"
+#include "TSStagingController.h"
+#include "TSTextScopeClassRegistration.h"
+#include "TSTextScopeFontController.h"
 
 void installApplicationServicesForLowerLayers()
 {
@@ -48,9 +48,10 @@ void installApplicationServicesForLowerLayers()
         if (TSApplicationController *delegate = TSApplicationController::sharedDelegate())
             delegate->adjustMainMenuTo(view);
     });
-    TSMainWindowController::setDroppedFilesIntake([](const QList<QUrl> &fileURLs, TSMainWindowController *windowController) {
-        TSStagingController::sharedController().addURLsFromDrag(fileURLs, windowController, true);
-    });
+    TSMainWindowController::setDroppedFilesIntake(
+        [](const QList<QUrl> &fileURLs, TSMainWindowController *windowController) {
+            TSStagingController::sharedController().addURLsFromDrag(fileURLs, windowController, true);
+        });
     TSMainWindowController::setDroppedPasteboardIntake(
         [](const TSLPasteboardContent &content, TSMainWindowController *windowController) {
             TSStagingController::sharedController().addDragPasteboard(content, windowController);
@@ -77,10 +78,11 @@ void installApplicationServicesForLowerLayers()
         TSLWebLinks::urlForLink(TSLWebLinks::TSLFolderCompareSettingsHelpURL));
     TSLSettingsController::sharedController().setTextEditingHelpURL(
         TSLWebLinks::urlForLink(TSLWebLinks::TSLTextEditingHelpURL));
-    setTextScopeSupportMailProviders([] { return TSLWebLinks::TSLSupportEmailAddress(); }, [] {
-        TSApplicationController *delegate = TSApplicationController::sharedDelegate();
-        return delegate ? delegate->systemProfileString() : QString();
-    });
+    setTextScopeSupportMailProviders([] { return TSLWebLinks::TSLSupportEmailAddress(); },
+                                     [] {
+                                         TSApplicationController *delegate = TSApplicationController::sharedDelegate();
+                                         return delegate ? delegate->systemProfileString() : QString();
+                                     });
     TSL4UpdateWindowController::setMenuItemEnabler([](std::function<void()> showWindow) {
         if (TSApplicationController *delegate = TSApplicationController::sharedDelegate())
             delegate->mainMenu()->enableUpdateInfoMenuItem(std::move(showWindow));
@@ -113,12 +115,12 @@ void installApplicationServicesForLowerLayers()
     });
     // An updater that never started (no feed, or a copy the user cannot
     // write) checks nothing, whatever its stored setting says.
-    SoftwareUpdateView::setUpdater({
-        [] {
-            const TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
-            return manager.state() > TSLSoftwareUpdateStateInactive && manager.automaticallyChecksForUpdates();
-        },
-        [](QWidget *window, std::function<void()> completion) {
-            TSLSoftwareUpdateSettingsViewController::showInWindow(window, [completion](int) { completion(); });
-        }});
+    SoftwareUpdateView::setUpdater(
+        {[] {
+             const TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
+             return manager.state() > TSLSoftwareUpdateStateInactive && manager.automaticallyChecksForUpdates();
+         },
+         [](QWidget *window, std::function<void()> completion) {
+             TSLSoftwareUpdateSettingsViewController::showInWindow(window, [completion](int) { completion(); });
+         }});
 }

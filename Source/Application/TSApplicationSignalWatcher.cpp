@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::array WatchedSignals {SIGTERM, SIGINT, SIGHUP};
+constexpr std::array WatchedSignals{SIGTERM, SIGINT, SIGHUP};
 int s_pipe[2] = {-1, -1};
 
 void writeSignalNumber(int signalNumber)
@@ -34,7 +34,9 @@ TSApplicationSignalWatcher::TSApplicationSignalWatcher(QObject *parent)
     }
     m_notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TSApplicationSignalWatcher::readSignals);
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = writeSignalNumber;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -44,7 +46,9 @@ TSApplicationSignalWatcher::TSApplicationSignalWatcher(QObject *parent)
 
 TSApplicationSignalWatcher::~TSApplicationSignalWatcher()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int signalNumber : WatchedSignals)

@@ -27,7 +27,8 @@ public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
         const QPalette palette = QApplication::palette();
-        QColor colour = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
+        QColor colour
+            = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
         if (mode == QIcon::Selected)
             colour = palette.color(QPalette::HighlightedText);
         // Two chevrons, each half the rectangle's shorter side high.
@@ -120,7 +121,7 @@ private:
 bool isChosenToggle(const QStyleOption *option)
 {
     return option && (option->state & QStyle::State_On) && (option->state & QStyle::State_Enabled)
-           && !(option->state & QStyle::State_AutoRaise);
+        && !(option->state & QStyle::State_AutoRaise);
 }
 
 } // namespace
@@ -143,7 +144,8 @@ QString TSApplicationStyle::currentStyleName()
     return style->name();
 }
 
-QIcon TSApplicationStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option, const QWidget *widget) const
+QIcon TSApplicationStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                                       const QWidget *widget) const
 {
     using Direction = TSOverflowArrowIconEngine::Direction;
     const bool rightToLeft = (option ? option->direction : QApplication::layoutDirection()) == Qt::RightToLeft;

@@ -40,7 +40,8 @@ bool TSApplicationTerminationReview::reviewTabsBeforeClose(const QList<TSMainWin
 {
     QList<TSDocument *> documents;
     for (TSMainWindow *tab : tabs) {
-        if (auto *controller = qobject_cast<TSMainWindowController *>(tab->windowController()); controller && controller->document())
+        if (auto *controller = qobject_cast<TSMainWindowController *>(tab->windowController());
+            controller && controller->document())
             documents.append(controller->document());
     }
     return reviewEditedDocuments(documents, &askAboutDocument, &saveDocumentAndWait);
@@ -70,7 +71,8 @@ TSApplicationTerminationReview::Answer TSApplicationTerminationReview::askAboutD
     TSMainWindowController *controller = document->mainWindowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window()->window() : nullptr;
     const TSDocument::AlertTexts texts = document->closeAlertTexts();
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tessellarium"), texts.messageText, QMessageBox::NoButton, window);
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tessellarium"), texts.messageText, QMessageBox::NoButton,
+                      window);
     alert.setInformativeText(texts.informativeText);
     // Save (or review), don't save (or discard), cancel.
     QPushButton *saveButton = alert.addButton(texts.buttons.value(0), QMessageBox::AcceptRole);

@@ -2,7 +2,8 @@
 
 #include "TSLUserNotificationCenter.h"
 
-void postChangesetCompletionNotification(const TSChangesetSidebarContainerViewController::CompletionNotification &notification)
+void postChangesetCompletionNotification(
+    const TSChangesetSidebarContainerViewController::CompletionNotification &notification)
 {
     // The request identifier is the changeset's own, so a changeset completing again replaces its earlier notice.
     TSLUserNotificationCenter::defaultUserNotificationCenter().postUserNotification(

@@ -4,4 +4,5 @@
 
 // Shows the sidebar's "changeset complete" announcement as a desktop
 // notification: a banner whose click brings the changeset window forward.
-void postChangesetCompletionNotification(const TSChangesetSidebarContainerViewController::CompletionNotification &notification);
+void postChangesetCompletionNotification(
+    const TSChangesetSidebarContainerViewController::CompletionNotification &notification);

@@ -113,11 +113,11 @@ void TSComparisonPaints::forget(const QObject *pane)
 void TSComparisonPaints::tell(Moment moment)
 {
     if (m_stampFile.isOpen()) {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         const qint64 nanoseconds = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-        static constexpr const char *names[] = {"texts ", "changes ", "history-rows ", "history-complete ",
-                                                "history-asked "};
+        static constexpr const char *names[]
+            = {"texts ", "changes ", "history-rows ", "history-complete ", "history-asked "};
         m_stampFile.write(names[int(moment)] + QByteArray::number(nanoseconds) + '\n');
     }
     if (moment == Moment::HistoryRows || moment == Moment::HistoryComplete || moment == Moment::HistoryAsked)

@@ -15,7 +15,8 @@
 #include <cerrno>
 
 TSIgnoredFilesWindowController::TSIgnoredFilesWindowController(const TSIgnoredFiles &ignoredFiles,
-                                                               TSMainWindowController *mainWindowController, QObject *parent)
+                                                               TSMainWindowController *mainWindowController,
+                                                               QObject *parent)
     : TSWindowController(parent)
     , m_mainWindowController(mainWindowController)
     , m_ignoredFiles(ignoredFiles.allFiles())
@@ -72,7 +73,8 @@ QString TSIgnoredFilesWindowController::reasonPhrase(qsizetype fileCount, qsizet
         return fault.isEmpty() ? UnreadableReason : fault;
     }
     if (unsupportedCount > 0)
-        return UnsupportedReasonFormat.arg(fileCount == 1 ? QStringLiteral("file type isn't") : QStringLiteral("file types aren't"));
+        return UnsupportedReasonFormat.arg(fileCount == 1 ? QStringLiteral("file type isn't")
+                                                          : QStringLiteral("file types aren't"));
     return OutOfScopeReasonFormat.arg(fileCount == 1 ? QStringLiteral("it doesn't") : QStringLiteral("they don't"));
 }
 

@@ -32,10 +32,10 @@ class TSIgnoredFilesWindowController : public TSWindowController
 
 public:
     static inline const QString CountFormat = QStringLiteral("Tessellarium did not load %1 file%2.");
-    static inline const QString ReasonSentenceFormat =
-        QStringLiteral("The following %1 cannot be added to the current comparison because %2.");
-    static inline const QString MismatchedOrUnsupportedReason =
-        QStringLiteral("the file types don't match or aren't supported");
+    static inline const QString ReasonSentenceFormat
+        = QStringLiteral("The following %1 cannot be added to the current comparison because %2.");
+    static inline const QString MismatchedOrUnsupportedReason
+        = QStringLiteral("the file types don't match or aren't supported");
     static inline const QString NoPermissionReason = QStringLiteral("you don't have permission to read those files");
     static inline const QString UnreadableReason = QStringLiteral("the file data couldn't be read or is invalid");
     static inline const QString UnsupportedReasonFormat = QStringLiteral("the %1 supported");

@@ -97,8 +97,8 @@ TSLAboutWindowController::~TSLAboutWindowController()
 
 TSLAboutWindowController *TSLAboutWindowController::sharedAboutWindowController()
 {
-    static TSLAboutWindowController *shared = new TSLAboutWindowController(TSLMainBundle::current(),
-                                                                           installedAcknowledgementsPath());
+    static TSLAboutWindowController *shared
+        = new TSLAboutWindowController(TSLMainBundle::current(), installedAcknowledgementsPath());
     return shared;
 }
 

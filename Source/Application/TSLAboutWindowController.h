@@ -31,8 +31,8 @@ public:
 
     static inline const QString VersionFormat = QStringLiteral("Version %1 (%2)");
     static inline const QString MissingRevisionHash = QStringLiteral("N/A");
-    static inline const QString AcknowledgementsNotFoundMessage =
-        QStringLiteral("Acknowledgements.pdf not found in bundle.");
+    static inline const QString AcknowledgementsNotFoundMessage
+        = QStringLiteral("Acknowledgements.pdf not found in bundle.");
 
     explicit TSLAboutWindowController(TSLMainBundle bundle, QString acknowledgementsPath = {},
                                       QWidget *parent = nullptr);

@@ -1,9 +1,9 @@
 #include "TSLAddFilePanel.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <algorithm>
 
 TSLAddFilePanel::TSLAddFilePanel(QWidget *parent)
     : QFileDialog(parent)
@@ -33,9 +33,8 @@ QCheckBox *TSLAddFilePanel::newDocumentCheckbox() const
 void TSLAddFilePanel::accept()
 {
     const QStringList chosen = selectedFiles();
-    const bool allExist = !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QString &path) {
-        return QFileInfo::exists(path);
-    });
+    const bool allExist = !chosen.isEmpty()
+        && std::all_of(chosen.begin(), chosen.end(), [](const QString &path) { return QFileInfo::exists(path); });
     if (allExist) {
         QDialog::accept();
         return;

@@ -12,6 +12,7 @@ TSLAddFilePanelDecision TSLAddFilePanelDecisionForRequest(const TSLAddFileReques
     if (!request.alternateHeld)
         decision.newDocument = request.welcomeWindowInFront;
     else
-        decision.newDocument = request.welcomeWindowInFront || !request.frontDocumentHasContent || request.fromToolbarItem;
+        decision.newDocument
+            = request.welcomeWindowInFront || !request.frontDocumentHasContent || request.fromToolbarItem;
     return decision;
 }

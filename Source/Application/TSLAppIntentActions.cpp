@@ -1,6 +1,5 @@
 #include "TSLAppIntentActions.h"
 
-#include "TSLAnalytics.h"
 #include "NSURLGRNLAdditions.h"
 #include "PLPrivateTemporaryDirectory.h"
 #include "TSDocument.h"
@@ -51,10 +50,11 @@ QList<TSLAppIntentActions::WrittenText> TSLAppIntentActions::writeTexts(const QS
     return written;
 }
 
-static std::shared_ptr<TSResource> intentTextResource(const TSLAppIntentActions::WrittenText &text, const std::optional<QString> &name)
+static std::shared_ptr<TSResource> intentTextResource(const TSLAppIntentActions::WrittenText &text,
+                                                      const std::optional<QString> &name)
 {
-    auto resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForWrittenFile(text.path, text.text, QString(),
-                                                                                            TSOrigin::ShortcutIntent);
+    auto resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForWrittenFile(
+        text.path, text.text, QString(), TSOrigin::ShortcutIntent);
     if (resource && name)
         resource->setDisplayName(*name);
     return resource;
@@ -75,8 +75,8 @@ static void labelNewDocument(TSDocument *document, const std::optional<QString> 
         document->setLabel(*documentTitle);
 }
 
-void TSLAppIntentActions::compareTexts(const QList<WrittenText> &texts, const std::optional<QString> &inputName, bool openInNewWindow,
-                                       const std::optional<QString> &documentTitle)
+void TSLAppIntentActions::compareTexts(const QList<WrittenText> &texts, const std::optional<QString> &inputName,
+                                       bool openInNewWindow, const std::optional<QString> &documentTitle)
 {
     TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle);
     if (window) {
@@ -96,7 +96,8 @@ void TSLAppIntentActions::compareTexts(const QList<WrittenText> &texts, const st
     }
     if (resources.isEmpty())
         return;
-    labelNewDocument(intentStaging().makeDocumentForNewTSResources(resources, std::nullopt, nullptr, false, true), documentTitle);
+    labelNewDocument(intentStaging().makeDocumentForNewTSResources(resources, std::nullopt, nullptr, false, true),
+                     documentTitle);
 }
 
 QList<QUrl> TSLAppIntentActions::reliableFileURLs(const QList<QUrl> &urls)
@@ -110,7 +111,8 @@ QList<QUrl> TSLAppIntentActions::reliableFileURLs(const QList<QUrl> &urls)
     return reliable;
 }
 
-void TSLAppIntentActions::compareFileURLs(const QList<QUrl> &urls, bool openInNewWindow, const std::optional<QString> &documentTitle)
+void TSLAppIntentActions::compareFileURLs(const QList<QUrl> &urls, bool openInNewWindow,
+                                          const std::optional<QString> &documentTitle)
 {
     if (urls.isEmpty())
         return;
@@ -124,10 +126,12 @@ void TSLAppIntentActions::compareFileURLs(const QList<QUrl> &urls, bool openInNe
 
 bool TSLAppIntentActions::allURLsAreFolders(const QList<QUrl> &urls)
 {
-    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return QFileInfo(url.toLocalFile()).isDir(); });
+    return !urls.isEmpty()
+        && std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return QFileInfo(url.toLocalFile()).isDir(); });
 }
 
-static void stageIntentFolders(const QList<QUrl> &folders, TSMainWindowController *window, const std::optional<QString> &documentTitle)
+static void stageIntentFolders(const QList<QUrl> &folders, TSMainWindowController *window,
+                               const std::optional<QString> &documentTitle)
 {
     if (window)
         intentStaging().addURLsFromIntent(folders, window, false);
@@ -155,33 +159,38 @@ QString TSLAppIntentActions::makeFolderOfFileURLs(const QList<QUrl> &urls, const
         *error = parent.isEmpty() ? folderError.localizedDescription() : QStringLiteral("Cannot create %1").arg(folder);
         qCritical("Error in makeFolderOfFileURLs while creating temporary folder: %s", qUtf8Printable(*error));
         TSLAnalytics::sharedAnalytics().captureError(
-            parent.isEmpty() ? folderError : PLError(PLError::CocoaDomain, 0, {{PLError::LocalizedDescriptionKey, *error}}));
+            parent.isEmpty() ? folderError
+                             : PLError(PLError::CocoaDomain, 0, {{PLError::LocalizedDescriptionKey, *error}}));
         return QString();
     }
     for (const QUrl &url : urls) {
         const QString source = url.toLocalFile();
         const QString itemName = QFileInfo(source).fileName();
-        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(QDir(folder).filePath(itemName)).constData()) != 0) {
+        if (::link(QFile::encodeName(source).constData(),
+                   QFile::encodeName(QDir(folder).filePath(itemName)).constData())
+            != 0) {
             const int linkError = errno;
-            qCritical("Error in makeFolderOfFileURLs while linking file %s into temporary folder: %s", qUtf8Printable(itemName),
-                      std::strerror(linkError));
-            TSLAnalytics::sharedAnalytics().captureError(PLError(
-                PLError::POSIXDomain, linkError, {{PLError::LocalizedDescriptionKey, QString::fromLocal8Bit(std::strerror(linkError))}}));
+            qCritical("Error in makeFolderOfFileURLs while linking file %s into temporary folder: %s",
+                      qUtf8Printable(itemName), std::strerror(linkError));
+            TSLAnalytics::sharedAnalytics().captureError(
+                PLError(PLError::POSIXDomain, linkError,
+                        {{PLError::LocalizedDescriptionKey, QString::fromLocal8Bit(std::strerror(linkError))}}));
             unlinkedItems->append(itemName);
         }
     }
     return folder;
 }
 
-void TSLAppIntentActions::compareFolders(const QList<QUrl> &folders, bool openInNewWindow, const std::optional<QString> &documentTitle)
+void TSLAppIntentActions::compareFolders(const QList<QUrl> &folders, bool openInNewWindow,
+                                         const std::optional<QString> &documentTitle)
 {
     stageIntentFolders(folders, intentTargetWindow(openInNewWindow, documentTitle), documentTitle);
 }
 
-void TSLAppIntentActions::compareMadeFolder(const QString &folder, const std::optional<QString> &folderName, bool openInNewWindow,
-                                            const std::optional<QString> &documentTitle)
+void TSLAppIntentActions::compareMadeFolder(const QString &folder, const std::optional<QString> &folderName,
+                                            bool openInNewWindow, const std::optional<QString> &documentTitle)
 {
-    TSStagedURL staged {QUrl::fromLocalFile(folder), std::nullopt, folderName.value_or(QString())};
+    TSStagedURL staged{QUrl::fromLocalFile(folder), std::nullopt, folderName.value_or(QString())};
     if (TSMainWindowController *window = intentTargetWindow(openInNewWindow, documentTitle)) {
         intentStaging().addURLsFromIntent({staged.url}, window, false);
         return;

@@ -35,12 +35,13 @@ public:
     };
     // Writes the texts to the private folder; any thread (a long text takes a while).
     static QList<WrittenText> writeTexts(const QStringList &texts);
-    static void compareTexts(const QList<WrittenText> &texts, const std::optional<QString> &inputName, bool openInNewWindow,
-                             const std::optional<QString> &documentTitle);
+    static void compareTexts(const QList<WrittenText> &texts, const std::optional<QString> &inputName,
+                             bool openInNewWindow, const std::optional<QString> &documentTitle);
     // The files as they can be kept for the comparison (a tool's temporary
     // file is linked into the private folder); any thread.
     static QList<QUrl> reliableFileURLs(const QList<QUrl> &urls);
-    static void compareFileURLs(const QList<QUrl> &urls, bool openInNewWindow, const std::optional<QString> &documentTitle);
+    static void compareFileURLs(const QList<QUrl> &urls, bool openInNewWindow,
+                                const std::optional<QString> &documentTitle);
     static bool allURLsAreFolders(const QList<QUrl> &urls);
     // The name of a new folder in the private folder: the name a caller gave
     // is only ever a name (separators and NULs become "-", and it is cut to
@@ -50,9 +51,11 @@ public:
     // `name`; any thread. Empty (with the error) when the folder cannot be
     // made; the names of the items that could not be linked in are put into
     // unlinkedItems.
-    static QString makeFolderOfFileURLs(const QList<QUrl> &urls, const QString &name, QString *error, QStringList *unlinkedItems);
+    static QString makeFolderOfFileURLs(const QList<QUrl> &urls, const QString &name, QString *error,
+                                        QStringList *unlinkedItems);
     // Stages folders as they are.
-    static void compareFolders(const QList<QUrl> &folders, bool openInNewWindow, const std::optional<QString> &documentTitle);
+    static void compareFolders(const QList<QUrl> &folders, bool openInNewWindow,
+                               const std::optional<QString> &documentTitle);
     // Stages a folder made by makeFolderOfFileURLs, shown under the folder name.
     static void compareMadeFolder(const QString &folder, const std::optional<QString> &folderName, bool openInNewWindow,
                                   const std::optional<QString> &documentTitle);

@@ -58,7 +58,9 @@ static const char ApplicationBusInterfacesXML[] = R"XML(  <interface name="org.f
 )XML";
 
 TSLApplicationBusObject::TSLApplicationBusObject(ActivateHandler activate, OpenHandler open, ActionHandler action)
-    : m_activate(std::move(activate)), m_open(std::move(open)), m_action(std::move(action))
+    : m_activate(std::move(activate))
+    , m_open(std::move(open))
+    , m_action(std::move(action))
 {
     m_requestReader.setMaxThreadCount(1);
 }
@@ -81,7 +83,8 @@ QString TSLApplicationBusObject::introspect(const QString &) const
     const QString services = QString::fromUtf8(TSLServicesInterfaceXML);
     const qsizetype begin = services.indexOf(QLatin1String("<interface"));
     const qsizetype end = services.lastIndexOf(QLatin1String("</interface>"));
-    const QString servicesInterface = begin < 0 || end < 0 ? QString() : services.mid(begin, end - begin) + QStringLiteral("</interface>\n");
+    const QString servicesInterface
+        = begin < 0 || end < 0 ? QString() : services.mid(begin, end - begin) + QStringLiteral("</interface>\n");
     return QString::fromUtf8(ApplicationBusInterfacesXML) + servicesInterface;
 }
 
@@ -111,9 +114,10 @@ void TSLApplicationBusObject::replyNoSuchMethod(const QDBusMessage &message, con
 {
     const QString interfaces = introspect(ObjectPath);
     const QString member = message.member();
-    const QRegularExpression method(QStringLiteral("<interface name=\"([^\"]+)\">(?:(?!</interface>).)*?<method name=\"%1\"")
-                                        .arg(QRegularExpression::escape(member)),
-                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression method(
+        QStringLiteral("<interface name=\"([^\"]+)\">(?:(?!</interface>).)*?<method name=\"%1\"")
+            .arg(QRegularExpression::escape(member)),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch known = method.match(interfaces);
     if (known.hasMatch() && (message.interface().isEmpty() || message.interface() == known.captured(1))) {
         connection.send(message.createErrorReply(
@@ -123,10 +127,10 @@ void TSLApplicationBusObject::replyNoSuchMethod(const QDBusMessage &message, con
         return;
     }
     connection.send(message.createErrorReply(
-        QDBusError::UnknownMethod, QStringLiteral("No method \"%1\" with the arguments \"%2\" in %3 at %4.")
-                                       .arg(member, message.signature(),
-                                            message.interface().isEmpty() ? QStringLiteral("any interface") : message.interface(),
-                                            ObjectPath)));
+        QDBusError::UnknownMethod,
+        QStringLiteral("No method \"%1\" with the arguments \"%2\" in %3 at %4.")
+            .arg(member, message.signature(),
+                 message.interface().isEmpty() ? QStringLiteral("any interface") : message.interface(), ObjectPath)));
 }
 
 bool TSLApplicationBusObject::handleApplication(const QDBusMessage &message, const QDBusConnection &connection)
@@ -149,7 +153,8 @@ bool TSLApplicationBusObject::handleApplication(const QDBusMessage &message, con
     if (member == QLatin1String("ActivateAction") && message.signature() == QLatin1String("sava{sv}")) {
         const QString name = message.arguments().at(0).toString();
         if (!TSApplicationLauncherActions::isLauncherAction(name)) {
-            connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No action \"%1\".").arg(name)));
+            connection.send(
+                message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No action \"%1\".").arg(name)));
             return true;
         }
         // Replied to first: the open panel waits for the user.
@@ -174,7 +179,8 @@ static QList<QVariantMap> busServiceItems(const QVariant &argument)
     return items;
 }
 
-static void replyIntentError(const QDBusMessage &message, const QDBusConnection &connection, const ComparisonIntentError &error)
+static void replyIntentError(const QDBusMessage &message, const QDBusConnection &connection,
+                             const ComparisonIntentError &error)
 {
     connection.send(message.createErrorReply(error.name(), error.message()));
 }
@@ -242,7 +248,7 @@ using IntentOutcome = std::optional<ComparisonIntentError>;
 
 static ComparisonIntentError intentError(ComparisonIntentError::Case error, const QString &detail = {})
 {
-    return ComparisonIntentError {error, detail};
+    return ComparisonIntentError{error, detail};
 }
 
 // An action as read off the main thread (its arguments checked, its files
@@ -267,9 +273,9 @@ static IntentRun readCompareTextIntent(const QList<QVariant> &arguments)
         return refusedIntent(*unusable);
     if (IntentOutcome tooLarge = TSLRequestCheck::checkTexts(texts))
         return refusedIntent(*tooLarge);
-    return {std::nullopt, [texts = TSLAppIntentActions::writeTexts(texts), name = intentOptionalString(arguments.at(1)),
-                           newWindow = arguments.at(2).toBool(),
-                           title = intentOptionalString(arguments.at(3))] {
+    return {std::nullopt,
+            [texts = TSLAppIntentActions::writeTexts(texts), name = intentOptionalString(arguments.at(1)),
+             newWindow = arguments.at(2).toBool(), title = intentOptionalString(arguments.at(3))] {
                 TSLAppIntentActions::compareTexts(texts, name, newWindow, title);
                 return IntentOutcome();
             }};
@@ -291,8 +297,9 @@ static IntentRun readCompareFilesIntent(const QList<QVariant> &arguments)
         unusable = TSLRequestCheck::checkFiles(urls);
     if (unusable)
         return refusedIntent(*unusable);
-    return {std::nullopt, [urls = TSLAppIntentActions::reliableFileURLs(urls), newWindow = arguments.at(1).toBool(),
-                           title = intentOptionalString(arguments.at(2))] {
+    return {std::nullopt,
+            [urls = TSLAppIntentActions::reliableFileURLs(urls), newWindow = arguments.at(1).toBool(),
+             title = intentOptionalString(arguments.at(2))] {
                 TSLAppIntentActions::compareFileURLs(urls, newWindow, title);
                 return IntentOutcome();
             }};
@@ -335,14 +342,16 @@ static IntentRun readOpenWorkingCopyChangesIntent(const QList<QVariant> &argumen
     if (path.isEmpty())
         return refusedIntent(intentError(ComparisonIntentError::noInput));
     const QUrl url = intentFileURLs({path}).first();
-    const IntentOutcome unusable = intentError(ComparisonIntentError::unableToOpenWorkingCopyChanges, url.toLocalFile());
-    const std::optional<QUrl> existing = TSLRequestCheck::checkReadable({url}) ? std::nullopt
-                                                                               : TSLAppIntentActions::existingFileURLForURL(url);
+    const IntentOutcome unusable
+        = intentError(ComparisonIntentError::unableToOpenWorkingCopyChanges, url.toLocalFile());
+    const std::optional<QUrl> existing
+        = TSLRequestCheck::checkReadable({url}) ? std::nullopt : TSLAppIntentActions::existingFileURLForURL(url);
     if (!existing)
         return refusedIntent(*unusable);
     return {std::nullopt, [existing = *existing, unusable] {
-                return TSLTessellariumURLHandler::sharedHandler().openLiveChangesetForWorkingCopyURL(existing) ? IntentOutcome()
-                                                                                                                : unusable;
+                return TSLTessellariumURLHandler::sharedHandler().openLiveChangesetForWorkingCopyURL(existing)
+                    ? IntentOutcome()
+                    : unusable;
             }};
 }
 

@@ -6,8 +6,8 @@
 #include <QDBusVirtualObject>
 #include <QList>
 #include <QThreadPool>
-#include <QVariantMap>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -26,7 +26,8 @@ public:
     static inline const QString ApplicationInterface = QStringLiteral("org.freedesktop.Application");
     static inline const QString ServicesInterface = QStringLiteral("app.tessellarium.v4.service");
     static inline const QString ActionsInterface = QStringLiteral("app.tessellarium.v4.Actions");
-    static inline const QString FolderItemsLeftOutTitle = QStringLiteral("Some items are missing from the folder comparison");
+    static inline const QString FolderItemsLeftOutTitle
+        = QStringLiteral("Some items are missing from the folder comparison");
 
     using ActivateHandler = std::function<void()>;
     using OpenHandler = std::function<void(const QList<QUrl> &urls)>;

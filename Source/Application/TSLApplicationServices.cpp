@@ -1,11 +1,11 @@
 #include "TSLApplicationServices.h"
 
 #include "NSURLGRNLAdditions.h"
+#include "TSDocument.h"
 #include "TSLCommitChangesetLookup.h"
 #include "TSLHexUtils.h"
 #include "TSLPasteboardContent.h"
 #include "TSLRequestCheck.h"
-#include "TSDocument.h"
 #include "TSOrigin.h"
 #include "TSStagingController.h"
 
@@ -26,7 +26,7 @@ bool TSLApplicationServices::shouldAddToFrontDocument(const std::optional<TSLInt
 
 static TSLApplicationServices::Answer failed(ComparisonIntentError::Case error, const QString &detail = {})
 {
-    return {ComparisonIntentError {error, detail}};
+    return {ComparisonIntentError{error, detail}};
 }
 
 static const QString CompareURLsService = QStringLiteral("compareURLs");
@@ -36,14 +36,15 @@ static const QString CompareCommitService = QStringLiteral("compareCommit");
 
 bool TSLApplicationServices::isService(const QString &name)
 {
-    return name == CompareURLsService || name == CompareTextService || name == CompareImagesService || name == CompareCommitService;
+    return name == CompareURLsService || name == CompareTextService || name == CompareImagesService
+        || name == CompareCommitService;
 }
 
 // The checks every service makes of its items before it reads them.
 static TSLRequestCheck::Failure checkServiceItems(const TSLApplicationServices::Items &items)
 {
     if (items.isEmpty())
-        return ComparisonIntentError {ComparisonIntentError::noInput, QStringLiteral("the request holds no items")};
+        return ComparisonIntentError{ComparisonIntentError::noInput, QStringLiteral("the request holds no items")};
     if (TSLRequestCheck::Failure tooMany = TSLRequestCheck::checkItemCount(items.size()))
         return tooMany;
     return TSLRequestCheck::checkItemTypes(items);
@@ -54,7 +55,8 @@ static TSLRequestCheck::Failure checkServiceItems(const TSLApplicationServices::
 static TSLApplicationServices::Items withoutPictures(TSLApplicationServices::Items items)
 {
     for (QVariantMap &item : items)
-        item.removeIf([](const QVariantMap::iterator &value) { return value.key().startsWith(QLatin1String("image/")); });
+        item.removeIf(
+            [](const QVariantMap::iterator &value) { return value.key().startsWith(QLatin1String("image/")); });
     return items;
 }
 
@@ -62,7 +64,7 @@ static TSLRequestCheck::Failure readURLs(const TSLApplicationServices::Items &it
 {
     const QList<QUrl> fileURLs = TSLPasteboardContent::fromServiceItems(withoutPictures(items)).fileURLs;
     if (fileURLs.isEmpty())
-        return ComparisonIntentError {ComparisonIntentError::noInput, QStringLiteral("the request names no local file")};
+        return ComparisonIntentError{ComparisonIntentError::noInput, QStringLiteral("the request names no local file")};
     if (TSLRequestCheck::Failure unusable = TSLRequestCheck::checkFiles(fileURLs))
         return unusable;
     for (const QUrl &url : fileURLs) {
@@ -71,7 +73,7 @@ static TSLRequestCheck::Failure readURLs(const TSLApplicationServices::Items &it
             content.fileURLs.append(reliable);
     }
     if (content.fileURLs.isEmpty())
-        return ComparisonIntentError {ComparisonIntentError::fileNotFound, fileURLs.first().toLocalFile()};
+        return ComparisonIntentError{ComparisonIntentError::fileNotFound, fileURLs.first().toLocalFile()};
     return std::nullopt;
 }
 
@@ -82,7 +84,8 @@ static TSLRequestCheck::Failure readText(const TSLApplicationServices::Items &it
         return unusable;
     content = TSLPasteboardContent::fromServiceItems(items);
     if (content.isEmpty() && !content.hasString)
-        return ComparisonIntentError {ComparisonIntentError::noInput, QStringLiteral("the request holds no text, file or picture")};
+        return ComparisonIntentError{ComparisonIntentError::noInput,
+                                     QStringLiteral("the request holds no text, file or picture")};
     if (TSLRequestCheck::Failure unusable = TSLRequestCheck::checkTexts(content.texts))
         return unusable;
     return TSLRequestCheck::checkFiles(content.fileURLs);
@@ -94,7 +97,7 @@ static TSLRequestCheck::Failure readImages(const TSLApplicationServices::Items &
         return unusable;
     content.images = TSLPasteboardContent::fromServiceItems(items).images;
     if (content.images.isEmpty())
-        return ComparisonIntentError {ComparisonIntentError::noInput, QStringLiteral("the request holds no picture")};
+        return ComparisonIntentError{ComparisonIntentError::noInput, QStringLiteral("the request holds no picture")};
     return std::nullopt;
 }
 
@@ -102,16 +105,18 @@ static TSLRequestCheck::Failure readCommit(const TSLApplicationServices::Items &
 {
     const QString hash = TSLPasteboardContent::fromServiceItems(withoutPictures(items)).texts.value(0).trimmed();
     if (hash.isEmpty())
-        return ComparisonIntentError {ComparisonIntentError::noInput, QStringLiteral("the request holds no commit hash")};
+        return ComparisonIntentError{ComparisonIntentError::noInput,
+                                     QStringLiteral("the request holds no commit hash")};
     if (!isPotentialGitSHA1CommitHash(hash))
-        return ComparisonIntentError {ComparisonIntentError::unableToOpenChangeset, QStringLiteral("not a commit hash")};
+        return ComparisonIntentError{ComparisonIntentError::unableToOpenChangeset, QStringLiteral("not a commit hash")};
     content.texts = {hash};
     return std::nullopt;
 }
 
-TSLApplicationServices::Request TSLApplicationServices::read(const QString &service, const Items &items, const QVariantMap &source)
+TSLApplicationServices::Request TSLApplicationServices::read(const QString &service, const Items &items,
+                                                             const QVariantMap &source)
 {
-    Request request {service, source, {}, checkServiceItems(items)};
+    Request request{service, source, {}, checkServiceItems(items)};
     if (request.failure)
         return request;
     if (service == CompareURLsService)
@@ -139,7 +144,8 @@ void TSLApplicationServices::serve(const Request &request, std::function<void(An
 
 TSLApplicationServices::Answer TSLApplicationServices::compareURLs(const Request &request)
 {
-    const std::optional<TSLIntegrationSourceInfo> record = TSLIntegrationSourceInfo::fromPasteboardPropertyList(request.source);
+    const std::optional<TSLIntegrationSourceInfo> record
+        = TSLIntegrationSourceInfo::fromPasteboardPropertyList(request.source);
     // Every call counts for the rule, whether it stages anything or not.
     const bool toFront = shouldAddToFrontDocument(record);
     if (request.failure)
@@ -147,8 +153,9 @@ TSLApplicationServices::Answer TSLApplicationServices::compareURLs(const Request
     const TSOriginValue origin = originForRecord(record);
     const QList<QUrl> &urls = request.content.fileURLs;
     TSStagingController &staging = TSStagingController::sharedController();
-    const TSDocument *received = record && record->documentLabel() ? staging.addURLsWithLabel(urls, *record->documentLabel(), origin)
-                                                                   : staging.addURLsTryToAddToFrontDocument(urls, toFront, origin);
+    const TSDocument *received = record && record->documentLabel()
+        ? staging.addURLsWithLabel(urls, *record->documentLabel(), origin)
+        : staging.addURLsTryToAddToFrontDocument(urls, toFront, origin);
     return received ? Answer() : failed(ComparisonIntentError::unableToOpenComparison);
 }
 
@@ -156,26 +163,28 @@ void TSLApplicationServices::compareText(const Request &request, std::function<v
 {
     if (request.failure)
         return reply({request.failure});
-    const std::optional<TSLIntegrationSourceInfo> record = TSLIntegrationSourceInfo::fromPasteboardPropertyList(request.source);
+    const std::optional<TSLIntegrationSourceInfo> record
+        = TSLIntegrationSourceInfo::fromPasteboardPropertyList(request.source);
     const TSOriginValue origin = originForRecord(record);
     const std::optional<QString> label = record ? record->documentLabel() : std::nullopt;
     const bool toFront = !label && shouldAddToFrontDocument(record);
     // Files are staged without a document to answer.
     const bool stagesFiles = !request.content.fileURLs.isEmpty();
-    TSStagingController::sharedController().addRequestPasteboard(request.content, label, toFront, origin,
-                                                                 [reply, stagesFiles](const TSDocument *received) {
-                                                                     if (!received && !stagesFiles)
-                                                                         reply(failed(ComparisonIntentError::unableToOpenComparison));
-                                                                     else
-                                                                         reply({});
-                                                                 });
+    TSStagingController::sharedController().addRequestPasteboard(
+        request.content, label, toFront, origin, [reply, stagesFiles](const TSDocument *received) {
+            if (!received && !stagesFiles)
+                reply(failed(ComparisonIntentError::unableToOpenComparison));
+            else
+                reply({});
+        });
 }
 
 TSLApplicationServices::Answer TSLApplicationServices::compareImages(const Request &request)
 {
     if (request.failure)
         return {request.failure};
-    const std::optional<TSLIntegrationSourceInfo> record = TSLIntegrationSourceInfo::fromPasteboardPropertyList(request.source);
+    const std::optional<TSLIntegrationSourceInfo> record
+        = TSLIntegrationSourceInfo::fromPasteboardPropertyList(request.source);
     const TSDocument *received = TSStagingController::sharedController().documentForDynamicContentFromServices(
         request.content.images.last(), shouldAddToFrontDocument(record), originForRecord(record));
     return received ? Answer() : failed(ComparisonIntentError::unableToOpenComparison);
@@ -187,7 +196,8 @@ void TSLApplicationServices::compareCommit(const Request &request, std::function
         return reply({request.failure});
     const QString hash = request.content.texts.first();
     TSLCommitChangesetLookup::openChangesetForHash(hash, [reply = std::move(reply), hash](bool requested) {
-        reply(requested ? Answer() : failed(ComparisonIntentError::unableToOpenChangeset,
-                                            QStringLiteral("no recent repository knows %1").arg(hash)));
+        reply(requested ? Answer()
+                        : failed(ComparisonIntentError::unableToOpenChangeset,
+                                 QStringLiteral("no recent repository knows %1").arg(hash)));
     });
 }

@@ -62,7 +62,10 @@ public:
     bool shouldAddToFrontDocument(const std::optional<TSLIntegrationSourceInfo> &record);
 
     std::optional<QDateTime> previousServiceCallTimestamp() const { return m_previousServiceCallTimestamp; }
-    void setPreviousServiceCallTimestamp(const std::optional<QDateTime> &timestamp) { m_previousServiceCallTimestamp = timestamp; }
+    void setPreviousServiceCallTimestamp(const std::optional<QDateTime> &timestamp)
+    {
+        m_previousServiceCallTimestamp = timestamp;
+    }
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // The origin of what the request brings: the record's, or "Service" without one.

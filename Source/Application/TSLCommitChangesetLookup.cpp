@@ -20,10 +20,11 @@ static QThreadPool &commitLookupPool()
 
 void TSLCommitChangesetLookup::openChangesetForHash(const QString &hash, std::function<void(bool requested)> completion)
 {
-    QtConcurrent::run(&commitLookupPool(), [hash] { return TGCDifftoolConfiguration::difftoolConfigurationForHashString(hash); })
-        .then(QCoreApplication::instance(), [completion](const TGCDifftoolConfiguration::Pointer &configuration) {
-            if (configuration)
-                TSChangesetOpening::openChangesetForConfiguration(configuration, nullptr);
-            completion(configuration != nullptr);
-        });
+    QtConcurrent::run(&commitLookupPool(), [hash] {
+        return TGCDifftoolConfiguration::difftoolConfigurationForHashString(hash);
+    }).then(QCoreApplication::instance(), [completion](const TGCDifftoolConfiguration::Pointer &configuration) {
+        if (configuration)
+            TSChangesetOpening::openChangesetForConfiguration(configuration, nullptr);
+        completion(configuration != nullptr);
+    });
 }

@@ -31,7 +31,8 @@ void TSLHistoryFilePanel::accept()
     }
     if (error.isNull())
         return;
-    auto *alert = new QMessageBox(QMessageBox::Warning, windowTitle(), error.localizedDescription(), QMessageBox::Ok, this);
+    auto *alert
+        = new QMessageBox(QMessageBox::Warning, windowTitle(), error.localizedDescription(), QMessageBox::Ok, this);
     alert->setInformativeText(error.userInfo().value(HistoryPanelRecoverySuggestionKey).toString());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);

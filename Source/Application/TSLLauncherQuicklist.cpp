@@ -135,7 +135,7 @@ static QVariantMap itemProperties(const TSLLauncherQuicklist::Item &item)
 {
     if (item.separator)
         return {{QStringLiteral("type"), QStringLiteral("separator")}};
-    QVariantMap properties {{QStringLiteral("label"), menuLabel(item.title)}};
+    QVariantMap properties{{QStringLiteral("label"), menuLabel(item.title)}};
     if (!item.enabled)
         properties.insert(QStringLiteral("enabled"), false);
     if (!item.description.isEmpty())
@@ -195,7 +195,7 @@ bool TSLLauncherQuicklist::registerOnSessionBus()
     if (!m_registered)
         return false;
     QDBusMessage update = QDBusMessage::createSignal(QuicklistPath, LauncherEntryInterface, QStringLiteral("Update"));
-    update.setArguments({ApplicationURI, QVariantMap {{QStringLiteral("quicklist"), QuicklistPath}}});
+    update.setArguments({ApplicationURI, QVariantMap{{QStringLiteral("quicklist"), QuicklistPath}}});
     return bus.send(update);
 }
 
@@ -229,7 +229,8 @@ bool TSLLauncherQuicklist::handleMessage(const QDBusMessage &message, const QDBu
         return true;
     const QString interface = message.interface();
     if ((interface.isEmpty() || interface == LauncherEntryInterface) && message.member() == QLatin1String("Query")) {
-        connection.send(message.createReply({ApplicationURI, QVariantMap {{QStringLiteral("quicklist"), QuicklistPath}}}));
+        connection.send(
+            message.createReply({ApplicationURI, QVariantMap{{QStringLiteral("quicklist"), QuicklistPath}}}));
         return true;
     }
     if ((interface.isEmpty() || interface == MenuInterface) && handleMenu(message, connection))
@@ -238,9 +239,10 @@ bool TSLLauncherQuicklist::handleMessage(const QDBusMessage &message, const QDBu
         return handleProperties(message, connection);
     if (interface.startsWith(QLatin1String("org.freedesktop.DBus.")))
         return false;
-    connection.send(message.createErrorReply(QDBusError::UnknownMethod,
-                                             QStringLiteral("No method \"%1\" with the arguments \"%2\" in the launcher's menu.")
-                                                 .arg(message.member(), message.signature())));
+    connection.send(
+        message.createErrorReply(QDBusError::UnknownMethod,
+                                 QStringLiteral("No method \"%1\" with the arguments \"%2\" in the launcher's menu.")
+                                     .arg(message.member(), message.signature())));
     return true;
 }
 
@@ -259,10 +261,11 @@ bool TSLLauncherQuicklist::handleMenu(const QDBusMessage &message, const QDBusCo
         if (parent == RootID)
             rebuild();
         else if (!itemIsKnown(parent)) {
-            connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item %1.").arg(parent)));
+            connection.send(
+                message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item %1.").arg(parent)));
             return true;
         }
-        LayoutNode node {parent, filtered(propertiesOf(parent), names), {}};
+        LayoutNode node{parent, filtered(propertiesOf(parent), names), {}};
         if (parent == RootID && depth != 0) {
             for (int id = RootID + 1; id <= m_items.size(); ++id)
                 node.children.append({id, filtered(propertiesOf(id), names), {}});
@@ -283,10 +286,11 @@ bool TSLLauncherQuicklist::handleMenu(const QDBusMessage &message, const QDBusCo
     }
     if (member == QLatin1String("GetProperty") && message.signature() == QLatin1String("is")) {
         const int id = arguments.at(0).toInt();
-        const QVariantMap properties = id == RootID || itemIsKnown(id) ? propertiesOf(id) : QVariantMap {};
+        const QVariantMap properties = id == RootID || itemIsKnown(id) ? propertiesOf(id) : QVariantMap{};
         const QString name = arguments.at(1).toString();
         if (!properties.contains(name)) {
-            connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Menu item %1 has no property \"%2\".").arg(id).arg(name)));
+            connection.send(message.createErrorReply(
+                QDBusError::InvalidArgs, QStringLiteral("Menu item %1 has no property \"%2\".").arg(id).arg(name)));
             return true;
         }
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name)))));
@@ -296,7 +300,8 @@ bool TSLLauncherQuicklist::handleMenu(const QDBusMessage &message, const QDBusCo
         const int id = arguments.at(0).toInt();
         const QString event = arguments.at(1).toString();
         if (!itemIsKnown(id) && id != RootID) {
-            connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item %1.").arg(id)));
+            connection.send(
+                message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item %1.").arg(id)));
             return true;
         }
         // Replied to first: the open panel waits for the user.
@@ -320,19 +325,21 @@ bool TSLLauncherQuicklist::handleMenu(const QDBusMessage &message, const QDBusCo
 
 bool TSLLauncherQuicklist::handleProperties(const QDBusMessage &message, const QDBusConnection &connection) const
 {
-    const QVariantMap properties {{QStringLiteral("Version"), 3u},
-                                  {QStringLiteral("TextDirection"), QStringLiteral("ltr")},
-                                  {QStringLiteral("Status"), QStringLiteral("normal")},
-                                  {QStringLiteral("IconThemePath"), QStringList {}}};
+    const QVariantMap properties{{QStringLiteral("Version"), 3u},
+                                 {QStringLiteral("TextDirection"), QStringLiteral("ltr")},
+                                 {QStringLiteral("Status"), QStringLiteral("normal")},
+                                 {QStringLiteral("IconThemePath"), QStringList{}}};
     const QVariantList arguments = message.arguments();
     if (message.member() == QLatin1String("GetAll") && message.signature() == QLatin1String("s")) {
-        connection.send(message.createReply(QVariant::fromValue(arguments.at(0).toString() == MenuInterface ? properties : QVariantMap {})));
+        connection.send(message.createReply(
+            QVariant::fromValue(arguments.at(0).toString() == MenuInterface ? properties : QVariantMap{})));
         return true;
     }
     if (message.member() == QLatin1String("Get") && message.signature() == QLatin1String("ss")) {
         const QString name = arguments.at(1).toString();
         if (arguments.at(0).toString() != MenuInterface || !properties.contains(name)) {
-            connection.send(message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No property \"%1\".").arg(name)));
+            connection.send(
+                message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No property \"%1\".").arg(name)));
             return true;
         }
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name)))));

@@ -7,8 +7,7 @@
 // What the Help menu's feedback and support commands call: a feedback
 // message, a support request with the last day's log, and the support text
 // on the clipboard. Main thread.
-namespace TSLMailHelper
-{
+namespace TSLMailHelper {
 void openFeedbackMessage();
 void openSupportMessage();
 void copySupportInfoToClipboard();

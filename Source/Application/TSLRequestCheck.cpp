@@ -12,7 +12,7 @@ namespace TSLRequestCheck {
 
 static ComparisonIntentError failure(ComparisonIntentError::Case error, const QString &detail)
 {
-    return ComparisonIntentError {error, detail};
+    return ComparisonIntentError{error, detail};
 }
 
 static QString itemDetail(qsizetype index, const QString &type, const char *expected)
@@ -64,8 +64,9 @@ Failure checkReadable(const QList<QUrl> &urls)
         // Opening a pipe waits for a writer and a device never ends: only the
         // file's type is looked at, never its content.
         if (!info.isFile() && !info.isDir())
-            return failure(ComparisonIntentError::fileNotReadable,
-                           QStringLiteral("%1 is not a regular file (a pipe, socket or device is never read)").arg(path));
+            return failure(
+                ComparisonIntentError::fileNotReadable,
+                QStringLiteral("%1 is not a regular file (a pipe, socket or device is never read)").arg(path));
         if (!info.isReadable() || (info.isDir() && !info.isExecutable()))
             return failure(ComparisonIntentError::fileNotReadable, path);
     }
@@ -103,7 +104,8 @@ static Failure checkImageFile(const QString &urlText)
 {
     const QUrl url(urlText, QUrl::StrictMode);
     if (!url.isLocalFile())
-        return failure(ComparisonIntentError::invalidInput, QStringLiteral("a picture must be given by a file URL, not \"%1\"").arg(urlText));
+        return failure(ComparisonIntentError::invalidInput,
+                       QStringLiteral("a picture must be given by a file URL, not \"%1\"").arg(urlText));
     const QString path = url.toLocalFile();
     if (Failure unusable = checkReadable({url}))
         return unusable;
@@ -132,8 +134,9 @@ Failure checkImageItems(const QList<QVariantMap> &items)
         for (auto value = items[index].cbegin(); value != items[index].cend(); ++value) {
             if (!isImageType(value.key()))
                 continue;
-            const Failure unusable = value->typeId() == QMetaType::QByteArray ? checkImageBytes(value->toByteArray(), index)
-                                                                                : checkImageFile(value->toString());
+            const Failure unusable = value->typeId() == QMetaType::QByteArray
+                ? checkImageBytes(value->toByteArray(), index)
+                : checkImageFile(value->toString());
             if (unusable)
                 return unusable;
         }

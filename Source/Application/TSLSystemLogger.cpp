@@ -17,11 +17,16 @@ QByteArray s_category;
 int priorityOf(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return LOG_DEBUG;
-    case QtInfoMsg: return LOG_INFO;
-    case QtWarningMsg: return LOG_WARNING;
-    case QtCriticalMsg: return LOG_ERR;
-    case QtFatalMsg: return LOG_CRIT;
+    case QtDebugMsg:
+        return LOG_DEBUG;
+    case QtInfoMsg:
+        return LOG_INFO;
+    case QtWarningMsg:
+        return LOG_WARNING;
+    case QtCriticalMsg:
+        return LOG_ERR;
+    case QtFatalMsg:
+        return LOG_CRIT;
     }
     return LOG_NOTICE;
 }
@@ -43,8 +48,8 @@ void logMessage(QtMsgType type, const QMessageLogContext &context, const QString
     }
     // The system log cannot be read back everywhere; a support request
     // attaches this private copy instead.
-    TSLSupportLog::shared().append(QString::fromLocal8Bit(program_invocation_short_name),
-                                   QString::fromUtf8(s_category), fileText);
+    TSLSupportLog::shared().append(QString::fromLocal8Bit(program_invocation_short_name), QString::fromUtf8(s_category),
+                                   fileText);
 }
 
 } // namespace

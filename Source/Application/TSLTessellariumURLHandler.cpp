@@ -30,7 +30,8 @@ TSLTessellariumURLHandler &TSLTessellariumURLHandler::sharedHandler()
 
 // Removes the first item of that (lower-cased) name and answers its value
 // decoded once more and trimmed; none without such an item or value.
-static std::optional<QString> takeDecodedItem(QList<TSLURLQueryItem> &parameters, const QString &name, bool *found = nullptr)
+static std::optional<QString> takeDecodedItem(QList<TSLURLQueryItem> &parameters, const QString &name,
+                                              bool *found = nullptr)
 {
     for (qsizetype index = 0; index < parameters.size(); ++index) {
         if (parameters.at(index).name.toLower() != name)
@@ -67,7 +68,8 @@ static QString expandedAbsolutePath(const QString &path)
     return QDir::cleanPath(QDir::current().absoluteFilePath(expanded));
 }
 
-QList<TSLTessellariumURLHandler::NamedFileURL> TSLTessellariumURLHandler::fileURLSInParameters(const QList<TSLURLQueryItem> &parameters)
+QList<TSLTessellariumURLHandler::NamedFileURL>
+TSLTessellariumURLHandler::fileURLSInParameters(const QList<TSLURLQueryItem> &parameters)
 {
     QList<NamedFileURL> files;
     for (const TSLURLQueryItem &item : parameters) {
@@ -91,8 +93,9 @@ QStringList TSLTessellariumURLHandler::hashesInParameters(const QList<TSLURLQuer
     QStringList hashes;
     for (const TSLURLQueryItem &item : parameters) {
         const QString name = item.name.toLower();
-        const QString candidate = name == QLatin1String("sha") || name == QLatin1String("hash") ? item.value.value_or(QString())
-                                                                                                : item.name;
+        const QString candidate = name == QLatin1String("sha") || name == QLatin1String("hash")
+            ? item.value.value_or(QString())
+            : item.name;
         if (isPotentialGitSHA1CommitHash(candidate))
             hashes.append(candidate);
     }
@@ -190,7 +193,8 @@ std::optional<QString> TSLTessellariumURLHandler::carryOut(const QString &comman
 }
 
 std::optional<QString> TSLTessellariumURLHandler::carryOutHistory(const QList<TSLURLQueryItem> &parameters,
-                                                                  const std::optional<QString> &label, TSOriginValue origin)
+                                                                  const std::optional<QString> &label,
+                                                                  TSOriginValue origin)
 {
     const QList<NamedFileURL> files = fileURLSInParameters(parameters);
     if (files.size() != 1)
@@ -198,7 +202,8 @@ std::optional<QString> TSLTessellariumURLHandler::carryOutHistory(const QList<TS
     // A folder (a repository's root, say) has no history of its own to show.
     if (const QString path = files.first().url.toLocalFile(); !QFileInfo(path).isFile())
         return HistoryNeedsAFileReason.arg(path);
-    return openHistoryForFile(files.first().url, label, origin) ? std::nullopt : std::optional<QString>(HistoryFailedReason);
+    return openHistoryForFile(files.first().url, label, origin) ? std::nullopt
+                                                                : std::optional<QString>(HistoryFailedReason);
 }
 
 std::optional<QString> TSLTessellariumURLHandler::carryOutChangeset(QList<TSLURLQueryItem> &parameters, const QUrl &url)
@@ -250,18 +255,21 @@ bool TSLTessellariumURLHandler::openPasteboardWithLabel(const std::optional<QStr
     return staging.addPasteboardTryToAddToFrontDocument(content, true, origin) != nullptr;
 }
 
-bool TSLTessellariumURLHandler::openHistoryForFile(const QUrl &file, const std::optional<QString> &label, TSOriginValue origin)
+bool TSLTessellariumURLHandler::openHistoryForFile(const QUrl &file, const std::optional<QString> &label,
+                                                   TSOriginValue origin)
 {
     const QUrl root = worktreeRootForURL(file);
     if (root != file && !mayRunGitInRepositoryAt(root))
         return true;
-    return TSStagingController::sharedController().openFileHistoryForURL(file, label.value_or(QString()), origin) != nullptr;
+    return TSStagingController::sharedController().openFileHistoryForURL(file, label.value_or(QString()), origin)
+        != nullptr;
 }
 
 bool TSLTessellariumURLHandler::openLiveChangesetForWorkingCopyURL(const QUrl &workingCopy)
 {
     const QUrl root = worktreeRootForURL(workingCopy);
-    const std::shared_ptr<TSLGitRepository> repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(root, false, false);
+    const std::shared_ptr<TSLGitRepository> repository
+        = TSLGitRepositoryCache::sharedCache().repositoryForURL(root, false, false);
     TSStagingChangesets *changesets = TSStagingController::sharedController().changesets();
     if (!repository || !changesets)
         return false;
@@ -298,8 +306,9 @@ bool TSLTessellariumURLHandler::mayRunGitInRepositoryAt(const QUrl &worktreeRoot
         if (repository && QFileInfo(repository->workingCopyURL().toLocalFile()).canonicalFilePath() == root)
             return true;
     }
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Tessellarium"),
-                         QCoreApplication::translate("TSLTessellariumURLHandler", "Open the Git repository “%1”?").arg(root));
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("Tessellarium"),
+        QCoreApplication::translate("TSLTessellariumURLHandler", "Open the Git repository “%1”?").arg(root));
     question.setInformativeText(QCoreApplication::translate(
         "TSLTessellariumURLHandler",
         "A link asks Tessellarium to run git in a repository that you have not opened here. Git runs the commands "

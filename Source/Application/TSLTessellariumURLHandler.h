@@ -24,23 +24,28 @@ public:
     static inline const QString FailureBodyFormat = QStringLiteral("%1\n%2");
     static inline const QString CloudHost = QStringLiteral("cloud");
 
-    static inline const QString NoReadableFilesReason = QStringLiteral("No readable files were found in the URL to compare.");
-    static inline const QString CompareFailedReason =
-        QStringLiteral("Tessellarium could not open the given files for comparison.");
-    static inline const QString HistoryFileCountReason =
-        QStringLiteral("File history needs exactly one readable file, but %1 were found in the URL.");
-    static inline const QString HistoryNeedsAFileReason = QStringLiteral("File history needs a file, but %1 is not one.");
-    static inline const QString HistoryFailedReason =
-        QStringLiteral("Tessellarium could not open the file history. Is the file inside a git repository?");
-    static inline const QString ChangesetHashCountReason = QStringLiteral("The changeset command accepts a single commit hash.");
+    static inline const QString NoReadableFilesReason
+        = QStringLiteral("No readable files were found in the URL to compare.");
+    static inline const QString CompareFailedReason
+        = QStringLiteral("Tessellarium could not open the given files for comparison.");
+    static inline const QString HistoryFileCountReason
+        = QStringLiteral("File history needs exactly one readable file, but %1 were found in the URL.");
+    static inline const QString HistoryNeedsAFileReason
+        = QStringLiteral("File history needs a file, but %1 is not one.");
+    static inline const QString HistoryFailedReason
+        = QStringLiteral("Tessellarium could not open the file history. Is the file inside a git repository?");
+    static inline const QString ChangesetHashCountReason
+        = QStringLiteral("The changeset command accepts a single commit hash.");
     static inline const QString ChangesetFailedReason = QStringLiteral("Could not build a changeset for commit %1.");
     static inline const QString NotAWorkingCopyReason = QStringLiteral("%1 is not a git working copy.");
     static inline const QString ChangesetNeedsInputReason = QStringLiteral(
         "The changeset command needs a commit hash (sha or hash) or an existing git working-copy path.");
-    static inline const QString CommitHashCountReason = QStringLiteral("The commit command accepts a single commit hash.");
-    static inline const QString CommitNeedsHashReason = QStringLiteral("The commit command needs a commit hash (sha or hash).");
-    static inline const QString ClipboardEmptyReason =
-        QStringLiteral("There was nothing on the clipboard to add to Tessellarium.");
+    static inline const QString CommitHashCountReason
+        = QStringLiteral("The commit command accepts a single commit hash.");
+    static inline const QString CommitNeedsHashReason
+        = QStringLiteral("The commit command needs a commit hash (sha or hash).");
+    static inline const QString ClipboardEmptyReason
+        = QStringLiteral("There was nothing on the clipboard to add to Tessellarium.");
     static inline const QString UnsupportedCommandReason = QStringLiteral("Unsupported command: %1.");
     static inline const QString NoCommandReason = QStringLiteral("The URL did not specify a command.");
     static inline const QString CommandFailedReason = QStringLiteral("The command could not be completed.");
@@ -79,7 +84,8 @@ public:
     void setCloudRoute(CloudRoute route) { m_cloudRoute = std::move(route); }
 
     // Each command's work, replaced in tests.
-    virtual bool openFileURLS(const QList<NamedFileURL> &files, const std::optional<QString> &label, TSOriginValue origin);
+    virtual bool openFileURLS(const QList<NamedFileURL> &files, const std::optional<QString> &label,
+                              TSOriginValue origin);
     virtual bool openPasteboardWithLabel(const std::optional<QString> &label, TSOriginValue origin);
     virtual bool openHistoryForFile(const QUrl &file, const std::optional<QString> &label, TSOriginValue origin);
     virtual bool openLiveChangesetForWorkingCopyURL(const QUrl &workingCopy);
@@ -94,8 +100,8 @@ private:
     std::optional<QString> carryOut(const QString &command, QList<TSLURLQueryItem> &parameters,
                                     const std::optional<QString> &label, TSOriginValue origin, const QUrl &url);
     std::optional<QString> carryOutChangeset(QList<TSLURLQueryItem> &parameters, const QUrl &url);
-    std::optional<QString> carryOutHistory(const QList<TSLURLQueryItem> &parameters, const std::optional<QString> &label,
-                                           TSOriginValue origin);
+    std::optional<QString> carryOutHistory(const QList<TSLURLQueryItem> &parameters,
+                                           const std::optional<QString> &label, TSOriginValue origin);
 
     CommitLookup m_commitLookup;
     CloudRoute m_cloudRoute;

@@ -15,15 +15,17 @@ struct WebLinkRow
     const char *pathAndQuery;
 };
 
-constexpr std::array<WebLinkRow, 16> WebLinkTable {{
+constexpr std::array<WebLinkRow, 16> WebLinkTable{{
     {TSLWebLinks::TSLWebsiteURL, TSLWebLinks::Website, "/"},
     {TSLWebLinks::TSLSharedExportWebsiteURL, TSLWebLinks::Website, "/?utm_source=shared-export&utm_medium=pdf"},
     {TSLWebLinks::TSLReleaseNotesURL, TSLWebLinks::Website, "/releasenotes?referrer=app"},
     {TSLWebLinks::TSLHelpURL, TSLWebLinks::Website, "/help"},
     {TSLWebLinks::TSLTextEditingHelpURL, TSLWebLinks::Website, "/help/docs/text-editing"},
     {TSLWebLinks::TSLFolderCompareSettingsHelpURL, TSLWebLinks::Website, "/help/docs/folder-compare-settings"},
-    {TSLWebLinks::TSLCopyFeatureBlogPostURL, TSLWebLinks::Blog, "/2025/08/01/copy-exactly-what-you-need-with-tessellarium-6-2/"},
-    {TSLWebLinks::TSLPagesComparisonBlogPostURL, TSLWebLinks::Blog, "/2022/11/28/compare-pages-documents-in-tessellarium/"},
+    {TSLWebLinks::TSLCopyFeatureBlogPostURL, TSLWebLinks::Blog,
+     "/2025/08/01/copy-exactly-what-you-need-with-tessellarium-6-2/"},
+    {TSLWebLinks::TSLPagesComparisonBlogPostURL, TSLWebLinks::Blog,
+     "/2022/11/28/compare-pages-documents-in-tessellarium/"},
     {TSLWebLinks::TSLPagesComparison2025BlogPostURL, TSLWebLinks::Blog,
      "/2025/06/02/compare-pages-documents-in-tessellarium-2025-edition/"},
     {TSLWebLinks::TSLInAppReleaseNotesURL, TSLWebLinks::WebService, "/in-app/release-notes"},
@@ -48,11 +50,13 @@ static_assert(webLinkTableFollowsTheLinks(), "a link is looked up by its number"
 
 const QHash<QString, int> &endpointNames()
 {
-    static const QHash<QString, int> names {
-        {QStringLiteral("website"), TSLWebLinks::Website}, {QStringLiteral("blog"), TSLWebLinks::Blog},
-        {QStringLiteral("service"), TSLWebLinks::WebService}, {QStringLiteral("bluesky"), TSLWebLinks::Bluesky},
-        {QStringLiteral("mastodon"), TSLWebLinks::Mastodon}, {QStringLiteral("youtube"), TSLWebLinks::YouTube},
-        {QStringLiteral("x"), TSLWebLinks::X}};
+    static const QHash<QString, int> names{{QStringLiteral("website"), TSLWebLinks::Website},
+                                           {QStringLiteral("blog"), TSLWebLinks::Blog},
+                                           {QStringLiteral("service"), TSLWebLinks::WebService},
+                                           {QStringLiteral("bluesky"), TSLWebLinks::Bluesky},
+                                           {QStringLiteral("mastodon"), TSLWebLinks::Mastodon},
+                                           {QStringLiteral("youtube"), TSLWebLinks::YouTube},
+                                           {QStringLiteral("x"), TSLWebLinks::X}};
     return names;
 }
 
@@ -141,6 +145,7 @@ QUrl TSLWebLinks::inAppReleaseNotesURL(const QString &bundleVersion)
     if (page.isEmpty() || bundleVersion.isEmpty())
         return page;
     QUrl withVersion = page;
-    withVersion.setQuery(QStringLiteral("v=") + QString::fromLatin1(QUrl::toPercentEncoding(bundleVersion)), QUrl::StrictMode);
+    withVersion.setQuery(QStringLiteral("v=") + QString::fromLatin1(QUrl::toPercentEncoding(bundleVersion)),
+                         QUrl::StrictMode);
     return urlWithTrackingParameters(withVersion);
 }

@@ -2,7 +2,6 @@
 
 #include "TSDocument.h"
 #include "TSDocumentController.h"
-#include "TSTextComparisonDevelopSettings.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLWebLinks.h"
@@ -11,13 +10,14 @@
 #include "TSMainWindowTabGroup.h"
 #include "TSMenuUpdating.h"
 #include "TSScopeViewController.h"
+#include "TSTextComparisonDevelopSettings.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QLayout>
-#include <QMenu>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
 
@@ -210,7 +210,8 @@ class MainMenuShortcutValidation : public QObject
 {
 public:
     explicit MainMenuShortcutValidation(TSMainMenu *menu)
-        : QObject(menu), m_menu(menu)
+        : QObject(menu)
+        , m_menu(menu)
     {
     }
 
@@ -279,7 +280,7 @@ TSMainMenu::~TSMainMenu()
 
 QList<QMenu *> TSMainMenu::menus() const
 {
-    return {m_fileMenu.get(), m_editMenu.get(), m_viewMenu.get(), m_navigateMenu.get(),
+    return {m_fileMenu.get(),  m_editMenu.get(),   m_viewMenu.get(), m_navigateMenu.get(),
             m_mergeMenu.get(), m_windowMenu.get(), m_helpMenu.get()};
 }
 
@@ -301,10 +302,10 @@ void TSMainMenu::buildFixedItems()
     m_editMenu->addSeparator();
     // Find in the front window's text: its scope shows the search bar and steps; the tag says which command.
     for (const auto &[title, tag, key] :
-         {std::tuple {FindTitle, 1, TSKeyEquivalent(Qt::Key_F, {Command})},
-          std::tuple {FindNextTitle, 2, TSKeyEquivalent(Qt::Key_G, {Command})},
-          std::tuple {FindPreviousTitle, 3, TSKeyEquivalent(Qt::Key_G, {Command, Shift})},
-          std::tuple {UseSelectionForFindTitle, 7, TSKeyEquivalent(Qt::Key_E, {Command})}}) {
+         {std::tuple{FindTitle, 1, TSKeyEquivalent(Qt::Key_F, {Command})},
+          std::tuple{FindNextTitle, 2, TSKeyEquivalent(Qt::Key_G, {Command})},
+          std::tuple{FindPreviousTitle, 3, TSKeyEquivalent(Qt::Key_G, {Command, Shift})},
+          std::tuple{UseSelectionForFindTitle, 7, TSKeyEquivalent(Qt::Key_E, {Command})}}) {
         QAction *item = m_editMenu->addAction(tr(title));
         item->setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("performFindPanelAction"));
         TSSetMenuItemTag(item, tag);
@@ -318,8 +319,8 @@ void TSMainMenu::buildFixedItems()
     addActionItem(m_editMenu.get(), TextFiltersTitle, "showTextFilterEditor");
 
     // Stepping is the front window's scope's; it titles them for changes or, in a merge, conflicts.
-    for (const auto &[title, action] : {std::pair {NextChangeTitle, "navigateSelectNextAction"},
-                                        std::pair {PreviousChangeTitle, "navigateSelectPreviousAction"}}) {
+    for (const auto &[title, action] : {std::pair{NextChangeTitle, "navigateSelectNextAction"},
+                                        std::pair{PreviousChangeTitle, "navigateSelectPreviousAction"}}) {
         QAction *item = m_navigateMenu->addAction(tr(title));
         item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
     }
@@ -330,7 +331,8 @@ void TSMainMenu::buildFixedItems()
     m_navigateMenu->addSeparator();
     // Sent to the front window's scope, which keeps the setting, its title and its state.
     m_wrapAroundItem = m_navigateMenu->addAction(TSScopeViewController::WrapAroundTitle);
-    m_wrapAroundItem->setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("navigateToggleWrapAroundAction"));
+    m_wrapAroundItem->setProperty(TSMainWindowController::ActionPropertyName,
+                                  QByteArrayLiteral("navigateToggleWrapAroundAction"));
     m_wrapAroundItem->setCheckable(true);
 
     buildFileHistoryItems();
@@ -394,7 +396,8 @@ void TSMainMenu::buildFileItems()
     using enum TSKeyModifier;
     QMenu *menu = m_fileMenu.get();
     addActionItem(menu, NewComparisonTitle, "newDocument", {TSKeyEquivalent(Qt::Key_N, {Command})});
-    addActionItem(menu, NewFromClipboardTitle, "newDocumentFromClipboard", {TSKeyEquivalent(Qt::Key_N, {Command, Shift})});
+    addActionItem(menu, NewFromClipboardTitle, "newDocumentFromClipboard",
+                  {TSKeyEquivalent(Qt::Key_N, {Command, Shift})});
     addActionItem(menu, OpenTitle, "openDocument", {TSKeyEquivalent(Qt::Key_O, {Command})});
     TSDocumentController::sharedDocumentController().setRecentDocumentsMenu(menu->addMenu(tr(OpenRecentTitle)));
     // The second key takes the command's Alt road from the keyboard, where a window manager may keep Alt-clicks.
@@ -468,16 +471,25 @@ void TSMainMenu::buildDevelopItems()
     };
     QMenu *contextLines = addValidatedSubmenu(develop, tr(ContextLinesTitle));
     addChoices(contextLines, "selectLineFoldingContext",
-               {{-1, tr(DefaultContextLinesTitle)}, {0, QStringLiteral("0")}, {1, QStringLiteral("1")},
-                {2, QStringLiteral("2")}, {3, QStringLiteral("3")}, {5, QStringLiteral("5")}, {10, QStringLiteral("10")}});
+               {{-1, tr(DefaultContextLinesTitle)},
+                {0, QStringLiteral("0")},
+                {1, QStringLiteral("1")},
+                {2, QStringLiteral("2")},
+                {3, QStringLiteral("3")},
+                {5, QStringLiteral("5")},
+                {10, QStringLiteral("10")}});
     QMenu *algorithm = addValidatedSubmenu(develop, tr(AlgorithmTitle));
-    addChoices(algorithm, "selectDiffingAlgorithm",
-               {{0, QStringLiteral("Legacy")}, {1, QStringLiteral("Adjusted Legacy")}, {2, QStringLiteral("Basic Lines")}});
+    addChoices(
+        algorithm, "selectDiffingAlgorithm",
+        {{0, QStringLiteral("Legacy")}, {1, QStringLiteral("Adjusted Legacy")}, {2, QStringLiteral("Basic Lines")}});
     QMenu *timeLimit = addValidatedSubmenu(develop, tr(TimeLimitTitle));
     // The document titles the item with tag 0.
     addChoices(timeLimit, "selectDiffingTimeout",
-               {{0, TSTextComparisonDevelopSettings::DisabledTimeoutTitle}, {10, tr("10 Seconds")}, {30, tr("30 Seconds")},
-                {60, tr("60 Seconds")}, {120, tr("120 Seconds")}});
+               {{0, TSTextComparisonDevelopSettings::DisabledTimeoutTitle},
+                {10, tr("10 Seconds")},
+                {30, tr("30 Seconds")},
+                {60, tr("60 Seconds")},
+                {120, tr("120 Seconds")}});
     develop->addSeparator();
     addChoices(develop, "toggleShowTextInitially", {{0, tr(ShowTextInitiallyTitle)}});
     addChoices(develop, "toggleShowInterimResults", {{0, tr(ShowInterimResultsTitle)}});
@@ -604,7 +616,8 @@ void TSMainMenu::adjustMainMenuTo(QWidget *window)
     if (window && key && target != key)
         return;
     m_lastKeyWindow = target;
-    for (const QString &identifier : {TSMainMenuViewMenuIdentifier, TSMainMenuNavigateMenuIdentifier, TSMainMenuMergeMenuIdentifier})
+    for (const QString &identifier :
+         {TSMainMenuViewMenuIdentifier, TSMainMenuNavigateMenuIdentifier, TSMainMenuMergeMenuIdentifier})
         resetMenuWithIdentifier(identifier, target);
     updateMenuTitles();
 }
@@ -613,7 +626,8 @@ void TSMainMenu::resetMenuWithIdentifier(const QString &identifier, QWidget *win
 {
     QList<QAction *> *stored = itemsForResettableIdentifier(identifier);
     if (!stored)
-        throw std::invalid_argument((TSUnknownMenuException + QStringLiteral(": ") + UnknownMenuReasonFormat.arg(identifier)).toStdString());
+        throw std::invalid_argument(
+            (TSUnknownMenuException + QStringLiteral(": ") + UnknownMenuReasonFormat.arg(identifier)).toStdString());
     QObject *controller = windowControllerOf(window);
     TSDocument *document = nullptr;
     QList<QAction *> newItems;
@@ -793,9 +807,8 @@ void TSMainMenu::updateMenuTitles()
     // A menu with nothing to offer stays out of the menu bar.
     for (QMenu *menu : menus()) {
         const QList<QAction *> items = menu->actions();
-        menu->menuAction()->setVisible(std::any_of(items.begin(), items.end(), [](const QAction *item) {
-            return item->isVisible() && !item->isSeparator();
-        }));
+        menu->menuAction()->setVisible(std::any_of(
+            items.begin(), items.end(), [](const QAction *item) { return item->isVisible() && !item->isSeparator(); }));
     }
 }
 
@@ -805,7 +818,8 @@ void TSMainMenu::followKeyWindow()
         return;
     m_followsKeyWindow = true;
     // Queued: the application names its new active window only after it announces the focus change.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TSMainMenu::keyWindowMayHaveChanged, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TSMainMenu::keyWindowMayHaveChanged,
+            Qt::QueuedConnection);
     connect(qApp, &QApplication::focusChanged, this, &TSMainMenu::keyWindowMayHaveChanged, Qt::QueuedConnection);
     qApp->installEventFilter(new MainMenuShortcutValidation(this));
     keyWindowMayHaveChanged();
@@ -817,7 +831,8 @@ void TSMainMenu::keyWindowMayHaveChanged()
     // Windows without a document whose controller brings its own items (the
     // welcome window) get the bar too; their popovers and dialogs, which
     // answer to the same controller, do not.
-    const bool suppliesItems = documentWindowOf(active) == active && dynamic_cast<TSMenuUpdating *>(windowControllerOf(active));
+    const bool suppliesItems
+        = documentWindowOf(active) == active && dynamic_cast<TSMenuUpdating *>(windowControllerOf(active));
     if (qobject_cast<TSMainWindow *>(active) || qobject_cast<TSMainWindowTabGroup *>(active) || suppliesItems) {
         installMenuBar(active);
         watchWindow(active);

@@ -34,8 +34,8 @@ class TSMainMenu : public QObject
 
 public:
     static inline const QString TSUnknownMenuException = QStringLiteral("TSUnknownMenuException");
-    static inline const QString UnknownMenuReasonFormat =
-        QStringLiteral("Unknown menu identifier passed to resetMenuWithIdentifier: %1");
+    static inline const QString UnknownMenuReasonFormat
+        = QStringLiteral("Unknown menu identifier passed to resetMenuWithIdentifier: %1");
     // The object name of the menu bars the main menu puts into document windows.
     static inline const QString MenuBarObjectName = QStringLiteral("TSMainMenuBar");
 

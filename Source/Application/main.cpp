@@ -11,10 +11,10 @@
 #include "TSApplicationController.h"
 #include "TSApplicationInstanceLock.h"
 #include "TSApplicationSignalWatcher.h"
-#include "TSComparisonPaints.h"
 #include "TSCLIConnectionPath.h"
 #include "TSCLIProxy.h"
 #include "TSCLIProxyProtocol.h"
+#include "TSComparisonPaints.h"
 #include "TSDocumentController.h"
 #include "TSLApplicationBusObject.h"
 #include "TSTextFileReadAhead.h"
@@ -56,8 +56,8 @@ static std::optional<int> handOverRequest(QList<QUrl> &urls, const QString &laun
         && TSApplicationCommandLine::handOverLauncherActionToRunningInstance(
             launcherAction, TSCLIProxyProtocol::ApplicationBundleIdentifier, TSLApplicationBusObject::ObjectPath))
         return 0;
-    const TSApplicationCommandLine::HandOver handOver =
-        TSApplicationCommandLine::handOverToRunningInstance(urls, QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::socketPath())));
+    const TSApplicationCommandLine::HandOver handOver = TSApplicationCommandLine::handOverToRunningInstance(
+        urls, QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::socketPath())));
     if (handOver.outcome == TSApplicationCommandLine::HandOver::Shown) {
         // Started again without files, the program brings the one that runs
         // forward, with its welcome window when it shows nothing.
@@ -76,7 +76,8 @@ static std::optional<int> handOverRequest(QList<QUrl> &urls, const QString &laun
 int main(int argc, char **argv)
 {
     // Before anything else: only the holder of the lock listens on the socket and owns the bus name.
-    TSApplicationInstanceLock instance(QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::privateFolderPath())));
+    TSApplicationInstanceLock instance(
+        QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::privateFolderPath())));
     // Before the application object, whose making takes a good part of the start-up.
     if (instance.isHeld())
         TSApplicationCommandLine::readAheadTextFiles(TSApplicationCommandLine::urlsFromArguments(
@@ -84,7 +85,8 @@ int main(int argc, char **argv)
     TSApplication application(argc, argv);
     QTimer::singleShot(TSApplicationCommandLine::ReadAheadLifetimeMilliseconds, &application,
                        &TSTextFileReadAhead::discardUntaken);
-    QList<QUrl> urls = TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    QList<QUrl> urls
+        = TSApplicationCommandLine::urlsFromArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
     const QString launcherAction = TSApplicationCommandLine::launcherActionFromArguments(QCoreApplication::arguments());
     // The holder of the lock that is still starting serves soon; one that
     // ended lets this process take its place.

@@ -30,8 +30,9 @@ QString TSChangesetBinaryDescription::descriptionForItem(const TSChangesetItem &
     const PLByteCountFormatter sizes(true);
     if (files.size() == 1)
         return BinaryFileText + u'\n' + sizes.stringFromByteCount(files.first().size());
-    QStringList lines {BinaryFilesText};
+    QStringList lines{BinaryFilesText};
     for (qsizetype side = 0; side < files.size(); ++side)
-        lines.append(SideSizeFormat.arg(QChar(char16_t(u'A' + side))).arg(sizes.stringFromByteCount(files.at(side).size())));
+        lines.append(
+            SideSizeFormat.arg(QChar(char16_t(u'A' + side))).arg(sizes.stringFromByteCount(files.at(side).size())));
     return lines.join(u'\n');
 }

@@ -15,8 +15,11 @@ public:
 
     TSChangesetChange(const ItemList &items, const ItemList &insertedItems, const ItemList &removedItems, bool initial,
                       bool complete)
-        : m_items(items), m_insertedItems(insertedItems), m_removedItems(removedItems), m_initial(initial),
-          m_complete(complete)
+        : m_items(items)
+        , m_insertedItems(insertedItems)
+        , m_removedItems(removedItems)
+        , m_initial(initial)
+        , m_complete(complete)
     {
     }
 

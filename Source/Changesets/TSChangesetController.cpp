@@ -24,12 +24,13 @@ TSChangesetController::TSChangesetController(std::shared_ptr<TSThrottledNotifica
     connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::documentWasClosed, this,
             &TSChangesetController::documentDidClose);
     // Posted on the watcher's own thread; handled here, on the main thread.
-    connect(&VLKQueue::sharedKQueue(), &VLKQueue::notificationPosted, this,
-            [this](const QString &name, const QVariantMap &userInfo) {
-                if (name == VLKQueue::VLKQueueProcessExitNotification)
-                    processDidExit(userInfo.value(VLKQueue::ProcessIDKey).toLongLong());
-            },
-            Qt::QueuedConnection);
+    connect(
+        &VLKQueue::sharedKQueue(), &VLKQueue::notificationPosted, this,
+        [this](const QString &name, const QVariantMap &userInfo) {
+            if (name == VLKQueue::VLKQueueProcessExitNotification)
+                processDidExit(userInfo.value(VLKQueue::ProcessIDKey).toLongLong());
+        },
+        Qt::QueuedConnection);
 }
 
 void TSChangesetController::startTimeoutCheckTimer()
@@ -81,7 +82,8 @@ void TSChangesetController::trackChangesetInDocument(TSDocument *document)
     m_changesetToDocument.removeIf([&](const auto &entry) { return entry.first == changeset; });
     m_changesetToDocument.append({changeset, document});
     m_trackedDates.insert(changeset.get(), m_clock->now());
-    if (!changeset->UUID().isNull() && TSChangesetIdentifier::identifierRepresentsUUID(changeset->UUID().toStdString())) {
+    if (!changeset->UUID().isNull()
+        && TSChangesetIdentifier::identifierRepresentsUUID(changeset->UUID().toStdString())) {
         // The tool closes it with markChangesetWithUUIDAsClosed.
         changeset->setStatus(TSChangesetModel::Tracking);
     } else if (changeset->associatedProcessInfo()->isRunning()) {
@@ -115,8 +117,8 @@ TSChangesetController::Model TSChangesetController::changesetWithParentID(qint32
     return nullptr;
 }
 
-TSChangesetController::Model TSChangesetController::changesetWithPartialChangesetInvocation(
-    const TSCLISerializedDiffInvocation &invocation) const
+TSChangesetController::Model
+TSChangesetController::changesetWithPartialChangesetInvocation(const TSCLISerializedDiffInvocation &invocation) const
 {
     const auto &partial = invocation.partialChangeset();
     if (partial && partial->UUID()) {

@@ -6,28 +6,28 @@
 
 #include "TGCChangesetDocumentTracker.h"
 #include "TGCDifftoolConfiguration.h"
+#include "TSChangesetDocumentViewController.h"
 #include "TSChangesetInspector.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetModelNotificationCenter.h"
 #include "TSChangesetOpening.h"
-#include "TSLGitHistoryViewController.h"
-#include "TSChangesetDocumentViewController.h"
+#include "TSDataType.h"
 #include "TSDifftoolChangesetSource.h"
 #include "TSDocumentAlert.h"
 #include "TSDocumentController.h"
-#include "TSExportOperation.h"
 #include "TSDocumentCreationContext.h"
+#include "TSExportOperation.h"
 #include "TSFile.h"
-#include "TSDataType.h"
 #include "TSFileArrayController.h"
 #include "TSLChangesetTabViewController.h"
-#include "TSScopeLoadingViewController.h"
-#include "TSPlainTextRep.h"
+#include "TSLGitHistoryViewController.h"
 #include "TSLGitRepository.h"
 #include "TSLHexUtils.h"
 #include "TSLPathDisplayString.h"
+#include "TSPlainTextRep.h"
 #include "TSResourceManager.h"
+#include "TSScopeLoadingViewController.h"
 
 #include <QCborValue>
 #include <QCoreApplication>
@@ -37,14 +37,15 @@
 void TSChangesetDocument::registerDocumentClass()
 {
     TSDocumentController::sharedDocumentController().registerDocumentClass(TSDocumentController::ChangesetDocumentType,
-                                                                          [] { return new TSChangesetDocument(); });
+                                                                           [] { return new TSChangesetDocument(); });
     installDifftoolTracking();
-    TSExportOperation::setSuggestedLabelProvider([](QObject *document, const QString &selectedItemName) -> std::optional<QString> {
-        const auto *changeset = qobject_cast<TSChangesetDocument *>(document);
-        if (!changeset || !changeset->changesetModel())
-            return std::nullopt;
-        return TSChangesetInspector::suggestedLabelForChangeset(*changeset->changesetModel(), selectedItemName);
-    });
+    TSExportOperation::setSuggestedLabelProvider(
+        [](QObject *document, const QString &selectedItemName) -> std::optional<QString> {
+            const auto *changeset = qobject_cast<TSChangesetDocument *>(document);
+            if (!changeset || !changeset->changesetModel())
+                return std::nullopt;
+            return TSChangesetInspector::suggestedLabelForChangeset(*changeset->changesetModel(), selectedItemName);
+        });
     TSLRecentDocument::setDifftoolConfigurationReader(&TSChangesetDocument::difftoolConfigurationFromRestorableState);
     TSDocumentController::sharedDocumentController().setChangesetOpener([](const auto &configuration) {
         return TSChangesetOpening::openChangesetForConfiguration(
@@ -52,9 +53,10 @@ void TSChangesetDocument::registerDocumentClass()
                 TSChangesetOpening::handleOpenError(error, configuration, document);
             });
     });
-    TSLGitHistoryViewController::setChangesetOpener([](const auto &configuration, TSFileArrayControllerDocument *parent) {
-        TSChangesetOpening::openChangesetForConfiguration(configuration, dynamic_cast<TSDocument *>(parent));
-    });
+    TSLGitHistoryViewController::setChangesetOpener(
+        [](const auto &configuration, TSFileArrayControllerDocument *parent) {
+            TSChangesetOpening::openChangesetForConfiguration(configuration, dynamic_cast<TSDocument *>(parent));
+        });
     // Once, although the class may be registered again.
     static const bool stateCheckRegistered = [] {
         TSLRecentDocumentsManager::setRestorableStateCheck(
@@ -68,10 +70,11 @@ void TSChangesetDocument::registerDocumentClass()
 void TSChangesetDocument::installDifftoolTracking()
 {
     // The model a difftool run opened, also before the intake hands it to its document.
-    const auto changesetModel = [](TSChangesetDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context) {
-        std::shared_ptr<TSChangesetModel> model = document->changesetModel();
-        return model || !context ? model : context->initialChangeset;
-    };
+    const auto changesetModel
+        = [](TSChangesetDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context) {
+              std::shared_ptr<TSChangesetModel> model = document->changesetModel();
+              return model || !context ? model : context->initialChangeset;
+          };
     TGCChangesetDocumentTracker::setChangesetDocuments({
         [](TSDocument *document) { return qobject_cast<TSChangesetDocument *>(document); },
         [](TSChangesetDocument *document) -> TSDocument * { return document; },
@@ -84,9 +87,11 @@ void TSChangesetDocument::installDifftoolTracking()
             if (const std::shared_ptr<TSChangesetModel> model = changesetModel(document, context))
                 model->replaceDifftoolConfigurationWithKnownEquivalentConfiguration(configuration);
         },
-        [](QObject *receiver, std::function<void(TSChangesetDocument *, const TGCDifftoolConfiguration::Pointer &)> handler) {
+        [](QObject *receiver,
+           std::function<void(TSChangesetDocument *, const TGCDifftoolConfiguration::Pointer &)> handler) {
             QObject::connect(&TSChangesetModel::defaultNotificationCenter(),
-                             &TSChangesetModelNotificationCenter::liveChangesetDidAnswerDifftool, receiver, std::move(handler));
+                             &TSChangesetModelNotificationCenter::liveChangesetDidAnswerDifftool, receiver,
+                             std::move(handler));
         },
     });
 }
@@ -124,7 +129,8 @@ void TSChangesetDocument::setChangesetModel(const std::shared_ptr<TSChangesetMod
     m_originatingApplicationName.reset();
     m_changesetArrayController->setChangesetModel(model);
     if (model && !model->isLiveWorkingCopyChangeset())
-        m_source = std::make_shared<TSDifftoolChangesetSource>(model->difftoolConfiguration(), model->associatedProcessInfo());
+        m_source = std::make_shared<TSDifftoolChangesetSource>(model->difftoolConfiguration(),
+                                                               model->associatedProcessInfo());
     if (!model)
         return;
     // The model may change its status on the staging thread.
@@ -183,8 +189,10 @@ static bool isInvokedByGit(const TSChangesetModel &model)
 std::optional<QString> TSChangesetDocument::originatingApplicationName() const
 {
     if (!m_originatingApplicationName) {
-        const auto application = TSChangesetInspector::originatingApplicationForProcess(m_changesetModel->associatedProcessInfo());
-        m_originatingApplicationName.emplace(application ? std::optional<QString>(application->entry.name) : std::nullopt);
+        const auto application
+            = TSChangesetInspector::originatingApplicationForProcess(m_changesetModel->associatedProcessInfo());
+        m_originatingApplicationName.emplace(application ? std::optional<QString>(application->entry.name)
+                                                         : std::nullopt);
     }
     return *m_originatingApplicationName;
 }
@@ -246,7 +254,8 @@ void TSChangesetDocument::encodeChangesetRestorableState(QVariantMap &state) con
     }
 }
 
-std::shared_ptr<TGCDifftoolConfiguration> TSChangesetDocument::difftoolConfigurationFromRestorableState(const QVariantMap &state)
+std::shared_ptr<TGCDifftoolConfiguration>
+TSChangesetDocument::difftoolConfigurationFromRestorableState(const QVariantMap &state)
 {
     // Stored states come from the settings file: the flag and the archive are read only with their own types.
     const QVariant flag = state.value(IsChangesetDocumentKey);
@@ -265,7 +274,7 @@ bool TSChangesetDocument::canCreateDocumentFromRestorableState(const QVariantMap
             *error = PLError(PLError::CocoaDomain, NoStoredConfigurationErrorCode);
         return false;
     }
-    std::optional<QList<QUrl>> urls = QList<QUrl> {configuration->workingDirectoryURL()};
+    std::optional<QList<QUrl>> urls = QList<QUrl>{configuration->workingDirectoryURL()};
     return TSResourceManager::validateURLsForResourceCreation(&urls, false, error);
 }
 
@@ -278,7 +287,8 @@ QString TSChangesetDocument::ourDocumentDisplayName() const
     if (const auto configuration = this->configuration())
         return configuration->displayName();
     const TSChangesetItem::Pointer selected = selectedChangesetItem();
-    return TSChangesetInspector::suggestedLabelForChangeset(*m_changesetModel, selected ? selected->displayName() : QString());
+    return TSChangesetInspector::suggestedLabelForChangeset(*m_changesetModel,
+                                                            selected ? selected->displayName() : QString());
 }
 
 QString TSChangesetDocument::changesetSubtitle() const
@@ -318,7 +328,8 @@ void TSChangesetDocument::updateFileURL()
     QUrl url;
     if (item && m_changesetModel && !m_changesetModel->workingCopyRoot().isEmpty() && !item->resources().isEmpty()
         && item->resources().first()) {
-        url = QUrl::fromLocalFile(QDir(m_changesetModel->workingCopyRoot()).filePath(item->resources().first()->relativePath()));
+        url = QUrl::fromLocalFile(
+            QDir(m_changesetModel->workingCopyRoot()).filePath(item->resources().first()->relativePath()));
     } else if (item) {
         url = firstSideFileURL(*item);
     }
@@ -398,8 +409,8 @@ void TSChangesetDocument::setHasLoadedInitially(bool loaded)
 
 QList<QUrl> TSChangesetDocument::urlsOfResourcesWithUnsavedChanges(bool onlyModified) const
 {
-    const QList<TSChangesetItem::Pointer> items =
-        onlyModified ? changesetItemsWithUnsavedChanges() : m_changesetArrayController->filteredChangesetItems();
+    const QList<TSChangesetItem::Pointer> items
+        = onlyModified ? changesetItemsWithUnsavedChanges() : m_changesetArrayController->filteredChangesetItems();
     QList<QUrl> urls;
     for (const TSChangesetItem::Pointer &item : items) {
         for (const std::shared_ptr<TSResource> &resource : item->resources()) {
@@ -413,7 +424,8 @@ QList<QUrl> TSChangesetDocument::urlsOfResourcesWithUnsavedChanges(bool onlyModi
     return urls;
 }
 
-std::optional<QString> TSChangesetDocument::adjustedCloseAlertString(const QString &original, const QList<QUrl> &relevantURLs) const
+std::optional<QString> TSChangesetDocument::adjustedCloseAlertString(const QString &original,
+                                                                     const QList<QUrl> &relevantURLs) const
 {
     const QString root = m_changesetModel ? m_changesetModel->workingCopyRoot() : QString();
     QString folder = root.isEmpty() ? QString() : QFileInfo(QDir::cleanPath(root)).fileName();
@@ -439,8 +451,9 @@ void TSChangesetDocument::canCloseDocument(std::function<void(bool shouldClose)>
     }
     const QString original = SaveChangesMessageFormat.arg(QuotedNameFormat.arg(displayName()));
     // Save writes every edited file of the changeset, not only the shown item's.
-    const AlertTexts texts {adjustedCloseAlertString(original, unsaved).value_or(original), SaveChangesInformativeText,
-                            {SaveButton, DontSaveButton, CancelButton}};
+    const AlertTexts texts{adjustedCloseAlertString(original, unsaved).value_or(original),
+                           SaveChangesInformativeText,
+                           {SaveButton, DontSaveButton, CancelButton}};
     QPointer<TSChangesetDocument> self(this);
     runAlert(QMessageBox::Warning, texts, [self, completion](int button) {
         if (!self || button < 0 || button == 2) {
@@ -470,9 +483,10 @@ bool TSChangesetDocument::saveAllModifiedFiles()
     if (temporary.isEmpty())
         return true;
     // Their edits are still here: the window stays until the user drops them.
-    runAlert(QMessageBox::Warning,
-             {TemporarySideMessageFormat.arg(QuotedNameFormat.arg(temporary.first()->displayName())), QString(), {tr("OK")}},
-             [](int) {});
+    runAlert(
+        QMessageBox::Warning,
+        {TemporarySideMessageFormat.arg(QuotedNameFormat.arg(temporary.first()->displayName())), QString(), {tr("OK")}},
+        [](int) {});
     return false;
 }
 

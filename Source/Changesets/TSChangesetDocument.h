@@ -41,7 +41,8 @@ public:
     static inline const QString SideBLabel = QStringLiteral("(B)");
     static inline const QString RevisionSideLabelFormat = QStringLiteral("[%1]");
     static inline const QString ApplicationName = QStringLiteral("Tessellarium");
-    static inline const char *const ManyDocumentsCloseFormat = "Do you want to save the changes made to %1 documents in %2?";
+    static inline const char *const ManyDocumentsCloseFormat
+        = "Do you want to save the changes made to %1 documents in %2?";
     // The file does not exist: a restored window without a stored git run.
     static constexpr qint64 NoStoredConfigurationErrorCode = 260;
 

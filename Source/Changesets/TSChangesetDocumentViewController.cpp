@@ -7,18 +7,18 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
-#include "TSLChangesetSidebarCommitHistoryViewController.h"
-#include "TSLGitCommit.h"
 #include "TSComparisonViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
 #include "TSInitialChangeSelecting.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLCommitSummarySectionController.h"
+#include "TSLGitCommit.h"
 #include "TSLInteractionOverlayViewController.h"
-#include "TSLPreferences.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSLPopover.h"
+#include "TSLPreferences.h"
 #include "TSPlaceholderScopeLoadingViewController.h"
 #include "TSPlaceholderViewController.h"
 #include "TSPluginController.h"
@@ -39,18 +39,21 @@ TSChangesetDocumentViewController *TSChangesetDocumentViewController::newViewCon
 }
 
 TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *parent)
-    : TSDocumentViewController(parent), m_adjacentTabPrewarmTimer(new QTimer(this))
+    : TSDocumentViewController(parent)
+    , m_adjacentTabPrewarmTimer(new QTimer(this))
 {
     setIsRoot(true);
     m_adjacentTabPrewarmTimer->setSingleShot(true);
     m_adjacentTabPrewarmTimer->setInterval(PrewarmDelayMilliseconds);
-    connect(m_adjacentTabPrewarmTimer, &QTimer::timeout, this, &TSChangesetDocumentViewController::prewarmAdjacentTabsNow);
+    connect(m_adjacentTabPrewarmTimer, &QTimer::timeout, this,
+            &TSChangesetDocumentViewController::prewarmAdjacentTabsNow);
     connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == TSReaderViewUserDefaultsKey)
             readerModeDidChange();
     });
-    connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(), &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange,
-            this, &TSChangesetDocumentViewController::liveChangesetOptionsDidChange);
+    connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(),
+            &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, this,
+            &TSChangesetDocumentViewController::liveChangesetOptionsDidChange);
     m_commitSummarySectionController = new TSLCommitSummarySectionController(this);
     m_commitSummarySectionController->setHashViewDelegate(this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
@@ -160,7 +163,8 @@ void TSChangesetDocumentViewController::loadView()
 
     m_tabViewController = new TSLChangesetTabViewController(this);
     addChildViewController(m_tabViewController);
-    m_tabViewController->setDidSelect([this](const TSLChangesetTabViewItem::Pointer &item) { tabViewControllerDidSelectTabItem(item); });
+    m_tabViewController->setDidSelect(
+        [this](const TSLChangesetTabViewItem::Pointer &item) { tabViewControllerDidSelectTabItem(item); });
 
     m_splitView->addWidget(m_sidebarSwitcher);
     m_splitView->addWidget(m_tabViewController->view());
@@ -172,7 +176,8 @@ void TSChangesetDocumentViewController::loadView()
     if (!m_needsDefaultSidebarWidth)
         m_splitView->restoreState(QByteArray::fromBase64(savedFrames.toString().toLatin1()));
     connect(m_splitView, &QSplitter::splitterMoved, this, [this] {
-        PLUserDefaults::standardUserDefaults().setObject(QString::fromLatin1(m_splitView->saveState().toBase64()), SplitViewFramesKey);
+        PLUserDefaults::standardUserDefaults().setObject(QString::fromLatin1(m_splitView->saveState().toBase64()),
+                                                         SplitViewFramesKey);
     });
     m_splitView->installEventFilter(this);
     // The splitter would take any child widget for a pane (the interaction
@@ -255,7 +260,8 @@ void TSChangesetDocumentViewController::fileListDidChange()
 {
     QPointer<TSChangesetDocumentViewController> weakSelf = this;
     QMetaObject::invokeMethod(
-        this, [weakSelf] {
+        this,
+        [weakSelf] {
             if (!weakSelf)
                 return;
             weakSelf->applyDefaultSidebarWidthIfNeeded();
@@ -291,7 +297,8 @@ void TSChangesetDocumentViewController::changesetArrangedObjectsDidChange()
     if (!arrayController->arrangedObjects().isEmpty()) {
         QPointer<TSChangesetDocument> weakDocument = document;
         QMetaObject::invokeMethod(
-            this, [weakDocument] {
+            this,
+            [weakDocument] {
                 if (weakDocument)
                     weakDocument->setHasLoadedInitially(true);
             },
@@ -327,7 +334,8 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
     }
     const auto selected = arrayController->selectedObjects();
     const TSLChangesetTabViewItem::Pointer tab = m_tabViewController->selectedTabViewItem();
-    if (!selected.isEmpty() && tab && tab->identifier() && selected.first() == std::static_pointer_cast<void>(tab->identifier()))
+    if (!selected.isEmpty() && tab && tab->identifier()
+        && selected.first() == std::static_pointer_cast<void>(tab->identifier()))
         return;
     makeTabSelectionForChangesetArrayControllerSelection();
     TSChangesetDocument *document = changesetDocument();
@@ -355,7 +363,8 @@ bool TSChangesetDocumentViewController::shouldPrewarmChangesetItem(const TSChang
     if (!item)
         return false;
     const auto descriptors = TSPluginController::sharedController().scopeDescriptorsForTSResources(item->resources());
-    return !descriptors.isEmpty() && descriptors.first() && descriptors.first()->scopeIdentifier() != TSPluginController::ImageScopeIdentifier;
+    return !descriptors.isEmpty() && descriptors.first()
+        && descriptors.first()->scopeIdentifier() != TSPluginController::ImageScopeIdentifier;
 }
 
 // A changed file, and a renamed or copied one that came with both its
@@ -373,7 +382,8 @@ static bool comparesTwoVersions(const TSChangesetItem &item)
     }
 }
 
-TSLChangesetTabViewItem::Pointer TSChangesetDocumentViewController::makeTabItemForChangesetItem(const TSChangesetItem::Pointer &item)
+TSLChangesetTabViewItem::Pointer
+TSChangesetDocumentViewController::makeTabItemForChangesetItem(const TSChangesetItem::Pointer &item)
 {
     if (!item)
         return nullptr;
@@ -467,8 +477,8 @@ void TSChangesetDocumentViewController::makeTabSelectionForChangesetArrayControl
 
     const qsizetype index = arrayController->selectionIndex();
     const auto &arranged = arrayController->arrangedObjects();
-    const TSChangesetItem::Pointer item = index >= 0 && index < arranged.size() ? arrayController->changesetItemForObject(arranged.at(index))
-                                                                                : nullptr;
+    const TSChangesetItem::Pointer item
+        = index >= 0 && index < arranged.size() ? arrayController->changesetItemForObject(arranged.at(index)) : nullptr;
     TSLChangesetTabViewItem::Pointer tab = m_tabViewController->tabViewItemForIdentifier(item);
     bool newlyMade = false;
     if (!tab) {
@@ -480,16 +490,18 @@ void TSChangesetDocumentViewController::makeTabSelectionForChangesetArrayControl
         scope->restoreStateFromDictionary(m_stateDataForComparisons);
 
     QPointer<TSChangesetDocumentViewController> weakSelf = this;
-    m_tabViewController->selectTabViewItem(tab, [weakSelf, newlyMade, previous, previousDiscards](
-                                                    const TSLChangesetTabViewItem::Pointer &requested, bool cancelled) {
-        if (!weakSelf || !weakSelf->m_tabViewController)
-            return;
-        if (cancelled && newlyMade)
-            weakSelf->removeTab(requested);
-        if (previousDiscards && previous != weakSelf->m_tabViewController->selectedTabViewItem()
-            && weakSelf->m_tabViewController->tabViewItems().contains(previous))
-            weakSelf->removeTab(previous);
-    });
+    m_tabViewController->selectTabViewItem(tab,
+                                           [weakSelf, newlyMade, previous, previousDiscards](
+                                               const TSLChangesetTabViewItem::Pointer &requested, bool cancelled) {
+                                               if (!weakSelf || !weakSelf->m_tabViewController)
+                                                   return;
+                                               if (cancelled && newlyMade)
+                                                   weakSelf->removeTab(requested);
+                                               if (previousDiscards
+                                                   && previous != weakSelf->m_tabViewController->selectedTabViewItem()
+                                                   && weakSelf->m_tabViewController->tabViewItems().contains(previous))
+                                                   weakSelf->removeTab(previous);
+                                           });
     emit activeScopeViewControllerChanged();
 }
 
@@ -520,7 +532,8 @@ void TSChangesetDocumentViewController::tabViewControllerDidSelectTabItem(const 
 void TSChangesetDocumentViewController::setDidBecomeReady(bool ready)
 {
     TSDocumentViewController::setDidBecomeReady(ready);
-    const TSLChangesetTabViewItem::Pointer tab = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
+    const TSLChangesetTabViewItem::Pointer tab
+        = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
     if (tab && shouldMarkReady(tab->viewController()))
         qobject_cast<TSScopeLoadingViewController *>(tab->viewController())->setDidBecomeReady(ready);
 }
@@ -548,7 +561,8 @@ void TSChangesetDocumentViewController::prewarmAdjacentTabsNow()
     for (const int step : {-1, 1}) {
         int met = 0;
         for (qsizetype index = selection + step, walked = 0;
-             index >= 0 && index < arranged.size() && walked < PrewarmPositionLimit && met < PrewarmItemLimit; index += step, ++walked) {
+             index >= 0 && index < arranged.size() && walked < PrewarmPositionLimit && met < PrewarmItemLimit;
+             index += step, ++walked) {
             const TSChangesetItem::Pointer item = arrayController->changesetItemForObject(arranged.at(index));
             if (!item)
                 continue;
@@ -618,11 +632,13 @@ bool TSChangesetDocumentViewController::advanceToAdjacentChangesetItemForward(bo
         return false;
     const qsizetype currentIndex = items.indexOf(current);
     const TSChangesetItem::Pointer item = items.at(target);
-    const TSLChangesetTabViewItem::Pointer existing = m_tabViewController ? m_tabViewController->tabViewItemForIdentifier(item) : nullptr;
+    const TSLChangesetTabViewItem::Pointer existing
+        = m_tabViewController ? m_tabViewController->tabViewItemForIdentifier(item) : nullptr;
     if (existing)
         applyBoundaryChangeSelection(existing, boundaryChangeSelection);
     m_changesetArrayController->setSelectedObjects({std::static_pointer_cast<void>(item)});
-    const TSLChangesetTabViewItem::Pointer selected = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
+    const TSLChangesetTabViewItem::Pointer selected
+        = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
     if (selected && selected != existing)
         applyBoundaryChangeSelection(selected, boundaryChangeSelection);
     if (TSScopeViewControlling *scope = activeScopeViewController()) {
@@ -634,13 +650,15 @@ bool TSChangesetDocumentViewController::advanceToAdjacentChangesetItemForward(bo
             responder->setFocus();
     }
     const bool wrapped = forward ? target <= currentIndex : target >= currentIndex;
-    presentInteractionOverlayType(TSLInteractionOverlayViewController::crossFileOverlayType(!forward, wrapped), item->displayName());
+    presentInteractionOverlayType(TSLInteractionOverlayViewController::crossFileOverlayType(!forward, wrapped),
+                                  item->displayName());
     return true;
 }
 
 TSScopeViewControlling *TSChangesetDocumentViewController::activeScopeViewController() const
 {
-    TSScopeViewControlling *scope = changesetTabScope(m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr);
+    TSScopeViewControlling *scope
+        = changesetTabScope(m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr);
     return dynamic_cast<TSPlaceholderViewController *>(scope) ? nullptr : scope;
 }
 
@@ -649,7 +667,8 @@ QWidget *TSChangesetDocumentViewController::initialFirstResponder()
     if (TSScopeViewControlling *scope = activeScopeViewController())
         if (QWidget *responder = scope->scopeInitialFirstResponder())
             return responder;
-    return m_sidebarViewController && !isSidebarCollapsed() ? m_sidebarViewController->initialFirstResponder() : nullptr;
+    return m_sidebarViewController && !isSidebarCollapsed() ? m_sidebarViewController->initialFirstResponder()
+                                                            : nullptr;
 }
 
 bool TSChangesetDocumentViewController::showsFileInfoButton() const

@@ -3,11 +3,11 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TSChangesetItem.h"
 #include "TSChangesetItemStepping.h"
-#include "TSLCommitHashView.h"
 #include "TSDocumentViewController.h"
-#include "TSLGitHistoryCellView.h"
 #include "TSLChangesetCommitHistoryLoader.h"
 #include "TSLChangesetTabViewItem.h"
+#include "TSLCommitHashView.h"
+#include "TSLGitHistoryCellView.h"
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
 
@@ -64,7 +64,8 @@ public:
     static inline const QString SplitViewAutosaveName = QStringLiteral("ChangesetSplitView");
     static inline const QString SplitViewFramesKey = QStringLiteral("NSSplitView Subview Frames ChangesetSplitView");
     static inline const QString TSReaderViewUserDefaultsKey = QStringLiteral("TSReaderViewUserDefaultsKey");
-    static inline const QString SkipsUnsupportedItemsKey = QStringLiteral("TSCrossFileNavigateSkipsUnsupportedItemsUserDefaultsKey");
+    static inline const QString SkipsUnsupportedItemsKey
+        = QStringLiteral("TSCrossFileNavigateSkipsUnsupportedItemsUserDefaultsKey");
     static constexpr int MinimumSidebarWidth = 260;
     static constexpr int MaximumSidebarWidth = 600;
     static constexpr int DefaultSidebarWidth = 280;
@@ -72,14 +73,14 @@ public:
     static constexpr int PrewarmPositionLimit = 16;
     static constexpr int PrewarmItemLimit = 2;
 
-    static inline const QString TSChangesetToolbarCommitHistoryItemIdentifier =
-        QStringLiteral("TSChangesetToolbarCommitHistoryItemIdentifier");
-    static inline const QString TSChangesetToolbarFileModeSubitemIdentifier =
-        QStringLiteral("TSChangesetToolbarFileModeSubitemIdentifier");
-    static inline const QString TSChangesetToolbarCommitHistorySubitemIdentifier =
-        QStringLiteral("TSChangesetToolbarCommitHistorySubitemIdentifier");
-    static inline const QString TSChangesetToolbarSummarizeItemIdentifier =
-        QStringLiteral("TSChangesetToolbarSummarizeItemIdentifier");
+    static inline const QString TSChangesetToolbarCommitHistoryItemIdentifier
+        = QStringLiteral("TSChangesetToolbarCommitHistoryItemIdentifier");
+    static inline const QString TSChangesetToolbarFileModeSubitemIdentifier
+        = QStringLiteral("TSChangesetToolbarFileModeSubitemIdentifier");
+    static inline const QString TSChangesetToolbarCommitHistorySubitemIdentifier
+        = QStringLiteral("TSChangesetToolbarCommitHistorySubitemIdentifier");
+    static inline const QString TSChangesetToolbarSummarizeItemIdentifier
+        = QStringLiteral("TSChangesetToolbarSummarizeItemIdentifier");
     static inline const QString CommitHistoryComparisonModeKey = QStringLiteral("TSLCommitHistoryComparisonMode");
     // The View menu's tags: they place the items among the menu's own.
     enum ViewMenuTag : int {
@@ -207,7 +208,7 @@ public:
     Q_INVOKABLE void commitHistoryComparisonModeAction(QObject *sender);
     Q_INVOKABLE void filterInNavigator(QObject *sender);
     // The comparison-mode submenu's item: validated, never sent.
-    Q_INVOKABLE void validateCommitHistoryComparisonModeSubmenu(QObject *) {}
+    Q_INVOKABLE void validateCommitHistoryComparisonModeSubmenu(QObject *) { }
     // Closes the summary popover when it shows; otherwise opens a new one,
     // as high as the window less 120 (300 to 700), and starts the summary.
     Q_INVOKABLE void toggleCommitSummary(QObject *sender);
@@ -231,7 +232,10 @@ public:
 
     // Commit summary: the section controller (made with this controller, its
     // hash-view delegate) gets the commits of every current history result.
-    TSLCommitSummarySectionController *commitSummarySectionController() const { return m_commitSummarySectionController; }
+    TSLCommitSummarySectionController *commitSummarySectionController() const
+    {
+        return m_commitSummarySectionController;
+    }
     TSLPopover *commitSummaryPopover() const;
     // Both a model and commits to summarise.
     bool commitSummaryCanRun() const;
@@ -253,21 +257,23 @@ public:
     // Commit details: one controller at a time, whichever path shows them.
     TSLGitCommitDetailViewController *commitDetailViewController() const;
     // A controller for a commit on its own, opening changesets in this window; none without a commit.
-    TSLGitCommitDetailViewController *newCommitDetailViewControllerForCommit(const std::shared_ptr<TSLGitCommit> &commit);
+    TSLGitCommitDetailViewController *
+    newCommitDetailViewControllerForCommit(const std::shared_ptr<TSLGitCommit> &commit);
     // The same object, or the same non-empty hash.
     static bool isSameCommit(const TSLGitCommit *a, const TSLGitCommit *b);
     // Below the history segment; asked again for the commit shown, it closes them.
-    void showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit, QObject *sender);
+    void showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit,
+                                                           QObject *sender);
     void dismissCommitDetailViewController();
     // The one controller, made when missing and given the commit; none when it
     // could not be made or when the commit shown was asked for again (it then closes).
     TSLGitCommitDetailViewController *commitDetailViewControllerToShow(const std::shared_ptr<TSLGitCommit> &commit);
 
     // TSLGitHistoryCellDelegate: details of a commit on its own have no entry to place.
-    void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64) override {}
+    void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64) override { }
     bool entryLeftMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
     bool entryRightMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
-    void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override {}
+    void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override { }
     // The keyboard stays in the sidebar's list while the details show beside it.
     void detailViewControllerDidAppear() override;
 
@@ -287,7 +293,7 @@ public:
     }
 
     // TSWindowStateChange: the content draws the same either way.
-    void updateAppearanceForWindow(QWidget *, bool) override {}
+    void updateAppearanceForWindow(QWidget *, bool) override { }
 
 signals:
     void activeScopeViewControllerChanged();
@@ -314,8 +320,8 @@ private:
     void showChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
     void setCommitHistoryText(const QString &text);
     void showCommitHistoryList(const QList<std::shared_ptr<TSLGitCommit>> &commits,
-                               const QList<TSLGitCommitListContextItem> &contextItems, const QHash<QString, qint64> &commitSides,
-                               const QStringList &comparisonRefNames);
+                               const QList<TSLGitCommitListContextItem> &contextItems,
+                               const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames);
     void setCommitHistoryToolbarItemHiddenForNoCommits(bool hidden);
     void showCommitHistoryInSidebar();
     // What takes the keyboard in the sidebar shown; none while it is collapsed.
@@ -332,8 +338,8 @@ private:
     void setSidebarCollapsed(bool collapsed);
     void removeTab(const TSLChangesetTabViewItem::Pointer &tab);
     void applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab, qint64 boundaryChangeSelection);
-    qsizetype adjacentIndex(const QList<TSChangesetItem::Pointer> &items, const TSChangesetItem::Pointer &current, bool forward,
-                            bool wrapAround) const;
+    qsizetype adjacentIndex(const QList<TSChangesetItem::Pointer> &items, const TSChangesetItem::Pointer &current,
+                            bool forward, bool wrapAround) const;
     TSChangesetItem::Pointer currentChangesetItem() const;
     bool shouldMarkReady(QKViewController *controller) const;
 

@@ -27,7 +27,8 @@ void askChangesetHistoryQuestion(TSChangesetDocumentViewController *window, std:
     ChangesetWindowHistoryLoader::pool().start([guard, question = std::move(question), answer = std::move(answer)] {
         const bool answered = question();
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [guard, answer, answered] {
+            QCoreApplication::instance(),
+            [guard, answer, answered] {
                 if (guard)
                     answer(answered);
             },
@@ -41,17 +42,19 @@ TSLChangesetCommitHistoryLoads *TSChangesetDocumentViewController::commitHistory
 {
     if (!m_commitHistoryLoads) {
         m_commitHistoryLoads = new TSLChangesetCommitHistoryLoads(this);
-        m_commitHistoryLoads->setCurrentResultHandler([this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
-            m_lastCommitHistoryResult = result;
-            updateCommitSummaryWithResult(result);
-            updateSidebarModeControl();
-        });
+        m_commitHistoryLoads->setCurrentResultHandler(
+            [this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
+                m_lastCommitHistoryResult = result;
+                updateCommitSummaryWithResult(result);
+                updateSidebarModeControl();
+            });
         // A long history fills the sidebar's list while it streams in; the popover waits for the whole.
-        m_commitHistoryLoads->setPartialResultHandler([this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
-            if (allowsChangesetSidebar() && m_commitHistorySidebar && m_sidebarMode == CommitHistorySidebarMode)
-                m_commitHistorySidebar->showCommitList(result->commits, result->contextItems, result->commitSideByHash,
-                                                       result->comparisonRefNames, false);
-        });
+        m_commitHistoryLoads->setPartialResultHandler(
+            [this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
+                if (allowsChangesetSidebar() && m_commitHistorySidebar && m_sidebarMode == CommitHistorySidebarMode)
+                    m_commitHistorySidebar->showCommitList(result->commits, result->contextItems,
+                                                           result->commitSideByHash, result->comparisonRefNames, false);
+            });
     }
     return m_commitHistoryLoads;
 }
@@ -83,7 +86,8 @@ void TSChangesetDocumentViewController::refreshCommitHistoryAvailability()
         return;
     }
     askChangesetHistoryQuestion(
-        this, [configuration] { return ChangesetWindowHistoryLoader::hasMeaningfulHistoryForConfiguration(*configuration); },
+        this,
+        [configuration] { return ChangesetWindowHistoryLoader::hasMeaningfulHistoryForConfiguration(*configuration); },
         [this, configuration](bool meaningful) {
             if (configuration == m_commitHistoryAvailabilityConfiguration)
                 setCanShowChangesetCommitHistory(meaningful);
@@ -110,7 +114,8 @@ void TSChangesetDocumentViewController::scheduleCommitHistoryPreloadIfNeeded()
                                                   });
 }
 
-void TSChangesetDocumentViewController::loadChangesetCommitHistory(TSLChangesetCommitHistoryLoader::Completion completion)
+void TSChangesetDocumentViewController::loadChangesetCommitHistory(
+    TSLChangesetCommitHistoryLoader::Completion completion)
 {
     commitHistoryLoads()->load(changesetDifftoolConfiguration(), m_commitHistoryComparisonMode, std::move(completion));
 }
@@ -124,7 +129,8 @@ TSLChangesetCommitHistoryLoader::Completion TSChangesetDocumentViewController::s
         guard->applyChangesetCommitHistoryResult(result);
         const quint64 generation = guard->commitHistoryLoads()->generation();
         ChangesetWindowHistoryLoader::uncommittedWorktreeContextItemsForConfiguration(
-            guard->changesetDifftoolConfiguration(), [guard, result, generation](const QList<TSLGitCommitListContextItem> &items) {
+            guard->changesetDifftoolConfiguration(),
+            [guard, result, generation](const QList<TSLGitCommitListContextItem> &items) {
                 // Rows counted for a load that a newer one has overtaken belong to nobody.
                 if (!guard || items.isEmpty() || !guard->commitHistoryLoads()->isCurrentGeneration(generation))
                     return;
@@ -147,7 +153,8 @@ void TSChangesetDocumentViewController::showChangesetCommitHistory()
                                      showingCommitHistoryAnswer());
 }
 
-void TSChangesetDocumentViewController::applyChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoads::ResultPointer &result)
+void TSChangesetDocumentViewController::applyChangesetCommitHistoryResult(
+    const TSLChangesetCommitHistoryLoads::ResultPointer &result)
 {
     fileListDidChange();
     if (!result->foundNoCommitsBetweenSides) {
@@ -158,7 +165,11 @@ void TSChangesetDocumentViewController::applyChangesetCommitHistoryResult(const 
     const TGCDifftoolConfiguration::Pointer configuration = changesetDifftoolConfiguration();
     const quint64 generation = commitHistoryLoads()->generation();
     askChangesetHistoryQuestion(
-        this, [configuration] { return configuration && ChangesetWindowHistoryLoader::comparisonModeSwitchIsMeaningfulForConfiguration(*configuration); },
+        this,
+        [configuration] {
+            return configuration
+                && ChangesetWindowHistoryLoader::comparisonModeSwitchIsMeaningfulForConfiguration(*configuration);
+        },
         [this, result, generation](bool switchIsMeaningful) {
             if (!commitHistoryLoads()->isCurrentGeneration(generation))
                 return;
@@ -168,7 +179,8 @@ void TSChangesetDocumentViewController::applyChangesetCommitHistoryResult(const 
         });
 }
 
-void TSChangesetDocumentViewController::showChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoads::ResultPointer &result)
+void TSChangesetDocumentViewController::showChangesetCommitHistoryResult(
+    const TSLChangesetCommitHistoryLoads::ResultPointer &result)
 {
     if (!result->infoText.isEmpty()) {
         setCommitHistoryText(result->infoText);
@@ -190,7 +202,8 @@ void TSChangesetDocumentViewController::showChangesetCommitHistoryResult(const T
     if (single)
         showCommitHistoryList({single}, {}, {}, {});
     else
-        showCommitHistoryList(result->commits, result->contextItems, result->commitSideByHash, result->comparisonRefNames);
+        showCommitHistoryList(result->commits, result->contextItems, result->commitSideByHash,
+                              result->comparisonRefNames);
 }
 
 void TSChangesetDocumentViewController::setCommitHistoryText(const QString &text)
@@ -267,7 +280,8 @@ void TSChangesetDocumentViewController::toggleCommitHistoryPopover(QObject *send
                     details->setCommit(commit);
                 return details;
             });
-        m_commitHistoryPopover = new TSLPopover(m_commitHistoryPopoverViewController->view(), nullptr, TSLPopover::Transient);
+        m_commitHistoryPopover
+            = new TSLPopover(m_commitHistoryPopoverViewController->view(), nullptr, TSLPopover::Transient);
         m_commitHistoryPopover->setDeletesWhenClosed(false);
         m_commitHistoryPopoverViewController->attachToPopover(m_commitHistoryPopover);
     }
@@ -289,8 +303,9 @@ TSLChangesetSidebarCommitHistoryViewController *TSChangesetDocumentViewControlle
 
 std::shared_ptr<TSLGitCommit> TSChangesetDocumentViewController::knownSingleCommit() const
 {
-    return commitHistoryKnownSingleCommitWithoutContext() && m_lastCommitHistoryResult ? m_lastCommitHistoryResult->singleCommit
-                                                                                          : nullptr;
+    return commitHistoryKnownSingleCommitWithoutContext() && m_lastCommitHistoryResult
+        ? m_lastCommitHistoryResult->singleCommit
+        : nullptr;
 }
 
 void TSChangesetDocumentViewController::showCommitDetailsForSidebarCommit(const std::shared_ptr<TSLGitCommit> &commit)
@@ -317,8 +332,8 @@ void TSChangesetDocumentViewController::showCommitDetailsForSidebarCommit(const 
         controller->updatePositionToRect(rect, anchorView);
         return;
     }
-    controller->presentInPopover(rect.adjusted(SidebarCommitDetailsInset, SidebarCommitDetailsInset, -SidebarCommitDetailsInset,
-                                               -SidebarCommitDetailsInset),
+    controller->presentInPopover(rect.adjusted(SidebarCommitDetailsInset, SidebarCommitDetailsInset,
+                                               -SidebarCommitDetailsInset, -SidebarCommitDetailsInset),
                                  anchorView, TSLPopover::MaxXEdge, TSLPopover::SemiTransient);
     hearCommitDetailPopoverClosing(controller);
 }

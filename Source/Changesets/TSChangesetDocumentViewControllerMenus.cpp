@@ -1,14 +1,14 @@
 #include "TSChangesetDocumentViewController.h"
 
-#include "TSChangesetItemArrayController.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSChangesetSidebarContainerViewController.h"
-#include "TSLChangesetSidebarCommitHistoryViewController.h"
-#include "TSLGitCommit.h"
 #include "TSKeyModifier.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLCommitSummarySectionController.h"
+#include "TSLGitCommit.h"
 #include "TSLPopover.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
@@ -98,7 +98,8 @@ QWidget *TSChangesetDocumentViewController::sidebarFirstResponder() const
     return m_sidebarViewController ? m_sidebarViewController->initialFirstResponder() : nullptr;
 }
 
-void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode mode, QObject *sender, bool allowToggleWhenAlreadySelected)
+void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode mode, QObject *sender,
+                                                              bool allowToggleWhenAlreadySelected)
 {
     if (mode == CommitHistoryControlMode) {
         if (!canShowChangesetCommitHistory() || m_hideCommitHistoryToolbarItemBecauseNoCommits) {
@@ -230,8 +231,10 @@ bool TSChangesetDocumentViewController::fileSidebarValidates(QAction *item) cons
 QList<QAction *> TSChangesetDocumentViewController::navigateMenuItems()
 {
     const ChangesetMenuItemRow stepRows[] = {
-        {"Previous File", "arrow.up.document", "selectPreviousChangesetItem", 0, TSKeyEquivalent(Qt::Key_Up, {TSKeyModifier::Command, TSKeyModifier::Shift})},
-        {"Next File", "arrow.down.document", "selectNextChangesetItem", 0, TSKeyEquivalent(Qt::Key_Down, {TSKeyModifier::Command, TSKeyModifier::Shift})},
+        {"Previous File", "arrow.up.document", "selectPreviousChangesetItem", 0,
+         TSKeyEquivalent(Qt::Key_Up, {TSKeyModifier::Command, TSKeyModifier::Shift})},
+        {"Next File", "arrow.down.document", "selectNextChangesetItem", 0,
+         TSKeyEquivalent(Qt::Key_Down, {TSKeyModifier::Command, TSKeyModifier::Shift})},
     };
     QList<QAction *> items;
     for (const ChangesetMenuItemRow &row : stepRows)
@@ -241,10 +244,12 @@ QList<QAction *> TSChangesetDocumentViewController::navigateMenuItems()
     auto *submenu = new QMenu(QStringLiteral("Selected File"));
     QObject::connect(selectedFile, &QObject::destroyed, submenu, &QObject::deleteLater);
     const ChangesetMenuItemRow fileRows[] = {
-        {"Open as Comparison", "Menu/open.as.comparison", "openInNewComparison", 0, TSKeyEquivalent(Qt::Key_O, {TSKeyModifier::Control, TSKeyModifier::Shift})},
+        {"Open as Comparison", "Menu/open.as.comparison", "openInNewComparison", 0,
+         TSKeyEquivalent(Qt::Key_O, {TSKeyModifier::Control, TSKeyModifier::Shift})},
         {"Open as Comparison in New Window", "Menu/open.as.comparison", "openInNewComparison", 0,
          TSKeyEquivalent(Qt::Key_O, {TSKeyModifier::Control, TSKeyModifier::Option, TSKeyModifier::Shift})},
-        {"Open File History", "Menu/open.file.history", "openFileHistory", 0, TSKeyEquivalent(Qt::Key_H, {TSKeyModifier::Control, TSKeyModifier::Shift})},
+        {"Open File History", "Menu/open.file.history", "openFileHistory", 0,
+         TSKeyEquivalent(Qt::Key_H, {TSKeyModifier::Control, TSKeyModifier::Shift})},
         {"Open File History in New Window", "Menu/open.file.history", "openFileHistory", 0,
          TSKeyEquivalent(Qt::Key_H, {TSKeyModifier::Control, TSKeyModifier::Option, TSKeyModifier::Shift})},
     };
@@ -256,8 +261,9 @@ QList<QAction *> TSChangesetDocumentViewController::navigateMenuItems()
         submenu->addAction(item);
     }
     submenu->addSeparator();
-    submenu->addAction(newChangesetMenuItem({"Reveal Current Version in File Manager", "finder", "revealCurrentVersion", 0,
-                                             TSKeyEquivalent(Qt::Key_R, {TSKeyModifier::Control, TSKeyModifier::Shift})}));
+    submenu->addAction(
+        newChangesetMenuItem({"Reveal Current Version in File Manager", "finder", "revealCurrentVersion", 0,
+                              TSKeyEquivalent(Qt::Key_R, {TSKeyModifier::Control, TSKeyModifier::Shift})}));
     for (QAction *item : submenu->actions())
         item->setParent(submenu);
     connect(submenu, &QMenu::aboutToShow, this, [this, submenu] {
@@ -294,20 +300,22 @@ QMenu *TSChangesetDocumentViewController::newCommitHistoryComparisonMenu()
 QList<QAction *> TSChangesetDocumentViewController::viewMenuItems()
 {
     QList<QAction *> items;
-    items << newChangesetMenuItem({"Show File List", "list.bullet", "toggleFileList", ShowFileListTag, TSKeyEquivalent(Qt::Key_1, {TSKeyModifier::Command, TSKeyModifier::Option})})
+    items << newChangesetMenuItem({"Show File List", "list.bullet", "toggleFileList", ShowFileListTag,
+                                   TSKeyEquivalent(Qt::Key_1, {TSKeyModifier::Command, TSKeyModifier::Option})})
           << newChangesetMenuItem({"Show File Outline", "list.bullet.indent", "toggleFileOutline", ShowFileOutlineTag,
                                    TSKeyEquivalent(Qt::Key_2, {TSKeyModifier::Command, TSKeyModifier::Option})})
           << newChangesetMenuItem({"Show Commit History", "clock", "toggleCommitHistory", ShowCommitHistoryTag,
                                    TSKeyEquivalent(Qt::Key_3, {TSKeyModifier::Command, TSKeyModifier::Option})});
-    QAction *comparison = newChangesetMenuItem({"Commit History", nullptr, "validateCommitHistoryComparisonModeSubmenu",
-                                                CommitHistoryComparisonTag, {}});
+    QAction *comparison = newChangesetMenuItem(
+        {"Commit History", nullptr, "validateCommitHistoryComparisonModeSubmenu", CommitHistoryComparisonTag, {}});
     QMenu *comparisonMenu = newCommitHistoryComparisonMenu();
     QObject::connect(comparison, &QObject::destroyed, comparisonMenu, &QObject::deleteLater);
     comparison->setMenu(comparisonMenu);
     items << comparison
-          << newChangesetMenuItem({"Refresh Working Copy", "arrow.clockwise", "refreshWorkingCopy", RefreshWorkingCopyTag,
-                                   TSKeyEquivalent(Qt::Key_R, {TSKeyModifier::Command})})
-          << newChangesetMenuItem({"Quick Look", "eye", "quickLookSelection", QuickLookTag, TSKeyEquivalent(Qt::Key_Y, {TSKeyModifier::Command})});
+          << newChangesetMenuItem({"Refresh Working Copy", "arrow.clockwise", "refreshWorkingCopy",
+                                   RefreshWorkingCopyTag, TSKeyEquivalent(Qt::Key_R, {TSKeyModifier::Command})})
+          << newChangesetMenuItem({"Quick Look", "eye", "quickLookSelection", QuickLookTag,
+                                   TSKeyEquivalent(Qt::Key_Y, {TSKeyModifier::Command})});
     return items;
 }
 
@@ -319,8 +327,8 @@ QList<QAction *> TSChangesetDocumentViewController::itemsForMenuWithIdentifier(c
     else if (identifier == TSMainMenuViewMenuIdentifier)
         items = viewMenuItems();
     auto *host = m_tabViewController && m_tabViewController->selectedTabViewItem()
-                     ? qobject_cast<TSScopeLoadingViewController *>(m_tabViewController->selectedTabViewItem()->viewController())
-                     : nullptr;
+        ? qobject_cast<TSScopeLoadingViewController *>(m_tabViewController->selectedTabViewItem()->viewController())
+        : nullptr;
     if (host)
         items << host->itemsForMenuWithIdentifier(identifier);
     return items;
@@ -332,12 +340,13 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
     const bool visible = !isSidebarCollapsed();
     const SidebarControlMode active = activeControlMode();
     if (action == "toggleFileList") {
-        item->setText(visible && active == FileListControlMode ? QStringLiteral("Hide File List") : QStringLiteral("Show File List"));
+        item->setText(visible && active == FileListControlMode ? QStringLiteral("Hide File List")
+                                                               : QStringLiteral("Show File List"));
         return true;
     }
     if (action == "toggleFileOutline") {
         item->setText(visible && active == FileOutlineControlMode ? QStringLiteral("Hide File Outline")
-                                                                   : QStringLiteral("Show File Outline"));
+                                                                  : QStringLiteral("Show File Outline"));
         return true;
     }
     if (action == "toggleCommitHistory") {
@@ -354,7 +363,8 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
     if (action == "sidebarViewModeAction") {
         const bool list = TSMenuItemTag(item) == 0;
         const SidebarControlMode itemMode = list ? FileListControlMode : FileOutlineControlMode;
-        item->setIcon(TSLSymbolImage::iconForSymbol(list ? QStringLiteral("list.bullet") : QStringLiteral("list.bullet.indent")));
+        item->setIcon(
+            TSLSymbolImage::iconForSymbol(list ? QStringLiteral("list.bullet") : QStringLiteral("list.bullet.indent")));
         const bool shown = visible && active == itemMode;
         item->setText(list ? (shown ? QStringLiteral("Hide File List") : QStringLiteral("Show File List"))
                            : (shown ? QStringLiteral("Hide File Outline") : QStringLiteral("Show File Outline")));
@@ -392,7 +402,8 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
     if (action == "toggleFiles")
         return false;
     if (action == "togglePixelInspector") {
-        TSLChangesetTabViewItem::Pointer tab = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
+        TSLChangesetTabViewItem::Pointer tab
+            = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
         QKViewController *selected = tab ? tab->viewController() : nullptr;
         bool answer = false;
         if (selected && answersMethod(selected, "validateMenuItem(QAction*)"))

@@ -4,23 +4,23 @@
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetOpening.h"
+#include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLCommitSummarySectionController.h"
 #include "TSLGitCommit.h"
-#include "TSLGitRepository.h"
-#include "TSLGitRepositoryUserSettings.h"
 #include "TSLGitCommitDetailViewController.h"
 #include "TSLGitCommitDetailViewControllerFactory.h"
-#include "TSLChangesetSidebarCommitHistoryViewController.h"
+#include "TSLGitRepository.h"
+#include "TSLGitRepositoryUserSettings.h"
 #include "TSLPopover.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSLWorkingCopyOptionsViewController.h"
 #include "TSWorkingCopyChangesetSource.h"
 
 #include <QCursor>
-#include <QToolBar>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -46,8 +46,8 @@ void TSChangesetDocumentViewController::toggleWorkingCopyOptionsPopoverFromSende
     // Made on first use and kept for the life of the window.
     if (!m_workingCopyOptionsPopover) {
         m_workingCopyOptionsViewController = new TSLWorkingCopyOptionsViewController(source, this);
-        m_workingCopyOptionsPopover =
-            new TSLPopover(m_workingCopyOptionsViewController->view(), nullptr, TSLPopover::SemiTransient);
+        m_workingCopyOptionsPopover
+            = new TSLPopover(m_workingCopyOptionsViewController->view(), nullptr, TSLPopover::SemiTransient);
         m_workingCopyOptionsPopover->setDeletesWhenClosed(false);
         connect(this, &QObject::destroyed, m_workingCopyOptionsPopover, &QObject::deleteLater);
     }
@@ -128,8 +128,8 @@ TSChangesetDocumentViewController::newCommitDetailViewControllerForCommit(const 
 {
     if (!commit)
         return nullptr;
-    TSLGitCommitDetailViewController *controller =
-        TSLGitCommitDetailViewControllerFactory::newDetailViewController(changesetDocument(), this, this);
+    TSLGitCommitDetailViewController *controller
+        = TSLGitCommitDetailViewControllerFactory::newDetailViewController(changesetDocument(), this, this);
     TSLGitCommitDetailViewControllerFactory::prepareDetailViewControllerForCommitMode(*controller);
     return controller;
 }
@@ -141,8 +141,8 @@ bool TSChangesetDocumentViewController::isSameCommit(const TSLGitCommit *a, cons
     return a == b || a->isEqualToCommit(b) || (!a->commitHash().isEmpty() && a->commitHash() == b->commitHash());
 }
 
-TSLGitCommitDetailViewController *TSChangesetDocumentViewController::commitDetailViewControllerToShow(
-    const std::shared_ptr<TSLGitCommit> &commit)
+TSLGitCommitDetailViewController *
+TSChangesetDocumentViewController::commitDetailViewControllerToShow(const std::shared_ptr<TSLGitCommit> &commit)
 {
     if (!commit)
         return nullptr;
@@ -160,8 +160,8 @@ TSLGitCommitDetailViewController *TSChangesetDocumentViewController::commitDetai
     return controller;
 }
 
-void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit,
-                                                                                       QObject *sender)
+void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbarForCommit(
+    const std::shared_ptr<TSLGitCommit> &commit, QObject *sender)
 {
     TSLGitCommitDetailViewController *controller = commitDetailViewControllerToShow(commit);
     if (!controller || controller->popoverPresented())
@@ -244,8 +244,8 @@ TSLPopover *TSChangesetDocumentViewController::commitSummaryPopover() const
 
 bool TSChangesetDocumentViewController::commitSummaryCanRun() const
 {
-    return m_commitSummarySectionController->isModelAvailable() &&
-           m_commitSummarySectionController->hasSummarizableCommits();
+    return m_commitSummarySectionController->isModelAvailable()
+        && m_commitSummarySectionController->hasSummarizableCommits();
 }
 
 void TSChangesetDocumentViewController::updateCommitSummaryWithResult(
@@ -270,10 +270,11 @@ void TSChangesetDocumentViewController::toggleCommitSummary(QObject *sender)
         return;
     }
     const QWidget *window = isViewLoaded() ? view()->window() : nullptr;
-    const int maxHeight = std::clamp((window ? window->frameGeometry().height() : 0) - CommitSummaryWindowHeightAllowance,
-                                     CommitSummaryMinimumHeight, CommitSummaryMaximumHeight);
-    CommitSummaryPopoverView *content =
-        m_commitSummarySectionController->summaryPopoverContentViewControllerWithMaxHeight(maxHeight);
+    const int maxHeight
+        = std::clamp((window ? window->frameGeometry().height() : 0) - CommitSummaryWindowHeightAllowance,
+                     CommitSummaryMinimumHeight, CommitSummaryMaximumHeight);
+    CommitSummaryPopoverView *content
+        = m_commitSummarySectionController->summaryPopoverContentViewControllerWithMaxHeight(maxHeight);
     if (!content)
         return;
     m_commitSummarySectionController->presentSummary();
@@ -317,7 +318,7 @@ int TSChangesetDocumentViewController::answeredHashViewMethods() const
 }
 
 std::shared_ptr<TSLGitCommit> TSChangesetDocumentViewController::hashViewCommitForHash(TSLCommitHashView &view,
-                                                                                        const QString &)
+                                                                                       const QString &)
 {
     return view.commit();
 }
@@ -342,7 +343,8 @@ void TSChangesetDocumentViewController::hashViewOpenChangesetForCommitHashes(TSL
     const std::shared_ptr<TSLGitRepository> repository = commit ? commit->repository() : nullptr;
     if (!repository || hashes.isEmpty())
         return;
-    if (const auto configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(repository->workingCopyURL(), hashes))
+    if (const auto configuration
+        = TGCDifftoolConfiguration::difftoolConfigurationWithURL(repository->workingCopyURL(), hashes))
         TSChangesetOpening::openChangesetForConfiguration(configuration, changesetDocument());
 }
 

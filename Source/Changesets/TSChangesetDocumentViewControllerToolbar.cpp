@@ -1,15 +1,15 @@
 #include "TSChangesetDocumentViewController.h"
 
-#include "TSChangesetItemArrayController.h"
 #include "TSChangesetDocument.h"
-#include "TSDocumentWindowController.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSDocumentWindowController.h"
 #include "TSLChangesetTabViewController.h"
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLToolbar.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSLResponderChain.h"
 #include "TSMainWindowToolbarComposition.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSWorkingCopyChangesetSource.h"
@@ -43,7 +43,8 @@ QIcon changesetToolbarIcon(const QString &symbolName)
 } // namespace
 
 TSChangesetDocumentViewController::WorkingCopyGlyph
-TSChangesetDocumentViewController::workingCopyGlyph(bool paused, bool notifiesFileChanges, bool notifiesSourceControlChanges)
+TSChangesetDocumentViewController::workingCopyGlyph(bool paused, bool notifiesFileChanges,
+                                                    bool notifiesSourceControlChanges)
 {
     if (paused)
         return {QStringLiteral("bell.slash.fill"), QStringLiteral("Live updates paused")};
@@ -69,7 +70,8 @@ QStringList TSChangesetDocumentViewController::toolbarLeadingItemIdentifiers(QTo
             identifiers << TSChangesetToolbarSummarizeItemIdentifier;
         identifiers << TSChangesetToolbarCommitHistoryItemIdentifier;
     } else {
-        identifiers << TSChangesetToolbarCommitHistoryItemIdentifier << ChangesetToolbarComposition::NSToolbarFlexibleSpaceItemIdentifier;
+        identifiers << TSChangesetToolbarCommitHistoryItemIdentifier
+                    << ChangesetToolbarComposition::NSToolbarFlexibleSpaceItemIdentifier;
         if (collapsed)
             return identifiers;
     }
@@ -126,7 +128,8 @@ static QMenu *newChangesetFileModeMenu(TSChangesetDocumentViewController *contro
         QAction *item = menu->addAction(titles[tag]);
         TSSetMenuItemTag(item, tag);
         item->setProperty(TSLActionPropertyName, QByteArray("sidebarViewModeAction"));
-        QObject::connect(item, &QAction::triggered, controller, [controller, item] { controller->sidebarViewModeAction(item); });
+        QObject::connect(item, &QAction::triggered, controller,
+                         [controller, item] { controller->sidebarViewModeAction(item); });
     }
     QObject::connect(menu, &QMenu::aboutToShow, controller, [controller, menu] {
         for (QAction *item : menu->actions())
@@ -140,7 +143,8 @@ TSLWindowToolbarItem *TSChangesetDocumentViewController::makeSidebarModeGroup()
     const bool live = liveWorkingCopySource() != nullptr;
     auto *fileMode = new TSLWindowToolbarItem(TSChangesetToolbarFileModeSubitemIdentifier);
     const bool outline = m_sidebarViewMode == 1;
-    fileMode->setIcon(changesetToolbarIcon(outline ? QStringLiteral("list.bullet.indent") : QStringLiteral("list.bullet")));
+    fileMode->setIcon(
+        changesetToolbarIcon(outline ? QStringLiteral("list.bullet.indent") : QStringLiteral("list.bullet")));
     fileMode->setText(outline ? ChangesetFileOutlineTitle : ChangesetFileListTitle);
     QMenu *fileModeMenu = newChangesetFileModeMenu(this);
     QObject::connect(fileMode, &QObject::destroyed, fileModeMenu, &QObject::deleteLater);
@@ -225,7 +229,8 @@ void TSChangesetDocumentViewController::updateSidebarModeControl(TSLToolbarItemG
         const bool outline = m_sidebarViewMode == 1;
         const QString label = outline ? ChangesetFileOutlineTitle : ChangesetFileListTitle;
         if (fileMode->text() != label) {
-            const QIcon icon = changesetToolbarIcon(outline ? QStringLiteral("list.bullet.indent") : QStringLiteral("list.bullet"));
+            const QIcon icon
+                = changesetToolbarIcon(outline ? QStringLiteral("list.bullet.indent") : QStringLiteral("list.bullet"));
             fileMode->setIcon(icon);
             fileMode->setText(label);
             fileMode->setToolTip(outline ? ChangesetShowFileOutlineToolTip : ChangesetShowFileListToolTip);
@@ -248,9 +253,11 @@ void TSChangesetDocumentViewController::updateSidebarModeControl(TSLToolbarItemG
             const bool single = commitHistoryKnownSingleCommitWithoutContext();
             const QString label = single ? ChangesetCommitDetailsTitle : ChangesetCommitHistoryTitle;
             if (subitems[1]->text() != label) {
-                subitems[1]->setIcon(changesetToolbarIcon(single ? QStringLiteral("info.bubble") : QStringLiteral("clock")));
+                subitems[1]->setIcon(
+                    changesetToolbarIcon(single ? QStringLiteral("info.bubble") : QStringLiteral("clock")));
                 subitems[1]->setText(label);
-                subitems[1]->setToolTip(single ? ChangesetToggleCommitDetailsToolTip : ChangesetToggleCommitHistoryToolTip);
+                subitems[1]->setToolTip(single ? ChangesetToggleCommitDetailsToolTip
+                                               : ChangesetToggleCommitHistoryToolTip);
             }
             selectedIndex = collapsed ? -1 : (activeControlMode() == CommitHistoryControlMode ? 1 : 0);
         }
@@ -285,8 +292,10 @@ bool TSChangesetDocumentViewController::validateToolbarItem(QAction *item)
     }
     TSLChangesetTabViewItem::Pointer tab = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
     QKViewController *selected = tab ? tab->viewController() : nullptr;
-    if (identifier == TSLToolbar::TSToolbarPixelInspectorItemIdentifier || identifier == TSLToolbar::TSToolbarFilesInfoIdentifier) {
-        if (identifier == TSLToolbar::TSToolbarFilesInfoIdentifier && !qobject_cast<TSScopeLoadingViewController *>(selected))
+    if (identifier == TSLToolbar::TSToolbarPixelInspectorItemIdentifier
+        || identifier == TSLToolbar::TSToolbarFilesInfoIdentifier) {
+        if (identifier == TSLToolbar::TSToolbarFilesInfoIdentifier
+            && !qobject_cast<TSScopeLoadingViewController *>(selected))
             return false;
         bool answer = false;
         if (selected && selected->metaObject()->indexOfMethod("validateToolbarItem(QAction*)") >= 0)

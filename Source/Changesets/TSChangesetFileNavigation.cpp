@@ -22,13 +22,13 @@ TSChangesetItemStepping *TSChangesetFileNavigation::changesetItemStepping() cons
 bool TSChangesetFileNavigation::isAvailable() const
 {
     return changesetItemStepping()
-           && PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSCrossFileNavigateUserDefaultsKey);
+        && PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSCrossFileNavigateUserDefaultsKey);
 }
 
 bool TSChangesetFileNavigation::canNavigateForward(bool forward) const
 {
-    const bool wrapAround =
-        PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
+    const bool wrapAround
+        = PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
     return isAvailable() && changesetItemStepping()->canAdvanceToAdjacentChangesetItemForward(forward, wrapAround);
 }
 
@@ -36,8 +36,8 @@ void TSChangesetFileNavigation::navigateForward(bool forward)
 {
     if (!canNavigateForward(forward))
         return;
-    const bool wrapAround =
-        PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
+    const bool wrapAround
+        = PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSWrapAroundUserDefaultsKey);
     changesetItemStepping()->advanceToAdjacentChangesetItemForward(forward, wrapAround, forward ? 0 : 1);
 }
 

@@ -29,7 +29,8 @@ QString TSChangesetInspector::stringForToolType(quint64 toolType)
 
 static bool endsWithAny(const QString &text, std::initializer_list<const char *> suffixes)
 {
-    return std::any_of(suffixes.begin(), suffixes.end(), [&](const char *suffix) { return text.endsWith(QLatin1String(suffix)); });
+    return std::any_of(suffixes.begin(), suffixes.end(),
+                       [&](const char *suffix) { return text.endsWith(QLatin1String(suffix)); });
 }
 
 static bool isGitProgram(const QString &program)
@@ -69,20 +70,23 @@ TSChangesetInspector::ToolType TSChangesetInspector::toolForChangeset(const TSCh
     return toolForProcessArguments(callerArguments(changeset));
 }
 
-std::optional<TSChangesetInspector::RunningApplication> TSChangesetInspector::originatingApplicationForProcess(
-    const std::shared_ptr<VLProcessInformation> &process, const TSDesktopApplications &applications)
+std::optional<TSChangesetInspector::RunningApplication>
+TSChangesetInspector::originatingApplicationForProcess(const std::shared_ptr<VLProcessInformation> &process,
+                                                       const TSDesktopApplications &applications)
 {
     for (auto ancestor = process; ancestor; ancestor = ancestor->parentProcessInformation()) {
-        const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(ancestor->processIdentifier())).symLinkTarget();
+        const QString program
+            = QFileInfo(QStringLiteral("/proc/%1/exe").arg(ancestor->processIdentifier())).symLinkTarget();
         const QString fallback = ancestor->arguments() ? ancestor->arguments()->value(0) : QString();
         for (const QString &candidate : {program, fallback}) {
             if (candidate.isEmpty() || !QFileInfo(candidate).isAbsolute())
                 continue;
             if (const auto entry = applications.entryForProgram(candidate))
-                return RunningApplication {ancestor->processIdentifier(), *entry};
+                return RunningApplication{ancestor->processIdentifier(), *entry};
         }
     }
-    const QString launchedFrom = process ? process->valueForEnvironmentKey(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE")) : QString();
+    const QString launchedFrom
+        = process ? process->valueForEnvironmentKey(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE")) : QString();
     if (launchedFrom.isEmpty())
         return std::nullopt;
     const auto entry = TSDesktopApplications::readEntry(launchedFrom);
@@ -91,7 +95,7 @@ std::optional<TSChangesetInspector::RunningApplication> TSChangesetInspector::or
     const qint32 launchedPID = process->valueForEnvironmentKey(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID")).toInt();
     if (launchedPID <= 0 || !VLProcessInformation(launchedPID).isRunning())
         return std::nullopt;
-    return RunningApplication {launchedPID, *entry};
+    return RunningApplication{launchedPID, *entry};
 }
 
 static QString programOfProcess(const VLProcessInformation &process)
@@ -127,8 +131,9 @@ bool TSChangesetInspector::isShellProgram(const QString &program, const QString 
     return false;
 }
 
-std::optional<TSChangesetInspector::RunningApplication> TSChangesetInspector::callerOfProcess(
-    const std::shared_ptr<VLProcessInformation> &process, const TSDesktopApplications &applications)
+std::optional<TSChangesetInspector::RunningApplication>
+TSChangesetInspector::callerOfProcess(const std::shared_ptr<VLProcessInformation> &process,
+                                      const TSDesktopApplications &applications)
 {
     if (auto application = originatingApplicationForProcess(process, applications))
         return application;
@@ -152,9 +157,8 @@ static QStringList gitRemainingArguments(QStringList arguments)
         arguments.removeFirst();
     if (!arguments.isEmpty() && arguments.first() == u"diff")
         arguments.removeFirst();
-    const bool allBranches = std::ranges::all_of(arguments, [](const QString &argument) {
-        return argument.contains(QLatin1String("refs/heads/"));
-    });
+    const bool allBranches = std::ranges::all_of(
+        arguments, [](const QString &argument) { return argument.contains(QLatin1String("refs/heads/")); });
     QStringList remaining;
     for (const QString &argument : std::as_const(arguments)) {
         remaining.append(allBranches ? QString(argument).remove(QStringLiteral("refs/heads/"))
@@ -196,7 +200,8 @@ QStringList TSChangesetInspector::remainingArgumentsForChangeset(const TSChanges
     }
 }
 
-QString TSChangesetInspector::suggestedLabelForChangeset(const TSChangesetModel &changeset, const QString &selectedItemName)
+QString TSChangesetInspector::suggestedLabelForChangeset(const TSChangesetModel &changeset,
+                                                         const QString &selectedItemName)
 {
     if (!changeset.label().isEmpty())
         return changeset.label();

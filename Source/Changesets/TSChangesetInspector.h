@@ -37,16 +37,17 @@ public:
     // The nearest process, from the one given upwards, whose program an
     // installed desktop entry starts; else the entry the desktop launched
     // the process from (GIO_LAUNCHED_DESKTOP_FILE); else nothing.
-    static std::optional<RunningApplication> originatingApplicationForProcess(
-        const std::shared_ptr<VLProcessInformation> &process,
-        const TSDesktopApplications &applications = TSDesktopApplications());
+    static std::optional<RunningApplication>
+    originatingApplicationForProcess(const std::shared_ptr<VLProcessInformation> &process,
+                                     const TSDesktopApplications &applications = TSDesktopApplications());
     // The originating application; else the process that ran the
     // version-control tool (the process itself when it is none), named
     // after its program; nothing without a process.
-    static std::optional<RunningApplication> callerOfProcess(
-        const std::shared_ptr<VLProcessInformation> &process,
-        const TSDesktopApplications &applications = TSDesktopApplications());
+    static std::optional<RunningApplication> callerOfProcess(const std::shared_ptr<VLProcessInformation> &process,
+                                                             const TSDesktopApplications &applications
+                                                             = TSDesktopApplications());
     static bool isShellProgram(const QString &program, const QString &shellsFile = QStringLiteral("/etc/shells"));
-    static QString suggestedLabelForChangeset(const TSChangesetModel &changeset, const QString &selectedItemName = QString());
+    static QString suggestedLabelForChangeset(const TSChangesetModel &changeset,
+                                              const QString &selectedItemName = QString());
     static QStringList remainingArgumentsForChangeset(const TSChangesetModel &changeset);
 };

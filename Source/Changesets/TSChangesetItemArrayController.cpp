@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QDir>
 
-TSChangesetItemArrayController::TSChangesetItemArrayController(QObject *parent) : TSDiffableArrayController(parent) {}
+TSChangesetItemArrayController::TSChangesetItemArrayController(QObject *parent)
+    : TSDiffableArrayController(parent)
+{
+}
 
 TSChangesetItemArrayController::~TSChangesetItemArrayController()
 {
@@ -102,10 +105,10 @@ void TSChangesetItemArrayController::setSortMode(qint64 mode)
         setSortDescriptors({});
         return;
     }
-    setSortDescriptors({SortDescriptor {DirectorySortKey, true, [](const Object &object) {
-                                            return std::static_pointer_cast<TSChangesetItem>(object)
-                                                ->relativeDirectoryPathToWorkingCopyRoot();
-                                        }}});
+    setSortDescriptors({SortDescriptor{
+        DirectorySortKey, true, [](const Object &object) {
+            return std::static_pointer_cast<TSChangesetItem>(object)->relativeDirectoryPathToWorkingCopyRoot();
+        }}});
 }
 
 void TSChangesetItemArrayController::updateFilterPredicate()
@@ -128,7 +131,8 @@ void TSChangesetItemArrayController::updateFilterPredicate()
         const QSet<QString> excluded = m_filteredFileExtensions;
         conditions.append([excluded](const Object &object) {
             const auto item = std::static_pointer_cast<TSChangesetItem>(object);
-            return std::ranges::none_of(excluded, [&](const QString &extension) { return item->matchesExtension(extension); });
+            return std::ranges::none_of(excluded,
+                                        [&](const QString &extension) { return item->matchesExtension(extension); });
         });
     }
     if (conditions.isEmpty()) {
@@ -148,7 +152,8 @@ QList<TSChangesetItem::Pointer> TSChangesetItemArrayController::filteredChangese
     return items;
 }
 
-TSChangesetItem::Pointer TSChangesetItemArrayController::changesetItemForStableIdentifier(const QString &identifier) const
+TSChangesetItem::Pointer
+TSChangesetItemArrayController::changesetItemForStableIdentifier(const QString &identifier) const
 {
     return identifier.isEmpty() ? nullptr : m_itemsByStableIdentifier.value(identifier);
 }
@@ -175,9 +180,10 @@ TSChangesetItem::Pointer TSChangesetItemArrayController::firstSelectedChangesetI
 
 // Several items may share a stable identifier (the same path twice in one
 // changeset); the later ones get "#1", "#2" … so the data source can tell them apart.
-QStringList TSChangesetItemArrayController::stableIdentifiersForItems(const QList<TSChangesetItem::Pointer> &items,
-                                                                      QSet<QString> &used,
-                                                                      QHash<QString, TSChangesetItem::Pointer> &map) const
+QStringList
+TSChangesetItemArrayController::stableIdentifiersForItems(const QList<TSChangesetItem::Pointer> &items,
+                                                          QSet<QString> &used,
+                                                          QHash<QString, TSChangesetItem::Pointer> &map) const
 {
     QStringList identifiers;
     for (const TSChangesetItem::Pointer &item : items) {
@@ -191,8 +197,8 @@ QStringList TSChangesetItemArrayController::stableIdentifiersForItems(const QLis
     return identifiers;
 }
 
-TSChangesetTableViewHeaderItem::Pointer TSChangesetItemArrayController::headerForTitle(const QString &title, bool unknown,
-                                                                                       bool root)
+TSChangesetTableViewHeaderItem::Pointer TSChangesetItemArrayController::headerForTitle(const QString &title,
+                                                                                       bool unknown, bool root)
 {
     if (const auto found = m_headerItems.value(title))
         return found;
@@ -208,8 +214,8 @@ TSChangesetTableViewHeaderItem::Pointer TSChangesetItemArrayController::headerFo
     return header;
 }
 
-TSDiffableArrayController::ObjectList TSChangesetItemArrayController::arrangeObjects(const ObjectList &objects,
-                                                                                     std::optional<TSDiffableSnapshot> &snapshot)
+TSDiffableArrayController::ObjectList
+TSChangesetItemArrayController::arrangeObjects(const ObjectList &objects, std::optional<TSDiffableSnapshot> &snapshot)
 {
     QList<TSChangesetItem::Pointer> items;
     for (const Object &object : TSDiffableArrayController::arrangeObjects(objects, snapshot))
@@ -232,9 +238,10 @@ TSDiffableArrayController::ObjectList TSChangesetItemArrayController::arrangeObj
             if (!(previousKey && directory == *previousKey)) {
                 const bool unknown = directory.isNull();
                 const bool root = !unknown && (directory.isEmpty() || directory == QStringLiteral("."));
-                const QString title = unknown ? QCoreApplication::translate("TSChangesetItemArrayController", UnknownPathTitle)
-                                      : root  ? QCoreApplication::translate("TSChangesetItemArrayController", RootPathTitle)
-                                              : directory;
+                const QString title = unknown
+                    ? QCoreApplication::translate("TSChangesetItemArrayController", UnknownPathTitle)
+                    : root ? QCoreApplication::translate("TSChangesetItemArrayController", RootPathTitle)
+                           : directory;
                 if (!(previousKey && title == *previousKey)) {
                     const auto header = headerForTitle(title, unknown, root);
                     snapshot->appendItems(stableIdentifiersForItems(pending, used, map));
@@ -372,8 +379,8 @@ void TSChangesetItemArrayController::chooseInitialSelection(const QList<TSChange
     TSChangesetItem::Pointer chosen = items.first();
     for (const TSChangesetItem::Pointer &item : items) {
         const QString directory = item->relativeDirectoryPathToWorkingCopyRoot();
-        const bool untrackedInSubdirectory =
-            item->status() == TSChangesetItem::Untracked && !directory.isEmpty() && directory != QStringLiteral(".");
+        const bool untrackedInSubdirectory
+            = item->status() == TSChangesetItem::Untracked && !directory.isEmpty() && directory != QStringLiteral(".");
         if (!untrackedInSubdirectory) {
             chosen = item;
             break;

@@ -60,7 +60,10 @@ public:
     // The directory header of a row; null for an item or the null row.
     TSChangesetTableViewHeaderItem::Pointer headerItemForObject(const Object &object) const;
     TSChangesetItem::Pointer firstSelectedChangesetItem() const;
-    const QHash<QString, TSChangesetItem::Pointer> &itemsByStableIdentifier() const { return m_itemsByStableIdentifier; }
+    const QHash<QString, TSChangesetItem::Pointer> &itemsByStableIdentifier() const
+    {
+        return m_itemsByStableIdentifier;
+    }
     const QHash<QString, int> &appearanceByStableIdentifier() const { return m_appearanceByStableIdentifier; }
 
     ObjectList arrangeObjects(const ObjectList &objects, std::optional<TSDiffableSnapshot> &snapshot) override;

@@ -8,8 +8,11 @@
 #include <QPainter>
 #include <QToolTip>
 
-TSChangesetItemCellDelegate::TSChangesetItemCellDelegate(ItemForIndex itemForIndex, IsModified isModified, QObject *parent)
-    : QStyledItemDelegate(parent), m_itemForIndex(std::move(itemForIndex)), m_isModified(std::move(isModified))
+TSChangesetItemCellDelegate::TSChangesetItemCellDelegate(ItemForIndex itemForIndex, IsModified isModified,
+                                                         QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_itemForIndex(std::move(itemForIndex))
+    , m_isModified(std::move(isModified))
 {
 }
 
@@ -18,8 +21,8 @@ static constexpr int CellDelegateImageFrameWidth = 14;
 static constexpr int CellDelegateLeadingInset = 8;
 static constexpr int CellDelegateSpacing = 6;
 
-static TSChangesetItemCellView cellViewForOption(const TSChangesetItem::Pointer &item, const QStyleOptionViewItem &option,
-                                                 qint64 rowSize, bool modified)
+static TSChangesetItemCellView cellViewForOption(const TSChangesetItem::Pointer &item,
+                                                 const QStyleOptionViewItem &option, qint64 rowSize, bool modified)
 {
     TSChangesetItemCellView cell(rowSize);
     cell.configureForItem(item, nullptr);
@@ -29,7 +32,8 @@ static TSChangesetItemCellView cellViewForOption(const TSChangesetItem::Pointer 
     return cell;
 }
 
-void TSChangesetItemCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TSChangesetItemCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
 {
     const TSChangesetItem::Pointer item = m_itemForIndex ? m_itemForIndex(index) : nullptr;
     if (!item) {
@@ -42,8 +46,8 @@ void TSChangesetItemCellDelegate::paint(QPainter *painter, const QStyleOptionVie
 
     const TSChangesetItemCellView cell = cellViewForOption(item, option, m_rowSize, m_isModified && m_isModified(item));
     // The symbol keeps a readable 12 pixels where the row's image frame is smaller.
-    const RowLayout layout = rowLayout(option.rect, item->representsDirectory() ? cell.folderSymbolPointSize()
-                                                                                : std::max(cell.imageHeight(), 12));
+    const RowLayout layout = rowLayout(
+        option.rect, item->representsDirectory() ? cell.folderSymbolPointSize() : std::max(cell.imageHeight(), 12));
     painter->save();
     drawSymbol(painter, layout.imageRect, index, cell, layout.imageSide);
     painter->setFont(cell.font());
@@ -67,8 +71,10 @@ TSChangesetItemCellDelegate::RowLayout TSChangesetItemCellDelegate::rowLayout(co
 {
     RowLayout layout;
     layout.imageSide = imageSide;
-    layout.imageRect = QRect(rect.left() + CellDelegateLeadingInset, rect.top() + (rect.height() - imageSide) / 2, imageSide, imageSide);
-    const int textLeft = rect.left() + CellDelegateLeadingInset + std::max(CellDelegateImageFrameWidth, imageSide) + CellDelegateSpacing;
+    layout.imageRect = QRect(rect.left() + CellDelegateLeadingInset, rect.top() + (rect.height() - imageSide) / 2,
+                             imageSide, imageSide);
+    const int textLeft = rect.left() + CellDelegateLeadingInset + std::max(CellDelegateImageFrameWidth, imageSide)
+        + CellDelegateSpacing;
     layout.textRect = QRect(textLeft, rect.top(), rect.right() - textLeft - CellDelegateLeadingInset, rect.height());
     return layout;
 }
@@ -81,7 +87,8 @@ void TSChangesetItemCellDelegate::drawSymbol(QPainter *painter, const QRect &ima
         painter->drawPixmap(imageRect, symbol);
 }
 
-void TSChangesetItemCellDelegate::paintHeader(QPainter *painter, const QStyleOptionViewItem &option, const QString &title) const
+void TSChangesetItemCellDelegate::paintHeader(QPainter *painter, const QStyleOptionViewItem &option,
+                                              const QString &title) const
 {
     painter->save();
     QFont font = option.font;
@@ -92,12 +99,13 @@ void TSChangesetItemCellDelegate::paintHeader(QPainter *painter, const QStyleOpt
     color.setAlphaF(0.55f);
     painter->setPen(color);
     const QRect textRect = option.rect.adjusted(CellDelegateLeadingInset, 0, -CellDelegateLeadingInset, 0);
-    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(font).elidedText(title, Qt::ElideMiddle, textRect.width()));
+    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      QFontMetrics(font).elidedText(title, Qt::ElideMiddle, textRect.width()));
     painter->restore();
 }
 
-bool TSChangesetItemCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                            const QModelIndex &index)
+bool TSChangesetItemCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                            const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     const TSChangesetItem::Pointer item = m_itemForIndex ? m_itemForIndex(index) : nullptr;
     if (!item || event->type() != QEvent::ToolTip)

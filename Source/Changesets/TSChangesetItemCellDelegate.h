@@ -27,15 +27,19 @@ public:
     void setRowSize(qint64 rowSize) { m_rowSize = rowSize; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
     // Where a row of the rectangle shows its symbol of the given side: the
     // Quick Look panel opens from there.
-    static QRect symbolFrameInRow(const QRect &rowRect, int imageSide) { return rowLayout(rowRect, imageSide).imageRect; }
+    static QRect symbolFrameInRow(const QRect &rowRect, int imageSide)
+    {
+        return rowLayout(rowRect, imageSide).imageRect;
+    }
 
 protected:
     // Draws the row's status symbol in its frame; a subclass may blend in another look.
-    virtual void drawSymbol(QPainter *painter, const QRect &imageRect, const QModelIndex &index, const TSChangesetItemCellView &cell,
-                            int imageSide) const;
+    virtual void drawSymbol(QPainter *painter, const QRect &imageRect, const QModelIndex &index,
+                            const TSChangesetItemCellView &cell, int imageSide) const;
     // Where the symbol and the name of a row stand, for an item's cell.
     struct RowLayout
     {

@@ -89,7 +89,8 @@ QString TSChangesetItemCellView::fileSymbolName() const
     case TSChangesetItem::Deleted:
         return partial ? QStringLiteral("minus.square") : QStringLiteral("minus.square.fill");
     case TSChangesetItem::Moved:
-        return partial ? QStringLiteral("arrow.uturn.forward.square") : QStringLiteral("arrow.uturn.forward.square.fill");
+        return partial ? QStringLiteral("arrow.uturn.forward.square")
+                       : QStringLiteral("arrow.uturn.forward.square.fill");
     case TSChangesetItem::Untracked:
         return QStringLiteral("questionmark.square.fill");
     case TSChangesetItem::Copied:
@@ -105,7 +106,8 @@ QString TSChangesetItemCellView::symbolName() const
 {
     if (!m_representsDirectory)
         return fileSymbolName();
-    return m_itemStatus == TSChangesetItem::Untracked ? QStringLiteral("questionmark.folder.fill") : QStringLiteral("folder.fill");
+    return m_itemStatus == TSChangesetItem::Untracked ? QStringLiteral("questionmark.folder.fill")
+                                                      : QStringLiteral("folder.fill");
 }
 
 QIcon TSChangesetItemCellView::symbol() const
@@ -185,8 +187,8 @@ QPixmap TSChangesetItemCellView::drawSymbolPixmap(int pixelSize, const QColor &c
     painter.setRenderHint(QPainter::Antialiasing);
     QColor pale = color;
     pale.setAlphaF(0.3f);
-    const QRectF inner = QRectF(QPointF(0, 0), glyph.deviceIndependentSize()).adjusted(pixelSize * 0.15, pixelSize * 0.15,
-                                                                                       -pixelSize * 0.15, -pixelSize * 0.15);
+    const QRectF inner = QRectF(QPointF(0, 0), glyph.deviceIndependentSize())
+                             .adjusted(pixelSize * 0.15, pixelSize * 0.15, -pixelSize * 0.15, -pixelSize * 0.15);
     painter.setPen(Qt::NoPen);
     painter.setBrush(pale);
     painter.drawRoundedRect(inner, pixelSize * 0.1, pixelSize * 0.1);

@@ -12,8 +12,8 @@
 #include "TSImageAdditions.h"
 #include "TSLFileURLMenuEntries.h"
 #include "TSLPreviewPanel.h"
-#include "TSLSymbolImage.h"
 #include "TSLResponderChain.h"
+#include "TSLSymbolImage.h"
 #include "TSResource.h"
 #include "TSResourceMenuActions.h"
 #include "TSStagingController.h"
@@ -40,7 +40,11 @@ const char *const ListCommandAlternateProperty = "alternateMenuItem";
 class ListCommandAlternateKeyWatcher : public QObject
 {
 public:
-    explicit ListCommandAlternateKeyWatcher(QMenu *menu) : QObject(menu) { menu->installEventFilter(this); }
+    explicit ListCommandAlternateKeyWatcher(QMenu *menu)
+        : QObject(menu)
+    {
+        menu->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -61,8 +65,9 @@ QIcon listCommandIcon(const QString &symbol)
 
 QString listCommandFileName(const TSChangesetItem::Pointer &item)
 {
-    const QString path = item && !item->resources().isEmpty() && item->resources().first() ? item->resources().first()->relativePath()
-                                                                                             : QString();
+    const QString path = item && !item->resources().isEmpty() && item->resources().first()
+        ? item->resources().first()->relativePath()
+        : QString();
     return path.section(u'/', -1);
 }
 
@@ -91,9 +96,8 @@ QAction *TSChangesetListContentViewController::addCommandItem(QMenu *menu, const
     menuItem->setProperty(TSLActionPropertyName, QByteArray(action));
     menuItem->setProperty(ListCommandItemProperty, item->stableIdentifier());
     const QByteArray name(action);
-    connect(menuItem, &QAction::triggered, this, [this, menuItem, name] {
-        QMetaObject::invokeMethod(this, name.constData(), Q_ARG(QObject *, menuItem));
-    });
+    connect(menuItem, &QAction::triggered, this,
+            [this, menuItem, name] { QMetaObject::invokeMethod(this, name.constData(), Q_ARG(QObject *, menuItem)); });
     menuItem->setEnabled(validateMenuItem(menuItem));
     return menuItem;
 }
@@ -106,25 +110,31 @@ void TSChangesetListContentViewController::setAlternateMenuItemsShown(QMenu *men
     }
 }
 
-void TSChangesetListContentViewController::appendFileCommands(const TSChangesetItem::Pointer &item, bool withCopyFilename)
+void TSChangesetListContentViewController::appendFileCommands(const TSChangesetItem::Pointer &item,
+                                                              bool withCopyFilename)
 {
     const bool hasResources = !item->resources().isEmpty();
     const auto pair = [&](const QString &title, const QString &symbol, const char *action, const QString &key) {
-        QAction *plain = addCommandItem(m_contextMenu, title, symbol, action, QKeySequence(QStringLiteral("Meta+Shift+") + key), item);
+        QAction *plain = addCommandItem(m_contextMenu, title, symbol, action,
+                                        QKeySequence(QStringLiteral("Meta+Shift+") + key), item);
         QAction *alternate = addCommandItem(m_contextMenu, title + QStringLiteral(" in New Window"), symbol, action,
                                             QKeySequence(QStringLiteral("Meta+Alt+Shift+") + key), item);
         plain->setProperty(ListCommandAlternateProperty, false);
         alternate->setProperty(ListCommandAlternateProperty, true);
     };
     if (hasResources)
-        pair(QStringLiteral("Open as Comparison"), QStringLiteral("Menu/open.as.comparison"), "openInNewComparison", QStringLiteral("O"));
-    pair(QStringLiteral("Open File History"), QStringLiteral("Menu/open.file.history"), "openFileHistory", QStringLiteral("H"));
+        pair(QStringLiteral("Open as Comparison"), QStringLiteral("Menu/open.as.comparison"), "openInNewComparison",
+             QStringLiteral("O"));
+    pair(QStringLiteral("Open File History"), QStringLiteral("Menu/open.file.history"), "openFileHistory",
+         QStringLiteral("H"));
     m_contextMenu->addSeparator();
     if (hasResources) {
         if (withCopyFilename)
-            addCommandItem(m_contextMenu, QStringLiteral("Copy Filename"), QStringLiteral("doc.on.doc"), "copyFilename", QKeySequence(), item);
-        addCommandItem(m_contextMenu, QStringLiteral("Reveal Current Version in File Manager"), QStringLiteral("Toolbar/General/Finder"),
-                       "revealCurrentVersion", QKeySequence(QStringLiteral("Meta+Shift+R")), item);
+            addCommandItem(m_contextMenu, QStringLiteral("Copy Filename"), QStringLiteral("doc.on.doc"), "copyFilename",
+                           QKeySequence(), item);
+        addCommandItem(m_contextMenu, QStringLiteral("Reveal Current Version in File Manager"),
+                       QStringLiteral("Toolbar/General/Finder"), "revealCurrentVersion",
+                       QKeySequence(QStringLiteral("Meta+Shift+R")), item);
         addCommandItem(m_contextMenu, QStringLiteral("Quick Look"), QStringLiteral("eye"), "quickLookSelection",
                        QKeySequence(QStringLiteral("Ctrl+Y")), item);
         m_contextMenu->addSeparator();
@@ -148,7 +158,8 @@ void TSChangesetListContentViewController::appendSideEntries(QMenu *menu, const 
     }};
     for (const auto &[resource, icon] : sides) {
         auto *submenu = new QMenu(resource->displayName(), menu);
-        submenu->setIcon(QIcon(TSLSymbolImage::tintedPixmap(icon, 16, QApplication::palette().color(QPalette::WindowText))));
+        submenu->setIcon(
+            QIcon(TSLSymbolImage::tintedPixmap(icon, 16, QApplication::palette().color(QPalette::WindowText))));
         appendCombinedMenuEntries(submenu, resource);
         menu->addMenu(submenu);
     }
@@ -209,7 +220,7 @@ void TSChangesetListContentViewController::openInNewComparison(QObject *sender)
     }
     QList<TSStagedURL> urls;
     for (const auto &resource : item->resources())
-        urls.append(TSStagedURL {resource->dataURL(), std::nullopt, resource->displayName()});
+        urls.append(TSStagedURL{resource->dataURL(), std::nullopt, resource->displayName()});
     TSDocument *parent = opensInNewWindow(sender) ? nullptr : changesetDocument();
     TSStagingController::sharedController().openDocumentForURLs(urls, parent);
 }
@@ -341,7 +352,8 @@ bool TSChangesetListContentViewController::validateMenuItem(QAction *item)
     if (action == "copyFilename")
         return !listCommandFileName(changesetItem).isEmpty();
     if (action == "quickLookSelection") {
-        const bool shown = TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible();
+        const bool shown
+            = TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible();
         item->setText(shown ? QStringLiteral("Close Quick Look") : QStringLiteral("Quick Look"));
         return shown || hasSelectedRow();
     }

@@ -64,15 +64,16 @@ bool TSChangesetListContentViewController::isItemModified(const TSChangesetItem:
 
 void TSChangesetListContentViewController::observeItemChanges()
 {
-    connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated, this,
-            &TSChangesetListContentViewController::changesetItemChangesUpdated);
+    connect(&TSChangesetItemNotifications::defaultCenter(), &TSChangesetItemNotifications::changesetItemChangesUpdated,
+            this, &TSChangesetListContentViewController::changesetItemChangesUpdated);
 }
 
 void TSChangesetListContentViewController::changesetItemChangesUpdated(const TSChangesetItem *changed)
 {
     if (!changed || !m_changesetArrayController)
         return;
-    const TSChangesetItem::Pointer item = m_changesetArrayController->changesetItemForStableIdentifier(changed->stableIdentifier());
+    const TSChangesetItem::Pointer item
+        = m_changesetArrayController->changesetItemForStableIdentifier(changed->stableIdentifier());
     if (!item || item.get() != changed)
         return;
     TSChangesetDocument *document = changesetDocument();

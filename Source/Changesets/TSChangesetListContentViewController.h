@@ -30,7 +30,10 @@ class TSChangesetListContentViewController : public TSViewController
     Q_OBJECT
 
 public:
-    explicit TSChangesetListContentViewController(QObject *parent = nullptr) : TSViewController(parent) {}
+    explicit TSChangesetListContentViewController(QObject *parent = nullptr)
+        : TSViewController(parent)
+    {
+    }
 
     TSChangesetDocument *changesetDocument() const;
     void setChangesetDocument(TSChangesetDocument *document);
@@ -44,8 +47,8 @@ public:
     // empty when the path is absolute or leads outside the root.
     static QString pathInsideWorkingCopy(const QString &root, const QString &relativePath);
 
-    virtual void applySelectionFromArrayController() {}
-    virtual void setSuppressSelectionSync(bool) {}
+    virtual void applySelectionFromArrayController() { }
+    virtual void setSuppressSelectionSync(bool) { }
 
     // While loading, only a generation not scrolled yet; otherwise always.
     bool shouldScrollSelectionForGeneration(quint64 generation, bool whileLoading) const

@@ -14,14 +14,18 @@ TSChangesetModelNotificationCenter &TSChangesetModel::defaultNotificationCenter(
     return TSChangesetModelNotificationCenter::defaultCenter();
 }
 
-TSChangesetModel::TSChangesetModel(qint32 processIdentifier, std::shared_ptr<TSThrottledNotification::Scheduler> scheduler)
-    : TSChangesetModel(VLProcessInformation::processInformationWithProcessIdentifier(processIdentifier), std::move(scheduler))
+TSChangesetModel::TSChangesetModel(qint32 processIdentifier,
+                                   std::shared_ptr<TSThrottledNotification::Scheduler> scheduler)
+    : TSChangesetModel(VLProcessInformation::processInformationWithProcessIdentifier(processIdentifier),
+                       std::move(scheduler))
 {
 }
 
 TSChangesetModel::TSChangesetModel(std::shared_ptr<VLProcessInformation> process,
                                    std::shared_ptr<TSThrottledNotification::Scheduler> scheduler)
-    : m_associatedProcessInfo(std::move(process)), m_scheduler(scheduler), m_throttledNotification(std::move(scheduler))
+    : m_associatedProcessInfo(std::move(process))
+    , m_scheduler(scheduler)
+    , m_throttledNotification(std::move(scheduler))
 {
     m_associatedProcessInfo->arguments();
     m_associatedProcessInfo->currentDirectory();
@@ -116,7 +120,8 @@ bool TSChangesetModel::appendsToCurrentItems(const ItemList &items) const
 
 // The new item that takes a place in the list: the current one when it is
 // unchanged, else the new one.
-static TSChangesetItem::Pointer itemToKeep(const TSChangesetItem::Pointer &item, const TSChangesetItem::Pointer &current)
+static TSChangesetItem::Pointer itemToKeep(const TSChangesetItem::Pointer &item,
+                                           const TSChangesetItem::Pointer &current)
 {
     return current && isUnchanged(*current, *item) ? current : item;
 }
@@ -146,8 +151,7 @@ void TSChangesetModel::mergeItems(const ItemList &items)
     result.reserve(items.size());
     QSet<const TSChangesetItem *> kept;
     for (const TSChangesetItem::Pointer &item : items) {
-        const TSChangesetItem::Pointer chosen =
-            itemToKeep(item, currentByIdentifier.value(item->stableIdentifier()));
+        const TSChangesetItem::Pointer chosen = itemToKeep(item, currentByIdentifier.value(item->stableIdentifier()));
         result.append(chosen);
         kept.insert(chosen.get());
     }
@@ -276,7 +280,8 @@ std::shared_ptr<TSLGitRepository> TSChangesetModel::liveWorkingCopyDifftoolRepos
 QUrl TSChangesetModel::liveWorkingCopyDifftoolWorktreeURL()
 {
     const TGCDifftoolConfiguration::Pointer configuration = difftoolConfiguration();
-    return configuration && configuration->isWholeWorkingCopyComparison() ? configuration->workingDirectoryURL() : QUrl();
+    return configuration && configuration->isWholeWorkingCopyComparison() ? configuration->workingDirectoryURL()
+                                                                          : QUrl();
 }
 
 bool TSChangesetModel::isAssociatedWithProcessName(const QString &processName, qint32 processIdentifier) const

@@ -40,8 +40,8 @@ public:
     using ItemList = QList<TSChangesetItem::Pointer>;
     enum Status : qint64 { NotTracked = 0, Tracking = 1, Finished = 2, Abandoned = 3 };
 
-    static inline const QString TSChangesetModelDidChangeNotification =
-        QStringLiteral("TSChangesetModelDidChangeNotification");
+    static inline const QString TSChangesetModelDidChangeNotification
+        = QStringLiteral("TSChangesetModelDidChangeNotification");
     static inline const QString ChangeKey = QStringLiteral("change");
     // The statistics entry of the items received while a summarised changeset is still arriving.
     static constexpr int ReceivedItemsStatisticsKey = 63;
@@ -51,8 +51,8 @@ public:
     // The calling process is read (arguments, environment, folder) at once,
     // so what it was stays known after it exits.
     explicit TSChangesetModel(qint32 processIdentifier,
-                              std::shared_ptr<TSThrottledNotification::Scheduler> scheduler =
-                                  TSThrottledNotification::mainThreadScheduler());
+                              std::shared_ptr<TSThrottledNotification::Scheduler> scheduler
+                              = TSThrottledNotification::mainThreadScheduler());
     TSChangesetModel(std::shared_ptr<VLProcessInformation> process,
                      std::shared_ptr<TSThrottledNotification::Scheduler> scheduler);
 
@@ -80,7 +80,10 @@ public:
     const QString &liveWorkingCopyRepositoryName() const { return m_liveWorkingCopyRepositoryName; }
     void setLiveWorkingCopyRepositoryName(const QString &name) { m_liveWorkingCopyRepositoryName = name; }
     const QStringList &untrackedDirectoryRootRelativePaths() const { return m_untrackedDirectoryRootRelativePaths; }
-    void setUntrackedDirectoryRootRelativePaths(const QStringList &paths) { m_untrackedDirectoryRootRelativePaths = paths; }
+    void setUntrackedDirectoryRootRelativePaths(const QStringList &paths)
+    {
+        m_untrackedDirectoryRootRelativePaths = paths;
+    }
     // On the scheduler's clock, in seconds.
     std::optional<double> lastItemAddedDate() const;
     const std::shared_ptr<TSChangesetSummary> &changesetSummary() const { return m_changesetSummary; }
@@ -99,7 +102,8 @@ public:
     // Parsed from the caller's command line when the caller is git (again
     // on each request while nothing comes of it), or the one given.
     TGCDifftoolConfiguration::Pointer difftoolConfiguration();
-    void replaceDifftoolConfigurationWithKnownEquivalentConfiguration(const TGCDifftoolConfiguration::Pointer &configuration);
+    void replaceDifftoolConfigurationWithKnownEquivalentConfiguration(
+        const TGCDifftoolConfiguration::Pointer &configuration);
     std::shared_ptr<TSLGitRepository> liveWorkingCopyDifftoolRepository();
     QUrl liveWorkingCopyDifftoolWorktreeURL();
 
@@ -130,7 +134,7 @@ private:
     QHash<QString, TSChangesetItem::Pointer> m_identifierIndex;
     bool m_identifierIndexIsValid = false;
 
-    std::atomic<qint64> m_status {NotTracked};
+    std::atomic<qint64> m_status{NotTracked};
     std::shared_ptr<VLProcessInformation> m_associatedProcessInfo;
     QString m_UUID;
     QString m_label;

@@ -26,7 +26,8 @@ signals:
     // A calling git's comparison of the whole working copy (its parsed
     // configuration) was answered by the worktree's live changeset instead
     // of a changeset of its own.
-    void liveChangesetDidAnswerDifftool(TSChangesetDocument *document, const TGCDifftoolConfiguration::Pointer &configuration);
+    void liveChangesetDidAnswerDifftool(TSChangesetDocument *document,
+                                        const TGCDifftoolConfiguration::Pointer &configuration);
 
 private:
     TSChangesetModelNotificationCenter() = default;

@@ -35,7 +35,8 @@ bool TSChangesetOpening::openChangesetForConfiguration(const TGCDifftoolConfigur
     return started;
 }
 
-void TSChangesetOpening::openChangesetForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration, TSDocument *parent)
+void TSChangesetOpening::openChangesetForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration,
+                                                       TSDocument *parent)
 {
     openChangesetForConfiguration(configuration, parent,
                                   [configuration](TSDocument *document, const std::optional<PLError> &error) {
@@ -56,8 +57,7 @@ void TSChangesetOpening::handleOpenError(const std::optional<PLError> &error,
 
 static void presentLiveChangesetOpenError(const PLError &error)
 {
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(),
-                                  QMessageBox::Ok);
+    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(), QMessageBox::Ok);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
 }
@@ -72,14 +72,16 @@ static TSChangesetDocument *openLiveChangesetDocumentForURL(const QUrl &url)
     for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
         auto *changeset = qobject_cast<TSChangesetDocument *>(document);
         const std::shared_ptr<TSChangesetModel> model = changeset ? changeset->changesetModel() : nullptr;
-        if (model && model->isLiveWorkingCopyChangeset() && standardizedLiveChangesetURL(model->liveWorkingCopyURL()) == url)
+        if (model && model->isLiveWorkingCopyChangeset()
+            && standardizedLiveChangesetURL(model->liveWorkingCopyURL()) == url)
             return changeset;
     }
     return nullptr;
 }
 
-TSChangesetDocument *TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(
-    const std::shared_ptr<TSLGitRepository> &repository, const QUrl &worktreeURL, TSDocument *parent)
+TSChangesetDocument *
+TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
+                                                              const QUrl &worktreeURL, TSDocument *parent)
 {
     if (!repository) {
         QApplication::beep();
@@ -120,8 +122,8 @@ TSChangesetDocument *TSChangesetOpening::openLiveWorkingCopyChangesetForReposito
     model->setLiveWorkingCopyURL(url.isEmpty() ? repository->workingCopyURL() : url);
     document->setChangesetModel(model);
 
-    const std::shared_ptr<TSWorkingCopyChangesetSource> source =
-        TSWorkingCopyChangesetSource::make(document, TSLGitWorktree(repository, model->liveWorkingCopyURL()), &error);
+    const std::shared_ptr<TSWorkingCopyChangesetSource> source
+        = TSWorkingCopyChangesetSource::make(document, TSLGitWorktree(repository, model->liveWorkingCopyURL()), &error);
     if (!source) {
         presentLiveChangesetOpenError(error);
         controller.removeDocument(document, true);

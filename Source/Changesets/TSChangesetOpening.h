@@ -22,16 +22,18 @@ public:
     using OpenHandler = std::function<void(TSDocument *document, const std::optional<PLError> &error)>;
 
     // True when git was started; without a configuration the handler gets two nothings at once.
-    static bool openChangesetForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration, TSDocument *parent,
-                                              OpenHandler handler);
+    static bool openChangesetForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration,
+                                              TSDocument *parent, OpenHandler handler);
     // The same, reporting the outcome to the user.
-    static void openChangesetForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration, TSDocument *parent);
+    static void openChangesetForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration,
+                                              TSDocument *parent);
     // Brings forward the open live changeset of the worktree (the
     // repository's own working copy for an empty URL), or makes one whose
     // source follows the working copy; none when none could be shown (the
     // user has been told).
-    static TSChangesetDocument *openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
-                                                          const QUrl &worktreeURL, TSDocument *parent);
-    static void handleOpenError(const std::optional<PLError> &error, const TGCDifftoolConfiguration::Pointer &configuration,
-                                TSDocument *document);
+    static TSChangesetDocument *
+    openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
+                                              const QUrl &worktreeURL, TSDocument *parent);
+    static void handleOpenError(const std::optional<PLError> &error,
+                                const TGCDifftoolConfiguration::Pointer &configuration, TSDocument *document);
 };

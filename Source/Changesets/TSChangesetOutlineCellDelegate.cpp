@@ -12,12 +12,14 @@
 TSChangesetOutlineCellDelegate::TSChangesetOutlineCellDelegate(QAbstractItemView *view, NodeForIndex nodeForIndex,
                                                                IsUntrackedDirectory isUntracked, IsModified isModified)
     : TSChangesetItemCellDelegate(
-          [nodeForIndex](const QModelIndex &index) -> TSChangesetItem::Pointer {
-              const TSChangesetOutlineNode *node = nodeForIndex(index);
-              return node && node->isFile() ? node->item() : nullptr;
-          },
-          std::move(isModified), view),
-      m_view(view), m_nodeForIndex(std::move(nodeForIndex)), m_isUntracked(std::move(isUntracked))
+        [nodeForIndex](const QModelIndex &index) -> TSChangesetItem::Pointer {
+            const TSChangesetOutlineNode *node = nodeForIndex(index);
+            return node && node->isFile() ? node->item() : nullptr;
+        },
+        std::move(isModified), view)
+    , m_view(view)
+    , m_nodeForIndex(std::move(nodeForIndex))
+    , m_isUntracked(std::move(isUntracked))
 {
     m_fadeTimer.setInterval(16);
     connect(&m_fadeTimer, &QTimer::timeout, this, &TSChangesetOutlineCellDelegate::fadeFrame);
@@ -59,7 +61,8 @@ QSize TSChangesetOutlineCellDelegate::sizeHint(const QStyleOptionViewItem &optio
     return QSize(TSChangesetItemCellDelegate::sizeHint(option, index).width(), rowHeight(rowSize()));
 }
 
-void TSChangesetOutlineCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TSChangesetOutlineCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
 {
     const TSChangesetOutlineNode *node = m_nodeForIndex(index);
     if (node && node->isDirectory()) {
@@ -91,13 +94,15 @@ void TSChangesetOutlineCellDelegate::paintDirectory(QPainter *painter, const QSt
     }
     const QFont font = directoryFont(rowSize());
     painter->setFont(font);
-    painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(
+        option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(layout.textRect, Qt::AlignVCenter | Qt::AlignLeft,
                       QFontMetrics(font).elidedText(node.name(), Qt::ElideMiddle, layout.textRect.width()));
     painter->restore();
 }
 
-void TSChangesetOutlineCellDelegate::startAppearanceFade(const QString &identifier, const TSChangesetItem::Pointer &previous)
+void TSChangesetOutlineCellDelegate::startAppearanceFade(const QString &identifier,
+                                                         const TSChangesetItem::Pointer &previous)
 {
     if (!previous)
         return;

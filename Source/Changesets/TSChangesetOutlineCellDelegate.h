@@ -52,8 +52,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
-    void drawSymbol(QPainter *painter, const QRect &imageRect, const QModelIndex &index, const TSChangesetItemCellView &cell,
-                    int imageSide) const override;
+    void drawSymbol(QPainter *painter, const QRect &imageRect, const QModelIndex &index,
+                    const TSChangesetItemCellView &cell, int imageSide) const override;
 
 private:
     struct Fade
@@ -61,7 +61,8 @@ private:
         TSChangesetItem::Pointer previous;
         QElapsedTimer clock;
     };
-    void paintDirectory(QPainter *painter, const QStyleOptionViewItem &option, const TSChangesetOutlineNode &node) const;
+    void paintDirectory(QPainter *painter, const QStyleOptionViewItem &option,
+                        const TSChangesetOutlineNode &node) const;
     void fadeFrame();
 
     QPointer<QAbstractItemView> m_view;

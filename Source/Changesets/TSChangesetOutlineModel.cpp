@@ -5,7 +5,10 @@
 #include <QSet>
 #include <QUrl>
 
-TSChangesetOutlineModel::TSChangesetOutlineModel(QObject *parent) : QAbstractItemModel(parent) {}
+TSChangesetOutlineModel::TSChangesetOutlineModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{
+}
 
 TSChangesetOutlineModel::~TSChangesetOutlineModel() = default;
 

@@ -15,15 +15,19 @@ TSChangesetOutlineNode::Pointer TSChangesetOutlineNode::directoryNodeWithPath(co
     return std::make_shared<TSChangesetOutlineNode>(Directory, path, name, nullptr, directoryIdentifierForPath(path));
 }
 
-TSChangesetOutlineNode::Pointer TSChangesetOutlineNode::itemNodeWithItem(const TSChangesetItem::Pointer &item, const QString &name,
-                                                                         const QString &identifier)
+TSChangesetOutlineNode::Pointer TSChangesetOutlineNode::itemNodeWithItem(const TSChangesetItem::Pointer &item,
+                                                                         const QString &name, const QString &identifier)
 {
     return std::make_shared<TSChangesetOutlineNode>(File, QString(), name, item, identifier);
 }
 
 TSChangesetOutlineNode::TSChangesetOutlineNode(Kind kind, const QString &path, const QString &name,
                                                const TSChangesetItem::Pointer &item, const QString &identifier)
-    : m_kind(kind), m_path(path), m_name(name), m_item(item), m_identifier(identifier)
+    : m_kind(kind)
+    , m_path(path)
+    , m_name(name)
+    , m_item(item)
+    , m_identifier(identifier)
 {
 }
 
@@ -35,7 +39,8 @@ void TSChangesetOutlineNode::addChild(const Pointer &child)
     m_children.append(child);
 }
 
-void TSChangesetOutlineNode::updateWithName(const QString &name, const QString &path, const TSChangesetItem::Pointer &item)
+void TSChangesetOutlineNode::updateWithName(const QString &name, const QString &path,
+                                            const TSChangesetItem::Pointer &item)
 {
     m_name = name;
     m_path = path;

@@ -30,7 +30,8 @@ public:
     static Pointer rootNode();
     // A null path makes the unknown-path directory.
     static Pointer directoryNodeWithPath(const QString &path, const QString &name);
-    static Pointer itemNodeWithItem(const TSChangesetItem::Pointer &item, const QString &name, const QString &identifier);
+    static Pointer itemNodeWithItem(const TSChangesetItem::Pointer &item, const QString &name,
+                                    const QString &identifier);
     TSChangesetOutlineNode(Kind kind, const QString &path, const QString &name, const TSChangesetItem::Pointer &item,
                            const QString &identifier);
 

@@ -27,7 +27,8 @@ namespace {
 
 // The directory node of one level: the one this build made already, else
 // the previous tree's under the same identifier, else a new one.
-TSChangesetOutlineNode::Pointer outlineDirectoryForLevel(const QString &accumulated, const QString &component, bool unknown,
+TSChangesetOutlineNode::Pointer outlineDirectoryForLevel(const QString &accumulated, const QString &component,
+                                                         bool unknown,
                                                          const TSChangesetOutlineTree::NodeIndex &reuseIndex,
                                                          QHash<QString, TSChangesetOutlineNode::Pointer> &directories,
                                                          TSChangesetOutlineTree &tree, TSChangesetOutlineNode &parent)
@@ -76,7 +77,8 @@ TSChangesetOutlineTree TSChangesetOutlineTree::buildOutlineTreeFromItems(const Q
                 accumulated = TSChangesetOutlineNode::UnknownPathKey;
             else
                 accumulated = accumulated.isEmpty() ? component : accumulated + u'/' + component;
-            parent = outlineDirectoryForLevel(accumulated, component, unknown, reuseIndex, directories, tree, *parent).get();
+            parent = outlineDirectoryForLevel(accumulated, component, unknown, reuseIndex, directories, tree, *parent)
+                         .get();
         }
 
         QString identifier = item->stableIdentifier();
@@ -102,7 +104,8 @@ TSChangesetOutlineTree TSChangesetOutlineTree::buildOutlineTreeFromItems(const Q
     return tree;
 }
 
-TSChangesetOutlineTree::ChildrenIdentifierMap TSChangesetOutlineTree::childrenIdentifierMapForNode(const TSChangesetOutlineNode *node)
+TSChangesetOutlineTree::ChildrenIdentifierMap
+TSChangesetOutlineTree::childrenIdentifierMapForNode(const TSChangesetOutlineNode *node)
 {
     ChildrenIdentifierMap map;
     if (node)
@@ -110,7 +113,8 @@ TSChangesetOutlineTree::ChildrenIdentifierMap TSChangesetOutlineTree::childrenId
     return map;
 }
 
-void TSChangesetOutlineTree::collectChildrenIdentifiersFromNode(const TSChangesetOutlineNode *node, ChildrenIdentifierMap &map)
+void TSChangesetOutlineTree::collectChildrenIdentifiersFromNode(const TSChangesetOutlineNode *node,
+                                                                ChildrenIdentifierMap &map)
 {
     QStringList identifiers;
     identifiers.reserve(node->children().size());

@@ -41,6 +41,12 @@ struct TSChangesetOutlineTree
     static ChildrenIdentifierMap childrenIdentifierMapForNode(const TSChangesetOutlineNode *node);
     static void collectChildrenIdentifiersFromNode(const TSChangesetOutlineNode *node, ChildrenIdentifierMap &map);
 
-    TSChangesetOutlineNode::Pointer nodeForItem(const TSChangesetItem *item) const { return itemNodeIndex.value(item).lock(); }
-    bool holdsUnknownPathDirectory() const { return nodeIndex.contains(TSChangesetOutlineNode::unknownPathDirectoryIdentifier()); }
+    TSChangesetOutlineNode::Pointer nodeForItem(const TSChangesetItem *item) const
+    {
+        return itemNodeIndex.value(item).lock();
+    }
+    bool holdsUnknownPathDirectory() const
+    {
+        return nodeIndex.contains(TSChangesetOutlineNode::unknownPathDirectoryIdentifier());
+    }
 };

@@ -72,7 +72,9 @@ void TSChangesetOutlineViewController::viewDidLoad()
     outline->setModel(m_outlineModel);
     m_cellDelegate = new TSChangesetOutlineCellDelegate(
         outline, [this](const QModelIndex &index) { return m_outlineModel->nodeForIndex(index); },
-        [this](const TSChangesetOutlineNode &node) { return m_untrackedDirectoryIdentifiers.contains(node.identifier()); },
+        [this](const TSChangesetOutlineNode &node) {
+            return m_untrackedDirectoryIdentifiers.contains(node.identifier());
+        },
         [this](const TSChangesetItem::Pointer &item) { return isItemModified(item); });
     outline->setItemDelegate(m_cellDelegate);
     connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -193,7 +195,8 @@ void TSChangesetOutlineViewController::scheduleDeferredRebuild()
 
 QList<TSChangesetItem::Pointer> TSChangesetOutlineViewController::arrangedChangesetItems() const
 {
-    return m_changesetArrayController ? m_changesetArrayController->filteredChangesetItems() : QList<TSChangesetItem::Pointer>();
+    return m_changesetArrayController ? m_changesetArrayController->filteredChangesetItems()
+                                      : QList<TSChangesetItem::Pointer>();
 }
 
 void TSChangesetOutlineViewController::rebuildOutlineFromChangesetItems()
@@ -222,10 +225,12 @@ void TSChangesetOutlineViewController::rebuildOutlineFromChangesetItems()
     m_untrackedDirectoryIdentifiers = computeUntrackedDirectoryIdentifiers();
     // The previous tree of a filter lacks the files it hid; they are not new
     // when it ends, and the expansion from before the filter comes back as it was.
-    const QSet<QString> toReveal =
-        filteringBefore && !filteringNow ? QSet<QString>() : directoryIdentifiersToRevealForNewlyChangedItemsSince(oldIndex);
+    const QSet<QString> toReveal = filteringBefore && !filteringNow
+        ? QSet<QString>()
+        : directoryIdentifiersToRevealForNewlyChangedItemsSince(oldIndex);
 
-    const bool fullReload = filteringNow || filteringBefore || (loading && unknownPath) || (m_forceExpandOnNextReload && unknownPath);
+    const bool fullReload
+        = filteringNow || filteringBefore || (loading && unknownPath) || (m_forceExpandOnNextReload && unknownPath);
     m_applyingSelection = true;
     if (fullReload) {
         m_outlineModel->reloadData(m_tree.rootNode);
@@ -241,7 +246,8 @@ void TSChangesetOutlineViewController::rebuildOutlineFromChangesetItems()
         if (hasRows)
             expandNodesForSearchResults();
     } else {
-        if (hasRows && !m_userHasCollapsedNodes && (m_autoExpandWhileLoading || m_forceExpandOnNextReload || !m_didExpandAllOnce)) {
+        if (hasRows && !m_userHasCollapsedNodes
+            && (m_autoExpandWhileLoading || m_forceExpandOnNextReload || !m_didExpandAllOnce)) {
             updateUserExpandedIdentifiersForAllDirectories();
             applyExpandedStateWithIdentifiers(expandedNodeIdentifiers(), true);
             m_didExpandAllOnce = true;
@@ -268,12 +274,14 @@ void TSChangesetOutlineViewController::rebuildOutlineFromChangesetItems()
         return;
     }
     if (m_changesetArrayController->selectionGeneration() != generation) {
-        selectionRetryCoordinator()->clearPendingSelectionIfGenerationStale(m_changesetArrayController->selectionGeneration());
+        selectionRetryCoordinator()->clearPendingSelectionIfGenerationStale(
+            m_changesetArrayController->selectionGeneration());
         return;
     }
     selectChangesetItem(selected, scroll, generation);
     TSChangesetSelectionRetryCoordinator *coordinator = selectionRetryCoordinator();
-    const TSChangesetItem::Pointer pending = m_changesetArrayController->changesetItemForObject(coordinator->pendingItem());
+    const TSChangesetItem::Pointer pending
+        = m_changesetArrayController->changesetItemForObject(coordinator->pendingItem());
     if (!pending || m_changesetArrayController->selectionIndexes().isEmpty())
         return;
     if (coordinator->pendingGeneration() != m_changesetArrayController->selectionGeneration()) {
@@ -295,7 +303,8 @@ void TSChangesetOutlineViewController::applyAppearanceChangeAnimationsForIdentif
     }
 }
 
-TSChangesetOutlineNode::Pointer TSChangesetOutlineViewController::nodeForItem(const TSChangesetItem::Pointer &item) const
+TSChangesetOutlineNode::Pointer
+TSChangesetOutlineViewController::nodeForItem(const TSChangesetItem::Pointer &item) const
 {
     return item ? m_tree.nodeForItem(item.get()) : nullptr;
 }

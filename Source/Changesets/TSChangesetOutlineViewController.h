@@ -28,7 +28,8 @@ class TSCoalescedMainQueueTask;
 // wait while a mouse button is down in the outline (rebuilds also while a
 // double click may still be completed). Owned by the file sidebar; main
 // thread only.
-class TSChangesetOutlineViewController : public TSChangesetListContentViewController, public TSLChangesetOutlineViewDelegate
+class TSChangesetOutlineViewController : public TSChangesetListContentViewController,
+                                         public TSLChangesetOutlineViewDelegate
 {
     Q_OBJECT
 
@@ -69,10 +70,12 @@ public:
     QSet<QString> currentExpandedNodeIdentifiers() const;
     QSet<QString> expandedNodeIdentifiers() const;
     void updateUserExpandedIdentifiersForAllDirectories();
-    void updateExpandedIdentifiersForAllDirectoriesInIndex(QSet<QString> &identifiers, const TSChangesetOutlineTree::NodeIndex &index) const;
+    void updateExpandedIdentifiersForAllDirectoriesInIndex(QSet<QString> &identifiers,
+                                                           const TSChangesetOutlineTree::NodeIndex &index) const;
     QSet<QString> computeUntrackedDirectoryIdentifiers() const;
     static bool pathIsWithinUntrackedRoots(const QString &path, const QStringList &roots);
-    QSet<QString> directoryIdentifiersToRevealForNewlyChangedItemsSince(const TSChangesetOutlineTree::NodeIndex &previousIndex) const;
+    QSet<QString>
+    directoryIdentifiersToRevealForNewlyChangedItemsSince(const TSChangesetOutlineTree::NodeIndex &previousIndex) const;
     void applyExpandedStateWithIdentifiers(const QSet<QString> &identifiers, bool collapseOthers);
     void expandNodesForSearchResults();
     void expandUnknownPathNodeIfNeeded();

@@ -51,7 +51,8 @@ bool TSChangesetOutlineViewController::isSelectableRow(const QModelIndex &index)
 QList<QModelIndex> TSChangesetOutlineViewController::visibleRows() const
 {
     QList<QModelIndex> rows;
-    for (QModelIndex index = m_outlineModel->index(0, 0); index.isValid(); index = m_changesetOutlineView->indexBelow(index))
+    for (QModelIndex index = m_outlineModel->index(0, 0); index.isValid();
+         index = m_changesetOutlineView->indexBelow(index))
         rows.append(index);
     return rows;
 }

@@ -13,7 +13,8 @@
 bool TSChangesetOutlineViewController::isFilteringActive() const
 {
     return m_changesetArrayController
-        && (!m_changesetArrayController->filterString().isEmpty() || !m_changesetArrayController->filteredFileExtensions().isEmpty());
+        && (!m_changesetArrayController->filterString().isEmpty()
+            || !m_changesetArrayController->filteredFileExtensions().isEmpty());
 }
 
 void TSChangesetOutlineViewController::updateFilteringStateIfNeeded(bool filtering)
@@ -66,8 +67,8 @@ void TSChangesetOutlineViewController::updateUserExpandedIdentifiersForAllDirect
     updateExpandedIdentifiersForAllDirectoriesInIndex(m_userExpandedNodeIdentifiers, m_tree.nodeIndex);
 }
 
-void TSChangesetOutlineViewController::updateExpandedIdentifiersForAllDirectoriesInIndex(QSet<QString> &identifiers,
-                                                                                        const TSChangesetOutlineTree::NodeIndex &index) const
+void TSChangesetOutlineViewController::updateExpandedIdentifiersForAllDirectoriesInIndex(
+    QSet<QString> &identifiers, const TSChangesetOutlineTree::NodeIndex &index) const
 {
     identifiers.clear();
     for (const TSChangesetOutlineNode::Pointer &node : index) {
@@ -108,7 +109,8 @@ QSet<QString> TSChangesetOutlineViewController::directoryIdentifiersToRevealForN
         if (!node || !node->item() || node->item()->status() == TSChangesetItem::Untracked
             || previousIndex.contains(node->identifier()))
             continue;
-        for (const TSChangesetOutlineNode *above = node->parent(); above && above->isDirectory(); above = above->parent()) {
+        for (const TSChangesetOutlineNode *above = node->parent(); above && above->isDirectory();
+             above = above->parent()) {
             if (!above->identifier().isEmpty() && !m_untrackedDirectoryIdentifiers.contains(above->identifier()))
                 identifiers.insert(above->identifier());
         }
@@ -116,7 +118,8 @@ QSet<QString> TSChangesetOutlineViewController::directoryIdentifiersToRevealForN
     return identifiers;
 }
 
-void TSChangesetOutlineViewController::applyExpandedStateWithIdentifiers(const QSet<QString> &identifiers, bool collapseOthers)
+void TSChangesetOutlineViewController::applyExpandedStateWithIdentifiers(const QSet<QString> &identifiers,
+                                                                         bool collapseOthers)
 {
     if (!m_outlineModel)
         return;
@@ -163,7 +166,8 @@ void TSChangesetOutlineViewController::expandNodesForSearchResults()
 
 void TSChangesetOutlineViewController::expandUnknownPathNodeIfNeeded()
 {
-    const TSChangesetOutlineNode::Pointer node = m_tree.nodeIndex.value(TSChangesetOutlineNode::unknownPathDirectoryIdentifier());
+    const TSChangesetOutlineNode::Pointer node
+        = m_tree.nodeIndex.value(TSChangesetOutlineNode::unknownPathDirectoryIdentifier());
     if (node && !node->children().isEmpty() && m_outlineModel)
         m_changesetOutlineView->expand(m_outlineModel->indexForNode(node.get()));
 }
@@ -187,7 +191,8 @@ void TSChangesetOutlineViewController::revealItemsExpandingAncestors(const QList
         if (!node)
             continue;
         expandAncestorsOf(*node);
-        for (const TSChangesetOutlineNode *above = node->parent(); above && above->isDirectory(); above = above->parent()) {
+        for (const TSChangesetOutlineNode *above = node->parent(); above && above->isDirectory();
+             above = above->parent()) {
             if (!above->identifier().isEmpty())
                 collected.insert(above->identifier());
         }

@@ -61,9 +61,10 @@ void TSChangesetOutlineViewController::outlineViewSelectionDidChange()
         m_changesetArrayController->setSelectionIndexes(TSDiffableArrayController::IndexList());
         return;
     }
-    const qsizetype index = m_changesetArrayController->arrangedObjects().indexOf(TSDiffableArrayController::Object(item));
-    if (index >= 0 && m_changesetArrayController->selectionIndexes() != TSDiffableArrayController::IndexList {index})
-        m_changesetArrayController->setSelectionIndexes(TSDiffableArrayController::IndexList {index});
+    const qsizetype index
+        = m_changesetArrayController->arrangedObjects().indexOf(TSDiffableArrayController::Object(item));
+    if (index >= 0 && m_changesetArrayController->selectionIndexes() != TSDiffableArrayController::IndexList{index})
+        m_changesetArrayController->setSelectionIndexes(TSDiffableArrayController::IndexList{index});
 }
 
 void TSChangesetOutlineViewController::applySelectionFromArrayController()
@@ -90,7 +91,8 @@ void TSChangesetOutlineViewController::applySelectionFromArrayControllerWithoutM
         return;
     const TSChangesetItem::Pointer item = selectedItemFromArrayController();
     const quint64 generation = m_changesetArrayController->selectionGeneration();
-    const bool scroll = shouldScrollSelectionForGeneration(generation, m_changesetArrayController->status() == TSChangesetModel::Tracking);
+    const bool scroll = shouldScrollSelectionForGeneration(
+        generation, m_changesetArrayController->status() == TSChangesetModel::Tracking);
     if (!item) {
         clearOutlineSelection();
         return;
@@ -122,15 +124,18 @@ void TSChangesetOutlineViewController::selectRowAlone(const QModelIndex &index, 
     // A view scrolls to its new current row by itself, opening the folders above it.
     const bool autoScroll = m_changesetOutlineView->hasAutoScroll();
     m_changesetOutlineView->setAutoScroll(false);
-    m_changesetOutlineView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_changesetOutlineView->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_changesetOutlineView->setAutoScroll(autoScroll);
     if (scroll)
         m_changesetOutlineView->scrollTo(index);
 }
 
-bool TSChangesetOutlineViewController::selectChangesetItem(const TSChangesetItem::Pointer &item, bool scroll, quint64 selectionGeneration)
+bool TSChangesetOutlineViewController::selectChangesetItem(const TSChangesetItem::Pointer &item, bool scroll,
+                                                           quint64 selectionGeneration)
 {
-    if (!m_changesetArrayController || !m_outlineModel || selectionGeneration != m_changesetArrayController->selectionGeneration())
+    if (!m_changesetArrayController || !m_outlineModel
+        || selectionGeneration != m_changesetArrayController->selectionGeneration())
         return false;
     const TSChangesetOutlineNode::Pointer node = nodeForItem(item);
     if (!node)
@@ -161,7 +166,9 @@ void TSChangesetOutlineViewController::schedulePendingSelectionRetryForGeneratio
     selectionRetryCoordinator()->scheduleRetryForGeneration(
         generation, SelectionRetryDelay,
         [weakSelf]() -> quint64 {
-            return weakSelf && weakSelf->m_changesetArrayController ? weakSelf->m_changesetArrayController->selectionGeneration() : 0;
+            return weakSelf && weakSelf->m_changesetArrayController
+                ? weakSelf->m_changesetArrayController->selectionGeneration()
+                : 0;
         },
         // A view that left its window has no parent widget.
         [weakSelf] { return !weakSelf || !weakSelf->view()->parentWidget(); }, nullptr,

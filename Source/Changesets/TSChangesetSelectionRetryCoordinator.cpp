@@ -23,8 +23,9 @@ void TSChangesetSelectionRetryCoordinator::clearPendingSelectionIfGenerationStal
 }
 
 void TSChangesetSelectionRetryCoordinator::scheduleRetryForGeneration(quint64 generation, double delay,
-                                                                      CurrentGeneration currentGeneration, ShouldAbort shouldAbort,
-                                                                      OnStale onStale, Apply apply)
+                                                                      CurrentGeneration currentGeneration,
+                                                                      ShouldAbort shouldAbort, OnStale onStale,
+                                                                      Apply apply)
 {
     if (!hasPendingSelection() || m_retryScheduled || m_pendingGeneration != generation)
         return;
@@ -36,11 +37,14 @@ void TSChangesetSelectionRetryCoordinator::scheduleRetryForGeneration(quint64 ge
     }
     m_retryScheduled = true;
     // The timer's context is this coordinator: a retry of a coordinator that is gone never runs.
-    QTimer::singleShot(int(delay * 1000), this, [=, this] { runRetry(generation, delay, currentGeneration, shouldAbort, onStale, apply); });
+    QTimer::singleShot(int(delay * 1000), this,
+                       [=, this] { runRetry(generation, delay, currentGeneration, shouldAbort, onStale, apply); });
 }
 
-void TSChangesetSelectionRetryCoordinator::runRetry(quint64 generation, double delay, const CurrentGeneration &currentGeneration,
-                                                    const ShouldAbort &shouldAbort, const OnStale &onStale, const Apply &apply)
+void TSChangesetSelectionRetryCoordinator::runRetry(quint64 generation, double delay,
+                                                    const CurrentGeneration &currentGeneration,
+                                                    const ShouldAbort &shouldAbort, const OnStale &onStale,
+                                                    const Apply &apply)
 {
     m_retryScheduled = false;
     const Item item = pendingItem();

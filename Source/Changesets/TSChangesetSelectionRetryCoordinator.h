@@ -22,25 +22,31 @@ public:
     // Whether the item was selected.
     using Apply = std::function<bool(const Item &item)>;
 
-    explicit TSChangesetSelectionRetryCoordinator(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TSChangesetSelectionRetryCoordinator(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     Item pendingItem() const { return m_pendingItem.lock(); }
     quint64 pendingGeneration() const { return m_pendingGeneration; }
     bool isRetryScheduled() const { return m_retryScheduled; }
 
     bool hasPendingSelection() const { return !m_pendingItem.expired(); }
-    bool isPendingGenerationCurrent(quint64 generation) const { return hasPendingSelection() && m_pendingGeneration == generation; }
+    bool isPendingGenerationCurrent(quint64 generation) const
+    {
+        return hasPendingSelection() && m_pendingGeneration == generation;
+    }
     void setPendingItem(const Item &item, quint64 generation);
     void clearPendingSelection();
     void clearPendingSelectionIfGenerationStale(quint64 generation);
 
     // Every block is optional; the delay is in seconds.
-    void scheduleRetryForGeneration(quint64 generation, double delay, CurrentGeneration currentGeneration, ShouldAbort shouldAbort,
-                                    OnStale onStale, Apply apply);
+    void scheduleRetryForGeneration(quint64 generation, double delay, CurrentGeneration currentGeneration,
+                                    ShouldAbort shouldAbort, OnStale onStale, Apply apply);
 
 private:
-    void runRetry(quint64 generation, double delay, const CurrentGeneration &currentGeneration, const ShouldAbort &shouldAbort,
-                  const OnStale &onStale, const Apply &apply);
+    void runRetry(quint64 generation, double delay, const CurrentGeneration &currentGeneration,
+                  const ShouldAbort &shouldAbort, const OnStale &onStale, const Apply &apply);
 
     std::weak_ptr<void> m_pendingItem;
     quint64 m_pendingGeneration = 0;

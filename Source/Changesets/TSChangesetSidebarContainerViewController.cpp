@@ -15,9 +15,9 @@
 #include "TSResource.h"
 #include "TSThemeColors.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -36,12 +36,18 @@ struct SidebarFilterButton
 };
 
 constexpr SidebarFilterButton SidebarFilterButtons[] = {
-    {TSChangesetSidebarContainerViewController::ChangedTag, changesetModifiedIcon, scopeModifiedStrokeColor, "Toggle changed files"},
-    {TSChangesetSidebarContainerViewController::AddedTag, changesetAddedIcon, scopeAddedStrokeColor, "Toggle added files"},
-    {TSChangesetSidebarContainerViewController::DeletedTag, changesetDeletedIcon, scopeDeletedStrokeColor, "Toggle removed files"},
-    {TSChangesetSidebarContainerViewController::MovedTag, changesetMovedIcon, scopeMovedStrokeColor, "Toggle moved files"},
-    {TSChangesetSidebarContainerViewController::UntrackedTag, changesetUntrackedIcon, scopeUntrackedColor, "Toggle untracked files"},
-    {TSChangesetSidebarContainerViewController::CopiedTag, changesetCopiedIcon, scopeMovedStrokeColor, "Toggle copied files"},
+    {TSChangesetSidebarContainerViewController::ChangedTag, changesetModifiedIcon, scopeModifiedStrokeColor,
+     "Toggle changed files"},
+    {TSChangesetSidebarContainerViewController::AddedTag, changesetAddedIcon, scopeAddedStrokeColor,
+     "Toggle added files"},
+    {TSChangesetSidebarContainerViewController::DeletedTag, changesetDeletedIcon, scopeDeletedStrokeColor,
+     "Toggle removed files"},
+    {TSChangesetSidebarContainerViewController::MovedTag, changesetMovedIcon, scopeMovedStrokeColor,
+     "Toggle moved files"},
+    {TSChangesetSidebarContainerViewController::UntrackedTag, changesetUntrackedIcon, scopeUntrackedColor,
+     "Toggle untracked files"},
+    {TSChangesetSidebarContainerViewController::CopiedTag, changesetCopiedIcon, scopeMovedStrokeColor,
+     "Toggle copied files"},
 };
 
 TSChangesetSidebarContainerViewController::CompletionNotificationPoster &sidebarCompletionPoster()
@@ -63,9 +69,11 @@ void TSChangesetSidebarContainerViewController::setCompletionNotificationPoster(
 }
 
 TSChangesetSidebarContainerViewController::TSChangesetSidebarContainerViewController(QObject *parent)
-    : TSLSidebarBaseViewController(parent), m_tableViewController(TSChangesetTableViewController::newViewController()),
-      m_statusBarController(new TSChangesetStatusViewController(this)),
-      m_fileExtensionFilterController(new TSLFileExtensionFilterViewController(this)), m_clock(sidebarSteadySeconds)
+    : TSLSidebarBaseViewController(parent)
+    , m_tableViewController(TSChangesetTableViewController::newViewController())
+    , m_statusBarController(new TSChangesetStatusViewController(this))
+    , m_fileExtensionFilterController(new TSLFileExtensionFilterViewController(this))
+    , m_clock(sidebarSteadySeconds)
 {
     m_tableViewController->setParent(this);
     m_fileExtensionFilterController->setDelegate(this);
@@ -102,7 +110,8 @@ quint8 TSChangesetSidebarContainerViewController::statusFilterMaskForButtonsMask
     return quint8(buttonsMask & AllFilterButtonTags);
 }
 
-QString TSChangesetSidebarContainerViewController::noResultsMessage(const QString &filterString, bool extensionsFiltered)
+QString TSChangesetSidebarContainerViewController::noResultsMessage(const QString &filterString,
+                                                                    bool extensionsFiltered)
 {
     return !filterString.isEmpty() || extensionsFiltered ? tr("No Filter Results") : tr("No Files");
 }
@@ -129,7 +138,8 @@ TSChangesetOutlineViewController *TSChangesetSidebarContainerViewController::out
     return m_outlineViewController;
 }
 
-TSChangesetListContentViewController *TSChangesetSidebarContainerViewController::contentControllerForOutline(bool outline)
+TSChangesetListContentViewController *
+TSChangesetSidebarContainerViewController::contentControllerForOutline(bool outline)
 {
     if (outline)
         return outlineViewController();
@@ -170,7 +180,8 @@ void TSChangesetSidebarContainerViewController::updateContentControllerIfNeeded(
     target->view()->show();
     if (auto *list = qobject_cast<QAbstractItemView *>(target->changesetScrollView()))
         connectScrollView(list);
-    if (target == m_tableViewController && m_changesetArrayController && !m_changesetArrayController->selectedObjects().isEmpty())
+    if (target == m_tableViewController && m_changesetArrayController
+        && !m_changesetArrayController->selectedObjects().isEmpty())
         m_tableViewController->suspendSelectionBindingUntilSelection();
     target->setSuppressSelectionSync(true);
     target->applySelectionFromArrayController();
@@ -328,7 +339,8 @@ void TSChangesetSidebarContainerViewController::viewDidLoad()
     m_filterTextField->setFont(font);
     for (const SidebarFilterButton &button : SidebarFilterButtons)
         m_filterTextField->addFilterButtonWithMask(button.tag, button.image(), button.tint(), tr(button.toolTip));
-    connect(m_filterTextField, &QLineEdit::textChanged, this, &TSChangesetSidebarContainerViewController::filterTextFieldAction);
+    connect(m_filterTextField, &QLineEdit::textChanged, this,
+            &TSChangesetSidebarContainerViewController::filterTextFieldAction);
     m_filterTextField->setDelegate(this);
     _updateHeaderVisibility();
     updateContentControllerIfNeeded();
@@ -342,8 +354,8 @@ void TSChangesetSidebarContainerViewController::viewDidLoad()
 void TSChangesetSidebarContainerViewController::updateFiltersAccordingToUI()
 {
     if (m_changesetArrayController)
-        m_changesetArrayController->setStatusFilterMask(statusFilterMaskForButtonsMask(m_filterTextField->filterButtonsMaskState()),
-                                                        m_filterTextField->text());
+        m_changesetArrayController->setStatusFilterMask(
+            statusFilterMaskForButtonsMask(m_filterTextField->filterButtonsMaskState()), m_filterTextField->text());
 }
 
 void TSChangesetSidebarContainerViewController::filterTextFieldAction()
@@ -386,9 +398,8 @@ void TSChangesetSidebarContainerViewController::setFilteredExtensions(const QSet
     m_filterTextField->setFilteringExtensions(!extensions.isEmpty());
 }
 
-QSet<QString> TSChangesetSidebarContainerViewController::hiddenExtensionsAfterToggle(const QSet<QString> &contentExtensions,
-                                                                                  const QSet<QString> &hidden,
-                                                                                  const QString &extension, bool alternate)
+QSet<QString> TSChangesetSidebarContainerViewController::hiddenExtensionsAfterToggle(
+    const QSet<QString> &contentExtensions, const QSet<QString> &hidden, const QString &extension, bool alternate)
 {
     QSet<QString> extensions = alternate ? contentExtensions : hidden;
     if (alternate)
@@ -469,7 +480,9 @@ void TSChangesetSidebarContainerViewController::revealChangedItemsForRelativePat
             if (!item || item->representsDirectory() || matches.contains(index))
                 continue;
             const auto &resources = item->resources();
-            if (std::ranges::any_of(resources, [&path](const auto &resource) { return resource && resource->relativePath() == path; })) {
+            if (std::ranges::any_of(resources, [&path](const auto &resource) {
+                    return resource && resource->relativePath() == path;
+                })) {
                 matches.append(index);
                 break;
             }
@@ -510,7 +523,8 @@ void TSChangesetSidebarContainerViewController::_updateNoResultsVisibility()
     if (!m_noResultsView || !m_changesetArrayController)
         return;
     const TSChangesetItemArrayController &controller = *m_changesetArrayController;
-    m_noResultsLabel->setText(noResultsMessage(controller.filterString(), !controller.filteredFileExtensions().isEmpty()));
+    m_noResultsLabel->setText(
+        noResultsMessage(controller.filterString(), !controller.filteredFileExtensions().isEmpty()));
     m_noResultsView->setVisible(controller.emptyArrangedObjects());
 }
 
@@ -555,7 +569,8 @@ void TSChangesetSidebarContainerViewController::changesetArrayControllerObjectsD
         m_totalNumberOfItems = quint64(std::max<qint64>(sum, 0));
         m_progressIndicator->setMaximum(int(std::min<quint64>(m_totalNumberOfItems, INT_MAX)));
     }
-    m_progressIndicator->setValue(int(std::min<qsizetype>(controller.content().size(), m_progressIndicator->maximum())));
+    m_progressIndicator->setValue(
+        int(std::min<qsizetype>(controller.content().size(), m_progressIndicator->maximum())));
     adjustBottomLine();
     _updateHeaderVisibility();
 }
@@ -570,7 +585,8 @@ void TSChangesetSidebarContainerViewController::updateTableAllowsEmptySelection(
 {
     if (m_tableViewController && m_activeContentController == m_tableViewController && m_changesetArrayController
         && m_tableViewController->isViewLoaded())
-        m_tableViewController->changesetTableView()->setAllowsEmptySelection(m_changesetArrayController->selectionIndexes().isEmpty());
+        m_tableViewController->changesetTableView()->setAllowsEmptySelection(
+            m_changesetArrayController->selectionIndexes().isEmpty());
 }
 
 void TSChangesetSidebarContainerViewController::adjustBottomLine()

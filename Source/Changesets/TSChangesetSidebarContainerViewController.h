@@ -41,13 +41,20 @@ class TSChangesetSidebarContainerViewController : public TSLSidebarBaseViewContr
 
 public:
     // Filter-button tags: one bit per item status 1 to 5.
-    enum FilterButtonTag : int { ChangedTag = 2, AddedTag = 4, DeletedTag = 8, MovedTag = 16, UntrackedTag = 32, CopiedTag = 64 };
+    enum FilterButtonTag : int {
+        ChangedTag = 2,
+        AddedTag = 4,
+        DeletedTag = 8,
+        MovedTag = 16,
+        UntrackedTag = 32,
+        CopiedTag = 64
+    };
     static constexpr int AllFilterButtonTags = ChangedTag | AddedTag | DeletedTag | MovedTag | UntrackedTag | CopiedTag;
     // A changeset that took longer than this to load is announced when it finishes in the background.
     static constexpr double CompletionNotificationDelay = 5.0;
     static inline const QString CompletionNotificationTitle = QStringLiteral("Changeset Complete");
-    static inline const QString CompletionNotificationThreadIdentifier =
-        QStringLiteral("app.tessellarium.UserNotification.Changeset");
+    static inline const QString CompletionNotificationThreadIdentifier
+        = QStringLiteral("app.tessellarium.UserNotification.Changeset");
     static inline const QString FilterPlaceholder = QStringLiteral("Filter File Name");
 
     // What the sidebar asks the application to post when a changeset is complete.
@@ -80,7 +87,10 @@ public:
     void setShowsOutlineView(bool shows);
     bool suppressSelectionSync() const { return m_suppressSelectionSync; }
     TSChangesetStatusViewController *statusBarController() const { return m_statusBarController; }
-    TSLFileExtensionFilterViewController *fileExtensionFilterController() const { return m_fileExtensionFilterController; }
+    TSLFileExtensionFilterViewController *fileExtensionFilterController() const
+    {
+        return m_fileExtensionFilterController;
+    }
     TSLPopover *fileExtensionPopover() const { return m_fileExtensionPopover; }
     TSChangesetDocument *changesetDocument() const;
     void setChangesetDocument(TSChangesetDocument *document);
@@ -103,9 +113,11 @@ public:
     static QString noResultsMessage(const QString &filterString, bool extensionsFiltered);
     // The hidden extensions after one checkbox of the popover changed; with
     // Alt every other extension is hidden, so that only this one shows.
-    static QSet<QString> hiddenExtensionsAfterToggle(const QSet<QString> &contentExtensions, const QSet<QString> &hidden,
-                                                     const QString &extension, bool alternate);
-    static bool shouldPostCompletionNotification(double secondsSinceLoadingStarted, bool windowIsKey, const QString &UUID);
+    static QSet<QString> hiddenExtensionsAfterToggle(const QSet<QString> &contentExtensions,
+                                                     const QSet<QString> &hidden, const QString &extension,
+                                                     bool alternate);
+    static bool shouldPostCompletionNotification(double secondsSinceLoadingStarted, bool windowIsKey,
+                                                 const QString &UUID);
 
     // Filters.
     void updateFiltersAccordingToUI();

@@ -11,7 +11,8 @@ TSChangesetController &TSChangesetStagingChangesets::controller()
     return TSChangesetController::sharedController();
 }
 
-Model TSChangesetStagingChangesets::changesetWithPartialChangesetInvocation(const TSCLISerializedDiffInvocation &invocation)
+Model TSChangesetStagingChangesets::changesetWithPartialChangesetInvocation(
+    const TSCLISerializedDiffInvocation &invocation)
 {
     return controller().changesetWithPartialChangesetInvocation(invocation);
 }
@@ -69,12 +70,13 @@ void TSChangesetStagingChangesets::placeItemOfGitPair(const Model &changeset, TS
 }
 
 // A git run over the whole working copy is answered by the live changeset.
-std::optional<TSStagingChangesets::LiveWorkingCopy> TSChangesetStagingChangesets::liveWorkingCopyDifftool(const Model &changeset)
+std::optional<TSStagingChangesets::LiveWorkingCopy>
+TSChangesetStagingChangesets::liveWorkingCopyDifftool(const Model &changeset)
 {
     std::shared_ptr<TSLGitRepository> repository = changeset->liveWorkingCopyDifftoolRepository();
     if (!repository)
         return std::nullopt;
-    return LiveWorkingCopy {std::move(repository), changeset->liveWorkingCopyDifftoolWorktreeURL()};
+    return LiveWorkingCopy{std::move(repository), changeset->liveWorkingCopyDifftoolWorktreeURL()};
 }
 
 QList<TSChangesetItem::Pointer> TSChangesetStagingChangesets::changesetItems(const Model &changeset)
@@ -98,19 +100,20 @@ void TSChangesetStagingChangesets::setChangesetModel(TSDocument *document, const
     controller().setChangesetModel(document, changeset);
 }
 
-bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
-                                                                             const QUrl &worktreeURL, TSDocument *parent)
+bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForRepository(
+    const std::shared_ptr<TSLGitRepository> &repository, const QUrl &worktreeURL, TSDocument *parent)
 {
     return TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(repository, worktreeURL, parent) != nullptr;
 }
 
-bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForDifftool(const Model &changeset, const LiveWorkingCopy &live)
+bool TSChangesetStagingChangesets::openLiveWorkingCopyChangesetForDifftool(const Model &changeset,
+                                                                           const LiveWorkingCopy &live)
 {
-    TSChangesetDocument *document =
-        TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(live.repository, live.worktreeURL, nullptr);
+    TSChangesetDocument *document
+        = TSChangesetOpening::openLiveWorkingCopyChangesetForRepository(live.repository, live.worktreeURL, nullptr);
     if (!document)
         return false;
-    emit TSChangesetModel::defaultNotificationCenter().liveChangesetDidAnswerDifftool(document,
-                                                                                      changeset->difftoolConfiguration());
+    emit TSChangesetModel::defaultNotificationCenter().liveChangesetDidAnswerDifftool(
+        document, changeset->difftoolConfiguration());
     return true;
 }

@@ -23,7 +23,8 @@ public:
     int status(const Model &changeset) override;
     void setUUID(const Model &changeset, const QString &identifier) override;
     void setLabel(const Model &changeset, const QString &label) override;
-    void takeSerializedChangesetSummary(const Model &changeset, const TSCLISerializedChangesetSummary &summary) override;
+    void takeSerializedChangesetSummary(const Model &changeset,
+                                        const TSCLISerializedChangesetSummary &summary) override;
     std::optional<LiveWorkingCopy> liveWorkingCopyDifftool(const Model &changeset) override;
     QList<TSChangesetItem::Pointer> changesetItems(const Model &changeset) override;
     void applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items, bool completed) override;

@@ -46,7 +46,8 @@ QIcon statusViewApplicationIcon(const QString &icon)
 } // namespace
 
 TSChangesetStatusViewController::TSChangesetStatusViewController(QObject *parent)
-    : TSViewController(parent), m_detailController(new TSLChangeStatusDetailViewController(this))
+    : TSViewController(parent)
+    , m_detailController(new TSLChangeStatusDetailViewController(this))
 {
     m_originatingApplicationLookup = [](const std::shared_ptr<VLProcessInformation> &process) {
         return TSChangesetInspector::callerOfProcess(process);
@@ -63,9 +64,15 @@ const QStringList &TSChangesetStatusViewController::knownTerminalAppIdentifiers(
 {
     static const QStringList identifiers = [] {
         QStringList list = {
-            QStringLiteral("Alacritty"),          QStringLiteral("com.gexperts.Tilix"), QStringLiteral("debian-uxterm"),
-            QStringLiteral("debian-xterm"),       QStringLiteral("kitty"),              QStringLiteral("org.gnome.Console"),
-            QStringLiteral("org.gnome.Terminal"), QStringLiteral("org.kde.konsole"),    QStringLiteral("xfce4-terminal"),
+            QStringLiteral("Alacritty"),
+            QStringLiteral("com.gexperts.Tilix"),
+            QStringLiteral("debian-uxterm"),
+            QStringLiteral("debian-xterm"),
+            QStringLiteral("kitty"),
+            QStringLiteral("org.gnome.Console"),
+            QStringLiteral("org.gnome.Terminal"),
+            QStringLiteral("org.kde.konsole"),
+            QStringLiteral("xfce4-terminal"),
             QStringLiteral("xterm"),
         };
         std::ranges::sort(list);
@@ -79,7 +86,8 @@ bool TSChangesetStatusViewController::isKnownTerminalAppIdentifier(const QString
     return !identifier.isEmpty() && knownTerminalAppIdentifiers().contains(identifier);
 }
 
-QString TSChangesetStatusViewController::sourceSymbolForCaller(bool callerIsTerminal, quint64 toolType, const QString &appName)
+QString TSChangesetStatusViewController::sourceSymbolForCaller(bool callerIsTerminal, quint64 toolType,
+                                                               const QString &appName)
 {
     if (callerIsTerminal) {
         switch (toolType) {
@@ -207,7 +215,8 @@ void TSChangesetStatusViewController::setChangesetArrayController(TSChangesetIte
 }
 
 // Both callbacks also run once at once, as an initial notice would.
-void TSChangesetStatusViewController::_startObservingChangesetArrayController(TSChangesetItemArrayController *controller)
+void TSChangesetStatusViewController::_startObservingChangesetArrayController(
+    TSChangesetItemArrayController *controller)
 {
     view();
     m_connections.append(connect(controller, &TSDiffableArrayController::arrangedObjectsChanged, this,
@@ -251,8 +260,9 @@ static bool changesetHasEditableFiles(const TSDiffableArrayController::ObjectLis
         if (item->status() != TSChangesetItem::Changed)
             continue;
         const TSChangesetItem::ResourceList &resources = item->resources();
-        return std::any_of(resources.begin(), resources.end(),
-                           [](const std::shared_ptr<TSResource> &resource) { return resource && !resource->isTemporaryResource(); });
+        return std::any_of(resources.begin(), resources.end(), [](const std::shared_ptr<TSResource> &resource) {
+            return resource && !resource->isTemporaryResource();
+        });
     }
     return false;
 }

@@ -47,7 +47,10 @@ public:
     TSChangesetItemArrayController *changesetArrayController() const { return m_changesetArrayController; }
     void setChangesetArrayController(TSChangesetItemArrayController *controller);
     // Tests stand in for the desktop's applications here.
-    void setOriginatingApplicationLookup(OriginatingApplicationLookup lookup) { m_originatingApplicationLookup = std::move(lookup); }
+    void setOriginatingApplicationLookup(OriginatingApplicationLookup lookup)
+    {
+        m_originatingApplicationLookup = std::move(lookup);
+    }
 
     const QString &statusString() const { return m_statusString; }
     const QString &appName() const { return m_appName; }

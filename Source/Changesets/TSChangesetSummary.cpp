@@ -23,6 +23,7 @@ void TSChangesetSummary::placeItemOfGitPair(TSChangesetItem &item, qint64 pairNu
     const TSChangesetItem::Status status = TSChangesetItem::statusOfFileListStatus(fileList.status());
     const QList<TSCLISerializedFile> &files = fileList.files();
     if (files.size() == 2)
-        item.setRelativePathsFrom(files.first().filePath().value_or(QString()), files.last().filePath().value_or(QString()), false);
+        item.setRelativePathsFrom(files.first().filePath().value_or(QString()),
+                                  files.last().filePath().value_or(QString()), false);
     item.setStatus(status);
 }

@@ -17,7 +17,10 @@
 class TSChangesetSummary
 {
 public:
-    explicit TSChangesetSummary(const TSCLISerializedChangesetSummary &summary) : m_summary(summary) {}
+    explicit TSChangesetSummary(const TSCLISerializedChangesetSummary &summary)
+        : m_summary(summary)
+    {
+    }
 
     const TSCLISerializedChangesetSummary &summary() const { return m_summary; }
     qsizetype numberOfFiles() const { return m_summary.fileLists().size(); }

@@ -62,7 +62,9 @@ TSChangesetItem::Pointer TSChangesetTableViewController::itemAtRow(int row) cons
     if (!m_dataSource || !m_changesetArrayController || row < 0 || row >= m_dataSource->rows().size())
         return nullptr;
     const TSDiffableDataSource::Row &sourceRow = m_dataSource->rows().at(row);
-    return sourceRow.isSectionRow() ? nullptr : m_changesetArrayController->changesetItemForStableIdentifier(sourceRow.itemIdentifier);
+    return sourceRow.isSectionRow()
+        ? nullptr
+        : m_changesetArrayController->changesetItemForStableIdentifier(sourceRow.itemIdentifier);
 }
 
 bool TSChangesetTableViewController::isGroupRow(int row) const
@@ -80,7 +82,8 @@ void TSChangesetTableViewController::viewDidLoad()
             if (role != Qt::DisplayRole || !m_changesetArrayController)
                 return QVariant();
             if (!row.isSectionRow()) {
-                const TSChangesetItem::Pointer item = m_changesetArrayController->changesetItemForStableIdentifier(row.itemIdentifier);
+                const TSChangesetItem::Pointer item
+                    = m_changesetArrayController->changesetItemForStableIdentifier(row.itemIdentifier);
                 return item ? item->displayName() : QVariant();
             }
             const auto header = std::static_pointer_cast<TSChangesetTableViewHeaderItem>(row.section);
@@ -88,9 +91,9 @@ void TSChangesetTableViewController::viewDidLoad()
         },
         this);
     table->setModel(m_dataSource);
-    m_cellDelegate = new TSChangesetItemCellDelegate([this](const QModelIndex &index) { return itemAtRow(index.row()); },
-                                                     [this](const TSChangesetItem::Pointer &item) { return isItemModified(item); },
-                                                     this);
+    m_cellDelegate = new TSChangesetItemCellDelegate(
+        [this](const QModelIndex &index) { return itemAtRow(index.row()); },
+        [this](const TSChangesetItem::Pointer &item) { return isItemModified(item); }, this);
     table->setItemDelegate(m_cellDelegate);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TSChangesetTableViewController::tableSelectionDidChange);
@@ -193,9 +196,9 @@ void TSChangesetTableViewController::tableSelectionDidChange()
     const int row = changesetTableView()->selectedRow();
     if (row < 0 || isGroupRow(row))
         return;
-    if (m_changesetArrayController->selectionIndexes() == TSDiffableArrayController::IndexList {row})
+    if (m_changesetArrayController->selectionIndexes() == TSDiffableArrayController::IndexList{row})
         return;
-    m_changesetArrayController->setSelectionIndexes(TSDiffableArrayController::IndexList {row});
+    m_changesetArrayController->setSelectionIndexes(TSDiffableArrayController::IndexList{row});
 }
 
 void TSChangesetTableViewController::applySelectionFromArrayController()
@@ -249,7 +252,8 @@ bool TSChangesetTableViewController::selectChangesetItem(const TSChangesetItem::
         return false;
     m_applyingSelection = true;
     const QModelIndex modelIndex = m_dataSource->index(int(index));
-    table->selectionModel()->setCurrentIndex(modelIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(modelIndex,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_applyingSelection = false;
     if (scroll)
         table->scrollTo(modelIndex);
@@ -263,7 +267,9 @@ void TSChangesetTableViewController::scheduleSelectionRetryForGeneration(quint64
     selectionRetryCoordinator()->scheduleRetryForGeneration(
         generation, SelectionRetryDelay,
         [weakSelf]() -> quint64 {
-            return weakSelf && weakSelf->m_changesetArrayController ? weakSelf->m_changesetArrayController->selectionGeneration() : 0;
+            return weakSelf && weakSelf->m_changesetArrayController
+                ? weakSelf->m_changesetArrayController->selectionGeneration()
+                : 0;
         },
         // A view that left its window has no parent widget.
         [weakSelf] { return !weakSelf || !weakSelf->view()->parentWidget(); },
@@ -274,8 +280,7 @@ void TSChangesetTableViewController::scheduleSelectionRetryForGeneration(quint64
         [weakSelf, scroll, generation](const TSChangesetSelectionRetryCoordinator::Item &pending) {
             if (!weakSelf || !weakSelf->m_changesetArrayController)
                 return false;
-            const TSChangesetItem::Pointer item =
-                weakSelf->m_changesetArrayController->changesetItemForObject(pending);
+            const TSChangesetItem::Pointer item = weakSelf->m_changesetArrayController->changesetItemForObject(pending);
             if (!item || !weakSelf->selectChangesetItem(item, scroll))
                 return false;
             if (scroll)

@@ -27,8 +27,12 @@ public:
         return std::make_shared<TSChangesetTableViewHeaderItem>(QStringList(), label, false, unknownPath);
     }
 
-    TSChangesetTableViewHeaderItem(const QStringList &pathComponents, const QString &label, bool rootPath, bool unknownPath)
-        : m_label(label), m_pathComponents(pathComponents), m_rootPath(rootPath), m_unknownPath(unknownPath)
+    TSChangesetTableViewHeaderItem(const QStringList &pathComponents, const QString &label, bool rootPath,
+                                   bool unknownPath)
+        : m_label(label)
+        , m_pathComponents(pathComponents)
+        , m_rootPath(rootPath)
+        , m_unknownPath(unknownPath)
     {
     }
 

@@ -12,7 +12,10 @@ class TSCoalescedMainQueueTask : public QObject
     Q_OBJECT
 
 public:
-    explicit TSCoalescedMainQueueTask(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TSCoalescedMainQueueTask(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     bool isScheduled() const { return m_scheduled; }
     void schedule(std::function<void()> block);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-TSDiffableArrayController::TSDiffableArrayController(QObject *parent) : QObject(parent) {}
+TSDiffableArrayController::TSDiffableArrayController(QObject *parent)
+    : QObject(parent)
+{
+}
 
 TSDiffableArrayController::~TSDiffableArrayController() = default;
 
@@ -126,7 +129,7 @@ void TSDiffableArrayController::setDataSource(TSDiffableDataSource *dataSource)
 
 bool TSDiffableArrayController::setSelectionIndexes(const std::optional<IndexList> &indexes)
 {
-    IndexList selected = indexes.value_or(IndexList {0});
+    IndexList selected = indexes.value_or(IndexList{0});
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     if (selected == m_selectionIndexes)

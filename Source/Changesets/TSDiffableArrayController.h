@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-
 // A list controller in the manner of an array controller (content, filter,
 // sort, arranged objects, selection by index) that feeds a table's diffable
 // data source instead of binding it: a rearrangement may produce a snapshot,
@@ -68,7 +67,7 @@ public:
     bool setSelectionIndexes(const std::optional<IndexList> &indexes);
     // The first selected index, or -1.
     qsizetype selectionIndex() const { return m_selectionIndexes.isEmpty() ? -1 : m_selectionIndexes.first(); }
-    bool setSelectionIndex(qsizetype index) { return setSelectionIndexes(IndexList {index}); }
+    bool setSelectionIndex(qsizetype index) { return setSelectionIndexes(IndexList{index}); }
     ObjectList selectedObjects() const;
     // False, with the selection unchanged, when an object is not arranged.
     bool setSelectedObjects(const ObjectList &objects);

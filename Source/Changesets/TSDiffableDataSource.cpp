@@ -4,7 +4,8 @@
 #include <QSet>
 
 TSDiffableDataSource::TSDiffableDataSource(CellProvider cellProvider, QObject *parent)
-    : QAbstractListModel(parent), m_cellProvider(std::move(cellProvider))
+    : QAbstractListModel(parent)
+    , m_cellProvider(std::move(cellProvider))
 {
 }
 

@@ -20,7 +20,7 @@ public:
         QStringList itemIdentifiers;
     };
 
-    void appendSection(const SectionIdentifier &identifier) { m_sections.append(Section {identifier, {}}); }
+    void appendSection(const SectionIdentifier &identifier) { m_sections.append(Section{identifier, {}}); }
     // Into the last section; a snapshot without one gets a null section first.
     void appendItems(const QStringList &identifiers)
     {

@@ -14,15 +14,16 @@ class TSDifftoolChangesetSource : public TSChangesetSource
 public:
     TSDifftoolChangesetSource(TGCDifftoolConfiguration::Pointer configuration,
                               std::shared_ptr<VLProcessInformation> processInfo)
-        : m_configuration(std::move(configuration)), m_processInfo(std::move(processInfo))
+        : m_configuration(std::move(configuration))
+        , m_processInfo(std::move(processInfo))
     {
     }
 
     bool isLive() const override { return false; }
     TGCDifftoolConfiguration::Pointer configuration() const override { return m_configuration; }
     const std::shared_ptr<VLProcessInformation> &processInfo() const { return m_processInfo; }
-    void startProducingInto(const std::shared_ptr<TSChangesetModel> &) override {}
-    void stop() override {}
+    void startProducingInto(const std::shared_ptr<TSChangesetModel> &) override { }
+    void stop() override { }
 
 private:
     TGCDifftoolConfiguration::Pointer m_configuration;

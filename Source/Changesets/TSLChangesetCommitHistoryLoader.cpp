@@ -75,15 +75,16 @@ TSLGitCommitListContextItem TSLChangesetCommitHistoryLoader::uncommittedChangesC
 }
 
 std::pair<QDateTime, QDateTime> TSLChangesetCommitHistoryLoader::dateRangeOfCommits(const QList<CommitPointer> &commits,
-                                                                                   bool authorDateWhenUncommitted)
+                                                                                    bool authorDateWhenUncommitted)
 {
     QDateTime earliest;
     QDateTime latest;
     for (const CommitPointer &commit : commits) {
         if (!commit)
             continue;
-        const QDateTime &date =
-            commit->committerDate().isValid() || !authorDateWhenUncommitted ? commit->committerDate() : commit->authorDate();
+        const QDateTime &date = commit->committerDate().isValid() || !authorDateWhenUncommitted
+            ? commit->committerDate()
+            : commit->authorDate();
         if (!date.isValid())
             continue;
         if (!earliest.isValid() || date < earliest)
@@ -123,7 +124,8 @@ bool TSLChangesetCommitHistoryLoader::hasTokenTypeInConfiguration(TSLGitRevision
                                                                   const TGCDifftoolConfiguration &configuration)
 {
     const QList<TSLGitRevisionToken> tokens = configuration.revisionTokens().value_or(QList<TSLGitRevisionToken>());
-    return std::any_of(tokens.begin(), tokens.end(), [type](const TSLGitRevisionToken &token) { return token.type == type; });
+    return std::any_of(tokens.begin(), tokens.end(),
+                       [type](const TSLGitRevisionToken &token) { return token.type == type; });
 }
 
 QString TSLChangesetCommitHistoryLoader::revisionExpressionForToken(const TSLGitRevisionToken &token)
@@ -161,12 +163,13 @@ TSLChangesetCommitHistoryLoader::commitForRevisionToken(const TSLGitRevisionToke
     return expression.isEmpty() ? nullptr : repository.commitForRevisionExpression(expression);
 }
 
-bool TSLChangesetCommitHistoryLoader::usesMergeBaseComparisonForConfiguration(const TGCDifftoolConfiguration &configuration)
+bool TSLChangesetCommitHistoryLoader::usesMergeBaseComparisonForConfiguration(
+    const TGCDifftoolConfiguration &configuration)
 {
     if (configuration.options().value_or(QStringList()).contains(QStringLiteral("--merge-base")))
         return true;
-    const QList<TSLGitRevisionToken> cleaned =
-        TSLGitRevisionToken::cleanedTokenList(configuration.revisionTokens().value_or(QList<TSLGitRevisionToken>()));
+    const QList<TSLGitRevisionToken> cleaned
+        = TSLGitRevisionToken::cleanedTokenList(configuration.revisionTokens().value_or(QList<TSLGitRevisionToken>()));
     return std::any_of(cleaned.begin(), cleaned.end(), [](const TSLGitRevisionToken &token) {
         return token.type == TSLGitRevisionToken::RevisionSequenceOperator && token.stringValue == QLatin1String("...");
     });
@@ -198,11 +201,13 @@ void TSLChangesetCommitHistoryLoader::resolveCommitEndpoints(const TGCDifftoolCo
         *secondCommit = second;
 }
 
-QString TSLChangesetCommitHistoryLoader::externalWorktreePathForConfiguration(const TGCDifftoolConfiguration &configuration,
-                                                                             const TSLGitRepository &repository)
+QString
+TSLChangesetCommitHistoryLoader::externalWorktreePathForConfiguration(const TGCDifftoolConfiguration &configuration,
+                                                                      const TSLGitRepository &repository)
 {
     const QUrl workingCopy = repository.workingCopyURL();
-    const QString workingCopyPath = workingCopy.isEmpty() ? QString() : standardizedHistoryLoaderPath(workingCopy.toLocalFile());
+    const QString workingCopyPath
+        = workingCopy.isEmpty() ? QString() : standardizedHistoryLoaderPath(workingCopy.toLocalFile());
     for (const TSLGitRevisionToken &token : configuration.revisionTokens().value_or(QList<TSLGitRevisionToken>())) {
         if ((token.type != TSLGitRevisionToken::Unstaged && token.type != TSLGitRevisionToken::Staged)
             || token.userArgument.isEmpty())
@@ -225,18 +230,19 @@ TSLChangesetCommitHistoryLoader::workingCopyHeadCommitForConfiguration(const TGC
     return hash.isEmpty() ? nullptr : repository.commitForHash(hash);
 }
 
-void TSLChangesetCommitHistoryLoader::loadHistoryForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration,
-                                                                  TSLChangesetCommitHistoryComparisonMode mode,
-                                                                  Completion completion, Completion partial)
+void TSLChangesetCommitHistoryLoader::loadHistoryForConfiguration(
+    const TGCDifftoolConfiguration::Pointer &configuration, TSLChangesetCommitHistoryComparisonMode mode,
+    Completion completion, Completion partial)
 {
-    runOnHistoryLoaderPool([configuration, mode, completion = std::move(completion), partial = std::move(partial)]() mutable {
-        loadHistoryOnCallingThread(
-            configuration, mode,
-            [completion = std::move(completion)](const ResultPointer &result) {
-                runOnMainThreadForHistoryLoader([completion, result] { completion(result); });
-            },
-            std::move(partial));
-    });
+    runOnHistoryLoaderPool(
+        [configuration, mode, completion = std::move(completion), partial = std::move(partial)]() mutable {
+            loadHistoryOnCallingThread(
+                configuration, mode,
+                [completion = std::move(completion)](const ResultPointer &result) {
+                    runOnMainThreadForHistoryLoader([completion, result] { completion(result); });
+                },
+                std::move(partial));
+        });
 }
 
 void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDifftoolConfiguration::Pointer &configuration,
@@ -252,7 +258,8 @@ void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDiffto
     }
     const QList<TSLGitRevisionToken> tokens = explicitRevisionTokensForConfiguration(*configuration);
     if (tokens.size() >= 2)
-        result->comparisonRefNames = {sideNameForToken(tokens.first(), repository), sideNameForToken(tokens.last(), repository)};
+        result->comparisonRefNames
+            = {sideNameForToken(tokens.first(), repository), sideNameForToken(tokens.last(), repository)};
     const bool staged = hasTokenTypeInConfiguration(TSLGitRevisionToken::Staged, *configuration);
     const bool unstaged = hasTokenTypeInConfiguration(TSLGitRevisionToken::Unstaged, *configuration);
     const bool requiresWorkingCopy = configuration->requiresWorkingCopyChangeForChangesetToOpen();
@@ -272,7 +279,8 @@ void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDiffto
         completion(result);
     };
     const auto completeWithHeadFallback = [&] {
-        completeWithSingleCommit(workingCopyHeadCommitForConfiguration(*configuration, *repository), UnresolvedRevisionsMessage);
+        completeWithSingleCommit(workingCopyHeadCommitForConfiguration(*configuration, *repository),
+                                 UnresolvedRevisionsMessage);
     };
 
     if (tokens.size() >= 2) {
@@ -299,7 +307,8 @@ void TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(const TGCDiffto
             runHistoryQuery(repository, tokenCommit, head, mode, result, std::move(completion), std::move(partial));
         }
     } else if (workingCopyInvolved) {
-        completeWithSingleCommit(workingCopyHeadCommitForConfiguration(*configuration, *repository), UnresolvedHEADMessage);
+        completeWithSingleCommit(workingCopyHeadCommitForConfiguration(*configuration, *repository),
+                                 UnresolvedHEADMessage);
     } else {
         result->infoText = UnresolvedRevisionsMessage;
         completion(result);
@@ -341,13 +350,13 @@ void TSLChangesetCommitHistoryLoader::runHistoryQuery(const std::shared_ptr<TSLG
     };
     // Partial results are posted from the reply thread before the finishing
     // is handed to the pool, so the main thread always sees them first.
-    const auto report = [result, partial](const QList<CommitPointer> &rightCommits, const QList<CommitPointer> &leftCommits) {
-        const ResultPointer found = partialHistoryResult(*result, rightCommits, leftCommits);
-        runOnMainThreadForHistoryLoader([partial, found] { partial(found); });
-    };
-    const auto reportRight = partial ? TSLGitRepository::CommitsCompletion([report](const QList<CommitPointer> &rightCommits) {
-                                           report(rightCommits, {});
-                                       })
+    const auto report
+        = [result, partial](const QList<CommitPointer> &rightCommits, const QList<CommitPointer> &leftCommits) {
+              const ResultPointer found = partialHistoryResult(*result, rightCommits, leftCommits);
+              runOnMainThreadForHistoryLoader([partial, found] { partial(found); });
+          };
+    const auto reportRight = partial ? TSLGitRepository::CommitsCompletion(
+                                 [report](const QList<CommitPointer> &rightCommits) { report(rightCommits, {}); })
                                      : TSLGitRepository::CommitsCompletion();
     // The left side's query starts from the right side's reply, so the two never overlap.
     repository->commitHistoryFromCommit(
@@ -359,10 +368,11 @@ void TSLChangesetCommitHistoryLoader::runHistoryQuery(const std::shared_ptr<TSLG
             }
             if (partial && !rightCommits.isEmpty())
                 report(rightCommits, {});
-            const auto reportLeft = partial ? TSLGitRepository::CommitsCompletion([report, rightCommits](const QList<CommitPointer> &leftCommits) {
-                                                  report(rightCommits, leftCommits);
-                                              })
-                                            : TSLGitRepository::CommitsCompletion();
+            const auto reportLeft = partial
+                ? TSLGitRepository::CommitsCompletion([report, rightCommits](const QList<CommitPointer> &leftCommits) {
+                      report(rightCommits, leftCommits);
+                  })
+                : TSLGitRepository::CommitsCompletion();
             repository->commitHistoryFromCommit(
                 first, second, [=](const QList<CommitPointer> &leftCommits) { finish(rightCommits, leftCommits); },
                 reportLeft);
@@ -411,7 +421,8 @@ void TSLChangesetCommitHistoryLoader::finishHistoryQuery(TSLGitRepository &repos
             result.commitSideByHash.insert(commit->commitHash(), 1);
 }
 
-bool TSLChangesetCommitHistoryLoader::hasMeaningfulHistoryForConfiguration(const TGCDifftoolConfiguration &configuration)
+bool TSLChangesetCommitHistoryLoader::hasMeaningfulHistoryForConfiguration(
+    const TGCDifftoolConfiguration &configuration)
 {
     const QList<TSLGitRevisionToken> tokens = explicitRevisionTokensForConfiguration(configuration);
     const bool workingCopyInvolved = hasTokenTypeInConfiguration(TSLGitRevisionToken::Staged, configuration)
@@ -450,7 +461,8 @@ bool TSLChangesetCommitHistoryLoader::resolveMergeBaseTriple(const TGCDifftoolCo
     resolveCommitEndpoints(configuration, tokens, *repository, &first, &second);
     if (!first || !second || first->isEqualToCommit(second.get()))
         return false;
-    const CommitPointer base = repository->mergeBaseCommitForRevisionExpression(first->commitHash(), second->commitHash());
+    const CommitPointer base
+        = repository->mergeBaseCommitForRevisionExpression(first->commitHash(), second->commitHash());
     if (!base)
         return false;
     *firstCommit = first;
@@ -468,7 +480,8 @@ bool TSLChangesetCommitHistoryLoader::comparisonModeSwitchIsMeaningfulForConfigu
     return resolveMergeBaseTriple(configuration, &first, &second, &base) && !base->isEqualToCommit(first.get());
 }
 
-bool TSLChangesetCommitHistoryLoader::branchOnlyModeHasCommitsForConfiguration(const TGCDifftoolConfiguration &configuration)
+bool TSLChangesetCommitHistoryLoader::branchOnlyModeHasCommitsForConfiguration(
+    const TGCDifftoolConfiguration &configuration)
 {
     CommitPointer first;
     CommitPointer second;
@@ -480,8 +493,9 @@ void TSLChangesetCommitHistoryLoader::uncommittedWorktreeContextItemsForConfigur
     const TGCDifftoolConfiguration::Pointer &configuration, ContextItemsCompletion completion, const QString &gitPath)
 {
     QList<TSLGitRevisionToken> worktrees;
-    for (const TSLGitRevisionToken &token :
-         configuration ? configuration->revisionTokens().value_or(QList<TSLGitRevisionToken>()) : QList<TSLGitRevisionToken>())
+    for (const TSLGitRevisionToken &token : configuration
+             ? configuration->revisionTokens().value_or(QList<TSLGitRevisionToken>())
+             : QList<TSLGitRevisionToken>())
         if (token.type == TSLGitRevisionToken::Worktree && !token.userArgument.isEmpty())
             worktrees.append(token);
     if (worktrees.isEmpty()) {
@@ -499,16 +513,18 @@ void TSLChangesetCommitHistoryLoader::uncommittedWorktreeContextItemsForConfigur
     collection->remaining = worktrees.size();
     collection->completion = std::move(completion);
     for (const TSLGitRevisionToken &token : std::as_const(worktrees)) {
-        numberOfUncommittedChangesAtWorktreePath(token.userArgument, gitPath, [collection, title = token.worktreeTitle](quint64 count) {
-            if (count != 0)
-                collection->rows.append(uncommittedChangesContextItem(title, count));
-            if (--collection->remaining == 0)
-                collection->completion(collection->rows);
-        });
+        numberOfUncommittedChangesAtWorktreePath(
+            token.userArgument, gitPath, [collection, title = token.worktreeTitle](quint64 count) {
+                if (count != 0)
+                    collection->rows.append(uncommittedChangesContextItem(title, count));
+                if (--collection->remaining == 0)
+                    collection->completion(collection->rows);
+            });
     }
 }
 
-quint64 TSLChangesetCommitHistoryLoader::numberOfUncommittedChangesAtWorktreePath(const QString &path, const QString &gitPath)
+quint64 TSLChangesetCommitHistoryLoader::numberOfUncommittedChangesAtWorktreePath(const QString &path,
+                                                                                  const QString &gitPath)
 {
     const QString git = !gitPath.isEmpty() ? gitPath : TGCCommandLine::standardGitCLI().gitExecutablePath();
     if (git.isEmpty())
@@ -539,7 +555,8 @@ quint64 TSLChangesetCommitHistoryLoader::numberOfUncommittedChangesAtWorktreePat
     return quint64(lines.size());
 }
 
-void TSLChangesetCommitHistoryLoader::numberOfUncommittedChangesAtWorktreePath(const QString &path, const QString &gitPath,
+void TSLChangesetCommitHistoryLoader::numberOfUncommittedChangesAtWorktreePath(const QString &path,
+                                                                               const QString &gitPath,
                                                                                CountCompletion completion)
 {
     runOnHistoryLoaderPool([path, gitPath, completion = std::move(completion)] {

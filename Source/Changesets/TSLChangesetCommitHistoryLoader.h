@@ -70,8 +70,10 @@ public:
     using CountCompletion = std::function<void(quint64 count)>;
 
     static inline const QString NoRepositoryMessage = QStringLiteral("No Git repository available.");
-    static inline const QString UnresolvedRevisionsMessage = QStringLiteral("Could not resolve both revisions to commits.");
-    static inline const QString UnresolvedHEADMessage = QStringLiteral("Could not resolve HEAD for working copy comparison.");
+    static inline const QString UnresolvedRevisionsMessage
+        = QStringLiteral("Could not resolve both revisions to commits.");
+    static inline const QString UnresolvedHEADMessage
+        = QStringLiteral("Could not resolve HEAD for working copy comparison.");
     static inline const QString NoCommitsOnThisSideMessage = QStringLiteral(
         "No commits found on this side. Switch to \u201CBoth Sides\u201D to see the other side's commits.");
     static inline const QString NoCommitsBetweenSidesMessage = QStringLiteral("No commits found between these sides.");
@@ -111,8 +113,10 @@ public:
     static TSLGitCommitListContextItem uncommittedChangesContextItem(const QString &worktreeTitle, quint64 count);
 
     // The steps, for tests and for the window.
-    static QList<TSLGitRevisionToken> explicitRevisionTokensForConfiguration(const TGCDifftoolConfiguration &configuration);
-    static bool hasTokenTypeInConfiguration(TSLGitRevisionToken::Type type, const TGCDifftoolConfiguration &configuration);
+    static QList<TSLGitRevisionToken>
+    explicitRevisionTokensForConfiguration(const TGCDifftoolConfiguration &configuration);
+    static bool hasTokenTypeInConfiguration(TSLGitRevisionToken::Type type,
+                                            const TGCDifftoolConfiguration &configuration);
     static QString revisionExpressionForToken(const TSLGitRevisionToken &token);
     static bool usesMergeBaseComparisonForConfiguration(const TGCDifftoolConfiguration &configuration);
     static void resolveCommitEndpoints(const TGCDifftoolConfiguration &configuration,
@@ -146,5 +150,6 @@ private:
                                 const ResultPointer &result, Completion completion, Completion partial);
     static void finishHistoryQuery(TSLGitRepository &repository, const QList<CommitPointer> &rightCommits,
                                    const QList<CommitPointer> &leftCommits,
-                                   TSLChangesetCommitHistoryComparisonMode mode, TSLChangesetCommitHistoryLoaderResult &result);
+                                   TSLChangesetCommitHistoryComparisonMode mode,
+                                   TSLChangesetCommitHistoryLoaderResult &result);
 };

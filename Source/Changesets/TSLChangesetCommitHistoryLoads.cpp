@@ -21,8 +21,8 @@ TSLChangesetCommitHistoryLoads::TSLChangesetCommitHistoryLoads(QObject *parent)
     });
 }
 
-TSLChangesetCommitHistoryComparisonMode TSLChangesetCommitHistoryLoads::effectiveComparisonMode(qint64 storedMode,
-                                                                                               bool branchOnlyModeHasCommits)
+TSLChangesetCommitHistoryComparisonMode
+TSLChangesetCommitHistoryLoads::effectiveComparisonMode(qint64 storedMode, bool branchOnlyModeHasCommits)
 {
     if (storedMode == qint64(TSLChangesetCommitHistoryComparisonMode::RightSideOnly) && branchOnlyModeHasCommits)
         return TSLChangesetCommitHistoryComparisonMode::RightSideOnly;
@@ -34,14 +34,14 @@ void TSLChangesetCommitHistoryLoads::loadOnLoaderPool(const TGCDifftoolConfigura
 {
     // The loader may answer on the pool thread; the window wants its answer on the main thread.
     auto onMainThread = [completion = std::move(completion)](const ResultPointer &result) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [completion, result] { completion(result); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [completion, result] { completion(result); }, Qt::QueuedConnection);
     };
     TSLChangesetCommitHistoryLoader::pool().start([configuration, storedMode, onMainThread, partial] {
         // Asking whether the right side has commits of its own waits on the Git service: off the main thread.
         const bool branchOnlyHasCommits = storedMode != qint64(TSLChangesetCommitHistoryComparisonMode::RightSideOnly)
-                                          || (configuration
-                                              && TSLChangesetCommitHistoryLoader::branchOnlyModeHasCommitsForConfiguration(*configuration));
+            || (configuration
+                && TSLChangesetCommitHistoryLoader::branchOnlyModeHasCommitsForConfiguration(*configuration));
         TSLChangesetCommitHistoryLoader::loadHistoryOnCallingThread(
             configuration, effectiveComparisonMode(storedMode, branchOnlyHasCommits), onMainThread, partial);
     });
@@ -65,34 +65,37 @@ void TSLChangesetCommitHistoryLoads::load(const TGCDifftoolConfiguration::Pointe
         if (guard->m_partialResultHandler)
             guard->m_partialResultHandler(result);
     };
-    m_loadFunction(configuration, storedMode, [guard, generation, completion, joined](const ResultPointer &result) {
-        if (!guard || !result)
-            return;
-        const auto completeAll = [&completion, &joined, &result] {
-            if (completion)
-                completion(result);
-            for (const Completion &waiting : std::as_const(*joined))
-                waiting(result);
-        };
-        if (!guard->isCurrentGeneration(generation)) {
-            if (completion || !joined->isEmpty()) {
-                result->cancelled = true;
-                completeAll();
+    m_loadFunction(
+        configuration, storedMode,
+        [guard, generation, completion, joined](const ResultPointer &result) {
+            if (!guard || !result)
+                return;
+            const auto completeAll = [&completion, &joined, &result] {
+                if (completion)
+                    completion(result);
+                for (const Completion &waiting : std::as_const(*joined))
+                    waiting(result);
+            };
+            if (!guard->isCurrentGeneration(generation)) {
+                if (completion || !joined->isEmpty()) {
+                    result->cancelled = true;
+                    completeAll();
+                }
+                return;
             }
-            return;
-        }
-        guard->m_answeredGeneration = generation;
-        guard->m_currentAnswer = result;
-        guard->m_currentPartialResult = nullptr;
-        guard->m_knownSingleCommitWithoutContext = result->singleCommit && result->contextItems.isEmpty();
-        if (guard->m_currentResultHandler)
-            guard->m_currentResultHandler(result);
-        completeAll();
-    }, partial);
+            guard->m_answeredGeneration = generation;
+            guard->m_currentAnswer = result;
+            guard->m_currentPartialResult = nullptr;
+            guard->m_knownSingleCommitWithoutContext = result->singleCommit && result->contextItems.isEmpty();
+            if (guard->m_currentResultHandler)
+                guard->m_currentResultHandler(result);
+            completeAll();
+        },
+        partial);
 }
 
-void TSLChangesetCommitHistoryLoads::joinOrLoad(const TGCDifftoolConfiguration::Pointer &configuration, qint64 storedMode,
-                                                Completion completion)
+void TSLChangesetCommitHistoryLoads::joinOrLoad(const TGCDifftoolConfiguration::Pointer &configuration,
+                                                qint64 storedMode, Completion completion)
 {
     if (m_generation == 0 || configuration != m_currentConfiguration || storedMode != m_currentMode) {
         load(configuration, storedMode, std::move(completion));

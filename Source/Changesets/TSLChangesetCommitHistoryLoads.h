@@ -33,13 +33,20 @@ public:
     static void loadOnLoaderPool(const TGCDifftoolConfiguration::Pointer &configuration, qint64 storedMode,
                                  Completion completion, Completion partial);
     // Both sides when only the right side is asked for but the right side has no commits of its own.
-    static TSLChangesetCommitHistoryComparisonMode effectiveComparisonMode(qint64 storedMode, bool branchOnlyModeHasCommits);
+    static TSLChangesetCommitHistoryComparisonMode effectiveComparisonMode(qint64 storedMode,
+                                                                           bool branchOnlyModeHasCommits);
 
     void setLoadFunction(LoadFunction function) { m_loadFunction = std::move(function); }
     // Told of every answer that is still current, before the load's own completion.
-    void setCurrentResultHandler(std::function<void(const ResultPointer &)> handler) { m_currentResultHandler = std::move(handler); }
+    void setCurrentResultHandler(std::function<void(const ResultPointer &)> handler)
+    {
+        m_currentResultHandler = std::move(handler);
+    }
     // Told of the commits found so far by the current load, until its answer comes.
-    void setPartialResultHandler(std::function<void(const ResultPointer &)> handler) { m_partialResultHandler = std::move(handler); }
+    void setPartialResultHandler(std::function<void(const ResultPointer &)> handler)
+    {
+        m_partialResultHandler = std::move(handler);
+    }
 
     // 0 until the first load starts.
     quint64 generation() const { return m_generation; }

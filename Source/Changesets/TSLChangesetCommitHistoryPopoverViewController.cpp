@@ -40,7 +40,8 @@ QGraphicsOpacityEffect *commitHistoryOpacityEffect(QWidget *widget, double opaci
     return effect;
 }
 
-QPropertyAnimation *commitHistoryAnimation(QObject *target, const QByteArray &property, const QVariant &to, int milliseconds)
+QPropertyAnimation *commitHistoryAnimation(QObject *target, const QByteArray &property, const QVariant &to,
+                                           int milliseconds)
 {
     auto *animation = new QPropertyAnimation(target, property);
     animation->setEndValue(to);
@@ -249,7 +250,8 @@ void TSLChangesetCommitHistoryPopoverViewController::showCommitDetailsForCommit(
         updatePopoverSizeForPage(Page::Details, fromList);
         QPointer<TSLChangesetCommitHistoryPopoverViewController> weakSelf(this);
         QMetaObject::invokeMethod(
-            this, [weakSelf] {
+            this,
+            [weakSelf] {
                 if (weakSelf)
                     weakSelf->applyPopoverSizeForHeight(weakSelf->m_maxPopoverHeight);
             },
@@ -289,8 +291,9 @@ void TSLChangesetCommitHistoryPopoverViewController::placeInContainer(QWidget *p
     page->raise();
 }
 
-void TSLChangesetCommitHistoryPopoverViewController::displayPage(Page page, QKViewController *details, const QString &title,
-                                                                  bool showsBackButton, TransitionDirection direction)
+void TSLChangesetCommitHistoryPopoverViewController::displayPage(Page page, QKViewController *details,
+                                                                 const QString &title, bool showsBackButton,
+                                                                 TransitionDirection direction)
 {
     view();
     finishRunningTransition();
@@ -305,8 +308,8 @@ void TSLChangesetCommitHistoryPopoverViewController::displayPage(Page page, QKVi
         return;
     const bool changing = previous && previous != next;
     const bool animated = changing && direction != NoTransition;
-    const bool useViewTransition =
-        !(changing && direction == BackTransition && page == Page::List && !m_cachedListSnapshot.isNull());
+    const bool useViewTransition
+        = !(changing && direction == BackTransition && page == Page::List && !m_cachedListSnapshot.isNull());
     if (!animated)
         placeInContainer(next);
 
@@ -335,21 +338,24 @@ void TSLChangesetCommitHistoryPopoverViewController::displayPage(Page page, QKVi
 }
 
 // The new page comes in from the side it moves towards while the old one leaves the other way.
-void TSLChangesetCommitHistoryPopoverViewController::runCrossfade(QWidget *from, QWidget *to, TransitionDirection direction,
+void TSLChangesetCommitHistoryPopoverViewController::runCrossfade(QWidget *from, QWidget *to,
+                                                                  TransitionDirection direction,
                                                                   QKViewController *leavingDetails)
 {
     placeInContainer(to);
     updateContentFrames();
     const QRect frame = to->geometry();
     const int slide = direction == ForwardTransition ? int(std::floor(m_contentContainer->width() * SlideFraction))
-                      : direction == BackTransition  ? -int(std::floor(m_contentContainer->width() * SlideFraction))
+        : direction == BackTransition                ? -int(std::floor(m_contentContainer->width() * SlideFraction))
                                                      : 0;
     to->setGeometry(frame.translated(slide, 0));
     auto *group = new QParallelAnimationGroup(this);
     group->addAnimation(commitHistoryAnimation(to, "pos", frame.topLeft(), TransitionMilliseconds));
-    group->addAnimation(commitHistoryAnimation(commitHistoryOpacityEffect(to, 0), "opacity", 1.0, TransitionMilliseconds));
+    group->addAnimation(
+        commitHistoryAnimation(commitHistoryOpacityEffect(to, 0), "opacity", 1.0, TransitionMilliseconds));
     group->addAnimation(commitHistoryAnimation(from, "pos", from->pos() - QPoint(slide, 0), TransitionMilliseconds));
-    group->addAnimation(commitHistoryAnimation(commitHistoryOpacityEffect(from, 1), "opacity", 0.0, TransitionMilliseconds));
+    group->addAnimation(
+        commitHistoryAnimation(commitHistoryOpacityEffect(from, 1), "opacity", 0.0, TransitionMilliseconds));
     QPointer<QWidget> leaving(from);
     QPointer<QWidget> arriving(to);
     QPointer<QKViewController> leavingController(leavingDetails);
@@ -388,14 +394,18 @@ void TSLChangesetCommitHistoryPopoverViewController::runSnapshotReturn(QWidget *
     const QRect detailsFrame = details->geometry();
     auto *sequence = new QSequentialAnimationGroup(this);
     auto *leave = new QParallelAnimationGroup;
-    leave->addAnimation(commitHistoryAnimation(commitHistoryOpacityEffect(details, 1), "opacity", 0.0, TransitionMilliseconds));
+    leave->addAnimation(
+        commitHistoryAnimation(commitHistoryOpacityEffect(details, 1), "opacity", 0.0, TransitionMilliseconds));
     leave->addAnimation(commitHistoryAnimation(
-        details, "pos", QPoint(int(std::floor(details->x() + m_contentContainer->width() * SlideFraction)), details->y()),
+        details, "pos",
+        QPoint(int(std::floor(details->x() + m_contentContainer->width() * SlideFraction)), details->y()),
         TransitionMilliseconds));
     sequence->addAnimation(leave);
     auto *arrive = new QParallelAnimationGroup;
-    arrive->addAnimation(commitHistoryAnimation(commitHistoryOpacityEffect(list, 0), "opacity", 1.0, FadeInMilliseconds));
-    arrive->addAnimation(commitHistoryAnimation(commitHistoryOpacityEffect(picture, 1), "opacity", 0.0, FadeInMilliseconds));
+    arrive->addAnimation(
+        commitHistoryAnimation(commitHistoryOpacityEffect(list, 0), "opacity", 1.0, FadeInMilliseconds));
+    arrive->addAnimation(
+        commitHistoryAnimation(commitHistoryOpacityEffect(picture, 1), "opacity", 0.0, FadeInMilliseconds));
     sequence->addAnimation(arrive);
 
     QPointer<QWidget> leaving(details);
@@ -421,7 +431,8 @@ void TSLChangesetCommitHistoryPopoverViewController::runSnapshotReturn(QWidget *
         // Once more after the popover has taken its size.
         QPointer<TSLChangesetCommitHistoryPopoverViewController> weakSelf(this);
         QMetaObject::invokeMethod(
-            this, [weakSelf] {
+            this,
+            [weakSelf] {
                 if (!weakSelf)
                     return;
                 weakSelf->applyPopoverSizeForHeight(weakSelf->m_maxPopoverHeight);
@@ -511,11 +522,10 @@ void TSLChangesetCommitHistoryPopoverViewController::updateContentFrames()
     if (page->parentWidget() != m_contentContainer)
         return;
     const double available = std::max(0, m_contentContainer->height());
-    const double spacerHeight = details ? std::min(std::max(m_retainedContentHeight - std::max(m_currentMeasuredContentHeight,
-                                                                                                 MinimumPageHeight),
-                                                            0.0),
-                                                   std::max(available - 1, 0.0))
-                                        : 0;
+    const double spacerHeight = details
+        ? std::min(std::max(m_retainedContentHeight - std::max(m_currentMeasuredContentHeight, MinimumPageHeight), 0.0),
+                   std::max(available - 1, 0.0))
+        : 0;
     const int spacer = int(std::lround(spacerHeight));
     m_contentBottomSpacer->setVisible(spacerHeight > 0.5);
     m_contentBottomSpacer->setGeometry(0, int(available) - spacer, m_contentContainer->width(), spacer);
@@ -528,14 +538,14 @@ void TSLChangesetCommitHistoryPopoverViewController::setHeaderMode(HeaderMode mo
         m_headerAnimation->setCurrentTime(m_headerAnimation->totalDuration());
     const double listAlpha = mode == ListTitles ? 1 : 0;
     const double detailsAlpha = mode == DetailsTitle ? 1 : 0;
-    const QList<std::pair<QLabel *, double>> labels = {
-        {m_listTitleLabel, listAlpha}, {m_listSubtitleLabel, listAlpha}, {m_detailTitleLabel, detailsAlpha}};
+    const QList<std::pair<QLabel *, double>> labels
+        = {{m_listTitleLabel, listAlpha}, {m_listSubtitleLabel, listAlpha}, {m_detailTitleLabel, detailsAlpha}};
     if (animated && mode != NoTitle && m_currentHeaderMode != NoTitle) {
         auto *group = new QParallelAnimationGroup(this);
         for (const auto &[label, alpha] : labels) {
             label->show();
-            group->addAnimation(commitHistoryAnimation(commitHistoryOpacityEffect(label, commitHistoryOpacity(label)), "opacity",
-                                                       alpha, TransitionMilliseconds));
+            group->addAnimation(commitHistoryAnimation(commitHistoryOpacityEffect(label, commitHistoryOpacity(label)),
+                                                       "opacity", alpha, TransitionMilliseconds));
         }
         connect(group, &QAbstractAnimation::finished, this, [labels] {
             for (const auto &[label, alpha] : labels)
@@ -560,10 +570,13 @@ void TSLChangesetCommitHistoryPopoverViewController::updateListHeaderMetadata()
     m_listSubtitleLabel->setText(listDateRangeDescription(m_commits, includeNow, QDateTime::currentDateTime()));
 }
 
-QString TSLChangesetCommitHistoryPopoverViewController::listTitle(qsizetype commitCount,
-                                                                 const QList<TSLGitCommitListContextItem> &contextItems)
+QString
+TSLChangesetCommitHistoryPopoverViewController::listTitle(qsizetype commitCount,
+                                                          const QList<TSLGitCommitListContextItem> &contextItems)
 {
-    QString title = QStringLiteral("%1 %2").arg(commitCount).arg(commitCount == 1 ? QStringLiteral("Commit") : QStringLiteral("Commits"));
+    QString title = QStringLiteral("%1 %2")
+                        .arg(commitCount)
+                        .arg(commitCount == 1 ? QStringLiteral("Commit") : QStringLiteral("Commits"));
     if (commitHistoryRowsSay(contextItems, QStringLiteral("working copy")))
         title += QStringLiteral(" + Working Copy");
     else if (commitHistoryRowsSay(contextItems, QStringLiteral("staged")))
@@ -571,7 +584,8 @@ QString TSLChangesetCommitHistoryPopoverViewController::listTitle(qsizetype comm
     return title;
 }
 
-QString TSLChangesetCommitHistoryPopoverViewController::localizedRelativeDayString(const QDateTime &date, const QString &localeName,
+QString TSLChangesetCommitHistoryPopoverViewController::localizedRelativeDayString(const QDateTime &date,
+                                                                                   const QString &localeName,
                                                                                    const QTimeZone &timeZone)
 {
     PLDateFormatter::Options options;
@@ -583,7 +597,8 @@ QString TSLChangesetCommitHistoryPopoverViewController::localizedRelativeDayStri
 }
 
 QString TSLChangesetCommitHistoryPopoverViewController::listDateRangeDescription(const QList<CommitPointer> &commits,
-                                                                                 bool includeNowBoundary, const QDateTime &now,
+                                                                                 bool includeNowBoundary,
+                                                                                 const QDateTime &now,
                                                                                  const QString &localeName,
                                                                                  const QTimeZone &timeZone)
 {

@@ -64,7 +64,10 @@ public:
     void setCommits(const QList<CommitPointer> &commits) { m_commits = commits; }
     const QList<TSLGitCommitListContextItem> &contextItems() const { return m_contextItems; }
     void setContextItems(const QList<TSLGitCommitListContextItem> &items) { m_contextItems = items; }
-    void setDetailViewControllerProvider(DetailViewControllerProvider provider) { m_detailViewControllerProvider = std::move(provider); }
+    void setDetailViewControllerProvider(DetailViewControllerProvider provider)
+    {
+        m_detailViewControllerProvider = std::move(provider);
+    }
     // Sizes the popover (whose content is this controller's view) from now on.
     void attachToPopover(TSLPopover *popover);
     TSLPopover *popover() const;

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-TSLChangesetOutlineView::TSLChangesetOutlineView(QWidget *parent) : QTreeView(parent)
+TSLChangesetOutlineView::TSLChangesetOutlineView(QWidget *parent)
+    : QTreeView(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHeaderHidden(true);
@@ -49,10 +50,12 @@ int TSLChangesetOutlineView::doubleClickWaitRemaining() const
 {
     if (!m_sinceRelease.isValid())
         return 0;
-    return int(std::max<qint64>(0, QGuiApplication::styleHints()->mouseDoubleClickInterval() - m_sinceRelease.elapsed()));
+    return int(
+        std::max<qint64>(0, QGuiApplication::styleHints()->mouseDoubleClickInterval() - m_sinceRelease.elapsed()));
 }
 
-QItemSelectionModel::SelectionFlags TSLChangesetOutlineView::selectionCommand(const QModelIndex &index, const QEvent *event) const
+QItemSelectionModel::SelectionFlags TSLChangesetOutlineView::selectionCommand(const QModelIndex &index,
+                                                                              const QEvent *event) const
 {
     if (index.isValid() && !(index.flags() & Qt::ItemIsSelectable))
         return QItemSelectionModel::NoUpdate;

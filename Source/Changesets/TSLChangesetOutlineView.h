@@ -33,14 +33,15 @@ public:
     TSLChangesetOutlineViewDelegate *outlineDelegate() const { return m_outlineDelegate; }
     void setOutlineDelegate(TSLChangesetOutlineViewDelegate *delegate) { m_outlineDelegate = delegate; }
     // No type-select: letters would jump between rows by their names.
-    void keyboardSearch(const QString &) override {}
+    void keyboardSearch(const QString &) override { }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     // A row that cannot be selected (a folder) leaves the selection as it is.
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event = nullptr) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     bool m_mouseDownInProgress = false;

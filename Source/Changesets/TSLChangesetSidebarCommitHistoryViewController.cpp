@@ -38,7 +38,8 @@ TSLChangesetSidebarCommitHistoryViewController::TSLChangesetSidebarCommitHistory
 {
     m_streamingRefreshTimer->setSingleShot(true);
     m_streamingRefreshTimer->setInterval(StreamingRefreshMilliseconds);
-    connect(m_streamingRefreshTimer, &QTimer::timeout, this, &TSLChangesetSidebarCommitHistoryViewController::showHeldStreamingList);
+    connect(m_streamingRefreshTimer, &QTimer::timeout, this,
+            &TSLChangesetSidebarCommitHistoryViewController::showHeldStreamingList);
 }
 
 TSLChangesetSidebarCommitHistoryViewController::~TSLChangesetSidebarCommitHistoryViewController() = default;
@@ -83,7 +84,8 @@ QWidget *TSLChangesetSidebarCommitHistoryViewController::makeTopChromeContentVie
     grid->setVerticalSpacing(4);
     const int systemPointSize = m_summaryHeaderView->font().pointSize();
     auto *symbol = new QLabel;
-    symbol->setPixmap(TSLSymbolImage::pixmapForSymbol(QStringLiteral("clock.fill"), systemPointSize, secondaryLabelColor()));
+    symbol->setPixmap(
+        TSLSymbolImage::pixmapForSymbol(QStringLiteral("clock.fill"), systemPointSize, secondaryLabelColor()));
     grid->addWidget(symbol, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
     m_summaryTitleLabel = new QLabel(CommitHistoryTitle);
@@ -120,7 +122,8 @@ QWidget *TSLChangesetSidebarCommitHistoryViewController::makeBottomChromeContent
     font.setWeight(QFont::Medium);
     m_filterTextField->setFont(font);
     m_filterTextField->setDelegate(this);
-    connect(m_filterTextField, &QLineEdit::textChanged, this, &TSLChangesetSidebarCommitHistoryViewController::applyFilter);
+    connect(m_filterTextField, &QLineEdit::textChanged, this,
+            &TSLChangesetSidebarCommitHistoryViewController::applyFilter);
     layout->addWidget(m_filterTextField, 0, Qt::AlignBottom);
     return container;
 }
@@ -163,16 +166,14 @@ void TSLChangesetSidebarCommitHistoryViewController::showCentredText(const QStri
     updateSummarySeparatorVisibility();
 }
 
-void TSLChangesetSidebarCommitHistoryViewController::showCommitList(const QList<CommitPointer> &commits,
-                                                                    const QList<TSLGitCommitListContextItem> &contextItems,
-                                                                    const QHash<QString, qint64> &commitSides,
-                                                                    const QStringList &comparisonRefNames,
-                                                                    bool complete)
+void TSLChangesetSidebarCommitHistoryViewController::showCommitList(
+    const QList<CommitPointer> &commits, const QList<TSLGitCommitListContextItem> &contextItems,
+    const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames, bool complete)
 {
     view();
     const bool continues = !isShowingInfoText() && m_commitListViewController->isContinuedBy(commits);
     if (!complete && continues) {
-        m_heldStreamingList = StreamingList {commits, contextItems, commitSides, comparisonRefNames};
+        m_heldStreamingList = StreamingList{commits, contextItems, commitSides, comparisonRefNames};
         if (!m_streamingRefreshTimer->isActive())
             m_streamingRefreshTimer->start();
         return;
@@ -182,11 +183,9 @@ void TSLChangesetSidebarCommitHistoryViewController::showCommitList(const QList<
     replaceCommitList(commits, contextItems, commitSides, comparisonRefNames, complete, continues);
 }
 
-void TSLChangesetSidebarCommitHistoryViewController::replaceCommitList(const QList<CommitPointer> &commits,
-                                                                       const QList<TSLGitCommitListContextItem> &contextItems,
-                                                                       const QHash<QString, qint64> &commitSides,
-                                                                       const QStringList &comparisonRefNames, bool complete,
-                                                                       bool continues)
+void TSLChangesetSidebarCommitHistoryViewController::replaceCommitList(
+    const QList<CommitPointer> &commits, const QList<TSLGitCommitListContextItem> &contextItems,
+    const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames, bool complete, bool continues)
 {
     QScrollBar *scrollBar = m_commitListViewController->tableView()->verticalScrollBar();
     const int scrolled = scrollBar->value();
@@ -210,7 +209,8 @@ void TSLChangesetSidebarCommitHistoryViewController::replaceCommitList(const QLi
     // A new list starts unscrolled.
     QPointer<TSLChangesetSidebarCommitHistoryViewController> weakSelf(this);
     QMetaObject::invokeMethod(
-        this, [weakSelf] {
+        this,
+        [weakSelf] {
             if (weakSelf && weakSelf->insetManager())
                 weakSelf->insetManager()->reset();
         },
@@ -312,9 +312,8 @@ QString TSLChangesetSidebarCommitHistoryViewController::summaryTitleForCommitCou
     return count == 1 ? QStringLiteral("1 Commit") : QStringLiteral("%1 Commits").arg(count);
 }
 
-QString TSLChangesetSidebarCommitHistoryViewController::summaryDateRangeTextForCommits(const QList<CommitPointer> &commits,
-                                                                                       const QString &localeName,
-                                                                                       const QTimeZone &timeZone)
+QString TSLChangesetSidebarCommitHistoryViewController::summaryDateRangeTextForCommits(
+    const QList<CommitPointer> &commits, const QString &localeName, const QTimeZone &timeZone)
 {
     const auto [earliest, latest] = TSLChangesetCommitHistoryLoader::dateRangeOfCommits(commits, true);
     if (!earliest.isValid())

@@ -83,7 +83,8 @@ public:
     // The earliest and latest committer date (the author date where there is
     // none) as relative medium dates: the latest alone on one day, else
     // "%@ - %@". An empty locale and an invalid zone are the user's.
-    static QString summaryDateRangeTextForCommits(const QList<CommitPointer> &commits, const QString &localeName = QString(),
+    static QString summaryDateRangeTextForCommits(const QList<CommitPointer> &commits,
+                                                  const QString &localeName = QString(),
                                                   const QTimeZone &timeZone = QTimeZone());
 
 protected:
@@ -103,8 +104,8 @@ private:
     void showHeldStreamingList();
     // Shows the list now; continues: it continues the shown one.
     void replaceCommitList(const QList<CommitPointer> &commits, const QList<TSLGitCommitListContextItem> &contextItems,
-                           const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames, bool complete,
-                           bool continues);
+                           const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames,
+                           bool complete, bool continues);
 
     // The latest list that continues the shown one while a history streams in, not yet shown.
     struct StreamingList

@@ -11,7 +11,8 @@
 #include <QTimer>
 
 TSLChangesetTabViewController::TSLChangesetTabViewController(QObject *parent)
-    : TSViewController(parent), m_handoffTimer(new QTimer(this))
+    : TSViewController(parent)
+    , m_handoffTimer(new QTimer(this))
 {
     m_handoffTimer->setSingleShot(true);
     m_handoffTimer->setInterval(ImageHandoffMilliseconds);
@@ -72,7 +73,8 @@ void TSLChangesetTabViewController::removeTabViewItem(const TSLChangesetTabViewI
     }
 }
 
-TSLChangesetTabViewItem::Pointer TSLChangesetTabViewController::tabViewItemForIdentifier(const TSChangesetItem::Pointer &identifier) const
+TSLChangesetTabViewItem::Pointer
+TSLChangesetTabViewController::tabViewItemForIdentifier(const TSChangesetItem::Pointer &identifier) const
 {
     for (const TSLChangesetTabViewItem::Pointer &item : m_tabViewItems) {
         if (identifier && item->identifier() == identifier)
@@ -87,7 +89,8 @@ TSLPixelInspectorScope *TSLChangesetTabViewController::imageScopeOfTab(const TSL
     return host ? dynamic_cast<TSLPixelInspectorScope *>(host->scopeViewController()) : nullptr;
 }
 
-void TSLChangesetTabViewController::selectTabViewItem(const TSLChangesetTabViewItem::Pointer &item, SelectCompletion completion)
+void TSLChangesetTabViewController::selectTabViewItem(const TSLChangesetTabViewItem::Pointer &item,
+                                                      SelectCompletion completion)
 {
     if (!item || !m_tabViewItems.contains(item) || item == m_selectedTabViewItem) {
         if (completion)

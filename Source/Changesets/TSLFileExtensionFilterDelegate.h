@@ -9,6 +9,6 @@ class TSLFileExtensionFilterDelegate
 {
 public:
     virtual ~TSLFileExtensionFilterDelegate() = default;
-    virtual void filteredExtensionDidChange(const QString &) {}
-    virtual void filteredExtensionsDidChange(const QSet<QString> &) {}
+    virtual void filteredExtensionDidChange(const QString &) { }
+    virtual void filteredExtensionsDidChange(const QSet<QString> &) { }
 };

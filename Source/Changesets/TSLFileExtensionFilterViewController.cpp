@@ -47,7 +47,8 @@ void TSLFileExtensionFilterViewController::initialize()
     Q_UNUSED(registered);
 }
 
-TSLFileExtensionFilterViewController::TSLFileExtensionFilterViewController(QObject *parent) : TSViewController(parent)
+TSLFileExtensionFilterViewController::TSLFileExtensionFilterViewController(QObject *parent)
+    : TSViewController(parent)
 {
     initialize();
 }

@@ -10,7 +10,10 @@ class TSLFileExtensionFilterDelegate;
 class TSLFileExtensionItem
 {
 public:
-    explicit TSLFileExtensionItem(const QString &name) : m_name(name) {}
+    explicit TSLFileExtensionItem(const QString &name)
+        : m_name(name)
+    {
+    }
 
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }

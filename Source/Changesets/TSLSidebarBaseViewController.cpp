@@ -95,12 +95,15 @@ bool TSLSidebarBaseViewController::eventFilter(QObject *watched, QEvent *event)
 
 int TSLSidebarBaseViewController::sidebarTopInset() const
 {
-    return m_topChromeContent ? std::max(0, m_topChromeContent->sizeHint().expandedTo(m_topChromeContent->minimumSize()).height()) : 0;
+    return m_topChromeContent
+        ? std::max(0, m_topChromeContent->sizeHint().expandedTo(m_topChromeContent->minimumSize()).height())
+        : 0;
 }
 
 int TSLSidebarBaseViewController::sidebarBottomInset() const
 {
-    return m_bottomChrome ? std::max(0, m_bottomChrome->sizeHint().expandedTo(m_bottomChrome->minimumSize()).height()) : 0;
+    return m_bottomChrome ? std::max(0, m_bottomChrome->sizeHint().expandedTo(m_bottomChrome->minimumSize()).height())
+                          : 0;
 }
 
 void TSLSidebarBaseViewController::connectScrollView(QAbstractItemView *scrollView)
@@ -112,7 +115,8 @@ void TSLSidebarBaseViewController::connectScrollView(QAbstractItemView *scrollVi
     scrollView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QPointer<TSLSidebarBaseViewController> weakSelf = this;
     // The list lies clear of the chrome by layout, so it needs no insets of its own.
-    m_insetManager = new TSLSidebarScrollInsetManager(scrollView, [] { return 0; }, [] { return 0; }, this);
+    m_insetManager = new TSLSidebarScrollInsetManager(
+        scrollView, [] { return 0; }, [] { return 0; }, this);
     m_insetManager->setLayoutCallback([weakSelf] {
         if (weakSelf && weakSelf->isViewLoaded() && weakSelf->view()->layout())
             weakSelf->view()->layout()->activate();
@@ -125,7 +129,8 @@ void TSLSidebarBaseViewController::connectScrollView(QAbstractItemView *scrollVi
     });
     QPointer<TSLSidebarScrollInsetManager> manager = m_insetManager;
     QMetaObject::invokeMethod(
-        this, [manager] {
+        this,
+        [manager] {
             if (manager)
                 manager->applyInsets();
         },

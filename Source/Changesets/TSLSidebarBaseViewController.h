@@ -47,7 +47,7 @@ protected:
     virtual QWidget *makeSidebarContentView() = 0;
     virtual QWidget *makeTopChromeContentView() = 0;
     virtual QWidget *makeBottomChromeContentView() { return nullptr; }
-    virtual void sidebarDidScroll() {}
+    virtual void sidebarDidScroll() { }
 
 private:
     void updateTopSeparatorFromScroll();

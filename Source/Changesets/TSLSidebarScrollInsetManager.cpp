@@ -4,9 +4,12 @@
 
 #include <QScrollBar>
 
-TSLSidebarScrollInsetManager::TSLSidebarScrollInsetManager(QAbstractItemView *scrollView, InsetBlock topInset, InsetBlock bottomInset,
-                                                           QObject *parent)
-    : QObject(parent), m_scrollView(scrollView), m_topInset(std::move(topInset)), m_bottomInset(std::move(bottomInset))
+TSLSidebarScrollInsetManager::TSLSidebarScrollInsetManager(QAbstractItemView *scrollView, InsetBlock topInset,
+                                                           InsetBlock bottomInset, QObject *parent)
+    : QObject(parent)
+    , m_scrollView(scrollView)
+    , m_topInset(std::move(topInset))
+    , m_bottomInset(std::move(bottomInset))
 {
     // Actions are what the user does to the scroll bar (dragging, the wheel,
     // the keys); setting the value from code triggers none.

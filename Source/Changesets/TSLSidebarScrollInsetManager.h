@@ -18,7 +18,8 @@ class TSLSidebarScrollInsetManager : public QObject
 public:
     using InsetBlock = std::function<int()>;
 
-    TSLSidebarScrollInsetManager(QAbstractItemView *scrollView, InsetBlock topInset, InsetBlock bottomInset, QObject *parent = nullptr);
+    TSLSidebarScrollInsetManager(QAbstractItemView *scrollView, InsetBlock topInset, InsetBlock bottomInset,
+                                 QObject *parent = nullptr);
     ~TSLSidebarScrollInsetManager() override;
 
     QAbstractItemView *scrollView() const { return m_scrollView; }

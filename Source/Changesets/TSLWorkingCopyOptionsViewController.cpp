@@ -18,7 +18,8 @@ static QString workingCopyOptionsText(const QString &english)
 
 TSLWorkingCopyOptionsViewController::TSLWorkingCopyOptionsViewController(
     const std::shared_ptr<TSWorkingCopyChangesetSource> &source, QObject *parent)
-    : TSViewController(parent), m_source(source)
+    : TSViewController(parent)
+    , m_source(source)
 {
 }
 
@@ -27,7 +28,9 @@ bool TSLWorkingCopyOptionsViewController::sourceIsPaused() const
     return !m_source.expired() && TSWorkingCopyChangesetSource::isPaused();
 }
 
-QCheckBox *TSLWorkingCopyOptionsViewController::makeSwitch(bool on, void (TSLWorkingCopyOptionsViewController::*action)(QCheckBox *))
+QCheckBox *
+TSLWorkingCopyOptionsViewController::makeSwitch(bool on,
+                                                void (TSLWorkingCopyOptionsViewController::*action)(QCheckBox *))
 {
     auto *control = new QCheckBox;
     control->setChecked(on);
@@ -81,7 +84,8 @@ void TSLWorkingCopyOptionsViewController::loadView()
     m_pauseResumeButton = new QPushButton(pauseResumeButtonTitle());
     m_pauseResumeButton->setMinimumWidth(MinimumButtonWidth);
     m_pauseResumeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_pauseResumeButton, &QPushButton::clicked, this, &TSLWorkingCopyOptionsViewController::pauseResumeButtonClicked);
+    connect(m_pauseResumeButton, &QPushButton::clicked, this,
+            &TSLWorkingCopyOptionsViewController::pauseResumeButtonClicked);
     auto *separator = new QFrame;
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);

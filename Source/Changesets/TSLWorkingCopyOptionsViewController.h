@@ -25,12 +25,15 @@ class TSLWorkingCopyOptionsViewController : public TSViewController
 public:
     static inline const QString NotificationsTitle = QStringLiteral("Notifications");
     static inline const QString FileChangesTitle = QStringLiteral("File Changes");
-    static inline const QString FileChangesSubtitle = QStringLiteral("Edits, additions, removals and renames in the working copy.");
+    static inline const QString FileChangesSubtitle
+        = QStringLiteral("Edits, additions, removals and renames in the working copy.");
     static inline const QString SourceControlTitle = QStringLiteral("Source Control");
-    static inline const QString SourceControlSubtitle = QStringLiteral("When changes are committed, reverted, staged or unstaged.");
+    static inline const QString SourceControlSubtitle
+        = QStringLiteral("When changes are committed, reverted, staged or unstaged.");
     static inline const QString LiveUpdatesTitle = QStringLiteral("Live Updates");
     static inline const QString TrackingTitle = QStringLiteral("Working Copy Tracking");
-    static inline const QString TrackingSubtitle = QStringLiteral("Pause to stop watching for changes. Resuming updates immediately.");
+    static inline const QString TrackingSubtitle
+        = QStringLiteral("Pause to stop watching for changes. Resuming updates immediately.");
     static inline const QString PauseTitle = QStringLiteral("Pause");
     static inline const QString ResumeTitle = QStringLiteral("Resume");
     static constexpr int ViewWidth = 340;

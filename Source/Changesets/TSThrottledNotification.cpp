@@ -90,7 +90,8 @@ std::shared_ptr<TSThrottledNotification::Scheduler> TSThrottledNotification::mai
 }
 
 TSThrottledNotification::TSThrottledNotification(std::shared_ptr<Scheduler> scheduler)
-    : m_scheduler(std::move(scheduler)), m_shared(std::make_shared<Shared>())
+    : m_scheduler(std::move(scheduler))
+    , m_shared(std::make_shared<Shared>())
 {
 }
 

@@ -49,5 +49,5 @@ private:
     struct Shared;
     std::shared_ptr<Scheduler> m_scheduler;
     std::shared_ptr<Shared> m_shared;
-    std::atomic<double> m_delay {DefaultDelay};
+    std::atomic<double> m_delay{DefaultDelay};
 };

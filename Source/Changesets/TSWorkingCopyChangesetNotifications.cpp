@@ -96,7 +96,8 @@ std::optional<QString> TSWorkingCopyChangesetSource::notificationBody(
         }
         for (const TSLLiveWorkingCopyEntry &entry : entries) {
             const QString &key = entry.relativePath;
-            if (!previousStagedStates.contains(key) || !currentStagedStates.contains(key) || fileChangeKeys.contains(key))
+            if (!previousStagedStates.contains(key) || !currentStagedStates.contains(key)
+                || fileChangeKeys.contains(key))
                 continue;
             const bool stagedNow = currentStagedStates.value(key);
             if (previousStagedStates.value(key) == stagedNow)
@@ -153,10 +154,10 @@ void TSWorkingCopyChangesetSource::flushPendingNotification()
     const QMap<QString, bool> currentStagedStates = stagedStateMapForEntries(m_pendingNotificationEntries);
     QString subtitle;
     QStringList changedRelativePaths;
-    const std::optional<QString> body =
-        notificationBody(m_lastNotifiedEntrySignatures, m_pendingNotificationSignatures, m_lastNotifiedStagedStates,
-                         currentStagedStates, m_pendingNotificationEntries, headMoved,
-                         {notifiesFileChanges(), notifiesSourceControlChanges()}, &subtitle, &changedRelativePaths);
+    const std::optional<QString> body
+        = notificationBody(m_lastNotifiedEntrySignatures, m_pendingNotificationSignatures, m_lastNotifiedStagedStates,
+                           currentStagedStates, m_pendingNotificationEntries, headMoved,
+                           {notifiesFileChanges(), notifiesSourceControlChanges()}, &subtitle, &changedRelativePaths);
 
     // Absorbed whether or not anything is said, so options turned on later report no old changes.
     m_lastNotifiedEntrySignatures = m_pendingNotificationSignatures;
@@ -195,17 +196,19 @@ void TSWorkingCopyChangesetSource::postWorkingCopyNotification(const QString &su
     // The server may read the file after we return: it is a copy of our own.
     const QString logo = m_worktree.repository()->logoImageURL().toLocalFile();
     if (!logo.isEmpty()) {
-        const QString copy = QDir(m_temporaryDirectoryPath)
-                                 .filePath(LogoFileNameFormat.arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+        const QString copy
+            = QDir(m_temporaryDirectoryPath)
+                  .filePath(LogoFileNameFormat.arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
         if (QFile::copy(logo, copy))
             request.imagePath = copy;
     }
     const std::weak_ptr<TSWorkingCopyChangesetSource> weak = weak_from_this();
-    TSLUserNotificationCenter::defaultUserNotificationCenter().postUserNotification(request, [weak, changedRelativePaths] {
-        const std::shared_ptr<TSWorkingCopyChangesetSource> source = weak.lock();
-        if (!source || !source->m_document)
-            return;
-        TSDocumentController::sharedDocumentController().selectDocument(source->m_document);
-        source->m_document->revealChangedItemsForRelativePaths(changedRelativePaths);
-    });
+    TSLUserNotificationCenter::defaultUserNotificationCenter().postUserNotification(
+        request, [weak, changedRelativePaths] {
+            const std::shared_ptr<TSWorkingCopyChangesetSource> source = weak.lock();
+            if (!source || !source->m_document)
+                return;
+            TSDocumentController::sharedDocumentController().selectDocument(source->m_document);
+            source->m_document->revealChangedItemsForRelativePaths(changedRelativePaths);
+        });
 }

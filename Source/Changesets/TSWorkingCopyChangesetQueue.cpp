@@ -26,10 +26,13 @@ public:
         // The last task of a source may release the source, and this queue
         // with it, on the queue's own thread, which cannot wait for itself.
         if (QThread::currentThread() == thread) {
-            QMetaObject::invokeMethod(qApp, [thread] {
-                thread->wait();
-                delete thread;
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [thread] {
+                    thread->wait();
+                    delete thread;
+                },
+                Qt::QueuedConnection);
             return;
         }
         thread->wait();
@@ -39,14 +42,17 @@ public:
     void enqueueAfter(double delay, std::function<void()> task) override
     {
         QObject *context = m_context;
-        QMetaObject::invokeMethod(m_context, [context, delay, task = std::move(task)]() mutable {
-            if (delay <= 0) {
-                task();
-                return;
-            }
-            QTimer::singleShot(std::chrono::milliseconds(qint64(delay * 1000.0 + 0.5)), Qt::PreciseTimer, context,
-                               std::move(task));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context,
+            [context, delay, task = std::move(task)]() mutable {
+                if (delay <= 0) {
+                    task();
+                    return;
+                }
+                QTimer::singleShot(std::chrono::milliseconds(qint64(delay * 1000.0 + 0.5)), Qt::PreciseTimer, context,
+                                   std::move(task));
+            },
+            Qt::QueuedConnection);
     }
 
     void enqueueOnMainQueue(std::function<void()> task) override
@@ -56,7 +62,7 @@ public:
 
     double uptime() const override
     {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_BOOTTIME, &now);
         return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
     }

@@ -45,9 +45,8 @@ void TSWorkingCopyChangesetSource::registerDefaults()
                                                              {PausedKey, false}});
 }
 
-std::shared_ptr<TSWorkingCopyChangesetSource> TSWorkingCopyChangesetSource::make(TSChangesetDocument *document,
-                                                                                 const TSLGitWorktree &worktree,
-                                                                                 PLError *error)
+std::shared_ptr<TSWorkingCopyChangesetSource>
+TSWorkingCopyChangesetSource::make(TSChangesetDocument *document, const TSLGitWorktree &worktree, PLError *error)
 {
     return make(document, worktree, TSWorkingCopyChangesetQueue::makeSerialQueue(), error);
 }
@@ -55,9 +54,9 @@ std::shared_ptr<TSWorkingCopyChangesetSource> TSWorkingCopyChangesetSource::make
 // HEAD contents of a private repository never go where other users could
 // read or plant them: the folder lies inside the private temporary folder,
 // and without it there is no source.
-std::shared_ptr<TSWorkingCopyChangesetSource> TSWorkingCopyChangesetSource::make(
-    TSChangesetDocument *document, const TSLGitWorktree &worktree, std::shared_ptr<TSWorkingCopyChangesetQueue> queue,
-    PLError *error)
+std::shared_ptr<TSWorkingCopyChangesetSource>
+TSWorkingCopyChangesetSource::make(TSChangesetDocument *document, const TSLGitWorktree &worktree,
+                                   std::shared_ptr<TSWorkingCopyChangesetQueue> queue, PLError *error)
 {
     static const bool registered = (registerDefaults(), true);
     Q_UNUSED(registered);
@@ -81,18 +80,19 @@ std::shared_ptr<TSWorkingCopyChangesetSource> TSWorkingCopyChangesetSource::make
     std::shared_ptr<TSWorkingCopyChangesetSource> source(
         new TSWorkingCopyChangesetSource(document, worktree, std::move(queue), folder));
     const std::weak_ptr<TSWorkingCopyChangesetSource> weak = source;
-    source->m_documentClosedConnection =
-        QObject::connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::documentWasClosed,
-                         [weak, document](TSDocument *closed) {
-                             if (closed != document)
-                                 return;
-                             if (const auto strong = weak.lock())
-                                 strong->documentDidClose();
-                         });
+    source->m_documentClosedConnection
+        = QObject::connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::documentWasClosed,
+                           [weak, document](TSDocument *closed) {
+                               if (closed != document)
+                                   return;
+                               if (const auto strong = weak.lock())
+                                   strong->documentDidClose();
+                           });
     return source;
 }
 
-TSWorkingCopyChangesetSource::TSWorkingCopyChangesetSource(TSChangesetDocument *document, const TSLGitWorktree &worktree,
+TSWorkingCopyChangesetSource::TSWorkingCopyChangesetSource(TSChangesetDocument *document,
+                                                           const TSLGitWorktree &worktree,
                                                            std::shared_ptr<TSWorkingCopyChangesetQueue> queue,
                                                            QString temporaryDirectoryPath)
     : m_document(document)
@@ -100,8 +100,8 @@ TSWorkingCopyChangesetSource::TSWorkingCopyChangesetSource(TSChangesetDocument *
     , m_monitor(std::make_unique<TSLGitRepositoryMonitor>(worktree.repository()))
     , m_temporaryDirectoryPath(std::move(temporaryDirectoryPath))
     , m_queue(std::move(queue))
-    , m_notificationThreadIdentifier(
-          QStringLiteral("%1.%2").arg(TSLUserNotificationCenter::LiveChangesetThreadIdentifierPrefix, newLiveChangesetUUIDString()))
+    , m_notificationThreadIdentifier(QStringLiteral("%1.%2").arg(
+          TSLUserNotificationCenter::LiveChangesetThreadIdentifierPrefix, newLiveChangesetUUIDString()))
 {
     m_monitor->setDelegate(this);
 }
@@ -338,8 +338,8 @@ static bool isRealDirectory(const QString &path)
     return info.isDir() && !info.isSymLink();
 }
 
-QList<TSLLiveWorkingCopyEntry> TSWorkingCopyChangesetSource::buildSnapshotWithHeadCommit(
-    const std::shared_ptr<TSLGitCommit> &headCommit)
+QList<TSLLiveWorkingCopyEntry>
+TSWorkingCopyChangesetSource::buildSnapshotWithHeadCommit(const std::shared_ptr<TSLGitCommit> &headCommit)
 {
     const QList<TGIWorkingCopyStatusEntry> statusEntries = m_worktree.workingCopyStatusEntriesIncludingUntracked(true);
     if (statusEntries.isEmpty())
@@ -416,12 +416,14 @@ QString TSWorkingCopyChangesetSource::headBlobFileName(const QString &commitHash
     const QString prefix = commitHash.isEmpty() ? NoHeadPrefix : commitHash.left(HeadHashPrefixLength);
     const QString lastComponent = lastPathComponent(relativePath);
     return QStringLiteral("%1-%2-%3")
-        .arg(prefix, QString::number(TSStringHash(relativePath), 16), lastComponent.isEmpty() ? BlobFileName : lastComponent);
+        .arg(prefix, QString::number(TSStringHash(relativePath), 16),
+             lastComponent.isEmpty() ? BlobFileName : lastComponent);
 }
 
 // Unchanged HEAD content is written once per commit and path.
 QUrl TSWorkingCopyChangesetSource::temporaryURLForHEADBlobData(const std::optional<QByteArray> &data,
-                                                               const QString &relativePath, const QString &commitHash) const
+                                                               const QString &relativePath,
+                                                               const QString &commitHash) const
 {
     if (!data)
         return QUrl();
@@ -454,7 +456,8 @@ static QString liveFileSizeAndDate(const TSLLiveWorkingCopyEntry &entry)
     const bool known = !entry.rightURL.isEmpty() && info.exists();
     const QDateTime modified = known ? info.lastModified().toUTC() : QDateTime();
     static const QString distantPast = QStringLiteral("0001-01-01 00:00:00 +0000");
-    const QString date = modified.isValid() ? modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz +0000")) : distantPast;
+    const QString date
+        = modified.isValid() ? modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz +0000")) : distantPast;
     return QStringLiteral("%1:%2").arg(known ? info.size() : 0).arg(date);
 }
 
@@ -478,7 +481,8 @@ QString TSWorkingCopyChangesetSource::entrySignature(const TSLLiveWorkingCopyEnt
     return QStringLiteral("%1:%2").arg(entry.status).arg(liveFileSizeAndDate(entry));
 }
 
-QMap<QString, QString> TSWorkingCopyChangesetSource::entrySignatureMapForEntries(const QList<TSLLiveWorkingCopyEntry> &entries)
+QMap<QString, QString>
+TSWorkingCopyChangesetSource::entrySignatureMapForEntries(const QList<TSLLiveWorkingCopyEntry> &entries)
 {
     QMap<QString, QString> map;
     for (const TSLLiveWorkingCopyEntry &entry : entries)
@@ -486,12 +490,14 @@ QMap<QString, QString> TSWorkingCopyChangesetSource::entrySignatureMapForEntries
     return map;
 }
 
-QMap<QString, bool> TSWorkingCopyChangesetSource::stagedStateMapForEntries(const QList<TSLLiveWorkingCopyEntry> &entries)
+QMap<QString, bool>
+TSWorkingCopyChangesetSource::stagedStateMapForEntries(const QList<TSLLiveWorkingCopyEntry> &entries)
 {
     QMap<QString, bool> map;
     for (const TSLLiveWorkingCopyEntry &entry : entries)
         map.insert(entry.relativePath,
-                   entry.stagedState == TSChangesetItem::Staged || entry.stagedState == TSChangesetItem::PartiallyStaged);
+                   entry.stagedState == TSChangesetItem::Staged
+                       || entry.stagedState == TSChangesetItem::PartiallyStaged);
     return map;
 }
 
@@ -506,8 +512,8 @@ void TSWorkingCopyChangesetSource::applySnapshot(const QList<TSLLiveWorkingCopyE
     model->applyItems(items, true);
 }
 
-QList<TSChangesetItem::Pointer> TSWorkingCopyChangesetSource::changesetItemsForEntries(
-    const QList<TSLLiveWorkingCopyEntry> &entries)
+QList<TSChangesetItem::Pointer>
+TSWorkingCopyChangesetSource::changesetItemsForEntries(const QList<TSLLiveWorkingCopyEntry> &entries)
 {
     QHash<QString, std::shared_ptr<TSResource>> newCache;
     QList<std::shared_ptr<TSResource>> newResources;
@@ -526,8 +532,8 @@ QList<TSChangesetItem::Pointer> TSWorkingCopyChangesetSource::changesetItemsForE
         }
         if (resources.isEmpty())
             continue;
-        TSChangesetItem::Pointer item =
-            TSChangesetItem::changesetItemWithLabel(QString(), resources, TSChangesetItem::Status(entry.status));
+        TSChangesetItem::Pointer item
+            = TSChangesetItem::changesetItemWithLabel(QString(), resources, TSChangesetItem::Status(entry.status));
         item->setStagedState(entry.stagedState);
         item->setRepresentsDirectory(entry.representsDirectory);
         if (moved)
@@ -540,9 +546,10 @@ QList<TSChangesetItem::Pointer> TSWorkingCopyChangesetSource::changesetItemsForE
     return items;
 }
 
-std::shared_ptr<TSResource> TSWorkingCopyChangesetSource::reusedResourceForURL(
-    const QUrl &url, const QString &relativePath, bool temporary, QHash<QString, std::shared_ptr<TSResource>> &newCache,
-    QList<std::shared_ptr<TSResource>> &newResources)
+std::shared_ptr<TSResource>
+TSWorkingCopyChangesetSource::reusedResourceForURL(const QUrl &url, const QString &relativePath, bool temporary,
+                                                   QHash<QString, std::shared_ptr<TSResource>> &newCache,
+                                                   QList<std::shared_ptr<TSResource>> &newResources)
 {
     const QString path = url.toLocalFile();
     std::shared_ptr<TSResource> resource = path.isEmpty() ? nullptr : m_liveResourceCache.value(path);
@@ -560,8 +567,8 @@ std::shared_ptr<TSResource> TSWorkingCopyChangesetSource::resourceForURL(const Q
 {
     if (!QFileInfo::exists(url.toLocalFile()))
         return nullptr;
-    const QList<std::shared_ptr<TSResource>> resources =
-        TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs({url}, temporary, TSOrigin::Git);
+    const QList<std::shared_ptr<TSResource>> resources
+        = TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs({url}, temporary, TSOrigin::Git);
     if (resources.isEmpty())
         return nullptr;
     const std::shared_ptr<TSResource> &resource = resources.first();

@@ -52,12 +52,14 @@ class TSWorkingCopyChangesetSource final : public TSChangesetSource,
                                            public std::enable_shared_from_this<TSWorkingCopyChangesetSource>
 {
 public:
-    static inline const QString NotificationMinimumIntervalKey = QStringLiteral("TSLLiveChangesetNotificationMinimumInterval");
+    static inline const QString NotificationMinimumIntervalKey
+        = QStringLiteral("TSLLiveChangesetNotificationMinimumInterval");
     static inline const QString NotifiesFileChangesKey = QStringLiteral("TSLLiveChangesetNotifiesFileChanges");
-    static inline const QString NotifiesSourceControlChangesKey =
-        QStringLiteral("TSLLiveChangesetNotifiesSourceControlChanges");
+    static inline const QString NotifiesSourceControlChangesKey
+        = QStringLiteral("TSLLiveChangesetNotifiesSourceControlChanges");
     static inline const QString PausedKey = QStringLiteral("TSLLiveChangesetPaused");
-    static inline const QString OptionsDidChangeNotification = QStringLiteral("TSLLiveChangesetOptionsDidChangeNotification");
+    static inline const QString OptionsDidChangeNotification
+        = QStringLiteral("TSLLiveChangesetOptionsDidChangeNotification");
     static inline const QString TemporaryFolderFormat = QStringLiteral("TessellariumLiveChangeset-%1");
     static inline const QString NoHeadPrefix = QStringLiteral("nohead");
     static inline const QString BlobFileName = QStringLiteral("blob");
@@ -69,9 +71,10 @@ public:
 
     // The folder for HEAD contents is made inside the private temporary
     // folder; without it no source is made and the error says why.
-    static std::shared_ptr<TSWorkingCopyChangesetSource> make(TSChangesetDocument *document, const TSLGitWorktree &worktree,
-                                                              PLError *error = nullptr);
-    static std::shared_ptr<TSWorkingCopyChangesetSource> make(TSChangesetDocument *document, const TSLGitWorktree &worktree,
+    static std::shared_ptr<TSWorkingCopyChangesetSource> make(TSChangesetDocument *document,
+                                                              const TSLGitWorktree &worktree, PLError *error = nullptr);
+    static std::shared_ptr<TSWorkingCopyChangesetSource> make(TSChangesetDocument *document,
+                                                              const TSLGitWorktree &worktree,
                                                               std::shared_ptr<TSWorkingCopyChangesetQueue> queue,
                                                               PLError *error = nullptr);
     static void registerDefaults();
@@ -125,13 +128,11 @@ public:
     };
     // The body, or nothing when there is nothing to say; the subtitle ("Word:")
     // and the paths to reveal come back through the pointers.
-    static std::optional<QString> notificationBody(const QMap<QString, QString> &previousSignatures,
-                                                   const QMap<QString, QString> &currentSignatures,
-                                                   const QMap<QString, bool> &previousStagedStates,
-                                                   const QMap<QString, bool> &currentStagedStates,
-                                                   const QList<TSLLiveWorkingCopyEntry> &entries, bool headDidAdvance,
-                                                   const NotificationOptions &options, QString *subtitle,
-                                                   QStringList *changedRelativePaths);
+    static std::optional<QString>
+    notificationBody(const QMap<QString, QString> &previousSignatures, const QMap<QString, QString> &currentSignatures,
+                     const QMap<QString, bool> &previousStagedStates, const QMap<QString, bool> &currentStagedStates,
+                     const QList<TSLLiveWorkingCopyEntry> &entries, bool headDidAdvance,
+                     const NotificationOptions &options, QString *subtitle, QStringList *changedRelativePaths);
 
 private:
     TSWorkingCopyChangesetSource(TSChangesetDocument *document, const TSLGitWorktree &worktree,
@@ -152,7 +153,8 @@ private:
                                                      QHash<QString, std::shared_ptr<TSResource>> &newCache,
                                                      QList<std::shared_ptr<TSResource>> &newResources);
     static std::shared_ptr<TSResource> resourceForURL(const QUrl &url, const QString &relativePath, bool temporary);
-    void postWorkingCopyNotification(const QString &subtitle, const QString &body, const QStringList &changedRelativePaths);
+    void postWorkingCopyNotification(const QString &subtitle, const QString &body,
+                                     const QStringList &changedRelativePaths);
     bool documentIsOpen() const;
     void runOnQueue(double delay, void (TSWorkingCopyChangesetSource::*step)());
 

@@ -32,7 +32,7 @@ QString joinedCommitLines(const QStringList &lines, CommitChunk chunk)
 qsizetype partialBlockLength(qsizetype number, const PartialResult &partial)
 {
     return QStringLiteral("Part %1 (%2 commits):\n").arg(number).arg(partial.commitCount).size()
-           + CommitSummarization::userPerceivedLength(partial.summaryText);
+        + CommitSummarization::userPerceivedLength(partial.summaryText);
 }
 
 // One call of the service: its chunks, its sessions and its handlers. Every
@@ -44,16 +44,20 @@ class CommitSummarizationRun final : public CommitSummarizationTask,
 public:
     using PartialsCompletion = std::function<void(const std::optional<QList<PartialResult>> &partials,
                                                   const CommitSummarizationFailure &failure)>;
-    using TextCompletion =
-        std::function<void(const std::optional<QString> &text, const CommitSummarizationFailure &failure)>;
+    using TextCompletion
+        = std::function<void(const std::optional<QString> &text, const CommitSummarizationFailure &failure)>;
 
     CommitSummarizationRun(std::shared_ptr<LanguageModel> model, QString instructions, QStringList lines,
                            std::optional<QString> question, CommitSummarizationService::ProgressHandler progress,
                            CommitSummarizationService::SummaryCompletion summaryCompletion,
                            CommitSummarizationService::AnswerCompletion answerCompletion)
-        : m_model(std::move(model)), m_instructions(std::move(instructions)), m_lines(std::move(lines)),
-          m_question(std::move(question)), m_progressHandler(std::move(progress)),
-          m_summaryCompletion(std::move(summaryCompletion)), m_answerCompletion(std::move(answerCompletion))
+        : m_model(std::move(model))
+        , m_instructions(std::move(instructions))
+        , m_lines(std::move(lines))
+        , m_question(std::move(question))
+        , m_progressHandler(std::move(progress))
+        , m_summaryCompletion(std::move(summaryCompletion))
+        , m_answerCompletion(std::move(answerCompletion))
     {
     }
 
@@ -103,32 +107,34 @@ private:
         const qsizetype index = m_nextChunk++;
         ++m_runningChunks;
         const CommitChunk chunk = m_chunks.at(index);
-        processChunk(chunk, 0, [this, index](const std::optional<QList<PartialResult>> &partials,
-                                             const CommitSummarizationFailure &failure) {
-            --m_runningChunks;
-            if (!partials) {
-                fail(failure);
-                return;
-            }
-            m_chunkResults[index] = *partials;
-            ++m_progress.completedParts;
-            reportProgress();
-            if (m_nextChunk < m_chunks.size())
-                startNextChunk();
-            else if (m_runningChunks == 0)
-                combineChunks();
-        });
+        processChunk(chunk, 0,
+                     [this, index](const std::optional<QList<PartialResult>> &partials,
+                                   const CommitSummarizationFailure &failure) {
+                         --m_runningChunks;
+                         if (!partials) {
+                             fail(failure);
+                             return;
+                         }
+                         m_chunkResults[index] = *partials;
+                         ++m_progress.completedParts;
+                         reportProgress();
+                         if (m_nextChunk < m_chunks.size())
+                             startNextChunk();
+                         else if (m_runningChunks == 0)
+                             combineChunks();
+                     });
     }
 
     void processChunk(CommitChunk chunk, int depth, PartialsCompletion completion)
     {
-        respondToChunk(chunk, [this, chunk, depth, completion](const std::optional<QString> &text,
-                                                              const CommitSummarizationFailure &failure) {
-            if (text)
-                completion(QList<PartialResult>{{int(chunk.count), *text}}, {});
-            else
-                processChunkFailure(chunk, depth, failure, false, completion);
-        });
+        respondToChunk(chunk,
+                       [this, chunk, depth, completion](const std::optional<QString> &text,
+                                                        const CommitSummarizationFailure &failure) {
+                           if (text)
+                               completion(QList<PartialResult>{{int(chunk.count), *text}}, {});
+                           else
+                               processChunkFailure(chunk, depth, failure, false, completion);
+                       });
     }
 
     void processChunkFailure(CommitChunk chunk, int depth, const CommitSummarizationFailure &failure, bool retried,
@@ -149,13 +155,14 @@ private:
                 completion(std::nullopt, failure);
             return;
         }
-        respondToChunk(chunk, [this, chunk, depth, completion](const std::optional<QString> &text,
-                                                              const CommitSummarizationFailure &retryFailure) {
-            if (text)
-                completion(QList<PartialResult>{{int(chunk.count), *text}}, {});
-            else
-                processChunkFailure(chunk, depth, retryFailure, true, completion);
-        });
+        respondToChunk(chunk,
+                       [this, chunk, depth, completion](const std::optional<QString> &text,
+                                                        const CommitSummarizationFailure &retryFailure) {
+                           if (text)
+                               completion(QList<PartialResult>{{int(chunk.count), *text}}, {});
+                           else
+                               processChunkFailure(chunk, depth, retryFailure, true, completion);
+                       });
     }
 
     // The halves are asked one after the other.
@@ -256,16 +263,15 @@ private:
         int commitCount = 0;
         for (const PartialResult &partial : group)
             commitCount += partial.commitCount;
-        const QString prompt =
-            isAnswer()
-                ? QStringLiteral("Combine these partial answers to the question \"%1\", each based on one part of a "
-                                 "Git commit history, into one answer, keeping the short hashes cited in the parts "
-                                 "and ignoring parts that found no relevant commits. If none found relevant commits, "
-                                 "reply with exactly: No relevant commits.\n\n")
-                          .arg(*m_question)
-                : QStringLiteral("Combine these partial summaries of consecutive parts of one Git commit history "
-                                 "into one summary of a few paragraphs, keeping the short hashes cited in the "
-                                 "parts:\n\n");
+        const QString prompt = isAnswer()
+            ? QStringLiteral("Combine these partial answers to the question \"%1\", each based on one part of a "
+                             "Git commit history, into one answer, keeping the short hashes cited in the parts "
+                             "and ignoring parts that found no relevant commits. If none found relevant commits, "
+                             "reply with exactly: No relevant commits.\n\n")
+                  .arg(*m_question)
+            : QStringLiteral("Combine these partial summaries of consecutive parts of one Git commit history "
+                             "into one summary of a few paragraphs, keeping the short hashes cited in the "
+                             "parts:\n\n");
         respondText(prompt + CommitSummarization::formatPartials(group),
                     [this, groups, index, merged, commitCount](const std::optional<QString> &text,
                                                                const CommitSummarizationFailure &failure) mutable {
@@ -327,24 +333,25 @@ private:
         auto attempt = std::make_shared<std::function<void(bool retried)>>();
         *attempt = [this, weak = weak_from_this(), raw = session.get(), prompt, &schema, accept,
                     attemptWeak = std::weak_ptr(attempt)](bool retried) {
-            raw->respondGenerating(prompt, schema, [this, weak, raw, accept, attemptWeak, retried](const LanguageModelReply &reply) {
-                auto run = weak.lock();
-                if (!run || m_ended)
-                    return;
-                CommitSummarizationFailure failure;
-                if (!reply.failure) {
-                    if (accept(reply.content))
-                        return;
-                    failure = CommitSummarization::mapError(malformedAnswerFailure());
-                } else {
-                    failure = CommitSummarization::mapError(*reply.failure);
-                }
-                auto again = attemptWeak.lock();
-                if (failure.error || retried || !again)
-                    fail(failure);
-                else
-                    (*again)(true);
-            });
+            raw->respondGenerating(prompt, schema,
+                                   [this, weak, raw, accept, attemptWeak, retried](const LanguageModelReply &reply) {
+                                       auto run = weak.lock();
+                                       if (!run || m_ended)
+                                           return;
+                                       CommitSummarizationFailure failure;
+                                       if (!reply.failure) {
+                                           if (accept(reply.content))
+                                               return;
+                                           failure = CommitSummarization::mapError(malformedAnswerFailure());
+                                       } else {
+                                           failure = CommitSummarization::mapError(*reply.failure);
+                                       }
+                                       auto again = attemptWeak.lock();
+                                       if (failure.error || retried || !again)
+                                           fail(failure);
+                                       else
+                                           (*again)(true);
+                                   });
         };
         m_finalAttempt = attempt;
         (*attempt)(false);
@@ -355,18 +362,19 @@ private:
     void respondText(const QString &prompt, TextCompletion completion)
     {
         std::shared_ptr<LanguageModelSession> session = openSession();
-        session->respond(prompt, [this, weak = weak_from_this(), raw = session.get(),
-                                  completion = std::move(completion)](const LanguageModelReply &reply) {
-            auto run = weak.lock();
-            if (!run || m_ended)
-                return;
-            // The session is done; it goes once this reply has been handled.
-            std::shared_ptr<LanguageModelSession> finished = m_sessions.take(raw);
-            if (reply.failure)
-                completion(std::nullopt, CommitSummarization::mapError(*reply.failure));
-            else
-                completion(reply.text, {});
-        });
+        session->respond(prompt,
+                         [this, weak = weak_from_this(), raw = session.get(),
+                          completion = std::move(completion)](const LanguageModelReply &reply) {
+                             auto run = weak.lock();
+                             if (!run || m_ended)
+                                 return;
+                             // The session is done; it goes once this reply has been handled.
+                             std::shared_ptr<LanguageModelSession> finished = m_sessions.take(raw);
+                             if (reply.failure)
+                                 completion(std::nullopt, CommitSummarization::mapError(*reply.failure));
+                             else
+                                 completion(reply.text, {});
+                         });
     }
 
     std::shared_ptr<LanguageModelSession> openSession()
@@ -382,8 +390,7 @@ private:
             m_progressHandler(m_progress);
     }
 
-    template <typename Report>
-    void succeed(Report report)
+    template <typename Report> void succeed(Report report)
     {
         auto keep = shared_from_this();
         end();
@@ -525,14 +532,14 @@ QList<CommitChunk> CommitSummarization::makeChunks(const QStringList &lines, int
 
 QString CommitSummarization::bulletLimitInstruction(qsizetype commitCount)
 {
-    const int limit = commitCount < 3      ? 2
-                      : commitCount < 15   ? 3
-                      : commitCount < 60   ? 4
-                      : commitCount < 250  ? 5
-                      : commitCount < 600  ? 6
-                      : commitCount < 1200 ? 8
-                      : commitCount < 2000 ? 10
-                                           : 12;
+    const int limit = commitCount < 3 ? 2
+        : commitCount < 15            ? 3
+        : commitCount < 60            ? 4
+        : commitCount < 250           ? 5
+        : commitCount < 600           ? 6
+        : commitCount < 1200          ? 8
+        : commitCount < 2000          ? 10
+                                      : 12;
     return QStringLiteral("Use at most %1 bullet points, fewer if the changes don't warrant more.").arg(limit);
 }
 
@@ -551,7 +558,7 @@ QString CommitSummarization::formatPartials(const QList<PartialResult> &partials
 QString CommitSummarization::questionPrompt(const QString &question, const QStringList &lines)
 {
     return QStringLiteral("Given these Git commits:\n\n") + lines.join(u'\n')
-           + QStringLiteral("\n\nAnswer this question about them: ") + question;
+        + QStringLiteral("\n\nAnswer this question about them: ") + question;
 }
 
 CommitSummarizationService::CommitSummarizationService(QString systemInstructions)
@@ -559,28 +566,30 @@ CommitSummarizationService::CommitSummarizationService(QString systemInstruction
 {
 }
 
-CommitSummarizationService::CommitSummarizationService(QString systemInstructions,
-                                                       std::shared_ptr<LanguageModel> model)
-    : m_systemInstructions(std::move(systemInstructions)), m_model(std::move(model))
+CommitSummarizationService::CommitSummarizationService(QString systemInstructions, std::shared_ptr<LanguageModel> model)
+    : m_systemInstructions(std::move(systemInstructions))
+    , m_model(std::move(model))
 {
 }
 
-std::shared_ptr<CommitSummarizationTask> CommitSummarizationService::summarizeCommits(
-    const QList<std::shared_ptr<TSLGitCommit>> &commits, ProgressHandler progress, SummaryCompletion completion) const
+std::shared_ptr<CommitSummarizationTask>
+CommitSummarizationService::summarizeCommits(const QList<std::shared_ptr<TSLGitCommit>> &commits,
+                                             ProgressHandler progress, SummaryCompletion completion) const
 {
     return summarizeCommitLines(CommitSummarization::commitLines(commits), std::move(progress), std::move(completion));
 }
 
-std::shared_ptr<CommitSummarizationTask> CommitSummarizationService::answerQuestion(
-    const QString &question, const QList<std::shared_ptr<TSLGitCommit>> &commits, ProgressHandler progress,
-    AnswerCompletion completion) const
+std::shared_ptr<CommitSummarizationTask>
+CommitSummarizationService::answerQuestion(const QString &question, const QList<std::shared_ptr<TSLGitCommit>> &commits,
+                                           ProgressHandler progress, AnswerCompletion completion) const
 {
     return answerQuestionAboutCommitLines(question, CommitSummarization::commitLines(commits), std::move(progress),
                                           std::move(completion));
 }
 
-std::shared_ptr<CommitSummarizationTask> CommitSummarizationService::summarizeCommitLines(
-    const QStringList &lines, ProgressHandler progress, SummaryCompletion completion) const
+std::shared_ptr<CommitSummarizationTask>
+CommitSummarizationService::summarizeCommitLines(const QStringList &lines, ProgressHandler progress,
+                                                 SummaryCompletion completion) const
 {
     auto run = std::make_shared<CommitSummarizationRun>(m_model, m_systemInstructions, lines, std::nullopt,
                                                         std::move(progress), std::move(completion), nullptr);
@@ -588,8 +597,9 @@ std::shared_ptr<CommitSummarizationTask> CommitSummarizationService::summarizeCo
     return run;
 }
 
-std::shared_ptr<CommitSummarizationTask> CommitSummarizationService::answerQuestionAboutCommitLines(
-    const QString &question, const QStringList &lines, ProgressHandler progress, AnswerCompletion completion) const
+std::shared_ptr<CommitSummarizationTask>
+CommitSummarizationService::answerQuestionAboutCommitLines(const QString &question, const QStringList &lines,
+                                                           ProgressHandler progress, AnswerCompletion completion) const
 {
     auto run = std::make_shared<CommitSummarizationRun>(m_model, m_systemInstructions, lines, question,
                                                         std::move(progress), nullptr, std::move(completion));

@@ -103,10 +103,12 @@ public:
     // The completion runs once, later, unless the task is cancelled or its
     // last handle let go first.
     std::shared_ptr<CommitSummarizationTask> summarizeCommits(const QList<std::shared_ptr<TSLGitCommit>> &commits,
-                                                              ProgressHandler progress, SummaryCompletion completion) const;
+                                                              ProgressHandler progress,
+                                                              SummaryCompletion completion) const;
     std::shared_ptr<CommitSummarizationTask> answerQuestion(const QString &question,
                                                             const QList<std::shared_ptr<TSLGitCommit>> &commits,
-                                                            ProgressHandler progress, AnswerCompletion completion) const;
+                                                            ProgressHandler progress,
+                                                            AnswerCompletion completion) const;
     // The same over commit lines made already.
     std::shared_ptr<CommitSummarizationTask> summarizeCommitLines(const QStringList &lines, ProgressHandler progress,
                                                                   SummaryCompletion completion) const;

@@ -16,7 +16,8 @@ CommitSummaryAvailabilityMonitor &CommitSummaryAvailabilityMonitor::shared()
 
 CommitSummaryAvailabilityMonitor::CommitSummaryAvailabilityMonitor(std::shared_ptr<LanguageModel> model,
                                                                    QObject *parent)
-    : QObject(parent), m_model(std::move(model))
+    : QObject(parent)
+    , m_model(std::move(model))
 {
     if (!m_model)
         return;

@@ -7,8 +7,8 @@
 class LanguageModel;
 
 // The name of the notification posted each time `isAvailable` changes value.
-inline constexpr char TSLCommitSummaryAvailabilityDidChangeNotification[] =
-    "TSLCommitSummaryAvailabilityDidChangeNotification";
+inline constexpr char TSLCommitSummaryAvailabilityDidChangeNotification[]
+    = "TSLCommitSummaryAvailabilityDidChangeNotification";
 
 // Owns the one language model of the process and follows its availability.
 // No model is configured on this system: the shared monitor then has no

@@ -44,7 +44,7 @@ QByteArray schemaJsonText(const GenerationSchema &schema)
         required += quotedJsonString(property.name);
     }
     return "{\"title\":" + quotedJsonString(schema.typeName) + ",\"type\":\"object\",\"properties\":{" + properties
-           + "},\"required\":[" + required + "],\"additionalProperties\":false}";
+        + "},\"required\":[" + required + "],\"additionalProperties\":false}";
 }
 
 std::optional<QString> generatedString(const QJsonObject &content, const QString &name)
@@ -87,8 +87,7 @@ std::optional<QList<Element>> generatedObjectList(const QJsonObject &content, co
     return elements;
 }
 
-template <typename Element>
-QJsonArray generatedContentArray(const QList<Element> &elements)
+template <typename Element> QJsonArray generatedContentArray(const QList<Element> &elements)
 {
     QJsonArray array;
     for (const Element &element : elements)
@@ -155,8 +154,8 @@ std::optional<CommitHistorySummary> CommitHistorySummary::fromGeneratedContent(c
     std::optional<QString> headline = generatedString(content, QStringLiteral("headline"));
     if (!headline)
         return std::nullopt;
-    std::optional<QList<SummaryBulletPoint>> bulletPoints =
-        generatedObjectList<SummaryBulletPoint>(content, QStringLiteral("bulletPoints"));
+    std::optional<QList<SummaryBulletPoint>> bulletPoints
+        = generatedObjectList<SummaryBulletPoint>(content, QStringLiteral("bulletPoints"));
     if (!bulletPoints)
         return std::nullopt;
     std::optional<QStringList> tickets = generatedStringList(content, QStringLiteral("tickets"));
@@ -221,8 +220,8 @@ std::optional<CommitQuestionAnswer> CommitQuestionAnswer::fromGeneratedContent(c
     std::optional<QString> overview = generatedString(content, QStringLiteral("overview"));
     if (!overview)
         return std::nullopt;
-    std::optional<QList<RelevantCommit>> relevantCommits =
-        generatedObjectList<RelevantCommit>(content, QStringLiteral("relevantCommits"));
+    std::optional<QList<RelevantCommit>> relevantCommits
+        = generatedObjectList<RelevantCommit>(content, QStringLiteral("relevantCommits"));
     if (!relevantCommits)
         return std::nullopt;
     return CommitQuestionAnswer{*overview, *relevantCommits};

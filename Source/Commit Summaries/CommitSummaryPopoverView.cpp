@@ -100,7 +100,10 @@ void addToPopoverSection(QWidget *section, QWidget *view)
 CommitSummaryPopoverView::CommitSummaryPopoverView(CommitSummaryViewModel &viewModel,
                                                    TSLCommitHashViewDelegate *hashViewDelegate, double maxHeight,
                                                    QWidget *parent)
-    : QFrame(parent), m_viewModel(viewModel), m_hashViewDelegate(hashViewDelegate), m_maxHeight(maxHeight)
+    : QFrame(parent)
+    , m_viewModel(viewModel)
+    , m_hashViewDelegate(hashViewDelegate)
+    , m_maxHeight(maxHeight)
 {
     setFixedWidth(popoverWidth);
     setFont(popoverSystemFont(13));
@@ -322,7 +325,8 @@ QWidget *CommitSummaryPopoverView::makeGeneratingView()
         layout->addSpacing(6);
         layout->addWidget(popoverDivider(view));
         layout->addSpacing(12);
-        auto *hint = new QuotaHint(QString::fromUtf8(QuotaHint::nearingLimitText), m_viewModel.quotaUsage(), true, view);
+        auto *hint
+            = new QuotaHint(QString::fromUtf8(QuotaHint::nearingLimitText), m_viewModel.quotaUsage(), true, view);
         // The column's whole width, so that its centred lines wrap no narrower than they must.
         hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         layout->addWidget(hint);
@@ -424,7 +428,8 @@ QWidget *CommitSummaryPopoverView::makeBulletChips(int index, const SummaryBulle
     const qsizetype shown = showsAll ? count : collapsedChipCount;
     for (qsizetype position = 0; position < shown; ++position) {
         // A hash that names no commit of the list leaves no gap.
-        if (const std::shared_ptr<TSLGitCommit> commit = m_viewModel.commitForShortHash(bullet.commitHashes.at(position)))
+        if (const std::shared_ptr<TSLGitCommit> commit
+            = m_viewModel.commitForShortHash(bullet.commitHashes.at(position)))
             flow->addFlowSubview(CommitHashViewRepresentable::makeView(commit, m_hashViewDelegate, chips));
     }
     if (shown < count) {

@@ -58,7 +58,8 @@ CommitSummaryViewModel::CommitSummaryViewModel(QObject *parent)
 }
 
 CommitSummaryViewModel::CommitSummaryViewModel(std::shared_ptr<LanguageModel> model, QObject *parent)
-    : QObject(parent), m_model(std::move(model))
+    : QObject(parent)
+    , m_model(std::move(model))
 {
 }
 
@@ -73,7 +74,7 @@ void CommitSummaryViewModel::setPendingQuestion(const QString &question)
 }
 
 void CommitSummaryViewModel::update(const QList<std::shared_ptr<TSLGitCommit>> &commits,
-                                   const std::optional<QString> &rightSideRefName)
+                                    const std::optional<QString> &rightSideRefName)
 {
     if (!commitListsAreEqual(commits, m_commits)) {
         m_commits = commits;
@@ -81,8 +82,8 @@ void CommitSummaryViewModel::update(const QList<std::shared_ptr<TSLGitCommit>> &
     } else {
         m_commits = commits;
     }
-    const std::optional<QString> name =
-        rightSideRefName && !rightSideRefName->isEmpty() ? rightSideRefName : std::nullopt;
+    const std::optional<QString> name
+        = rightSideRefName && !rightSideRefName->isEmpty() ? rightSideRefName : std::nullopt;
     if (name != m_rightSideRefName) {
         m_rightSideRefName = name;
         emit rightSideRefNameChanged();
@@ -163,37 +164,37 @@ void CommitSummaryViewModel::askQuestion()
     m_exchanges.append({id, question, Answering{}});
     emit exchangesChanged();
     QPointer<CommitSummaryViewModel> viewModel(this);
-    m_answerTasks.insert(
-        id, CommitSummarizationService(summaryInstructions(), m_model)
-                .answerQuestion(
-                    question, requestCommits(),
-                    [viewModel, id](const CommitSummarizationProgress &progress) {
-                        if (viewModel)
-                            viewModel->setAnswerState(id, Answering{progress});
-                    },
-                    [viewModel, id](const std::optional<CommitQuestionAnswer> &answer,
-                                    const CommitSummarizationFailure &failure) {
-                        if (!viewModel)
-                            return;
-                        if (answer) {
-                            viewModel->setAnswerState(id, Answered{*answer});
-                        } else {
-                            QString message;
-                            if (failure.error == SummarizationError::quotaExceeded)
-                                message = viewModel->dailyLimitMessage();
-                            else if (failure.error == SummarizationError::contextExceeded)
-                                message = QString::fromUtf8(CommitSummaryMessages::answerTooLarge);
-                            else if (!failure.error)
-                                message = QString::fromUtf8(CommitSummaryMessages::answerFailed);
-                            else
-                                message = summaryFailureMessage(failure);
-                            viewModel->setAnswerState(id, AnswerError{message});
-                        }
-                        // The task goes once its completion has returned.
-                        QMetaObject::invokeMethod(
-                            viewModel, [viewModel, id] { viewModel->m_answerTasks.remove(id); },
-                            Qt::QueuedConnection);
-                    }));
+    m_answerTasks.insert(id,
+                         CommitSummarizationService(summaryInstructions(), m_model)
+                             .answerQuestion(
+                                 question, requestCommits(),
+                                 [viewModel, id](const CommitSummarizationProgress &progress) {
+                                     if (viewModel)
+                                         viewModel->setAnswerState(id, Answering{progress});
+                                 },
+                                 [viewModel, id](const std::optional<CommitQuestionAnswer> &answer,
+                                                 const CommitSummarizationFailure &failure) {
+                                     if (!viewModel)
+                                         return;
+                                     if (answer) {
+                                         viewModel->setAnswerState(id, Answered{*answer});
+                                     } else {
+                                         QString message;
+                                         if (failure.error == SummarizationError::quotaExceeded)
+                                             message = viewModel->dailyLimitMessage();
+                                         else if (failure.error == SummarizationError::contextExceeded)
+                                             message = QString::fromUtf8(CommitSummaryMessages::answerTooLarge);
+                                         else if (!failure.error)
+                                             message = QString::fromUtf8(CommitSummaryMessages::answerFailed);
+                                         else
+                                             message = summaryFailureMessage(failure);
+                                         viewModel->setAnswerState(id, AnswerError{message});
+                                     }
+                                     // The task goes once its completion has returned.
+                                     QMetaObject::invokeMethod(
+                                         viewModel, [viewModel, id] { viewModel->m_answerTasks.remove(id); },
+                                         Qt::QueuedConnection);
+                                 }));
 }
 
 std::shared_ptr<TSLGitCommit> CommitSummaryViewModel::commitForShortHash(const QString &hash) const
@@ -225,9 +226,8 @@ std::optional<QString> CommitSummaryViewModel::truncationNote() const
 QString CommitSummaryViewModel::summarizingTitle(bool followedByReference) const
 {
     const QString what = m_commits.size() <= maximumSummarizedCommits
-                             ? QStringLiteral("commits")
-                             : QStringLiteral("the most recent %1 commits")
-                                   .arg(QLocale().toString(maximumSummarizedCommits));
+        ? QStringLiteral("commits")
+        : QStringLiteral("the most recent %1 commits").arg(QLocale().toString(maximumSummarizedCommits));
     return QStringLiteral("Summarizing ") + what + (followedByReference ? QStringLiteral(" in") : QString());
 }
 
@@ -279,7 +279,7 @@ QString CommitSummaryViewModel::dailyLimitMessage() const
     if (!quota || !quota->resetDate)
         return message;
     return message + QStringLiteral(" Resets ") + relativeResetDate(*quota->resetDate, QDateTime::currentDateTime())
-           + u'.';
+        + u'.';
 }
 
 QString CommitSummaryViewModel::relativeResetDate(const QDateTime &resetDate, const QDateTime &now)

@@ -57,7 +57,8 @@ public:
     virtual void respond(const QString &prompt, std::function<void(const LanguageModelReply &reply)> completion) = 0;
     // A reply filled into the schema, which the request carries in its prompt.
     virtual void respondGenerating(const QString &prompt, const GenerationSchema &schema,
-                                   std::function<void(const LanguageModelReply &reply)> completion) = 0;
+                                   std::function<void(const LanguageModelReply &reply)> completion)
+        = 0;
 };
 
 // A language model as the commit summaries need it. Used on the main thread;

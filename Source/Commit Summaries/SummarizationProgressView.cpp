@@ -16,7 +16,10 @@ constexpr int summarizationProgressSteps = 1000;
 } // namespace
 
 SummarizationProgressView::SummarizationProgressView(const CommitSummarizationProgress &progress, QWidget *parent)
-    : QWidget(parent), m_progress(progress), m_started(QDateTime::currentDateTimeUtc()), m_lastChange(m_started)
+    : QWidget(parent)
+    , m_progress(progress)
+    , m_started(QDateTime::currentDateTimeUtc())
+    , m_lastChange(m_started)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,8 +58,7 @@ double SummarizationProgressView::estimatedFraction(const CommitSummarizationPro
     const double base = std::min(1.0, (completed + (progress.isCombining ? 0.5 : 0.0)) / steps);
     if (completed <= 0)
         return base;
-    const double target =
-        progress.isCombining ? 1.0 : std::min(steps, completed + 1.0) / steps;
+    const double target = progress.isCombining ? 1.0 : std::min(steps, completed + 1.0) / steps;
     const double perPart = started.msecsTo(lastChange) / 1000.0 / completed;
     if (perPart <= 0)
         return base;

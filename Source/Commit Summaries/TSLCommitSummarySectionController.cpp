@@ -10,13 +10,15 @@ QString TSLCommitSummarySectionController::availabilityDidChangeNotification()
 }
 
 TSLCommitSummarySectionController::TSLCommitSummarySectionController(QObject *parent)
-    : QObject(parent), m_viewModel(new CommitSummaryViewModel(this))
+    : QObject(parent)
+    , m_viewModel(new CommitSummaryViewModel(this))
 {
 }
 
 TSLCommitSummarySectionController::TSLCommitSummarySectionController(std::shared_ptr<LanguageModel> model,
                                                                      QObject *parent)
-    : QObject(parent), m_viewModel(new CommitSummaryViewModel(std::move(model), this))
+    : QObject(parent)
+    , m_viewModel(new CommitSummaryViewModel(std::move(model), this))
 {
 }
 
@@ -43,8 +45,8 @@ void TSLCommitSummarySectionController::presentSummary()
     m_viewModel->presentSummary();
 }
 
-CommitSummaryPopoverView *TSLCommitSummarySectionController::summaryPopoverContentViewControllerWithMaxHeight(
-    double maxHeight) const
+CommitSummaryPopoverView *
+TSLCommitSummarySectionController::summaryPopoverContentViewControllerWithMaxHeight(double maxHeight) const
 {
     return new CommitSummaryPopoverView(*m_viewModel, m_hashViewDelegate, maxHeight);
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-GRNLClipView::GRNLClipView(QWidget *parent) : QWidget(parent)
+GRNLClipView::GRNLClipView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

@@ -27,7 +27,8 @@ GRNLFileManager::OperationStartHook operationStartHook;
 
 } // namespace
 
-GRNLFileManager::GRNLFileManager(QObject *parent) : QObject(parent)
+GRNLFileManager::GRNLFileManager(QObject *parent)
+    : QObject(parent)
 {
 }
 
@@ -70,9 +71,9 @@ GRNLFileManagerOperationToken GRNLFileManager::performOperation(GRNLFileOperatio
 {
     Q_ASSERT_X(!fromURL.isEmpty(), "GRNLFileManager", "nil fromURL");
     Q_ASSERT_X(type == GRNLFileOperation::Trash || !toURL.isEmpty(), "GRNLFileManager", "nil toURL");
-    auto operation = std::make_shared<GRNLFileOperation>(type, TSNativePathOfFileURL(fromURL),
-                                                         type == GRNLFileOperation::Trash ? QByteArray()
-                                                                                          : TSNativePathOfFileURL(toURL));
+    auto operation = std::make_shared<GRNLFileOperation>(
+        type, TSNativePathOfFileURL(fromURL),
+        type == GRNLFileOperation::Trash ? QByteArray() : TSNativePathOfFileURL(toURL));
     m_operations.removeIf([](const std::weak_ptr<GRNLFileOperation> &entry) { return entry.expired(); });
     m_operations.append(operation);
     {
@@ -80,44 +81,45 @@ GRNLFileManagerOperationToken GRNLFileManager::performOperation(GRNLFileOperatio
         ++m_pendingOperations;
     }
     QPointer<GRNLFileManager> manager(this);
-    fileOperationThread().start([this, manager, operation, progress = std::move(progress),
-                                 completion = std::move(completion)] {
-        const OperationStartHook hook = [] {
-            std::lock_guard lock(hookLock);
-            return operationStartHook;
-        }();
-        if (hook)
-            hook(*operation);
-        const QByteArray ignoredFolder = operation->type() == GRNLFileOperation::Copy ? GRNLFileOperation::parentPath(operation->toPath())
-                                                                                       : QByteArray();
-        if (!ignoredFolder.isEmpty())
-            TSFileHashCache::sharedCache().addToIgnoreList(ignoredFolder);
-        operation->run([manager, progress](qint64 completed, qint64 total) {
-            if (!progress)
-                return;
-            QMetaObject::invokeMethod(
-                manager.data(),
-                [manager, progress, completed, total] {
-                    if (manager)
-                        progress(completed, total);
-                },
-                Qt::QueuedConnection);
+    fileOperationThread().start(
+        [this, manager, operation, progress = std::move(progress), completion = std::move(completion)] {
+            const OperationStartHook hook = [] {
+                std::lock_guard lock(hookLock);
+                return operationStartHook;
+            }();
+            if (hook)
+                hook(*operation);
+            const QByteArray ignoredFolder = operation->type() == GRNLFileOperation::Copy
+                ? GRNLFileOperation::parentPath(operation->toPath())
+                : QByteArray();
+            if (!ignoredFolder.isEmpty())
+                TSFileHashCache::sharedCache().addToIgnoreList(ignoredFolder);
+            operation->run([manager, progress](qint64 completed, qint64 total) {
+                if (!progress)
+                    return;
+                QMetaObject::invokeMethod(
+                    manager.data(),
+                    [manager, progress, completed, total] {
+                        if (manager)
+                            progress(completed, total);
+                    },
+                    Qt::QueuedConnection);
+            });
+            if (!ignoredFolder.isEmpty())
+                TSFileHashCache::sharedCache().removeFromIgnoreList(ignoredFolder);
+            const PLError error = operation->error();
+            if (completion) {
+                QMetaObject::invokeMethod(
+                    manager.data(),
+                    [manager, completion, error] {
+                        if (manager)
+                            completion(error);
+                    },
+                    Qt::QueuedConnection);
+            }
+            // The manager waits for this in its destructor, so it is still alive here.
+            operationDidFinish();
         });
-        if (!ignoredFolder.isEmpty())
-            TSFileHashCache::sharedCache().removeFromIgnoreList(ignoredFolder);
-        const PLError error = operation->error();
-        if (completion) {
-            QMetaObject::invokeMethod(
-                manager.data(),
-                [manager, completion, error] {
-                    if (manager)
-                        completion(error);
-                },
-                Qt::QueuedConnection);
-        }
-        // The manager waits for this in its destructor, so it is still alive here.
-        operationDidFinish();
-    });
     return GRNLFileManagerOperationToken(operation);
 }
 

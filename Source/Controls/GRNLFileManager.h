@@ -39,9 +39,8 @@ public:
                                                 CompletionBlock completion);
     // Moves the item to the Trash; a missing item completes with GRNLFileManagerItemNotFoundCode.
     GRNLFileManagerOperationToken deleteItemAtURL(const QUrl &url, ProgressBlock progress, CompletionBlock completion);
-    GRNLFileManagerOperationToken performOperation(GRNLFileOperation::Type type, const QUrl &fromURL,
-                                                   const QUrl &toURL, ProgressBlock progress,
-                                                   CompletionBlock completion);
+    GRNLFileManagerOperationToken performOperation(GRNLFileOperation::Type type, const QUrl &fromURL, const QUrl &toURL,
+                                                   ProgressBlock progress, CompletionBlock completion);
 
     // Blocks until every operation of this manager has run; their callbacks stay queued.
     void waitForOperations();

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,9 +64,13 @@ PLError cancelledError()
     return PLError(PLError::CocoaDomain, GRNLUserCancelledErrorCode);
 }
 
-struct FileDescriptor {
+struct FileDescriptor
+{
     int fd = -1;
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    explicit FileDescriptor(int descriptor)
+        : fd(descriptor)
+    {
+    }
     ~FileDescriptor()
     {
         if (fd >= 0)
@@ -104,8 +108,11 @@ class TreeCopy
 public:
     TreeCopy(const std::atomic<bool> &cancelled, const GRNLFileOperation::Progress &progress, qint64 total,
              QByteArray fromRoot, QByteArray toRoot)
-        : m_cancelled(cancelled), m_progress(progress), m_total(total), m_fromRoot(std::move(fromRoot)),
-          m_toRoot(std::move(toRoot))
+        : m_cancelled(cancelled)
+        , m_progress(progress)
+        , m_total(total)
+        , m_fromRoot(std::move(fromRoot))
+        , m_toRoot(std::move(toRoot))
     {
     }
 
@@ -260,7 +267,9 @@ void TreeCopy::removeWritten()
 } // namespace
 
 GRNLFileOperation::GRNLFileOperation(Type type, QByteArray fromPath, QByteArray toPath)
-    : m_type(type), m_fromPath(std::move(fromPath)), m_toPath(std::move(toPath))
+    : m_type(type)
+    , m_fromPath(std::move(fromPath))
+    , m_toPath(std::move(toPath))
 {
 }
 
@@ -370,8 +379,8 @@ PLError GRNLFileOperation::makeMissingParentFolders(QList<QByteArray> &createdFo
     }
     for (qsizetype index = 0; index < missing.size(); ++index) {
         struct stat sourceStatus;
-        const bool sourceIsFolder = ::stat(sourceFolders.at(index).constData(), &sourceStatus) == 0
-            && S_ISDIR(sourceStatus.st_mode);
+        const bool sourceIsFolder
+            = ::stat(sourceFolders.at(index).constData(), &sourceStatus) == 0 && S_ISDIR(sourceStatus.st_mode);
         if (::mkdir(missing.at(index).constData(), sourceIsFolder ? (sourceStatus.st_mode & 07777) : 0777) != 0)
             return systemError("create", missing.at(index), m_fromPath, m_toPath);
         createdFolders.append(missing.at(index));
@@ -423,8 +432,8 @@ PLError GRNLFileOperation::trashItem()
     struct stat status;
     if (::lstat(m_fromPath.constData(), &status) != 0) {
         if (errno == ENOENT)
-            return fileError(ENOENT,
-                             QStringLiteral("“%1” does not exist.").arg(QFile::decodeName(m_fromPath)), m_fromPath, {});
+            return fileError(ENOENT, QStringLiteral("“%1” does not exist.").arg(QFile::decodeName(m_fromPath)),
+                             m_fromPath, {});
         return systemError("reach", m_fromPath, m_fromPath, {});
     }
     return GRNLMoveItemToTrash(m_fromPath);

@@ -10,7 +10,8 @@
 
 #include <stdexcept>
 
-GRNLScrollView::GRNLScrollView(QWidget *parent) : QAbstractScrollArea(parent)
+GRNLScrollView::GRNLScrollView(QWidget *parent)
+    : QAbstractScrollArea(parent)
 {
     m_contentView = new GRNLClipView;
     m_contentView->setPostsBoundsChangedNotifications(true);

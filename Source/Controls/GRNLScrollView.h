@@ -8,8 +8,8 @@ class GRNLScrollViewDelegate;
 class QMenu;
 
 // Raised when a GRNLScrollView is given a content view from outside.
-inline constexpr char GRNLScrollViewCustomContentViewReason[] =
-    "GRNLScrollView does not support using a custom contentView";
+inline constexpr char GRNLScrollViewCustomContentViewReason[]
+    = "GRNLScrollView does not support using a custom contentView";
 
 // Bits of syncDirectionMask: the positions a scroll view shares with its group.
 enum GRNLSyncDirection : int {

@@ -81,7 +81,8 @@ QByteArray mountTop(const QByteArray &path, quint64 mount)
     return top;
 }
 
-struct TrashPlace {
+struct TrashPlace
+{
     QByteArray trash;
     // The Path of the information file: absolute in the home Trash, else relative to the top folder.
     QByteArray infoPath;
@@ -144,8 +145,7 @@ PLError GRNLMoveItemToTrash(const QByteArray &path)
     const bool written = ::write(infoDescriptor, info.constData(), info.size()) == info.size();
     ::close(infoDescriptor);
     const QByteArray trashedPath = place.trash + "/files/" + trashedName;
-    if (!written
-        || ::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, trashedPath.constData(), RENAME_NOREPLACE) != 0) {
+    if (!written || ::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, trashedPath.constData(), RENAME_NOREPLACE) != 0) {
         const PLError error = systemTrashError(path);
         ::unlink(infoPath.constData());
         return error;

@@ -36,8 +36,8 @@ static void readTypePiece(NVDeclaredPropertyAttributes &attributes, const QStrin
     }
 }
 
-std::optional<NVDeclaredPropertyAttributes> NVDeclaredPropertyAttributes::fromAttributeString(const QString &name,
-                                                                                              const QString &attributeString)
+std::optional<NVDeclaredPropertyAttributes>
+NVDeclaredPropertyAttributes::fromAttributeString(const QString &name, const QString &attributeString)
 {
     if (name.isEmpty())
         return std::nullopt;
@@ -89,8 +89,8 @@ QString NVDeclaredPropertyAttributes::description() const
     const auto flag = [](bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); };
     return QStringLiteral("\n<%1 : %2> {\n\tClass: %3\n\tName: %4\n\tStorageType: %5\n\tStorageMethod: %6\n\tGetter: "
                           "%7\n\tSetter: %8\n\tReadOnly: %9\n\tNonatomic: %10\n\tDynamic: %11\n}")
-        .arg(QStringLiteral("NVDeclaredPropertyAttributes"),
-             QStringLiteral("0x") + QString::number(quintptr(this), 16), text(classString), text(name))
+        .arg(QStringLiteral("NVDeclaredPropertyAttributes"), QStringLiteral("0x") + QString::number(quintptr(this), 16),
+             text(classString), text(name))
         .arg(storageType)
         .arg(storageMethod)
         .arg(text(getter), text(setter), flag(readOnly), flag(nonatomic), flag(dynamic));

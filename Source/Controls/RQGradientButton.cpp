@@ -3,7 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
-RQGradientButton::RQGradientButton(const QString &title, QWidget *parent) : QPushButton(title, parent)
+RQGradientButton::RQGradientButton(const QString &title, QWidget *parent)
+    : QPushButton(title, parent)
 {
     setAttribute(Qt::WA_Hover);
 }

@@ -12,7 +12,8 @@ QGradientStops rq_gradientWithAlpha(const QGradientStops &stops, double alpha)
 {
     QGradientStops copy;
     for (const QGradientStop &stop : stops)
-        copy.append({stop.first, QColor::fromRgbF(stop.second.redF(), stop.second.greenF(), stop.second.blueF(), float(alpha))});
+        copy.append({stop.first,
+                     QColor::fromRgbF(stop.second.redF(), stop.second.greenF(), stop.second.blueF(), float(alpha))});
     return copy;
 }
 

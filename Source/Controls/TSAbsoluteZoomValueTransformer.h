@@ -2,7 +2,8 @@
 
 #include "PLValueTransformer.h"
 
-// The zoom factor to the zoom slider's position (the inverse of TSRelativeZoomValueTransformer), and back. Stateless; any thread.
+// The zoom factor to the zoom slider's position (the inverse of TSRelativeZoomValueTransformer), and back. Stateless;
+// any thread.
 class TSAbsoluteZoomValueTransformer : public PLValueTransformer
 {
 public:

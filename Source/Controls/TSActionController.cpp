@@ -24,8 +24,9 @@ void TSActionController::postNotification(const QString &name, const QObject *ac
     std::shared_ptr<QObject> finished;
     {
         std::lock_guard lock(m_actionsLock);
-        const auto kept = std::find_if(m_actions.begin(), m_actions.end(),
-                                       [action](const std::shared_ptr<QObject> &candidate) { return candidate.get() == action; });
+        const auto kept
+            = std::find_if(m_actions.begin(), m_actions.end(),
+                           [action](const std::shared_ptr<QObject> &candidate) { return candidate.get() == action; });
         if (kept == m_actions.end())
             return;
         finished = std::move(*kept);

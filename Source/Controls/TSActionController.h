@@ -14,7 +14,8 @@
 class TSActionController
 {
 public:
-    static inline const QString TSActionActionCompleteNotificationName = QStringLiteral("TSActionActionCompleteNotificationName");
+    static inline const QString TSActionActionCompleteNotificationName
+        = QStringLiteral("TSActionActionCompleteNotificationName");
 
     static TSActionController &sharedController();
 

@@ -54,11 +54,13 @@ QColorDialog *TSColorChooserPopUpButton::sharedColorPanel(bool create)
 TSColorChooserPopUpButton *TSColorChooserPopUpButton::colorPanelAssociatedButton()
 {
     QColorDialog *panel = sharedColorPanel(false);
-    return panel ? qobject_cast<TSColorChooserPopUpButton *>(panel->property(qPrintable(AssociatedColorChooserKey)).value<QObject *>())
+    return panel ? qobject_cast<TSColorChooserPopUpButton *>(
+               panel->property(qPrintable(AssociatedColorChooserKey)).value<QObject *>())
                  : nullptr;
 }
 
-TSColorChooserPopUpButton::TSColorChooserPopUpButton(QWidget *parent) : QComboBox(parent)
+TSColorChooserPopUpButton::TSColorChooserPopUpButton(QWidget *parent)
+    : QComboBox(parent)
 {
     setIconSize(ColorChooserSwatchSize);
     view()->setAccessibleName(ColorsMenuTitle);
@@ -179,7 +181,9 @@ void TSColorChooserPopUpButton::updateMenuItemCheckboxState()
     const int selected = currentIndex();
     int marked = -1;
     if (selected >= 0)
-        marked = itemData(selected, TagRole).toInt() == CustomItemTag ? selected : indexOfColor(itemData(selected, ColorRole).value<QColor>());
+        marked = itemData(selected, TagRole).toInt() == CustomItemTag
+            ? selected
+            : indexOfColor(itemData(selected, ColorRole).value<QColor>());
     for (int index = 0; index < count(); ++index) {
         if (itemData(index, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator"))
             continue;
@@ -230,7 +234,8 @@ void TSColorChooserPopUpButton::changeEvent(QEvent *event)
         clearColorPanel();
 }
 
-bool TSColorChooserPopUpButton::bind(const QString &binding, QObject *object, const QString &keyPath, const QVariantMap &options)
+bool TSColorChooserPopUpButton::bind(const QString &binding, QObject *object, const QString &keyPath,
+                                     const QVariantMap &options)
 {
     if (binding != TSColorChooserCurrentColorBinding)
         return false;

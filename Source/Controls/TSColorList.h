@@ -15,7 +15,11 @@ class TSColorList
 public:
     using Entry = std::pair<QString, QColor>;
 
-    TSColorList(QString name, std::vector<Entry> entries) : m_name(std::move(name)), m_entries(std::move(entries)) {}
+    TSColorList(QString name, std::vector<Entry> entries)
+        : m_name(std::move(name))
+        , m_entries(std::move(entries))
+    {
+    }
 
     // "Highlights": the marker colours of the settings; none for other names.
     static std::shared_ptr<const TSColorList> colorListNamed(const QString &name);

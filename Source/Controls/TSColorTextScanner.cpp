@@ -1,13 +1,14 @@
 #include "TSColorTextScanner.h"
 
-TSColorTextScanner::TSColorTextScanner(QStringView text, QString skipped) : m_text(text), m_skipped(std::move(skipped))
+TSColorTextScanner::TSColorTextScanner(QStringView text, QString skipped)
+    : m_text(text)
+    , m_skipped(std::move(skipped))
 {
 }
 
 void TSColorTextScanner::skip()
 {
-    while (m_position < m_text.size()
-           && (m_text[m_position].isSpace() || m_skipped.contains(m_text[m_position])))
+    while (m_position < m_text.size() && (m_text[m_position].isSpace() || m_skipped.contains(m_text[m_position])))
         ++m_position;
 }
 
@@ -78,7 +79,8 @@ std::optional<quint64> TSColorTextScanner::scanHex()
     skip();
     qsizetype end = m_position;
     while (end < m_text.size()
-           && (isDigit(m_text[end]) || (m_text[end].toLower() >= QLatin1Char('a') && m_text[end].toLower() <= QLatin1Char('f'))))
+           && (isDigit(m_text[end])
+               || (m_text[end].toLower() >= QLatin1Char('a') && m_text[end].toLower() <= QLatin1Char('f'))))
         ++end;
     if (end == m_position)
         return std::nullopt;

@@ -2,7 +2,8 @@
 
 #include "PLValueTransformer.h"
 
-// A QColor to the hexadecimal text "#rrggbb", with ", alpha" appended when the colour is not opaque; back, any hexadecimal colour text that TSHexRGBAStringParser reads. Stateless; any thread.
+// A QColor to the hexadecimal text "#rrggbb", with ", alpha" appended when the colour is not opaque; back, any
+// hexadecimal colour text that TSHexRGBAStringParser reads. Stateless; any thread.
 class TSColorToHexRGBAStringValueTransformer : public PLValueTransformer
 {
 public:

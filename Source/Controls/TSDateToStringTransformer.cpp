@@ -13,5 +13,5 @@ QVariant TSDateToStringTransformer::transformedValue(const QVariant &value) cons
     // then the time to ten-thousandths of a second.
     const QString fraction = QStringLiteral("%1").arg(date.time().msec() * 10, 4, 10, QLatin1Char('0'));
     return locale.toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-           + date.toString(QStringLiteral("HH:mm:ss")) + locale.decimalPoint() + fraction;
+        + date.toString(QStringLiteral("HH:mm:ss")) + locale.decimalPoint() + fraction;
 }

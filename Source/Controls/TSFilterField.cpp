@@ -50,7 +50,8 @@ static QToolButton *makeFilterFieldButton(QWidget *parent)
     return button;
 }
 
-TSFilterField::TSFilterField(QWidget *parent) : QLineEdit(parent)
+TSFilterField::TSFilterField(QWidget *parent)
+    : QLineEdit(parent)
 {
     m_searchButton = makeFilterFieldButton(this);
     m_searchButton->setAccessibleName(FilterFieldSymbolDescription);
@@ -97,14 +98,16 @@ QToolButton *TSFilterField::makeFilterButton(int mask, const QString &toolTip)
     return button;
 }
 
-QToolButton *TSFilterField::addFilterButtonWithMask(int mask, const QIcon &image, const QColor &tintColor, const QString &toolTip)
+QToolButton *TSFilterField::addFilterButtonWithMask(int mask, const QIcon &image, const QColor &tintColor,
+                                                    const QString &toolTip)
 {
     QToolButton *button = makeFilterButton(mask, toolTip);
     button->setIcon(filterFieldToggleIcon(image, tintColor));
     return button;
 }
 
-QToolButton *TSFilterField::addFilterButtonWithMask(int mask, const QPixmap &onImage, const QPixmap &offImage, const QString &toolTip)
+QToolButton *TSFilterField::addFilterButtonWithMask(int mask, const QPixmap &onImage, const QPixmap &offImage,
+                                                    const QString &toolTip)
 {
     QToolButton *button = makeFilterButton(mask, toolTip);
     QIcon icon;
@@ -193,8 +196,8 @@ void TSFilterField::updateLeftFilterButtonImages()
 void TSFilterField::updateSearchButtonImage()
 {
     const QPixmap image = m_filteringExtensions
-                              ? ts_tintedImageWithColor(m_leftFilterButtonOnImage, palette().color(QPalette::Highlight))
-                              : ts_tintedImageWithColor(m_leftFilterButtonOffImage, filterFieldTertiaryLabelColor(palette()));
+        ? ts_tintedImageWithColor(m_leftFilterButtonOnImage, palette().color(QPalette::Highlight))
+        : ts_tintedImageWithColor(m_leftFilterButtonOffImage, filterFieldTertiaryLabelColor(palette()));
     m_searchButton->setIcon(QIcon(image));
 }
 
@@ -233,7 +236,8 @@ QRectF TSFilterField::searchTextBounds() const
     const QRectF cancel = filterButtonsBaseRect();
     // The platform's text rectangle runs from just after the search button
     // over the cancel button's place; the field starts it 8 points sooner.
-    QRectF text(search.right() + FilterFieldTextGap - 8, 0, cancel.right() - search.right() - FilterFieldTextGap, height());
+    QRectF text(search.right() + FilterFieldTextGap - 8, 0, cancel.right() - search.right() - FilterFieldTextGap,
+                height());
     if (const QToolButton *first = firstVisibleFilterButton(m_filterButtons); first && first->geometry().x() > 0)
         text.setWidth(first->geometry().x() - text.x() + 2);
     text.setWidth(text.width() - cancel.width());
@@ -256,7 +260,8 @@ void TSFilterField::layOutButtons()
     m_searchButton->setGeometry(searchButtonRect().toRect());
     m_cancelButton->setGeometry(cancelButtonBounds().toRect());
     const QRectF text = searchTextBounds();
-    setTextMargins(std::max(0, int(std::lround(text.left()))), 0, std::max(0, int(std::lround(width() - text.right()))), 0);
+    setTextMargins(std::max(0, int(std::lround(text.left()))), 0, std::max(0, int(std::lround(width() - text.right()))),
+                   0);
 }
 
 void TSFilterField::changeEvent(QEvent *event)

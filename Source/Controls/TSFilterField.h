@@ -30,7 +30,8 @@ public:
     // A toggle that shows the image in the tint while on, faintly while off.
     QToolButton *addFilterButtonWithMask(int mask, const QIcon &image, const QColor &tintColor, const QString &toolTip);
     // A toggle that shows the off image, and the on image while on, untinted.
-    QToolButton *addFilterButtonWithMask(int mask, const QPixmap &onImage, const QPixmap &offImage, const QString &toolTip);
+    QToolButton *addFilterButtonWithMask(int mask, const QPixmap &onImage, const QPixmap &offImage,
+                                         const QString &toolTip);
     // In the order they were added.
     QList<QToolButton *> filterButtons() const { return m_filterButtons; }
     QToolButton *filterButtonWithMask(int mask) const;

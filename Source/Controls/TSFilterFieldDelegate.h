@@ -8,7 +8,7 @@ class TSFilterFieldDelegate
 {
 public:
     virtual ~TSFilterFieldDelegate() = default;
-    virtual void filterFieldButtonAction(TSFilterField *) {}
-    virtual void filterExtensionButtonAction(TSFilterField *) {}
-    virtual void searchFieldDidStartSearching(TSFilterField *) {}
+    virtual void filterFieldButtonAction(TSFilterField *) { }
+    virtual void filterExtensionButtonAction(TSFilterField *) { }
+    virtual void searchFieldDidStartSearching(TSFilterField *) { }
 };

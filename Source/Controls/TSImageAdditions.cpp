@@ -97,13 +97,13 @@ QIcon changesetMovedOutlineIcon()
 QIcon baseToAMenuIconWithAlternative(bool alternative)
 {
     return TSLSymbolImage::iconForSymbol(alternative ? QStringLiteral("Menu/View/Text/base.to.a.plus")
-                                            : QStringLiteral("Menu/View/Text/base.to.a"));
+                                                     : QStringLiteral("Menu/View/Text/base.to.a"));
 }
 
 QIcon baseToBMenuIconWithAlternative(bool alternative)
 {
     return TSLSymbolImage::iconForSymbol(alternative ? QStringLiteral("Menu/View/Text/base.to.b.plus")
-                                            : QStringLiteral("Menu/View/Text/base.to.b"));
+                                                     : QStringLiteral("Menu/View/Text/base.to.b"));
 }
 
 QString symbolNameForDocumentType(unsigned documentType)
@@ -140,7 +140,8 @@ QString symbolNameForArrow(unsigned direction, unsigned operation, unsigned type
     return right ? QStringLiteral("arrowtriangle.right.fill") : QStringLiteral("arrowtriangle.left.fill");
 }
 
-QIcon arrowForDirection(unsigned direction, unsigned operation, unsigned type, const TSSymbolConfiguration &configuration)
+QIcon arrowForDirection(unsigned direction, unsigned operation, unsigned type,
+                        const TSSymbolConfiguration &configuration)
 {
     const QIcon arrow = TSLSymbolImage::iconForSymbol(symbolNameForArrow(direction, operation, type));
     return iconWithConfiguration(arrow, configuration);

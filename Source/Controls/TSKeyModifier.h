@@ -20,4 +20,3 @@ inline Qt::KeyboardModifier TSQtModifier(TSKeyModifier modifier)
     }
     return Qt::NoModifier;
 }
-

@@ -11,9 +11,9 @@
 
 // Corners of TSL_bezierPathWithRoundedRect, named for flipped coordinates.
 enum TSLRectCorner : unsigned {
-    TSLRectCornerTopLeft = 1,     // (min x, min y)
-    TSLRectCornerTopRight = 2,    // (max x, min y)
-    TSLRectCornerBottomLeft = 4,  // (min x, max y)
+    TSLRectCornerTopLeft = 1, // (min x, min y)
+    TSLRectCornerTopRight = 2, // (max x, min y)
+    TSLRectCornerBottomLeft = 4, // (min x, max y)
     TSLRectCornerBottomRight = 8, // (max x, max y)
 };
 

@@ -7,7 +7,8 @@
 // Three box passes make the Gaussian.
 static constexpr int BlurPasses = 3;
 
-TSLBlurBackgroundView::TSLBlurBackgroundView(QWidget *parent) : QWidget(parent)
+TSLBlurBackgroundView::TSLBlurBackgroundView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

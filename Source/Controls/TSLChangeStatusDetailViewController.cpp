@@ -35,7 +35,10 @@ const std::array<ChangeStatusDetailKind, TSLChangeStatusDetailViewController::Ki
 
 } // namespace
 
-TSLChangeStatusDetailViewController::TSLChangeStatusDetailViewController(QObject *parent) : TSViewController(parent) {}
+TSLChangeStatusDetailViewController::TSLChangeStatusDetailViewController(QObject *parent)
+    : TSViewController(parent)
+{
+}
 
 void TSLChangeStatusDetailViewController::loadView()
 {

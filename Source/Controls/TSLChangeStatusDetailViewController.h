@@ -42,6 +42,6 @@ private:
     double m_fontSize = 0;
     QLabel *m_leftParen = nullptr;
     QLabel *m_rightParen = nullptr;
-    std::array<QWidget *, KindCount> m_stacks {};
-    std::array<QLabel *, KindCount> m_texts {};
+    std::array<QWidget *, KindCount> m_stacks{};
+    std::array<QLabel *, KindCount> m_texts{};
 };

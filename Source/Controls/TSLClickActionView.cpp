@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 
-TSLClickActionView::TSLClickActionView(QWidget *parent) : QWidget(parent)
+TSLClickActionView::TSLClickActionView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

@@ -42,8 +42,8 @@ QString TSLColorToHSBAStringValueTransformer::HSBAStringFromColor(const QColor &
     const QColor hsv = color.toRgb().toHsv();
     const double hue = std::max(0.0f, hsv.hsvHueF()); // achromatic colours have no hue (-1)
     return hsbaPrefix + wholeNumber(hue * 360.0) + QStringLiteral(", ") + wholeNumber(hsv.hsvSaturationF() * 100.0)
-           + QStringLiteral(", ") + wholeNumber(hsv.valueF() * 100.0) + QStringLiteral(", ")
-           + wholeNumber(hsv.alphaF() * 100.0) + QLatin1Char(')');
+        + QStringLiteral(", ") + wholeNumber(hsv.valueF() * 100.0) + QStringLiteral(", ")
+        + wholeNumber(hsv.alphaF() * 100.0) + QLatin1Char(')');
 }
 
 std::optional<QColor> TSLColorToHSBAStringValueTransformer::colorFromHSBAString(const QString &string)
@@ -54,9 +54,9 @@ std::optional<QColor> TSLColorToHSBAStringValueTransformer::colorFromHSBAString(
             return std::nullopt;
         // Kept as 8-bit RGB, the form of every pixel and of every other colour
         // of the application, so that a theme colour equals what is drawn with it.
-        return QColor::fromRgba(QColor::fromHsvF(float(components[0]), float(components[1]), float(components[2]),
-                                                 float(components[3]))
-                                    .rgba());
+        return QColor::fromRgba(
+            QColor::fromHsvF(float(components[0]), float(components[1]), float(components[2]), float(components[3]))
+                .rgba());
     }
     if (!TSRGBAStringParser().parseString(string, components, 4))
         return std::nullopt;

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// A QColor to the text "hsba(hue, saturation, brightness, alpha)" in which the text-scope themes keep their colours, and back (also from decimal "(r, g, b, a)" text). Stateless; any thread.
+// A QColor to the text "hsba(hue, saturation, brightness, alpha)" in which the text-scope themes keep their colours,
+// and back (also from decimal "(r, g, b, a)" text). Stateless; any thread.
 class TSLColorToHSBAStringValueTransformer : public PLValueTransformer
 {
 public:

@@ -2,7 +2,8 @@
 
 #include <QMenu>
 
-TSLComboButton::TSLComboButton(QWidget *parent) : QToolButton(parent)
+TSLComboButton::TSLComboButton(QWidget *parent)
+    : QToolButton(parent)
 {
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setComboButtonStyle(Split);

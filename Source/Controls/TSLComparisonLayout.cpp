@@ -57,8 +57,8 @@ double TSLComparisonLayout::mergedWidthMultiplier(quint64 style, double width, d
     return a != 0 ? b / a : 2;
 }
 
-TSLComparisonLayout::Columns TSLComparisonLayout::columnsForWidth(double width, quint64 style, int type, bool hasSwapButton,
-                                                                  double mergedMultiplier)
+TSLComparisonLayout::Columns TSLComparisonLayout::columnsForWidth(double width, quint64 style, int type,
+                                                                  bool hasSwapButton, double mergedMultiplier)
 {
     Columns columns;
     if (type < 0 || type > 2) {
@@ -146,8 +146,8 @@ QSize TSLComparisonLayout::minimumSize() const
 void TSLComparisonLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    const Columns columns =
-        columnsForWidth(rect.width(), m_appliedStyle, m_appliedType, m_appliedSwapButton, m_mergedMultiplier);
+    const Columns columns
+        = columnsForWidth(rect.width(), m_appliedStyle, m_appliedType, m_appliedSwapButton, m_mergedMultiplier);
     for (const Placed &placed : std::as_const(m_items)) {
         QWidget *widget = placed.item->widget();
         const bool placedNow = columns.hasArea[placed.area];

@@ -6,7 +6,8 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
-TSLContextClickView::TSLContextClickView(QWidget *parent) : QWidget(parent)
+TSLContextClickView::TSLContextClickView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

@@ -17,7 +17,8 @@ static QGraphicsOpacityEffect *counterOpacityEffect(const QLabel *label)
     return static_cast<QGraphicsOpacityEffect *>(label->graphicsEffect());
 }
 
-TSLCounterView::TSLCounterView(QWidget *parent) : QWidget(parent)
+TSLCounterView::TSLCounterView(QWidget *parent)
+    : QWidget(parent)
 {
     QFont font = QGuiApplication::font();
     font.setPointSizeF(smallSystemFontSize());

@@ -30,7 +30,9 @@ static QWidget *makeDebugWindow(QKWindowController *controller, QWidget *content
 
 QKWindowController *TSLDebugWindowControllerForWindow(const QWidget *window)
 {
-    return window ? qobject_cast<QKWindowController *>(window->property(DebugWindowControllerProperty).value<QObject *>()) : nullptr;
+    return window
+        ? qobject_cast<QKWindowController *>(window->property(DebugWindowControllerProperty).value<QObject *>())
+        : nullptr;
 }
 
 static void showDebugWindow(QWidget *window)

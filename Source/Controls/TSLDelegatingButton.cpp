@@ -1,6 +1,7 @@
 #include "TSLDelegatingButton.h"
 
-TSLDelegatingButton::TSLDelegatingButton(QWidget *parent) : QPushButton(parent)
+TSLDelegatingButton::TSLDelegatingButton(QWidget *parent)
+    : QPushButton(parent)
 {
 }
 

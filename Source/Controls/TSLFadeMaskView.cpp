@@ -17,7 +17,8 @@ static double fadeMaskSmoothstep(double x)
     return x * x * x * (x * (6 * x - 15) + 10);
 }
 
-TSLFadeMaskView::TSLFadeMaskView(QWidget *parent) : QWidget(parent)
+TSLFadeMaskView::TSLFadeMaskView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 
@@ -45,8 +46,10 @@ bool TSLFadeMaskView::subviewsOverflowBounds() const
             continue;
         const QSize intrinsic = child->sizeHint();
         const QSize fitting = child->minimumSizeHint().expandedTo(child->minimumSize());
-        const int neededWidth = intrinsic.width() > 0 && intrinsic.width() > fitting.width() ? intrinsic.width() : fitting.width();
-        const int neededHeight = intrinsic.height() > 0 && intrinsic.height() > fitting.height() ? intrinsic.height() : fitting.height();
+        const int neededWidth
+            = intrinsic.width() > 0 && intrinsic.width() > fitting.width() ? intrinsic.width() : fitting.width();
+        const int neededHeight
+            = intrinsic.height() > 0 && intrinsic.height() > fitting.height() ? intrinsic.height() : fitting.height();
         if (neededWidth > width + FadeMaskOverflowTolerance || neededHeight > height + FadeMaskOverflowTolerance)
             return true;
     }

@@ -53,7 +53,7 @@ void revealInFileManager(const QString &path)
     }
     QDBusMessage call = QDBusMessage::createMethodCall(FileManagerService, FileManagerPath, FileManagerService,
                                                        QStringLiteral("ShowItems"));
-    call << QStringList {QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher *finished) {
         if (finished->isError())
@@ -67,11 +67,12 @@ bool openFolderInTerminal(const QString &folder)
     if (!QFileInfo(folder).isDir())
         return false;
     bool started = false;
-    TSLTerminalHelper::shared().openFileURL(QUrl::fromLocalFile(folder), [&started](bool success, const PLError &error) {
-        started = success;
-        if (!success)
-            QMessageBox::warning(nullptr, QString(), error.localizedDescription());
-    });
+    TSLTerminalHelper::shared().openFileURL(
+        QUrl::fromLocalFile(folder), [&started](bool success, const PLError &error) {
+            started = success;
+            if (!success)
+                QMessageBox::warning(nullptr, QString(), error.localizedDescription());
+        });
     return started;
 }
 
@@ -82,17 +83,16 @@ QString preferredTerminalName()
 
 void openFileInTextEditor(const QUrl &fileURL, quint64 line, quint64 column, quint64 length)
 {
-    TSLTextEditorHelper::shared().openFileURL(fileURL, line, column, length,
-                                              [](bool started, const std::optional<PLError> &error) {
-                                                  if (started)
-                                                      return;
-                                                  if (error)
-                                                      QMessageBox::warning(nullptr, QString(), error->localizedDescription());
-                                                  else
-                                                      QApplication::beep();
-                                              });
+    TSLTextEditorHelper::shared().openFileURL(
+        fileURL, line, column, length, [](bool started, const std::optional<PLError> &error) {
+            if (started)
+                return;
+            if (error)
+                QMessageBox::warning(nullptr, QString(), error->localizedDescription());
+            else
+                QApplication::beep();
+        });
 }
-
 
 static void fileURLReportLaunchFailure(const QString &applicationName)
 {
@@ -103,8 +103,8 @@ static void fileURLReportLaunchFailure(const QString &applicationName)
 static QAction *fileURLApplicationEntry(const TSLDesktopApplication &application, const QString &filePath,
                                         const QString &note, QMenu *menu)
 {
-    auto *entry = new QAction(note.isEmpty() ? application.name : QStringLiteral("%1  %2").arg(application.name, note),
-                              menu);
+    auto *entry
+        = new QAction(note.isEmpty() ? application.name : QStringLiteral("%1  %2").arg(application.name, note), menu);
     entry->setToolTip(TSLPathDisplayStringForPath(application.entryPath));
     entry->setData(application.entryPath);
     entry->setIcon(QIcon::fromTheme(application.icon));
@@ -125,7 +125,8 @@ static void fileURLOpenWithChosenApplication(const QString &filePath)
         return;
     const QFileInfo info(chosen);
     if (chosen.endsWith(QLatin1String(".desktop"))) {
-        const std::optional<TSLDesktopApplication> application = TSLDesktopApplications::readEntry(chosen, info.fileName());
+        const std::optional<TSLDesktopApplication> application
+            = TSLDesktopApplications::readEntry(chosen, info.fileName());
         if (!application || !TSLDesktopApplications::openFileWithApplication(filePath, *application))
             fileURLReportLaunchFailure(info.fileName());
         return;
@@ -142,13 +143,14 @@ void populateMenuWithOpenWithItems(QMenu *menu, const QString &path)
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(candidates.begin(), candidates.end(), [&](const TSLDesktopApplication &a, const TSLDesktopApplication &b) {
-        const int order = collator.compare(a.name, b.name);
-        return order != 0 ? order < 0 : a.desktopID < b.desktopID;
-    });
+    std::sort(candidates.begin(), candidates.end(),
+              [&](const TSLDesktopApplication &a, const TSLDesktopApplication &b) {
+                  const int order = collator.compare(a.name, b.name);
+                  return order != 0 ? order < 0 : a.desktopID < b.desktopID;
+              });
     const QString defaultID = TSLDesktopApplications::defaultApplicationID(mimeTypes, installed);
-    const auto defaultApplication = std::find_if(installed.cbegin(), installed.cend(),
-                                                 [&](const TSLDesktopApplication &a) { return a.desktopID == defaultID; });
+    const auto defaultApplication = std::find_if(
+        installed.cbegin(), installed.cend(), [&](const TSLDesktopApplication &a) { return a.desktopID == defaultID; });
     if (defaultApplication != installed.cend()) {
         menu->addAction(fileURLApplicationEntry(*defaultApplication, path, QStringLiteral("(default)"), menu));
         menu->addSeparator();
@@ -161,10 +163,11 @@ void populateMenuWithOpenWithItems(QMenu *menu, const QString &path)
         if (candidate.desktopID == defaultID)
             continue;
         // Desktop entries carry no version: their folder tells two of one name apart.
-        const bool lookAlike = std::count_if(candidates.cbegin(), candidates.cend(), [&](const TSLDesktopApplication &a) {
-                                   return a.name == candidate.name;
-                               }) > 1;
-        menu->addAction(fileURLApplicationEntry(candidate, path, lookAlike ? candidate.entryFolder() : QString(), menu));
+        const bool lookAlike = std::count_if(candidates.cbegin(), candidates.cend(),
+                                             [&](const TSLDesktopApplication &a) { return a.name == candidate.name; })
+            > 1;
+        menu->addAction(
+            fileURLApplicationEntry(candidate, path, lookAlike ? candidate.entryFolder() : QString(), menu));
         listedOthers = true;
     }
     if (listedOthers)

@@ -12,8 +12,8 @@ void TSLFilesInfoToolbarItem::validate()
         QMetaObject::invokeMethod(receiver, "validateToolbarItem", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
                                   Q_ARG(QAction *, this));
     else if (answersMethod(receiver, "validateUserInterfaceItem(QAction*)"))
-        QMetaObject::invokeMethod(receiver, "validateUserInterfaceItem", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
-                                  Q_ARG(QAction *, this));
+        QMetaObject::invokeMethod(receiver, "validateUserInterfaceItem", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, enabled), Q_ARG(QAction *, this));
     setEnabled(enabled);
     if (auto *button = qobject_cast<QAbstractButton *>(view()))
         button->setEnabled(enabled);

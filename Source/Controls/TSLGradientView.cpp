@@ -6,13 +6,13 @@
 #include <QVariantAnimation>
 #include <QtMath>
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRadialGradient>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 TSLGradientView::TSLGradientView(QWidget *parent)
     : QWidget(parent)
@@ -32,8 +32,7 @@ TSLGradientView::TSLGradientView(QWidget *parent)
     connect(m_rotationAnimation, &QAbstractAnimation::finished, this, qOverload<>(&QWidget::update));
 }
 
-template <typename T>
-void TSLGradientView::change(T &member, const T &value)
+template <typename T> void TSLGradientView::change(T &member, const T &value)
 {
     if (member == value)
         return;
@@ -41,12 +40,30 @@ void TSLGradientView::change(T &member, const T &value)
     update();
 }
 
-void TSLGradientView::setType(GradientType type) { change(m_type, type); }
-void TSLGradientView::setColors(const QList<QColor> &colors) { change(m_colors, colors); }
-void TSLGradientView::setColorMode(int mode) { change(m_colorMode, mode); }
-void TSLGradientView::setBaseColor(const QColor &color) { change(m_baseColor, color); }
-void TSLGradientView::setAlphaValues(const QList<qreal> &alphas) { change(m_alphaValues, alphas); }
-void TSLGradientView::setLocations(const QList<qreal> &locations) { change(m_locations, locations); }
+void TSLGradientView::setType(GradientType type)
+{
+    change(m_type, type);
+}
+void TSLGradientView::setColors(const QList<QColor> &colors)
+{
+    change(m_colors, colors);
+}
+void TSLGradientView::setColorMode(int mode)
+{
+    change(m_colorMode, mode);
+}
+void TSLGradientView::setBaseColor(const QColor &color)
+{
+    change(m_baseColor, color);
+}
+void TSLGradientView::setAlphaValues(const QList<qreal> &alphas)
+{
+    change(m_alphaValues, alphas);
+}
+void TSLGradientView::setLocations(const QList<qreal> &locations)
+{
+    change(m_locations, locations);
+}
 
 // The stored point starts at (0, 0) and the drawn one elsewhere: only a
 // point that differs from the stored one reaches the drawing.
@@ -154,8 +171,9 @@ void TSLGradientView::paintEvent(QPaintEvent *)
     const auto toWidget = [width, height](QPointF unit) { return QPointF(unit.x() * width, (1 - unit.y()) * height); };
     QGradientStops stops;
     for (qsizetype index = 0; index < colors.size(); ++index) {
-        const qreal position = index < m_locations.size() ? m_locations.at(index)
-                                                          : (colors.size() == 1 ? 0 : qreal(index) / (colors.size() - 1));
+        const qreal position = index < m_locations.size()
+            ? m_locations.at(index)
+            : (colors.size() == 1 ? 0 : qreal(index) / (colors.size() - 1));
         stops.append({std::clamp<qreal>(position, 0, 1), colors.at(index)});
     }
     QPainter painter(this);

@@ -80,8 +80,7 @@ protected:
 
 private:
     static const QImage &noiseTile();
-    template <typename T>
-    void change(T &member, const T &value);
+    template <typename T> void change(T &member, const T &value);
 
     GradientType m_type = GradientType::Axial;
     QList<QColor> m_colors;
@@ -91,8 +90,8 @@ private:
     QList<qreal> m_locations;
     QPointF m_startPoint;
     QPointF m_endPoint;
-    QPointF m_drawnStartPoint {0.5, 0};
-    QPointF m_drawnEndPoint {0.5, 1};
+    QPointF m_drawnStartPoint{0.5, 0};
+    QPointF m_drawnEndPoint{0.5, 1};
     float m_noiseOpacity = 0;
     qreal m_rotation = 0;
     qreal m_alphaValue = 1;

@@ -41,8 +41,10 @@ std::vector<VLRange> rangesOfCharacterFromSet(const QString &string, const VLCha
         const VLInteger end = std::min(within.end(), length);
         for (VLInteger index = within.location; index < end;) {
             const QChar unit = string[qsizetype(index)];
-            const bool pair = unit.isHighSurrogate() && index + 1 < length && string[qsizetype(index + 1)].isLowSurrogate();
-            const char32_t character = pair ? QChar::surrogateToUcs4(unit, string[qsizetype(index + 1)]) : unit.unicode();
+            const bool pair
+                = unit.isHighSurrogate() && index + 1 < length && string[qsizetype(index + 1)].isLowSurrogate();
+            const char32_t character
+                = pair ? QChar::surrogateToUcs4(unit, string[qsizetype(index + 1)]) : unit.unicode();
             const VLInteger units = pair ? 2 : 1;
             if (set(character))
                 return {index, units};

@@ -1,7 +1,10 @@
 #include "TSLIntentsRange.h"
 
-TSLIntentsRange::TSLIntentsRange(VLRange range, unsigned inlineIntent, std::vector<TSLPresentationIntentPointer> intents)
-    : m_range(range), m_inlineIntent(inlineIntent), m_intents(std::move(intents))
+TSLIntentsRange::TSLIntentsRange(VLRange range, unsigned inlineIntent,
+                                 std::vector<TSLPresentationIntentPointer> intents)
+    : m_range(range)
+    , m_inlineIntent(inlineIntent)
+    , m_intents(std::move(intents))
 {
 }
 

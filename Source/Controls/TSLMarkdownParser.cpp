@@ -30,7 +30,8 @@ private:
         std::int64_t nextOrdinal = 1;
     };
 
-    void pushBlock(TSLPresentationIntent::Kind kind, std::int64_t ordinal = 0, std::int64_t level = 0, int headerLevel = 0);
+    void pushBlock(TSLPresentationIntent::Kind kind, std::int64_t ordinal = 0, std::int64_t level = 0,
+                   int headerLevel = 0);
     void popBlock() { m_blocks.pop_back(); }
     void pushInline(unsigned bits) { m_inlineIntents.push_back(currentInlineIntent() | bits); }
     unsigned currentInlineIntent() const { return m_inlineIntents.empty() ? 0 : m_inlineIntents.back(); }

@@ -110,7 +110,8 @@ VLRange styleWithIntentRange(VLMutableAttributedString &string, const TSLIntents
     // A code or quote block opens with an empty line in its own style, once:
     // the later runs of a quote (after emphasis, a link) follow on.
     const bool opensPrefixedBlock = block.prefixedBlockIdentity > state.lastPrefixedBlockIdentity;
-    if ((block.kind == MarkdownBlockKind::CodeBlock || block.kind == MarkdownBlockKind::BlockQuote) && opensPrefixedBlock)
+    if ((block.kind == MarkdownBlockKind::CodeBlock || block.kind == MarkdownBlockKind::BlockQuote)
+        && opensPrefixedBlock)
         prefix = QStringLiteral("\n");
     state.lastListItemIdentity = std::max(state.lastListItemIdentity, block.listItemIdentity);
     state.lastPrefixedBlockIdentity = std::max(state.lastPrefixedBlockIdentity, block.prefixedBlockIdentity);
@@ -141,20 +142,23 @@ VLRange styleWithIntentRange(VLMutableAttributedString &string, const TSLIntents
 }
 
 std::optional<VLMutableAttributedString> attributedStringWithMarkdownString(const QString &markdown,
-                                                                             const TSLMarkdownStyle &style)
+                                                                            const TSLMarkdownStyle &style)
 {
     std::optional<VLMutableAttributedString> string = markdownIntentString(markdown);
     if (!string)
         return std::nullopt;
 
     std::vector<TSLIntentsRange> runs;
-    string->enumerateAttributes(VLRange{0, string->length()}, [&](const VLTextAttributes &attributes, VLRange range, bool &) {
-        std::vector<TSLPresentationIntentPointer> intents;
-        for (TSLPresentationIntentPointer intent = attributes.value(TSLPresentationIntentAttributeName).value<TSLPresentationIntentPointer>();
-             intent; intent = intent->parent)
-            intents.push_back(intent);
-        runs.emplace_back(range, attributes.value(TSLInlinePresentationIntentAttributeName).toUInt(), std::move(intents));
-    });
+    string->enumerateAttributes(
+        VLRange{0, string->length()}, [&](const VLTextAttributes &attributes, VLRange range, bool &) {
+            std::vector<TSLPresentationIntentPointer> intents;
+            for (TSLPresentationIntentPointer intent
+                 = attributes.value(TSLPresentationIntentAttributeName).value<TSLPresentationIntentPointer>();
+                 intent; intent = intent->parent)
+                intents.push_back(intent);
+            runs.emplace_back(range, attributes.value(TSLInlinePresentationIntentAttributeName).toUInt(),
+                              std::move(intents));
+        });
     if (runs.empty())
         return string;
 
@@ -227,14 +231,17 @@ void setTextDocumentToAttributedString(QTextDocument &document, const VLMutableA
         if (lineStart > 0)
             cursor.insertBlock();
         if (lineStart < string.length()) {
-            const TSLParagraphStyle paragraph = string.attribute(TSLParagraphStyleAttributeName, lineStart).value<TSLParagraphStyle>();
+            const TSLParagraphStyle paragraph
+                = string.attribute(TSLParagraphStyleAttributeName, lineStart).value<TSLParagraphStyle>();
             cursor.setBlockFormat(markdownBlockFormat(paragraph));
             cursor.setBlockCharFormat(markdownCharFormat(string.attributesAtIndex(lineStart)));
         }
         if (lineEnd > lineStart) {
-            string.enumerateAttributes(VLRange{lineStart, lineEnd - lineStart}, [&](const VLTextAttributes &attributes, VLRange range, bool &) {
-                cursor.insertText(text.mid(range.location, range.length), markdownCharFormat(attributes));
-            });
+            string.enumerateAttributes(VLRange{lineStart, lineEnd - lineStart},
+                                       [&](const VLTextAttributes &attributes, VLRange range, bool &) {
+                                           cursor.insertText(text.mid(range.location, range.length),
+                                                             markdownCharFormat(attributes));
+                                       });
         }
         lineStart = lineEnd + 1;
     }

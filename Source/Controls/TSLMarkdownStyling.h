@@ -32,7 +32,7 @@ QString markdownLiteralText(const QString &text);
 
 // The styled text; nothing when the Markdown cannot be parsed at all.
 std::optional<VLMutableAttributedString> attributedStringWithMarkdownString(const QString &markdown,
-                                                                             const TSLMarkdownStyle &style);
+                                                                            const TSLMarkdownStyle &style);
 
 // Styles one run in place (inserting its list marker or leading empty line)
 // and answers its new range: the same location, grown by what was inserted.

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-TSLPathBarLayout::TSLPathBarLayout(QWidget *parent) : QLayout(parent)
+TSLPathBarLayout::TSLPathBarLayout(QWidget *parent)
+    : QLayout(parent)
 {
     setSpacing(0);
 }
@@ -127,9 +128,8 @@ void TSLPathBarLayout::setGeometry(const QRect &rect)
     }
     const QList<QWidget *> detachedBefore = detachedWidgets();
     QList<QWidget *> detached;
-    const auto inRow = [&](QWidget *widget) {
-        return widget == m_overflow ? !detached.isEmpty() : !detached.contains(widget);
-    };
+    const auto inRow
+        = [&](QWidget *widget) { return widget == m_overflow ? !detached.isEmpty() : !detached.contains(widget); };
     // A title that resists more than the row holds on to its room keeps its whole width while anything can detach.
     const auto minimumTotal = [&] {
         int total = 0;

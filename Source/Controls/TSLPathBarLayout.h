@@ -59,7 +59,8 @@ signals:
     void detachedWidgetsChanged();
 
 private:
-    struct Width {
+    struct Width
+    {
         int preferred = 0;
         int minimum = 0;
     };

@@ -7,7 +7,9 @@
 static constexpr int TSLPathComponentAnimationDuration = 200;
 
 TSLPathComponentAnimator::TSLPathComponentAnimator(TSLPathComponentView *component, QObject *parent)
-    : QObject(parent), m_component(component), m_animation(new QVariantAnimation(this))
+    : QObject(parent)
+    , m_component(component)
+    , m_animation(new QVariantAnimation(this))
 {
     m_animation->setDuration(TSLPathComponentAnimationDuration);
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -21,9 +23,10 @@ TSLPathComponentAnimator::TSLPathComponentAnimator(TSLPathComponentView *compone
 
 QString TSLPathComponentAnimator::animationConstraintIdentifierForState(quint8 state)
 {
-    static const char *const names[] = {".None", ".FixedPosition", ".StartExpanding",
-                                        ".Expanding", ".StartCollapsing", ".Collapsing"};
-    return QStringLiteral("TSLPathComponentAnimator.%1").arg(QLatin1String(state <= Collapsing ? names[state] : names[None]));
+    static const char *const names[]
+        = {".None", ".FixedPosition", ".StartExpanding", ".Expanding", ".StartCollapsing", ".Collapsing"};
+    return QStringLiteral("TSLPathComponentAnimator.%1")
+        .arg(QLatin1String(state <= Collapsing ? names[state] : names[None]));
 }
 
 void TSLPathComponentAnimator::animateTo(double width)

@@ -59,7 +59,7 @@ QSet<QString> pathComponentMountedVolumeRoots()
         mountTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     bool changed = !hasRoots || mountTable < 0;
     if (mountTable >= 0) {
-        pollfd watch {mountTable, POLLPRI, 0};
+        pollfd watch{mountTable, POLLPRI, 0};
         if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLERR | POLLPRI)))
             changed = true;
     }
@@ -82,19 +82,27 @@ bool TSLURLIsVolume(const QUrl &url)
     return path == QLatin1String("/") || pathComponentMountedVolumeRoots().contains(path);
 }
 
-TSLPathComponentView::TSLPathComponentView(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
+TSLPathComponentView::TSLPathComponentView(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
 {
     setUp();
 }
 
 TSLPathComponentView::TSLPathComponentView(const TSLPathTitle &title, const QUrl &fileURL, QWidget *parent)
-    : QWidget(parent), m_fileURL(fileURL), m_title(title), m_isLastComponent(true)
+    : QWidget(parent)
+    , m_fileURL(fileURL)
+    , m_title(title)
+    , m_isLastComponent(true)
 {
     setUp();
 }
 
 TSLPathComponentView::TSLPathComponentView(const QUrl &fileURL, bool lastComponent, QWidget *parent)
-    : QWidget(parent), m_fileURL(fileURL), m_title(titleForFileURL(fileURL)), m_isLastComponent(lastComponent)
+    : QWidget(parent)
+    , m_fileURL(fileURL)
+    , m_title(titleForFileURL(fileURL))
+    , m_isLastComponent(lastComponent)
 {
     setUp();
 }
@@ -198,7 +206,8 @@ void TSLPathComponentView::drawTitle(QPainter &painter, const QRect &titleRect, 
     if (m_title.width(base) > titleRect.width()) {
         painter.setFont(base);
         painter.setPen(textColor);
-        painter.drawText(titleRect.left(), baseline, baseMetrics.elidedText(m_title.string(), Qt::ElideRight, titleRect.width()));
+        painter.drawText(titleRect.left(), baseline,
+                         baseMetrics.elidedText(m_title.string(), Qt::ElideRight, titleRect.width()));
         return;
     }
     int x = titleRect.left();
@@ -256,7 +265,8 @@ void TSLPathComponentView::paintEvent(QPaintEvent *)
         rounded.addRoundedRect(background, kComponentCornerRadius, kComponentCornerRadius);
         painter.fillPath(rounded, grey);
     }
-    const QColor textColor = m_highlighted ? colors.color(QPalette::HighlightedText) : colors.color(QPalette::WindowText);
+    const QColor textColor
+        = m_highlighted ? colors.color(QPalette::HighlightedText) : colors.color(QPalette::WindowText);
     const QColor tint = m_highlighted ? colors.color(QPalette::HighlightedText) : secondaryLabelColor();
     int x = kComponentSideInset;
     if (m_hasIcon) {

@@ -53,14 +53,17 @@ QWidget *pathViewButtonItem(const QString &symbol, QToolButton **button, QWidget
     (*button)->setIconSize(QSize(kPathViewItemIconSize, kPathViewItemIconSize));
     row->addWidget(*button);
     auto *chevron = new QLabel(item);
-    chevron->setPixmap(TSLSymbolImage::pixmapForSymbol(QStringLiteral("chevron.compact.right"), 14, secondaryLabelColor()));
+    chevron->setPixmap(
+        TSLSymbolImage::pixmapForSymbol(QStringLiteral("chevron.compact.right"), 14, secondaryLabelColor()));
     row->addWidget(chevron);
     return item;
 }
 
 } // namespace
 
-TSLPathView::TSLPathView(QWidget *parent) : QWidget(parent), m_layout(new TSLPathBarLayout(this))
+TSLPathView::TSLPathView(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new TSLPathBarLayout(this))
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setMouseTracking(true);
@@ -148,8 +151,8 @@ QList<TSLPathComponentView *> TSLPathView::pathComponentsForFileURL(const QUrl &
     if (!fileURL.isValid() || fileURL.isEmpty())
         return {};
     const QStringList fileParts = pathViewComponentsOfPath(fileURL.toLocalFile());
-    const QStringList baseParts = baseURL.isValid() && !baseURL.isEmpty() ? pathViewComponentsOfPath(baseURL.toLocalFile())
-                                                                          : QStringList();
+    const QStringList baseParts
+        = baseURL.isValid() && !baseURL.isEmpty() ? pathViewComponentsOfPath(baseURL.toLocalFile()) : QStringList();
     qsizetype first = 0;
     while (first < std::min(fileParts.size(), baseParts.size()) && fileParts.at(first) == baseParts.at(first))
         ++first;
@@ -165,7 +168,8 @@ QList<TSLPathComponentView *> TSLPathView::pathComponentsForFileURL(const QUrl &
     return components;
 }
 
-QList<TSLPathComponentView *> TSLPathView::pathComponentsForRelativePath(const QString &relativePath, const QUrl &fileURL)
+QList<TSLPathComponentView *> TSLPathView::pathComponentsForRelativePath(const QString &relativePath,
+                                                                         const QUrl &fileURL)
 {
     const QStringList parts = QDir::cleanPath(relativePath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QList<TSLPathComponentView *> components;

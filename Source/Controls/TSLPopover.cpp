@@ -1,11 +1,11 @@
 #include "TSLPopover.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCloseEvent>
-#include <QMouseEvent>
+#include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -21,7 +21,10 @@ static Qt::WindowFlags popoverWindowFlags(TSLPopover::Behavior behavior)
 }
 
 TSLPopover::TSLPopover(QWidget *content, QWidget *anchor, Behavior behavior)
-    : QFrame(nullptr, popoverWindowFlags(behavior)), m_anchor(anchor), m_content(content), m_behavior(behavior)
+    : QFrame(nullptr, popoverWindowFlags(behavior))
+    , m_anchor(anchor)
+    , m_content(content)
+    , m_behavior(behavior)
 {
     // No parent: a popover keeps working where the control that opened it is disabled.
     setFrameShape(QFrame::StyledPanel);
@@ -44,7 +47,8 @@ void TSLPopover::showAtAnchor()
         showRelativeToRect(m_anchor->rect(), m_anchor, MinYEdge);
 }
 
-QPoint TSLPopover::placementForRect(const QRect &globalRect, const QSize &size, PreferredEdge edge, const QRect &available)
+QPoint TSLPopover::placementForRect(const QRect &globalRect, const QSize &size, PreferredEdge edge,
+                                    const QRect &available)
 {
     const QPoint centre(globalRect.x() + globalRect.width() / 2, globalRect.y() + globalRect.height() / 2);
     const QPoint above(centre.x() - size.width() / 2, globalRect.top() - size.height());
@@ -67,8 +71,10 @@ QPoint TSLPopover::placementForRect(const QRect &globalRect, const QSize &size, 
         break;
     }
     if (available.isValid()) {
-        place.setX(std::clamp(place.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
-        place.setY(std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
+        place.setX(
+            std::clamp(place.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+        place.setY(
+            std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
     }
     return place;
 }

@@ -45,7 +45,8 @@ public:
     void showRelativeToRect(const QRect &rect, QWidget *view, PreferredEdge edge);
     // Where the popover's top left goes for a rectangle (global coordinates)
     // within the available area; the popover has the given size.
-    static QPoint placementForRect(const QRect &globalRect, const QSize &size, PreferredEdge edge, const QRect &available);
+    static QPoint placementForRect(const QRect &globalRect, const QSize &size, PreferredEdge edge,
+                                   const QRect &available);
 
     // Turns the popover into a tool window of its own, with a title bar,
     // where it is; it no longer closes with its anchor's window. Reports

@@ -31,8 +31,8 @@ TSLPortalSetting::TSLPortalSetting(const QString &schema, const QString &key, QO
 void TSLPortalSetting::read()
 {
     // Debian 12's portal has Read only (ReadOne came later).
-    QDBusMessage call = QDBusMessage::createMethodCall(SettingsPortalService, SettingsPortalPath, SettingsPortalInterface,
-                                                       QStringLiteral("Read"));
+    QDBusMessage call = QDBusMessage::createMethodCall(SettingsPortalService, SettingsPortalPath,
+                                                       SettingsPortalInterface, QStringLiteral("Read"));
     call << m_schema << m_key;
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {

@@ -3,12 +3,12 @@
 #include "TSCoreImageRep.h"
 #include "TSImageSizeLimit.h"
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QFileIconProvider>
 #include <QApplication>
+#include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,9 +16,9 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,7 +38,8 @@ QPointer<TSLPreviewPanel> &previewPanelShared()
 class PreviewPanelImageView : public QLabel
 {
 public:
-    explicit PreviewPanelImageView(const QImage &image) : m_pixmap(QPixmap::fromImage(image))
+    explicit PreviewPanelImageView(const QImage &image)
+        : m_pixmap(QPixmap::fromImage(image))
     {
         setAlignment(Qt::AlignCenter);
         setMinimumSize(1, 1);
@@ -81,9 +82,8 @@ QWidget *previewPanelFilePage(const QString &path)
     icon->setPixmap(QFileIconProvider().icon(info).pixmap(64, 64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
-    const QStringList lines = {info.fileName(),
-                               info.isDir() ? QString() : QLocale().formattedDataSize(info.size()),
-                               type.comment()};
+    const QStringList lines
+        = {info.fileName(), info.isDir() ? QString() : QLocale().formattedDataSize(info.size()), type.comment()};
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
@@ -107,7 +107,8 @@ QImage previewPanelFirstPDFPage(const QString &path)
     const QSizeF points = document.pagePointSize(0);
     if (points.isEmpty())
         return {};
-    const QSize size = points.scaled(PreviewPanelPDFPagePixels, PreviewPanelPDFPagePixels, Qt::KeepAspectRatio).toSize();
+    const QSize size
+        = points.scaled(PreviewPanelPDFPagePixels, PreviewPanelPDFPagePixels, Qt::KeepAspectRatio).toSize();
     if (size.isEmpty() || size.width() > TSMaximumImagePixelsPerSide || size.height() > TSMaximumImagePixelsPerSide)
         return {};
     QImage page(size, QImage::Format_ARGB32_Premultiplied);
@@ -132,7 +133,8 @@ bool TSLPreviewPanel::sharedPreviewPanelExists()
     return !previewPanelShared().isNull();
 }
 
-TSLPreviewPanel::TSLPreviewPanel(QWidget *parent) : QWidget(parent, Qt::Tool)
+TSLPreviewPanel::TSLPreviewPanel(QWidget *parent)
+    : QWidget(parent, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Quick Look"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -172,8 +174,10 @@ void TSLPreviewPanel::togglePanel(const QRect &sourceFrame)
         QPoint origin = sourceFrame.bottomRight() + QPoint(1, 1);
         if (const QScreen *screen = QGuiApplication::screenAt(sourceFrame.center())) {
             const QRect available = screen->availableGeometry();
-            origin.setX(std::clamp(origin.x(), available.left(), std::max(available.left(), available.right() - width())));
-            origin.setY(std::clamp(origin.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+            origin.setX(
+                std::clamp(origin.x(), available.left(), std::max(available.left(), available.right() - width())));
+            origin.setY(
+                std::clamp(origin.y(), available.top(), std::max(available.top(), available.bottom() - height())));
         }
         move(origin);
     }

@@ -6,8 +6,8 @@
 #include "TSWindowController.h"
 #include "VLWindowAdditions.h"
 
-#include <QDebug>
 #include <QApplication>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPointer>
@@ -126,7 +126,8 @@ bool focusWidgetWantsToKeepFocus(QWidget *window)
 {
     QWidget *focus = window ? window->focusWidget() : nullptr;
     TSWindowController *windowController = windowControllerForWidget(window);
-    QKViewController *owner = focus && windowController ? windowController->owningViewControllerForView(focus) : nullptr;
+    QKViewController *owner
+        = focus && windowController ? windowController->owningViewControllerForView(focus) : nullptr;
     if (!owner || !answersMethod(owner, "wantsViewToKeepFirstResponder(QWidget*)"))
         return false;
     bool keeps = false;
@@ -159,7 +160,8 @@ static QStringList chainLines(const char *operation, const QWidget *window,
 {
     const QString name = QString::fromLatin1(operation);
     const QString windowText = debugDescription(window);
-    QStringList lines = {QStringLiteral("%1: %2 Start =============================================").arg(name, windowText)};
+    QStringList lines
+        = {QStringLiteral("%1: %2 Start =============================================").arg(name, windowText)};
     QList<const QWidget *> seen;
     const QWidget *widget = window ? window->focusWidget() : nullptr;
     if (!widget)

@@ -7,7 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-TSLSidebarHeaderView::TSLSidebarHeaderView(QWidget *parent) : QWidget(parent)
+TSLSidebarHeaderView::TSLSidebarHeaderView(QWidget *parent)
+    : QWidget(parent)
 {
     m_headerIcon = new QLabel(this);
     m_headerLabel = new QLabel(this);

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-TSLSpinnerView::TSLSpinnerView(QWidget *parent) : QWidget(parent)
+TSLSpinnerView::TSLSpinnerView(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&m_timer, &QTimer::timeout, this, [this] {

@@ -11,7 +11,8 @@
 
 #include <cmath>
 
-TSLStyledMarkdownField::TSLStyledMarkdownField(QWidget *parent) : QTextEdit(parent)
+TSLStyledMarkdownField::TSLStyledMarkdownField(QWidget *parent)
+    : QTextEdit(parent)
 {
     setReadOnly(true);
     setFrameShape(QFrame::NoFrame);
@@ -71,7 +72,8 @@ void TSLStyledMarkdownField::updateAttributedString()
     m_rendering = true;
     const TSLMarkdownStyle &style = m_markdownStyle ? *m_markdownStyle : *defaultStyle();
     document()->setDefaultFont(style.baseFont());
-    if (const std::optional<VLMutableAttributedString> styled = attributedStringWithMarkdownString(m_originalStringValue, style))
+    if (const std::optional<VLMutableAttributedString> styled
+        = attributedStringWithMarkdownString(m_originalStringValue, style))
         setTextDocumentToAttributedString(*document(), *styled);
     else
         document()->clear();

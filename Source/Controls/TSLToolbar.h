@@ -17,20 +17,23 @@ class TSLToolbar : public QToolBar
 
 public:
     static inline const QString TSToolbarFileShelfItemIdentifier = QStringLiteral("TSToolbarFileShelfItemIdentifier");
-    static inline const QString TSToolbarFileHistoryItemIdentifier = QStringLiteral("TSToolbarFileHistoryItemIdentifier");
-    static inline const QString TSToolbarPixelInspectorItemIdentifier = QStringLiteral("TSToolbarPixelInspectorItemIdentifier");
+    static inline const QString TSToolbarFileHistoryItemIdentifier
+        = QStringLiteral("TSToolbarFileHistoryItemIdentifier");
+    static inline const QString TSToolbarPixelInspectorItemIdentifier
+        = QStringLiteral("TSToolbarPixelInspectorItemIdentifier");
     static inline const QString TSToolbarAddFileItemIdentifier = QStringLiteral("TSToolbarAddFileItemIdentifier");
     static inline const QString TSToolbarAddFolderItemIdentifier = QStringLiteral("TSToolbarAddFolderItemIdentifier");
     static inline const QString TSToolbarPasteItemIdentifier = QStringLiteral("TSToolbarPasteItemIdentifier");
-    static inline const QString TSToolbarPasteAsFileItemIdentifier = QStringLiteral("TSToolbarPasteAsFileItemIdentifier");
+    static inline const QString TSToolbarPasteAsFileItemIdentifier
+        = QStringLiteral("TSToolbarPasteAsFileItemIdentifier");
     static inline const QString TSToolbarFilesInfoIdentifier = QStringLiteral("TSToolbarFilesInfoIdentifier");
     static inline const QString TSToolbarLogoItemIdentifier = QStringLiteral("TSToolbarLogoItemIdentifier");
     static inline const QString TSToolbarBackItemIdentifier = QStringLiteral("TSToolbarBackItemIdentifier");
     static inline const QString TSToolbarHomeItemIdentifier = QStringLiteral("TSToolbarHomeItemIdentifier");
     static inline const QString TSToolbarRevealInFinderIdentifier = QStringLiteral("TSToolbarRevealInFinderIdentifier");
     static inline const QString TSToolbarOpenInTerminalIdentifier = QStringLiteral("TSToolbarOpenInTerminalIdentifier");
-    static inline const QString TSToolbarNewFromClipboardItemIdentifier =
-        QStringLiteral("TSToolbarNewFromClipboardItemIdentifier");
+    static inline const QString TSToolbarNewFromClipboardItemIdentifier
+        = QStringLiteral("TSToolbarNewFromClipboardItemIdentifier");
 
     // How large and how heavy a toolbar symbol is drawn.
     struct IconConfiguration
@@ -65,9 +68,9 @@ public:
     void validateVisibleItems();
 
     // The logo, back and home items' actions, for targets that want nothing more.
-    Q_INVOKABLE void logoToolbarItemAction(QObject *sender) {}
-    Q_INVOKABLE void backButtonAction(QObject *sender) {}
-    Q_INVOKABLE void navigateHome(QObject *sender) {}
+    Q_INVOKABLE void logoToolbarItemAction(QObject *sender) { }
+    Q_INVOKABLE void backButtonAction(QObject *sender) { }
+    Q_INVOKABLE void navigateHome(QObject *sender) { }
 
 protected:
     void showEvent(QShowEvent *event) override;

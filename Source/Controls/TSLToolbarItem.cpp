@@ -7,8 +7,8 @@ void TSLToolbarItem::validate()
     QObject *receiver = actionReceiver();
     bool answer = false;
     if (answersMethod(receiver, "validateUserInterfaceItem(QAction*)")) {
-        QMetaObject::invokeMethod(receiver, "validateUserInterfaceItem", Qt::DirectConnection, Q_RETURN_ARG(bool, answer),
-                                  Q_ARG(QAction *, this));
+        QMetaObject::invokeMethod(receiver, "validateUserInterfaceItem", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, answer), Q_ARG(QAction *, this));
         return;
     }
     if (answersMethod(receiver, "validateToolbarItem(QAction*)")) {

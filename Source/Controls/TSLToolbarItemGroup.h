@@ -18,7 +18,8 @@ class TSLToolbarItemGroup : public TSLWindowToolbarItem
 public:
     enum SelectionMode : int { SelectOne = 0, Momentary = 2 };
 
-    TSLToolbarItemGroup(const QString &itemIdentifier, const QList<TSLWindowToolbarItem *> &subitems, QObject *parent = nullptr);
+    TSLToolbarItemGroup(const QString &itemIdentifier, const QList<TSLWindowToolbarItem *> &subitems,
+                        QObject *parent = nullptr);
 
     QList<TSLWindowToolbarItem *> subitems() const { return m_subitems; }
     // The button that shows the subitem; none for a subitem with a view of its own.

@@ -7,8 +7,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 #include <QPalette>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -42,16 +42,16 @@ const QList<StandardToolbarItem> &standardToolbarItems()
     const int medium = TSLToolbar::defaultMediumIconConfiguration().pointSize;
     const int large = TSLToolbar::defaultLargeIconConfiguration().pointSize;
     static const QList<StandardToolbarItem> items = {
-        {TSLToolbar::TSToolbarFileShelfItemIdentifier, "rectangle.topthird.inset.filled", small, "File Shelf", "File Shelf",
-         "Toggle File Shelf", "toggleFiles", true, false, StandardItemView::None},
-        {TSLToolbar::TSToolbarFileHistoryItemIdentifier, "Toolbar/file.history", 0, nullptr, "History", "Toggle File History",
-         "toggleFileHistory", true, false, StandardItemView::None},
+        {TSLToolbar::TSToolbarFileShelfItemIdentifier, "rectangle.topthird.inset.filled", small, "File Shelf",
+         "File Shelf", "Toggle File Shelf", "toggleFiles", true, false, StandardItemView::None},
+        {TSLToolbar::TSToolbarFileHistoryItemIdentifier, "Toolbar/file.history", 0, nullptr, "History",
+         "Toggle File History", "toggleFileHistory", true, false, StandardItemView::None},
         {TSLToolbar::TSToolbarPixelInspectorItemIdentifier, "eyedropper.halffull", small, "Pixel Comparison",
          "Pixel Comparison", "Toggle Pixel Comparison", "togglePixelInspector", true, false, StandardItemView::None},
         {TSLToolbar::TSToolbarAddFileItemIdentifier, "Toolbar/General/document.fill.badge.plus", 0, nullptr, "Add File",
          "Add File", "addNewFile", true, false, StandardItemView::None},
-        {TSLToolbar::TSToolbarAddFolderItemIdentifier, "Toolbar/General/folder.fill.badge.plus", 0, nullptr, "Add Folder",
-         "Add Folder", "addNewFile", true, false, StandardItemView::None},
+        {TSLToolbar::TSToolbarAddFolderItemIdentifier, "Toolbar/General/folder.fill.badge.plus", 0, nullptr,
+         "Add Folder", "Add Folder", "addNewFile", true, false, StandardItemView::None},
         {TSLToolbar::TSToolbarPasteItemIdentifier, "Toolbar/General/clipboard.fill.badge.plus", 0, nullptr,
          "Add from Clipboard", "Add from Clipboard", "paste", true, false, StandardItemView::None},
         {TSLToolbar::TSToolbarPasteAsFileItemIdentifier, "Toolbar/General/clipboard.fill.badge.plus", 0, nullptr,
@@ -62,8 +62,8 @@ const QList<StandardToolbarItem> &standardToolbarItems()
          nullptr, "Tessellarium", "logoToolbarItemAction", false, true, StandardItemView::LogoImage},
         {TSLToolbar::TSToolbarBackItemIdentifier, "chevron.backward", 0, "back", nullptr, "Show All Repositories",
          "backButtonAction", true, true, StandardItemView::None},
-        {TSLToolbar::TSToolbarHomeItemIdentifier, "house.circle", large, "home", nullptr, "Back to Home", "navigateHome",
-         true, false, StandardItemView::None},
+        {TSLToolbar::TSToolbarHomeItemIdentifier, "house.circle", large, "home", nullptr, "Back to Home",
+         "navigateHome", true, false, StandardItemView::None},
         {TSLToolbar::TSToolbarRevealInFinderIdentifier, "Toolbar/General/Finder", 0, nullptr, "Reveal in File Manager",
          "Reveal in File Manager", "revealInFinder", true, false, StandardItemView::None},
         {TSLToolbar::TSToolbarOpenInTerminalIdentifier, "Toolbar/General/Terminal", 0, nullptr, "Open in %1",
@@ -107,8 +107,8 @@ class StandardItemLogoView : public QLabel
 {
 public:
     explicit StandardItemLogoView(const StandardToolbarItem &row)
-        : m_symbolName(QString::fromLatin1(row.symbolName)),
-          m_pointSize(row.pointSize)
+        : m_symbolName(QString::fromLatin1(row.symbolName))
+        , m_pointSize(row.pointSize)
     {
         setAlignment(Qt::AlignCenter);
         setFixedWidth(StandardItemsLogoWidth);

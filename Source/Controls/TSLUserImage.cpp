@@ -58,9 +58,8 @@ DrawingBlock userImageDrawingBlockWithSize(const QSize &size, const QImage &grav
     QImage picture = ownPicture ? gravatarImage : initials.isEmpty() ? personSymbolImage(size) : QImage();
     // A one-point border of the picture is cut away (in the picture's own points).
     const double pictureScale = picture.isNull() ? 1.0 : picture.devicePixelRatio();
-    const QRectF source = picture.isNull() ? QRectF()
-                                           : QRectF(QPointF(0, 0), picture.deviceIndependentSize())
-                                                 .adjusted(1, 1, -1, -1);
+    const QRectF source
+        = picture.isNull() ? QRectF() : QRectF(QPointF(0, 0), picture.deviceIndependentSize()).adjusted(1, 1, -1, -1);
     const QRectF sourcePixels(source.topLeft() * pictureScale, source.size() * pictureScale);
 
     QFont font;

@@ -13,9 +13,9 @@ class TSLVimKeyTableViewDelegate
 public:
     virtual ~TSLVimKeyTableViewDelegate() = default;
 
-    virtual void openSelectedItem(TSLVimKeyTableView &) {}
-    virtual void removeSelectedItem(TSLVimKeyTableView &) {}
-    virtual void tableViewDidReselectRow(TSLVimKeyTableView &, int) {}
+    virtual void openSelectedItem(TSLVimKeyTableView &) { }
+    virtual void removeSelectedItem(TSLVimKeyTableView &) { }
+    virtual void tableViewDidReselectRow(TSLVimKeyTableView &, int) { }
     // The rows that become selected for the proposed ones.
     virtual QList<int> tableViewSelectionIndexesForProposedSelection(TSLVimKeyTableView &, const QList<int> &proposed)
     {

@@ -2,7 +2,8 @@
 
 #include <QEvent>
 
-TSNonAntialiasingTextFieldCell::TSNonAntialiasingTextFieldCell(const QString &text, QWidget *parent) : QLabel(text, parent)
+TSNonAntialiasingTextFieldCell::TSNonAntialiasingTextFieldCell(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
 {
     turnOffSmoothing();
 }

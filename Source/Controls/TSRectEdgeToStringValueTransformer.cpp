@@ -2,13 +2,13 @@
 
 #include "PLError.h"
 
-static const QString edgeNames[] = {QStringLiteral("minX"), QStringLiteral("minY"), QStringLiteral("maxX"),
-                                    QStringLiteral("maxY")};
+static const QString edgeNames[]
+    = {QStringLiteral("minX"), QStringLiteral("minY"), QStringLiteral("maxX"), QStringLiteral("maxY")};
 
 static QVariant unknownEdge(const QString &description)
 {
-    return QVariant::fromValue(PLError(TSRectEdgeToStringValueTransformer::ErrorDomain, 0,
-                                       {{PLError::LocalizedDescriptionKey, description}}));
+    return QVariant::fromValue(
+        PLError(TSRectEdgeToStringValueTransformer::ErrorDomain, 0, {{PLError::LocalizedDescriptionKey, description}}));
 }
 
 QVariant TSRectEdgeToStringValueTransformer::transformedValue(const QVariant &value) const

@@ -28,8 +28,9 @@ QVariant TSShadowToDictionaryValueTransformer::reverseTransformedValue(const QVa
         return {};
     const QVariantMap dictionary = value.toMap();
     PLShadow shadow;
-    shadow.shadowColor =
-        TSLColorToHSBAStringValueTransformer().reverseTransformedValue(dictionary.value(ShadowColorKey)).value<QColor>();
+    shadow.shadowColor = TSLColorToHSBAStringValueTransformer()
+                             .reverseTransformedValue(dictionary.value(ShadowColorKey))
+                             .value<QColor>();
     shadow.shadowOffset = PLSizeFromString(dictionary.value(ShadowOffsetKey).toString());
     shadow.shadowBlurRadius = dictionary.value(ShadowBlurRadiusKey).toDouble();
     return QVariant::fromValue(shadow);

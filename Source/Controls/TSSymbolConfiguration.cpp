@@ -50,7 +50,8 @@ static constexpr double smallToOrdinaryInterfaceTextRatio = 11.0 / 13.0;
 
 double smallSystemFontSize()
 {
-    const double smallestReadable = QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pointSizeF();
+    const double smallestReadable
+        = QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pointSizeF();
     const double ordinary = QFontInfo(QGuiApplication::font()).pointSizeF();
     return std::min(smallestReadable, ordinary * smallToOrdinaryInterfaceTextRatio);
 }
@@ -103,7 +104,8 @@ QFont condensedMonospacedNumbersFont(const QFont &font)
     if (digitsShareOneWidth(condensed))
         return condensed;
     // The desktop's usual sans-serif faces with digits of one width.
-    for (const QString &family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"), QStringLiteral("Liberation Sans")}) {
+    for (const QString &family :
+         {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"), QStringLiteral("Liberation Sans")}) {
         if (!QFontDatabase::hasFamily(family))
             continue;
         QFont candidate = condensed;

@@ -9,8 +9,7 @@
 // whose archive starts with its base class's keys lists those first):
 // keys, converters, access by key and copying. Base is TSTheme or another
 // theme class.
-template <class Derived, class Base>
-class TSThemeClass : public Base
+template <class Derived, class Base> class TSThemeClass : public Base
 {
 public:
     QString className() const override { return Derived::ClassName; }

@@ -17,8 +17,7 @@ std::unique_ptr<PLValueTransformer> TSThemeValueTransformerForForm(TSThemeValueF
 
 // One archived property of the theme class T: its key, its form in a file
 // and access to its value as a QVariant.
-template <class T>
-struct TSThemeProperty
+template <class T> struct TSThemeProperty
 {
     QString key;
     TSThemeValueForm form;
@@ -27,8 +26,7 @@ struct TSThemeProperty
 };
 
 // Colours: an invalid QColor is an absent colour.
-template <class T, class Owner>
-TSThemeProperty<T> TSThemePropertyOf(QString key, QColor Owner::*member)
+template <class T, class Owner> TSThemeProperty<T> TSThemePropertyOf(QString key, QColor Owner::*member)
 {
     return {std::move(key), TSThemeValueForm::Color,
             [member](const T &theme) { return (theme.*member).isValid() ? QVariant(theme.*member) : QVariant(); },
@@ -38,8 +36,7 @@ TSThemeProperty<T> TSThemePropertyOf(QString key, QColor Owner::*member)
 }
 
 // Strings: a null string is absent.
-template <class T, class Owner>
-TSThemeProperty<T> TSThemePropertyOf(QString key, QString Owner::*member)
+template <class T, class Owner> TSThemeProperty<T> TSThemePropertyOf(QString key, QString Owner::*member)
 {
     return {std::move(key), TSThemeValueForm::String,
             [member](const T &theme) { return (theme.*member).isNull() ? QVariant() : QVariant(theme.*member); },
@@ -49,8 +46,7 @@ TSThemeProperty<T> TSThemePropertyOf(QString key, QString Owner::*member)
 }
 
 // Flags: no value is false.
-template <class T, class Owner>
-TSThemeProperty<T> TSThemePropertyOf(QString key, bool Owner::*member)
+template <class T, class Owner> TSThemeProperty<T> TSThemePropertyOf(QString key, bool Owner::*member)
 {
     return {std::move(key), TSThemeValueForm::Flag, [member](const T &theme) { return QVariant(theme.*member); },
             [member](T &theme, const QVariant &value) {
@@ -61,8 +57,7 @@ TSThemeProperty<T> TSThemePropertyOf(QString key, bool Owner::*member)
 }
 
 // The one edge (0 to 3).
-template <class T, class Owner>
-TSThemeProperty<T> TSThemePropertyOf(QString key, unsigned Owner::*member)
+template <class T, class Owner> TSThemeProperty<T> TSThemePropertyOf(QString key, unsigned Owner::*member)
 {
     return {std::move(key), TSThemeValueForm::Edge, [member](const T &theme) { return QVariant(theme.*member); },
             [member](T &theme, const QVariant &value) { theme.*member = value.toUInt(); }};
@@ -70,8 +65,7 @@ TSThemeProperty<T> TSThemePropertyOf(QString key, unsigned Owner::*member)
 
 // Shadows, kept as a QVariant holding a PLShadow (invalid: none), the form
 // text attributes take.
-template <class T, class Owner>
-TSThemeProperty<T> TSThemeShadowPropertyOf(QString key, QVariant Owner::*member)
+template <class T, class Owner> TSThemeProperty<T> TSThemeShadowPropertyOf(QString key, QVariant Owner::*member)
 {
     return {std::move(key), TSThemeValueForm::Shadow, [member](const T &theme) { return theme.*member; },
             [member](T &theme, const QVariant &value) { theme.*member = value; }};

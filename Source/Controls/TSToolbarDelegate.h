@@ -20,7 +20,7 @@ public:
     virtual std::optional<QList<QWidget *>> centerItemsForToolbar(TSToolbarView *) { return std::nullopt; }
     virtual std::optional<QList<QWidget *>> trailingItemsForToolbar(TSToolbarView *) { return std::nullopt; }
     // Before an item of a replaced group leaves the strip.
-    virtual void toolbarWillRemoveItem(TSToolbarView *, QWidget *) {}
+    virtual void toolbarWillRemoveItem(TSToolbarView *, QWidget *) { }
     // Just before the overflow menu pops up; the delegate may change it.
-    virtual void toolbarWillPopupOverflowMenu(TSToolbarView *, QMenu *) {}
+    virtual void toolbarWillPopupOverflowMenu(TSToolbarView *, QMenu *) { }
 };

@@ -17,7 +17,7 @@ namespace {
 bool isModifierKey(int key)
 {
     return key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_Shift || key == Qt::Key_Control
-           || key == Qt::Key_Meta;
+        || key == Qt::Key_Meta;
 }
 
 // Alt as the key event leaves it: a press or release of Alt itself may not
@@ -316,7 +316,8 @@ void TSToolbarSegmentedControl::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath rounded;
     // The one-pixel border lies inside the bounds.
-    rounded.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_backgroundCornerRadius, m_backgroundCornerRadius);
+    rounded.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_backgroundCornerRadius,
+                           m_backgroundCornerRadius);
     painter.fillPath(rounded, m_backgroundColor);
     if (m_borderColor.alpha() > 0)
         painter.strokePath(rounded, QPen(m_borderColor, 1));

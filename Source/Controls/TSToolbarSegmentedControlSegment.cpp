@@ -205,11 +205,12 @@ void TSToolbarSegmentedControlSegment::validateImmediately()
     }
     bool enabled = true;
     if (m_controlView && answersMethod(receiver, "validateSegmentedControl(TSToolbarSegmentedControl*)"))
-        QMetaObject::invokeMethod(receiver, "validateSegmentedControl", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
+        QMetaObject::invokeMethod(receiver, "validateSegmentedControl", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, enabled),
                                   Q_ARG(TSToolbarSegmentedControl *, m_controlView.data()));
     else if (answersMethod(receiver, "validateUserInterfaceItem(QObject*)"))
-        QMetaObject::invokeMethod(receiver, "validateUserInterfaceItem", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
-                                  Q_ARG(QObject *, this));
+        QMetaObject::invokeMethod(receiver, "validateUserInterfaceItem", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, enabled), Q_ARG(QObject *, this));
     QAbstractButton::setEnabled(enabled);
 }
 
@@ -255,9 +256,9 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
         if (m_controlType != TSToolbarSegmentedControl::Selection && m_isHovered && !m_highContrast)
             fillAlpha = HoverFillAlpha;
         if (m_isMouseDown)
-            fillAlpha += !m_highContrast ? PressFillAlpha
+            fillAlpha += !m_highContrast                                ? PressFillAlpha
                 : m_controlType == TSToolbarSegmentedControl::Selection ? HighContrastSelectionPressFillAlpha
-                                                                         : HighContrastPressFillAlpha;
+                                                                        : HighContrastPressFillAlpha;
     }
     m_contentTint = QColor();
     if (m_controlType == TSToolbarSegmentedControl::IndependentButtons) {
@@ -267,9 +268,9 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
         // In the dark appearance the accent is a selection background, under
         // 2:1 on a dark bar; its link blue is the accent made for reading.
         if (m_state == 1)
-            m_contentTint = isInKeyWindow() ? palette().color(QPalette::Active, isDarkPalette(palette()) ? QPalette::Link
-                                                                                                           : QPalette::Highlight)
-                                            : palette().color(QPalette::Inactive, QPalette::WindowText);
+            m_contentTint = isInKeyWindow()
+                ? palette().color(QPalette::Active, isDarkPalette(palette()) ? QPalette::Link : QPalette::Highlight)
+                : palette().color(QPalette::Inactive, QPalette::WindowText);
     } else if (m_state == 1) {
         fillAlpha += m_highContrast ? HighContrastSelectedFillAlpha : SelectedFillAlpha;
         // The strong fill is the label colour itself: the label takes the background's.
@@ -280,8 +281,9 @@ void TSToolbarSegmentedControlSegment::updateCellProperties()
     // A selected mode-switch segment pressed under increased contrast adds up past opaque.
     m_cell.fillColor = m_cell.drawFill ? grayColor(m_whiteValue, std::min(fillAlpha, 1.0)) : QColor();
     m_cell.drawSeparator = m_highContrast || drawSeparator();
-    m_cell.separatorColor = m_cell.drawSeparator ? grayColor(m_whiteValue, m_highContrast ? HighContrastSeparatorAlpha : SeparatorAlpha)
-                                                 : QColor(Qt::transparent);
+    m_cell.separatorColor = m_cell.drawSeparator
+        ? grayColor(m_whiteValue, m_highContrast ? HighContrastSeparatorAlpha : SeparatorAlpha)
+        : QColor(Qt::transparent);
 }
 
 void TSToolbarSegmentedControlSegment::paintEvent(QPaintEvent *)

@@ -53,7 +53,8 @@ void TSToolbarSlider::wheelEvent(QWheelEvent *event)
     if (!isEnabled() || !m_target || m_action.isEmpty())
         return;
     // One notch of a wheel scrolls the desktop's number of lines.
-    double lines = event->angleDelta().y() / double(QWheelEvent::DefaultDeltasPerStep) * QApplication::wheelScrollLines();
+    double lines
+        = event->angleDelta().y() / double(QWheelEvent::DefaultDeltasPerStep) * QApplication::wheelScrollLines();
     if (lines == 0)
         return;
     if (event->inverted())

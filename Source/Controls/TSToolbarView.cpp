@@ -143,7 +143,8 @@ void TSToolbarView::setItems(Group group, const QList<QWidget *> &items)
     const int step = group == Trailing ? 1 : -1;
     for (qsizetype index = 0; index < items.size(); ++index) {
         QWidget *item = items.at(index);
-        Q_ASSERT_X(dynamic_cast<TSToolbarItemProtocol *>(item), "TSToolbarView", "items implement TSToolbarItemProtocol");
+        Q_ASSERT_X(dynamic_cast<TSToolbarItemProtocol *>(item), "TSToolbarView",
+                   "items implement TSToolbarItemProtocol");
         item->setParent(this);
         item->show();
         m_priorities.insert(item, firstPriority + step * int(index));
@@ -255,7 +256,8 @@ void TSToolbarView::layoutRow()
     placeRun(shown[Trailing], trailingStart);
     const int centerWidth = runWidth(shown[Center]);
     const int lowest = shown[Leading].isEmpty() ? int(m_leftPadding) : leadingEnd + spacing;
-    const int highest = (shown[Trailing].isEmpty() ? width() - int(m_rightPadding) : trailingStart - spacing) - centerWidth;
+    const int highest
+        = (shown[Trailing].isEmpty() ? width() - int(m_rightPadding) : trailingStart - spacing) - centerWidth;
     placeRun(shown[Center], std::max(lowest, std::min((width() - centerWidth) / 2, highest)));
     m_layingOut = false;
 }

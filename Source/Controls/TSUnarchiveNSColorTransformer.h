@@ -2,7 +2,8 @@
 
 #include "PLValueTransformer.h"
 
-// A colour's stored form (PLArchivedColor) to the QColor, and back; anything that does not decode gives nothing. Stateless; any thread.
+// A colour's stored form (PLArchivedColor) to the QColor, and back; anything that does not decode gives nothing.
+// Stateless; any thread.
 class TSUnarchiveNSColorTransformer : public PLValueTransformer
 {
 public:

@@ -24,8 +24,8 @@ public:
     QKView *qkView();
 
     // Hooks for subclasses that follow their represented object.
-    virtual void observeRepresentedObject() {}
-    virtual void unobserveRepresentedObject() {}
+    virtual void observeRepresentedObject() { }
+    virtual void unobserveRepresentedObject() { }
     // The view that should take the keyboard first; null in the base.
     virtual QWidget *initialFirstResponder() { return nullptr; }
 

@@ -90,9 +90,8 @@ TSViewController *TSWindowController::rootViewControllerForView(const QWidget *v
 void TSWindowController::registerForMainAndKeyChangeNotificationsForWindow(QWidget *window)
 {
     m_observesWindow = true;
-    registerForMainAndKeyStateNotificationsForWindow(window, window, [this, window] {
-        notifiyViewControllersOfStateChangeForWindow(window);
-    });
+    registerForMainAndKeyStateNotificationsForWindow(
+        window, window, [this, window] { notifiyViewControllersOfStateChangeForWindow(window); });
 }
 
 void TSWindowController::unregisterForMainAndKeyChangeNotificationsForWindow(QWidget *window)

@@ -10,7 +10,7 @@ class TSWindowDelegate
 public:
     virtual ~TSWindowDelegate() = default;
     // The window accepted the close and is about to hide.
-    virtual void windowWillClose(TSWindow *window) {}
+    virtual void windowWillClose(TSWindow *window) { }
     // The window has closed.
-    virtual void windowDidClose(TSWindow *window) {}
+    virtual void windowDidClose(TSWindow *window) { }
 };

@@ -116,8 +116,9 @@ bool TSWindowScreenFitting::eventFilter(QObject *watched, QEvent *event)
             auto *window = static_cast<QWidget *>(watched);
             fitAsPlaced(window);
             if (!hasKnownFrame(window) && !m_awaitingFrame.contains(window))
-                m_awaitingFrame.insert(window, connect(window, &QObject::destroyed, this,
-                                                       [this](QObject *gone) { stopAwaitingFrame(gone); }));
+                m_awaitingFrame.insert(window, connect(window, &QObject::destroyed, this, [this](QObject *gone) {
+                                           stopAwaitingFrame(gone);
+                                       }));
         }
         break;
     // The frame arrives with the manager's placement, or by the time the

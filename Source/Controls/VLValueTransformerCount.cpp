@@ -20,9 +20,9 @@ qsizetype VLValueTransformerCount(const QVariant &value, const char *transformer
     default:
         break;
     }
-    const QString message = QStringLiteral("%1 %2 Objects of class %3 don't respond to %4 or %5")
-                                .arg(QLatin1String(transformer), QLatin1String(operation),
-                                     QLatin1String(value.metaType().name()), QStringLiteral("count"),
-                                     QStringLiteral("length"));
+    const QString message
+        = QStringLiteral("%1 %2 Objects of class %3 don't respond to %4 or %5")
+              .arg(QLatin1String(transformer), QLatin1String(operation), QLatin1String(value.metaType().name()),
+                   QStringLiteral("count"), QStringLiteral("length"));
     throw std::invalid_argument(message.toStdString());
 }

@@ -6,8 +6,8 @@ static bool isNumberOrString(const QVariant &value)
 {
     const int type = value.typeId();
     return type == QMetaType::QString || type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
-           || type == QMetaType::UInt || type == QMetaType::LongLong || type == QMetaType::ULongLong
-           || type == QMetaType::Long || type == QMetaType::ULong || type == QMetaType::Bool;
+        || type == QMetaType::UInt || type == QMetaType::LongLong || type == QMetaType::ULongLong
+        || type == QMetaType::Long || type == QMetaType::ULong || type == QMetaType::Bool;
 }
 
 void ZoomFactorToPercentTransformer::registerNamedTransformer()

@@ -124,8 +124,9 @@ QVariant _TSPropertyListSerializer::archivableRepresentationOfPropertyWithKey(co
     if (isPlainValue(value) || isTheme)
         return archivableRepresentationOfValue(value, error);
     if (error)
-        *error = _TSPropertyListSerializer::error(QStringLiteral("Unable to create a property representation of %1 of class %2")
-                                                      .arg(describe(value), m_target->className()));
+        *error = _TSPropertyListSerializer::error(
+            QStringLiteral("Unable to create a property representation of %1 of class %2")
+                .arg(describe(value), m_target->className()));
     return {};
 }
 

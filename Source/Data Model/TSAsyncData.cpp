@@ -11,7 +11,8 @@ std::shared_ptr<TSAsyncData> TSAsyncData::makeWithDataType(const QString &dataTy
 }
 
 TSAsyncData::TSAsyncData(QString dataType, std::weak_ptr<TSAsyncObject> asyncObject)
-    : m_dataType(std::move(dataType)), m_asyncObject(std::move(asyncObject))
+    : m_dataType(std::move(dataType))
+    , m_asyncObject(std::move(asyncObject))
 {
 }
 

@@ -89,7 +89,8 @@ bool TSAsyncObject::registerDataObserver(QObject *observer, const QString &dataT
     // queues a change made elsewhere to it, a direct one tells it on the spot.
     const Qt::ConnectionType type = onMainThread ? Qt::AutoConnection : Qt::DirectConnection;
     raw->addObservation(observer, keyPath,
-                        QObject::connect(raw, signal, observer, [raw, callback] { callback(*raw); }, type));
+                        QObject::connect(
+                            raw, signal, observer, [raw, callback] { callback(*raw); }, type));
     if (options.testFlag(Initial))
         callback(*raw);
     return true;

@@ -20,7 +20,9 @@ class TSAsyncData;
 // and keeps the data in the shared TSDataRepCache; the subclass decides how a
 // data type is loaded (requestDataForDataType()). Owned through
 // std::shared_ptr; main thread only.
-class TSAsyncObject : public QObject, public TSProcessingRequestHandler, public std::enable_shared_from_this<TSAsyncObject>
+class TSAsyncObject : public QObject,
+                      public TSProcessingRequestHandler,
+                      public std::enable_shared_from_this<TSAsyncObject>
 {
     Q_OBJECT
 

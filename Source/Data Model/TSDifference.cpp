@@ -59,7 +59,8 @@ QVariant TSDifference::requestDataForDataType(const QString &dataType)
     const QVariant cached = dataForDataTypeIfPresent(dataType);
     if (cached.isValid())
         return cached;
-    const auto generator = TSPluginController::sharedController().differenceGeneratorPluginDescriptorForDataType(dataType);
+    const auto generator
+        = TSPluginController::sharedController().differenceGeneratorPluginDescriptorForDataType(dataType);
     if (!generator)
         return QVariant();
     observeFilesForDataType(dataType);
@@ -93,8 +94,8 @@ void TSDifference::fileDataDidChange(const QString &dataType)
 void TSDifference::startDifference(const QString &dataType, const TSDifferenceGeneratorPluginDescriptor &generator,
                                    const QVariantList &fileData)
 {
-    const TSProcessingTaskFactory principalClass =
-        TSPluginController::sharedController().principalClassForPluginWithDescriptor(&generator);
+    const TSProcessingTaskFactory principalClass
+        = TSPluginController::sharedController().principalClassForPluginWithDescriptor(&generator);
     const std::shared_ptr<TSProcessingTask> task = principalClass ? principalClass() : nullptr;
     if (task)
         m_weakTaskTable.push_back(task);
@@ -159,9 +160,8 @@ QString TSDifference::shortOptionsDescription() const
 
 QString TSDifference::description() const
 {
-    const auto describe = [](const std::shared_ptr<TSFile> &file) {
-        return file ? file->description() : QStringLiteral("(null)");
-    };
+    const auto describe
+        = [](const std::shared_ptr<TSFile> &file) { return file ? file->description() : QStringLiteral("(null)"); };
     return QStringLiteral("<TSDifference %1\n\tfileA:%2\n\tfileB:%3\n\tbaseFile:%4\n\tmergeFile:%5\n\toptions:%6>")
         .arg(QString::asprintf("%p", static_cast<const void *>(this)), describe(m_fileA), describe(m_fileB),
              describe(m_baseFile), describe(m_mergedFile), shortOptionsDescription());

@@ -26,7 +26,8 @@ class TSDifference : public TSAsyncObject
 
 public:
     // A and B must be given; base and merged may be null.
-    static std::shared_ptr<TSDifference> make(const std::shared_ptr<TSFile> &fileA, const std::shared_ptr<TSFile> &fileB,
+    static std::shared_ptr<TSDifference> make(const std::shared_ptr<TSFile> &fileA,
+                                              const std::shared_ptr<TSFile> &fileB,
                                               const std::shared_ptr<TSFile> &baseFile,
                                               const std::shared_ptr<TSFile> &mergedFile,
                                               const QVariantMap &differenceOptions);

@@ -164,8 +164,8 @@ QVariant TSFile::requestDataForDataType(const QString &dataType)
     if (!current) {
         if (dataType != TSDataTypeTextPlain && dataType != TSDataTypeTextNormalized)
             return QVariant();
-        const auto empty = TSPlainTextRep::plainTextRepWithString(
-            QString(), nullptr, TSStringEncoding::fromIANACharSetName("UTF-8"));
+        const auto empty = TSPlainTextRep::plainTextRepWithString(QString(), nullptr,
+                                                                  TSStringEncoding::fromIANACharSetName("UTF-8"));
         return QVariant::fromValue(std::shared_ptr<TSDataRep>(empty));
     }
     // A folder's subfolders are watched in the background since it was
@@ -213,7 +213,8 @@ QVariant TSFile::dataForDataTypeIfPresent(const QString &dataType)
         return present;
     m_hasBeenTracked = true;
     const TSLAnalyticsResource described{TSOrigin::nameForOrigin(current->origin()), current->isTemporaryResource(),
-                                         current->isDynamicResource(), current->UTI(), QFileInfo(current->dataURL().path()).suffix()};
+                                         current->isDynamicResource(), current->UTI(),
+                                         QFileInfo(current->dataURL().path()).suffix()};
     TSLAnalytics::sharedAnalytics().trackResource(described, dataType, size);
     return present;
 }

@@ -39,7 +39,10 @@ public:
     {
     public:
         static inline const char *Name = "TSUnknownChangeTypeException";
-        UnknownChangeTypeException() : std::invalid_argument("Unknown change type passed to file.") {}
+        UnknownChangeTypeException()
+            : std::invalid_argument("Unknown change type passed to file.")
+        {
+        }
     };
 
     // A file with a new GUID, change count 0, sort index 0 and no document. The resource may be null (an empty file).

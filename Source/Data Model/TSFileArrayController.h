@@ -39,9 +39,9 @@ public:
 
     // The change-on-disk alert (looked up in the translations with the English text as key).
     static inline const char *const ExternalChangeMessageText = "The file '%1' has been changed on disk.";
-    static inline const char *const ExternalChangeInformativeText =
-        "This document has unsaved changes.  Would you like to keep your changes, discard your changes and "
-        "reload the file/difference, or ignore this and all future changes to this file?";
+    static inline const char *const ExternalChangeInformativeText
+        = "This document has unsaved changes.  Would you like to keep your changes, discard your changes and "
+          "reload the file/difference, or ignore this and all future changes to this file?";
     static inline const char *const KeepMyChangesButton = "Keep My Changes";
     static inline const char *const ReloadFromDiskButton = "Reload From Disk";
     static inline const char *const IgnoreFutureChangesButton = "Ignore Future Changes";

@@ -161,9 +161,8 @@ void TSFileArrayController::removeObject(const std::shared_ptr<TSFile> &file)
 {
     if (!file)
         return;
-    removeDifferencesWhere([&](const TSDifference &difference) {
-        return difference.fileA() == file || difference.fileB() == file;
-    });
+    removeDifferencesWhere(
+        [&](const TSDifference &difference) { return difference.fileA() == file || difference.fileB() == file; });
     file->setDocument(nullptr);
     // A side that cannot move on is cleared: left on the removed file it
     // would name a file that is no longer in the list.
@@ -189,7 +188,8 @@ void TSFileArrayController::removeObject(const std::shared_ptr<TSFile> &file)
 void TSFileArrayController::removeObjects(const FileList &files)
 {
     for (const auto &file : files) {
-        removeDifferencesWhere([&](const TSDifference &difference) { return difference.containsComparisonFile(file.get()); });
+        removeDifferencesWhere(
+            [&](const TSDifference &difference) { return difference.containsComparisonFile(file.get()); });
         if (file == m_selection[VLSideA])
             singularSetSelectionA(nullptr);
         else if (file == m_selection[VLSideB])
@@ -246,7 +246,8 @@ std::shared_ptr<TSDifference> TSFileArrayController::difference()
     const auto difference = TSDifference::make(a, b, base, merged, options);
     if (merged) {
         const std::shared_ptr<TSResource> mergedResource = merged->resource();
-        auto information = std::make_unique<TSLGitMergeInformation>(mergedResource ? mergedResource->dataURL() : QUrl());
+        auto information
+            = std::make_unique<TSLGitMergeInformation>(mergedResource ? mergedResource->dataURL() : QUrl());
         a->setHistoryItem(information->contentAItem());
         b->setHistoryItem(information->contentBItem());
         setMergeInformation(std::move(information));

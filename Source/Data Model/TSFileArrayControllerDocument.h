@@ -36,7 +36,7 @@ public:
     // Adds the resource to the document and its file to the list at the spot.
     virtual void addTSResource(const std::shared_ptr<TSResource> &resource, int spot) = 0;
     // Told by removeObjects() for every file it removed.
-    virtual void fileArrayControllerDidRemoveFile(TSFileArrayController &, const std::shared_ptr<TSFile> &) {}
+    virtual void fileArrayControllerDidRemoveFile(TSFileArrayController &, const std::shared_ptr<TSFile> &) { }
 
     // The document has unsaved edits of the resource's file.
     virtual bool isDocumentEditedForResource(const TSResource &resource) const = 0;
@@ -49,5 +49,6 @@ public:
     // texts and buttons (in order) as a sheet on its window, or on the last
     // sheet attached to it; calls the completion with the index of the button chosen.
     virtual void showCriticalAlert(const QString &messageText, const QString &informativeText,
-                                   const QStringList &buttons, std::function<void(int)> completion) = 0;
+                                   const QStringList &buttons, std::function<void(int)> completion)
+        = 0;
 };

@@ -14,5 +14,6 @@ public:
 
     virtual bool canAdvanceToAdjacentChangesetItemForward(bool forward, bool wrapAround) = 0;
     // Boundary change selection: 0 going forward, 1 going backward. Whether it moved to another file.
-    virtual bool advanceToAdjacentChangesetItemForward(bool forward, bool wrapAround, qint64 boundaryChangeSelection) = 0;
+    virtual bool advanceToAdjacentChangesetItemForward(bool forward, bool wrapAround, qint64 boundaryChangeSelection)
+        = 0;
 };

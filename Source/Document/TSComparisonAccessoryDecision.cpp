@@ -12,8 +12,8 @@ static TSComparisonAccessoryDecision::Change fileShelfChange(const TSComparisonA
         break;
     }
     // Two files need no shelf; a third, or a lone file from the debugger, does.
-    const bool wanted = inputs.nonHistoryFileCount > 2
-                        || (inputs.nonHistoryFileCount == 1 && inputs.firstSelectedFileIsFromDebugger);
+    const bool wanted
+        = inputs.nonHistoryFileCount > 2 || (inputs.nonHistoryFileCount == 1 && inputs.firstSelectedFileIsFromDebugger);
     if (wanted && !inputs.hasParentDocument && inputs.fileShelfState == 0 && !inputs.readerMode)
         return Change::Show;
     if (inputs.nonHistoryFileCount == 0 && inputs.fileShelfState == 1)

@@ -15,5 +15,5 @@ public:
 
     virtual void setPanelHidden(bool hidden, bool animated, std::function<void(bool finished)> completionHandler) = 0;
     // Shown as a number beside the names; panels without one ignore it.
-    virtual void setNumberOfUnresolvedConflicts(quint64 count) {}
+    virtual void setNumberOfUnresolvedConflicts(quint64 count) { }
 };

@@ -10,14 +10,12 @@
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLPreferences.h"
-#include "TSWindowController.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
 #include "TSScopeCloseError.h"
 #include "TSScopeViewControlling.h"
-
-
+#include "TSWindowController.h"
 
 #include "TSLRecentDocumentsManager.h"
 
@@ -181,7 +179,8 @@ bool TSComparisonDocument::readFromURL(const QUrl &url, const QString &)
     return true;
 }
 
-void TSComparisonDocument::addResourcesAsFiles(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> *spots)
+void TSComparisonDocument::addResourcesAsFiles(const QList<std::shared_ptr<TSResource>> &resources,
+                                               const QList<int> *spots)
 {
     QList<std::shared_ptr<TSResource>> newResources;
     for (const auto &resource : resources)
@@ -210,7 +209,8 @@ void TSComparisonDocument::addFileHistoryResourceFor(const std::shared_ptr<TSRes
 {
     if (m_restoring)
         return;
-    m_fileArrayController->addDefaultHistoryObjectForFile(m_fileArrayController->findFileObjectForResource(resource.get()));
+    m_fileArrayController->addDefaultHistoryObjectForFile(
+        m_fileArrayController->findFileObjectForResource(resource.get()));
 }
 
 void TSComparisonDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resources)
@@ -225,9 +225,9 @@ void TSComparisonDocument::addTSResources(const QList<std::shared_ptr<TSResource
 
 void TSComparisonDocument::addTSResource(const std::shared_ptr<TSResource> &resource, int spot)
 {
-    TSDocument::addTSResources(QList {resource});
+    TSDocument::addTSResources(QList{resource});
     m_fileArrayController->addObject(resource, spot);
-    removeFilesOfDeletedResources(QList {resource});
+    removeFilesOfDeletedResources(QList{resource});
 }
 
 // A resource deleted before it arrived goes at once, as one deleted while shown does.
@@ -253,11 +253,13 @@ void TSComparisonDocument::removeFileObjectForResource(const TSResource *resourc
 
 bool TSComparisonDocument::isShownResource(const TSResource *resource) const
 {
-    const auto isShownBy = [resource](const std::shared_ptr<TSFile> &file) { return file && file->resource().get() == resource; };
+    const auto isShownBy
+        = [resource](const std::shared_ptr<TSFile> &file) { return file && file->resource().get() == resource; };
     return isShownBy(m_fileArrayController->selectionA()) || isShownBy(m_fileArrayController->selectionB());
 }
 
-void TSComparisonDocument::resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo)
+void TSComparisonDocument::resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource,
+                                                  const QVariantMap &userInfo)
 {
     if (!resource || !resources().contains(resource))
         return;
@@ -292,7 +294,8 @@ std::shared_ptr<TSResource> TSComparisonDocument::replaceResource(const std::sha
         return oldResource;
     const std::shared_ptr<TSFile> file = *found;
     // A file saved under another name keeps the origin that brought it in.
-    const TSOriginValue origin = oldResource->isTemporaryResource() ? TSOrigin::SavedTemporaryFile : oldResource->origin();
+    const TSOriginValue origin
+        = oldResource->isTemporaryResource() ? TSOrigin::SavedTemporaryFile : oldResource->origin();
     auto newResource = TSResource::resourceWithURL(fileURL, origin);
     if (!newResource)
         return oldResource;
@@ -316,7 +319,8 @@ static bool isHistoryVersionOf(const std::shared_ptr<TSFile> &file, const std::s
     return git && git->parentResource() == resource;
 }
 
-void TSComparisonDocument::fileArrayControllerDidRemoveFile(TSFileArrayController &files, const std::shared_ptr<TSFile> &file)
+void TSComparisonDocument::fileArrayControllerDidRemoveFile(TSFileArrayController &files,
+                                                            const std::shared_ptr<TSFile> &file)
 {
     const auto resource = file->resource();
     if (resource) {

@@ -121,7 +121,8 @@ public:
     void removeFile(const std::shared_ptr<TSFile> &file) override;
     // Gives the file that shows the old resource a new resource for the saved
     // file; answers the resource in use (the old one when no file shows it).
-    std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource, const QUrl &fileURL) override;
+    std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource,
+                                                const QUrl &fileURL) override;
 
     // Removes the file of a resource that is deleted; resources announce no
     // change of that flag, so whoever learns of a deletion calls this.

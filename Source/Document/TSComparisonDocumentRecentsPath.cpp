@@ -51,7 +51,7 @@ std::pair<QString, QString> divergentPaths(const QUrl &a, const QUrl &b)
 QString sameWorkingCopyText(const RecentsSide &a, const RecentsSide &b)
 {
     const bool sameFile = a.relativePath == b.relativePath || a.workingCopyFileURL == b.workingCopyFileURL
-                          || a.displayURL == b.workingCopyFileURL || a.workingCopyFileURL == b.displayURL;
+        || a.displayURL == b.workingCopyFileURL || a.workingCopyFileURL == b.displayURL;
     if (!sameFile)
         return QStringLiteral("%1\n%2\nin “%3”").arg(a.relativePath, b.relativePath, a.repositoryName());
     QString path = TSLPathDisplayStringForPath(a.relativePath);
@@ -65,18 +65,19 @@ QString recentsPathText(RecentsSide a, RecentsSide b)
     if (a.inRepository() && b.inRepository()) {
         if (!a.workingCopyURL.isEmpty() && a.workingCopyURL == b.workingCopyURL)
             return sameWorkingCopyText(a, b);
-        return QStringLiteral("%1\nin “%2”\n%3\nin “%4”").arg(a.path(), a.repositoryName(), b.path(), b.repositoryName());
+        return QStringLiteral("%1\nin “%2”\n%3\nin “%4”")
+            .arg(a.path(), a.repositoryName(), b.path(), b.repositoryName());
     }
     if (a.inRepository()) {
         const auto [pathA, pathB] = a.relativePath.isEmpty()
-                                        ? divergentPaths(a.displayURL, b.displayURL)
-                                        : std::pair {TSLPathDisplayStringForPath(a.relativePath), TSLPathDisplayString(b.displayURL)};
+            ? divergentPaths(a.displayURL, b.displayURL)
+            : std::pair{TSLPathDisplayStringForPath(a.relativePath), TSLPathDisplayString(b.displayURL)};
         return QStringLiteral("%1\nin “%2”\n%3").arg(pathA, a.repositoryName(), pathB);
     }
     if (b.inRepository()) {
         const auto [pathA, pathB] = b.relativePath.isEmpty()
-                                        ? divergentPaths(a.displayURL, b.displayURL)
-                                        : std::pair {TSLPathDisplayString(a.displayURL), TSLPathDisplayStringForPath(b.relativePath)};
+            ? divergentPaths(a.displayURL, b.displayURL)
+            : std::pair{TSLPathDisplayString(a.displayURL), TSLPathDisplayStringForPath(b.relativePath)};
         return QStringLiteral("%1\n%2\nin “%3”").arg(pathA, pathB, b.repositoryName());
     }
     const auto [pathA, pathB] = divergentPaths(a.displayURL, b.displayURL);

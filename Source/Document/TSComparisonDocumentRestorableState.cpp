@@ -67,14 +67,16 @@ struct ComparisonStateEntry
 QList<ComparisonStateEntry> comparisonStateEntries(const QVariantMap &state)
 {
     QList<ComparisonStateEntry> entries;
-    for (const QVariant &entry : TSComparisonDocument::resourceDictsFromRestorableState(state).value_or(QVariantList())) {
+    for (const QVariant &entry :
+         TSComparisonDocument::resourceDictsFromRestorableState(state).value_or(QVariantList())) {
         if (entry.typeId() != QMetaType::QVariantMap) {
-            entries.append(ComparisonStateEntry {});
+            entries.append(ComparisonStateEntry{});
             continue;
         }
         const QVariantMap dictionary = entry.toMap();
-        entries.append({dictionary, TSComparisonDocument::fileURLForFileReference(
-                                        comparisonStateString(dictionary, TSComparisonDocument::ResourceURLStateKey))});
+        entries.append({dictionary,
+                        TSComparisonDocument::fileURLForFileReference(
+                            comparisonStateString(dictionary, TSComparisonDocument::ResourceURLStateKey))});
     }
     return entries;
 }
@@ -90,10 +92,11 @@ std::optional<QVariantMap> comparisonStateEntryForResource(const std::shared_ptr
         const QString path = git->historyItem().relativePath();
         if (reference.isEmpty() || hash.isEmpty() || path.isEmpty())
             return std::nullopt;
-        return QVariantMap {{TSComparisonDocument::ResourceURLStateKey, reference},
-                            {TSComparisonDocument::GitHashStateKey, hash},
-                            {TSComparisonDocument::GitRelativePathStateKey, path},
-                            {TSComparisonDocument::IsDefaultHistoryCommitStateKey, git->representsDefaultHistoryCommit()}};
+        return QVariantMap{
+            {TSComparisonDocument::ResourceURLStateKey, reference},
+            {TSComparisonDocument::GitHashStateKey, hash},
+            {TSComparisonDocument::GitRelativePathStateKey, path},
+            {TSComparisonDocument::IsDefaultHistoryCommitStateKey, git->representsDefaultHistoryCommit()}};
     }
     // A temporary copy is gone with the run that made it.
     if (resource->isTemporaryResource())
@@ -101,10 +104,11 @@ std::optional<QVariantMap> comparisonStateEntryForResource(const std::shared_ptr
     const QString reference = TSComparisonDocument::fileReferenceForURL(resource->dataURL());
     if (reference.isEmpty())
         return std::nullopt;
-    return QVariantMap {{TSComparisonDocument::ResourceURLStateKey, reference}};
+    return QVariantMap{{TSComparisonDocument::ResourceURLStateKey, reference}};
 }
 
-std::shared_ptr<TSResource> comparisonStateGitResource(const std::shared_ptr<TSResource> &resource, const QVariantMap &entry)
+std::shared_ptr<TSResource> comparisonStateGitResource(const std::shared_ptr<TSResource> &resource,
+                                                       const QVariantMap &entry)
 {
     const std::shared_ptr<TSLGitRepository> repository = resource->gitRepository();
     if (!repository)
@@ -145,7 +149,9 @@ QString TSComparisonDocument::fileReferenceForURL(const QUrl &fileURL)
     if (!fileURL.isLocalFile())
         return QString();
     const QString path = QFileInfo(fileURL.toLocalFile()).canonicalFilePath();
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
     QUrl reference = QUrl::fromLocalFile(path);
@@ -311,7 +317,8 @@ void TSComparisonDocument::restoreComparisonState(const QVariantMap &state)
             if (const QUrl url = fileURLForFileReference(reference); !url.isEmpty())
                 urls.append(url);
         }
-        resources = TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs(urls, false, TSOrigin::OpenRecent);
+        resources
+            = TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs(urls, false, TSOrigin::OpenRecent);
     }
     addTSResources(resources);
     const TSFileArrayController::FileList &files = m_fileArrayController->arrangedObjects();

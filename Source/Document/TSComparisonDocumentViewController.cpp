@@ -2,8 +2,8 @@
 
 #include "TSComparisonDocument.h"
 #include "TSComparisonViewController.h"
-#include "TSLFileShelfViewController.h"
 #include "TSFileArrayController.h"
+#include "TSLFileShelfViewController.h"
 #include "TSLLoadingViewHostView.h"
 #include "TSLToolbar.h"
 #include "TSLToolbarItemGroup.h"
@@ -34,8 +34,9 @@ QStringList TSComparisonDocumentViewController::pasteGroupIdentifiers()
     return {TSToolbarPasteItemIdentifier, TSToolbarAddFileItemIdentifier};
 }
 
-QStringList TSComparisonDocumentViewController::centerItemIdentifiers(bool showsFileShelfButton, bool showsFileInfoButton,
-                                                                      bool showsSharingButton, bool showsFileHistoryButton,
+QStringList TSComparisonDocumentViewController::centerItemIdentifiers(bool showsFileShelfButton,
+                                                                      bool showsFileInfoButton, bool showsSharingButton,
+                                                                      bool showsFileHistoryButton,
                                                                       bool showsPixelInspectorButton)
 {
     QStringList identifiers;
@@ -133,7 +134,8 @@ void TSComparisonDocumentViewController::setFileArrayController(TSFileArrayContr
     m_fileArrayController = controller;
     if (m_comparisonViewController) {
         m_comparisonViewController->setDocumentFileArrayController(controller);
-        if (auto *shelf = qobject_cast<TSLFileShelfViewController *>(m_comparisonViewController->fileShelfViewController()))
+        if (auto *shelf
+            = qobject_cast<TSLFileShelfViewController *>(m_comparisonViewController->fileShelfViewController()))
             shelf->setFileArrayController(controller);
     }
     if (!controller)
@@ -197,8 +199,8 @@ bool TSComparisonDocumentViewController::showsPixelInspectorButton() const
 
 QStringList TSComparisonDocumentViewController::toolbarCenterItemIdentifiers(QToolBar *) const
 {
-    return centerItemIdentifiers(showsFileShelfButton(), showsFileInfoButton(), showsSharingButton(), showsFileHistoryButton(),
-                                 showsPixelInspectorButton());
+    return centerItemIdentifiers(showsFileShelfButton(), showsFileInfoButton(), showsSharingButton(),
+                                 showsFileHistoryButton(), showsPixelInspectorButton());
 }
 
 QAction *TSComparisonDocumentViewController::toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier)
@@ -216,5 +218,6 @@ QAction *TSComparisonDocumentViewController::toolbarItemForItemIdentifier(QToolB
 
 QList<QAction *> TSComparisonDocumentViewController::itemsForMenuWithIdentifier(const QString &identifier)
 {
-    return m_comparisonViewController ? m_comparisonViewController->itemsForMenuWithIdentifier(identifier) : QList<QAction *>();
+    return m_comparisonViewController ? m_comparisonViewController->itemsForMenuWithIdentifier(identifier)
+                                      : QList<QAction *>();
 }

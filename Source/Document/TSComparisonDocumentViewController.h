@@ -36,8 +36,9 @@ public:
     static QStringList groupIdentifiers();
     static QStringList pasteGroupIdentifiers();
     // The toolbar lists of a comparison window, from its button predicates.
-    static QStringList centerItemIdentifiers(bool showsFileShelfButton, bool showsFileInfoButton, bool showsSharingButton,
-                                             bool showsFileHistoryButton, bool showsPixelInspectorButton);
+    static QStringList centerItemIdentifiers(bool showsFileShelfButton, bool showsFileInfoButton,
+                                             bool showsSharingButton, bool showsFileHistoryButton,
+                                             bool showsPixelInspectorButton);
     static QStringList trailingItemIdentifiers();
     // The members of a group item, in order; empty for any other identifier.
     QStringList groupMemberIdentifiers(const QString &groupIdentifier) const;
@@ -77,7 +78,7 @@ public:
     }
 
     // TSWindowStateChange: the content draws the same either way.
-    void updateAppearanceForWindow(QWidget *window, bool renderAsActive) override {}
+    void updateAppearanceForWindow(QWidget *window, bool renderAsActive) override { }
 
 signals:
     void activeScopeViewControllerChanged();

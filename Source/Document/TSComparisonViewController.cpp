@@ -53,8 +53,8 @@ FileShelfBehavior fileShelfBehavior()
 {
     const qint64 raw = PLUserDefaults::standardUserDefaults().integerForKey(TSLFileShelfBehaviorKey);
     return raw == qint64(FileShelfBehavior::alwaysShow) || raw == qint64(FileShelfBehavior::keepClosed)
-               ? FileShelfBehavior(raw)
-               : FileShelfBehavior::automatic;
+        ? FileShelfBehavior(raw)
+        : FileShelfBehavior::automatic;
 }
 
 TSComparisonAccessoryPanel *panelOf(QKViewController *controller)
@@ -78,9 +78,8 @@ qsizetype countOfNonHistoryFiles(const TSFileArrayController *files)
 {
     if (!files)
         return 0;
-    return std::count_if(files->arrangedObjects().begin(), files->arrangedObjects().end(), [](const auto &file) {
-        return !std::dynamic_pointer_cast<TSGitResource>(file->resource());
-    });
+    return std::count_if(files->arrangedObjects().begin(), files->arrangedObjects().end(),
+                         [](const auto &file) { return !std::dynamic_pointer_cast<TSGitResource>(file->resource()); });
 }
 
 // The data controller of a scope that merges, which counts the conflicts left.
@@ -103,7 +102,8 @@ TSComparisonViewController *TSComparisonViewController::newViewControllerWithDoc
     return new TSComparisonViewController(documentViewController);
 }
 
-TSComparisonViewController::TSComparisonViewController(TSDocumentViewController *documentViewController, QObject *parent)
+TSComparisonViewController::TSComparisonViewController(TSDocumentViewController *documentViewController,
+                                                       QObject *parent)
     : TSInspectingScopeLoadingViewController(documentViewController, parent)
 {
     registerComparisonDefaults();
@@ -172,11 +172,12 @@ bool TSComparisonViewController::showsLoneImageInViewer(const TSScopePluginDescr
     // shows on its own until a second file comes. A lone text stays a
     // comparison: its empty side takes typing and pastes.
     const TSFileArrayController *files = fileArrayController();
-    return files && files->arrangedObjects().size() == 1 && !isMerge() && descriptor.supportsDataType(TSDataTypeCoreImage)
-        && !descriptor.viewerViewControllerClass().isEmpty();
+    return files && files->arrangedObjects().size() == 1 && !isMerge()
+        && descriptor.supportsDataType(TSDataTypeCoreImage) && !descriptor.viewerViewControllerClass().isEmpty();
 }
 
-TSScopeViewControlling *TSComparisonViewController::scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &descriptor)
+TSScopeViewControlling *
+TSComparisonViewController::scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &descriptor)
 {
     const QString &className = showsLoneImageInViewer(descriptor) ? descriptor.viewerViewControllerClass()
                                                                   : descriptor.comparisonViewControllerClass();
@@ -224,7 +225,8 @@ void TSComparisonViewController::setDidBecomeReady(bool ready)
         updateAccessoryViewStatesWithInitial(true);
 }
 
-void TSComparisonViewController::installPanel(QPointer<QKViewController> &slot, QKViewController *controller, bool isShelf)
+void TSComparisonViewController::installPanel(QPointer<QKViewController> &slot, QKViewController *controller,
+                                              bool isShelf)
 {
     if (slot == controller)
         return;
@@ -371,7 +373,8 @@ void TSComparisonViewController::setPathBarMaker(PathBarMaker maker)
 // file shelf has nothing to swap with.
 void TSComparisonViewController::makePathBarViewController()
 {
-    Q_ASSERT_X(pathBarMaker(), "TSComparisonViewController::makePathBarViewController", "no maker of path bars was installed");
+    Q_ASSERT_X(pathBarMaker(), "TSComparisonViewController::makePathBarViewController",
+               "no maker of path bars was installed");
     const TSDocumentViewController *owner = documentViewController();
     const TSDocument *document = owner ? owner->document() : nullptr;
     QKViewController *controller = pathBarMaker()(document && document->isMerge() ? 2 : 0);
@@ -440,7 +443,8 @@ void TSComparisonViewController::updateAccessoryViewStatesWithInitial(bool initi
 
     const TSDocument *document = documentViewController() ? documentViewController()->document() : nullptr;
     const std::shared_ptr<TSDocumentCreationContext> context = document ? document->creationContext() : nullptr;
-    const bool autoShowsPixelInspector = PLUserDefaults::standardUserDefaults().boolForKey(TSImageScopeAutoShowPixelInspectorKey);
+    const bool autoShowsPixelInspector
+        = PLUserDefaults::standardUserDefaults().boolForKey(TSImageScopeAutoShowPixelInspectorKey);
     if (initial && canShowFileHistory() && (shouldShowFileHistory() || (context && context->forceOpenHistory))) {
         if (!m_fileHistoryViewController)
             makeAndInstallHistoryViewControllerWithRefName(context ? context->historyReferenceName : QString());
@@ -450,7 +454,8 @@ void TSComparisonViewController::updateAccessoryViewStatesWithInitial(bool initi
             autoShowPixelInspectorIfNeeded();
     } else {
         const TSFileArrayController *files = fileArrayController();
-        const std::shared_ptr<TSFile> historyFile = m_fileHistoryViewController ? m_fileHistoryViewController->file() : nullptr;
+        const std::shared_ptr<TSFile> historyFile
+            = m_fileHistoryViewController ? m_fileHistoryViewController->file() : nullptr;
         const bool present = files && historyFile && files->arrangedObjects().contains(historyFile);
         if (m_fileHistoryViewController && fileHistoryState() == 1 && (!canShowFileHistory() || !present))
             hideFileHistoryWithAnimation(true);
@@ -484,7 +489,8 @@ void TSComparisonViewController::addObserverForScopeViewControllerDataController
     QObject *counter = unresolvedConflictCounter(scopeViewController());
     if (!counter)
         return;
-    const QMetaProperty property = counter->metaObject()->property(counter->metaObject()->indexOfProperty("unresolvedConflictCount"));
+    const QMetaProperty property
+        = counter->metaObject()->property(counter->metaObject()->indexOfProperty("unresolvedConflictCount"));
     if (!property.hasNotifySignal())
         return;
     const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("updateNumberOfUnresolvedConflicts()"));
@@ -514,7 +520,8 @@ std::optional<quint64> TSComparisonViewController::numberOfUnresolvedConflicts()
 void TSComparisonViewController::updateNumberOfUnresolvedConflicts()
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, &TSComparisonViewController::updateNumberOfUnresolvedConflicts, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TSComparisonViewController::updateNumberOfUnresolvedConflicts,
+                                  Qt::QueuedConnection);
         return;
     }
     const std::optional<quint64> count = numberOfUnresolvedConflicts();

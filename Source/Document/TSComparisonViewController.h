@@ -3,8 +3,8 @@
 #include "TSComparisonAccessoryDecision.h"
 #include "TSInspectingScopeLoadingViewController.h"
 
-#include <QMetaObject>
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <functional>
@@ -33,9 +33,11 @@ class TSComparisonViewController : public TSInspectingScopeLoadingViewController
 
 public:
     static inline const QString TSToolbarFileShelfItemIdentifier = QStringLiteral("TSToolbarFileShelfItemIdentifier");
-    static inline const QString TSToolbarFileHistoryItemIdentifier = QStringLiteral("TSToolbarFileHistoryItemIdentifier");
+    static inline const QString TSToolbarFileHistoryItemIdentifier
+        = QStringLiteral("TSToolbarFileHistoryItemIdentifier");
     static inline const QString TSToolbarInspectorGroupIdentifier = QStringLiteral("TSToolbarInspectorGroupIdentifier");
-    static inline const QString TSChangesetToggleSidebarItemIdentifier = QStringLiteral("TSChangesetToggleSidebarItemIdentifier");
+    static inline const QString TSChangesetToggleSidebarItemIdentifier
+        = QStringLiteral("TSChangesetToggleSidebarItemIdentifier");
     static inline const QString ShowFileShelfTitle = QStringLiteral("Show File Shelf");
     static inline const QString HideFileShelfTitle = QStringLiteral("Hide File Shelf");
     static inline const QString ShowContextShelfTitle = QStringLiteral("Show Context Shelf");
@@ -53,7 +55,8 @@ public:
     static constexpr int MinimumContentWidth = 640;
     static constexpr int MinimumContentHeight = 450;
 
-    static TSComparisonViewController *newViewControllerWithDocumentViewController(TSDocumentViewController *documentViewController);
+    static TSComparisonViewController *
+    newViewControllerWithDocumentViewController(TSDocumentViewController *documentViewController);
     explicit TSComparisonViewController(TSDocumentViewController *documentViewController, QObject *parent = nullptr);
     ~TSComparisonViewController() override;
 

@@ -30,10 +30,20 @@ std::shared_ptr<TSLGitRepository> repositoryOfComparedFile(const std::shared_ptr
 
 const QList<QByteArray> &TSComparisonViewController::historyActions()
 {
-    static const QList<QByteArray> actions = {
-        "historyCompareWithPreviousVersion", "historySelectNextAB", "historySelectPreviousAB", "historySelectNextA",
-        "historySelectPreviousA", "historySelectNextB", "historySelectPreviousB", "commitDetailsA", "commitDetailsB",
-        "openChangesetA", "openChangesetB", "openChangesetAB", "filterCommits", "selectBranch"};
+    static const QList<QByteArray> actions = {"historyCompareWithPreviousVersion",
+                                              "historySelectNextAB",
+                                              "historySelectPreviousAB",
+                                              "historySelectNextA",
+                                              "historySelectPreviousA",
+                                              "historySelectNextB",
+                                              "historySelectPreviousB",
+                                              "commitDetailsA",
+                                              "commitDetailsB",
+                                              "openChangesetA",
+                                              "openChangesetB",
+                                              "openChangesetAB",
+                                              "filterCommits",
+                                              "selectBranch"};
     return actions;
 }
 
@@ -93,9 +103,8 @@ void TSComparisonViewController::showHistoryForFirstFile()
         return;
     const auto qualifies = [](const std::shared_ptr<TSFile> &file) {
         const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
-        const std::shared_ptr<TSLGitRepository> repository = resource && !resource->isTemporaryResource()
-            ? resource->gitRepository()
-            : nullptr;
+        const std::shared_ptr<TSLGitRepository> repository
+            = resource && !resource->isTemporaryResource() ? resource->gitRepository() : nullptr;
         return repository != nullptr;
     };
     for (const TSFileArrayController::FileList &candidates : {files->selectedFiles(), files->arrangedObjects()}) {

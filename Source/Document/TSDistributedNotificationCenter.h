@@ -7,7 +7,6 @@
 
 #include <functional>
 
-
 // Notifications that leave the application: each is sent to the waiting
 // command-line tools over their own connections (when the server runs) and
 // as a signal on the session bus, with the document's GUID as its one

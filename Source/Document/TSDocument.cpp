@@ -1,12 +1,12 @@
 #include "TSDocument.h"
 
 #include "NSURLGRNLAdditions.h"
+#include "TSDistributedNotificationCenter.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSDocumentPrinting.h"
 #include "TSDocumentViewController.h"
 #include "TSDocumentWindowController.h"
-#include "TSDistributedNotificationCenter.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
@@ -43,8 +43,8 @@ TSDocument::TSDocument(QObject *parent)
     if (!m_ignoringWhitespace) {
         m_hasConsideredIgnoringWhitespace = false;
         m_whitespaceSuggestion = connect(&TSDocumentController::sharedDocumentController(),
-                                         &TSDocumentController::documentMightConsiderIgnoringWhitespaceForDifference, this,
-                                         &TSDocument::documentMightConsiderIgnoringWhitespaceForDifference);
+                                         &TSDocumentController::documentMightConsiderIgnoringWhitespaceForDifference,
+                                         this, &TSDocument::documentMightConsiderIgnoringWhitespaceForDifference);
     }
 }
 
@@ -85,11 +85,16 @@ void TSDocument::setLabel(const QString &label)
 QString TSDocument::localizedDocumentType() const
 {
     switch (documentType()) {
-    case TextType: return QStringLiteral("Text");
-    case ImageType: return QStringLiteral("Image");
-    case FolderType: return QStringLiteral("Folder");
-    case ChangesetType: return QStringLiteral("Changeset");
-    default: return QString();
+    case TextType:
+        return QStringLiteral("Text");
+    case ImageType:
+        return QStringLiteral("Image");
+    case FolderType:
+        return QStringLiteral("Folder");
+    case ChangesetType:
+        return QStringLiteral("Changeset");
+    default:
+        return QString();
     }
 }
 
@@ -145,8 +150,8 @@ quint64 TSDocument::resourcePathsHash() const
 QString TSDocument::description() const
 {
     return QStringLiteral("<%1 %2 '%3'>")
-        .arg(QString::fromLatin1(metaObject()->className()),
-             QStringLiteral("0x%1").arg(quintptr(this), 0, 16), displayName());
+        .arg(QString::fromLatin1(metaObject()->className()), QStringLiteral("0x%1").arg(quintptr(this), 0, 16),
+             displayName());
 }
 
 bool TSDocument::hasParentDocument() const
@@ -228,9 +233,11 @@ void TSDocument::setMainWindowController(TSDocumentWindowController *controller)
     TSDocumentController::sharedDocumentController().setMostRecentlyUsedStillExistingDocument(this);
     makeViewControllerForMainWindowController(controller->asMainWindowController());
     if (!m_documentViewController)
-        throw std::logic_error(QStringLiteral("TSDocument subclass was added to window controller:%1, but no document view controller was set.")
-                                   .arg(QString::fromLatin1(controller->metaObject()->className()))
-                                   .toStdString());
+        throw std::logic_error(
+            QStringLiteral(
+                "TSDocument subclass was added to window controller:%1, but no document view controller was set.")
+                .arg(QString::fromLatin1(controller->metaObject()->className()))
+                .toStdString());
 }
 
 void TSDocument::setDocumentViewController(TSDocumentViewController *controller)
@@ -261,15 +268,22 @@ TSScopeViewControlling *TSDocument::activeScopeViewController() const
 
 QList<QAction *> TSDocument::itemsForMenuWithIdentifier(const QString &identifier) const
 {
-    return m_documentViewController ? m_documentViewController->itemsForMenuWithIdentifier(identifier) : QList<QAction *>();
+    return m_documentViewController ? m_documentViewController->itemsForMenuWithIdentifier(identifier)
+                                    : QList<QAction *>();
 }
 
 void TSDocument::updateChangeCount(ChangeType change)
 {
     switch (change) {
-    case ChangeDone: ++m_changeCount; break;
-    case ChangeUndone: --m_changeCount; break;
-    case ChangeCleared: m_changeCount = 0; break;
+    case ChangeDone:
+        ++m_changeCount;
+        break;
+    case ChangeUndone:
+        --m_changeCount;
+        break;
+    case ChangeCleared:
+        m_changeCount = 0;
+        break;
     }
     emit documentEditedStateDidChange(this);
 }
@@ -312,7 +326,8 @@ void TSDocument::removePrimitiveResource(const std::shared_ptr<TSResource> &reso
     stopObservingResource(resource);
 }
 
-QList<std::shared_ptr<TSResource>> TSDocument::resourcesToAddFromResources(const QList<std::shared_ptr<TSResource>> &resources) const
+QList<std::shared_ptr<TSResource>>
+TSDocument::resourcesToAddFromResources(const QList<std::shared_ptr<TSResource>> &resources) const
 {
     QList<std::shared_ptr<TSResource>> toAdd;
     for (const auto &resource : resources) {
@@ -334,7 +349,7 @@ void TSDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resour
 
 void TSDocument::addTSResource(const std::shared_ptr<TSResource> &resource, int)
 {
-    TSDocument::addTSResources(QList {resource});
+    TSDocument::addTSResources(QList{resource});
 }
 
 void TSDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> &)
@@ -430,7 +445,8 @@ void TSDocument::alertFilesFailedLoading()
         if (!failure.isNull())
             errors.insert(resource.get(), failure);
         // A tool that waits on this document ends with the reason rather than as if every file was shown.
-        tellToolsFileNotShown(*resource, failure.hasLocalizedDescription() ? failure.localizedDescription() : QString());
+        tellToolsFileNotShown(*resource,
+                              failure.hasLocalizedDescription() ? failure.localizedDescription() : QString());
     }
     QTimer::singleShot(0, this, [this, unsupported, errors] {
         emit unsupportedFilesAlertRequested(unsupported, errors, m_mainWindowController);

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "TSResource.h"
 #include "PLError.h"
-#include "TSFileArrayControllerDocument.h"
 #include "TSDocumentFileWriting.h"
 #include "TSDocumentLoadReport.h"
+#include "TSFileArrayControllerDocument.h"
+#include "TSResource.h"
 #include "TSTextFilter.h"
 
 #include <QHash>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
-#include <QMessageBox>
-#include <QPair>
 
 #include <functional>
 #include <memory>
@@ -59,7 +59,8 @@ public:
     // The changes a document's edit count can take.
     enum ChangeType { ChangeDone, ChangeUndone, ChangeCleared };
 
-    static inline const QString TSDocumentReadyForDisplayInitially = QStringLiteral("TSDocumentReadyForDisplayInitially");
+    static inline const QString TSDocumentReadyForDisplayInitially
+        = QStringLiteral("TSDocumentReadyForDisplayInitially");
     static inline const QString PathBarLayoutChanged = QStringLiteral("pathBarLayoutChanged");
     static inline const QString GUIDStateKey = QStringLiteral("guid");
     static inline const QString NotAvailablePath = QStringLiteral("N/A");
@@ -68,8 +69,8 @@ public:
     // The reasons given for a file that no scope shows, and for one that
     // another scope than the comparison's shows.
     static inline const QString UnsupportedFileTypeReason = QStringLiteral("The file type isn't supported.");
-    static inline const QString MismatchedFileTypeReason =
-        QStringLiteral("The file type doesn't match the comparison's.");
+    static inline const QString MismatchedFileTypeReason
+        = QStringLiteral("The file type doesn't match the comparison's.");
     // A Git resource of the default history commit stands for "the file as committed".
     static constexpr quint64 DefaultHistoryCommitHashContribution = 0xC0FFEE;
 
@@ -78,34 +79,38 @@ public:
     static inline const QString QuotedNameFormat = QStringLiteral("“%1”");
     static inline const QString QuotedNameInFolderFormat = QStringLiteral("“%1” in “%2”");
     static inline const QString TwoNamesFormat = QStringLiteral("%1 and %2");
-    static inline const QString SaveChangesMessageFormat = QStringLiteral("Do you want to save the changes made to the document %1?");
-    static inline const QString SaveChangesInformativeText = QStringLiteral("Your changes will be lost if you don’t save them.");
+    static inline const QString SaveChangesMessageFormat
+        = QStringLiteral("Do you want to save the changes made to the document %1?");
+    static inline const QString SaveChangesInformativeText
+        = QStringLiteral("Your changes will be lost if you don’t save them.");
     static inline const QString SaveButton = QStringLiteral("Save");
     static inline const QString DontSaveButton = QStringLiteral("Don’t Save");
     static inline const QString CancelButton = QStringLiteral("Cancel");
-    static inline const QString PendingFolderChangesMessageFormat =
-        QStringLiteral("You have pending file changes in the %1. Do you want to review these changes?");
+    static inline const QString PendingFolderChangesMessageFormat
+        = QStringLiteral("You have pending file changes in the %1. Do you want to review these changes?");
     static inline const QString OneFolderFormat = QStringLiteral("folder %1");
     static inline const QString TwoFoldersFormat = QStringLiteral("folders %1 and %2");
-    static inline const QString PendingFolderChangesInformativeText =
-        QStringLiteral("Your changes will be lost if you don’t review them.");
+    static inline const QString PendingFolderChangesInformativeText
+        = QStringLiteral("Your changes will be lost if you don’t review them.");
     // Not translated.
     static inline const QString ReviewChangesButton = QStringLiteral("Review Changes…");
     static inline const QString DiscardButton = QStringLiteral("Discard");
-    static inline const QString RevertMessageFormat =
-        QStringLiteral("Do you want to revert to the most recently saved version of the document %1?");
+    static inline const QString RevertMessageFormat
+        = QStringLiteral("Do you want to revert to the most recently saved version of the document %1?");
     static inline const QString RevertInformativeText = QStringLiteral("Your current changes will be lost.");
     static inline const QString RevertButton = QStringLiteral("Revert");
     // The rename check's texts, not translated.
     static inline const QString OneRenamedMessageFormat = QStringLiteral("The document %1 has been renamed to %2.");
-    static inline const QString OneRenamedInformativeText = QStringLiteral("Would you like to save it under its new name?");
+    static inline const QString OneRenamedInformativeText
+        = QStringLiteral("Would you like to save it under its new name?");
     static inline const QString TwoRenamedMessageFormat = QStringLiteral("The documents %1 have been renamed.");
-    static inline const QString TwoRenamedInformativeText = QStringLiteral("Would you like to save them under their new names?");
+    static inline const QString TwoRenamedInformativeText
+        = QStringLiteral("Would you like to save them under their new names?");
     // An edited side that lies in a temporary file is never written there.
-    static inline const QString TemporarySideMessageFormat =
-        QStringLiteral("The changes made to %1 were not saved, because it is a temporary file.");
-    static inline const QString TemporarySideInformativeText =
-        QStringLiteral("Save them to a file of your choice, or they will be lost when the comparison closes.");
+    static inline const QString TemporarySideMessageFormat
+        = QStringLiteral("The changes made to %1 were not saved, because it is a temporary file.");
+    static inline const QString TemporarySideInformativeText
+        = QStringLiteral("Save them to a file of your choice, or they will be lost when the comparison closes.");
     static inline const QString SaveAsButton = QStringLiteral("Save As…");
     static inline const QString FileWriteErrorFormat = TSFileWriteErrorFormat;
     static inline const QString FileReadErrorFormat = TSFileReadErrorFormat;
@@ -167,9 +172,15 @@ public:
 
     // Creation.
     const std::shared_ptr<TSDocumentCreationContext> &creationContext() const { return m_creationContext; }
-    void setCreationContext(std::shared_ptr<TSDocumentCreationContext> context) { m_creationContext = std::move(context); }
+    void setCreationContext(std::shared_ptr<TSDocumentCreationContext> context)
+    {
+        m_creationContext = std::move(context);
+    }
     const QList<std::shared_ptr<TSResource>> &initialDocumentResources() const { return m_initialDocumentResources; }
-    void setInitialDocumentResources(const QList<std::shared_ptr<TSResource>> &resources) { m_initialDocumentResources = resources; }
+    void setInitialDocumentResources(const QList<std::shared_ptr<TSResource>> &resources)
+    {
+        m_initialDocumentResources = resources;
+    }
 
     // Windows and view controllers.
     void makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context);
@@ -208,7 +219,8 @@ public:
     std::shared_ptr<TSResource> objectInResourcesAtIndex(qsizetype index) const { return m_resources.at(index); }
     void insertObjectInResourcesAtIndex(const std::shared_ptr<TSResource> &resource, qsizetype index);
     void removeObjectFromResourcesAtIndex(qsizetype index);
-    QList<std::shared_ptr<TSResource>> resourcesToAddFromResources(const QList<std::shared_ptr<TSResource>> &resources) const;
+    QList<std::shared_ptr<TSResource>>
+    resourcesToAddFromResources(const QList<std::shared_ptr<TSResource>> &resources) const;
     // The base registers and lists the resources; spots mean nothing to it.
     virtual void addTSResources(const QList<std::shared_ptr<TSResource>> &resources);
     virtual void addTSResource(const std::shared_ptr<TSResource> &resource, int spot);
@@ -321,8 +333,8 @@ public:
     virtual void presentError(const PLError &error);
 
     // Activity, told by the document controller.
-    virtual void documentDidBecomeActive() {}
-    virtual void documentDidResignActive() {}
+    virtual void documentDidBecomeActive() { }
+    virtual void documentDidResignActive() { }
 
     // Comparison settings.
     bool ignoringWhitespace() const { return m_ignoringWhitespace; }
@@ -349,7 +361,10 @@ public:
     bool isDocumentEditedForResource(const TSResource &) const override { return isDocumentEdited(); }
     bool isFolderComparison() const override { return documentType() == FolderType; }
     bool currentlyPromptingForExternalChange() const override { return m_currentlyPromptingForExternalChange; }
-    void setCurrentlyPromptingForExternalChange(bool prompting) override { m_currentlyPromptingForExternalChange = prompting; }
+    void setCurrentlyPromptingForExternalChange(bool prompting) override
+    {
+        m_currentlyPromptingForExternalChange = prompting;
+    }
 
 signals:
     // TSDocumentReadyForDisplayInitially, then pathBarLayoutChanged.
@@ -366,7 +381,8 @@ signals:
     // that completed it (when there was one); the staging controller shows
     // the alert on the window controller. Emitted after the current event.
     void unsupportedFilesAlertRequested(const QList<std::shared_ptr<TSResource>> &resources,
-                                        const QHash<TSResource *, PLError> &errors, TSDocumentWindowController *windowController);
+                                        const QHash<TSResource *, PLError> &errors,
+                                        TSDocumentWindowController *windowController);
 
 protected:
     // Asks the prompt as a sheet on the window; answers the button's index.
@@ -377,19 +393,19 @@ protected:
     virtual void chooseSaveLocation(SaveOperationType operation, const std::shared_ptr<TSResource> &proposed,
                                     std::function<void(const QUrl &)> chosen);
     // Fills in the save panel before it shows.
-    virtual void prepareSavePanel(QFileDialog &) const {}
+    virtual void prepareSavePanel(QFileDialog &) const { }
     // Sets the URL being saved around one write and tells the resource of
     // that file that the change is its own.
     bool writeBracketed(const QUrl &url, const std::function<bool()> &write);
     // Takes the URLs of the resources to be written at the start of a save.
     void storeURLsOfResourcesBeingWritten();
     // Reads the shown files again; the subclasses that can, do.
-    virtual void reloadFromDisk() {}
+    virtual void reloadFromDisk() { }
     // Must end in setDocumentViewController().
     virtual void makeViewControllerForMainWindowController(TSMainWindowController *controller) = 0;
-    virtual void startObservingResource(const std::shared_ptr<TSResource> &) {}
-    virtual void stopObservingResource(const std::shared_ptr<TSResource> &) {}
-    virtual void removeFile(const std::shared_ptr<TSFile> &) {}
+    virtual void startObservingResource(const std::shared_ptr<TSResource> &) { }
+    virtual void stopObservingResource(const std::shared_ptr<TSResource> &) { }
+    virtual void removeFile(const std::shared_ptr<TSFile> &) { }
     // Gives the file that shows the old resource a resource for the file at
     // the URL; answers the resource in use (the old one when no file shows it).
     virtual std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource, const QUrl &)

@@ -7,7 +7,8 @@
 #include <QPushButton>
 
 QMessageBox *TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, const QString &messageText,
-                         const QString &informativeText, const QStringList &buttons, std::function<void(int)> completion)
+                                 const QString &informativeText, const QStringList &buttons,
+                                 std::function<void(int)> completion)
 {
     TSWindowController *controller = document.windowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;

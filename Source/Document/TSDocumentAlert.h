@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QMessageBox>
-#include <QUrl>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -15,7 +15,8 @@ class TSDocument;
 // the button pressed. Answers the alert, which deletes itself when closed.
 // Main thread.
 QMessageBox *TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, const QString &messageText,
-                         const QString &informativeText, const QStringList &buttons, std::function<void(int)> completion);
+                                 const QString &informativeText, const QStringList &buttons,
+                                 std::function<void(int)> completion);
 
 // A save panel, a sheet on the document's window when it is loaded, set up
 // by prepare before it shows; chosen gets the place, or an empty URL for a

@@ -81,8 +81,8 @@ static QString adjustedAlertString(const TSDocument &document, const QString &or
     if (relevantURLs.size() != 2)
         return QString();
     wordChanges.prepend({QStringLiteral("document"), QStringLiteral("documents")});
-    const QString names =
-        TSDocument::TwoNamesFormat.arg(alertNameOfURL(relevantURLs.at(0), others), alertNameOfURL(relevantURLs.at(1), others));
+    const QString names = TSDocument::TwoNamesFormat.arg(alertNameOfURL(relevantURLs.at(0), others),
+                                                         alertNameOfURL(relevantURLs.at(1), others));
     return replacingQuotedName(original, quotedName, names, wordChanges);
 }
 
@@ -99,12 +99,15 @@ TSDocument::AlertTexts TSDocument::closeAlertTexts() const
         const QString place = unsaved.size() == 1
             ? OneFolderFormat.arg(alertNameOfURL(unsaved.first(), all))
             : TwoFoldersFormat.arg(alertNameOfURL(unsaved.at(0), all), alertNameOfURL(unsaved.at(1), all));
-        return {PendingFolderChangesMessageFormat.arg(place), PendingFolderChangesInformativeText,
+        return {PendingFolderChangesMessageFormat.arg(place),
+                PendingFolderChangesInformativeText,
                 {ReviewChangesButton, DiscardButton, CancelButton}};
     }
     const QString original = SaveChangesMessageFormat.arg(QuotedNameFormat.arg(displayName()));
     const QString adjusted = documentType() == FolderType ? QString() : adjustedDocumentAlertString(original, unsaved);
-    return {adjusted.isNull() ? original : adjusted, SaveChangesInformativeText, {SaveButton, DontSaveButton, CancelButton}};
+    return {adjusted.isNull() ? original : adjusted,
+            SaveChangesInformativeText,
+            {SaveButton, DontSaveButton, CancelButton}};
 }
 
 TSDocument::AlertTexts TSDocument::revertAlertTexts() const
@@ -151,8 +154,7 @@ void TSDocument::runCloseCheck(std::function<void(bool)> completion)
             self->continueCloseCheck(completion);
     };
     const QStringList options = refusal.recoveryOptions;
-    const AlertTexts texts {refusal.description, refusal.recoverySuggestion,
-                            {options.value(1), options.value(0)}};
+    const AlertTexts texts{refusal.description, refusal.recoverySuggestion, {options.value(1), options.value(0)}};
     const auto attempt = refusal.attemptRecovery;
     m_closeRefusalAlert = runAlert(QMessageBox::Critical, texts, [self, attempt, completion](int button) {
         if (!self || !self->m_closeRefusalResolved)

@@ -14,10 +14,10 @@
 #include "TSLPasteboardContent.h"
 #include "TSLResponderChain.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSWindowController.h"
 #include "TSOrigin.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextComparisonDevelopSettings.h"
+#include "TSWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,8 +57,8 @@ static bool canPasteIntoDocument(const TSDocument &document)
     if (document.isChangeset())
         return false;
     const TSScopeViewControlling *scope = document.activeScopeViewController();
-    return TSDocumentController::canReadPasteboard(QApplication::clipboard()->mimeData(),
-                                                   scope ? std::optional<QString>(scope->scopeIdentifier()) : std::nullopt);
+    return TSDocumentController::canReadPasteboard(
+        QApplication::clipboard()->mimeData(), scope ? std::optional<QString>(scope->scopeIdentifier()) : std::nullopt);
 }
 
 bool TSDocument::documentCanBeExported() const
@@ -181,11 +181,14 @@ bool TSDocument::validateMenuItem(QAction *item)
         return canPasteIntoDocument(*this);
     if (action == "revertDocumentToSaved") {
         switch (documentType()) {
-        case TextType: return isDocumentEdited();
+        case TextType:
+            return isDocumentEdited();
         case OtherType:
         case ImageType:
-        case FolderType: return false;
-        default: return true;
+        case FolderType:
+            return false;
+        default:
+            return true;
         }
     }
     if (action == "printDocument" || action == "saveDocumentToPDF")

@@ -22,7 +22,7 @@ QVariantMap TSDocument::currentDifferenceOptions() const
     TSLPreferences::TSTextScopeDiffingSelectedAlgorithm();
     TSLPreferences::TSTextScopeDiffingReportsInterim();
     const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    return QVariantMap {
+    return QVariantMap{
         {TSDifferenceOptionKeyIgnoreWhitespace, m_ignoringWhitespace},
         {TSDifferenceOptionKeyTimeLimit, defaults.objectForKey(TSTextScopeDiffingTimeoutKey)},
         {TSDifferenceOptionKeyDiffingAlgorithm, defaults.objectForKey(TSTextScopeDiffingSelectedAlgorithmKey)},
@@ -76,7 +76,8 @@ bool TSDocument::shouldHighlightSyntax() const
             return scopeDefaults->value(TSHighlightSyntaxUserDefaultsKey, false).toBool();
     }
     const QVariant global = PLUserDefaults::standardUserDefaults().objectForKey(TSHighlightSyntaxUserDefaultsKey);
-    return global.isValid() ? PLUserDefaults::standardUserDefaults().boolForKey(TSHighlightSyntaxUserDefaultsKey) : true;
+    return global.isValid() ? PLUserDefaults::standardUserDefaults().boolForKey(TSHighlightSyntaxUserDefaultsKey)
+                            : true;
 }
 
 void TSDocument::documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference)

@@ -30,9 +30,12 @@ TSDocumentController &TSDocumentController::sharedDocumentController()
 TSDocumentController::TSDocumentController()
 {
     TSProcessingPipeline &pipeline = TSProcessingPipeline::sharedProcessingPipeline();
-    pipeline.setMostRecentlyUsedDocumentProvider([this]() -> QObject * { return mostRecentlyUsedStillExistingDocument(); });
-    connect(this, &TSDocumentController::documentDidBecomeActive, &pipeline, &TSProcessingPipeline::documentDidBecomeActive);
-    connect(this, &TSDocumentController::documentWillResignActive, &pipeline, &TSProcessingPipeline::documentDidBecomeInactive);
+    pipeline.setMostRecentlyUsedDocumentProvider(
+        [this]() -> QObject * { return mostRecentlyUsedStillExistingDocument(); });
+    connect(this, &TSDocumentController::documentDidBecomeActive, &pipeline,
+            &TSProcessingPipeline::documentDidBecomeActive);
+    connect(this, &TSDocumentController::documentWillResignActive, &pipeline,
+            &TSProcessingPipeline::documentDidBecomeInactive);
     connect(this, &TSDocumentController::documentWasClosed, &pipeline, &TSProcessingPipeline::documentDidClose);
 }
 
@@ -47,12 +50,14 @@ TSDocumentController::DocumentClass TSDocumentController::documentClassForType(c
 }
 
 TSDocument *TSDocumentController::makeDocumentOfType(const QString &type,
-                                                     const std::shared_ptr<TSDocumentCreationContext> &context, PLError *error)
+                                                     const std::shared_ptr<TSDocumentCreationContext> &context,
+                                                     PLError *error)
 {
     const DocumentClass documentClass = documentClassForType(type);
     if (!documentClass) {
         if (error)
-            *error = PLError(PLError::CocoaDomain, 256, {{PLError::LocalizedDescriptionKey, UnknownDocumentTypeFormat.arg(type)}});
+            *error = PLError(PLError::CocoaDomain, 256,
+                             {{PLError::LocalizedDescriptionKey, UnknownDocumentTypeFormat.arg(type)}});
         return nullptr;
     }
     TSDocument *document = documentClass();
@@ -79,8 +84,8 @@ TSDocument *TSDocumentController::makeDocumentOfType(const QString &type,
     else
         showWindowForDocument(document);
     const QString creation = context && !context->analyticsCreation.isEmpty()
-                                 ? context->analyticsCreation
-                                 : TSLAnalyticsDocument::creationValue(type, parent.data());
+        ? context->analyticsCreation
+        : TSLAnalyticsDocument::creationValue(type, parent.data());
     TSLAnalyticsDocument::trackNewDocument(*document, QVariantMap{{QStringLiteral("Creation"), creation}});
     return document;
 }
@@ -96,7 +101,8 @@ void TSDocumentController::showWindowWhenReady(TSDocument *document)
         showWindowForDocument(document);
     };
     connections->append(connect(document, &TSDocument::readyForDisplayInitially, this, show, Qt::QueuedConnection));
-    connections->append(connect(document, &TSDocument::unsupportedFilesAlertRequested, this, show, Qt::QueuedConnection));
+    connections->append(
+        connect(document, &TSDocument::unsupportedFilesAlertRequested, this, show, Qt::QueuedConnection));
 }
 
 void TSDocumentController::showWindowForDocument(TSDocument *document)
@@ -145,8 +151,9 @@ void TSDocumentController::removeDocument(TSDocument *document, bool closingWind
 
     TSDistributedNotificationCenter &distributed = TSDistributedNotificationCenter::defaultCenter();
     if (document->isMerge())
-        distributed.postNotificationName(document->shouldMarkMergeAsResolved() ? TSMergeFinishedByResolvingNotification
-                                                                               : TSMergeFinishedWithoutResolvingNotification,
+        distributed.postNotificationName(document->shouldMarkMergeAsResolved()
+                                             ? TSMergeFinishedByResolvingNotification
+                                             : TSMergeFinishedWithoutResolvingNotification,
                                          document->guid());
 
     // The entry takes the document's last state while its files are still there.
@@ -201,8 +208,8 @@ static bool documentHoldsPath(const TSDocument &document, const QString &path)
 TSDocument *TSDocumentController::findDocumentWithURLResources(const QList<QUrl> &urls) const
 {
     for (TSDocument *document : m_documents) {
-        const bool holdsAll =
-            std::all_of(urls.begin(), urls.end(), [document](const QUrl &url) { return documentHoldsPath(*document, url.path()); });
+        const bool holdsAll = std::all_of(
+            urls.begin(), urls.end(), [document](const QUrl &url) { return documentHoldsPath(*document, url.path()); });
         if (holdsAll)
             return document;
     }
@@ -252,7 +259,8 @@ void TSDocumentController::postDocumentWillResignActive(TSDocument *document)
     emit documentWillResignActive(document);
 }
 
-void TSDocumentController::postDocumentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference)
+void TSDocumentController::postDocumentMightConsiderIgnoringWhitespaceForDifference(
+    const std::shared_ptr<TSDifference> &difference)
 {
     emit documentMightConsiderIgnoringWhitespaceForDifference(difference);
 }

@@ -42,14 +42,19 @@ public:
     static inline const QString ChangesetDocumentType = QStringLiteral("app.tessellarium.changeset");
     static inline const QString MergeDocumentType = QStringLiteral("app.tessellarium.merge");
 
-    static inline const QString TSDocumentControllerDidAddDocument = QStringLiteral("TSDocumentControllerDidAddDocument");
-    static inline const QString TSDocumentControllerDidRemoveDocument = QStringLiteral("TSDocumentControllerDidRemoveDocument");
+    static inline const QString TSDocumentControllerDidAddDocument
+        = QStringLiteral("TSDocumentControllerDidAddDocument");
+    static inline const QString TSDocumentControllerDidRemoveDocument
+        = QStringLiteral("TSDocumentControllerDidRemoveDocument");
     static inline const QString TSDocumentWillOpenNotification = QStringLiteral("TSDocumentWillOpenNotification");
     static inline const QString TSDocumentWasClosedNotification = QStringLiteral("TSDocumentWasClosedNotification");
-    static inline const QString TSMergeFinishedByResolvingNotification = QStringLiteral("TSMergeFinishedByResolvingNotification");
-    static inline const QString TSMergeFinishedWithoutResolvingNotification = QStringLiteral("TSMergeFinishedWithoutResolvingNotification");
+    static inline const QString TSMergeFinishedByResolvingNotification
+        = QStringLiteral("TSMergeFinishedByResolvingNotification");
+    static inline const QString TSMergeFinishedWithoutResolvingNotification
+        = QStringLiteral("TSMergeFinishedWithoutResolvingNotification");
     static inline const QString TSCloseTabNotification = QStringLiteral("TSCloseTabNotification");
-    static inline const QString UnknownDocumentTypeFormat = QStringLiteral("No document class is registered for the type “%1”.");
+    static inline const QString UnknownDocumentTypeFormat
+        = QStringLiteral("No document class is registered for the type “%1”.");
 
     using DocumentClass = std::function<TSDocument *()>;
     // Runs a git comparison into a changeset window; true when it started.
@@ -78,7 +83,10 @@ public:
     void removeDocument(TSDocument *document, bool closingWindowControllerIfNeeded);
 
     TSDocument *mostRecentlyUsedStillExistingDocument();
-    void setMostRecentlyUsedStillExistingDocument(TSDocument *document) { m_mostRecentlyUsedStillExistingDocument = document; }
+    void setMostRecentlyUsedStillExistingDocument(TSDocument *document)
+    {
+        m_mostRecentlyUsedStillExistingDocument = document;
+    }
     // The current document: the one whose window is active, else none.
     TSDocument *currentDocument() const;
 
@@ -112,14 +120,18 @@ public:
     Q_INVOKABLE void clearRecentDocuments(QObject *sender = nullptr);
     // Documents are never reopened from a file: the handler gets the
     // user-cancelled error (3072), always on a later turn of the event loop.
-    void reopenDocumentForURL(const QUrl &url, const QUrl &contentsURL, bool display,
-                              std::function<void(TSDocument *document, bool alreadyOpen, const PLError &error)> completionHandler);
+    void reopenDocumentForURL(
+        const QUrl &url, const QUrl &contentsURL, bool display,
+        std::function<void(TSDocument *document, bool alreadyOpen, const PLError &error)> completionHandler);
     // Installed by the changeset document, which lies above this library.
     void setChangesetOpener(ChangesetOpener opener) { m_changesetOpener = std::move(opener); }
     bool openChangesetForConfiguration(const std::shared_ptr<TGCDifftoolConfiguration> &configuration);
     // The local notification "TSLWelcomeWindowInvertClosingBehavior", which
     // the welcome window (a layer above) receives through the signal.
-    void postWelcomeWindowInvertClosingBehavior(const QVariant &object) { emit welcomeWindowInvertClosingBehaviorPosted(object); }
+    void postWelcomeWindowInvertClosingBehavior(const QVariant &object)
+    {
+        emit welcomeWindowInvertClosingBehaviorPosted(object);
+    }
 
     // Menu commands.
     static inline const QString MergeLabelFormat = QStringLiteral("Merge: %1");
@@ -127,8 +139,8 @@ public:
     // Stages what a pasteboard holds into the window's document, or a new
     // document without a window (or the document a request names);
     // installed by the staging controller, which lies above.
-    using PasteboardStager = std::function<TSDocument *(const TSLPasteboardContent &content,
-                                                        TSMainWindowController *windowController, TSOriginValue origin)>;
+    using PasteboardStager = std::function<TSDocument *(
+        const TSLPasteboardContent &content, TSMainWindowController *windowController, TSOriginValue origin)>;
     void setPasteboardStager(PasteboardStager stager) { m_pasteboardStager = std::move(stager); }
     TSDocument *stagePasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController,
                                 TSOriginValue origin);

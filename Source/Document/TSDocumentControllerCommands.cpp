@@ -31,8 +31,8 @@ void TSDocumentController::newDocumentFromClipboard(QObject *)
     stagePasteboard(TSLPasteboardContent::fromClipboard(), nullptr, TSOrigin::Clipboard);
 }
 
-TSDocument *TSDocumentController::stagePasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController,
-                                                  TSOriginValue origin)
+TSDocument *TSDocumentController::stagePasteboard(const TSLPasteboardContent &content,
+                                                  TSMainWindowController *windowController, TSOriginValue origin)
 {
     return m_pasteboardStager ? m_pasteboardStager(content, windowController, origin) : nullptr;
 }
@@ -108,7 +108,8 @@ std::optional<bool> TSDocumentController::validateMenuItemForAction(const QByteA
 
 bool TSDocumentController::canReadDynamicContentObjectFromPasteboard(const QMimeData *pasteboard)
 {
-    return !TSLPasteboardContent::imageOfPasteboard(pasteboard).isNull() || TSLPasteboardContent::hasPlainString(pasteboard);
+    return !TSLPasteboardContent::imageOfPasteboard(pasteboard).isNull()
+        || TSLPasteboardContent::hasPlainString(pasteboard);
 }
 
 bool TSDocumentController::canReadAddObjectFromPasteboard(const QMimeData *pasteboard)

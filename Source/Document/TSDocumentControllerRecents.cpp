@@ -51,8 +51,8 @@ PLError TSDocumentController::couldNotOpenRecentDocumentError(const QString &dis
 
 static void presentRecentDocumentError(const PLError &error)
 {
-    auto *alert = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), error.localizedDescription(),
-                                  QMessageBox::Ok);
+    auto *alert = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                                  error.localizedDescription(), QMessageBox::Ok);
     alert->setInformativeText(error.userInfo().value(TSDocumentController::RecoverySuggestionErrorKey).toString());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
@@ -83,12 +83,14 @@ bool TSDocumentController::openRecentDocument(const TSLRecentDocument &entry)
         windowContext->windowFrameString = entry.frameString;
         document->makeWindowControllersWithContext(windowContext);
         showWindowForDocument(document);
-        TSLAnalyticsDocument::trackNewDocument(*document, QVariantMap{{QStringLiteral("Creation"), QStringLiteral("Open Recent")}});
+        TSLAnalyticsDocument::trackNewDocument(
+            *document, QVariantMap{{QStringLiteral("Creation"), QStringLiteral("Open Recent")}});
         m_documentCurrentlyBeingOpenedFromRecents = nullptr;
         noteNewRecentDocument(document);
         return true;
     }
-    if (TSLRecentDocumentsManager::documentClassCanRestoreEntry(TSLRecentDocumentsManager::DocumentClass::Changeset, entry))
+    if (TSLRecentDocumentsManager::documentClassCanRestoreEntry(TSLRecentDocumentsManager::DocumentClass::Changeset,
+                                                                entry))
         return openChangesetForConfiguration(entry.difftoolConfiguration());
     if (entry.displayName.isEmpty() || comparisonError.isNull()) {
         QApplication::beep();

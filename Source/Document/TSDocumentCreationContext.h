@@ -23,7 +23,10 @@ class TSDocumentCreationContext
 public:
     using CompletionHandler = std::function<TSDocument *(TSDocument *document)>;
 
-    static std::shared_ptr<TSDocumentCreationContext> context() { return std::make_shared<TSDocumentCreationContext>(); }
+    static std::shared_ptr<TSDocumentCreationContext> context()
+    {
+        return std::make_shared<TSDocumentCreationContext>();
+    }
     // Changeset windows from the command line and live working copies show only once loaded.
     static std::shared_ptr<TSDocumentCreationContext> contextForIncomingChangesetInvocation();
     static std::shared_ptr<TSDocumentCreationContext> contextForIncomingMergeInvocation();

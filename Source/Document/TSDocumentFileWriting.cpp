@@ -24,8 +24,8 @@
 
 PLError TSFileError(qint64 code, const QString &format, const QString &path, const QString &reason)
 {
-    QVariantMap userInfo {{PLError::LocalizedDescriptionKey, format.arg(QFileInfo(path).fileName())},
-                          {TSFilePathErrorKey, path}};
+    QVariantMap userInfo{{PLError::LocalizedDescriptionKey, format.arg(QFileInfo(path).fileName())},
+                         {TSFilePathErrorKey, path}};
     if (!reason.isEmpty())
         userInfo.insert(TSFailureReasonErrorKey, reason);
     return PLError(PLError::CocoaDomain, code, userInfo);
@@ -46,7 +46,7 @@ struct WideByteOrder
 };
 
 // Longest marks first: UTF-32 little-endian begins with UTF-16 little-endian's mark.
-const std::array<WideByteOrder, 4> kWritingByteOrders {{
+const std::array<WideByteOrder, 4> kWritingByteOrders{{
     {QByteArrayLiteral("UTF-32"), QByteArrayLiteral("\xFF\xFE\x00\x00"), "UTF-32LE"},
     {QByteArrayLiteral("UTF-32"), QByteArrayLiteral("\x00\x00\xFE\xFF"), "UTF-32BE"},
     {QByteArrayLiteral("UTF-16"), QByteArrayLiteral("\xFF\xFE"), "UTF-16LE"},
@@ -76,8 +76,8 @@ std::optional<QByteArray> strictlyEncoded(const QString &text, const char *encod
 
 } // namespace
 
-std::optional<QByteArray> TSEncodedText(const QString &text, const TSStringEncoding &encoding, bool withUTF8ByteOrderMark,
-                                        QByteArrayView replacedFileStart)
+std::optional<QByteArray> TSEncodedText(const QString &text, const TSStringEncoding &encoding,
+                                        bool withUTF8ByteOrderMark, QByteArrayView replacedFileStart)
 {
     const QByteArray name = encoding.isValid() ? encoding.name() : QByteArrayLiteral("UTF-8");
     for (const WideByteOrder &order : kWritingByteOrders) {
@@ -135,8 +135,14 @@ constexpr int CallbackFailed = -1;
 class Descriptor
 {
 public:
-    explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
-    Descriptor(Descriptor &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+    explicit Descriptor(int descriptor = -1)
+        : m_descriptor(descriptor)
+    {
+    }
+    Descriptor(Descriptor &&other) noexcept
+        : m_descriptor(std::exchange(other.m_descriptor, -1))
+    {
+    }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor() { close(); }
@@ -157,7 +163,11 @@ private:
 class DescriptorWriter : public QIODevice
 {
 public:
-    explicit DescriptorWriter(int descriptor) : m_descriptor(descriptor) { open(WriteOnly | Unbuffered); }
+    explicit DescriptorWriter(int descriptor)
+        : m_descriptor(descriptor)
+    {
+        open(WriteOnly | Unbuffered);
+    }
     int failure() const { return m_failure; }
 
 protected:
@@ -349,7 +359,9 @@ bool TSWriteFileAtomically(const QString &path, const std::function<bool(QIODevi
             throughLink = false;
         }
     }
-    struct stat status {};
+    struct stat status
+    {
+    };
     const bool replacing = ::stat(target.constData(), &status) == 0;
     QString keptBackup;
     std::optional<int> failure;
@@ -384,5 +396,6 @@ bool TSWriteTextFileAtomically(const QString &path, const QString &text, const T
                                  TSInapplicableEncodingFormat.arg(QString::fromLatin1(encoding.name())));
         return false;
     }
-    return TSWriteFileAtomically(path, [&](QIODevice &file) { return file.write(*bytes) == bytes->size(); }, error);
+    return TSWriteFileAtomically(
+        path, [&](QIODevice &file) { return file.write(*bytes) == bytes->size(); }, error);
 }

@@ -26,8 +26,8 @@ inline constexpr qint64 TSFileWriteVolumeReadOnlyError = 642;
 inline constexpr qint64 TSFileWriteInapplicableStringEncodingError = 517;
 inline const QString TSFileWriteErrorFormat = QStringLiteral("The file “%1” couldn’t be saved.");
 inline const QString TSFileReadErrorFormat = QStringLiteral("The file “%1” couldn’t be opened.");
-inline const QString TSInapplicableEncodingFormat =
-    QStringLiteral("The text can’t be saved in the encoding %1: some characters have no equivalent in it.");
+inline const QString TSInapplicableEncodingFormat
+    = QStringLiteral("The text can’t be saved in the encoding %1: some characters have no equivalent in it.");
 inline const QString TSFilePathErrorKey = QStringLiteral("NSFilePath");
 inline const QString TSFailureReasonErrorKey = QStringLiteral("NSLocalizedFailureReason");
 
@@ -39,8 +39,8 @@ PLError TSFileError(qint64 code, const QString &format, const QString &path, con
 // byte order mark when asked; UTF-16 and UTF-32 take the byte order of the
 // mark the replaced file begins with (the first bytes of it, empty when
 // there is none), so that a save keeps the file's form.
-std::optional<QByteArray> TSEncodedText(const QString &text, const TSStringEncoding &encoding, bool withUTF8ByteOrderMark,
-                                        QByteArrayView replacedFileStart = {});
+std::optional<QByteArray> TSEncodedText(const QString &text, const TSStringEncoding &encoding,
+                                        bool withUTF8ByteOrderMark, QByteArrayView replacedFileStart = {});
 
 // Writes the whole file or nothing, and the file stays itself: its owner,
 // group, mode, extended attributes and ACLs. The bytes go to a new file

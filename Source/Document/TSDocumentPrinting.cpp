@@ -4,8 +4,8 @@
 
 #include "TSDocumentAlert.h"
 #include "TSFileArrayController.h"
-#include "TSWindowController.h"
 #include "TSScopeViewControlling.h"
+#include "TSWindowController.h"
 
 #include "PLUserDefaults.h"
 
@@ -53,8 +53,9 @@ QVariantMap &TSDocumentPrinting::pdfOptions()
         const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
         const QVariant fontSize = defaults.objectForKey(PrintFontSizeDefaultsKey);
         const QVariant showLogo = defaults.objectForKey(PrintShowLogoDefaultsKey);
-        m_pdfOptions = QVariantMap {{FontSizeOptionKey, fontSize.isValid() ? fontSize.toLongLong() : RegisteredPrintFontSize},
-                                    {ShowLogoOptionKey, showLogo.isValid() ? showLogo.toBool() : true}};
+        m_pdfOptions
+            = QVariantMap{{FontSizeOptionKey, fontSize.isValid() ? fontSize.toLongLong() : RegisteredPrintFontSize},
+                          {ShowLogoOptionKey, showLogo.isValid() ? showLogo.toBool() : true}};
     }
     return *m_pdfOptions;
 }

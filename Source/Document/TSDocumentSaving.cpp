@@ -3,8 +3,8 @@
 // comparison copies its pending changes.
 #include "TSDocument.h"
 
-#include "TSDifference.h"
 #include "PLFileSystemWatcher.h"
+#include "TSDifference.h"
 #include "TSDocumentAlert.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
@@ -68,7 +68,8 @@ QList<QPair<std::shared_ptr<TSResource>, QUrl>> TSDocument::resourcesRenamedSinc
     };
     // Files swapped for others since: nothing counts as renamed.
     const bool sameResources = current.size() == saved.size()
-        && std::all_of(current.begin(), current.end(), [&](const auto &resource) { return savedURLOf(resource).has_value(); });
+        && std::all_of(current.begin(), current.end(),
+                       [&](const auto &resource) { return savedURLOf(resource).has_value(); });
     if (!sameResources)
         return {};
     QList<QPair<std::shared_ptr<TSResource>, QUrl>> renamed;
@@ -98,10 +99,13 @@ void TSDocument::checkForSavingAllowed(std::function<void(bool allowed)> complet
         if (QFileInfo(renamedTo).suffix().isEmpty() && !QFileInfo(oldName).suffix().isEmpty())
             oldName.chop(QFileInfo(oldName).suffix().size() + 1);
         texts = {OneRenamedMessageFormat.arg(QuotedNameFormat.arg(oldName), newName(renamed.first().first)),
-                 OneRenamedInformativeText, {SaveButton, CancelButton}};
+                 OneRenamedInformativeText,
+                 {SaveButton, CancelButton}};
     } else {
-        texts = {TwoRenamedMessageFormat.arg(TwoNamesFormat.arg(newName(renamed.at(0).first), newName(renamed.at(1).first))),
-                 TwoRenamedInformativeText, {SaveButton, CancelButton}};
+        texts = {
+            TwoRenamedMessageFormat.arg(TwoNamesFormat.arg(newName(renamed.at(0).first), newName(renamed.at(1).first))),
+            TwoRenamedInformativeText,
+            {SaveButton, CancelButton}};
     }
     runAlert(QMessageBox::Warning, texts, [completion](int button) { completion(button == 0); });
 }
@@ -234,8 +238,8 @@ void TSDocument::saveSideToChosenLocation(SaveOperationType operation, SaveCompl
     }
     auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
     const TSFileArrayController *files = activeFileArrayController();
-    const std::shared_ptr<TSFile> side = scope && files ? (scope->focusedPaneShowsSideA() ? files->selectionA() : files->selectionB())
-                                                        : nullptr;
+    const std::shared_ptr<TSFile> side
+        = scope && files ? (scope->focusedPaneShowsSideA() ? files->selectionA() : files->selectionB()) : nullptr;
     if (!side) {
         if (completion)
             completion(false);
@@ -307,7 +311,8 @@ void TSDocument::saveTextComparison(SaveCompletion completion)
                 error = TSFileError(FileWriteUnknownError, FileWriteErrorFormat, write.url.toString());
                 break;
             }
-            if (write.text && !TSWriteTextFileAtomically(path, *write.text, write.encoding, write.withUTF8ByteOrderMark, &error))
+            if (write.text
+                && !TSWriteTextFileAtomically(path, *write.text, write.encoding, write.withUTF8ByteOrderMark, &error))
                 break;
             ++written;
         }
@@ -340,7 +345,8 @@ std::vector<TSDocument::SideWrite> TSDocument::editedSidesToWrite() const
         if (!resource || resource->isTemporaryResource() || !file->hasUnsavedChanges())
             continue;
         const auto rep = scope->sidePlainTextRep(sideA);
-        writes.push_back({file, resource, resource->dataURL(), rep ? std::optional<QString>(rep->rawMergedText()) : std::nullopt,
+        writes.push_back({file, resource, resource->dataURL(),
+                          rep ? std::optional<QString>(rep->rawMergedText()) : std::nullopt,
                           rep ? rep->encoding() : TSStringEncoding(), rep && rep->hasUTF8BOM(), file->changeCount()});
     }
     return writes;
@@ -412,7 +418,8 @@ void TSDocument::finishTextSave(const std::vector<SideWrite> &writes, std::size_
         m_urlBeingSaved.clear();
         if (completion)
             completion(false);
-    } else if (const QList<std::shared_ptr<TSFile>> temporarySides = editedTemporarySides(files); !temporarySides.isEmpty()) {
+    } else if (const QList<std::shared_ptr<TSFile>> temporarySides = editedTemporarySides(files);
+               !temporarySides.isEmpty()) {
         // Their edits stay marked: reporting success would let them go unsaved.
         offerToSaveTemporarySides(temporarySides, std::move(completion));
     } else {
@@ -433,8 +440,9 @@ void TSDocument::offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> 
 {
     const std::shared_ptr<TSFile> side = sides.first();
     const auto resource = side->resource();
-    const AlertTexts texts {TemporarySideMessageFormat.arg(QuotedNameFormat.arg(resource->displayName())),
-                            TemporarySideInformativeText, {SaveAsButton, CancelButton}};
+    const AlertTexts texts{TemporarySideMessageFormat.arg(QuotedNameFormat.arg(resource->displayName())),
+                           TemporarySideInformativeText,
+                           {SaveAsButton, CancelButton}};
     QPointer<TSDocument> self(this);
     std::weak_ptr<TSFile> weakSide = side;
     runAlert(QMessageBox::Warning, texts, [self, weakSide, completion](int button) {
@@ -494,8 +502,8 @@ bool TSDocument::writeString(const std::optional<QString> &text, const QUrl &url
 PLError TSDocument::rewriteError(const PLError &error, const QUrl &relevantURL) const
 {
     QVariantMap userInfo = error.userInfo();
-    const QString adjusted =
-        adjustedDocumentAlertString(userInfo.value(PLError::LocalizedDescriptionKey).toString(), {relevantURL});
+    const QString adjusted
+        = adjustedDocumentAlertString(userInfo.value(PLError::LocalizedDescriptionKey).toString(), {relevantURL});
     if (!adjusted.isNull())
         userInfo.insert(PLError::LocalizedDescriptionKey, adjusted);
     return PLError(error.domain(), error.code(), userInfo);
@@ -504,7 +512,9 @@ PLError TSDocument::rewriteError(const PLError &error, const QUrl &relevantURL) 
 void TSDocument::presentError(const PLError &error)
 {
     runAlert(QMessageBox::Warning,
-             {error.localizedDescription(), error.userInfo().value(TSFailureReasonErrorKey).toString(), {QStringLiteral("OK")}},
+             {error.localizedDescription(),
+              error.userInfo().value(TSFailureReasonErrorKey).toString(),
+              {QStringLiteral("OK")}},
              nullptr);
 }
 

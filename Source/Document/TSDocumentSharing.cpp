@@ -10,8 +10,8 @@
 #include "TSExportWrapper.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSWindowController.h"
 #include "TSScopeViewControlling.h"
+#include "TSWindowController.h"
 
 #include "PLPrivateTemporaryDirectory.h"
 #include "UTType.h"
@@ -132,7 +132,8 @@ void TSDocumentSharing::share(QObject *sender)
     QPoint at = QCursor::pos();
     if (auto *view = qobject_cast<QWidget *>(sender))
         at = view->mapToGlobal(QPoint(0, view->height()));
-    else if (TSWindowController *controller = m_document->windowController(); controller && controller->isWindowLoaded())
+    else if (TSWindowController *controller = m_document->windowController();
+             controller && controller->isWindowLoaded())
         at = controller->window()->mapToGlobal(QPoint(controller->window()->width() / 2, 0));
     menu->popup(at);
 }
@@ -147,9 +148,10 @@ void TSDocumentSharing::savePatchFile()
     if (!offersPatch())
         return;
     const TSScopeViewControlling *scope = m_document->activeScopeViewController();
-    auto *sheet = new TSExportSheetController(presentingController(*m_document), m_document->generatedFileName(),
-                                              m_document->activeFileArrayController()->difference(), scope->exportDataType(),
-                                              {UTType::typeWithIdentifier(UTType::PatchFileIdentifier)});
+    auto *sheet
+        = new TSExportSheetController(presentingController(*m_document), m_document->generatedFileName(),
+                                      m_document->activeFileArrayController()->difference(), scope->exportDataType(),
+                                      {UTType::typeWithIdentifier(UTType::PatchFileIdentifier)});
     sheet->setExportOptions(scope->defaultExportSettings());
     sheet->showExportSheet();
 }
@@ -159,9 +161,10 @@ void TSDocumentSharing::copyPatchToClipboard()
     if (!offersPatch())
         return;
     const TSScopeViewControlling *scope = m_document->activeScopeViewController();
-    auto *sheet = new TSExportSheetController(presentingController(*m_document), m_document->activeFileArrayController()->difference(),
-                                              scope->exportDataType(), UTType::typeWithIdentifier(UTType::PatchFileIdentifier),
-                                              scope->defaultExportSettings());
+    auto *sheet = new TSExportSheetController(
+        presentingController(*m_document), m_document->activeFileArrayController()->difference(),
+        scope->exportDataType(), UTType::typeWithIdentifier(UTType::PatchFileIdentifier),
+        scope->defaultExportSettings());
     QPointer<TSDocumentSharing> self(this);
     sheet->exportWithCompletionHandler([self](const QByteArray &patch, const PLError &error) {
         if (!error.isNull()) {
@@ -180,10 +183,9 @@ void TSDocumentSharing::exportPage(std::function<void(const QByteArray &page)> c
         return;
     }
     const TSScopeViewControlling *scope = m_document->activeScopeViewController();
-    const auto request = TSExportOperationRequest::make(m_document->activeFileArrayController()->difference(),
-                                                        scope->exportDataType(),
-                                                        UTType::typeWithIdentifier(UTType::HTMLIdentifier),
-                                                        scope->defaultExportSettings());
+    const auto request = TSExportOperationRequest::make(
+        m_document->activeFileArrayController()->difference(), scope->exportDataType(),
+        UTType::typeWithIdentifier(UTType::HTMLIdentifier), scope->defaultExportSettings());
     if (!request) {
         completion({});
         return;
@@ -203,16 +205,19 @@ void TSDocumentSharing::chooseHTMLLocation(std::function<void(const QUrl &)> cho
         return;
     }
     const QString name = m_document->generatedFileName();
-    TSShowDocumentSavePanel(*m_document, [&name](QFileDialog &panel) {
-        panel.setWindowTitle(HTMLPanelTitle);
-        panel.setObjectName(HTMLPanelIdentifier);
-        panel.setMimeTypeFilters({QStringLiteral("text/html")});
-        panel.setDefaultSuffix(QStringLiteral("html"));
-        panel.setLabelText(QFileDialog::FileName, HTMLPanelNameFieldLabel);
-        panel.setLabelText(QFileDialog::Accept, HTMLPanelPrompt);
-        panel.setToolTip(HTMLPanelMessage);
-        panel.selectFile(name);
-    }, std::move(chosen));
+    TSShowDocumentSavePanel(
+        *m_document,
+        [&name](QFileDialog &panel) {
+            panel.setWindowTitle(HTMLPanelTitle);
+            panel.setObjectName(HTMLPanelIdentifier);
+            panel.setMimeTypeFilters({QStringLiteral("text/html")});
+            panel.setDefaultSuffix(QStringLiteral("html"));
+            panel.setLabelText(QFileDialog::FileName, HTMLPanelNameFieldLabel);
+            panel.setLabelText(QFileDialog::Accept, HTMLPanelPrompt);
+            panel.setToolTip(HTMLPanelMessage);
+            panel.selectFile(name);
+        },
+        std::move(chosen));
 }
 
 // The page is made when the user has chosen where it goes: a page not yet
@@ -227,7 +232,8 @@ void TSDocumentSharing::exportAsHTML()
             if (page.isEmpty() || !self || !self->m_document)
                 return;
             PLError error;
-            if (!TSWriteFileAtomically(url.toLocalFile(), [&](QIODevice &file) { return file.write(page) == page.size(); }, &error))
+            if (!TSWriteFileAtomically(
+                    url.toLocalFile(), [&](QIODevice &file) { return file.write(page) == page.size(); }, &error))
                 self->m_document->presentError(error);
         });
     });
@@ -240,12 +246,12 @@ void TSDocumentSharing::mailPage()
     exportPage([self, pageURL](const QByteArray &page) {
         if (!self || !self->m_document)
             return;
-        QStringList arguments {QStringLiteral("--subject"), self->sharingMessageSubject()};
+        QStringList arguments{QStringLiteral("--subject"), self->sharingMessageSubject()};
         QString body = self->sharingMessageText();
         if (!page.isEmpty() && !pageURL.isEmpty()) {
             PLError error;
-            if (TSWriteFileAtomically(pageURL.toLocalFile(), [&](QIODevice &file) { return file.write(page) == page.size(); },
-                                      &error)) {
+            if (TSWriteFileAtomically(
+                    pageURL.toLocalFile(), [&](QIODevice &file) { return file.write(page) == page.size(); }, &error)) {
                 arguments << QStringLiteral("--attach") << pageURL.toLocalFile();
                 body += pageURL.toLocalFile() + QLatin1Char('\n');
             }

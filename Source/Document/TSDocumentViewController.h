@@ -40,7 +40,7 @@ public:
 
     // The merge view's count of unresolved conflicts, none while the merge is
     // still being made; only a merge's content shows it.
-    virtual void setNumberOfUnresolvedConflicts(std::optional<quint64> count) {}
+    virtual void setNumberOfUnresolvedConflicts(std::optional<quint64> count) { }
 
     bool didBecomeReady() const { return m_didBecomeReady; }
     virtual void setDidBecomeReady(bool ready) { m_didBecomeReady = ready; }

@@ -48,8 +48,7 @@ QAction *separator(QObject *parent)
     return separator;
 }
 
-template <class Rep>
-std::shared_ptr<Rep> loadedRep(TSFile &file, const QString &dataType)
+template <class Rep> std::shared_ptr<Rep> loadedRep(TSFile &file, const QString &dataType)
 {
     return std::dynamic_pointer_cast<Rep>(file.dataForDataTypeIfPresent(dataType).value<std::shared_ptr<TSDataRep>>());
 }
@@ -77,19 +76,21 @@ const QString StyledTextPreviewTitle = QStringLiteral("Preview Styled Text");
 // theme the runs keep the view's text colour.
 void colourStyledText(QTextDocument &document, const TSHighlightedText &highlighted)
 {
-    std::optional<TSLSyntaxHighlighterTheme> theme =
-        TSLSyntaxHighlighterThemeProvider::chosenTheme(TSLPreferences::textViewsDrawWhiteOnBlack(), document.defaultFont());
+    std::optional<TSLSyntaxHighlighterTheme> theme = TSLSyntaxHighlighterThemeProvider::chosenTheme(
+        TSLPreferences::textViewsDrawWhiteOnBlack(), document.defaultFont());
     QTextCursor cursor(&document);
     for (const TSStyleClassRun &run : highlighted.runs) {
         QTextCharFormat format;
         format.setToolTip(run.styleClasses.join(u' '));
         if (theme) {
             const QVariantMap &attributes = theme->attributesForStyleClasses(run.styleClasses);
-            format.setForeground(attributes.value(TSLSyntaxHighlighterTheme::ForegroundColorAttributeName, theme->textColor())
-                                     .value<QColor>());
+            format.setForeground(
+                attributes.value(TSLSyntaxHighlighterTheme::ForegroundColorAttributeName, theme->textColor())
+                    .value<QColor>());
             const QVariant background = attributes.value(TSLSyntaxHighlighterTheme::BackgroundColorAttributeName);
             format.setBackground(background.isValid() ? QBrush(background.value<QColor>()) : QBrush());
-            const QFont font = attributes.value(TSLSyntaxHighlighterTheme::FontAttributeName, theme->font()).value<QFont>();
+            const QFont font
+                = attributes.value(TSLSyntaxHighlighterTheme::FontAttributeName, theme->font()).value<QFont>();
             format.setFontWeight(font.weight());
             format.setFontItalic(font.italic());
         }
@@ -106,7 +107,9 @@ class StyledTextPreviewColours : public QObject
 {
 public:
     StyledTextPreviewColours(QTextEdit *view, TSHighlightedText highlighted)
-        : QObject(view), m_view(view), m_highlighted(std::move(highlighted))
+        : QObject(view)
+        , m_view(view)
+        , m_highlighted(std::move(highlighted))
     {
         view->window()->installEventFilter(this);
         apply();
@@ -123,8 +126,8 @@ protected:
 private:
     void apply()
     {
-        const std::optional<TSLSyntaxHighlighterTheme> theme =
-            TSLSyntaxHighlighterThemeProvider::chosenTheme(TSLPreferences::textViewsDrawWhiteOnBlack(), m_view->font());
+        const std::optional<TSLSyntaxHighlighterTheme> theme = TSLSyntaxHighlighterThemeProvider::chosenTheme(
+            TSLPreferences::textViewsDrawWhiteOnBlack(), m_view->font());
         QPalette palette = QApplication::palette(m_view);
         if (theme) {
             palette.setColor(QPalette::Base, theme->backgroundColor());
@@ -165,9 +168,9 @@ QList<QAction *> TSFileMenuEntries::defaultEntries(TSFile &file, QObject *parent
     };
     if (textLoaded || imageLoaded) {
         auto *copy = new QAction(clipboardIcon, QStringLiteral("Copy Contents"), parent);
-        copy->setToolTip(normalizedLoaded ? QStringLiteral("Copies the unprocessed JSON content to the clipboard.")
-                         : imageLoaded    ? QStringLiteral("Copies the current image content to the clipboard.")
-                                          : QStringLiteral("Copies the entire text content to the clipboard."));
+        copy->setToolTip(normalizedLoaded  ? QStringLiteral("Copies the unprocessed JSON content to the clipboard.")
+                             : imageLoaded ? QStringLiteral("Copies the current image content to the clipboard.")
+                                           : QStringLiteral("Copies the entire text content to the clipboard."));
         QObject::connect(copy, &QAction::triggered, copy, onFile(&copyContents));
         entries.append(copy);
     }
@@ -251,7 +254,8 @@ QList<QAction *> TSFileMenuEntries::typeDescriptionEntries(const UTType &type, Q
     if (TSL_matchingType(type)) {
         const TSLTypeSymbol symbol = TSL_matchingScopeIcon(type);
         // An action that does nothing, so that the entry shows enabled.
-        auto *match = new QAction(TSLSymbolImage::iconForSymbol(symbol.symbolName), TSL_matchingScopeName(type), parent);
+        auto *match
+            = new QAction(TSLSymbolImage::iconForSymbol(symbol.symbolName), TSL_matchingScopeName(type), parent);
         entries.append(match);
     } else {
         entries.append(disabledEntry(QStringLiteral("Not supported by Tessellarium"), parent));
@@ -265,8 +269,8 @@ void TSFileMenuEntries::showStyledText(TSFile &file)
     const QString fileName = file.displayURL().fileName();
     // A preview that cannot show says why instead of doing nothing.
     const auto tellWhyNot = [&fileName](const QString &reason) {
-        auto *note = new QMessageBox(QMessageBox::Information, StyledTextPreviewTitle, reason.arg(fileName), QMessageBox::Ok,
-                                     QApplication::activeWindow());
+        auto *note = new QMessageBox(QMessageBox::Information, StyledTextPreviewTitle, reason.arg(fileName),
+                                     QMessageBox::Ok, QApplication::activeWindow());
         note->setAttribute(Qt::WA_DeleteOnClose);
         note->open();
     };
@@ -275,16 +279,15 @@ void TSFileMenuEntries::showStyledText(TSFile &file)
         return;
     }
     const auto &byType = text->highlightingInformationByType();
-    const bool anyStyled = std::ranges::any_of(byType, [](const auto &entry) {
-        return entry.second && entry.second->highlightedText();
-    });
+    const bool anyStyled = std::ranges::any_of(
+        byType, [](const auto &entry) { return entry.second && entry.second->highlightedText(); });
     if (!anyStyled) {
         tellWhyNot(QStringLiteral("“%1” has no styled text: no syntax highlighting applies to its type."));
         return;
     }
     for (const auto &[type, information] : byType) {
-        const TSHighlightedText highlighted =
-            information && information->highlightedText() ? *information->highlightedText() : TSHighlightedText {};
+        const TSHighlightedText highlighted
+            = information && information->highlightedText() ? *information->highlightedText() : TSHighlightedText{};
         QTextDocument styled;
         styled.setPlainText(highlighted.string);
         colourStyledText(styled, highlighted);
@@ -321,18 +324,19 @@ void TSFileMenuEntries::saveCopy(TSFile &file)
     const std::shared_ptr<TSResource> fileResource = file.resource();
     const QFileInfo original(fileResource ? fileResource->filename() : QString());
     const QString proposed = original.suffix().isEmpty()
-                                 ? QStringLiteral("%1 Copy").arg(original.fileName())
-                                 : QStringLiteral("%1 Copy.%2").arg(original.completeBaseName(), original.suffix());
-    const QString folder = fileResource ? QFileInfo(fileResource->dataURL().toLocalFile()).absolutePath() : QDir::homePath();
-    const QString target = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Copy"),
-                                                        QDir(folder).filePath(proposed));
+        ? QStringLiteral("%1 Copy").arg(original.fileName())
+        : QStringLiteral("%1 Copy.%2").arg(original.completeBaseName(), original.suffix());
+    const QString folder
+        = fileResource ? QFileInfo(fileResource->dataURL().toLocalFile()).absolutePath() : QDir::homePath();
+    const QString target
+        = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Copy"), QDir(folder).filePath(proposed));
     if (target.isEmpty())
         return;
     QSaveFile output(target);
     bool written = false;
     if (const auto text = loadedRep<TSPlainTextRep>(file, TSDataTypeTextPlain)) {
-        written = output.open(QIODevice::WriteOnly) && output.write(text->rawMergedText().toUtf8()) >= 0
-            && output.commit();
+        written
+            = output.open(QIODevice::WriteOnly) && output.write(text->rawMergedText().toUtf8()) >= 0 && output.commit();
     } else if (const auto image = loadedRep<TSCoreImageRep>(file, TSDataTypeCoreImage)) {
         // The chosen name's format, else PNG, which keeps every pixel.
         const QByteArray suffix = QFileInfo(target).suffix().toLower().toLatin1();

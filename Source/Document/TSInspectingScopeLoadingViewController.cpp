@@ -14,8 +14,8 @@ static TSLPixelInspectorScope *pixelInspectorScope(TSScopeViewControlling *scope
     return dynamic_cast<TSLPixelInspectorScope *>(scope);
 }
 
-TSInspectingScopeLoadingViewController::TSInspectingScopeLoadingViewController(TSDocumentViewController *documentViewController,
-                                                                               QObject *parent)
+TSInspectingScopeLoadingViewController::TSInspectingScopeLoadingViewController(
+    TSDocumentViewController *documentViewController, QObject *parent)
     : TSScopeLoadingViewController(documentViewController, parent)
     , m_inspectorSidebar(new TSInspectorSidebar(this, this))
 {
@@ -37,7 +37,8 @@ TSLPixelInspectorCoordinating *TSInspectingScopeLoadingViewController::pixelInsp
 bool TSInspectingScopeLoadingViewController::canShowPixelInspector() const
 {
     const TSScopeViewControlling *scope = scopeViewController();
-    return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSImageScopeIdentifier && pixelInspectorCoordinator();
+    return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSImageScopeIdentifier
+        && pixelInspectorCoordinator();
 }
 
 bool TSInspectingScopeLoadingViewController::shouldEnablePixelInspector() const
@@ -63,7 +64,8 @@ void TSInspectingScopeLoadingViewController::showPixelInspectorWithAnimation(boo
     showInspectorSidebarWithAnimation(animated);
 }
 
-void TSInspectingScopeLoadingViewController::hidePixelInspectorWithAnimation(bool animated, std::function<void()> completionHandler)
+void TSInspectingScopeLoadingViewController::hidePixelInspectorWithAnimation(bool animated,
+                                                                             std::function<void()> completionHandler)
 {
     if (TSLPixelInspectorCoordinating *coordinator = pixelInspectorCoordinator())
         coordinator->setSidebarVisible(false);
@@ -147,7 +149,8 @@ void TSInspectingScopeLoadingViewController::showInspectorSidebarWithAnimation(b
     m_inspectorSidebar->showInspectorSidebarWithAnimation(animated);
 }
 
-void TSInspectingScopeLoadingViewController::hideInspectorSidebarWithAnimation(bool animated, std::function<void()> completionHandler)
+void TSInspectingScopeLoadingViewController::hideInspectorSidebarWithAnimation(bool animated,
+                                                                               std::function<void()> completionHandler)
 {
     m_inspectorSidebar->hideInspectorSidebarWithAnimation(animated, std::move(completionHandler));
 }

@@ -17,11 +17,13 @@ class TSInspectingScopeLoadingViewController : public TSScopeLoadingViewControll
     Q_OBJECT
 
 public:
-    static inline const QString TSToolbarPixelInspectorItemIdentifier = QStringLiteral("TSToolbarPixelInspectorItemIdentifier");
+    static inline const QString TSToolbarPixelInspectorItemIdentifier
+        = QStringLiteral("TSToolbarPixelInspectorItemIdentifier");
     static inline const QString ShowPixelComparisonTitle = QStringLiteral("Show Pixel Comparison");
     static inline const QString HidePixelComparisonTitle = QStringLiteral("Hide Pixel Comparison");
 
-    explicit TSInspectingScopeLoadingViewController(TSDocumentViewController *documentViewController, QObject *parent = nullptr);
+    explicit TSInspectingScopeLoadingViewController(TSDocumentViewController *documentViewController,
+                                                    QObject *parent = nullptr);
     ~TSInspectingScopeLoadingViewController() override;
 
     int pixelInspectorState() const { return m_panelStates.pixelInspectorState; }
@@ -57,7 +59,8 @@ protected:
     // Gives an outgoing scope its inspector content back before the scope goes.
     void releaseInspectorContentOfScope(TSScopeViewControlling *scope);
     // The steps of a closing sidebar or a panel switch.
-    void runSidebarStep(TSInspectorPanelStates::SidebarStep step, bool animated, std::function<void()> completionHandler);
+    void runSidebarStep(TSInspectorPanelStates::SidebarStep step, bool animated,
+                        std::function<void()> completionHandler);
 
 private:
     TSInspectorPanelStates m_panelStates;

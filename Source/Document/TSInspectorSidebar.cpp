@@ -75,7 +75,8 @@ void TSInspectorSidebar::animateInspectorWidth(int from, int to, std::function<v
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setStartValue(from);
     animation->setEndValue(to);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { setInspectorWidth(value.toInt()); });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setInspectorWidth(value.toInt()); });
     connect(animation, &QVariantAnimation::finished, this, [this, animation, completion = std::move(completion)] {
         animation->disconnect(this);
         if (m_widthAnimation == animation)
@@ -181,7 +182,7 @@ void TSInspectorSidebar::setInspectorContentView(QWidget *view, bool animated)
     auto *outgoing = new QGraphicsOpacityEffect(previous);
     previous->setGraphicsEffect(outgoing);
     auto *fade = new QParallelAnimationGroup(this);
-    for (auto [effect, target] : {std::pair {incoming, 1.0}, std::pair {outgoing, 0.0}}) {
+    for (auto [effect, target] : {std::pair{incoming, 1.0}, std::pair{outgoing, 0.0}}) {
         auto *animation = new QPropertyAnimation(effect, "opacity", fade);
         animation->setDuration(AnimationDuration);
         animation->setEasingCurve(QEasingCurve::InOutQuad);

@@ -32,7 +32,8 @@ void TSLAnalyticsDocument::trackNewDocument(const TSDocument &document, const st
 QString TSLAnalyticsDocument::creationValue(const QString &documentType, const TSDocument *parent)
 {
     if (documentType == TSDocumentController::ComparisonDocumentType && parent)
-        return parent->documentType() == TSDocument::FolderType ? QStringLiteral("Folder Child") : QStringLiteral("Changeset Child");
+        return parent->documentType() == TSDocument::FolderType ? QStringLiteral("Folder Child")
+                                                                : QStringLiteral("Changeset Child");
     if (documentType == TSDocumentController::MergeDocumentType)
         return parent ? QStringLiteral("Merge from Comparison") : QStringLiteral("Merge");
     if (documentType == TSDocumentController::ChangesetDocumentType)

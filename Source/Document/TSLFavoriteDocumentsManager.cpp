@@ -28,8 +28,8 @@ TSLFavoriteDocumentsManager::TSLFavoriteDocumentsManager()
 void TSLFavoriteDocumentsManager::loadFavoriteDocuments()
 {
     // Unlike the recents, favourites with the same GUID are all kept.
-    m_favoriteDocuments =
-        TSLRecentDocument::entriesFromStoredValue(PLUserDefaults::standardUserDefaults().objectForKey(FavoriteDocumentsKey));
+    m_favoriteDocuments = TSLRecentDocument::entriesFromStoredValue(
+        PLUserDefaults::standardUserDefaults().objectForKey(FavoriteDocumentsKey));
     emit favoriteDocumentsChanged();
 }
 
@@ -60,21 +60,23 @@ void TSLFavoriteDocumentsManager::storeFavoriteDocuments()
 bool TSLFavoriteDocumentsManager::isFavorite(const TSLRecentDocument &entry)
 {
     const List favorites = favoriteDocuments();
-    return std::any_of(favorites.begin(), favorites.end(), [&entry](const auto &favorite) { return favorite->guid == entry.guid; });
+    return std::any_of(favorites.begin(), favorites.end(),
+                       [&entry](const auto &favorite) { return favorite->guid == entry.guid; });
 }
 
 void TSLFavoriteDocumentsManager::addFavorite(const TSLRecentDocument::Pointer &entry)
 {
     List favorites = favoriteDocuments();
-    const auto sameGUID =
-        std::find_if(favorites.begin(), favorites.end(), [&entry](const auto &favorite) { return favorite->guid == entry->guid; });
+    const auto sameGUID = std::find_if(favorites.begin(), favorites.end(),
+                                       [&entry](const auto &favorite) { return favorite->guid == entry->guid; });
     if (sameGUID == favorites.end()) {
         favorites.append(entry);
     } else {
         // In the place of the first favourite equal to the one it replaces
         // (an earlier changeset over the same files comes first).
-        const auto place = std::find_if(favorites.begin(), favorites.end(),
-                                        [&sameGUID](const auto &favorite) { return favorite->isEqualToRecentDocument(**sameGUID); });
+        const auto place = std::find_if(favorites.begin(), favorites.end(), [&sameGUID](const auto &favorite) {
+            return favorite->isEqualToRecentDocument(**sameGUID);
+        });
         *place = entry;
     }
     setFavoriteDocuments(favorites);
@@ -84,14 +86,15 @@ void TSLFavoriteDocumentsManager::addFavorite(const TSLRecentDocument::Pointer &
 bool TSLFavoriteDocumentsManager::removeFromFavorites(const TSLRecentDocument &entry)
 {
     List favorites = favoriteDocuments();
-    const auto sameGUID =
-        std::find_if(favorites.begin(), favorites.end(), [&entry](const auto &favorite) { return favorite->guid == entry.guid; });
+    const auto sameGUID = std::find_if(favorites.begin(), favorites.end(),
+                                       [&entry](const auto &favorite) { return favorite->guid == entry.guid; });
     if (sameGUID == favorites.end())
         return false;
     const TSLRecentDocument::Pointer removed = *sameGUID;
-    favorites.erase(std::remove_if(favorites.begin(), favorites.end(),
-                                   [&removed](const auto &favorite) { return favorite->isEqualToRecentDocument(*removed); }),
-                    favorites.end());
+    favorites.erase(
+        std::remove_if(favorites.begin(), favorites.end(),
+                       [&removed](const auto &favorite) { return favorite->isEqualToRecentDocument(*removed); }),
+        favorites.end());
     setFavoriteDocuments(favorites);
     storeFavoriteDocuments();
     return true;

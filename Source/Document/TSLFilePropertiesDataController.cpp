@@ -114,8 +114,7 @@ QString dataPathOf(const TSFile *file)
     return resource ? resource->dataURL().toLocalFile() : QString();
 }
 
-template <class Rep>
-std::shared_ptr<Rep> loadedRep(TSFile *file, const QString &dataType)
+template <class Rep> std::shared_ptr<Rep> loadedRep(TSFile *file, const QString &dataType)
 {
     if (!file)
         return nullptr;
@@ -137,7 +136,8 @@ UTType resourceType(const TSFile *file)
     const UTType byIdentifier = UTType::typeWithIdentifier(resource->UTI());
     if (byIdentifier.isDeclared())
         return byIdentifier;
-    return resource->fileExtension().isEmpty() ? UTType() : UTType::typeWithFilenameExtension(resource->fileExtension());
+    return resource->fileExtension().isEmpty() ? UTType()
+                                               : UTType::typeWithFilenameExtension(resource->fileExtension());
 }
 
 // The first image of the file, as its format says it before decoding, for
@@ -159,17 +159,18 @@ std::optional<PixelFormatInfo> headerFormatInfo(const QString &path)
         return std::nullopt;
     const QByteArray start = picture.read(sizeof Signature + 8 + HeaderLength);
     if (start.startsWith("GIF87a") || start.startsWith("GIF89a"))
-        return PixelFormatInfo {PaletteModel, 8};
+        return PixelFormatInfo{PaletteModel, 8};
     const auto *bytes = reinterpret_cast<const uchar *>(start.constData());
-    if (start.size() < qsizetype(sizeof Signature + 8 + HeaderLength) || std::memcmp(bytes, Signature, sizeof Signature) != 0
-        || qFromBigEndian<quint32>(bytes + 8) != HeaderLength || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+    if (start.size() < qsizetype(sizeof Signature + 8 + HeaderLength)
+        || std::memcmp(bytes, Signature, sizeof Signature) != 0 || qFromBigEndian<quint32>(bytes + 8) != HeaderLength
+        || std::memcmp(bytes + 12, "IHDR", 4) != 0)
         return std::nullopt;
     const uchar *header = bytes + 16;
     if (header[9] == GrayAlphaColourType)
-        return PixelFormatInfo {GrayscaleModel, header[8], false, true};
+        return PixelFormatInfo{GrayscaleModel, header[8], false, true};
     if (header[9] != IndexedColourType)
         return std::nullopt;
-    PixelFormatInfo info {PaletteModel, header[8]};
+    PixelFormatInfo info{PaletteModel, header[8]};
     // The chunks between the header's checksum and the image data.
     picture.seek(sizeof Signature + 8 + HeaderLength + 4);
     for (QByteArray chunk = picture.read(8); chunk.size() == 8; chunk = picture.read(8)) {
@@ -226,8 +227,7 @@ QMap<QString, QByteArray> readExtendedAttributes(const QByteArray &path)
 }
 
 // A missing value never equals anything, not even a missing one.
-template <class T>
-bool presentAndEqual(const std::optional<T> &a, const std::optional<T> &b)
+template <class T> bool presentAndEqual(const std::optional<T> &a, const std::optional<T> &b)
 {
     return a && b && *a == *b;
 }
@@ -309,13 +309,16 @@ std::optional<QDateTime> TSLFilePropertiesDataController::creationDateFor(const 
     return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
 }
 
-std::optional<TSLFilePropertiesDataController::Attributes> TSLFilePropertiesDataController::attributesFor(const TSFile *file)
+std::optional<TSLFilePropertiesDataController::Attributes>
+TSLFilePropertiesDataController::attributesFor(const TSFile *file)
 {
     const QString path = dataPathOf(file);
     if (path.isEmpty())
         return std::nullopt;
     const QByteArray encodedPath = QFileInfo(path).absoluteFilePath().toLocal8Bit();
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (lstat(encodedPath.constData(), &status) != 0)
         return std::nullopt;
     Attributes attributes;

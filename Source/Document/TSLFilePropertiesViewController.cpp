@@ -4,10 +4,10 @@
 #include "PLDateFormatterTSLGitFormatters.h"
 #include "TSFile.h"
 #include "TSImageAdditions.h"
-#include "TSSymbolConfiguration.h"
 #include "TSLSymbolImage.h"
-#include "TSThemeColors.h"
 #include "TSScopeViewControlling.h"
+#include "TSSymbolConfiguration.h"
+#include "TSThemeColors.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -91,7 +91,8 @@ QString richPermissionsText(const TSLFilePropertiesViewController::Cell &cell, c
 {
     QString html;
     for (qsizetype i = 0; i < cell.text.size(); ++i) {
-        const QString character = cell.text.at(i) == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : cell.text.mid(i, 1).toHtmlEscaped();
+        const QString character
+            = cell.text.at(i) == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : cell.text.mid(i, 1).toHtmlEscaped();
         if (i < cell.markedCharacters.size() && cell.markedCharacters.at(i))
             html += QStringLiteral("<span style=\"font-weight:800; color:%1\">%2</span>").arg(marked.name(), character);
         else
@@ -137,7 +138,7 @@ QList<int> TSLFilePropertiesViewController::calculateRows() const
 {
     if (m_scopeIdentifier.isEmpty() || !fileA())
         return {};
-    QList<int> rows {NameRow, SizeRow, TypeRow, ModifiedRow, CreatedRow, PermissionsRow};
+    QList<int> rows{NameRow, SizeRow, TypeRow, ModifiedRow, CreatedRow, PermissionsRow};
     if (!m_dataController.equalExtendedAttributes())
         rows << ExtendedAttributesRow;
     if (m_scopeIdentifier == TSScopeViewControlling::TSTextScopeIdentifier)
@@ -156,10 +157,12 @@ int TSLFilePropertiesViewController::numberOfRowsInTableView()
 QString TSLFilePropertiesViewController::headerForRow(int rowKind)
 {
     static const std::array<QString, 13> headers = {
-        QStringLiteral("Name"),        QStringLiteral("Size"),          QStringLiteral("UTI"),
-        QStringLiteral("Type"),        QStringLiteral("Modified"),      QStringLiteral("Created"),
-        QStringLiteral("Permissions"), QStringLiteral("Ext. Attributes"), QStringLiteral("Encoding"),
-        QStringLiteral("Line Endings"), QStringLiteral("Size"),         QStringLiteral("Color Space"),
+        QStringLiteral("Name"),        QStringLiteral("Size"),
+        QStringLiteral("UTI"),         QStringLiteral("Type"),
+        QStringLiteral("Modified"),    QStringLiteral("Created"),
+        QStringLiteral("Permissions"), QStringLiteral("Ext. Attributes"),
+        QStringLiteral("Encoding"),    QStringLiteral("Line Endings"),
+        QStringLiteral("Size"),        QStringLiteral("Color Space"),
         QStringLiteral("Format"),
     };
     if (rowKind < 0 || rowKind >= int(headers.size()))
@@ -255,7 +258,8 @@ TSLFilePropertiesViewController::Cell TSLFilePropertiesViewController::permissio
     const auto permissions = TSLFilePropertiesDataController::permissionStringFor(file);
     if (!permissions)
         return missingCell();
-    Cell cell = textCell(*permissions, TSLFilePropertiesDataController::permissionNumberStringFor(file).value_or(QString()));
+    Cell cell
+        = textCell(*permissions, TSLFilePropertiesDataController::permissionNumberStringFor(file).value_or(QString()));
     cell.monospaced = true;
     if (m_dataController.equalPermissions())
         return cell;
@@ -263,7 +267,8 @@ TSLFilePropertiesViewController::Cell TSLFilePropertiesViewController::permissio
     const std::shared_ptr<TSFile> other = side == A ? fileB() : fileA();
     const auto otherPermissions = TSLFilePropertiesDataController::permissionStringFor(other.get());
     for (qsizetype i = 0; i < permissions->size(); ++i) {
-        const bool same = otherPermissions && i < otherPermissions->size() && otherPermissions->at(i) == permissions->at(i);
+        const bool same
+            = otherPermissions && i < otherPermissions->size() && otherPermissions->at(i) == permissions->at(i);
         cell.markedCharacters.append(!same);
     }
     return cell;
@@ -290,7 +295,8 @@ TSLFilePropertiesViewController::Cell TSLFilePropertiesViewController::pixelSize
         return missingCell();
     const QString width = pixelDimensionString(float(size.width()));
     const QString height = pixelDimensionString(float(size.height()));
-    const QString megapixels = QStringLiteral("%1 Megapixels").arg(pixelDimensionString(float(size.width() * size.height() * 1e-6)));
+    const QString megapixels
+        = QStringLiteral("%1 Megapixels").arg(pixelDimensionString(float(size.width() * size.height() * 1e-6)));
     Cell cell = textCell(QStringLiteral("%1 × %2 pixels").arg(width, height),
                          QStringLiteral("%1 × %2 pixels (%3)").arg(width, height, megapixels));
     const int comparison = m_dataController.pixelSizeComparison();
@@ -315,7 +321,8 @@ QSize TSLFilePropertiesViewController::popoverSize()
     m_tableView->resizeRowsToContents();
     const int frame = 2 * m_tableView->frameWidth();
     const int width = m_tableView->horizontalHeader()->length() + frame;
-    const int fittingHeight = m_tableView->horizontalHeader()->sizeHint().height() + m_tableView->verticalHeader()->length() + frame;
+    const int fittingHeight
+        = m_tableView->horizontalHeader()->sizeHint().height() + m_tableView->verticalHeader()->length() + frame;
     return {width + PopoverWidthPadding, fittingHeight + PopoverHeightPadding};
 }
 
@@ -391,7 +398,8 @@ void TSLFilePropertiesViewController::fillRow(int row, int rowKind)
         font.setWeight(cell.weight);
         label->setFont(font);
         QPalette labelPalette = label->palette();
-        labelPalette.setColor(QPalette::WindowText, cell.modifiedColor ? scopeModifiedStrokeColor() : secondaryLabelColor(palette));
+        labelPalette.setColor(QPalette::WindowText,
+                              cell.modifiedColor ? scopeModifiedStrokeColor() : secondaryLabelColor(palette));
         label->setPalette(labelPalette);
         if (cell.markedCharacters.contains(true)) {
             label->setTextFormat(Qt::RichText);

@@ -154,7 +154,8 @@ void TSLInteractionOverlayViewController::presentCrossFileOverlayType(int type, 
     presentOverlayType(type, filename, view, duration);
 }
 
-void TSLInteractionOverlayViewController::presentOverlayType(int type, const QString &filename, QWidget *view, double duration)
+void TSLInteractionOverlayViewController::presentOverlayType(int type, const QString &filename, QWidget *view,
+                                                             double duration)
 {
     if (!view)
         return;
@@ -248,7 +249,8 @@ void TSLInteractionOverlayViewController::hideOverlayViewAnimated(bool animated,
     });
 }
 
-void TSLInteractionOverlayViewController::animateOpacityTo(double target, bool animated, std::function<void(bool)> completion)
+void TSLInteractionOverlayViewController::animateOpacityTo(double target, bool animated,
+                                                           std::function<void(bool)> completion)
 {
     // A new fade replaces the running one from the present opacity; the
     // replaced fade's follow-up steps never run.

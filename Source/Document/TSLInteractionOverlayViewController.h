@@ -61,7 +61,10 @@ public:
     static bool isCrossFileOverlayType(int type) { return type >= NextFile && type <= PreviousFileWrapped; }
     static Feedback feedbackForOverlayType(int type);
     // The type of a move between the files of a changeset.
-    static int crossFileOverlayType(bool backward, bool wrapped) { return NextFile + (backward ? 1 : 0) + (wrapped ? 2 : 0); }
+    static int crossFileOverlayType(bool backward, bool wrapped)
+    {
+        return NextFile + (backward ? 1 : 0) + (wrapped ? 2 : 0);
+    }
     // Seconds between the end of the fade-in and the start of the fade-out.
     static double displayTimerIntervalForDuration(double displayDuration);
 

@@ -109,7 +109,8 @@ QString TSLMergeColumnHeaderText::richSentence(const QString &hashFontFamily) co
         if (run.style == Style::Name)
             html += QStringLiteral("<b>%1</b>").arg(escaped);
         else if (run.style == Style::Hash)
-            html += QStringLiteral("<span style=\"font-family:'%1'\">%2</span>").arg(hashFontFamily.toHtmlEscaped(), escaped);
+            html += QStringLiteral("<span style=\"font-family:'%1'\">%2</span>")
+                        .arg(hashFontFamily.toHtmlEscaped(), escaped);
         else
             html += escaped;
     }

@@ -38,7 +38,8 @@ int TSLMergeColumnHeaderViewController::sentenceLineHeight(const QFont &font)
         hashFont.setPointSizeF(font.pointSizeF());
     QFont nameFont = font;
     nameFont.setBold(true);
-    return std::max({QFontMetrics(font).lineSpacing(), QFontMetrics(hashFont).lineSpacing(), QFontMetrics(nameFont).lineSpacing()});
+    return std::max(
+        {QFontMetrics(font).lineSpacing(), QFontMetrics(hashFont).lineSpacing(), QFontMetrics(nameFont).lineSpacing()});
 }
 
 void TSLMergeColumnHeaderViewController::loadView()
@@ -114,10 +115,11 @@ void TSLMergeColumnHeaderViewController::rebuildTexts()
 {
     view();
     const TSLGitMergeInformation *information = m_mergeInformation;
-    m_text = information ? TSLMergeColumnHeaderText::forMergeType(information->mergeType(),
-                                                                  TSLMergeColumnHeaderText::sideOfItem(information->headerAItem()),
-                                                                  TSLMergeColumnHeaderText::sideOfItem(information->headerBItem()))
-                         : TSLMergeColumnHeaderText();
+    m_text = information
+        ? TSLMergeColumnHeaderText::forMergeType(information->mergeType(),
+                                                 TSLMergeColumnHeaderText::sideOfItem(information->headerAItem()),
+                                                 TSLMergeColumnHeaderText::sideOfItem(information->headerBItem()))
+        : TSLMergeColumnHeaderText();
     m_titleLabel->setText(m_text.title);
     m_mergeLabel->setText(m_text.sentence.isEmpty()
                               ? QString()

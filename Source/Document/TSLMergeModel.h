@@ -32,7 +32,8 @@ public:
     const TSChangesetItem::Pointer &mergeItem() const { return m_mergeItem; }
     void setMergeItem(const TSChangesetItem::Pointer &item);
     // Replaces a resource of the item in place (a merge saved elsewhere).
-    void replaceResource(const std::shared_ptr<TSResource> &oldResource, const std::shared_ptr<TSResource> &newResource);
+    void replaceResource(const std::shared_ptr<TSResource> &oldResource,
+                         const std::shared_ptr<TSResource> &newResource);
 
     bool hasValidMergeResources() const { return m_mergeItem && m_mergeItem->hasValidMergeResources(); }
     std::shared_ptr<TSResource> mergeOutputResource() const;

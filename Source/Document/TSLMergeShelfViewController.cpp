@@ -130,7 +130,8 @@ void TSLMergeShelfViewController::viewDidLoad()
     m_comparisonLayout->addWidget(mergeHeaderViewController()->view(), TSLComparisonLayout::AreaM);
     m_comparisonLayout->addWidget(historyItemBView(), TSLComparisonLayout::AreaB);
     shelf->installEventFilter(this);
-    connect(&TSLDesktopContrast::shared(), &TSLDesktopContrast::changed, this, &TSLMergeShelfViewController::didChangeAppearance);
+    connect(&TSLDesktopContrast::shared(), &TSLDesktopContrast::changed, this,
+            &TSLMergeShelfViewController::didChangeAppearance);
     didChangeAppearance();
     updateComparisonLayout();
     updateMergeInformation();
@@ -138,7 +139,8 @@ void TSLMergeShelfViewController::viewDidLoad()
 
 bool TSLMergeShelfViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (isViewLoaded() && watched == view() && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+    if (isViewLoaded() && watched == view()
+        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
         didChangeAppearance();
     return TSViewController::eventFilter(watched, event);
 }
@@ -173,8 +175,9 @@ void TSLMergeShelfViewController::mergeInformationDidChange()
     m_informationConnections.clear();
     m_observedMergeInformation = m_fileArrayController ? m_fileArrayController->mergeInformation() : nullptr;
     if (m_observedMergeInformation)
-        m_informationConnections << connect(m_observedMergeInformation, &TSLGitMergeInformation::TSLGitMergeInformationDidUpdate,
-                                            this, &TSLMergeShelfViewController::updateMergeInformation);
+        m_informationConnections << connect(m_observedMergeInformation,
+                                            &TSLGitMergeInformation::TSLGitMergeInformationDidUpdate, this,
+                                            &TSLMergeShelfViewController::updateMergeInformation);
     updateMergeInformation();
 }
 
@@ -238,7 +241,8 @@ void TSLMergeShelfViewController::updateColors()
     fill(view(), QColor::fromRgbF(0, 0, 0, m_isDark ? 0.2 : 0.04));
 }
 
-void TSLMergeShelfViewController::setPanelHidden(bool hidden, bool animated, std::function<void(bool)> completionHandler)
+void TSLMergeShelfViewController::setPanelHidden(bool hidden, bool animated,
+                                                 std::function<void(bool)> completionHandler)
 {
     setHidden(hidden, animated, std::move(completionHandler));
 }

@@ -3,11 +3,11 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSHashMixing.h"
+#include "TSImageAdditions.h"
 #include "TSLRecentDocumentsManager.h"
 #include "TSLRecentsArchive.h"
-#include "TSImageAdditions.h"
 #include "TSWindowController.h"
-#include "TSHashMixing.h"
 #include "TSWindowFrameString.h"
 
 #include <QCborArray>
@@ -29,7 +29,7 @@ void insertUnlessEmpty(QVariantMap &dictionary, const QString &key, const QStrin
 }
 
 // The value under key when it is of the given type or absent; false when another type is stored there.
-template<typename T>
+template <typename T>
 bool takeRecentsEntryValue(const QVariantMap &dictionary, const QString &key, QMetaType::Type type, T &field)
 {
     const auto it = dictionary.constFind(key);
@@ -87,15 +87,15 @@ TSLRecentDocument::Pointer TSLRecentDocument::recentDocumentFromDictionaryRepres
     qint64 type = 0;
     qint64 pathHash = 0;
     const bool typed = takeRecentsEntryValue(dictionary, DisplayNameKey, QMetaType::QString, entry->displayName)
-                       && takeRecentsEntryValue(dictionary, PathStringKey, QMetaType::QString, entry->pathString)
-                       && takeRecentsEntryValue(dictionary, TitleKey, QMetaType::QString, entry->title)
-                       && takeRecentsEntryValue(dictionary, SubtitleKey, QMetaType::QString, entry->subtitle)
-                       && takeRecentsEntryValue(dictionary, DateKey, QMetaType::QDateTime, entry->date)
-                       && takeRecentsEntryValue(dictionary, GUIDKey, QMetaType::QString, entry->guid)
-                       && takeRecentsEntryValue(dictionary, TypeKey, QMetaType::LongLong, type)
-                       && takeRecentsEntryValue(dictionary, PathHashKey, QMetaType::LongLong, pathHash)
-                       && takeRecentsEntryValue(dictionary, RestorableStateKey, QMetaType::QByteArray, entry->restorableState)
-                       && takeRecentsEntryValue(dictionary, FrameStringKey, QMetaType::QString, entry->frameString);
+        && takeRecentsEntryValue(dictionary, PathStringKey, QMetaType::QString, entry->pathString)
+        && takeRecentsEntryValue(dictionary, TitleKey, QMetaType::QString, entry->title)
+        && takeRecentsEntryValue(dictionary, SubtitleKey, QMetaType::QString, entry->subtitle)
+        && takeRecentsEntryValue(dictionary, DateKey, QMetaType::QDateTime, entry->date)
+        && takeRecentsEntryValue(dictionary, GUIDKey, QMetaType::QString, entry->guid)
+        && takeRecentsEntryValue(dictionary, TypeKey, QMetaType::LongLong, type)
+        && takeRecentsEntryValue(dictionary, PathHashKey, QMetaType::LongLong, pathHash)
+        && takeRecentsEntryValue(dictionary, RestorableStateKey, QMetaType::QByteArray, entry->restorableState)
+        && takeRecentsEntryValue(dictionary, FrameStringKey, QMetaType::QString, entry->frameString);
     if (!typed)
         return nullptr;
     entry->documentType = quint64(type);
@@ -106,12 +106,12 @@ TSLRecentDocument::Pointer TSLRecentDocument::recentDocumentFromDictionaryRepres
 
 QVariantMap TSLRecentDocument::dictionaryRepresentation() const
 {
-    QVariantMap dictionary {{DisplayNameKey, displayName},
-                            {DateKey, date},
-                            {GUIDKey, guid},
-                            {TypeKey, qint64(documentType)},
-                            {PathHashKey, qint64(resourcePathsHash)},
-                            {RestorableStateKey, restorableState}};
+    QVariantMap dictionary{{DisplayNameKey, displayName},
+                           {DateKey, date},
+                           {GUIDKey, guid},
+                           {TypeKey, qint64(documentType)},
+                           {PathHashKey, qint64(resourcePathsHash)},
+                           {RestorableStateKey, restorableState}};
     insertUnlessEmpty(dictionary, PathStringKey, pathString);
     insertUnlessEmpty(dictionary, TitleKey, title);
     insertUnlessEmpty(dictionary, SubtitleKey, subtitle);
@@ -132,13 +132,15 @@ TSLRecentDocument::List TSLRecentDocument::entriesFromStoredValue(const QVariant
 {
     if (stored.typeId() != QMetaType::QByteArray)
         return {};
-    const std::optional<QCborValue> list = TSLRecentsArchive::parse(stored.toByteArray(), TSLRecentsArchive::MaximumListBytes);
+    const std::optional<QCborValue> list
+        = TSLRecentsArchive::parse(stored.toByteArray(), TSLRecentsArchive::MaximumListBytes);
     if (!list || !list->isArray())
         return {};
     // Each entry is read on its own: one that does not read back costs only itself.
     List entries;
     for (const QCborValue &value : list->toArray()) {
-        const std::optional<QVariant> dictionary = value.isMap() ? TSLRecentsArchive::variantFromValue(value) : std::nullopt;
+        const std::optional<QVariant> dictionary
+            = value.isMap() ? TSLRecentsArchive::variantFromValue(value) : std::nullopt;
         if (!dictionary)
             continue;
         if (Pointer entry = recentDocumentFromDictionaryRepresentation(dictionary->toMap()))
@@ -147,7 +149,8 @@ TSLRecentDocument::List TSLRecentDocument::entriesFromStoredValue(const QVariant
     return entries;
 }
 
-bool TSLRecentDocument::removeEntriesFailing(List &entries, const std::function<bool(const TSLRecentDocument &entry)> &test)
+bool TSLRecentDocument::removeEntriesFailing(List &entries,
+                                             const std::function<bool(const TSLRecentDocument &entry)> &test)
 {
     const qsizetype count = entries.size();
     entries.removeIf([&test](const Pointer &entry) { return !test(*entry); });
@@ -161,7 +164,8 @@ QByteArray TSLRecentDocument::archiveRestorableState(const QVariantMap &state)
 
 QVariantMap TSLRecentDocument::restorableStateDictionary() const
 {
-    const std::optional<QVariant> state = TSLRecentsArchive::unarchive(restorableState, TSLRecentsArchive::MaximumStateBytes);
+    const std::optional<QVariant> state
+        = TSLRecentsArchive::unarchive(restorableState, TSLRecentsArchive::MaximumStateBytes);
     return state && state->typeId() == QMetaType::QVariantMap ? state->toMap() : QVariantMap();
 }
 
@@ -230,10 +234,10 @@ bool TSLRecentDocument::canBeModified() const
     const auto isSide = [](const T &token) { return isTokenOfType(token, {T::Reference, T::Commit, T::Worktree}); };
     if (tokens.size() == 3)
         return isSide(tokens[0]) && isRangeOperator(tokens[1])
-               && isTokenOfType(tokens[2], {T::Reference, T::Commit, T::Worktree, T::Unstaged});
+            && isTokenOfType(tokens[2], {T::Reference, T::Commit, T::Worktree, T::Unstaged});
     if (tokens.size() == 4)
         return tokens[0].type == T::Option && tokens[0].stringValue == QLatin1String("--staged") && isSide(tokens[1])
-               && isRangeOperator(tokens[2]) && tokens[3].type == T::Staged;
+            && isRangeOperator(tokens[2]) && tokens[3].type == T::Staged;
     return false;
 }
 

@@ -26,7 +26,8 @@ public:
     using List = QList<Pointer>;
     // The changeset's git run read from a stored state; installed by the
     // changeset document, which lies above this library.
-    using DifftoolConfigurationReader = std::function<std::shared_ptr<TGCDifftoolConfiguration>(const QVariantMap &state)>;
+    using DifftoolConfigurationReader
+        = std::function<std::shared_ptr<TGCDifftoolConfiguration>(const QVariantMap &state)>;
 
     static inline const QString DisplayNameKey = QStringLiteral("displayName");
     static inline const QString PathStringKey = QStringLiteral("pathString");

@@ -10,7 +10,8 @@
 
 namespace {
 
-TSLRecentDocumentsManager::RestorableStateCheck &recentsStateCheck(TSLRecentDocumentsManager::DocumentClass documentClass)
+TSLRecentDocumentsManager::RestorableStateCheck &
+recentsStateCheck(TSLRecentDocumentsManager::DocumentClass documentClass)
 {
     static TSLRecentDocumentsManager::RestorableStateCheck comparison;
     static TSLRecentDocumentsManager::RestorableStateCheck changeset;
@@ -22,7 +23,7 @@ bool recentsEntryCanMakeADocument(const TSLRecentDocument &entry)
 {
     using Class = TSLRecentDocumentsManager::DocumentClass;
     return TSLRecentDocumentsManager::documentClassCanRestoreEntry(Class::Changeset, entry)
-           || TSLRecentDocumentsManager::documentClassCanRestoreEntry(Class::Comparison, entry);
+        || TSLRecentDocumentsManager::documentClassCanRestoreEntry(Class::Comparison, entry);
 }
 
 } // namespace
@@ -43,7 +44,8 @@ void TSLRecentDocumentsManager::setRestorableStateCheck(DocumentClass documentCl
     recentsStateCheck(documentClass) = std::move(check);
 }
 
-bool TSLRecentDocumentsManager::documentClassCanRestoreEntry(DocumentClass documentClass, const TSLRecentDocument &entry)
+bool TSLRecentDocumentsManager::documentClassCanRestoreEntry(DocumentClass documentClass,
+                                                             const TSLRecentDocument &entry)
 {
     const RestorableStateCheck &check = recentsStateCheck(documentClass);
     if (!check || entry.restorableState.isEmpty())
@@ -53,7 +55,8 @@ bool TSLRecentDocumentsManager::documentClassCanRestoreEntry(DocumentClass docum
 
 qint64 TSLRecentDocumentsManager::maximumRecentDocumentCount()
 {
-    return std::max<qint64>(0, TSLPreferences::NSRecentDocumentsLimit().value().value_or(DefaultMaximumRecentDocumentCount));
+    return std::max<qint64>(
+        0, TSLPreferences::NSRecentDocumentsLimit().value().value_or(DefaultMaximumRecentDocumentCount));
 }
 
 void TSLRecentDocumentsManager::loadRecentDocuments()
@@ -128,9 +131,10 @@ void TSLRecentDocumentsManager::addToRecents(const TSDocument &document)
     } else {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [&matching](const auto &old) {
-                                         return std::any_of(matching.begin(), matching.end(), [&old](const auto &match) {
-                                             return old->isEqualToRecentDocument(*match);
-                                         });
+                                         return std::any_of(matching.begin(), matching.end(),
+                                                            [&old](const auto &match) {
+                                                                return old->isEqualToRecentDocument(*match);
+                                                            });
                                      }),
                       entries.end());
         entries.prepend(entry);
@@ -154,7 +158,8 @@ bool TSLRecentDocumentsManager::removeFromRecents(const TSLRecentDocument &entry
 {
     List entries = recentDocuments();
     const qsizetype count = entries.size();
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [&entry](const auto &old) { return old->isEqualToRecentDocument(entry); }),
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&entry](const auto &old) { return old->isEqualToRecentDocument(entry); }),
                   entries.end());
     if (entries.size() == count)
         return false;

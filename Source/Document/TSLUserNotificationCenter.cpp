@@ -40,7 +40,8 @@ void TSLUserNotificationCenter::checkAuthorizationWithCompletion(std::function<v
         QTimer::singleShot(0, this, [completion] { completion(false); });
         return;
     }
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(userNotificationCall(QStringLiteral("GetServerInformation"))), this);
+    auto *watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(userNotificationCall(QStringLiteral("GetServerInformation"))), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [completion](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         completion(!finished->isError());
@@ -88,9 +89,10 @@ void TSLUserNotificationCenter::notify(const Request &request, bool withDefaultA
                          {UrgencyHint, QVariant::fromValue(uchar(request.presentation & PresentationBanner ? 1 : 0))}};
     if (!request.imagePath.isEmpty())
         hints.insert(ImagePathHint, request.imagePath);
-    const QString text = request.subtitle.isEmpty() ? request.body : request.subtitle + QLatin1Char('\n') + request.body;
+    const QString text
+        = request.subtitle.isEmpty() ? request.body : request.subtitle + QLatin1Char('\n') + request.body;
     const QString body = bodyIsMarkup ? text.toHtmlEscaped() : text;
-    const QStringList actions = withDefaultAction ? QStringList {DefaultActionKey, DefaultActionLabel} : QStringList();
+    const QStringList actions = withDefaultAction ? QStringList{DefaultActionKey, DefaultActionLabel} : QStringList();
     call << ApplicationName << m_registry.entry(request.identifier)->serverID << ApplicationIcon << request.title
          << body << actions << hints << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);

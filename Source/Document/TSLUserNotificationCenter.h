@@ -33,8 +33,8 @@ public:
     static inline const QString UrgencyHint = QStringLiteral("urgency");
     static inline const QString DefaultActionKey = QStringLiteral("default");
     static inline const QString DefaultActionLabel = QStringLiteral("Open");
-    static inline const QString LiveChangesetThreadIdentifierPrefix =
-        QStringLiteral("app.tessellarium.UserNotification.LiveChangeset");
+    static inline const QString LiveChangesetThreadIdentifierPrefix
+        = QStringLiteral("app.tessellarium.UserNotification.LiveChangeset");
     static constexpr int DeliveryDelayMilliseconds = 100;
 
     // How a notification shows while the application is in front: a banner,
@@ -54,9 +54,9 @@ public:
         QString body;
         Presentation presentation = PresentationList;
         // Servers know no subtitle: it becomes the body's first line.
-        QString subtitle {};
+        QString subtitle{};
         // A picture file of the notification's own, or empty.
-        QString imagePath {};
+        QString imagePath{};
     };
 
     static TSLUserNotificationCenter &defaultUserNotificationCenter();

@@ -7,7 +7,6 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLMergeModel.h"
-#include "TSWindowController.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
@@ -15,6 +14,7 @@
 #include "TSScopeViewControlling.h"
 #include "TSTextMergeScopeControlling.h"
 #include "TSUnsupportedMergeViewController.h"
+#include "TSWindowController.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -216,7 +216,8 @@ TSTextMergeScopeControlling *TSMergeDocument::textMergeScope() const
 
 bool TSMergeDocument::isResolvedByChoosingASide() const
 {
-    return documentType() == ImageType || dynamic_cast<const TSUnsupportedMergeViewController *>(activeScopeViewController());
+    return documentType() == ImageType
+        || dynamic_cast<const TSUnsupportedMergeViewController *>(activeScopeViewController());
 }
 
 bool TSMergeDocument::hasUnresolvedConflicts() const
@@ -230,7 +231,7 @@ bool TSMergeDocument::hasUnresolvedConflicts() const
 bool TSMergeDocument::hasUncommittedConflictsSinceLastSave() const
 {
     return m_conflictResolutionSelection != NoSide
-           && m_conflictResolutionSelection != m_previouslyCommittedConflictResolutionState;
+        && m_conflictResolutionSelection != m_previouslyCommittedConflictResolutionState;
 }
 
 bool TSMergeDocument::isDirtyDueToAutomergedChanges() const
@@ -248,9 +249,10 @@ bool TSMergeDocument::fileHasUnsavedChanges(const TSResource &resource) const
 bool TSMergeDocument::hasUnsavedWork() const
 {
     const auto item = m_mergeModel ? m_mergeModel->mergeItem() : nullptr;
-    const bool filesModified = item && std::ranges::any_of(item->resources(), [this](const std::shared_ptr<TSResource> &resource) {
-                                   return resource && fileHasUnsavedChanges(*resource);
-                               });
+    const bool filesModified
+        = item && std::ranges::any_of(item->resources(), [this](const std::shared_ptr<TSResource> &resource) {
+              return resource && fileHasUnsavedChanges(*resource);
+          });
     return filesModified || hasUncommittedConflictsSinceLastSave();
 }
 
@@ -283,7 +285,8 @@ bool TSMergeDocument::isDocumentEditedForResource(const TSResource &resource) co
 {
     // A save writes the whole output, edited or not (for an image: once a
     // side is chosen): a change of it on disk is always asked about.
-    const auto output = m_mergeModel && m_mergeModel->hasValidMergeResources() ? m_mergeModel->mergeOutputResource() : nullptr;
+    const auto output
+        = m_mergeModel && m_mergeModel->hasValidMergeResources() ? m_mergeModel->mergeOutputResource() : nullptr;
     if (output.get() == &resource && (documentType() == TextType || hasUncommittedConflictsSinceLastSave()))
         return true;
     return fileHasUnsavedChanges(resource);
@@ -319,7 +322,7 @@ void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> com
         // Choices made or text typed since the last save are offered to be
         // saved, the conflicts left in Git's markers: never dropped unasked.
         const bool offerSave = hasUnsavedWork();
-        QStringList buttons {ReviewConflictsButton, DontResolveButton};
+        QStringList buttons{ReviewConflictsButton, DontResolveButton};
         if (offerSave)
             buttons.insert(1, SaveButton);
         runCloseAlert(ReviewConflictsMessageFormat.arg(quotedName),
@@ -344,7 +347,7 @@ void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> com
     }
     QString messageText = SaveChangesMessageFormat.arg(quotedName);
     QString informativeText = SaveChangesInformativeText;
-    QStringList buttons {SaveButton, DontSaveButton, CancelButton};
+    QStringList buttons{SaveButton, DontSaveButton, CancelButton};
     // An image side chosen and not saved: saving is resolving with it.
     if (m_conflictResolutionSelection != NoSide) {
         const QString side = m_conflictResolutionSelection == SideA ? QStringLiteral("A") : QStringLiteral("B");
@@ -365,8 +368,8 @@ void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> com
     });
 }
 
-void TSMergeDocument::runCloseAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
-                                    std::function<void(int)> answer)
+void TSMergeDocument::runCloseAlert(const QString &messageText, const QString &informativeText,
+                                    const QStringList &buttons, std::function<void(int)> answer)
 {
     TSWindowController *controller = windowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;

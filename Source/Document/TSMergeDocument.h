@@ -32,18 +32,19 @@ public:
     // The side of an image or binary conflict: chosen, or committed by a save.
     enum ConflictResolution : qint32 { NoSide = 0, SideA = 1, SideB = 2 };
     // The texts of closing (looked up in the translations with the English text as key).
-    static inline const QString ReviewConflictsMessageFormat =
-        QStringLiteral("The merge of %1 still has unresolved conflicts. Would you like to review them?");
-    static inline const QString ReviewConflictsInformativeText =
-        QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed.");
+    static inline const QString ReviewConflictsMessageFormat
+        = QStringLiteral("The merge of %1 still has unresolved conflicts. Would you like to review them?");
+    static inline const QString ReviewConflictsInformativeText
+        = QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed.");
     static inline const QString ReviewConflictsButton = QStringLiteral("Review Conflicts");
     static inline const QString DontResolveButton = QStringLiteral("Don’t Resolve");
-    static inline const QString SaveWithConflictsInformativeText =
-        QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed. Save keeps your changes, "
-                       "with each conflict left between conflict markers.");
-    static inline const QString ResolveConflictMessageFormat =
-        QStringLiteral("Do you want to resolve the conflict in %1 by choosing side %2?");
-    static inline const QString ResolveConflictInformativeText = QStringLiteral("Your choice will be lost if you do not resolve it.");
+    static inline const QString SaveWithConflictsInformativeText
+        = QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed. Save keeps your changes, "
+                         "with each conflict left between conflict markers.");
+    static inline const QString ResolveConflictMessageFormat
+        = QStringLiteral("Do you want to resolve the conflict in %1 by choosing side %2?");
+    static inline const QString ResolveConflictInformativeText
+        = QStringLiteral("Your choice will be lost if you do not resolve it.");
     static inline const QString ResolveConflictButton = QStringLiteral("Resolve Conflict");
 
     // Makes the controller create this class for the merge document type.
@@ -118,7 +119,8 @@ public:
     bool writeSafelyToURL(const QUrl &url, const QString &typeName, SaveOperationType operation, PLError *error);
     // Gives the file that shows the old resource a resource for the saved
     // file; answers the resource in use (the old one when no file shows it).
-    std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource, const QUrl &fileURL) override;
+    std::shared_ptr<TSResource> replaceResource(const std::shared_ptr<TSResource> &oldResource,
+                                                const QUrl &fileURL) override;
     // A temporary output restricts the panel to the output's type, other
     // types allowed.
     void prepareSavePanel(QFileDialog &panel) const override;

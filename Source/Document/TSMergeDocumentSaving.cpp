@@ -16,11 +16,11 @@
 
 #include "UTType.h"
 
-#include <TSLAnalytics.h>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <TSLAnalytics.h>
 
 #include <algorithm>
 #include <memory>
@@ -187,7 +187,8 @@ QString withLineBreaks(QString text, const QString &lineBreak)
 
 // Save writes the output's own place; Save As and Save To write the place
 // the user picked, never the output's.
-static QUrl targetForOperation(TSMergeDocument::SaveOperationType operation, const TSResource &output, const QUrl &picked)
+static QUrl targetForOperation(TSMergeDocument::SaveOperationType operation, const TSResource &output,
+                               const QUrl &picked)
 {
     return operation == TSMergeDocument::SaveOperation ? output.dataURL() : picked;
 }
@@ -206,11 +207,12 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
         return false;
     }
     // A conflict left is written with both sides in Git's markers: its place on screen is blank padding.
-    const QString text = scope.hasUnresolvedConflicts() ? scope.rawMergedTextWithConflictMarkers() : combined->rawMergedText();
+    const QString text
+        = scope.hasUnresolvedConflicts() ? scope.rawMergedTextWithConflictMarkers() : combined->rawMergedText();
     const auto sideA = scope.sidePlainTextRep(true);
     const TextFileLayout layout = layoutOfOutput(*output, combined->encoding(), sideA.get());
-    const bool written =
-        writeString(withLineBreaks(text, layout.lineBreak), target, combined->encoding(), layout.hasUTF8BOM, error);
+    const bool written
+        = writeString(withLineBreaks(text, layout.lineBreak), target, combined->encoding(), layout.hasUTF8BOM, error);
     if (!written || operation == SaveToOperation)
         return written;
 
@@ -231,16 +233,15 @@ static bool copyFileContents(const QString &sourcePath, QIODevice &target, PLErr
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
-        setError(error, TSFileError(TSFileReadUnknownError, TSFileReadErrorFormat,
-                                  sourcePath, source.errorString()));
+        setError(error, TSFileError(TSFileReadUnknownError, TSFileReadErrorFormat, sourcePath, source.errorString()));
         return false;
     }
     constexpr qint64 ChunkSize = 1 << 20;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(ChunkSize);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-            setError(error, TSFileError(TSFileReadUnknownError, TSFileReadErrorFormat,
-                                      sourcePath, source.errorString()));
+            setError(error,
+                     TSFileError(TSFileReadUnknownError, TSFileReadErrorFormat, sourcePath, source.errorString()));
             return false;
         }
         if (target.write(chunk) != chunk.size())
@@ -268,8 +269,8 @@ bool TSMergeDocument::writeChosenSide(const std::shared_ptr<TSResource> &output,
 
     PLError readError;
     const bool written = writeBracketed(target, [&] {
-        return TSWriteFileAtomically(targetPath, [&](QIODevice &file) { return copyFileContents(sourcePath, file, &readError); },
-                                   error);
+        return TSWriteFileAtomically(
+            targetPath, [&](QIODevice &file) { return copyFileContents(sourcePath, file, &readError); }, error);
     });
     if (!readError.isNull())
         setError(error, readError);
@@ -291,7 +292,8 @@ std::shared_ptr<TSResource> TSMergeDocument::replaceResource(const std::shared_p
     if (!files)
         return oldResource;
     const auto &arranged = files->arrangedObjects();
-    const auto found = std::ranges::find_if(arranged, [&](const auto &file) { return file->resource() == oldResource; });
+    const auto found
+        = std::ranges::find_if(arranged, [&](const auto &file) { return file->resource() == oldResource; });
     if (found == arranged.end())
         return oldResource;
     const std::shared_ptr<TSFile> file = *found;
@@ -341,4 +343,3 @@ void TSMergeDocument::prepareSavePanel(QFileDialog &panel) const
     panel.setMimeTypeFilters({mimeType, QStringLiteral("application/octet-stream")});
     panel.selectMimeTypeFilter(mimeType);
 }
-

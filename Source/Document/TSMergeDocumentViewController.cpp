@@ -24,8 +24,8 @@ TSMergeDocumentViewController::~TSMergeDocumentViewController()
     disconnect(m_mergeModelConnection);
 }
 
-QStringList TSMergeDocumentViewController::centerItemIdentifiers(bool showsMergeInfoShelfButton, bool showsFileInfoButton,
-                                                                 bool showsSharingButton)
+QStringList TSMergeDocumentViewController::centerItemIdentifiers(bool showsMergeInfoShelfButton,
+                                                                 bool showsFileInfoButton, bool showsSharingButton)
 {
     QStringList identifiers;
     // In a merge window the file-shelf item shows and hides the merge shelf.
@@ -67,7 +67,8 @@ void TSMergeDocumentViewController::setDocument(TSDocument *document)
     TSMergeDocument *merge = mergeDocument();
     if (!merge)
         return;
-    m_mergeModelConnection = connect(merge, &TSMergeDocument::mergeModelChanged, this, &TSMergeDocumentViewController::setMergeModel);
+    m_mergeModelConnection
+        = connect(merge, &TSMergeDocument::mergeModelChanged, this, &TSMergeDocumentViewController::setMergeModel);
     setMergeModel(merge->mergeModel());
 }
 
@@ -96,7 +97,8 @@ void TSMergeDocumentViewController::setMergeModel(TSLMergeModel *model)
     m_mergeModel = model;
     if (!model)
         return;
-    m_mergeItemConnection = connect(model, &TSLMergeModel::mergeItemChanged, this, &TSMergeDocumentViewController::mergeItemDidChange);
+    m_mergeItemConnection
+        = connect(model, &TSLMergeModel::mergeItemChanged, this, &TSMergeDocumentViewController::mergeItemDidChange);
     mergeItemDidChange();
 }
 

@@ -28,7 +28,8 @@ public:
     ~TSMergeDocumentViewController() override;
 
     // The toolbar's centre list of a merge window.
-    static QStringList centerItemIdentifiers(bool showsMergeInfoShelfButton, bool showsFileInfoButton, bool showsSharingButton);
+    static QStringList centerItemIdentifiers(bool showsMergeInfoShelfButton, bool showsFileInfoButton,
+                                             bool showsSharingButton);
 
     TSMergeDocument *mergeDocument() const;
     // Follows the merge document's model from then on.

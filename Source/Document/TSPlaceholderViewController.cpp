@@ -42,7 +42,7 @@ constexpr ModeContent Modes[] = {
 bool isBackgroundKey(const QString &key)
 {
     return key == ImageScopeBackgroundRenderingKey || key == ImageScopeBackgroundGrayValueKey
-           || key == ImageScopeBackgroundLightValueKey || key == ImageScopeBackgroundDarkValueKey;
+        || key == ImageScopeBackgroundLightValueKey || key == ImageScopeBackgroundDarkValueKey;
 }
 
 void setBackground(QWidget *view, const QColor &color)
@@ -193,7 +193,8 @@ void TSPlaceholderViewController::configureForPlaceholderMode(int mode)
     }
     const ModeContent &content = Modes[mode - UnsupportedItem];
     const bool files = m_contentMode == Files;
-    setTextString(QCoreApplication::translate("TSPlaceholderViewController", files ? content.fileText : content.folderText));
+    setTextString(
+        QCoreApplication::translate("TSPlaceholderViewController", files ? content.fileText : content.folderText));
     setImageName(QString::fromLatin1(files ? content.fileImage : content.folderImage));
 }
 
@@ -292,10 +293,11 @@ void TSPlaceholderViewController::updateForBackgroundDefaultsChange()
         return;
     }
     if (rendering == 0) {
-        const QString key = isDarkPalette(view()->palette()) ? ImageScopeBackgroundDarkValueKey
-                                                             : ImageScopeBackgroundLightValueKey;
+        const QString key
+            = isDarkPalette(view()->palette()) ? ImageScopeBackgroundDarkValueKey : ImageScopeBackgroundLightValueKey;
         const auto transformer = PLValueTransformer::valueTransformerForName(TSUnarchiveNSColorTransformerName);
-        m_backgroundColor = transformer ? transformer->transformedValue(defaults.objectForKey(key)).value<QColor>() : QColor();
+        m_backgroundColor
+            = transformer ? transformer->transformedValue(defaults.objectForKey(key)).value<QColor>() : QColor();
     } else {
         m_backgroundColor = QColor(Qt::gray);
     }

@@ -23,8 +23,15 @@ class TSPlaceholderViewController : public TSViewController, public TSScopeViewC
     Q_OBJECT
 
 public:
-    enum Mode : int { UnsupportedItem = 1, DropFilesHere = 2, NeedsTwoItems = 3, ItemMissing = 4, NoSelection = 5, NoChanges = 6,
-                      CleanWorkingCopy = 7 };
+    enum Mode : int {
+        UnsupportedItem = 1,
+        DropFilesHere = 2,
+        NeedsTwoItems = 3,
+        ItemMissing = 4,
+        NoSelection = 5,
+        NoChanges = 6,
+        CleanWorkingCopy = 7
+    };
     // contentMode: 0 the pane compares files, anything else folders.
     enum ContentMode : int { Files = 0 };
     enum BackgroundType : int { PlainBackground = 0, ImageComparisonBackground = 1 };
@@ -89,15 +96,15 @@ public:
     QVariantMap defaultExportSettings() const override { return {}; }
     TSDocument *document() const override { return nullptr; }
     bool canCloseWithError(TSScopeCloseError *) override { return true; }
-    void updateDocumentSubtitle() override {}
+    void updateDocumentSubtitle() override { }
     QString preferredContentType() const override { return m_preferredContentType; }
     void setPreferredContentType(const QString &contentType) override { m_preferredContentType = contentType; }
     TSScopeViewControllerRepresentedObject *representedObject() const override { return m_representedObject; }
     void setRepresentedObject(TSScopeViewControllerRepresentedObject *object) override { m_representedObject = object; }
     TSDocumentViewController *documentViewController() const override;
     void setDocumentViewController(TSDocumentViewController *documentViewController) override;
-    void saveStateInDictionary(QVariantMap &) const override {}
-    void restoreStateFromDictionary(const QVariantMap &) override {}
+    void saveStateInDictionary(QVariantMap &) const override { }
+    void restoreStateFromDictionary(const QVariantMap &) override { }
     QList<QAction *> itemsForMenuWithIdentifier(const QString &) override { return {}; }
 
 protected:
@@ -108,7 +115,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-
     void installUserDefaultsKVO();
     void updateTextAndImageColors();
     void updateEdges();

@@ -44,7 +44,8 @@ static std::shared_ptr<TSDataRep> presentData(TSAsyncObject &object, const QStri
 
 static bool hasUsableData(TSFile &file, const QString &dataType)
 {
-    return file.statusForDataType(dataType) >= TSStatus_BasicStructureAvailable && presentData(file, dataType) != nullptr;
+    return file.statusForDataType(dataType) >= TSStatus_BasicStructureAvailable
+        && presentData(file, dataType) != nullptr;
 }
 
 static bool isLoadingStatus(TSStatusType status)
@@ -114,8 +115,8 @@ void TSScopeDataObserver::removeObservations()
     stopObservingCurrentFilesAndDifferenceForDataType(m_fileDataType);
 }
 
-bool TSScopeDataObserver::configureObservationsAndNotifyDelegateForInitialStatusOfFile(const std::shared_ptr<TSFile> &file,
-                                                                                       const QString &dataType)
+bool TSScopeDataObserver::configureObservationsAndNotifyDelegateForInitialStatusOfFile(
+    const std::shared_ptr<TSFile> &file, const QString &dataType)
 {
     if (!file)
         return false;
@@ -232,7 +233,8 @@ std::shared_ptr<TSAsyncObject> TSScopeDataObserver::objectForRole(Role role) con
     return nullptr;
 }
 
-void TSScopeDataObserver::startObservingStatusForObject(const std::shared_ptr<TSAsyncObject> &object, const QString &dataType)
+void TSScopeDataObserver::startObservingStatusForObject(const std::shared_ptr<TSAsyncObject> &object,
+                                                        const QString &dataType)
 {
     if (!object || dataType.isEmpty() || m_statusObservations.contains(object.get()))
         return;
@@ -380,8 +382,8 @@ bool TSScopeDataObserver::differenceFilesAreStillLoading(const TSDifference &dif
         || isLoadingStatus(difference.fileB()->statusForDataType(m_fileDataType));
 }
 
-void TSScopeDataObserver::differenceStatusDidChange(const std::shared_ptr<TSDifference> &difference, TSStatusType status,
-                                                    bool initial)
+void TSScopeDataObserver::differenceStatusDidChange(const std::shared_ptr<TSDifference> &difference,
+                                                    TSStatusType status, bool initial)
 {
     const TSScopeDataUpdateStatus update = TSScopeDataUpdateStatusForProcessingStatus(status);
     if (update != TSScopeDataUpdateStatusNothing)
@@ -391,8 +393,8 @@ void TSScopeDataObserver::differenceStatusDidChange(const std::shared_ptr<TSDiff
     // earlier run) is not the end of the work about to start.
     if (initial)
         return;
-    const bool isFinalOrNone = status == TSStatus_Unknown || status == TSStatus_Finished || status == TSStatus_Unavailable
-        || status == TSStatus_Canceled || status == TSStatus_Failed;
+    const bool isFinalOrNone = status == TSStatus_Unknown || status == TSStatus_Finished
+        || status == TSStatus_Unavailable || status == TSStatus_Canceled || status == TSStatus_Failed;
     if (isFinalOrNone && !differenceFilesAreStillLoading(*difference))
         stopObservingDifference(difference.get());
 }
@@ -405,7 +407,8 @@ void TSScopeDataObserver::progressDidChange(Role role, const TSAsyncData &entry)
     const double value = entry.progress();
     const double progress = std::isnan(value) ? 1.0 : std::clamp(value, 0.0, 1.0);
     if (role == Role::Difference) {
-        m_delegate->dataObserverProgressDidChangeForDifference(*this, progress, std::static_pointer_cast<TSDifference>(object));
+        m_delegate->dataObserverProgressDidChangeForDifference(*this, progress,
+                                                               std::static_pointer_cast<TSDifference>(object));
         return;
     }
     const auto file = std::static_pointer_cast<TSFile>(object);
@@ -449,7 +452,8 @@ bool TSScopeDataObserver::shouldBeginGenerationOfDifferenceData(bool)
     return hasUsableData(*m_fileA, m_fileDataType) && hasUsableData(*m_fileB, m_fileDataType);
 }
 
-bool TSScopeDataObserver::shouldNotifyDelegateOfStatusUpdateForFile(TSScopeDataUpdateStatus status, const TSFile *file) const
+bool TSScopeDataObserver::shouldNotifyDelegateOfStatusUpdateForFile(TSScopeDataUpdateStatus status,
+                                                                    const TSFile *file) const
 {
     return file && !file->isDeleted() && status != TSScopeDataUpdateStatusNothing;
 }

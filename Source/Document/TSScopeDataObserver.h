@@ -71,7 +71,8 @@ private:
 
     bool configureObservationsAndNotifyDelegateForInitialStatusOfFile(const std::shared_ptr<TSFile> &file,
                                                                       const QString &dataType);
-    void configureObservationsAndNotifyDelegateForInitialStatusOfDifference(const std::shared_ptr<TSDifference> &difference);
+    void
+    configureObservationsAndNotifyDelegateForInitialStatusOfDifference(const std::shared_ptr<TSDifference> &difference);
     void stopObservingCurrentFilesAndDifferenceForDataType(const QString &dataType);
     void startObservingDeletionOfFile(const std::shared_ptr<TSFile> &file);
     void stopObservingDeletionOfFile(const TSFile *file);

@@ -31,21 +31,28 @@ public:
     virtual ~TSScopeDataObserverDelegate() = default;
 
     virtual void dataObserverFileWasDeleted(TSScopeDataObserver &observer, const std::shared_ptr<TSFile> &file,
-                                            const QString &comparisonIndex) = 0;
+                                            const QString &comparisonIndex)
+        = 0;
     virtual void dataObserverProgressDidChangeForFile(TSScopeDataObserver &observer, double progress,
-                                                      const std::shared_ptr<TSFile> &file, const QString &comparisonIndex) = 0;
+                                                      const std::shared_ptr<TSFile> &file,
+                                                      const QString &comparisonIndex)
+        = 0;
     // With the values 1 to 3 the data is always there; with the others it is null.
     virtual void dataObserverStatusDidUpdateForFile(TSScopeDataObserver &observer, TSScopeDataUpdateStatus status,
-                                                    const std::shared_ptr<TSDataRep> &data, const std::shared_ptr<TSFile> &file,
-                                                    const QString &comparisonIndex) = 0;
+                                                    const std::shared_ptr<TSDataRep> &data,
+                                                    const std::shared_ptr<TSFile> &file, const QString &comparisonIndex)
+        = 0;
     virtual void dataObserverProgressDidChangeForDifference(TSScopeDataObserver &observer, double progress,
-                                                            const std::shared_ptr<TSDifference> &difference) = 0;
+                                                            const std::shared_ptr<TSDifference> &difference)
+        = 0;
     virtual void dataObserverStatusDidUpdateForDifference(TSScopeDataObserver &observer, TSScopeDataUpdateStatus status,
                                                           const std::shared_ptr<TSDataRep> &differenceData,
-                                                          const std::shared_ptr<TSDifference> &difference) = 0;
+                                                          const std::shared_ptr<TSDifference> &difference)
+        = 0;
     // The data type to use from now on, given the current one and those both files offer.
     virtual QString dataObserverUseDataType(TSScopeDataObserver &observer, const QString &dataType,
-                                            const QSet<QString> &dataTypes) = 0;
+                                            const QSet<QString> &dataTypes)
+        = 0;
     // A file reported the data type unavailable; optional.
-    virtual void dataObserverUnavailableDataType(TSScopeDataObserver &observer, const QString &dataType) {}
+    virtual void dataObserverUnavailableDataType(TSScopeDataObserver &observer, const QString &dataType) { }
 };

@@ -36,7 +36,8 @@ void TSScopeLoadingViewController::adjustMainMenuForView(QWidget *view)
         adjustment(view);
 }
 
-TSScopeLoadingViewController::TSScopeLoadingViewController(TSDocumentViewController *documentViewController, QObject *parent)
+TSScopeLoadingViewController::TSScopeLoadingViewController(TSDocumentViewController *documentViewController,
+                                                           QObject *parent)
     : TSViewController(parent)
     , m_documentViewController(documentViewController)
 {
@@ -117,14 +118,16 @@ void TSScopeLoadingViewController::installFileArrayController(TSFileArrayControl
     updateScopeViewController();
 }
 
-void TSScopeLoadingViewController::insertObjectInResourcesAtIndex(const std::shared_ptr<TSResource> &resource, qsizetype index)
+void TSScopeLoadingViewController::insertObjectInResourcesAtIndex(const std::shared_ptr<TSResource> &resource,
+                                                                  qsizetype index)
 {
     m_resources.insert(index, resource);
     const std::weak_ptr<TSResource> watched = resource;
-    m_resourceDeletedConnections.insert(index, connect(resource.get(), &TSResource::deletedChanged, this, [this, watched] {
-        if (const auto current = watched.lock())
-            resourceDeletedDidChange(current);
-    }));
+    m_resourceDeletedConnections.insert(index,
+                                        connect(resource.get(), &TSResource::deletedChanged, this, [this, watched] {
+                                            if (const auto current = watched.lock())
+                                                resourceDeletedDidChange(current);
+                                        }));
     // A resource that is gone already is handled as if it had just gone.
     resourceDeletedDidChange(resource);
 }
@@ -176,7 +179,8 @@ void TSScopeLoadingViewController::resourceDeletedDidChange(const std::shared_pt
         m_fileArrayController->removeFileObjectForResource(resource.get());
 }
 
-void TSScopeLoadingViewController::resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo)
+void TSScopeLoadingViewController::resourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource,
+                                                          const QVariantMap &userInfo)
 {
     if (!m_resources.contains(resource) || !m_fileArrayController)
         return;

@@ -77,19 +77,23 @@ public:
     void setChangesetItem(const TSChangesetItem::Pointer &item);
 
     // The content of the file-properties popover; follows the installed scope's identifier.
-    TSLFilePropertiesViewController *filePropertiesViewController() const { return m_filePropertiesViewController.get(); }
+    TSLFilePropertiesViewController *filePropertiesViewController() const
+    {
+        return m_filePropertiesViewController.get();
+    }
 
     // The files of sides A (spot 1) and B (spot 2), and the "Item A" and
     // "Item B" menus over them.
     static inline const QString ItemATitle = QStringLiteral("Item A");
     static inline const QString ItemBTitle = QStringLiteral("Item B");
     static inline const QString NoItemTitle = QStringLiteral(" No Item");
-    static inline const QString RemoveFromComparisonToolTip = QStringLiteral("Remove this File from the Comparison, leave Comparison open");
+    static inline const QString RemoveFromComparisonToolTip
+        = QStringLiteral("Remove this File from the Comparison, leave Comparison open");
     static inline const QString MoveToNewComparisonTitle = QStringLiteral("Move to New Comparison");
     static inline const QString MoveToNewComparisonToolTip = QStringLiteral("Opens a New Comparison with this File");
     static inline const QString CompareWithPreviousVersionTitle = QStringLiteral("Compare with Previous Version");
-    static inline const QString CompareWithPreviousVersionToolTip =
-        QStringLiteral("Retrieves the most recent version from Git and compares those two");
+    static inline const QString CompareWithPreviousVersionToolTip
+        = QStringLiteral("Retrieves the most recent version from Git and compares those two");
     static inline const QString AddFileTitle = QStringLiteral("Add File\u2026");
     static inline const QString AddFileToolTip = QStringLiteral("Select a new File to be compared here");
     static inline const QString ShowFilePropertiesTitle = QStringLiteral("Show File Properties");
@@ -109,8 +113,8 @@ public:
     void itemMenuRemoveFile(const std::shared_ptr<TSFile> &file);
     void itemMoveToNewComparison(const std::shared_ptr<TSFile> &file);
     // The items exist to show a side's title and menu.
-    Q_INVOKABLE void itemAAction(QObject *) {}
-    Q_INVOKABLE void itemBAction(QObject *) {}
+    Q_INVOKABLE void itemAAction(QObject *) { }
+    Q_INVOKABLE void itemBAction(QObject *) { }
     // For the items the host decides: true, with the answer in enabled.
     bool validateHostMenuItem(QAction *item, bool *enabled);
 
@@ -125,7 +129,10 @@ public:
     {
         navigate("navigateAlternateSelectNextAction", true, sender);
     }
-    Q_INVOKABLE void navigateSelectPreviousAction(QObject *sender) { navigate("navigateSelectPreviousAction", false, sender); }
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject *sender)
+    {
+        navigate("navigateSelectPreviousAction", false, sender);
+    }
     Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject *sender)
     {
         navigate("navigateAlternateSelectPreviousAction", false, sender);
@@ -164,15 +171,19 @@ public:
 
 protected:
     // A new scope controller for the descriptor, owned by the caller, or null.
-    virtual TSScopeViewControlling *scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &) { return nullptr; }
-    virtual void updateUIForNewScopeViewController() {}
-    virtual void willRemoveScopeViewController(TSScopeViewControlling *) {}
+    virtual TSScopeViewControlling *scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &)
+    {
+        return nullptr;
+    }
+    virtual void updateUIForNewScopeViewController() { }
+    virtual void willRemoveScopeViewController(TSScopeViewControlling *) { }
 
 private:
     void navigate(const QByteArray &action, bool forward, QObject *sender);
     // The changeset window's stepping while cross-file navigation is on; null otherwise.
     TSChangesetItemStepping *crossFileStepping() const;
-    bool shouldReplaceScopeViewController(const TSScopeViewControlling *current, const TSScopeViewControlling *replacement,
+    bool shouldReplaceScopeViewController(const TSScopeViewControlling *current,
+                                          const TSScopeViewControlling *replacement,
                                           const TSScopePluginDescriptor *descriptor) const;
     bool shouldMarkCurrentScopeViewControllerAsReady() const;
     void markScopeViewControllerAsReady();

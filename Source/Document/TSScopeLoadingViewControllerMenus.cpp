@@ -2,6 +2,7 @@
 // popover.
 #include "TSScopeLoadingViewController.h"
 
+#include "PLUserDefaults.h"
 #include "TSChangesetItemStepping.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
@@ -19,7 +20,6 @@
 #include "TSLWindowToolbarItem.h"
 #include "TSResource.h"
 #include "TSScopeViewControlling.h"
-#include "PLUserDefaults.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,7 +41,8 @@ QAction *hostChainItem(QMenu *menu, const QString &title, const QByteArray &acti
     QAction *item = menu->addAction(title);
     item->setProperty("action", action);
     QPointer<QWidget> start = chainStart;
-    QObject::connect(item, &QAction::triggered, item, [item, action, start] { sendAction(action, nullptr, item, start); });
+    QObject::connect(item, &QAction::triggered, item,
+                     [item, action, start] { sendAction(action, nullptr, item, start); });
     return item;
 }
 
@@ -96,8 +97,9 @@ QAction *TSScopeLoadingViewController::removeItemForFile(const std::shared_ptr<T
 {
     const TSFileArrayController *files = fileArrayController();
     const qsizetype dependents = files ? files->numberOfDependentFilesFor(file.get()) : 0;
-    auto *item = new QAction(TSLSymbolImage::iconForSymbol(QStringLiteral("xmark")),
-                             TSLFileShelfTexts::removeTitle(dependents, TSLFileShelfTexts::RemoveFromComparisonTitle), parent);
+    auto *item
+        = new QAction(TSLSymbolImage::iconForSymbol(QStringLiteral("xmark")),
+                      TSLFileShelfTexts::removeTitle(dependents, TSLFileShelfTexts::RemoveFromComparisonTitle), parent);
     item->setToolTip(RemoveFromComparisonToolTip);
     item->setProperty("action", QByteArrayLiteral("itemMenuRemoveFile"));
     QPointer<TSScopeLoadingViewController> host = const_cast<TSScopeLoadingViewController *>(this);
@@ -150,7 +152,8 @@ QMenu *TSScopeLoadingViewController::menuForItem(int spot, QWidget *parent)
         } else if (!file) {
             const std::shared_ptr<TSResource> otherResource = otherFile ? otherFile->resource() : nullptr;
             if (otherResource && otherResource->gitRepository()) {
-                QAction *compare = hostChainItem(menu, CompareWithPreviousVersionTitle, "showDefaultHistoricalFile", chainStart);
+                QAction *compare
+                    = hostChainItem(menu, CompareWithPreviousVersionTitle, "showDefaultHistoricalFile", chainStart);
                 compare->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("arrow.left.arrow.right.circle")));
                 compare->setToolTip(CompareWithPreviousVersionToolTip);
                 compare->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_P));
@@ -191,8 +194,8 @@ void TSScopeLoadingViewController::navigate(const QByteArray &action, bool forwa
         return;
     }
     if (TSChangesetItemStepping *stepping = crossFileStepping()) {
-        const bool wrapAround =
-            PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSWrapAroundUserDefaultsKey);
+        const bool wrapAround
+            = PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSWrapAroundUserDefaultsKey);
         // Going back, the previous file opens at its last change.
         stepping->advanceToAdjacentChangesetItemForward(forward, wrapAround, forward ? 0 : 1);
     }
@@ -216,7 +219,8 @@ bool TSScopeLoadingViewController::validateHostMenuItem(QAction *item, bool *ena
         TSChangesetItemStepping *stepping = crossFileStepping();
         *enabled = stepping
             && stepping->canAdvanceToAdjacentChangesetItemForward(
-                forward, PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSWrapAroundUserDefaultsKey));
+                forward,
+                PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSWrapAroundUserDefaultsKey));
         return true;
     }
     if (action == "itemAAction" || action == "itemBAction") {
@@ -246,7 +250,8 @@ bool TSScopeLoadingViewController::validateHostMenuItem(QAction *item, bool *ena
         *enabled = content && content->showsFileInfoButton() && canShowFileProperties();
         auto *toolbarItem = qobject_cast<TSLWindowToolbarItem *>(item);
         if (!toolbarItem || toolbarItem->itemIdentifier() != TSLToolbar::TSToolbarFilesInfoIdentifier) {
-            item->setText(m_filePropertiesPopoverVisibilityState == 2 ? HideFilePropertiesTitle : ShowFilePropertiesTitle);
+            item->setText(m_filePropertiesPopoverVisibilityState == 2 ? HideFilePropertiesTitle
+                                                                      : ShowFilePropertiesTitle);
             return true;
         }
         // The toolbar's button is on only in the key window, and tells by its symbol whether the files differ.
@@ -276,7 +281,8 @@ bool TSScopeLoadingViewController::canShowFileProperties() const
 void TSScopeLoadingViewController::updateFilesInfo()
 {
     const TSFileArrayController *files = fileArrayController();
-    m_filePropertiesViewController->setFileA(files ? files->selectionA() : nullptr, files ? files->selectionB() : nullptr);
+    m_filePropertiesViewController->setFileA(files ? files->selectionA() : nullptr,
+                                             files ? files->selectionB() : nullptr);
 }
 
 TSLPopover *TSScopeLoadingViewController::filesInfoPopover() const
@@ -296,7 +302,8 @@ void TSScopeLoadingViewController::toggleFileProperties(QObject *sender)
     if (!anchor && isViewLoaded()) {
         const auto items = view()->window()->findChildren<TSLWindowToolbarItem *>();
         for (TSLWindowToolbarItem *item : items) {
-            if (item->itemIdentifier() == TSLToolbar::TSToolbarFilesInfoIdentifier && item->view() && item->view()->isVisible()) {
+            if (item->itemIdentifier() == TSLToolbar::TSToolbarFilesInfoIdentifier && item->view()
+                && item->view()->isVisible()) {
                 anchor = item->view();
                 break;
             }

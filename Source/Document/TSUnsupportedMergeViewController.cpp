@@ -65,7 +65,8 @@ void TSUnsupportedMergeViewController::loadView()
     strip->setContentsMargins(8, 4, 8, 4);
     strip->addStretch();
     m_sideButtons = new QButtonGroup(root);
-    for (const auto &[side, title] : {std::pair {TSMergeDocument::SideA, ChooseATitle}, std::pair {TSMergeDocument::SideB, ChooseBTitle}}) {
+    for (const auto &[side, title] :
+         {std::pair{TSMergeDocument::SideA, ChooseATitle}, std::pair{TSMergeDocument::SideB, ChooseBTitle}}) {
         auto *button = new QToolButton(root);
         button->setText(tr(title));
         button->setCheckable(true);
@@ -85,8 +86,10 @@ QList<QAction *> TSUnsupportedMergeViewController::itemsForMenuWithIdentifier(co
         return {};
     using enum TSKeyModifier;
     // The keys of an image merge's choice.
-    return {TSNewMenuItem({ChooseATitle, "a.square", 0, "chooseAMenuItemAction", TSKeyEquivalent(Qt::Key_Right, {Command})}),
-            TSNewMenuItem({ChooseBTitle, "b.square", 0, "chooseBMenuItemAction", TSKeyEquivalent(Qt::Key_Left, {Command})})};
+    return {TSNewMenuItem(
+                {ChooseATitle, "a.square", 0, "chooseAMenuItemAction", TSKeyEquivalent(Qt::Key_Right, {Command})}),
+            TSNewMenuItem(
+                {ChooseBTitle, "b.square", 0, "chooseBMenuItemAction", TSKeyEquivalent(Qt::Key_Left, {Command})})};
 }
 
 void TSUnsupportedMergeViewController::chooseAMenuItemAction(QObject *)

@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QHBoxLayout>
 
-TSViewerViewController *TSViewerViewController::newViewControllerWithDocumentViewController(
-    TSDocumentViewController *documentViewController)
+TSViewerViewController *
+TSViewerViewController::newViewControllerWithDocumentViewController(TSDocumentViewController *documentViewController)
 {
     return new TSViewerViewController(documentViewController);
 }
@@ -52,12 +52,14 @@ void TSViewerViewController::setPathBarViewController(QKViewController *controll
         m_containerView->setPathBarView(controller ? controller->view() : nullptr);
 }
 
-TSScopeViewControlling *TSViewerViewController::scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &descriptor)
+TSScopeViewControlling *
+TSViewerViewController::scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &descriptor)
 {
     // A scope without a viewer class gets the placeholder.
     if (descriptor.viewerViewControllerClass().isEmpty())
         return nullptr;
-    const TSScopeViewControllerFactory factory = TSScopeViewControllerClassRegistry::classNamed(descriptor.viewerViewControllerClass());
+    const TSScopeViewControllerFactory factory
+        = TSScopeViewControllerClassRegistry::classNamed(descriptor.viewerViewControllerClass());
     return factory ? factory(descriptor.scopeIdentifier()) : nullptr;
 }
 

@@ -22,7 +22,8 @@ public:
     static constexpr int MinimumContentWidth = 640;
     static constexpr int MinimumContentHeight = 450;
 
-    static TSViewerViewController *newViewControllerWithDocumentViewController(TSDocumentViewController *documentViewController);
+    static TSViewerViewController *
+    newViewControllerWithDocumentViewController(TSDocumentViewController *documentViewController);
     explicit TSViewerViewController(TSDocumentViewController *documentViewController, QObject *parent = nullptr);
     ~TSViewerViewController() override;
 
@@ -36,7 +37,7 @@ public:
 
     // TSInspectorSidebarHost
     void placeInspectorSidebar(QWidget *sidebar) override;
-    void removeInspectorSidebar(QWidget *sidebar) override {}
+    void removeInspectorSidebar(QWidget *sidebar) override { }
 
 protected:
     void viewDidLoad() override;

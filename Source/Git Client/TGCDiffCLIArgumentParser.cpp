@@ -63,7 +63,8 @@ TGCDiffCLIArgumentParser::TGCDiffCLIArgumentParser(std::shared_ptr<VLProcessInfo
 // `git difftool --dir-diff` runs its tool from a `git difftool--helper` of
 // its own, whose command line names only the two temporary folders: what the
 // user asked for is on the parent's command line.
-static std::shared_ptr<VLProcessInformation> userGitCommandOfProcess(const std::shared_ptr<VLProcessInformation> &process)
+static std::shared_ptr<VLProcessInformation>
+userGitCommandOfProcess(const std::shared_ptr<VLProcessInformation> &process)
 {
     const std::optional<QStringList> &arguments = process->arguments();
     if (!arguments || arguments->size() < 2 || !arguments->at(1).startsWith(QLatin1String("difftool--helper")))
@@ -94,13 +95,21 @@ static bool fileExists(const QUrl &workingDirectoryURL, const QString &argument)
 
 // `git difftool`'s own options: they choose the tool, not what is compared.
 // The value of those in the second list is the next argument.
-static const QStringList DifftoolOwnFlags {
-    QStringLiteral("-d"), QStringLiteral("--dir-diff"), QStringLiteral("-y"), QStringLiteral("--no-prompt"),
-    QStringLiteral("--prompt"), QStringLiteral("-g"), QStringLiteral("--gui"), QStringLiteral("--no-gui"),
-    QStringLiteral("--symlinks"), QStringLiteral("--no-symlinks"), QStringLiteral("--trust-exit-code"),
-    QStringLiteral("--no-trust-exit-code"), QStringLiteral("--tool-help")};
-static const QStringList DifftoolOwnOptionsWithValue {QStringLiteral("-t"), QStringLiteral("--tool"), QStringLiteral("-x"),
-                                                      QStringLiteral("--extcmd")};
+static const QStringList DifftoolOwnFlags{QStringLiteral("-d"),
+                                          QStringLiteral("--dir-diff"),
+                                          QStringLiteral("-y"),
+                                          QStringLiteral("--no-prompt"),
+                                          QStringLiteral("--prompt"),
+                                          QStringLiteral("-g"),
+                                          QStringLiteral("--gui"),
+                                          QStringLiteral("--no-gui"),
+                                          QStringLiteral("--symlinks"),
+                                          QStringLiteral("--no-symlinks"),
+                                          QStringLiteral("--trust-exit-code"),
+                                          QStringLiteral("--no-trust-exit-code"),
+                                          QStringLiteral("--tool-help")};
+static const QStringList DifftoolOwnOptionsWithValue{QStringLiteral("-t"), QStringLiteral("--tool"),
+                                                     QStringLiteral("-x"), QStringLiteral("--extcmd")};
 
 static bool isDifftoolOwnOption(const QString &argument)
 {
@@ -149,28 +158,28 @@ static void scanRevisionOrPath(Scan &scan, const QString &argument, const QUrl &
 static void completeRevisionTokens(Scan &scan, const TSLGitReferenceNormalizer &normalizer)
 {
     QList<Token> &tokens = scan.tokens;
-    const Token stagedOption {Token::Option, QStringLiteral("--staged")};
+    const Token stagedOption{Token::Option, QStringLiteral("--staged")};
     if (scan.noIndex) {
         if (scan.staged)
             tokens.prepend(stagedOption);
         QString text = QStringLiteral("--no-index");
         for (const QString &path : std::as_const(scan.paths))
             text += u' ' + path;
-        tokens.prepend(Token {Token::Option, text});
+        tokens.prepend(Token{Token::Option, text});
     } else if (scan.revisions.isEmpty()) {
         if (scan.staged) {
-            tokens.append(Token {Token::Staged, QStringLiteral("Staged Working Copy Changes")});
+            tokens.append(Token{Token::Staged, QStringLiteral("Staged Working Copy Changes")});
             tokens.prepend(stagedOption);
         } else {
-            tokens.append(Token {Token::Unstaged, QStringLiteral("Unstaged Working Copy Changes")});
+            tokens.append(Token{Token::Unstaged, QStringLiteral("Unstaged Working Copy Changes")});
         }
     } else {
         if (tokens.size() == 1) {
             const Token only = tokens.first();
             if (only.type == Token::Commit || only.type == Token::Reference) {
-                tokens.append(Token {Token::RevisionSequenceOperator, QStringLiteral("..")});
-                tokens.append(scan.staged ? Token {Token::Staged, QStringLiteral("Staged")}
-                                          : Token {Token::Unstaged, QStringLiteral("Working Copy")});
+                tokens.append(Token{Token::RevisionSequenceOperator, QStringLiteral("..")});
+                tokens.append(scan.staged ? Token{Token::Staged, QStringLiteral("Staged")}
+                                          : Token{Token::Unstaged, QStringLiteral("Working Copy")});
             } else if (only.type == Token::Custom) {
                 const QList<Token> split = TGCDiffCLIArgumentParser::scanForSequenceOperatorsInToken(only, normalizer);
                 if (!split.isEmpty())
@@ -178,15 +187,15 @@ static void completeRevisionTokens(Scan &scan, const TSLGitReferenceNormalizer &
             }
         } else {
             if (tokens.size() == 2)
-                tokens.insert(1, Token {Token::RevisionSequenceOperator, QStringLiteral("..")});
+                tokens.insert(1, Token{Token::RevisionSequenceOperator, QStringLiteral("..")});
             else
-                tokens.prepend(Token {Token::RevisionSequenceOperator, QStringLiteral("merge")});
+                tokens.prepend(Token{Token::RevisionSequenceOperator, QStringLiteral("merge")});
         }
         if (scan.staged)
             tokens.prepend(stagedOption);
     }
     if (scan.mergeBase)
-        tokens.prepend(Token {Token::Option, QStringLiteral("--merge-base")});
+        tokens.prepend(Token{Token::Option, QStringLiteral("--merge-base")});
 }
 
 TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::scanCommandLine(const QStringList &arguments,
@@ -248,12 +257,13 @@ TGCDifftoolConfiguration::Pointer TGCDiffCLIArgumentParser::scanCommandLine(cons
 static Token resolvedSide(const QString &text, const TSLGitReferenceNormalizer &normalizer)
 {
     if (text.isEmpty())
-        return Token {Token::Reference, QStringLiteral("HEAD")};
+        return Token{Token::Reference, QStringLiteral("HEAD")};
     return Token::resolveGitRevision(text, normalizer);
 }
 
-TGCDiffCLIArgumentParser::TokenList TGCDiffCLIArgumentParser::scanForSequenceOperatorsInToken(
-    const TSLGitRevisionToken &token, const TSLGitReferenceNormalizer &normalizer)
+TGCDiffCLIArgumentParser::TokenList
+TGCDiffCLIArgumentParser::scanForSequenceOperatorsInToken(const TSLGitRevisionToken &token,
+                                                          const TSLGitReferenceNormalizer &normalizer)
 {
     TokenList tokens = scanForSequenceOperator(QStringLiteral("..."), token, normalizer);
     if (tokens.isEmpty())
@@ -261,20 +271,21 @@ TGCDiffCLIArgumentParser::TokenList TGCDiffCLIArgumentParser::scanForSequenceOpe
     return tokens;
 }
 
-TGCDiffCLIArgumentParser::TokenList TGCDiffCLIArgumentParser::scanForSequenceOperator(
-    const QString &sequenceOperator, const TSLGitRevisionToken &token, const TSLGitReferenceNormalizer &normalizer)
+TGCDiffCLIArgumentParser::TokenList
+TGCDiffCLIArgumentParser::scanForSequenceOperator(const QString &sequenceOperator, const TSLGitRevisionToken &token,
+                                                  const TSLGitReferenceNormalizer &normalizer)
 {
     const QStringList parts = token.stringValue.split(sequenceOperator);
     if (parts.size() != 2)
         return {};
-    return {resolvedSide(parts[0], normalizer), Token {Token::RevisionSequenceOperator, sequenceOperator},
+    return {resolvedSide(parts[0], normalizer), Token{Token::RevisionSequenceOperator, sequenceOperator},
             resolvedSide(parts[1], normalizer)};
 }
 
 // Worktrees
 
-QHash<QString, TSLGitRevisionToken> TGCDiffCLIArgumentParser::worktreeTokensByHeadHashForRepository(
-    const std::shared_ptr<TSLGitRepository> &repository)
+QHash<QString, TSLGitRevisionToken>
+TGCDiffCLIArgumentParser::worktreeTokensByHeadHashForRepository(const std::shared_ptr<TSLGitRepository> &repository)
 {
     QHash<QString, Token> tokens;
     if (!repository)
@@ -283,13 +294,14 @@ QHash<QString, TSLGitRevisionToken> TGCDiffCLIArgumentParser::worktreeTokensByHe
         const QString path = stringByStandardizingPath(descriptor.workingCopyURL.toLocalFile());
         if (path.isEmpty())
             continue;
-        const std::shared_ptr<TSLGitRepository> worktree =
-            TSLGitRepository::makeWithURL(QUrl::fromLocalFile(path), false);
+        const std::shared_ptr<TSLGitRepository> worktree
+            = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(path), false);
         const TSLGitRepository::CommitPointer head = worktree ? worktree->commitForHEADReference() : nullptr;
         if (!head || head->commitHash().isEmpty())
             continue;
         const QString title = worktreeTitleForDescriptor(descriptor, repository);
-        tokens.insert(head->commitHash(), Token::worktreeRevision(head->commitHash(), descriptor.worktreeID, title, path));
+        tokens.insert(head->commitHash(),
+                      Token::worktreeRevision(head->commitHash(), descriptor.worktreeID, title, path));
     }
     return tokens;
 }
@@ -302,7 +314,8 @@ QString TGCDiffCLIArgumentParser::worktreeTitleForDescriptor(const TGIWorktreeDe
     const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
     const QString repositoryName = repository ? repository->displayName() : QString();
     QString title = name;
-    const bool sameName = !name.isEmpty() && !repositoryName.isEmpty() && name.compare(repositoryName, Qt::CaseInsensitive) == 0;
+    const bool sameName
+        = !name.isEmpty() && !repositoryName.isEmpty() && name.compare(repositoryName, Qt::CaseInsensitive) == 0;
     if ((descriptor.mainWorktree || sameName) && !tildePath.isEmpty())
         title = tildePath;
     if (title.isEmpty()) {

@@ -49,8 +49,8 @@ public:
                                                      const TSLGitReferenceNormalizer &normalizer);
     static TokenList scanForSequenceOperator(const QString &sequenceOperator, const TSLGitRevisionToken &token,
                                              const TSLGitReferenceNormalizer &normalizer);
-    static QHash<QString, TSLGitRevisionToken> worktreeTokensByHeadHashForRepository(
-        const std::shared_ptr<TSLGitRepository> &repository);
+    static QHash<QString, TSLGitRevisionToken>
+    worktreeTokensByHeadHashForRepository(const std::shared_ptr<TSLGitRepository> &repository);
     static QString worktreeTitleForDescriptor(const TGIWorktreeDescriptor &descriptor,
                                               const std::shared_ptr<TSLGitRepository> &repository);
 

@@ -22,19 +22,23 @@ TGCDifftoolConfiguration::TGCDifftoolConfiguration(const QUrl &url, qint64 compa
                                                    std::optional<QStringList> revisions,
                                                    std::optional<TokenList> revisionTokens,
                                                    std::optional<QStringList> paths)
-    : m_workingDirectoryURL(url), m_comparisonMode(comparisonMode), m_leftDirectoryURL(leftDirectoryURL),
-      m_rightDirectoryURL(rightDirectoryURL), m_gitOptions(std::move(gitOptions)), m_diffOptions(std::move(diffOptions)),
-      m_options(std::move(difftoolOptions)), m_revisions(std::move(revisions)),
-      m_revisionTokens(std::move(revisionTokens)), m_paths(std::move(paths))
+    : m_workingDirectoryURL(url)
+    , m_comparisonMode(comparisonMode)
+    , m_leftDirectoryURL(leftDirectoryURL)
+    , m_rightDirectoryURL(rightDirectoryURL)
+    , m_gitOptions(std::move(gitOptions))
+    , m_diffOptions(std::move(diffOptions))
+    , m_options(std::move(difftoolOptions))
+    , m_revisions(std::move(revisions))
+    , m_revisionTokens(std::move(revisionTokens))
+    , m_paths(std::move(paths))
 {
 }
 
-TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::makeWithURL(const QUrl &url, const QStringList &gitOptions,
-                                                                        const QStringList &diffOptions,
-                                                                        const QStringList &difftoolOptions,
-                                                                        const QStringList &revisions,
-                                                                        const TokenList &revisionTokens,
-                                                                        const QStringList &paths)
+TGCDifftoolConfiguration::Pointer
+TGCDifftoolConfiguration::makeWithURL(const QUrl &url, const QStringList &gitOptions, const QStringList &diffOptions,
+                                      const QStringList &difftoolOptions, const QStringList &revisions,
+                                      const TokenList &revisionTokens, const QStringList &paths)
 {
     return std::make_shared<TGCDifftoolConfiguration>(url, RevisionComparison, QUrl(), QUrl(), gitOptions, diffOptions,
                                                       difftoolOptions, revisions, revisionTokens, paths);
@@ -47,8 +51,9 @@ TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::makeWithURL(const QU
 
 TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::makeWithURL(const QUrl &url)
 {
-    return std::make_shared<TGCDifftoolConfiguration>(url, RevisionComparison, QUrl(), QUrl(), std::nullopt, std::nullopt,
-                                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    return std::make_shared<TGCDifftoolConfiguration>(url, RevisionComparison, QUrl(), QUrl(), std::nullopt,
+                                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                      std::nullopt);
 }
 
 TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::difftoolConfigurationForUnstagedWithURL(const QUrl &url)
@@ -61,21 +66,23 @@ TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::difftoolConfiguratio
     return makeWithURL(url, {}, {}, {Staged}, {}, {}, {});
 }
 
-TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::difftoolConfigurationWithURL(const QUrl &url,
-                                                                                         const QStringList &revisions,
-                                                                                         const TokenList &revisionTokens)
+TGCDifftoolConfiguration::Pointer
+TGCDifftoolConfiguration::difftoolConfigurationWithURL(const QUrl &url, const QStringList &revisions,
+                                                       const TokenList &revisionTokens)
 {
     return makeWithURL(url, {}, {}, {}, revisions, revisionTokens, {});
 }
 
-TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::difftoolConfigurationForStagedWithURL(
-    const QUrl &url, const QStringList &revisions, const TokenList &revisionTokens)
+TGCDifftoolConfiguration::Pointer
+TGCDifftoolConfiguration::difftoolConfigurationForStagedWithURL(const QUrl &url, const QStringList &revisions,
+                                                                const TokenList &revisionTokens)
 {
     return makeWithURL(url, {}, {}, {Staged}, revisions, revisionTokens, {});
 }
 
-TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(
-    const QUrl &leftURL, const QUrl &rightURL)
+TGCDifftoolConfiguration::Pointer
+TGCDifftoolConfiguration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(const QUrl &leftURL,
+                                                                                        const QUrl &rightURL)
 {
     return std::make_shared<TGCDifftoolConfiguration>(leftURL, NoIndexComparison, leftURL, rightURL, QStringList(),
                                                       QStringList(), QStringList(), QStringList(), TokenList(),
@@ -173,8 +180,9 @@ TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::decode(const QCborMa
     const bool hasMode = mode.isInteger();
     return std::make_shared<TGCDifftoolConfiguration>(
         readURL(archive, URLKey), hasMode ? mode.toInteger() : RevisionComparison,
-        hasMode ? readURL(archive, LeftDirectoryURLKey) : QUrl(), hasMode ? readURL(archive, RightDirectoryURLKey) : QUrl(),
-        readStrings(archive, GitOptionsKey), readStrings(archive, DiffOptionsKey), readStrings(archive, DifftoolOptionsKey),
+        hasMode ? readURL(archive, LeftDirectoryURLKey) : QUrl(),
+        hasMode ? readURL(archive, RightDirectoryURLKey) : QUrl(), readStrings(archive, GitOptionsKey),
+        readStrings(archive, DiffOptionsKey), readStrings(archive, DifftoolOptionsKey),
         readStrings(archive, RevisionsKey), readTokens(archive, RevisionTokensKey), readStrings(archive, PathsKey));
 }
 
@@ -206,7 +214,8 @@ void TGCDifftoolConfiguration::setRightDirectoryURL(const QUrl &url)
     forgetHash();
 }
 
-void TGCDifftoolConfiguration::setCustomDisplayInformation(const std::optional<TSLCellCustomDisplayInformation> &information)
+void TGCDifftoolConfiguration::setCustomDisplayInformation(
+    const std::optional<TSLCellCustomDisplayInformation> &information)
 {
     m_customDisplayInformation = information;
 }
@@ -271,8 +280,8 @@ bool TGCDifftoolConfiguration::isBranchConfiguration() const
 {
     if (!m_revisionTokens)
         return true;
-    return std::ranges::none_of(*m_revisionTokens,
-                                [](const TSLGitRevisionToken &token) { return token.type == TSLGitRevisionToken::Commit; });
+    return std::ranges::none_of(
+        *m_revisionTokens, [](const TSLGitRevisionToken &token) { return token.type == TSLGitRevisionToken::Commit; });
 }
 
 // Display strings
@@ -314,8 +323,9 @@ QString TGCDifftoolConfiguration::revisionString() const
     }
     if (countOf(m_revisions) > 0) {
         for (const QString &revision : *m_revisions) {
-            text += isFullCommitHash(revision) ? repository->displayStringForToken({TSLGitRevisionToken::Commit, revision})
-                                               : TSLGitRepository::displayStringForRevision(revision);
+            text += isFullCommitHash(revision)
+                ? repository->displayStringForToken({TSLGitRevisionToken::Commit, revision})
+                : TSLGitRepository::displayStringForRevision(revision);
         }
         return text;
     }
@@ -342,7 +352,8 @@ QString TGCDifftoolConfiguration::description() const
     QStringList tokens;
     for (const TSLGitRevisionToken &token : m_revisionTokens.value_or(TokenList()))
         tokens.append(token.description());
-    const QString tokenText = m_revisionTokens ? u'(' + tokens.join(QStringLiteral(", ")) + u')' : QStringLiteral("(null)");
+    const QString tokenText
+        = m_revisionTokens ? u'(' + tokens.join(QStringLiteral(", ")) + u')' : QStringLiteral("(null)");
     return QStringLiteral("<TGCDifftoolConfiguration %1 options: %2 revisions: %3 paths: %4>")
         .arg(QStringLiteral("0x%1").arg(quintptr(this), 0, 16), describe(m_options), tokenText, describe(m_paths));
 }
@@ -350,8 +361,7 @@ QString TGCDifftoolConfiguration::description() const
 // Equality and hash
 
 // An absent value on the receiver never equals.
-template <typename T>
-static bool presentAndEqual(const std::optional<T> &mine, const std::optional<T> &theirs)
+template <typename T> static bool presentAndEqual(const std::optional<T> &mine, const std::optional<T> &theirs)
 {
     return mine && theirs && *mine == *theirs;
 }
@@ -413,5 +423,6 @@ quint64 TGCDifftoolConfiguration::calculateHash() const
     value ^= hashOf(m_options) << 5;
     for (const QString &option : m_options.value_or(QStringList()))
         value ^= hashOf(option) << (++counter % 64);
-    return (quint64(m_comparisonMode) << 6) ^ (hashOf(m_leftDirectoryURL) << 7) ^ (hashOf(m_rightDirectoryURL) << 8) ^ value;
+    return (quint64(m_comparisonMode) << 6) ^ (hashOf(m_leftDirectoryURL) << 7) ^ (hashOf(m_rightDirectoryURL) << 8)
+        ^ value;
 }

@@ -62,7 +62,7 @@ public:
     static Pointer difftoolConfigurationForStagedWithURL(const QUrl &url, const QStringList &revisions,
                                                          const TokenList &revisionTokens = {});
     static Pointer difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(const QUrl &leftURL,
-                                                                                  const QUrl &rightURL);
+                                                                                 const QUrl &rightURL);
     // A recent repository's commit against its first parent; null when no
     // recent repository knows the hash as a commit with a parent.
     static Pointer difftoolConfigurationForHashString(const QString &hash);
@@ -89,7 +89,10 @@ public:
     const std::optional<QStringList> &revisions() const { return m_revisions; }
     const std::optional<TokenList> &revisionTokens() const { return m_revisionTokens; }
     const std::optional<QStringList> &paths() const { return m_paths; }
-    const std::optional<TSLCellCustomDisplayInformation> &customDisplayInformation() const { return m_customDisplayInformation; }
+    const std::optional<TSLCellCustomDisplayInformation> &customDisplayInformation() const
+    {
+        return m_customDisplayInformation;
+    }
     void setCustomDisplayInformation(const std::optional<TSLCellCustomDisplayInformation> &information);
 
     // The repository of the working directory, looked up on first use (and
@@ -135,7 +138,7 @@ private:
     std::optional<QStringList> m_paths;
     std::optional<TSLCellCustomDisplayInformation> m_customDisplayInformation;
 
-    mutable std::atomic<quint64> m_hash {0};
+    mutable std::atomic<quint64> m_hash{0};
     mutable std::mutex m_repositoryMutex;
     mutable std::shared_ptr<TSLGitRepository> m_repository;
 };

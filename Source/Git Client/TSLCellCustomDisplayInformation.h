@@ -20,7 +20,7 @@ struct TSLCellCustomDisplayInformation
     {
         if (title.isEmpty())
             return std::nullopt;
-        return TSLCellCustomDisplayInformation {title, subtitle, icon};
+        return TSLCellCustomDisplayInformation{title, subtitle, icon};
     }
 
     bool operator==(const TSLCellCustomDisplayInformation &) const = default;

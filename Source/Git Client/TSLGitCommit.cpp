@@ -22,8 +22,9 @@ std::shared_ptr<TSLGitCommit> TSLGitCommit::commitForRevision(const std::shared_
 {
     std::shared_ptr<TSLGitCommit> commit = repository ? repository->commitForRevisionExpression(revision) : nullptr;
     if (!commit && error)
-        *error = PLError(GitErrorDomain, 1,
-                         {{PLError::LocalizedDescriptionKey, QStringLiteral("No commit is named “%1”.").arg(revision)}});
+        *error
+            = PLError(GitErrorDomain, 1,
+                      {{PLError::LocalizedDescriptionKey, QStringLiteral("No commit is named “%1”.").arg(revision)}});
     return commit;
 }
 
@@ -35,8 +36,7 @@ bool TSLGitCommit::isEqualToCommit(const TSLGitCommit *other) const
 std::optional<QByteArray> TSLGitCommit::contentsOfFileAtRelativePath(const QString &relativePath,
                                                                      quint64 *permissions) const
 {
-    return m_repository->contentsOfFileAtRelativePath(relativePath, self(),
-                                                      permissions);
+    return m_repository->contentsOfFileAtRelativePath(relativePath, self(), permissions);
 }
 
 QString TSLGitCommit::firstMatchingReferenceName() const
@@ -72,12 +72,13 @@ void TSLGitCommit::requestAllChangesCompletion(std::function<void(const QList<TS
         completion(*known);
         return;
     }
-    m_repository->allChangesForCommit(shared_from_this(), [weak = weak_from_this(), completion = std::move(completion)](
-                                                              const QList<TSLGitHistoryItem> &found) {
-        if (const std::shared_ptr<TSLGitCommit> self = weak.lock())
-            self->setChanges(found);
-        completion(found);
-    });
+    m_repository->allChangesForCommit(
+        shared_from_this(),
+        [weak = weak_from_this(), completion = std::move(completion)](const QList<TSLGitHistoryItem> &found) {
+            if (const std::shared_ptr<TSLGitCommit> self = weak.lock())
+                self->setChanges(found);
+            completion(found);
+        });
 }
 
 std::unique_ptr<PLDateFormatter> TSLGitCommit::commitDateFormatter(const QTimeZone &timeZone)
@@ -172,10 +173,10 @@ QString TSLGitCommit::mailLink() const
     if (authorEmail().isEmpty() || shortHash().isEmpty() || name.isEmpty())
         return QString();
     const QUrl web = m_repository->userSettings()->urlForCommit(*this);
-    const QString subject = QStringLiteral("Commit %1 - %2 in %3")
-                                .arg(shortHash(),
-                                     TSLGitFormatters::mediumGitNonRelativeDateFormatter().stringFromDate(committerDate()),
-                                     name);
+    const QString subject
+        = QStringLiteral("Commit %1 - %2 in %3")
+              .arg(shortHash(), TSLGitFormatters::mediumGitNonRelativeDateFormatter().stringFromDate(committerDate()),
+                   name);
     const QString body = message() + (web.isEmpty() ? QString() : QStringLiteral("\n\nSee %1").arg(web.toString()));
     return QStringLiteral("mailto:%1?Subject=%2&body=%3")
         .arg(encodedMailPart(authorEmail(), "@"), encodedMailPart(subject), encodedMailPart(body));

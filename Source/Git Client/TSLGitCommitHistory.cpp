@@ -13,7 +13,8 @@
 QString TSLGitHistoryRequest::description() const
 {
     return QStringLiteral("<TSLGitHistoryRequest: %1 %2>")
-        .arg(QString::asprintf("%p", static_cast<const void *>(this)), identifier.toString(QUuid::WithoutBraces).toUpper());
+        .arg(QString::asprintf("%p", static_cast<const void *>(this)),
+             identifier.toString(QUuid::WithoutBraces).toUpper());
 }
 
 static std::function<void()> startMainThreadTimer(double seconds, std::function<void()> action)
@@ -71,7 +72,8 @@ void TSLGitCommitHistory::stopCurrentCommitHistoryUpdate()
         request = std::exchange(m_currentRequest, nullptr);
     }
     if (request)
-        m_repository->stopCalculatingCommitHistoryForIdentifier(request->identifier.toString(QUuid::WithoutBraces).toUpper());
+        m_repository->stopCalculatingCommitHistoryForIdentifier(
+            request->identifier.toString(QUuid::WithoutBraces).toUpper());
 }
 
 void TSLGitCommitHistory::setLimit(quint64 limit)
@@ -106,7 +108,8 @@ void TSLGitCommitHistory::setSearchString(const QString &searchString)
         m_delegate->commitHistoryDidFinishUpdating(this);
 }
 
-std::optional<QList<TSLGitCommitHistory::CommitPointer>> TSLGitCommitHistory::commitsMatchingSearchString(const QString &text) const
+std::optional<QList<TSLGitCommitHistory::CommitPointer>>
+TSLGitCommitHistory::commitsMatchingSearchString(const QString &text) const
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -121,7 +124,8 @@ std::optional<QList<TSLGitCommitHistory::CommitPointer>> TSLGitCommitHistory::co
 void TSLGitCommitHistory::filterHistory()
 {
     const std::optional<QList<CommitPointer>> matching = commitsMatchingSearchString(m_searchString);
-    setCommitHistory(matching || !m_searchString.isEmpty() ? matching.value_or(QList<CommitPointer>()) : m_unfilteredCommitHistory);
+    setCommitHistory(matching || !m_searchString.isEmpty() ? matching.value_or(QList<CommitPointer>())
+                                                           : m_unfilteredCommitHistory);
 }
 
 // Every filtering is reported.
@@ -164,7 +168,8 @@ void TSLGitCommitHistory::commitHistoryRequestWithIdentifierWillStart(const QUui
     m_currentRequest = std::make_shared<TSLGitHistoryRequest>(identifier);
 }
 
-void TSLGitCommitHistory::commitHistoryRequestWithIdentifierDidFindCommit(const QUuid &identifier, const CommitPointer &commit)
+void TSLGitCommitHistory::commitHistoryRequestWithIdentifierDidFindCommit(const QUuid &identifier,
+                                                                          const CommitPointer &commit)
 {
     QList<CommitPointer> snapshot;
     {
@@ -195,18 +200,22 @@ void TSLGitCommitHistory::commitHistoryRequestWithIdentifierDidFinish(const QUui
 // The list goes to the main thread as a copy of its own.
 void TSLGitCommitHistory::takeHistory(const QList<CommitPointer> &history, bool finished)
 {
-    QMetaObject::invokeMethod(this, [this, history, finished] {
-        m_unfilteredCommitHistory = history;
-        filterHistory();
-        if (finished && m_delegate)
-            m_delegate->commitHistoryDidFinishUpdating(this);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, history, finished] {
+            m_unfilteredCommitHistory = history;
+            filterHistory();
+            if (finished && m_delegate)
+                m_delegate->commitHistoryDidFinishUpdating(this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TSLGitCommitHistory::updateResolvedHeadReference()
 {
     const QString name = m_repository->resolvedReferenceNameForReferenceName(QString());
-    std::optional<TSLGitReference> head = name.isEmpty() ? std::nullopt : std::optional(TSLGitReference(m_repository, name));
+    std::optional<TSLGitReference> head
+        = name.isEmpty() ? std::nullopt : std::optional(TSLGitReference(m_repository, name));
     const bool changed = head != m_resolvedHeadReference;
     m_resolvedHeadReference = std::move(head);
     if (changed)

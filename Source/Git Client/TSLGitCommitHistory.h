@@ -23,7 +23,10 @@ class TSLGitRepositoryMonitor;
 // Touched on the connection's reply thread only.
 struct TSLGitHistoryRequest
 {
-    explicit TSLGitHistoryRequest(const QUuid &identifier) : identifier(identifier) {}
+    explicit TSLGitHistoryRequest(const QUuid &identifier)
+        : identifier(identifier)
+    {
+    }
     QString description() const;
 
     QUuid identifier;
@@ -35,9 +38,11 @@ class TSLGitCommitHistoryDelegate
 {
 public:
     virtual ~TSLGitCommitHistoryDelegate() = default;
-    virtual void commitHistoryDidUpdate(TSLGitCommitHistory *history, const QList<std::shared_ptr<TSLGitCommit>> &commits) = 0;
-    virtual void commitHistoryWillStartUpdating(TSLGitCommitHistory *) {}
-    virtual void commitHistoryDidFinishUpdating(TSLGitCommitHistory *) {}
+    virtual void commitHistoryDidUpdate(TSLGitCommitHistory *history,
+                                        const QList<std::shared_ptr<TSLGitCommit>> &commits)
+        = 0;
+    virtual void commitHistoryWillStartUpdating(TSLGitCommitHistory *) { }
+    virtual void commitHistoryDidFinishUpdating(TSLGitCommitHistory *) { }
 };
 
 // The commits of one repository for a selected reference (HEAD's when none

@@ -55,7 +55,7 @@ TSLGitFileHistory::TSLGitFileHistory(const QUrl &fileURL, const QString &referen
     m_repositoryMonitor = std::make_unique<TSLGitRepositoryMonitor>(m_repository);
     m_repositoryMonitor->setDelegate(this);
     m_repositoryMonitor->startMonitoringGitStateSwitches();
-    m_fileMonitor = std::make_unique<TSFileSystemEventsMonitor>(this, QStringList {fileURL.toLocalFile()});
+    m_fileMonitor = std::make_unique<TSFileSystemEventsMonitor>(this, QStringList{fileURL.toLocalFile()});
     m_fileMonitor->setCreationFlags(TSFileSystemEventsMonitor::FileEventsFlag);
     m_fileMonitor->startWatchingPaths();
     m_workingCopyNeedsUpdate = true;
@@ -118,7 +118,8 @@ void TSLGitFileHistory::updateWorkingCopyItem()
         }
         runOnMainThreadWhileAlive(self, [repository, relativePath, self](TSLGitFileHistory &) {
             repository->isModifiedFileAtRelativePath(relativePath, [self](bool modified) {
-                runOnMainThreadWhileAlive(self, [modified](TSLGitFileHistory &history) { history.applyModifiedAnswer(modified); });
+                runOnMainThreadWhileAlive(
+                    self, [modified](TSLGitFileHistory &history) { history.applyModifiedAnswer(modified); });
             });
         });
     });
@@ -130,8 +131,8 @@ void TSLGitFileHistory::applyModifiedAnswer(bool modified)
     const std::optional<TSLGitHistoryItem> previousModified = m_modifiedWorkingCopyHistoryItem;
     if (modified) {
         m_unmodifiedWorkingCopyCommitItem.reset();
-        m_modifiedWorkingCopyHistoryItem =
-            TSLGitHistoryItem(TSLGitHistoryItem::WorkingCopy, m_repository->workingCopyURL(), m_relativeFilePath);
+        m_modifiedWorkingCopyHistoryItem
+            = TSLGitHistoryItem(TSLGitHistoryItem::WorkingCopy, m_repository->workingCopyURL(), m_relativeFilePath);
     } else {
         m_unmodifiedWorkingCopyCommitItem = TSLGitHistoryItem::withCommit(m_latestCommit, m_relativeFilePath);
         m_modifiedWorkingCopyHistoryItem.reset();
@@ -160,11 +161,13 @@ void TSLGitFileHistory::updateHistory()
     repository->workingQueue().addOperationWithBlock([=] {
         const CommitPointer head = repository->commitForHeadOfReferenceWithFullName(reference);
         if (isSameCommit(state->selectedReferenceHeadCommit, head)) {
-            runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.finishUnchangedHistory(generation); });
+            runOnMainThreadWhileAlive(
+                self, [generation](TSLGitFileHistory &history) { history.finishUnchangedHistory(generation); });
             return;
         }
         state->selectedReferenceHeadCommit = head;
-        runOnMainThreadWhileAlive(self, [generation](TSLGitFileHistory &history) { history.beginHistoryRequest(generation); });
+        runOnMainThreadWhileAlive(
+            self, [generation](TSLGitFileHistory &history) { history.beginHistoryRequest(generation); });
         // Items and the completion come on the reply thread, one after the other, and keep their order here.
         repository->historyOfFileWithRelativePath(
             relativePath, reference,
@@ -174,9 +177,8 @@ void TSLGitFileHistory::updateHistory()
                 });
             },
             [self, generation](const QList<TSLGitHistoryItem> &items) {
-                runOnMainThreadWhileAlive(self, [generation, items](TSLGitFileHistory &history) {
-                    history.finishStream(generation, items);
-                });
+                runOnMainThreadWhileAlive(
+                    self, [generation, items](TSLGitFileHistory &history) { history.finishStream(generation, items); });
             });
     });
 }
@@ -200,7 +202,8 @@ void TSLGitFileHistory::appendFoundItems(quint64 generation, const QList<TSLGitH
         return;
     m_historyItemsForCommits.append(found);
     const double now = m_clock();
-    const bool firstScreenful = !m_reportedPartialItems && m_historyItemsForCommits.size() >= FirstPartialReportItemCount;
+    const bool firstScreenful
+        = !m_reportedPartialItems && m_historyItemsForCommits.size() >= FirstPartialReportItemCount;
     if (!firstScreenful && now - m_lastHistoryUpdateTime < PartialReportInterval)
         return;
     m_lastHistoryUpdateTime = now;

@@ -29,9 +29,11 @@ public:
     virtual void fileHistoryDidUpdateWorkingCopy(TSLGitFileHistory *history) = 0;
     virtual void fileHistoryWillUpdateItems(TSLGitFileHistory *history) = 0;
     virtual void fileHistoryFoundItems(TSLGitFileHistory *history,
-                                       const std::optional<QList<TSLGitHistoryItem>> &partialItems) = 0;
+                                       const std::optional<QList<TSLGitHistoryItem>> &partialItems)
+        = 0;
     virtual void fileHistoryDidUpdateItems(TSLGitFileHistory *history,
-                                           const std::optional<QList<TSLGitHistoryItem>> &items) = 0;
+                                           const std::optional<QList<TSLGitHistoryItem>> &items)
+        = 0;
 };
 
 // The history of one file of a working copy for one reference: the working

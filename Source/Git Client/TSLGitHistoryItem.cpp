@@ -15,7 +15,10 @@ static QUrl fileURLFor(const QUrl &baseURL, const QString &relativePath)
 }
 
 TSLGitHistoryItem::TSLGitHistoryItem(Type type, const QUrl &baseURL, const QString &relativePath)
-    : m_type(type), m_baseURL(baseURL), m_relativePath(relativePath), m_fileURL(fileURLFor(baseURL, relativePath))
+    : m_type(type)
+    , m_baseURL(baseURL)
+    , m_relativePath(relativePath)
+    , m_fileURL(fileURLFor(baseURL, relativePath))
 {
 }
 
@@ -84,9 +87,8 @@ QString TSLGitHistoryItem::description() const
     };
     return QStringLiteral("<TSLGitHistoryItem: 0x%1 Type:%2 %3 %4 [%5] Reference: %6 on %7>")
         .arg(quintptr(this), 0, 16)
-        .arg(typeName(m_type), TSLGitDeltaTypeShortDescription(m_commitDeltaType),
-             QFileInfo(m_relativePath).fileName(), m_commit ? m_commit->shortHash() : QString(),
-             shortName(m_commitReference), shortName(m_branchReference));
+        .arg(typeName(m_type), TSLGitDeltaTypeShortDescription(m_commitDeltaType), QFileInfo(m_relativePath).fileName(),
+             m_commit ? m_commit->shortHash() : QString(), shortName(m_commitReference), shortName(m_branchReference));
 }
 
 QString TSLGitDeltaTypeShortDescription(qint64 changeType)

@@ -51,7 +51,8 @@ struct DerivedItemInputs
 } // namespace
 
 TSLGitMergeInformation::TSLGitMergeInformation(const QUrl &fileURL, QObject *parent)
-    : QObject(parent), m_repository(TSLGitRepositoryCache::sharedCache().repositoryForURL(fileURL, false, false))
+    : QObject(parent)
+    , m_repository(TSLGitRepositoryCache::sharedCache().repositoryForURL(fileURL, false, false))
 {
     if (m_repository)
         m_relativeFilePath = m_repository->repositoryRelativePathOfURL(fileURL).value_or(QString());
@@ -60,7 +61,9 @@ TSLGitMergeInformation::TSLGitMergeInformation(const QUrl &fileURL, QObject *par
 
 TSLGitMergeInformation::TSLGitMergeInformation(std::shared_ptr<TSLGitRepository> repository,
                                                const QString &relativeFilePath, QObject *parent)
-    : QObject(parent), m_repository(std::move(repository)), m_relativeFilePath(relativeFilePath)
+    : QObject(parent)
+    , m_repository(std::move(repository))
+    , m_relativeFilePath(relativeFilePath)
 {
     start();
 }
@@ -91,8 +94,8 @@ void TSLGitMergeInformation::update()
     setCommit(m_lastChangeACommit, m_headCommit, LastChangeAInput);
 
     const MergeStateRow row = mergeStateRow(repository->state());
-    const CommitPointer workflow =
-        row.workflowHead.isEmpty() ? nullptr : repository->commitForHeadOfReferenceWithFullName(row.workflowHead);
+    const CommitPointer workflow
+        = row.workflowHead.isEmpty() ? nullptr : repository->commitForHeadOfReferenceWithFullName(row.workflowHead);
     if (repository->state() == TSLGitRepository::Rebase)
         setCommit(m_rebaseOntoCommit, repository->rebaseOntoCommit(), RebaseOntoInput);
     if (m_mergeType != row.mergeType) {
@@ -105,17 +108,19 @@ void TSLGitMergeInformation::update()
     setBranch(m_branchA, headName.isEmpty() ? std::nullopt : std::optional(TSLGitReference(repository, headName)),
               BranchAInput);
 
-    repository->requestBranchReferenceSearchForCommit(m_headCommit, [self](const std::optional<TSLGitReference> &branch) {
-        runOnMainThreadWhileAlive(self, [branch](TSLGitMergeInformation &information) {
-            information.setBranch(information.m_branchA, branch, BranchAInput);
-        });
-    });
-    if (workflow) {
-        repository->requestBranchReferenceSearchForCommit(workflow, [self](const std::optional<TSLGitReference> &branch) {
+    repository->requestBranchReferenceSearchForCommit(
+        m_headCommit, [self](const std::optional<TSLGitReference> &branch) {
             runOnMainThreadWhileAlive(self, [branch](TSLGitMergeInformation &information) {
-                information.setBranch(information.m_branchB, branch, BranchBInput);
+                information.setBranch(information.m_branchA, branch, BranchAInput);
             });
         });
+    if (workflow) {
+        repository->requestBranchReferenceSearchForCommit(
+            workflow, [self](const std::optional<TSLGitReference> &branch) {
+                runOnMainThreadWhileAlive(self, [branch](TSLGitMergeInformation &information) {
+                    information.setBranch(information.m_branchB, branch, BranchBInput);
+                });
+            });
     }
     repository->previousChangeCommitFromCommit(m_headCommit, m_relativeFilePath, [self](const CommitPointer &commit) {
         runOnMainThreadWhileAlive(self, [commit](TSLGitMergeInformation &information) {
@@ -181,11 +186,13 @@ void TSLGitMergeInformation::announceChangedInputs(unsigned inputs)
     static const DerivedItemInputs derivedItems[] = {
         {MergeTypeInput | HeadInput | OriginalHeadInput | RebaseOntoInput | BranchAInput,
          &TSLGitMergeInformation::headerAItemChanged},
-        {MergeTypeInput | WorkflowInput | OriginalHeadInput | BranchBInput, &TSLGitMergeInformation::headerBItemChanged},
+        {MergeTypeInput | WorkflowInput | OriginalHeadInput | BranchBInput,
+         &TSLGitMergeInformation::headerBItemChanged},
         {MergeTypeInput | HeadInput | BranchAInput, &TSLGitMergeInformation::contentAItemChanged},
         {MergeTypeInput | WorkflowInput | BranchBInput, &TSLGitMergeInformation::contentBItemChanged},
         {MergeTypeInput | LastChangeAInput | BranchAInput, &TSLGitMergeInformation::lastChangeAItemChanged},
-        {MergeTypeInput | LastChangeBInput | WorkflowInput | BranchBInput, &TSLGitMergeInformation::lastChangeBItemChanged},
+        {MergeTypeInput | LastChangeBInput | WorkflowInput | BranchBInput,
+         &TSLGitMergeInformation::lastChangeBItemChanged},
         {MergeTypeInput | MergeBaseInput | BranchBaseInput, &TSLGitMergeInformation::mergeBaseItemChanged},
         {HeadInput | MergeBaseInput, &TSLGitMergeInformation::canRequestHistoryForItemAChanged},
         {WorkflowInput | MergeBaseInput, &TSLGitMergeInformation::canRequestHistoryForItemBChanged},
@@ -199,8 +206,8 @@ void TSLGitMergeInformation::announceChangedInputs(unsigned inputs)
 std::optional<TSLGitHistoryItem> TSLGitMergeInformation::historyItemForCommit(const CommitPointer &commit,
                                                                               bool isDestination) const
 {
-    std::optional<TSLGitHistoryItem> item =
-        commit ? TSLGitHistoryItem::withCommit(commit, m_relativeFilePath, QString(), -1) : std::nullopt;
+    std::optional<TSLGitHistoryItem> item
+        = commit ? TSLGitHistoryItem::withCommit(commit, m_relativeFilePath, QString(), -1) : std::nullopt;
     switch (m_mergeType) {
     case Apply:
         if (!commit) {
@@ -224,8 +231,9 @@ std::optional<TSLGitHistoryItem> TSLGitMergeInformation::historyItemForCommit(co
     return item;
 }
 
-std::optional<TSLGitHistoryItem> TSLGitMergeInformation::itemWithBranch(const CommitPointer &commit, bool isDestination,
-                                                                        const std::optional<TSLGitReference> &branch) const
+std::optional<TSLGitHistoryItem>
+TSLGitMergeInformation::itemWithBranch(const CommitPointer &commit, bool isDestination,
+                                       const std::optional<TSLGitReference> &branch) const
 {
     std::optional<TSLGitHistoryItem> item = historyItemForCommit(commit, isDestination);
     if (item)
@@ -313,8 +321,9 @@ void TSLGitMergeInformation::requestMergeBaseHistory(const CommitPointer &sideCo
         completion(std::nullopt);
         return;
     }
-    m_repository->historyOfFileWithRelativePath(m_relativeFilePath, sideCommit, m_mergeBaseCommit, nullptr,
-                                                [completion](const QList<TSLGitHistoryItem> &items) { completion(items); });
+    m_repository->historyOfFileWithRelativePath(
+        m_relativeFilePath, sideCommit, m_mergeBaseCommit, nullptr,
+        [completion](const QList<TSLGitHistoryItem> &items) { completion(items); });
 }
 
 void TSLGitMergeInformation::requestMergeBaseHistoryForItemA(HistoryCompletion completion)
@@ -349,7 +358,8 @@ QString TSLGitMergeInformation::description() const
         return item ? item->description() : QStringLiteral("(null)");
     };
     const QUrl fileURL = m_repository ? m_repository->fileURLForRepositoryRelativePath(m_relativeFilePath) : QUrl();
-    return QStringLiteral("%1 is %2 on %3 \nSource:        %4 \nApplied:       %5 \nLast Change A: %6 \nLast Change B: %7")
+    return QStringLiteral(
+               "%1 is %2 on %3 \nSource:        %4 \nApplied:       %5 \nLast Change A: %6 \nLast Change B: %7")
         .arg(QStringLiteral("<TSLGitMergeInformation: %1>").arg(quintptr(this), 0, 16), mergeTypeText(m_mergeType),
              fileURL.toString(), itemText(headerAItem()), itemText(headerBItem()), itemText(lastChangeAItem()),
              itemText(lastChangeBItem()));

@@ -28,11 +28,13 @@ static QString shortName(const QString &name, const QStringList &kindWords)
 }
 
 TSLGitReference::TSLGitReference(std::shared_ptr<TSLGitRepository> repository, const QString &referenceName)
-    : m_repository(std::move(repository)), m_name(referenceName),
-      m_shorthand(shortName(referenceName, {Heads, Remotes, Tags})),
-      m_shortenedName(shortName(referenceName, {Heads, Remotes})), m_isTag(referenceName.startsWith(prefix(Tags))),
-      m_isLocalBranch(referenceName.startsWith(prefix(Heads)) || !referenceName.startsWith(Refs)),
-      m_isRemoteBranch(referenceName.startsWith(prefix(Remotes)))
+    : m_repository(std::move(repository))
+    , m_name(referenceName)
+    , m_shorthand(shortName(referenceName, {Heads, Remotes, Tags}))
+    , m_shortenedName(shortName(referenceName, {Heads, Remotes}))
+    , m_isTag(referenceName.startsWith(prefix(Tags)))
+    , m_isLocalBranch(referenceName.startsWith(prefix(Heads)) || !referenceName.startsWith(Refs))
+    , m_isRemoteBranch(referenceName.startsWith(prefix(Remotes)))
 {
 }
 
@@ -43,7 +45,9 @@ bool TSLGitReference::isHEAD() const
 
 QString TSLGitReference::kindDescription() const
 {
-    const QString kind = m_isLocalBranch ? QStringLiteral("Local") : m_isRemoteBranch ? QStringLiteral("Remote") : QString();
+    const QString kind = m_isLocalBranch ? QStringLiteral("Local")
+        : m_isRemoteBranch               ? QStringLiteral("Remote")
+                                         : QString();
     return QStringLiteral("(%1%2)").arg(kind, m_isTag ? QStringLiteral(" Tag") : QString());
 }
 

@@ -4,8 +4,8 @@
 #include "TSLGitRepository.h"
 
 TSLGitReferenceNormalizer::TSLGitReferenceNormalizer(std::shared_ptr<TSLGitRepository> repository)
-    : m_repository(std::move(repository)),
-      m_allReferenceNames(m_repository ? m_repository->allReferenceNames() : QStringList())
+    : m_repository(std::move(repository))
+    , m_allReferenceNames(m_repository ? m_repository->allReferenceNames() : QStringList())
 {
 }
 

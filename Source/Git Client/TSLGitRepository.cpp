@@ -17,7 +17,8 @@ static const QString kOpenRepository = QStringLiteral("openRepositoryWithURL:rep
 static const QLatin1String kGitURLKey("gitURL");
 
 TSLGitRepository::TSLGitRepository(const QUrl &gitURL)
-    : m_gitURL(gitURL), m_workingQueue(VLOperationQueue::serialQueue())
+    : m_gitURL(gitURL)
+    , m_workingQueue(VLOperationQueue::serialQueue())
 {
     m_workingQueue->setName(QStringLiteral("app.tessellarium.GitDispatchQueue.%1")
                                 .arg(QFileInfo(QDir::cleanPath(gitURL.toLocalFile())).fileName()));
@@ -47,10 +48,13 @@ static void startReferenceChangeMonitorOnMainThread(const std::shared_ptr<TSLGit
         repository->startReferenceChangeMonitor();
         return;
     }
-    QMetaObject::invokeMethod(application, [weak = std::weak_ptr(repository)] {
-        if (const std::shared_ptr<TSLGitRepository> strong = weak.lock())
-            strong->startReferenceChangeMonitor();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application,
+        [weak = std::weak_ptr(repository)] {
+            if (const std::shared_ptr<TSLGitRepository> strong = weak.lock())
+                strong->startReferenceChangeMonitor();
+        },
+        Qt::QueuedConnection);
 }
 
 std::shared_ptr<TSLGitRepository> TSLGitRepository::makeWithURL(const QUrl &url, bool addToRecents)
@@ -75,7 +79,7 @@ std::shared_ptr<TSLGitRepository> TSLGitRepository::makeWithRepositoryURL(const 
 
 QCborMap TSLGitRepository::encode() const
 {
-    return QCborMap {{kGitURLKey, QCborValue(gitURL())}};
+    return QCborMap{{kGitURLKey, QCborValue(gitURL())}};
 }
 
 std::shared_ptr<TSLGitRepository> TSLGitRepository::decode(const QCborMap &archive)
@@ -105,9 +109,7 @@ size_t TSLGitRepository::hash() const
 
 QString TSLGitRepository::description() const
 {
-    return QStringLiteral("<TSLGitRepository: %1> at: %2")
-        .arg(quintptr(this), 0, 16)
-        .arg(commonURL().toString());
+    return QStringLiteral("<TSLGitRepository: %1> at: %2").arg(quintptr(this), 0, 16).arg(commonURL().toString());
 }
 
 QString TSLGitRepository::displayName() const
@@ -185,8 +187,8 @@ QList<TGIWorktreeDescriptor> TSLGitRepository::worktreeDescriptors() const
 
 TSLGitRepository::State TSLGitRepository::stateForServiceState(qint64 serviceState)
 {
-    static constexpr State states[] = {Merge, Revert, Revert, CherryPick, CherryPick, Bisect,
-                                       Rebase, Rebase, Rebase, Apply, Apply};
+    static constexpr State states[]
+        = {Merge, Revert, Revert, CherryPick, CherryPick, Bisect, Rebase, Rebase, Rebase, Apply, Apply};
     return serviceState >= 1 && serviceState <= 11 ? states[serviceState - 1] : None;
 }
 

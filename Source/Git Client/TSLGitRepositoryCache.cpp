@@ -72,8 +72,8 @@ std::shared_ptr<TSLGitRepository> TSLGitRepositoryCache::repositoryForURL(const 
     return repository;
 }
 
-std::shared_ptr<TSLGitRepository> TSLGitRepositoryCache::registerWithCache(
-    const std::shared_ptr<TSLGitRepository> &repository, bool activateWorktree)
+std::shared_ptr<TSLGitRepository>
+TSLGitRepositoryCache::registerWithCache(const std::shared_ptr<TSLGitRepository> &repository, bool activateWorktree)
 {
     if (!repository)
         return nullptr;

@@ -17,8 +17,8 @@ static QCborValue urlArgument(const QUrl &url)
 std::optional<TSLGitHistoryItem> TSLGitRepository::historyItemFromRecord(const QCborValue &record)
 {
     const TGIHistoryItem item = TGIHistoryItem::fromCbor(record.toMap());
-    return TSLGitHistoryItem::withCommit(TSLGitCommit::make(shared_from_this(), item.commitInformation), item.relativePath,
-                                         item.relativePathBeforeRename, item.changeType);
+    return TSLGitHistoryItem::withCommit(TSLGitCommit::make(shared_from_this(), item.commitInformation),
+                                         item.relativePath, item.relativePathBeforeRename, item.changeType);
 }
 
 // The completion of a request whose reply is one commit record.
@@ -58,9 +58,9 @@ TSLGitRepository::CommitPointer TSLGitRepository::previousChangeCommitFromCommit
 {
     if (!commit)
         return nullptr;
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestChangeCommitOfFileWithRelativePath:startingWithCommitHash:reply:"),
-                           {relativePath, commit->commitHash()});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestChangeCommitOfFileWithRelativePath:startingWithCommitHash:reply:"),
+                             {relativePath, commit->commitHash()});
     return reply ? commitFromRecord(reply->at(0)) : nullptr;
 }
 
@@ -84,20 +84,20 @@ void TSLGitRepository::defaultComparisonCommitHistoryItemFromHEADForFileAtURL(
                 if (!completion)
                     return;
                 const QCborValue record = reply.at(0);
-                std::optional<TSLGitHistoryItem> item =
-                    record.isMap() ? self->historyItemFromRecord(record) : std::nullopt;
-                QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                          [completion, item = std::move(item)] { completion(item); },
-                                          Qt::QueuedConnection);
+                std::optional<TSLGitHistoryItem> item
+                    = record.isMap() ? self->historyItemFromRecord(record) : std::nullopt;
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [completion, item = std::move(item)] { completion(item); },
+                    Qt::QueuedConnection);
             });
 }
 
 TSLGitRepository::CommitPointer TSLGitRepository::baseCommitForMergeWithCommit(const CommitPointer &first,
                                                                                const CommitPointer &second)
 {
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestBaseCommitForCommitHash:andCommitHash:reply:"),
-                           {first ? first->commitHash() : QString(), second ? second->commitHash() : QString()});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestBaseCommitForCommitHash:andCommitHash:reply:"),
+                             {first ? first->commitHash() : QString(), second ? second->commitHash() : QString()});
     return reply ? commitFromRecord(reply->at(0)) : nullptr;
 }
 
@@ -125,10 +125,11 @@ void TSLGitRepository::commitHistoryForReferenceName(const QString &referenceNam
                                                      TSLGitIntegrationService::Event requestHandler,
                                                      std::function<void(const QString &identifier)> completion)
 {
-    request(QStringLiteral("requestCommitHistoryForReferenceName:limit:requestHandler:reply:"),
-            {referenceName, qint64(limit)},
-            [completion = std::move(completion)](const QCborArray &reply) { completion(reply.at(0).toString()); },
-            std::move(requestHandler));
+    request(
+        QStringLiteral("requestCommitHistoryForReferenceName:limit:requestHandler:reply:"),
+        {referenceName, qint64(limit)},
+        [completion = std::move(completion)](const QCborArray &reply) { completion(reply.at(0).toString()); },
+        std::move(requestHandler));
 }
 
 void TSLGitRepository::stopCalculatingCommitHistoryForIdentifier(const QString &identifier)
@@ -158,21 +159,22 @@ void TSLGitRepository::commitHistoryFromCommit(const CommitPointer &commit, cons
     // Batches and the reply come on the reply thread, one after the other: the list needs no lock.
     const auto commits = std::make_shared<QList<CommitPointer>>();
     const std::shared_ptr<TSLGitRepository> self = shared_from_this();
-    TSLGitIntegrationService::Event batches = [self, commits, foundSoFar = std::move(foundSoFar)](
-                                                  const QString &event, const QCborArray &arguments) {
-        if (event != TGIServiceProtocol::CommitRangeDidFindCommits)
-            return;
-        appendCommitsOf(*self, arguments.at(0), *commits);
-        if (foundSoFar)
-            foundSoFar(*commits);
-    };
-    request(QStringLiteral("requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:"),
-            {commit->commitHash(), excludingReachableFrom->commitHash()},
-            [self, commits, completion = std::move(completion)](const QCborArray &reply) {
-                appendCommitsOf(*self, reply.at(0), *commits);
-                completion(*commits);
-            },
-            std::move(batches));
+    TSLGitIntegrationService::Event batches
+        = [self, commits, foundSoFar = std::move(foundSoFar)](const QString &event, const QCborArray &arguments) {
+              if (event != TGIServiceProtocol::CommitRangeDidFindCommits)
+                  return;
+              appendCommitsOf(*self, arguments.at(0), *commits);
+              if (foundSoFar)
+                  foundSoFar(*commits);
+          };
+    request(
+        QStringLiteral("requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:"),
+        {commit->commitHash(), excludingReachableFrom->commitHash()},
+        [self, commits, completion = std::move(completion)](const QCborArray &reply) {
+            appendCommitsOf(*self, reply.at(0), *commits);
+            completion(*commits);
+        },
+        std::move(batches));
 }
 
 // Streams the file history's batches to the handler and its whole list to the completion.
@@ -189,7 +191,8 @@ static void requestFileHistory(TSLGitRepository &repository, const QString &oper
             items->append(historyItemsOf(*self, reply.at(0)));
             completion(*items);
         },
-        [self, items, requestHandler = std::move(requestHandler)](const QString &event, const QCborArray &eventArguments) {
+        [self, items, requestHandler = std::move(requestHandler)](const QString &event,
+                                                                  const QCborArray &eventArguments) {
             if (event != TGIServiceProtocol::FileHistoryDidFindItems)
                 return;
             const QList<TSLGitHistoryItem> batch = historyItemsOf(*self, eventArguments.at(0));
@@ -207,7 +210,8 @@ void TSLGitRepository::historyOfFileWithRelativePath(const QString &relativePath
         completion({});
         return;
     }
-    requestFileHistory(*this, QStringLiteral("requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:"),
+    requestFileHistory(*this,
+                       QStringLiteral("requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:"),
                        {relativePath, referenceName}, std::move(requestHandler), std::move(completion));
 }
 
@@ -232,9 +236,9 @@ QList<TGIWorkingCopyStatusEntry> TSLGitRepository::workingCopyStatusEntriesForWo
                                                                                           bool includingUntracked)
 {
     QList<TGIWorkingCopyStatusEntry> entries;
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestWorkingCopyStatusEntriesForWorktreeURL:includingUntracked:reply:"),
-                           {urlArgument(url), includingUntracked});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestWorkingCopyStatusEntriesForWorktreeURL:includingUntracked:reply:"),
+                             {urlArgument(url), includingUntracked});
     for (const QCborValue &value : reply ? reply->at(0).toArray() : QCborArray()) {
         if (std::optional<TGIWorkingCopyStatusEntry> entry = TGIWorkingCopyStatusEntry::fromCbor(value.toMap()))
             entries.append(*entry);
@@ -266,9 +270,9 @@ std::optional<QByteArray> TSLGitRepository::contentsOfFileAtRelativePath(const Q
                                                                          const CommitPointer &commit,
                                                                          quint64 *permissions)
 {
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestContentsOfFileAtRelativePath:forCommitHash:reply:"),
-                           {relativePath, commit ? commit->commitHash() : QString()});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestContentsOfFileAtRelativePath:forCommitHash:reply:"),
+                             {relativePath, commit ? commit->commitHash() : QString()});
     if (!reply || !reply->at(0).isByteArray())
         return std::nullopt;
     if (permissions)
@@ -282,9 +286,9 @@ QMap<QString, QByteArray> TSLGitRepository::contentsOfFilesAtRelativePaths(const
     QMap<QString, QByteArray> contents;
     if (relativePaths.isEmpty())
         return contents;
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestContentsOfFilesAtRelativePaths:forCommitHash:reply:"),
-                           {QCborArray::fromStringList(relativePaths), commit ? commit->commitHash() : QString()});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestContentsOfFilesAtRelativePaths:forCommitHash:reply:"),
+                             {QCborArray::fromStringList(relativePaths), commit ? commit->commitHash() : QString()});
     const QCborMap files = reply ? reply->at(0).toMap() : QCborMap();
     for (auto file = files.cbegin(); file != files.cend(); ++file)
         contents.insert(file.key().toString(), file.value().toByteArray());
@@ -315,8 +319,8 @@ void TSLGitRepository::numberOfChangedFilesWithCompletion(ChangedFileCountsCompl
 void TSLGitRepository::numberOfChangedFilesForWorktreeURL(const QUrl &url, ChangedFileCountsCompletion completion)
 {
     const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
-    const std::shared_ptr<TSLGitRepository> worktree =
-        path.isEmpty() ? nullptr : makeWithURL(QUrl::fromLocalFile(path), false);
+    const std::shared_ptr<TSLGitRepository> worktree
+        = path.isEmpty() ? nullptr : makeWithURL(QUrl::fromLocalFile(path), false);
     if (!worktree) {
         completion(0, 0, 0);
         return;
@@ -327,8 +331,8 @@ void TSLGitRepository::numberOfChangedFilesForWorktreeURL(const QUrl &url, Chang
     worktree->numberOfChangedFilesWithCompletion(
         [keeper, completion = std::move(completion)](quint64 unstaged, quint64 staged, quint64 changed) {
             completion(unstaged, staged, changed);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [keeper] { keeper->reset(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [keeper] { keeper->reset(); }, Qt::QueuedConnection);
         });
 }
 
@@ -347,8 +351,8 @@ bool TSLGitRepository::isFileTrackedAtRelativePath(const QString &relativePath)
 {
     if (relativePath.isNull() || !connectedService())
         return false;
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestIsFileTrackedAtRelativePath:reply:"), {relativePath});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestIsFileTrackedAtRelativePath:reply:"), {relativePath});
     return reply && reply->at(0).toBool();
 }
 

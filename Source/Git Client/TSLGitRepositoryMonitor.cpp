@@ -30,8 +30,7 @@ static bool isInside(const QString &path, const QString &folder)
     return cleanPath == cleanFolder || cleanPath.startsWith(cleanFolder + QLatin1Char('/'));
 }
 
-QStringList TSLGitRepositoryMonitor::workingCopyPathsToWatch(const QString &workingCopy,
-                                                             const QString &commonDirectory,
+QStringList TSLGitRepositoryMonitor::workingCopyPathsToWatch(const QString &workingCopy, const QString &commonDirectory,
                                                              const QString &gitDirectory)
 {
     QStringList paths;

@@ -52,8 +52,9 @@ QList<TSLGitReference> TSLGitRepository::allReferencesSorted(bool sorted, bool i
 {
     QStringList names = allReferenceNames();
     if (sorted)
-        std::sort(names.begin(), names.end(),
-                  [](const QString &a, const QString &b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; });
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
+        });
     if (includingHEAD && !names.isEmpty())
         names.prepend(QStringLiteral("HEAD"));
     QList<TSLGitReference> references;
@@ -77,7 +78,8 @@ void TSLGitRepository::requestBranchReferenceSearchForCommit(const CommitPointer
             });
 }
 
-void TSLGitRepository::requestBranchReferenceSearchForCommit(const CommitPointer &commit, ReferenceCompletion completion)
+void TSLGitRepository::requestBranchReferenceSearchForCommit(const CommitPointer &commit,
+                                                             ReferenceCompletion completion)
 {
     requestBranchReferenceSearchForCommit(commit, {}, std::move(completion));
 }
@@ -94,10 +96,10 @@ QHash<QString, QString> TSLGitRepository::firstMatchingReferenceShorthandsForCom
     QHash<QString, QString> shorthands;
     if (hashes.isEmpty())
         return shorthands;
-    const std::optional<QCborArray> reply = synchronousRequest(
-        QStringLiteral("requestFirstMatchingReferenceShorthandsForCommitHashes:reply:"),
-        // Wrapped, so that the list is one argument and not the argument list itself.
-        QCborArray {QCborValue(QCborArray::fromStringList(hashes))});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestFirstMatchingReferenceShorthandsForCommitHashes:reply:"),
+                             // Wrapped, so that the list is one argument and not the argument list itself.
+                             QCborArray{QCborValue(QCborArray::fromStringList(hashes))});
     if (!reply)
         return shorthands;
     const QCborMap map = reply->at(0).toMap();
@@ -121,7 +123,8 @@ std::optional<TSLGitReference> TSLGitRepository::firstMatchingReferenceForCommit
     return TSLGitReference(shared_from_this(), name);
 }
 
-void TSLGitRepository::requestFirstMatchingReferenceForCommit(const CommitPointer &commit, ReferenceCompletion completion)
+void TSLGitRepository::requestFirstMatchingReferenceForCommit(const CommitPointer &commit,
+                                                              ReferenceCompletion completion)
 {
     request(QStringLiteral("requestFirstMatchingReferenceNameForCommitHash:reply:"), {commitHashOf(commit)},
             [self = shared_from_this(), completion = std::move(completion)](const QCborArray &reply) {
@@ -132,8 +135,8 @@ void TSLGitRepository::requestFirstMatchingReferenceForCommit(const CommitPointe
 
 QStringList TSLGitRepository::referenceNamesForCommit(const CommitPointer &commit)
 {
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestAllReferenceNamesForCommitHash:reply:"), {commitHashOf(commit)});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestAllReferenceNamesForCommitHash:reply:"), {commitHashOf(commit)});
     return reply ? textList(reply->at(0)) : QStringList();
 }
 
@@ -151,9 +154,9 @@ void TSLGitRepository::requestCorrespondingReferencesForCommit(const CommitPoint
 
 QString TSLGitRepository::resolvedReferenceNameForReferenceName(const QString &name)
 {
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestResolvedReferenceNameForSymbolicReferenceName:reply:"),
-                           {name.isNull() ? QStringLiteral("HEAD") : name});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestResolvedReferenceNameForSymbolicReferenceName:reply:"),
+                             {name.isNull() ? QStringLiteral("HEAD") : name});
     return reply ? reply->at(0).toString() : QString();
 }
 
@@ -165,9 +168,9 @@ TSLGitRepository::CommitPointer TSLGitRepository::commitForHash(const QString &h
 
 TSLGitRepository::CommitPointer TSLGitRepository::commitForHEADReferenceForWorktreeURL(const QUrl &url)
 {
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestCommitForHEADForWorktreeURL:reply:"),
-                           {url.isEmpty() ? QCborValue(nullptr) : QCborValue(url)});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestCommitForHEADForWorktreeURL:reply:"),
+                             {url.isEmpty() ? QCborValue(nullptr) : QCborValue(url)});
     return reply ? commitFromRecord(reply->at(0)) : nullptr;
 }
 
@@ -180,8 +183,8 @@ TSLGitRepository::CommitPointer TSLGitRepository::commitForHeadOfReferenceWithSh
 {
     if (shorthand.isNull())
         return commitForHEADReference();
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestCommitForHEADReferenceShorthand:reply:"), {shorthand});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestCommitForHEADReferenceShorthand:reply:"), {shorthand});
     return reply ? commitFromRecord(reply->at(0)) : nullptr;
 }
 
@@ -189,8 +192,8 @@ TSLGitRepository::CommitPointer TSLGitRepository::commitForHeadOfReferenceWithFu
 {
     if (fullName.isNull())
         return commitForHEADReference();
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestCommitForHEADReferenceWithFullName:reply:"), {fullName});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestCommitForHEADReferenceWithFullName:reply:"), {fullName});
     return reply ? commitFromRecord(reply->at(0)) : nullptr;
 }
 
@@ -198,8 +201,8 @@ TSLGitRepository::CommitPointer TSLGitRepository::commitForRevisionExpression(co
 {
     if (expression.isEmpty())
         return nullptr;
-    const std::optional<QCborArray> reply =
-        synchronousRequest(QStringLiteral("requestCommitForRevisionExpression:reply:"), {expression});
+    const std::optional<QCborArray> reply
+        = synchronousRequest(QStringLiteral("requestCommitForRevisionExpression:reply:"), {expression});
     return reply ? commitFromRecord(reply->at(0)) : nullptr;
 }
 
@@ -245,7 +248,8 @@ QString TSLGitRepository::displayStringForToken(const TSLGitRevisionToken &token
         const CommitPointer commit = commitForHash(hash);
         return commit ? commit->shortHash() : hash;
     };
-    const auto shorthandOf = [this](const QString &name) { return TSLGitReference(shared_from_this(), name).shorthand(); };
+    const auto shorthandOf
+        = [this](const QString &name) { return TSLGitReference(shared_from_this(), name).shorthand(); };
     switch (token.type) {
     case TSLGitRevisionToken::Custom:
     case TSLGitRevisionToken::ComplexRevision:

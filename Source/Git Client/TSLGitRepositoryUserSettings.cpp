@@ -11,7 +11,8 @@ using Data = TSLGitRepositoryUserSettingsData;
 static const QString Placeholder = QStringLiteral("%@");
 static const QString FirstGroup = QStringLiteral("$1");
 
-std::shared_ptr<TSLGitRepositoryUserSettings> TSLGitRepositoryUserSettings::settingsForRepository(TSLGitRepository &repository)
+std::shared_ptr<TSLGitRepositoryUserSettings>
+TSLGitRepositoryUserSettings::settingsForRepository(TSLGitRepository &repository)
 {
     return repository.userSettings();
 }
@@ -156,11 +157,11 @@ static std::optional<QString> replacingMatches(const QString &text, const QStrin
 {
     PLError error;
     const std::optional<TSRegularExpression> expression = TSRegularExpression::make(pattern, {}, &error);
-    std::optional<QString> replaced =
-        expression ? expression->stringByReplacingMatches(text, replacement, &error) : std::nullopt;
+    std::optional<QString> replaced
+        = expression ? expression->stringByReplacingMatches(text, replacement, &error) : std::nullopt;
     if (!replaced)
-        qWarning().noquote() << QStringLiteral("Repository link pattern “%1” failed: %2")
-                                    .arg(pattern, error.localizedDescription());
+        qWarning().noquote()
+            << QStringLiteral("Repository link pattern “%1” failed: %2").arg(pattern, error.localizedDescription());
     return replaced;
 }
 
@@ -181,7 +182,8 @@ static QString linkTemplate(const QString &linkText, const QString &format)
 {
     QString literal = format;
     literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('$'), QStringLiteral("\\$"));
-    return TSLGitRepositoryUserSettings::filledFormat(linkText, TSLGitRepositoryUserSettings::filledFormat(literal, FirstGroup));
+    return TSLGitRepositoryUserSettings::filledFormat(linkText,
+                                                      TSLGitRepositoryUserSettings::filledFormat(literal, FirstGroup));
 }
 
 QString TSLGitRepositoryUserSettings::addedMarkdownLinksToCommitMessage(const QString &message) const

@@ -1,7 +1,7 @@
 #include "TSLGitRepositoryUserSettingsData.h"
 
-#include "TSBinaryPropertyListReader.h"
 #include "PLError.h"
+#include "TSBinaryPropertyListReader.h"
 #include "TSLAnalytics.h"
 #include "TSLGitNotifications.h"
 #include "TSPropertyListReader.h"
@@ -25,11 +25,15 @@ static QHash<QUrl, QVariantMap> &savedSettings()
 TSLGitRepositoryUserSettingsData::TSLGitRepositoryUserSettingsData(qint64 accountType, const QString &remoteName,
                                                                    const QString &baseURLString,
                                                                    const QUrl &repositoryURL)
-    : repositoryURL(repositoryURL), accountType(accountType), baseURLString(baseURLString), remoteName(remoteName)
+    : repositoryURL(repositoryURL)
+    , accountType(accountType)
+    , baseURLString(baseURLString)
+    , remoteName(remoteName)
 {
 }
 
-std::optional<TSLGitRepositoryUserSettingsData> TSLGitRepositoryUserSettingsData::withRepositoryURL(const QUrl &repositoryURL)
+std::optional<TSLGitRepositoryUserSettingsData>
+TSLGitRepositoryUserSettingsData::withRepositoryURL(const QUrl &repositoryURL)
 {
     TSLGitRepositoryUserSettingsData data(repositoryURL);
     if (!data.loadData())
@@ -37,7 +41,8 @@ std::optional<TSLGitRepositoryUserSettingsData> TSLGitRepositoryUserSettingsData
     return data;
 }
 
-TSLGitRepositoryUserSettingsData TSLGitRepositoryUserSettingsData::defaultDataForRepositoryURL(const QUrl &repositoryURL)
+TSLGitRepositoryUserSettingsData
+TSLGitRepositoryUserSettingsData::defaultDataForRepositoryURL(const QUrl &repositoryURL)
 {
     return TSLGitRepositoryUserSettingsData(NoAccount, QStringLiteral(""), QStringLiteral(""), repositoryURL);
 }
@@ -112,8 +117,8 @@ static std::optional<QVariantMap> readSettingsPropertyList(const QString &path)
     const QByteArray data = file.readAll();
     PLError error;
     const QVariant list = TSBinaryPropertyListReader::isBinaryPropertyList(data)
-                              ? TSBinaryPropertyListReader::propertyListWithData(data, &error)
-                              : propertyListWithXMLData(data, &error);
+        ? TSBinaryPropertyListReader::propertyListWithData(data, &error)
+        : propertyListWithXMLData(data, &error);
     if (list.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return list.toMap();
@@ -155,7 +160,7 @@ void TSLGitRepositoryUserSettingsData::takeDictionary(const QVariantMap &diction
 
 QVariantMap TSLGitRepositoryUserSettingsData::dictionary() const
 {
-    QVariantMap dictionary {{AccountTypeKey, accountType}};
+    QVariantMap dictionary{{AccountTypeKey, accountType}};
     const auto insert = [&dictionary](const QString &key, const QString &value) {
         if (!value.isNull())
             dictionary.insert(key, value);
@@ -178,8 +183,9 @@ void TSLGitRepositoryUserSettingsData::saveData() const
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         qWarning().noquote() << QStringLiteral("Failed to write repository user settings to %1. Error: %2")
                                     .arg(path, file.errorString());
-        TSLAnalytics::sharedAnalytics().captureError(PLError(
-            PLError::CocoaDomain, 0, {{PLError::LocalizedDescriptionKey, QStringLiteral("%1: %2").arg(path, file.errorString())}}));
+        TSLAnalytics::sharedAnalytics().captureError(
+            PLError(PLError::CocoaDomain, 0,
+                    {{PLError::LocalizedDescriptionKey, QStringLiteral("%1: %2").arg(path, file.errorString())}}));
     }
     {
         QMutexLocker lock(&cacheMutex);

@@ -65,7 +65,10 @@ public:
     bool operator==(const TSLGitRepositoryUserSettingsData &) const = default;
 
 private:
-    explicit TSLGitRepositoryUserSettingsData(const QUrl &repositoryURL) : repositoryURL(repositoryURL) {}
+    explicit TSLGitRepositoryUserSettingsData(const QUrl &repositoryURL)
+        : repositoryURL(repositoryURL)
+    {
+    }
     QVariantMap dictionary() const;
     void takeDictionary(const QVariantMap &dictionary);
 };

@@ -67,9 +67,9 @@ QList<QVariantMap> TSLGitRepository::allWorktreeInfos() const
     const QString currentCodex = codexWorktreeIdentifierForURL(current);
     const QString lastComponent = currentName.isEmpty() ? QStringLiteral("Current Worktree") : currentName;
     infos.append({{kNameKey, QStringLiteral("Current Worktree")},
-                  {kDisplayNameKey, currentCodex.isEmpty()
-                                        ? QStringLiteral("%1 (current)").arg(lastComponent)
-                                        : QStringLiteral("%1 (current, %2)").arg(lastComponent, currentCodex)},
+                  {kDisplayNameKey,
+                   currentCodex.isEmpty() ? QStringLiteral("%1 (current)").arg(lastComponent)
+                                          : QStringLiteral("%1 (current, %2)").arg(lastComponent, currentCodex)},
                   {kCodexIdentifierKey, currentCodex},
                   {kWorkingCopyURLKey, current},
                   {kIsMainKey, true}});

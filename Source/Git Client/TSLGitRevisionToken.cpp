@@ -32,14 +32,14 @@ std::optional<TSLGitRevisionToken> TSLGitRevisionToken::revisionTokenForCommit(c
 {
     if (commit.commitHash().isEmpty())
         return std::nullopt;
-    return TSLGitRevisionToken {Commit, commit.commitHash()};
+    return TSLGitRevisionToken{Commit, commit.commitHash()};
 }
 
 std::optional<TSLGitRevisionToken> TSLGitRevisionToken::firstParentRevisionTokenForCommit(const TSLGitCommit &commit)
 {
     if (commit.firstParentHash().isEmpty())
         return std::nullopt;
-    return TSLGitRevisionToken {Commit, commit.firstParentHash()};
+    return TSLGitRevisionToken{Commit, commit.firstParentHash()};
 }
 
 const QString &TSLGitRevisionToken::revisionSpecialCharacterSet()
@@ -72,7 +72,7 @@ TSLGitRevisionToken TSLGitRevisionToken::resolveGitRevision(const QString &argum
         if (!prefix.isEmpty())
             revision = std::make_shared<TSLGitRevisionToken>(resolveGitRevision(prefix, normalizer));
         else if (argument.startsWith(QLatin1Char('@')))
-            revision = std::make_shared<TSLGitRevisionToken>(TSLGitRevisionToken {Reference, Head, argument});
+            revision = std::make_shared<TSLGitRevisionToken>(TSLGitRevisionToken{Reference, Head, argument});
         else
             return {ComplexRevision, argument};
         const QString value = revision->stringValue + suffix;
@@ -120,9 +120,18 @@ QString TSLGitRevisionToken::parameterString() const
 
 QString TSLGitRevisionToken::typeName(int type)
 {
-    static const char *const names[] = {"Custom", "Commit", "Reference", "Revision Sequence Operator", "Option",
-                                        "Unstaged", "Staged", "Complex Revision", "Complex Revision with Reference",
-                                        "Complex Revision with Commit", "Worktree", "Live Working Copy"};
+    static const char *const names[] = {"Custom",
+                                        "Commit",
+                                        "Reference",
+                                        "Revision Sequence Operator",
+                                        "Option",
+                                        "Unstaged",
+                                        "Staged",
+                                        "Complex Revision",
+                                        "Complex Revision with Reference",
+                                        "Complex Revision with Commit",
+                                        "Worktree",
+                                        "Live Working Copy"};
     return QString::fromLatin1(type >= Commit && type <= LiveWorkingCopy ? names[type] : names[Custom]);
 }
 
@@ -160,17 +169,17 @@ std::optional<TSLGitRevisionToken> TSLGitRevisionToken::revisionTokenForHistoryI
 {
     switch (item.type()) {
     case TSLGitHistoryItem::WorkingCopy:
-        return TSLGitRevisionToken {Unstaged, QStringLiteral("Working Copy")};
+        return TSLGitRevisionToken{Unstaged, QStringLiteral("Working Copy")};
     case TSLGitHistoryItem::Staged:
-        return TSLGitRevisionToken {Staged, QStringLiteral("Staged")};
+        return TSLGitRevisionToken{Staged, QStringLiteral("Staged")};
     case TSLGitHistoryItem::Commit:
         if (!item.commit())
             return std::nullopt;
-        return TSLGitRevisionToken {Commit, item.commit()->commitHash()};
+        return TSLGitRevisionToken{Commit, item.commit()->commitHash()};
     case TSLGitHistoryItem::Patch:
-        return TSLGitRevisionToken {Custom, QStringLiteral("Patch")};
+        return TSLGitRevisionToken{Custom, QStringLiteral("Patch")};
     case TSLGitHistoryItem::MostRecentVersions:
-        return TSLGitRevisionToken {Custom, QStringLiteral("Most Recent Versions")};
+        return TSLGitRevisionToken{Custom, QStringLiteral("Most Recent Versions")};
     }
     return std::nullopt;
 }

@@ -36,8 +36,8 @@ struct TSLGitRevisionToken
     TSLGitRevisionToken() = default;
     // In the members' order; most tokens are a kind and its value only.
     TSLGitRevisionToken(Type type, QString stringValue, QString userArgument = QString(),
-                        std::shared_ptr<const TSLGitRevisionToken> underlyingToken = nullptr, QString worktreeID = QString(),
-                        QString worktreeTitle = QString())
+                        std::shared_ptr<const TSLGitRevisionToken> underlyingToken = nullptr,
+                        QString worktreeID = QString(), QString worktreeTitle = QString())
         : type(type)
         , stringValue(std::move(stringValue))
         , userArgument(std::move(userArgument))

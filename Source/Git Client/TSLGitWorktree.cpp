@@ -4,7 +4,8 @@
 #include "TSLGitRepository.h"
 
 TSLGitWorktree::TSLGitWorktree(std::shared_ptr<TSLGitRepository> repository, QUrl workingCopyURL)
-    : m_repository(std::move(repository)), m_workingCopyURL(std::move(workingCopyURL))
+    : m_repository(std::move(repository))
+    , m_workingCopyURL(std::move(workingCopyURL))
 {
 }
 
@@ -13,7 +14,8 @@ std::shared_ptr<TSLGitCommit> TSLGitWorktree::commitForHEADReference() const
     return m_repository->commitForHEADReferenceForWorktreeURL(m_workingCopyURL);
 }
 
-QList<TGIWorkingCopyStatusEntry> TSLGitWorktree::workingCopyStatusEntriesIncludingUntracked(bool includingUntracked) const
+QList<TGIWorkingCopyStatusEntry>
+TSLGitWorktree::workingCopyStatusEntriesIncludingUntracked(bool includingUntracked) const
 {
     return m_repository->workingCopyStatusEntriesForWorktreeURL(m_workingCopyURL, includingUntracked);
 }

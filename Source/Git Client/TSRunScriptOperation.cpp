@@ -4,7 +4,10 @@
 
 #include <QProcess>
 
-TSRunScriptOperation::TSRunScriptOperation(const QString &scriptPath) : m_scriptPath(scriptPath) {}
+TSRunScriptOperation::TSRunScriptOperation(const QString &scriptPath)
+    : m_scriptPath(scriptPath)
+{
+}
 
 TSRunScriptOperation::~TSRunScriptOperation() = default;
 
@@ -25,8 +28,8 @@ void TSRunScriptOperation::main()
     task->setProcessChannelMode(QProcess::SeparateChannels);
     task->start();
     if (!task->waitForStarted(-1)) {
-        m_scriptLaunchError = PLError(PLError::POSIXDomain, 2,
-                                      {{PLError::LocalizedDescriptionKey, task->errorString()}});
+        m_scriptLaunchError
+            = PLError(PLError::POSIXDomain, 2, {{PLError::LocalizedDescriptionKey, task->errorString()}});
         m_exitStatus = NoExitStatus;
         return;
     }

@@ -26,7 +26,7 @@ public:
     static constexpr qint32 NoExitStatus = std::numeric_limits<qint32>::max();
 
     // Null without a path.
-    template<typename Operation = TSRunScriptOperation>
+    template <typename Operation = TSRunScriptOperation>
     static std::shared_ptr<Operation> operationWithScriptPath(const QString &scriptPath)
     {
         if (scriptPath.isEmpty())

@@ -8,8 +8,10 @@
 #include <cmath>
 
 TSLCommitGraphCellView::TSLCommitGraphCellView(QWidget *contentView, double gutterWidth, QWidget *parent)
-    : QWidget(parent), m_graphView(new TSLCommitGraphView(this)), m_contentView(contentView),
-      m_gutterWidth(gutterWidth)
+    : QWidget(parent)
+    , m_graphView(new TSLCommitGraphView(this))
+    , m_contentView(contentView)
+    , m_gutterWidth(gutterWidth)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

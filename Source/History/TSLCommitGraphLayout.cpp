@@ -75,8 +75,8 @@ TSLCommitGraphLayout::MergeNames TSLCommitGraphLayout::mergeNamesForMessageLine(
         names.source = line.mid(firstQuote + 1, secondQuote - firstQuote - 1);
         return names;
     }
-    static const QString Prefixes[] = {QStringLiteral("Merge remote-tracking branch "), QStringLiteral("Merge branch "),
-                                       QStringLiteral("Merge ")};
+    static const QString Prefixes[]
+        = {QStringLiteral("Merge remote-tracking branch "), QStringLiteral("Merge branch "), QStringLiteral("Merge ")};
     for (const QString &prefix : Prefixes) {
         if (!line.startsWith(prefix))
             continue;
@@ -280,9 +280,8 @@ TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const Side
         if (commitCount[chain] > 0 && chain != baseChain && chain != branchChain)
             others.push_back(chain);
     }
-    std::sort(others.begin(), others.end(), [&](int a, int b) {
-        return firstRow[a] != firstRow[b] ? firstRow[a] < firstRow[b] : a < b;
-    });
+    std::sort(others.begin(), others.end(),
+              [&](int a, int b) { return firstRow[a] != firstRow[b] ? firstRow[a] < firstRow[b] : a < b; });
     {
         std::vector<int> slotFreeFrom;
         qint64 nextColor = 2;
@@ -392,8 +391,8 @@ TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const Side
             }
         }
 
-        m_rows[i] = std::make_shared<const TSLCommitGraphRow>(lane, nodeColor, isMerge, !isParent[input.canonicalRow[i]],
-                                                              widestLane + 1, edges);
+        m_rows[i] = std::make_shared<const TSLCommitGraphRow>(lane, nodeColor, isMerge,
+                                                              !isParent[input.canonicalRow[i]], widestLane + 1, edges);
         m_spanIndexByRow[i] = spanIndexOfChain[chain];
         m_laneCount = std::max(m_laneCount, widestLane + 1);
     }
@@ -412,17 +411,19 @@ TSLCommitGraphLayout::TSLCommitGraphLayout(const CommitList &commits, const Side
             name = commits[firstCommitRow[chain]]->shortHash();
         if (name.isEmpty())
             name = QStringLiteral("branch");
-        const TSLCommitGraphBranch::Role role = chain == baseChain     ? TSLCommitGraphBranch::RoleBase
-                                                : chain == branchChain ? TSLCommitGraphBranch::RoleBranch
-                                                                       : TSLCommitGraphBranch::RoleOther;
+        const TSLCommitGraphBranch::Role role = chain == baseChain ? TSLCommitGraphBranch::RoleBase
+            : chain == branchChain                                 ? TSLCommitGraphBranch::RoleBranch
+                                                                   : TSLCommitGraphBranch::RoleOther;
         branches.append({chainColor[chain], chainLane[chain], role, name});
     }
-    std::stable_sort(branches.begin(), branches.end(),
-                     [](const TSLCommitGraphBranch &a, const TSLCommitGraphBranch &b) { return a.colorIndex < b.colorIndex; });
+    std::stable_sort(
+        branches.begin(), branches.end(),
+        [](const TSLCommitGraphBranch &a, const TSLCommitGraphBranch &b) { return a.colorIndex < b.colorIndex; });
     for (const TSLCommitGraphBranch &branch : branches) {
         const bool named = !branch.name.isEmpty();
-        if (named && std::any_of(m_branches.cbegin(), m_branches.cend(),
-                                 [&](const TSLCommitGraphBranch &kept) { return kept.name == branch.name; }))
+        if (named && std::any_of(m_branches.cbegin(), m_branches.cend(), [&](const TSLCommitGraphBranch &kept) {
+                return kept.name == branch.name;
+            }))
             continue;
         m_branches.append(branch);
     }

@@ -27,8 +27,12 @@ class TSLCommitGraphRow
 public:
     TSLCommitGraphRow(qint64 nodeLane, qint64 nodeColorIndex, bool isMerge, bool isHead, qint64 laneCount,
                       std::vector<TSLCommitGraphEdge> edges)
-        : m_nodeLane(nodeLane), m_nodeColorIndex(nodeColorIndex), m_isMerge(isMerge), m_isHead(isHead),
-          m_laneCount(laneCount), m_edges(std::move(edges))
+        : m_nodeLane(nodeLane)
+        , m_nodeColorIndex(nodeColorIndex)
+        , m_isMerge(isMerge)
+        , m_isHead(isHead)
+        , m_laneCount(laneCount)
+        , m_edges(std::move(edges))
     {
     }
 

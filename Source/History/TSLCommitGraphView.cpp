@@ -28,7 +28,8 @@ QRectF commitGraphCircle(const QPointF &centre, double diameter)
 
 } // namespace
 
-TSLCommitGraphView::TSLCommitGraphView(QWidget *parent) : QWidget(parent)
+TSLCommitGraphView::TSLCommitGraphView(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -41,9 +42,8 @@ void TSLCommitGraphView::setRow(std::shared_ptr<const TSLCommitGraphRow> row)
 
 QList<QColor> TSLCommitGraphView::laneColors()
 {
-    return {systemColor(TSSystemColor::Blue),   systemColor(TSSystemColor::Green),
-            systemColor(TSSystemColor::Orange), systemColor(TSSystemColor::Purple),
-            systemColor(TSSystemColor::Red),    systemColor(TSSystemColor::Teal),
+    return {systemColor(TSSystemColor::Blue),   systemColor(TSSystemColor::Green), systemColor(TSSystemColor::Orange),
+            systemColor(TSSystemColor::Purple), systemColor(TSSystemColor::Red),   systemColor(TSSystemColor::Teal),
             systemColor(TSSystemColor::Yellow), systemColor(TSSystemColor::Pink)};
 }
 
@@ -93,7 +93,8 @@ void TSLCommitGraphView::paintEvent(QPaintEvent *)
             const double middleY = (start.y() + end.y()) / 2;
             path.cubicTo(QPointF(start.x(), middleY), QPointF(end.x(), middleY), end);
         }
-        painter.strokePath(path, QPen(colorForIndex(edge.colorIndex), CommitGraphLineWidth, Qt::SolidLine, Qt::RoundCap));
+        painter.strokePath(path,
+                           QPen(colorForIndex(edge.colorIndex), CommitGraphLineWidth, Qt::SolidLine, Qt::RoundCap));
     }
 
     const QPointF node(xForLane(nodeLane), centerY);
@@ -162,9 +163,9 @@ QString TSLCommitGraphView::nodeToolTipString() const
     const QString name = branchNameForLane(m_row->nodeLane());
     if (name.isEmpty())
         return {};
-    const QString suffix = m_row->isHead()    ? QStringLiteral(" (tip)")
-                           : m_row->isMerge() ? QStringLiteral(" (merge)")
-                                              : QString();
+    const QString suffix = m_row->isHead() ? QStringLiteral(" (tip)")
+        : m_row->isMerge()                 ? QStringLiteral(" (merge)")
+                                           : QString();
     return name + suffix;
 }
 

@@ -227,10 +227,11 @@ QMenu *TSLCommitHashView::contextMenu()
     if (!m_linkName.isEmpty() && delegateAnswers(TSLCommitHashViewDelegate::OpenLinkForCommit)) {
         menu->addSeparator();
         const std::shared_ptr<TSLGitCommit> commit = m_commit;
-        QAction *open = menu->addAction(QString(OpenInFormat).replace(QLatin1String("%@"), m_linkName), menu, [chip, commit] {
-            if (chip && chip->m_delegate)
-                chip->m_delegate->hashViewOpenLinkForCommit(*chip, commit);
-        });
+        QAction *open
+            = menu->addAction(QString(OpenInFormat).replace(QLatin1String("%@"), m_linkName), menu, [chip, commit] {
+                  if (chip && chip->m_delegate)
+                      chip->m_delegate->hashViewOpenLinkForCommit(*chip, commit);
+              });
         open->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("globe")));
     }
     return menu;
@@ -273,7 +274,8 @@ void TSLCommitHashView::paintContent(QPainter &painter, const QRectF &rect) cons
     QColor titleColor = color;
     titleColor.setAlphaF(color.alphaF() * 0.9f);
     painter.setPen(titleColor);
-    painter.drawText(QRectF(x, rect.top(), textWidth, rect.height()), Qt::AlignCenter | Qt::TextSingleLine, m_presentedTitle);
+    painter.drawText(QRectF(x, rect.top(), textWidth, rect.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                     m_presentedTitle);
     if (parameterWidth > 0) {
         QColor parameterColor = color;
         parameterColor.setAlphaF(parameterColor.alphaF() * 0.8f);

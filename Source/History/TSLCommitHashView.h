@@ -28,12 +28,15 @@ public:
     // The methods below that this delegate answers, as a mask of Method values.
     virtual int answeredHashViewMethods() const = 0;
     // The commit of a chip that knows only its hash; none when unknown.
-    virtual std::shared_ptr<TSLGitCommit> hashViewCommitForHash(TSLCommitHashView &, const QString &) { return nullptr; }
-    virtual void hashViewShowDetailsForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &) {}
+    virtual std::shared_ptr<TSLGitCommit> hashViewCommitForHash(TSLCommitHashView &, const QString &)
+    {
+        return nullptr;
+    }
+    virtual void hashViewShowDetailsForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &) { }
     // The parent's full hash, then the commit's.
-    virtual void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &, const QStringList &) {}
+    virtual void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &, const QStringList &) { }
     // The commit is null when the chip has none.
-    virtual void hashViewOpenLinkForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &) {}
+    virtual void hashViewOpenLinkForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &) { }
 };
 
 // The small rounded chip that stands for one commit: its short hash (or a

@@ -12,8 +12,9 @@ TSLCommitListHeaderCellView::TSLCommitListHeaderCellView(QWidget *parent)
     QColor tint = accent;
     tint.setAlphaF(0.15);
     m_backgroundView->setObjectName(QStringLiteral("commitListHeaderBackground"));
-    m_backgroundView->setStyleSheet(QStringLiteral("#commitListHeaderBackground { background: %1; border-radius: 5px; }")
-                                        .arg(tint.name(QColor::HexArgb)));
+    m_backgroundView->setStyleSheet(
+        QStringLiteral("#commitListHeaderBackground { background: %1; border-radius: 5px; }")
+            .arg(tint.name(QColor::HexArgb)));
     QFont font = m_titleLabel->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     font.setBold(true);

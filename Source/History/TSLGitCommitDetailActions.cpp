@@ -84,8 +84,8 @@ void TSLGitCommitDetailViewController::configureChangesetButtonForCommit(const s
         if (items.size() >= 2)
             menu->addSeparator();
         QAction *item = menu->addAction(CompareWithPreviousEntryTitle);
-        item->setToolTip(CompareWithPreviousEntryToolTipFormat.arg(previousCommit ? previousCommit->shortHash() : QString(),
-                                                                   commit->shortHash()));
+        item->setToolTip(CompareWithPreviousEntryToolTipFormat.arg(
+            previousCommit ? previousCommit->shortHash() : QString(), commit->shortHash()));
         item->setData(previousCommit ? previousCommit->commitHash() : QString());
         connect(item, &QAction::triggered, this, [this, item] { openChangesetAction(item); });
     }
@@ -126,8 +126,9 @@ void TSLGitCommitDetailViewController::openChangesetAction(QObject *sender)
     const QUrl workingCopyURL = commit->repository() ? commit->repository()->workingCopyURL() : QUrl();
     if (workingCopyURL.isEmpty() || olderRevision.isEmpty() || commit->commitHash().isEmpty())
         return;
-    TSLGitHistoryViewController::openChangeset(TGCDifftoolConfiguration::makeWithURL(workingCopyURL, {olderRevision, commit->commitHash()}),
-                                               dynamic_cast<TSFileArrayControllerDocument *>(m_parentDocument.data()));
+    TSLGitHistoryViewController::openChangeset(
+        TGCDifftoolConfiguration::makeWithURL(workingCopyURL, {olderRevision, commit->commitHash()}),
+        dynamic_cast<TSFileArrayControllerDocument *>(m_parentDocument.data()));
 }
 
 void TSLGitCommitDetailViewController::updateSwitcher()

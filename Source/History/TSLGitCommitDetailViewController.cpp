@@ -59,8 +59,7 @@ QString commitDetailFormat(QString format, const QStringList &values)
 
 QString commitDetailSpan(const QString &text, const char *weight)
 {
-    return QStringLiteral("<span style=\"font-weight:%1\">%2</span>")
-        .arg(QLatin1String(weight), text.toHtmlEscaped());
+    return QStringLiteral("<span style=\"font-weight:%1\">%2</span>").arg(QLatin1String(weight), text.toHtmlEscaped());
 }
 
 // The folder of a relative path ("" at the top) and its name.
@@ -90,7 +89,10 @@ QWidget *commitDetailRow(QWidget *parent, QHBoxLayout **layout)
 
 } // namespace
 
-TSLGitCommitDetailViewController::TSLGitCommitDetailViewController(QObject *parent) : TSViewController(parent) {}
+TSLGitCommitDetailViewController::TSLGitCommitDetailViewController(QObject *parent)
+    : TSViewController(parent)
+{
+}
 
 TSLGitCommitDetailViewController::~TSLGitCommitDetailViewController()
 {
@@ -212,8 +214,10 @@ void TSLGitCommitDetailViewController::viewDidLoad()
     m_hashView->setDelegate(this);
     m_filesDetailViewController->setFontSize(QApplication::font().pointSizeF());
     m_filesDetailViewController->view()->hide();
-    m_renameIcon->setPixmap(TSLSymbolImage::tintedPixmap(changesetMovedIcon(), CommitDetailSymbolSize, scopeMovedStrokeColor()));
-    connect(m_messageTextView, &QTextBrowser::anchorClicked, this, &TSLGitCommitDetailViewController::messageLinkClicked);
+    m_renameIcon->setPixmap(
+        TSLSymbolImage::tintedPixmap(changesetMovedIcon(), CommitDetailSymbolSize, scopeMovedStrokeColor()));
+    connect(m_messageTextView, &QTextBrowser::anchorClicked, this,
+            &TSLGitCommitDetailViewController::messageLinkClicked);
     connect(m_compareWithPreviousButton, &QPushButton::clicked, this, [this] {
         if (m_compareWithPreviousAction)
             m_compareWithPreviousAction(m_compareWithPreviousButton);
@@ -242,8 +246,9 @@ void TSLGitCommitDetailViewController::viewWillAppear()
     if (m_observesSettings)
         return;
     // A new hosting type or link pattern shows at once.
-    connect(&TSLGitNotifications::defaultCenter(), &TSLGitNotifications::TSLGitRepositoryUserSettingsDidChangeNotification,
-            this, &TSLGitCommitDetailViewController::configureContent);
+    connect(&TSLGitNotifications::defaultCenter(),
+            &TSLGitNotifications::TSLGitRepositoryUserSettingsDidChangeNotification, this,
+            &TSLGitCommitDetailViewController::configureContent);
     m_observesSettings = true;
 }
 
@@ -258,8 +263,9 @@ void TSLGitCommitDetailViewController::viewDidAppear()
 
 void TSLGitCommitDetailViewController::viewDidDisappear()
 {
-    disconnect(&TSLGitNotifications::defaultCenter(), &TSLGitNotifications::TSLGitRepositoryUserSettingsDidChangeNotification,
-               this, &TSLGitCommitDetailViewController::configureContent);
+    disconnect(&TSLGitNotifications::defaultCenter(),
+               &TSLGitNotifications::TSLGitRepositoryUserSettingsDidChangeNotification, this,
+               &TSLGitCommitDetailViewController::configureContent);
     m_observesSettings = false;
     removeReferences();
 }
@@ -275,7 +281,8 @@ void TSLGitCommitDetailViewController::setEntry(const std::shared_ptr<TSLGitHist
 
 void TSLGitCommitDetailViewController::setItem(const std::optional<TSLGitHistoryItem> &item)
 {
-    const bool same = item.has_value() == m_item.has_value() && (!item || (*item == *m_item && item->commit() == m_item->commit()));
+    const bool same
+        = item.has_value() == m_item.has_value() && (!item || (*item == *m_item && item->commit() == m_item->commit()));
     if (same)
         return;
     m_item = item;
@@ -358,9 +365,11 @@ void TSLGitCommitDetailViewController::configureContent()
             requestChangesOfCommit(commit);
         }
         if (entryType == TSLGitHistoryTableEntry::InsertedForCommit) {
-            m_filesWarningIcon->setPixmap(TSLSymbolImage::pixmapForSymbol(
-                QStringLiteral("History/document.slash.circle.fill"), CommitDetailSymbolSize, systemColor(TSSystemColor::Brown)));
-            m_filesWarningLabel->setText(commitDetailFormat(NotPartOfCommitFormat, {QFileInfo(entry->fileURL().path()).fileName()}));
+            m_filesWarningIcon->setPixmap(
+                TSLSymbolImage::pixmapForSymbol(QStringLiteral("History/document.slash.circle.fill"),
+                                                CommitDetailSymbolSize, systemColor(TSSystemColor::Brown)));
+            m_filesWarningLabel->setText(
+                commitDetailFormat(NotPartOfCommitFormat, {QFileInfo(entry->fileURL().path()).fileName()}));
             m_filesWarningStack->show();
         } else {
             m_filesWarningStack->hide();
@@ -382,9 +391,10 @@ void TSLGitCommitDetailViewController::configureContent()
     }
 
     m_authorLabel->setText(authorStringForCommit(commit.get()));
-    m_authorImageView->setStyleSheet(QStringLiteral("QLabel#authorImageView { border: 1px solid %1; border-radius: %2px; }")
-                                         .arg(secondaryLabelColor().name(QColor::HexArgb))
-                                         .arg(AvatarSize / 2));
+    m_authorImageView->setStyleSheet(
+        QStringLiteral("QLabel#authorImageView { border: 1px solid %1; border-radius: %2px; }")
+            .arg(secondaryLabelColor().name(QColor::HexArgb))
+            .arg(AvatarSize / 2));
     m_dateLabel->setText(dateText);
     m_hashView->setCommit(commit);
     m_hashView->setLinkName(settings ? settings->accountName() : QString());
@@ -453,7 +463,8 @@ void TSLGitCommitDetailViewController::changesArrived(const QString &askedHash, 
 
 void TSLGitCommitDetailViewController::setCommitChanges(const std::optional<QList<TSLGitHistoryItem>> &changes)
 {
-    const bool changed = changes.has_value() != m_commitChanges.has_value() || (changes && *changes != *m_commitChanges);
+    const bool changed
+        = changes.has_value() != m_commitChanges.has_value() || (changes && *changes != *m_commitChanges);
     m_commitChanges = changes;
     if (changed && changes && isViewLoaded())
         updateFilesUI();
@@ -469,11 +480,20 @@ void TSLGitCommitDetailViewController::updateFilesUI()
     qint64 renamed = 0;
     for (const TSLGitHistoryItem &change : *m_commitChanges) {
         switch (change.commitDeltaType()) {
-        case 1: ++added; break;
-        case 2: ++deleted; break;
-        case 3: ++modified; break;
-        case 4: ++renamed; break;
-        default: break;
+        case 1:
+            ++added;
+            break;
+        case 2:
+            ++deleted;
+            break;
+        case 3:
+            ++modified;
+            break;
+        case 4:
+            ++renamed;
+            break;
+        default:
+            break;
         }
     }
     if (added < 1 && deleted < 1 && modified < 1 && renamed < 1) {
@@ -500,8 +520,9 @@ QString TSLGitCommitDetailViewController::renameStringForHistoryItem(const TSLGi
     const auto [oldFolder, oldName] = commitDetailFolderAndName(item.relativePathBeforeRename());
     const auto [newFolder, newName] = commitDetailFolderAndName(item.relativePath());
     const auto sentence = [](const QString &start, const QString &before, const QString &after) {
-        return commitDetailSpan(start, "normal") + commitDetailSpan(before, "600") + commitDetailSpan(RenameToText, "normal") +
-               commitDetailSpan(after, "bold") + commitDetailSpan(QStringLiteral("."), "normal");
+        return commitDetailSpan(start, "normal") + commitDetailSpan(before, "600")
+            + commitDetailSpan(RenameToText, "normal") + commitDetailSpan(after, "bold")
+            + commitDetailSpan(QStringLiteral("."), "normal");
     };
     QString note;
     if (oldFolder != newFolder) {
@@ -521,7 +542,8 @@ QString TSLGitCommitDetailViewController::authorStringForCommit(const TSLGitComm
     const QString link = commit ? commit->mailLink() : QString();
     if (!commit || link.isEmpty() || commit->authorName().isEmpty())
         return QStringLiteral("<b>%1</b>").arg(NoFileCountText);
-    return QStringLiteral("<b><a href=\"%1\">%2</a></b>").arg(link.toHtmlEscaped(), commit->authorName().toHtmlEscaped());
+    return QStringLiteral("<b><a href=\"%1\">%2</a></b>")
+        .arg(link.toHtmlEscaped(), commit->authorName().toHtmlEscaped());
 }
 
 void TSLGitCommitDetailViewController::configureReferences(const std::shared_ptr<TSLGitCommit> &commit,
@@ -551,10 +573,11 @@ void TSLGitCommitDetailViewController::removeReferences()
 void TSLGitCommitDetailViewController::showAvatar(const QString &name, const QString &email)
 {
     const QPointer<TSLGitCommitDetailViewController> self(this);
-    TSLGravatarService::shared().showAvatarInLabel(*m_authorImageView, QSize(AvatarSize, AvatarSize), name, email, [self, email] {
-        const std::shared_ptr<TSLGitCommit> shown = self ? self->shownCommit() : nullptr;
-        return shown && shown->authorEmail() == email;
-    });
+    TSLGravatarService::shared().showAvatarInLabel(
+        *m_authorImageView, QSize(AvatarSize, AvatarSize), name, email, [self, email] {
+            const std::shared_ptr<TSLGitCommit> shown = self ? self->shownCommit() : nullptr;
+            return shown && shown->authorEmail() == email;
+        });
 }
 
 void TSLGitCommitDetailViewController::setMessage(const QString &markdown, bool rendered)
@@ -569,7 +592,8 @@ void TSLGitCommitDetailViewController::setMessage(const QString &markdown, bool 
         // The application's palette: a change of appearance reaches this view
         // before the text view beneath it has taken the new colours.
         style->setBaseTextColor(QApplication::palette(m_messageTextView).color(QPalette::WindowText));
-        if (const std::optional<VLMutableAttributedString> styled = attributedStringWithMarkdownString(markdown, *style))
+        if (const std::optional<VLMutableAttributedString> styled
+            = attributedStringWithMarkdownString(markdown, *style))
             setTextDocumentToAttributedString(*document, *styled);
         else
             document->setPlainText(markdown);
@@ -587,7 +611,8 @@ void TSLGitCommitDetailViewController::messageLinkClicked(const QUrl &url)
     TSLWebPreviewWindowController::showPreviewForURL(url);
 }
 
-void TSLGitCommitDetailViewController::hashViewOpenLinkForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &)
+void TSLGitCommitDetailViewController::hashViewOpenLinkForCommit(TSLCommitHashView &view,
+                                                                 const std::shared_ptr<TSLGitCommit> &)
 {
     const std::shared_ptr<TSLGitCommit> &commit = view.commit();
     if (!commit || !commit->repository())

@@ -191,7 +191,8 @@ private:
     void requestChangesOfCommit(const std::shared_ptr<TSLGitCommit> &commit);
     void changesArrived(const QString &askedHash, const QList<TSLGitHistoryItem> &changes);
     std::shared_ptr<TSLGitCommit> shownCommit() const;
-    void configureReferences(const std::shared_ptr<TSLGitCommit> &commit, const QStringList &names, const QString &title);
+    void configureReferences(const std::shared_ptr<TSLGitCommit> &commit, const QStringList &names,
+                             const QString &title);
     void removeReferences();
     void showAvatar(const QString &name, const QString &email);
     void setMessage(const QString &markdown, bool rendered);

@@ -2,8 +2,9 @@
 
 #include "TSLGitCommitDetailViewController.h"
 
-TSLGitCommitDetailViewController *TSLGitCommitDetailViewControllerFactory::newDetailViewController(
-    QObject *parentDocument, TSLGitHistoryCellDelegate *delegate, QObject *owner)
+TSLGitCommitDetailViewController *
+TSLGitCommitDetailViewControllerFactory::newDetailViewController(QObject *parentDocument,
+                                                                 TSLGitHistoryCellDelegate *delegate, QObject *owner)
 {
     auto *controller = new TSLGitCommitDetailViewController(owner);
     controller->setParentDocument(parentDocument);

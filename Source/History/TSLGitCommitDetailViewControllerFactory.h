@@ -14,9 +14,8 @@ public:
 
     // A new controller owned by owner (the caller when null), with the
     // document a changeset opened from it belongs to and its presenter.
-    static TSLGitCommitDetailViewController *newDetailViewController(QObject *parentDocument,
-                                                                     TSLGitHistoryCellDelegate *delegate,
-                                                                     QObject *owner = nullptr);
+    static TSLGitCommitDetailViewController *
+    newDetailViewController(QObject *parentDocument, TSLGitHistoryCellDelegate *delegate, QObject *owner = nullptr);
     // A commit on its own: no history entry, no previous entry, no changed
     // file and no comparison with a previous entry.
     static void prepareDetailViewControllerForCommitMode(TSLGitCommitDetailViewController &controller);

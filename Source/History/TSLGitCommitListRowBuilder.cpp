@@ -30,9 +30,9 @@ TSLGitCommitListRowItem TSLGitCommitListRowItem::commitItem(const std::shared_pt
 {
     if (!commit)
         return commitItem(commit, QString(), QString());
-    return commitItem(commit, TSLGitHistoryRowText::filterTextForCommit(*commit),
-                      TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(
-                          TSLGitHistoryRowText::dateForCommit(*commit)));
+    return commitItem(
+        commit, TSLGitHistoryRowText::filterTextForCommit(*commit),
+        TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(TSLGitHistoryRowText::dateForCommit(*commit)));
 }
 
 TSLGitCommitListRowItem TSLGitCommitListRowItem::commitItem(const std::shared_ptr<TSLGitCommit> &commit,
@@ -63,7 +63,8 @@ bool TSLGitCommitListRowItem::matchesFilterString(const QString &filter) const
     return filterText.contains(filter.toLower());
 }
 
-TSLCommitGraphLayout::CommitList TSLGitCommitListRowBuilder::sortedCommits(const TSLCommitGraphLayout::CommitList &commits)
+TSLCommitGraphLayout::CommitList
+TSLGitCommitListRowBuilder::sortedCommits(const TSLCommitGraphLayout::CommitList &commits)
 {
     struct DatedCommit
     {
@@ -93,7 +94,8 @@ TSLCommitGraphLayout::CommitList TSLGitCommitListRowBuilder::sortedCommits(const
     return sorted;
 }
 
-const TSLGitCommitListRowBuilder::SortedCommits &TSLGitCommitListRowBuilder::sortedCommitsFor(const CommitArray &commits)
+const TSLGitCommitListRowBuilder::SortedCommits &
+TSLGitCommitListRowBuilder::sortedCommitsFor(const CommitArray &commits)
 {
     if (m_hasSorted && m_sorted.commits == commits)
         return m_sorted;
@@ -174,10 +176,12 @@ TSLGitCommitListPresentation TSLGitCommitListRowBuilder::presentation(
             const QDate day = TSLGitHistorySectioning::localDayOfDate(date);
             auto known = relativeDateByDay.constFind(day);
             if (known == relativeDateByDay.constEnd())
-                known = relativeDateByDay.insert(day, TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(date));
+                known
+                    = relativeDateByDay.insert(day, TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(date));
             relativeDate = known.value();
         }
-        TSLGitCommitListRowItem row = TSLGitCommitListRowItem::commitItem(commit, sorted.filterTexts[index], relativeDate);
+        TSLGitCommitListRowItem row
+            = TSLGitCommitListRowItem::commitItem(commit, sorted.filterTexts[index], relativeDate);
         if (commit)
             row.graphRow = m_layout->rowForCommitHash(commit->commitHash());
         const QString &title = sorted.sectionTitles[index];

@@ -35,7 +35,10 @@ public:
     }
     const QList<TSLGitCommitListRowItem> &rows() const { return m_rows; }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -43,15 +46,17 @@ public:
             return {};
         const TSLGitCommitListRowItem &row = m_rows.at(index.row());
         if (role == Qt::SizeHintRole)
-            return QSize(0, row.kind == TSLGitCommitListRowItem::Header ? TSLGitCommitListViewController::HeaderRowHeight
-                                                                         : TSLGitCommitListViewController::CommitRowHeight);
+            return QSize(0,
+                         row.kind == TSLGitCommitListRowItem::Header ? TSLGitCommitListViewController::HeaderRowHeight
+                                                                     : TSLGitCommitListViewController::CommitRowHeight);
         if (role == Qt::AccessibleTextRole)
             return row.title;
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        const bool commit = index.row() < m_rows.size() && m_rows.at(index.row()).kind == TSLGitCommitListRowItem::Commit;
+        const bool commit
+            = index.row() < m_rows.size() && m_rows.at(index.row()).kind == TSLGitCommitListRowItem::Commit;
         return commit ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
     }
 
@@ -107,7 +112,8 @@ void TSLGitCommitListViewController::loadView()
     m_tableView->setCellProvider([this](int row) { return cellForRow(row); });
     m_tableView->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_tableView);
-    connect(m_tableView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { tableViewAction(index.row()); });
+    connect(m_tableView, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { tableViewAction(index.row()); });
     connect(m_tableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TSLGitCommitListViewController::updateGraphGutterWidthForVisibleRows);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -317,7 +323,8 @@ void TSLGitCommitListViewController::updateSelectionForSelectedCommitHash()
 {
     if (!m_tableView)
         return;
-    const qsizetype row = m_selectedCommitHash.isEmpty() ? -1 : m_presentation.rowIndexByCommitHash.value(m_selectedCommitHash, -1);
+    const qsizetype row
+        = m_selectedCommitHash.isEmpty() ? -1 : m_presentation.rowIndexByCommitHash.value(m_selectedCommitHash, -1);
     m_suppressSelectionHandler = true;
     if (row >= 0 && row < m_presentation.rows.size())
         m_tableView->selectRowAlone(int(row));
@@ -365,7 +372,8 @@ QRect TSLGitCommitListViewController::anchorRectForCommitHash(const QString &has
 {
     if (!m_tableView)
         return {};
-    const qsizetype row = hash.isEmpty() ? m_tableView->selectedRow() : m_presentation.rowIndexByCommitHash.value(hash, -1);
+    const qsizetype row
+        = hash.isEmpty() ? m_tableView->selectedRow() : m_presentation.rowIndexByCommitHash.value(hash, -1);
     if (row < 0 || row >= m_model->rowCount())
         return {};
     return m_tableView->visualRect(m_model->index(int(row), 0));

@@ -29,9 +29,8 @@ static QAction *menuItem(const QString &title, const QString &symbolName, const 
 // The action keeps its commit: a menu outlives the list that made it.
 static QAction *openingChangeset(QAction *action, std::shared_ptr<TSLGitCommit> commit)
 {
-    QObject::connect(action, &QAction::triggered, action, [commit = std::move(commit), action] {
-        TSLGitCommitMenuItems::openChangeset(commit, action);
-    });
+    QObject::connect(action, &QAction::triggered, action,
+                     [commit = std::move(commit), action] { TSLGitCommitMenuItems::openChangeset(commit, action); });
     return action;
 }
 
@@ -48,10 +47,10 @@ QList<QAction *> TSLGitCommitMenuItems::changesetItems(const std::shared_ptr<TSL
     if (commit->hasMultipleParents()) {
         for (const QString &parentHash : commit->parentHashes()) {
             const QString parentShortHash = ::shortHash(parentHash);
-            items.append(opening(menuItem(QStringLiteral("Compare with Parent [%1]").arg(parentShortHash),
-                                          items.isEmpty() ? ParentSymbol : QString(),
-                                          openChangesetToolTip(parentShortHash, commit->shortHash()), parentHash,
-                                          parent)));
+            items.append(
+                opening(menuItem(QStringLiteral("Compare with Parent [%1]").arg(parentShortHash),
+                                 items.isEmpty() ? ParentSymbol : QString(),
+                                 openChangesetToolTip(parentShortHash, commit->shortHash()), parentHash, parent)));
         }
     } else {
         items.append(opening(menuItem(QStringLiteral("Compare with Parent"), ParentSymbol,
@@ -93,8 +92,8 @@ void TSLGitCommitMenuItems::openChangeset(const std::shared_ptr<TSLGitCommit> &c
         left = commit->commitHash();
         right = HeadRevision;
     } else if (represented.typeId() == QMetaType::QString) {
-        const std::shared_ptr<TSLGitCommit> other =
-            repository ? repository->commitForHash(represented.toString()) : nullptr;
+        const std::shared_ptr<TSLGitCommit> other
+            = repository ? repository->commitForHash(represented.toString()) : nullptr;
         if (!other)
             return;
         const QList<std::shared_ptr<TSLGitCommit>> ordered = TSLGitRepository::sortedCommits({other, commit});

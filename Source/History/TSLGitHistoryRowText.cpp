@@ -15,7 +15,8 @@ QString TSLGitHistoryRowText::titleForCommit(const TSLGitCommit &commit)
 
 QString TSLGitHistoryRowText::subtitleForCommit(const TSLGitCommit &commit)
 {
-    return subtitleForCommit(commit, TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(dateForCommit(commit)));
+    return subtitleForCommit(commit,
+                             TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(dateForCommit(commit)));
 }
 
 QString TSLGitHistoryRowText::subtitleForCommit(const TSLGitCommit &commit, const QString &relativeDate)

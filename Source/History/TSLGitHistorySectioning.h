@@ -17,7 +17,8 @@ QDate localDayOfDate(const QDateTime &date);
 
 // Year as soon as two neighbouring dates differ in year; else Month when
 // any month differs from the first date's; else None (also for no dates).
-TSLGitHistorySectionGranularity granularityForDates(const QList<QDateTime> &dates, const QCalendar &calendar = QCalendar());
+TSLGitHistorySectionGranularity granularityForDates(const QList<QDateTime> &dates,
+                                                    const QCalendar &calendar = QCalendar());
 // Empty for None or an invalid date.
 QString titleForDate(const QDateTime &date, TSLGitHistorySectionGranularity granularity,
                      const QCalendar &calendar = QCalendar());

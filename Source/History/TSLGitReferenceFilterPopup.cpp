@@ -42,11 +42,11 @@ public:
         const qsizetype start = index.data(TSLGitReferenceFilterPopup::MatchStartRole).toLongLong();
         const qsizetype length = index.data(TSLGitReferenceFilterPopup::MatchLengthRole).toLongLong();
         const bool noMatchRow = index.data(TSLGitReferenceFilterPopup::TagRole).toInt() != 0;
-        const QRect textRect = QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &background,
-                                                                    option.widget);
-        const QColor text = option.palette.color(noMatchRow ? QPalette::Disabled : QPalette::Active,
-                                                 option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                               : QPalette::Text);
+        const QRect textRect
+            = QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &background, option.widget);
+        const QColor text = option.palette.color(
+            noMatchRow ? QPalette::Disabled : QPalette::Active,
+            option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
         painter->save();
         painter->setClipRect(textRect);
         qreal x = textRect.left();
@@ -104,8 +104,9 @@ TSLGitReferenceFilterPopup::TSLGitReferenceFilterPopup(QWidget *parent)
     m_listWidget->setFocusPolicy(Qt::NoFocus);
     m_listWidget->setMouseTracking(true);
     m_listWidget->setMinimumWidth(ReferenceFilterListWidth);
-    m_listWidget->setFixedHeight(m_listWidget->sizeHintForRow(0) > 0 ? m_listWidget->sizeHintForRow(0) * ReferenceFilterVisibleRows
-                                                                     : 22 * ReferenceFilterVisibleRows);
+    m_listWidget->setFixedHeight(m_listWidget->sizeHintForRow(0) > 0
+                                     ? m_listWidget->sizeHintForRow(0) * ReferenceFilterVisibleRows
+                                     : 22 * ReferenceFilterVisibleRows);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
@@ -113,7 +114,8 @@ TSLGitReferenceFilterPopup::TSLGitReferenceFilterPopup(QWidget *parent)
     layout->addWidget(m_listWidget);
 
     m_searchField->installEventFilter(this);
-    connect(m_listWidget, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) { m_listWidget->setCurrentItem(item); });
+    connect(m_listWidget, &QListWidget::itemEntered, this,
+            [this](QListWidgetItem *item) { m_listWidget->setCurrentItem(item); });
     connect(m_listWidget, &QListWidget::currentRowChanged, this, [this] {
         if (QAction *item = highlightedItem())
             emit highlighted(item);

@@ -15,99 +15,98 @@ namespace TSLGitReferenceMenus {
 
 namespace {
 
-const char *const TagProperty = "tsTag";
-const QString ReferenceKey = QStringLiteral("ref");
+    const char *const TagProperty = "tsTag";
+    const QString ReferenceKey = QStringLiteral("ref");
 
-// The references split at "/" into nested levels; a level that holds a
-// reference is shown as that reference.
-struct ReferenceTreeNode
-{
-    std::optional<TSLGitReference> reference;
-    std::map<QString, ReferenceTreeNode> children;
-};
+    // The references split at "/" into nested levels; a level that holds a
+    // reference is shown as that reference.
+    struct ReferenceTreeNode
+    {
+        std::optional<TSLGitReference> reference;
+        std::map<QString, ReferenceTreeNode> children;
+    };
 
-ReferenceTreeNode referenceTreeForReferences(const QList<TSLGitReference> &references)
-{
-    ReferenceTreeNode root;
-    for (const TSLGitReference &reference : references) {
-        ReferenceTreeNode *node = &root;
-        for (const QString &component : reference.name().split(QLatin1Char('/')))
-            node = &node->children[component];
-        node->reference = reference;
-    }
-    return root;
-}
-
-const ReferenceTreeNode *referenceTreeSection(const ReferenceTreeNode &root, const QString &section)
-{
-    const auto refs = root.children.find(QStringLiteral("refs"));
-    if (refs == root.children.end())
-        return nullptr;
-    const auto found = refs->second.children.find(section);
-    return found == refs->second.children.end() ? nullptr : &found->second;
-}
-
-bool hasNodes(const ReferenceTreeNode *node)
-{
-    return node && (!node->children.empty() || node->reference);
-}
-
-QMenu *newFolderMenu(const QString &title, const QMenu &holder)
-{
-    auto *submenu = new QMenu(title);
-    submenu->setFont(holder.font());
-    return submenu;
-}
-
-// A submenu is owned by the menu it hangs in, so the whole tree goes with the top menu.
-QAction *addFolderItem(QMenu &menu, QMenu *submenu, const QString &image)
-{
-    submenu->setParent(&menu, submenu->windowFlags());
-    QAction *item = menu.addMenu(submenu);
-    item->setIcon(TSLSymbolImage::iconForSymbol(image));
-    return item;
-}
-
-QList<QAction *> addMenuItemsForNode(TSLGitRepository &repository, const ReferenceTreeNode &node, QMenu &menu,
-                                     const Handler &handler)
-{
-    QStringList keys;
-    for (const auto &[key, child] : node.children)
-        keys.append(key);
-    if (node.reference)
-        keys.append(ReferenceKey);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QList<QAction *> added;
-    for (const QString &key : std::as_const(keys)) {
-        const auto child = node.children.find(key);
-        QAction *item = nullptr;
-        if (child == node.children.end()) {
-            item = menuItemForReference(repository, *node.reference, handler, &menu);
-            item->setText(node.reference->shorthand());
-            menu.addAction(item);
-        } else if (child->second.reference) {
-            item = menuItemForReference(repository, *child->second.reference, handler, &menu);
-            item->setText(key);
-            menu.addAction(item);
-        } else {
-            QMenu *submenu = newFolderMenu(key, menu);
-            addMenuItemsForNode(repository, child->second, *submenu, handler);
-            item = addFolderItem(menu, submenu, FolderImage);
+    ReferenceTreeNode referenceTreeForReferences(const QList<TSLGitReference> &references)
+    {
+        ReferenceTreeNode root;
+        for (const TSLGitReference &reference : references) {
+            ReferenceTreeNode *node = &root;
+            for (const QString &component : reference.name().split(QLatin1Char('/')))
+                node = &node->children[component];
+            node->reference = reference;
         }
-        added.append(item);
+        return root;
     }
-    return added;
-}
 
-QAction *topLevelItemWithTitle(const QMenu &menu, const QString &title)
-{
-    const QList<QAction *> items = menu.actions();
-    const auto found = std::find_if(items.begin(), items.end(), [&](QAction *item) {
-        return !item->isSeparator() && item->text() == title;
-    });
-    return found == items.end() ? nullptr : *found;
-}
+    const ReferenceTreeNode *referenceTreeSection(const ReferenceTreeNode &root, const QString &section)
+    {
+        const auto refs = root.children.find(QStringLiteral("refs"));
+        if (refs == root.children.end())
+            return nullptr;
+        const auto found = refs->second.children.find(section);
+        return found == refs->second.children.end() ? nullptr : &found->second;
+    }
+
+    bool hasNodes(const ReferenceTreeNode *node)
+    {
+        return node && (!node->children.empty() || node->reference);
+    }
+
+    QMenu *newFolderMenu(const QString &title, const QMenu &holder)
+    {
+        auto *submenu = new QMenu(title);
+        submenu->setFont(holder.font());
+        return submenu;
+    }
+
+    // A submenu is owned by the menu it hangs in, so the whole tree goes with the top menu.
+    QAction *addFolderItem(QMenu &menu, QMenu *submenu, const QString &image)
+    {
+        submenu->setParent(&menu, submenu->windowFlags());
+        QAction *item = menu.addMenu(submenu);
+        item->setIcon(TSLSymbolImage::iconForSymbol(image));
+        return item;
+    }
+
+    QList<QAction *> addMenuItemsForNode(TSLGitRepository &repository, const ReferenceTreeNode &node, QMenu &menu,
+                                         const Handler &handler)
+    {
+        QStringList keys;
+        for (const auto &[key, child] : node.children)
+            keys.append(key);
+        if (node.reference)
+            keys.append(ReferenceKey);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QList<QAction *> added;
+        for (const QString &key : std::as_const(keys)) {
+            const auto child = node.children.find(key);
+            QAction *item = nullptr;
+            if (child == node.children.end()) {
+                item = menuItemForReference(repository, *node.reference, handler, &menu);
+                item->setText(node.reference->shorthand());
+                menu.addAction(item);
+            } else if (child->second.reference) {
+                item = menuItemForReference(repository, *child->second.reference, handler, &menu);
+                item->setText(key);
+                menu.addAction(item);
+            } else {
+                QMenu *submenu = newFolderMenu(key, menu);
+                addMenuItemsForNode(repository, child->second, *submenu, handler);
+                item = addFolderItem(menu, submenu, FolderImage);
+            }
+            added.append(item);
+        }
+        return added;
+    }
+
+    QAction *topLevelItemWithTitle(const QMenu &menu, const QString &title)
+    {
+        const QList<QAction *> items = menu.actions();
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](QAction *item) { return !item->isSeparator() && item->text() == title; });
+        return found == items.end() ? nullptr : *found;
+    }
 
 } // namespace
 
@@ -160,12 +159,13 @@ QMenu *referenceMenuWithAction(TSLGitRepository &repository, const Handler &hand
     auto *menu = new QMenu(MenuTitle);
     menu->addSection(LocalBranchesTitle);
     if (includeHEAD)
-        menu->addAction(menuItemForReference(repository, TSLGitReference(repository.shared_from_this(),
-                                                                         QStringLiteral("HEAD")),
-                                             handler, menu));
-    if (const ReferenceTreeNode *branches = referenceTreeSection(root, QStringLiteral("heads")); includeBranches && branches)
+        menu->addAction(menuItemForReference(
+            repository, TSLGitReference(repository.shared_from_this(), QStringLiteral("HEAD")), handler, menu));
+    if (const ReferenceTreeNode *branches = referenceTreeSection(root, QStringLiteral("heads"));
+        includeBranches && branches)
         addMenuItemsForNode(repository, *branches, *menu, handler);
-    if (const ReferenceTreeNode *tags = referenceTreeSection(root, QStringLiteral("tags")); includeTags && hasNodes(tags)) {
+    if (const ReferenceTreeNode *tags = referenceTreeSection(root, QStringLiteral("tags"));
+        includeTags && hasNodes(tags)) {
         if (!menu->actions().isEmpty())
             menu->addSeparator();
         QMenu *submenu = newFolderMenu(TagsTitle, *menu);
@@ -189,8 +189,8 @@ QList<QAction *> flatReferenceMenuItemsWithAction(TSLGitRepository &repository, 
 {
     QList<QAction *> items;
     for (const TSLGitReference &reference : repository.allReferencesSorted(true, includeHEAD)) {
-        const bool wanted = (reference.isLocalBranch() && includeBranches) || (reference.isRemoteBranch() && includeRemotes)
-            || (reference.isTag() && includeTags);
+        const bool wanted = (reference.isLocalBranch() && includeBranches)
+            || (reference.isRemoteBranch() && includeRemotes) || (reference.isTag() && includeTags);
         if (wanted)
             items.append(menuItemForReference(repository, reference, handler, parent));
     }
@@ -203,7 +203,8 @@ QAction *selectReferenceInMenu(TSLGitRepository &repository, const std::optional
     if (!reference)
         return nullptr;
     const QList<QAction *> items = menu.actions();
-    const auto earlier = std::find_if(items.begin(), items.end(), [](QAction *item) { return tag(item) == PlaceholderTag; });
+    const auto earlier
+        = std::find_if(items.begin(), items.end(), [](QAction *item) { return tag(item) == PlaceholderTag; });
     if (earlier != items.end()) {
         menu.removeAction(*earlier);
         (*earlier)->deleteLater();

@@ -44,7 +44,8 @@ using Handler = std::function<void(QAction *item)>;
 int tag(const QAction *item);
 void setTag(QAction *item, int tag);
 // The reference an item stands for, made from its data; nothing for folders, headers and rows without one.
-std::optional<TSLGitReference> referenceOfItem(const std::shared_ptr<TSLGitRepository> &repository, const QAction *item);
+std::optional<TSLGitReference> referenceOfItem(const std::shared_ptr<TSLGitRepository> &repository,
+                                               const QAction *item);
 
 // The title of a reference item: the shortened name, "Detached HEAD" for
 // the HEAD of a detached active worktree.

@@ -55,17 +55,17 @@ TSLGitReferencePopUpButtonController::filterTitles(const QStringList &titles, co
     std::optional<TSRegularExpression> expression;
     if (useRegex) {
         // Ignoring case instead of lower-casing the pattern, which would turn \D into \d.
-        expression = TSRegularExpression::make(filter, TSRegularExpression::CaseInsensitive | TSRegularExpression::AnchorsMatchLines,
-                                               nullptr);
+        expression = TSRegularExpression::make(
+            filter, TSRegularExpression::CaseInsensitive | TSRegularExpression::AnchorsMatchLines, nullptr);
         if (!expression)
             return matches;
     }
     for (qsizetype index = 0; index < titles.size(); ++index) {
         const QString &title = titles.at(index);
-        FilterMatch match {index, -1, 0};
+        FilterMatch match{index, -1, 0};
         if (expression) {
-            const std::optional<QList<TSRegularExpression::MatchReplacement>> found =
-                expression->matchesWithReplacements(title, QString(), nullptr);
+            const std::optional<QList<TSRegularExpression::MatchReplacement>> found
+                = expression->matchesWithReplacements(title, QString(), nullptr);
             if (found && !found->isEmpty()) {
                 match.start = found->first().start;
                 match.length = found->first().length;
@@ -145,7 +145,8 @@ void TSLGitReferencePopUpButtonController::updateMenus()
         return;
     }
     const auto handler = [this](QAction *item) { refPopupAction(item); };
-    m_refsMenu.reset(TSLGitReferenceMenus::referenceMenuWithAction(*m_repository, handler, m_includeHEAD, true, true, true));
+    m_refsMenu.reset(
+        TSLGitReferenceMenus::referenceMenuWithAction(*m_repository, handler, m_includeHEAD, true, true, true));
     // Flat items act only through the filter's choice.
     m_flatRefsMenuArray = TSLGitReferenceMenus::flatReferenceMenuItemsWithAction(*m_repository, {}, m_includeHEAD, true,
                                                                                  true, true, m_flatItemsOwner.get());
@@ -236,7 +237,8 @@ bool TSLGitReferencePopUpButtonController::eventFilter(QObject *watched, QEvent 
     if (watched == m_buttonMenu.get() && event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
         const QString text = keyEvent->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (!text.isEmpty() && text.at(0).isPrint()
+            && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             startFilterWithText(text.left(1));
             return true;
         }
@@ -254,8 +256,10 @@ QPoint TSLGitReferencePopUpButtonController::filterPopupPlacement(QPoint preferr
     const QRect available = screen->availableGeometry();
     if (preferred.y() + size.height() > available.bottom() + 1 && m_button)
         preferred.setY(m_button->mapToGlobal(QPoint(0, 0)).y() - size.height());
-    preferred.setX(std::clamp(preferred.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
-    preferred.setY(std::clamp(preferred.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
+    preferred.setX(
+        std::clamp(preferred.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+    preferred.setY(
+        std::clamp(preferred.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
     return preferred;
 }
 
@@ -274,7 +278,8 @@ void TSLGitReferencePopUpButtonController::startFilterWithText(const QString &te
     m_filterPopup = popup;
     connect(popup->regexButton(), &QToolButton::toggled, this, &TSLGitReferencePopUpButtonController::setUseRegex);
     connect(popup->searchField(), &QLineEdit::textChanged, this, &TSLGitReferencePopUpButtonController::updateFilter);
-    connect(popup, &TSLGitReferenceFilterPopup::highlighted, this, &TSLGitReferencePopUpButtonController::menuWillHighlightItem);
+    connect(popup, &TSLGitReferenceFilterPopup::highlighted, this,
+            &TSLGitReferencePopUpButtonController::menuWillHighlightItem);
     connect(popup, &TSLGitReferenceFilterPopup::finished, this, &TSLGitReferencePopUpButtonController::filterDidClose);
     popup->searchField()->setText(text);
     updateFilter();

@@ -22,7 +22,7 @@ class TSLGitReferencePopUpButtonControllerDelegate
 public:
     virtual ~TSLGitReferencePopUpButtonControllerDelegate() = default;
     virtual void refPopUpButtonDidPickReference(TSLPopUpButton &button, const TSLGitReference &reference) = 0;
-    virtual void refPopUpButtonMenuDidChange(TSLPopUpButton &) {}
+    virtual void refPopUpButtonMenuDidChange(TSLPopUpButton &) { }
 };
 
 // Turns a pop-up button into a picker of one reference of a repository: the

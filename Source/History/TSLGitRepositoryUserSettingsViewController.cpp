@@ -18,7 +18,8 @@
 using Data = TSLGitRepositoryUserSettingsData;
 
 TSLGitRepositoryUserSettingsViewController::TSLGitRepositoryUserSettingsViewController(QObject *parent)
-    : QKViewController(parent), m_settingsData(Data::defaultDataForRepositoryURL(QUrl()))
+    : QKViewController(parent)
+    , m_settingsData(Data::defaultDataForRepositoryURL(QUrl()))
 {
 }
 
@@ -102,7 +103,8 @@ QString TSLGitRepositoryUserSettingsViewController::bitbucketDescription()
 void TSLGitRepositoryUserSettingsViewController::bindField(QLineEdit *field, QString Data::*value)
 {
     m_fields.append({field, value});
-    connect(field, &QLineEdit::textEdited, this, [this, value](const QString &text) { (*m_settingsData).*value = text; });
+    connect(field, &QLineEdit::textEdited, this,
+            [this, value](const QString &text) { (*m_settingsData).*value = text; });
     connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
 }
 
@@ -125,7 +127,8 @@ QWidget *TSLGitRepositoryUserSettingsViewController::remotePage()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    const struct {
+    const struct
+    {
         const char *label;
         const char *name;
         QString Data::*value;
@@ -184,7 +187,8 @@ void TSLGitRepositoryUserSettingsViewController::viewDidLoad()
 {
     QKViewController::viewDidLoad();
     view()->setWindowTitle(QStringLiteral("Repository Settings"));
-    connect(m_tabView, &QTabWidget::currentChanged, this, &TSLGitRepositoryUserSettingsViewController::switchAccountType);
+    connect(m_tabView, &QTabWidget::currentChanged, this,
+            &TSLGitRepositoryUserSettingsViewController::switchAccountType);
     connect(m_remoteChooser, &QComboBox::textActivated, this,
             &TSLGitRepositoryUserSettingsViewController::chooseRemoteAction);
     showSettingsData();
@@ -216,7 +220,8 @@ void TSLGitRepositoryUserSettingsViewController::chooseRemoteAction(const QStrin
 {
     if (m_showing || !m_repository)
         return;
-    m_settingsData = Data::defaultDataForKey(remoteName, m_remotes.value(remoteName).toString(), m_repository->commonURL());
+    m_settingsData
+        = Data::defaultDataForKey(remoteName, m_remotes.value(remoteName).toString(), m_repository->commonURL());
     showSettingsData();
 }
 

@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 TSLGitRepositoryUserSettingsWindowController::TSLGitRepositoryUserSettingsWindowController(QObject *parent)
-    : QKWindowController(parent), m_content(new TSLGitRepositoryUserSettingsViewController(this))
+    : QKWindowController(parent)
+    , m_content(new TSLGitRepositoryUserSettingsViewController(this))
 {
     addViewController(m_content);
 }
@@ -40,11 +41,11 @@ int TSLGitRepositoryUserSettingsWindowController::runModal()
     QWidget *sheet = window();
     int response = TSLGitRepositoryUserSettingsViewController::CancelResponse;
     QEventLoop run;
-    const QMetaObject::Connection ending =
-        connect(m_content, &TSLGitRepositoryUserSettingsViewController::endModalSession, &run, [&](int ended) {
-            response = ended;
-            run.quit();
-        });
+    const QMetaObject::Connection ending
+        = connect(m_content, &TSLGitRepositoryUserSettingsViewController::endModalSession, &run, [&](int ended) {
+              response = ended;
+              run.quit();
+          });
     sheet->adjustSize();
     if (const QWidget *parent = sheet->parentWidget())
         sheet->move(parent->geometry().center() - sheet->rect().center());

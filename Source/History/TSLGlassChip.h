@@ -51,9 +51,9 @@ protected:
     // A left press shows the chip pressed instead of passing it on.
     virtual bool showsLeftPress() const = 0;
     // A left press that ended inside the chip.
-    virtual void leftClickFinished() {}
+    virtual void leftClickFinished() { }
     // The window's active state or the appearance changed.
-    virtual void appearanceChanged() {}
+    virtual void appearanceChanged() { }
 
     void setMouseDown(bool mouseDown);
     // Pops up contextMenu() at the global point, pressed until it closes.

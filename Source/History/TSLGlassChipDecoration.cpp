@@ -8,8 +8,8 @@
 TSLGlassStrengths glassStrengths(bool dark, bool active)
 {
     const double k = active ? 1.0 : 0.5;
-    const TSLGlassStrengths base = dark ? TSLGlassStrengths {0.03, 0.05, 0.07, 0.08, 0.26, 0.22}
-                                        : TSLGlassStrengths {0.035, 0.03, 0.13, 0.13, 0.42, 0.36};
+    const TSLGlassStrengths base = dark ? TSLGlassStrengths{0.03, 0.05, 0.07, 0.08, 0.26, 0.22}
+                                        : TSLGlassStrengths{0.035, 0.03, 0.13, 0.13, 0.42, 0.36};
     return {base.bodyTopWhite * k, base.bodyBottomBlack * k, base.topSpecular * k,
             base.bottomBounce * k, base.rimTop * k,          base.rimBottom * k};
 }
@@ -74,14 +74,18 @@ QGradientStops TSLGlassChipDecoration::topSpecularStops() const
 {
     const double s = glassStrengths(m_dark, m_active).topSpecular;
     const QColor highlight = glassSpecularHighlightColor(m_tintColor);
-    return {{0.0, glassWithAlpha(highlight, s)}, {0.3, glassWithAlpha(highlight, s * 0.25)}, {1.0, glassWithAlpha(highlight, 0)}};
+    return {{0.0, glassWithAlpha(highlight, s)},
+            {0.3, glassWithAlpha(highlight, s * 0.25)},
+            {1.0, glassWithAlpha(highlight, 0)}};
 }
 
 QGradientStops TSLGlassChipDecoration::bottomBounceStops() const
 {
     const double b = glassStrengths(m_dark, m_active).bottomBounce;
     const QColor highlight = glassSpecularHighlightColor(m_tintColor);
-    return {{0.0, glassWithAlpha(highlight, b)}, {0.4, glassWithAlpha(highlight, b * 0.25)}, {1.0, glassWithAlpha(highlight, 0)}};
+    return {{0.0, glassWithAlpha(highlight, b)},
+            {0.4, glassWithAlpha(highlight, b * 0.25)},
+            {1.0, glassWithAlpha(highlight, 0)}};
 }
 
 QGradientStops TSLGlassChipDecoration::rimStops() const
@@ -95,9 +99,15 @@ QGradientStops TSLGlassChipDecoration::rimStops() const
 
 TSLGlassChipDecoration::Inputs TSLGlassChipDecoration::currentInputs(const QSizeF &size) const
 {
-    return {size,          m_fillColor.isValid() ? m_fillColor.rgba() : 0, m_fillColor.isValid(),
-            m_tintColor.isValid() ? m_tintColor.rgba() : 0,   m_tintColor.isValid(), m_cornerRadius,
-            m_rimWidth,    m_active,     m_dark};
+    return {size,
+            m_fillColor.isValid() ? m_fillColor.rgba() : 0,
+            m_fillColor.isValid(),
+            m_tintColor.isValid() ? m_tintColor.rgba() : 0,
+            m_tintColor.isValid(),
+            m_cornerRadius,
+            m_rimWidth,
+            m_active,
+            m_dark};
 }
 
 void TSLGlassChipDecoration::prepare(const Inputs &inputs)

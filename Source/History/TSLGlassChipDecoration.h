@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QLinearGradient>
 #include <QGradientStops>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>

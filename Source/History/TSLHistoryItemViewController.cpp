@@ -10,9 +10,9 @@
 #include "TSLGitRepositoryUserSettings.h"
 #include "TSLGlassChip.h"
 #include "TSLRefsViewController.h"
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSSymbolConfiguration.h"
-#include "TSLResponderChain.h"
 #include "TSWindowController.h"
 #include "VLDateAdditions.h"
 
@@ -23,7 +23,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TSLHistoryItemViewController::TSLHistoryItemViewController(QObject *parent) : TSViewController(parent) {}
+TSLHistoryItemViewController::TSLHistoryItemViewController(QObject *parent)
+    : TSViewController(parent)
+{
+}
 
 TSLHistoryItemViewController::~TSLHistoryItemViewController() = default;
 
@@ -105,7 +108,8 @@ void TSLHistoryItemViewController::viewDidLoad()
 
 QObject *TSLHistoryItemViewController::document() const
 {
-    TSWindowController *controller = windowControllerForWidget(const_cast<TSLHistoryItemViewController *>(this)->view());
+    TSWindowController *controller
+        = windowControllerForWidget(const_cast<TSLHistoryItemViewController *>(this)->view());
     return controller ? controller->documentResponder() : nullptr;
 }
 
@@ -218,7 +222,8 @@ void TSLHistoryItemViewController::showDetailAction()
     if (!m_historyItem || !m_historyItem->commit())
         return;
     if (!m_detailViewController)
-        m_detailViewController = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, nullptr, this);
+        m_detailViewController
+            = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, nullptr, this);
     m_detailViewController->setParentDocument(document());
     m_detailViewController->setItem(m_historyItem);
     if (m_detailViewController->popoverPresented()) {
@@ -230,7 +235,8 @@ void TSLHistoryItemViewController::showDetailAction()
     TSLAnalytics::sharedAnalytics().trackShowHistoryCommitDetailsFrom(AnalyticsSource);
 }
 
-void TSLHistoryItemViewController::hashViewShowDetailsForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &)
+void TSLHistoryItemViewController::hashViewShowDetailsForCommit(TSLCommitHashView &,
+                                                                const std::shared_ptr<TSLGitCommit> &)
 {
     showDetailAction();
 }

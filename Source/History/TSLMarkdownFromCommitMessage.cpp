@@ -70,9 +70,9 @@ bool startsLowercaseOrPunctuation(const QString &trimmedLine)
 
 bool looksLikeCode(const QString &trimmedLine)
 {
-    if (startsWithAny(trimmedLine, {"@", "{", "}", "func ", "mutating func ", "var ", "let ", "if ", "else", "guard ",
-                                    "return ", "struct ", "class ", "enum ", "protocol ", "switch ", "case ", "while ",
-                                    "for "}))
+    if (startsWithAny(trimmedLine,
+                      {"@", "{", "}", "func ", "mutating func ", "var ", "let ", "if ", "else", "guard ", "return ",
+                       "struct ", "class ", "enum ", "protocol ", "switch ", "case ", "while ", "for "}))
         return true;
     for (const char *part : {"->", "::", " {", " }", ";"}) {
         if (trimmedLine.contains(QLatin1String(part)))
@@ -118,8 +118,8 @@ QString withBoldTitlesAsHeadings(const QString &text)
         if (trimmed.size() < 5 || !trimmed.startsWith(QLatin1String("**")) || !trimmed.endsWith(QLatin1String("**")))
             continue;
         const QString inner = trimmedCommitMessageLine(trimmed.mid(2, trimmed.size() - 4));
-        if (inner.endsWith(QLatin1Char(':')) && TSLCommitMessageWordCount(inner) <= 8 &&
-            !inner.contains(QLatin1String("**")))
+        if (inner.endsWith(QLatin1Char(':')) && TSLCommitMessageWordCount(inner) <= 8
+            && !inner.contains(QLatin1String("**")))
             line = QStringLiteral("### ") + inner;
     }
     return lines.join(QLatin1Char('\n'));
@@ -174,9 +174,9 @@ std::optional<QString> subjectBlock(const QStringList &paragraph)
     if (paragraph.size() != 1)
         return std::nullopt;
     const QString line = trimmedCommitMessageLine(paragraph.first());
-    if (line.isEmpty() || line.size() > 120 || TSLCommitMessageLineIsListItem(line) ||
-        TSLCommitMessageLineIsFence(line) || TSLCommitMessageLineIsKeyValue(line) || TSLCommitMessageLineIsLabel(line) ||
-        TSLCommitMessageLineIsHeading(line) || line.endsWith(QLatin1Char(':')))
+    if (line.isEmpty() || line.size() > 120 || TSLCommitMessageLineIsListItem(line) || TSLCommitMessageLineIsFence(line)
+        || TSLCommitMessageLineIsKeyValue(line) || TSLCommitMessageLineIsLabel(line)
+        || TSLCommitMessageLineIsHeading(line) || line.endsWith(QLatin1Char(':')))
         return std::nullopt;
     return line;
 }
@@ -260,9 +260,9 @@ private:
             m_pending.append(trimmed);
             return;
         }
-        const bool standsAlone = isLabel || TSLCommitMessageLineIsHeading(trimmed) ||
-                                 TSLCommitMessageLineIsKeyValue(trimmed) || trimmed.startsWith(QLatin1Char('>')) ||
-                                 trimmed.startsWith(QLatin1Char('|')) || TSLCommitMessageLineIsRule(trimmed);
+        const bool standsAlone = isLabel || TSLCommitMessageLineIsHeading(trimmed)
+            || TSLCommitMessageLineIsKeyValue(trimmed) || trimmed.startsWith(QLatin1Char('>'))
+            || trimmed.startsWith(QLatin1Char('|')) || TSLCommitMessageLineIsRule(trimmed);
         if (!standsAlone) {
             m_pending.append(trimmed);
             return;
@@ -391,8 +391,8 @@ bool TSLCommitMessageLineIsListItem(const QString &line)
 {
     if (line.isEmpty())
         return false;
-    return startsWithAny(line, {"- ", "* ", "+ ", "\u2022 ", "- [", "* [", "+ ["}) ||
-           commitMessageListNumberExpression().match(line).hasMatch();
+    return startsWithAny(line, {"- ", "* ", "+ ", "\u2022 ", "- [", "* [", "+ ["})
+        || commitMessageListNumberExpression().match(line).hasMatch();
 }
 
 bool TSLCommitMessageLineIsKeyValue(const QString &line)
@@ -425,25 +425,25 @@ qsizetype TSLCommitMessageWordCount(const QString &line)
 
 bool TSLCommitMessageLineIsLabel(const QString &line)
 {
-    if (line.isEmpty() || line.size() > 80 || TSLCommitMessageLineIsListItem(line) || TSLCommitMessageLineIsFence(line) ||
-        TSLCommitMessageLineIsKeyValue(line) || TSLCommitMessageLineIsHeading(line))
+    if (line.isEmpty() || line.size() > 80 || TSLCommitMessageLineIsListItem(line) || TSLCommitMessageLineIsFence(line)
+        || TSLCommitMessageLineIsKeyValue(line) || TSLCommitMessageLineIsHeading(line))
         return false;
     const qsizetype words = TSLCommitMessageWordCount(line);
     if (line.endsWith(QLatin1Char(':')) && words < 9)
         return true;
     const QChar last = line.back();
-    return line.contains(QLatin1String(": ")) && last != QLatin1Char('.') && last != QLatin1Char('!') &&
-           last != QLatin1Char('?') && words < 7;
+    return line.contains(QLatin1String(": ")) && last != QLatin1Char('.') && last != QLatin1Char('!')
+        && last != QLatin1Char('?') && words < 7;
 }
 
 bool TSLCommitMessageLineIsBlock(const QString &line)
 {
     if (line.isEmpty())
         return false;
-    return TSLCommitMessageLineIsFence(line) || TSLCommitMessageLineIsListItem(line) ||
-           TSLCommitMessageLineIsKeyValue(line) || TSLCommitMessageLineIsHeading(line) ||
-           TSLCommitMessageLineIsLabel(line) || line.startsWith(QLatin1Char('>')) || line.startsWith(QLatin1Char('|')) ||
-           TSLCommitMessageLineIsRule(line);
+    return TSLCommitMessageLineIsFence(line) || TSLCommitMessageLineIsListItem(line)
+        || TSLCommitMessageLineIsKeyValue(line) || TSLCommitMessageLineIsHeading(line)
+        || TSLCommitMessageLineIsLabel(line) || line.startsWith(QLatin1Char('>')) || line.startsWith(QLatin1Char('|'))
+        || TSLCommitMessageLineIsRule(line);
 }
 
 bool TSLCommitMessageLineEndsSentence(const QString &line)
@@ -503,8 +503,8 @@ QString TSLMarkdownFromCommitMessage(const QString &message)
             blocks.append(followsList ? fencedCodeBlock(paragraph) : paragraph.join(QLatin1Char('\n')));
             continue;
         }
-        const QString block = holdsBlockLine(paragraph) ? CommitMessageStructuredRendering().render(paragraph)
-                                                        : proseBlock(paragraph);
+        const QString block
+            = holdsBlockLine(paragraph) ? CommitMessageStructuredRendering().render(paragraph) : proseBlock(paragraph);
         if (!block.isEmpty())
             blocks.append(block);
     }

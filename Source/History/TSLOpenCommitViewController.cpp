@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,7 +24,6 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QGraphicsOpacityEffect>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,10 +39,10 @@ void TSLOpenCommitViewController::setRepositoriesWindowOpener(RepositoriesWindow
 }
 
 TSLOpenCommitViewController::TSLOpenCommitViewController(QObject *parent)
-    : TSViewController(parent),
-      m_commitFinder([](const std::shared_ptr<TSLGitRepository> &repository, const QString &hash) {
-          return repository->commitForHash(hash);
-      })
+    : TSViewController(parent)
+    , m_commitFinder([](const std::shared_ptr<TSLGitRepository> &repository, const QString &hash) {
+        return repository->commitForHash(hash);
+    })
 {
 }
 
@@ -166,17 +166,19 @@ void TSLOpenCommitViewController::askRepositories(quint64 lookup, const QString 
     }
     const std::shared_ptr<TSLGitRepository> repository = repositories.takeFirst();
     const QPointer<TSLOpenCommitViewController> self(this);
-    repository->workingQueue().addOperationWithBlock([self, lookup, hash, repository, repositories, finder = m_commitFinder] {
-        const std::shared_ptr<TSLGitCommit> commit = finder(repository, hash);
-        runOnMainThreadWhileAlive(self, [lookup, hash, repository, repositories, commit](TSLOpenCommitViewController &controller) {
-            if (lookup != controller.m_lookupGeneration)
-                return;
-            if (commit)
-                controller.lookupAnswered(lookup, commit, repository);
-            else
-                controller.askRepositories(lookup, hash, repositories);
+    repository->workingQueue().addOperationWithBlock(
+        [self, lookup, hash, repository, repositories, finder = m_commitFinder] {
+            const std::shared_ptr<TSLGitCommit> commit = finder(repository, hash);
+            runOnMainThreadWhileAlive(
+                self, [lookup, hash, repository, repositories, commit](TSLOpenCommitViewController &controller) {
+                    if (lookup != controller.m_lookupGeneration)
+                        return;
+                    if (commit)
+                        controller.lookupAnswered(lookup, commit, repository);
+                    else
+                        controller.askRepositories(lookup, hash, repositories);
+                });
         });
-    });
 }
 
 void TSLOpenCommitViewController::lookupAnswered(quint64 lookup, const std::shared_ptr<TSLGitCommit> &commit,
@@ -186,7 +188,8 @@ void TSLOpenCommitViewController::lookupAnswered(quint64 lookup, const std::shar
         return;
     m_pendingLookup = 0;
     if (commit && repository) {
-        setResult(QString(FoundFormat).replace(QLatin1String("%@"), markdownLiteralText(repository->displayName())), false);
+        setResult(QString(FoundFormat).replace(QLatin1String("%@"), markdownLiteralText(repository->displayName())),
+                  false);
         setCommit(commit);
         expandDetails();
     } else {
@@ -240,9 +243,8 @@ void TSLOpenCommitViewController::expandDetails()
     auto *fade = new QPropertyAnimation(opacity, "opacity", m_detailsContainer);
     fade->setDuration(AnimationMilliseconds);
     fade->setEndValue(1.0);
-    connect(fade, &QPropertyAnimation::finished, m_detailsContainer, [container = m_detailsContainer] {
-        container->setGraphicsEffect(nullptr);
-    });
+    connect(fade, &QPropertyAnimation::finished, m_detailsContainer,
+            [container = m_detailsContainer] { container->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     resizeWindowBy(change);
 }

@@ -47,8 +47,8 @@ public:
 
     // Asks one repository for the commit; blocks, so it runs on the
     // repository's worker. Tests replace it.
-    using CommitFinder = std::function<std::shared_ptr<TSLGitCommit>(const std::shared_ptr<TSLGitRepository> &repository,
-                                                                     const QString &hash)>;
+    using CommitFinder = std::function<std::shared_ptr<TSLGitCommit>(
+        const std::shared_ptr<TSLGitRepository> &repository, const QString &hash)>;
     using RepositoriesWindowOpener = std::function<void()>;
 
     explicit TSLOpenCommitViewController(QObject *parent = nullptr);

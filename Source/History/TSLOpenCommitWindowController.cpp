@@ -17,7 +17,8 @@ TSLOpenCommitWindowController &TSLOpenCommitWindowController::sharedWindowContro
 }
 
 TSLOpenCommitWindowController::TSLOpenCommitWindowController(QObject *parent)
-    : TSWindowController(parent), m_contentViewController(new TSLOpenCommitViewController(this))
+    : TSWindowController(parent)
+    , m_contentViewController(new TSLOpenCommitViewController(this))
 {
 }
 

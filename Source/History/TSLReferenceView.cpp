@@ -31,8 +31,8 @@ QString referenceWithout(QString name, const QString &prefix)
 TSLReferenceView::Display TSLReferenceView::displayForRefName(const QString &refName, const QString &remotePrefix)
 {
     const QString name = referenceWithout(refName, ReferenceRefsPrefix);
-    const QString remote = remotePrefix.isEmpty() ? ReferenceRemotesPrefix
-                                                  : ReferenceRemotesPrefix + remotePrefix + QLatin1Char('/');
+    const QString remote
+        = remotePrefix.isEmpty() ? ReferenceRemotesPrefix : ReferenceRemotesPrefix + remotePrefix + QLatin1Char('/');
     const struct
     {
         const QString &prefix;
@@ -251,7 +251,8 @@ QMenu *TSLReferenceView::contextMenu()
     }
     if (!m_refURL.isEmpty()) {
         menu->addSeparator();
-        const QString itemTitle = m_remoteName.isEmpty() ? RemoteTitle : QString(OpenInFormat).replace(QLatin1String("%@"), m_remoteName);
+        const QString itemTitle
+            = m_remoteName.isEmpty() ? RemoteTitle : QString(OpenInFormat).replace(QLatin1String("%@"), m_remoteName);
         const QUrl url = m_refURL;
         QAction *open = menu->addAction(itemTitle, menu, [url] { openChipWebLink(url); });
         open->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("globe")));

@@ -52,7 +52,8 @@ std::optional<TGIWorktreeDescriptor> tokenWorktreeDescriptor(const Token &token,
 
 } // namespace
 
-QWidget *TSLRevisionTokenViewFactory::viewForToken(const Token &token, const std::shared_ptr<TSLGitRepository> &repository,
+QWidget *TSLRevisionTokenViewFactory::viewForToken(const Token &token,
+                                                   const std::shared_ptr<TSLGitRepository> &repository,
                                                    TSLCommitHashViewDelegate *delegate)
 {
     const std::shared_ptr<TSLGitRepositoryUserSettings> settings = tokenSettings(repository);
@@ -96,8 +97,9 @@ QWidget *TSLRevisionTokenViewFactory::viewForToken(const Token &token, const std
         break;
     case Token::Unstaged:
     case Token::Staged:
-        view = tokenHashChip(token.stringValue, blendedColor(assetColorNamed(QStringLiteral("General/HashViewBase")), 0.33,
-                                                             systemColor(TSSystemColor::Blue)));
+        view = tokenHashChip(token.stringValue,
+                             blendedColor(assetColorNamed(QStringLiteral("General/HashViewBase")), 0.33,
+                                          systemColor(TSSystemColor::Blue)));
         break;
     case Token::Worktree: {
         auto *chip = new TSLReferenceView;
@@ -164,8 +166,8 @@ QString TSLRevisionTokenViewFactory::worktreeTitleForToken(const Token &token,
     return QStringLiteral("HEAD");
 }
 
-QUrl TSLRevisionTokenViewFactory::representedFileURLForWorktreeToken(const Token &token,
-                                                                     const std::shared_ptr<TSLGitRepository> &repository)
+QUrl TSLRevisionTokenViewFactory::representedFileURLForWorktreeToken(
+    const Token &token, const std::shared_ptr<TSLGitRepository> &repository)
 {
     if (!token.userArgument.isEmpty())
         return QUrl::fromLocalFile(token.userArgument).adjusted(QUrl::NormalizePathSegments);

@@ -59,7 +59,8 @@ QSize TSLWrappingFlowView::sizeForItem(const QLayoutItem &item)
     return QSize(side(hint.width()), side(hint.height()));
 }
 
-QList<TSLWrappingFlowView::Row> TSLWrappingFlowView::rowsForWidth(double width, double *totalHeight, double *maxWidth) const
+QList<TSLWrappingFlowView::Row> TSLWrappingFlowView::rowsForWidth(double width, double *totalHeight,
+                                                                  double *maxWidth) const
 {
     const bool wraps = std::isfinite(width) && width > 0;
     QList<Row> rows;

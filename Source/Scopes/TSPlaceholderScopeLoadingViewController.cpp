@@ -4,14 +4,15 @@
 
 #include <QVBoxLayout>
 
-TSPlaceholderScopeLoadingViewController *TSPlaceholderScopeLoadingViewController::newViewControllerWithDocumentViewController(
+TSPlaceholderScopeLoadingViewController *
+TSPlaceholderScopeLoadingViewController::newViewControllerWithDocumentViewController(
     TSDocumentViewController *documentViewController)
 {
     return new TSPlaceholderScopeLoadingViewController(documentViewController);
 }
 
-TSPlaceholderScopeLoadingViewController::TSPlaceholderScopeLoadingViewController(TSDocumentViewController *documentViewController,
-                                                                                 QObject *parent)
+TSPlaceholderScopeLoadingViewController::TSPlaceholderScopeLoadingViewController(
+    TSDocumentViewController *documentViewController, QObject *parent)
     : TSScopeLoadingViewController(documentViewController, parent)
 {
 }

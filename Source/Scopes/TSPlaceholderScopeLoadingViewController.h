@@ -12,9 +12,10 @@ class TSPlaceholderScopeLoadingViewController : public TSScopeLoadingViewControl
     Q_OBJECT
 
 public:
-    static TSPlaceholderScopeLoadingViewController *newViewControllerWithDocumentViewController(
-        TSDocumentViewController *documentViewController);
-    explicit TSPlaceholderScopeLoadingViewController(TSDocumentViewController *documentViewController, QObject *parent = nullptr);
+    static TSPlaceholderScopeLoadingViewController *
+    newViewControllerWithDocumentViewController(TSDocumentViewController *documentViewController);
+    explicit TSPlaceholderScopeLoadingViewController(TSDocumentViewController *documentViewController,
+                                                     QObject *parent = nullptr);
 
     // Made and installed on first use.
     TSPlaceholderViewController *placeholderViewController();
@@ -22,7 +23,7 @@ public:
     void setPlaceholderMode(int mode);
 
     // Changes of the listed files never replace the placeholder.
-    void updateScopeViewController() override {}
+    void updateScopeViewController() override { }
 
 protected:
     void loadView() override;

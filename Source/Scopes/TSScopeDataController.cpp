@@ -41,13 +41,12 @@ void TSScopeDataController::observeArrayController(TSFileArrayController *contro
 {
     if (!controller)
         return;
-    m_arrayControllerConnections
-        << connect(controller, &TSFileArrayController::selectionAChanged, this,
-                   [this, controller] { selectionADidChange(controller->selectionA()); })
-        << connect(controller, &TSFileArrayController::selectionBChanged, this,
-                   [this, controller] { selectionBDidChange(controller->selectionB()); })
-        << connect(controller, &TSFileArrayController::differenceChanged, this,
-                   [this, controller] { differenceDidChange(controller->difference()); });
+    m_arrayControllerConnections << connect(controller, &TSFileArrayController::selectionAChanged, this,
+                                            [this, controller] { selectionADidChange(controller->selectionA()); })
+                                 << connect(controller, &TSFileArrayController::selectionBChanged, this,
+                                            [this, controller] { selectionBDidChange(controller->selectionB()); })
+                                 << connect(controller, &TSFileArrayController::differenceChanged, this,
+                                            [this, controller] { differenceDidChange(controller->difference()); });
     // The difference is also read once at once.
     differenceDidChange(controller->difference());
 }
@@ -106,7 +105,8 @@ void TSScopeDataController::dataObserverStatusDidUpdateForFile(TSScopeDataObserv
     // is dropped rather than taking the application down.
     if (status < TSScopeDataUpdateStatusStarted || status > TSScopeDataUpdateStatusCanceled)
         qWarning("%s: unexpected status %lld", Q_FUNC_INFO, static_cast<long long>(status));
-    if (status < TSScopeDataUpdateStatusFirstUsableData || status > TSScopeDataUpdateStatusComplete || !m_currentStateDescriptor)
+    if (status < TSScopeDataUpdateStatusFirstUsableData || status > TSScopeDataUpdateStatusComplete
+        || !m_currentStateDescriptor)
         return;
     auto copy = m_currentStateDescriptor->copy();
     (comparisonIndex == VLComparisonIndexAKey ? copy->dataA : copy->dataB) = data;
@@ -115,11 +115,13 @@ void TSScopeDataController::dataObserverStatusDidUpdateForFile(TSScopeDataObserv
     updateUserInterfaceToReflectCurrentState();
 }
 
-void TSScopeDataController::dataObserverStatusDidUpdateForDifference(TSScopeDataObserver &, TSScopeDataUpdateStatus status,
+void TSScopeDataController::dataObserverStatusDidUpdateForDifference(TSScopeDataObserver &,
+                                                                     TSScopeDataUpdateStatus status,
                                                                      const std::shared_ptr<TSDataRep> &differenceData,
                                                                      const std::shared_ptr<TSDifference> &)
 {
-    if (status < TSScopeDataUpdateStatusFirstUsableData || status > TSScopeDataUpdateStatusComplete || !m_currentStateDescriptor)
+    if (status < TSScopeDataUpdateStatusFirstUsableData || status > TSScopeDataUpdateStatusComplete
+        || !m_currentStateDescriptor)
         return;
     auto copy = m_currentStateDescriptor->copy();
     copy->differenceData = differenceData;

@@ -40,17 +40,22 @@ public:
     const TSScopeStateDescriptor *currentStateDescriptor() const { return m_currentStateDescriptor.get(); }
 
     // Override points; empty in the base.
-    virtual void selectionADidChange(const std::shared_ptr<TSFile> &file) {}
-    virtual void selectionBDidChange(const std::shared_ptr<TSFile> &file) {}
-    virtual void updateUserInterfaceToReflectCurrentState() {}
+    virtual void selectionADidChange(const std::shared_ptr<TSFile> &file) { }
+    virtual void selectionBDidChange(const std::shared_ptr<TSFile> &file) { }
+    virtual void updateUserInterfaceToReflectCurrentState() { }
     void differenceDidChange(const std::shared_ptr<TSDifference> &difference);
 
     // TSScopeDataObserverDelegate
-    void dataObserverFileWasDeleted(TSScopeDataObserver &, const std::shared_ptr<TSFile> &, const QString &) override {}
+    void dataObserverFileWasDeleted(TSScopeDataObserver &, const std::shared_ptr<TSFile> &, const QString &) override {
+    }
     void dataObserverProgressDidChangeForFile(TSScopeDataObserver &, double, const std::shared_ptr<TSFile> &,
-                                              const QString &) override {}
+                                              const QString &) override
+    {
+    }
     void dataObserverProgressDidChangeForDifference(TSScopeDataObserver &, double,
-                                                    const std::shared_ptr<TSDifference> &) override {}
+                                                    const std::shared_ptr<TSDifference> &) override
+    {
+    }
     void dataObserverStatusDidUpdateForFile(TSScopeDataObserver &observer, TSScopeDataUpdateStatus status,
                                             const std::shared_ptr<TSDataRep> &data, const std::shared_ptr<TSFile> &file,
                                             const QString &comparisonIndex) override;

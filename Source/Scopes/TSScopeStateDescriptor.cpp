@@ -34,7 +34,8 @@ static QString address(const void *object)
 
 QString TSScopeStateDescriptor::description() const
 {
-    return QStringLiteral("◉ %1: %2;\n ⇢ Selection A: %3\n ⇢ Selection B: %4\n ⇢ Data A     : %5\n ⇢ Data B     : %6\n ⇢ Difference : %7")
-        .arg(QStringLiteral("TSScopeStateDescriptor"), address(this), address(selectionA.get()), address(selectionB.get()),
-             address(dataA.get()), address(dataB.get()), address(difference.lock().get()));
+    return QStringLiteral("◉ %1: %2;\n ⇢ Selection A: %3\n ⇢ Selection B: %4\n ⇢ Data A     : %5\n ⇢ Data B     : %6\n "
+                          "⇢ Difference : %7")
+        .arg(QStringLiteral("TSScopeStateDescriptor"), address(this), address(selectionA.get()),
+             address(selectionB.get()), address(dataA.get()), address(dataB.get()), address(difference.lock().get()));
 }

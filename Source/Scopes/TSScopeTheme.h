@@ -25,8 +25,7 @@ public:
 
 protected:
     // The two keys of every scope theme, for a subclass's table.
-    template <class T>
-    static QList<TSThemeProperty<T>> scopeThemeProperties()
+    template <class T> static QList<TSThemeProperty<T>> scopeThemeProperties()
     {
         return {TSThemePropertyOf<T>(QStringLiteral("identifier"), &TSScopeTheme::m_identifier),
                 TSThemePropertyOf<T>(QStringLiteral("displayName"), &TSScopeTheme::m_displayName)};

@@ -2,9 +2,9 @@
 
 #include "TSDocument.h"
 #include "TSDocumentViewController.h"
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSLResponderChain.h"
 #include "TSMenuItemRow.h"
 #include "TSResource.h"
 
@@ -130,8 +130,8 @@ bool TSScopeViewController::validateMenuItem(QAction *item)
 namespace {
 
 // An item that shows a value and, in the column of key equivalents, a secondary value.
-QAction *menuItemForValue(const QString &value, const QString &secondaryValue, const QFont &font, const QString &toolTip,
-                          QObject *parent)
+QAction *menuItemForValue(const QString &value, const QString &secondaryValue, const QFont &font,
+                          const QString &toolTip, QObject *parent)
 {
     auto *item = new QAction(secondaryValue.isEmpty() ? value : value + QLatin1Char('\t') + secondaryValue, parent);
     item->setFont(font);
@@ -152,15 +152,21 @@ QList<QAction *> TSScopeViewController::itemsForMenuWithIdentifier(const QString
     QList<TSMenuItemRow> rows;
     if (identifier == TSMainMenuViewMenuIdentifier) {
         rows = {
-            {BlocksTitle, "Menu/View/Text/blocks", DetailViewMenuTagBase, "detailViewMenuAction", TSKeyEquivalent(Qt::Key_1, {Command})},
-            {FluidTitle, "Menu/View/Text/fluid", DetailViewMenuTagBase + 1, "detailViewMenuAction", TSKeyEquivalent(Qt::Key_2, {Command})},
-            {UnifiedTitle, "Menu/View/Text/unified", DetailViewMenuTagBase + 2, "detailViewMenuAction", TSKeyEquivalent(Qt::Key_3, {Command})},
+            {BlocksTitle, "Menu/View/Text/blocks", DetailViewMenuTagBase, "detailViewMenuAction",
+             TSKeyEquivalent(Qt::Key_1, {Command})},
+            {FluidTitle, "Menu/View/Text/fluid", DetailViewMenuTagBase + 1, "detailViewMenuAction",
+             TSKeyEquivalent(Qt::Key_2, {Command})},
+            {UnifiedTitle, "Menu/View/Text/unified", DetailViewMenuTagBase + 2, "detailViewMenuAction",
+             TSKeyEquivalent(Qt::Key_3, {Command})},
         };
     } else if (identifier == TSMainMenuMergeMenuIdentifier) {
         rows = {
-            {CopyAToBTitle, "arrowtriangle.right.fill", 0, "chooseAMenuItemAction", TSKeyEquivalent(Qt::Key_Right, {Command})},
-            {CopyBToATitle, "arrowtriangle.left.fill", 0, "chooseBMenuItemAction", TSKeyEquivalent(Qt::Key_Left, {Command})},
-            {ResetChoiceTitle, "xmark.circle", 0, "chooseNoneMenuItemAction", TSKeyEquivalent(Qt::Key_Backspace, {Command, Control})},
+            {CopyAToBTitle, "arrowtriangle.right.fill", 0, "chooseAMenuItemAction",
+             TSKeyEquivalent(Qt::Key_Right, {Command})},
+            {CopyBToATitle, "arrowtriangle.left.fill", 0, "chooseBMenuItemAction",
+             TSKeyEquivalent(Qt::Key_Left, {Command})},
+            {ResetChoiceTitle, "xmark.circle", 0, "chooseNoneMenuItemAction",
+             TSKeyEquivalent(Qt::Key_Backspace, {Command, Control})},
         };
     }
     QList<QAction *> items;
@@ -241,8 +247,8 @@ void TSScopeViewController::fillSyntaxHighlightingMenu(QMenu *menu, const QStrin
     menu->addSeparator();
 
     const auto addLanguageItem = [&](QMenu *target, const QString &type) {
-        QAction *item = menuItemForValue(shortName(type), type == defaultLanguage ? tr(DefaultForTypeTitle) : QString(), font,
-                                         TS_detailedSummaryString(TSLTypeInfo(type)), target);
+        QAction *item = menuItemForValue(shortName(type), type == defaultLanguage ? tr(DefaultForTypeTitle) : QString(),
+                                         font, TS_detailedSummaryString(TSLTypeInfo(type)), target);
         item->setCheckable(true);
         item->setChecked(highlighting && type == currentLanguage);
         QObject::connect(item, &QAction::triggered, target, [chooseLanguage, type] { chooseLanguage(type); });
@@ -254,9 +260,9 @@ void TSScopeViewController::fillSyntaxHighlightingMenu(QMenu *menu, const QStrin
 
     const QStringList secondLevel = TSLSyntaxHighlighter::secondLevelLanguageUTIs().value_or(QStringList());
     const bool currentIsSecondLevel = secondLevel.contains(currentLanguage);
-    QAction *other = currentIsSecondLevel
-                         ? menuItemForValue(tr(OtherTitle), tr(OtherLanguageFormat).arg(shortName(currentLanguage)), font, QString(), menu)
-                         : menuItemForValue(tr(OtherEllipsisTitle), QString(), font, QString(), menu);
+    QAction *other = currentIsSecondLevel ? menuItemForValue(
+                         tr(OtherTitle), tr(OtherLanguageFormat).arg(shortName(currentLanguage)), font, QString(), menu)
+                                          : menuItemForValue(tr(OtherEllipsisTitle), QString(), font, QString(), menu);
     other->setCheckable(true);
     other->setChecked(currentIsSecondLevel && highlighting);
     auto *otherMenu = new QMenu(menu);

@@ -49,8 +49,7 @@ public:
     ~TSScopeViewController() override;
 
     // A new root scope controller of the class for the identifier; the caller owns it.
-    template <class Scope>
-    static Scope *newViewControllerWithScopeIdentifier(const QString &scopeIdentifier)
+    template <class Scope> static Scope *newViewControllerWithScopeIdentifier(const QString &scopeIdentifier)
     {
         auto *scope = new Scope(scopeIdentifier);
         scope->setIsRoot(true);
@@ -75,8 +74,8 @@ public:
     // A step or a search that went round an end, or stopped at one: the
     // document view shows the overlay of the type; nothing outside a document view.
     void presentInteractionOverlayType(int type) const;
-    void saveStateInDictionary(QVariantMap &) const override {}
-    void restoreStateFromDictionary(const QVariantMap &) override {}
+    void saveStateInDictionary(QVariantMap &) const override { }
+    void restoreStateFromDictionary(const QVariantMap &) override { }
     // New items without a target (the key window sends them to the first
     // controller that implements their action): the layouts for the View
     // menu, the choices for the Merge menu; none for any other menu. The caller owns them.
@@ -89,7 +88,7 @@ public:
     void menuNeedsUpdate(QMenu *menu);
     // Answered by the scopes that colour syntax; the others never colour and ignore the setter.
     virtual bool shouldHighlightSyntax() const { return false; }
-    virtual void setShouldHighlightSyntax(bool highlight) {}
+    virtual void setShouldHighlightSyntax(bool highlight) { }
 
     // Fills the syntax colouring menu for the current language (the
     // highlighter's canonical type; empty for none) and the default language
@@ -119,7 +118,7 @@ signals:
 
 protected:
     // Called when the represented object changes.
-    virtual void representedObjectDidChange() {}
+    virtual void representedObjectDidChange() { }
 
 private:
     QString m_temporaryScopeIdentifier;

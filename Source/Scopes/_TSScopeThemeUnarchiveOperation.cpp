@@ -1,13 +1,14 @@
 #include "_TSScopeThemeUnarchiveOperation.h"
 
-#include "_TSScopePlistLoadOperation.h"
 #include "_TSPropertyListSerializer.h"
+#include "_TSScopePlistLoadOperation.h"
 
 #include <QDebug>
 
 #include <algorithm>
 
-_TSScopeThemeUnarchiveOperation::_TSScopeThemeUnarchiveOperation(std::shared_ptr<_TSScopePlistLoadOperation> loadingOperation)
+_TSScopeThemeUnarchiveOperation::_TSScopeThemeUnarchiveOperation(
+    std::shared_ptr<_TSScopePlistLoadOperation> loadingOperation)
     : m_loadingOperation(std::move(loadingOperation))
 {
 }
@@ -16,7 +17,8 @@ std::shared_ptr<TSScopeTheme>
 _TSScopeThemeUnarchiveOperation::unarchivedRepresentationOfValue(const QVariant &propertyList) const
 {
     PLError error;
-    const QVariant object = _TSPropertyListSerializer(themeClasses()).unarchivedRepresentationOfValue(propertyList, &error);
+    const QVariant object
+        = _TSPropertyListSerializer(themeClasses()).unarchivedRepresentationOfValue(propertyList, &error);
     if (!error.isNull())
         qWarning().noquote() << "A theme file was not read:" << error.localizedDescription();
     return std::dynamic_pointer_cast<TSScopeTheme>(object.value<std::shared_ptr<TSTheme>>());

@@ -61,7 +61,9 @@ QString SyntaxColoringThresholdView::labelForPosition(int position)
 }
 
 SyntaxColoringThresholdView::SyntaxColoringThresholdView(QWidget *parent)
-    : QWidget(parent), m_slider(new QSlider(Qt::Horizontal, this)), m_stepLabel(new QLabel(this))
+    : QWidget(parent)
+    , m_slider(new QSlider(Qt::Horizontal, this))
+    , m_stepLabel(new QLabel(this))
 {
     m_slider->setRange(0, NoThresholdPosition);
     m_slider->setSingleStep(1);
@@ -97,10 +99,10 @@ SyntaxColoringThresholdView::SyntaxColoringThresholdView(QWidget *parent)
 
 AdvancedPane::AdvancedPane(double pickerWidth, double maxRightColumnWidth, qint64 systemRecentDocumentsLimit,
                            QWidget *parent)
-    : TSLSettingsContainer(LabelColumnWidth, parent),
-      m_recentDocumentsPicker(new QComboBox),
-      m_thresholdView(new SyntaxColoringThresholdView),
-      m_reduceAnimations(new QCheckBox(tr("Reduce Animations")))
+    : TSLSettingsContainer(LabelColumnWidth, parent)
+    , m_recentDocumentsPicker(new QComboBox)
+    , m_thresholdView(new SyntaxColoringThresholdView)
+    , m_reduceAnimations(new QCheckBox(tr("Reduce Animations")))
 {
     m_recentDocumentsPicker->setAccessibleName(tr("Recent Documents"));
     m_recentDocumentsPicker->addItem(tr("System (%1)").arg(systemRecentDocumentsLimit), SystemItemData);
@@ -130,7 +132,8 @@ AdvancedPane::AdvancedPane(double pickerWidth, double maxRightColumnWidth, qint6
     auto *animationsLayout = new QVBoxLayout(animations);
     animationsLayout->setContentsMargins(0, 0, 0, 0);
     animationsLayout->addWidget(m_reduceAnimations);
-    animationsLayout->addWidget(new InsetExplanationLabel(tr("Controls window resizing and changeset source list animations.")));
+    animationsLayout->addWidget(
+        new InsetExplanationLabel(tr("Controls window resizing and changeset source list animations.")));
 
     using Alignment = TSLSettingsLabelAlignment;
     addSection({tr("Recent Documents"), m_recentDocumentsPicker, true, Alignment::firstTextBaseline, {}});

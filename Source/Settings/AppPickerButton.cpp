@@ -6,7 +6,9 @@
 #include <QMenu>
 
 AppPickerButton::AppPickerButton(double width, QWidget *parent)
-    : QPushButton(parent), m_title(new AppView(QIcon(), QString(), 0, 6, this)), m_menu(new QMenu(this))
+    : QPushButton(parent)
+    , m_title(new AppView(QIcon(), QString(), 0, 6, this))
+    , m_menu(new QMenu(this))
 {
     auto *layout = new QHBoxLayout(this);
     // Room on the right for the style's menu arrow.

@@ -4,7 +4,9 @@
 #include <QLabel>
 
 AppView::AppView(const QIcon &icon, const QString &name, double width, double spacing, QWidget *parent)
-    : QWidget(parent), m_icon(new QLabel(this)), m_name(new QLabel(this))
+    : QWidget(parent)
+    , m_icon(new QLabel(this))
+    , m_name(new QLabel(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

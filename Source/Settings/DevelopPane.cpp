@@ -18,7 +18,8 @@ static constexpr int kDiffingColumnSpacing = 12;
 static constexpr int kTimeoutSliderMaximumWidth = 240;
 
 DevelopPane::DevelopPane(QWidget *parent)
-    : TSLSettingsContainer(LabelColumnWidth, parent), m_contextLinesPicker(new QComboBox)
+    : TSLSettingsContainer(LabelColumnWidth, parent)
+    , m_contextLinesPicker(new QComboBox)
 {
     auto *contextRow = new QWidget;
     auto *contextLayout = new QHBoxLayout(contextRow);
@@ -65,9 +66,8 @@ QWidget *DevelopPane::makeDiffingColumn()
         const QSignalBlocker blocker(m_algorithmPicker);
         m_algorithmPicker->setCurrentIndex(m_algorithmPicker->findData(algorithm));
     });
-    connect(m_algorithmPicker, &QComboBox::activated, this, [this, &algorithmKey](int index) {
-        algorithmKey.setValue(m_algorithmPicker->itemData(index).toString());
-    });
+    connect(m_algorithmPicker, &QComboBox::activated, this,
+            [this, &algorithmKey](int index) { algorithmKey.setValue(m_algorithmPicker->itemData(index).toString()); });
     auto *algorithmForm = new QFormLayout;
     algorithmForm->setContentsMargins(0, 0, 0, 0);
     algorithmForm->addRow(tr("Diffing Algorithm:"), m_algorithmPicker);

@@ -14,12 +14,12 @@ QList<EditorMenuItem> editorMenuItems(const QList<TSLHelperApp> &apps)
     for (const TSLHelperApp &app : apps) {
         const QString groupName = app.groupName().trimmed();
         if (groupName.isEmpty()) {
-            items.append(EditorMenuItem {EditorMenuItem::App, app, {}});
+            items.append(EditorMenuItem{EditorMenuItem::App, app, {}});
         } else if (const auto position = groupPositions.constFind(groupName); position != groupPositions.constEnd()) {
             items[*position].group.apps.append(app);
         } else {
             groupPositions.insert(groupName, items.size());
-            items.append(EditorMenuItem {EditorMenuItem::Group, {}, EditorGroup {groupName, {app}}});
+            items.append(EditorMenuItem{EditorMenuItem::Group, {}, EditorGroup{groupName, {app}}});
         }
     }
     return items;

@@ -34,7 +34,9 @@ static QWidget *makeFileShelfHelpContent()
     return content;
 }
 
-FilesFileTypesView::FilesFileTypesView(QWidget *parent) : QWidget(parent), m_svgPicker(new QComboBox(this))
+FilesFileTypesView::FilesFileTypesView(QWidget *parent)
+    : QWidget(parent)
+    , m_svgPicker(new QComboBox(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 0);
@@ -49,8 +51,8 @@ FilesFileTypesView::FilesFileTypesView(QWidget *parent) : QWidget(parent), m_svg
 }
 
 FilesFileTypeOverridesView::FilesFileTypeOverridesView(QWidget *parent)
-    : QWidget(parent),
-      m_unknownFilesAsText(new QCheckBox(tr("Try to interpret unsupported files as text"), this))
+    : QWidget(parent)
+    , m_unknownFilesAsText(new QCheckBox(tr("Try to interpret unsupported files as text"), this))
 {
     QFont tokenFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     tokenFont.setPointSizeF(font().pointSizeF());
@@ -99,15 +101,24 @@ QWidget *FilesPane::makeFileShelfColumn(double pickerWidth, double longerWidth)
 }
 
 FilesPane::FilesPane(double pickerWidth, double longerWidth, QWidget *parent)
-    : TSLSettingsContainer(LabelColumnWidth, parent),
-      m_fileTypesView(new FilesFileTypesView),
-      m_overridesView(new FilesFileTypeOverridesView)
+    : TSLSettingsContainer(LabelColumnWidth, parent)
+    , m_fileTypesView(new FilesFileTypesView)
+    , m_overridesView(new FilesFileTypeOverridesView)
 {
     m_fileTypesView->setMaximumWidth(int(longerWidth));
     m_overridesView->setFixedWidth(int(longerWidth));
-    addSection({tr("File Shelf"), makeFileShelfColumn(pickerWidth, longerWidth), true,
-                TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignLeft});
-    addSection({tr("File Types"), m_fileTypesView, true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignHCenter});
-    addSection({tr("Type Overrides"), m_overridesView, false, TSLSettingsLabelAlignment::firstTextBaseline, {},
+    addSection({tr("File Shelf"),
+                makeFileShelfColumn(pickerWidth, longerWidth),
+                true,
+                TSLSettingsLabelAlignment::firstTextBaseline,
+                {},
+                Qt::AlignLeft});
+    addSection(
+        {tr("File Types"), m_fileTypesView, true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignHCenter});
+    addSection({tr("Type Overrides"),
+                m_overridesView,
+                false,
+                TSLSettingsLabelAlignment::firstTextBaseline,
+                {},
                 Qt::AlignHCenter});
 }

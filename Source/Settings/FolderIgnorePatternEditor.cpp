@@ -25,15 +25,15 @@ static constexpr int kRegexSectionMinimumHeight = 54;
 static constexpr int kMatchSymbolSize = 34;
 
 FolderIgnorePatternEditor::FolderIgnorePatternEditor(const std::optional<FolderIgnorePattern> &pattern, QWidget *parent)
-    : QDialog(parent),
-      m_pattern(pattern),
-      m_nameField(new QLineEdit(this)),
-      m_regexField(new QLineEdit(this)),
-      m_validityLabel(new QLabel(this)),
-      m_enabledBox(new QCheckBox(tr("Enabled"), this)),
-      m_testingDisclosure(new QToolButton(this)),
-      m_saveButton(new QPushButton(tr("Save"), this)),
-      m_cancelButton(new QPushButton(tr("Cancel"), this))
+    : QDialog(parent)
+    , m_pattern(pattern)
+    , m_nameField(new QLineEdit(this))
+    , m_regexField(new QLineEdit(this))
+    , m_validityLabel(new QLabel(this))
+    , m_enabledBox(new QCheckBox(tr("Enabled"), this))
+    , m_testingDisclosure(new QToolButton(this))
+    , m_saveButton(new QPushButton(tr("Save"), this))
+    , m_cancelButton(new QPushButton(tr("Cancel"), this))
 {
     setWindowTitle(pattern ? tr("Edit Pattern") : tr("Add Pattern"));
     auto *form = new QWidget(this);
@@ -158,7 +158,8 @@ QString FolderIgnorePatternEditor::errorText(const PLError &error, const QString
     };
     text += QStringLiteral(": ");
     text += mono(regexString.left(range.location), QStringLiteral("color: %1;").arg(secondary));
-    text += mono(regexString.mid(range.location, range.length), QStringLiteral("background-color: rgba(255, 59, 48, 84);"));
+    text += mono(regexString.mid(range.location, range.length),
+                 QStringLiteral("background-color: rgba(255, 59, 48, 84);"));
     text += mono(regexString.mid(range.end()), QStringLiteral("color: %1;").arg(secondary));
     return text;
 }
@@ -227,10 +228,10 @@ void FolderIgnorePatternEditor::showMatchState(MatchState state)
         QColor color;
     };
     const QColor accent = palette().color(QPalette::Highlight);
-    const Look look = state == MatchState::dropping  ? Look{"doc.viewfinder.fill", accent}
-                      : state == MatchState::matched ? Look{"checkmark.diamond.fill", QColor(0x28, 0xcd, 0x41)}
-                      : state == MatchState::notMatched ? Look{"xmark.octagon.fill", QColor(0xff, 0x3b, 0x30)}
-                                                        : Look{"doc.viewfinder", palette().color(QPalette::PlaceholderText)};
+    const Look look = state == MatchState::dropping ? Look{"doc.viewfinder.fill", accent}
+        : state == MatchState::matched              ? Look{"checkmark.diamond.fill", QColor(0x28, 0xcd, 0x41)}
+        : state == MatchState::notMatched           ? Look{"xmark.octagon.fill", QColor(0xff, 0x3b, 0x30)}
+                                          : Look{"doc.viewfinder", palette().color(QPalette::PlaceholderText)};
     m_matchIndicator->setPixmap(
         TSLSymbolImage::pixmapForSymbol(QLatin1String(look.symbol), kMatchSymbolSize - 2, look.color));
     m_matchIndicator->setStyleSheet(state == MatchState::dropping

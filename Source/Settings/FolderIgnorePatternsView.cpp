@@ -33,14 +33,15 @@ static QToolButton *makeIgnorePatternsBarButton(const QString &symbol, const QSt
 }
 
 FolderIgnorePatternsView::FolderIgnorePatternsView(QUrl helpURL, QWidget *parent)
-    : QWidget(parent),
-      m_helpURL(std::move(helpURL)),
-      m_presetPatterns(FolderIgnorePattern::presets()),
-      m_table(new QTableWidget(0, 3, this)),
-      m_addButton(makeIgnorePatternsBarButton(QStringLiteral("plus"), tr("Add"), tr("Add new Pattern"), this)),
-      m_removeButton(makeIgnorePatternsBarButton(QStringLiteral("minus"), tr("Remove"), tr("Remove selected Pattern"), this)),
-      m_editButton(makeIgnorePatternsBarButton(QStringLiteral("pencil"), tr("Edit"), tr("Edit selected Pattern"), this)),
-      m_helpButton(new HelpButton(this))
+    : QWidget(parent)
+    , m_helpURL(std::move(helpURL))
+    , m_presetPatterns(FolderIgnorePattern::presets())
+    , m_table(new QTableWidget(0, 3, this))
+    , m_addButton(makeIgnorePatternsBarButton(QStringLiteral("plus"), tr("Add"), tr("Add new Pattern"), this))
+    , m_removeButton(
+          makeIgnorePatternsBarButton(QStringLiteral("minus"), tr("Remove"), tr("Remove selected Pattern"), this))
+    , m_editButton(makeIgnorePatternsBarButton(QStringLiteral("pencil"), tr("Edit"), tr("Edit selected Pattern"), this))
+    , m_helpButton(new HelpButton(this))
 {
     setMinimumWidth(kIgnorePatternsMinimumWidth);
     m_table->setHorizontalHeaderLabels({tr("On"), tr("Name"), tr("Regular Expression")});
@@ -84,7 +85,8 @@ FolderIgnorePatternsView::FolderIgnorePatternsView(QUrl helpURL, QWidget *parent
         m_helpButton->setShowHelp(false);
     });
     // Another process's or window's change of the scan list shows in the switches.
-    TSLPreferences::TSFileSystemItemRepScanIgnoredFileNamesKey().observe(this, [this](const QStringList &) { updateSwitches(); });
+    TSLPreferences::TSFileSystemItemRepScanIgnoredFileNamesKey().observe(
+        this, [this](const QStringList &) { updateSwitches(); });
 
     auto *bar = new QHBoxLayout;
     auto *group = new QWidget(this);
@@ -155,7 +157,7 @@ void FolderIgnorePatternsView::reloadRows()
     }
     const qsizetype selected = std::find_if(patterns.cbegin(), patterns.cend(),
                                             [this](const FolderIgnorePattern &p) { return p.id == m_selectedRow; })
-                               - patterns.cbegin();
+        - patterns.cbegin();
     if (selected < patterns.size())
         m_table->selectRow(int(selected));
     else

@@ -50,9 +50,9 @@ static QWidget *makeLargeFileHelpContent()
 }
 
 FolderPerformanceView::FolderPerformanceView(QWidget *parent)
-    : QWidget(parent),
-      m_limitSwitch(new QCheckBox(tr("Skip checking all data of files larger than"), this)),
-      m_limitMenu(new QComboBox(this))
+    : QWidget(parent)
+    , m_limitSwitch(new QCheckBox(tr("Skip checking all data of files larger than"), this))
+    , m_limitMenu(new QComboBox(this))
 {
     m_limitMenu->setAccessibleName(tr("File Size"));
     m_limitMenu->setFixedWidth(kLimitMenuWidth);
@@ -67,9 +67,8 @@ FolderPerformanceView::FolderPerformanceView(QWidget *parent)
     });
     TSLPreferences::TSFolderScopeHashLastLargeFileLimit().observe(this, [this](const qint64 &) { showLimit(); });
     connect(m_limitSwitch, &QCheckBox::toggled, this, &FolderPerformanceView::setLimitEnabled);
-    connect(m_limitMenu, &QComboBox::activated, this, [this, &limitKey](int index) {
-        limitKey.setValue(m_limitMenu->itemData(index).toLongLong());
-    });
+    connect(m_limitMenu, &QComboBox::activated, this,
+            [this, &limitKey](int index) { limitKey.setValue(m_limitMenu->itemData(index).toLongLong()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +80,8 @@ FolderPerformanceView::FolderPerformanceView(QWidget *parent)
     limitRow->addStretch(1);
     layout->addLayout(limitRow);
     auto *noteRow = new QHBoxLayout;
-    noteRow->addWidget(makeSecondaryCalloutLabel(tr("Larger files with equal file size will be assumed to be equal.")), 1);
+    noteRow->addWidget(makeSecondaryCalloutLabel(tr("Larger files with equal file size will be assumed to be equal.")),
+                       1);
     noteRow->addWidget(new HelpButtonWithPopover(kLimitHelpWidth, makeLargeFileHelpContent, this));
     layout->addLayout(noteRow);
 }
@@ -104,12 +104,12 @@ void FolderPerformanceView::showLimit()
 }
 
 FolderDisplayView::FolderDisplayView(QWidget *parent)
-    : QWidget(parent),
-      m_smallIconButton(new QToolButton(this)),
-      m_largeIconButton(new QToolButton(this)),
-      m_iconSizeName(new QLabel(this)),
-      m_textSizeMenu(new QComboBox(this)),
-      m_alternatingRows(new QCheckBox(tr("Alternating Row Background"), this))
+    : QWidget(parent)
+    , m_smallIconButton(new QToolButton(this))
+    , m_largeIconButton(new QToolButton(this))
+    , m_iconSizeName(new QLabel(this))
+    , m_textSizeMenu(new QComboBox(this))
+    , m_alternatingRows(new QCheckBox(tr("Alternating Row Background"), this))
 {
     const auto &iconKey = TSLPreferences::TSFolderScopeDisplayIconSize();
     const std::array<std::pair<QToolButton *, FolderScopeDisplayIconSize>, 2> buttons{
@@ -169,15 +169,16 @@ FolderDisplayView::FolderDisplayView(QWidget *parent)
 }
 
 FoldersPane::FoldersPane(double width, QUrl ignorePatternsHelpURL, QWidget *parent)
-    : TSLSettingsContainer(LabelColumnWidth, parent),
-      m_hiddenFiles(new QCheckBox(tr("Include hidden files and folders"))),
-      m_ignorePatterns(new FolderIgnorePatternsView(std::move(ignorePatternsHelpURL))),
-      m_performance(new FolderPerformanceView),
-      m_display(new FolderDisplayView),
-      m_expandChanges(new QCheckBox(tr("Automatically Expand Changes"))),
-      m_copyConfirmation(new QCheckBox(tr("Show Confirmation before applying changes")))
+    : TSLSettingsContainer(LabelColumnWidth, parent)
+    , m_hiddenFiles(new QCheckBox(tr("Include hidden files and folders")))
+    , m_ignorePatterns(new FolderIgnorePatternsView(std::move(ignorePatternsHelpURL)))
+    , m_performance(new FolderPerformanceView)
+    , m_display(new FolderDisplayView)
+    , m_expandChanges(new QCheckBox(tr("Automatically Expand Changes")))
+    , m_copyConfirmation(new QCheckBox(tr("Show Confirmation before applying changes")))
 {
-    m_hiddenFiles->setToolTip(tr("When enabled, files with names starting with a dot (.) will be included in the comparison."));
+    m_hiddenFiles->setToolTip(
+        tr("When enabled, files with names starting with a dot (.) will be included in the comparison."));
     m_expandChanges->setToolTip(
         tr("When enabled, all folders with changes will be expanded automatically when the comparison is complete."));
     m_copyConfirmation->setToolTip(
@@ -189,10 +190,19 @@ FoldersPane::FoldersPane(double width, QUrl ignorePatternsHelpURL, QWidget *pare
     m_performance->setMaximumWidth(int(width));
 
     using Alignment = TSLSettingsLabelAlignment;
-    addSection({tr("Scanning"), withSpaceBelow(m_hiddenFiles, kFoldersSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
-    addSection({tr("Ignore Patterns"), withSpaceBelow(m_ignorePatterns, kFoldersSectionSpaceBelow), false, Alignment::top, {}});
+    addSection({tr("Scanning"),
+                withSpaceBelow(m_hiddenFiles, kFoldersSectionSpaceBelow),
+                false,
+                Alignment::firstTextBaseline,
+                {}});
+    addSection({tr("Ignore Patterns"),
+                withSpaceBelow(m_ignorePatterns, kFoldersSectionSpaceBelow),
+                false,
+                Alignment::top,
+                {}});
     addSection({tr("Performance"), m_performance, true, Alignment::firstTextBaseline, {}});
-    addSection({tr("Display"), withSpaceBelow(m_display, kFoldersSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
+    addSection(
+        {tr("Display"), withSpaceBelow(m_display, kFoldersSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
     addSection({tr("Outline"), m_expandChanges, true, Alignment::firstTextBaseline, {}});
     addSection({tr("Merging"), m_copyConfirmation, false, Alignment::firstTextBaseline, {}});
 }

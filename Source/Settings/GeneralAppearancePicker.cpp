@@ -26,8 +26,12 @@ static QPixmap appearancePicture(const QString &name, QSize size, qreal devicePi
     return TSLSymbolImage::iconForSymbol(name).pixmap(size, devicePixelRatio);
 }
 
-GeneralAppearanceTile::GeneralAppearanceTile(AppearanceOverride value, double cornerRadius, QSizeF tileSize, QWidget *parent)
-    : QAbstractButton(parent), m_value(value), m_cornerRadius(cornerRadius), m_tileSize(tileSize)
+GeneralAppearanceTile::GeneralAppearanceTile(AppearanceOverride value, double cornerRadius, QSizeF tileSize,
+                                             QWidget *parent)
+    : QAbstractButton(parent)
+    , m_value(value)
+    , m_cornerRadius(cornerRadius)
+    , m_tileSize(tileSize)
 {
     const QString name = TSLLabel(value);
     setText(name);
@@ -85,7 +89,7 @@ QSize GeneralAppearanceTile::sizeHint() const
     const QFontMetrics metrics(semibold);
     const int width = int(std::ceil(m_tileSize.width())) + 2 * kAppearanceTileMargin;
     const int height = int(std::ceil(m_tileSize.height())) + 2 * kAppearanceTileMargin + kAppearanceTileCaptionSpacing
-                       + metrics.height();
+        + metrics.height();
     return {std::max(width, metrics.horizontalAdvance(text())), height};
 }
 
@@ -165,7 +169,8 @@ void GeneralAppearanceTile::paintEvent(QPaintEvent *)
     painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop, text());
 }
 
-GeneralAppearancePicker::GeneralAppearancePicker(double cornerRadius, QSizeF tileSize, QWidget *parent) : QWidget(parent)
+GeneralAppearancePicker::GeneralAppearancePicker(double cornerRadius, QSizeF tileSize, QWidget *parent)
+    : QWidget(parent)
 {
     initSettingsPictures();
     setAccessibleName(tr("Appearance"));

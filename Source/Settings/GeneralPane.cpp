@@ -40,13 +40,13 @@ static QCheckBox *makeKeepWelcomeWindowOpenBox()
 }
 
 GeneralPane::GeneralPane(double pickerWidth, double maxWidth, QUrl textEditingHelpURL, QWidget *parent)
-    : TSLSettingsContainer(LabelColumnWidth, parent),
-      m_appearancePicker(makeAppearancePicker(pickerWidth)),
-      m_keepWelcomeWindowOpen(makeKeepWelcomeWindowOpenBox()),
-      m_lanternView(new TessellariumLanternView(TSLLanternLauncherController::sharedController())),
-      m_terminalAppView(new TerminalAppView(TSLTerminalHelper::shared(), pickerWidth)),
-      m_textEditorView(new TextEditorView(TSLTextEditorHelper::shared(), pickerWidth, std::move(textEditingHelpURL))),
-      m_softwareUpdateView(new SoftwareUpdateView)
+    : TSLSettingsContainer(LabelColumnWidth, parent)
+    , m_appearancePicker(makeAppearancePicker(pickerWidth))
+    , m_keepWelcomeWindowOpen(makeKeepWelcomeWindowOpenBox())
+    , m_lanternView(new TessellariumLanternView(TSLLanternLauncherController::sharedController()))
+    , m_terminalAppView(new TerminalAppView(TSLTerminalHelper::shared(), pickerWidth))
+    , m_textEditorView(new TextEditorView(TSLTextEditorHelper::shared(), pickerWidth, std::move(textEditingHelpURL)))
+    , m_softwareUpdateView(new SoftwareUpdateView)
 {
     m_lanternView->setMinimumWidth(int(pickerWidth));
     m_lanternView->setMaximumWidth(int(maxWidth));
@@ -56,7 +56,12 @@ GeneralPane::GeneralPane(double pickerWidth, double maxWidth, QUrl textEditingHe
     // Linux desktops have no window-tabbing setting of their own to override,
     // and documents already open as tabs, so there is no Windows row.
     addSection({tr("Appearance"), m_appearancePicker, false, TSLSettingsLabelAlignment::top, {}, Qt::AlignLeft});
-    addSection({tr("Welcome Window"), m_keepWelcomeWindowOpen, true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignLeft});
+    addSection({tr("Welcome Window"),
+                m_keepWelcomeWindowOpen,
+                true,
+                TSLSettingsLabelAlignment::firstTextBaseline,
+                {},
+                Qt::AlignLeft});
     addSection({tr("Tessellarium Lantern"), m_lanternView, true, TSLSettingsLabelAlignment::firstTextBaseline,
                 QMargins(0, 5, 0, 0), Qt::AlignLeft});
     addSection({tr("Terminal App"), m_terminalAppView, false, TSLSettingsLabelAlignment::firstTextBaseline,

@@ -55,7 +55,8 @@ static TSLSegmentedPicker *makeSidebarViewModePicker()
     QVariantList items;
     for (SidebarViewMode mode : TSLSettingsEnumCases<SidebarViewMode>::cases)
         items.append(qint64(mode));
-    auto *picker = new TSLSegmentedPicker(items, [](const QVariant &item) { return TSLLabel(SidebarViewMode(item.toLongLong())); });
+    auto *picker = new TSLSegmentedPicker(
+        items, [](const QVariant &item) { return TSLLabel(SidebarViewMode(item.toLongLong())); });
     picker->setAccessibleName(QObject::tr("Changeset Sidebar"));
     picker->setFixedWidth(int(GitPane::PickerWidth));
     const auto &key = TSLPreferences::TSLSidebarViewMode();
@@ -84,20 +85,27 @@ static QComboBox *makeSidebarIconSizePicker()
     return picker;
 }
 
-GitPane::GitPane(QWidget *parent) : TSLSettingsContainer(LabelColumnWidth, parent)
+GitPane::GitPane(QWidget *parent)
+    : TSLSettingsContainer(LabelColumnWidth, parent)
 {
     const auto &disableGitRepositories = TSLPreferences::DisableGitRepositories();
     if (!GitSessionState::initialGitIntegrationEnabled)
         GitSessionState::initialGitIntegrationEnabled = !disableGitRepositories.value();
 
-    addSection({tr("General"), makeGeneralRow(), true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignLeft});
-    addSection({tr("File History"), makeFileHistoryColumn(), true, TSLSettingsLabelAlignment::firstTextBaseline, {},
+    addSection(
+        {tr("General"), makeGeneralRow(), true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignLeft});
+    addSection({tr("File History"),
+                makeFileHistoryColumn(),
+                true,
+                TSLSettingsLabelAlignment::firstTextBaseline,
+                {},
                 Qt::AlignLeft});
     m_sidebarViewMode = makeSidebarViewModePicker();
     addSection({tr("Changeset Sidebar"), m_sidebarViewMode, false, TSLSettingsLabelAlignment::firstTextBaseline,
                 QMargins(0, 0, 0, 10), Qt::AlignLeft});
     m_sidebarIconSize = makeSidebarIconSizePicker();
-    addSection({tr("Item Size"), m_sidebarIconSize, true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignLeft});
+    addSection(
+        {tr("Item Size"), m_sidebarIconSize, true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignLeft});
 
     TSLPreferenceBindings::bindCheckBox(m_gitIntegration, disableGitRepositories, true);
     disableGitRepositories.observe(this, [this](const bool &disabled) { gitIntegrationDidChange(disabled); });
@@ -106,8 +114,8 @@ GitPane::GitPane(QWidget *parent) : TSLSettingsContainer(LabelColumnWidth, paren
 void GitPane::gitIntegrationDidChange(bool disabled)
 {
     const bool enabled = !disabled;
-    const bool pending = !GitSessionState::initialGitIntegrationEnabled
-                         || *GitSessionState::initialGitIntegrationEnabled != enabled;
+    const bool pending
+        = !GitSessionState::initialGitIntegrationEnabled || *GitSessionState::initialGitIntegrationEnabled != enabled;
     m_restartWarning->setVisible(pending);
     m_restartWarning->setEnabled(pending);
     m_fileHistoryColumn->setEnabled(enabled);

@@ -5,7 +5,8 @@
 // A 16-point disc inside a one-point ring.
 static constexpr int ButtonSide = 18;
 
-HelpButton::HelpButton(QWidget *parent) : QToolButton(parent)
+HelpButton::HelpButton(QWidget *parent)
+    : QToolButton(parent)
 {
     setText(QStringLiteral("?"));
     QFont bold = font();
@@ -39,7 +40,8 @@ void HelpButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int side = std::min(width(), height());
-    const QRectF disc = QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF disc
+        = QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     painter.setPen(palette().color(group, QPalette::Mid));
     painter.setBrush(palette().color(group, isDown() ? QPalette::Midlight : QPalette::Button));

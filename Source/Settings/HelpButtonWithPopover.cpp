@@ -6,7 +6,10 @@
 #include <QHBoxLayout>
 
 HelpButtonWithPopover::HelpButtonWithPopover(double contentWidth, std::function<QWidget *()> content, QWidget *parent)
-    : QWidget(parent), m_contentWidth(contentWidth), m_content(std::move(content)), m_button(new HelpButton(this))
+    : QWidget(parent)
+    , m_contentWidth(contentWidth)
+    , m_content(std::move(content))
+    , m_button(new HelpButton(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

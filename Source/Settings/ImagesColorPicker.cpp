@@ -26,16 +26,18 @@ QColor PresetColor::color() const
 const QList<PresetColor> &PresetColor::standardPresets()
 {
     static const QList<PresetColor> presets{
-        {QObject::tr("White"), QStringLiteral("#ffffff")}, {QObject::tr("Gray"), QStringLiteral("#a9a9a9")},
-        {QObject::tr("Black"), QStringLiteral("#000000")}, {QObject::tr("Blue"), QStringLiteral("#007aff")},
-        {QObject::tr("Pink"), QStringLiteral("#ff40ff")},  {QObject::tr("Red"), QStringLiteral("#e61e22")},
+        {QObject::tr("White"), QStringLiteral("#ffffff")},  {QObject::tr("Gray"), QStringLiteral("#a9a9a9")},
+        {QObject::tr("Black"), QStringLiteral("#000000")},  {QObject::tr("Blue"), QStringLiteral("#007aff")},
+        {QObject::tr("Pink"), QStringLiteral("#ff40ff")},   {QObject::tr("Red"), QStringLiteral("#e61e22")},
         {QObject::tr("Yellow"), QStringLiteral("#ffcc00")}, {QObject::tr("Green"), QStringLiteral("#00f900")},
     };
     return presets;
 }
 
 ColorCircle::ColorCircle(QColor color, QString name, bool selected, QWidget *parent)
-    : QWidget(parent), m_color(std::move(color)), m_selected(selected)
+    : QWidget(parent)
+    , m_color(std::move(color))
+    , m_selected(selected)
 {
     setFixedSize(Size, Size);
     setToolTip(name);
@@ -117,7 +119,9 @@ static bool sameColor(const QColor &a, const QColor &b)
 }
 
 ImagesColorPicker::ImagesColorPicker(QList<PresetColor> presetColors, const QString &markdownLabel, QWidget *parent)
-    : QWidget(parent), m_presetColors(std::move(presetColors)), m_circleRow(new QWidget(this))
+    : QWidget(parent)
+    , m_presetColors(std::move(presetColors))
+    , m_circleRow(new QWidget(this))
 {
     auto *circles = new QHBoxLayout(m_circleRow);
     circles->setContentsMargins(0, 0, 0, 0);

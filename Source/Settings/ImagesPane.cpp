@@ -33,12 +33,12 @@ QString ImagesBackgroundView::grayPercentageText(double value)
 }
 
 ImagesBackgroundView::ImagesBackgroundView(QWidget *parent)
-    : QWidget(parent),
-      m_followAppearance(new QRadioButton(TSLLabel(ImageScopeBackgroundRendering::followAppearance), this)),
-      m_specificValue(new QRadioButton(TSLLabel(ImageScopeBackgroundRendering::specificValue), this)),
-      m_grayRow(new QWidget(this)),
-      m_graySlider(new QSlider(Qt::Horizontal, m_grayRow)),
-      m_grayPercentage(new QLabel(m_grayRow))
+    : QWidget(parent)
+    , m_followAppearance(new QRadioButton(TSLLabel(ImageScopeBackgroundRendering::followAppearance), this))
+    , m_specificValue(new QRadioButton(TSLLabel(ImageScopeBackgroundRendering::specificValue), this))
+    , m_grayRow(new QWidget(this))
+    , m_graySlider(new QSlider(Qt::Horizontal, m_grayRow))
+    , m_grayPercentage(new QLabel(m_grayRow))
 {
     auto *renderingColumn = new QWidget(this);
     renderingColumn->setToolTip(tr("Background colors for the viewer and transparent areas in images can either be "
@@ -58,9 +58,9 @@ ImagesBackgroundView::ImagesBackgroundView(QWidget *parent)
                              "black, 100% is white."));
     m_graySlider->setRange(0, kGraySliderSteps);
     m_graySlider->setAccessibleName(tr("Background Gray"));
-    m_graySlider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal { height: 3px; border-radius: 1px;"
-        " background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0, stop: 0 black, stop: 1 white); }"));
+    m_graySlider->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal { height: 3px; border-radius: 1px;"
+                       " background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0, stop: 0 black, stop: 1 white); }"));
     QFont caption = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     caption.setPointSizeF(std::max(1.0, font().pointSizeF() - 2));
     m_grayPercentage->setFont(caption);
@@ -81,13 +81,14 @@ ImagesBackgroundView::ImagesBackgroundView(QWidget *parent)
     });
     connect(m_graySlider, &QSlider::valueChanged, this,
             [&grayKey](int step) { grayKey.setValue(double(step) / kGraySliderSteps); });
-    TSLPreferences::ImageScopeBackgroundRendering().observe(this, [this, opacity](const ImageScopeBackgroundRendering &rendering) {
-        const bool specific = rendering == ImageScopeBackgroundRendering::specificValue;
-        m_followAppearance->setChecked(!specific);
-        m_specificValue->setChecked(specific);
-        m_graySlider->setEnabled(specific);
-        opacity->setOpacity(specific ? 1.0 : 0.5);
-    });
+    TSLPreferences::ImageScopeBackgroundRendering().observe(
+        this, [this, opacity](const ImageScopeBackgroundRendering &rendering) {
+            const bool specific = rendering == ImageScopeBackgroundRendering::specificValue;
+            m_followAppearance->setChecked(!specific);
+            m_specificValue->setChecked(specific);
+            m_graySlider->setEnabled(specific);
+            opacity->setOpacity(specific ? 1.0 : 0.5);
+        });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +105,8 @@ static TSLSegmentedPicker *makeEnumSegmentedPicker(QWidget *owner, const PLUserD
     QVariantList items;
     for (E value : TSLSettingsEnumCases<E>::cases)
         items.append(qint64(value));
-    auto *picker = new TSLSegmentedPicker(items, [](const QVariant &item) { return TSLLabel(E(item.toLongLong())); }, owner);
+    auto *picker = new TSLSegmentedPicker(
+        items, [](const QVariant &item) { return TSLLabel(E(item.toLongLong())); }, owner);
     description->setWordWrap(true);
     description->setForegroundRole(QPalette::PlaceholderText);
     key.observe(picker, [picker, description, describe](const E &value) {
@@ -119,7 +121,9 @@ static TSLSegmentedPicker *makeEnumSegmentedPicker(QWidget *owner, const PLUserD
     return picker;
 }
 
-ImagesZoomView::ImagesZoomView(double width, QWidget *parent) : QWidget(parent), m_description(new QLabel(this))
+ImagesZoomView::ImagesZoomView(double width, QWidget *parent)
+    : QWidget(parent)
+    , m_description(new QLabel(this))
 {
     setFixedWidth(int(width));
     m_picker = makeEnumSegmentedPicker(this, TSLPreferences::ImageScopeZoomBehavior(), m_description,
@@ -132,7 +136,9 @@ ImagesZoomView::ImagesZoomView(double width, QWidget *parent) : QWidget(parent),
     layout->addWidget(m_description);
 }
 
-ImagesDifferenceView::ImagesDifferenceView(double width, QWidget *parent) : QWidget(parent), m_description(new QLabel(this))
+ImagesDifferenceView::ImagesDifferenceView(double width, QWidget *parent)
+    : QWidget(parent)
+    , m_description(new QLabel(this))
 {
     setFixedWidth(int(width));
     m_picker = makeEnumSegmentedPicker(this, TSLPreferences::TSImageScopeDifferenceMaskType(), m_description,
@@ -145,13 +151,13 @@ ImagesDifferenceView::ImagesDifferenceView(double width, QWidget *parent) : QWid
 }
 
 ImagesPane::ImagesPane(double width, double shorterWidth, QWidget *parent)
-    : TSLSettingsContainer(LabelColumnWidth, parent),
-      m_backgroundView(new ImagesBackgroundView),
-      m_transparencyView(new ImagesTransparencyView),
-      m_automaticAlignment(new QCheckBox(tr("Enable Automatic Alignment"))),
-      m_zoomView(new ImagesZoomView(shorterWidth)),
-      m_showNavigator(new QCheckBox(tr("Show Automatically"))),
-      m_differenceView(new ImagesDifferenceView(shorterWidth))
+    : TSLSettingsContainer(LabelColumnWidth, parent)
+    , m_backgroundView(new ImagesBackgroundView)
+    , m_transparencyView(new ImagesTransparencyView)
+    , m_automaticAlignment(new QCheckBox(tr("Enable Automatic Alignment")))
+    , m_zoomView(new ImagesZoomView(shorterWidth))
+    , m_showNavigator(new QCheckBox(tr("Show Automatically")))
+    , m_differenceView(new ImagesDifferenceView(shorterWidth))
 {
     m_automaticAlignment->setToolTip(tr("Apply AI-assisted image alignment when opening Image Comparisons."));
     m_showNavigator->setToolTip(tr("The Navigator provides a quick overview of where the current viewport when zoomed "
@@ -164,10 +170,18 @@ ImagesPane::ImagesPane(double width, double shorterWidth, QWidget *parent)
     using Alignment = TSLSettingsLabelAlignment;
     addSection({tr("Background"), m_backgroundView, true, Alignment::firstTextBaseline, {}});
     addSection({tr("Image Transparency"), m_transparencyView, true, Alignment::firstTextBaseline, {}});
-    addSection({tr("Image Alignment"), withSpaceBelow(m_automaticAlignment, kImagesSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
+    addSection({tr("Image Alignment"),
+                withSpaceBelow(m_automaticAlignment, kImagesSectionSpaceBelow),
+                false,
+                Alignment::firstTextBaseline,
+                {}});
     // The segmented pickers draw their own text; their labels sit at their top.
     addSection({tr("Image Zoom"), withSpaceBelow(m_zoomView, kImagesSectionSpaceBelow), false, Alignment::top, {}});
-    addSection({tr("Navigator"), withSpaceBelow(m_showNavigator, kImagesSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
+    addSection({tr("Navigator"),
+                withSpaceBelow(m_showNavigator, kImagesSectionSpaceBelow),
+                false,
+                Alignment::firstTextBaseline,
+                {}});
     addSection({tr("Pixel Comparison"), makePixelComparisonRow(), true, Alignment::firstTextBaseline, {}});
     addSection({tr("Render Differences"), m_differenceView, false, Alignment::top, {}});
     addSection({tr("Coloring"), makeColoringColumn(width), true, Alignment::firstTextBaseline, {}});
@@ -198,7 +212,8 @@ QWidget *ImagesPane::makePixelComparisonRow()
     auto *row = new QWidget;
     row->setMinimumHeight(kPixelComparisonRowHeight);
     m_showPixelInspector = new QCheckBox(tr("Show On Open"), row);
-    m_showPixelInspector->setToolTip(tr("Automatically show the Pixel Comparison Sidebar when opening an Image Comparison."));
+    m_showPixelInspector->setToolTip(
+        tr("Automatically show the Pixel Comparison Sidebar when opening an Image Comparison."));
     TSLPreferenceBindings::bindCheckBox(m_showPixelInspector, TSLPreferences::TSImageScopeAutoShowPixelInspector());
     m_pixelComparisonHelp = new HelpButtonWithPopover(kPixelComparisonHelpWidth, makePixelComparisonHelpContent, row);
     const auto showHelpButton = [this](const bool &) {
@@ -223,7 +238,8 @@ QWidget *ImagesPane::makeColoringColumn(double width)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kColorPickerSpaceBelow);
     const std::array<std::pair<const PLUserDefaultsKey<QColor> *, QString>, 2> pickers{
-        std::pair{&TSLPreferences::TSImageScopeDifferenceMaskDifferenceHighlightColor(), tr("for **different** regions")},
+        std::pair{&TSLPreferences::TSImageScopeDifferenceMaskDifferenceHighlightColor(),
+                  tr("for **different** regions")},
         std::pair{&TSLPreferences::TSImageScopeDifferenceMaskSameHighlightColor(), tr("for **identical** regions")}};
     for (const auto &[key, label] : pickers) {
         auto *picker = new ImagesColorPicker(PresetColor::standardPresets(), label, column);

@@ -19,7 +19,9 @@ static constexpr double kCheckerTileRadius = 6;
 static constexpr int kTransparencyRowSpacing = 16;
 static constexpr int kPatternSizeRowSpacing = 13;
 
-CheckerView::CheckerView(ImageScopeCheckerPatternSize size, QWidget *parent) : QWidget(parent), m_size(size)
+CheckerView::CheckerView(ImageScopeCheckerPatternSize size, QWidget *parent)
+    : QWidget(parent)
+    , m_size(size)
 {
     setFixedSize(TileSize, TileSize);
 }
@@ -76,7 +78,7 @@ void CheckerView::paintEvent(QPaintEvent *)
     }
     painter.restore();
     QColor outline = m_selected && enabled ? palette().color(QPalette::Highlight)
-                     : enabled             ? palette().color(QPalette::WindowText)
+        : enabled                          ? palette().color(QPalette::WindowText)
                                            : palette().color(QPalette::PlaceholderText);
     outline.setAlphaF(m_selected ? (enabled ? 1.0f : 0.66f) : (enabled ? 0.5f : 0.33f));
     const double lineWidth = outlineWidth(m_selected, enabled);
@@ -93,7 +95,8 @@ void CheckerView::mouseReleaseEvent(QMouseEvent *event)
 
 QColor ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(ImageScopeBackgroundRendering rendering,
                                                                    bool darkAppearance, const QColor &primary,
-                                                                   const QColor &primaryLight, const QColor &primaryDark)
+                                                                   const QColor &primaryLight,
+                                                                   const QColor &primaryDark)
 {
     if (rendering == ImageScopeBackgroundRendering::specificValue)
         return primary;
@@ -111,13 +114,13 @@ static void setRowOpacity(QWidget *row, double opacity)
 }
 
 ImagesTransparencyView::ImagesTransparencyView(QWidget *parent)
-    : QWidget(parent),
-      m_solidColor(new QRadioButton(TSLLabel(ImageScopeRenderTransparency::solidColor), this)),
-      m_checkerPattern(new QRadioButton(TSLLabel(ImageScopeRenderTransparency::checkerPattern), this)),
-      m_colorRow(new QWidget(this)),
-      m_colorPicker(new ImagesColorPicker(PresetColor::standardPresets(), {}, m_colorRow)),
-      m_patternSizeRow(new QWidget(this)),
-      m_patternSizeLabel(new QLabel(tr("Pattern Size:"), m_patternSizeRow))
+    : QWidget(parent)
+    , m_solidColor(new QRadioButton(TSLLabel(ImageScopeRenderTransparency::solidColor), this))
+    , m_checkerPattern(new QRadioButton(TSLLabel(ImageScopeRenderTransparency::checkerPattern), this))
+    , m_colorRow(new QWidget(this))
+    , m_colorPicker(new ImagesColorPicker(PresetColor::standardPresets(), {}, m_colorRow))
+    , m_patternSizeRow(new QWidget(this))
+    , m_patternSizeLabel(new QLabel(tr("Pattern Size:"), m_patternSizeRow))
 {
     auto *renditionRow = new QWidget(this);
     renditionRow->setToolTip(tr("Specify how transparent areas in images should be indicated."));
@@ -138,7 +141,8 @@ ImagesTransparencyView::ImagesTransparencyView(QWidget *parent)
     colorLayout->addWidget(new QLabel(tr("Color:"), m_colorRow));
     colorLayout->addWidget(m_colorPicker, 1);
     connect(m_colorPicker, &ImagesColorPicker::colorChosen, this, [](const QColor &color) {
-        const bool solid = TSLPreferences::TSImageScopeTransparencyRendition().value() == ImageScopeRenderTransparency::solidColor;
+        const bool solid
+            = TSLPreferences::TSImageScopeTransparencyRendition().value() == ImageScopeRenderTransparency::solidColor;
         (solid ? TSLPreferences::TSImageScopeTransparencySolidColor()
                : TSLPreferences::TSImageScopeTransparencyPrimaryCheckerColor())
             .setValue(color);

@@ -16,7 +16,8 @@ QLabel *makeSecondaryCalloutLabel(const QString &text, QWidget *parent)
 }
 
 InsetExplanationLabel::InsetExplanationLabel(const QString &text, QWidget *parent)
-    : QWidget(parent), m_text(makeSecondaryCalloutLabel(text, this))
+    : QWidget(parent)
+    , m_text(makeSecondaryCalloutLabel(text, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(Indent, 0, 0, 0);

@@ -17,7 +17,9 @@ static constexpr int kHelpSpacerMinimum = 20;
 static constexpr int kHelpWidth = 340;
 static constexpr int kHelpSpacing = 8;
 
-OptionRow::OptionRow(Fields fields, QWidget *parent) : QWidget(parent), m_fields(std::move(fields))
+OptionRow::OptionRow(Fields fields, QWidget *parent)
+    : QWidget(parent)
+    , m_fields(std::move(fields))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -80,8 +82,8 @@ void OptionRow::updateIcon()
         return;
     // An asset symbol and a named image come from the same place.
     const QIcon icon = m_fields.imageLocation == OptionRowImageLocation::systemSymbol
-                           ? QIcon::fromTheme(m_fields.imageName)
-                           : QIcon(QStringLiteral(":/") + m_fields.imageName);
+        ? QIcon::fromTheme(m_fields.imageName)
+        : QIcon(QStringLiteral(":/") + m_fields.imageName);
     m_icon->setPixmap(TSLSymbolImage::tintedPixmap(icon, int(m_fields.imageWidth), iconColor()));
 }
 

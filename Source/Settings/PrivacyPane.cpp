@@ -1,8 +1,8 @@
 #include "PrivacyPane.h"
 
 #include "InsetExplanationLabel.h"
-#include "TSLPreferenceBindings.h"
 #include "TSLCrashReporter.h"
+#include "TSLPreferenceBindings.h"
 #include "TSLPreferences.h"
 #include "TSLSymbolImage.h"
 
@@ -42,11 +42,11 @@ static QWidget *makePrivacyColumn(double maxWidth, QWidget *top, QCheckBox *box,
 }
 
 PrivacyPane::PrivacyPane(double maxRightColumnWidth, QWidget *parent)
-    : TSLSettingsContainer(LabelColumnWidth, parent),
-      m_useGravatar(new QCheckBox(tr("Try to fetch from Gravatar"))),
-      m_gravatarLink(new QToolButton),
-      m_disableDiagnostics(new QCheckBox(tr("Don't keep crash and error reports"))),
-      m_disableAnalytics(new QCheckBox(tr("Don't collect usage statistics")))
+    : TSLSettingsContainer(LabelColumnWidth, parent)
+    , m_useGravatar(new QCheckBox(tr("Try to fetch from Gravatar")))
+    , m_gravatarLink(new QToolButton)
+    , m_disableDiagnostics(new QCheckBox(tr("Don't keep crash and error reports")))
+    , m_disableAnalytics(new QCheckBox(tr("Don't collect usage statistics")))
 {
     m_gravatarLink->setAutoRaise(true);
     m_gravatarLink->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("arrow.up.right.square")));
@@ -65,16 +65,25 @@ PrivacyPane::PrivacyPane(double maxRightColumnWidth, QWidget *parent)
     addSection({tr("User Image"),
                 makePrivacyColumn(maxRightColumnWidth, gravatarRow, m_useGravatar, TSLPreferences::UseGravatar(),
                                   privacyAvatarExplanation()),
-                true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignHCenter});
+                true,
+                TSLSettingsLabelAlignment::firstTextBaseline,
+                {},
+                Qt::AlignHCenter});
     addSection({tr("Diagnostics"),
                 makePrivacyColumn(maxRightColumnWidth, m_disableDiagnostics, m_disableDiagnostics,
                                   TSLPreferences::DisableDiagnostics(),
                                   tr("Crash and error reports are kept only on this computer, in %1. Nothing is sent.")
                                       .arg(TSLCrashReporter::reportsFolderPath())),
-                true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignHCenter});
+                true,
+                TSLSettingsLabelAlignment::firstTextBaseline,
+                {},
+                Qt::AlignHCenter});
     addSection({tr("Analytics"),
                 makePrivacyColumn(maxRightColumnWidth, m_disableAnalytics, m_disableAnalytics,
                                   TSLPreferences::DisableAnalytics(),
                                   tr("Usage statistics are neither stored nor sent: nothing leaves this computer.")),
-                true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignHCenter});
+                true,
+                TSLSettingsLabelAlignment::firstTextBaseline,
+                {},
+                Qt::AlignHCenter});
 }

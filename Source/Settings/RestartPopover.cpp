@@ -9,7 +9,8 @@
 
 static constexpr int kMessageWidth = 240;
 
-RestartPopover::RestartPopover(QWidget *parent) : QWidget(parent)
+RestartPopover::RestartPopover(QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(16);
@@ -33,20 +34,22 @@ RestartPopover::RestartPopover(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_restartButton, 0, Qt::AlignHCenter);
     // Outside the click: the quit closes the window that holds the button.
     connect(m_restartButton, &QPushButton::clicked, this, [] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { restart(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { restart(); }, Qt::QueuedConnection);
     });
 }
 
-QStringList RestartPopover::relaunchAfterExitCommand(qint64 processID, const QString &program, const QStringList &arguments)
+QStringList RestartPopover::relaunchAfterExitCommand(qint64 processID, const QString &program,
+                                                     const QStringList &arguments)
 {
     // The identifiers travel as positional parameters, never inside the script.
     // A process that ended but was not yet reaped by its parent counts as ended.
     static const QString waitThenRun = QStringLiteral(
         "while [ -e \"/proc/$1\" ] && ! grep -qs '^State:[[:space:]]*Z' \"/proc/$1/status\"; do sleep 0.1; done; "
         "shift; exec \"$@\"");
-    return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), waitThenRun, QStringLiteral("relaunch"),
-                       QString::number(processID), program}
-           + arguments;
+    return QStringList{QStringLiteral("/bin/sh"),  QStringLiteral("-c"),       waitThenRun,
+                       QStringLiteral("relaunch"), QString::number(processID), program}
+    + arguments;
 }
 
 bool RestartPopover::restart()

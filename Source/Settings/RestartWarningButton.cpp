@@ -5,7 +5,8 @@
 
 #include <QStyle>
 
-RestartWarningButton::RestartWarningButton(QWidget *parent) : QToolButton(parent)
+RestartWarningButton::RestartWarningButton(QWidget *parent)
+    : QToolButton(parent)
 {
     setAutoRaise(true);
     setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));

@@ -1,6 +1,7 @@
 #include "SectionHeader.h"
 
-SectionHeader::SectionHeader(const QString &title, QWidget *parent) : QLabel(parent)
+SectionHeader::SectionHeader(const QString &title, QWidget *parent)
+    : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setText(tr("%1:").arg(title));

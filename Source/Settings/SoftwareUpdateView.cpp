@@ -24,7 +24,10 @@ void SoftwareUpdateView::setUpdater(Updater updater)
 }
 
 SoftwareUpdateView::SoftwareUpdateView(QWidget *parent)
-    : QWidget(parent), m_icon(new QLabel(this)), m_status(new QLabel(this)), m_configureButton(new QPushButton(tr("Configure…"), this))
+    : QWidget(parent)
+    , m_icon(new QLabel(this))
+    , m_status(new QLabel(this))
+    , m_configureButton(new QPushButton(tr("Configure…"), this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

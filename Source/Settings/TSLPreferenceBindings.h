@@ -51,16 +51,17 @@ void bindComboBox(QComboBox *comboBox, const PLUserDefaultsKey<T> &key, std::fun
 }
 
 // A pop-up over an integer enumeration stored as its raw value.
-template <typename E>
-void bindEnumComboBox(QComboBox *comboBox, const PLUserDefaultsKey<E> &key)
+template <typename E> void bindEnumComboBox(QComboBox *comboBox, const PLUserDefaultsKey<E> &key)
 {
-    bindComboBox<E>(comboBox, key, [](const E &value) { return qint64(value); }, [](qint64 raw) { return E(raw); });
+    bindComboBox<E>(
+        comboBox, key, [](const E &value) { return qint64(value); }, [](qint64 raw) { return E(raw); });
 }
 
 // A pop-up over a Boolean key: items carry 0 for false and 1 for true.
 inline void bindBoolComboBox(QComboBox *comboBox, const PLUserDefaultsKey<bool> &key)
 {
-    bindComboBox<bool>(comboBox, key, [](const bool &value) { return qint64(value); }, [](qint64 raw) { return raw != 0; });
+    bindComboBox<bool>(
+        comboBox, key, [](const bool &value) { return qint64(value); }, [](qint64 raw) { return raw != 0; });
 }
 
 } // namespace TSLPreferenceBindings

@@ -39,17 +39,21 @@ inline const QString TSLSidebarIconSizeModeKey = QStringLiteral("TSLSidebarIconS
 inline constexpr SidebarIconSize TSLSidebarIconSizeModeDefault = SidebarIconSize::system;
 
 // Text pane
-inline const QString TSTextScopeThemeTextStyleTagUserDefaultsKey = QStringLiteral("TSTextScopeThemeTextStyleTagUserDefaultsKey");
-inline constexpr TextScopeThemeTextStyleTag TSTextScopeThemeTextStyleTagUserDefaultsDefault = TextScopeThemeTextStyleTag::followAppearance;
+inline const QString TSTextScopeThemeTextStyleTagUserDefaultsKey
+    = QStringLiteral("TSTextScopeThemeTextStyleTagUserDefaultsKey");
+inline constexpr TextScopeThemeTextStyleTag TSTextScopeThemeTextStyleTagUserDefaultsDefault
+    = TextScopeThemeTextStyleTag::followAppearance;
 inline const QString TSHighlightSyntaxUserDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
 inline constexpr bool TSHighlightSyntaxUserDefaultsDefault = true;
 inline const QString TSShowLineNumbersUserDefaultsKey = QStringLiteral("TSShowLineNumbersUserDefaultsKey");
 inline constexpr bool TSShowLineNumbersUserDefaultsDefault = true;
 inline const QString TSHideAllInvisiblesUserDefaultsKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
 inline constexpr bool TSHideAllInvisiblesUserDefaultsDefault = false;
-inline const QString TSShowInvisiblesInChangesOnlyDefaultsKey = QStringLiteral("TSShowInvisiblesInChangesOnlyDefaultsKey");
+inline const QString TSShowInvisiblesInChangesOnlyDefaultsKey
+    = QStringLiteral("TSShowInvisiblesInChangesOnlyDefaultsKey");
 inline constexpr bool TSShowInvisiblesInChangesOnlyDefaultsDefault = true;
-inline const QString TSTextScopeFoldUnchangedUserDefaultsKey = QStringLiteral("TSTextScopeFoldUnchangedUserDefaultsKey");
+inline const QString TSTextScopeFoldUnchangedUserDefaultsKey
+    = QStringLiteral("TSTextScopeFoldUnchangedUserDefaultsKey");
 inline constexpr bool TSTextScopeFoldUnchangedUserDefaultsDefault = false;
 inline const QString TSIgnoreWhitespaceUserDefaultsKey = QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey");
 inline constexpr bool TSIgnoreWhitespaceUserDefaultsDefault = true;
@@ -58,7 +62,8 @@ inline constexpr bool TSTextScopePrefersNormalizedTextDefault = true;
 
 // Images pane
 inline const QString ImageScopeBackgroundRenderingKey = QStringLiteral("ImageScopeBackgroundRendering");
-inline constexpr ImageScopeBackgroundRendering ImageScopeBackgroundRenderingDefault = ImageScopeBackgroundRendering::followAppearance;
+inline constexpr ImageScopeBackgroundRendering ImageScopeBackgroundRenderingDefault
+    = ImageScopeBackgroundRendering::followAppearance;
 inline const QString ImageScopeBackgroundLightValueKey = QStringLiteral("ImageScopeBackgroundLightValue");
 inline const QString ImageScopeBackgroundLightValueDefault = QStringLiteral("#f1f1f1");
 inline const QString ImageScopeBackgroundDarkValueKey = QStringLiteral("ImageScopeBackgroundDarkValue");
@@ -74,24 +79,33 @@ inline constexpr bool TSImageScopeAutoShowPixelInspectorDefault = true;
 inline const QString TSImageScopeAutomaticAlignmentEnabledKey = QStringLiteral("TSImageScopeAutomaticAlignmentEnabled");
 inline constexpr bool TSImageScopeAutomaticAlignmentEnabledDefault = true;
 inline const QString TSImageScopeTransparencyRenditionKey = QStringLiteral("TSImageScopeTransparencyRendition");
-inline constexpr ImageScopeRenderTransparency TSImageScopeTransparencyRenditionDefault = ImageScopeRenderTransparency::checkerPattern;
+inline constexpr ImageScopeRenderTransparency TSImageScopeTransparencyRenditionDefault
+    = ImageScopeRenderTransparency::checkerPattern;
 inline const QString TSImageScopeTransparencyCheckerSizeKey = QStringLiteral("TSImageScopeTransparencyCheckerSize");
-inline constexpr ImageScopeCheckerPatternSize TSImageScopeTransparencyCheckerSizeDefault = ImageScopeCheckerPatternSize::large;
-inline const QString TSImageScopeTransparencyPrimaryCheckerColorKey = QStringLiteral("TSImageScopeTransparencyPrimaryCheckerColor");
+inline constexpr ImageScopeCheckerPatternSize TSImageScopeTransparencyCheckerSizeDefault
+    = ImageScopeCheckerPatternSize::large;
+inline const QString TSImageScopeTransparencyPrimaryCheckerColorKey
+    = QStringLiteral("TSImageScopeTransparencyPrimaryCheckerColor");
 inline const QString TSImageScopeTransparencyPrimaryCheckerColorDefault = QStringLiteral("#ffffff");
-inline const QString TSImageScopeTransparencyPrimaryLightCheckerColorKey = QStringLiteral("TSImageScopeTransparencyPrimaryLightCheckerColor");
+inline const QString TSImageScopeTransparencyPrimaryLightCheckerColorKey
+    = QStringLiteral("TSImageScopeTransparencyPrimaryLightCheckerColor");
 inline const QString TSImageScopeTransparencyPrimaryLightCheckerColorDefault = QStringLiteral("#ffffff");
-inline const QString TSImageScopeTransparencyPrimaryDarkCheckerColorKey = QStringLiteral("TSImageScopeTransparencyPrimaryDarkCheckerColor");
+inline const QString TSImageScopeTransparencyPrimaryDarkCheckerColorKey
+    = QStringLiteral("TSImageScopeTransparencyPrimaryDarkCheckerColor");
 inline const QString TSImageScopeTransparencyPrimaryDarkCheckerColorDefault = QStringLiteral("#333333");
 inline const QString TSImageScopeTransparencySolidColorKey = QStringLiteral("TSImageScopeTransparencySolidColor");
 inline const QString TSImageScopeTransparencySolidColorDefault = QStringLiteral("#ffffff");
 inline const QString TSImageScopeDifferenceMaskTypeKey = QStringLiteral("TSImageScopeDifferenceMaskType");
-inline constexpr ImageScopeDifferenceMaskType TSImageScopeDifferenceMaskTypeDefault = ImageScopeDifferenceMaskType::proportional;
-inline const QString TSImageScopeDifferenceMaskSameHighlightColorKey = QStringLiteral("TSImageScopeDifferenceMaskSameHighlightColor");
+inline constexpr ImageScopeDifferenceMaskType TSImageScopeDifferenceMaskTypeDefault
+    = ImageScopeDifferenceMaskType::proportional;
+inline const QString TSImageScopeDifferenceMaskSameHighlightColorKey
+    = QStringLiteral("TSImageScopeDifferenceMaskSameHighlightColor");
 inline const QString TSImageScopeDifferenceMaskSameHighlightColorDefault = QStringLiteral("#000000");
-inline const QString TSImageScopeDifferenceMaskDifferenceHighlightColorKey = QStringLiteral("TSImageScopeDifferenceMaskDifferenceHighlightColor");
+inline const QString TSImageScopeDifferenceMaskDifferenceHighlightColorKey
+    = QStringLiteral("TSImageScopeDifferenceMaskDifferenceHighlightColor");
 inline const QString TSImageScopeDifferenceMaskDifferenceHighlightColorDefault = QStringLiteral("#00f900");
-inline const QString TSImageScopeDrawOutlinesForDifferentImageSizeKey = QStringLiteral("TSImageScopeDrawOutlinesForDifferentImageSize");
+inline const QString TSImageScopeDrawOutlinesForDifferentImageSizeKey
+    = QStringLiteral("TSImageScopeDrawOutlinesForDifferentImageSize");
 inline constexpr bool TSImageScopeDrawOutlinesForDifferentImageSizeDefault = true;
 
 // Folders pane
@@ -104,9 +118,11 @@ inline const QString TSFolderScopeDisplayTextSizeKey = QStringLiteral("TSFolderS
 inline constexpr qint64 TSFolderScopeDisplayTextSizeDefault = 13;
 inline const QString TSFolderScopeAlternatingRowsKey = QStringLiteral("TSFolderScopeAlternatingRows");
 inline constexpr bool TSFolderScopeAlternatingRowsDefault = true;
-inline const QString TSFolderScopeAutomaticallyExpandChangesKey = QStringLiteral("TSFolderScopeAutomaticallyExpandChanges");
+inline const QString TSFolderScopeAutomaticallyExpandChangesKey
+    = QStringLiteral("TSFolderScopeAutomaticallyExpandChanges");
 inline constexpr bool TSFolderScopeAutomaticallyExpandChangesDefault = true;
-inline const QString TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey = QStringLiteral("TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey");
+inline const QString TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey
+    = QStringLiteral("TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey");
 inline constexpr bool TSFolderScopeShowCopyFilesConfirmationUserDefaultsDefault = true;
 
 // Files pane
@@ -130,7 +146,8 @@ inline const QString TSMainWindowNoResizeAnimationsKey = QStringLiteral("TSMainW
 inline constexpr bool TSMainWindowNoResizeAnimationsDefault = false;
 
 // Develop pane
-inline const QString TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey = QStringLiteral("TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey");
+inline const QString TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey
+    = QStringLiteral("TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey");
 inline constexpr qint64 TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsDefault = 3;
 inline const QString TSTextScopeInitiallyShowsPlainTextKey = QStringLiteral("TSTextScopeInitiallyShowsPlainText");
 inline constexpr bool TSTextScopeInitiallyShowsPlainTextDefault = false;

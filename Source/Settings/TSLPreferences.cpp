@@ -69,7 +69,8 @@ const PLUserDefaultsKey<::SidebarIconSize> &TSLSidebarIconSizeMode()
 
 const PLUserDefaultsKey<::TextScopeThemeTextStyleTag> &TSTextScopeThemeTextStyleTagUserDefaultsKey()
 {
-    static const PLUserDefaultsKey<::TextScopeThemeTextStyleTag> key(::TSTextScopeThemeTextStyleTagUserDefaultsKey, ::TSTextScopeThemeTextStyleTagUserDefaultsDefault);
+    static const PLUserDefaultsKey<::TextScopeThemeTextStyleTag> key(::TSTextScopeThemeTextStyleTagUserDefaultsKey,
+                                                                     ::TSTextScopeThemeTextStyleTagUserDefaultsDefault);
     return key;
 }
 
@@ -95,7 +96,8 @@ const PLUserDefaultsKey<QString> &TSLTextScopeHighlightThemeNameKey()
 
 const PLUserDefaultsKey<bool> &TSHighlightSyntaxUserDefaultsKey()
 {
-    static const PLUserDefaultsKey<bool> key(::TSHighlightSyntaxUserDefaultsKey, ::TSHighlightSyntaxUserDefaultsDefault);
+    static const PLUserDefaultsKey<bool> key(::TSHighlightSyntaxUserDefaultsKey,
+                                             ::TSHighlightSyntaxUserDefaultsDefault);
     return key;
 }
 
@@ -107,145 +109,172 @@ const PLUserDefaultsKey<bool> &VLTextViewLineWrapsUserDefaultsKey()
 
 const PLUserDefaultsKey<bool> &TSShowLineNumbersUserDefaultsKey()
 {
-    static const PLUserDefaultsKey<bool> key(::TSShowLineNumbersUserDefaultsKey, ::TSShowLineNumbersUserDefaultsDefault);
+    static const PLUserDefaultsKey<bool> key(::TSShowLineNumbersUserDefaultsKey,
+                                             ::TSShowLineNumbersUserDefaultsDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSHideAllInvisiblesUserDefaultsKey()
 {
-    static const PLUserDefaultsKey<bool> key(::TSHideAllInvisiblesUserDefaultsKey, ::TSHideAllInvisiblesUserDefaultsDefault);
+    static const PLUserDefaultsKey<bool> key(::TSHideAllInvisiblesUserDefaultsKey,
+                                             ::TSHideAllInvisiblesUserDefaultsDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSShowInvisiblesInChangesOnlyDefaultsKey()
 {
-    static const PLUserDefaultsKey<bool> key(::TSShowInvisiblesInChangesOnlyDefaultsKey, ::TSShowInvisiblesInChangesOnlyDefaultsDefault);
+    static const PLUserDefaultsKey<bool> key(::TSShowInvisiblesInChangesOnlyDefaultsKey,
+                                             ::TSShowInvisiblesInChangesOnlyDefaultsDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSTextScopeFoldUnchangedUserDefaultsKey()
 {
-    static const PLUserDefaultsKey<bool> key(::TSTextScopeFoldUnchangedUserDefaultsKey, ::TSTextScopeFoldUnchangedUserDefaultsDefault);
+    static const PLUserDefaultsKey<bool> key(::TSTextScopeFoldUnchangedUserDefaultsKey,
+                                             ::TSTextScopeFoldUnchangedUserDefaultsDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSIgnoreWhitespaceUserDefaultsKey()
 {
-    static const PLUserDefaultsKey<bool> key(::TSIgnoreWhitespaceUserDefaultsKey, ::TSIgnoreWhitespaceUserDefaultsDefault);
+    static const PLUserDefaultsKey<bool> key(::TSIgnoreWhitespaceUserDefaultsKey,
+                                             ::TSIgnoreWhitespaceUserDefaultsDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSTextScopePrefersNormalizedText()
 {
-    static const PLUserDefaultsKey<bool> key(::TSTextScopePrefersNormalizedTextKey, ::TSTextScopePrefersNormalizedTextDefault);
+    static const PLUserDefaultsKey<bool> key(::TSTextScopePrefersNormalizedTextKey,
+                                             ::TSTextScopePrefersNormalizedTextDefault);
     return key;
 }
 
 const PLUserDefaultsKey<::ImageScopeBackgroundRendering> &ImageScopeBackgroundRendering()
 {
-    static const PLUserDefaultsKey<::ImageScopeBackgroundRendering> key(::ImageScopeBackgroundRenderingKey, ::ImageScopeBackgroundRenderingDefault);
+    static const PLUserDefaultsKey<::ImageScopeBackgroundRendering> key(::ImageScopeBackgroundRenderingKey,
+                                                                        ::ImageScopeBackgroundRenderingDefault);
     return key;
 }
 
 const PLUserDefaultsKey<QColor> &ImageScopeBackgroundLightValue()
 {
-    static const PLUserDefaultsKey<QColor> key(::ImageScopeBackgroundLightValueKey, colorFromHexText(::ImageScopeBackgroundLightValueDefault));
+    static const PLUserDefaultsKey<QColor> key(::ImageScopeBackgroundLightValueKey,
+                                               colorFromHexText(::ImageScopeBackgroundLightValueDefault));
     return key;
 }
 
 const PLUserDefaultsKey<QColor> &ImageScopeBackgroundDarkValue()
 {
-    static const PLUserDefaultsKey<QColor> key(::ImageScopeBackgroundDarkValueKey, colorFromHexText(::ImageScopeBackgroundDarkValueDefault));
+    static const PLUserDefaultsKey<QColor> key(::ImageScopeBackgroundDarkValueKey,
+                                               colorFromHexText(::ImageScopeBackgroundDarkValueDefault));
     return key;
 }
 
 const PLUserDefaultsKey<double> &ImageScopeBackgroundGrayValueKey()
 {
-    static const PLUserDefaultsKey<double> key(::ImageScopeBackgroundGrayValueKey, ::ImageScopeBackgroundGrayValueDefault);
+    static const PLUserDefaultsKey<double> key(::ImageScopeBackgroundGrayValueKey,
+                                               ::ImageScopeBackgroundGrayValueDefault);
     return key;
 }
 
 const PLUserDefaultsKey<::ImageScopeZoomBehavior> &ImageScopeZoomBehavior()
 {
-    static const PLUserDefaultsKey<::ImageScopeZoomBehavior> key(::ImageScopeZoomBehaviorKey, ::ImageScopeZoomBehaviorDefault);
+    static const PLUserDefaultsKey<::ImageScopeZoomBehavior> key(::ImageScopeZoomBehaviorKey,
+                                                                 ::ImageScopeZoomBehaviorDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSImageScopeAutoShowNavigator()
 {
-    static const PLUserDefaultsKey<bool> key(::TSImageScopeAutoShowNavigatorKey, ::TSImageScopeAutoShowNavigatorDefault);
+    static const PLUserDefaultsKey<bool> key(::TSImageScopeAutoShowNavigatorKey,
+                                             ::TSImageScopeAutoShowNavigatorDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSImageScopeAutoShowPixelInspector()
 {
-    static const PLUserDefaultsKey<bool> key(::TSImageScopeAutoShowPixelInspectorKey, ::TSImageScopeAutoShowPixelInspectorDefault);
+    static const PLUserDefaultsKey<bool> key(::TSImageScopeAutoShowPixelInspectorKey,
+                                             ::TSImageScopeAutoShowPixelInspectorDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSImageScopeAutomaticAlignmentEnabled()
 {
-    static const PLUserDefaultsKey<bool> key(::TSImageScopeAutomaticAlignmentEnabledKey, ::TSImageScopeAutomaticAlignmentEnabledDefault);
+    static const PLUserDefaultsKey<bool> key(::TSImageScopeAutomaticAlignmentEnabledKey,
+                                             ::TSImageScopeAutomaticAlignmentEnabledDefault);
     return key;
 }
 
 const PLUserDefaultsKey<::ImageScopeRenderTransparency> &TSImageScopeTransparencyRendition()
 {
-    static const PLUserDefaultsKey<::ImageScopeRenderTransparency> key(::TSImageScopeTransparencyRenditionKey, ::TSImageScopeTransparencyRenditionDefault);
+    static const PLUserDefaultsKey<::ImageScopeRenderTransparency> key(::TSImageScopeTransparencyRenditionKey,
+                                                                       ::TSImageScopeTransparencyRenditionDefault);
     return key;
 }
 
 const PLUserDefaultsKey<::ImageScopeCheckerPatternSize> &TSImageScopeTransparencyCheckerSize()
 {
-    static const PLUserDefaultsKey<::ImageScopeCheckerPatternSize> key(::TSImageScopeTransparencyCheckerSizeKey, ::TSImageScopeTransparencyCheckerSizeDefault);
+    static const PLUserDefaultsKey<::ImageScopeCheckerPatternSize> key(::TSImageScopeTransparencyCheckerSizeKey,
+                                                                       ::TSImageScopeTransparencyCheckerSizeDefault);
     return key;
 }
 
 const PLUserDefaultsKey<QColor> &TSImageScopeTransparencyPrimaryCheckerColor()
 {
-    static const PLUserDefaultsKey<QColor> key(::TSImageScopeTransparencyPrimaryCheckerColorKey, colorFromHexText(::TSImageScopeTransparencyPrimaryCheckerColorDefault));
+    static const PLUserDefaultsKey<QColor> key(::TSImageScopeTransparencyPrimaryCheckerColorKey,
+                                               colorFromHexText(::TSImageScopeTransparencyPrimaryCheckerColorDefault));
     return key;
 }
 
 const PLUserDefaultsKey<QColor> &TSImageScopeTransparencyPrimaryLightCheckerColor()
 {
-    static const PLUserDefaultsKey<QColor> key(::TSImageScopeTransparencyPrimaryLightCheckerColorKey, colorFromHexText(::TSImageScopeTransparencyPrimaryLightCheckerColorDefault));
+    static const PLUserDefaultsKey<QColor> key(
+        ::TSImageScopeTransparencyPrimaryLightCheckerColorKey,
+        colorFromHexText(::TSImageScopeTransparencyPrimaryLightCheckerColorDefault));
     return key;
 }
 
 const PLUserDefaultsKey<QColor> &TSImageScopeTransparencyPrimaryDarkCheckerColor()
 {
-    static const PLUserDefaultsKey<QColor> key(::TSImageScopeTransparencyPrimaryDarkCheckerColorKey, colorFromHexText(::TSImageScopeTransparencyPrimaryDarkCheckerColorDefault));
+    static const PLUserDefaultsKey<QColor> key(
+        ::TSImageScopeTransparencyPrimaryDarkCheckerColorKey,
+        colorFromHexText(::TSImageScopeTransparencyPrimaryDarkCheckerColorDefault));
     return key;
 }
 
 const PLUserDefaultsKey<QColor> &TSImageScopeTransparencySolidColor()
 {
-    static const PLUserDefaultsKey<QColor> key(::TSImageScopeTransparencySolidColorKey, colorFromHexText(::TSImageScopeTransparencySolidColorDefault));
+    static const PLUserDefaultsKey<QColor> key(::TSImageScopeTransparencySolidColorKey,
+                                               colorFromHexText(::TSImageScopeTransparencySolidColorDefault));
     return key;
 }
 
 const PLUserDefaultsKey<::ImageScopeDifferenceMaskType> &TSImageScopeDifferenceMaskType()
 {
-    static const PLUserDefaultsKey<::ImageScopeDifferenceMaskType> key(::TSImageScopeDifferenceMaskTypeKey, ::TSImageScopeDifferenceMaskTypeDefault);
+    static const PLUserDefaultsKey<::ImageScopeDifferenceMaskType> key(::TSImageScopeDifferenceMaskTypeKey,
+                                                                       ::TSImageScopeDifferenceMaskTypeDefault);
     return key;
 }
 
 const PLUserDefaultsKey<QColor> &TSImageScopeDifferenceMaskSameHighlightColor()
 {
-    static const PLUserDefaultsKey<QColor> key(::TSImageScopeDifferenceMaskSameHighlightColorKey, colorFromHexText(::TSImageScopeDifferenceMaskSameHighlightColorDefault));
+    static const PLUserDefaultsKey<QColor> key(::TSImageScopeDifferenceMaskSameHighlightColorKey,
+                                               colorFromHexText(::TSImageScopeDifferenceMaskSameHighlightColorDefault));
     return key;
 }
 
 const PLUserDefaultsKey<QColor> &TSImageScopeDifferenceMaskDifferenceHighlightColor()
 {
-    static const PLUserDefaultsKey<QColor> key(::TSImageScopeDifferenceMaskDifferenceHighlightColorKey, colorFromHexText(::TSImageScopeDifferenceMaskDifferenceHighlightColorDefault));
+    static const PLUserDefaultsKey<QColor> key(
+        ::TSImageScopeDifferenceMaskDifferenceHighlightColorKey,
+        colorFromHexText(::TSImageScopeDifferenceMaskDifferenceHighlightColorDefault));
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSImageScopeDrawOutlinesForDifferentImageSize()
 {
-    static const PLUserDefaultsKey<bool> key(::TSImageScopeDrawOutlinesForDifferentImageSizeKey, ::TSImageScopeDrawOutlinesForDifferentImageSizeDefault);
+    static const PLUserDefaultsKey<bool> key(::TSImageScopeDrawOutlinesForDifferentImageSizeKey,
+                                             ::TSImageScopeDrawOutlinesForDifferentImageSizeDefault);
     return key;
 }
 
@@ -269,25 +298,29 @@ const PLUserDefaultsKey<QStringList> &TSFileSystemItemRepScanIgnoredFileNamesKey
 
 const PLUserDefaultsKey<qint64> &TSFolderScopeHashLargeFileLimit()
 {
-    static const PLUserDefaultsKey<qint64> key(::TSFolderScopeHashLargeFileLimitKey, ::TSFolderScopeHashLargeFileLimitDefault);
+    static const PLUserDefaultsKey<qint64> key(::TSFolderScopeHashLargeFileLimitKey,
+                                               ::TSFolderScopeHashLargeFileLimitDefault);
     return key;
 }
 
 const PLUserDefaultsKey<qint64> &TSFolderScopeHashLastLargeFileLimit()
 {
-    static const PLUserDefaultsKey<qint64> key(::TSFolderScopeHashLastLargeFileLimitKey, ::TSFolderScopeHashLastLargeFileLimitDefault);
+    static const PLUserDefaultsKey<qint64> key(::TSFolderScopeHashLastLargeFileLimitKey,
+                                               ::TSFolderScopeHashLastLargeFileLimitDefault);
     return key;
 }
 
 const PLUserDefaultsKey<::FolderScopeDisplayIconSize> &TSFolderScopeDisplayIconSize()
 {
-    static const PLUserDefaultsKey<::FolderScopeDisplayIconSize> key(::TSFolderScopeDisplayIconSizeKey, ::TSFolderScopeDisplayIconSizeDefault);
+    static const PLUserDefaultsKey<::FolderScopeDisplayIconSize> key(::TSFolderScopeDisplayIconSizeKey,
+                                                                     ::TSFolderScopeDisplayIconSizeDefault);
     return key;
 }
 
 const PLUserDefaultsKey<qint64> &TSFolderScopeDisplayTextSize()
 {
-    static const PLUserDefaultsKey<qint64> key(::TSFolderScopeDisplayTextSizeKey, ::TSFolderScopeDisplayTextSizeDefault);
+    static const PLUserDefaultsKey<qint64> key(::TSFolderScopeDisplayTextSizeKey,
+                                               ::TSFolderScopeDisplayTextSizeDefault);
     return key;
 }
 
@@ -299,13 +332,15 @@ const PLUserDefaultsKey<bool> &TSFolderScopeAlternatingRows()
 
 const PLUserDefaultsKey<bool> &TSFolderScopeAutomaticallyExpandChanges()
 {
-    static const PLUserDefaultsKey<bool> key(::TSFolderScopeAutomaticallyExpandChangesKey, ::TSFolderScopeAutomaticallyExpandChangesDefault);
+    static const PLUserDefaultsKey<bool> key(::TSFolderScopeAutomaticallyExpandChangesKey,
+                                             ::TSFolderScopeAutomaticallyExpandChangesDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey()
 {
-    static const PLUserDefaultsKey<bool> key(::TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey, ::TSFolderScopeShowCopyFilesConfirmationUserDefaultsDefault);
+    static const PLUserDefaultsKey<bool> key(::TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey,
+                                             ::TSFolderScopeShowCopyFilesConfirmationUserDefaultsDefault);
     return key;
 }
 
@@ -323,7 +358,8 @@ const PLUserDefaultsKey<QStringList> &TSLOverrideFileTypes()
 
 const PLUserDefaultsKey<bool> &TSLInterpretUnknownFilesAsText()
 {
-    static const PLUserDefaultsKey<bool> key(::TSLInterpretUnknownFilesAsTextKey, ::TSLInterpretUnknownFilesAsTextDefault);
+    static const PLUserDefaultsKey<bool> key(::TSLInterpretUnknownFilesAsTextKey,
+                                             ::TSLInterpretUnknownFilesAsTextDefault);
     return key;
 }
 
@@ -365,37 +401,43 @@ const PLUserDefaultsKey<std::optional<qint64>> &NSRecentDocumentsLimit()
 
 const PLUserDefaultsKey<bool> &TSMainWindowNoResizeAnimations()
 {
-    static const PLUserDefaultsKey<bool> key(::TSMainWindowNoResizeAnimationsKey, ::TSMainWindowNoResizeAnimationsDefault);
+    static const PLUserDefaultsKey<bool> key(::TSMainWindowNoResizeAnimationsKey,
+                                             ::TSMainWindowNoResizeAnimationsDefault);
     return key;
 }
 
 const PLUserDefaultsKey<qint64> &TSPlainTextRepLargeFileThreshold()
 {
-    static const PLUserDefaultsKey<qint64> key(::TSPlainTextRepLargeFileThresholdDefaultsKey, ::TSPlainTextRepDefaultLargeFileThreshold);
+    static const PLUserDefaultsKey<qint64> key(::TSPlainTextRepLargeFileThresholdDefaultsKey,
+                                               ::TSPlainTextRepDefaultLargeFileThreshold);
     return key;
 }
 
 const PLUserDefaultsKey<qint64> &TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey()
 {
-    static const PLUserDefaultsKey<qint64> key(::TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey, ::TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsDefault);
+    static const PLUserDefaultsKey<qint64> key(::TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey,
+                                               ::TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsDefault);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSTextScopeInitiallyShowsPlainText()
 {
-    static const PLUserDefaultsKey<bool> key(::TSTextScopeInitiallyShowsPlainTextKey, ::TSTextScopeInitiallyShowsPlainTextDefault);
+    static const PLUserDefaultsKey<bool> key(::TSTextScopeInitiallyShowsPlainTextKey,
+                                             ::TSTextScopeInitiallyShowsPlainTextDefault);
     return key;
 }
 
 const PLUserDefaultsKey<QString> &TSTextScopeDiffingSelectedAlgorithm()
 {
-    static const PLUserDefaultsKey<QString> key(::TSTextScopeDiffingSelectedAlgorithmKey, ::TSDifferenceOptionAdjustedLegacy);
+    static const PLUserDefaultsKey<QString> key(::TSTextScopeDiffingSelectedAlgorithmKey,
+                                                ::TSDifferenceOptionAdjustedLegacy);
     return key;
 }
 
 const PLUserDefaultsKey<bool> &TSTextScopeDiffingReportsInterim()
 {
-    static const PLUserDefaultsKey<bool> key(::TSTextScopeDiffingReportsInterimKey, ::TSTextScopeDiffingReportsInterimDefault);
+    static const PLUserDefaultsKey<bool> key(::TSTextScopeDiffingReportsInterimKey,
+                                             ::TSTextScopeDiffingReportsInterimDefault);
     return key;
 }
 

@@ -21,7 +21,9 @@ static QColor grey(double opacity)
 
 TSLSegmentedPicker::TSLSegmentedPicker(QVariantList items, std::function<QString(const QVariant &)> content,
                                        QWidget *parent)
-    : QWidget(parent), m_items(std::move(items)), m_content(std::move(content))
+    : QWidget(parent)
+    , m_items(std::move(items))
+    , m_content(std::move(content))
 {
     setMinimumHeight(kMinimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

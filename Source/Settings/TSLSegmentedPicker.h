@@ -16,8 +16,7 @@ class TSLSegmentedPicker : public QWidget
     Q_OBJECT
 
 public:
-    TSLSegmentedPicker(QVariantList items, std::function<QString(const QVariant &)> content,
-                       QWidget *parent = nullptr);
+    TSLSegmentedPicker(QVariantList items, std::function<QString(const QVariant &)> content, QWidget *parent = nullptr);
 
     QVariant selection() const { return m_selection; }
     void setSelection(const QVariant &selection);

@@ -24,9 +24,11 @@ QVariantMap TSLSettingsController::analyticsSummary() const
         {QStringLiteral("Software Update Show Updates"), updates.showAvailableUpdates()},
         {QStringLiteral("Show File History"), TSLPreferences::TSLFileHistoryShowSidebar().value()},
         {QStringLiteral("Compare with History"), TSLPreferences::TSLFileHistoryAutoCompare().value()},
-        {QStringLiteral("Text Appearance"), TSLAnalyticsName(TSLPreferences::TSTextScopeThemeTextStyleTagUserDefaultsKey().value())},
+        {QStringLiteral("Text Appearance"),
+         TSLAnalyticsName(TSLPreferences::TSTextScopeThemeTextStyleTagUserDefaultsKey().value())},
         {QStringLiteral("Text Theme"),
-         PLUserDefaults::standardUserDefaults().stringForKey(TSLSyntaxHighlighterThemeProvider::TSLTextScopeHighlightThemeNameKey)},
+         PLUserDefaults::standardUserDefaults().stringForKey(
+             TSLSyntaxHighlighterThemeProvider::TSLTextScopeHighlightThemeNameKey)},
         {QStringLiteral("Text Line Wrapping"), TSLPreferences::VLTextViewLineWrapsUserDefaultsKey().value()},
         {QStringLiteral("Collapse Unchanged Lines"), TSLPreferences::TSTextScopeFoldUnchangedUserDefaultsKey().value()},
         {QStringLiteral("Text Ignore Whitespace"), TSLPreferences::TSIgnoreWhitespaceUserDefaultsKey().value()},

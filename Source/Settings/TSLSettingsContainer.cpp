@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -45,7 +44,8 @@ public:
 } // namespace
 
 TSLSettingsContainer::TSLSettingsContainer(int minimumLabelWidth, QWidget *parent)
-    : QWidget(parent), m_grid(new QGridLayout)
+    : QWidget(parent)
+    , m_grid(new QGridLayout)
 {
     setFixedWidth(ContentWidth);
     auto *outer = new QVBoxLayout(this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QMargins>
 #include <QList>
+#include <QMargins>
 #include <QWidget>
 
 #include <optional>

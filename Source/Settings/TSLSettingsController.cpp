@@ -50,51 +50,53 @@ static constexpr double kAdvancedPaneMaxRightColumnWidth = 300;
 
 TSLSettingsController::TSLSettingsController()
     : GeneralSettingsPaneViewController([this] {
-          return TSLSettingsPane{QStringLiteral("General"), QStringLiteral("General"), QStringLiteral("gearshape"),
-                                 [helpURL = m_textEditingHelpURL] {
-                                     return new GeneralPane(kGeneralPanePickerWidth, kGeneralPaneMaxWidth, helpURL);
-                                 }};
-      }),
-      FileSettingsPaneViewController([] {
-          return TSLSettingsPane{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("internaldrive"), [] {
-                                     return new FilesPane(kFilesPanePickerWidth, kFilesPaneLongerWidth);
-                                 }};
-      }),
-      GitSettingsPaneViewController([] {
-          return TSLSettingsPane{QStringLiteral("Git"), QStringLiteral("Git"), QStringLiteral("git.logo"),
-                                 [] { return new GitPane; }};
-      }),
-      TextSettingsPaneViewController([this] {
-          TSLSettingsPane pane = paneMaker(QStringLiteral("Text"), QStringLiteral("Text"),
-                                           QStringLiteral("Document/text.compare"))();
-          if (TSTextScopeFontControlling *controller = m_textFontControllerProvider ? m_textFontControllerProvider() : nullptr)
-              pane.makeContent = [controller] { return new TextPane(kTextPanePickerWidth, kTextPaneLongerWidth, *controller); };
-          return pane;
-      }),
-      ImageSettingsPaneViewController([] {
-          return TSLSettingsPane{TSLSettingsPaneIdentifierImages, QStringLiteral("Images"),
-                                 QStringLiteral("Document/image.compare"),
-                                 [] { return new ImagesPane(kImagesPaneWidth, kImagesPaneShorterWidth); }};
-      }),
-      FolderSettingsPaneViewController([this] {
-          return TSLSettingsPane{QStringLiteral("Folders"), QStringLiteral("Folders"),
-                                 QStringLiteral("Document/folder.compare"),
-                                 [helpURL = m_folderCompareSettingsHelpURL] { return new FoldersPane(kFoldersPaneWidth, helpURL); }};
-      }),
-      PrivacySettingsPaneViewController([] {
-          return TSLSettingsPane{QStringLiteral("Privacy"), QStringLiteral("Privacy"), QStringLiteral("hand.raised"),
-                                 [] { return new PrivacyPane(kPrivacyPaneMaxRightColumnWidth); }};
-      }),
-      AdvancedSettingsPaneViewController([this] {
-          return TSLSettingsPane{QStringLiteral("Advanced"), QStringLiteral("Advanced"), QStringLiteral("gearshape.2"),
-                                 [limit = m_systemRecentDocumentsLimit] {
-                                     return new AdvancedPane(kAdvancedPanePickerWidth, kAdvancedPaneMaxRightColumnWidth, limit);
-                                 }};
-      }),
-      DebugSettingsPaneViewController([] {
-          return TSLSettingsPane{QStringLiteral("Development"), QStringLiteral("Develop"), QStringLiteral("hammer"),
-                                 [] { return new DevelopPane; }};
-      })
+        return TSLSettingsPane{QStringLiteral("General"), QStringLiteral("General"), QStringLiteral("gearshape"),
+                               [helpURL = m_textEditingHelpURL] {
+                                   return new GeneralPane(kGeneralPanePickerWidth, kGeneralPaneMaxWidth, helpURL);
+                               }};
+    })
+    , FileSettingsPaneViewController([] {
+        return TSLSettingsPane{QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("internaldrive"),
+                               [] { return new FilesPane(kFilesPanePickerWidth, kFilesPaneLongerWidth); }};
+    })
+    , GitSettingsPaneViewController([] {
+        return TSLSettingsPane{QStringLiteral("Git"), QStringLiteral("Git"), QStringLiteral("git.logo"),
+                               [] { return new GitPane; }};
+    })
+    , TextSettingsPaneViewController([this] {
+        TSLSettingsPane pane
+            = paneMaker(QStringLiteral("Text"), QStringLiteral("Text"), QStringLiteral("Document/text.compare"))();
+        if (TSTextScopeFontControlling *controller
+            = m_textFontControllerProvider ? m_textFontControllerProvider() : nullptr)
+            pane.makeContent
+                = [controller] { return new TextPane(kTextPanePickerWidth, kTextPaneLongerWidth, *controller); };
+        return pane;
+    })
+    , ImageSettingsPaneViewController([] {
+        return TSLSettingsPane{TSLSettingsPaneIdentifierImages, QStringLiteral("Images"),
+                               QStringLiteral("Document/image.compare"),
+                               [] { return new ImagesPane(kImagesPaneWidth, kImagesPaneShorterWidth); }};
+    })
+    , FolderSettingsPaneViewController([this] {
+        return TSLSettingsPane{
+            QStringLiteral("Folders"), QStringLiteral("Folders"), QStringLiteral("Document/folder.compare"),
+            [helpURL = m_folderCompareSettingsHelpURL] { return new FoldersPane(kFoldersPaneWidth, helpURL); }};
+    })
+    , PrivacySettingsPaneViewController([] {
+        return TSLSettingsPane{QStringLiteral("Privacy"), QStringLiteral("Privacy"), QStringLiteral("hand.raised"),
+                               [] { return new PrivacyPane(kPrivacyPaneMaxRightColumnWidth); }};
+    })
+    , AdvancedSettingsPaneViewController([this] {
+        return TSLSettingsPane{QStringLiteral("Advanced"), QStringLiteral("Advanced"), QStringLiteral("gearshape.2"),
+                               [limit = m_systemRecentDocumentsLimit] {
+                                   return new AdvancedPane(kAdvancedPanePickerWidth, kAdvancedPaneMaxRightColumnWidth,
+                                                           limit);
+                               }};
+    })
+    , DebugSettingsPaneViewController([] {
+        return TSLSettingsPane{QStringLiteral("Development"), QStringLiteral("Develop"), QStringLiteral("hammer"),
+                               [] { return new DevelopPane; }};
+    })
 {
 }
 
@@ -155,7 +157,8 @@ void TSLSettingsController::initDefaults()
     add(TSLPreferences::TSTextScopeInitiallyShowsPlainText());
     add(TSLPreferences::TSTextScopeDiffingSelectedAlgorithm());
     add(TSLPreferences::TSTextScopeDiffingReportsInterim());
-    add(TSLPreferences::TSTextScopeDiffingTimeout());    PLUserDefaults::standardUserDefaults().registerDefaults(defaults);
+    add(TSLPreferences::TSTextScopeDiffingTimeout());
+    PLUserDefaults::standardUserDefaults().registerDefaults(defaults);
 }
 
 QList<TSLSettingsPane> TSLSettingsController::standardPanes() const

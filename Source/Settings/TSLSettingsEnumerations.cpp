@@ -74,13 +74,13 @@ QString TSLLabel(SidebarIconSize value)
 QString TSLLabel(ImageScopeBackgroundRendering value)
 {
     return value == ImageScopeBackgroundRendering::followAppearance ? QStringLiteral("Follow Appearance")
-                                                                     : QStringLiteral("Specific Value");
+                                                                    : QStringLiteral("Specific Value");
 }
 
 QString TSLLabel(ImageScopeRenderTransparency value)
 {
     return value == ImageScopeRenderTransparency::checkerPattern ? QStringLiteral("Checker Pattern")
-                                                                  : QStringLiteral("Solid Color");
+                                                                 : QStringLiteral("Solid Color");
 }
 
 QString TSLLabel(ImageScopeCheckerPatternSize value)
@@ -98,7 +98,8 @@ QString TSLLabel(ImageScopeCheckerPatternSize value)
 
 QString TSLLabel(ImageScopeDifferenceMaskType value)
 {
-    return value == ImageScopeDifferenceMaskType::absolute ? QStringLiteral("Absolute") : QStringLiteral("Proportional");
+    return value == ImageScopeDifferenceMaskType::absolute ? QStringLiteral("Absolute")
+                                                           : QStringLiteral("Proportional");
 }
 
 QString TSLSymbolName(SidebarViewMode value)
@@ -136,8 +137,8 @@ QString TSLPaneDescription(ImageScopeZoomBehavior value)
 QString TSLPaneDescription(ImageScopeDifferenceMaskType value)
 {
     return value == ImageScopeDifferenceMaskType::absolute
-               ? QStringLiteral("Any difference between two pixels is highlighted at full color intensity.")
-               : QStringLiteral("The Highlight intensity is proportional to the change between the pixels.");
+        ? QStringLiteral("Any difference between two pixels is highlighted at full color intensity.")
+        : QStringLiteral("The Highlight intensity is proportional to the change between the pixels.");
 }
 
 QString TSLAnalyticsName(TextScopeThemeTextStyleTag value)

@@ -30,60 +30,74 @@ enum class ImageScopeDifferenceMaskType : qint64 { absolute = 0, proportional = 
 enum class FolderScopeDisplayIconSize : qint64 { small = 16, large = 32 };
 
 // Every case of an integer enumeration, in declaration order.
-template <typename E>
-struct TSLSettingsEnumCases;
+template <typename E> struct TSLSettingsEnumCases;
 
-template <> struct TSLSettingsEnumCases<AppearanceOverride> {
-    static constexpr std::array cases{AppearanceOverride::followSystem, AppearanceOverride::light, AppearanceOverride::dark};
+template <> struct TSLSettingsEnumCases<AppearanceOverride>
+{
+    static constexpr std::array cases{AppearanceOverride::followSystem, AppearanceOverride::light,
+                                      AppearanceOverride::dark};
 };
-template <> struct TSLSettingsEnumCases<FileShelfBehavior> {
-    static constexpr std::array cases{FileShelfBehavior::automatic, FileShelfBehavior::alwaysShow, FileShelfBehavior::keepClosed};
+template <> struct TSLSettingsEnumCases<FileShelfBehavior>
+{
+    static constexpr std::array cases{FileShelfBehavior::automatic, FileShelfBehavior::alwaysShow,
+                                      FileShelfBehavior::keepClosed};
 };
-template <> struct TSLSettingsEnumCases<SidebarViewMode> {
+template <> struct TSLSettingsEnumCases<SidebarViewMode>
+{
     static constexpr std::array cases{SidebarViewMode::flatList, SidebarViewMode::outline};
 };
-template <> struct TSLSettingsEnumCases<SidebarIconSize> {
+template <> struct TSLSettingsEnumCases<SidebarIconSize>
+{
     static constexpr std::array cases{SidebarIconSize::system, SidebarIconSize::small, SidebarIconSize::medium,
                                       SidebarIconSize::large};
 };
-template <> struct TSLSettingsEnumCases<TextScopeThemeTextStyleTag> {
+template <> struct TSLSettingsEnumCases<TextScopeThemeTextStyleTag>
+{
     static constexpr std::array cases{TextScopeThemeTextStyleTag::light, TextScopeThemeTextStyleTag::dark,
                                       TextScopeThemeTextStyleTag::followAppearance};
 };
-template <> struct TSLSettingsEnumCases<ImageScopeBackgroundRendering> {
+template <> struct TSLSettingsEnumCases<ImageScopeBackgroundRendering>
+{
     static constexpr std::array cases{ImageScopeBackgroundRendering::followAppearance,
                                       ImageScopeBackgroundRendering::specificValue};
 };
-template <> struct TSLSettingsEnumCases<ImageScopeZoomBehavior> {
+template <> struct TSLSettingsEnumCases<ImageScopeZoomBehavior>
+{
     static constexpr std::array cases{ImageScopeZoomBehavior::actualPixels, ImageScopeZoomBehavior::adaptive,
                                       ImageScopeZoomBehavior::zoomToFit};
 };
-template <> struct TSLSettingsEnumCases<ImageScopeRenderTransparency> {
+template <> struct TSLSettingsEnumCases<ImageScopeRenderTransparency>
+{
     static constexpr std::array cases{ImageScopeRenderTransparency::checkerPattern,
                                       ImageScopeRenderTransparency::solidColor};
 };
-template <> struct TSLSettingsEnumCases<ImageScopeCheckerPatternSize> {
+template <> struct TSLSettingsEnumCases<ImageScopeCheckerPatternSize>
+{
     static constexpr std::array cases{ImageScopeCheckerPatternSize::small, ImageScopeCheckerPatternSize::medium,
                                       ImageScopeCheckerPatternSize::large};
 };
-template <> struct TSLSettingsEnumCases<ImageScopeDifferenceMaskType> {
-    static constexpr std::array cases{ImageScopeDifferenceMaskType::absolute, ImageScopeDifferenceMaskType::proportional};
+template <> struct TSLSettingsEnumCases<ImageScopeDifferenceMaskType>
+{
+    static constexpr std::array cases{ImageScopeDifferenceMaskType::absolute,
+                                      ImageScopeDifferenceMaskType::proportional};
 };
-template <> struct TSLSettingsEnumCases<FolderScopeDisplayIconSize> {
+template <> struct TSLSettingsEnumCases<FolderScopeDisplayIconSize>
+{
     static constexpr std::array cases{FolderScopeDisplayIconSize::small, FolderScopeDisplayIconSize::large};
 };
 
 template <typename E>
-concept TSLIntegerSettingsEnum = requires { TSLSettingsEnumCases<E>::cases; };
+concept TSLIntegerSettingsEnum = requires
+{
+    TSLSettingsEnumCases<E>::cases;
+};
 
-template <TSLIntegerSettingsEnum E>
-constexpr qint64 rawValue(E value)
+template <TSLIntegerSettingsEnum E> constexpr qint64 rawValue(E value)
 {
     return static_cast<qint64>(value);
 }
 
-template <TSLIntegerSettingsEnum E>
-constexpr std::optional<E> fromRawValue(PLRawValueTag<E>, qint64 raw)
+template <TSLIntegerSettingsEnum E> constexpr std::optional<E> fromRawValue(PLRawValueTag<E>, qint64 raw)
 {
     for (E candidate : TSLSettingsEnumCases<E>::cases) {
         if (rawValue(candidate) == raw)
@@ -96,8 +110,7 @@ QString rawValue(WindowTabbingMode mode);
 std::optional<WindowTabbingMode> fromRawValue(PLRawValueTag<WindowTabbingMode>, const QString &raw);
 
 // The case of a raw value, or none.
-template <typename E, typename Raw>
-std::optional<E> TSLSettingsEnumFromRawValue(const Raw &raw)
+template <typename E, typename Raw> std::optional<E> TSLSettingsEnumFromRawValue(const Raw &raw)
 {
     return fromRawValue(PLRawValueTag<E>{}, raw);
 }
@@ -120,5 +133,5 @@ QString TSLPaneDescription(ImageScopeDifferenceMaskType value);
 // The name of a text style in the settings summary: "Light", "Dark" or "App".
 QString TSLAnalyticsName(TextScopeThemeTextStyleTag value);
 
-inline const QString TSLFileShelfBehaviorAutomaticHelpText =
-    QStringLiteral("Automatic will show the File Shelf only if a document has more than 2 items.");
+inline const QString TSLFileShelfBehaviorAutomaticHelpText
+    = QStringLiteral("Automatic will show the File Shelf only if a document has more than 2 items.");

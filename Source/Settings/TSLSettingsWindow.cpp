@@ -34,11 +34,11 @@ static QScrollArea *paneScroller(QWidget *content)
 }
 
 TSLSettingsWindow::TSLSettingsWindow(const QList<TSLSettingsPane> &panes, QWidget *parent)
-    : QMainWindow(parent),
-      m_panes(panes),
-      m_toolbar(new QToolBar(this)),
-      m_stack(new QStackedWidget(this)),
-      m_actions(new QActionGroup(this))
+    : QMainWindow(parent)
+    , m_panes(panes)
+    , m_toolbar(new QToolBar(this))
+    , m_stack(new QStackedWidget(this))
+    , m_actions(new QActionGroup(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_toolbar->setObjectName(QStringLiteral("settingsToolbar"));

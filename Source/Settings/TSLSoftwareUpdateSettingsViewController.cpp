@@ -12,8 +12,8 @@
 
 #include <cmath>
 
-TSLSoftwareUpdateSettingsViewController *TSLSoftwareUpdateSettingsViewController::showInWindow(QWidget *window,
-                                                                                               std::function<void(int)> completionHandler)
+TSLSoftwareUpdateSettingsViewController *
+TSLSoftwareUpdateSettingsViewController::showInWindow(QWidget *window, std::function<void(int)> completionHandler)
 {
     auto *sheet = new TSLSoftwareUpdateSettingsViewController(nullptr, window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -25,7 +25,8 @@ TSLSoftwareUpdateSettingsViewController *TSLSoftwareUpdateSettingsViewController
     return sheet;
 }
 
-TSLSoftwareUpdateSettingsViewController::TSLSoftwareUpdateSettingsViewController(TSLSoftwareUpdateManager *manager, QWidget *parent)
+TSLSoftwareUpdateSettingsViewController::TSLSoftwareUpdateSettingsViewController(TSLSoftwareUpdateManager *manager,
+                                                                                 QWidget *parent)
     : QDialog(parent)
     , m_updateManager(manager ? manager : &TSLSoftwareUpdateManager::shared())
     , m_checkSwitch(new QCheckBox(tr("Check for updates automatically"), this))
@@ -51,7 +52,8 @@ TSLSoftwareUpdateSettingsViewController::TSLSoftwareUpdateSettingsViewController
             m_updateManager->setAutomaticallyChecksForUpdates(on);
         checkSwitchAction();
     });
-    connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &TSLSoftwareUpdateSettingsViewController::okButtonAction);
+    connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
+            &TSLSoftwareUpdateSettingsViewController::okButtonAction);
     connect(this, &TSLSoftwareUpdateSettingsViewController::checkDescriptionChanged, this,
             [this] { m_descriptionLabel->setText(checkDescription()); });
     m_descriptionLabel->setText(checkDescription());

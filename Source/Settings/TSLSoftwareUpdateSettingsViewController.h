@@ -20,13 +20,15 @@ class TSLSoftwareUpdateSettingsViewController : public QDialog
 
 public:
     static inline const QString WindowTitle = QStringLiteral("Software Update Settings");
-    static inline const QString NoChecksDescription =
-        QStringLiteral("No automatic checks will be performed. Use **Check for Updates** as needed.");
+    static inline const QString NoChecksDescription
+        = QStringLiteral("No automatic checks will be performed. Use **Check for Updates** as needed.");
 
     // Shows a new sheet on the window; completion receives the sheet's response (1 for OK).
-    static TSLSoftwareUpdateSettingsViewController *showInWindow(QWidget *window, std::function<void(int)> completionHandler);
+    static TSLSoftwareUpdateSettingsViewController *showInWindow(QWidget *window,
+                                                                 std::function<void(int)> completionHandler);
 
-    explicit TSLSoftwareUpdateSettingsViewController(TSLSoftwareUpdateManager *manager = nullptr, QWidget *parent = nullptr);
+    explicit TSLSoftwareUpdateSettingsViewController(TSLSoftwareUpdateManager *manager = nullptr,
+                                                     QWidget *parent = nullptr);
 
     // Computed at every read from the manager's settings and schedule.
     QString checkDescription() const;

@@ -6,12 +6,12 @@
 
 TSTextScopeFontControllerWrapper::TSTextScopeFontControllerWrapper(TSTextScopeFontControlling &controller,
                                                                    QObject *parent)
-    : QObject(parent),
-      m_controller(&controller),
-      m_font(controller.font()),
-      m_pointSize(controller.pointSize()),
-      m_tabWidth(TSTextScopeFontControlling::clampedTabWidth(controller.tabWidth())),
-      m_lineHeightMultipleInPercent(controller.lineHeightMultipleInPercent())
+    : QObject(parent)
+    , m_controller(&controller)
+    , m_font(controller.font())
+    , m_pointSize(controller.pointSize())
+    , m_tabWidth(TSTextScopeFontControlling::clampedTabWidth(controller.tabWidth()))
+    , m_lineHeightMultipleInPercent(controller.lineHeightMultipleInPercent())
 {
     // Connected to this object, the handlers end with the wrapper; queued
     // stores still pending then are dropped with it.
@@ -29,7 +29,8 @@ TSTextScopeFontControllerWrapper::TSTextScopeFontControllerWrapper(TSTextScopeFo
 // happens on a later turn of the main thread's event loop, under isSyncing so
 // that it is not written back.
 template <typename T>
-void TSTextScopeFontControllerWrapper::storeSyncing(T &field, T value, void (TSTextScopeFontControllerWrapper::*changed)(T))
+void TSTextScopeFontControllerWrapper::storeSyncing(T &field, T value,
+                                                    void (TSTextScopeFontControllerWrapper::*changed)(T))
 {
     if (field == value)
         return;

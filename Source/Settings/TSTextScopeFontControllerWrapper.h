@@ -47,8 +47,7 @@ private:
     void controllerPointSizeChanged(double size);
     void controllerTabWidthChanged(qint64 width);
     void controllerLineHeightMultipleInPercentChanged(qint64 percent);
-    template <typename T>
-    void storeSyncing(T &field, T value, void (TSTextScopeFontControllerWrapper::*changed)(T));
+    template <typename T> void storeSyncing(T &field, T value, void (TSTextScopeFontControllerWrapper::*changed)(T));
 
     QPointer<TSTextScopeFontControlling> m_controller;
     bool m_isSyncing = false;

@@ -9,8 +9,11 @@
 #include <QMenu>
 
 TerminalAppView::TerminalAppView(TSLTerminalHelper &helper, double width, QWidget *parent)
-    : QWidget(parent), m_helper(helper), m_selectedTerminalAppID(helper.preferredAppID()),
-      m_picker(new AppPickerButton(width, this)), m_emptyText(new QLabel(QStringLiteral("No terminal apps found"), this))
+    : QWidget(parent)
+    , m_helper(helper)
+    , m_selectedTerminalAppID(helper.preferredAppID())
+    , m_picker(new AppPickerButton(width, this))
+    , m_emptyText(new QLabel(QStringLiteral("No terminal apps found"), this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 0);

@@ -18,10 +18,10 @@ static constexpr int kLanternHelpSpacing = 8;
 
 TSLLanternLauncherControllerWrapper::TSLLanternLauncherControllerWrapper(TSLLanternLauncherController &controller,
                                                                          QObject *parent)
-    : QObject(parent),
-      m_controller(controller),
-      m_selectedLaunchOption(controller.selectedLaunchOption()),
-      m_loginItemRequiresApproval(controller.loginItemRequiresApproval())
+    : QObject(parent)
+    , m_controller(controller)
+    , m_selectedLaunchOption(controller.selectedLaunchOption())
+    , m_loginItemRequiresApproval(controller.loginItemRequiresApproval())
 {
     // Both connections end with the wrapper, so a released one is never reached.
     connect(&controller, &TSLLanternLauncherController::selectedLaunchOptionDidChange, this, [this] {
@@ -37,11 +37,11 @@ TSLLanternLauncherControllerWrapper::TSLLanternLauncherControllerWrapper(TSLLant
 }
 
 TessellariumLanternView::TessellariumLanternView(TSLLanternLauncherController &controller, QWidget *parent)
-    : QWidget(parent),
-      m_launchControllerWrapper(new TSLLanternLauncherControllerWrapper(controller, this)),
-      m_picker(new QComboBox(this)),
-      m_startButton(new QPushButton(tr("Start"), this)),
-      m_helpButton(new HelpButtonWithPopover(kLanternHelpWidth, makeHelpContent, this))
+    : QWidget(parent)
+    , m_launchControllerWrapper(new TSLLanternLauncherControllerWrapper(controller, this))
+    , m_picker(new QComboBox(this))
+    , m_startButton(new QPushButton(tr("Start"), this))
+    , m_helpButton(new HelpButtonWithPopover(kLanternHelpWidth, makeHelpContent, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +59,8 @@ TessellariumLanternView::TessellariumLanternView(TSLLanternLauncherController &c
     });
     connect(m_startButton, &QPushButton::clicked, this,
             [this] { m_launchControllerWrapper->controller().launchLanternApp(); });
-    connect(m_launchControllerWrapper, &TSLLanternLauncherControllerWrapper::changed, this, &TessellariumLanternView::showLaunchOption);
+    connect(m_launchControllerWrapper, &TSLLanternLauncherControllerWrapper::changed, this,
+            &TessellariumLanternView::showLaunchOption);
     showLaunchOption();
 }
 

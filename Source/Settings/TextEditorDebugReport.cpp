@@ -7,10 +7,12 @@ QString textEditorDebugReport(const QList<TextEditorDebugReportRow> &rows, const
     QString report = QStringLiteral("### Text Editing Apps\n\n* Date: ") + date;
     report += QStringLiteral("\n* Machine: ") + machine;
     report += QStringLiteral("\n* Tessellarium Version: %1 (%2)").arg(version, build);
-    report += QStringLiteral("\n\n\n| App | Path | State | Error | Version | Tool Path |\n| ----| -----|-------|-------|---------|-----------|");
+    report += QStringLiteral("\n\n\n| App | Path | State | Error | Version | Tool Path |\n| ----| "
+                             "-----|-------|-------|---------|-----------|");
     for (const TextEditorDebugReportRow &row : rows) {
         report += QStringLiteral("\n| %1 | %2 | %3 | %4 | %5 | %6 |")
-                      .arg(row.name, orSpace(row.path), row.state, orSpace(row.error), orSpace(row.version), orSpace(row.toolPath));
+                      .arg(row.name, orSpace(row.path), row.state, orSpace(row.error), orSpace(row.version),
+                           orSpace(row.toolPath));
     }
     report += QStringLiteral("\n\n");
     return report;

@@ -37,15 +37,15 @@ std::optional<EditorCheckStateSymbol> editorCheckStateSymbol(TSLHelperAppState s
 {
     switch (state) {
     case TSLHelperAppStateCheckFailed:
-        return EditorCheckStateSymbol {"exclamationmark.octagon.fill", QColor(Qt::red)};
+        return EditorCheckStateSymbol{"exclamationmark.octagon.fill", QColor(Qt::red)};
     case TSLHelperAppStateAvailable:
-        return EditorCheckStateSymbol {"checkmark.circle.fill", QColor(52, 199, 89)};
+        return EditorCheckStateSymbol{"checkmark.circle.fill", QColor(52, 199, 89)};
     case TSLHelperAppStateAppNotInstalled:
-        return EditorCheckStateSymbol {"questionmark.circle.fill", QColor(Qt::gray)};
+        return EditorCheckStateSymbol{"questionmark.circle.fill", QColor(Qt::gray)};
     case TSLHelperAppStateToolNotInstalled:
-        return EditorCheckStateSymbol {"apple.terminal.circle.fill", QColor(255, 149, 0)};
+        return EditorCheckStateSymbol{"apple.terminal.circle.fill", QColor(255, 149, 0)};
     case TSLHelperAppStateIncompatibleVersion:
-        return EditorCheckStateSymbol {"arrow.up.circle.fill", QColor(255, 204, 0)};
+        return EditorCheckStateSymbol{"arrow.up.circle.fill", QColor(255, 204, 0)};
     default:
         return std::nullopt;
     }
@@ -88,11 +88,12 @@ QStringList TextEditorDebugView::versionTexts(const QStringList &programPaths)
         return texts;
     // One search for all: "package[, other]: /path" names the package that ships a program.
     QHash<QString, QString> packageOfPath;
-    const QString owners = editorCheckDpkgQuery(QStringList {QStringLiteral("--search")} + searched);
+    const QString owners = editorCheckDpkgQuery(QStringList{QStringLiteral("--search")} + searched);
     for (const QString &line : owners.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype separator = line.lastIndexOf(QStringLiteral(": /"));
         if (separator > 0)
-            packageOfPath.insert(line.mid(separator + 2), line.left(separator).section(QStringLiteral(", "), 0, 0).trimmed());
+            packageOfPath.insert(line.mid(separator + 2),
+                                 line.left(separator).section(QStringLiteral(", "), 0, 0).trimmed());
     }
     QStringList packages;
     for (const QString &package : packageOfPath) {
@@ -102,9 +103,9 @@ QStringList TextEditorDebugView::versionTexts(const QStringList &programPaths)
     if (packages.isEmpty())
         return texts;
     QHash<QString, QString> versionOfPackage;
-    const QString versions = editorCheckDpkgQuery(QStringList {QStringLiteral("--show"),
-                                                               QStringLiteral("--showformat=${binary:Package}\t${Version}\n")} +
-                                                  packages);
+    const QString versions = editorCheckDpkgQuery(
+        QStringList{QStringLiteral("--show"), QStringLiteral("--showformat=${binary:Package}\t${Version}\n")}
+        + packages);
     for (const QString &line : versions.split(u'\n', Qt::SkipEmptyParts)) {
         QString version = line.section(u'\t', 1);
         version.remove(QStringLiteral("Build "));
@@ -119,16 +120,20 @@ QStringList TextEditorDebugView::versionTexts(const QStringList &programPaths)
 }
 
 TextEditorDebugView::TextEditorDebugView(TSLTextEditorHelper &helper, QList<TSLHelperApp> apps, QWidget *parent)
-    : QWidget(parent), m_helper(helper), m_apps(std::move(apps)), m_table(new QTableWidget(this)),
-      m_export(new QPushButton(TSLSymbolImage::iconForSymbol(QStringLiteral("square.and.arrow.up")), QStringLiteral("Export…"), this))
+    : QWidget(parent)
+    , m_helper(helper)
+    , m_apps(std::move(apps))
+    , m_table(new QTableWidget(this))
+    , m_export(new QPushButton(TSLSymbolImage::iconForSymbol(QStringLiteral("square.and.arrow.up")),
+                               QStringLiteral("Export…"), this))
 {
     for (const TSLHelperApp &app : m_apps)
         m_paths.append(m_helper.apps().locateApplication(app.bundleID()).value_or(QString()));
     m_versions = versionTexts(m_paths);
 
     m_table->setColumnCount(5);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("App"), QStringLiteral("Path"), QStringLiteral("State"), QStringLiteral("App V."), QStringLiteral("Tool Path")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("App"), QStringLiteral("Path"), QStringLiteral("State"),
+                                        QStringLiteral("App V."), QStringLiteral("Tool Path")});
     m_table->setRowCount(int(m_apps.size()));
     m_table->verticalHeader()->hide();
     m_table->setMinimumSize(900, 400);
@@ -150,7 +155,8 @@ TextEditorDebugView::TextEditorDebugView(TSLTextEditorHelper &helper, QList<TSLH
         QTableWidgetItem *name = editorCheckTextItem(app.name(), semibold);
         name->setIcon(app.icon());
         m_table->setItem(row, 0, name);
-        m_table->setItem(row, 1, editorCheckTextItem(m_paths[row].isEmpty() ? QStringLiteral(" ") : m_paths[row], condensed));
+        m_table->setItem(row, 1,
+                         editorCheckTextItem(m_paths[row].isEmpty() ? QStringLiteral(" ") : m_paths[row], condensed));
 
         auto *state = new QWidget(m_table);
         auto *stateLayout = new QHBoxLayout(state);
@@ -175,8 +181,10 @@ TextEditorDebugView::TextEditorDebugView(TSLTextEditorHelper &helper, QList<TSLH
         m_table->setCellWidget(row, 2, state);
 
         m_table->setItem(row, 3, editorCheckTextItem(m_versions[row]));
-        m_table->setItem(row, 4, editorCheckTextItem(app.commandURL().isEmpty() ? QStringLiteral(" ") : app.commandURL().toLocalFile(),
-                                                     monospaced));
+        m_table->setItem(
+            row, 4,
+            editorCheckTextItem(app.commandURL().isEmpty() ? QStringLiteral(" ") : app.commandURL().toLocalFile(),
+                                monospaced));
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -212,7 +220,8 @@ void TextEditorDebugView::showError(const TSLHelperApp &app)
     heading->setWordWrap(true);
     layout->addWidget(heading);
     layout->addSpacing(20);
-    auto *description = new QLabel(app.error() ? app.error()->localizedDescription() : QStringLiteral("No error"), sheet);
+    auto *description
+        = new QLabel(app.error() ? app.error()->localizedDescription() : QStringLiteral("No error"), sheet);
     description->setObjectName(QStringLiteral("errorDescription"));
     QFont bold = description->font();
     bold.setBold(true);
@@ -249,8 +258,9 @@ bool TextEditorDebugView::writeReport(const QString &path) const
 {
     const QString version = QCoreApplication::applicationVersion();
     const QString shown = version.isEmpty() ? QStringLiteral("N/A") : version;
-    const QString report = textEditorDebugReport(reportRows(), QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat),
-                                                 QSysInfo::machineHostName(), shown, shown);
+    const QString report
+        = textEditorDebugReport(reportRows(), QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat),
+                                QSysInfo::machineHostName(), shown, shown);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(report.toUtf8()) >= 0 && file.commit())
         return true;

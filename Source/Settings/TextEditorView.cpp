@@ -16,10 +16,15 @@
 #include <QScreen>
 
 TextEditorView::TextEditorView(TSLTextEditorHelper &helper, double pickerWidth, QUrl helpURL, QWidget *parent)
-    : QWidget(parent), m_helper(helper), m_pickerWidth(pickerWidth), m_helpURL(std::move(helpURL)),
-      m_selectedEditorAppID(helper.preferredAppID()), m_picker(new AppPickerButton(pickerWidth, this)),
-      m_loading(new AppPickerButton(pickerWidth, this)),
-      m_emptyText(new QLabel(QStringLiteral("No text editor applications were found."), this)), m_help(new HelpButton(this))
+    : QWidget(parent)
+    , m_helper(helper)
+    , m_pickerWidth(pickerWidth)
+    , m_helpURL(std::move(helpURL))
+    , m_selectedEditorAppID(helper.preferredAppID())
+    , m_picker(new AppPickerButton(pickerWidth, this))
+    , m_loading(new AppPickerButton(pickerWidth, this))
+    , m_emptyText(new QLabel(QStringLiteral("No text editor applications were found."), this))
+    , m_help(new HelpButton(this))
 {
     if (m_selectedEditorAppID.isEmpty())
         m_selectedEditorAppID = QString();
@@ -33,7 +38,8 @@ TextEditorView::TextEditorView(TSLTextEditorHelper &helper, double pickerWidth, 
     m_loading->setEnabled(false);
     m_loading->setTitleApp(TSLHelperApp::iconForMissingApp(), QStringLiteral("Loading…"));
     m_emptyText->setFixedWidth(int(pickerWidth));
-    m_help->setToolTip(QStringLiteral("More Information about supported Text Editors and their integration capabilities."));
+    m_help->setToolTip(
+        QStringLiteral("More Information about supported Text Editors and their integration capabilities."));
     connect(m_help, &HelpButton::showHelpChanged, this, &TextEditorView::showHelpChanged);
     connect(&m_helper, &TSLTextEditorHelper::preferredTextEditorDidChange, this, &TextEditorView::followHelper);
     rebuild();

@@ -18,7 +18,9 @@ static constexpr int kFontSizeFieldWidth = 44;
 static constexpr int kFontSizeMenuWidth = 12;
 
 FontSizeComboBox::FontSizeComboBox(QList<int> defaultFontSizes, QWidget *parent)
-    : QWidget(parent), m_field(new QLineEdit(this)), m_menuButton(new QToolButton(this))
+    : QWidget(parent)
+    , m_field(new QLineEdit(this))
+    , m_menuButton(new QToolButton(this))
 {
     m_field->setAccessibleName(tr("Font Size"));
     m_field->setFixedWidth(kFontSizeFieldWidth);
@@ -64,9 +66,9 @@ const QList<int> &TextFontView::defaultFontSizes()
 // find on this machine fall back to the text editor font there.
 const QList<TextFontView::PresetFontItem> &TextFontView::monospacedPresetItems()
 {
-    static const QList<PresetFontItem> items{{QStringLiteral("System Font Mono"), -2}, {QStringLiteral("Andale Mono"), 14},
-                                             {QStringLiteral("Courier"), 12},          {QStringLiteral("Courier New"), 13},
-                                             {QStringLiteral("Menlo"), 10},            {QStringLiteral("Monaco"), 11}};
+    static const QList<PresetFontItem> items{
+        {QStringLiteral("System Font Mono"), -2}, {QStringLiteral("Andale Mono"), 14}, {QStringLiteral("Courier"), 12},
+        {QStringLiteral("Courier New"), 13},      {QStringLiteral("Menlo"), 10},       {QStringLiteral("Monaco"), 11}};
     return items;
 }
 
@@ -93,10 +95,10 @@ QString TextFontView::pointSizeText(double size)
 }
 
 TextFontView::TextFontView(double pickerWidth, TSTextScopeFontControlling &controller, QWidget *parent)
-    : QWidget(parent),
-      m_wrapper(new TSTextScopeFontControllerWrapper(controller, this)),
-      m_fontMenuButton(new QToolButton(this)),
-      m_sizeComboBox(new FontSizeComboBox(defaultFontSizes(), this))
+    : QWidget(parent)
+    , m_wrapper(new TSTextScopeFontControllerWrapper(controller, this))
+    , m_fontMenuButton(new QToolButton(this))
+    , m_sizeComboBox(new FontSizeComboBox(defaultFontSizes(), this))
 {
     m_fontMenuButton->setPopupMode(QToolButton::InstantPopup);
     m_fontMenuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -174,8 +176,9 @@ TextLineSpacingView::TextLineSpacingView(double width, TSTextScopeFontController
     : QWidget(parent)
 {
     static const QHash<qint64, QString> titles{{85, tr("Tight")}, {100, tr("Normal")}, {120, tr("Relaxed")}};
-    m_picker = new TSLSegmentedPicker({qint64(85), qint64(100), qint64(120)},
-                                      [](const QVariant &item) { return titles.value(item.toLongLong()); }, this);
+    m_picker = new TSLSegmentedPicker(
+        {qint64(85), qint64(100), qint64(120)}, [](const QVariant &item) { return titles.value(item.toLongLong()); },
+        this);
     m_picker->setToolTip(tr("Adjust the height of lines."));
     m_picker->setMaximumWidth(int(width));
     m_picker->setSelection(wrapper.lineHeightMultipleInPercent());

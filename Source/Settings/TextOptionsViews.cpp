@@ -20,7 +20,8 @@ static constexpr int kOptionBoxVerticalPadding = 5; // 4.5 points, on whole pixe
 static constexpr int kOptionBoxHorizontalPadding = 9;
 static constexpr double kOptionRowImageWidth = 13;
 
-OptionGroupBox::OptionGroupBox(double width, QWidget *parent) : QWidget(parent)
+OptionGroupBox::OptionGroupBox(double width, QWidget *parent)
+    : QWidget(parent)
 {
     setMaximumWidth(int(width));
     auto *layout = new QVBoxLayout(this);
@@ -76,7 +77,8 @@ static OptionRow *makeOptionRow(const QString &label, const QString &imageName, 
     return new OptionRow(std::move(fields));
 }
 
-TextViewOptionsView::TextViewOptionsView(double width, QWidget *parent) : OptionGroupBox(width, parent)
+TextViewOptionsView::TextViewOptionsView(double width, QWidget *parent)
+    : OptionGroupBox(width, parent)
 {
     using Location = OptionRowImageLocation;
     m_rows = {
@@ -87,8 +89,9 @@ TextViewOptionsView::TextViewOptionsView(double width, QWidget *parent) : Option
         makeOptionRow(tr("Show Invisible Characters"), QStringLiteral("square.dashed"), Location::systemSymbol,
                       tr("Text characters not usually drawing a glyph, such as tab, space or return, will be shown "
                          "with a symbol.")),
-        makeOptionRow(tr("Only within Changes"), QStringLiteral("BottomToolbar/Text/HideAllInvisibles"), Location::named,
-                      tr("Show invisible characters just within areas with changes or everywhere."), {}, true),
+        makeOptionRow(tr("Only within Changes"), QStringLiteral("BottomToolbar/Text/HideAllInvisibles"),
+                      Location::named, tr("Show invisible characters just within areas with changes or everywhere."),
+                      {}, true),
         makeOptionRow(tr("Collapse Unchanged Lines"), QStringLiteral("Menu/View/Text/collapse.equal.ranges"),
                       Location::assetSymbol,
                       tr("Areas of text equal between A and B will be collapsed into a single line, providing even "
@@ -125,10 +128,11 @@ void TextViewOptionsView::observeTextViewDefaults()
         disconnect(subscription);
     m_subscriptions.clear();
     // In the order open comparisons hear of them.
-    const QList<const PLUserDefaultsKey<bool> *> keys{
-        &TSLPreferences::VLTextViewLineWrapsUserDefaultsKey(), &TSLPreferences::TSShowLineNumbersUserDefaultsKey(),
-        &TSLPreferences::TSHideAllInvisiblesUserDefaultsKey(), &TSLPreferences::TSShowInvisiblesInChangesOnlyDefaultsKey(),
-        &TSLPreferences::TSTextScopeFoldUnchangedUserDefaultsKey()};
+    const QList<const PLUserDefaultsKey<bool> *> keys{&TSLPreferences::VLTextViewLineWrapsUserDefaultsKey(),
+                                                      &TSLPreferences::TSShowLineNumbersUserDefaultsKey(),
+                                                      &TSLPreferences::TSHideAllInvisiblesUserDefaultsKey(),
+                                                      &TSLPreferences::TSShowInvisiblesInChangesOnlyDefaultsKey(),
+                                                      &TSLPreferences::TSTextScopeFoldUnchangedUserDefaultsKey()};
     for (const PLUserDefaultsKey<bool> *key : keys) {
         m_subscriptions.append(key->observe(this, [name = key->name()](const bool &) {
             TSTextScopeUserDefaultsNotifier::sharedNotifier().postTextScopeDefaultsChange(name);
@@ -136,7 +140,8 @@ void TextViewOptionsView::observeTextViewDefaults()
     }
 }
 
-TextProcessingView::TextProcessingView(double width, QWidget *parent) : OptionGroupBox(width, parent)
+TextProcessingView::TextProcessingView(double width, QWidget *parent)
+    : OptionGroupBox(width, parent)
 {
     using Location = OptionRowImageLocation;
     m_ignoreWhitespace = makeOptionRow(

@@ -44,21 +44,28 @@ void TextPane::followAppTextStyle()
 }
 
 TextPane::TextPane(double pickerWidth, double longerWidth, TSTextScopeFontControlling &fontController, QWidget *parent)
-    : TSLSettingsContainer(LabelColumnWidth, parent),
-      m_wrapper(new TSTextScopeFontControllerWrapper(fontController, this)),
-      m_themeView(new TextThemeView(pickerWidth)),
-      m_highlightSyntaxView(new TextHighlightSyntaxView),
-      m_fontView(new TextFontView(pickerWidth, fontController)),
-      m_lineSpacingView(new TextLineSpacingView(longerWidth, *m_wrapper)),
-      m_viewOptionsView(new TextViewOptionsView(longerWidth)),
-      m_processingView(new TextProcessingView(longerWidth))
+    : TSLSettingsContainer(LabelColumnWidth, parent)
+    , m_wrapper(new TSTextScopeFontControllerWrapper(fontController, this))
+    , m_themeView(new TextThemeView(pickerWidth))
+    , m_highlightSyntaxView(new TextHighlightSyntaxView)
+    , m_fontView(new TextFontView(pickerWidth, fontController))
+    , m_lineSpacingView(new TextLineSpacingView(longerWidth, *m_wrapper))
+    , m_viewOptionsView(new TextViewOptionsView(longerWidth))
+    , m_processingView(new TextProcessingView(longerWidth))
 {
     using Alignment = TSLSettingsLabelAlignment;
-    addSection({tr("Theme"), TSLSettingsContainer::withSpaceBelow(m_themeView, kTextPaneSectionSpaceBelow), false, Alignment::firstTextBaseline, {}});
+    addSection({tr("Theme"),
+                TSLSettingsContainer::withSpaceBelow(m_themeView, kTextPaneSectionSpaceBelow),
+                false,
+                Alignment::firstTextBaseline,
+                {}});
     addSection({tr("Text Coloring"), m_highlightSyntaxView, true, Alignment::firstTextBaseline, {}});
     addSection({tr("Font"), m_fontView, false, Alignment::firstTextBaseline, {}});
-    addSection({tr("Line Spacing"), TSLSettingsContainer::withSpaceBelow(m_lineSpacingView, kTextPaneSectionSpaceBelow), false,
-                Alignment::firstTextBaseline, {}});
+    addSection({tr("Line Spacing"),
+                TSLSettingsContainer::withSpaceBelow(m_lineSpacingView, kTextPaneSectionSpaceBelow),
+                false,
+                Alignment::firstTextBaseline,
+                {}});
     addSection({tr("Tab Width"), makeTabWidthRow(), true, Alignment::firstTextBaseline, {}});
     addSection({tr("View Options"), m_viewOptionsView, true, Alignment::top, {}});
     addSection({tr("Processing"), m_processingView, false, Alignment::top, {}});

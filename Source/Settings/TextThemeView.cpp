@@ -42,7 +42,9 @@ QList<std::optional<QString>> TextThemeView::themeMenuEntries(const QList<TSLSyn
 }
 
 TextThemeView::TextThemeView(double pickerWidth, QWidget *parent)
-    : QWidget(parent), m_menuButton(new QToolButton(this)), m_noThemesLabel(new QLabel(tr("No Themes found"), this))
+    : QWidget(parent)
+    , m_menuButton(new QToolButton(this))
+    , m_noThemesLabel(new QLabel(tr("No Themes found"), this))
 {
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -94,7 +96,8 @@ void TextThemeView::selectTheme(const QString &name)
 }
 
 TextHighlightSyntaxView::TextHighlightSyntaxView(QWidget *parent)
-    : QWidget(parent), m_toggle(new QCheckBox(tr("Highlight Syntax using Theme"), this))
+    : QWidget(parent)
+    , m_toggle(new QCheckBox(tr("Highlight Syntax using Theme"), this))
 {
     m_toggle->setToolTip(
         tr("Toggle whether the syntax of supported languages should be styled using the current theme."));

@@ -17,11 +17,11 @@ static const QString kCopyToolTip = QStringLiteral("Copy to Clipboard");
 
 TokenFieldRepresentable::TokenFieldRepresentable(QStringList tokens, QString placeholder, std::optional<QFont> font,
                                                  std::function<void(const QString &)> onTokenRemove, QWidget *parent)
-    : QWidget(parent),
-      m_tokens(std::move(tokens)),
-      m_onTokenRemove(std::move(onTokenRemove)),
-      m_chips(new QHBoxLayout),
-      m_lineEdit(new QLineEdit(this))
+    : QWidget(parent)
+    , m_tokens(std::move(tokens))
+    , m_onTokenRemove(std::move(onTokenRemove))
+    , m_chips(new QHBoxLayout)
+    , m_lineEdit(new QLineEdit(this))
 {
     if (font)
         setFont(*font);
@@ -149,8 +149,10 @@ QMenu *TokenFieldRepresentable::menuForToken(const QString &token)
     menu->setToolTipsVisible(true);
     QAction *remove = menu->addAction(QStringLiteral("Remove Override"));
     // Queued: the menu that sent it belongs to the token's chip, which the removal deletes.
-    connect(remove, &QAction::triggered, this,
-            [this, token] { QMetaObject::invokeMethod(this, [this, token] { removeToken(token); }, Qt::QueuedConnection); });
+    connect(remove, &QAction::triggered, this, [this, token] {
+        QMetaObject::invokeMethod(
+            this, [this, token] { removeToken(token); }, Qt::QueuedConnection);
+    });
 
     menu->addSeparator();
     menu->addSection(QStringLiteral("System Defined Type"));

@@ -28,7 +28,8 @@ PLError feedUpdaterError(qint64 code, const QString &description, const PLError 
 
 PLError networkError(QNetworkReply *reply)
 {
-    return PLError(QStringLiteral("QNetworkReply"), qint64(reply->error()), {{PLError::LocalizedDescriptionKey, reply->errorString()}});
+    return PLError(QStringLiteral("QNetworkReply"), qint64(reply->error()),
+                   {{PLError::LocalizedDescriptionKey, reply->errorString()}});
 }
 
 QNetworkRequest feedUpdaterRequest(const QUrl &url)
@@ -56,11 +57,13 @@ bool isUnderSystemPrefix(const QString &path)
 PLError feedAddressError(const QString &feed)
 {
     if (feed.isEmpty())
-        return feedUpdaterError(TSLSoftwareUpdateErrors::NotConfigured,
-                                QStringLiteral("No update feed is configured. This copy is updated by the package manager "
-                                               "or by whoever installed it."));
+        return feedUpdaterError(
+            TSLSoftwareUpdateErrors::NotConfigured,
+            QStringLiteral("No update feed is configured. This copy is updated by the package manager "
+                           "or by whoever installed it."));
     if (!TSLFeedUpdater::isAllowedURL(QUrl(feed)))
-        return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater, QStringLiteral("The update feed address must use https."));
+        return feedUpdaterError(TSLSoftwareUpdateErrors::InvalidUpdater,
+                                QStringLiteral("The update feed address must use https."));
     return {};
 }
 
@@ -79,7 +82,8 @@ TSLFeedUpdater::Options TSLFeedUpdater::defaultOptions()
     return options;
 }
 
-TSLFeedUpdater::TSLFeedUpdater(TSLSoftwareUpdaterUserDriver *userDriver, TSLSoftwareUpdaterDelegate *delegate, Options options)
+TSLFeedUpdater::TSLFeedUpdater(TSLSoftwareUpdaterUserDriver *userDriver, TSLSoftwareUpdaterDelegate *delegate,
+                               Options options)
     : m_userDriver(userDriver)
     , m_delegate(delegate)
     , m_options(std::move(options))
@@ -105,7 +109,8 @@ PLError TSLFeedUpdater::start()
     if (m_options.installationPath.isEmpty() || !installation.isDir() || installation.ownerId() != ::getuid()
         || !installation.isWritable() || !parent.isWritable() || isUnderSystemPrefix(installation.absoluteFilePath()))
         return feedUpdaterError(TSLSoftwareUpdateErrors::NotConfigured,
-                                QStringLiteral("This copy of %1 is updated by the system's package manager.").arg(m_options.bundle.appName));
+                                QStringLiteral("This copy of %1 is updated by the system's package manager.")
+                                    .arg(m_options.bundle.appName));
     m_started = true;
     return {};
 }
@@ -136,7 +141,8 @@ void TSLFeedUpdater::setAutomaticallyDownloadsUpdates(bool value)
 
 QDateTime TSLFeedUpdater::lastUpdateCheckDate() const
 {
-    return QDateTime::fromString(PLUserDefaults::standardUserDefaults().stringForKey(TSLSoftwareUpdateKeys::LastCheckDate), Qt::ISODate);
+    return QDateTime::fromString(
+        PLUserDefaults::standardUserDefaults().stringForKey(TSLSoftwareUpdateKeys::LastCheckDate), Qt::ISODate);
 }
 
 QUrl TSLFeedUpdater::feedURL() const
@@ -158,7 +164,8 @@ QList<TSLUpdateItem> TSLFeedUpdater::parseFeed(const QByteArray &data, const QUr
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.object().value(QStringLiteral("items")).isArray()) {
-        *error = feedUpdaterError(TSLSoftwareUpdateErrors::FeedUnreadable, QStringLiteral("The update feed could not be read."));
+        *error = feedUpdaterError(TSLSoftwareUpdateErrors::FeedUnreadable,
+                                  QStringLiteral("The update feed could not be read."));
         return {};
     }
     QList<TSLUpdateItem> items;
@@ -252,8 +259,10 @@ void TSLFeedUpdater::beginCheck(CheckKind kind)
 void TSLFeedUpdater::feedDidLoad(CheckKind kind, QNetworkReply *reply)
 {
     if (reply->error() != QNetworkReply::NoError) {
-        failCheck(kind, feedUpdaterError(TSLSoftwareUpdateErrors::DownloadFailed, QStringLiteral("The update information could not be downloaded."),
-                                         networkError(reply)));
+        failCheck(kind,
+                  feedUpdaterError(TSLSoftwareUpdateErrors::DownloadFailed,
+                                   QStringLiteral("The update information could not be downloaded."),
+                                   networkError(reply)));
         return;
     }
     PLError parseError;
@@ -277,7 +286,8 @@ void TSLFeedUpdater::feedDidLoad(CheckKind kind, QNetworkReply *reply)
             const PLError noUpdate(TSLSoftwareUpdateErrors::Domain, TSLSoftwareUpdateErrors::NoUpdate,
                                    {{PLError::LocalizedDescriptionKey, QStringLiteral("You're up to date")},
                                     {QStringLiteral("NSLocalizedRecoverySuggestion"),
-                                     QStringLiteral("%1 %2 is the newest version available.").arg(m_options.bundle.appName, m_options.bundle.appVersion)}});
+                                     QStringLiteral("%1 %2 is the newest version available.")
+                                         .arg(m_options.bundle.appName, m_options.bundle.appVersion)}});
             const quint64 session = m_sessionNumber;
             m_userDriver->showUpdateNotFound(noUpdate, [this, session] {
                 if (session == m_sessionNumber)
@@ -355,14 +365,16 @@ void TSLFeedUpdater::fetchReleaseNotes(const TSLUpdateItem &item)
         if (session != m_sessionNumber)
             return;
         if (reply->error() != QNetworkReply::NoError) {
-            m_userDriver->showUpdateReleaseNotesFailedToDownload(feedUpdaterError(
-                TSLSoftwareUpdateErrors::DownloadFailed, QStringLiteral("The release notes could not be downloaded."), networkError(reply)));
+            m_userDriver->showUpdateReleaseNotesFailedToDownload(
+                feedUpdaterError(TSLSoftwareUpdateErrors::DownloadFailed,
+                                 QStringLiteral("The release notes could not be downloaded."), networkError(reply)));
             return;
         }
         const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         const QString MIMEType = contentType.section(QLatin1Char(';'), 0, 0).trimmed();
         QString encoding = contentType.section(QStringLiteral("charset="), 1, 1).trimmed();
-        m_userDriver->showUpdateReleaseNotes({reply->readAll(), MIMEType.isEmpty() ? QStringLiteral("text/html") : MIMEType,
+        m_userDriver->showUpdateReleaseNotes({reply->readAll(),
+                                              MIMEType.isEmpty() ? QStringLiteral("text/html") : MIMEType,
                                               encoding.isEmpty() ? QStringLiteral("utf-8") : encoding, reply->url()});
     });
 }
@@ -389,10 +401,12 @@ void TSLFeedUpdater::downloadUpdate(const TSLUpdateItem &item)
     PLError folderError;
     const QString folder = PLPrivateTemporaryDirectory::path(&folderError);
     if (!isAllowedURL(item.fileURL) || folder.isEmpty()) {
-        reportError(feedUpdaterError(TSLSoftwareUpdateErrors::DownloadFailed, QStringLiteral("The update could not be downloaded."), folderError));
+        reportError(feedUpdaterError(TSLSoftwareUpdateErrors::DownloadFailed,
+                                     QStringLiteral("The update could not be downloaded."), folderError));
         return;
     }
-    m_archive = std::make_unique<QFile>(folder + QStringLiteral("/update-") + QFileInfo(item.fileURL.path()).fileName());
+    m_archive
+        = std::make_unique<QFile>(folder + QStringLiteral("/update-") + QFileInfo(item.fileURL.path()).fileName());
     if (!m_archive->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         reportError(feedUpdaterError(TSLSoftwareUpdateErrors::DownloadFailed, m_archive->errorString()));
         return;
@@ -430,16 +444,18 @@ void TSLFeedUpdater::downloadDidFinish(const TSLUpdateItem &item, QNetworkReply 
     m_archive->close();
     if (reply->error() != QNetworkReply::NoError) {
         QFile::remove(archivePath);
-        reportError(feedUpdaterError(TSLSoftwareUpdateErrors::DownloadFailed, QStringLiteral("The update could not be downloaded."),
-                                     networkError(reply)));
+        reportError(feedUpdaterError(TSLSoftwareUpdateErrors::DownloadFailed,
+                                     QStringLiteral("The update could not be downloaded."), networkError(reply)));
         return;
     }
     // Nothing of an archive that does not carry the release key's signature
     // is unpacked, whatever the feed that named it.
     if (!TSLUpdateSignature::verifyFile(archivePath, item.signature, m_options.publicKey)) {
         QFile::remove(archivePath);
-        reportError(feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed, QStringLiteral("The update is not signed by the release key."),
-                                     feedUpdaterError(TSLSoftwareUpdateErrors::ValidationFailed, QStringLiteral("The update's signature does not match its data."))));
+        reportError(feedUpdaterError(
+            TSLSoftwareUpdateErrors::InstallationFailed, QStringLiteral("The update is not signed by the release key."),
+            feedUpdaterError(TSLSoftwareUpdateErrors::ValidationFailed,
+                             QStringLiteral("The update's signature does not match its data."))));
         return;
     }
     extractUpdate(item);
@@ -465,8 +481,8 @@ void TSLFeedUpdater::extractUpdate(const TSLUpdateItem &item)
     // GNU tar keeps members inside the target folder (it strips leading "/"
     // and "../"), and takes no owners from the archive.
     tar->setProgram(QStringLiteral("tar"));
-    tar->setArguments({QStringLiteral("-x"), QStringLiteral("--no-same-owner"), QStringLiteral("-f"), m_archive->fileName(),
-                       QStringLiteral("-C"), staging});
+    tar->setArguments({QStringLiteral("-x"), QStringLiteral("--no-same-owner"), QStringLiteral("-f"),
+                       m_archive->fileName(), QStringLiteral("-C"), staging});
     connect(tar, &QProcess::finished, this, [this, tar, item, session](int exitCode, QProcess::ExitStatus status) {
         tar->deleteLater();
         QFile::remove(tar->arguments().at(3));
@@ -487,7 +503,8 @@ void TSLFeedUpdater::extractionDidFinish(const TSLUpdateItem &item, bool succeed
 {
     if (!succeeded) {
         QDir(stagingPathFor(item)).removeRecursively();
-        reportError(feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed, QStringLiteral("The update could not be unpacked.")));
+        reportError(feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed,
+                                     QStringLiteral("The update could not be unpacked.")));
         return;
     }
     m_delegate->didExtractUpdate(item);
@@ -534,17 +551,21 @@ PLError TSLFeedUpdater::switchInStagedCopy()
 {
     const QString staging = std::exchange(m_pendingStagingPath, QString());
     if (staging.isEmpty() || !QFileInfo(staging).isDir())
-        return feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed, QStringLiteral("The unpacked update is missing."));
+        return feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed,
+                                QStringLiteral("The unpacked update is missing."));
     const QFileInfo installation(m_options.installationPath);
-    const QString previous = installation.absolutePath() + QStringLiteral("/.") + installation.fileName() + QStringLiteral(".previous");
+    const QString previous
+        = installation.absolutePath() + QStringLiteral("/.") + installation.fileName() + QStringLiteral(".previous");
     QDir(previous).removeRecursively();
     // Two renames in one folder: the running program keeps its open files,
     // and a failure of the second puts the old copy back.
     if (!QDir().rename(installation.absoluteFilePath(), previous))
-        return feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed, QStringLiteral("The installed copy could not be moved aside."));
+        return feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed,
+                                QStringLiteral("The installed copy could not be moved aside."));
     if (!QDir().rename(staging, installation.absoluteFilePath())) {
         QDir().rename(previous, installation.absoluteFilePath());
-        return feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed, QStringLiteral("The update could not be put in place."));
+        return feedUpdaterError(TSLSoftwareUpdateErrors::InstallationFailed,
+                                QStringLiteral("The update could not be put in place."));
     }
     QDir(previous).removeRecursively();
     return {};

@@ -75,8 +75,8 @@ void TSLSoftwareUpdateManager::startUpdater()
     const bool hasLastRunBuild = defaults.hasStoredValueForKey(TSLSoftwareUpdateKeys::LastRunBuild);
     m_lastRunBundleVersionString = defaults.stringForKey(TSLSoftwareUpdateKeys::LastRunBuild);
     m_lastRunDisplayVersionString = defaults.hasStoredValueForKey(TSLSoftwareUpdateKeys::LastRunDisplayVersion)
-                                        ? defaults.stringForKey(TSLSoftwareUpdateKeys::LastRunDisplayVersion)
-                                        : m_bundle.appVersion;
+        ? defaults.stringForKey(TSLSoftwareUpdateKeys::LastRunDisplayVersion)
+        : m_bundle.appVersion;
     const PLError startError = m_updater->start();
     if (!startError.isNull()) {
         setLastError(startError);
@@ -107,7 +107,8 @@ void TSLSoftwareUpdateManager::setState(qint64 state)
         return;
     m_previousState = m_state;
     m_state = state;
-    if (state == TSLSoftwareUpdateStateInactive || state == TSLSoftwareUpdateStateIdle || state == TSLSoftwareUpdateStateError)
+    if (state == TSLSoftwareUpdateStateInactive || state == TSLSoftwareUpdateStateIdle
+        || state == TSLSoftwareUpdateStateError)
         wipeCachedData();
     if (state == TSLSoftwareUpdateStateInstalling)
         m_checkForUpdatesCompletion = nullptr;
@@ -148,7 +149,13 @@ bool TSLSoftwareUpdateManager::installUpdateImmediately(bool now)
     if (now && m_installHandler) {
         setState(TSLSoftwareUpdateStateInstalling);
         // Observers see state 8 before the installation starts.
-        QMetaObject::invokeMethod(this, [this] { if (m_installHandler) m_installHandler(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_installHandler)
+                    m_installHandler();
+            },
+            Qt::QueuedConnection);
         return true;
     }
     if (!m_reply)
@@ -210,8 +217,8 @@ void TSLSoftwareUpdateManager::resetUpdater()
 bool TSLSoftwareUpdateManager::updateAvailable() const
 {
     return (m_state == TSLSoftwareUpdateStateUpdateFound && !automaticallyInstallsUpdates())
-           || m_state == TSLSoftwareUpdateStateReadyToInstall
-           || (m_state == TSLSoftwareUpdateStateDownloading && m_checkForUpdatesCompletion);
+        || m_state == TSLSoftwareUpdateStateReadyToInstall
+        || (m_state == TSLSoftwareUpdateStateDownloading && m_checkForUpdatesCompletion);
 }
 
 bool TSLSoftwareUpdateManager::newUpdateInstalled() const

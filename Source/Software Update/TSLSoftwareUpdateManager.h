@@ -40,9 +40,7 @@ enum TSLSoftwareUpdateState : qint64 {
 // update page needs and holds the framework's pending replies until the user
 // decides. It also owns the update settings. Made with the application
 // delegate, started once launching has finished. Main thread only.
-class TSLSoftwareUpdateManager : public QObject,
-                                 public TSLSoftwareUpdaterUserDriver,
-                                 public TSLSoftwareUpdaterDelegate
+class TSLSoftwareUpdateManager : public QObject, public TSLSoftwareUpdaterUserDriver, public TSLSoftwareUpdaterDelegate
 {
     Q_OBJECT
     Q_PROPERTY(qint64 state READ state WRITE setState NOTIFY stateChanged)

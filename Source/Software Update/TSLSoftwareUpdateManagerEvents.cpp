@@ -58,8 +58,9 @@ void TSLSoftwareUpdateManager::updateErrorData()
     }
     // The texts go into an HTML page: what the error says is escaped.
     const QString description = deepestDescription(error).toHtmlEscaped();
-    const QString generic = QStringLiteral("%1<p class=\"support\">%2</p>")
-                                .arg(description, QStringLiteral("Please let us know via Help &gt; Contact Support&hellip;"));
+    const QString generic
+        = QStringLiteral("%1<p class=\"support\">%2</p>")
+              .arg(description, QStringLiteral("Please let us know via Help &gt; Contact Support&hellip;"));
     const bool ours = error.domain() == TSLSoftwareUpdateErrors::Domain;
     const qint64 code = ours ? error.code() : -1;
     m_errorDescription = generic;
@@ -70,7 +71,7 @@ void TSLSoftwareUpdateManager::updateErrorData()
     case TSLSoftwareUpdateErrors::NoUpdate:
         m_errorTitle = QStringLiteral("No Available Update Found");
         m_errorDescription = QStringLiteral("%1.</p>").arg(error.localizedDescription().toHtmlEscaped())
-                             + QStringLiteral("<p>%1").arg(error.userInfo().value(RecoverySuggestionKey).toString().toHtmlEscaped());
+            + QStringLiteral("<p>%1").arg(error.userInfo().value(RecoverySuggestionKey).toString().toHtmlEscaped());
         break;
     case TSLSoftwareUpdateErrors::RunningTranslocated:
         TSLAnalytics::sharedAnalytics().captureError(error);
@@ -88,7 +89,8 @@ void TSLSoftwareUpdateManager::updateErrorData()
             m_errorTitle = QStringLiteral("Unable to Download");
         break;
     case TSLSoftwareUpdateErrors::InstallationFailed:
-        m_errorTitle = hasValidationFailure(error) ? QStringLiteral("Update Data Invalid") : QStringLiteral("Problem During Installation");
+        m_errorTitle = hasValidationFailure(error) ? QStringLiteral("Update Data Invalid")
+                                                   : QStringLiteral("Problem During Installation");
         break;
     case TSLSoftwareUpdateErrors::InvalidUpdater:
         m_errorTitle = QStringLiteral("Update Data Invalid");
@@ -173,7 +175,8 @@ void TSLSoftwareUpdateManager::showDownloadDidReceiveData(quint64 length)
     if (!m_progressDelegate)
         return;
     // Without an expected length the fraction stays 0 (an indeterminate bar).
-    const double fraction = m_expectedContentLength > 0 ? double(m_downloadedLength) / double(m_expectedContentLength) : 0.0;
+    const double fraction
+        = m_expectedContentLength > 0 ? double(m_downloadedLength) / double(m_expectedContentLength) : 0.0;
     m_progressDelegate->downloadUpdateProgress(fraction);
 }
 

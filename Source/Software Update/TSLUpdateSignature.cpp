@@ -49,7 +49,8 @@ bool TSLUpdateSignature::verifyFile(const QString &path, const QByteArray &signa
         return false;
     QByteArray signatureCopy = signature; // the call takes a non-const pointer
     return crypto_sign_final_verify(&state, reinterpret_cast<unsigned char *>(signatureCopy.data()),
-                                    reinterpret_cast<const unsigned char *>(publicKey.constData())) == 0;
+                                    reinterpret_cast<const unsigned char *>(publicKey.constData()))
+        == 0;
 }
 
 QByteArray TSLUpdateSignature::signFile(const QString &path, const QByteArray &secretKey)
@@ -71,5 +72,6 @@ void TSLUpdateSignature::makeKeyPair(QByteArray *publicKey, QByteArray *secretKe
     ensureSodium();
     publicKey->resize(crypto_sign_PUBLICKEYBYTES);
     secretKey->resize(crypto_sign_SECRETKEYBYTES);
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey->data()), reinterpret_cast<unsigned char *>(secretKey->data()));
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey->data()),
+                        reinterpret_cast<unsigned char *>(secretKey->data()));
 }

@@ -26,8 +26,9 @@ const SupportAttachmentPromptContent &SupportComposer::defaultAttachmentPromptCo
 {
     static const SupportAttachmentPromptContent content{
         QStringLiteral("Include Log File?"),
-        QStringLiteral("A log file helps us investigate issues more effectively. It contains technical details such "
-                       "as server requests, file names, and server names. It does not contain the content of your files."),
+        QStringLiteral(
+            "A log file helps us investigate issues more effectively. It contains technical details such "
+            "as server requests, file names, and server names. It does not contain the content of your files."),
         QStringLiteral("Include"),
         QStringLiteral("Don't Include"),
         QStringLiteral("Cancel"),
@@ -72,9 +73,7 @@ QUrl SupportComposer::mailtoURL(const QString &address, const QString &subject, 
 {
     // QUrlQuery leaves "&", "=", "+" and ";" alone in values; encode them by
     // hand so that the name=value pairs cannot be broken by the texts.
-    const auto encodedValue = [](const QString &value) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(value));
-    };
+    const auto encodedValue = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address);
@@ -92,12 +91,14 @@ QUrl SupportComposer::mailtoURL(SupportMessageKind kind, const SupportConfigurat
                      body(kind, configuration, context, applicationPath));
 }
 
-SupportPreparedMessage SupportComposer::prepareMessage(SupportMessageKind kind, const SupportConfiguration &configuration,
+SupportPreparedMessage SupportComposer::prepareMessage(SupportMessageKind kind,
+                                                       const SupportConfiguration &configuration,
                                                        const SupportMessageContext &context,
                                                        const QString &applicationPath, bool includeAttachments,
                                                        const QList<SupportMailAttachment> &attachments)
 {
-    SupportPreparedMessage message{subject(kind, configuration), body(kind, configuration, context, applicationPath), {}};
+    SupportPreparedMessage message{
+        subject(kind, configuration), body(kind, configuration, context, applicationPath), {}};
     if (includeAttachments) {
         if (attachments.isEmpty())
             message.body += SupportTexts::FailedAttachmentsNote + SupportComposerBlankLine;
@@ -131,10 +132,11 @@ QList<SupportSheetAction> SupportComposer::sheetActions(bool canSendEmail, bool 
     if (canSendEmail)
         actions << SupportSheetAction{SupportTexts::EmailSupportTitle, SupportReadyChoice::OpenInMail, true, false};
     if (hasLogFile)
-        actions << SupportSheetAction{SupportTexts::SaveLogFileTitle, SupportReadyChoice::ExportLog, !canSendEmail, false};
-    else
-        actions << SupportSheetAction{SupportTexts::CopyToClipboardTitle, SupportReadyChoice::CopyDetails, !canSendEmail,
+        actions << SupportSheetAction{SupportTexts::SaveLogFileTitle, SupportReadyChoice::ExportLog, !canSendEmail,
                                       false};
+    else
+        actions << SupportSheetAction{SupportTexts::CopyToClipboardTitle, SupportReadyChoice::CopyDetails,
+                                      !canSendEmail, false};
     actions << SupportSheetAction{SupportTexts::CancelTitle, SupportReadyChoice::Cancel, false, true};
     return actions;
 }

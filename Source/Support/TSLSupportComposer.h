@@ -62,27 +62,29 @@ struct SupportSheetAction
     bool operator==(const SupportSheetAction &) const = default;
 };
 
-namespace SupportTexts
-{
+namespace SupportTexts {
 inline const QString ReadyTitle = QStringLiteral("Your Report Is Ready");
-inline const QString ReadyMessageMailWithLog = QStringLiteral(
-    "Use Email Support to send it in your mail app. If you use webmail like Gmail, save the log file and send it yourself.");
-inline const QString ReadyMessageMailWithoutLog = QStringLiteral(
-    "Use Email Support to send it in your mail app. If you use webmail like Gmail, copy the report and send it yourself.");
+inline const QString ReadyMessageMailWithLog
+    = QStringLiteral("Use Email Support to send it in your mail app. If you use webmail like Gmail, save the log file "
+                     "and send it yourself.");
+inline const QString ReadyMessageMailWithoutLog
+    = QStringLiteral("Use Email Support to send it in your mail app. If you use webmail like Gmail, copy the report "
+                     "and send it yourself.");
 inline const QString ReadyMessageNoMail = QStringLiteral("Send your report to us from your own email app or webmail.");
 // This copy of the program has no support address: nothing may claim one.
 inline const QString ReadyMessageNoAddress = QStringLiteral(
     "No support address is configured for this copy of Tessellarium. Save or copy the report and send it to whoever "
     "supports your installation.");
 inline const QString FinalTitle = QStringLiteral("Almost Done");
-inline const QString FinalMessageSaved = QStringLiteral(
-    "The log file is saved, and the message is on your clipboard with our address at the top. Paste the message into a new email and attach the log file.");
+inline const QString FinalMessageSaved
+    = QStringLiteral("The log file is saved, and the message is on your clipboard with our address at the top. Paste "
+                     "the message into a new email and attach the log file.");
 inline const QString FinalMessageCopied = QStringLiteral(
     "The message is now on your clipboard, with our address at the top. Paste it into a new email to send it to us.");
 inline const QString FinalMessageSavedNoAddress = QStringLiteral(
     "The log file is saved, and the report is on your clipboard. Paste it where you send it and attach the log file.");
-inline const QString FinalMessageCopiedNoAddress = QStringLiteral(
-    "The report is now on your clipboard. Paste it where you send it.");
+inline const QString FinalMessageCopiedNoAddress
+    = QStringLiteral("The report is now on your clipboard. Paste it where you send it.");
 inline const QString DoneButtonTitle = QStringLiteral("Done");
 inline const QString EmailSupportTitle = QStringLiteral("Email Support");
 inline const QString SaveLogFileTitle = QStringLiteral("Save Log File…");
@@ -93,8 +95,7 @@ inline const QString LogAttachmentFileName = QStringLiteral("tessellarium.txt");
 inline const QString LogAttachmentMimeType = QStringLiteral("text/plain");
 } // namespace SupportTexts
 
-namespace SupportComposer
-{
+namespace SupportComposer {
 const SupportAttachmentPromptContent &defaultAttachmentPromptContent();
 
 QString subject(SupportMessageKind kind, const SupportConfiguration &configuration);

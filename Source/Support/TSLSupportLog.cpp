@@ -21,11 +21,20 @@ QByteArray supportLogEscaped(const QString &field)
     escaped.reserve(utf8.size());
     for (const char character : utf8) {
         switch (character) {
-        case '\\': escaped += "\\\\"; break;
-        case '\t': escaped += "\\t"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        default: escaped += character;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        default:
+            escaped += character;
         }
     }
     return escaped;
@@ -48,7 +57,7 @@ void supportLogAppendUnescaped(QByteArray &out, QByteArrayView field)
 // each entry of our programs in the window. The times are written in UTC as
 // "2024-05-01T09:30:12Z", all of one width, so that they compare as text and
 // no line needs a date parsed. The file is mapped, not read into memory.
-template<typename Visit>
+template <typename Visit>
 void supportLogScan(const QString &path, const QDateTime &start, const QDateTime &end, Visit visit)
 {
     QFile file(path);
@@ -105,8 +114,8 @@ TSLSupportLog::TSLSupportLog(const QString &folderPath)
 void TSLSupportLog::append(const QString &processName, const QString &category, const QString &message,
                            const QDateTime &time)
 {
-    const QByteArray line = time.toUTC().toString(Qt::ISODate).toLatin1() + '\t' + supportLogEscaped(processName)
-        + '\t' + supportLogEscaped(category) + '\t' + supportLogEscaped(message) + '\n';
+    const QByteArray line = time.toUTC().toString(Qt::ISODate).toLatin1() + '\t' + supportLogEscaped(processName) + '\t'
+        + supportLogEscaped(category) + '\t' + supportLogEscaped(message) + '\n';
     QMutexLocker locker(&m_mutex);
     if (!QDir().mkpath(m_folderPath))
         return;

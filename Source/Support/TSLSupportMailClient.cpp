@@ -40,8 +40,8 @@ bool SupportMailClient::canSendEmail()
         && !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
-QStringList SupportMailClient::mailCommandArguments(const QString &address, const QString &subject,
-                                                    const QString &body, const QStringList &attachmentPaths)
+QStringList SupportMailClient::mailCommandArguments(const QString &address, const QString &subject, const QString &body,
+                                                    const QStringList &attachmentPaths)
 {
     QStringList arguments{QStringLiteral("--subject"), subject, QStringLiteral("--body"), body};
     for (const QString &path : attachmentPaths)
@@ -57,7 +57,8 @@ QStringList SupportMailClient::writeAttachmentFiles(const QList<SupportMailAttac
     if (privateFolder.isEmpty())
         return paths;
     for (const SupportMailAttachment &attachment : attachments) {
-        const QString folder = privateFolder + QStringLiteral("/support-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString folder
+            = privateFolder + QStringLiteral("/support-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         // The name comes from our own provider, but a separator must never lead it out of its folder.
         const QString fileName = QFileInfo(attachment.fileName).fileName();
         if (fileName.isEmpty() || !QDir().mkpath(folder))
@@ -92,22 +93,22 @@ void SupportMailClient::compose(const QString &address, const SupportPreparedMes
                          const bool sent = status == QProcess::NormalExit && exitCode == 0;
                          if (!sent)
                              supportMailRemoveAttachmentFolders(attachmentPaths);
-                         finished(sent, sent ? QString()
-                                             : QStringLiteral("The mail program could not take the message (%1 "
-                                                              "ended with status %2).")
-                                                   .arg(MailProgram)
-                                                   .arg(exitCode));
+                         finished(sent,
+                                  sent ? QString()
+                                       : QStringLiteral("The mail program could not take the message (%1 "
+                                                        "ended with status %2).")
+                                             .arg(MailProgram)
+                                             .arg(exitCode));
                          process->deleteLater();
                      });
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, attachmentPaths, finished](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart)
-                             return;
-                         supportMailRemoveAttachmentFolders(attachmentPaths);
-                         finished(false, QStringLiteral("The mail program could not be started: %1")
-                                             .arg(process->errorString()));
-                         process->deleteLater();
-                     });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, attachmentPaths, finished](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            supportMailRemoveAttachmentFolders(attachmentPaths);
+            finished(false, QStringLiteral("The mail program could not be started: %1").arg(process->errorString()));
+            process->deleteLater();
+        });
     process->start();
 }
 
@@ -127,7 +128,8 @@ bool SupportMailClient::saveFile(const QString &path, const QByteArray &data, QS
     }
     if (!file.commit()) {
         if (errorMessage)
-            *errorMessage = QStringLiteral("“%1” could not be saved: %2").arg(QFileInfo(path).fileName(), file.errorString());
+            *errorMessage
+                = QStringLiteral("“%1” could not be saved: %2").arg(QFileInfo(path).fileName(), file.errorString());
         return false;
     }
     return true;

@@ -12,8 +12,7 @@ class QIODevice;
 // with an argument list and never through a shell. Without a mail program
 // the report reaches the user as a saved file or on the clipboard instead.
 // Main thread.
-namespace SupportMailClient
-{
+namespace SupportMailClient {
 inline const QString MailProgram = QStringLiteral("xdg-email");
 inline const QString MimeProgram = QStringLiteral("xdg-mime");
 inline const QString MailtoScheme = QStringLiteral("x-scheme-handler/mailto");

@@ -18,12 +18,13 @@ QList<TSLSupportReportModel::OptionSpec> supportDeliveryOptions(const QList<Supp
 {
     QList<TSLSupportReportModel::OptionSpec> options;
     for (const SupportSheetAction &action : actions)
-        options << TSLSupportReportModel::OptionSpec{action.title,
-                                                     action.isPreferred ? SupportRole::Preferred : SupportRole::Standard};
+        options << TSLSupportReportModel::OptionSpec{
+            action.title, action.isPreferred ? SupportRole::Preferred : SupportRole::Standard};
     return options;
 }
 
-const QList<TSLSupportReportModel::OptionSpec> SupportDeliveryDoneOptions{{SupportTexts::DoneButtonTitle, SupportRole::Preferred}};
+const QList<TSLSupportReportModel::OptionSpec> SupportDeliveryDoneOptions{
+    {SupportTexts::DoneButtonTitle, SupportRole::Preferred}};
 
 } // namespace
 
@@ -44,9 +45,8 @@ TSLSupportMailDelivery::Services TSLSupportMailDelivery::Services::desktop()
         return SupportMailClient::saveFile(path, data, errorMessage);
     };
     services.copyToClipboard = SupportMailClient::copyToClipboard;
-    services.showError = [](QWidget *parent, const QString &message) {
-        QMessageBox::warning(parent, QString(), message);
-    };
+    services.showError
+        = [](QWidget *parent, const QString &message) { QMessageBox::warning(parent, QString(), message); };
     return services;
 }
 
@@ -75,9 +75,9 @@ TSLSupportMailDelivery *TSLSupportMailDelivery::deliver(std::shared_ptr<TSLSuppo
         delivery->runPanel(canSend);
         return delivery;
     }
-    delivery->m_message = SupportComposer::prepareMessage(kind, delivery->m_configuration,
-                                                          delivery->m_provider->messageContext(kind),
-                                                          delivery->m_provider->applicationPath(), false, {});
+    delivery->m_message
+        = SupportComposer::prepareMessage(kind, delivery->m_configuration, delivery->m_provider->messageContext(kind),
+                                          delivery->m_provider->applicationPath(), false, {});
     delivery->m_services.compose(delivery->m_configuration.supportEmailAddress, delivery->m_message,
                                  [delivery](bool sent, const QString &) {
                                      if (sent) {
@@ -107,7 +107,8 @@ void TSLSupportMailDelivery::runPanel(bool canSend)
     m_panel = new TSLSupportReportPanel(m_model);
     m_panel->setAttribute(Qt::WA_DeleteOnClose);
     for (const bool hasLogFile : offered ? QList<bool>{true, false} : QList<bool>{false})
-        m_panel->reserveHeight(SupportTexts::ReadyTitle, SupportComposer::readyMessage(canSend, hasLogFile, hasAddress()),
+        m_panel->reserveHeight(SupportTexts::ReadyTitle,
+                               SupportComposer::readyMessage(canSend, hasLogFile, hasAddress()),
                                supportDeliveryOptions(SupportComposer::sheetActions(canSend, hasLogFile)));
     for (const bool savedLog : {true, false})
         m_panel->reserveHeight(SupportTexts::FinalTitle, SupportComposer::finalMessage(savedLog, hasAddress()),
@@ -139,11 +140,11 @@ void TSLSupportMailDelivery::prepare(bool includeAttachments)
         watcher->deleteLater();
         showReady();
     });
-    watcher->setFuture(QtConcurrent::run([provider = m_provider, kind = m_kind, configuration = m_configuration, context,
-                                          applicationPath, includeAttachments] {
-        const QList<SupportMailAttachment> attachments =
-            includeAttachments && provider->supportsMessageKind(kind) ? provider->attachments(kind)
-                                                                      : QList<SupportMailAttachment>();
+    watcher->setFuture(QtConcurrent::run([provider = m_provider, kind = m_kind, configuration = m_configuration,
+                                          context, applicationPath, includeAttachments] {
+        const QList<SupportMailAttachment> attachments = includeAttachments && provider->supportsMessageKind(kind)
+            ? provider->attachments(kind)
+            : QList<SupportMailAttachment>();
         return SupportComposer::prepareMessage(kind, configuration, context, applicationPath, includeAttachments,
                                                attachments);
     }));
@@ -171,8 +172,8 @@ void TSLSupportMailDelivery::showReady()
 
 void TSLSupportMailDelivery::act(SupportReadyChoice choice)
 {
-    const QString clipboardText =
-        SupportComposer::clipboardText(m_configuration.supportEmailAddress, m_message.subject, m_message.body);
+    const QString clipboardText
+        = SupportComposer::clipboardText(m_configuration.supportEmailAddress, m_message.subject, m_message.body);
     switch (choice) {
     case SupportReadyChoice::Cancel:
         finish();

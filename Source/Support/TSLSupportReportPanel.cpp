@@ -151,7 +151,8 @@ int TSLSupportReportPanel::heightFor(const TSLSupportReportModel &model)
     layout->setContentsMargins(SupportPanelMargin, SupportPanelMargin, SupportPanelMargin, SupportPanelMargin);
     layout->setSpacing(SupportPanelSpacing);
     supportPanelFill(layout, model, nullptr);
-    return layout->heightForWidth(ContentWidth) > 0 ? layout->heightForWidth(ContentWidth) : layout->sizeHint().height();
+    return layout->heightForWidth(ContentWidth) > 0 ? layout->heightForWidth(ContentWidth)
+                                                    : layout->sizeHint().height();
 }
 
 void TSLSupportReportPanel::reserveHeight(const QString &title, const QString &message,

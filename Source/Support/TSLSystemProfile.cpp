@@ -29,7 +29,9 @@ QString systemProfileReadTrimmed(const QString &path)
 
 QString systemProfileMachineName()
 {
-    struct utsname name {};
+    struct utsname name
+    {
+    };
     if (uname(&name) != 0)
         return {};
     return QString::fromLatin1(name.machine).trimmed();
@@ -98,7 +100,8 @@ QString SystemProfileSnapshot::deviceLine() const
 QString SystemProfileSnapshot::formattedText() const
 {
     QStringList lines{deviceLine(),
-                      QStringLiteral("OS: ") + (operatingSystem.isEmpty() ? SystemProfileUnknownValue : operatingSystem),
+                      QStringLiteral("OS: ")
+                          + (operatingSystem.isEmpty() ? SystemProfileUnknownValue : operatingSystem),
                       QStringLiteral("Environment: ") + environment};
     if (memoryDescription && !memoryDescription->isEmpty())
         lines << QStringLiteral("Memory: ") + *memoryDescription;
@@ -169,11 +172,13 @@ SystemProfileSnapshot SystemProfile::currentSnapshotWithoutScreens(const SystemP
     if (!product.isEmpty() && !vendor.isEmpty() && !product.startsWith(vendor))
         snapshot.deviceName = vendor + QLatin1Char(' ') + product;
 
-    snapshot.operatingSystem = operatingSystemFromOsRelease(sources.osReleaseFile)
-                                   .value_or(QSysInfo::prettyProductName());
+    snapshot.operatingSystem
+        = operatingSystemFromOsRelease(sources.osReleaseFile).value_or(QSysInfo::prettyProductName());
     snapshot.environment = systemProfileIsVirtual(sources) ? QStringLiteral("VM") : QStringLiteral("Device");
 
-    struct sysinfo memory {};
+    struct sysinfo memory
+    {
+    };
     if (sysinfo(&memory) == 0)
         snapshot.memoryDescription = memoryDescription(quint64(memory.totalram) * memory.mem_unit);
 

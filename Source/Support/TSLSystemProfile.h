@@ -51,8 +51,7 @@ struct SystemProfileSources
     std::optional<bool> isVirtualMachine;
 };
 
-namespace SystemProfile
-{
+namespace SystemProfile {
 // Everything but the screens; safe off the main thread (it may wait briefly
 // for systemd-detect-virt).
 SystemProfileSnapshot currentSnapshotWithoutScreens(const SystemProfileSources &sources = {});

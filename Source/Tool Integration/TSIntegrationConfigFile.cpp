@@ -1,8 +1,8 @@
 #include "TSIntegrationConfigFile.h"
 
+#include "TSIntegrationConfigSectionHeader.h"
 #include "TSIntegrationFileAccess.h"
 #include "TSIntegrationHome.h"
-#include "TSIntegrationConfigSectionHeader.h"
 #include "VLErrorAdditions.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ bool configFileNamesOurTool(const TSIntegrationConfigFileContents &contents, con
         },
         [&](const TSIntegrationConfigFileContents::KeyValueLine &line) {
             found = inSection && line.key.trimmed().compare(QLatin1String("tool"), Qt::CaseInsensitive) == 0
-                    && TSIntegrationConfigFileContents::valueWithoutOwnLineMark(line.value) == kConfigFileToolName;
+                && TSIntegrationConfigFileContents::valueWithoutOwnLineMark(line.value) == kConfigFileToolName;
             return found;
         });
     return found;
@@ -70,7 +70,8 @@ std::optional<TSIntegrationConfigFile> TSIntegrationConfigFile::globalGitConfigF
     return homeFile;
 }
 
-TSIntegrationConfigFile::TSIntegrationConfigFile(QString filePath) : m_filePath(std::move(filePath))
+TSIntegrationConfigFile::TSIntegrationConfigFile(QString filePath)
+    : m_filePath(std::move(filePath))
 {
     loadFileContents();
 }
@@ -98,7 +99,8 @@ TSIntegrationConfigValues TSIntegrationConfigFile::valueSectionDictFor(const QSt
          true},
         {kConfigFileOurMergetoolHeader,
          {{QStringLiteral("cmd"),
-           QStringLiteral(R"(tsdiff --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot \"$REMOTE\" --snapshot)")},
+           QStringLiteral(
+               R"(tsdiff --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot \"$REMOTE\" --snapshot)")},
           {QStringLiteral("trustExitCode"), QStringLiteral("true")}},
          true},
     };
@@ -108,14 +110,16 @@ TSIntegrationConfigValues TSIntegrationConfigFile::valueSectionDictFor(const QSt
         return {};
     values.append({kConfigFileDiffHeader, {{QStringLiteral("tool"), kConfigFileToolName}}, true});
     values.append({kConfigFileDifftoolHeader,
-                   {{QStringLiteral("prompt"), QStringLiteral("false")}, {QStringLiteral("trustExitCode"), QStringLiteral("true")}}});
+                   {{QStringLiteral("prompt"), QStringLiteral("false")},
+                    {QStringLiteral("trustExitCode"), QStringLiteral("true")}}});
     values.append({kConfigFileMergeHeader, {{QStringLiteral("tool"), kConfigFileToolName}}, true});
     values.append({kConfigFileMergetoolHeader, {{QStringLiteral("prompt"), QStringLiteral("false")}}});
     return values;
 }
 
 QList<TSIntegrationConfigClearedKey>
-TSIntegrationConfigFile::valueSectionDictForRemovalFor(const QString &tool, const TSIntegrationConfigFileContents &contents)
+TSIntegrationConfigFile::valueSectionDictForRemovalFor(const QString &tool,
+                                                       const TSIntegrationConfigFileContents &contents)
 {
     if (tool != QLatin1String("git-normal") && tool != QLatin1String("git-default"))
         return {};
@@ -177,7 +181,8 @@ bool TSIntegrationConfigFile::updateForConfiguration(const QString &tool, bool r
             return false;
         updated = original.fileContentsByEnsuringValuesInSections(wanted);
         if (updated && m_error && VL_isNoSuchFileError(*m_error))
-            updated = updated->fileContentsForString(TSIntegrationConfigFileContents::MadeFileLine + u'\n' + updated->string());
+            updated = updated->fileContentsForString(TSIntegrationConfigFileContents::MadeFileLine + u'\n'
+                                                     + updated->string());
         // Adding never takes bytes away; a much shorter result means the
         // edit went wrong, and the user's file is worth more than our lines.
         const qsizetype lost = updated ? original.data().size() - updated->data().size() : 0;

@@ -37,8 +37,8 @@ public:
     // Tessellarium; in a file of an older version, which marked nothing,
     // also our two tool sections whole and the prompt and exit code
     // settings that go with a default naming Tessellarium.
-    static QList<TSIntegrationConfigClearedKey> valueSectionDictForRemovalFor(const QString &tool,
-                                                                               const TSIntegrationConfigFileContents &contents);
+    static QList<TSIntegrationConfigClearedKey>
+    valueSectionDictForRemovalFor(const QString &tool, const TSIntegrationConfigFileContents &contents);
 
     bool isConfiguredFor(const QString &tool) const;
     // True when the file was written; false without an error when there was

@@ -42,9 +42,11 @@ bool configContentsContinues(QStringView contents)
 
 } // namespace
 
-TSIntegrationConfigFileContents::TSIntegrationConfigFileContents(QByteArray data) : m_data(std::move(data))
+TSIntegrationConfigFileContents::TSIntegrationConfigFileContents(QByteArray data)
+    : m_data(std::move(data))
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(m_data);
     if (decoder.hasError()) {
         m_string = QString::fromLatin1(m_data);
@@ -114,7 +116,8 @@ QStringList TSIntegrationConfigFileContents::keptLines() const
     return kept;
 }
 
-std::optional<TSIntegrationConfigFileContents> TSIntegrationConfigFileContents::fileContentsForString(const QString &text) const
+std::optional<TSIntegrationConfigFileContents>
+TSIntegrationConfigFileContents::fileContentsForString(const QString &text) const
 {
     if (m_encoding == Encoding::UTF8)
         return TSIntegrationConfigFileContents(text.toUtf8());
@@ -135,5 +138,6 @@ QString TSIntegrationConfigFileContents::description() const
         .arg(QString::number(reinterpret_cast<quintptr>(this), 16))
         .arg(m_data.size())
         .arg(m_string.size())
-        .arg(m_encoding == Encoding::UTF8 ? QStringLiteral("Unicode (UTF-8)") : QStringLiteral("Western (ISO Latin 1)"));
+        .arg(m_encoding == Encoding::UTF8 ? QStringLiteral("Unicode (UTF-8)")
+                                          : QStringLiteral("Western (ISO Latin 1)"));
 }

@@ -2,7 +2,6 @@
 #include "TSIntegrationConfigFileEdit.h"
 #include "TSIntegrationConfigSectionHeader.h"
 
-
 #include <algorithm>
 #include <numeric>
 
@@ -10,7 +9,8 @@ namespace {
 
 using ConfigEditingKeyValues = QList<std::pair<QString, QString>>;
 
-QList<std::optional<TSIntegrationConfigSectionHeader>> configEditingParsedHeaders(const TSIntegrationConfigValues &wanted)
+QList<std::optional<TSIntegrationConfigSectionHeader>>
+configEditingParsedHeaders(const TSIntegrationConfigValues &wanted)
 {
     QList<std::optional<TSIntegrationConfigSectionHeader>> headers;
     for (const TSIntegrationConfigSectionValues &section : wanted)
@@ -50,7 +50,8 @@ QString configEditingLines(const ConfigEditingKeyValues &keyValues, const QStrin
 {
     QString lines;
     for (const auto &[key, value] : keyValues)
-        lines += QStringLiteral("\t%1 = %2 %3%4").arg(key, value, TSIntegrationConfigFileContents::OwnLineMark, lineEnding);
+        lines += QStringLiteral("\t%1 = %2 %3%4")
+                     .arg(key, value, TSIntegrationConfigFileContents::OwnLineMark, lineEnding);
     return lines;
 }
 
@@ -108,9 +109,8 @@ QList<qsizetype> configEditingAllIndexes(qsizetype count)
 
 QString configEditingApplied(QString text, QList<TSIntegrationConfigFileEdit> edits)
 {
-    std::stable_sort(edits.begin(), edits.end(), [](const auto &left, const auto &right) {
-        return left.location() > right.location();
-    });
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const auto &left, const auto &right) { return left.location() > right.location(); });
     for (const TSIntegrationConfigFileEdit &edit : edits)
         edit.applyToString(text);
     return text;
@@ -222,7 +222,8 @@ TSIntegrationConfigFileContents::fileContentsByEnsuringValuesInSections(const TS
         [&](const SectionLine &line) {
             // Missing keys go at the end of their section, just before the next one.
             if (!pending.isEmpty())
-                edits.append(TSIntegrationConfigFileEdit::editWithRange(line.start, 0, configEditingLines(pending, lineEnding)));
+                edits.append(
+                    TSIntegrationConfigFileEdit::editWithRange(line.start, 0, configEditingLines(pending, lineEnding)));
             pending.clear();
             if (const qsizetype index = configEditingTakeMatchingSection(line.name, headers, remaining); index >= 0) {
                 pending = wanted[index].values;
@@ -239,10 +240,11 @@ TSIntegrationConfigFileContents::fileContentsByEnsuringValuesInSections(const TS
             if (ours && isOwnLine(line.value) && valueWithoutOwnLineMark(line.value) == keyValue.second)
                 return false;
             // A line of ours is rewritten; a user's line is kept above ours.
-            const QString kept =
-                ours ? QString() : configEditingKeptLines(QStringView(m_string).mid(line.start, line.length), lineEnding);
+            const QString kept = ours
+                ? QString()
+                : configEditingKeptLines(QStringView(m_string).mid(line.start, line.length), lineEnding);
             edits.append(TSIntegrationConfigFileEdit::editWithRange(line.start, line.length,
-                                                                   kept + configEditingLines({keyValue}, lineEnding)));
+                                                                    kept + configEditingLines({keyValue}, lineEnding)));
             return false;
         });
     if (edits.isEmpty() && pending.isEmpty() && remaining.isEmpty())
@@ -258,7 +260,8 @@ TSIntegrationConfigFileContents::fileContentsByEnsuringValuesInSections(const TS
             return wanted[left].header.compare(wanted[right].header, Qt::CaseInsensitive) < 0;
         });
         for (const qsizetype index : remaining)
-            text += wanted[index].header + u' ' + OwnLineMark + lineEnding + configEditingLines(wanted[index].values, lineEnding);
+            text += wanted[index].header + u' ' + OwnLineMark + lineEnding
+                + configEditingLines(wanted[index].values, lineEnding);
     }
     return fileContentsForString(configEditingKeepingUnterminatedEnd(std::move(text), m_string));
 }
@@ -294,8 +297,8 @@ TSIntegrationConfigFileContents::fileContentsByRemovingOwnLines(const QList<TSIn
             for (qsizetype index = 0; !remove && currentHeader && index < cleared.size(); ++index) {
                 const TSIntegrationConfigClearedKey &key = cleared[index];
                 remove = headers[index] && headers[index]->matches(*currentHeader)
-                         && key.key.compare(line.key.trimmed(), Qt::CaseInsensitive) == 0
-                         && (!key.onlyWithValue || line.value.trimmed() == *key.onlyWithValue);
+                    && key.key.compare(line.key.trimmed(), Qt::CaseInsensitive) == 0
+                    && (!key.onlyWithValue || line.value.trimmed() == *key.onlyWithValue);
             }
             if (!remove)
                 return false;

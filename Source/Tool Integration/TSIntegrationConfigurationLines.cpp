@@ -9,18 +9,19 @@ const QList<TSIntegrationConfigurationLines> &TSIntegrationConfigurationLines::u
 {
     static const QList<TSIntegrationConfigurationLines> tools{
         {QStringLiteral("hg"), QStringLiteral("~/.hgrc"),
-         QStringLiteral("[extensions]\n"
-                        "extdiff =\n"
-                        "\n"
-                        "[extdiff]\n"
-                        "cmd.tsdiff = tsdiff\n"
-                        "opts.tsdiff = --no-stdin --wait\n"
-                        "\n"
-                        "[merge-tools]\n"
-                        "tsdiff.args = --no-stdin --merge --output $output --base $base -- $local --snapshot $other --snapshot\n"
-                        "\n"
-                        "[ui]\n"
-                        "merge = tsdiff\n")},
+         QStringLiteral(
+             "[extensions]\n"
+             "extdiff =\n"
+             "\n"
+             "[extdiff]\n"
+             "cmd.tsdiff = tsdiff\n"
+             "opts.tsdiff = --no-stdin --wait\n"
+             "\n"
+             "[merge-tools]\n"
+             "tsdiff.args = --no-stdin --merge --output $output --base $base -- $local --snapshot $other --snapshot\n"
+             "\n"
+             "[ui]\n"
+             "merge = tsdiff\n")},
         {QStringLiteral("svn"), QStringLiteral("~/.subversion/config"),
          QStringLiteral("[helpers]\n"
                         "diff-cmd = tsdiff\n"

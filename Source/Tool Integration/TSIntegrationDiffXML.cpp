@@ -15,195 +15,212 @@ namespace TSIntegrationDiffXML {
 
 namespace {
 
-// No end-of-line or attribute white space conversion: what is written back
-// is what was read.
-constexpr unsigned kPreservingParse = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments
-                                      | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_pi
-                                      | pugi::parse_ws_pcdata;
+    // No end-of-line or attribute white space conversion: what is written back
+    // is what was read.
+    constexpr unsigned kPreservingParse = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments
+        | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_pi | pugi::parse_ws_pcdata;
 
-std::string diffXMLPrinted(pugi::xml_node node)
-{
-    std::ostringstream stream;
-    node.print(stream, "", pugi::format_raw, pugi::encoding_utf8);
-    return stream.str();
-}
+    std::string diffXMLPrinted(pugi::xml_node node)
+    {
+        std::ostringstream stream;
+        node.print(stream, "", pugi::format_raw, pugi::encoding_utf8);
+        return stream.str();
+    }
 
-void diffXMLAppendEscaped(std::string &out, const char *text, bool attribute)
-{
-    for (const char *character = text; *character; ++character) {
-        switch (*character) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        case '\n': out += attribute ? "&#10;" : "\n"; break;
-        case '\r': out += attribute ? "&#13;" : "\r"; break;
-        case '\t': out += attribute ? "&#9;" : "\t"; break;
-        default: out += *character;
+    void diffXMLAppendEscaped(std::string &out, const char *text, bool attribute)
+    {
+        for (const char *character = text; *character; ++character) {
+            switch (*character) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += attribute ? "&quot;" : "\"";
+                break;
+            case '\n':
+                out += attribute ? "&#10;" : "\n";
+                break;
+            case '\r':
+                out += attribute ? "&#13;" : "\r";
+                break;
+            case '\t':
+                out += attribute ? "&#9;" : "\t";
+                break;
+            default:
+                out += *character;
+            }
         }
     }
-}
 
-// The node as the IDEs write their files, every byte of the text between
-// elements as it was read; an empty element ends as emptyEnd says.
-void diffXMLAppendNode(std::string &out, pugi::xml_node node, const char *emptyEnd)
-{
-    switch (node.type()) {
-    case pugi::node_element:
-    case pugi::node_declaration:
-        out += node.type() == pugi::node_element ? "<" : "<?";
-        out += node.name();
-        for (const pugi::xml_attribute attribute : node.attributes()) {
-            out += ' ';
-            out += attribute.name();
-            out += "=\"";
-            diffXMLAppendEscaped(out, attribute.value(), true);
-            out += '"';
-        }
-        if (node.type() == pugi::node_declaration) {
-            out += "?>";
-        } else if (!node.first_child()) {
-            out += emptyEnd;
-        } else {
-            out += '>';
-            for (const pugi::xml_node child : node.children())
-                diffXMLAppendNode(out, child, emptyEnd);
-            out += "</";
+    // The node as the IDEs write their files, every byte of the text between
+    // elements as it was read; an empty element ends as emptyEnd says.
+    void diffXMLAppendNode(std::string &out, pugi::xml_node node, const char *emptyEnd)
+    {
+        switch (node.type()) {
+        case pugi::node_element:
+        case pugi::node_declaration:
+            out += node.type() == pugi::node_element ? "<" : "<?";
             out += node.name();
-            out += '>';
-        }
-        break;
-    case pugi::node_pcdata:
-        diffXMLAppendEscaped(out, node.value(), false);
-        break;
-    case pugi::node_cdata:
-        out += "<![CDATA[";
-        out += node.value();
-        out += "]]>";
-        break;
-    case pugi::node_comment:
-        out += "<!--";
-        out += node.value();
-        out += "-->";
-        break;
-    case pugi::node_pi:
-        out += "<?";
-        out += node.name();
-        if (*node.value()) {
-            out += ' ';
+            for (const pugi::xml_attribute attribute : node.attributes()) {
+                out += ' ';
+                out += attribute.name();
+                out += "=\"";
+                diffXMLAppendEscaped(out, attribute.value(), true);
+                out += '"';
+            }
+            if (node.type() == pugi::node_declaration) {
+                out += "?>";
+            } else if (!node.first_child()) {
+                out += emptyEnd;
+            } else {
+                out += '>';
+                for (const pugi::xml_node child : node.children())
+                    diffXMLAppendNode(out, child, emptyEnd);
+                out += "</";
+                out += node.name();
+                out += '>';
+            }
+            break;
+        case pugi::node_pcdata:
+            diffXMLAppendEscaped(out, node.value(), false);
+            break;
+        case pugi::node_cdata:
+            out += "<![CDATA[";
             out += node.value();
+            out += "]]>";
+            break;
+        case pugi::node_comment:
+            out += "<!--";
+            out += node.value();
+            out += "-->";
+            break;
+        case pugi::node_pi:
+            out += "<?";
+            out += node.name();
+            if (*node.value()) {
+                out += ' ';
+                out += node.value();
+            }
+            out += "?>";
+            break;
+        case pugi::node_doctype:
+            out += "<!DOCTYPE ";
+            out += node.value();
+            out += '>';
+            break;
+        default:
+            break;
         }
-        out += "?>";
-        break;
-    case pugi::node_doctype:
-        out += "<!DOCTYPE ";
-        out += node.value();
-        out += '>';
-        break;
-    default:
-        break;
     }
-}
 
-bool diffXMLIsBlank(pugi::xml_node node)
-{
-    if (node.type() != pugi::node_pcdata)
-        return false;
-    for (const char *character = node.value(); *character; ++character) {
-        if (!std::strchr(" \t\r\n", *character))
+    bool diffXMLIsBlank(pugi::xml_node node)
+    {
+        if (node.type() != pugi::node_pcdata)
             return false;
+        for (const char *character = node.value(); *character; ++character) {
+            if (!std::strchr(" \t\r\n", *character))
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
-// The white space that leads to the node; empty when none.
-QString diffXMLLeadingSpace(pugi::xml_node node)
-{
-    const pugi::xml_node previous = node.previous_sibling();
-    return diffXMLIsBlank(previous) ? QString::fromUtf8(previous.value()) : QString();
-}
-
-// Whether the file lays its elements out on lines of their own: a new file
-// is laid out only when it is written.
-bool diffXMLIsSpaced(pugi::xml_node node)
-{
-    pugi::xml_node root = node.root().first_child();
-    while (root && root.type() != pugi::node_element)
-        root = root.next_sibling();
-    for (const pugi::xml_node child : root.children()) {
-        if (diffXMLIsBlank(child))
-            return true;
+    // The white space that leads to the node; empty when none.
+    QString diffXMLLeadingSpace(pugi::xml_node node)
+    {
+        const pugi::xml_node previous = node.previous_sibling();
+        return diffXMLIsBlank(previous) ? QString::fromUtf8(previous.value()) : QString();
     }
-    return false;
-}
 
-// Lines and indentation for a new element's own elements, one level deeper
-// each, after the line ending and indentation of leading.
-void diffXMLIndentChildren(pugi::xml_node element, const QString &leading)
-{
-    const QString lineEnding = leading.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    const QString indentation = leading.mid(leading.lastIndexOf(u'\n') + 1);
-    const QByteArray inner = (lineEnding + indentation + QStringLiteral("  ")).toUtf8();
-    bool hasElements = false;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        hasElements = true;
-        element.insert_child_before(pugi::node_pcdata, child).set_value(inner.constData());
-        diffXMLIndentChildren(child, QString::fromUtf8(inner));
+    // Whether the file lays its elements out on lines of their own: a new file
+    // is laid out only when it is written.
+    bool diffXMLIsSpaced(pugi::xml_node node)
+    {
+        pugi::xml_node root = node.root().first_child();
+        while (root && root.type() != pugi::node_element)
+            root = root.next_sibling();
+        for (const pugi::xml_node child : root.children()) {
+            if (diffXMLIsBlank(child))
+                return true;
+        }
+        return false;
     }
-    if (hasElements)
-        element.append_child(pugi::node_pcdata).set_value((lineEnding + indentation).toUtf8().constData());
-}
 
-// A copy of element before the sibling (none: after the last element),
-// laid out as the sibling's neighbours are.
-pugi::xml_node diffXMLInsert(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node before, bool indent)
-{
-    if (!diffXMLIsSpaced(parent))
-        return before ? parent.insert_copy_before(element, before) : parent.append_copy(element);
-    pugi::xml_node last;
-    for (const pugi::xml_node child : parent.children()) {
-        if (child.type() == pugi::node_element)
-            last = child;
+    // Lines and indentation for a new element's own elements, one level deeper
+    // each, after the line ending and indentation of leading.
+    void diffXMLIndentChildren(pugi::xml_node element, const QString &leading)
+    {
+        const QString lineEnding
+            = leading.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        const QString indentation = leading.mid(leading.lastIndexOf(u'\n') + 1);
+        const QByteArray inner = (lineEnding + indentation + QStringLiteral("  ")).toUtf8();
+        bool hasElements = false;
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            hasElements = true;
+            element.insert_child_before(pugi::node_pcdata, child).set_value(inner.constData());
+            diffXMLIndentChildren(child, QString::fromUtf8(inner));
+        }
+        if (hasElements)
+            element.append_child(pugi::node_pcdata).set_value((lineEnding + indentation).toUtf8().constData());
     }
-    QString leading;
-    pugi::xml_node copy;
-    if (before) {
-        leading = diffXMLLeadingSpace(before);
-        copy = parent.insert_copy_before(element, before);
-        parent.insert_child_before(pugi::node_pcdata, before).set_value(leading.toUtf8().constData());
-    } else if (last) {
-        leading = diffXMLLeadingSpace(last);
-        copy = parent.insert_copy_after(element, last);
-        parent.insert_child_before(pugi::node_pcdata, copy).set_value(leading.toUtf8().constData());
-    } else {
-        // The first element: a level deeper than the parent's own line.
-        const QString outer = diffXMLLeadingSpace(parent);
-        leading = (outer.isEmpty() ? QStringLiteral("\n") : outer) + QStringLiteral("  ");
-        const pugi::xml_node closing = diffXMLIsBlank(parent.last_child()) ? parent.last_child() : pugi::xml_node();
-        if (!closing)
-            parent.append_child(pugi::node_pcdata).set_value((outer.isEmpty() ? QStringLiteral("\n") : outer).toUtf8().constData());
-        const pugi::xml_node end = parent.last_child();
-        parent.insert_child_before(pugi::node_pcdata, end).set_value(leading.toUtf8().constData());
-        copy = parent.insert_copy_before(element, end);
+
+    // A copy of element before the sibling (none: after the last element),
+    // laid out as the sibling's neighbours are.
+    pugi::xml_node diffXMLInsert(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node before, bool indent)
+    {
+        if (!diffXMLIsSpaced(parent))
+            return before ? parent.insert_copy_before(element, before) : parent.append_copy(element);
+        pugi::xml_node last;
+        for (const pugi::xml_node child : parent.children()) {
+            if (child.type() == pugi::node_element)
+                last = child;
+        }
+        QString leading;
+        pugi::xml_node copy;
+        if (before) {
+            leading = diffXMLLeadingSpace(before);
+            copy = parent.insert_copy_before(element, before);
+            parent.insert_child_before(pugi::node_pcdata, before).set_value(leading.toUtf8().constData());
+        } else if (last) {
+            leading = diffXMLLeadingSpace(last);
+            copy = parent.insert_copy_after(element, last);
+            parent.insert_child_before(pugi::node_pcdata, copy).set_value(leading.toUtf8().constData());
+        } else {
+            // The first element: a level deeper than the parent's own line.
+            const QString outer = diffXMLLeadingSpace(parent);
+            leading = (outer.isEmpty() ? QStringLiteral("\n") : outer) + QStringLiteral("  ");
+            const pugi::xml_node closing = diffXMLIsBlank(parent.last_child()) ? parent.last_child() : pugi::xml_node();
+            if (!closing)
+                parent.append_child(pugi::node_pcdata)
+                    .set_value((outer.isEmpty() ? QStringLiteral("\n") : outer).toUtf8().constData());
+            const pugi::xml_node end = parent.last_child();
+            parent.insert_child_before(pugi::node_pcdata, end).set_value(leading.toUtf8().constData());
+            copy = parent.insert_copy_before(element, end);
+        }
+        if (indent)
+            diffXMLIndentChildren(copy, leading);
+        return copy;
     }
-    if (indent)
-        diffXMLIndentChildren(copy, leading);
-    return copy;
-}
 
-QString diffXMLKeptRecordPath()
-{
-    return QDir(PLApplicationStateFolder::subfolderPath(QStringLiteral("Integration"))).filePath(QStringLiteral("diff.xml-kept.json"));
-}
+    QString diffXMLKeptRecordPath()
+    {
+        return QDir(PLApplicationStateFolder::subfolderPath(QStringLiteral("Integration")))
+            .filePath(QStringLiteral("diff.xml-kept.json"));
+    }
 
-QJsonObject diffXMLKeptRecords()
-{
-    PLError error;
-    const std::optional<QByteArray> data = TSIntegrationFileAccess::readFile(diffXMLKeptRecordPath(), &error);
-    return data ? QJsonDocument::fromJson(*data).object() : QJsonObject();
-}
+    QJsonObject diffXMLKeptRecords()
+    {
+        PLError error;
+        const std::optional<QByteArray> data = TSIntegrationFileAccess::readFile(diffXMLKeptRecordPath(), &error);
+        return data ? QJsonDocument::fromJson(*data).object() : QJsonObject();
+    }
 
 } // namespace
 
@@ -218,7 +235,8 @@ LoadResult load(const QString &path, pugi::xml_document &document, PLError *erro
     }
     if (original)
         *original = *data;
-    const pugi::xml_parse_result parsed = document.load_buffer(data->constData(), size_t(data->size()), kPreservingParse);
+    const pugi::xml_parse_result parsed
+        = document.load_buffer(data->constData(), size_t(data->size()), kPreservingParse);
     if (parsed && document.document_element())
         return LoadResult::Loaded;
     if (error) {
@@ -377,7 +395,8 @@ bool setKeptRecord(const QString &diffXML, const QJsonObject &record, PLError *e
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         if (error)
             *error = PLError(PLError::POSIXDomain, EACCES,
-                             {{PLError::LocalizedDescriptionKey, QStringLiteral("“%1” could not be made.").arg(QFileInfo(path).absolutePath())}});
+                             {{PLError::LocalizedDescriptionKey,
+                               QStringLiteral("“%1” could not be made.").arg(QFileInfo(path).absolutePath())}});
         return false;
     }
     return TSIntegrationFileAccess::replaceFile(path, QJsonDocument(records).toJson(), error);

@@ -43,7 +43,8 @@ std::optional<QByteArray> readFile(const QString &path, PLError *error)
     }
     const int code = QFileInfo::exists(path) ? (errno ? errno : EIO) : ENOENT;
     if (error)
-        *error = integrationFileAccessError(code, QStringLiteral("The file “%1” could not be read: %2").arg(path, file.errorString()));
+        *error = integrationFileAccessError(
+            code, QStringLiteral("The file “%1” could not be read: %2").arg(path, file.errorString()));
     return std::nullopt;
 }
 
@@ -59,7 +60,8 @@ bool replaceFile(const QString &path, const QByteArray &data, PLError *error)
     if (!written) {
         file.cancelWriting();
         if (error)
-            *error = integrationFileAccessError(EIO, QStringLiteral("The file “%1” could not be written: %2").arg(target, file.errorString()));
+            *error = integrationFileAccessError(
+                EIO, QStringLiteral("The file “%1” could not be written: %2").arg(target, file.errorString()));
     }
     return written;
 }
@@ -70,7 +72,8 @@ bool removeFile(const QString &path, PLError *error)
     if (file.remove())
         return true;
     if (error)
-        *error = integrationFileAccessError(EACCES, QStringLiteral("The file “%1” could not be deleted: %2").arg(file.fileName(), file.errorString()));
+        *error = integrationFileAccessError(
+            EACCES, QStringLiteral("The file “%1” could not be deleted: %2").arg(file.fileName(), file.errorString()));
     return false;
 }
 

@@ -30,7 +30,8 @@ QString integrationPageToolTitle(const QString &tool)
 
 } // namespace
 
-TSIntegrationPage::TSIntegrationPage(QWidget *parent) : QWidget(parent)
+TSIntegrationPage::TSIntegrationPage(QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QGridLayout(this);
     layout->setColumnStretch(1, 1);
@@ -47,7 +48,8 @@ void TSIntegrationPage::addRow(const QString &tool)
     Row row;
     row.state = new QLabel(QStringLiteral("Checking…"), this);
     row.state->setObjectName(QStringLiteral("state-") + tool);
-    grid->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(integrationPageToolTitle(tool).toHtmlEscaped()), this), line, 0);
+    grid->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(integrationPageToolTitle(tool).toHtmlEscaped()), this),
+                    line, 0);
     grid->addWidget(row.state, line, 1);
     const auto addButton = [&](const QString &title, const QString &operation, int column) {
         auto *button = new QPushButton(title, this);
@@ -68,12 +70,15 @@ void TSIntegrationPage::addLinesRow(const TSIntegrationConfigurationLines &tool)
 {
     auto *grid = static_cast<QGridLayout *>(layout());
     const int line = grid->rowCount();
-    grid->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(TSIntegrationTools::prettyNameForTool(tool.tool).toHtmlEscaped()), this),
-                    line, 0);
+    grid->addWidget(
+        new QLabel(QStringLiteral("<b>%1</b>").arg(TSIntegrationTools::prettyNameForTool(tool.tool).toHtmlEscaped()),
+                   this),
+        line, 0);
     grid->addWidget(new QLabel(QStringLiteral("Add these lines to %1:").arg(tool.file), this), line, 1);
     auto *open = new QPushButton(QStringLiteral("Open %1").arg(tool.file), this);
     open->setObjectName(QStringLiteral("openPath:") + tool.tool);
-    connect(open, &QPushButton::clicked, this, [this, file = tool.file] { emit call(QStringLiteral("openPath:\n") + file); });
+    connect(open, &QPushButton::clicked, this,
+            [this, file = tool.file] { emit call(QStringLiteral("openPath:\n") + file); });
     grid->addWidget(open, line, 2, 1, 3);
     auto *lines = new QPlainTextEdit(tool.lines, this);
     lines->setObjectName(QStringLiteral("lines-") + tool.tool);
@@ -87,7 +92,8 @@ void TSIntegrationPage::addLinesRow(const TSIntegrationConfigurationLines &tool)
     int widest = 0;
     for (const QString &text : tool.lines.split(u'\n'))
         widest = std::max(widest, metrics.horizontalAdvance(text));
-    const int margins = 2 * (lines->frameWidth() + int(lines->document()->documentMargin())) + metrics.averageCharWidth();
+    const int margins
+        = 2 * (lines->frameWidth() + int(lines->document()->documentMargin())) + metrics.averageCharWidth();
     lines->setMinimumWidth(widest + margins);
     lines->setFixedHeight(metrics.lineSpacing() * int(tool.lines.count(u'\n')) + margins);
     grid->addWidget(lines, line + 1, 0, 1, 5);

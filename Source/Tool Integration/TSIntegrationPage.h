@@ -23,7 +23,10 @@ public:
 
     void markAsInstalled(const QString &tool) { mark(tool, TSIntegrationTools::Mark::Installed); }
     void markAsOutdated(const QString &tool) { mark(tool, TSIntegrationTools::Mark::Outdated); }
-    void markAsMissingSystemRequirements(const QString &tool) { mark(tool, TSIntegrationTools::Mark::MissingSystemRequirements); }
+    void markAsMissingSystemRequirements(const QString &tool)
+    {
+        mark(tool, TSIntegrationTools::Mark::MissingSystemRequirements);
+    }
     void markAsUninstalled(const QString &tool) { mark(tool, TSIntegrationTools::Mark::Uninstalled); }
     // A tool whose check cannot run here is shown as not available.
     void markAsNotOffered(const QString &tool);

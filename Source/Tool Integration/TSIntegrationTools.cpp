@@ -6,9 +6,9 @@ namespace TSIntegrationTools {
 
 QStringList windowTools()
 {
-    return {QStringLiteral("tsdiff"),     QStringLiteral("git-default"), QStringLiteral("git-normal"),
-            QStringLiteral("jetbrains"),  QStringLiteral("androidstudio"), QStringLiteral("pdb"),
-            QStringLiteral("lldb"),       QStringLiteral("bzr-diff"),    QStringLiteral("bzr-tsdiff"),
+    return {QStringLiteral("tsdiff"),    QStringLiteral("git-default"),   QStringLiteral("git-normal"),
+            QStringLiteral("jetbrains"), QStringLiteral("androidstudio"), QStringLiteral("pdb"),
+            QStringLiteral("lldb"),      QStringLiteral("bzr-diff"),      QStringLiteral("bzr-tsdiff"),
             QStringLiteral("safari")};
 }
 
@@ -38,8 +38,9 @@ QString prettyNameForTool(const QString &tool)
 
 const QSet<QString> &scriptsNotNeedingTSDiff()
 {
-    static const QSet<QString> tools{QStringLiteral("services"), QStringLiteral("shortcuts"), QStringLiteral("share_extension"),
-                                     QStringLiteral("safari"),   QStringLiteral("alfred"),    QStringLiteral("raycast")};
+    static const QSet<QString> tools{QStringLiteral("services"),        QStringLiteral("shortcuts"),
+                                     QStringLiteral("share_extension"), QStringLiteral("safari"),
+                                     QStringLiteral("alfred"),          QStringLiteral("raycast")};
     return tools;
 }
 

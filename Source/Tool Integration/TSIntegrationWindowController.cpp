@@ -35,7 +35,8 @@ static TSIntegrationWindowController *sharedIntegrationWindowController = nullpt
 TSIntegrationWindowController &TSIntegrationWindowController::sharedWindowController()
 {
     if (!sharedIntegrationWindowController)
-        sharedIntegrationWindowController = new TSIntegrationWindowController(TSIntegrationPaths::defaultScriptsFolder());
+        sharedIntegrationWindowController
+            = new TSIntegrationWindowController(TSIntegrationPaths::defaultScriptsFolder());
     return *sharedIntegrationWindowController;
 }
 
@@ -52,7 +53,8 @@ void TSIntegrationWindowController::finishWorkBeforeQuit()
 }
 
 TSIntegrationWindowController::TSIntegrationWindowController(const QString &scriptsFolder, QObject *parent)
-    : TSWindowController(parent), m_scriptsFolder(scriptsFolder)
+    : TSWindowController(parent)
+    , m_scriptsFolder(scriptsFolder)
 {
     m_installQueue.setMaxThreadCount(1);
     m_fileOpener = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
@@ -105,7 +107,8 @@ void TSIntegrationWindowController::showWindowWhenReady()
 void TSIntegrationWindowController::checkIntegration()
 {
     const bool visible = isWindowLoaded() && window()->isVisible();
-    if (visible || !m_lastCheck.isValid() || m_lastCheck.secsTo(QDateTime::currentDateTimeUtc()) >= kIntegrationCheckIntervalSeconds)
+    if (visible || !m_lastCheck.isValid()
+        || m_lastCheck.secsTo(QDateTime::currentDateTimeUtc()) >= kIntegrationCheckIntervalSeconds)
         launchCheckOperations();
 }
 
@@ -133,9 +136,13 @@ void TSIntegrationWindowController::launchCheckOperations()
         checks.append(check);
     }
     const auto report = [this](const std::shared_ptr<TSRunScriptOperation> &check) {
-        QMetaObject::invokeMethod(this, [this, check] {
-            checkOperationFinished(check->toolName(), check->exitStatus(), check->scriptOutput().value_or(QString()), QString());
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, check] {
+                checkOperationFinished(check->toolName(), check->exitStatus(),
+                                       check->scriptOutput().value_or(QString()), QString());
+            },
+            Qt::QueuedConnection);
     };
     // The tsdiff check answers first: whether tsdiff is installed decides
     // how the other tools are shown.
@@ -144,7 +151,8 @@ void TSIntegrationWindowController::launchCheckOperations()
             tsdiffCheck->main();
             report(tsdiffCheck);
         } else {
-            QMetaObject::invokeMethod(this, [this] { checkOperationFinished(QStringLiteral("tsdiff"), 1, {}, {}); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { checkOperationFinished(QStringLiteral("tsdiff"), 1, {}, {}); }, Qt::QueuedConnection);
         }
         for (const auto &check : checks) {
             if (m_quitting)
@@ -155,14 +163,18 @@ void TSIntegrationWindowController::launchCheckOperations()
             });
         }
         m_checkQueue.waitForDone();
-        QMetaObject::invokeMethod(this, [this] {
-            --m_checkPassesRunning;
-            emit checkPassFinished();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                --m_checkPassesRunning;
+                emit checkPassFinished();
+            },
+            Qt::QueuedConnection);
     });
 }
 
-void TSIntegrationWindowController::checkOperationFinished(const QString &tool, int status, const QString &output, const QString &)
+void TSIntegrationWindowController::checkOperationFinished(const QString &tool, int status, const QString &output,
+                                                           const QString &)
 {
     if (tool != QLatin1String("tsdiff")) {
         if (status == 210)
@@ -196,10 +208,12 @@ void TSIntegrationWindowController::checkConfigurationTools()
         const bool configured = m_TSDiffInstalled && gitConfig && gitConfig->isConfiguredFor(tool);
         handleMark(tool, int(configured ? Mark::Installed : Mark::Uninstalled));
     }
-    handleMark(QStringLiteral("jetbrains"),
-               int(TSLIntegrationHelperJetBrains().isConfiguredForInstalledProducts() ? Mark::Installed : Mark::Uninstalled));
+    handleMark(
+        QStringLiteral("jetbrains"),
+        int(TSLIntegrationHelperJetBrains().isConfiguredForInstalledProducts() ? Mark::Installed : Mark::Uninstalled));
     handleMark(QStringLiteral("androidstudio"),
-               int(TSLIntegrationHelperAndroidStudio().isConfiguredForInstalledProducts() ? Mark::Installed : Mark::Uninstalled));
+               int(TSLIntegrationHelperAndroidStudio().isConfiguredForInstalledProducts() ? Mark::Installed
+                                                                                          : Mark::Uninstalled));
 }
 
 void TSIntegrationWindowController::handleMark(const QString &tool, int mark)
@@ -237,12 +251,14 @@ void TSIntegrationWindowController::displayUpdateAlertForTool(const QString &too
     defaults.setObject(shown, key);
     const QString name = TSIntegrationTools::prettyNameForTool(tool);
     showAlert(QStringLiteral("Please update %1 Integration").arg(name),
-              QStringLiteral("This version of Tessellarium includes an improved integration with %1. Please update.").arg(name));
+              QStringLiteral("This version of Tessellarium includes an improved integration with %1. Please update.")
+                  .arg(name));
 }
 
 void TSIntegrationWindowController::showAlert(const QString &message, const QString &informativeText)
 {
-    auto *alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Integration"), message, QMessageBox::Ok, window());
+    auto *alert
+        = new QMessageBox(QMessageBox::Warning, QStringLiteral("Integration"), message, QMessageBox::Ok, window());
     alert->setObjectName(QStringLiteral("integration-alert"));
     alert->setInformativeText(informativeText);
     alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -76,7 +76,8 @@ private:
     void startOperationForScript(const QString &tool, bool isUninstall);
     void runOperationForScript(const QString &tool, bool isUninstall);
     void runOperationlessScript(const QString &tool, bool isUninstall);
-    void scriptOperationFinished(const std::shared_ptr<TSRunScriptOperation> &operation, const QString &tool, bool isUninstall);
+    void scriptOperationFinished(const std::shared_ptr<TSRunScriptOperation> &operation, const QString &tool,
+                                 bool isUninstall);
 
     TSLTSDiffInstallationWindowController &diffInstallationWindowController();
     void presentTSDiffWindow(quint64 state, const QString &dependentToolName = {});

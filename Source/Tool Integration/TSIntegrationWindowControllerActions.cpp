@@ -26,9 +26,9 @@ namespace {
 
 // The files the page may open: the configuration files of the tools it
 // explains, relative to the home folder.
-const QStringList kIntegrationActionsOpenableFiles{
-    QStringLiteral("~/.hgrc"), QStringLiteral("~/.subversion/config"), QStringLiteral("~/.pdbrc"),
-    QStringLiteral("~/.lldbinit"), QStringLiteral("~/.config/breezy/breezy.conf")};
+const QStringList kIntegrationActionsOpenableFiles{QStringLiteral("~/.hgrc"), QStringLiteral("~/.subversion/config"),
+                                                   QStringLiteral("~/.pdbrc"), QStringLiteral("~/.lldbinit"),
+                                                   QStringLiteral("~/.config/breezy/breezy.conf")};
 
 bool integrationActionsLinkFolderOnLoginPath()
 {
@@ -74,7 +74,8 @@ void TSIntegrationWindowController::handleCall(const QString &body)
         qWarning("Opening Apple Help Anchors is no longer supported! Anchor used: %s", qUtf8Printable(argument));
     } else {
         qWarning("Received call to unsupported message: %s", qUtf8Printable(body));
-        TSLAnalytics::sharedAnalytics().captureMessage(QStringLiteral("Received call to unsupported message: %1").arg(operation));
+        TSLAnalytics::sharedAnalytics().captureMessage(
+            QStringLiteral("Received call to unsupported message: %1").arg(operation));
     }
 }
 
@@ -97,7 +98,8 @@ void TSIntegrationWindowController::startOperationForScript(const QString &tool,
 
 void TSIntegrationWindowController::runOperationForScript(const QString &tool, bool isUninstall)
 {
-    if (tool.startsWith(QLatin1String("git-")) || tool == QLatin1String("jetbrains") || tool == QLatin1String("androidstudio")) {
+    if (tool.startsWith(QLatin1String("git-")) || tool == QLatin1String("jetbrains")
+        || tool == QLatin1String("androidstudio")) {
         runOperationlessScript(tool, isUninstall);
         return;
     }
@@ -108,8 +110,9 @@ void TSIntegrationWindowController::runOperationForScript(const QString &tool, b
     operation->setToolName(tool);
     m_installQueue.start([this, operation, tool, isUninstall] {
         operation->main();
-        QMetaObject::invokeMethod(this, [this, operation, tool, isUninstall] { scriptOperationFinished(operation, tool, isUninstall); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, operation, tool, isUninstall] { scriptOperationFinished(operation, tool, isUninstall); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -131,8 +134,8 @@ void TSIntegrationWindowController::runOperationlessScript(const QString &tool, 
             showAlert(QStringLiteral("Your Git settings were kept"), notice);
     } else {
         std::unique_ptr<TSLIntegrationHelperJetBrains> helper = tool == QLatin1String("jetbrains")
-                                                                    ? std::make_unique<TSLIntegrationHelperJetBrains>()
-                                                                    : std::make_unique<TSLIntegrationHelperAndroidStudio>();
+            ? std::make_unique<TSLIntegrationHelperJetBrains>()
+            : std::make_unique<TSLIntegrationHelperAndroidStudio>();
         QString notice;
         if (isUninstall)
             helper->disableForAllProducts(&error);
@@ -162,25 +165,30 @@ void TSIntegrationWindowController::scriptOperationFinished(const std::shared_pt
     const QString errorOutput = operation->scriptErrorOutput().value_or(QString()).trimmed();
     if (operation->exitStatus() == 201)
         showAlert(QStringLiteral("%1 could not be found.").arg(name),
-                  QStringLiteral("Integration with %1 failed because the program could not be found. Make sure %1 is installed and available from your $PATH.").arg(name));
+                  QStringLiteral("Integration with %1 failed because the program could not be found. Make sure %1 is "
+                                 "installed and available from your $PATH.")
+                      .arg(name));
     else if (operation->scriptLaunchError())
         showAlert(QStringLiteral("Script Operation failed."),
-                  QStringLiteral("Error launching %1 for %2: %3").arg(what, name, operation->scriptLaunchError()->localizedDescription()));
+                  QStringLiteral("Error launching %1 for %2: %3")
+                      .arg(what, name, operation->scriptLaunchError()->localizedDescription()));
     else if (errorOutput.size() > 1)
-        showAlert(QStringLiteral("Script Operation failed."), QStringLiteral("Error when running %1 for %2. Reason: '%3'").arg(what, name, errorOutput));
-    else
         showAlert(QStringLiteral("Script Operation failed."),
-                  QStringLiteral("Error when running %1 for %2 (Code: %3).").arg(what, name).arg(operation->exitStatus()));
+                  QStringLiteral("Error when running %1 for %2. Reason: '%3'").arg(what, name, errorOutput));
+    else
+        showAlert(
+            QStringLiteral("Script Operation failed."),
+            QStringLiteral("Error when running %1 for %2 (Code: %3).").arg(what, name).arg(operation->exitStatus()));
 }
 
 TSLTSDiffInstallationWindowController &TSIntegrationWindowController::diffInstallationWindowController()
 {
     if (!m_diffInstallationWindowController) {
         m_diffInstallationWindowController = std::make_unique<TSLTSDiffInstallationWindowController>();
-        connect(m_diffInstallationWindowController.get(), &TSLTSDiffInstallationWindowController::actionButtonClicked, this,
-                &TSIntegrationWindowController::installationActionClicked);
-        connect(m_diffInstallationWindowController.get(), &TSLTSDiffInstallationWindowController::closeButtonClicked, this,
-                &TSIntegrationWindowController::removeCurrentDiffInstallationWindow);
+        connect(m_diffInstallationWindowController.get(), &TSLTSDiffInstallationWindowController::actionButtonClicked,
+                this, &TSIntegrationWindowController::installationActionClicked);
+        connect(m_diffInstallationWindowController.get(), &TSLTSDiffInstallationWindowController::closeButtonClicked,
+                this, &TSIntegrationWindowController::removeCurrentDiffInstallationWindow);
     }
     return *m_diffInstallationWindowController;
 }
@@ -271,23 +279,28 @@ void TSIntegrationWindowController::runTSDiffOperation(bool isUninstall)
         return;
     }
     if (!isUninstall)
-        operation->setArguments({QFileInfo(TSIntegrationPaths::applicationToolPath()).absolutePath(), TSIntegrationPaths::linkFolder()});
+        operation->setArguments(
+            {QFileInfo(TSIntegrationPaths::applicationToolPath()).absolutePath(), TSIntegrationPaths::linkFolder()});
     diffInstallationWindowController().setShowProgress(true);
     m_installQueue.start([this, operation, isUninstall] {
         operation->main();
-        QMetaObject::invokeMethod(this, [this, operation, isUninstall] { TSDiffOperationFinished(operation, isUninstall); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, operation, isUninstall] { TSDiffOperationFinished(operation, isUninstall); },
+            Qt::QueuedConnection);
     });
 }
 
-void TSIntegrationWindowController::TSDiffOperationFinished(const std::shared_ptr<TSRunScriptOperation> &operation, bool isUninstall)
+void TSIntegrationWindowController::TSDiffOperationFinished(const std::shared_ptr<TSRunScriptOperation> &operation,
+                                                            bool isUninstall)
 {
     removeCurrentDiffInstallationWindow();
     const QString followUp = std::exchange(m_followUpScript, QString());
     const bool succeeded = operation->exitStatus() == 0 && !operation->scriptLaunchError();
     if (!succeeded) {
         const QString un = isUninstall ? QStringLiteral("un") : QString();
-        QString text = QStringLiteral("There was error when %1installing tsdiff. Exit code: %2.").arg(un).arg(operation->exitStatus());
+        QString text = QStringLiteral("There was error when %1installing tsdiff. Exit code: %2.")
+                           .arg(un)
+                           .arg(operation->exitStatus());
         if (const QString reason = operation->scriptErrorOutput().value_or(QString()).trimmed(); reason.size() > 1)
             text += QStringLiteral(" Reason: %1.").arg(reason);
         showAlert(QStringLiteral("Error when %1installing tsdiff").arg(un), text);
@@ -332,8 +345,10 @@ void TSIntegrationWindowController::openPath(const QString &path)
         return;
     if (!QFileInfo::exists(file)) {
         QFile created(file);
-        if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            showAlert(QStringLiteral("The file could not be created."), QStringLiteral("%1: %2").arg(file, created.errorString()));
+        if (!QDir().mkpath(QFileInfo(file).absolutePath())
+            || !created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            showAlert(QStringLiteral("The file could not be created."),
+                      QStringLiteral("%1: %2").arg(file, created.errorString()));
             return;
         }
     }

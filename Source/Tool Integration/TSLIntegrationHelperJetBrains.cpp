@@ -31,9 +31,10 @@ QHash<QString, QString> jetBrainsOptionValues(pugi::xml_node parent)
 // The newer format names its default tools in this element.
 bool jetBrainsDefaultToolsAreOurs(pugi::xml_node defaultToolConfiguration)
 {
-    const QHash<QString, QString> tools = jetBrainsOptionValues(defaultToolConfiguration.child("ExternalToolConfiguration"));
+    const QHash<QString, QString> tools
+        = jetBrainsOptionValues(defaultToolConfiguration.child("ExternalToolConfiguration"));
     return tools.value(QStringLiteral("diffToolName")) == QLatin1String(kJetBrainsToolName)
-           && tools.value(QStringLiteral("mergeToolName")) == QLatin1String(kJetBrainsToolName);
+        && tools.value(QStringLiteral("mergeToolName")) == QLatin1String(kJetBrainsToolName);
 }
 
 pugi::xml_node jetBrainsOwnOption(pugi::xml_node component, const char *name)
@@ -93,7 +94,7 @@ bool TSLIntegrationHelperJetBrains::isConfiguredForInstalledProducts() const
             return options.value(enabled) == QLatin1String("true") && options.value(path).startsWith(tsdiffPath());
         };
         configured = enabledWithUs(QStringLiteral("DIFF_ENABLED"), QStringLiteral("DIFF_EXE_PATH"))
-                     || enabledWithUs(QStringLiteral("MERGE_ENABLED"), QStringLiteral("MERGE_EXE_PATH"));
+            || enabledWithUs(QStringLiteral("MERGE_ENABLED"), QStringLiteral("MERGE_EXE_PATH"));
     }
     return configured;
 }
@@ -106,7 +107,8 @@ void jetBrainsDisableUnrecorded(pugi::xml_node settings)
 {
     const QHash<QString, QString> options = jetBrainsOptionValues(settings);
     for (const auto &[name, value] : olderFormatOptions(TSLIntegrationHelperJetBrains::tsdiffPath())) {
-        const QString program = name.startsWith(QLatin1String("DIFF")) ? QStringLiteral("DIFF_EXE_PATH") : QStringLiteral("MERGE_EXE_PATH");
+        const QString program = name.startsWith(QLatin1String("DIFF")) ? QStringLiteral("DIFF_EXE_PATH")
+                                                                       : QStringLiteral("MERGE_EXE_PATH");
         if (options.value(program) != TSLIntegrationHelperJetBrains::tsdiffPath())
             continue;
         for (pugi::xml_node option = settings.child("option"); option;) {
@@ -230,15 +232,17 @@ bool TSLIntegrationHelperJetBrains::configureForAllProducts(PLError *error, QStr
         },
         "[JetBrains] Configure IDE failed", error);
     if (notice)
-        *notice = notices.isEmpty() ? QString()
-                                    : QStringLiteral("Your own settings were replaced by ours; removing the integration puts "
-                                                     "them back.\n\n%1")
-                                          .arg(notices.join(QStringLiteral("\n\n")));
+        *notice = notices.isEmpty()
+            ? QString()
+            : QStringLiteral("Your own settings were replaced by ours; removing the integration puts "
+                             "them back.\n\n%1")
+                  .arg(notices.join(QStringLiteral("\n\n")));
     return configured;
 }
 
 bool TSLIntegrationHelperJetBrains::disableForAllProducts(PLError *error) const
 {
-    return forAllProducts([this](const QString &file, PLError *fileError) { return disableWithFileURL(file, fileError); },
-                          "Disable JetBrains IDE failed", error);
+    return forAllProducts(
+        [this](const QString &file, PLError *fileError) { return disableWithFileURL(file, fileError); },
+        "Disable JetBrains IDE failed", error);
 }

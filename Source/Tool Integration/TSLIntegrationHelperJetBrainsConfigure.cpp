@@ -42,7 +42,8 @@ QString configureUsersForm(pugi::xml_node option)
 QString configureDescription(pugi::xml_node option)
 {
     if (const pugi::xml_attribute value = option.attribute("value"))
-        return QStringLiteral("%1 = %2").arg(QString::fromUtf8(option.attribute("name").value()), QString::fromUtf8(value.value()));
+        return QStringLiteral("%1 = %2").arg(QString::fromUtf8(option.attribute("name").value()),
+                                             QString::fromUtf8(value.value()));
     return canonicalForm(option);
 }
 
@@ -112,14 +113,16 @@ void configureElementOption(pugi::xml_node settings, pugi::xml_node wanted, QJso
         options, replaced);
 }
 
-void configureOlderFormat(pugi::xml_node settings, const QString &tsdiffPath, QJsonObject &options, QStringList *replaced)
+void configureOlderFormat(pugi::xml_node settings, const QString &tsdiffPath, QJsonObject &options,
+                          QStringList *replaced)
 {
     for (const auto &[name, value] : olderFormatOptions(tsdiffPath))
         configureValueOption(settings, name.toUtf8().constData(), value.toUtf8(), options, replaced);
 }
 
 // One tool of ours under the key, after the user's tools of the list.
-void configureExternalTool(pugi::xml_node map, const char *key, const QList<std::pair<const char *, QByteArray>> &values)
+void configureExternalTool(pugi::xml_node map, const char *key,
+                           const QList<std::pair<const char *, QByteArray>> &values)
 {
     pugi::xpath_variable_set variables;
     variables.set("key", key);
@@ -137,7 +140,8 @@ void configureExternalTool(pugi::xml_node map, const char *key, const QList<std:
     appendElement(list, tool);
 }
 
-void configureNewerFormat(pugi::xml_node settings, const QString &tsdiffPath, QJsonObject &options, QStringList *replaced)
+void configureNewerFormat(pugi::xml_node settings, const QString &tsdiffPath, QJsonObject &options,
+                          QStringList *replaced)
 {
     const QByteArray path = tsdiffPath.toUtf8();
     pugi::xml_document scratch;
@@ -163,8 +167,9 @@ void configureNewerFormat(pugi::xml_node settings, const QString &tsdiffPath, QJ
             pugi::xml_document previous;
             previous.append_copy(tools);
             removeExternalTools(tools, kConfigureToolName);
-            configureExternalTool(map, "DIFF_TOOL",
-                                  {{"argumentPattern", "--no-stdin %1 %2 %3"}, {"name", kConfigureToolName}, {"programPath", path}});
+            configureExternalTool(
+                map, "DIFF_TOOL",
+                {{"argumentPattern", "--no-stdin %1 %2 %3"}, {"name", kConfigureToolName}, {"programPath", path}});
             configureExternalTool(map, "MERGE_TOOL",
                                   {{"argumentPattern", "--no-stdin --merge --output %4 --base %3 %1 %2"},
                                    {"groupName", "MERGE_TOOL"},
@@ -181,7 +186,8 @@ void configureNewerFormat(pugi::xml_node settings, const QString &tsdiffPath, QJ
 
 } // namespace
 
-bool TSLIntegrationHelperJetBrains::configureWithFileURL(const QString &file, PLError *error, QStringList *replaced) const
+bool TSLIntegrationHelperJetBrains::configureWithFileURL(const QString &file, PLError *error,
+                                                         QStringList *replaced) const
 {
     pugi::xml_document document;
     QByteArray original;
@@ -213,10 +219,11 @@ bool TSLIntegrationHelperJetBrains::configureWithFileURL(const QString &file, PL
         settings = appendElement(document.document_element(), created);
         record.insert(QStringLiteral("createdComponent"), true);
     }
-    const bool migrated = std::any_of(settings.children("option").begin(), settings.children("option").end(), [](const pugi::xml_node &option) {
-        return std::strcmp(option.attribute("name").value(), "MIGRATE_OLD_SETTINGS") == 0
-               && std::strcmp(option.attribute("value").value(), "true") == 0;
-    });
+    const bool migrated = std::any_of(
+        settings.children("option").begin(), settings.children("option").end(), [](const pugi::xml_node &option) {
+            return std::strcmp(option.attribute("name").value(), "MIGRATE_OLD_SETTINGS") == 0
+                && std::strcmp(option.attribute("value").value(), "true") == 0;
+        });
     QJsonObject options = record.value(QStringLiteral("options")).toObject();
     if (isNew || !migrated)
         configureOlderFormat(settings, tsdiffPath(), options, replaced);

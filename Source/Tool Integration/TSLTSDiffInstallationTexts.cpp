@@ -16,40 +16,45 @@ TSLTSDiffInstallationTexts::TSLTSDiffInstallationTexts(const Input &input)
         m_title = QStringLiteral("Command Line Tool Required");
         m_actionButtonTitle = QStringLiteral("Install Now");
         const QString requirement = input.dependentToolName.isEmpty()
-                                        ? QStringLiteral("This integration requires the tsdiff command line tool.")
-                                        : QStringLiteral("The %1 integration requires the tsdiff command line tool.").arg(input.dependentToolName);
-        m_explanation = QStringLiteral("%1 %2").arg(
-            requirement,
-            QStringLiteral("To make it available to the system, Tessellarium needs to install a link to the tsdiff tool in ~/.local/bin/.")
-                + notOnPath);
+            ? QStringLiteral("This integration requires the tsdiff command line tool.")
+            : QStringLiteral("The %1 integration requires the tsdiff command line tool.").arg(input.dependentToolName);
+        m_explanation
+            = QStringLiteral("%1 %2").arg(requirement,
+                                          QStringLiteral("To make it available to the system, Tessellarium needs to "
+                                                         "install a link to the tsdiff tool in ~/.local/bin/.")
+                                              + notOnPath);
         break;
     }
     case Install:
         m_title = QStringLiteral("Install Command Line Tool");
         m_actionButtonTitle = QStringLiteral("Install Now");
-        m_explanation = QStringLiteral("To make it available to the system, Tessellarium needs to install a link to the tsdiff tool in ~/.local/bin.")
-                        + notOnPath;
+        m_explanation = QStringLiteral("To make it available to the system, Tessellarium needs to install a link to "
+                                       "the tsdiff tool in ~/.local/bin.")
+            + notOnPath;
         break;
     case Update:
         m_title = QStringLiteral("Update Command Line Tool");
         if (selectsOurLink) {
             m_actionButtonTitle = QStringLiteral("Update Now");
-            m_explanation = QStringLiteral("The tsdiff tool no longer points to this copy of Tessellarium. Tessellarium can update it automatically.");
+            m_explanation = QStringLiteral("The tsdiff tool no longer points to this copy of Tessellarium. "
+                                           "Tessellarium can update it automatically.");
         } else {
             m_actionButtonTitle = QStringLiteral("OK");
-            m_explanation = QStringLiteral("The tsdiff tool in your PATH does not point to this copy of Tessellarium.") + tsdiffPathDetails(input)
-                            + QStringLiteral("\n\nChange the PATH entry or link shown above to point to tsdiff in this app.");
+            m_explanation = QStringLiteral("The tsdiff tool in your PATH does not point to this copy of Tessellarium.")
+                + tsdiffPathDetails(input)
+                + QStringLiteral("\n\nChange the PATH entry or link shown above to point to tsdiff in this app.");
         }
         break;
     case Repair:
         m_title = QStringLiteral("Repair Command Line Tool");
         if (selectsOurLink) {
             m_actionButtonTitle = QStringLiteral("Repair Now");
-            m_explanation = QStringLiteral("Looks like the Tessellarium app has moved. The link to tsdiff no longer works, so it needs to be recreated.");
+            m_explanation = QStringLiteral("Looks like the Tessellarium app has moved. The link to tsdiff no longer "
+                                           "works, so it needs to be recreated.");
         } else {
             m_actionButtonTitle = QStringLiteral("OK");
             m_explanation = QStringLiteral("The tsdiff link in your PATH is broken.") + tsdiffPathDetails(input)
-                            + QStringLiteral("\n\nUpdate or remove this link, or change PATH to use this app's tsdiff.");
+                + QStringLiteral("\n\nUpdate or remove this link, or change PATH to use this app's tsdiff.");
         }
         break;
     case Remove: {
@@ -57,9 +62,11 @@ TSLTSDiffInstallationTexts::TSLTSDiffInstallationTexts(const Input &input)
         m_actionButtonTitle = QStringLiteral("Remove Now");
         QString dependents;
         if (input.dependentTools.size() == 1)
-            dependents = QStringLiteral("\n\nRemoving tsdiff will also uninstall the %1 integration.").arg(input.dependentTools.first());
+            dependents = QStringLiteral("\n\nRemoving tsdiff will also uninstall the %1 integration.")
+                             .arg(input.dependentTools.first());
         else if (input.dependentTools.size() > 1)
-            dependents = QStringLiteral("\n\nRemoving tsdiff will also uninstall these integrations: %1.").arg(input.dependentTools.join(QStringLiteral(", ")));
+            dependents = QStringLiteral("\n\nRemoving tsdiff will also uninstall these integrations: %1.")
+                             .arg(input.dependentTools.join(QStringLiteral(", ")));
         m_explanation = QStringLiteral("Tessellarium will remove the link in ~/.local/bin.") + dependents;
         break;
     }
@@ -67,9 +74,11 @@ TSLTSDiffInstallationTexts::TSLTSDiffInstallationTexts(const Input &input)
         m_title = QStringLiteral("Remove Command Line Tool");
         m_actionButtonTitle = QStringLiteral("OK");
         m_explanation = input.tsdiffPath.isEmpty()
-                            ? QStringLiteral("Tessellarium could not determine which tsdiff is selected in your PATH. Check your command line setup before removing it.")
-                            : QStringLiteral("The tsdiff selected in your PATH is at\n%1\n\nTessellarium can only remove the link at ~/.local/bin/tsdiff. Remove or change the selected link or PATH entry manually.")
-                                  .arg(markdownEscapedPath(input.tsdiffPath));
+            ? QStringLiteral("Tessellarium could not determine which tsdiff is selected in your PATH. Check your "
+                             "command line setup before removing it.")
+            : QStringLiteral("The tsdiff selected in your PATH is at\n%1\n\nTessellarium can only remove the link at "
+                             "~/.local/bin/tsdiff. Remove or change the selected link or PATH entry manually.")
+                  .arg(markdownEscapedPath(input.tsdiffPath));
         break;
     default:
         break;

@@ -23,11 +23,11 @@ public:
     struct Input
     {
         quint64 state = NoState;
-        QString tsdiffPath;        // the tsdiff the search path selects
-        QString tsdiffTarget;      // where that link points
+        QString tsdiffPath; // the tsdiff the search path selects
+        QString tsdiffTarget; // where that link points
         QString dependentToolName; // the integration that needs the tool
         QStringList dependentTools;
-        QString linkPath;          // the absolute path of the link we make
+        QString linkPath; // the absolute path of the link we make
         QString applicationToolPath;
         bool linkFolderOnLoginPath = true;
     };

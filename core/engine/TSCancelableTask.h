@@ -8,7 +8,7 @@ class TSCancelableTask
 {
 public:
     virtual ~TSCancelableTask() = default;
-    virtual void main() {}
+    virtual void main() { }
     virtual void cancel() = 0;
     virtual bool isCancelled() const = 0;
 };

@@ -112,9 +112,8 @@ std::vector<Match> uniqueAnchors(const LocalTokens &local)
     std::vector<std::size_t> tails;
     std::vector<std::size_t> previous(candidates.size(), SIZE_MAX);
     for (std::size_t c = 0; c < candidates.size(); ++c) {
-        const auto place = std::partition_point(tails.begin(), tails.end(), [&](std::size_t t) {
-            return candidates[t].second < candidates[c].second;
-        });
+        const auto place = std::partition_point(
+            tails.begin(), tails.end(), [&](std::size_t t) { return candidates[t].second < candidates[c].second; });
         if (place != tails.begin())
             previous[c] = *(place - 1);
         if (place == tails.end())
@@ -131,8 +130,8 @@ std::vector<Match> uniqueAnchors(const LocalTokens &local)
 
 // The elements of [from, to) of one side that occur in the other range at
 // all, and where each stands.
-void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::uint32_t> &otherCounts,
-               VLInteger from, VLInteger to, std::vector<VLTokenNumber> &kept, std::vector<VLInteger> &places)
+void matchable(const std::vector<VLTokenNumber> &tokens, const std::vector<std::uint32_t> &otherCounts, VLInteger from,
+               VLInteger to, std::vector<VLTokenNumber> &kept, std::vector<VLInteger> &places)
 {
     kept.clear();
     places.clear();
@@ -202,12 +201,12 @@ bool appendStretchMatches(const LocalTokens &local, Match from, Match to, const 
 } // namespace
 
 VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                                   std::span<const VLTokenNumber> arrayB, VLRange rangeB,
-                                   const TSCancelableTask *owner, std::int64_t workLeft, bool &exhausted)
+                                   std::span<const VLTokenNumber> arrayB, VLRange rangeB, const TSCancelableTask *owner,
+                                   std::int64_t workLeft, bool &exhausted)
 {
     exhausted = false;
-    const LocalTokens local =
-        localTokens(arrayA.data() + rangeA.location, rangeA.length, arrayB.data() + rangeB.location, rangeB.length);
+    const LocalTokens local
+        = localTokens(arrayA.data() + rangeA.location, rangeA.length, arrayB.data() + rangeB.location, rangeB.length);
     const std::vector<Match> anchors = uniqueAnchors(local);
 
     // At most one match per element of the shorter range: reserved, so that

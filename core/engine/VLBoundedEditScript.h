@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VLRange.h"
-#include "VLTokenHashInfo.h"
 #include "VLTextDiff.h"
+#include "VLTokenHashInfo.h"
 
 #include <cstdint>
 #include <span>
@@ -24,5 +24,5 @@ class TSCancelableTask;
 // order, in element indexes; at a changed place the Insert comes first. Empty
 // when the owner (may be null) is cancelled.
 VLTextDiffList VLBoundedEditScript(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                                   std::span<const VLTokenNumber> arrayB, VLRange rangeB,
-                                   const TSCancelableTask *owner, std::int64_t workLeft, bool &exhausted);
+                                   std::span<const VLTokenNumber> arrayB, VLRange rangeB, const TSCancelableTask *owner,
+                                   std::int64_t workLeft, bool &exhausted);

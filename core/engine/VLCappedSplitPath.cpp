@@ -16,7 +16,10 @@ struct Point
 class RunCollector
 {
 public:
-    explicit RunCollector(std::vector<VLEditRun> &runs) : m_runs(runs) {}
+    explicit RunCollector(std::vector<VLEditRun> &runs)
+        : m_runs(runs)
+    {
+    }
 
     // An edit touches the point: the run under way reaches it.
     void edit(Point point)
@@ -134,8 +137,7 @@ bool traceReverse(const VLMiddleSnakeWorkspace &workspace, Point split, std::int
 } // namespace
 
 bool VLCappedSplitPath(const VLMiddleSnakeWorkspace &workspace, VLRange rangeA, VLRange rangeB,
-                       const VLMiddleSnake &split, std::int64_t lastStep, std::vector<VLEditRun> &runs,
-                       bool &fromStart)
+                       const VLMiddleSnake &split, std::int64_t lastStep, std::vector<VLEditRun> &runs, bool &fromStart)
 {
     runs.clear();
     if (split.D != VLMiddleSnakeCapped || workspace.keptSteps() < lastStep || lastStep <= 0)

@@ -6,12 +6,30 @@ const QStringList &VLComparisonIndexABKeys()
     return keys;
 }
 
-bool VLComparisonIndexIsA(const QString &key) { return key == VLComparisonIndexAKey; }
-bool VLComparisonIndexIsB(const QString &key) { return key == VLComparisonIndexBKey; }
-bool VLComparisonIndexIsAB(const QString &key) { return VLComparisonIndexIsA(key) || VLComparisonIndexIsB(key); }
-bool VLComparisonIndexIsBase(const QString &key) { return key == VLComparisonIndexBaseKey; }
-bool VLComparisonIndexIsMerged(const QString &key) { return key == VLComparisonIndexMergedKey; }
-bool VLComparisonIndexIsUnified(const QString &key) { return key == VLComparisonIndexUnifiedKey; }
+bool VLComparisonIndexIsA(const QString &key)
+{
+    return key == VLComparisonIndexAKey;
+}
+bool VLComparisonIndexIsB(const QString &key)
+{
+    return key == VLComparisonIndexBKey;
+}
+bool VLComparisonIndexIsAB(const QString &key)
+{
+    return VLComparisonIndexIsA(key) || VLComparisonIndexIsB(key);
+}
+bool VLComparisonIndexIsBase(const QString &key)
+{
+    return key == VLComparisonIndexBaseKey;
+}
+bool VLComparisonIndexIsMerged(const QString &key)
+{
+    return key == VLComparisonIndexMergedKey;
+}
+bool VLComparisonIndexIsUnified(const QString &key)
+{
+    return key == VLComparisonIndexUnifiedKey;
+}
 
 QString VLSiblingComparisonIndex(const QString &key)
 {

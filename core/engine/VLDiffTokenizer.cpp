@@ -25,9 +25,12 @@ enum class LineText { Whole, WithoutTerminator, Trimmed };
 LineText lineTextFor(VLInteger whitespaceHandling)
 {
     switch (whitespaceHandling) {
-    case 1: return LineText::WithoutTerminator;
-    case 2: return LineText::Trimmed;
-    default: return LineText::Whole;
+    case 1:
+        return LineText::WithoutTerminator;
+    case 2:
+        return LineText::Trimmed;
+    default:
+        return LineText::Whole;
     }
 }
 
@@ -60,13 +63,11 @@ inline unsigned terminatorCandidates(const char16_t *sixteen)
 
 // The index of the first line terminator in [index, length), or length.
 // Inlined into the loops over all lines, which keep its constants at hand.
-[[gnu::always_inline]] inline VLInteger nextLineTerminator(const char16_t *units, VLInteger index,
-                                                            VLInteger length)
+[[gnu::always_inline]] inline VLInteger nextLineTerminator(const char16_t *units, VLInteger index, VLInteger length)
 {
 #if defined(__SSE2__)
     for (; index + 16 <= length; index += 16) {
-        for (unsigned candidates = terminatorCandidates(units + index); candidates != 0;
-             candidates &= candidates - 1) {
+        for (unsigned candidates = terminatorCandidates(units + index); candidates != 0; candidates &= candidates - 1) {
             const VLInteger candidate = index + std::countr_zero(candidates);
             if (VLCharacterIsLineTerminator(units[candidate]))
                 return candidate;
@@ -106,8 +107,7 @@ std::size_t lineCountBound(const char16_t *units, VLInteger begin, VLInteger end
     VLInteger index = begin;
 #if defined(__SSE2__)
     for (; index + 16 <= end; index += 16) {
-        for (unsigned candidates = terminatorCandidates(units + index); candidates != 0;
-             candidates &= candidates - 1)
+        for (unsigned candidates = terminatorCandidates(units + index); candidates != 0; candidates &= candidates - 1)
             breaks += breaksLine(index + std::countr_zero(candidates));
     }
 #endif
@@ -193,8 +193,12 @@ class LineTokens
 {
 public:
     LineTokens(QStringView stringA, QStringView stringB, LineText mode, const VLTokenHashResult &hash)
-        : m_unitsA(stringA.utf16()), m_unitsB(stringB.utf16()), m_rangesA(hash.infoA.tokenRanges.data())
-        , m_rangesB(hash.infoB.tokenRanges.data()), m_countA(hash.infoA.tokenRanges.size()), m_mode(mode)
+        : m_unitsA(stringA.utf16())
+        , m_unitsB(stringB.utf16())
+        , m_rangesA(hash.infoA.tokenRanges.data())
+        , m_rangesB(hash.infoB.tokenRanges.data())
+        , m_countA(hash.infoA.tokenRanges.size())
+        , m_mode(mode)
     {
     }
 
@@ -244,8 +248,9 @@ void numberLines(const LineTokens &tokens, VLTokenDictionary &dictionary, VLToke
         if (index + kSlotPrefetchDistance < count)
             dictionary.prefetch(VLTokenDictionary::hashWithUpperHalf(numbers[index + kSlotPrefetchDistance]));
         const LineTextSpan span = tokens.span(index, sideA);
-        numbers[index] = dictionary.number(tokens.text(span, sideA), VLTokenDictionary::hashWithUpperHalf(numbers[index]),
-                                           tokens.reference(index, sideA), span.blank, sideA, textOf);
+        numbers[index]
+            = dictionary.number(tokens.text(span, sideA), VLTokenDictionary::hashWithUpperHalf(numbers[index]),
+                                tokens.reference(index, sideA), span.blank, sideA, textOf);
     }
 }
 
@@ -256,9 +261,12 @@ constexpr VLInteger kParallelHashingMinimumLength = VLInteger{1} << 18;
 VLStringEnumerationOptions wordLineOptions(VLInteger whitespaceHandling)
 {
     switch (whitespaceHandling) {
-    case 1: return VLEnumerationExcludeLineTerminator;
-    case 2: return VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace;
-    default: return 0;
+    case 1:
+        return VLEnumerationExcludeLineTerminator;
+    case 2:
+        return VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace;
+    default:
+        return 0;
     }
 }
 
@@ -276,7 +284,10 @@ class DelayedWordNumbering
 public:
     DelayedWordNumbering(VLTokenDictionary &dictionary, std::vector<QStringView> &texts, VLTokenHashInfo &info,
                          bool sideA)
-        : m_dictionary(dictionary), m_texts(texts), m_info(info), m_sideA(sideA)
+        : m_dictionary(dictionary)
+        , m_texts(texts)
+        , m_info(info)
+        , m_sideA(sideA)
     {
     }
 
@@ -318,8 +329,8 @@ private:
     VLTokenNumber number(const Pending &token)
     {
         const auto textOf = [this](std::size_t reference) { return m_texts[reference]; };
-        const VLTokenNumber number =
-            m_dictionary.number(token.text, token.hash, m_texts.size(), token.blank, m_sideA, textOf);
+        const VLTokenNumber number
+            = m_dictionary.number(token.text, token.hash, m_texts.size(), token.blank, m_sideA, textOf);
         if (m_dictionary.distinctCount() > m_texts.size())
             m_texts.push_back(token.text);
         return number;
@@ -438,7 +449,8 @@ VLTokenHashResult VLDiffTokenizer::createLineHashForStringA(QStringView stringA,
         auto table = std::async(std::launch::async, [&] {
             dictionary.reserve(std::max(lineTokenBound(stringA, rangeA), lineTokenBound(stringB, rangeB)));
         });
-        auto sideB = std::async(std::launch::async, [&] { hashLines(stringB, rangeB, mode, dictionary, result.infoB); });
+        auto sideB
+            = std::async(std::launch::async, [&] { hashLines(stringB, rangeB, mode, dictionary, result.infoB); });
         hashLines(stringA, rangeA, mode, dictionary, result.infoA);
         sideB.get();
         table.get();
@@ -466,8 +478,8 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
 {
     refuseTextsBeyondTokenRanges(stringA, stringB);
     if (m_whitespaceHandling <= 2) {
-        if (std::optional<VLTokenHashResult> chunked =
-                VLNumberWordsInChunks(stringA, rangeA, stringB, rangeB, m_whitespaceHandling))
+        if (std::optional<VLTokenHashResult> chunked
+            = VLNumberWordsInChunks(stringA, rangeA, stringB, rangeB, m_whitespaceHandling))
             return std::move(*chunked);
     }
     VLTokenDictionary dictionary(expectedDistinctWords(rangeA.length + rangeB.length));
@@ -487,8 +499,7 @@ VLTokenHashResult VLDiffTokenizer::createWordHashForStringA(QStringView stringA,
     return result;
 }
 
-VLTextDiffList &VLDiffTokenizer::reconstructTokenizedDiffs(VLTextDiffList &diffs,
-                                                           std::span<const VLTokenRange> rangesA,
+VLTextDiffList &VLDiffTokenizer::reconstructTokenizedDiffs(VLTextDiffList &diffs, std::span<const VLTokenRange> rangesA,
                                                            std::span<const VLTokenRange> rangesB) const
 {
     for (VLTextDiff &diff : diffs) {

@@ -11,15 +11,14 @@ namespace {
 // as there are numbers (a block's words). Count is wide enough for a count of
 // either range.
 template <typename Count>
-VLInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                            std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
+VLInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange rangeA, std::span<const VLTokenNumber> arrayB,
+                           VLRange rangeB, VLTokenNumber numberCount)
 {
     // Count of a number in A minus its count in B; the last slot takes every
     // number at or above numberCount.
     std::vector<Count> balance(static_cast<std::size_t>(numberCount) + 1, 0);
-    const auto slot = [numberCount](VLTokenNumber number) {
-        return static_cast<std::size_t>(std::min(number, numberCount));
-    };
+    const auto slot
+        = [numberCount](VLTokenNumber number) { return static_cast<std::size_t>(std::min(number, numberCount)); };
     for (VLInteger i = rangeA.location; i < rangeA.end(); ++i)
         ++balance[slot(arrayA[static_cast<std::size_t>(i)])];
     for (VLInteger j = rangeB.location; j < rangeB.end(); ++j)
@@ -34,7 +33,7 @@ VLInteger editCountByTable(std::span<const VLTokenNumber> arrayA, VLRange rangeA
 // numbering (a stretch of a long file's lines), whose table would cost more
 // to clear than the ranges to sort.
 VLInteger editCountBySorting(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                              std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
+                             std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
 {
     const auto sortedRange = [numberCount](std::span<const VLTokenNumber> array, VLRange range) {
         std::vector<VLTokenNumber> sorted(array.begin() + range.location, array.begin() + range.end());
@@ -64,7 +63,7 @@ VLInteger editCountBySorting(std::span<const VLTokenNumber> arrayA, VLRange rang
 } // namespace
 
 VLInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                                 std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
+                                std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount)
 {
     if (numberCount > rangeA.length + rangeB.length)
         return editCountBySorting(arrayA, rangeA, arrayB, rangeB, numberCount);

@@ -13,4 +13,4 @@
 // with the ranges, not with numberCount: a stretch of a long file's lines is
 // counted without a table of every line.
 VLInteger VLEditCountLowerBound(std::span<const VLTokenNumber> arrayA, VLRange rangeA,
-                                 std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount);
+                                std::span<const VLTokenNumber> arrayB, VLRange rangeB, VLTokenNumber numberCount);

@@ -24,7 +24,10 @@ inline VLRange VLLineRangeHolding(QStringView text, VLRange range)
 class VLLineRangeFinder
 {
 public:
-    explicit VLLineRangeFinder(QStringView text) : m_text(text) {}
+    explicit VLLineRangeFinder(QStringView text)
+        : m_text(text)
+    {
+    }
 
     VLRange rangeHolding(VLRange range)
     {

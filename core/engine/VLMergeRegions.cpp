@@ -41,7 +41,11 @@ namespace {
 class ChangedLines
 {
 public:
-    ChangedLines(std::span<const VLTokenNumber> lines) : m_lines(lines), m_changed(lines.size() + 2, false) {}
+    ChangedLines(std::span<const VLTokenNumber> lines)
+        : m_lines(lines)
+        , m_changed(lines.size() + 2, false)
+    {
+    }
 
     bool changed(VLInteger line) const { return m_changed[std::size_t(line + 1)]; }
     void setChanged(VLInteger line, bool flag) { m_changed[std::size_t(line + 1)] = flag; }
@@ -66,8 +70,7 @@ public:
         if (run.end == count())
             return false;
         run.start = run.end + 1;
-        for (run.end = run.start; changed(run.end); ++run.end) {
-        }
+        for (run.end = run.start; changed(run.end); ++run.end) { }
         return true;
     }
     bool previousRun(Run &run) const
@@ -75,8 +78,7 @@ public:
         if (run.start == 0)
             return false;
         run.end = run.start - 1;
-        for (run.start = run.end; changed(run.start - 1); --run.start) {
-        }
+        for (run.start = run.end; changed(run.start - 1); --run.start) { }
         return true;
     }
     // Moves the run one line down when the line after it repeats its first,
@@ -156,8 +158,8 @@ std::optional<std::vector<VLMergeChange>> VLMergeLineChanges(std::span<const VLT
     VLSESGenerator generator(task);
     generator.setBoundedSearch(true);
     generator.setTokenNumberCount(distinctCount);
-    const VLTextDiffList edits =
-        generator.sesArrayA(base, {0, VLInteger(base.size())}, side, {0, VLInteger(side.size())}, false);
+    const VLTextDiffList edits
+        = generator.sesArrayA(base, {0, VLInteger(base.size())}, side, {0, VLInteger(side.size())}, false);
     if (task && task->isCancelled())
         return std::nullopt;
     ChangedLines changedBase(base);
@@ -192,11 +194,9 @@ std::optional<std::vector<VLMergeChange>> VLMergeLineChanges(std::span<const VLT
     return changes;
 }
 
-std::optional<std::vector<VLMergeRegion>> VLMergeRegionsOfLines(std::span<const VLTokenNumber> base,
-                                                                std::span<const VLTokenNumber> textA,
-                                                                std::span<const VLTokenNumber> textB,
-                                                                VLTokenNumber distinctCount,
-                                                                const TSCancelableTask *task)
+std::optional<std::vector<VLMergeRegion>>
+VLMergeRegionsOfLines(std::span<const VLTokenNumber> base, std::span<const VLTokenNumber> textA,
+                      std::span<const VLTokenNumber> textB, VLTokenNumber distinctCount, const TSCancelableTask *task)
 {
     std::optional<std::vector<VLMergeChange>> changesA = VLMergeLineChanges(base, textA, distinctCount, task);
     if (!changesA)

@@ -62,7 +62,8 @@ inline std::int64_t deepestStep(std::int64_t maxD, VLMiddleSnakeLimits limits)
     if (limits.costCap > 0)
         deepest = std::min(deepest, limits.costCap);
     if (limits.workLeft) {
-        const auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(std::max<std::int64_t>(0, *limits.workLeft))));
+        const auto root
+            = static_cast<std::int64_t>(std::sqrt(static_cast<double>(std::max<std::int64_t>(0, *limits.workLeft))));
         deepest = std::min(deepest, root + 1);
     }
     return deepest;
@@ -75,11 +76,10 @@ inline std::int64_t deepestStep(std::int64_t maxD, VLMiddleSnakeLimits limits)
 // i - overlapShift. Returns the entry that overlaps, or to; adds to work one
 // per entry visited (the overlapping one too) and the element pairs matched.
 template <bool checked, typename T>
-[[gnu::always_inline]] inline std::int64_t forwardStretch(const T *a, std::int64_t N, const T *b, std::int64_t M,
-                                                          const std::int64_t *previous, std::int64_t *row,
-                                                          std::int64_t from, std::int64_t to, std::int64_t d,
-                                                          const std::int64_t *overlapRow, std::int64_t overlapShift,
-                                                          std::int64_t &work)
+[[gnu::always_inline]] inline std::int64_t
+forwardStretch(const T *a, std::int64_t N, const T *b, std::int64_t M, const std::int64_t *previous, std::int64_t *row,
+               std::int64_t from, std::int64_t to, std::int64_t d, const std::int64_t *overlapRow,
+               std::int64_t overlapShift, std::int64_t &work)
 {
     std::int64_t matched = 0;
     std::int64_t i = from;
@@ -101,11 +101,10 @@ template <bool checked, typename T>
 }
 
 template <bool checked, typename T>
-[[gnu::always_inline]] inline std::int64_t reverseStretch(const T *a, const T *b, const std::int64_t *previous,
-                                                          std::int64_t *row, std::int64_t from, std::int64_t to,
-                                                          std::int64_t d, std::int64_t delta,
-                                                          const std::int64_t *overlapRow, std::int64_t overlapShift,
-                                                          std::int64_t &work)
+[[gnu::always_inline]] inline std::int64_t
+reverseStretch(const T *a, const T *b, const std::int64_t *previous, std::int64_t *row, std::int64_t from,
+               std::int64_t to, std::int64_t d, std::int64_t delta, const std::int64_t *overlapRow,
+               std::int64_t overlapShift, std::int64_t &work)
 {
     std::int64_t matched = 0;
     std::int64_t i = from;
@@ -133,9 +132,8 @@ template <bool checked, typename T>
 // grid are kept as the paper computes them: the snake loops never read there
 // and no overlap is detected on them.
 template <typename T>
-VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M,
-                          VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
-                          VLMiddleSnakeLimits limits)
+VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M, VLMiddleSnakeWorkspace &workspace,
+                          const TSCancelableTask *owner, VLMiddleSnakeLimits limits)
 {
     const std::int64_t delta = N - M;
     const bool odd = (delta & 1) != 0;
@@ -143,9 +141,8 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
     workspace.reserveForMaxD(deepestStep(maxD, limits));
 
     std::int64_t step = 0;
-    const auto cancelled = [&step, owner] {
-        return step++ % kStepsPerCancellationPoll == 0 && owner && owner->isCancelled();
-    };
+    const auto cancelled
+        = [&step, owner] { return step++ % kStepsPerCancellationPoll == 0 && owner && owner->isCancelled(); };
     // Diagonals visited plus element pairs compared, charged to the budget
     // once per half step: the loops themselves only add.
     std::int64_t work = 0;
@@ -160,7 +157,8 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
     // the middle one, the entries checkedFrom ... checkedTo, is checked for
     // overlap: the entry that overlaps there, or d.
     const auto innerEntries = [](std::int64_t d, std::int64_t checkedFrom, std::int64_t checkedTo, auto &&stretch)
-        __attribute__((always_inline)) {
+        __attribute__((always_inline))
+    {
         const std::int64_t checkedBegin = std::clamp<std::int64_t>(checkedFrom, 1, d);
         const std::int64_t checkedEnd = std::clamp<std::int64_t>(checkedTo + 1, checkedBegin, d);
         stretch(1, checkedBegin, std::false_type());
@@ -190,7 +188,8 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t checkedTo = std::min(d, (delta - 1) / 2 + d);
         // The first and last diagonals extend the only neighbour they have;
         // the inner ones run in stretches.
-        const auto forwardSnake = [&](std::int64_t i, std::int64_t x) __attribute__((always_inline)) {
+        const auto forwardSnake = [&](std::int64_t i, std::int64_t x) __attribute__((always_inline))
+        {
             const std::int64_t startX = x;
             const std::int64_t startY = x - (2 * i - d);
             std::int64_t y = startY;
@@ -206,8 +205,9 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             return false;
         };
-        const auto forwardStretchOf = [&](std::int64_t from, std::int64_t to, auto checked)
-            __attribute__((always_inline)) {
+        const auto forwardStretchOf
+            = [&](std::int64_t from, std::int64_t to, auto checked) __attribute__((always_inline))
+        {
             return forwardStretch<decltype(checked)::value>(a, N, b, M, previousForward, forward, from, to, d,
                                                             previousReverse, firstOverlapping, work);
         };
@@ -222,7 +222,7 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         };
         if (d == 0 ? forwardSnake(0, 0)
                    : forwardSnake(0, previousForward[0]) || innerForwardOverlap()
-                         || forwardSnake(d, previousForward[d - 1] + 1))
+                    || forwardSnake(d, previousForward[d - 1] + 1))
             return charge(found);
         if (overBudget())
             return charge(outOfBudget);
@@ -236,7 +236,8 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         const std::int64_t firstMeeting = -delta / 2;
         const std::int64_t meetingFrom = odd ? d + 1 : std::max<std::int64_t>(0, firstMeeting);
         const std::int64_t meetingTo = std::min(d, d - delta / 2);
-        const auto reverseSnake = [&](std::int64_t i, std::int64_t x) __attribute__((always_inline)) {
+        const auto reverseSnake = [&](std::int64_t i, std::int64_t x) __attribute__((always_inline))
+        {
             const std::int64_t endX = x;
             const std::int64_t endY = x - (delta + 2 * i - d);
             std::int64_t y = endY;
@@ -252,8 +253,9 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
             }
             return false;
         };
-        const auto reverseStretchOf = [&](std::int64_t from, std::int64_t to, auto checked)
-            __attribute__((always_inline)) {
+        const auto reverseStretchOf
+            = [&](std::int64_t from, std::int64_t to, auto checked) __attribute__((always_inline))
+        {
             return reverseStretch<decltype(checked)::value>(a, b, previousReverse, reverse, from, to, d, delta, forward,
                                                             firstMeeting, work);
         };
@@ -268,7 +270,7 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
         };
         if (d == 0 ? reverseSnake(0, N)
                    : reverseSnake(0, previousReverse[0] - 1) || innerReverseMeeting()
-                         || reverseSnake(d, previousReverse[d - 1]))
+                    || reverseSnake(d, previousReverse[d - 1]))
             return charge(found);
         if (overBudget())
             return charge(outOfBudget);
@@ -278,8 +280,8 @@ VLMiddleSnake middleSnake(const T *a, std::int64_t N, const T *b, std::int64_t M
 }
 
 template <typename T>
-VLMiddleSnake absoluteMiddleSnake(std::span<const T> arrayA, VLRange rangeA, std::span<const T> arrayB,
-                                  VLRange rangeB, VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+VLMiddleSnake absoluteMiddleSnake(std::span<const T> arrayA, VLRange rangeA, std::span<const T> arrayB, VLRange rangeB,
+                                  VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
                                   VLMiddleSnakeLimits limits)
 {
     Q_ASSERT_X(rangeA.length > 0 && rangeB.length > 0, "_MiddleSnake", "both ranges must hold elements");
@@ -291,8 +293,8 @@ VLMiddleSnake absoluteMiddleSnake(std::span<const T> arrayA, VLRange rangeA, std
                                             arrayB.data() + rangeB.location, rangeB.length, workspace, owner, limits);
     if (snake == MiddleSnakeZero || snake.D == VLMiddleSnakeOutOfBudget)
         return snake;
-    return {snake.x + rangeA.location, snake.y + rangeB.location, snake.u + rangeA.location,
-            snake.v + rangeB.location, snake.D};
+    return {snake.x + rangeA.location, snake.y + rangeB.location, snake.u + rangeA.location, snake.v + rangeB.location,
+            snake.D};
 }
 
 } // namespace
@@ -305,9 +307,8 @@ VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const VLTokenNumber> arrayA, V
     return absoluteMiddleSnake(arrayA, rangeA, arrayB, rangeB, workspace, owner, limits);
 }
 
-VLMiddleSnake VLMiddleSnakeUniChar(std::span<const char16_t> arrayA, VLRange rangeA,
-                                   std::span<const char16_t> arrayB, VLRange rangeB,
-                                   VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+VLMiddleSnake VLMiddleSnakeUniChar(std::span<const char16_t> arrayA, VLRange rangeA, std::span<const char16_t> arrayB,
+                                   VLRange rangeB, VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
                                    VLMiddleSnakeLimits limits)
 {
     return absoluteMiddleSnake(arrayA, rangeA, arrayB, rangeB, workspace, owner, limits);

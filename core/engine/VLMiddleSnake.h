@@ -68,7 +68,6 @@ VLMiddleSnake VLMiddleSnakeGenericArray(std::span<const VLTokenNumber> arrayA, V
                                         VLMiddleSnakeLimits limits = {});
 
 // The same over UTF-16 code units.
-VLMiddleSnake VLMiddleSnakeUniChar(std::span<const char16_t> arrayA, VLRange rangeA,
-                                   std::span<const char16_t> arrayB, VLRange rangeB,
-                                   VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
+VLMiddleSnake VLMiddleSnakeUniChar(std::span<const char16_t> arrayA, VLRange rangeA, std::span<const char16_t> arrayB,
+                                   VLRange rangeB, VLMiddleSnakeWorkspace &workspace, const TSCancelableTask *owner,
                                    VLMiddleSnakeLimits limits = {});

@@ -68,7 +68,10 @@ bool shortestScriptWorthSearching(VLInteger elementCount, std::int64_t leastWork
 class SideSearchTask final : public TSCancelableTask
 {
 public:
-    explicit SideSearchTask(const TSCancelableTask *owner) : m_owner(owner) {}
+    explicit SideSearchTask(const TSCancelableTask *owner)
+        : m_owner(owner)
+    {
+    }
     void cancel() override { m_stopped = true; }
     bool isCancelled() const override { return m_stopped || (m_owner && m_owner->isCancelled()); }
 
@@ -98,9 +101,8 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
     Q_ASSERT_X(VLRangeLiesIn(rangeA, arrayA.size()), "VLSESGenerator::sesArrayA", "range A lies outside array A");
     Q_ASSERT_X(VLRangeLiesIn(rangeB, arrayB.size()), "VLSESGenerator::sesArrayA", "range B lies outside array B");
     const VLInteger prefix = VLCommonPrefixLength(arrayA.data(), rangeA, arrayB.data(), rangeB);
-    const VLInteger suffix =
-        VLCommonSuffixLength(arrayA.data(), {rangeA.location + prefix, rangeA.length - prefix}, arrayB.data(),
-                           {rangeB.location + prefix, rangeB.length - prefix});
+    const VLInteger suffix = VLCommonSuffixLength(arrayA.data(), {rangeA.location + prefix, rangeA.length - prefix},
+                                                  arrayB.data(), {rangeB.location + prefix, rangeB.length - prefix});
     if (rangeA.length == prefix + suffix && rangeB.length == prefix + suffix) {
         if (!generateEqualityDiffs)
             return {};
@@ -143,9 +145,9 @@ VLTextDiffList VLSESGenerator::sesArrayA(std::span<const VLTokenNumber> arrayA, 
     if (isCancelled())
         return {};
     if (!shortest) {
-        diffs = sideSearch.valid() ? sideSearch.get()
-                                   : VLBoundedEditScript(arrayA, innerA, arrayB, innerB, m_cancelableOwner,
-                                                         boundedBudget, exhausted);
+        diffs = sideSearch.valid()
+            ? sideSearch.get()
+            : VLBoundedEditScript(arrayA, innerA, arrayB, innerB, m_cancelableOwner, boundedBudget, exhausted);
         if (isCancelled())
             return {};
         if (outcome)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VLRange.h"
-#include "VLTokenHashInfo.h"
 #include "VLTextDiff.h"
+#include "VLTokenHashInfo.h"
 
 #include <QString>
 

@@ -14,8 +14,7 @@
 #include <vector>
 
 // How many elements the two ranges share at their start, and at their end.
-template <typename T>
-VLInteger VLCommonPrefixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
+template <typename T> VLInteger VLCommonPrefixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
 {
     const VLInteger limit = std::min(rangeA.length, rangeB.length);
     const T *left = a + rangeA.location;
@@ -26,8 +25,7 @@ VLInteger VLCommonPrefixLength(const T *a, VLRange rangeA, const T *b, VLRange r
     return count;
 }
 
-template <typename T>
-VLInteger VLCommonSuffixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
+template <typename T> VLInteger VLCommonSuffixLength(const T *a, VLRange rangeA, const T *b, VLRange rangeB)
 {
     const VLInteger limit = std::min(rangeA.length, rangeB.length);
     const T *leftEnd = a + rangeA.end();
@@ -58,13 +56,15 @@ VLInteger VLCommonSuffixLength(const T *a, VLRange rangeA, const T *b, VLRange r
 // VLMiddleSnakeLeastCheckedWork counts. Whichever of them ran last would fail
 // a budget check, so giving up early changes no outcome and no script; it
 // only skips the searches that would have spent the rest.
-template <typename T>
-class VLScriptSearch
+template <typename T> class VLScriptSearch
 {
 public:
     VLScriptSearch(std::span<const T> arrayA, std::span<const T> arrayB, const TSCancelableTask *owner,
                    VLMiddleSnakeLimits limits = {})
-        : m_arrayA(arrayA), m_arrayB(arrayB), m_owner(owner), m_limits(limits)
+        : m_arrayA(arrayA)
+        , m_arrayB(arrayB)
+        , m_owner(owner)
+        , m_limits(limits)
     {
         if (m_limits.costCap > 0)
             m_workspace.keepEveryStep(m_limits.costCap);

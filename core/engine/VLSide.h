@@ -11,8 +11,8 @@ enum VLSide : int { VLSideA, VLSideB, VLSideBase, VLSideMerged, VLSideCount };
 
 inline const QString &VLComparisonIndexOfSide(VLSide side)
 {
-    static const QString *const keys[VLSideCount] = {&VLComparisonIndexAKey, &VLComparisonIndexBKey,
-                                                      &VLComparisonIndexBaseKey, &VLComparisonIndexMergedKey};
+    static const QString *const keys[VLSideCount]
+        = {&VLComparisonIndexAKey, &VLComparisonIndexBKey, &VLComparisonIndexBaseKey, &VLComparisonIndexMergedKey};
     return *keys[side];
 }
 

@@ -5,5 +5,6 @@
 QString VLSplitRangePair::shortDescription() const
 {
     return QStringLiteral("%1 %2 %3")
-        .arg(m_isEquality ? QStringLiteral("==") : QStringLiteral("!!"), VLTextDiffRangeDescription(m_rangeA), VLTextDiffRangeDescription(m_rangeB));
+        .arg(m_isEquality ? QStringLiteral("==") : QStringLiteral("!!"), VLTextDiffRangeDescription(m_rangeA),
+             VLTextDiffRangeDescription(m_rangeB));
 }

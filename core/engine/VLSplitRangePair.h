@@ -13,7 +13,9 @@ class VLSplitRangePair
 public:
     VLSplitRangePair() = default;
     VLSplitRangePair(VLRange rangeA, VLRange rangeB, bool isEquality)
-        : m_rangeA(rangeA), m_rangeB(rangeB), m_isEquality(isEquality)
+        : m_rangeA(rangeA)
+        , m_rangeB(rangeB)
+        , m_isEquality(isEquality)
     {
     }
 

@@ -13,7 +13,8 @@ VLTextComparisonPair::VLTextComparisonPair(Adopting, Item itemA, Item itemB)
 }
 
 VLTextComparisonPair::VLTextComparisonPair(Item itemA, Item itemB)
-    : m_itemA(std::move(itemA)), m_itemB(std::move(itemB))
+    : m_itemA(std::move(itemA))
+    , m_itemB(std::move(itemB))
 {
 }
 
@@ -34,7 +35,7 @@ const VLTextComparisonPair::ItemList &VLTextComparisonPair::primitiveEnumeration
 
 void VLTextComparisonPair::setItemA(Item item)
 {
-    primitiveEnumerationItems();  // keeps the items as made
+    primitiveEnumerationItems(); // keeps the items as made
     m_itemA = std::move(item);
 }
 

@@ -76,8 +76,7 @@ protected:
     // Makes a pair (object and count in one allocation: a large comparison
     // holds two pairs per region) and makes it the pair of its items; every
     // factory of this class and its subclasses goes through here.
-    template <typename PairType, typename... Arguments>
-    static std::shared_ptr<PairType> adopt(Arguments &&...arguments)
+    template <typename PairType, typename... Arguments> static std::shared_ptr<PairType> adopt(Arguments &&...arguments)
     {
         auto shared = std::make_shared<PairType>(Adopting(), std::forward<Arguments>(arguments)...);
         shared->linkItems();

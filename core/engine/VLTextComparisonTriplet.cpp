@@ -10,7 +10,9 @@ std::shared_ptr<VLTextComparisonTriplet> VLTextComparisonTriplet::makeWithItemA(
 }
 
 VLTextComparisonTriplet::VLTextComparisonTriplet(Item itemA, Item itemMerged, Item itemB)
-    : m_itemA(std::move(itemA)), m_itemB(std::move(itemB)), m_itemMerged(std::move(itemMerged))
+    : m_itemA(std::move(itemA))
+    , m_itemB(std::move(itemB))
+    , m_itemMerged(std::move(itemMerged))
 {
     if (!m_itemA || !m_itemMerged || !m_itemB)
         throw std::invalid_argument("VLTextComparisonTriplet makeWithItemA: attempt to insert nil object");
@@ -126,6 +128,6 @@ QString VLTextComparisonTriplet::description() const
 {
     return QStringLiteral("{%1\n%2:%3\n%4:%5\n%6:%7}")
         .arg(VLObjectDescription(className(), this), VLTextComparisonTripletItemAKey, tripletItemDescription(m_itemA),
-             VLTextComparisonTripletItemMergedKey, tripletItemDescription(m_itemMerged), VLTextComparisonTripletItemBKey,
-             tripletItemDescription(m_itemB));
+             VLTextComparisonTripletItemMergedKey, tripletItemDescription(m_itemMerged),
+             VLTextComparisonTripletItemBKey, tripletItemDescription(m_itemB));
 }

@@ -63,8 +63,7 @@ protected:
     VLTextComparisonTriplet(Item itemA, Item itemMerged, Item itemB);
 
     // Wraps a newly made triplet and makes it the triplet of its items.
-    template <typename TripletType>
-    static std::shared_ptr<TripletType> adopt(TripletType *triplet)
+    template <typename TripletType> static std::shared_ptr<TripletType> adopt(TripletType *triplet)
     {
         std::shared_ptr<TripletType> shared(triplet);
         shared->linkItems();

@@ -13,15 +13,22 @@
 QString VLStringFromTextDiffType(VLTextDiffType type)
 {
     switch (static_cast<quint32>(type)) {
-    case VLTextDiffTypeEqual: return QStringLiteral("==Equal");
-    case VLTextDiffTypeInsert: return QStringLiteral("+Insert");
-    case VLTextDiffTypeDelete: return QStringLiteral("-Delete");
-    default: return QStringLiteral("VLTextDiffTypeUnknown");
+    case VLTextDiffTypeEqual:
+        return QStringLiteral("==Equal");
+    case VLTextDiffTypeInsert:
+        return QStringLiteral("+Insert");
+    case VLTextDiffTypeDelete:
+        return QStringLiteral("-Delete");
+    default:
+        return QStringLiteral("VLTextDiffTypeUnknown");
     }
 }
 
 VLTextDiff::VLTextDiff(VLRange range, VLRange secondaryRange, QString string, VLTextDiffType type)
-    : m_type(type), m_string(std::move(string)), m_range(store(range)), m_secondaryRange(store(secondaryRange))
+    : m_type(type)
+    , m_string(std::move(string))
+    , m_range(store(range))
+    , m_secondaryRange(store(secondaryRange))
 {
 }
 
@@ -94,7 +101,8 @@ QString VLTextDiff::description() const
 {
     return QStringLiteral("<VLTextDiff: 0x%1 %2 change:%3 A:%4 B:%5 \"%6\" slen:%7 >")
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
-        .arg(VLStringFromTextDiffType(m_type), VLStringFromBOOL(m_change), VLTextDiffRangeDescription(rangeA()), VLTextDiffRangeDescription(rangeB()),
+        .arg(VLStringFromTextDiffType(m_type), VLStringFromBOOL(m_change), VLTextDiffRangeDescription(rangeA()),
+             VLTextDiffRangeDescription(rangeB()),
              stringByAddingBackslashes(stringByTruncatingToMaxLength(m_string, 99)))
         .arg(m_string.size());
 }
@@ -165,9 +173,8 @@ void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, c
     const auto sourceOf = [&](const VLTextDiff &diff) -> const QString & {
         return diff.m_type == VLTextDiffTypeInsert ? stringB : stringA;
     };
-    const auto wanted = [](const VLTextDiff &diff) {
-        return diff.m_range.location != kStoredNotFound && diff.m_string.isNull();
-    };
+    const auto wanted
+        = [](const VLTextDiff &diff) { return diff.m_range.location != kStoredNotFound && diff.m_string.isNull(); };
     // An empty text shares no block, and a text that is all of its source
     // shares the source itself.
     const auto unitsInBlock = [&](const VLTextDiff &diff) -> qsizetype {
@@ -230,7 +237,12 @@ void VLTextDiff::ensureStringForDiffs(DiffList &diffs, const QString &stringA, c
 
 QString VLTextDiff::statSummaryForDiffs(const DiffList &diffs)
 {
-    struct Word { VLTextDiffType type; const char *singular; const char *plural; };
+    struct Word
+    {
+        VLTextDiffType type;
+        const char *singular;
+        const char *plural;
+    };
     static constexpr Word words[] = {
         {VLTextDiffTypeInsert, "Insert", "Inserts"},
         {VLTextDiffTypeDelete, "Deletion", "Deletions"},

@@ -91,9 +91,9 @@ VLTextDiffList VLTextDiffCleaner::addAllEqualityLinesToDiffs(const VLTextDiffLis
         const VLRange rangeA = diff.rangeA();
         const VLRange rangeB = diff.rangeB();
         if (rangeA.location > positionA) {
-            VLTextDiff equality = VLTextDiff::diffWithRangeA({positionA, rangeA.location - positionA},
-                                                             {positionB, rangeB.location - positionB},
-                                                             VLTextDiffTypeEqual);
+            VLTextDiff equality
+                = VLTextDiff::diffWithRangeA({positionA, rangeA.location - positionA},
+                                             {positionB, rangeB.location - positionB}, VLTextDiffTypeEqual);
             equality.setString(stringA.mid(positionA, rangeA.location - positionA));
             output.append(equality);
         }
@@ -103,8 +103,8 @@ VLTextDiffList VLTextDiffCleaner::addAllEqualityLinesToDiffs(const VLTextDiffLis
     }
     if (positionA < stringA.size()) {
         const VLInteger remaining = stringA.size() - positionA;
-        VLTextDiff equality = VLTextDiff::diffWithRangeA({positionA, remaining}, {positionB, remaining},
-                                                         VLTextDiffTypeEqual);
+        VLTextDiff equality
+            = VLTextDiff::diffWithRangeA({positionA, remaining}, {positionB, remaining}, VLTextDiffTypeEqual);
         equality.setString(stringA.mid(positionA));
         output.append(equality);
     }
@@ -179,8 +179,8 @@ public:
         if (range.length == 0)
             return {linesBefore, 1};
         // The line that holds the location is the last one starting at or before it.
-        const auto firstLine = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), range.location)
-            - m_lineStarts.begin() - 1;
+        const auto firstLine
+            = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), range.location) - m_lineStarts.begin() - 1;
         return {linesBefore, startsBefore(range.end()) - firstLine};
     }
 

@@ -30,7 +30,10 @@ std::unique_ptr<VLTextDiffGenerator> VLTextDiffGenerator::differenceGeneratorWit
     return std::make_unique<VLTextDiffGenerator>(task);
 }
 
-VLTextDiffGenerator::VLTextDiffGenerator(TSCancelableTask *task) : m_task(task) {}
+VLTextDiffGenerator::VLTextDiffGenerator(TSCancelableTask *task)
+    : m_task(task)
+{
+}
 
 VLTextDiffGenerator::~VLTextDiffGenerator() = default;
 
@@ -91,13 +94,12 @@ std::optional<VLTextDiffList> VLTextDiffGenerator::diffByLineStringA(const QStri
 {
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
-    const VLTokenHashResult hash =
-        tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
+    const VLTokenHashResult hash
+        = tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
     const std::vector<VLTokenNumber> &tokensA = hash.infoA.tokenNumbers;
     const std::vector<VLTokenNumber> &tokensB = hash.infoB.tokenNumbers;
-    const std::optional<VLUniqueTokenSplitterResult> split =
-        VLUniqueTokenSplitter(m_task).splitArrayA(tokensA, {0, hash.infoA.count()}, tokensB,
-                                                  {0, hash.infoB.count()}, hash.occurrences);
+    const std::optional<VLUniqueTokenSplitterResult> split = VLUniqueTokenSplitter(m_task).splitArrayA(
+        tokensA, {0, hash.infoA.count()}, tokensB, {0, hash.infoB.count()}, hash.occurrences);
     m_statistic.markTokenizerFinished();
     if (!split)
         return std::nullopt;
@@ -168,8 +170,7 @@ public:
         }
     }
 
-    template <typename Task>
-    void start(Task &&task)
+    template <typename Task> void start(Task &&task)
     {
         if (m_pool)
             m_pool->start(std::forward<Task>(task));
@@ -364,8 +365,8 @@ std::optional<VLTextDiffResult> VLTextDiffGenerator::refinedDifferencesWithLineD
         WordPassItem *item = &items.emplace_back();
         if (blockStartsAt(index)) {
             tasks.start([this, &lineDiffs, index, item, &stringA, &stringB, largePass] {
-                const std::unique_ptr<VLTextDiffInequalitiesByWordOperation> operation =
-                    wordOperationForBlock(lineDiffs[index], lineDiffs[index + 1], stringA, stringB);
+                const std::unique_ptr<VLTextDiffInequalitiesByWordOperation> operation
+                    = wordOperationForBlock(lineDiffs[index], lineDiffs[index + 1], stringA, stringB);
                 operation->setLeavesUnrelatedBlocks(largePass);
                 operation->main();
                 item->diffs = operation->takeDiffResult();

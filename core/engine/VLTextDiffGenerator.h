@@ -95,9 +95,10 @@ protected:
     virtual bool isChangedBlock(const VLTextDiff &first, const VLTextDiff &second) const;
     // The operation that refines such a block; made on a thread of the word
     // pass, so it only reads the generator's settings.
-    virtual std::unique_ptr<VLTextDiffInequalitiesByWordOperation>
-    wordOperationForBlock(const VLTextDiff &first, const VLTextDiff &second, const QString &stringA,
-                          const QString &stringB) const;
+    virtual std::unique_ptr<VLTextDiffInequalitiesByWordOperation> wordOperationForBlock(const VLTextDiff &first,
+                                                                                         const VLTextDiff &second,
+                                                                                         const QString &stringA,
+                                                                                         const QString &stringB) const;
 
 private:
     VLInteger m_whitespaceHandling = 0;

@@ -26,7 +26,8 @@ class LinePassTask final : public TSCancelableTask
 {
 public:
     LinePassTask(TSCancelableTask *task, std::optional<Clock::time_point> deadline)
-        : m_task(task), m_deadline(deadline)
+        : m_task(task)
+        , m_deadline(deadline)
     {
     }
 
@@ -78,8 +79,8 @@ static VLSplitRangePairList wholeStretch(const VLTokenHashResult &hash)
     VLInteger suffix = 0;
     VLUniqueTokenSplitter::vl_calculateCommonPrefixAndSuffixForArrayA(hash.infoA.tokenNumbers, rangeA,
                                                                       hash.infoB.tokenNumbers, rangeB, prefix, suffix);
-    return {VLSplitRangePair({prefix, rangeA.length - prefix - suffix}, {prefix, rangeB.length - prefix - suffix},
-                             false)};
+    return {
+        VLSplitRangePair({prefix, rangeA.length - prefix - suffix}, {prefix, rangeB.length - prefix - suffix}, false)};
 }
 
 // Appends the line differences of one stretch, in token indexes: peeled
@@ -100,8 +101,8 @@ static void appendStretchDiffs(VLTokenHashResult &hash, const VLSplitRangePair &
         leading = VLTextDiffUtils::leadingLineDiffsForHashResult(hash, rangeA, rangeB, false);
         trailing = VLTextDiffUtils::trailingLineDiffsForHashResult(hash, rangeA, rangeB, false);
     }
-    VLTextDiffList script =
-        generator.sesArrayA(hash.infoA.tokenNumbers, rangeA, hash.infoB.tokenNumbers, rangeB, false);
+    VLTextDiffList script
+        = generator.sesArrayA(hash.infoA.tokenNumbers, rangeA, hash.infoB.tokenNumbers, rangeB, false);
     if (owner.ranOutOfTime())
         script = wholeChange(rangeA, rangeB);
     diffs.append(leading);
@@ -114,8 +115,8 @@ std::unique_ptr<VLTextDiffGeneratorAdjusted> VLTextDiffGeneratorAdjusted::differ
     return differenceGeneratorWithTask(nullptr);
 }
 
-std::unique_ptr<VLTextDiffGeneratorAdjusted> VLTextDiffGeneratorAdjusted::differenceGeneratorWithTask(
-    TSCancelableTask *task)
+std::unique_ptr<VLTextDiffGeneratorAdjusted>
+VLTextDiffGeneratorAdjusted::differenceGeneratorWithTask(TSCancelableTask *task)
 {
     return std::make_unique<VLTextDiffGeneratorAdjusted>(task);
 }
@@ -133,12 +134,12 @@ std::optional<VLTextDiffList> VLTextDiffGeneratorAdjusted::diffByLineStringA(con
 {
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(whitespaceHandling());
-    VLTokenHashResult hash =
-        tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
+    VLTokenHashResult hash
+        = tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
     const LinePassTask owner(task(), deadline());
-    const std::optional<VLUniqueTokenSplitterResult> split =
-        VLUniqueTokenSplitter(&owner).splitArrayA(hash.infoA.tokenNumbers, {0, hash.infoA.count()},
-                                                  hash.infoB.tokenNumbers, {0, hash.infoB.count()}, hash.occurrences);
+    const std::optional<VLUniqueTokenSplitterResult> split
+        = VLUniqueTokenSplitter(&owner).splitArrayA(hash.infoA.tokenNumbers, {0, hash.infoA.count()},
+                                                    hash.infoB.tokenNumbers, {0, hash.infoB.count()}, hash.occurrences);
     mutableStatistic().markTokenizerFinished();
     if (isCancelled())
         return std::nullopt;
@@ -166,8 +167,7 @@ std::optional<VLTextDiffList> VLTextDiffGeneratorAdjusted::diffByLineStringA(con
 
 bool VLTextDiffGeneratorAdjusted::isChangedBlock(const VLTextDiff &first, const VLTextDiff &second) const
 {
-    const bool insertionAndDeletion =
-        (first.type() == VLTextDiffTypeInsert && second.type() == VLTextDiffTypeDelete)
+    const bool insertionAndDeletion = (first.type() == VLTextDiffTypeInsert && second.type() == VLTextDiffTypeDelete)
         || (first.type() == VLTextDiffTypeDelete && second.type() == VLTextDiffTypeInsert);
     return insertionAndDeletion && adjoinsOnBothSides(first, second);
 }

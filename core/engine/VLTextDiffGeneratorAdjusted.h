@@ -32,9 +32,10 @@ public:
 protected:
     // An insertion and a deletion, in either order, that adjoin on both sides.
     bool isChangedBlock(const VLTextDiff &first, const VLTextDiff &second) const override;
-    std::unique_ptr<VLTextDiffInequalitiesByWordOperation>
-    wordOperationForBlock(const VLTextDiff &first, const VLTextDiff &second, const QString &stringA,
-                          const QString &stringB) const override;
+    std::unique_ptr<VLTextDiffInequalitiesByWordOperation> wordOperationForBlock(const VLTextDiff &first,
+                                                                                 const VLTextDiff &second,
+                                                                                 const QString &stringA,
+                                                                                 const QString &stringB) const override;
 
 private:
     // The statistic's start plus the time limit; nothing without a limit.

@@ -22,7 +22,10 @@ VLTextDiffGeneratorBasicLines::differenceGeneratorWithTask(TSCancelableTask *tas
     return std::make_unique<VLTextDiffGeneratorBasicLines>(task);
 }
 
-VLTextDiffGeneratorBasicLines::VLTextDiffGeneratorBasicLines(TSCancelableTask *task) : m_task(task) {}
+VLTextDiffGeneratorBasicLines::VLTextDiffGeneratorBasicLines(TSCancelableTask *task)
+    : m_task(task)
+{
+}
 
 VLTextDiffGeneratorBasicLines::ReportInterimResultBlock VLTextDiffGeneratorBasicLines::reportInterimResultBlock() const
 {
@@ -60,15 +63,14 @@ std::optional<VLTextDiffResult> VLTextDiffGeneratorBasicLines::differencesBetwee
     return result;
 }
 
-VLTextDiffList VLTextDiffGeneratorBasicLines::diffByLineStringA(const QString &stringA, VLRange,
-                                                                const QString &stringB, VLRange) const
+VLTextDiffList VLTextDiffGeneratorBasicLines::diffByLineStringA(const QString &stringA, VLRange, const QString &stringB,
+                                                                VLRange) const
 {
     VLDiffTokenizer tokenizer;
     tokenizer.setWhitespaceHandling(m_whitespaceHandling);
-    VLTokenHashResult hash =
-        tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
-    VLTextDiffList diffs =
-        patienceLineDiffsForHashResult(hash, {0, hash.infoA.count()}, {0, hash.infoB.count()});
+    VLTokenHashResult hash
+        = tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
+    VLTextDiffList diffs = patienceLineDiffsForHashResult(hash, {0, hash.infoA.count()}, {0, hash.infoB.count()});
     tokenizer.reconstructTokenizedDiffs(diffs, hash.infoA.tokenRanges, hash.infoB.tokenRanges);
     return VLTextDiffCleaner::reorderDiffs(VLTextDiffCleaner::mergeConsecutiveDiffs(diffs));
 }
@@ -108,9 +110,11 @@ class PatienceSearch
 {
 public:
     explicit PatienceSearch(VLTokenHashResult &hashResult)
-        : m_hashResult(hashResult), m_tokensA(hashResult.infoA.tokenNumbers),
-          m_tokensB(hashResult.infoB.tokenNumbers), m_occurrences(hashResult.occurrences),
-          m_runIndexOfToken(hashResult.distinctCount, VLNotFound)
+        : m_hashResult(hashResult)
+        , m_tokensA(hashResult.infoA.tokenNumbers)
+        , m_tokensB(hashResult.infoB.tokenNumbers)
+        , m_occurrences(hashResult.occurrences)
+        , m_runIndexOfToken(hashResult.distinctCount, VLNotFound)
     {
         Q_ASSERT_X(m_occurrences.size() >= hashResult.distinctCount, "VLTextDiffGeneratorBasicLines",
                    "occurrence table too short");

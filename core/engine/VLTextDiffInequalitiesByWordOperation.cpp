@@ -12,8 +12,8 @@
 
 static TSTextLayoutMarkerPair::Pointer wordDiffRegionChangePair(VLRange rangeA, VLRange rangeB)
 {
-    TSTextLayoutMarkerPair::Pointer pair =
-        TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, TSTextLayoutMarkerTypeChange);
+    TSTextLayoutMarkerPair::Pointer pair
+        = TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, TSTextLayoutMarkerTypeChange);
     pair->markerA()->setInWordDiffRegion(true);
     pair->markerB()->setInWordDiffRegion(true);
     return pair;
@@ -43,8 +43,8 @@ std::unique_ptr<VLTextDiffInequalitiesByWordOperation> VLTextDiffInequalitiesByW
     const VLTextDiffList &inequalities, const QString &stringA, VLRange rangeA, const QString &stringB, VLRange rangeB,
     TSCancelableTask *cancellableTask)
 {
-    auto operation =
-        std::make_unique<VLTextDiffInequalitiesByWordOperation>(inequalities, stringA, rangeA, stringB, rangeB);
+    auto operation
+        = std::make_unique<VLTextDiffInequalitiesByWordOperation>(inequalities, stringA, rangeA, stringB, rangeB);
     operation->setCancellableParentTask(cancellableTask);
     return operation;
 }
@@ -52,7 +52,11 @@ std::unique_ptr<VLTextDiffInequalitiesByWordOperation> VLTextDiffInequalitiesByW
 VLTextDiffInequalitiesByWordOperation::VLTextDiffInequalitiesByWordOperation(const VLTextDiffList &inequalities,
                                                                              const QString &stringA, VLRange rangeA,
                                                                              const QString &stringB, VLRange rangeB)
-    : m_inequalities(inequalities), m_stringA(stringA), m_stringB(stringB), m_rangeA(rangeA), m_rangeB(rangeB)
+    : m_inequalities(inequalities)
+    , m_stringA(stringA)
+    , m_stringB(stringB)
+    , m_rangeA(rangeA)
+    , m_rangeB(rangeB)
 {
 }
 
@@ -60,8 +64,8 @@ void VLTextDiffInequalitiesByWordOperation::main()
 {
     if (!isCancelled()) {
         TSTextLayoutMarkerPairList layoutMarkers;
-        if (std::optional<VLTextDiffList> diffs =
-                diffInequalitiesByWord(m_stringA, m_rangeA, m_stringB, m_rangeB, &layoutMarkers)) {
+        if (std::optional<VLTextDiffList> diffs
+            = diffInequalitiesByWord(m_stringA, m_rangeA, m_stringB, m_rangeB, &layoutMarkers)) {
             publish(std::move(*diffs), std::move(layoutMarkers));
             return;
         }
@@ -81,8 +85,8 @@ void VLTextDiffInequalitiesByWordOperation::generateCheapResult()
     // them spares a second copy of every unrelated block of the comparison.
     for (const VLTextDiff &inequality : m_inequalities) {
         for (VLTextDiff *diff : {&deletion, &insertion}) {
-            if (inequality.type() == diff->type() && inequality.range() == diff->range() && !inequality.string().isNull()
-                && inequality.string().size() == diff->range().length)
+            if (inequality.type() == diff->type() && inequality.range() == diff->range()
+                && !inequality.string().isNull() && inequality.string().size() == diff->range().length)
                 diff->setString(inequality.string());
         }
     }
@@ -152,8 +156,8 @@ VLTextDiffInequalitiesByWordOperation::diffInequalitiesByWord(const QString &str
         const QString &source = lineRangesA.size() < lineRangesB.size() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
         // Without whitespace handling a line breaks into the same words on
         // its own as within its block.
-        diffs = matchLinesStringA(stringA, rangeA, lineRangesA, stringB, rangeB, lineRangesB, *filled, source,
-                                  &markers, m_whitespaceHandling == 0 ? &hash : nullptr);
+        diffs = matchLinesStringA(stringA, rangeA, lineRangesA, stringB, rangeB, lineRangesB, *filled, source, &markers,
+                                  m_whitespaceHandling == 0 ? &hash : nullptr);
         if (isCancelled() || m_refinementGivenUp)
             return std::nullopt;
     }
@@ -195,8 +199,8 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::diffTokens(const VLTokenHa
     generator.setBoundedSearch(m_boundedSearch);
     generator.setTokenNumberCount(hash.distinctCount);
     VLSESOutcome outcome = VLSESOutcome::Shortest;
-    VLTextDiffList diffs =
-        generator.sesArrayA(hash.infoA.tokenNumbers, tokensA, hash.infoB.tokenNumbers, tokensB, true, &outcome);
+    VLTextDiffList diffs
+        = generator.sesArrayA(hash.infoA.tokenNumbers, tokensA, hash.infoB.tokenNumbers, tokensB, true, &outcome);
     if (outcome == VLSESOutcome::Exhausted)
         m_refinementGivenUp = true;
     if (isCancelled() || m_refinementGivenUp)
@@ -211,8 +215,8 @@ VLTextDiffList VLTextDiffInequalitiesByWordOperation::diffTokens(const VLTokenHa
 // gap becomes an equality, whose two lengths may differ (whitespace handling
 // can make unequal texts equal tokens) and one of which may be 0.
 std::optional<VLTextDiffList> VLTextDiffInequalitiesByWordOperation::diffsByFillingGaps(const VLTextDiffList &wordDiffs,
-                                                                                       VLRange rangeA,
-                                                                                       VLRange rangeB) const
+                                                                                        VLRange rangeA,
+                                                                                        VLRange rangeB) const
 {
     VLTextDiffList filled;
     VLReserveWithHugePages(filled, static_cast<std::size_t>(2 * wordDiffs.size() + 1));
@@ -310,10 +314,10 @@ void VLTextDiffInequalitiesByWordOperation::assembleMatchedLines(
     for (const auto &[lineA, lineB] : pairs) {
         const VLRange matchedA = lineRangesA[lineA];
         const VLRange matchedB = lineRangesB[lineB];
-        const std::optional<VLRange> tokensA = blockTokens ? tokensOfLine(blockTokens->infoA.tokenRanges, matchedA)
-                                                           : std::nullopt;
-        const std::optional<VLRange> tokensB = blockTokens ? tokensOfLine(blockTokens->infoB.tokenRanges, matchedB)
-                                                           : std::nullopt;
+        const std::optional<VLRange> tokensA
+            = blockTokens ? tokensOfLine(blockTokens->infoA.tokenRanges, matchedA) : std::nullopt;
+        const std::optional<VLRange> tokensB
+            = blockTokens ? tokensOfLine(blockTokens->infoB.tokenRanges, matchedB) : std::nullopt;
         pairDiffs.push_back(tokensA && tokensB ? diffTokens(*blockTokens, *tokensA, *tokensB)
                                                : diffByWordStringA(stringA, matchedA, stringB, matchedB));
         diffCount += pairDiffs.back().size();
@@ -406,16 +410,15 @@ VLInteger VLTextDiffInequalitiesByWordOperation::scoreEquality(const VLTextDiff 
 }
 
 VLInteger VLTextDiffInequalitiesByWordOperation::indexOfLineRangeForRange(VLRange range,
-                                                                           const std::vector<VLRange> &lineRanges,
-                                                                           VLRange searchIndexRange)
+                                                                          const std::vector<VLRange> &lineRanges,
+                                                                          VLRange searchIndexRange)
 {
     if (searchIndexRange.length <= 0)
         return VLNotFound;
     const auto first = lineRanges.begin() + searchIndexRange.location;
     const auto last = first + searchIndexRange.length;
-    const auto line = std::partition_point(first, last, [&](const VLRange &candidate) {
-        return candidate.end() <= range.location;
-    });
+    const auto line = std::partition_point(first, last,
+                                           [&](const VLRange &candidate) { return candidate.end() <= range.location; });
     if (line == last || !line->contains(range.location))
         return VLNotFound;
     return static_cast<VLInteger>(line - lineRanges.begin());

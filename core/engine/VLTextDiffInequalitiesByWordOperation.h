@@ -67,7 +67,7 @@ public:
     // listed: their tables take several times the text's memory (a line of
     // a gigabyte asked for about eight), and a change that large is not read
     // word by word anyway.
-    static constexpr VLInteger MaximumRefinedBlockCharacters = VLInteger {1} << 24;
+    static constexpr VLInteger MaximumRefinedBlockCharacters = VLInteger{1} << 24;
     // With the bounded search on, whether a block whose sides barely share a
     // word (VLBlockWordsBarelyShared) is published unrefined, as one change,
     // without a search. Off by default.
@@ -94,8 +94,8 @@ public:
     // The steps of the pass, each on its own so that it can be checked alone.
 
     // The pass over one block. Nothing when a cancellation check stopped it.
-    std::optional<VLTextDiffList> diffInequalitiesByWord(const QString &stringA, VLRange rangeA,
-                                                         const QString &stringB, VLRange rangeB,
+    std::optional<VLTextDiffList> diffInequalitiesByWord(const QString &stringA, VLRange rangeA, const QString &stringB,
+                                                         VLRange rangeB,
                                                          TSTextLayoutMarkerPairList *layoutMarkers) const;
     // The words of two ranges (whole lines) compared, merged and sorted, with
     // equalities for the common head and tail only; empty when cancelled.
@@ -128,11 +128,11 @@ public:
     // The index of the line in the window that holds the range's location, or
     // VLNotFound. The lines are sorted and do not overlap.
     static VLInteger indexOfLineRangeForRange(VLRange range, const std::vector<VLRange> &lineRanges,
-                                               VLRange searchIndexRange);
+                                              VLRange searchIndexRange);
 
 protected:
     // Called instead of publishing when a check found the operation cancelled.
-    virtual void operationDidStop() {}
+    virtual void operationDidStop() { }
 
     void publish(VLTextDiffList diffs, TSTextLayoutMarkerPairList layoutMarkers);
 

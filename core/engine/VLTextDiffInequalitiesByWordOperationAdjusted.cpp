@@ -7,7 +7,7 @@ VLTextDiffInequalitiesByWordOperationAdjusted::operationWithInequalities(const V
                                                                          TSCancelableTask *cancellableTask)
 {
     auto operation = std::make_unique<VLTextDiffInequalitiesByWordOperationAdjusted>(inequalities, stringA, rangeA,
-                                                                                      stringB, rangeB);
+                                                                                     stringB, rangeB);
     operation->setCancellableParentTask(cancellableTask);
     return operation;
 }

@@ -44,7 +44,10 @@ namespace {
 class UnifiedWriter
 {
 public:
-    explicit UnifiedWriter(VLUnifiedTextPlan &plan) : m_plan(plan) {}
+    explicit UnifiedWriter(VLUnifiedTextPlan &plan)
+        : m_plan(plan)
+    {
+    }
 
     // Appends one side's text of a marker and records where it went.
     void writePart(TSTextLayoutMarker &marker, bool sideB, const QString &source, VLRange range)
@@ -82,10 +85,10 @@ private:
             return 0;
         m_plan.appendPiece(sideB, range);
         m_length += range.length;
-        const bool startsALine =
-            VLLineScanning::lineBegin(QStringView(source).utf16(), source.size(), range.location) == range.location;
-        const VLInteger lines =
-            startsALine ? linesInSource : numberOfLines(QStringView(source).sliced(range.location, range.length));
+        const bool startsALine
+            = VLLineScanning::lineBegin(QStringView(source).utf16(), source.size(), range.location) == range.location;
+        const VLInteger lines
+            = startsALine ? linesInSource : numberOfLines(QStringView(source).sliced(range.location, range.length));
         m_lineNumber += lines;
         return lines;
     }
@@ -177,14 +180,16 @@ void setUnifiedCharacterRange(VLTextEdit &edit, const TSTextLayoutMarker &marker
     const VLRange markerRange = marker.range();
     if (range.location < markerRange.location || range.end() > markerRange.end())
         return;
-    edit.setUnifiedCharacterRange({range.location - markerRange.location + marker.unifiedRange().location, range.length});
+    edit.setUnifiedCharacterRange(
+        {range.location - markerRange.location + marker.unifiedRange().location, range.length});
 }
 
 } // namespace
 
-std::optional<VLUnifiedTextPlan> VLTextDiffUnifiedRepresentationGenerator::unifiedTextPlanForStringA(
-    const QString &stringA, const QString &stringB, const TSTextLayoutMarkerPairList &layoutMarkerPairs,
-    const VLTextEditPairList &editPairs) const
+std::optional<VLUnifiedTextPlan>
+VLTextDiffUnifiedRepresentationGenerator::unifiedTextPlanForStringA(const QString &stringA, const QString &stringB,
+                                                                    const TSTextLayoutMarkerPairList &layoutMarkerPairs,
+                                                                    const VLTextEditPairList &editPairs) const
 {
     VLUnifiedTextPlan plan(stringA, stringB);
     UnifiedWriter writer(plan);
@@ -202,8 +207,8 @@ std::optional<VLUnifiedTextPlan> VLTextDiffUnifiedRepresentationGenerator::unifi
         VLStringCheckRange(stringB, rangeB);
         setLineNumberRange(markerA, stringA, rangeA, counters.a);
         setLineNumberRange(markerB, stringB, rangeB, counters.b);
-        const LastPairOrder order =
-            index == lastIndex ? lastPairOrder(stringA, rangeA, stringB, rangeB) : LastPairOrder::AThenB;
+        const LastPairOrder order
+            = index == lastIndex ? lastPairOrder(stringA, rangeA, stringB, rangeB) : LastPairOrder::AThenB;
         if (pair.type() == TSTextLayoutMarkerTypeEquality) {
             writer.writeEquality(markerA, markerB, stringA, rangeA, rangeB);
         } else if (order == LastPairOrder::BThenA) {
@@ -226,8 +231,9 @@ std::optional<VLUnifiedTextPlan> VLTextDiffUnifiedRepresentationGenerator::unifi
     return plan;
 }
 
-VLTextEditPairList VLTextDiffUnifiedRepresentationGenerator::editPairsInArray(const VLTextEditPairList &editPairs,
-                                                                               const TSTextLayoutMarkerPair &layoutMarkerPair)
+VLTextEditPairList
+VLTextDiffUnifiedRepresentationGenerator::editPairsInArray(const VLTextEditPairList &editPairs,
+                                                           const TSTextLayoutMarkerPair &layoutMarkerPair)
 {
     const EditPairRun run = editPairRunInArray(editPairs, layoutMarkerPair);
     return run.length == 0 ? VLTextEditPairList() : editPairs.mid(run.start, run.length);

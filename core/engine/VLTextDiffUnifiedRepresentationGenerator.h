@@ -32,9 +32,10 @@ public:
     // The marker pairs and the edit pairs must be in text order on both
     // sides and their ranges must lie within the strings. Nothing when the
     // owner was cancelled (the ranges set so far stay set).
-    std::optional<VLTextDiffUnifiedRepresentationResult> calculateUnifiedRepresentationWithStringA(
-        const QString &stringA, const QString &stringB, const TSTextLayoutMarkerPairList &layoutMarkerPairs,
-        const VLTextEditPairList &editPairs) const;
+    std::optional<VLTextDiffUnifiedRepresentationResult>
+    calculateUnifiedRepresentationWithStringA(const QString &stringA, const QString &stringB,
+                                              const TSTextLayoutMarkerPairList &layoutMarkerPairs,
+                                              const VLTextEditPairList &editPairs) const;
 
     // The plan of the unified text alone, setting the markers' ranges and the
     // edits' unified character ranges; nothing when cancelled. An edit pair found in

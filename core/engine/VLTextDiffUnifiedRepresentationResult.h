@@ -10,8 +10,8 @@
 class VLTextDiffUnifiedRepresentationResult
 {
 public:
-    VLTextDiffUnifiedRepresentationResult(VLUnifiedTextPlan unifiedTextPlan, TSTextLayoutMarkerPairList layoutMarkerPairs,
-                                          VLTextEditPairList editPairs)
+    VLTextDiffUnifiedRepresentationResult(VLUnifiedTextPlan unifiedTextPlan,
+                                          TSTextLayoutMarkerPairList layoutMarkerPairs, VLTextEditPairList editPairs)
         : m_unifiedTextPlan(std::move(unifiedTextPlan))
         , m_editPairs(std::move(editPairs))
         , m_layoutMarkerPairs(std::move(layoutMarkerPairs))

@@ -20,8 +20,8 @@ static VLTextDiffResult wholeTextResult(const QString &stringA, const QString &s
         return result;
     }
     const bool insertion = stringA.isEmpty();
-    VLTextDiff diff =
-        VLTextDiff::diffWithRangeA(rangeA, rangeB, insertion ? VLTextDiffTypeInsert : VLTextDiffTypeDelete);
+    VLTextDiff diff
+        = VLTextDiff::diffWithRangeA(rangeA, rangeB, insertion ? VLTextDiffTypeInsert : VLTextDiffTypeDelete);
     diff.setString(insertion ? stringB : stringA);
     result.setLineDiffs({diff});
     result.setWordDiffs({diff});
@@ -31,7 +31,7 @@ static VLTextDiffResult wholeTextResult(const QString &stringA, const QString &s
 }
 
 std::optional<VLTextDiffResult> VLTextDiffUtils::trivialDiffResultIfAnyWithStringA(const QString &stringA,
-                                                                                    const QString &stringB)
+                                                                                   const QString &stringB)
 {
     if (stringA.isEmpty() || stringB.isEmpty() || stringA == stringB)
         return wholeTextResult(stringA, stringB);
@@ -45,9 +45,11 @@ class Peeler
 {
 public:
     explicit Peeler(VLTokenHashResult &hashResult)
-        : m_tokensA(hashResult.infoA.tokenNumbers), m_tokensB(hashResult.infoB.tokenNumbers),
-          m_occurrences(hashResult.occurrences), m_distinctCount(hashResult.distinctCount),
-          m_blankNumber(hashResult.blankNumber)
+        : m_tokensA(hashResult.infoA.tokenNumbers)
+        , m_tokensB(hashResult.infoB.tokenNumbers)
+        , m_occurrences(hashResult.occurrences)
+        , m_distinctCount(hashResult.distinctCount)
+        , m_blankNumber(hashResult.blankNumber)
     {
         Q_ASSERT_X(m_occurrences.size() >= m_distinctCount, "VLTextDiffUtils", "occurrence table too short");
     }
@@ -68,14 +70,8 @@ public:
 
     // Whether a line of one side occurs nowhere in the other side's rest; the
     // blank marker lies outside the table, so blank lines never do.
-    bool isOnlyInA(VLTokenNumber number) const
-    {
-        return number < m_distinctCount && m_occurrences[number].countB == 0;
-    }
-    bool isOnlyInB(VLTokenNumber number) const
-    {
-        return number < m_distinctCount && m_occurrences[number].countA == 0;
-    }
+    bool isOnlyInA(VLTokenNumber number) const { return number < m_distinctCount && m_occurrences[number].countB == 0; }
+    bool isOnlyInB(VLTokenNumber number) const { return number < m_distinctCount && m_occurrences[number].countA == 0; }
     void takeA(VLTokenNumber number) { --m_occurrences[number].countA; }
     void takeB(VLTokenNumber number) { --m_occurrences[number].countB; }
 
@@ -128,9 +124,8 @@ VLTextDiffList VLTextDiffUtils::leadingLineDiffsForHashResult(VLTokenHashResult 
     return diffs;
 }
 
-VLTextDiffList VLTextDiffUtils::trailingLineDiffsForHashResult(VLTokenHashResult &hashResult,
-                                                               VLRange &remainingRangeA, VLRange &remainingRangeB,
-                                                               bool generateEqualities)
+VLTextDiffList VLTextDiffUtils::trailingLineDiffsForHashResult(VLTokenHashResult &hashResult, VLRange &remainingRangeA,
+                                                               VLRange &remainingRangeB, bool generateEqualities)
 {
     Peeler peeler(hashResult);
     VLRange &a = remainingRangeA;
@@ -203,7 +198,7 @@ static bool hasNoNewlineAtEnd(const QString &string, VLRange range)
 
 // The marker of a side at the end of that side's whole compared range.
 static VLTextDiffEOF inputEndMarker(const VLTextDiffInputData &input, const QString &comparisonIndex,
-                                   VLInteger location, bool hasLeadingEquality)
+                                    VLInteger location, bool hasLeadingEquality)
 {
     return {hasNoNewlineAtEnd(stringOfSide(input, comparisonIndex), inputRangeOfSide(input, comparisonIndex)),
             hasLeadingEquality, comparisonIndex, location};

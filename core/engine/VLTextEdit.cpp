@@ -54,7 +54,9 @@ VLTextEdit::Pointer VLTextEdit::editWithString(const QString &string, VLRange ch
 }
 
 VLTextEdit::VLTextEdit(MadeByFactory, const QString &string, VLRange characterRange, VLTextEditType type)
-    : m_string(string), m_type(type), m_characterRange(characterRange)
+    : m_string(string)
+    , m_type(type)
+    , m_characterRange(characterRange)
 {
 }
 
@@ -75,8 +77,7 @@ VLTextEdit::RecordedFields &VLTextEdit::recordedFields()
     return *fields;
 }
 
-template <typename Value>
-Value VLTextEdit::recordedField(Value RecordedFields::*field, const Value &absent) const
+template <typename Value> Value VLTextEdit::recordedField(Value RecordedFields::*field, const Value &absent) const
 {
     RecordedFields *fields = recordedFieldsIfMade();
     if (!fields)
@@ -85,8 +86,7 @@ Value VLTextEdit::recordedField(Value RecordedFields::*field, const Value &absen
     return fields->*field;
 }
 
-template <typename Value>
-void VLTextEdit::setRecordedField(Value RecordedFields::*field, const Value &value)
+template <typename Value> void VLTextEdit::setRecordedField(Value RecordedFields::*field, const Value &value)
 {
     RecordedFields &fields = recordedFields();
     std::lock_guard guard(fields.lock);
@@ -250,6 +250,8 @@ QString VLTextEdit::description() const
     return QStringLiteral("<%1: 0x%2 type:%3 range:%4 unified:%5 context:%6 lc:%7 tc:%8 string:%9>")
         .arg(QLatin1String("VLTextEdit"))
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
-        .arg(VLStringFromTextEditType(m_type), VLTextDiffRangeDescription(characterRange()), VLTextDiffRangeDescription(unifiedCharacterRange()),
-             VLTextDiffRangeDescription(contextRange()), VLTextDiffRangeDescription(leadingContextRange()), VLTextDiffRangeDescription(trailingContextRange()), text);
+        .arg(VLStringFromTextEditType(m_type), VLTextDiffRangeDescription(characterRange()),
+             VLTextDiffRangeDescription(unifiedCharacterRange()), VLTextDiffRangeDescription(contextRange()),
+             VLTextDiffRangeDescription(leadingContextRange()), VLTextDiffRangeDescription(trailingContextRange()),
+             text);
 }

@@ -120,10 +120,8 @@ private:
     // Null until a recorded field is first written.
     RecordedFields *recordedFieldsIfMade() const { return m_recordedFields.load(std::memory_order_acquire); }
     RecordedFields &recordedFields();
-    template <typename Value>
-    Value recordedField(Value RecordedFields::*field, const Value &absent) const;
-    template <typename Value>
-    void setRecordedField(Value RecordedFields::*field, const Value &value);
+    template <typename Value> Value recordedField(Value RecordedFields::*field, const Value &absent) const;
+    template <typename Value> void setRecordedField(Value RecordedFields::*field, const Value &value);
 
     QString m_string;
     VLTextEditType m_type;

@@ -5,8 +5,8 @@
 #include "VLStringLineRanges.h"
 
 #include <algorithm>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 static VLTextEditPair::Pointer editPairForDiff(const VLTextDiff &diff)
 {
@@ -163,7 +163,8 @@ bool VLTextEditGenerator::candidateIsChange(const VLTextEditChangeCandidate &can
     return !holdsNewline(insertedText) || staysOnOneLineBetweenEqualities(candidate, deletedText);
 }
 
-VLTextEditPair::Pointer VLTextEditGenerator::changeRepresentationForCandidate(const VLTextEditChangeCandidate &candidate)
+VLTextEditPair::Pointer
+VLTextEditGenerator::changeRepresentationForCandidate(const VLTextEditChangeCandidate &candidate)
 {
     QString stringA(QLatin1String(""));
     QString stringB(QLatin1String(""));

@@ -46,7 +46,6 @@ public:
     VLTextEditPair(Adopting, VLTextEdit::Pointer editA, VLTextEdit::Pointer editB);
 
 private:
-
     const VLTextEdit *rawEditA() const { return static_cast<const VLTextEdit *>(itemA().get()); }
     const VLTextEdit *rawEditB() const { return static_cast<const VLTextEdit *>(itemB().get()); }
 };

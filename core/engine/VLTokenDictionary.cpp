@@ -79,7 +79,8 @@ std::vector<std::uint64_t> emptyTable(int bits)
 
 } // namespace
 
-VLTokenDictionary::VLTokenDictionary(std::size_t expectedDistinctCount) : m_seed(processSeed())
+VLTokenDictionary::VLTokenDictionary(std::size_t expectedDistinctCount)
+    : m_seed(processSeed())
 {
     const int bits = slotBitsFor(expectedDistinctCount);
     m_slots = emptyTable(bits);

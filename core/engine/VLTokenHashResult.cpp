@@ -35,8 +35,9 @@ static std::pair<QString, QString> tokenColumns(const VLTokenHashResult &result,
 QString NSStringFromVLTokenHashResult(const VLTokenHashResult &result)
 {
     const QString columnSeparator = QStringLiteral(" | ");
-    QStringList rows{QStringList{QStringLiteral(" #A"), QStringLiteral("  A"), QStringLiteral("  B"), QStringLiteral(" #B")}
-                         .join(columnSeparator)};
+    QStringList rows{
+        QStringList{QStringLiteral(" #A"), QStringLiteral("  A"), QStringLiteral("  B"), QStringLiteral(" #B")}.join(
+            columnSeparator)};
     const VLInteger rowCount = std::max(result.infoA.count(), result.infoB.count());
     for (VLInteger index = 0; index < rowCount; ++index) {
         const auto [countA, numberA] = tokenColumns(result, result.infoA, index, true);
@@ -46,9 +47,10 @@ QString NSStringFromVLTokenHashResult(const VLTokenHashResult &result)
     QStringList entries;
     for (VLTokenNumber number = 0; number < result.distinctCount; ++number) {
         const VLTokenOccurrence &entry = result.occurrences[number];
-        entries.append(QString::asprintf("%3lu:(%2lu%s%2lu)", static_cast<unsigned long>(number),
-                                         static_cast<unsigned long>(entry.countA), entry.countA == entry.countB ? "=" : "|",
-                                         static_cast<unsigned long>(entry.countB)));
+        entries.append(QString::asprintf(
+            "%3lu:(%2lu%s%2lu)", static_cast<unsigned long>(number), static_cast<unsigned long>(entry.countA),
+            entry.countA == entry.countB ? "=" : "|", static_cast<unsigned long>(entry.countB)));
     }
-    return rows.join(QLatin1Char('\n')) + QStringLiteral("\n  -+-   \nOccurrences: \n") + entries.join(QStringLiteral(", "));
+    return rows.join(QLatin1Char('\n')) + QStringLiteral("\n  -+-   \nOccurrences: \n")
+        + entries.join(QStringLiteral(", "));
 }

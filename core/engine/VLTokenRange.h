@@ -19,10 +19,14 @@ struct VLTokenRange
 
     constexpr VLTokenRange() = default;
     constexpr VLTokenRange(VLInteger location, VLInteger length)
-        : location(static_cast<std::uint32_t>(location)), length(static_cast<std::uint32_t>(length))
+        : location(static_cast<std::uint32_t>(location))
+        , length(static_cast<std::uint32_t>(length))
     {
     }
-    constexpr explicit VLTokenRange(VLRange range) : VLTokenRange(range.location, range.length) {}
+    constexpr explicit VLTokenRange(VLRange range)
+        : VLTokenRange(range.location, range.length)
+    {
+    }
 
     constexpr VLInteger begin() const { return location; }
     constexpr VLInteger end() const { return VLInteger{location} + length; }

@@ -5,7 +5,8 @@
 #include "VLTextEdit.h"
 
 VLUnifiedTextPlan::VLUnifiedTextPlan(QString stringA, QString stringB)
-    : m_stringA(std::move(stringA)), m_stringB(std::move(stringB))
+    : m_stringA(std::move(stringA))
+    , m_stringB(std::move(stringB))
 {
 }
 
@@ -46,7 +47,8 @@ QString VLUnifiedTextPlan::write() const
         if (piece.source == Source::LineBreak)
             text.append(u'\n');
         else
-            text.append(QStringView(piece.source == Source::B ? m_stringB : m_stringA).sliced(piece.location, piece.length));
+            text.append(
+                QStringView(piece.source == Source::B ? m_stringB : m_stringA).sliced(piece.location, piece.length));
     }
     VLLineRangeFinder lines(text);
     for (const auto &[edit, range] : m_edits)

@@ -11,7 +11,10 @@
 #include <stdexcept>
 #include <vector>
 
-VLUniqueTokenSplitter::VLUniqueTokenSplitter(const TSCancelableTask *owningTask) : m_cancelableOwner(owningTask) {}
+VLUniqueTokenSplitter::VLUniqueTokenSplitter(const TSCancelableTask *owningTask)
+    : m_cancelableOwner(owningTask)
+{
+}
 
 bool VLUniqueTokenSplitter::isCancelled() const
 {
@@ -102,11 +105,10 @@ VLUniqueTokenSplitter::splitArrayA(std::span<const VLTokenNumber> arrayA, VLRang
     // both ends, are the anchors. Nothing else of the script is needed.
     const VLRange uniqueRangeA{0, static_cast<VLInteger>(uniqueA.numbers.size())};
     const VLRange uniqueRangeB{0, static_cast<VLInteger>(uniqueB.numbers.size())};
-    const VLInteger head = VLCommonPrefixLength(uniqueA.numbers.data(), uniqueRangeA, uniqueB.numbers.data(),
-                                                 uniqueRangeB);
-    const VLInteger tail =
-        VLCommonSuffixLength(uniqueA.numbers.data(), {head, uniqueRangeA.length - head}, uniqueB.numbers.data(),
-                             {head, uniqueRangeB.length - head});
+    const VLInteger head
+        = VLCommonPrefixLength(uniqueA.numbers.data(), uniqueRangeA, uniqueB.numbers.data(), uniqueRangeB);
+    const VLInteger tail = VLCommonSuffixLength(uniqueA.numbers.data(), {head, uniqueRangeA.length - head},
+                                                uniqueB.numbers.data(), {head, uniqueRangeB.length - head});
     if (isCancelled())
         return std::nullopt;
 

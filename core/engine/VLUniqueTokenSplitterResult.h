@@ -14,8 +14,9 @@ public:
     VLUniqueTokenSplitterResult() = default;
     VLUniqueTokenSplitterResult(VLInteger commonPrefixLength, VLSplitRangePairList splitRanges,
                                 VLInteger commonSuffixLength)
-        : m_commonPrefixLength(commonPrefixLength), m_splitRanges(std::move(splitRanges)),
-          m_commonSuffixLength(commonSuffixLength)
+        : m_commonPrefixLength(commonPrefixLength)
+        , m_splitRanges(std::move(splitRanges))
+        , m_commonSuffixLength(commonSuffixLength)
     {
     }
 

@@ -87,8 +87,7 @@ struct WordShard
 
 // Runs work(0) ... work(count - 1) on up to as many threads as the processor
 // has, the calling thread among them; an exception of any rethrows here.
-template <typename Work>
-void runOnChunkThreads(std::size_t count, Work &&work)
+template <typename Work> void runOnChunkThreads(std::size_t count, Work &&work)
 {
     std::atomic<std::size_t> next{0};
     const auto worker = [&] {
@@ -120,8 +119,11 @@ ChunkedSide describeChunkedSide(QStringView string, VLRange range, VLInteger whi
         while (end > begin && VLCharacterIsWhitespace(units[end - 1]))
             --end;
     }
-    return {units, VLInteger(string.size()), {begin, end - begin},
-            {lines.contentsEnd, lines.end - lines.contentsEnd}, &info};
+    return {units,
+            VLInteger(string.size()),
+            {begin, end - begin},
+            {lines.contentsEnd, lines.end - lines.contentsEnd},
+            &info};
 }
 
 // Whether the side's lines begin and end at certain boundaries, so that its
@@ -149,8 +151,8 @@ void appendWordChunks(const ChunkedSide &side, bool sideA, std::size_t count, co
         begin = end;
     };
     for (std::size_t part = 1; part < count; ++part) {
-        const VLInteger planned = side.piece.location
-            + static_cast<VLInteger>(static_cast<std::size_t>(side.piece.length) * part / count);
+        const VLInteger planned
+            = side.piece.location + static_cast<VLInteger>(static_cast<std::size_t>(side.piece.length) * part / count);
         if (planned <= begin)
             continue;
         const VLInteger limit = std::min(side.piece.end(), planned + kBoundarySearchUnits);
@@ -219,7 +221,9 @@ class AllWordTokens
 {
 public:
     AllWordTokens(const ChunkedSide &sideA, const ChunkedSide &sideB)
-        : m_sideA(sideA), m_sideB(sideB), m_countA(sideA.info->tokenNumbers.size())
+        : m_sideA(sideA)
+        , m_sideB(sideB)
+        , m_countA(sideA.info->tokenNumbers.size())
     {
     }
 
@@ -259,8 +263,7 @@ void numberShard(const AllWordTokens &tokens, VLTokenNumber shardIndex, std::siz
     shard.firstTokens.reserve(room);
     // Each block's tokens of the shard are picked first, without a branch
     // per token, and their table slots fetched ahead among them.
-    const auto numberSide = [&](VLTokenNumber *numbers, std::size_t sideCount, std::size_t referenceBase,
-                                bool sideA) {
+    const auto numberSide = [&](VLTokenNumber *numbers, std::size_t sideCount, std::size_t referenceBase, bool sideA) {
         const auto cell = [numbers](std::size_t token) { return std::atomic_ref<VLTokenNumber>(numbers[token]); };
         std::uint32_t picked[kShardBlockTokens];
         for (std::size_t blockBegin = 0; blockBegin < sideCount; blockBegin += kShardBlockTokens) {
@@ -272,16 +275,15 @@ void numberShard(const AllWordTokens &tokens, VLTokenNumber shardIndex, std::siz
             }
             for (std::size_t index = 0; index < pickedCount; ++index) {
                 if (index + kShardPrefetchDistance < pickedCount) {
-                    const VLTokenNumber ahead =
-                        cell(picked[index + kShardPrefetchDistance]).load(std::memory_order_relaxed);
+                    const VLTokenNumber ahead
+                        = cell(picked[index + kShardPrefetchDistance]).load(std::memory_order_relaxed);
                     dictionary.prefetch(VLTokenDictionary::hashWithUpperHalf(ahead));
                 }
                 const std::atomic_ref<VLTokenNumber> token = cell(picked[index]);
                 const std::size_t reference = referenceBase + picked[index];
-                const VLTokenNumber number =
-                    dictionary.number(tokens.text(reference),
-                                      VLTokenDictionary::hashWithUpperHalf(token.load(std::memory_order_relaxed)),
-                                      reference, false, sideA, textOf);
+                const VLTokenNumber number = dictionary.number(
+                    tokens.text(reference), VLTokenDictionary::hashWithUpperHalf(token.load(std::memory_order_relaxed)),
+                    reference, false, sideA, textOf);
                 if (number == shard.firstTokens.size()) {
                     if (number >= kMaximumShardDistinctCount)
                         throw std::length_error("VLNumberWordsInChunks: too many distinct texts");
@@ -463,10 +465,18 @@ std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRa
     };
     runOnChunkThreads(4, [&](std::size_t index) {
         switch (index) {
-        case 0: sized(result.infoA.tokenNumbers, tokensA); break;
-        case 1: sized(result.infoA.tokenRanges, tokensA); break;
-        case 2: sized(result.infoB.tokenNumbers, tokensB); break;
-        default: sized(result.infoB.tokenRanges, tokensB); break;
+        case 0:
+            sized(result.infoA.tokenNumbers, tokensA);
+            break;
+        case 1:
+            sized(result.infoA.tokenRanges, tokensA);
+            break;
+        case 2:
+            sized(result.infoB.tokenNumbers, tokensB);
+            break;
+        default:
+            sized(result.infoB.tokenRanges, tokensB);
+            break;
         }
     });
     // Any dictionary hashes alike: the seed is the process's.
@@ -475,8 +485,8 @@ std::optional<VLTokenHashResult> VLNumberWordsInChunks(QStringView stringA, VLRa
 
     const AllWordTokens tokens(sideA, sideB);
     std::vector<WordShard> shards(kShardCount);
-    const std::size_t expectedDistinctCount = static_cast<std::size_t>(
-        (sideA.piece.length + sideB.piece.length) / kChunkUnitsPerDistinctWord / kShardCount);
+    const std::size_t expectedDistinctCount = static_cast<std::size_t>((sideA.piece.length + sideB.piece.length)
+                                                                       / kChunkUnitsPerDistinctWord / kShardCount);
     runOnChunkThreads(kShardCount, [&](std::size_t index) {
         numberShard(tokens, static_cast<VLTokenNumber>(index), expectedDistinctCount, shards[index]);
     });

@@ -27,12 +27,14 @@ QDWHTMLWriter::QDWHTMLWriter(QDWHTMLWriterOptions options)
 }
 
 QDWHTMLWriter::QDWHTMLWriter(QDWHTMLWriterOptions options, const QUrl &fileURL)
-    : m_writerOptions(options), m_fileURL(fileURL)
+    : m_writerOptions(options)
+    , m_fileURL(fileURL)
 {
 }
 
 QDWHTMLWriter::QDWHTMLWriter(QDWHTMLWriterOptions options, QIODevice *outputStream)
-    : m_writerOptions(options), m_outputStream(outputStream)
+    : m_writerOptions(options)
+    , m_outputStream(outputStream)
 {
 }
 
@@ -174,8 +176,7 @@ void QDWHTMLWriter::tag(const QString &name, const QDWHTMLAttributes &attributes
     writeLineFeedIfPretty();
 }
 
-void QDWHTMLWriter::tagContentText(const QString &name, const QDWHTMLAttributes &attributes,
-                                   const QString &contentText)
+void QDWHTMLWriter::tagContentText(const QString &name, const QDWHTMLAttributes &attributes, const QString &contentText)
 {
     openTag(name, attributes, true);
     const QDWHTMLWriterOptions options = m_writerOptions;
@@ -186,8 +187,7 @@ void QDWHTMLWriter::tagContentText(const QString &name, const QDWHTMLAttributes 
     writeLineFeedIfPretty();
 }
 
-void QDWHTMLWriter::tagContentHTML(const QString &name, const QDWHTMLAttributes &attributes,
-                                   const QString &contentHTML)
+void QDWHTMLWriter::tagContentHTML(const QString &name, const QDWHTMLAttributes &attributes, const QString &contentHTML)
 {
     openTag(name, attributes);
     htmlSnippet(contentHTML);
@@ -308,7 +308,8 @@ QString QDWHTMLWriter::htmlSourceForUTF8TemplateString(const QString &templateSt
         const qsizetype close = open < 0 ? -1 : templateString.indexOf(closing, open + opening.size());
         if (close < 0)
             break;
-        const QStringView name = QStringView(templateString).sliced(open + opening.size(), close - open - opening.size());
+        const QStringView name
+            = QStringView(templateString).sliced(open + opening.size(), close - open - opening.size());
         const auto replacement = replacements.constFind(name.toString());
         if (replacement == replacements.cend()) {
             // Not a known placeholder: keep its opening and look for one inside.

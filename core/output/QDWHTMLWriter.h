@@ -139,9 +139,8 @@ public:
                                                    const QHash<QString, QString> &replacements);
     // The same for a template file (a local or a "qrc:" URL) read as UTF-8;
     // nothing when it cannot be read or is not UTF-8, with the reason in error.
-    static std::optional<QString> htmlSourceForUTF8TemplateURL(const QUrl &templateURL,
-                                                               const QHash<QString, QString> &replacements,
-                                                               PLError *error);
+    static std::optional<QString>
+    htmlSourceForUTF8TemplateURL(const QUrl &templateURL, const QHash<QString, QString> &replacements, PLError *error);
 
 private:
     bool isPrettyPrinting() const;

@@ -66,7 +66,8 @@ static bool decodesCleanly(const char *encodingName, std::span<const char> bytes
     do {
         status = U_ZERO_ERROR;
         UChar *target = buffer.data();
-        ucnv_toUnicode(converter.get(), &target, buffer.data() + buffer.size(), &source, sourceEnd, nullptr, true, &status);
+        ucnv_toUnicode(converter.get(), &target, buffer.data() + buffer.size(), &source, sourceEnd, nullptr, true,
+                       &status);
     } while (status == U_BUFFER_OVERFLOW_ERROR);
     return U_SUCCESS(status);
 }
@@ -151,7 +152,8 @@ TSContentSniffer::TSContentSniffer(const QByteArray &magicFilePath)
     }
     m_didLoadMagicFile = m_sniffer && magic_load(m_sniffer, magicFilePath.constData()) == 0;
     if (!m_didLoadMagicFile)
-        qInfo().noquote() << UnableToLoadMagicFileMessage.arg(description(), method, QString::fromLocal8Bit(magicFilePath));
+        qInfo().noquote() << UnableToLoadMagicFileMessage.arg(description(), method,
+                                                              QString::fromLocal8Bit(magicFilePath));
 }
 
 TSContentSniffer::~TSContentSniffer()
@@ -180,7 +182,8 @@ TSContentClassification TSContentSniffer::classificationForFilePath(const QStrin
 }
 
 // The steps after a MIME type that settles nothing; runs under the lock.
-TSContentClassification TSContentSniffer::classificationOfUndecidedType(const QString &path, const QByteArray &nativePath) const
+TSContentClassification TSContentSniffer::classificationOfUndecidedType(const QString &path,
+                                                                        const QByteArray &nativePath) const
 {
     magic_setflags(m_sniffer, kEncodingFlags);
     const char *answer = magic_file(m_sniffer, nativePath.constData());
@@ -223,8 +226,8 @@ TSStringEncoding TSContentSniffer::getCFStringEncodingForFile(const QString &pat
 TSStringEncoding TSContentSniffer::getCFStringEncodingForURL(const QUrl &url) const
 {
     if (!url.isLocalFile()) {
-        const QString reason =
-            NotAFileURLMessage.arg(description(), QStringLiteral("getCFStringEncodingForURL"), url.toString());
+        const QString reason
+            = NotAFileURLMessage.arg(description(), QStringLiteral("getCFStringEncodingForURL"), url.toString());
         throw std::invalid_argument(reason.toStdString());
     }
     return getCFStringEncodingForFile(url.toLocalFile());

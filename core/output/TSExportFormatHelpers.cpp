@@ -27,7 +27,8 @@ static QVariantMap displayComponentForFile(const TSFileDisplayInfo *file)
     };
 }
 
-QList<QVariantMap> TSExportFormatHelpers::displayComponentsForFiles(const QList<std::shared_ptr<TSFileDisplayInfo>> &files)
+QList<QVariantMap>
+TSExportFormatHelpers::displayComponentsForFiles(const QList<std::shared_ptr<TSFileDisplayInfo>> &files)
 {
     QList<QVariantMap> components;
     components.reserve(files.size());
@@ -46,7 +47,8 @@ QList<QVariantMap> TSExportFormatHelpers::displayComponentsForFiles(const QList<
     for (int index = 0; index < 2; ++index) {
         components[index].insert(TSDisplayComponentKey_divergentPathComponent, divergentNames->at(index));
         if (bothNamed)
-            components[index].insert(TSDisplayComponentKey_suggestedAugmentation, QStringList{divergentNames->at(index)});
+            components[index].insert(TSDisplayComponentKey_suggestedAugmentation,
+                                     QStringList{divergentNames->at(index)});
     }
     return components;
 }

@@ -30,6 +30,7 @@ public:
     virtual void removeAttribute(const QString &name, VLRange range) = 0;
     // Calls function with each stretch of range that holds a value of the
     // attribute, in text order.
-    virtual void enumerateAttribute(const QString &name, VLRange range,
-                                    const std::function<void(const QVariant &value, VLRange stretch)> &function) const = 0;
+    virtual void
+    enumerateAttribute(const QString &name, VLRange range,
+                       const std::function<void(const QVariant &value, VLRange stretch)> &function) const = 0;
 };

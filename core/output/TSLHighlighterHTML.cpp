@@ -17,8 +17,9 @@ static std::optional<QString> decodeEntity(QStringView entity)
     if (!entity.startsWith(u'#'))
         return std::nullopt;
     bool ok = false;
-    const uint codePoint = entity.size() > 1 && (entity[1] == u'x' || entity[1] == u'X') ? entity.mid(2).toUInt(&ok, 16)
-                                                                                         : entity.mid(1).toUInt(&ok, 10);
+    const uint codePoint = entity.size() > 1 && (entity[1] == u'x' || entity[1] == u'X')
+        ? entity.mid(2).toUInt(&ok, 16)
+        : entity.mid(1).toUInt(&ok, 10);
     if (!ok || codePoint > 0x10FFFF)
         return std::nullopt;
     const char32_t character = codePoint;
@@ -77,7 +78,8 @@ std::optional<TSHighlightedText> TSLHighlightedTextFromHTML(const QString &html)
             const qsizetype entityEnd = html.indexOf(u';', position);
             if (entityEnd < 0)
                 return std::nullopt;
-            const std::optional<QString> decoded = decodeEntity(QStringView(html).mid(position + 1, entityEnd - position - 1));
+            const std::optional<QString> decoded
+                = decodeEntity(QStringView(html).mid(position + 1, entityEnd - position - 1));
             if (!decoded)
                 return std::nullopt;
             result.string += *decoded;

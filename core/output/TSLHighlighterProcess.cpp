@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +43,8 @@ static bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-TSLHighlighterProcess::TSLHighlighterProcess(QString helperFolder) : m_helperFolder(std::move(helperFolder))
+TSLHighlighterProcess::TSLHighlighterProcess(QString helperFolder)
+    : m_helperFolder(std::move(helperFolder))
 {
 }
 
@@ -100,8 +101,7 @@ void TSLHighlighterProcess::stop()
     // Closing its end of the pair ends the helper's read loop; the kill covers a helper stuck elsewhere.
     ::close(m_socket);
     ::kill(m_pid, SIGTERM);
-    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) { }
     m_pid = m_socket = -1;
 }
 
@@ -126,7 +126,8 @@ std::optional<QByteArray> TSLHighlighterProcess::exchange(const QByteArray &requ
     }
 }
 
-std::optional<TSLHighlighterProcess::Answer> TSLHighlighterProcess::highlight(const QString &text, const QString &language)
+std::optional<TSLHighlighterProcess::Answer> TSLHighlighterProcess::highlight(const QString &text,
+                                                                              const QString &language)
 {
     QJsonObject request{{QStringLiteral("text"), text}};
     request.insert(QStringLiteral("language"), language.isEmpty() ? QJsonValue() : QJsonValue(language));

@@ -56,10 +56,12 @@ QStringList buildTypesOfLanguage(const TSLSyntaxHighlighterLanguage &language)
     }
     for (const QString &extension : language.extensions) {
         for (bool conformingToText : {true, false}) {
-            // An extension claimed by several types (.m: MATLAB and Objective-C) goes to the one not reserved for another language.
+            // An extension claimed by several types (.m: MATLAB and Objective-C) goes to the one not reserved for
+            // another language.
             const QStringList declared = TSLDeclaredTypesForExtension(extension, conformingToText);
-            const auto usable = std::find_if(declared.cbegin(), declared.cend(),
-                                             [&](const QString &type) { return !isReservedForAnotherLanguage(type, language.name); });
+            const auto usable = std::find_if(declared.cbegin(), declared.cend(), [&](const QString &type) {
+                return !isReservedForAnotherLanguage(type, language.name);
+            });
             if (usable != declared.cend())
                 keep(*usable);
             else if (!conformingToText && declared.isEmpty())
@@ -78,8 +80,8 @@ struct LanguageLists
 void sortByShortName(QStringList &types)
 {
     std::stable_sort(types.begin(), types.end(), [](const QString &a, const QString &b) {
-        return TS_sanitizedLocalizedDescription(TSLTypeInfo(a)).compare(TS_sanitizedLocalizedDescription(TSLTypeInfo(b)),
-                                                                        Qt::CaseInsensitive)
+        return TS_sanitizedLocalizedDescription(TSLTypeInfo(a))
+                   .compare(TS_sanitizedLocalizedDescription(TSLTypeInfo(b)), Qt::CaseInsensitive)
             < 0;
     });
 }
@@ -125,8 +127,9 @@ LanguageLists &languageLists()
 QString defaultHelperFolder()
 {
     if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TS_INSTALLED_HIGHLIGHTER_HELPER_FOLDER)));
+        const QString installed
+            = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QStringLiteral(TS_INSTALLED_HIGHLIGHTER_HELPER_FOLDER)));
         if (QFile::exists(installed + QStringLiteral("/highlighter-helper.js")))
             return installed;
     }
@@ -185,8 +188,8 @@ const QHash<QString, QString> &TSLSyntaxHighlighter::typeLanguages()
             }
             const QString &representative = types.constFirst();
             if (built.contains(representative)) {
-                qCritical("|Types| --> did already have '%s' for '%s', cannot set it for '%s'", qPrintable(built[representative]),
-                          qPrintable(representative), qPrintable(language.name));
+                qCritical("|Types| --> did already have '%s' for '%s', cannot set it for '%s'",
+                          qPrintable(built[representative]), qPrintable(representative), qPrintable(language.name));
                 continue;
             }
             built.insert(representative, language.name);
@@ -249,7 +252,8 @@ std::optional<QStringList> TSLSyntaxHighlighter::secondLevelLanguageUTIs()
     return languageLists().secondLevel;
 }
 
-QString TSLSyntaxHighlighter::preferredLanguage(const QString &pathExtension, const QString &filename, const QString &type)
+QString TSLSyntaxHighlighter::preferredLanguage(const QString &pathExtension, const QString &filename,
+                                                const QString &type)
 {
     if (!type.isEmpty()) {
         const QString markdownType = TSLTypeForExtension(QStringLiteral("md"), false);
@@ -277,7 +281,8 @@ int TSLSyntaxHighlighter::idleWrapperCount()
     return int(wrapperPool().idle.size());
 }
 
-TSLSyntaxHighlightingInformation TSLSyntaxHighlighter::highlightWithString(const QString &text, const QString &pathExtension,
+TSLSyntaxHighlightingInformation TSLSyntaxHighlighter::highlightWithString(const QString &text,
+                                                                           const QString &pathExtension,
                                                                            const QString &filename, const QString &uti)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -316,7 +321,8 @@ TSLSyntaxHighlightingInformation TSLSyntaxHighlighter::highlightWithString(const
     return TSLSyntaxHighlightingInformation(std::move(highlighted), answer->language, syntaxType);
 }
 
-std::optional<TSLSyntaxHighlighterTheme> TSLSyntaxHighlighter::themeWithName(const QString &name, const QString &path, const QFont &font)
+std::optional<TSLSyntaxHighlighterTheme> TSLSyntaxHighlighter::themeWithName(const QString &name, const QString &path,
+                                                                             const QFont &font)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -44,7 +44,8 @@ public:
     static QString preferredLanguage(const QString &pathExtension, const QString &filename, const QString &type);
 
     // The theme of a style sheet file; none when it cannot be read.
-    static std::optional<TSLSyntaxHighlighterTheme> themeWithName(const QString &name, const QString &path, const QFont &font);
+    static std::optional<TSLSyntaxHighlighterTheme> themeWithName(const QString &name, const QString &path,
+                                                                  const QFont &font);
 
     // Each language's types, the representative one first (possibly none).
     static const QHash<QString, QStringList> &languageTypes();

@@ -60,8 +60,9 @@ const QList<TSLSyntaxHighlighterLanguage> &TSLSyntaxHighlighterLanguages()
         {"typescript", {"ts", "tsx", "mts", "cts"}},
         {"wren", {"wren"}},
         {"xml", {"xml", "plist", "plist", "svg", "svgz"}},
-        {"xojo", {"xojo_code", "xojo_window", "xojo_menu", "xojo_project", "xojo_script", "xojo_filetypeset",
-                  "xojo_code_assistant", "xojo_image"}},
+        {"xojo",
+         {"xojo_code", "xojo_window", "xojo_menu", "xojo_project", "xojo_script", "xojo_filetypeset",
+          "xojo_code_assistant", "xojo_image"}},
         {"yaml", {"yml", "yaml"}},
     };
     return languages;
@@ -69,8 +70,9 @@ const QList<TSLSyntaxHighlighterLanguage> &TSLSyntaxHighlighterLanguages()
 
 const QStringList &TSLSyntaxHighlighterTopLevelLanguageNames()
 {
-    static const QStringList names = {"bash", "c", "cpp", "css", "html", "java", "javascript", "json", "markdown",
-                                      "objectivec", "pbxproj", "php", "python", "ruby", "swift", "typescript", "xml", "yaml"};
+    static const QStringList names
+        = {"bash",       "c",       "cpp", "css",    "html", "java",  "javascript", "json", "markdown",
+           "objectivec", "pbxproj", "php", "python", "ruby", "swift", "typescript", "xml",  "yaml"};
     return names;
 }
 
@@ -78,13 +80,13 @@ static const QHash<QString, QString> &fileNameLanguages()
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> names;
-        for (const char *name : {"gemfile", "podfile", "rakefile", "guardfile", "capfile", "berksfile", "thorfile", "vagrantfile",
-                                 "brewfile", "fastfile", "appfile", "matchfile", "gymfile", "scanfile", "snapfile", "deliverfile",
-                                 "pluginfile"})
+        for (const char *name : {"gemfile", "podfile", "rakefile", "guardfile", "capfile", "berksfile", "thorfile",
+                                 "vagrantfile", "brewfile", "fastfile", "appfile", "matchfile", "gymfile", "scanfile",
+                                 "snapfile", "deliverfile", "pluginfile"})
             names.insert(QString::fromLatin1(name), QStringLiteral("ruby"));
         names.insert(QStringLiteral("gnumakefile"), QStringLiteral("makefile"));
-        for (const char *name : {".profile", ".bashrc", ".bash_profile", ".bash_aliases", ".bash_login", ".zshrc", ".zprofile",
-                                 ".zshenv", ".zlogin", "pkgbuild"})
+        for (const char *name : {".profile", ".bashrc", ".bash_profile", ".bash_aliases", ".bash_login", ".zshrc",
+                                 ".zprofile", ".zshenv", ".zlogin", "pkgbuild"})
             names.insert(QString::fromLatin1(name), QStringLiteral("bash"));
         return names;
     }();
@@ -139,8 +141,9 @@ QString TSLSyntaxHighlighterLanguageForFilename(const QString &filename)
 QString TSLSyntaxHighlighterLanguageForFallbackExtension(const QString &pathExtension)
 {
     static const QList<std::pair<QString, QString>> fallbacks = {
-        {"md", "markdown"}, {"c", "c"},       {"m", "objectivec"}, {"js", "javascript"}, {"css", "css"},   {"scss", "scss"},
-        {"lua", "lua"},     {"json", "json"}, {"html", "html"},    {"xml", "xml"},        {"yaml", "yaml"}, {"plist", "xml"},
+        {"md", "markdown"}, {"c", "c"},       {"m", "objectivec"}, {"js", "javascript"},
+        {"css", "css"},     {"scss", "scss"}, {"lua", "lua"},      {"json", "json"},
+        {"html", "html"},   {"xml", "xml"},   {"yaml", "yaml"},    {"plist", "xml"},
     };
     for (const auto &[extension, language] : fallbacks) {
         if (pathExtension == extension)

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-TSLSyntaxHighlighterTheme::TSLSyntaxHighlighterTheme(QHash<QString, QVariantMap> styleDictionary, QString name, QFont font,
-                                                     QColor backgroundColor)
+TSLSyntaxHighlighterTheme::TSLSyntaxHighlighterTheme(QHash<QString, QVariantMap> styleDictionary, QString name,
+                                                     QFont font, QColor backgroundColor)
     : m_styleDictionary(std::move(styleDictionary))
     , m_name(std::move(name))
     , m_font(std::move(font))
@@ -36,7 +36,8 @@ static void addDeclaration(QVariantMap &attributes, const QString &property, con
     }
 }
 
-TSLSyntaxHighlighterTheme TSLSyntaxHighlighterTheme::fromStyleSheet(const QString &styleSheet, const QString &name, const QFont &font)
+TSLSyntaxHighlighterTheme TSLSyntaxHighlighterTheme::fromStyleSheet(const QString &styleSheet, const QString &name,
+                                                                    const QFont &font)
 {
     QString sheet = styleSheet;
     sheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
@@ -60,7 +61,8 @@ TSLSyntaxHighlighterTheme TSLSyntaxHighlighterTheme::fromStyleSheet(const QStrin
                 addDeclaration(styles[styleClass], property, value, font);
         }
     }
-    const QColor background = styles.value(TSLHighlighterBaseClass).value(BackgroundColorAttributeName, QColor(Qt::white)).value<QColor>();
+    const QColor background
+        = styles.value(TSLHighlighterBaseClass).value(BackgroundColorAttributeName, QColor(Qt::white)).value<QColor>();
     return TSLSyntaxHighlighterTheme(std::move(styles), name, font, background);
 }
 
@@ -93,7 +95,7 @@ void TSLSyntaxHighlighterTheme::applyToTextStorage(TSHighlightingTextStorage &st
     // The font is reset only where highlighting reaches: an edit from the
     // first character would have every line measured again.
     const VLInteger begin = stretches.front().first.location;
-    const VLRange span {begin, stretches.back().first.end() - begin};
+    const VLRange span{begin, stretches.back().first.end() - begin};
     storage.beginEditing();
     storage.addAttribute(FontAttributeName, m_font, span);
     for (const auto &[stretch, classes] : stretches) {

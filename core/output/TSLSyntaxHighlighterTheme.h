@@ -27,7 +27,8 @@ public:
     static inline const QString BackgroundColorAttributeName = QStringLiteral("NSBackgroundColor");
     static inline const QString FontAttributeName = QStringLiteral("NSFont");
 
-    TSLSyntaxHighlighterTheme(QHash<QString, QVariantMap> styleDictionary, QString name, QFont font, QColor backgroundColor);
+    TSLSyntaxHighlighterTheme(QHash<QString, QVariantMap> styleDictionary, QString name, QFont font,
+                              QColor backgroundColor);
 
     // The theme of a style sheet in highlight.js's format; a sheet whose
     // "hljs" class sets no background gives white.

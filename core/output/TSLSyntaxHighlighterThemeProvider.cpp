@@ -39,10 +39,11 @@ const std::optional<TSRegularExpression> &themeFileNameExpression()
 {
     static const std::optional<TSRegularExpression> expression = [] {
         PLError error;
-        std::optional<TSRegularExpression> made =
-            TSRegularExpression::make(kThemeFileNamePattern, TSRegularExpression::CaseInsensitive, &error);
+        std::optional<TSRegularExpression> made
+            = TSRegularExpression::make(kThemeFileNamePattern, TSRegularExpression::CaseInsensitive, &error);
         if (!made)
-            qCritical("%s, Error when creating regular expression: %s", Q_FUNC_INFO, qPrintable(error.localizedDescription()));
+            qCritical("%s, Error when creating regular expression: %s", Q_FUNC_INFO,
+                      qPrintable(error.localizedDescription()));
         return made;
     }();
     return expression;
@@ -52,14 +53,15 @@ const std::optional<TSRegularExpression> &themeFileNameExpression()
 
 void TSLSyntaxHighlighterThemeProvider::initialize()
 {
-    PLUserDefaults::standardUserDefaults().registerDefaults({{TSLTextScopeHighlightThemeNameKey, defaultHighlighterThemeName()}});
+    PLUserDefaults::standardUserDefaults().registerDefaults(
+        {{TSLTextScopeHighlightThemeNameKey, defaultHighlighterThemeName()}});
 }
 
 QStringList TSLSyntaxHighlighterThemeProvider::orderedThemeLocations()
 {
     static const QStringList locations = [] {
-        const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
-            + QCoreApplication::applicationName() + QLatin1Char('/') + kThemeFolderName;
+        const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QLatin1Char('/') + QCoreApplication::applicationName() + QLatin1Char('/') + kThemeFolderName;
         QDir().mkpath(userFolder);
         return QStringList{userFolder, kLibraryThemeFolder};
     }();
@@ -74,13 +76,15 @@ std::pair<QString, bool> TSLSyntaxHighlighterThemeProvider::themeNameAndVariant(
     QString name = baseName;
     if (const std::optional<TSRegularExpression> &expression = themeFileNameExpression()) {
         PLError error;
-        if (std::optional<QString> replaced = expression->stringByReplacingMatches(baseName, QStringLiteral("$1"), &error))
+        if (std::optional<QString> replaced
+            = expression->stringByReplacingMatches(baseName, QStringLiteral("$1"), &error))
             name = *replaced;
     }
     return {name, baseName.endsWith(kDarkSuffix)};
 }
 
-QList<TSLSyntaxHighlighterThemeTuple> TSLSyntaxHighlighterThemeProvider::themesInLocations(const QStringList &orderedLocations)
+QList<TSLSyntaxHighlighterThemeTuple>
+TSLSyntaxHighlighterThemeProvider::themesInLocations(const QStringList &orderedLocations)
 {
     QList<TSLSyntaxHighlighterThemeTuple> found;
     // The library's folder, last in the list, is walked first.
@@ -126,8 +130,9 @@ void TSLSyntaxHighlighterThemeProvider::reloadThemes()
     themeList().themes = std::move(loaded);
 }
 
-std::optional<TSLSyntaxHighlighterThemeTuple> TSLSyntaxHighlighterThemeProvider::themeForName(
-    const QString &name, const QList<TSLSyntaxHighlighterThemeTuple> &themes)
+std::optional<TSLSyntaxHighlighterThemeTuple>
+TSLSyntaxHighlighterThemeProvider::themeForName(const QString &name,
+                                                const QList<TSLSyntaxHighlighterThemeTuple> &themes)
 {
     for (const TSLSyntaxHighlighterThemeTuple &tuple : themes) {
         if (tuple.name == name)

@@ -40,8 +40,8 @@ public:
     // such as "01-Default-dark.css".
     static std::pair<QString, bool> themeNameAndVariant(const QString &fileName);
 
-    static std::optional<TSLSyntaxHighlighterThemeTuple> themeForName(const QString &name,
-                                                                      const QList<TSLSyntaxHighlighterThemeTuple> &themes);
+    static std::optional<TSLSyntaxHighlighterThemeTuple>
+    themeForName(const QString &name, const QList<TSLSyntaxHighlighterThemeTuple> &themes);
     // The named theme, else "Default", else the first; none without themes.
     static std::optional<TSLSyntaxHighlighterThemeTuple> themeForName(const QString &name);
 

@@ -4,7 +4,9 @@
 
 TSLSyntaxHighlightingInformation::TSLSyntaxHighlightingInformation(std::optional<TSHighlightedText> highlightedText,
                                                                    const QString &syntaxName, const QString &syntaxType)
-    : m_highlightedText(std::move(highlightedText)), m_syntaxName(syntaxName), m_syntaxType(syntaxType)
+    : m_highlightedText(std::move(highlightedText))
+    , m_syntaxName(syntaxName)
+    , m_syntaxType(syntaxType)
 {
 }
 
@@ -22,8 +24,8 @@ const QStringList &TSLSyntaxHighlightingInformation::adjustedStyles(const QStrin
 }
 
 void TSLSyntaxHighlightingInformation::applyStyleClassAttributesFromRange(VLRange range,
-                                                                         TSHighlightingTextStorage &textStorage,
-                                                                         qint64 offset)
+                                                                          TSHighlightingTextStorage &textStorage,
+                                                                          qint64 offset)
 {
     if (!m_highlightedText)
         return;

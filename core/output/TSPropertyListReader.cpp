@@ -16,7 +16,10 @@ constexpr int kMaximumDepth = 256;
 class XMLPropertyListParser
 {
 public:
-    explicit XMLPropertyListParser(const QByteArray &data) : m_xml(data) {}
+    explicit XMLPropertyListParser(const QByteArray &data)
+        : m_xml(data)
+    {
+    }
 
     QVariant parse(PLError *error)
     {
@@ -25,8 +28,10 @@ public:
             return root;
         if (error) {
             const QString message = QStringLiteral("%1 (line %2, column %3)")
-                                        .arg(m_xml.errorString(), QString::number(m_xml.lineNumber()), QString::number(m_xml.columnNumber()));
-            *error = PLError(PLError::CocoaDomain, kPropertyListReadCorruptError, {{PLError::LocalizedDescriptionKey, message}});
+                                        .arg(m_xml.errorString(), QString::number(m_xml.lineNumber()),
+                                             QString::number(m_xml.columnNumber()));
+            *error = PLError(PLError::CocoaDomain, kPropertyListReadCorruptError,
+                             {{PLError::LocalizedDescriptionKey, message}});
         }
         return {};
     }

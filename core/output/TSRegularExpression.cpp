@@ -11,8 +11,10 @@
 namespace {
 
 const QString kTimeOutMessage = QStringLiteral("The regular expression took too long on this text and was stopped.");
-const QString kStackOverflowMessage = QStringLiteral("The regular expression needed too much memory on this text and was stopped.");
-const QString kMissingGroupMessage = QStringLiteral("The replacement template refers to a capture group that the regular expression does not have.");
+const QString kStackOverflowMessage
+    = QStringLiteral("The regular expression needed too much memory on this text and was stopped.");
+const QString kMissingGroupMessage
+    = QStringLiteral("The replacement template refers to a capture group that the regular expression does not have.");
 const QString kTextTooLongMessage = QStringLiteral("The text is too long for the regular expression.");
 
 // ICU counts its match work in steps of 10,000 saved backtracking states
@@ -30,10 +32,12 @@ constexpr qsizetype kUnitsPerExtraStep = 256;
 // U_REGEX_STACK_OVERFLOW rather than exhausting memory.
 constexpr int32_t kStackLimitBytes = 8 * 1024 * 1024;
 
-struct RegexCloser {
+struct RegexCloser
+{
     void operator()(URegularExpression *regex) const { uregex_close(regex); }
 };
-struct UTextCloser {
+struct UTextCloser
+{
     void operator()(UText *text) const { utext_close(text); }
 };
 using MatcherPointer = std::unique_ptr<URegularExpression, RegexCloser>;
@@ -47,7 +51,8 @@ const UChar *icuText(const QString &text)
 
 uint32_t icuFlags(TSRegularExpression::Options options)
 {
-    struct Mapping {
+    struct Mapping
+    {
         TSRegularExpression::Option option;
         uint32_t flag;
     };
@@ -116,7 +121,9 @@ MatcherPointer boundedMatcherForText(URegularExpression *compiled, const QString
 } // namespace
 
 TSRegularExpression::TSRegularExpression(std::shared_ptr<URegularExpression> compiled, QString pattern, Options options)
-    : m_compiled(std::move(compiled)), m_pattern(std::move(pattern)), m_options(options)
+    : m_compiled(std::move(compiled))
+    , m_pattern(std::move(pattern))
+    , m_options(options)
 {
 }
 
@@ -128,7 +135,8 @@ std::optional<TSRegularExpression> TSRegularExpression::make(const QString &patt
     }
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
-    URegularExpression *compiled = uregex_open(icuText(pattern), int32_t(pattern.size()), icuFlags(options), &parseError, &status);
+    URegularExpression *compiled
+        = uregex_open(icuText(pattern), int32_t(pattern.size()), icuFlags(options), &parseError, &status);
     if (U_FAILURE(status)) {
         if (compiled)
             uregex_close(compiled);
@@ -138,7 +146,8 @@ std::optional<TSRegularExpression> TSRegularExpression::make(const QString &patt
     return TSRegularExpression(std::shared_ptr<URegularExpression>(compiled, RegexCloser()), pattern, options);
 }
 
-std::optional<QString> TSRegularExpression::stringByReplacingMatches(const QString &text, const QString &replaceTemplate, PLError *error) const
+std::optional<QString>
+TSRegularExpression::stringByReplacingMatches(const QString &text, const QString &replaceTemplate, PLError *error) const
 {
     if (!fitsICULength(text.size()) || !fitsICULength(replaceTemplate.size())) {
         setRegexError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
@@ -164,9 +173,8 @@ std::optional<QString> TSRegularExpression::stringByReplacingMatches(const QStri
     return QString(reinterpret_cast<const QChar *>(replaced.getBuffer()), replaced.length());
 }
 
-std::optional<TSRegularExpression::NamedGroupsMatch> TSRegularExpression::firstMatch(const QString &text,
-                                                                                   const QStringList &groupNames,
-                                                                                   PLError *error) const
+std::optional<TSRegularExpression::NamedGroupsMatch>
+TSRegularExpression::firstMatch(const QString &text, const QStringList &groupNames, PLError *error) const
 {
     if (!fitsICULength(text.size())) {
         setRegexError(error, U_INPUT_TOO_LONG_ERROR, kTextTooLongMessage);
@@ -184,7 +192,8 @@ std::optional<TSRegularExpression::NamedGroupsMatch> TSRegularExpression::firstM
         return match;
     for (const QString &name : groupNames) {
         UErrorCode groupStatus = U_ZERO_ERROR;
-        const int32_t group = uregex_groupNumberFromName(matcher.get(), icuText(name), int32_t(name.size()), &groupStatus);
+        const int32_t group
+            = uregex_groupNumberFromName(matcher.get(), icuText(name), int32_t(name.size()), &groupStatus);
         const int32_t start = U_SUCCESS(groupStatus) ? uregex_start(matcher.get(), group, &groupStatus) : -1;
         const int32_t end = U_SUCCESS(groupStatus) ? uregex_end(matcher.get(), group, &groupStatus) : -1;
         // -1 marks a group that took no part; a name the pattern lacks fails the lookup.

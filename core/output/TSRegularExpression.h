@@ -52,7 +52,8 @@ public:
     // template. Nothing when ICU stops: the step budget ran out, the
     // backtracking stack grew past its limit, or the template names a
     // capture group that the pattern lacks; the error says which.
-    std::optional<QString> stringByReplacingMatches(const QString &text, const QString &replaceTemplate, PLError *error) const;
+    std::optional<QString> stringByReplacingMatches(const QString &text, const QString &replaceTemplate,
+                                                    PLError *error) const;
 
     // The first match's text of each named group asked for: null for a group
     // that took no part in the match or that the pattern does not have.
@@ -63,7 +64,8 @@ public:
     };
     // Nothing, with the error, when ICU stops (as above); otherwise whether
     // the text holds a match and, when it does, its groups.
-    std::optional<NamedGroupsMatch> firstMatch(const QString &text, const QStringList &groupNames, PLError *error) const;
+    std::optional<NamedGroupsMatch> firstMatch(const QString &text, const QStringList &groupNames,
+                                               PLError *error) const;
 
     // The first match's whole text followed by the text of each numbered
     // group (null for a group that took no part); an empty list when the

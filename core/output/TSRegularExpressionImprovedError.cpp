@@ -11,7 +11,8 @@ namespace {
 
 const QString kNearMessage = QStringLiteral("%1 near '%2\u26A0\uFE0F%3'");
 
-struct StatusMessage {
+struct StatusMessage
+{
     UErrorCode status;
     const char *message;
 };
@@ -62,7 +63,8 @@ PLError improvedCompileError(const QString &pattern, const PLError &plainError)
         return plainError;
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
-    URegularExpression *compiled = uregex_open(reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size()), 0, &parseError, &status);
+    URegularExpression *compiled = uregex_open(reinterpret_cast<const UChar *>(pattern.utf16()),
+                                               int32_t(pattern.size()), 0, &parseError, &status);
     if (compiled)
         uregex_close(compiled);
     if (!U_FAILURE(status))
@@ -70,12 +72,13 @@ PLError improvedCompileError(const QString &pattern, const PLError &plainError)
 
     const QString textBefore = parseContext(parseError.preContext);
     const QString textAfter = parseContext(parseError.postContext);
-    return PLError(TSUnicodeErrorDomain, status,
-                   {
-                       {PLError::UnderlyingErrorKey, QVariant::fromValue(plainError)},
-                       {PLError::LocalizedDescriptionKey, messageForCompileStatus(status, textBefore, textAfter)},
-                       {TSRegularExpressionErrorRangeKey, QVariant::fromValue(errorRange(pattern, parseError.offset, textAfter))},
-                   });
+    return PLError(
+        TSUnicodeErrorDomain, status,
+        {
+            {PLError::UnderlyingErrorKey, QVariant::fromValue(plainError)},
+            {PLError::LocalizedDescriptionKey, messageForCompileStatus(status, textBefore, textAfter)},
+            {TSRegularExpressionErrorRangeKey, QVariant::fromValue(errorRange(pattern, parseError.offset, textAfter))},
+        });
 }
 
 } // namespace
@@ -85,7 +88,8 @@ std::optional<TSRegularExpression> regularExpressionWithPatternString(const QStr
     return regularExpressionWithPatternString(pattern, TSRegularExpression::AnchorsMatchLines, improvedError);
 }
 
-std::optional<TSRegularExpression> regularExpressionWithPatternString(const QString &pattern, TSRegularExpression::Options options, PLError *improvedError)
+std::optional<TSRegularExpression>
+regularExpressionWithPatternString(const QString &pattern, TSRegularExpression::Options options, PLError *improvedError)
 {
     PLError plainError;
     std::optional<TSRegularExpression> regex = TSRegularExpression::make(pattern, options, &plainError);

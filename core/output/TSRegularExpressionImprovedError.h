@@ -21,4 +21,6 @@ inline const QString TSRegularExpressionErrorRangeKey = QStringLiteral("range");
 // Compiled so that "^" and "$" match at the start and end of every line.
 std::optional<TSRegularExpression> regularExpressionWithPatternString(const QString &pattern, PLError *improvedError);
 
-std::optional<TSRegularExpression> regularExpressionWithPatternString(const QString &pattern, TSRegularExpression::Options options, PLError *improvedError);
+std::optional<TSRegularExpression> regularExpressionWithPatternString(const QString &pattern,
+                                                                      TSRegularExpression::Options options,
+                                                                      PLError *improvedError);

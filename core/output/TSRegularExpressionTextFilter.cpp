@@ -6,8 +6,11 @@ const QString kFilterFailedMessage = QStringLiteral("The filter '%1' could not b
 
 } // namespace
 
-TSRegularExpressionTextFilter::TSRegularExpressionTextFilter(TSRegularExpression regex, QString replaceTemplate, const QString &name)
-    : TSTextFilter(name), m_regex(std::move(regex)), m_replaceTemplate(std::move(replaceTemplate))
+TSRegularExpressionTextFilter::TSRegularExpressionTextFilter(TSRegularExpression regex, QString replaceTemplate,
+                                                             const QString &name)
+    : TSTextFilter(name)
+    , m_regex(std::move(regex))
+    , m_replaceTemplate(std::move(replaceTemplate))
 {
 }
 
@@ -47,9 +50,10 @@ std::optional<QString> TSRegularExpressionTextFilter::filter(const QString &text
     PLError matchError;
     std::optional<QString> filtered = regex().stringByReplacingMatches(text, replaceTemplate(), &matchError);
     if (!filtered && error) {
-        *error = PLError(matchError.domain(), matchError.code(),
-                         {{PLError::LocalizedDescriptionKey, kFilterFailedMessage.arg(name(), matchError.localizedDescription())},
-                          {PLError::UnderlyingErrorKey, QVariant::fromValue(matchError)}});
+        *error = PLError(
+            matchError.domain(), matchError.code(),
+            {{PLError::LocalizedDescriptionKey, kFilterFailedMessage.arg(name(), matchError.localizedDescription())},
+             {PLError::UnderlyingErrorKey, QVariant::fromValue(matchError)}});
     }
     return filtered;
 }

@@ -50,7 +50,7 @@ struct EncodingConverterCloser
 // Legacy encodings in the order of how much text is written in them; of
 // encodings the detector rates alike, a short text takes the earliest.
 constexpr const char *kCommonLegacyEncodings[] = {
-    "windows-1252", "ISO-8859-1", "windows-1251", "windows-1250", "ISO-8859-2", "Shift_JIS",  "GB18030",
+    "windows-1252", "ISO-8859-1", "windows-1251", "windows-1250", "ISO-8859-2",   "Shift_JIS",  "GB18030",
     "EUC-KR",       "Big5",       "EUC-JP",       "windows-1256", "windows-1254", "ISO-8859-9", "KOI8-R",
     "windows-1253", "ISO-8859-7", "windows-1255", "ISO-8859-8",   "ISO-8859-5",   "ISO-8859-6",
 };
@@ -78,8 +78,9 @@ qsizetype rankOfEncoding(const TSStringEncoding &encoding, const QList<TSStringE
     const qsizetype preferredIndex = preferred.indexOf(encoding);
     if (preferredIndex >= 0)
         return preferredIndex;
-    const auto common = std::find_if(std::begin(kCommonLegacyEncodings), std::end(kCommonLegacyEncodings),
-                                     [&](const char *name) { return TSStringEncoding::fromIANACharSetName(name) == encoding; });
+    const auto common
+        = std::find_if(std::begin(kCommonLegacyEncodings), std::end(kCommonLegacyEncodings),
+                       [&](const char *name) { return TSStringEncoding::fromIANACharSetName(name) == encoding; });
     return preferred.size() + (common - std::begin(kCommonLegacyEncodings));
 }
 
@@ -163,8 +164,8 @@ QList<TSStringEncoding> TSStringEncoding::legacyEncodingsOfLocale(const QLocale 
         names = {"Shift_JIS", "EUC-JP"};
         break;
     case QLocale::Chinese:
-        names = locale.script() == QLocale::TraditionalHanScript ? QList<const char *> {"Big5", "GB18030"}
-                                                                  : QList<const char *> {"GB18030", "Big5"};
+        names = locale.script() == QLocale::TraditionalHanScript ? QList<const char *>{"Big5", "GB18030"}
+                                                                 : QList<const char *>{"GB18030", "Big5"};
         break;
     case QLocale::Korean:
         names = {"EUC-KR"};
@@ -208,8 +209,9 @@ QString TSStringEncoding::localizedName() const
     UConverter *converter = ucnv_open(m_name.constData(), &status);
     if (U_FAILURE(status))
         return QString::fromLatin1(m_name);
-    std::array<UChar, 128> name {};
-    const int32_t length = ucnv_getDisplayName(converter, uloc_getDefault(), name.data(), int32_t(name.size()), &status);
+    std::array<UChar, 128> name{};
+    const int32_t length
+        = ucnv_getDisplayName(converter, uloc_getDefault(), name.data(), int32_t(name.size()), &status);
     ucnv_close(converter);
     if (U_FAILURE(status))
         return QString::fromLatin1(m_name);

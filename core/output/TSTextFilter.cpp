@@ -44,7 +44,9 @@ QString compactDescription(const QVariantMap &dictionary)
 } // namespace
 
 TSTextFilter::TSTextFilter(const QString &name)
-    : m_name(name.isNull() ? nextDefaultName() : name), m_notes(QLatin1String("")), m_uuidString(freshUUIDString())
+    : m_name(name.isNull() ? nextDefaultName() : name)
+    , m_notes(QLatin1String(""))
+    , m_uuidString(freshUUIDString())
 {
 }
 

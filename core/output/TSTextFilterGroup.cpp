@@ -18,14 +18,16 @@ QStringList namesOfFilters(const QList<TSTextFilterPtr> &filters)
 
 qsizetype indexOfMemberEqualTo(const QList<TSTextFilterPtr> &members, const TSTextFilter &filter)
 {
-    const auto found = std::ranges::find_if(members, [&](const TSTextFilterPtr &member) { return member->isEqual(filter); });
+    const auto found
+        = std::ranges::find_if(members, [&](const TSTextFilterPtr &member) { return member->isEqual(filter); });
     return found == members.cend() ? -1 : found - members.cbegin();
 }
 
 } // namespace
 
 TSTextFilterGroup::TSTextFilterGroup(QList<TSTextFilterPtr> textFilters)
-    : TSTextFilter(namesOfFilters(textFilters).join(kNameSeparator)), m_textFilters(std::move(textFilters))
+    : TSTextFilter(namesOfFilters(textFilters).join(kNameSeparator))
+    , m_textFilters(std::move(textFilters))
 {
 }
 
@@ -55,7 +57,8 @@ std::optional<QString> TSTextFilterGroup::filter(const QString &text, PLError *e
 
 bool TSTextFilterGroup::containsFilter(const TSTextFilter &filter) const
 {
-    return std::ranges::any_of(m_textFilters, [&](const TSTextFilterPtr &member) { return member->containsFilter(filter); });
+    return std::ranges::any_of(m_textFilters,
+                               [&](const TSTextFilterPtr &member) { return member->containsFilter(filter); });
 }
 
 QStringList TSTextFilterGroup::filterUUIDs() const

@@ -59,7 +59,8 @@ QString describedOrNull(const PLError &error)
 {
     if (error.isNull())
         return kNullDescription;
-    return QStringLiteral("Error Domain=%1 Code=%2 \"%3\"").arg(error.domain(), QString::number(error.code()), error.localizedDescription());
+    return QStringLiteral("Error Domain=%1 Code=%2 \"%3\"")
+        .arg(error.domain(), QString::number(error.code()), error.localizedDescription());
 }
 
 bool isString(const QVariant &value)
@@ -88,11 +89,13 @@ TSTextFilterManager *TSTextFilterManager::sharedTextFilterManager()
 
 QStringList TSTextFilterManager::defaultPresetFolders()
 {
-    return {kLibraryPresetFolder, kApplicationPresetFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
+    return {kLibraryPresetFolder, kApplicationPresetFolder,
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
 }
 
 TSTextFilterManager::TSTextFilterManager(QStringList presetFolders, QObject *parent)
-    : QObject(parent), m_presetFolders(std::move(presetFolders))
+    : QObject(parent)
+    , m_presetFolders(std::move(presetFolders))
 {
     reloadTextFilters();
 }
@@ -165,7 +168,8 @@ void TSTextFilterManager::writeFilterSettingsToDefaults() const
     storeFilterSettings({{TSTextFilterPlistFiltersKey, filters}});
 }
 
-std::shared_ptr<TSRegularExpressionTextFilter> TSTextFilterManager::textFilterFromPlistRepresentation(const QVariantMap &plist, bool enforceUUID)
+std::shared_ptr<TSRegularExpressionTextFilter>
+TSTextFilterManager::textFilterFromPlistRepresentation(const QVariantMap &plist, bool enforceUUID)
 {
     const QString uuid = plist.value(TSTextFilterPlistUUIDKey).toString();
     const QString name = plist.value(TSTextFilterPlistNameKey).toString();
@@ -184,9 +188,9 @@ std::shared_ptr<TSRegularExpressionTextFilter> TSTextFilterManager::textFilterFr
             filter->setNotes(plist.value(TSTextFilterPlistNotesKey).toString());
         return filter;
     }
-    logError(kLoadingFilterFailedMessage.arg(describedOrNull(plist.value(TSTextFilterPlistUUIDKey)),
-                                             describedOrNull(plist.value(TSTextFilterPlistNameKey)), describedOrNull(pattern),
-                                             describedOrNull(replaceTemplate), describedOrNull(error)));
+    logError(kLoadingFilterFailedMessage.arg(
+        describedOrNull(plist.value(TSTextFilterPlistUUIDKey)), describedOrNull(plist.value(TSTextFilterPlistNameKey)),
+        describedOrNull(pattern), describedOrNull(replaceTemplate), describedOrNull(error)));
     return nullptr;
 }
 
@@ -226,7 +230,8 @@ bool TSTextFilterManager::updateCustomFilter(const TSTextFilterPtr &filter)
 {
     Q_ASSERT(filter);
     const auto &customFilters = std::as_const(m_customFilters);
-    const auto found = std::ranges::find_if(customFilters, [&](const TSTextFilterPtr &custom) { return custom->isEqual(*filter); });
+    const auto found
+        = std::ranges::find_if(customFilters, [&](const TSTextFilterPtr &custom) { return custom->isEqual(*filter); });
     if (found == customFilters.end())
         return false;
     const qsizetype index = found - customFilters.begin();

@@ -11,7 +11,8 @@ inline const QString TSTextFiltersDefaultSectionKey = QStringLiteral("TSTextFilt
 // The file name of a preset filter list.
 inline const QString TSTextFilterPlistFileName = QStringLiteral("TextFilters.plist");
 // The name of the change that textFilterCustomFilterDidChange() announces.
-inline const QString TSTextFilterCustomFilterDidChangeNotification = QStringLiteral("TSTextFilterCustomFilterDidChangeNotification");
+inline const QString TSTextFilterCustomFilterDidChangeNotification
+    = QStringLiteral("TSTextFilterCustomFilterDidChangeNotification");
 
 // The one place that knows every text filter: the presets, read from the
 // "TextFilters.plist" lists of the preset folders, and the user's custom
@@ -60,7 +61,8 @@ public:
     // pattern does not compile, "regex" or "replace" is not a string, or
     // enforceUUID is set and "uuid" is empty. Without a "uuid" the filter
     // keeps a fresh one.
-    static std::shared_ptr<TSRegularExpressionTextFilter> textFilterFromPlistRepresentation(const QVariantMap &plist, bool enforceUUID);
+    static std::shared_ptr<TSRegularExpressionTextFilter> textFilterFromPlistRepresentation(const QVariantMap &plist,
+                                                                                            bool enforceUUID);
 
     // Nothing when none of the UUIDs is known, the filter itself for one,
     // else a group in the order of the UUIDs. A custom filter wins over a

@@ -41,8 +41,8 @@ std::optional<QStringList> grnl_displayNamesForDivergentComponentsOfURLs(const Q
 {
     if (urls.size() != 2)
         return std::nullopt;
-    const QStringList components[2] = {pathComponents(standardizedPath(urls[0])),
-                                       pathComponents(standardizedPath(urls[1]))};
+    const QStringList components[2]
+        = {pathComponents(standardizedPath(urls[0])), pathComponents(standardizedPath(urls[1]))};
     const qsizetype counts[2] = {components[0].size(), components[1].size()};
     const qsizetype shared = std::min(counts[0], counts[1]);
     for (qsizetype fromEnd = 0; fromEnd < shared; ++fromEnd) {

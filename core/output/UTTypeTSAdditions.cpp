@@ -9,7 +9,7 @@ static QString shortenedDescription(QString description)
 {
     // "source code" first, so that "YAML Source Code" loses both words at once.
     static const QString removedWords[] = {
-        QStringLiteral("source code"), QStringLiteral(" code"), QStringLiteral(" source"), QStringLiteral(" script"),
+        QStringLiteral("source code"), QStringLiteral(" code"), QStringLiteral(" source"),   QStringLiteral(" script"),
         QStringLiteral(" text"),       QStringLiteral(" file"), QStringLiteral(" document"),
     };
     for (const QString &word : removedWords)

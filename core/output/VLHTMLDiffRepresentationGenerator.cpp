@@ -13,31 +13,30 @@
 
 namespace {
 
-const QString MonospaceFontList =
-    QStringLiteral("ui-monospace, Menlo, Monaco, 'Segoe UI Mono', 'Roboto Mono', monospace;");
-const QString ProportionalFontList =
-    QStringLiteral("-apple-system, system-ui, 'Segoe UI', Roboto, 'Helvetica Neue', Helvetica, sans-serif;");
+const QString MonospaceFontList
+    = QStringLiteral("ui-monospace, Menlo, Monaco, 'Segoe UI Mono', 'Roboto Mono', monospace;");
+const QString ProportionalFontList
+    = QStringLiteral("-apple-system, system-ui, 'Segoe UI', Roboto, 'Helvetica Neue', Helvetica, sans-serif;");
 
 const QString CompactPageTemplate = QStringLiteral("<style>{{ $CSS }}</style>{{ $BODY }}");
 
 // Hides the line numbers and narrows their columns.
-const QString HiddenLineNumbersCSS = QStringLiteral(
-    "div.file table td.blob-num::before {\n"
-    "  display: none;\n"
-    "}\n"
-    "div.file table tbody tr td:nth-child(1),\n"
-    "div.file table tbody tr td:nth-child(4) {\n"
-    "  min-width: 2pt;\n"
-    "  width: 2pt;\n"
-    "}\n"
-    "div.file table tbody tr td:nth-child(5),\n"
-    "div.file table tbody tr td:nth-child(2) {\n"
-    "  max-width: calc((90vw - 10pt) / 2);\n"
-    "  width: calc((90vw - 10pt) / 2);\n"
-    "}\n"
-    "col.col-num {\n"
-    "  width: 20pt;\n"
-    "}\n");
+const QString HiddenLineNumbersCSS = QStringLiteral("div.file table td.blob-num::before {\n"
+                                                    "  display: none;\n"
+                                                    "}\n"
+                                                    "div.file table tbody tr td:nth-child(1),\n"
+                                                    "div.file table tbody tr td:nth-child(4) {\n"
+                                                    "  min-width: 2pt;\n"
+                                                    "  width: 2pt;\n"
+                                                    "}\n"
+                                                    "div.file table tbody tr td:nth-child(5),\n"
+                                                    "div.file table tbody tr td:nth-child(2) {\n"
+                                                    "  max-width: calc((90vw - 10pt) / 2);\n"
+                                                    "  width: calc((90vw - 10pt) / 2);\n"
+                                                    "}\n"
+                                                    "col.col-num {\n"
+                                                    "  width: 20pt;\n"
+                                                    "}\n");
 
 QUrl resourceURL(const QString &name, const QString &extension)
 {
@@ -85,7 +84,8 @@ QString headerBody(const QString &filenameA, const QString &filenameB, const QSt
             writer.tagContentBlock(QStringLiteral("table"), [&] {
                 writer.tagContentBlock(QStringLiteral("tr"), [&] {
                     if (filenameA == filenameB) {
-                        writer.tagContentText(th, {{classKey, QStringLiteral("fullWidth")}, {colspanKey, 2}}, filenameA);
+                        writer.tagContentText(th, {{classKey, QStringLiteral("fullWidth")}, {colspanKey, 2}},
+                                              filenameA);
                         return;
                     }
                     writer.tagContentText(th, filenameA);
@@ -108,9 +108,8 @@ QString headerBody(const QString &filenameA, const QString &filenameB, const QSt
 QString footerHTML()
 {
     PLError error;
-    const std::optional<QString> footer =
-        QDWHTMLWriter::htmlSourceForUTF8TemplateURL(resourceURL(VLHTMLExportFooterResourceName, QStringLiteral("html")),
-                                                    {}, &error);
+    const std::optional<QString> footer = QDWHTMLWriter::htmlSourceForUTF8TemplateURL(
+        resourceURL(VLHTMLExportFooterResourceName, QStringLiteral("html")), {}, &error);
     if (!footer)
         qWarning().noquote() << fullDescription(error);
     return footer.value_or(QString());
@@ -120,7 +119,8 @@ QString footerHTML()
 
 VLHTMLDiffRepresentationGenerator::VLHTMLDiffRepresentationGenerator(const TSCancelableTask *owningTask,
                                                                      TextEditorFontProvider textEditorFont)
-    : m_cancelableOwner(owningTask), m_textEditorFont(std::move(textEditorFont))
+    : m_cancelableOwner(owningTask)
+    , m_textEditorFont(std::move(textEditorFont))
 {
     Q_ASSERT_X(m_textEditorFont, "VLHTMLDiffRepresentationGenerator", "a text editor font provider is needed");
 }
@@ -159,14 +159,15 @@ std::optional<QString> VLHTMLDiffRepresentationGenerator::HTMLRepresentationForL
     const QString suggestedLabel = options.value(TSPluginProcessingRequestOptionsKeySuggestedLabel).toString();
     const bool compact = options.value(TSTextScopeExportKeyCompactHTML).toBool();
 
-    const QString summary = TSTextLayoutMarkerPair::niceChangeSummaryStringForLayoutMarkerPairs(layoutMarkerPairs, true);
-    const QStringList labels =
-        TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, summary, suggestedLabel);
+    const QString summary
+        = TSTextLayoutMarkerPair::niceChangeSummaryStringForLayoutMarkerPairs(layoutMarkerPairs, true);
+    const QStringList labels
+        = TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, summary, suggestedLabel);
     const QString filenameA = components[0].value(TSDisplayComponentKey_filename).toString();
     const QString filenameB = components[1].value(TSDisplayComponentKey_filename).toString();
 
-    const std::optional<QString> table =
-        tableHTMLForLayoutMarkerPairs(layoutMarkerPairs, editPairs, stringA, stringB, labels[0], labels[1], error);
+    const std::optional<QString> table
+        = tableHTMLForLayoutMarkerPairs(layoutMarkerPairs, editPairs, stringA, stringB, labels[0], labels[1], error);
     if (!table)
         return std::nullopt;
     PLError bodyError;

@@ -65,10 +65,9 @@ public:
     // The side-by-side table alone, with the two column headings; nothing
     // when cancelled, or when the output cannot be written (the reason in error).
     std::optional<QString> tableHTMLForLayoutMarkerPairs(const TSTextLayoutMarkerPairList &layoutMarkerPairs,
-                                                         const VLTextEditPairList &editPairs,
-                                                         const QString &stringA, const QString &stringB,
-                                                         const QString &headerA, const QString &headerB,
-                                                         PLError *error = nullptr);
+                                                         const VLTextEditPairList &editPairs, const QString &stringA,
+                                                         const QString &stringB, const QString &headerA,
+                                                         const QString &headerB, PLError *error = nullptr);
 
 private:
     QFont codeFont(const QVariantMap &options) const;

@@ -56,11 +56,20 @@ QString lineEndElement(QStringView separator)
     QString glyphs;
     for (const QChar character : separator) {
         switch (character.unicode()) {
-        case u'\n': glyphs += glyphElement(QStringLiteral("\u00AC")); break;
-        case u'\r': glyphs += glyphElement(QStringLiteral("\u2319")); break;
-        case u'\u2028': glyphs += glyphElement(QStringLiteral("\u256E")); break;
-        case u'\u2029': glyphs += glyphElement(QStringLiteral("\u21AB")); break;
-        default: break;
+        case u'\n':
+            glyphs += glyphElement(QStringLiteral("\u00AC"));
+            break;
+        case u'\r':
+            glyphs += glyphElement(QStringLiteral("\u2319"));
+            break;
+        case u'\u2028':
+            glyphs += glyphElement(QStringLiteral("\u256E"));
+            break;
+        case u'\u2029':
+            glyphs += glyphElement(QStringLiteral("\u21AB"));
+            break;
+        default:
+            break;
         }
     }
     return QStringLiteral("<data class=\"inv lineending\">%1</data>").arg(glyphs);
@@ -96,9 +105,10 @@ struct Region
     VLInteger offsetB = 0;
 
     explicit Region(const TSTextLayoutMarkerPair &pair)
-        : mergedRangeA(pair.rawMarkerA().mergedRange()), mergedRangeB(pair.rawMarkerB().mergedRange()),
-          offsetA(mergedRangeA.location - pair.rawMarkerA().range().location),
-          offsetB(mergedRangeB.location - pair.rawMarkerB().range().location)
+        : mergedRangeA(pair.rawMarkerA().mergedRange())
+        , mergedRangeB(pair.rawMarkerB().mergedRange())
+        , offsetA(mergedRangeA.location - pair.rawMarkerA().range().location)
+        , offsetB(mergedRangeB.location - pair.rawMarkerB().range().location)
     {
     }
 };
@@ -108,9 +118,11 @@ class TableWriter
 public:
     TableWriter(const QString &stringA, const QString &stringB, const VLTextEditPairList &editPairs,
                 const QVariantMap &options)
-        : m_stringA(stringA), m_stringB(stringB), m_editPairs(editPairs.cbegin(), editPairs.cend()),
-          m_hideAllInvisibles(options.value(TSTextScopeExportKeyHideAllInvisibles).toBool()),
-          m_invisiblesInChangesOnly(options.value(TSTextScopeExportKeyShowInvisiblesInChangesOnly).toBool())
+        : m_stringA(stringA)
+        , m_stringB(stringB)
+        , m_editPairs(editPairs.cbegin(), editPairs.cend())
+        , m_hideAllInvisibles(options.value(TSTextScopeExportKeyHideAllInvisibles).toBool())
+        , m_invisiblesInChangesOnly(options.value(TSTextScopeExportKeyShowInvisiblesInChangesOnly).toBool())
     {
     }
 
@@ -270,10 +282,10 @@ void TableWriter::writeOneSided(const TSTextLayoutMarkerPair &pair, bool isInser
     const VLRange range = marker.mergedRange();
     const QString text = string.mid(range.location, range.length);
     VLInteger lineNumber = marker.mergedLineNumberRange().location;
-    const QString numberClass = isInsert ? QStringLiteral("blob-num blob-num-addition")
-                                         : QStringLiteral("blob-num blob-num-deletion");
-    const QString textClass = isInsert ? QStringLiteral("blob-code blob-code-addition")
-                                       : QStringLiteral("blob-code blob-code-deletion");
+    const QString numberClass
+        = isInsert ? QStringLiteral("blob-num blob-num-addition") : QStringLiteral("blob-num blob-num-deletion");
+    const QString textClass
+        = isInsert ? QStringLiteral("blob-code blob-code-addition") : QStringLiteral("blob-code blob-code-deletion");
     const QString codeMarker = isInsert ? QStringLiteral("+") : QStringLiteral("\u2013");
     const auto emptySide = [this] {
         emptyCell(QStringLiteral("blob-num blob-num-empty empty-cell"));
@@ -352,8 +364,8 @@ void writeChangeSpans(QDWHTMLWriter &writer, const QString &text)
     });
 }
 
-void TableWriter::writeEditPair(const VLTextEditPair &pair, const Region &region, VLRange spanA,
-                                QDWHTMLWriter &writerA, QDWHTMLWriter &writerB)
+void TableWriter::writeEditPair(const VLTextEditPair &pair, const Region &region, VLRange spanA, QDWHTMLWriter &writerA,
+                                QDWHTMLWriter &writerB)
 {
     if (pair.type() == VLTextEditTypeEqual) {
         const VLRange visible = VLIntersectionRange(spanA, region.mergedRangeA, false);

@@ -1,6 +1,5 @@
 #include "VLUniDiffChunk.h"
 
-
 #include <algorithm>
 
 namespace {

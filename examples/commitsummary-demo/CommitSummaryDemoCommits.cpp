@@ -14,8 +14,8 @@
 QList<std::shared_ptr<TSLGitCommit>> commitSummaryDemoCommits(const QString &repositoryFolder)
 {
     QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repositoryFolder});
-    const std::shared_ptr<TSLGitRepository> repository =
-        TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositoryFolder), false, false);
+    const std::shared_ptr<TSLGitRepository> repository
+        = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositoryFolder), false, false);
     if (!repository)
         return {};
     const char *messages[] = {

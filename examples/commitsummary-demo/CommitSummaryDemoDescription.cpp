@@ -17,8 +17,7 @@
 namespace {
 
 // The popover's shown descendants of the type, in creation order.
-template <typename Widget>
-QList<Widget *> shownWidgets(const QWidget &within, const QWidget &popover)
+template <typename Widget> QList<Widget *> shownWidgets(const QWidget &within, const QWidget &popover)
 {
     QList<Widget *> shown;
     for (Widget *widget : within.findChildren<Widget *>())

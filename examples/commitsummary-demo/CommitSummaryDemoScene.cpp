@@ -30,12 +30,13 @@ QStringList shortHashes(const QList<std::shared_ptr<TSLGitCommit>> &commits, qsi
 // The first bullet cites five commits, so that its chips collapse.
 CommitHistorySummary demoSummary(const QList<std::shared_ptr<TSLGitCommit>> &commits)
 {
-    return {QStringLiteral("The folder scan skips **ignored** items early and reads each item's metadata once."),
-            {{QStringLiteral("Fewer `stat` calls per item: one result is reused and symbolic links are not read twice"),
-              shortHashes(commits, 0, 5)},
-             {QStringLiteral("Ignore patterns match paths relative to the compared folder"), shortHashes(commits, 5, 2)},
-             {QStringLiteral("The progress panel counts items as they are found"), shortHashes(commits, 7, 1)}},
-            {QStringLiteral("#212"), QStringLiteral("#240")}};
+    return {
+        QStringLiteral("The folder scan skips **ignored** items early and reads each item's metadata once."),
+        {{QStringLiteral("Fewer `stat` calls per item: one result is reused and symbolic links are not read twice"),
+          shortHashes(commits, 0, 5)},
+         {QStringLiteral("Ignore patterns match paths relative to the compared folder"), shortHashes(commits, 5, 2)},
+         {QStringLiteral("The progress panel counts items as they are found"), shortHashes(commits, 7, 1)}},
+        {QStringLiteral("#212"), QStringLiteral("#240")}};
 }
 
 CommitQuestionAnswer demoAnswer(const QList<std::shared_ptr<TSLGitCommit>> &commits)
@@ -66,15 +67,17 @@ FakeLanguageModel::Responder answeringResponder(const QList<std::shared_ptr<TSLG
 bool hasAnswer(const CommitSummaryViewModel &viewModel)
 {
     const QList<CommitSummaryViewModel::Exchange> &exchanges = viewModel.exchanges();
-    return !exchanges.isEmpty() && std::holds_alternative<CommitSummaryViewModel::Answered>(exchanges.last().answerState);
+    return !exchanges.isEmpty()
+        && std::holds_alternative<CommitSummaryViewModel::Answered>(exchanges.last().answerState);
 }
 
 } // namespace
 
 const QStringList &CommitSummaryDemoScene::names()
 {
-    static const QStringList names = {QStringLiteral("generating"), QStringLiteral("progress"), QStringLiteral("error"),
-                                      QStringLiteral("quota"),      QStringLiteral("ready"),    QStringLiteral("answered")};
+    static const QStringList names
+        = {QStringLiteral("generating"), QStringLiteral("progress"), QStringLiteral("error"),
+           QStringLiteral("quota"),      QStringLiteral("ready"),    QStringLiteral("answered")};
     return names;
 }
 
@@ -84,7 +87,8 @@ QString CommitSummaryDemoScene::question()
 }
 
 CommitSummaryDemoScene::CommitSummaryDemoScene(QString name, std::shared_ptr<FakeLanguageModel> model)
-    : m_name(std::move(name)), m_model(std::move(model))
+    : m_name(std::move(name))
+    , m_model(std::move(model))
 {
 }
 
@@ -104,12 +108,12 @@ std::optional<CommitSummaryDemoScene> CommitSummaryDemoScene::make(const QString
             return ++requestCount == 1 ? 0 : unansweredDelayMilliseconds;
         };
     } else if (name == QLatin1String("error")) {
-        model->responder = [](const FakeLanguageModel::Request &) { return serviceFailure(QStringLiteral("networkFailure")); };
+        model->responder
+            = [](const FakeLanguageModel::Request &) { return serviceFailure(QStringLiteral("networkFailure")); };
     } else if (name == QLatin1String("quota")) {
         model->quota = LanguageModelQuotaUsage{true, true, QDateTime::currentDateTime().addSecs(5 * 3600)};
-        model->responder = [](const FakeLanguageModel::Request &) {
-            return serviceFailure(QStringLiteral("quotaLimitReached"));
-        };
+        model->responder
+            = [](const FakeLanguageModel::Request &) { return serviceFailure(QStringLiteral("quotaLimitReached")); };
     } else {
         model->delayMilliseconds = answeredDelayMilliseconds;
     }
@@ -122,7 +126,8 @@ void CommitSummaryDemoScene::start(TSLCommitSummarySectionController &controller
     if (m_name == QLatin1String("answered")) {
         // Asked a moment after the summary shows, as someone reading it would.
         QObject::connect(&viewModel, &CommitSummaryViewModel::stateChanged, &viewModel, [&viewModel] {
-            if (viewModel.state().kind != CommitSummaryViewModel::State::Kind::ready || !viewModel.exchanges().isEmpty())
+            if (viewModel.state().kind != CommitSummaryViewModel::State::Kind::ready
+                || !viewModel.exchanges().isEmpty())
                 return;
             QTimer::singleShot(questionDelayMilliseconds, &viewModel, [&viewModel] {
                 viewModel.setPendingQuestion(question());

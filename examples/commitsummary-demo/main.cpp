@@ -59,23 +59,26 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption stateOption(
-        QStringLiteral("state"), QStringLiteral("The state to show: %1.").arg(CommitSummaryDemoScene::names().join(u", ")),
+        QStringLiteral("state"),
+        QStringLiteral("The state to show: %1.").arg(CommitSummaryDemoScene::names().join(u", ")),
         QStringLiteral("name"), QStringLiteral("ready"));
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("Save the popover to this PNG once the state shows, and quit."),
-                                              QStringLiteral("file"));
-    const QCommandLineOption describeOption(QStringLiteral("describe"),
-                                            QStringLiteral("Print what the popover shows as JSON once the state shows, and quit."));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"), QStringLiteral("Save the popover to this PNG once the state shows, and quit."),
+        QStringLiteral("file"));
+    const QCommandLineOption describeOption(
+        QStringLiteral("describe"),
+        QStringLiteral("Print what the popover shows as JSON once the state shows, and quit."));
     parser.addOptions({stateOption, screenshotOption, describeOption});
     parser.process(application);
 
-    const QList<std::shared_ptr<TSLGitCommit>> commits =
-        commitSummaryDemoCommits(QDir(home.path()).filePath(QStringLiteral("repository")));
+    const QList<std::shared_ptr<TSLGitCommit>> commits
+        = commitSummaryDemoCommits(QDir(home.path()).filePath(QStringLiteral("repository")));
     if (commits.isEmpty()) {
         std::fprintf(stderr, "commitsummary-demo: no repository for the commits (is git installed?)\n");
         return 1;
     }
-    const std::optional<CommitSummaryDemoScene> scene = CommitSummaryDemoScene::make(parser.value(stateOption), commits);
+    const std::optional<CommitSummaryDemoScene> scene
+        = CommitSummaryDemoScene::make(parser.value(stateOption), commits);
     if (!scene) {
         std::fprintf(stderr, "commitsummary-demo: unknown state \"%s\"; one of: %s\n",
                      qPrintable(parser.value(stateOption)), qPrintable(CommitSummaryDemoScene::names().join(u", ")));

@@ -103,7 +103,8 @@ QWidget *fadingRow()
 {
     auto *fade = new TSLFadeMaskView;
     fade->setFixedSize(300, 24);
-    auto *chips = new QLabel(QStringLiteral("main · release/4.2 · feature/filter-field · feature/counter · v4.1.0"), fade);
+    auto *chips
+        = new QLabel(QStringLiteral("main · release/4.2 · feature/filter-field · feature/counter · v4.1.0"), fade);
     chips->adjustSize();
     chips->move(0, 3);
     return fade;
@@ -151,9 +152,11 @@ QWidget *galleryHalf(bool dark)
 
     auto *filter = new TSFilterField;
     filter->setPlaceholderText(QStringLiteral("Filter"));
-    const std::pair<int, QColor> toggles[] = {{2, QColor(52, 120, 246)}, {4, QColor(101, 196, 102)}, {8, QColor(235, 77, 61)}};
+    const std::pair<int, QColor> toggles[]
+        = {{2, QColor(52, 120, 246)}, {4, QColor(101, 196, 102)}, {8, QColor(235, 77, 61)}};
     for (const auto &[tag, tint] : toggles)
-        filter->addFilterButtonWithMask(tag, TSLSymbolImage::iconForSymbol(QStringLiteral("doc.fill")), tint, QString());
+        filter->addFilterButtonWithMask(tag, TSLSymbolImage::iconForSymbol(QStringLiteral("doc.fill")), tint,
+                                        QString());
     filter->setShownButtonsMask(14);
     filter->setFilteringExtensions(dark);
     filter->setText(QStringLiteral("parser"));

@@ -69,7 +69,8 @@ int main(int argc, char **argv)
                     if (action->menu()) {
                         menu->setActiveAction(action);
                         action->menu()->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
-                        QTimer::singleShot(300, action->menu(), [inner = action->menu()] { pointAtFirstDisabledEntry(inner); });
+                        QTimer::singleShot(300, action->menu(),
+                                           [inner = action->menu()] { pointAtFirstDisabledEntry(inner); });
                         return;
                     }
                 }

@@ -17,9 +17,11 @@
 static QTextCharFormat formatOf(const QVariantMap &attributes)
 {
     QTextCharFormat format;
-    if (const QVariant colour = attributes.value(TSLSyntaxHighlighterTheme::ForegroundColorAttributeName); colour.isValid())
+    if (const QVariant colour = attributes.value(TSLSyntaxHighlighterTheme::ForegroundColorAttributeName);
+        colour.isValid())
         format.setForeground(colour.value<QColor>());
-    if (const QVariant colour = attributes.value(TSLSyntaxHighlighterTheme::BackgroundColorAttributeName); colour.isValid())
+    if (const QVariant colour = attributes.value(TSLSyntaxHighlighterTheme::BackgroundColorAttributeName);
+        colour.isValid())
         format.setBackground(colour.value<QColor>());
     if (const QVariant font = attributes.value(TSLSyntaxHighlighterTheme::FontAttributeName); font.isValid()) {
         format.setFontWeight(font.value<QFont>().bold() ? QFont::Bold : QFont::Normal);
@@ -33,8 +35,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The source file to show."));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save the window to this PNG and quit."),
-                                        QStringLiteral("path"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"), QStringLiteral("Save the window to this PNG and quit."), QStringLiteral("path"));
     parser.addOption(screenshot);
     parser.process(application);
     if (parser.positionalArguments().isEmpty()) {
@@ -53,8 +55,8 @@ int main(int argc, char **argv)
         text, QString(), info.fileName(), TSLTypeForExtension(info.suffix(), true));
 
     const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    std::optional<TSLSyntaxHighlighterTheme> theme =
-        TSLSyntaxHighlighter::themeWithName(QStringLiteral("Default"), QStringLiteral(":/TSCore/Highlighting/01-Default-light.css"), font);
+    std::optional<TSLSyntaxHighlighterTheme> theme = TSLSyntaxHighlighter::themeWithName(
+        QStringLiteral("Default"), QStringLiteral(":/TSCore/Highlighting/01-Default-light.css"), font);
 
     QTextEdit view;
     view.setReadOnly(true);

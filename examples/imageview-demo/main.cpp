@@ -67,8 +67,8 @@ int main(int argc, char **argv)
         if (!parser.positionalArguments().isEmpty()) {
             // Read as the image importers read it: oriented, within the size limit.
             PLError error;
-            const auto rep =
-                TSCoreImageRep::makeWithURL(QUrl::fromLocalFile(parser.positionalArguments().constFirst()), &error);
+            const auto rep
+                = TSCoreImageRep::makeWithURL(QUrl::fromLocalFile(parser.positionalArguments().constFirst()), &error);
             if (rep)
                 image = rep->ciImage();
             else

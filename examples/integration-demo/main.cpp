@@ -3,8 +3,8 @@
 // Each --call is sent as the page's call once the first check pass has
 // ended; with --screenshot the window is saved after the last pass and the
 // program quits.
-#include "TSIntegrationWindowController.h"
 #include "TSIntegrationPaths.h"
+#include "TSIntegrationWindowController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,8 +14,10 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("IntegrationDemo"));
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("call"), QStringLiteral("A page call, \\n between its lines."), QStringLiteral("body")});
-    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save the window and quit."), QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("call"), QStringLiteral("A page call, \\n between its lines."), QStringLiteral("body")});
+    parser.addOption(
+        {QStringLiteral("screenshot"), QStringLiteral("Save the window and quit."), QStringLiteral("file")});
     parser.process(application);
 
     TSIntegrationWindowController controller(TSIntegrationPaths::defaultScriptsFolder());

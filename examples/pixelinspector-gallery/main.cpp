@@ -14,12 +14,12 @@
 #include "TSLColorBarsView.h"
 #include "TSLColorSwatchAndHexValueView.h"
 #include "TSLColorSwatchView.h"
-#include "TSLInfoValueField.h"
-#include "TSLPixelAndImageInfoView.h"
-#include "TSLPixelColorView.h"
 #include "TSLDualColorBarView.h"
 #include "TSLGradientMarkerBarView.h"
 #include "TSLHexValueView.h"
+#include "TSLInfoValueField.h"
+#include "TSLPixelAndImageInfoView.h"
+#include "TSLPixelColorView.h"
 #include "TSLPixelInspectorColorMath.h"
 #include "TSLPixelInspectorPresenter.h"
 #include "TSLPixelInspectorValueFormatter.h"
@@ -92,8 +92,8 @@ int main(int argc, char **argv)
     TSLPixelComponents a, b;
     TSLPixelInspectorColorMath::rgbaComponents(&a, colorA);
     TSLPixelInspectorColorMath::rgbaComponents(&b, colorB);
-    const QColor tints[] = {systemColor(TSSystemColor::Red), systemColor(TSSystemColor::Green),
-                            systemColor(TSSystemColor::Blue)};
+    const QColor tints[]
+        = {systemColor(TSSystemColor::Red), systemColor(TSSystemColor::Green), systemColor(TSSystemColor::Blue)};
     const QString names[] = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")};
     for (int channel = 0; channel < 3; ++channel) {
         auto *bar = new TSLDualColorBarView;
@@ -150,15 +150,16 @@ int main(int argc, char **argv)
     info->valueView()->setValueRangeMax(255);
     info->valueView()->setHasValueRange(true);
     info->valueView()->setChannelValues({217, 89, 51});
-    TSLPixelInspectorValueFormatter::applyDifferenceToInfoFields(info->coordinateField(), info->coordinateField(),
-                                                                 QStringLiteral("120, 48"), QStringLiteral("120, 48"), true);
+    TSLPixelInspectorValueFormatter::applyDifferenceToInfoFields(
+        info->coordinateField(), info->coordinateField(), QStringLiteral("120, 48"), QStringLiteral("120, 48"), true);
     info->sizeField()->setText(TSLPixelInspectorValueFormatter::sizeStringForSize(1920, 1080));
     info->formatField()->setText(QStringLiteral("8-bit RGBA"));
     info->colorField()->setText(QStringLiteral("sRGB IEC61966-2.1"));
     auto rangeValues = [](const QStringList &values) {
         QList<TSLRichText> texts;
         for (const QString &value : values)
-            texts.append(TSLPixelInspectorValueFormatter::rangeValueAttributedStringForText(value, false, Qt::AlignLeft));
+            texts.append(
+                TSLPixelInspectorValueFormatter::rangeValueAttributedStringForText(value, false, Qt::AlignLeft));
         return texts;
     };
     info->showRangeGridWithLabels({QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")},

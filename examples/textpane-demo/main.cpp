@@ -48,10 +48,10 @@ int main(int argc, char **argv)
     const auto tailAt = addedAt + VLInteger(added.size());
 
     TSTextLayoutMarkerController markers;
-    markers.setLayoutMarkerPairs({unifiedPair({0, headLength}, {0, headLength}, 0),
-                                  unifiedPair({removedAt, VLInteger(removed.size())},
-                                              {addedAt, VLInteger(added.size())}, 1),
-                                  unifiedPair({tailAt, VLInteger(tail.size())}, {tailAt, VLInteger(tail.size())}, 0)});
+    markers.setLayoutMarkerPairs(
+        {unifiedPair({0, headLength}, {0, headLength}, 0),
+         unifiedPair({removedAt, VLInteger(removed.size())}, {addedAt, VLInteger(added.size())}, 1),
+         unifiedPair({tailAt, VLInteger(tail.size())}, {tailAt, VLInteger(tail.size())}, 0)});
     auto word = VLTextEditPair::makeWithStringA(QStringLiteral("value"), QStringLiteral("value + 1"),
                                                 {removedAt + 8, 5}, {addedAt + 9, 9}, VLTextEditTypeChange);
     word->editA()->setUnifiedCharacterRange({removedAt + 8, 5});

@@ -59,8 +59,8 @@ static void clickPlaceholder(VLTextView *textView, VLRange fold)
     QMouseEvent press(QEvent::MouseButtonPress, point, textView->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(textView, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, textView->mapToGlobal(point), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, textView->mapToGlobal(point), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(textView, &release);
 }
 
@@ -82,7 +82,9 @@ static QString demoText(int lineCount)
         if (line % 97 == 0)
             text += QString(30, u'~') + QLatin1String(" a long line that wraps when the view wraps lines ")
                 + QString(60, u'=');
-        text += line % 13 == 0 ? QStringLiteral("\r\n") : line % 29 == 0 ? QStringLiteral("\u2028") : QStringLiteral("\n");
+        text += line % 13 == 0 ? QStringLiteral("\r\n")
+            : line % 29 == 0   ? QStringLiteral("\u2028")
+                               : QStringLiteral("\n");
     }
     return text;
 }
@@ -91,7 +93,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A UTF-8 text file to show."), QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A UTF-8 text file to show."),
+                                 QStringLiteral("[file]"));
     const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Lines of the generated text."),
                                    QStringLiteral("count"), QStringLiteral("1000000"));
     const QCommandLineOption noWrap(QStringLiteral("no-wrap"), QStringLiteral("Do not wrap lines."));

@@ -23,23 +23,44 @@ struct Swatch
 };
 
 const Swatch GallerySwatches[] = {
-    {"modified", scopeModifiedColor},     {"added", scopeAddedColor},         {"deleted", scopeDeletedColor},
-    {"moved", scopeMovedColor},           {"conflict", scopeConflictColor},   {"untracked", scopeUntrackedColor},
-    {"equal", scopeEqualFillColor},       {"modified row", scopeModifiedBackgroundColor},
+    {"modified", scopeModifiedColor},         {"added", scopeAddedColor},
+    {"deleted", scopeDeletedColor},           {"moved", scopeMovedColor},
+    {"conflict", scopeConflictColor},         {"untracked", scopeUntrackedColor},
+    {"equal", scopeEqualFillColor},           {"modified row", scopeModifiedBackgroundColor},
     {"added row", scopeAddedBackgroundColor}, {"deleted selected", scopeDeletedSelectedBackgroundColor},
 };
 
 QList<QIcon> galleryIcons()
 {
-    return {headerAIcon(), headerBIcon(), headerMergeIcon(), headerBaseIcon(), headerBaseUnifiedIcon(),
-            menuAIcon(), menuBIcon(), changesetModifiedIcon(), changesetAddedIcon(), changesetDeletedIcon(),
-            changesetMovedIcon(), changesetUntrackedIcon(), changesetModifiedOutlineIcon(),
-            changesetAddedOutlineIcon(), changesetDeletedOutlineIcon(), changesetMovedOutlineIcon(),
-            iconForDocumentType(1), iconForDocumentType(2), iconForDocumentType(3), iconForDocumentType(4),
-            iconForDocumentType(0), arrowForDirection(1, 16, 256), arrowForDirection(2, 16, 512),
-            arrowForDirection(1, 32, 256), baseToAMenuIconWithAlternative(false),
-            baseToAMenuIconWithAlternative(true), baseToBMenuIconWithAlternative(false),
-            baseToBMenuIconWithAlternative(true), worktreeMenuIconForMainWorktree(true),
+    return {headerAIcon(),
+            headerBIcon(),
+            headerMergeIcon(),
+            headerBaseIcon(),
+            headerBaseUnifiedIcon(),
+            menuAIcon(),
+            menuBIcon(),
+            changesetModifiedIcon(),
+            changesetAddedIcon(),
+            changesetDeletedIcon(),
+            changesetMovedIcon(),
+            changesetUntrackedIcon(),
+            changesetModifiedOutlineIcon(),
+            changesetAddedOutlineIcon(),
+            changesetDeletedOutlineIcon(),
+            changesetMovedOutlineIcon(),
+            iconForDocumentType(1),
+            iconForDocumentType(2),
+            iconForDocumentType(3),
+            iconForDocumentType(4),
+            iconForDocumentType(0),
+            arrowForDirection(1, 16, 256),
+            arrowForDirection(2, 16, 512),
+            arrowForDirection(1, 32, 256),
+            baseToAMenuIconWithAlternative(false),
+            baseToAMenuIconWithAlternative(true),
+            baseToBMenuIconWithAlternative(false),
+            baseToBMenuIconWithAlternative(true),
+            worktreeMenuIconForMainWorktree(true),
             worktreeMenuIconForMainWorktree(false)};
 }
 
@@ -74,22 +95,26 @@ protected:
         for (int index = 0; index < int(std::size(GallerySwatches)); ++index) {
             const QRectF swatch(12 + (index % 5) * 100, 200 + (index / 5) * 70, 90, 40);
             painter.fillRect(swatch, GallerySwatches[index].color());
-            painter.drawText(QPointF(swatch.left(), swatch.bottom() + 16), QString::fromLatin1(GallerySwatches[index].name));
+            painter.drawText(QPointF(swatch.left(), swatch.bottom() + 16),
+                             QString::fromLatin1(GallerySwatches[index].name));
         }
 
-        painter.fillRect(QRectF(12, 350, 240, 96), checkerboardPatternColorWithSize(24, Qt::white, secondaryCheckerBoardColor()));
+        painter.fillRect(QRectF(12, 350, 240, 96),
+                         checkerboardPatternColorWithSize(24, Qt::white, secondaryCheckerBoardColor()));
         painter.fillRect(QRectF(264, 350, 240, 96), defaultCheckerboardPatternColor());
 
-        const QStringList names = {QStringLiteral("Ada King Lovelace"), QStringLiteral("grace hopper"),
-                                   QStringLiteral("Linus"), QString()};
+        const QStringList names
+            = {QStringLiteral("Ada King Lovelace"), QStringLiteral("grace hopper"), QStringLiteral("Linus"), QString()};
         for (int index = 0; index < names.size(); ++index) {
-            const QString initials = names.at(index).isEmpty() ? QString() : TSLUserImage::stringWithInitials(names.at(index));
+            const QString initials
+                = names.at(index).isEmpty() ? QString() : TSLUserImage::stringWithInitials(names.at(index));
             const QImage avatar = TSLUserImage::userImageWithSize(QSize(64, 64), QImage(), initials);
             painter.drawImage(QPointF(12 + index * 90, 470), avatar);
         }
         QImage picture(66, 66, QImage::Format_ARGB32);
         picture.fill(QColor(60, 140, 90));
-        painter.drawImage(QPointF(12 + 4 * 90, 470), TSLUserImage::userImageWithSize(QSize(64, 64), picture, QStringLiteral("XY")));
+        painter.drawImage(QPointF(12 + 4 * 90, 470),
+                          TSLUserImage::userImageWithSize(QSize(64, 64), picture, QStringLiteral("XY")));
 
         // A commit message as the history shows it, in this half's text colour.
         TSLMarkdownStyle style;

@@ -9,22 +9,22 @@ namespace NativeMessaging {
 
 namespace {
 
-// Reads exactly count bytes, waiting for each; fewer only at the end of
-// input. A file's or a pipe's read waits by itself; a socket is waited for.
-QByteArray readExactlyFrom(QIODevice &input, qint64 count)
-{
-    QByteArray bytes;
-    bytes.reserve(count);
-    while (bytes.size() < count) {
-        if (input.bytesAvailable() <= 0)
-            input.waitForReadyRead(-1);
-        const QByteArray more = input.read(count - bytes.size());
-        if (more.isEmpty())
-            break;
-        bytes.append(more);
+    // Reads exactly count bytes, waiting for each; fewer only at the end of
+    // input. A file's or a pipe's read waits by itself; a socket is waited for.
+    QByteArray readExactlyFrom(QIODevice &input, qint64 count)
+    {
+        QByteArray bytes;
+        bytes.reserve(count);
+        while (bytes.size() < count) {
+            if (input.bytesAvailable() <= 0)
+                input.waitForReadyRead(-1);
+            const QByteArray more = input.read(count - bytes.size());
+            if (more.isEmpty())
+                break;
+            bytes.append(more);
+        }
+        return bytes;
     }
-    return bytes;
-}
 
 } // namespace
 

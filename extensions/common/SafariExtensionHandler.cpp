@@ -63,7 +63,7 @@ QJsonObject SafariExtensionHandler::handleMessage(const QByteArray &payload)
     const QUrl pageURL(address.toString(), QUrl::StrictMode);
     if (!address.toString().isEmpty() && pageURL.isValid())
         record.setDocumentLabel(documentLabel(pageURL));
-    const QList<QVariantMap> items {{{QStringLiteral("text/plain;charset=utf-8"), text.toString()}}};
+    const QList<QVariantMap> items{{{QStringLiteral("text/plain;charset=utf-8"), text.toString()}}};
     if (const QString unsendable = TSLComparisonServiceCall::unsendableReason(items); !unsendable.isEmpty())
         return errorReply(unsendable);
     if (!m_sender || !m_sender(TSLComparisonServiceCall::CompareText, items, record.pasteboardPropertyList()))

@@ -20,17 +20,21 @@ class SafariExtensionHandler
 public:
     // The extension's identity in Firefox and in Chromium.
     static inline const QString FirefoxExtensionID = QStringLiteral("tessellarium@app.tessellarium");
-    static inline const QString ChromiumExtensionOrigin =
-        QStringLiteral("chrome-extension://pdhpjmggjddiamfhgcmoeldcngljecfc/");
+    static inline const QString ChromiumExtensionOrigin
+        = QStringLiteral("chrome-extension://pdhpjmggjddiamfhgcmoeldcngljecfc/");
     // The one message the extension sends: the page's answer to "diff-page".
     static inline const QString PageTextMessageType = QStringLiteral("page-text");
     static inline const QString TypeKey = QStringLiteral("type");
     static inline const QString TextKey = QStringLiteral("text");
     static inline const QString URLKey = QStringLiteral("url");
 
-    using Sender = std::function<bool(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source)>;
+    using Sender
+        = std::function<bool(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source)>;
 
-    explicit SafariExtensionHandler(Sender sender) : m_sender(std::move(sender)) {}
+    explicit SafariExtensionHandler(Sender sender)
+        : m_sender(std::move(sender))
+    {
+    }
 
     // Whether the browser started the host for our extension: Firefox passes
     // the manifest's path and the extension's id, Chromium the caller's origin.

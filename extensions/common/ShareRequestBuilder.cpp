@@ -34,7 +34,8 @@ QString shareItemsDescription(const QList<QVariantMap> &items)
 } // namespace
 
 ShareRequestBuilder::ShareRequestBuilder(Sender sender, std::chrono::milliseconds loadTimeout)
-    : m_sender(std::move(sender)), m_loadTimeout(loadTimeout)
+    : m_sender(std::move(sender))
+    , m_loadTimeout(loadTimeout)
 {
 }
 
@@ -85,8 +86,8 @@ void ShareRequestBuilder::processInputItem(const ShareInputItem &item)
 
     // A web page as the browser shares it: its text from the page script.
     if (propertyLists.size() == 1 && pdfs.size() == 1 && links.size() == 1) {
-        const QVariantMap results =
-            loadBefore(*propertyLists.first(), deadline).toMap().value(PreprocessingResultsKey).toMap();
+        const QVariantMap results
+            = loadBefore(*propertyLists.first(), deadline).toMap().value(PreprocessingResultsKey).toMap();
         const QVariant text = results.value(PageTextKey);
         if (text.typeId() == QMetaType::QString)
             addObject({{kShareTextType, text.toString()}}, TSLComparisonServiceCall::CompareText);

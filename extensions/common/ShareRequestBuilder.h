@@ -37,12 +37,14 @@ struct ShareInputItem
 class ShareRequestBuilder
 {
 public:
-    static inline const QString PreprocessingResultsKey = QStringLiteral("NSExtensionJavaScriptPreprocessingResultsKey");
+    static inline const QString PreprocessingResultsKey
+        = QStringLiteral("NSExtensionJavaScriptPreprocessingResultsKey");
     static inline const QString PageTextKey = QStringLiteral("text");
-    static constexpr std::chrono::milliseconds DefaultLoadTimeout {7000};
+    static constexpr std::chrono::milliseconds DefaultLoadTimeout{7000};
 
     // Performs one service request; its answer.
-    using Sender = std::function<bool(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source)>;
+    using Sender
+        = std::function<bool(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source)>;
 
     explicit ShareRequestBuilder(Sender sender, std::chrono::milliseconds loadTimeout = DefaultLoadTimeout);
 

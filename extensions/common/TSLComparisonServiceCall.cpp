@@ -19,7 +19,8 @@ QString unsendableReason(const QList<QVariantMap> &items)
 
 QDBusMessage makeCall(const QString &service, const QList<QVariantMap> &items, const QVariantMap &source)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(ApplicationBusName, ServicesObjectPath, ServicesInterface, service);
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(ApplicationBusName, ServicesObjectPath, ServicesInterface, service);
     QDBusArgument marshalledItems;
     marshalledItems.beginArray(QMetaType::fromType<QVariantMap>());
     for (const QVariantMap &item : items)

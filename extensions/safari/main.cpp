@@ -22,13 +22,14 @@ int main(int argc, char **argv)
         || !output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return 1;
     }
-    SafariExtensionHandler handler([](const QString &service, const QList<QVariantMap> &items, const QVariantMap &source) {
-        QString error;
-        const bool handled = TSLComparisonServiceCall::perform(service, items, source, &error);
-        if (!error.isEmpty())
-            std::fprintf(stderr, "TSSafariExtension: %s failed: %s\n", qPrintable(service), qPrintable(error));
-        return handled;
-    });
+    SafariExtensionHandler handler(
+        [](const QString &service, const QList<QVariantMap> &items, const QVariantMap &source) {
+            QString error;
+            const bool handled = TSLComparisonServiceCall::perform(service, items, source, &error);
+            if (!error.isEmpty())
+                std::fprintf(stderr, "TSSafariExtension: %s failed: %s\n", qPrintable(service), qPrintable(error));
+            return handled;
+        });
     for (;;) {
         const NativeMessaging::Frame frame = NativeMessaging::readFrame(input);
         switch (frame.status) {
@@ -38,7 +39,8 @@ int main(int argc, char **argv)
             return 1;
         case NativeMessaging::ReadStatus::TooLong:
             // The rest of the input cannot be read in step: answer and end.
-            output.write(NativeMessaging::frame(SafariExtensionHandler::errorReply(QStringLiteral("The message is too long."))));
+            output.write(
+                NativeMessaging::frame(SafariExtensionHandler::errorReply(QStringLiteral("The message is too long."))));
             return 1;
         case NativeMessaging::ReadStatus::Message:
             output.write(NativeMessaging::frame(handler.handleMessage(frame.payload)));

@@ -66,21 +66,24 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TSShareExtension"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Hands what is shared to Tessellarium: files and folders to compare, "
-                                                    "pictures, a text (with a link), or a web page's text."));
+    parser.setApplicationDescription(
+        QStringLiteral("Hands what is shared to Tessellarium: files and folders to compare, "
+                       "pictures, a text (with a link), or a web page's text."));
     parser.addHelpOption();
-    const QCommandLineOption textOption(QStringLiteral("text"), QStringLiteral("A text to compare (- reads standard input)."),
-                                        QStringLiteral("TEXT"));
-    const QCommandLineOption linkOption(QStringLiteral("link"), QStringLiteral("A link: with a text it follows the text, "
-                                                                               "alone it is compared as text."),
+    const QCommandLineOption textOption(
+        QStringLiteral("text"), QStringLiteral("A text to compare (- reads standard input)."), QStringLiteral("TEXT"));
+    const QCommandLineOption linkOption(QStringLiteral("link"),
+                                        QStringLiteral("A link: with a text it follows the text, "
+                                                       "alone it is compared as text."),
                                         QStringLiteral("URL"));
     const QCommandLineOption imageOption(QStringLiteral("image"), QStringLiteral("A picture to compare."),
                                          QStringLiteral("FILE"));
-    const QCommandLineOption pageOption(QStringLiteral("web-page"),
-                                        QStringLiteral("A web page's text: a JSON file with the page's \"text\" and \"url\"."),
-                                        QStringLiteral("FILE"));
+    const QCommandLineOption pageOption(
+        QStringLiteral("web-page"),
+        QStringLiteral("A web page's text: a JSON file with the page's \"text\" and \"url\"."), QStringLiteral("FILE"));
     parser.addOptions({textOption, linkOption, imageOption, pageOption});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files or folders to compare."), QStringLiteral("[FILE...]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files or folders to compare."),
+                                 QStringLiteral("[FILE...]"));
     parser.process(application);
 
     using Kind = ShareAttachment::Kind;
@@ -119,26 +122,30 @@ int main(int argc, char **argv)
         const QVariantMap results = loadPageResults(path);
         if (results.value(ShareRequestBuilder::PageTextKey).typeId() != QMetaType::QString)
             return refuse(QStringLiteral("The page file holds no \"text\": %1").arg(path));
-        item.attachments.append({Kind::PropertyList, [results] {
-                                     return QVariant(QVariantMap {{ShareRequestBuilder::PreprocessingResultsKey, results}});
-                                 }});
+        item.attachments.append(
+            {Kind::PropertyList, [results] {
+                 return QVariant(QVariantMap{{ShareRequestBuilder::PreprocessingResultsKey, results}});
+             }});
         item.attachments.append({Kind::PDF, {}});
         const QUrl address(results.value(QStringLiteral("url")).toString());
         item.attachments.append({Kind::URL, [address] { return QVariant(address); }});
     }
     if (item.text.isEmpty() && item.attachments.isEmpty())
-        return refuse(QStringLiteral("Nothing to share: give files, --text, --link, --image or --web-page (see --help)."));
+        return refuse(
+            QStringLiteral("Nothing to share: give files, --text, --link, --image or --web-page (see --help)."));
 
     openlog("TSShareExtension", LOG_PID, LOG_USER);
     qsizetype sent = 0;
-    ShareRequestBuilder builder([&sent](const QString &service, const QList<QVariantMap> &items, const QVariantMap &source) {
-        ++sent;
-        QString error;
-        const bool handled = TSLComparisonServiceCall::perform(service, items, source, &error);
-        if (!handled)
-            refuse(QStringLiteral("%1 failed: %2").arg(service, error.isEmpty() ? QStringLiteral("Tessellarium did not take it.") : error));
-        return handled;
-    });
+    ShareRequestBuilder builder(
+        [&sent](const QString &service, const QList<QVariantMap> &items, const QVariantMap &source) {
+            ++sent;
+            QString error;
+            const bool handled = TSLComparisonServiceCall::perform(service, items, source, &error);
+            if (!handled)
+                refuse(QStringLiteral("%1 failed: %2")
+                           .arg(service, error.isEmpty() ? QStringLiteral("Tessellarium did not take it.") : error));
+            return handled;
+        });
     builder.log = [](const QString &line) { syslog(LOG_INFO, "%s", qPrintable(line)); };
     if (!builder.processAndSend({item}))
         return 1;

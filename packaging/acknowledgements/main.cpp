@@ -59,7 +59,8 @@ QStringList owningPackages(const QStringList &libraries)
     candidates.removeDuplicates();
     QStringList packages;
     // Lines read "package[:architecture][, another]: /path".
-    for (const QString &line : run(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-S")} + candidates).split(u'\n')) {
+    for (const QString &line :
+         run(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-S")} + candidates).split(u'\n')) {
         const qsizetype separator = line.indexOf(QStringLiteral(": /"));
         if (separator < 0)
             continue;
@@ -82,7 +83,8 @@ QString html(const QMap<QString, QString> &notices)
     QString body = QStringLiteral("<h1>Acknowledgements</h1><p>Tessellarium uses the following software. "
                                   "Each part is listed with its copyright and licence notice.</p>");
     for (auto notice = notices.cbegin(); notice != notices.cend(); ++notice)
-        body += QStringLiteral("<h2>%1</h2><pre>%2</pre>").arg(notice.key().toHtmlEscaped(), notice.value().toHtmlEscaped());
+        body += QStringLiteral("<h2>%1</h2><pre>%2</pre>")
+                    .arg(notice.key().toHtmlEscaped(), notice.value().toHtmlEscaped());
     return body;
 }
 

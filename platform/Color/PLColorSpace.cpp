@@ -6,7 +6,15 @@
 #include <cmath>
 #include <optional>
 
-enum class PLColorSpaceKind { SRGB, ExtendedSRGB, ExtendedLinearSRGB, DisplayP3, ExtendedDisplayP3, GenericGray, Profile };
+enum class PLColorSpaceKind {
+    SRGB,
+    ExtendedSRGB,
+    ExtendedLinearSRGB,
+    DisplayP3,
+    ExtendedDisplayP3,
+    GenericGray,
+    Profile
+};
 enum class PLColorCurve { Linear, SRGB, Gamma, ProPhoto };
 
 struct PLColorSpace::Data
@@ -45,15 +53,9 @@ static PLMatrix plInverse(const PLMatrix &m)
     const double c02 = m[3] * m[7] - m[4] * m[6];
     const double determinant = m[0] * c00 + m[1] * c01 + m[2] * c02;
     const double f = 1.0 / determinant;
-    return {c00 * f,
-            (m[2] * m[7] - m[1] * m[8]) * f,
-            (m[1] * m[5] - m[2] * m[4]) * f,
-            c01 * f,
-            (m[0] * m[8] - m[2] * m[6]) * f,
-            (m[2] * m[3] - m[0] * m[5]) * f,
-            c02 * f,
-            (m[1] * m[6] - m[0] * m[7]) * f,
-            (m[0] * m[4] - m[1] * m[3]) * f};
+    return {c00 * f, (m[2] * m[7] - m[1] * m[8]) * f, (m[1] * m[5] - m[2] * m[4]) * f,
+            c01 * f, (m[0] * m[8] - m[2] * m[6]) * f, (m[2] * m[3] - m[0] * m[5]) * f,
+            c02 * f, (m[1] * m[6] - m[0] * m[7]) * f, (m[0] * m[4] - m[1] * m[3]) * f};
 }
 
 struct PLChromaticity
@@ -65,13 +67,14 @@ struct PLChromaticity
 // RGB to XYZ of three primaries and a white point, the white scaled to Y = 1.
 static PLMatrix plMatrixToXYZ(PLChromaticity r, PLChromaticity g, PLChromaticity b, PLChromaticity white)
 {
-    const PLMatrix primaries{r.x / r.y, g.x / g.y, b.x / b.y, 1, 1, 1,
-                             (1 - r.x - r.y) / r.y, (1 - g.x - g.y) / g.y, (1 - b.x - b.y) / b.y};
+    const PLMatrix primaries{
+        r.x / r.y, g.x / g.y, b.x / b.y, 1, 1, 1, (1 - r.x - r.y) / r.y, (1 - g.x - g.y) / g.y, (1 - b.x - b.y) / b.y};
     const double whiteXYZ[3] = {white.x / white.y, 1, (1 - white.x - white.y) / white.y};
     const PLMatrix inverse = plInverse(primaries);
     double scale[3];
     for (int row = 0; row < 3; ++row)
-        scale[row] = inverse[row * 3] * whiteXYZ[0] + inverse[row * 3 + 1] * whiteXYZ[1] + inverse[row * 3 + 2] * whiteXYZ[2];
+        scale[row]
+            = inverse[row * 3] * whiteXYZ[0] + inverse[row * 3 + 1] * whiteXYZ[1] + inverse[row * 3 + 2] * whiteXYZ[2];
     PLMatrix m = primaries;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
@@ -143,15 +146,16 @@ PLColorSpace PLColorSpace::sRGB()
 
 PLColorSpace PLColorSpace::extendedSRGB()
 {
-    static const PLColorSpace space(
-        plRGBData(PLColorSpaceKind::ExtendedSRGB, QStringLiteral("Extended sRGB"), true, PLColorCurve::SRGB, kPLIdentity));
+    static const PLColorSpace space(plRGBData(PLColorSpaceKind::ExtendedSRGB, QStringLiteral("Extended sRGB"), true,
+                                              PLColorCurve::SRGB, kPLIdentity));
     return space;
 }
 
 PLColorSpace PLColorSpace::extendedLinearSRGB()
 {
-    static const PLColorSpace space(plRGBData(PLColorSpaceKind::ExtendedLinearSRGB, QStringLiteral("Extended Linear sRGB"),
-                                              true, PLColorCurve::Linear, kPLIdentity));
+    static const PLColorSpace space(plRGBData(PLColorSpaceKind::ExtendedLinearSRGB,
+                                              QStringLiteral("Extended Linear sRGB"), true, PLColorCurve::Linear,
+                                              kPLIdentity));
     return space;
 }
 
@@ -164,8 +168,9 @@ PLColorSpace PLColorSpace::displayP3()
 
 PLColorSpace PLColorSpace::extendedDisplayP3()
 {
-    static const PLColorSpace space(plRGBData(PLColorSpaceKind::ExtendedDisplayP3, QStringLiteral("Extended Display P3"),
-                                              true, PLColorCurve::SRGB, plDisplayP3ToLinearSRGB()));
+    static const PLColorSpace space(plRGBData(PLColorSpaceKind::ExtendedDisplayP3,
+                                              QStringLiteral("Extended Display P3"), true, PLColorCurve::SRGB,
+                                              plDisplayP3ToLinearSRGB()));
     return space;
 }
 
@@ -194,8 +199,8 @@ static std::optional<PLMatrix> plMatrixOfPrimaries(QColorSpace::Primaries primar
     case QColorSpace::Primaries::AdobeRgb:
         return plToLinearSRGB(plMatrixToXYZ({0.64, 0.33}, {0.21, 0.71}, {0.15, 0.06}, kD65));
     case QColorSpace::Primaries::ProPhotoRgb:
-        return plToLinearSRGB(plMultiply(
-            plD50ToD65(), plMatrixToXYZ({0.7347, 0.2653}, {0.1596, 0.8404}, {0.0366, 0.0001}, kD50)));
+        return plToLinearSRGB(
+            plMultiply(plD50ToD65(), plMatrixToXYZ({0.7347, 0.2653}, {0.1596, 0.8404}, {0.0366, 0.0001}, kD50)));
     case QColorSpace::Primaries::Custom:
         break;
     }
@@ -318,7 +323,7 @@ bool PLColorSpace::isSRGBFamily() const
         return false;
     const PLColorSpaceKind kind = m_data->kind;
     return kind == PLColorSpaceKind::SRGB || kind == PLColorSpaceKind::ExtendedSRGB
-           || kind == PLColorSpaceKind::ExtendedLinearSRGB;
+        || kind == PLColorSpaceKind::ExtendedLinearSRGB;
 }
 
 bool PLColorSpace::canConvert() const
@@ -415,8 +420,8 @@ bool PLColorSpace::toExtendedLinearSRGB(const double *channels, double linear[3]
         linear[0] = linear[1] = linear[2] = linearFromEncoded(channels[0]);
         return true;
     }
-    const double decoded[3] = {linearFromEncoded(channels[0]), linearFromEncoded(channels[1]),
-                               linearFromEncoded(channels[2])};
+    const double decoded[3]
+        = {linearFromEncoded(channels[0]), linearFromEncoded(channels[1]), linearFromEncoded(channels[2])};
     const Matrix &m = m_data->toLinearSRGB;
     for (int row = 0; row < 3; ++row)
         linear[row] = m[row * 3] * decoded[0] + m[row * 3 + 1] * decoded[1] + m[row * 3 + 2] * decoded[2];

@@ -80,6 +80,9 @@ public:
     struct Data;
 
 private:
-    explicit PLColorSpace(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
+    explicit PLColorSpace(std::shared_ptr<const Data> data)
+        : m_data(std::move(data))
+    {
+    }
     std::shared_ptr<const Data> m_data;
 };

@@ -76,14 +76,14 @@ std::shared_ptr<const PLICCProfileTransform> PLICCProfileTransform::make(const Q
     const cmsUInt32Number flags = cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE;
     std::shared_ptr<PLICCProfileTransform> transform(new PLICCProfileTransform);
     transform->m_model = model;
-    transform->m_channelByChannel = (model == PLColorSpace::Model::RGB || model == PLColorSpace::Model::Gray)
-                                    && cmsIsMatrixShaper(profile.get());
-    transform->m_toLinear = cmsCreateTransform(profile.get(), type, linear.get(), TYPE_RGB_DBL,
-                                               INTENT_RELATIVE_COLORIMETRIC, flags);
+    transform->m_channelByChannel
+        = (model == PLColorSpace::Model::RGB || model == PLColorSpace::Model::Gray) && cmsIsMatrixShaper(profile.get());
+    transform->m_toLinear
+        = cmsCreateTransform(profile.get(), type, linear.get(), TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, flags);
     if (!transform->m_toLinear)
         return nullptr;
-    transform->m_fromLinear = cmsCreateTransform(linear.get(), TYPE_RGB_DBL, profile.get(), type,
-                                                 INTENT_RELATIVE_COLORIMETRIC, flags);
+    transform->m_fromLinear
+        = cmsCreateTransform(linear.get(), TYPE_RGB_DBL, profile.get(), type, INTENT_RELATIVE_COLORIMETRIC, flags);
     return transform;
 }
 

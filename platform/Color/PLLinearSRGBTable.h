@@ -22,8 +22,7 @@ public:
     static std::optional<PLLinearSRGBTable> make(const PLColorSpace &space, int levels);
 
     // Extended linear sRGB of the codes: numberOfColorComponents() of them.
-    template <class Code>
-    void toLinear(const Code *codes, double linear[3]) const
+    template <class Code> void toLinear(const Code *codes, double linear[3]) const
     {
         linear[0] = m_base[0];
         linear[1] = m_base[1];

@@ -84,7 +84,7 @@ void QKWindowController::enumerateSubControllers(const std::function<void(QKView
 }
 
 void QKWindowController::enumerateSubControllersWithOptions(int options,
-                                                           const std::function<void(QKViewController *)> &block) const
+                                                            const std::function<void(QKViewController *)> &block) const
 {
     enumerateSubControllers([&block](QKViewController *controller, bool &) { block(controller); });
 }

@@ -39,7 +39,8 @@ void TSLComparisonContainerView::setInspectorView(QWidget *view)
     install(m_inspectorView, view, m_row, m_contentView ? 1 : 0, 0);
 }
 
-void TSLComparisonContainerView::install(QPointer<QWidget> &slot, QWidget *view, QBoxLayout *layout, int index, int stretch)
+void TSLComparisonContainerView::install(QPointer<QWidget> &slot, QWidget *view, QBoxLayout *layout, int index,
+                                         int stretch)
 {
     if (slot == view)
         return;

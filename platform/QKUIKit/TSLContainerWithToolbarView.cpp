@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-TSLContainerWithToolbarView::TSLContainerWithToolbarView(QWidget *parent) : QWidget(parent)
+TSLContainerWithToolbarView::TSLContainerWithToolbarView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

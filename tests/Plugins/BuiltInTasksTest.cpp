@@ -21,8 +21,8 @@ QStringList runThroughPipeline(const std::shared_ptr<TSProcessingTask> &task, co
 {
     TSProcessingPipeline pipeline;
     auto handler = std::make_shared<JournalHandler>();
-    const auto request =
-        TSPluginProcessingRequest::processRequestWithInputObjects(inputs, dataType, nullptr, task, QVariant());
+    const auto request
+        = TSPluginProcessingRequest::processRequestWithInputObjects(inputs, dataType, nullptr, task, QVariant());
     request->addHandler(handler);
     pipeline.addProcessingRequest(request);
     EXPECT_TRUE(spinMainLoopUntil([&] { return request->handlers().isEmpty(); }));
@@ -50,9 +50,11 @@ TEST(BuiltInTasksTest, TheImageImporterFailsOnWhatIsNotAnImage)
         QStringList expected;
     };
     const Row rows[] = {
-        {"an unreadable image gives its error", TSDataTypeCoreImage,
+        {"an unreadable image gives its error",
+         TSDataTypeCoreImage,
          {"status:2", "status:3", "progress:1", "error", "progress:100", "status:9"}},
-        {"another data type fails without error", TSDataTypeTextPlain,
+        {"another data type fails without error",
+         TSDataTypeTextPlain,
          {"status:2", "status:3", "progress:1", "progress:100", "status:9"}},
     };
     for (const Row &row : rows) {
@@ -68,8 +70,9 @@ TEST(BuiltInTasksTest, TheFolderGeneratorEndsEveryRequestItCannotServe)
     auto cancelled = std::make_shared<TSFolderDifferenceGenerator>();
     cancelled->cancel();
     PLError error;
-    EXPECT_EQ(runThroughPipeline(cancelled, {QVariantMap(), QVariant(), QVariant()}, TSDataTypeTSFileSystemItemRep, &error),
-              (QStringList{"status:2", "error", "progress:1", "status:9"}));
+    EXPECT_EQ(
+        runThroughPipeline(cancelled, {QVariantMap(), QVariant(), QVariant()}, TSDataTypeTSFileSystemItemRep, &error),
+        (QStringList{"status:2", "error", "progress:1", "status:9"}));
     EXPECT_EQ(error.domain(), PLError::CocoaDomain);
     EXPECT_EQ(error.code(), 3072);
 
@@ -80,8 +83,8 @@ TEST(BuiltInTasksTest, TheFolderGeneratorEndsEveryRequestItCannotServe)
 
 TEST(BuiltInTasksTest, TheImageDifferenceGeneratorMakesTheAbsoluteMask)
 {
-    const TSProcessingTaskFactory generator =
-        TSPluginClassRegistry::classNamed(QStringLiteral("TSCoreImageDifferenceMaskGenerator"));
+    const TSProcessingTaskFactory generator
+        = TSPluginClassRegistry::classNamed(QStringLiteral("TSCoreImageDifferenceMaskGenerator"));
     ASSERT_TRUE(generator);
     QImage a(3, 2, QImage::Format_RGBA8888);
     a.fill(Qt::red);

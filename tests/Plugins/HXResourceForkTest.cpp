@@ -34,8 +34,8 @@ QByteArray styleRun(int start, quint8 face, int size, quint16 red, quint16 green
 QByteArray sampleFork()
 {
     // "café" and "Résumé" in Mac OS Roman (é is 0x8E).
-    const QByteArray table = bigEndianField(3, 2) + char(3) + QByteArray("one") + char(4) + QByteArray("caf\x8e")
-        + char(0) + QByteArray();
+    const QByteArray table
+        = bigEndianField(3, 2) + char(3) + QByteArray("one") + char(4) + QByteArray("caf\x8e") + char(0) + QByteArray();
     const QByteArray style = bigEndianField(4, 2) + styleRun(0, 0x01 | 0x60, 18, 65535, 0, 0)
         + styleRun(6, 0x02 | 0x04, 0, 0, 0, 0) + styleRun(8, 0x20, 12, 0, 0, 0) + styleRun(40, 0x01, 12, 0, 0, 0);
     return TSResourceForkBytes({
@@ -128,7 +128,8 @@ TEST(HXResourceFork, FindsTheForkBesideOrOnTheFileAndNeverWrites)
     ASSERT_TRUE(attributeFile.open(QIODevice::WriteOnly));
     attributeFile.close();
     const QByteArray bytes = sampleFork();
-    if (::setxattr(onAttribute.constData(), "user.com.apple.ResourceFork", bytes.constData(), size_t(bytes.size()), 0) == 0) {
+    if (::setxattr(onAttribute.constData(), "user.com.apple.ResourceFork", bytes.constData(), size_t(bytes.size()), 0)
+        == 0) {
         EXPECT_TRUE(HXResourceFork::forkOfFile(QFile::decodeName(onAttribute)).has_value());
     }
 

@@ -34,8 +34,8 @@ inline PipelineRun runTaskThroughPipeline(const std::shared_ptr<TSProcessingTask
 {
     TSProcessingPipeline pipeline;
     auto handler = std::make_shared<JournalHandler>();
-    const auto request =
-        TSPluginProcessingRequest::processRequestWithInputObjects(inputs, dataType, document, task, QVariant());
+    const auto request
+        = TSPluginProcessingRequest::processRequestWithInputObjects(inputs, dataType, document, task, QVariant());
     request->setOptions(requestOptions);
     request->addHandler(handler);
     pipeline.addProcessingRequest(request);
@@ -44,8 +44,8 @@ inline PipelineRun runTaskThroughPipeline(const std::shared_ptr<TSProcessingTask
     return {request, handler->journal};
 }
 
-inline PipelineRun importFile(const std::shared_ptr<TSProcessingTask> &importer, const QString &path, const QString &dataType,
-                              const QVariantMap &options = {})
+inline PipelineRun importFile(const std::shared_ptr<TSProcessingTask> &importer, const QString &path,
+                              const QString &dataType, const QVariantMap &options = {})
 {
     return runTaskThroughPipeline(importer, {options, QUrl::fromLocalFile(path)}, dataType);
 }

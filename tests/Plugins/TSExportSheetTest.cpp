@@ -50,18 +50,28 @@ TEST(TSExportSheetTest, OffersTheOutputTypesOfTheDataType)
         QStringList titles;
     };
     const Row rows[] = {
-        {"plain text: patch and HTML", TSDataTypeTextPlain, {},
-         {UTType::HTMLIdentifier, UTType::PatchFileIdentifier}, {"HTML", "Patch File"}},
+        {"plain text: patch and HTML",
+         TSDataTypeTextPlain,
+         {},
+         {UTType::HTMLIdentifier, UTType::PatchFileIdentifier},
+         {"HTML", "Patch File"}},
         {"normalized JSON: HTML alone, no pop-up", TSDataTypeTextNormalized, {}, {UTType::HTMLIdentifier}, {}},
-        {"images: PNG, JPEG and TIFF", TSDataTypeCoreImage, {},
-         {UTType::JPEGIdentifier, UTType::PNGIdentifier, UTType::TIFFIdentifier}, {"Jpeg Image", "Png Image", "Tiff Image"}},
-        {"restricted to the patch type", TSDataTypeTextPlain, {UTType::typeWithIdentifier(UTType::PatchFileIdentifier)},
-         {UTType::PatchFileIdentifier}, {}},
+        {"images: PNG, JPEG and TIFF",
+         TSDataTypeCoreImage,
+         {},
+         {UTType::JPEGIdentifier, UTType::PNGIdentifier, UTType::TIFFIdentifier},
+         {"Jpeg Image", "Png Image", "Tiff Image"}},
+        {"restricted to the patch type",
+         TSDataTypeTextPlain,
+         {UTType::typeWithIdentifier(UTType::PatchFileIdentifier)},
+         {UTType::PatchFileIdentifier},
+         {}},
     };
     TSWindowController presenting;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TSExportSheetController controller(&presenting, QStringLiteral("Comparison"), nullptr, row.dataType, row.restriction);
+        TSExportSheetController controller(&presenting, QStringLiteral("Comparison"), nullptr, row.dataType,
+                                           row.restriction);
         EXPECT_EQ(identifiers(controller.availableContentTypes()), row.types);
         EXPECT_EQ(controller.allowedContentTypes().size(), 1);
         EXPECT_EQ(popUpTitles(controller), row.titles);
@@ -70,7 +80,8 @@ TEST(TSExportSheetTest, OffersTheOutputTypesOfTheDataType)
 
 TEST(TSExportSheetTest, AnHTMLDescriptionIsTitledHTML)
 {
-    EXPECT_EQ(TSExportSavePanelAccessoryViewController::titleForContentType(UTType::typeWithIdentifier(UTType::HTMLIdentifier)),
+    EXPECT_EQ(TSExportSavePanelAccessoryViewController::titleForContentType(
+                  UTType::typeWithIdentifier(UTType::HTMLIdentifier)),
               QStringLiteral("HTML"));
 }
 
@@ -79,7 +90,8 @@ TEST(TSExportSheetTest, ThePanelCarriesItsTextsAndFollowsThePopUp)
     TSWindowController presenting;
     presenting.window()->resize(900, 640);
     presenting.window()->show();
-    auto *controller = new TSExportSheetController(&presenting, QStringLiteral("Comparison"), nullptr, TSDataTypeTextPlain);
+    auto *controller
+        = new TSExportSheetController(&presenting, QStringLiteral("Comparison"), nullptr, TSDataTypeTextPlain);
     controller->showExportSheet();
     QFileDialog *panel = controller->exportSavePanel();
     ASSERT_TRUE(panel);

@@ -11,11 +11,11 @@
 #include "TSOrigin.h"
 #include "TSPluginProcessingRequestOptions.h"
 #include "TSResource.h"
+#include "TSTestText.h"
 #include "TSTextHTMLExporter.h"
 #include "TSTextScopeExportKeys.h"
 #include "TSTextUniDiffExporter.h"
 #include "UTType.h"
-#include "TSTestText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -40,7 +40,8 @@ std::shared_ptr<TSDifference> differenceOfFiles(const QString &pathA, const QStr
     const auto resourceB = TSResource::resourceWithURL(QUrl::fromLocalFile(pathB), TSOrigin::FileOpen);
     if (!resourceA || !resourceB)
         return nullptr;
-    return TSDifference::make(TSFile::makeWithResource(resourceA), TSFile::makeWithResource(resourceB), nullptr, nullptr, {});
+    return TSDifference::make(TSFile::makeWithResource(resourceA), TSFile::makeWithResource(resourceB), nullptr,
+                              nullptr, {});
 }
 
 struct ExportOutcome
@@ -54,8 +55,8 @@ ExportOutcome exportDifference(const std::shared_ptr<TSDifference> &difference, 
                                const QString &destination)
 {
     ExportOutcome outcome;
-    const auto request = TSExportOperationRequest::make(difference, dataType,
-                                                        UTType::typeWithIdentifier(destination), {});
+    const auto request
+        = TSExportOperationRequest::make(difference, dataType, UTType::typeWithIdentifier(destination), {});
     TSExportWrapper::exportUsingRequest(request, [&](const QByteArray &bytes, const PLError &error) {
         outcome.called = true;
         outcome.bytes = bytes;
@@ -74,8 +75,8 @@ TEST(TSExportersTest, ThePatchOfTwoFilesAppliesToAAndGivesB)
     const QByteArray textB = "one\n2\nthree\nfour\nfive\nsix\nseven\neight\n";
     writeTestFile(folder.filePath(QStringLiteral("left/notes.txt")), textA);
     writeTestFile(folder.filePath(QStringLiteral("right/notes.txt")), textB);
-    const auto difference =
-        differenceOfFiles(folder.filePath(QStringLiteral("left/notes.txt")), folder.filePath(QStringLiteral("right/notes.txt")));
+    const auto difference = differenceOfFiles(folder.filePath(QStringLiteral("left/notes.txt")),
+                                              folder.filePath(QStringLiteral("right/notes.txt")));
     ASSERT_TRUE(difference);
 
     const ExportOutcome outcome = exportDifference(difference, TSDataTypeTextPlain, UTType::PatchFileIdentifier);
@@ -90,7 +91,8 @@ TEST(TSExportersTest, ThePatchOfTwoFilesAppliesToAAndGivesB)
     patch.write(outcome.bytes);
     patch.closeWriteChannel();
     ASSERT_TRUE(patch.waitForFinished());
-    EXPECT_EQ(patch.exitCode(), 0) << patch.readAllStandardOutput().constData() << patch.readAllStandardError().constData();
+    EXPECT_EQ(patch.exitCode(), 0) << patch.readAllStandardOutput().constData()
+                                   << patch.readAllStandardError().constData();
     EXPECT_EQ(readFile(folder.filePath(QStringLiteral("work/notes.txt"))), textB);
 }
 
@@ -106,8 +108,8 @@ TEST(TSExportersTest, ExportsOfDifferentDifferencesDoNotCancelEachOther)
     }
     QList<ExportOutcome> outcomes(2);
     for (int i = 0; i < 2; ++i) {
-        const auto request = TSExportOperationRequest::make(differences[i], TSDataTypeTextPlain,
-                                                            UTType::typeWithIdentifier(UTType::PatchFileIdentifier), {});
+        const auto request = TSExportOperationRequest::make(
+            differences[i], TSDataTypeTextPlain, UTType::typeWithIdentifier(UTType::PatchFileIdentifier), {});
         TSExportWrapper::exportUsingRequest(request, [&outcomes, i](const QByteArray &bytes, const PLError &error) {
             outcomes[i] = {true, bytes, error};
         });
@@ -115,7 +117,8 @@ TEST(TSExportersTest, ExportsOfDifferentDifferencesDoNotCancelEachOther)
     EXPECT_TRUE(spinMainLoopUntil([&] { return outcomes[0].called && outcomes[1].called; }));
     for (const ExportOutcome &outcome : outcomes) {
         EXPECT_TRUE(outcome.error.isNull());
-        EXPECT_TRUE(outcome.bytes.contains("\n-old\n") && outcome.bytes.contains("\n+new\n")) << outcome.bytes.constData();
+        EXPECT_TRUE(outcome.bytes.contains("\n-old\n") && outcome.bytes.contains("\n+new\n"))
+            << outcome.bytes.constData();
     }
 }
 
@@ -124,7 +127,8 @@ TEST(TSExportersTest, ExportWithoutExporterForTheTypeFailsWithoutError)
     QTemporaryDir folder;
     writeTestFile(folder.filePath(QStringLiteral("a.txt")), "a\n");
     writeTestFile(folder.filePath(QStringLiteral("b.txt")), "b\n");
-    const auto difference = differenceOfFiles(folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("b.txt")));
+    const auto difference
+        = differenceOfFiles(folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("b.txt")));
     const ExportOutcome outcome = exportDifference(difference, TSDataTypeTextPlain, UTType::PNGIdentifier);
     EXPECT_TRUE(outcome.bytes.isEmpty());
     EXPECT_TRUE(outcome.error.isNull());
@@ -137,10 +141,13 @@ TEST(TSExportersTest, ImagesExportAsDataThatReadsBack)
     const auto image = std::make_shared<TSCoreImageRep>(pixels);
     for (const QString &type : {UTType::PNGIdentifier, UTType::JPEGIdentifier, UTType::TIFFIdentifier}) {
         SCOPED_TRACE(type.toStdString());
-        const PipelineRun run = runTaskThroughPipeline(
-            std::make_shared<TSImageExporter>(), {QVariant::fromValue(std::shared_ptr<TSDataRep>(image))}, TSDataTypeCoreImage,
-            {{TSPluginProcessingRequestOptionsKeyDestinationUTType, QVariant::fromValue(UTType::typeWithIdentifier(type))}});
-        EXPECT_EQ(run.journal, (QStringList{"status:2", "progress:1", "status:3", "progress:100", "result", "status:6"}));
+        const PipelineRun run
+            = runTaskThroughPipeline(std::make_shared<TSImageExporter>(),
+                                     {QVariant::fromValue(std::shared_ptr<TSDataRep>(image))}, TSDataTypeCoreImage,
+                                     {{TSPluginProcessingRequestOptionsKeyDestinationUTType,
+                                       QVariant::fromValue(UTType::typeWithIdentifier(type))}});
+        EXPECT_EQ(run.journal,
+                  (QStringList{"status:2", "progress:1", "status:3", "progress:100", "result", "status:6"}));
         QByteArray bytes = run.request->result().toByteArray();
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
@@ -174,7 +181,8 @@ TEST(TSExportersTest, HeadersNameTheSideAndTheFile)
 {
     EXPECT_EQ(TSExportOperation::headerForDisplayURL(QUrl::fromLocalFile(QStringLiteral("/x/y/notes.txt")), "A"),
               QStringLiteral("A/notes.txt"));
-    EXPECT_EQ(TSExportOperation::headerForDisplayURL(QUrl(QStringLiteral("https://example.org/n.txt")), "B"), QStringLiteral("B"));
+    EXPECT_EQ(TSExportOperation::headerForDisplayURL(QUrl(QStringLiteral("https://example.org/n.txt")), "B"),
+              QStringLiteral("B"));
 }
 
 TEST(TSExportersTest, TheSuggestedLabelComesFromFileADocumentWithTheSharedName)
@@ -184,8 +192,8 @@ TEST(TSExportersTest, TheSuggestedLabelComesFromFileADocumentWithTheSharedName)
     writeTestFile(folder.filePath(QStringLiteral("right/notes.txt")), "b\n");
     writeTestFile(folder.filePath(QStringLiteral("right/other.txt")), "b\n");
     const auto file = [&](const char *path) {
-        return TSFile::makeWithResource(
-            TSResource::resourceWithURL(QUrl::fromLocalFile(folder.filePath(QString::fromLatin1(path))), TSOrigin::FileOpen));
+        return TSFile::makeWithResource(TSResource::resourceWithURL(
+            QUrl::fromLocalFile(folder.filePath(QString::fromLatin1(path))), TSOrigin::FileOpen));
     };
     QObject changeset;
     QObject otherDocument;
@@ -219,5 +227,6 @@ TEST(TSExportersTest, TheSuggestedLabelComesFromFileADocumentWithTheSharedName)
     TSExportOperation::setSuggestedLabelProvider(nullptr);
     const auto fileA = file("left/notes.txt");
     fileA->setDocument(&changeset);
-    EXPECT_EQ(TSExportOperation::suggestedLabelForFiles(fileA, file("right/notes.txt")), QString()) << "no provider, no label";
+    EXPECT_EQ(TSExportOperation::suggestedLabelForFiles(fileA, file("right/notes.txt")), QString())
+        << "no provider, no label";
 }

@@ -1,9 +1,9 @@
 #include "ImporterTestSupport.h"
 
 #include "TSDataType.h"
+#include "TSFile.h"
 #include "TSFileHashCache.h"
 #include "TSFileSystemItemRep.h"
-#include "TSFile.h"
 #include "TSFolderImporter.h"
 #include "TSTestText.h"
 
@@ -39,13 +39,14 @@ TEST(TSFolderImporterTest, TwoPassesDeliverTheTopLevelThenTheWholeTree)
         SCOPED_TRACE(path.toStdString());
         // Parent-directory components are standardised away first.
         const QString roundabout = path + QStringLiteral("/../") + QFileInfo(path).fileName();
-        const PipelineRun run = importFile(std::make_shared<TSFolderImporter>(), roundabout, TSDataTypeTSFileSystemItemRep);
+        const PipelineRun run
+            = importFile(std::make_shared<TSFolderImporter>(), roundabout, TSDataTypeTSFileSystemItemRep);
         EXPECT_EQ(statusesAndResults(run.journal),
                   (QStringList{"status:2", "status:3", "result", "status:4", "result", "status:6"}));
         EXPECT_EQ(run.request->progress(), 1.0);
         EXPECT_TRUE(run.request->error().isNull());
-        const auto item = std::dynamic_pointer_cast<TSFileSystemItemRep>(
-            run.request->result().value<std::shared_ptr<TSDataRep>>());
+        const auto item
+            = std::dynamic_pointer_cast<TSFileSystemItemRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
         ASSERT_TRUE(item);
         EXPECT_EQ(item->granularity(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
     }
@@ -59,13 +60,16 @@ TEST(TSFolderImporterTest, AFolderComparedInFullIsHandedOnAgainAsItIs)
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("sub")));
     writeTestFile(folder.filePath(QStringLiteral("sub/b.txt")), "beta\n");
     const auto resultOf = [](const PipelineRun &run) {
-        return std::dynamic_pointer_cast<TSFileSystemItemRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+        return std::dynamic_pointer_cast<TSFileSystemItemRep>(
+            run.request->result().value<std::shared_ptr<TSDataRep>>());
     };
 
-    const PipelineRun first = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
+    const PipelineRun first
+        = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
     const auto tree = resultOf(first);
     ASSERT_TRUE(tree);
-    const PipelineRun second = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
+    const PipelineRun second
+        = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
 
     EXPECT_EQ(statusesAndResults(second.journal), (QStringList{"status:2", "status:3", "result", "status:6"}));
     EXPECT_EQ(resultOf(second), tree);
@@ -95,7 +99,8 @@ TEST(TSFolderImporterTest, AFileLeftUnreadBesideAnotherSizeIsReadOnceTheOtherSid
         const PipelineRun run = runTaskThroughPipeline(std::make_shared<TSFolderImporter>(),
                                                        {QVariantMap(), QUrl::fromLocalFile(side.path())},
                                                        TSDataTypeTSFileSystemItemRep, {}, &document);
-        return std::dynamic_pointer_cast<TSFileSystemItemRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+        return std::dynamic_pointer_cast<TSFileSystemItemRep>(
+            run.request->result().value<std::shared_ptr<TSDataRep>>());
     };
     const auto xOf = [](const std::shared_ptr<TSFileSystemItemRep> &root) {
         return root->nameSortedContentsAscending()->first()->nameSortedContentsAscending()->at(1);
@@ -126,7 +131,8 @@ TEST(TSFolderImporterTest, EachPassRaisesTheProgressToItsShare)
 {
     QTemporaryDir folder;
     QList<double> progressAtStatus;
-    const PipelineRun run = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
+    const PipelineRun run
+        = importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep);
     double progress = 0;
     for (const QString &entry : run.journal) {
         if (entry.startsWith(u"progress:"))
@@ -165,8 +171,8 @@ TEST(TSFolderImporterTest, OnlyANumberTurnsSymbolicLinksOn)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const PipelineRun run =
-            importFile(std::make_shared<TSFolderImporter>(), folder.path(), TSDataTypeTSFileSystemItemRep, row.options);
+        const PipelineRun run = importFile(std::make_shared<TSFolderImporter>(), folder.path(),
+                                           TSDataTypeTSFileSystemItemRep, row.options);
         EXPECT_EQ(run.request->status(), TSStatus_Finished);
     }
 }

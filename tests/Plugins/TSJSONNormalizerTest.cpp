@@ -1,5 +1,5 @@
-#include "TSBinaryPropertyListReader.h"
 #include "TSJSONNormalizer.h"
+#include "TSBinaryPropertyListReader.h"
 
 #include <QFile>
 
@@ -39,8 +39,9 @@ TEST(TSJSONNormalizerTest, ReadsJSONAndJSON5AndWritesTheNormalForm)
         {"an unclosed comment", QStringLiteral("[1] /* open"), QString()},
         {"text after the value", QStringLiteral("{} {}"), QString()},
         {"a raw line break in a string", QStringLiteral("[\"a\nb\"]"), QString()},
-        {"nesting beyond the limit", QString(TSJSONNormalizer::MaximumDepth + 1, u'[')
-                                         + QString(TSJSONNormalizer::MaximumDepth + 1, u']'), QString()},
+        {"nesting beyond the limit",
+         QString(TSJSONNormalizer::MaximumDepth + 1, u'[') + QString(TSJSONNormalizer::MaximumDepth + 1, u']'),
+         QString()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,5 @@
-#include "TSFileMenuEntries.h"
 #include "TSLTypeConvenience.h"
+#include "TSFileMenuEntries.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -31,13 +31,21 @@ TEST(TSLTypeConvenience, SymbolsAndMatchingComparisons)
         TSLTypeSymbol scopeIcon;
         QString scopeName;
     };
-    const TSLTypeSymbol text {"text.page.fill", "Text"}, document {"doc.fill", "Document"};
+    const TSLTypeSymbol text{"text.page.fill", "Text"}, document{"doc.fill", "Document"};
     const Row rows[] = {
         {"plain text", UTType::plainText(), text, true, text, "Text"},
-        {"a folder", UTType::typeWithIdentifier(UTType::FolderIdentifier), {"folder.fill", "Folder"}, true,
-         {"folder.fill", "Folder"}, "Folder"},
-        {"an image", UTType::typeWithIdentifier(UTType::PNGIdentifier), {"photo.fill", "Photo"}, true,
-         {"photo.fill", "Image"}, "Image"},
+        {"a folder",
+         UTType::typeWithIdentifier(UTType::FolderIdentifier),
+         {"folder.fill", "Folder"},
+         true,
+         {"folder.fill", "Folder"},
+         "Folder"},
+        {"an image",
+         UTType::typeWithIdentifier(UTType::PNGIdentifier),
+         {"photo.fill", "Photo"},
+         true,
+         {"photo.fill", "Image"},
+         "Image"},
         {"a dynamic type", UTType::typeWithFilenameExtension("zzqq"), document, false, document, "N/A"},
     };
     for (const Row &row : rows) {
@@ -58,21 +66,21 @@ TEST(TSLTypeConvenience, MenuEntriesDescribeTheTypeAndCopyTheirValue)
     EXPECT_EQ(titles.at(1), QStringLiteral("public.plain-text"));
     EXPECT_EQ(titles.at(2), QStringLiteral("text/plain"));
     EXPECT_TRUE(titles.at(3).split(", ").contains(QStringLiteral("txt"))) << titles.at(3).toStdString();
-    EXPECT_EQ(titles.mid(titles.size() - 3),
-              (QStringList {"---", "Matching Tessellarium Type", "Text"}));
+    EXPECT_EQ(titles.mid(titles.size() - 3), (QStringList{"---", "Matching Tessellarium Type", "Text"}));
     EXPECT_TRUE(plain.last()->isEnabled());
     EXPECT_EQ(plain.at(1)->toolTip(), QStringLiteral("Copy to Clipboard"));
     plain.at(1)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("public.plain-text"));
 
-    const QList<QAction *> dynamic = TSFileMenuEntries::typeDescriptionEntries(UTType::typeWithFilenameExtension("zzqq"), &owner);
+    const QList<QAction *> dynamic
+        = TSFileMenuEntries::typeDescriptionEntries(UTType::typeWithFilenameExtension("zzqq"), &owner);
     ASSERT_EQ(dynamic.size(), 1);
     EXPECT_EQ(dynamic.first()->text(), QStringLiteral("No system type found on this device"));
     EXPECT_FALSE(dynamic.first()->isEnabled());
 
     // A known type no importer reads.
-    const QList<QAction *> video =
-        TSFileMenuEntries::typeDescriptionEntries(UTType::typeWithIdentifier(UTType::MPEG2TransportStreamIdentifier), &owner);
+    const QList<QAction *> video = TSFileMenuEntries::typeDescriptionEntries(
+        UTType::typeWithIdentifier(UTType::MPEG2TransportStreamIdentifier), &owner);
     EXPECT_EQ(video.last()->text(), QStringLiteral("Not supported by Tessellarium"));
     EXPECT_FALSE(video.last()->isEnabled());
 }

@@ -18,8 +18,10 @@ TEST(TSPDFImageImporterTest, RendersTheFirstPageTurnedByItsRotationAtTwiceItsSiz
         SCOPED_TRACE(row.file);
         const PipelineRun run = importFile(std::make_shared<TSPDFImageImporter>(),
                                            importerFixturePath(QString::fromLatin1(row.file)), TSDataTypeCoreImage);
-        EXPECT_EQ(run.journal, (QStringList{"status:2", "status:3", "progress:1", "result", "progress:100", "status:6"}));
-        const auto image = std::dynamic_pointer_cast<TSCoreImageRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+        EXPECT_EQ(run.journal,
+                  (QStringList{"status:2", "status:3", "progress:1", "result", "progress:100", "status:6"}));
+        const auto image
+            = std::dynamic_pointer_cast<TSCoreImageRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
         ASSERT_TRUE(image);
         EXPECT_EQ(image->internalImage().size(), row.size);
     }

@@ -1,9 +1,9 @@
+#include "TSPluginController.h"
 #include "TSDataType.h"
 #include "TSDifferenceGeneratorPluginDescriptor.h"
 #include "TSExporterPluginDescriptor.h"
 #include "TSImporterPluginDescriptor.h"
 #include "TSPlugin.h"
-#include "TSPluginController.h"
 #include "TSScopePluginDescriptor.h"
 #include "UTType.h"
 
@@ -54,10 +54,10 @@ TEST(TSPluginControllerTest, TheTableHasItsTenRowsInOrder)
         EXPECT_EQ(plugin->descriptor()->pluginGUID(), plugin->GUID());
         EXPECT_TRUE(plugin->description().contains(QStringLiteral("\n Build-in\n")));
     }
-    EXPECT_EQ(classes, (QStringList{"TSTextUniDiffExporter", "TSTextHTMLExporter", "TSImageExporter",
-                                    "TSPDFImageImporter", "TSTextImporter", "TSImageImporter", "TSFolderImporter",
-                                    "TSTextDifferenceTask", "TSCoreImageDifferenceMaskGenerator",
-                                    "TSFolderDifferenceGenerator"}));
+    EXPECT_EQ(classes,
+              (QStringList{"TSTextUniDiffExporter", "TSTextHTMLExporter", "TSImageExporter", "TSPDFImageImporter",
+                           "TSTextImporter", "TSImageImporter", "TSFolderImporter", "TSTextDifferenceTask",
+                           "TSCoreImageDifferenceMaskGenerator", "TSFolderDifferenceGenerator"}));
     EXPECT_EQ(kinds.count(QStringLiteral("Exporter")), 3);
     EXPECT_EQ(table().importerPlugins().size(), 4);
     EXPECT_EQ(table().differenceGeneratorPlugins().size(), 3);
@@ -66,8 +66,9 @@ TEST(TSPluginControllerTest, TheTableHasItsTenRowsInOrder)
     QStringList scopes;
     for (const auto &scope : table().orderedScopeDescriptors())
         scopes.append(scope->scopeIdentifier());
-    EXPECT_EQ(scopes, (QStringList{"app.tessellarium.TSTextScope", "app.tessellarium.TSImageScope",
-                                   "app.tessellarium.TSFileSystemItemScope"}));
+    EXPECT_EQ(scopes,
+              (QStringList{"app.tessellarium.TSTextScope", "app.tessellarium.TSImageScope",
+                           "app.tessellarium.TSFileSystemItemScope"}));
 }
 
 TEST(TSPluginControllerTest, ImportersAreFoundInTableOrder)

@@ -38,8 +38,8 @@ int liveOperationCount(const TSProcessingPipeline &pipeline, const TSProcessingR
 QList<int> prioritiesOfDocument(const TSProcessingPipeline &pipeline, const QObject *document)
 {
     QList<int> priorities;
-    pipeline.enumerateOperationsForDocument(document,
-                                            [&](TSProcessingOperation &operation) { priorities.append(operation.queuePriority()); });
+    pipeline.enumerateOperationsForDocument(
+        document, [&](TSProcessingOperation &operation) { priorities.append(operation.queuePriority()); });
     return priorities;
 }
 
@@ -236,8 +236,16 @@ TEST(TSProcessingPipelineTest, PrioritiesFollowDocumentActivity)
         {"queued at normal", [] {}, {0}, {0}, {0}},
         {"becoming active raises to 4", [&] { pipeline.documentDidBecomeActive(&active); }, {4}, {0}, {0}},
         {"raising again stays at 4", [&] { pipeline.documentDidBecomeActive(&active); }, {4}, {0}, {0}},
-        {"the most recently used keeps its priority", [&] { pipeline.documentDidBecomeInactive(&lastUsed); }, {4}, {0}, {0}},
-        {"any other resigning document goes to -4", [&] { pipeline.documentDidBecomeInactive(&active); }, {-4}, {0}, {0}},
+        {"the most recently used keeps its priority",
+         [&] { pipeline.documentDidBecomeInactive(&lastUsed); },
+         {4},
+         {0},
+         {0}},
+        {"any other resigning document goes to -4",
+         [&] { pipeline.documentDidBecomeInactive(&active); },
+         {-4},
+         {0},
+         {0}},
         {"active again is 4, not a step up", [&] { pipeline.documentDidBecomeActive(&active); }, {4}, {0}, {0}},
         {"closing cancels", [&] { pipeline.documentDidClose(&other); }, {4}, {0}, {}},
     };

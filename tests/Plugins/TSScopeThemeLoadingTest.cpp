@@ -13,9 +13,10 @@ const QByteArray kThemeHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pl
 
 QByteArray themeFile(const QString &name)
 {
-    return kThemeHeader + "<dict><key>TSPlistClassName</key><string>TSTextScopeTheme</string>"
-        "<key>TSPlistProperties</key><dict><key>displayName</key><string>" + name.toUtf8()
-        + "</string></dict></dict>\n</plist>\n";
+    return kThemeHeader
+        + "<dict><key>TSPlistClassName</key><string>TSTextScopeTheme</string>"
+          "<key>TSPlistProperties</key><dict><key>displayName</key><string>"
+        + name.toUtf8() + "</string></dict></dict>\n</plist>\n";
 }
 
 std::shared_ptr<_TSScopePlistLoadOperation> loadFolder(const QString &folder)
@@ -64,7 +65,8 @@ TEST(TSScopeThemeLoadingTest, ReadingStopsAtTheFirstUnreadableThemeAndKeepsTheOn
         QList<QByteArray> files;
         QStringList read;
     } rows[] = {
-        {"all readable, a repeated one once", {themeFile("Dusk"), themeFile("Dawn"), themeFile("Dawn")},
+        {"all readable, a repeated one once",
+         {themeFile("Dusk"), themeFile("Dawn"), themeFile("Dawn")},
          {"Dusk", "Dawn"}},
         {"the second broken", {themeFile("Dusk"), broken, themeFile("Dawn")}, {"Dusk"}},
         {"the last broken", {themeFile("Dusk"), themeFile("Dawn"), broken}, {"Dusk", "Dawn"}},
@@ -74,7 +76,8 @@ TEST(TSScopeThemeLoadingTest, ReadingStopsAtTheFirstUnreadableThemeAndKeepsTheOn
         QTemporaryDir folder;
         // Named so that they sort in the row's order.
         for (qsizetype i = 0; i < row.files.size(); ++i)
-            writeTestFile(folder.filePath(QStringLiteral("%1.textscopetheme").arg(QChar(char16_t(u'a' + i)))), row.files[i]);
+            writeTestFile(folder.filePath(QStringLiteral("%1.textscopetheme").arg(QChar(char16_t(u'a' + i)))),
+                          row.files[i]);
         writeTestFile(folder.filePath("notes.txt"), themeFile("Ignored"));
 
         const auto loading = loadFolder(folder.path());

@@ -1,8 +1,8 @@
 #include "ImporterTestSupport.h"
 
+#include "TSPlainTextRep.h"
 #include "TSTextFileReadAhead.h"
 #include "TSTextFileReader.h"
-#include "TSPlainTextRep.h"
 #include "VLStringLineRanges.h"
 
 #include <QFile>
@@ -51,7 +51,8 @@ TEST_F(TSTextFileReadAheadTest, ReadingTakenOnceIsWhatTheReaderReads)
 TEST_F(TSTextFileReadAheadTest, LinesAreCountedAheadForTheImportedText)
 {
     const QString path = writeFile(m_folder, QStringLiteral("lines.txt"),
-                                   "one\ntwo\r\nthree\rfour\xC2\x85" "five\xE2\x80\xA8six\n\nlast");
+                                   "one\ntwo\r\nthree\rfour\xC2\x85"
+                                   "five\xE2\x80\xA8six\n\nlast");
     TSTextFileReadAhead::start(path);
     const std::optional<TSTextFileReading> ahead = TSTextFileReadAhead::take(path);
     ASSERT_TRUE(ahead);
@@ -111,7 +112,8 @@ TEST_F(TSTextFileReadAheadTest, ReadingGoesToTheLinkOrCopyMadeOfTheFile)
         const char *name;
         bool (*make)(const QString &, const QString &);
     } kinds[] = {
-        {"link", [](const QString &from, const QString &to) {
+        {"link",
+         [](const QString &from, const QString &to) {
              return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
          }},
         {"copy", [](const QString &from, const QString &to) { return QFile::copy(from, to); }},

@@ -38,7 +38,8 @@ TEST(TSTextImporterTest, NullDeviceIsAnEmptyLatin1TextDeliveredDirectly)
 {
     const PipelineRun run = importText(QStringLiteral("/dev/null"));
     EXPECT_EQ(run.request->status(), TSStatus_Finished);
-    const auto rep = std::dynamic_pointer_cast<TSPlainTextRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+    const auto rep
+        = std::dynamic_pointer_cast<TSPlainTextRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
     ASSERT_TRUE(rep);
     EXPECT_TRUE(rep->rawText().isEmpty());
     EXPECT_EQ(rep->encoding().name(), "ISO-8859-1");
@@ -79,10 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"utf8-bom.txt", QStringLiteral("naïve café\n"), "UTF-8", true},
         DecodingCase{"utf16le-bom.txt", QStringLiteral("naïve café\nzweite Zeile\n"), "UTF-16", false},
         DecodingCase{"utf16be-bom.txt", QStringLiteral("naïve café\n"), "UTF-16", false},
-        DecodingCase{"latin1.txt",
-                     QStringLiteral("Le coeur déçu mais l'âme plutôt naïve, Louÿs rêva de crapaüter en canoë au delà des "
-                                    "îles, près du mälström où brûlent les novae.\n"),
-                     "windows-1252", false},
+        DecodingCase{
+            "latin1.txt",
+            QStringLiteral("Le coeur déçu mais l'âme plutôt naïve, Louÿs rêva de crapaüter en canoë au delà des "
+                           "îles, près du mälström où brûlent les novae.\n"),
+            "windows-1252", false},
         DecodingCase{"binary.plist",
                      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "UTF-8", false},
         DecodingCase{"text.pdf", QStringLiteral("Hello from the PDF"), "", false},
         DecodingCase{"document.rtf", QStringLiteral("Hello world.\nCafé €\tend\n"), "", false},
-        DecodingCase{"document.doc", QStringLiteral("First paragraph of the letter.\nSecond line, café au lait.\n"), "", false},
+        DecodingCase{"document.doc", QStringLiteral("First paragraph of the letter.\nSecond line, café au lait.\n"), "",
+                     false},
         DecodingCase{"document.docx", QStringLiteral("First\t paragraph\nSecond\n"), "", false},
         DecodingCase{"document.odt", QStringLiteral("Title\nOne  two\tthree\n"), "", false}),
     [](const ::testing::TestParamInfo<DecodingCase> &info) {
@@ -147,11 +150,11 @@ TEST_P(TSTextImporterJSONTest, NormalizesOnlyJSONThatBeginsTheText)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, TSTextImporterJSONTest,
     ::testing::Values(JSONCase{"array.json", QStringLiteral("[\n  1,\n  2\n]")},
-                      JSONCase{"object.json",
-                               QStringLiteral("{\n  \"a\": {\n    \"x\": \"s/t\",\n    \"y\": [\n      true,\n      null\n"
-                                              "    ]\n  },\n  \"b\": 1\n}")},
-                      JSONCase{"invalid.json", QString()},
-                      JSONCase{"leading-space.json", QString()},
+                      JSONCase{
+                          "object.json",
+                          QStringLiteral("{\n  \"a\": {\n    \"x\": \"s/t\",\n    \"y\": [\n      true,\n      null\n"
+                                         "    ]\n  },\n  \"b\": 1\n}")},
+                      JSONCase{"invalid.json", QString()}, JSONCase{"leading-space.json", QString()},
                       JSONCase{"utf8.txt", QString()}),
     [](const ::testing::TestParamInfo<JSONCase> &info) {
         return QString::fromLatin1(info.param.file).replace(u'.', u'_').replace(u'-', u'_').toStdString();
@@ -176,7 +179,8 @@ TEST(TSTextImporterTest, JSON5CommentsAndTrailingCommasNormalizeToJSON)
     ASSERT_TRUE(normalized);
     EXPECT_EQ(normalized->rawText(),
               QStringLiteral("{\n  \"list\": [\n    31,\n    0.5,\n    3\n  ],\n  \"unquoted\": \"single\"\n}"));
-    EXPECT_FALSE(repOfType(importText(file.fileName(), TSDataTypeTextNormalized).request->result(), TSDataTypeTextNormalized));
+    EXPECT_FALSE(
+        repOfType(importText(file.fileName(), TSDataTypeTextNormalized).request->result(), TSDataTypeTextNormalized));
 }
 
 struct FailureCase
@@ -198,8 +202,10 @@ TEST(TSTextImporterTest, UnreadableFilesFailWithTheirReason)
     const bool canStillRead = QFile(locked).open(QIODevice::ReadOnly); // true when the tests run as root
 
     const FailureCase rows[] = {
-        {"a missing file", folder.filePath(QStringLiteral("missing.txt")), TSTextFileReader::FileReadNoSuchFileErrorCode},
-        {"binary data", importerFixturePath(QStringLiteral("binary.dat")), TSTextFileReader::FileReadCorruptFileErrorCode},
+        {"a missing file", folder.filePath(QStringLiteral("missing.txt")),
+         TSTextFileReader::FileReadNoSuchFileErrorCode},
+        {"binary data", importerFixturePath(QStringLiteral("binary.dat")),
+         TSTextFileReader::FileReadCorruptFileErrorCode},
         {"no permission", locked, canStillRead ? 0 : TSTextFileReader::FileReadNoPermissionErrorCode},
     };
     for (const FailureCase &row : rows) {
@@ -363,21 +369,25 @@ INSTANTIATE_TEST_SUITE_P(
         StreamedUTF8Case{"ByteOrderMarkAtTheStartIsDropped", "\xEF\xBB\xBF" + acrossTwoChunkBoundaries("\xC3\xA9"),
                          QString::fromUtf8(acrossTwoChunkBoundaries("\xC3\xA9")), "UTF-8", true},
         StreamedUTF8Case{"LatinOneInALaterChunk", acrossTwoChunkBoundaries("caf\xE9"),
-                         QString::fromLatin1(asciiFiller((qsizetype(4) << 20) - 1)) + QStringLiteral("caf"), "", false}),
+                         QString::fromLatin1(asciiFiller((qsizetype(4) << 20) - 1)) + QStringLiteral("caf"), "",
+                         false}),
     [](const ::testing::TestParamInfo<StreamedUTF8Case> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, TSTextFileReaderUTF8Test,
     ::testing::Values(
         StreamedUTF8Case{"Empty", QByteArray(), QString(""), "UTF-8", false},
-        StreamedUTF8Case{"ByteOrderMarkOnlyAtTheStartIsDropped", QByteArray("\xEF\xBB\xBF" "a\xEF\xBB\xBF" "b"),
+        StreamedUTF8Case{"ByteOrderMarkOnlyAtTheStartIsDropped",
+                         QByteArray("\xEF\xBB\xBF"
+                                    "a\xEF\xBB\xBF"
+                                    "b"),
                          QStringLiteral("a\uFEFFb"), "UTF-8", true},
         StreamedUTF8Case{"SequenceAcrossTwoBlocks", acrossTheFirstBlock("\xE2\x82\xAC"),
-                         QString::fromLatin1(asciiFiller((qsizetype(1) << 20) - 1)) + QStringLiteral("€\nend\n"), "UTF-8",
-                         false},
+                         QString::fromLatin1(asciiFiller((qsizetype(1) << 20) - 1)) + QStringLiteral("€\nend\n"),
+                         "UTF-8", false},
         StreamedUTF8Case{"FourBytesAcrossTwoBlocks", acrossTheFirstBlock("\xF0\x9F\x98\x80"),
-                         QString::fromLatin1(asciiFiller((qsizetype(1) << 20) - 1)) + QStringLiteral("😀\nend\n"), "UTF-8",
-                         false},
+                         QString::fromLatin1(asciiFiller((qsizetype(1) << 20) - 1)) + QStringLiteral("😀\nend\n"),
+                         "UTF-8", false},
         // Not UTF-8 (the rows give how the text starts).
         StreamedUTF8Case{"LatinOneAfterTheFirstBlock", asciiFiller(qsizetype(1) << 20) + "caf\xE9\n",
                          QString::fromLatin1(asciiFiller(qsizetype(1) << 20)) + QStringLiteral("caf"), "", false},
@@ -390,22 +400,26 @@ INSTANTIATE_TEST_SUITE_P(
 // that reads the text alike.
 TEST(TSTextImporterTest, LegacyEncodingsAreChosenByTheDetectorThenTheUsersLanguage)
 {
-    const QString longFrench = QStringLiteral("Le château était situé près de la rivière, où les élèves aimaient se réunir "
-                                              "après l'école. Ils parlaient de leurs rêves, de la forêt et des fêtes à venir.\n")
-                                   .repeated(2);
-    const QString czech = QStringLiteral("Včera večer jsme šli do kavárny na rohu ulice. Objednal jsem si čaj s citronem a "
-                                         "moje sestra si vybrala horkou čokoládu. Povídali jsme si o cestování, o horách "
-                                         "a o tom, jak rychle běží čas. Potom jsme se procházeli podél řeky až do setmění.\n");
-    const QString longPolish = QStringLiteral("Wczoraj wieczorem poszliśmy do kawiarni na rogu ulicy. Zamówiłem herbatę z "
-                                              "cytryną, a moja siostra wybrała gorącą czekoladę. Rozmawialiśmy o podróżach, "
-                                              "o górach i o tym, jak szybko mija czas.\n")
-                                   .repeated(3);
-    const QString longJapanese =
-        QStringLiteral("昨日の夜、私たちは街角の喫茶店に行きました。私はレモンティーを注文し、妹はホットチョコレートを選びました。\n")
-            .repeated(3);
-    const QString longRussian = QStringLiteral("Вчера вечером мы пошли в кафе на углу улицы. Я заказал чай с лимоном, а моя "
-                                               "сестра выбрала горячий шоколад.\n")
-                                    .repeated(3);
+    const QString longFrench
+        = QStringLiteral("Le château était situé près de la rivière, où les élèves aimaient se réunir "
+                         "après l'école. Ils parlaient de leurs rêves, de la forêt et des fêtes à venir.\n")
+              .repeated(2);
+    const QString czech
+        = QStringLiteral("Včera večer jsme šli do kavárny na rohu ulice. Objednal jsem si čaj s citronem a "
+                         "moje sestra si vybrala horkou čokoládu. Povídali jsme si o cestování, o horách "
+                         "a o tom, jak rychle běží čas. Potom jsme se procházeli podél řeky až do setmění.\n");
+    const QString longPolish
+        = QStringLiteral("Wczoraj wieczorem poszliśmy do kawiarni na rogu ulicy. Zamówiłem herbatę z "
+                         "cytryną, a moja siostra wybrała gorącą czekoladę. Rozmawialiśmy o podróżach, "
+                         "o górach i o tym, jak szybko mija czas.\n")
+              .repeated(3);
+    const QString longJapanese = QStringLiteral("昨日の夜、私たちは街角の喫茶店に行きました。私はレモンティーを注文し、"
+                                                "妹はホットチョコレートを選びました。\n")
+                                     .repeated(3);
+    const QString longRussian
+        = QStringLiteral("Вчера вечером мы пошли в кафе на углу улицы. Я заказал чай с лимоном, а моя "
+                         "сестра выбрала горячий шоколад.\n")
+              .repeated(3);
     const struct
     {
         const char *name;
@@ -414,8 +428,8 @@ TEST(TSTextImporterTest, LegacyEncodingsAreChosenByTheDetectorThenTheUsersLangua
         const char *writtenIn;
         QByteArray expected;
     } rows[] = {
-        {"short French in Latin-1, Western user", "en_US", QStringLiteral("titre côté\npère, señor, là\n"), "ISO-8859-1",
-         "windows-1252"},
+        {"short French in Latin-1, Western user", "en_US", QStringLiteral("titre côté\npère, señor, là\n"),
+         "ISO-8859-1", "windows-1252"},
         {"short French in Latin-1, no language (C)", "C", QStringLiteral("titre côté\npère, señor, là\n"), "ISO-8859-1",
          "windows-1252"},
         {"short German in Latin-1", "de_DE", QStringLiteral("Grüße aus München\n"), "ISO-8859-1", "windows-1252"},

@@ -66,15 +66,16 @@ QByteArray rawFrame(const QByteArray &payload, quint32 length)
     return bytes + payload;
 }
 
-const QStringList kFirefoxCaller {"/home/u/.mozilla/native-messaging-hosts/app.tessellarium.v4.safari_extension.json",
-                                  "tessellarium@app.tessellarium"};
+const QStringList kFirefoxCaller{"/home/u/.mozilla/native-messaging-hosts/app.tessellarium.v4.safari_extension.json",
+                                 "tessellarium@app.tessellarium"};
 
 TEST(ExtensionProgramsTest, TheBrowserHostSendsOnlyWellFormedPageTexts)
 {
     FakeTessellariumService application(QStringLiteral("fake-tessellarium-host"));
     ASSERT_TRUE(application.ownsName());
-    const QByteArray input = NativeMessaging::frame({{"type", "page-text"}, {"text", "Page text"},
-                                                     {"url", "https://example.org/docs/guide/intro"}})
+    const QByteArray input
+        = NativeMessaging::frame(
+              {{"type", "page-text"}, {"text", "Page text"}, {"url", "https://example.org/docs/guide/intro"}})
         + NativeMessaging::frame({{"type", "diff-page"}, {"text", "not a reply"}})
         + rawFrame(R"({"type":"page-text",)", 20);
     const ProgramRun run = runExtensionProgram(SAFARI_HOST_PROGRAM_PATH, kFirefoxCaller, input);
@@ -87,9 +88,10 @@ TEST(ExtensionProgramsTest, TheBrowserHostSendsOnlyWellFormedPageTexts)
     ASSERT_EQ(application.calls.size(), 1);
     EXPECT_EQ(application.calls[0].member, "compareText");
     EXPECT_EQ(application.calls[0].items, QList<QVariantMap>({{{"text/plain;charset=utf-8", "Page text"}}}));
-    EXPECT_EQ(application.calls[0].source, QVariantMap({{"Source", "SafariExtension"},
-                                                        {"Label", "example.org (guide/intro)"},
-                                                        {"OpenInFrontmostDocument", true}}));
+    EXPECT_EQ(application.calls[0].source,
+              QVariantMap({{"Source", "SafariExtension"},
+                           {"Label", "example.org (guide/intro)"},
+                           {"OpenInFrontmostDocument", true}}));
 }
 
 TEST(ExtensionProgramsTest, TheBrowserHostRefusesATooLongMessageAndAnUnknownCaller)
@@ -104,8 +106,8 @@ TEST(ExtensionProgramsTest, TheBrowserHostRefusesATooLongMessageAndAnUnknownCall
     EXPECT_FALSE(replies[0].value("ok").toBool());
 
     const QByteArray good = NativeMessaging::frame({{"type", "page-text"}, {"text", "x"}});
-    const ProgramRun strangerRun =
-        runExtensionProgram(SAFARI_HOST_PROGRAM_PATH, {kFirefoxCaller[0], "other@example.org"}, good);
+    const ProgramRun strangerRun
+        = runExtensionProgram(SAFARI_HOST_PROGRAM_PATH, {kFirefoxCaller[0], "other@example.org"}, good);
     EXPECT_EQ(strangerRun.exitCode, 1);
     EXPECT_TRUE(strangerRun.output.isEmpty());
     EXPECT_TRUE(application.calls.isEmpty());
@@ -117,13 +119,15 @@ TEST(ExtensionProgramsTest, TheShareCommandReachesTheApplication)
     QTemporaryDir folder;
     QFile(folder.filePath("one.txt")).open(QIODevice::WriteOnly);
     QFile(folder.filePath("two.txt")).open(QIODevice::WriteOnly);
-    EXPECT_EQ(runExtensionProgram(SHARE_PROGRAM_PATH, {folder.filePath("one.txt"), folder.filePath("two.txt")}).exitCode, 0);
-    EXPECT_EQ(runExtensionProgram(SHARE_PROGRAM_PATH, {"--text", "-", "--link", "https://example.org/x"}, "shared text").exitCode,
+    EXPECT_EQ(
+        runExtensionProgram(SHARE_PROGRAM_PATH, {folder.filePath("one.txt"), folder.filePath("two.txt")}).exitCode, 0);
+    EXPECT_EQ(runExtensionProgram(SHARE_PROGRAM_PATH, {"--text", "-", "--link", "https://example.org/x"}, "shared text")
+                  .exitCode,
               0);
     EXPECT_EQ(runExtensionProgram(SHARE_PROGRAM_PATH, {folder.filePath("missing.txt")}).exitCode, 1);
 
     ASSERT_EQ(application.calls.size(), 2);
-    const QVariantMap source {{"Source", "ShareExtension"}, {"OpenInFrontmostDocument", true}};
+    const QVariantMap source{{"Source", "ShareExtension"}, {"OpenInFrontmostDocument", true}};
     EXPECT_EQ(application.calls[0].member, "compareURLs");
     EXPECT_EQ(application.calls[0].items,
               QList<QVariantMap>({{{"text/uri-list", QUrl::fromLocalFile(folder.filePath("one.txt")).toString()}},
@@ -158,9 +162,13 @@ TEST(ExtensionProgramsTest, WithoutTheApplicationTheCommandsFailWithTheReason)
         {"share files", SHARE_PROGRAM_PATH, {folder.filePath("one.txt")}, "compareURLs failed: "},
         {"share a text", SHARE_PROGRAM_PATH, {"--text", "some text"}, "compareText failed: "},
         {"share a JPEG", SHARE_PROGRAM_PATH, {"--image", folder.filePath("photo.jpg")}, "compareImages failed: "},
-        {"helper compares files", LANTERN_PROGRAM_PATH, {"--compare-files", folder.filePath("one.txt")},
+        {"helper compares files",
+         LANTERN_PROGRAM_PATH,
+         {"--compare-files", folder.filePath("one.txt")},
          "Tessellarium did not take the files: "},
-        {"helper sends an empty clipboard", LANTERN_PROGRAM_PATH, {"--send-clipboard"},
+        {"helper sends an empty clipboard",
+         LANTERN_PROGRAM_PATH,
+         {"--send-clipboard"},
          "The clipboard holds no files, text or picture."},
         {"helper sends no commit", LANTERN_PROGRAM_PATH, {"--send-commit"}, "The clipboard holds no text."},
     };
@@ -170,7 +178,8 @@ TEST(ExtensionProgramsTest, WithoutTheApplicationTheCommandsFailWithTheReason)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.error.contains(row.reason)) << run.error.toStdString();
     }
-    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered("app.tessellarium.v4.TessellariumLantern"))
+    EXPECT_FALSE(
+        QDBusConnection::sessionBus().interface()->isServiceRegistered("app.tessellarium.v4.TessellariumLantern"))
         << "a command that sends the clipboard ends; it does not stay as the helper";
 }
 
@@ -180,7 +189,8 @@ TEST(ExtensionProgramsTest, TheFileManagersEntryComparesTheSelectedFiles)
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     EXPECT_TRUE(text.contains("\nName=Compare in Tessellarium\n"));
-    const QRegularExpressionMatch exec = QRegularExpression(R"(\nExec="@TS_LANTERN_PROGRAM@"((?: [^ \n]+)*)\n)").match(text);
+    const QRegularExpressionMatch exec
+        = QRegularExpression(R"(\nExec="@TS_LANTERN_PROGRAM@"((?: [^ \n]+)*)\n)").match(text);
     ASSERT_TRUE(exec.hasMatch());
     QTemporaryDir folder;
     QFile(folder.filePath("left.txt")).open(QIODevice::WriteOnly);
@@ -211,12 +221,15 @@ TEST(ExtensionProgramsTest, TheIntegrationScriptsWriteBothHostManifests)
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     const QDir scripts(INTEGRATION_SCRIPTS_FOLDER);
-    auto run = [&](const QString &script) { return runExtensionProgram(scripts.filePath(script), {}, {}, environment).exitCode; };
+    auto run = [&](const QString &script) {
+        return runExtensionProgram(scripts.filePath(script), {}, {}, environment).exitCode;
+    };
     EXPECT_EQ(run("check_safari"), 1);
     EXPECT_EQ(run("install_safari"), 0);
     EXPECT_EQ(run("check_safari"), 0);
     const QString firefox = home.filePath(".mozilla/native-messaging-hosts/app.tessellarium.v4.safari_extension.json");
-    const QString chromium = home.filePath(".config/chromium/NativeMessagingHosts/app.tessellarium.v4.safari_extension.json");
+    const QString chromium
+        = home.filePath(".config/chromium/NativeMessagingHosts/app.tessellarium.v4.safari_extension.json");
     for (const QString &path : {firefox, chromium}) {
         QFile manifest(path);
         ASSERT_TRUE(manifest.open(QIODevice::ReadOnly)) << path.toStdString();

@@ -1,5 +1,5 @@
-#include "NativeMessaging.h"
 #include "SafariExtensionHandler.h"
+#include "NativeMessaging.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -62,9 +62,13 @@ TEST(SafariExtensionHandlerTest, OnlyAWellFormedPageTextIsSent)
         bool sent;
         QVariantMap source;
     } cases[] = {
-        {"the page's text", R"({"type":"page-text","text":"Hello","url":"https://example.org/a/b/c"})", true,
+        {"the page's text",
+         R"({"type":"page-text","text":"Hello","url":"https://example.org/a/b/c"})",
+         true,
          {{"Source", "SafariExtension"}, {"Label", "example.org (b/c)"}, {"OpenInFrontmostDocument", true}}},
-        {"without an address", R"({"type":"page-text","text":"Hello"})", true,
+        {"without an address",
+         R"({"type":"page-text","text":"Hello"})",
+         true,
          {{"Source", "SafariExtension"}, {"OpenInFrontmostDocument", true}}},
         {"bad JSON", R"({"type":"page-text","text":"Hello")", false, {}},
         {"trailing bytes", R"({"type":"page-text","text":"Hello"} x)", false, {}},
@@ -101,7 +105,8 @@ TEST(SafariExtensionHandlerTest, OnlyAWellFormedPageTextIsSent)
 
 TEST(SafariExtensionHandlerTest, TheApplicationsRefusalIsReported)
 {
-    SafariExtensionHandler handler([](const QString &, const QList<QVariantMap> &, const QVariantMap &) { return false; });
+    SafariExtensionHandler handler(
+        [](const QString &, const QList<QVariantMap> &, const QVariantMap &) { return false; });
     const QJsonObject reply = handler.handleMessage(R"({"type":"page-text","text":"x"})");
     EXPECT_FALSE(reply.value("ok").toBool());
 }
@@ -121,7 +126,8 @@ TEST(SafariExtensionHandlerTest, OnlyOurExtensionMayStartTheHost)
         {{"host"}, false},
     };
     for (const auto &caller : cases)
-        EXPECT_EQ(SafariExtensionHandler::isKnownCaller(caller.arguments), caller.known) << caller.arguments.join(' ').toStdString();
+        EXPECT_EQ(SafariExtensionHandler::isKnownCaller(caller.arguments), caller.known)
+            << caller.arguments.join(' ').toStdString();
 }
 
 TEST(SafariExtensionHandlerTest, ThePageLabel)

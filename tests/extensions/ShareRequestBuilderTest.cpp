@@ -33,7 +33,7 @@ QVariantMap textItem(const QString &text)
 TEST(ShareRequestBuilderTest, WhatIsSharedBecomesOneRequestPerService)
 {
     const QByteArray png("\x89PNG\r\n\x1a\nfake", 12);
-    const QVariantMap pageResults {{ShareRequestBuilder::PreprocessingResultsKey, QVariantMap {{"text", "page text"}}}};
+    const QVariantMap pageResults{{ShareRequestBuilder::PreprocessingResultsKey, QVariantMap{{"text", "page text"}}}};
     const struct
     {
         const char *name;
@@ -53,8 +53,10 @@ TEST(ShareRequestBuilderTest, WhatIsSharedBecomesOneRequestPerService)
          {"look", {sharedObject(Kind::URL, QUrl("https://example.org/a?b=c"))}},
          {{"compareText", {textItem("look\nhttps://example.org/a?b=c")}}},
          false},
-        {"a link alone", {{}, {sharedObject(Kind::URL, QUrl("https://example.org/"))}},
-         {{"compareText", {textItem("https://example.org/")}}}, false},
+        {"a link alone",
+         {{}, {sharedObject(Kind::URL, QUrl("https://example.org/"))}},
+         {{"compareText", {textItem("https://example.org/")}}},
+         false},
         {"a web page",
          {{},
           {sharedObject(Kind::PropertyList, pageResults), sharedObject(Kind::PDF, QByteArray("%PDF")),
@@ -62,22 +64,30 @@ TEST(ShareRequestBuilderTest, WhatIsSharedBecomesOneRequestPerService)
          {{"compareText", {textItem("page text")}}},
          false},
         {"a file and a link",
-         {{}, {sharedObject(Kind::URL, QUrl("https://example.org/")), sharedObject(Kind::FileURL, QUrl::fromLocalFile("/f"))}},
+         {{},
+          {sharedObject(Kind::URL, QUrl("https://example.org/")),
+           sharedObject(Kind::FileURL, QUrl::fromLocalFile("/f"))}},
          {{"compareURLs", {uriItem("/f")}}, {"compareText", {textItem("https://example.org/")}}},
          false},
-        {"a text ignores files", {"only this", {sharedObject(Kind::FileURL, QUrl::fromLocalFile("/f"))}},
-         {{"compareText", {textItem("only this")}}}, false},
-        {"an image delivered as something else", {{}, {sharedObject(Kind::Image, QString("not a picture"))}}, {}, false},
+        {"a text ignores files",
+         {"only this", {sharedObject(Kind::FileURL, QUrl::fromLocalFile("/f"))}},
+         {{"compareText", {textItem("only this")}}},
+         false},
+        {"an image delivered as something else",
+         {{}, {sharedObject(Kind::Image, QString("not a picture"))}},
+         {},
+         false},
         {"nothing", {}, {}, false},
     };
     for (const auto &shared : cases) {
         SCOPED_TRACE(shared.name);
         QList<SentShareRequest> sent;
         QList<bool> progress;
-        ShareRequestBuilder builder([&sent](const QString &service, const QList<QVariantMap> &items, const QVariantMap &source) {
-            sent.append({service, items, source});
-            return true;
-        });
+        ShareRequestBuilder builder(
+            [&sent](const QString &service, const QList<QVariantMap> &items, const QVariantMap &source) {
+                sent.append({service, items, source});
+                return true;
+            });
         builder.progressStateChanged = [&progress](bool spinning) { progress.append(spinning); };
         EXPECT_TRUE(builder.processAndSend({shared.item}));
         ASSERT_EQ(sent.size(), shared.expected.size());
@@ -94,10 +104,11 @@ TEST(ShareRequestBuilderTest, WhatIsSharedBecomesOneRequestPerService)
 TEST(ShareRequestBuilderTest, SeveralInputItemsAreSentOnceEach)
 {
     QList<SentShareRequest> sent;
-    ShareRequestBuilder builder([&sent](const QString &service, const QList<QVariantMap> &items, const QVariantMap &source) {
-        sent.append({service, items, source});
-        return true;
-    });
+    ShareRequestBuilder builder(
+        [&sent](const QString &service, const QList<QVariantMap> &items, const QVariantMap &source) {
+            sent.append({service, items, source});
+            return true;
+        });
     EXPECT_TRUE(builder.processAndSend({{"first", {}}, {"second", {}}}));
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].items, QList<QVariantMap>({textItem("first")}));
@@ -114,11 +125,13 @@ TEST(ShareRequestBuilderTest, AFailedServiceFailsTheShareButTheOthersAreStillCal
     });
     builder.log = [&logged](const QString &line) { logged.append(line); };
     EXPECT_FALSE(builder.processAndSend(
-        {{{}, {sharedObject(Kind::FileURL, QUrl::fromLocalFile("/f")), sharedObject(Kind::URL, QUrl("https://x.org/"))}}}));
+        {{{},
+          {sharedObject(Kind::FileURL, QUrl::fromLocalFile("/f")), sharedObject(Kind::URL, QUrl("https://x.org/"))}}}));
     EXPECT_EQ(called, QStringList({"compareURLs", "compareText"}));
     ASSERT_EQ(logged.size(), 2);
-    EXPECT_EQ(logged[0], "-- TSShareExtension -- no success calling service 'app.tessellarium.v4.service.compareURLs' "
-                         "with '[text/uri-list]'");
+    EXPECT_EQ(logged[0],
+              "-- TSShareExtension -- no success calling service 'app.tessellarium.v4.service.compareURLs' "
+              "with '[text/uri-list]'");
     EXPECT_TRUE(logged[1].startsWith("-- TSShareExtension -- success calling service"));
 }
 
@@ -131,10 +144,10 @@ TEST(ShareRequestBuilderTest, ALoadPastItsDeadlineAddsNothing)
             return true;
         },
         std::chrono::milliseconds(100));
-    const ShareAttachment slow {Kind::FileURL, [] {
-                                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-                                    return QVariant(QUrl::fromLocalFile("/late"));
-                                }};
+    const ShareAttachment slow{Kind::FileURL, [] {
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                                   return QVariant(QUrl::fromLocalFile("/late"));
+                               }};
     EXPECT_TRUE(builder.processAndSend({{{}, {slow, sharedObject(Kind::FileURL, QUrl::fromLocalFile("/f"))}}}));
     // The slow load's late delivery is dropped.
     for (const SentShareRequest &request : sent)

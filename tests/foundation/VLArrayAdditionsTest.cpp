@@ -67,9 +67,8 @@ TEST(VLArrayAdditions, MappingARangeCountsIndexesFromItsStart)
 TEST(VLArrayAdditions, MappingDropsNilResultsSkipsByConditionAndStops)
 {
     const QList<int> numbers{1, 2, 3, 4, 5, 6};
-    const auto odd = vl_mapObjectsUsingBlock(numbers, [](int n, qsizetype, bool &) {
-        return n % 2 ? std::optional<int>(n * 10) : std::nullopt;
-    });
+    const auto odd = vl_mapObjectsUsingBlock(
+        numbers, [](int n, qsizetype, bool &) { return n % 2 ? std::optional<int>(n * 10) : std::nullopt; });
     EXPECT_EQ(odd.size(), 3);
     EXPECT_EQ(*odd.last(), 50);
     const auto zerosKept = vl_mapObjectsUsingBlock(numbers, [](int n, qsizetype, bool &) { return n - 1; });

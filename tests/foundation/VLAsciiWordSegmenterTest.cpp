@@ -74,7 +74,9 @@ std::vector<std::u16string> realAsciiTexts()
     return texts;
 }
 
-class AsciiWordSegmenterLocaleTest : public testing::TestWithParam<const char *> {};
+class AsciiWordSegmenterLocaleTest : public testing::TestWithParam<const char *>
+{
+};
 
 // Root rules, POSIX rules (a full stop only between numbers), and locales
 // where a colon joins letters.
@@ -141,14 +143,15 @@ std::vector<Report> enumerateWordsThroughIcu(QStringView string, VLStringEnumera
 TEST(AsciiWordSegmenter, WordEnumerationReportsWhatIcuAloneReports)
 {
     static const std::u16string pieces[] = {
-        u"a",       u"Zq",     u"7",      u"1.5",    u".",      u":",      u"'",      u",",      u"_",
-        u" ",       u"  ",     u"\t",     u"\r\n",   u"\n",     u"\r",     u"(",      u"e\u0301", u"\u0301",
-        u"\u202F", u"\u00A0", u"\u3000", u"\u2028", u"\u0085", u"\u00E9", u"\u65E5\u672C", u"\U0001F600",
+        u"a",      u"Zq",     u"7",       u"1.5",          u".",          u":",      u"'",
+        u",",      u"_",      u" ",       u"  ",           u"\t",         u"\r\n",   u"\n",
+        u"\r",     u"(",      u"e\u0301", u"\u0301",       u"\u202F",     u"\u00A0", u"\u3000",
+        u"\u2028", u"\u0085", u"\u00E9",  u"\u65E5\u672C", u"\U0001F600",
     };
     QRandomGenerator random(14);
-    const VLStringEnumerationOptions optionSets[] = {
-        VLEnumerationWordBoundaries, VLEnumerationWordBoundaries | VLEnumerationExcludeLineTerminator,
-        VLEnumerationWordBoundaries | VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace};
+    const VLStringEnumerationOptions optionSets[]
+        = {VLEnumerationWordBoundaries, VLEnumerationWordBoundaries | VLEnumerationExcludeLineTerminator,
+           VLEnumerationWordBoundaries | VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace};
     for (int count = 0; count < 3000; ++count) {
         std::u16string text;
         for (int piece = random.bounded(1, 12); piece > 0; --piece)

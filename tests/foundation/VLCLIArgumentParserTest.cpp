@@ -55,7 +55,8 @@ TEST_F(VLCLIArgumentParserTest, NonOptionsKeepTheirPlaceWhenAllowed)
 {
     const auto tokens = parse({"-v", "file.txt", "-o", "y"}, {verbose, output}, true);
     ASSERT_TRUE(tokens);
-    EXPECT_EQ(*tokens, (QList<VLCLIToken>{option(verbose), VLCLIStringToken("file.txt"), option(output, QStringLiteral("y"))}));
+    EXPECT_EQ(*tokens,
+              (QList<VLCLIToken>{option(verbose), VLCLIStringToken("file.txt"), option(output, QStringLiteral("y"))}));
 }
 
 TEST_F(VLCLIArgumentParserTest, NonOptionsAreLeftOutWhenNotAllowed)

@@ -41,8 +41,8 @@ TEST_F(VLDateAdditionsTest, ComponentsOfAKnownDate)
     EXPECT_EQ(second(tuesday), 9);
     EXPECT_EQ(weekday(tuesday), 3);
     EXPECT_EQ(weekday(localDate(2024, 3, 3)), 1);
-    const VLDateComponents components =
-        componentsFromDate(currentCalendar(), VLCalendarUnitEra | VLCalendarUnitWeekdayOrdinal, localDate(2024, 3, 15));
+    const VLDateComponents components = componentsFromDate(
+        currentCalendar(), VLCalendarUnitEra | VLCalendarUnitWeekdayOrdinal, localDate(2024, 3, 15));
     EXPECT_EQ(components.era, 1);
     EXPECT_EQ(components.weekdayOrdinal, 3);
     EXPECT_EQ(components.year, VLDateComponents::Undefined);
@@ -112,8 +112,8 @@ TEST_F(VLDateAdditionsTest, UnifiedDiffTimestampIsFixedWhateverTheLocale)
     useLocale(QLocale::Arabic, QLocale::Egypt);
     const QDateTime date = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
     const int offset = date.offsetFromUtc() / 60;
-    const QString expectedOffset = QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60,
-                                                     std::abs(offset) % 60);
+    const QString expectedOffset
+        = QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
     EXPECT_EQ(unifiedDiffFileModificationString(date), "2024-03-05 14:07:09 " + expectedOffset);
     EXPECT_EQ(unifiedDiffFileModificationString(date.toUTC()), "2024-03-05 14:07:09 " + expectedOffset);
 }

@@ -43,13 +43,14 @@ TEST(VLErrorAdditions, FullDescriptionIndentsTheChain)
 {
     const PLError inner = described(PLError::POSIXDomain, 2, "No such file");
     const PLError outer = described("Outer", -5, "Could not open").withUnderlyingError(inner);
-    EXPECT_EQ(fullDescription(outer), QStringLiteral("\u274C Outer \u2728 -5\n"
-                                                     "  User Info:\n"
-                                                     "  \U0001F511 NSLocalizedDescription: \"Could not open\"\n"
-                                                     "  Underlying Errors:\n"
-                                                     "  \u274C NSPOSIXErrorDomain \u2728 2\n"
-                                                     "    User Info:\n"
-                                                     "    \U0001F511 NSLocalizedDescription: \"No such file\"\n"));
+    EXPECT_EQ(fullDescription(outer),
+              QStringLiteral("\u274C Outer \u2728 -5\n"
+                             "  User Info:\n"
+                             "  \U0001F511 NSLocalizedDescription: \"Could not open\"\n"
+                             "  Underlying Errors:\n"
+                             "  \u274C NSPOSIXErrorDomain \u2728 2\n"
+                             "    User Info:\n"
+                             "    \U0001F511 NSLocalizedDescription: \"No such file\"\n"));
     EXPECT_EQ(descriptionWithInset(PLError("D", 1), 3), QStringLiteral("   \u274C D \u2728 1\n"));
 }
 
@@ -60,8 +61,9 @@ TEST(VLErrorAdditions, DeepestDescriptionStopsAtPlatformErrorsAndSilentOnes)
     const PLError top = described("Top", 1, "top").withUnderlyingError(middle);
     EXPECT_EQ(deepestNonCFLocalizedDescription(top), "deepest");
 
-    const PLError behindPlatform = described("Top", 1, "top").withUnderlyingError(
-        described("kCFErrorDomainCFNetwork", 1, "platform").withUnderlyingError(deepest));
+    const PLError behindPlatform
+        = described("Top", 1, "top")
+              .withUnderlyingError(described("kCFErrorDomainCFNetwork", 1, "platform").withUnderlyingError(deepest));
     EXPECT_EQ(deepestNonCFLocalizedDescription(behindPlatform), "top");
 
     const PLError behindSilent = described("Top", 1, "top").withUnderlyingError(PLError("Quiet", 4));

@@ -87,7 +87,8 @@ TEST(VLKVONotificationTest, ChangeOnABackgroundThreadIsDeliveredThereAtOnce)
     onBackgroundThread([&] {
         changingThread = QThread::currentThread();
         VLKVOContext::beginTransaction();
-        VLKVOContext::setValueInCurrentContext(QStringLiteral("mouseEventInLineNumbersView"), QStringLiteral("selectionChangeType"));
+        VLKVOContext::setValueInCurrentContext(QStringLiteral("mouseEventInLineNumbersView"),
+                                               QStringLiteral("selectionChangeType"));
         model.setLevel(4);
         VLKVOContext::endTransaction();
         deliveredBeforeReturn = int(observer.deliveries().size());
@@ -99,12 +100,14 @@ TEST(VLKVONotificationTest, ChangeOnABackgroundThreadIsDeliveredThereAtOnce)
     EXPECT_EQ(deliveries[0].thread, changingThread);
     EXPECT_EQ(notification.object(), &model);
     EXPECT_EQ(notification.keyPath(), kLevel);
-    EXPECT_EQ(notification.change(), (QVariantMap{{VLKVONotification::ChangeKindKey, VLKVONotification::ChangeSetting},
-                                                  {VLKVONotification::ChangeNewKey, 4},
-                                                  {VLKVONotification::ChangeOldKey, 0}}));
+    EXPECT_EQ(notification.change(),
+              (QVariantMap{{VLKVONotification::ChangeKindKey, VLKVONotification::ChangeSetting},
+                           {VLKVONotification::ChangeNewKey, 4},
+                           {VLKVONotification::ChangeOldKey, 0}}));
     EXPECT_EQ(notification.userInfo().value(QStringLiteral("tag")), 7);
     ASSERT_TRUE(notification.context());
-    EXPECT_EQ(notification.context()->value(QStringLiteral("selectionChangeType")), QStringLiteral("mouseEventInLineNumbersView"));
+    EXPECT_EQ(notification.context()->value(QStringLiteral("selectionChangeType")),
+              QStringLiteral("mouseEventInLineNumbersView"));
     VL_removeObserver(&model, &observer, kLevel, kSelector);
 }
 
@@ -149,14 +152,16 @@ TEST(VLKVONotificationTest, InitialOptionDeliversThePresentValueBeforeRegistrati
     ObservedModel model;
     model.setLevel(5);
     RecordingObserver observer;
-    VL_addObserver(&model, &observer, kLevel, kSelector, {}, VLKeyValueObservingOptionInitial | VLKeyValueObservingOptionOld);
+    VL_addObserver(&model, &observer, kLevel, kSelector, {},
+                   VLKeyValueObservingOptionInitial | VLKeyValueObservingOptionOld);
     ASSERT_EQ(observer.deliveries().size(), 1);
     EXPECT_EQ(observer.deliveries()[0].notification.change(), (QVariantMap{{VLKVONotification::ChangeNewKey, 5}}));
     // The initial bit is not kept: later changes carry only what was asked (the old value here).
     model.setLevel(6);
     ASSERT_EQ(observer.deliveries().size(), 2);
     EXPECT_EQ(observer.deliveries()[1].notification.change(),
-              (QVariantMap{{VLKVONotification::ChangeKindKey, VLKVONotification::ChangeSetting}, {VLKVONotification::ChangeOldKey, 5}}));
+              (QVariantMap{{VLKVONotification::ChangeKindKey, VLKVONotification::ChangeSetting},
+                           {VLKVONotification::ChangeOldKey, 5}}));
     VL_removeObserver(&model, &observer, kLevel, kSelector);
 }
 
@@ -259,7 +264,8 @@ TEST(VLKVOContextTest, TransactionsNestPerThread)
     VLKVOContext::setValueInCurrentContext(QStringLiteral("x"), QStringLiteral("key"));
     EXPECT_EQ(inner->value(QStringLiteral("key")), QStringLiteral("x"));
     EXPECT_FALSE(outer->value(QStringLiteral("key")).isValid());
-    EXPECT_EQ(inner->value(VLKVOContext::StorageKey).toMap(), (QVariantMap{{QStringLiteral("key"), QStringLiteral("x")}}));
+    EXPECT_EQ(inner->value(VLKVOContext::StorageKey).toMap(),
+              (QVariantMap{{QStringLiteral("key"), QStringLiteral("x")}}));
 
     std::shared_ptr<VLKVOContext> seenOnOtherThread = outer;
     onBackgroundThread([&] { seenOnOtherThread = VLKVOContext::currentContext(); });

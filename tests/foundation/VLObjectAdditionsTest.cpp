@@ -29,8 +29,9 @@ TEST(VLObjectAdditions, AbstractMethodNamesTheSubclassAndTheMethod)
         pane.layout();
         FAIL() << "expected an exception";
     } catch (const std::logic_error &error) {
-        EXPECT_STREQ(error.what(),
-                     "(anonymous namespace)::TextPane is designed such that subclasses are required to implement layout");
+        EXPECT_STREQ(
+            error.what(),
+            "(anonymous namespace)::TextPane is designed such that subclasses are required to implement layout");
     }
 }
 

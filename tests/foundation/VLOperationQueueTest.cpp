@@ -23,8 +23,7 @@ public:
         return [this, label] {
             const int running = ++m_running;
             int seen = m_maxRunning;
-            while (running > seen && !m_maxRunning.compare_exchange_weak(seen, running)) {
-            }
+            while (running > seen && !m_maxRunning.compare_exchange_weak(seen, running)) { }
             std::this_thread::yield();
             {
                 std::lock_guard lock(m_mutex);

@@ -15,8 +15,9 @@ TEST(VLOrdinalNumberFormatter, FormatsNumbersAsOrdinalsOfTheLocale)
         QString expected;
     };
     const Case cases[] = {
-        {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {22, "22nd"}, {101, "101st"},
-        {2.9, "2nd"}, {qint64(1000000), "1,000,000th"},
+        {1, "1st"},     {2, "2nd"},   {3, "3rd"},
+        {4, "4th"},     {11, "11th"}, {22, "22nd"},
+        {101, "101st"}, {2.9, "2nd"}, {qint64(1000000), "1,000,000th"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());

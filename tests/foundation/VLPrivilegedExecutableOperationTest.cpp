@@ -33,8 +33,9 @@ protected:
 
 TEST_F(VLPrivilegedExecutableOperationTest, ReportsExitCodeAndOutputAfterTheIdentifierLine)
 {
-    const QString program = writeScript(QStringLiteral("install.sh"),
-                                         "echo \"PID: $$\"\nprintf 'installed in %s\\n' \"$1\"\nprintf '%s|' \"$@\"\nexit 3\n");
+    const QString program
+        = writeScript(QStringLiteral("install.sh"),
+                      "echo \"PID: $$\"\nprintf 'installed in %s\\n' \"$1\"\nprintf '%s|' \"$@\"\nexit 3\n");
     VLPrivilegedExecutableOperation operation(program, {QStringLiteral("/usr/local/bin"), QStringLiteral("a b; rm x")},
                                               passThroughElevation());
     operation.start();
@@ -67,10 +68,10 @@ TEST_F(VLPrivilegedExecutableOperationTest, FailuresAreReportedAsErrors)
 {
     const QString couldNot = QStringLiteral("Could not execute command with privileges.");
     const QList<FailureCase> cases = {
-        {"dialog dismissed", "exit 126\n", "echo \"PID: $$\"\n", VLPrivilegedExecutableOperation::OSStatusErrorDomain, -60006,
-         couldNot + QStringLiteral(" The user cancelled the authorization.")},
-        {"not authorised", "exit 127\n", "echo \"PID: $$\"\n", VLPrivilegedExecutableOperation::OSStatusErrorDomain, -60005,
-         couldNot + QStringLiteral(" The authorization was denied.")},
+        {"dialog dismissed", "exit 126\n", "echo \"PID: $$\"\n", VLPrivilegedExecutableOperation::OSStatusErrorDomain,
+         -60006, couldNot + QStringLiteral(" The user cancelled the authorization.")},
+        {"not authorised", "exit 127\n", "echo \"PID: $$\"\n", VLPrivilegedExecutableOperation::OSStatusErrorDomain,
+         -60005, couldNot + QStringLiteral(" The authorization was denied.")},
         {"no identifier line", "exec \"$@\"\n", "echo hello\nexit 4\n", PLError::CocoaDomain, 2048,
          QStringLiteral("Did not receive a PID from the process.")},
         {"identifier without line feed", "exec \"$@\"\n", "printf 'PID: 12'\n", PLError::CocoaDomain, 2048,

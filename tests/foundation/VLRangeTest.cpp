@@ -13,9 +13,14 @@ struct IntersectionCase
     VLRange expected;
 };
 
-void PrintTo(const IntersectionCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const IntersectionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class VLIntersectionRangeTest : public testing::TestWithParam<IntersectionCase> {};
+class VLIntersectionRangeTest : public testing::TestWithParam<IntersectionCase>
+{
+};
 
 TEST_P(VLIntersectionRangeTest, MatchesTable)
 {
@@ -23,23 +28,23 @@ TEST_P(VLIntersectionRangeTest, MatchesTable)
     EXPECT_EQ(VLIntersectionRange(c.a, c.b, c.touching), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VLIntersectionRangeTest,
-    testing::Values(
-        IntersectionCase{"AdjacentApart", {0, 5}, {5, 3}, false, VLNotFoundRange},
-        IntersectionCase{"AdjacentTouching", {0, 5}, {5, 3}, true, {5, 0}},
-        IntersectionCase{"BEndsWhereABegins", {5, 3}, {0, 5}, true, {5, 0}},
-        IntersectionCase{"EmptyInside", {2, 0}, {0, 5}, false, {2, 0}},
-        IntersectionCase{"EmptyInsideTouching", {2, 0}, {0, 5}, true, {2, 0}},
-        IntersectionCase{"EmptyAtEndApart", {5, 0}, {0, 5}, false, VLNotFoundRange},
-        IntersectionCase{"EmptyAtEndTouching", {5, 0}, {0, 5}, true, {5, 0}},
-        IntersectionCase{"EmptyAtStartApart", {0, 0}, {0, 5}, false, VLNotFoundRange},
-        IntersectionCase{"BothEmptySame", {3, 0}, {3, 0}, false, {3, 0}},
-        IntersectionCase{"BothEmptyDifferent", {3, 0}, {4, 0}, true, VLNotFoundRange},
-        IntersectionCase{"Overlap", {0, 5}, {3, 5}, false, {3, 2}},
-        IntersectionCase{"Contained", {0, 10}, {3, 2}, false, {3, 2}},
-        IntersectionCase{"Disjoint", {0, 2}, {5, 2}, true, VLNotFoundRange}),
-    [](const testing::TestParamInfo<IntersectionCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, VLIntersectionRangeTest,
+                         testing::Values(IntersectionCase{"AdjacentApart", {0, 5}, {5, 3}, false, VLNotFoundRange},
+                                         IntersectionCase{"AdjacentTouching", {0, 5}, {5, 3}, true, {5, 0}},
+                                         IntersectionCase{"BEndsWhereABegins", {5, 3}, {0, 5}, true, {5, 0}},
+                                         IntersectionCase{"EmptyInside", {2, 0}, {0, 5}, false, {2, 0}},
+                                         IntersectionCase{"EmptyInsideTouching", {2, 0}, {0, 5}, true, {2, 0}},
+                                         IntersectionCase{"EmptyAtEndApart", {5, 0}, {0, 5}, false, VLNotFoundRange},
+                                         IntersectionCase{"EmptyAtEndTouching", {5, 0}, {0, 5}, true, {5, 0}},
+                                         IntersectionCase{"EmptyAtStartApart", {0, 0}, {0, 5}, false, VLNotFoundRange},
+                                         IntersectionCase{"BothEmptySame", {3, 0}, {3, 0}, false, {3, 0}},
+                                         IntersectionCase{"BothEmptyDifferent", {3, 0}, {4, 0}, true, VLNotFoundRange},
+                                         IntersectionCase{"Overlap", {0, 5}, {3, 5}, false, {3, 2}},
+                                         IntersectionCase{"Contained", {0, 10}, {3, 2}, false, {3, 2}},
+                                         IntersectionCase{"Disjoint", {0, 2}, {5, 2}, true, VLNotFoundRange}),
+                         [](const testing::TestParamInfo<IntersectionCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(VLReallocateIfNeeded, GrowsToIndexPlus64ExactlyWhenTheWriteWouldPassTheEnd)
 {

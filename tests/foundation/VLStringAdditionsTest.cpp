@@ -103,11 +103,7 @@ TEST(VLStringAdditions, PathJoining)
         QString path, other, expected;
     };
     const Case cases[] = {
-        {"/a", "b/c", "/a/b/c"},
-        {"/a/", "/b//c/", "/a/b/c"},
-        {"", "b", "b"},
-        {"/", "b", "/b"},
-        {"a", "", "a"},
+        {"/a", "b/c", "/a/b/c"}, {"/a/", "/b//c/", "/a/b/c"}, {"", "b", "b"}, {"/", "b", "/b"}, {"a", "", "a"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.path + " + " + c.other).toStdString());
@@ -206,13 +202,15 @@ TEST(VLStringAdditions, ReplacingCharactersWorksBackwardsOneCharacterAtATime)
     EXPECT_EQ(calls, 2);
 
     QString pair = QStringLiteral("a\U0001F600\tb");
-    VL_replaceCharactersInSet(pair, [](char32_t c) { return c == U'\U0001F600'; },
-                              [](const QString &character, VLRange range, bool &) {
-                                  EXPECT_EQ(range, (VLRange{1, 2}));
-                                  EXPECT_EQ(character.size(), 2);
-                                  return QStringLiteral("[smile]");
-                              });
-    VL_replaceCharactersInSet(pair, tabCharacterSet(), [](const QString &, VLRange, bool &) { return QStringLiteral("    "); });
+    VL_replaceCharactersInSet(
+        pair, [](char32_t c) { return c == U'\U0001F600'; },
+        [](const QString &character, VLRange range, bool &) {
+            EXPECT_EQ(range, (VLRange{1, 2}));
+            EXPECT_EQ(character.size(), 2);
+            return QStringLiteral("[smile]");
+        });
+    VL_replaceCharactersInSet(pair, tabCharacterSet(),
+                              [](const QString &, VLRange, bool &) { return QStringLiteral("    "); });
     EXPECT_EQ(pair, "a[smile]    b");
 }
 

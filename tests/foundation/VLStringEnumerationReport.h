@@ -19,8 +19,8 @@ struct Report
 
     bool operator==(const Report &other) const
     {
-        return text.isNull() == other.text.isNull() && text == other.text && range == other.range
-            && flag == other.flag && index == other.index;
+        return text.isNull() == other.text.isNull() && text == other.text && range == other.range && flag == other.flag
+            && index == other.index;
     }
 };
 
@@ -33,9 +33,11 @@ inline void PrintTo(const Report &report, std::ostream *os)
 {
     QString escaped;
     for (QChar c : report.text)
-        escaped += c.unicode() < 0x20 || c.unicode() > 0x7E ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
-    *os << (report.text.isNull() ? "null" : "\"" + escaped.toStdString() + "\"") << " {" << report.range.location << ", "
-        << report.range.length << "} flag " << report.flag << " #" << report.index;
+        escaped += c.unicode() < 0x20 || c.unicode() > 0x7E
+            ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+            : QString(c);
+    *os << (report.text.isNull() ? "null" : "\"" + escaped.toStdString() + "\"") << " {" << report.range.location
+        << ", " << report.range.length << "} flag " << report.flag << " #" << report.index;
 }
 
 // A recorder to hand to an enumeration: appends every report, and stops after

@@ -1,6 +1,6 @@
 #include "VLStringEnumeration.h"
-#include "VLStringEnumerationReport.h"
 #include "TSTestText.h"
+#include "VLStringEnumerationReport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,10 @@ struct EnumerationCase
     std::vector<Report> expected;
 };
 
-void PrintTo(const EnumerationCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const EnumerationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::vector<Report> enumerateLines(const EnumerationCase &c)
 {
@@ -38,7 +41,9 @@ std::vector<Report> enumerateLines(const EnumerationCase &c)
 constexpr VLStringEnumerationOptions Exclude = VLEnumerationExcludeLineTerminator;
 constexpr VLStringEnumerationOptions Trim = VLEnumerationExcludeLineTerminator | VLEnumerationTrimWhitespace;
 
-class LineEnumerationTest : public testing::TestWithParam<EnumerationCase> {};
+class LineEnumerationTest : public testing::TestWithParam<EnumerationCase>
+{
+};
 
 TEST_P(LineEnumerationTest, ReportsLines)
 {
@@ -48,38 +53,73 @@ TEST_P(LineEnumerationTest, ReportsLines)
 INSTANTIATE_TEST_SUITE_P(
     Table, LineEnumerationTest,
     testing::Values(
-        EnumerationCase{"BlankLineWithTerminators", u"a\n\nb", WholeString, 0,
+        EnumerationCase{"BlankLineWithTerminators",
+                        u"a\n\nb",
+                        WholeString,
+                        0,
                         {line(u"a\n", {0, 2}, false, 0), line(u"\n", {2, 1}, false, 1), line(u"b", {3, 1}, false, 2)}},
-        EnumerationCase{"BlankLineBecomesSeparator", u"a\n\nb", WholeString, Exclude,
+        EnumerationCase{"BlankLineBecomesSeparator",
+                        u"a\n\nb",
+                        WholeString,
+                        Exclude,
                         {line(u"a", {0, 2}, false, 0), line(u"\n", {2, 1}, true, 1), line(u"b", {3, 1}, false, 2)}},
-        EnumerationCase{"WhitespaceLineTrimmedToItsTerminator", u"  \t \r\n", WholeString, Trim,
-                        {line(u"\r\n", {0, 6}, true, 0)}},
-        EnumerationCase{"WhitespaceLineKeptWithoutTrim", u"  \t \r\n", WholeString, Exclude,
-                        {line(u"  \t ", {0, 6}, false, 0)}},
-        EnumerationCase{"TrimNeedsExclude", u" x \n", WholeString, VLEnumerationTrimWhitespace,
-                        {line(u" x \n", {0, 4}, false, 0)}},
+        EnumerationCase{
+            "WhitespaceLineTrimmedToItsTerminator", u"  \t \r\n", WholeString, Trim, {line(u"\r\n", {0, 6}, true, 0)}},
+        EnumerationCase{
+            "WhitespaceLineKeptWithoutTrim", u"  \t \r\n", WholeString, Exclude, {line(u"  \t ", {0, 6}, false, 0)}},
+        EnumerationCase{
+            "TrimNeedsExclude", u" x \n", WholeString, VLEnumerationTrimWhitespace, {line(u" x \n", {0, 4}, false, 0)}},
         EnumerationCase{"TrimCutsBothEnds", u"\t x y \u3000\n", WholeString, Trim, {line(u"x y", {0, 8}, false, 0)}},
-        EnumerationCase{"LastSpacesLineWithoutTerminator", u"x\n   ", WholeString, Exclude,
+        EnumerationCase{"LastSpacesLineWithoutTerminator",
+                        u"x\n   ",
+                        WholeString,
+                        Exclude,
                         {line(u"x", {0, 2}, false, 0), line(u"   ", {2, 3}, false, 1)}},
-        EnumerationCase{"LastSpacesLineDroppedWhenTrimming", u"x\n   ", WholeString, Trim, {line(u"x", {0, 2}, false, 0)}},
-        EnumerationCase{"LastLineWithoutTerminator", u"a\nb", WholeString, 0,
+        EnumerationCase{
+            "LastSpacesLineDroppedWhenTrimming", u"x\n   ", WholeString, Trim, {line(u"x", {0, 2}, false, 0)}},
+        EnumerationCase{"LastLineWithoutTerminator",
+                        u"a\nb",
+                        WholeString,
+                        0,
                         {line(u"a\n", {0, 2}, false, 0), line(u"b", {2, 1}, false, 1)}},
-        EnumerationCase{"NoEmptyLineAfterFinalTerminator", u"a\n", WholeString, Exclude, {line(u"a", {0, 2}, false, 0)}},
-        EnumerationCase{"EveryTerminator", u"a\rb\r\nc\u0085d\u2028e\u2029f\ng", WholeString, Exclude,
+        EnumerationCase{
+            "NoEmptyLineAfterFinalTerminator", u"a\n", WholeString, Exclude, {line(u"a", {0, 2}, false, 0)}},
+        EnumerationCase{"EveryTerminator",
+                        u"a\rb\r\nc\u0085d\u2028e\u2029f\ng",
+                        WholeString,
+                        Exclude,
                         {line(u"a", {0, 2}, false, 0), line(u"b", {2, 3}, false, 1), line(u"c", {5, 2}, false, 2),
                          line(u"d", {7, 2}, false, 3), line(u"e", {9, 2}, false, 4), line(u"f", {11, 2}, false, 5),
                          line(u"g", {13, 1}, false, 6)}},
-        EnumerationCase{"TerminatorsKeptInText", u"a\r\nb\u2029", WholeString, 0,
+        EnumerationCase{"TerminatorsKeptInText",
+                        u"a\r\nb\u2029",
+                        WholeString,
+                        0,
                         {line(u"a\r\n", {0, 3}, false, 0), line(u"b\u2029", {3, 2}, false, 1)}},
-        EnumerationCase{"CarriageReturnBeforeCrLf", u"a\r\r\nb", WholeString, Exclude,
+        EnumerationCase{"CarriageReturnBeforeCrLf",
+                        u"a\r\r\nb",
+                        WholeString,
+                        Exclude,
                         {line(u"a", {0, 2}, false, 0), line(u"\r\n", {2, 2}, true, 1), line(u"b", {4, 1}, false, 2)}},
-        EnumerationCase{"LfBeforeCrIsTwoBreaks", u"\n\r", WholeString, Exclude,
+        EnumerationCase{"LfBeforeCrIsTwoBreaks",
+                        u"\n\r",
+                        WholeString,
+                        Exclude,
                         {line(u"\n", {0, 1}, true, 0), line(u"\r", {1, 1}, true, 1)}},
-        EnumerationCase{"VerticalTabAndFormFeedDoNotBreak", u"a\u000Bb\u000Cc\n", WholeString, 0,
+        EnumerationCase{"VerticalTabAndFormFeedDoNotBreak",
+                        u"a\u000Bb\u000Cc\n",
+                        WholeString,
+                        0,
                         {line(u"a\u000Bb\u000Cc\n", {0, 6}, false, 0)}},
-        EnumerationCase{"SurrogatePairsCountTwoUnits", u"\U0001F600\n\U0001D11Ex", WholeString, Exclude,
+        EnumerationCase{"SurrogatePairsCountTwoUnits",
+                        u"\U0001F600\n\U0001D11Ex",
+                        WholeString,
+                        Exclude,
                         {line(u"\U0001F600", {0, 3}, false, 0), line(u"\U0001D11Ex", {3, 3}, false, 1)}},
-        EnumerationCase{"RangeFromMidLine", u"abc\ndef\nghi", {5, 4}, 0,
+        EnumerationCase{"RangeFromMidLine",
+                        u"abc\ndef\nghi",
+                        {5, 4},
+                        0,
                         {line(u"def\n", {4, 4}, false, 0), line(u"ghi", {8, 3}, false, 1)}},
         EnumerationCase{"EmptyRangeReportsItsLine", u"abc\ndef\nghi", {5, 0}, 0, {line(u"def\n", {4, 4}, false, 0)}},
         EnumerationCase{"RangeEndingAtLineEnd", u"ab\ncd", {0, 3}, 0, {line(u"ab\n", {0, 3}, false, 0)}},
@@ -87,9 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
         EnumerationCase{"EmptyRangeAfterFinalTerminator", u"a\n", {2, 0}, 0, {}},
         EnumerationCase{"EmptyRangeAtEndOfLastLine", u"ab", {2, 0}, 0, {line(u"ab", {0, 2}, false, 0)}},
         EnumerationCase{"EmptyString", u"", WholeString, Exclude, {}},
-        EnumerationCase{"LineStringNotRequired", u"a\n\nb", WholeString, Exclude | VLEnumerationLineStringNotRequired,
+        EnumerationCase{"LineStringNotRequired",
+                        u"a\n\nb",
+                        WholeString,
+                        Exclude | VLEnumerationLineStringNotRequired,
                         {nullText({0, 2}, false, 0), line(u"\n", {2, 1}, true, 1), nullText({3, 1}, false, 2)}},
-        EnumerationCase{"SeparatorStringNotRequired", u"a\n\nb", WholeString,
+        EnumerationCase{"SeparatorStringNotRequired",
+                        u"a\n\nb",
+                        WholeString,
                         Exclude | VLEnumerationSeparatorStringNotRequired,
                         {line(u"a", {0, 2}, false, 0), nullText({2, 1}, true, 1), line(u"b", {3, 1}, false, 2)}}),
     testing::PrintToStringParamName());
@@ -114,9 +159,10 @@ TEST(LineEnumeration, LinesAndSeparators)
         }
     };
     std::vector<Line> lines;
-    VL_enumerateLinesAndSeparatorsUsingBlock(utf16Text(u"a\r\n\nb\u2028c"), [&](QStringView line, QStringView separator, bool &) {
-        lines.push_back({line.toString(), separator.isNull() ? QString() : separator.toString()});
-    });
+    VL_enumerateLinesAndSeparatorsUsingBlock(
+        utf16Text(u"a\r\n\nb\u2028c"), [&](QStringView line, QStringView separator, bool &) {
+            lines.push_back({line.toString(), separator.isNull() ? QString() : separator.toString()});
+        });
     const std::vector<Line> expected{{"a", "\r\n"}, {"", "\n"}, {"b", utf16Text(u"\u2028")}, {"c", QString()}};
     EXPECT_EQ(lines, expected);
 }
@@ -173,12 +219,12 @@ TEST(CharacterSets, NewlineTerminatorAndWhitespace)
         char16_t c;
         bool newline, terminator, whitespace;
     };
-    for (const Case &c : {Case{u'\n', true, true, false}, Case{u'\r', true, true, false}, Case{u'\u000B', true, false, false},
-                          Case{u'\u000C', true, false, false}, Case{u'\u0085', true, true, false},
-                          Case{u'\u2028', true, true, false}, Case{u'\u2029', true, true, false}, Case{u' ', false, false, true},
-                          Case{u'\t', false, false, true}, Case{u'\u00A0', false, false, true},
-                          Case{u'\u2009', false, false, true}, Case{u'\u3000', false, false, true},
-                          Case{u'\u200B', false, false, false}, Case{u'x', false, false, false}}) {
+    for (const Case &c :
+         {Case{u'\n', true, true, false}, Case{u'\r', true, true, false}, Case{u'\u000B', true, false, false},
+          Case{u'\u000C', true, false, false}, Case{u'\u0085', true, true, false}, Case{u'\u2028', true, true, false},
+          Case{u'\u2029', true, true, false}, Case{u' ', false, false, true}, Case{u'\t', false, false, true},
+          Case{u'\u00A0', false, false, true}, Case{u'\u2009', false, false, true}, Case{u'\u3000', false, false, true},
+          Case{u'\u200B', false, false, false}, Case{u'x', false, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.c));
         EXPECT_EQ(VLCharacterIsNewline(c.c), c.newline);
         EXPECT_EQ(VLCharacterIsLineTerminator(c.c), c.terminator);
@@ -203,7 +249,9 @@ std::vector<Report> enumerateWords(const EnumerationCase &c)
 
 constexpr VLStringEnumerationOptions Boundaries = VLEnumerationWordBoundaries;
 
-class WordEnumerationTest : public testing::TestWithParam<EnumerationCase> {};
+class WordEnumerationTest : public testing::TestWithParam<EnumerationCase>
+{
+};
 
 TEST_P(WordEnumerationTest, ReportsWords)
 {
@@ -213,44 +261,89 @@ TEST_P(WordEnumerationTest, ReportsWords)
 INSTANTIATE_TEST_SUITE_P(
     Table, WordEnumerationTest,
     testing::Values(
-        EnumerationCase{"BoundariesWithTerminator", u"one  two\n", WholeString, Boundaries,
+        EnumerationCase{"BoundariesWithTerminator",
+                        u"one  two\n",
+                        WholeString,
+                        Boundaries,
                         {line(u"one", {0, 3}, false, 0), line(u"  ", {3, 2}, false, 1), line(u"two", {5, 3}, false, 2),
                          line(u"\n", {8, 1}, false, 3)}},
-        EnumerationCase{"FinalTerminatorApartRestartsIndex", u"one  two\n", WholeString, Boundaries | Exclude,
+        EnumerationCase{"FinalTerminatorApartRestartsIndex",
+                        u"one  two\n",
+                        WholeString,
+                        Boundaries | Exclude,
                         {line(u"one", {0, 3}, false, 0), line(u"  ", {3, 2}, false, 1), line(u"two", {5, 3}, false, 2),
                          line(u"\n", {8, 1}, true, 0)}},
-        EnumerationCase{"TrimmedEndsGiveNoTokens", u" \tone two \r\n", WholeString, Boundaries | Trim,
+        EnumerationCase{"TrimmedEndsGiveNoTokens",
+                        u" \tone two \r\n",
+                        WholeString,
+                        Boundaries | Trim,
                         {line(u"one", {2, 3}, false, 0), line(u" ", {5, 1}, false, 1), line(u"two", {6, 3}, false, 2),
                          line(u"\r\n", {10, 2}, true, 0)}},
-        EnumerationCase{"InnerTerminatorsStayTokens", u"a\r\nb\n", WholeString, Boundaries | Exclude,
+        EnumerationCase{"InnerTerminatorsStayTokens",
+                        u"a\r\nb\n",
+                        WholeString,
+                        Boundaries | Exclude,
                         {line(u"a", {0, 1}, false, 0), line(u"\r\n", {1, 2}, false, 1), line(u"b", {3, 1}, false, 2),
                          line(u"\n", {4, 1}, true, 0)}},
-        EnumerationCase{"RangeWidenedToWholeLines", u"ab cd\nef", {4, 1}, Boundaries,
+        EnumerationCase{"RangeWidenedToWholeLines",
+                        u"ab cd\nef",
+                        {4, 1},
+                        Boundaries,
                         {line(u"ab", {0, 2}, false, 0), line(u" ", {2, 1}, false, 1), line(u"cd", {3, 2}, false, 2),
                          line(u"\n", {5, 1}, false, 3)}},
-        EnumerationCase{"WhitespaceOnlyLineTrimmedToSeparator", u"  \n", WholeString, Boundaries | Trim,
+        EnumerationCase{"WhitespaceOnlyLineTrimmedToSeparator",
+                        u"  \n",
+                        WholeString,
+                        Boundaries | Trim,
                         {line(u"\n", {2, 1}, true, 0)}},
-        EnumerationCase{"NoSubstrings", u"ab cd", WholeString, Boundaries | VLEnumerationSubstringNotRequired,
+        EnumerationCase{"NoSubstrings",
+                        u"ab cd",
+                        WholeString,
+                        Boundaries | VLEnumerationSubstringNotRequired,
                         {nullText({0, 2}, false, 0), nullText({2, 1}, false, 1), nullText({3, 2}, false, 2)}},
-        EnumerationCase{"CombiningAccentStaysInItsWord", u"cafe\u0301 na\u00EFve", WholeString, Boundaries,
+        EnumerationCase{"CombiningAccentStaysInItsWord",
+                        u"cafe\u0301 na\u00EFve",
+                        WholeString,
+                        Boundaries,
                         {line(u"cafe\u0301", {0, 5}, false, 0), line(u" ", {5, 1}, false, 1),
                          line(u"na\u00EFve", {6, 5}, false, 2)}},
-        EnumerationCase{"SurrogatePairIsOneToken", u"a \U0001F600 b", WholeString, Boundaries,
-                        {line(u"a", {0, 1}, false, 0), line(u" ", {1, 1}, false, 1), line(u"\U0001F600", {2, 2}, false, 2),
-                         line(u" ", {4, 1}, false, 3), line(u"b", {5, 1}, false, 4)}},
-        EnumerationCase{"CjkSplitIntoWords", u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", WholeString, Boundaries,
+        EnumerationCase{"SurrogatePairIsOneToken",
+                        u"a \U0001F600 b",
+                        WholeString,
+                        Boundaries,
+                        {line(u"a", {0, 1}, false, 0), line(u" ", {1, 1}, false, 1),
+                         line(u"\U0001F600", {2, 2}, false, 2), line(u" ", {4, 1}, false, 3),
+                         line(u"b", {5, 1}, false, 4)}},
+        EnumerationCase{"CjkSplitIntoWords",
+                        u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8",
+                        WholeString,
+                        Boundaries,
                         {line(u"\u65E5\u672C\u8A9E", {0, 3}, false, 0), line(u"\u306E", {3, 1}, false, 1),
                          line(u"\u30C6\u30AD\u30B9\u30C8", {4, 4}, false, 2)}},
-        EnumerationCase{"WordTokenizerReportsGaps", u"one  two", WholeString, 0,
-                        {line(u"one", {0, 3}, false, 0), line(u"  ", {3, 2}, false, 1), line(u"two", {5, 3}, false, 2)}},
-        EnumerationCase{"WordTokenizerStartingInAGapIsOneGap", u" one two", WholeString, 0,
-                        {line(u" one two", {0, 8}, false, 0)}},
-        EnumerationCase{"WordTokenizerEmojiInGap", u"a \U0001F600 b", WholeString, 0,
-                        {line(u"a", {0, 1}, false, 0), line(u" \U0001F600 ", {1, 4}, false, 1), line(u"b", {5, 1}, false, 2)}},
-        EnumerationCase{"WordTokenizerGapSplitIntoLines", u"one \n\n two", WholeString, 0,
+        EnumerationCase{
+            "WordTokenizerReportsGaps",
+            u"one  two",
+            WholeString,
+            0,
+            {line(u"one", {0, 3}, false, 0), line(u"  ", {3, 2}, false, 1), line(u"two", {5, 3}, false, 2)}},
+        EnumerationCase{
+            "WordTokenizerStartingInAGapIsOneGap", u" one two", WholeString, 0, {line(u" one two", {0, 8}, false, 0)}},
+        EnumerationCase{
+            "WordTokenizerEmojiInGap",
+            u"a \U0001F600 b",
+            WholeString,
+            0,
+            {line(u"a", {0, 1}, false, 0), line(u" \U0001F600 ", {1, 4}, false, 1), line(u"b", {5, 1}, false, 2)}},
+        EnumerationCase{"WordTokenizerGapSplitIntoLines",
+                        u"one \n\n two",
+                        WholeString,
+                        0,
                         {line(u"one", {0, 3}, false, 0), line(u" ", {3, 2}, false, 1), line(u"\n", {5, 1}, true, 2),
                          line(u" ", {6, 1}, false, 3), line(u"two", {7, 3}, false, 4)}},
-        EnumerationCase{"WordTokenizerTrailingGap", u"one, ", WholeString, 0,
+        EnumerationCase{"WordTokenizerTrailingGap",
+                        u"one, ",
+                        WholeString,
+                        0,
                         {line(u"one", {0, 3}, false, 0), line(u", ", {3, 2}, false, 1)}},
         EnumerationCase{"EmptyString", u"", WholeString, Boundaries | Exclude, {}}),
     testing::PrintToStringParamName());

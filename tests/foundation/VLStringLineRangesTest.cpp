@@ -1,7 +1,7 @@
-#include "VLStringCommonAffixes.h"
 #include "VLStringLineRanges.h"
-#include "VLStringWordRanges.h"
 #include "TSTestText.h"
+#include "VLStringCommonAffixes.h"
+#include "VLStringWordRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ TEST(LineRanges, TerminatorsAreFoundAtEveryPlaceOfABlock)
             for (char16_t terminator : terminators) {
                 QString string(length, u'a');
                 string[at] = QChar(terminator);
-                const Ranges expected = at + 1 < length ? Ranges{{0, at + 1}, {at + 1, length - at - 1}} : Ranges{{0, length}};
+                const Ranges expected
+                    = at + 1 < length ? Ranges{{0, at + 1}, {at + 1, length - at - 1}} : Ranges{{0, length}};
                 ASSERT_EQ(getLineRanges(string), expected) << length << " " << at << " " << int(terminator);
             }
             for (char16_t other : others) {
@@ -122,7 +123,8 @@ TEST(LineRanges, TableIsSearchedAsAnArray)
         SCOPED_TRACE(row.character);
         const auto after = std::ranges::upper_bound(table, row.character, {}, &VLRange::location);
         EXPECT_EQ(after - table.begin() - 1, row.line);
-        const auto holding = std::ranges::partition_point(table, [&](VLRange line) { return line.end() <= row.character; });
+        const auto holding
+            = std::ranges::partition_point(table, [&](VLRange line) { return line.end() <= row.character; });
         EXPECT_EQ(holding - table.begin(), row.line);
     }
 }
@@ -218,8 +220,8 @@ TEST(CommonAffixes, PrefixAndSuffixLengths)
         VLInteger prefix, suffix;
     };
     for (const Case &c : {Case{u"abc", u"abd", 2, 0}, Case{u"xbc", u"abc", 0, 2}, Case{u"abc", u"abc", 3, 3},
-                          Case{u"ab", u"abab", 2, 2}, Case{u"", u"a", 0, 0},
-                          Case{u"x\U0001F600", u"y\U0001F600", 0, 2}, Case{u"\U0001F600", u"\U0001F601", 1, 0}}) {
+                          Case{u"ab", u"abab", 2, 2}, Case{u"", u"a", 0, 0}, Case{u"x\U0001F600", u"y\U0001F600", 0, 2},
+                          Case{u"\U0001F600", u"\U0001F601", 1, 0}}) {
         SCOPED_TRACE(utf16Text(c.a).toStdString() + " / " + utf16Text(c.b).toStdString());
         EXPECT_EQ(VLStringLengthOfCommonPrefixWithString(utf16Text(c.a), utf16Text(c.b)), c.prefix);
         EXPECT_EQ(VLStringLengthOfCommonSuffixWithString(utf16Text(c.a), utf16Text(c.b)), c.suffix);

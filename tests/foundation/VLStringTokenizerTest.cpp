@@ -1,6 +1,6 @@
 #include "VLStringTokenizer.h"
-#include "VLStringEnumerationReport.h"
 #include "TSTestText.h"
+#include "VLStringEnumerationReport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +56,12 @@ TEST(VLStringTokenizer, GoToTokenAtIndex)
         VLInteger index;
         VLRange expected;
     };
-    for (const Case &c : {Case{VLStringTokenizer::Unit::WordBoundary, 1, {0, 2}},
-                          Case{VLStringTokenizer::Unit::WordBoundary, 3, {3, 1}},
-                          Case{VLStringTokenizer::Unit::WordBoundary, 6, VLNotFoundRange},
-                          Case{VLStringTokenizer::Unit::Word, 5, {4, 2}},
-                          Case{VLStringTokenizer::Unit::Word, 2, VLNotFoundRange},
-                          Case{VLStringTokenizer::Unit::Word, 3, VLNotFoundRange}}) {
+    for (const Case &c :
+         {Case{VLStringTokenizer::Unit::WordBoundary, 1, {0, 2}},
+          Case{VLStringTokenizer::Unit::WordBoundary, 3, {3, 1}},
+          Case{VLStringTokenizer::Unit::WordBoundary, 6, VLNotFoundRange},
+          Case{VLStringTokenizer::Unit::Word, 5, {4, 2}}, Case{VLStringTokenizer::Unit::Word, 2, VLNotFoundRange},
+          Case{VLStringTokenizer::Unit::Word, 3, VLNotFoundRange}}) {
         SCOPED_TRACE(c.index);
         VLStringTokenizer tokenizer(string, c.unit);
         EXPECT_EQ(tokenizer.goToTokenAtIndex(c.index), c.expected);
@@ -91,8 +91,8 @@ TEST(TokenEnumeration, FirstTokenCutAtLocationLastNotCutAtEnd)
     VLStringTokenizer tokenizer = VLStringCreateWordBoundaryTokenizer(string);
     ReportRecorder recorder;
     VLStringTokenizerEnumerateTokensInRange(tokenizer, {2, 5}, 0, recorder.function(), true);
-    EXPECT_EQ(recorder.reports, (std::vector<Report>{{"llo", {2, 3}, true, 0}, {" ", {5, 1}, true, 1},
-                                                     {"world", {6, 5}, true, 2}}));
+    EXPECT_EQ(recorder.reports,
+              (std::vector<Report>{{"llo", {2, 3}, true, 0}, {" ", {5, 1}, true, 1}, {"world", {6, 5}, true, 2}}));
 }
 
 TEST(TokenEnumeration, GapBeforeTheEndOfTheRange)

@@ -32,8 +32,8 @@ TEST(VLTimeProfiler, DescriptionNamesTheProfilerAndBothDurations)
     VLTimeProfiler profiler(QStringLiteral("parse"));
     profiler.timeProfileUsingBlock([] {});
     EXPECT_EQ(profiler.normalizationFactor(), 1u);
-    const QRegularExpression form(QStringLiteral(
-        "^\\{\\n\\t<VLTimeProfiler: 0x[0-9a-f]+> parse\\n\\tDuration: \\d+\\.\\d{6} sec\\n"
-        "\\tNormalized duration: \\d+\\.\\d{6} sec/iteration\\n\\}$"));
+    const QRegularExpression form(
+        QStringLiteral("^\\{\\n\\t<VLTimeProfiler: 0x[0-9a-f]+> parse\\n\\tDuration: \\d+\\.\\d{6} sec\\n"
+                       "\\tNormalized duration: \\d+\\.\\d{6} sec/iteration\\n\\}$"));
     EXPECT_TRUE(form.match(profiler.description()).hasMatch()) << profiler.description().toStdString();
 }

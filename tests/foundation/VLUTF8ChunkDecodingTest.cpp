@@ -77,7 +77,8 @@ TEST(VLUTF8ChunkDecoding, AReadToldToStopEndsWithoutReadingOn)
     EXPECT_FALSE(stopped);
     EXPECT_GT(text.count(QChar(0xFFFF)), bytes.size() * 3 / 4) << "decoded on after it was told to stop";
 
-    const std::optional<qint64> whole = VLDecodeUTF8FileInParallel(file.handle(), bytes.size(), text.data(), [] { return false; });
+    const std::optional<qint64> whole
+        = VLDecodeUTF8FileInParallel(file.handle(), bytes.size(), text.data(), [] { return false; });
     ASSERT_TRUE(whole);
     EXPECT_EQ(*whole, bytes.size());
     EXPECT_EQ(text.count(QChar(0xFFFF)), 0);

@@ -13,7 +13,7 @@ QString fileURL(const QString &path)
     return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
 }
 
-const QVariantMap kLanternSource {{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}};
+const QVariantMap kLanternSource{{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}};
 
 struct ExpectedRequest
 {
@@ -51,13 +51,15 @@ TEST(DropHandlerTest, ADropIsReadItemByItemAndSentAsFilesThenTextsThenImages)
          {lanternTextItem("words"), lanternFilesItem({"/tmp/a.txt"})},
          {{"compareURLs", {{{uri, fileURL("/tmp/a.txt")}}}}, {"compareText", {{{text, "words"}}}}}},
         {"a file manager's drag that also carries the paths as text is files only",
-         {lanternItem({{uri, QUrl::fromLocalFile("/tmp/a.txt").toEncoded()}, {PasteboardItem::PlainTextType, "/tmp/a.txt"}})},
+         {lanternItem(
+             {{uri, QUrl::fromLocalFile("/tmp/a.txt").toEncoded()}, {PasteboardItem::PlainTextType, "/tmp/a.txt"}})},
          {{"compareURLs", {{{uri, fileURL("/tmp/a.txt")}}}}}},
         {"a web link is compared as its text",
          {lanternItem({{uri, "https://example.org/"}, {PasteboardItem::PlainTextType, "https://example.org/"}})},
          {{"compareText", {{{text, "https://example.org/"}}}}}},
         {"a file-shelf item goes by its text, never as a file",
-         {lanternItem({{PasteboardItem::FileShelfItemType, "GUID"}, {uri, QUrl::fromLocalFile("/tmp/a.txt").toEncoded()},
+         {lanternItem({{PasteboardItem::FileShelfItemType, "GUID"},
+                       {uri, QUrl::fromLocalFile("/tmp/a.txt").toEncoded()},
                        {PasteboardItem::PlainTextType, "shelf text"}})},
          {{"compareText", {{{text, "shelf text"}}}}}},
         {"an image", {lanternItem({{"image/png", png}})}, {{"compareImages", {{{"image/png", png}}}}}},
@@ -74,7 +76,8 @@ TEST(DropHandlerTest, ADropIsReadItemByItemAndSentAsFilesThenTextsThenImages)
         RecordingLanternSender sender;
         sender.install(handler);
         std::optional<bool> completion;
-        const bool sent = handler.performDragOperation(row.items, [&completion](bool handled, const QString &) { completion = handled; });
+        const bool sent = handler.performDragOperation(
+            row.items, [&completion](bool handled, const QString &) { completion = handled; });
         expectRequests(sender.requests, row.requests);
         EXPECT_EQ(sent, !row.requests.isEmpty());
         EXPECT_EQ(completion, std::optional<bool>(!row.requests.isEmpty()));
@@ -109,15 +112,23 @@ TEST(DropHandlerTest, TheClipboardGoesToTheFirstServiceThatFitsWithTheFrontDocum
         {"copied files to the front document",
          {lanternFilesItem({"/tmp/a.txt", "/tmp/b.txt"})},
          true,
-         ExpectedRequest {"compareURLs", {{{uri, fileURL("/tmp/a.txt") + "\r\n" + fileURL("/tmp/b.txt")}}}}},
-        {"copied files keep only their file list", {lanternItem({{uri, QUrl::fromLocalFile("/a").toEncoded()}, {text, "/a"}})},
-         false, ExpectedRequest {"compareURLs", {{{uri, fileURL("/a")}}}}},
-        {"a text to a new comparison", {lanternTextItem("one")}, false, ExpectedRequest {"compareText", {{{text, "one"}}}}},
+         ExpectedRequest{"compareURLs", {{{uri, fileURL("/tmp/a.txt") + "\r\n" + fileURL("/tmp/b.txt")}}}}},
+        {"copied files keep only their file list",
+         {lanternItem({{uri, QUrl::fromLocalFile("/a").toEncoded()}, {text, "/a"}})},
+         false,
+         ExpectedRequest{"compareURLs", {{{uri, fileURL("/a")}}}}},
+        {"a text to a new comparison",
+         {lanternTextItem("one")},
+         false,
+         ExpectedRequest{"compareText", {{{text, "one"}}}}},
         {"files and a text go together to the files' service",
          {lanternTextItem("one"), lanternFilesItem({"/a"})},
          false,
-         ExpectedRequest {"compareURLs", {{{text, "one"}}, {{uri, fileURL("/a")}}}}},
-        {"a picture", {lanternItem({{"image/png", png}})}, false, ExpectedRequest {"compareImages", {{{"image/png", png}}}}},
+         ExpectedRequest{"compareURLs", {{{text, "one"}}, {{uri, fileURL("/a")}}}}},
+        {"a picture",
+         {lanternItem({{"image/png", png}})},
+         false,
+         ExpectedRequest{"compareImages", {{{"image/png", png}}}}},
         {"an empty clipboard", {}, false, std::nullopt},
         {"only types the helper does not read", {lanternItem({{"application/x-unknown", "x"}})}, true, std::nullopt},
     };
@@ -131,7 +142,8 @@ TEST(DropHandlerTest, TheClipboardGoesToTheFirstServiceThatFitsWithTheFrontDocum
             EXPECT_TRUE(sender.requests.isEmpty());
             continue;
         }
-        expectRequests(sender.requests, {*row.request}, {{"Source", "Lantern"}, {"OpenInFrontmostDocument", row.toFront}});
+        expectRequests(sender.requests, {*row.request},
+                       {{"Source", "Lantern"}, {"OpenInFrontmostDocument", row.toFront}});
     }
 }
 

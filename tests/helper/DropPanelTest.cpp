@@ -28,7 +28,7 @@ using Input = DropPanelStateMachine::Input;
 struct RecordingDropPanelWindow : DropPanelWindow
 {
     bool visible = false;
-    QRect geometry {100, 200, 160, 160};
+    QRect geometry{100, 200, 160, 160};
     QStringList calls;
 
     bool isVisible() const override { return visible; }
@@ -53,14 +53,18 @@ struct RecordingDropPanelWindow : DropPanelWindow
 struct CountingFileDragMonitor : DropPanelStateMachine::FileDragMonitor
 {
     int *alive;
-    explicit CountingFileDragMonitor(int *counter) : alive(counter) { ++*alive; }
+    explicit CountingFileDragMonitor(int *counter)
+        : alive(counter)
+    {
+        ++*alive;
+    }
     ~CountingFileDragMonitor() override { --*alive; }
 };
 
 struct StateMachineFixture
 {
     QTemporaryDir folder;
-    PLUserDefaults defaults {folder.filePath("lantern.ini")};
+    PLUserDefaults defaults{folder.filePath("lantern.ini")};
     RecordingDropPanelWindow window;
     bool hasWindow = true;
     int monitors = 0;
@@ -103,9 +107,11 @@ struct StateMachineFixture
 
 TEST(DropPanelStateMachineTest, EveryCellOfTheTable)
 {
-    const State I = State::Invisible, D = State::VisibleByFileDrag, N = State::VisibleByFileDragInside, V = State::Visible;
-    const Input inputs[] = {Input::FileDragStarted, Input::MouseUp, Input::FileDragEntered, Input::FileDragExited,
-                            Input::FileDragEnded, Input::Toggle, Input::Close};
+    const State I = State::Invisible, D = State::VisibleByFileDrag, N = State::VisibleByFileDragInside,
+                V = State::Visible;
+    const Input inputs[]
+        = {Input::FileDragStarted, Input::MouseUp, Input::FileDragEntered, Input::FileDragExited, Input::FileDragEnded,
+           Input::Toggle,          Input::Close};
     const struct
     {
         State from;
@@ -143,7 +149,7 @@ TEST(DropPanelStateMachineTest, AnInputWithoutAWindowIsDropped)
     fixture.hasWindow = true;
     fixture.machine->handle(Input::Toggle);
     EXPECT_EQ(fixture.machine->currentVisibilityState(), State::Visible);
-    EXPECT_EQ(fixture.window.calls, QStringList {"front"});
+    EXPECT_EQ(fixture.window.calls, QStringList{"front"});
 }
 
 TEST(DropPanelStateMachineTest, PlacementNextToThePointerAndTheOriginRestoredOnHide)
@@ -159,7 +165,7 @@ TEST(DropPanelStateMachineTest, PlacementNextToThePointerAndTheOriginRestoredOnH
         StateMachineFixture fixture(placement.windowMode, placement.windowPosition);
         fixture.machine->handle(Input::FileDragStarted, QPoint(500, 300));
         if (!placement.placed) {
-            EXPECT_EQ(fixture.window.calls, QStringList {"front"});
+            EXPECT_EQ(fixture.window.calls, QStringList{"front"});
             EXPECT_FALSE(fixture.machine->previousWindowLocation());
             continue;
         }
@@ -232,11 +238,11 @@ TEST(DropPanelStateMachineTest, DragTypesThatThePanelReads)
 struct DropPanelFixture
 {
     QTemporaryDir folder;
-    PLUserDefaults defaults {folder.filePath("lantern.ini")};
+    PLUserDefaults defaults{folder.filePath("lantern.ini")};
     RecordingLanternSender sender;
     int closes = 0;
-    DropPanelController controller {defaults, [](QWidget *parent) { return new QMenu("menu", parent); },
-                                    [this] { ++closes; }};
+    DropPanelController controller{defaults, [](QWidget *parent) { return new QMenu("menu", parent); },
+                                   [this] { ++closes; }};
 
     DropPanelFixture()
     {
@@ -331,9 +337,8 @@ TEST(DropPanelTest, ThePanelTakesNoFocusAndItsButtons)
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
 
-    auto opacity = [](QWidget *button) {
-        return qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect())->opacity();
-    };
+    auto opacity
+        = [](QWidget *button) { return qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect())->opacity(); };
     fixture.controller.dropView()->setMousePointerInside(true);
     EXPECT_DOUBLE_EQ(opacity(fixture.controller.closeButton()), DropPanelController::TertiaryLabelAlpha);
     fixture.controller.dropView()->setMousePointerInside(false);

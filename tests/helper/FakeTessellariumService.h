@@ -55,7 +55,7 @@ public:
         }
         if (message.interface() != QLatin1String("app.tessellarium.v4.service"))
             return false;
-        Call call {message.member(), message.signature(), {}, {}, {}};
+        Call call{message.member(), message.signature(), {}, {}, {}};
         const QList<QVariant> arguments = message.arguments();
         if (arguments.size() == 3) {
             const QDBusArgument items = arguments[0].value<QDBusArgument>();

@@ -22,7 +22,7 @@ namespace {
 
 struct BusRequestsFixture
 {
-    FakeTessellariumService application {QStringLiteral("fake-tessellarium")};
+    FakeTessellariumService application{QStringLiteral("fake-tessellarium")};
     ServiceRequestSender sender;
     DropHandler handler;
 
@@ -42,20 +42,20 @@ TEST(LanternBusTest, RequestsReachTheApplicationWithTheirExactArguments)
     const QByteArray png = lanternPicture(QSize(4, 3), Qt::green);
 
     std::optional<bool> answer;
-    EXPECT_TRUE(fixture.handler.performDragOperation(
-        {lanternFilesItem({"/tmp/one file.txt", "/tmp/two.txt"}), lanternTextItem("some text"),
-         lanternItem({{"image/png", png}})},
-        [&answer](bool handled, const QString &) { answer = handled; }));
+    EXPECT_TRUE(fixture.handler.performDragOperation({lanternFilesItem({"/tmp/one file.txt", "/tmp/two.txt"}),
+                                                      lanternTextItem("some text"), lanternItem({{"image/png", png}})},
+                                                     [&answer](bool handled, const QString &) { answer = handled; }));
     ASSERT_TRUE(waitForLantern([&] { return answer.has_value(); }));
     EXPECT_TRUE(*answer);
 
     const QList<FakeTessellariumService::Call> &calls = fixture.application.calls;
     ASSERT_EQ(calls.size(), 3);
-    const QVariantMap source {{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}};
+    const QVariantMap source{{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}};
     EXPECT_EQ(calls[0].member, "compareURLs");
     EXPECT_EQ(calls[0].signature, "aa{sv}a{sv}s");
-    EXPECT_EQ(calls[0].items, QList<QVariantMap>({{{"text/uri-list", "file:///tmp/one%20file.txt"}},
-                                                  {{"text/uri-list", "file:///tmp/two.txt"}}}));
+    EXPECT_EQ(calls[0].items,
+              QList<QVariantMap>(
+                  {{{"text/uri-list", "file:///tmp/one%20file.txt"}}, {{"text/uri-list", "file:///tmp/two.txt"}}}));
     EXPECT_EQ(calls[0].source, source);
     EXPECT_EQ(calls[0].userData, "");
     EXPECT_EQ(calls[1].member, "compareText");
@@ -96,7 +96,8 @@ TEST(LanternBusTest, ARequestWithoutAnAnswerTimesOutWhileTheMenuStillResponds)
     std::optional<bool> answer;
     QElapsedTimer clock;
     clock.start();
-    fixture.handler.sendURLs({QUrl::fromLocalFile("/tmp/a.txt")}, [&answer](bool handled, const QString &) { answer = handled; });
+    fixture.handler.sendURLs({QUrl::fromLocalFile("/tmp/a.txt")},
+                             [&answer](bool handled, const QString &) { answer = handled; });
     EXPECT_LT(clock.elapsed(), 200) << "the request must not wait for its answer";
     // The main thread keeps serving the menus while the request waits.
     const std::unique_ptr<QMenu> menu(delegate.makeStatusMenu(true));
@@ -115,7 +116,8 @@ TEST(LanternBusTest, OpenTessellariumActivatesTheRunningApplicationOrStartsThePr
     PLUserDefaults defaults(folder.filePath("lantern.ini"));
     AppDelegate delegate(defaults);
     QStringList failures;
-    QObject::connect(&delegate, &AppDelegate::openTessellariumFailed, [&failures](const QString &reason) { failures << reason; });
+    QObject::connect(&delegate, &AppDelegate::openTessellariumFailed,
+                     [&failures](const QString &reason) { failures << reason; });
     {
         FakeTessellariumService application(QStringLiteral("activated-application"));
         delegate.openTessellariumClicked();
@@ -155,7 +157,8 @@ QDBusMessage callTerminate(QDBusConnection &caller)
 TEST(LanternBusTest, OnlyTheApplicationsConnectionMayQuitTheHelper)
 {
     int terminations = 0;
-    LanternBusService service([&terminations] { ++terminations; }, [](const QString &, LanternBusService::ShortcutDone) { return false; });
+    LanternBusService service([&terminations] { ++terminations; },
+                              [](const QString &, LanternBusService::ShortcutDone) { return false; });
     ASSERT_TRUE(service.registerOnSessionBus());
     LanternBusService second([] {}, [](const QString &, LanternBusService::ShortcutDone) { return false; });
     EXPECT_FALSE(second.registerOnSessionBus()) << "one helper per session";

@@ -29,16 +29,16 @@
 #include <QCursor>
 #include <QDir>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTimer>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -59,7 +59,8 @@ TEST(LanternScreenTest, TheTrayMenuAsAClickOpensItAndTheSettingsWindow)
     PLUserDefaults defaults(folder.filePath("lantern.ini"));
     AppDelegate delegate(defaults);
     QGuiApplication::clipboard()->setText(QStringLiteral("0123abCDef"));
-    KeyboardShortcuts::shared().setShortcut(KeyboardShortcuts::SendPasteboardToNewComparison, QKeySequence("Ctrl+Alt+N"));
+    KeyboardShortcuts::shared().setShortcut(KeyboardShortcuts::SendPasteboardToNewComparison,
+                                            QKeySequence("Ctrl+Alt+N"));
     StatusItemController *controller = delegate.statusItemController();
     controller->installStatusItem();
     QCursor::setPos(200, 120);
@@ -146,11 +147,12 @@ TEST(LanternScreenTest, ThePanelShowsTheApplicationsAppearanceAndFollowsItsSwitc
     auto *picture = controller.dropView()->findChild<QLabel *>();
     ASSERT_NE(picture, nullptr);
 
-    const struct {
+    const struct
+    {
         const char *name;
         int chosen;
         bool dark;
-    } steps[] {
+    } steps[]{
         {"dark-at-start", 2, true},
         {"switched-to-light", 1, false},
         {"switched-to-dark", 2, true},
@@ -178,7 +180,8 @@ TEST(LanternScreenTest, ThePanelShowsTheApplicationsAppearanceAndFollowsItsSwitc
         const QRgb label = panel.palette().color(QPalette::WindowText).rgb();
         for (HoverButton *button : {controller.closeButton(), controller.menuButton()}) {
             ASSERT_FALSE(button->originalImage().isNull());
-            EXPECT_EQ(QColor(iconColour(button->originalImage())).name().toStdString(), QColor(label).name().toStdString());
+            EXPECT_EQ(QColor(iconColour(button->originalImage())).name().toStdString(),
+                      QColor(label).name().toStdString());
         }
     }
     delegate.toggleDropPanelClicked();
@@ -238,14 +241,25 @@ protected:
 // drops there; the panel's place follows the pointer once the drag started.
 void dragWithXdotool(QPoint start)
 {
-    const QPoint over = start + QPoint(20, 20) + QPoint(DropPanelStateMachine::PointerOffset, DropPanelStateMachine::PointerOffset)
+    const QPoint over = start + QPoint(20, 20)
+        + QPoint(DropPanelStateMachine::PointerOffset, DropPanelStateMachine::PointerOffset)
         + QPoint(DropPanelController::PanelSize / 2, DropPanelController::PanelSize / 2);
-    auto point = [](QPoint at) { return QStringList {QString::number(at.x()), QString::number(at.y())}; };
-    QStringList arguments {"mousemove"};
-    arguments << point(start) << "mousedown" << "1" << "sleep" << "0.3" << "mousemove" << point(start + QPoint(10, 10))
-              << "sleep" << "0.3" << "mousemove" << point(start + QPoint(20, 20)) << "sleep" << "0.8" << "mousemove"
-              << point(over) << "sleep" << "0.3" << "mousemove" << point(over + QPoint(4, 4)) << "sleep" << "1.2"
-              << "mouseup" << "1";
+    auto point = [](QPoint at) { return QStringList{QString::number(at.x()), QString::number(at.y())}; };
+    QStringList arguments{"mousemove"};
+    arguments << point(start) << "mousedown"
+              << "1"
+              << "sleep"
+              << "0.3"
+              << "mousemove" << point(start + QPoint(10, 10)) << "sleep"
+              << "0.3"
+              << "mousemove" << point(start + QPoint(20, 20)) << "sleep"
+              << "0.8"
+              << "mousemove" << point(over) << "sleep"
+              << "0.3"
+              << "mousemove" << point(over + QPoint(4, 4)) << "sleep"
+              << "1.2"
+              << "mouseup"
+              << "1";
     QProcess::startDetached("xdotool", arguments);
 }
 
@@ -269,8 +283,8 @@ TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApp
     waitForLantern([] { return false; }, 300);
 
     QTemporaryDir files;
-    const QStringList paths {files.filePath("left.txt"), files.filePath("right.txt")};
-    const QList<std::function<QMimeData *()>> drops {
+    const QStringList paths{files.filePath("left.txt"), files.filePath("right.txt")};
+    const QList<std::function<QMimeData *()>> drops{
         [&paths] {
             auto *data = new QMimeData;
             data->setUrls({QUrl::fromLocalFile(paths[0]), QUrl::fromLocalFile(paths[1])});
@@ -309,8 +323,8 @@ TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApp
     delegate.toggleDropPanelClicked();
     QWidget &window = *panel.loadedWindow();
     const auto placed = [&window, origin] {
-        return window.isVisible() && window.windowHandle()->isExposed() && x11WindowPosition(*window.windowHandle()) == origin
-            && window.frameGeometry().topLeft() == origin;
+        return window.isVisible() && window.windowHandle()->isExposed()
+            && x11WindowPosition(*window.windowHandle()) == origin && window.frameGeometry().topLeft() == origin;
     };
     const auto places = [&window] {
         const QPoint server = x11WindowPosition(*window.windowHandle()).value_or(QPoint(-1, -1));
@@ -322,7 +336,8 @@ TEST(LanternScreenTest, ADragShowsThePanelNextToThePointerAndItsDropsReachTheApp
             .arg(server.y())
             .toStdString();
     };
-    EXPECT_TRUE(waitForLantern(placed, 15000)) << places() << ", before the drags at " << origin.x() << "," << origin.y();
+    EXPECT_TRUE(waitForLantern(placed, 15000))
+        << places() << ", before the drags at " << origin.x() << "," << origin.y();
     EXPECT_FALSE(waitForLantern([&placed] { return !placed(); }, 500)) << places();
     delegate.toggleDropPanelClicked();
 
@@ -361,8 +376,8 @@ TEST(LanternScreenTest, TheProgramSendsTheClipboardAsACommitAndQuitsOnlyWhenTheA
     EXPECT_EQ(application.calls[0].items, QList<QVariantMap>({{{"text/plain;charset=utf-8", "abc123"}}}));
     EXPECT_EQ(application.calls[0].source, QVariantMap({{"Source", "Lantern"}, {"OpenInFrontmostDocument", false}}));
 
-    const QDBusMessage terminate = QDBusMessage::createMethodCall(LanternBusService::BusName, LanternBusService::ObjectPath,
-                                                                  LanternBusService::Interface, "terminate");
+    const QDBusMessage terminate = QDBusMessage::createMethodCall(
+        LanternBusService::BusName, LanternBusService::ObjectPath, LanternBusService::Interface, "terminate");
     QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "program-stranger");
     EXPECT_EQ(stranger.call(terminate).type(), QDBusMessage::ErrorMessage);
     EXPECT_FALSE(helper.waitForFinished(300));
@@ -383,16 +398,17 @@ TEST(LanternScreenTest, TheProgramEndsWithAKilledApplicationOnlyWhileRunningWith
         qint64 launchOption;
         bool ends;
     };
-    for (const Case &row : {Case {3, true}, Case {1, false}}) {
+    for (const Case &row : {Case{3, true}, Case{1, false}}) {
         SCOPED_TRACE(row.launchOption);
         QTemporaryDir config;
         QDir(config.path()).mkpath(QStringLiteral("Tessellarium"));
         {
-            QSettings applicationSettings(config.filePath(QStringLiteral("Tessellarium/Tessellarium.ini")), QSettings::IniFormat);
+            QSettings applicationSettings(config.filePath(QStringLiteral("Tessellarium/Tessellarium.ini")),
+                                          QSettings::IniFormat);
             applicationSettings.setValue(QStringLiteral("launcherAppLaunchOption"), row.launchOption);
         }
-        auto application =
-            std::make_unique<FakeTessellariumService>(QStringLiteral("killed-application-%1").arg(row.launchOption));
+        auto application
+            = std::make_unique<FakeTessellariumService>(QStringLiteral("killed-application-%1").arg(row.launchOption));
         ASSERT_TRUE(application->ownsName());
         QProcess helper;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -26,7 +26,7 @@ namespace {
 struct LanternDefaultsFixture
 {
     QTemporaryDir folder;
-    PLUserDefaults defaults {folder.filePath("lantern.ini")};
+    PLUserDefaults defaults{folder.filePath("lantern.ini")};
 };
 
 TEST(LanternSettingsTest, AFreshInstallationReadsTheRegisteredDefaults)
@@ -38,7 +38,7 @@ TEST(LanternSettingsTest, AFreshInstallationReadsTheRegisteredDefaults)
     EXPECT_FALSE(LanternUserDefaults::statusItemClickTogglesPanel(fixture.defaults));
     LanternUserDefaults::setDropPanelVisible(fixture.defaults, true);
     EXPECT_TRUE(PLUserDefaults(fixture.defaults.filePath()).boolForKey("DropPanelVisible"));
-    for (const auto &[value, toggles] : {std::pair {0, false}, {1, true}, {2, false}, {-1, false}}) {
+    for (const auto &[value, toggles] : {std::pair{0, false}, {1, true}, {2, false}, {-1, false}}) {
         fixture.defaults.setObject(value, "StatusItemClickBehavior");
         EXPECT_EQ(LanternUserDefaults::statusItemClickTogglesPanel(fixture.defaults), toggles) << value;
     }

@@ -49,7 +49,8 @@ inline PasteboardItem lanternFilesItem(const QStringList &paths)
 struct RecordingLanternSender
 {
     QList<DropHandler::ServiceRequest> requests;
-    std::function<bool(const DropHandler::ServiceRequest &)> answer = [](const DropHandler::ServiceRequest &) { return true; };
+    std::function<bool(const DropHandler::ServiceRequest &)> answer
+        = [](const DropHandler::ServiceRequest &) { return true; };
     bool released = false;
 
     void install(DropHandler &handler)

@@ -17,8 +17,8 @@ namespace {
 struct StatusMenuFixture
 {
     QTemporaryDir folder;
-    PLUserDefaults defaults {folder.filePath("lantern.ini")};
-    AppDelegate delegate {defaults};
+    PLUserDefaults defaults{folder.filePath("lantern.ini")};
+    AppDelegate delegate{defaults};
     QList<PasteboardItem> clipboard;
 
     StatusMenuFixture()
@@ -72,9 +72,10 @@ TEST(StatusMenuTest, TitlesOrderAndIndentation)
         }
     }
     EXPECT_EQ(menu->actions().constLast()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_EQ(menu->actions().at(5)->toolTip(),
-              "When the clipboard contains a potential git commit (short) hash, Tessellarium will try to open a changeset "
-              "for that commit.");
+    EXPECT_EQ(
+        menu->actions().at(5)->toolTip(),
+        "When the clipboard contains a potential git commit (short) hash, Tessellarium will try to open a changeset "
+        "for that commit.");
 }
 
 TEST(StatusMenuTest, WithoutTheToggleTheMenuStartsAtTheClipboardHeading)

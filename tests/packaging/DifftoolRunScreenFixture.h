@@ -34,10 +34,11 @@ protected:
     // git difftool gathers its files into one changeset through the built tool.
     void configurePartialChangesetDifftool()
     {
-        writeGitConfiguration(QStringLiteral("[diff]\n\ttool = tessellarium\n"
-                                             "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
-                                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" --partial-changeset --relative-path "
-                                             "\"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"\n"));
+        writeGitConfiguration(
+            QStringLiteral("[diff]\n\ttool = tessellarium\n"
+                           "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
+                           "[difftool \"tessellarium\"]\n\tcmd = \"%1\" --partial-changeset --relative-path "
+                           "\"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"\n"));
     }
     static QImage grab(xcb_window_t window)
     {
@@ -51,7 +52,8 @@ protected:
         m_difftool.waitForFinished();
         if (processExists(m_applicationPID)) {
             ::kill(pid_t(m_applicationPID), SIGTERM);
-            EXPECT_TRUE(waitUntil([&] { return !processExists(m_applicationPID); }, 20000)) << "the application did not quit";
+            EXPECT_TRUE(waitUntil([&] { return !processExists(m_applicationPID); }, 20000))
+                << "the application did not quit";
         }
     }
 

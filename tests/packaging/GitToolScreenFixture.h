@@ -36,7 +36,8 @@ protected:
         ASSERT_EQ(QFileInfo(Tool).dir(), QFileInfo(Application).dir()) << "the programs are built in one folder";
         for (const char *folder : {"home", "config", "data", "runtime", "repository"})
             QDir(m_folder.path()).mkpath(QLatin1String(folder));
-        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_environment.insert(QStringLiteral("HOME"), path("home"));
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
@@ -68,10 +69,11 @@ protected:
     static QByteArray askBus(const char *method, const QString &name)
     {
         QProcess gdbus;
-        gdbus.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
-                                              QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
-                                              QStringLiteral("org.freedesktop.DBus.") + QLatin1String(method), name});
+        gdbus.start(QStringLiteral("gdbus"),
+                    {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                     QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                     QStringLiteral("org.freedesktop.DBus.") + QLatin1String(method), name});
         gdbus.waitForFinished();
         return gdbus.readAllStandardOutput();
     }
@@ -132,7 +134,7 @@ protected:
     }
 
     // A short name: the application's socket path in its runtime folder must fit a socket address.
-    QTemporaryDir m_folder {QDir::tempPath() + QStringLiteral("/tsdiff-XXXXXX")};
+    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/tsdiff-XXXXXX")};
     XTopLevelWindows m_windows;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
 };

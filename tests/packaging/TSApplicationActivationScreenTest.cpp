@@ -38,7 +38,8 @@ TEST_F(TSApplicationActivationScreenTest, ActivationWithNoWindowOpensTheWelcomeW
     m_application.setProcessEnvironment(environment);
     m_application.start(Application, {});
     ASSERT_TRUE(m_application.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return ownsBusName(QStringLiteral("app.tessellarium.v4")); }, 30000)) << "the application never took its bus name";
+    ASSERT_TRUE(waitUntil([&] { return ownsBusName(QStringLiteral("app.tessellarium.v4")); }, 30000))
+        << "the application never took its bus name";
     // The welcome window is titled after its page: a fresh configuration shows the recent comparisons.
     const QString welcomeTitle = QStringLiteral("Recent Comparisons");
     EXPECT_FALSE(m_windows.windowNamed(welcomeTitle).has_value());

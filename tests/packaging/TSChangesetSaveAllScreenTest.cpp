@@ -27,7 +27,10 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    static bool key(const QString &keys) { return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0; }
+    static bool key(const QString &keys)
+    {
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+    }
     // A click in the comparison, right of the file list, below the texts: it takes the keyboard.
     static bool clickInComparison(xcb_window_t window, const QImage &screen)
     {
@@ -38,7 +41,10 @@ protected:
             == 0;
     }
     // The part of the window right of the file list.
-    static QImage comparisonPart(const QImage &screen) { return screen.copy(300, 0, screen.width() - 300, screen.height()); }
+    static QImage comparisonPart(const QImage &screen)
+    {
+        return screen.copy(300, 0, screen.width() - 300, screen.height());
+    }
     // The strip under the panes shows its middle items (Edit A, the merge
     // choices, Edit B): dark symbols between its left items and the stepper.
     static bool mergeChoicesShown(const QImage &screen)
@@ -69,7 +75,7 @@ TEST_F(TSChangesetSaveAllScreenTest, SaveAllWritesEveryEditedFileOfTheChangesetA
     writeFile(newer + QStringLiteral("/a.txt"), NewerA);
     writeFile(newer + QStringLiteral("/b.txt"), NewerB);
 
-    QStringList arguments {QStringLiteral("--changeset"), QStringLiteral("--label"), QLatin1String(ChangesetLabel)};
+    QStringList arguments{QStringLiteral("--changeset"), QStringLiteral("--label"), QLatin1String(ChangesetLabel)};
     for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")})
         arguments << QStringLiteral("--filelist") << QStringLiteral("--relative-path") << name << older + u'/' + name
                   << newer + u'/' + name;
@@ -80,7 +86,8 @@ TEST_F(TSChangesetSaveAllScreenTest, SaveAllWritesEveryEditedFileOfTheChangesetA
     ASSERT_TRUE(tool.waitForFinished(60000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
     std::optional<xcb_window_t> window;
-    ASSERT_TRUE(waitUntil([&] { return (window = m_windows.windowNamed(QLatin1String(ChangesetLabel))).has_value(); }, 60000))
+    ASSERT_TRUE(
+        waitUntil([&] { return (window = m_windows.windowNamed(QLatin1String(ChangesetLabel))).has_value(); }, 60000))
         << "no changeset window";
     m_applicationPID = m_windows.processID(*window);
 

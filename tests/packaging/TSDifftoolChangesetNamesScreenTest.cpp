@@ -43,8 +43,14 @@ protected:
         }
         return std::nullopt;
     }
-    static bool isMovedAwayRed(QRgb colour) { return qRed(colour) > 170 && qGreen(colour) < 120 && qBlue(colour) < 120; }
-    static bool isMovedHereGreen(QRgb colour) { return qGreen(colour) > 150 && qRed(colour) < 130 && qBlue(colour) < 150; }
+    static bool isMovedAwayRed(QRgb colour)
+    {
+        return qRed(colour) > 170 && qGreen(colour) < 120 && qBlue(colour) < 120;
+    }
+    static bool isMovedHereGreen(QRgb colour)
+    {
+        return qGreen(colour) > 150 && qRed(colour) < 130 && qBlue(colour) < 150;
+    }
 };
 
 TEST_F(TSDifftoolChangesetNamesScreenTest, ARenamedFileComparesItsOldVersionWithItsNewOneUnderBothNames)
@@ -56,12 +62,14 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, ARenamedFileComparesItsOldVersionWith
     ASSERT_EQ(git({QStringLiteral("mv"), QStringLiteral("old-name.txt"), QStringLiteral("new-name.txt")}), 0);
     writeFile(path("repository/new-name.txt"), "line 1\nline 2\nline 3\nline 4\nline FIVE\nline 6\nline 7\nline 8\n");
     commitAll("renamed");
-    ASSERT_TRUE(gitOutput({QStringLiteral("diff"), QStringLiteral("--name-status"), QStringLiteral("-M"), QStringLiteral("HEAD~1"),
-                           QStringLiteral("HEAD")})
+    ASSERT_TRUE(gitOutput({QStringLiteral("diff"), QStringLiteral("--name-status"), QStringLiteral("-M"),
+                           QStringLiteral("HEAD~1"), QStringLiteral("HEAD")})
                     .startsWith(u'R'))
         << "git must see a rename";
 
-    startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-M"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
+    startGit(m_difftool,
+             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-M"), QStringLiteral("HEAD~1"),
+              QStringLiteral("HEAD")});
     const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
     ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
@@ -78,7 +86,8 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, ARenamedFileComparesItsOldVersionWith
             screen = grab(*window);
             // B's path bar lies over the right half, above the texts; A's badge on the same row.
             badgeB = badgeIn(screen, QRect(screen.width() / 2, 0, screen.width() / 2, 220), isMovedHereGreen);
-            badgeA = badgeB ? badgeIn(screen, QRect(0, badgeB->y() - 3, screen.width() / 2, 7), isMovedAwayRed) : std::nullopt;
+            badgeA = badgeB ? badgeIn(screen, QRect(0, badgeB->y() - 3, screen.width() / 2, 7), isMovedAwayRed)
+                            : std::nullopt;
             return badgeA && badgeB && hasTintedRows(screen);
         },
         30000);
@@ -119,9 +128,12 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, AChangesetOfTwoCommitsIsTitledByTheir
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.road);
-        startGit(m_difftool, QStringList {QStringLiteral("difftool"), QStringLiteral("-y")} + row.arguments + QStringList {older, newer});
+        startGit(m_difftool,
+                 QStringList{QStringLiteral("difftool"), QStringLiteral("-y")} + row.arguments
+                     + QStringList{older, newer});
         const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
-        ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
+        ASSERT_TRUE(window.has_value()) << "no changeset window; git: "
+                                        << m_difftool.readAllStandardError().constData();
         m_applicationPID = m_windows.processID(*window);
         QString name;
         const bool titled = waitUntil([&] { return (name = m_windows.name(*window)).contains(title); }, 20000);

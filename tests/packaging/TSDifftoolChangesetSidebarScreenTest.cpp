@@ -35,26 +35,29 @@ protected:
         // The test program stands in for a terminal the desktop knows.
         QDir().mkpath(path("data/applications"));
         writeFile(path("data/applications/debian-xterm.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=XTerm\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n");
+                  "[Desktop Entry]\nType=Application\nName=XTerm\nExec="
+                      + QCoreApplication::applicationFilePath().toUtf8() + "\n");
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         QDir(path("repository")).mkpath(QStringLiteral("docs"));
         QDir(path("repository")).mkpath(QStringLiteral("src"));
         for (const char *file : {"docs/alpha.txt", "docs/beta.txt", "src/delta.txt"})
             writeFile(path("repository/") + QLatin1String(file), QByteArray("first\nsecond\n") + file + "\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral(".")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}),
+                  0);
         for (const char *file : {"docs/alpha.txt", "docs/beta.txt"})
             writeFile(path("repository/") + QLatin1String(file), QByteArray("first\nSECOND\n") + file + "\n");
         writeFile(path("repository/src/gamma.txt"), "a new file\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("-A")}), 0);
         ASSERT_EQ(git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral("src/delta.txt")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("second")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("second")}),
+                  0);
     }
-
 
     static bool isHue(QRgb colour, int red, int green, int blue)
     {
-        return std::abs(qRed(colour) - red) < 40 && std::abs(qGreen(colour) - green) < 40 && std::abs(qBlue(colour) - blue) < 40;
+        return std::abs(qRed(colour) - red) < 40 && std::abs(qGreen(colour) - green) < 40
+            && std::abs(qBlue(colour) - blue) < 40;
     }
     // The first row (from the top) in the sidebar's leading part with the Git logo's orange; -1 for none.
     static int gitLogoRow(const QImage &image)
@@ -78,7 +81,9 @@ protected:
     }
     static bool isSaturated(QRgb colour)
     {
-        return std::max({qRed(colour), qGreen(colour), qBlue(colour)}) - std::min({qRed(colour), qGreen(colour), qBlue(colour)}) > 90;
+        return std::max({qRed(colour), qGreen(colour), qBlue(colour)})
+            - std::min({qRed(colour), qGreen(colour), qBlue(colour)})
+            > 90;
     }
     // Bands of rows holding a status symbol in the list's leading strip, between the header and the filter field.
     static int symbolRows(const QImage &image, int top) { return int(symbolBands(image, top).size()); }
@@ -121,12 +126,14 @@ protected:
     }
     static bool click(xcb_window_t window, int x, int y)
     {
-        return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                                              QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        return run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                    QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
     }
     static bool type(const QString &text)
     {
-        return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+        return run(QStringLiteral("xdotool"),
+                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
     static bool key(const QString &keys) { return run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
     // A new repository whose first commit holds these files.
@@ -139,14 +146,16 @@ protected:
             writeFile(filePath, QByteArray("first\nsecond\n") + file + "\n");
         }
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral(".")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}),
+                  0);
     }
 };
 
 TEST_F(TSDifftoolChangesetSidebarScreenTest, HeaderCountsAndTheFilterFieldNarrowTheList)
 {
     makeRepository();
-    startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
+    startGit(m_difftool,
+             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
     const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
     ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
@@ -173,12 +182,14 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, HeaderCountsAndTheFilterFieldNarrow
     // The filter field lies along the sidebar's bottom edge.
     ASSERT_TRUE(click(*window, 60, screen.height() - 20));
     ASSERT_TRUE(type(QStringLiteral("alpha")));
-    EXPECT_TRUE(waitUntil([&] { return symbolRows(screen = grab(*window), listTop) == 1; }, 10000)) << symbolRows(screen, listTop);
+    EXPECT_TRUE(waitUntil([&] { return symbolRows(screen = grab(*window), listTop) == 1; }, 10000))
+        << symbolRows(screen, listTop);
     save(screen, "changeset-sidebar-typed.png");
 
     ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(type(QStringLiteral("\\!alpha")));
-    EXPECT_TRUE(waitUntil([&] { return symbolRows(screen = grab(*window), listTop) == 3; }, 10000)) << symbolRows(screen, listTop);
+    EXPECT_TRUE(waitUntil([&] { return symbolRows(screen = grab(*window), listTop) == 3; }, 10000))
+        << symbolRows(screen, listTop);
     save(screen, "changeset-sidebar-inverted.png");
 
     ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
@@ -194,7 +205,8 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, HeaderCountsAndTheFilterFieldNarrow
                 greenX = x, greenY = y + 3;
     ASSERT_GE(greenX, 0) << "no toggle for added files";
     ASSERT_TRUE(click(*window, greenX - 3, greenY));
-    EXPECT_TRUE(waitUntil([&] { return symbolRows(screen = grab(*window), listTop) == 3; }, 10000)) << symbolRows(screen, listTop);
+    EXPECT_TRUE(waitUntil([&] { return symbolRows(screen = grab(*window), listTop) == 3; }, 10000))
+        << symbolRows(screen, listTop);
     save(screen, "changeset-sidebar-added-off.png");
 }
 
@@ -206,8 +218,8 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyFollowsEditsStagingA
 
     startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("HEAD")});
     std::optional<xcb_window_t> window;
-    ASSERT_TRUE(waitUntil([&] { return (window = m_windows.windowNamed(QStringLiteral("Working Copy"))).has_value(); },
-                          60000))
+    ASSERT_TRUE(
+        waitUntil([&] { return (window = m_windows.windowNamed(QStringLiteral("Working Copy"))).has_value(); }, 60000))
         << "no live changeset window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
     // Git may already have ended by the time the window shows.
@@ -229,7 +241,8 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyFollowsEditsStagingA
     EXPECT_TRUE(rowsBecome(2, "live-changeset-two-edits.png")) << symbolRows(screen, listTop());
     ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("docs/alpha.txt")}), 0);
     EXPECT_TRUE(rowsBecome(2, "live-changeset-staged.png"));
-    ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("second")}), 0);
+    ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("second")}),
+              0);
     EXPECT_TRUE(rowsBecome(0, "live-changeset-committed.png")) << symbolRows(screen, listTop());
 }
 
@@ -237,15 +250,16 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyOutlineKeepsWhatTheU
 {
     configurePartialChangesetDifftool();
     QDir().mkpath(path("config/Tessellarium"));
-    writeFile(path("config/Tessellarium/Tessellarium.ini"), QByteArray(NotFirstLaunchSettings) + "TSLSidebarViewMode=1\n");
+    writeFile(path("config/Tessellarium/Tessellarium.ini"),
+              QByteArray(NotFirstLaunchSettings) + "TSLSidebarViewMode=1\n");
     commitFiles({"docs/alpha.txt", "docs/beta.txt", "src/gamma.txt", "src/delta.txt"});
     writeFile(path("repository/docs/alpha.txt"), "first\nSECOND\n");
     writeFile(path("repository/src/gamma.txt"), "first\nSECOND\n");
 
     startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("HEAD")});
     std::optional<xcb_window_t> window;
-    ASSERT_TRUE(waitUntil([&] { return (window = m_windows.windowNamed(QStringLiteral("Working Copy"))).has_value(); },
-                          60000))
+    ASSERT_TRUE(
+        waitUntil([&] { return (window = m_windows.windowNamed(QStringLiteral("Working Copy"))).has_value(); }, 60000))
         << "no live changeset window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
 
@@ -261,7 +275,8 @@ TEST_F(TSDifftoolChangesetSidebarScreenTest, LiveWorkingCopyOutlineKeepsWhatTheU
     };
     // The window gets its menu bar when it first becomes active, which moves
     // every row down; the rows are found where they are after that.
-    ASSERT_TRUE(waitUntil([&] { return showsMenuBar(screen = grab(*window)); }, 20000)) << "the window never became active";
+    ASSERT_TRUE(waitUntil([&] { return showsMenuBar(screen = grab(*window)); }, 20000))
+        << "the window never became active";
     // Fully expanded: docs, alpha.txt, src, gamma.txt; the folders' symbols are grey.
     ASSERT_TRUE(rowsBecome(2, "live-outline-expanded.png")) << symbolRows(screen, listTop());
     // The window selects the first file, opening the folders above it; the

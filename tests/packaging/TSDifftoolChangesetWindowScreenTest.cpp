@@ -31,19 +31,23 @@ protected:
         // Stepping past a file's last change goes on to the next file, and from the last to the first.
         QDir().mkpath(path("config/Tessellarium"));
         writeFile(path("config/Tessellarium/Tessellarium.ini"),
-                  QByteArray(NotFirstLaunchSettings) + "TSCrossFileNavigateUserDefaultsKey=true\nTSWrapAroundUserDefaultsKey=true\n");
+                  QByteArray(NotFirstLaunchSettings)
+                      + "TSCrossFileNavigateUserDefaultsKey=true\nTSWrapAroundUserDefaultsKey=true\n");
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         QDir(path("repository")).mkpath(QStringLiteral("docs"));
         QDir(path("repository")).mkpath(QStringLiteral("src"));
         for (const char *file : {"docs/alpha.txt", "docs/beta.txt", "src/delta.txt", "src/gamma.txt"})
             writeFile(path("repository/") + QLatin1String(file), QByteArray("first\nsecond\nthird\n") + file + "\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral(".")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")}),
+                  0);
         for (const char *file : {"docs/alpha.txt", "docs/beta.txt", "src/delta.txt", "src/gamma.txt"})
-            writeFile(path("repository/") + QLatin1String(file), QByteArray("first\nSECOND of ") + file + "\nthird\n" + file + "\n");
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("-m"), QStringLiteral("second")}), 0);
+            writeFile(path("repository/") + QLatin1String(file),
+                      QByteArray("first\nSECOND of ") + file + "\nthird\n" + file + "\n");
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("-m"),
+                       QStringLiteral("second")}),
+                  0);
     }
-
 
     // The rows of the list's selected row: its background differs from the list's own at the strip's right edge.
     static std::pair<int, int> selectedRowBand(const QImage &image)
@@ -54,8 +58,8 @@ protected:
         int last = -1;
         for (int y = 0; y < image.height(); ++y) {
             const QRgb colour = image.pixel(x, y);
-            const int distance = std::abs(qRed(colour) - qRed(background)) + std::abs(qGreen(colour) - qGreen(background))
-                + std::abs(qBlue(colour) - qBlue(background));
+            const int distance = std::abs(qRed(colour) - qRed(background))
+                + std::abs(qGreen(colour) - qGreen(background)) + std::abs(qBlue(colour) - qBlue(background));
             if (distance > 90 && qBlue(colour) > qRed(colour) + 40) {
                 if (first < 0)
                     first = y;
@@ -83,9 +87,9 @@ protected:
     }
     static bool click(xcb_window_t window, int x, int y)
     {
-        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                                            QString::number(window), QString::number(x), QString::number(y),
-                                                            QStringLiteral("click"), QStringLiteral("1")})
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                                  QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")})
             == 0;
     }
     static bool key(const QString &keys)
@@ -97,7 +101,8 @@ protected:
 TEST_F(TSDifftoolChangesetWindowScreenTest, FourFilesInTwoFoldersAreOneWindowToStepThrough)
 {
     makeRepository();
-    startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
+    startGit(m_difftool,
+             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
     const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
     ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
@@ -121,15 +126,16 @@ TEST_F(TSDifftoolChangesetWindowScreenTest, FourFilesInTwoFoldersAreOneWindowToS
     const auto [firstTop, firstBottom] = selectedRowBand(screen);
     const int rowHeight = firstBottom - firstTop + 1;
     const int firstRowMiddle = (firstTop + firstBottom) / 2;
-    const QImage firstComparison = screen.copy(ChangesetScreenSidebarWidth + 40, 0, screen.width() - ChangesetScreenSidebarWidth - 40,
-                                               screen.height());
+    const QImage firstComparison = screen.copy(ChangesetScreenSidebarWidth + 40, 0,
+                                               screen.width() - ChangesetScreenSidebarWidth - 40, screen.height());
     ASSERT_TRUE(click(*window, 120, firstRowMiddle + rowHeight));
     const bool second = waitUntil(
         [&] {
             screen = grab(*window);
             const QImage comparison = screen.copy(ChangesetScreenSidebarWidth + 40, 0,
                                                   screen.width() - ChangesetScreenSidebarWidth - 40, screen.height());
-            return selectedRowBand(screen).first > firstBottom && comparison != firstComparison && hasTintedRows(comparison);
+            return selectedRowBand(screen).first > firstBottom && comparison != firstComparison
+                && hasTintedRows(comparison);
         },
         20000);
     save(screen, "changeset-window-second-file.png");
@@ -139,7 +145,8 @@ TEST_F(TSDifftoolChangesetWindowScreenTest, FourFilesInTwoFoldersAreOneWindowToS
     // Meta+J moves on in the list (the comparison would select its change).
     const int secondTop = selectedRowBand(screen).first;
     ASSERT_TRUE(key(QStringLiteral("super+j")));
-    const bool movedOn = waitUntil([&] { return selectedRowBand(screen = grab(*window)).first > secondTop + rowHeight; }, 5000);
+    const bool movedOn
+        = waitUntil([&] { return selectedRowBand(screen = grab(*window)).first > secondTop + rowHeight; }, 5000);
     save(screen, "changeset-window-list-kept-keys.png");
     EXPECT_TRUE(movedOn) << "the comparison took the keyboard from the list";
 
@@ -151,7 +158,8 @@ TEST_F(TSDifftoolChangesetWindowScreenTest, FourFilesInTwoFoldersAreOneWindowToS
     bool wrapped = false;
     for (int press = 0; press < 4 && !wrapped; ++press) {
         ASSERT_TRUE(key(QStringLiteral("super+j")));
-        wrapped = waitUntil([&] { return std::abs(selectedRowBand(screen = grab(*window)).first - firstTop) <= 2; }, 5000);
+        wrapped
+            = waitUntil([&] { return std::abs(selectedRowBand(screen = grab(*window)).first - firstTop) <= 2; }, 5000);
     }
     save(screen, "changeset-window-wrapped.png");
     EXPECT_TRUE(wrapped) << "stepping on from the last file did not reach the first";

@@ -40,7 +40,8 @@ TEST_F(TSDifftoolDirDiffScreenTest, DirDiffShowsOneChangesetWindowWithTheFirstFi
     QImage screen;
     const bool tinted = waitUntil(
         [&] {
-            screen = QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(QImage::Format_RGB32);
+            screen
+                = QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(QImage::Format_RGB32);
             return hasTintedRows(screen);
         },
         20000);

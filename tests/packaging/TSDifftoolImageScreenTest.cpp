@@ -51,13 +51,15 @@ protected:
     // in the working copy, with git difftool waiting on the built tsdiff.
     void commitPicture()
     {
-        writeGitConfiguration(QStringLiteral("[diff]\n\ttool = tessellarium\n"
-                                             "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
-                                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n"));
+        writeGitConfiguration(
+            QStringLiteral("[diff]\n\ttool = tessellarium\n"
+                           "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
+                           "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n"));
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         ASSERT_TRUE(picture(false).save(path("repository/logo.png")));
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("logo.png")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("logo")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("logo")}),
+                  0);
     }
 };
 
@@ -74,7 +76,8 @@ TEST_F(TSDifftoolImageScreenTest, DifftoolOnAChangedPictureShowsTheImageComparis
     QImage screen;
     const bool shown = waitUntil(
         [&] {
-            screen = QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(QImage::Format_RGB32);
+            screen
+                = QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(QImage::Format_RGB32);
             return showsChangedBlock(screen);
         },
         20000);
@@ -103,7 +106,8 @@ TEST_F(TSDifftoolImageScreenTest, APictureCutShortEndsTheDifftoolWithItsReasonOn
     ASSERT_TRUE(window.has_value()) << "no comparison window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
     std::optional<xcb_window_t> alert;
-    ASSERT_TRUE(waitUntil([&] { return (alert = m_windows.windowNamedExactly(QStringLiteral("Tessellarium"))).has_value(); }, 20000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return (alert = m_windows.windowNamedExactly(QStringLiteral("Tessellarium"))).has_value(); }, 20000))
         << "no alert";
     m_windows.askToClose(*alert);
     ASSERT_TRUE(waitUntil([&] { return !m_windows.windowNamedExactly(QStringLiteral("Tessellarium")); }, 20000));
@@ -114,8 +118,9 @@ TEST_F(TSDifftoolImageScreenTest, APictureCutShortEndsTheDifftoolWithItsReasonOn
     ASSERT_TRUE(m_difftool.waitForFinished(20000));
     EXPECT_NE(m_difftool.exitCode(), 0);
     const QString error = QString::fromUtf8(m_difftool.readAllStandardError());
-    EXPECT_TRUE(error.contains(QStringLiteral("tsdiff: “%1” could not be shown. The file is cut short: it ends before its image data does.\n")
-                                   .arg(QFileInfo(path("repository/logo.png")).canonicalFilePath())))
+    EXPECT_TRUE(error.contains(
+        QStringLiteral("tsdiff: “%1” could not be shown. The file is cut short: it ends before its image data does.\n")
+            .arg(QFileInfo(path("repository/logo.png")).canonicalFilePath())))
         << error.toStdString();
 }
 

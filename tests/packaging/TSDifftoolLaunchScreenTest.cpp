@@ -22,16 +22,17 @@ protected:
     // The README's set-up: the built tool as git's diff tool, its exit status trusted.
     void makeRepository()
     {
-        writeGitConfiguration(QStringLiteral("[diff]\n\ttool = tessellarium\n"
-                                             "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
-                                             "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n"));
+        writeGitConfiguration(
+            QStringLiteral("[diff]\n\ttool = tessellarium\n"
+                           "[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
+                           "[difftool \"tessellarium\"]\n\tcmd = \"%1\" -w \"$LOCAL\" \"$REMOTE\"\n"));
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         writeFile(path("repository/notes.txt"), "alpha\nbravo\ncharlie\ndelta\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("notes")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("notes")}),
+                  0);
         writeFile(path("repository/notes.txt"), "alpha\nbravo\nCHARLIE changed\ndelta\n");
     }
-
 };
 
 TEST_F(TSDifftoolLaunchScreenTest, DifftoolStartsTheApplicationAndReturnsZeroWhenTheWindowCloses)
@@ -50,12 +51,14 @@ TEST_F(TSDifftoolLaunchScreenTest, DifftoolStartsTheApplicationAndReturnsZeroWhe
     QImage screen;
     const bool painted = waitUntil(
         [&] {
-            screen = QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(QImage::Format_RGB32);
+            screen
+                = QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(QImage::Format_RGB32);
             return hasTintedRows(screen);
         },
         20000);
     screen.save(screenshotPath(QStringLiteral("difftool-launch.png")));
-    EXPECT_TRUE(painted) << "no changed line on the screen; see " << screenshotPath(QStringLiteral("difftool-launch.png")).toStdString();
+    EXPECT_TRUE(painted) << "no changed line on the screen; see "
+                         << screenshotPath(QStringLiteral("difftool-launch.png")).toStdString();
 
     EXPECT_NE(m_difftool.state(), QProcess::NotRunning) << "git returned before the window closed";
     m_windows.askToClose(*window);

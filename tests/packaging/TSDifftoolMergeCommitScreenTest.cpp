@@ -25,11 +25,15 @@ protected:
         process.waitForFinished();
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
-    static bool xdotool(const QStringList &arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+    static bool xdotool(const QStringList &arguments)
+    {
+        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    }
     static bool click(xcb_window_t window, QPoint point)
     {
         return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                        QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+                        QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+                        QStringLiteral("1")});
     }
     static bool key(const QString &keys) { return xdotool({QStringLiteral("key"), keys}); }
     // The graph's coloured lane runs down the sidebar's leading strip past
@@ -83,7 +87,8 @@ TEST_F(TSDifftoolMergeCommitScreenTest, OpenChangesetOnAMergeOpensTheChosenParen
     const QString merge = shortHash(QStringLiteral("HEAD~1"));
     const QString topicParent = shortHash(QStringLiteral("HEAD~1^2"));
 
-    startGit(m_difftool, {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~3"), QStringLiteral("HEAD")});
+    startGit(m_difftool,
+             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~3"), QStringLiteral("HEAD")});
     const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
     ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
     m_applicationPID = m_windows.processID(*window);
@@ -121,8 +126,8 @@ TEST_F(TSDifftoolMergeCommitScreenTest, OpenChangesetOnAMergeOpensTheChosenParen
 
     // Open Changeset stands at the popover's bottom right; on a merge it offers the parents, the topic's second.
     const QPoint openChangeset = popoverFrame->bottomRight() - QPoint(106, 37);
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(openChangeset.x()), QString::number(openChangeset.y()),
-                         QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(openChangeset.x()),
+                         QString::number(openChangeset.y()), QStringLiteral("click"), QStringLiteral("1")}));
     QThread::msleep(500);
     save(grab(0), "merge-commit-parents.png");
     ASSERT_TRUE(key(QStringLiteral("Down")));

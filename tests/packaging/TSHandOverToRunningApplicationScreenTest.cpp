@@ -2,8 +2,8 @@
 // it and by tsdiff without -w: each caller ends with 0 only when both files
 // show, and otherwise with 1 and, for each file left out, the application's
 // own reason, the same as its alert names.
-#include "GitToolScreenFixture.h"
 #include "../core/GuiTestFixtures.h"
+#include "GitToolScreenFixture.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -62,7 +62,10 @@ protected:
         return {caller.exitCode(), QString::fromUtf8(caller.readAllStandardError())};
     }
 
-    QString filePath(const char *name) const { return QFileInfo(path("repository/") + QLatin1String(name)).absoluteFilePath(); }
+    QString filePath(const char *name) const
+    {
+        return QFileInfo(path("repository/") + QLatin1String(name)).absoluteFilePath();
+    }
 
     QProcess m_application;
 };
@@ -71,12 +74,13 @@ TEST_F(TSHandOverToRunningApplicationScreenTest, ACallerEndsWithOneAndTheReasonF
 {
     const QString cutShort = QStringLiteral("The file is cut short: it ends before its image data does.");
     const QString damaged = QStringLiteral("The image data in the file is damaged.");
-    const QString tooLarge = QStringLiteral("The image is too large: 16385 × 1 pixels, where Tessellarium opens at most 16384 a side.");
+    const QString tooLarge
+        = QStringLiteral("The image is too large: 16385 × 1 pixels, where Tessellarium opens at most 16384 a side.");
     const struct
     {
         QStringList files;
         const char *notShown; // the file left out, or none
-        QString reason;       // as the application's alert gives it
+        QString reason; // as the application's alert gives it
     } cases[] = {
         {{QStringLiteral("good.png"), QStringLiteral("other.png")}, nullptr, {}},
         {{QStringLiteral("x.txt"), QStringLiteral("y.txt")}, nullptr, {}},
@@ -84,13 +88,18 @@ TEST_F(TSHandOverToRunningApplicationScreenTest, ACallerEndsWithOneAndTheReasonF
         {{QStringLiteral("good.png"), QStringLiteral("cut.png")}, "cut.png", cutShort},
         {{QStringLiteral("damaged.png"), QStringLiteral("good.png")}, "damaged.png", damaged},
         {{QStringLiteral("good.png"), QStringLiteral("wide.png")}, "wide.png", tooLarge},
-        {{QStringLiteral("bin.dat"), QStringLiteral("x.txt")}, "bin.dat", QStringLiteral("The file type isn't supported.")},
-        {{QStringLiteral("good.png"), QStringLiteral("x.txt")}, "x.txt", QStringLiteral("The file type doesn't match the comparison's.")},
+        {{QStringLiteral("bin.dat"), QStringLiteral("x.txt")},
+         "bin.dat",
+         QStringLiteral("The file type isn't supported.")},
+        {{QStringLiteral("good.png"), QStringLiteral("x.txt")},
+         "x.txt",
+         QStringLiteral("The file type doesn't match the comparison's.")},
     };
     for (const auto &row : cases) {
         for (const QString &program : {Application, Tool}) {
             const bool isTool = program == Tool;
-            SCOPED_TRACE((QFileInfo(program).fileName() + QLatin1Char(' ') + row.files.join(QLatin1Char(' '))).toStdString());
+            SCOPED_TRACE(
+                (QFileInfo(program).fileName() + QLatin1Char(' ') + row.files.join(QLatin1Char(' '))).toStdString());
             // Files opened within a second of the last ones join their window; each row makes its own.
             QThread::msleep(1100);
             const Ended ended = handOver(program, row.files);
@@ -101,8 +110,9 @@ TEST_F(TSHandOverToRunningApplicationScreenTest, ACallerEndsWithOneAndTheReasonF
             }
             EXPECT_EQ(ended.exitCode, 1);
             // The tool's debug log shares its standard error.
-            const QString line = QStringLiteral("%1“%2” could not be shown. %3\n")
-                                     .arg(isTool ? QStringLiteral("tsdiff: ") : QString(), filePath(row.notShown), row.reason);
+            const QString line
+                = QStringLiteral("%1“%2” could not be shown. %3\n")
+                      .arg(isTool ? QStringLiteral("tsdiff: ") : QString(), filePath(row.notShown), row.reason);
             EXPECT_TRUE(ended.error.contains(line)) << ended.error.toStdString();
         }
     }
@@ -113,13 +123,14 @@ TEST_F(TSHandOverToRunningApplicationScreenTest, ACallerEndsWithOneAndTheReasonF
     const Ended tool = handOver(Tool, {QStringLiteral("bin.dat"), QStringLiteral("noise.dat")});
     EXPECT_EQ(tool.exitCode, 1);
     for (const char *name : {"bin.dat", "noise.dat"})
-        EXPECT_TRUE(tool.error.contains(QStringLiteral("tsdiff: “%1” could not be shown. The file type isn't supported.\n")
-                                            .arg(filePath(name))))
+        EXPECT_TRUE(tool.error.contains(
+            QStringLiteral("tsdiff: “%1” could not be shown. The file type isn't supported.\n").arg(filePath(name))))
             << tool.error.toStdString();
     QThread::msleep(1100);
     const Ended second = handOver(Application, {QStringLiteral("bin.dat"), QStringLiteral("noise.dat")});
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.error.contains(QStringLiteral("None of the files could be shown.\n"))) << second.error.toStdString();
+    EXPECT_TRUE(second.error.contains(QStringLiteral("None of the files could be shown.\n")))
+        << second.error.toStdString();
 }
 
 } // namespace

@@ -50,7 +50,10 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !processExists(helper); }, 20000)) << "the helper did not quit";
     }
 
-    QString helperProgram() const { return QFileInfo(Application).dir().filePath(QStringLiteral("TessellariumLantern")); }
+    QString helperProgram() const
+    {
+        return QFileInfo(Application).dir().filePath(QStringLiteral("TessellariumLantern"));
+    }
 
     QProcess m_application;
 };
@@ -64,7 +67,8 @@ TEST_F(TSLanternPanelScreenTest, ThePanelStaysHiddenAtAFreshStartAndShowsClearOf
     ASSERT_TRUE(m_application.waitForStarted());
 
     std::optional<xcb_window_t> comparison;
-    ASSERT_TRUE(waitUntil([&] { return (comparison = m_windows.windowNamed(QStringLiteral("left.txt"))).has_value(); }, 30000))
+    ASSERT_TRUE(
+        waitUntil([&] { return (comparison = m_windows.windowNamed(QStringLiteral("left.txt"))).has_value(); }, 30000))
         << "no comparison window";
     // The application starts its helper as it starts.
     ASSERT_TRUE(waitUntil([&] { return ownsBusName(HelperBusName); }, 30000)) << "the application started no helper";
@@ -90,12 +94,13 @@ TEST_F(TSLanternPanelScreenTest, ThePanelStaysHiddenAtAFreshStartAndShowsClearOf
             return panelFrame && comparisonFrame && !panelFrame->intersects(*comparisonFrame);
         },
         5000);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("lantern-panel-beside-comparison.png")));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("lantern-panel-beside-comparison.png")));
     ASSERT_TRUE(panelFrame && comparisonFrame);
     EXPECT_FALSE(panelFrame->intersects(*comparisonFrame))
-        << "panel " << panelFrame->x() << "," << panelFrame->y() << " " << panelFrame->width() << "x" << panelFrame->height()
-        << " over comparison " << comparisonFrame->x() << "," << comparisonFrame->y() << " " << comparisonFrame->width() << "x"
-        << comparisonFrame->height();
+        << "panel " << panelFrame->x() << "," << panelFrame->y() << " " << panelFrame->width() << "x"
+        << panelFrame->height() << " over comparison " << comparisonFrame->x() << "," << comparisonFrame->y() << " "
+        << comparisonFrame->width() << "x" << comparisonFrame->height();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(*panelFrame));
 }
 

@@ -28,7 +28,8 @@ protected:
         // A run under the sanitizers keeps its reports where the test can show them.
         if (m_environment.contains(QStringLiteral("ASAN_OPTIONS")))
             m_environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                                 m_environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":log_path=") + path("sanitizer"));
+                                 m_environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":log_path=")
+                                     + path("sanitizer"));
     }
     void TearDown() override
     {
@@ -48,22 +49,27 @@ protected:
     // The README's set-up, and a file both branches changed on the same line.
     void makeConflict()
     {
-        writeGitConfiguration(QStringLiteral(
-            "[merge]\n\ttool = tessellarium\n"
-            "[mergetool]\n\tprompt = false\n\tkeepBackup = false\n"
-            "[mergetool \"tessellarium\"]\n\ttrustExitCode = true\n"
-            "\tcmd = \"%1\" --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot \"$REMOTE\" --snapshot\n"));
+        writeGitConfiguration(QStringLiteral("[merge]\n\ttool = tessellarium\n"
+                                             "[mergetool]\n\tprompt = false\n\tkeepBackup = false\n"
+                                             "[mergetool \"tessellarium\"]\n\ttrustExitCode = true\n"
+                                             "\tcmd = \"%1\" --merge --output \"$MERGED\" --base \"$BASE\" -- "
+                                             "\"$LOCAL\" --snapshot \"$REMOTE\" --snapshot\n"));
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         writeFile(path("repository/notes.txt"), "alpha\nbravo\ncharlie\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")}), 0);
-        ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")}),
+                  0);
+        ASSERT_EQ(
+            git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
         writeFile(path("repository/notes.txt"), "alpha\nbravo on other\ncharlie\n");
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}),
+                  0);
         ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}), 0);
         writeFile(path("repository/notes.txt"), "alpha\nbravo on main\ncharlie\n");
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}), 0);
-        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}),
+                  0);
+        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0)
+            << "the merge must conflict";
     }
 
     // The question about the conflicts left, answered "Don’t Resolve" with
@@ -144,7 +150,8 @@ TEST_F(TSMergetoolQuitScreenTest, MergesClosedUnresolvedStayUnresolvedAndReuseTh
             << "the merge window stayed";
         int status = 0;
         ASSERT_EQ(::waitpid(pid_t(m_applicationPID), &status, WNOHANG), 0)
-            << "the application ended with its last window; status " << status << "\n" << sanitizerReports().toStdString();
+            << "the application ended with its last window; status " << status << "\n"
+            << sanitizerReports().toStdString();
     }
 
     // Nothing is shown now; activation from outside brings the welcome window.
@@ -174,7 +181,8 @@ TEST_F(TSMergetoolQuitScreenTest, MergesClosedUnresolvedStayUnresolvedAndReuseTh
     // Asked to end, the application ends in order.
     ASSERT_EQ(::kill(pid_t(m_applicationPID), SIGTERM), 0);
     int status = 0;
-    ASSERT_TRUE(waitUntil([&] { return ::waitpid(pid_t(m_applicationPID), &status, WNOHANG) == pid_t(m_applicationPID); }, 30000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return ::waitpid(pid_t(m_applicationPID), &status, WNOHANG) == pid_t(m_applicationPID); }, 30000))
         << "the application did not end when asked";
     m_applicationPID = 0;
     ASSERT_TRUE(WIFEXITED(status)) << "the application ended by signal " << WTERMSIG(status) << "\n"

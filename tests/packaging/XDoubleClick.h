@@ -15,14 +15,15 @@
 // XTEST or the window is gone.
 inline bool sendDoubleClick(xcb_window_t window, int x, int y)
 {
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr), xcb_disconnect);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                                  xcb_disconnect);
     xcb_connection_t *c = connection.get();
     if (xcb_connection_has_error(c))
         return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_test_get_version_reply_t *version = xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr);
-    xcb_translate_coordinates_reply_t *onRoot =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, int16_t(x), int16_t(y)), nullptr);
+    xcb_translate_coordinates_reply_t *onRoot = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, root, int16_t(x), int16_t(y)), nullptr);
     const bool ready = version && onRoot;
     if (ready) {
         xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, onRoot->dst_x, onRoot->dst_y, 0);

@@ -50,7 +50,8 @@ public:
     qsizetype countOfWindowsNamed(const QString &text)
     {
         const QList<xcb_window_t> windows = mappedWindows();
-        return std::count_if(windows.cbegin(), windows.cend(), [&](xcb_window_t window) { return name(window).contains(text); });
+        return std::count_if(windows.cbegin(), windows.cend(),
+                             [&](xcb_window_t window) { return name(window).contains(text); });
     }
 
     QString name(xcb_window_t window)
@@ -82,8 +83,8 @@ public:
     // manager draws around it (the _NET_FRAME_EXTENTS it announces).
     std::optional<QRect> frameGeometry(xcb_window_t window)
     {
-        xcb_get_geometry_reply_t *geometry =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        xcb_get_geometry_reply_t *geometry
+            = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
         if (!geometry)
             return std::nullopt;
         xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
@@ -106,7 +107,7 @@ public:
     // What a window manager sends when the user clicks the close button.
     void askToClose(xcb_window_t window)
     {
-        xcb_client_message_event_t message {};
+        xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
@@ -128,8 +129,8 @@ private:
             candidates = rootChildren(root);
         QList<xcb_window_t> windows;
         for (xcb_window_t window : candidates) {
-            xcb_get_window_attributes_reply_t *attributes =
-                xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
             if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
                 windows.append(window);
             std::free(attributes);
@@ -175,7 +176,8 @@ private:
             m_connection, xcb_get_property(m_connection, false, window, name, type, 0, 4096), nullptr);
         QByteArray value;
         if (reply)
-            value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+            value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
         std::free(reply);
         return value;
     }

@@ -54,7 +54,8 @@ TEST(PLApplicationStateFolderTest, FollowsOnlyAnAbsoluteStateHome)
         const PLApplicationStateFolderEnvironment environment(testCase.stateHome);
         const QString label = testCase.stateHome ? QString::fromUtf8(*testCase.stateHome) : QStringLiteral("(unset)");
         EXPECT_EQ(PLApplicationStateFolder::path(), testCase.expected) << label.toStdString();
-        EXPECT_EQ(PLApplicationStateFolder::subfolderPath(QStringLiteral("Logs")), testCase.expected + QStringLiteral("/Logs"))
+        EXPECT_EQ(PLApplicationStateFolder::subfolderPath(QStringLiteral("Logs")),
+                  testCase.expected + QStringLiteral("/Logs"))
             << label.toStdString();
     }
 }

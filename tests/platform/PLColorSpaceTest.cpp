@@ -1,5 +1,5 @@
-#include "PLColor.h"
 #include "PLColorSpace.h"
+#include "PLColor.h"
 
 #include <QColor>
 #include <QColorSpace>
@@ -23,20 +23,34 @@ TEST(PLColorSpace, ConvertsBetweenTheRGBFamilyGrayAndProfiles)
 {
     const PLColorSpace adobe = PLColorSpace::fromQColorSpace(QColorSpace(QColorSpace::AdobeRgb));
     const ConversionRow rows[] = {
-        {"sRGB mid gray is linear 0.214", PLColor::rgb(PLColorSpace::sRGB(), 0.5, 0.5, 0.5),
-         PLColorSpace::extendedLinearSRGB(), {0.2140411, 0.2140411, 0.2140411}},
-        {"linear branch of the curve", PLColor::rgb(PLColorSpace::sRGB(), 0.04, 0.02, 0),
-         PLColorSpace::extendedLinearSRGB(), {0.04 / 12.92, 0.02 / 12.92, 0}},
-        {"negative values mirror the curve", PLColor::rgb(PLColorSpace::extendedLinearSRGB(), -0.2140411, 2, 0),
-         PLColorSpace::extendedSRGB(), {-0.5, 1.3532, 0}},
-        {"Display P3 red leaves sRGB", PLColor::rgb(PLColorSpace::displayP3(), 1, 0, 0), PLColorSpace::extendedSRGB(),
+        {"sRGB mid gray is linear 0.214",
+         PLColor::rgb(PLColorSpace::sRGB(), 0.5, 0.5, 0.5),
+         PLColorSpace::extendedLinearSRGB(),
+         {0.2140411, 0.2140411, 0.2140411}},
+        {"linear branch of the curve",
+         PLColor::rgb(PLColorSpace::sRGB(), 0.04, 0.02, 0),
+         PLColorSpace::extendedLinearSRGB(),
+         {0.04 / 12.92, 0.02 / 12.92, 0}},
+        {"negative values mirror the curve",
+         PLColor::rgb(PLColorSpace::extendedLinearSRGB(), -0.2140411, 2, 0),
+         PLColorSpace::extendedSRGB(),
+         {-0.5, 1.3532, 0}},
+        {"Display P3 red leaves sRGB",
+         PLColor::rgb(PLColorSpace::displayP3(), 1, 0, 0),
+         PLColorSpace::extendedSRGB(),
          {1.0931, -0.2267, -0.1501}},
-        {"sRGB clamps what it cannot hold", PLColor::rgb(PLColorSpace::displayP3(), 1, 0, 0), PLColorSpace::sRGB(),
+        {"sRGB clamps what it cannot hold",
+         PLColor::rgb(PLColorSpace::displayP3(), 1, 0, 0),
+         PLColorSpace::sRGB(),
          {1, 0, 0}},
-        {"sRGB red inside Display P3", PLColor::rgb(PLColorSpace::sRGB(), 1, 0, 0), PLColorSpace::extendedDisplayP3(),
+        {"sRGB red inside Display P3",
+         PLColor::rgb(PLColorSpace::sRGB(), 1, 0, 0),
+         PLColorSpace::extendedDisplayP3(),
          {0.9175, 0.2003, 0.1386}},
         {"gray reads as equal sRGB channels", PLColor::gray(0.5), PLColorSpace::sRGB(), {0.5, 0.5, 0.5}},
-        {"Adobe RGB green has negative sRGB red", PLColor::rgb(adobe, 0, 1, 0), PLColorSpace::extendedLinearSRGB(),
+        {"Adobe RGB green has negative sRGB red",
+         PLColor::rgb(adobe, 0, 1, 0),
+         PLColorSpace::extendedLinearSRGB(),
          {-0.3983, 1.0, -0.0429}},
         {"Adobe RGB white stays white", PLColor::rgb(adobe, 1, 1, 1), PLColorSpace::sRGB(), {1, 1, 1}},
     };
@@ -56,7 +70,8 @@ TEST(PLColorSpace, GrayTakesTheLuminanceOfRGB)
     ASSERT_TRUE(gray);
     EXPECT_NEAR(gray->white(), 0.5, 1e-9);
     EXPECT_EQ(gray->alpha(), 0.25);
-    const auto green = PLColor::rgb(PLColorSpace::extendedLinearSRGB(), 0, 1, 0).convertedTo(PLColorSpace::genericGray());
+    const auto green
+        = PLColor::rgb(PLColorSpace::extendedLinearSRGB(), 0, 1, 0).convertedTo(PLColorSpace::genericGray());
     ASSERT_TRUE(green);
     EXPECT_NEAR(green->white(), 1.055 * std::pow(0.7151522, 1 / 2.4) - 0.055, 1e-4);
 }
@@ -97,9 +112,10 @@ TEST(PLColorSpace, ProfilesWithoutConversionKeepTheirModel)
 
 TEST(PLColorSpace, ProfilesAgreeWithQtsOwnTransformInsideTheGamut)
 {
-    const QColorSpace profiles[] = {QColorSpace(QColorSpace::AdobeRgb), QColorSpace(QColorSpace::ProPhotoRgb),
-                                    QColorSpace(QColorSpace::Primaries::AdobeRgb, 1.8f),
-                                    QColorSpace(QColorSpace::Primaries::DciP3D65, QColorSpace::TransferFunction::Linear)};
+    const QColorSpace profiles[]
+        = {QColorSpace(QColorSpace::AdobeRgb), QColorSpace(QColorSpace::ProPhotoRgb),
+           QColorSpace(QColorSpace::Primaries::AdobeRgb, 1.8f),
+           QColorSpace(QColorSpace::Primaries::DciP3D65, QColorSpace::TransferFunction::Linear)};
     const std::array<double, 3> colours[] = {{0.5, 0.5, 0.5}, {0.6, 0.45, 0.4}, {0.3, 0.5, 0.45}, {0.2, 0.25, 0.5}};
     for (const QColorSpace &profile : profiles) {
         SCOPED_TRACE(profile.description().toStdString());

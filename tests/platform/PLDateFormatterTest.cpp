@@ -1,7 +1,7 @@
 #include "PLDateFormatter.h"
+#include "PLDateFormatterTSLGitFormatters.h"
 #include "PLDurationFormatter.h"
 #include "PLRelativeDateTimeFormatter.h"
-#include "PLDateFormatterTSLGitFormatters.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -31,7 +31,8 @@ TEST(PLDateFormatter, RelativeStylesNameTodayAndYesterday)
 TEST(PLDateFormatter, SharedFormattersReadAsTheLocaleWrites)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const struct {
+    const struct
+    {
         const char *name;
         const PLDateFormatter &formatter;
         QDateTime date;
@@ -40,18 +41,25 @@ TEST(PLDateFormatter, SharedFormattersReadAsTheLocaleWrites)
         {"short relative", TSLGitFormatters::shortGitDateFormatter(), now, "Today"},
         {"short relative, an old date", TSLGitFormatters::shortGitDateFormatter(), fixedDate, "3/5/26"},
         {"time only", TSLGitFormatters::shortGitTodayDateFormatter(), fixedDate, "2:07:09\u202FPM"},
-        {"medium relative", TSLGitFormatters::mediumGitDateFormatter(), now.addDays(-1), "^Yesterday, \\d+:\\d\\d\u202F[AP]M$"},
-        {"medium, not relative", TSLGitFormatters::mediumGitNonRelativeDateFormatter(), fixedDate, "3/5/26, 2:07\u202FPM"},
-        {"medium, not relative, today", TSLGitFormatters::mediumGitNonRelativeDateFormatter(), now, "^\\d+/\\d+/\\d\\d, \\d+:\\d\\d\u202F[AP]M$"},
-        {"full from its template", TSLGitFormatters::fullGitDateFormatter(), fixedDate, "^March 5, 2026.* 2:07\u202FPM$"},
+        {"medium relative", TSLGitFormatters::mediumGitDateFormatter(), now.addDays(-1),
+         "^Yesterday, \\d+:\\d\\d\u202F[AP]M$"},
+        {"medium, not relative", TSLGitFormatters::mediumGitNonRelativeDateFormatter(), fixedDate,
+         "3/5/26, 2:07\u202FPM"},
+        {"medium, not relative, today", TSLGitFormatters::mediumGitNonRelativeDateFormatter(), now,
+         "^\\d+/\\d+/\\d\\d, \\d+:\\d\\d\u202F[AP]M$"},
+        {"full from its template", TSLGitFormatters::fullGitDateFormatter(), fixedDate,
+         "^March 5, 2026.* 2:07\u202FPM$"},
         {"weekday", TSLGitFormatters::weekdayFormatter(), fixedDate, "Thursday"},
         {"file date", TSLGitFormatters::generalFileDateFormatter(), now, "^Today.* \\d+:\\d\\d\u202F[AP]M$"},
-        {"file date with seconds", TSLGitFormatters::secondsFileDateFormatter(), fixedDate, "^Mar 5, 2026.* 2:07:09\u202FPM$"},
-        {"file date below a second", TSLGitFormatters::subSecondsFileDateFormatter(), fixedDate, "^03/05/26.* 14:07:09\\.1230$"},
+        {"file date with seconds", TSLGitFormatters::secondsFileDateFormatter(), fixedDate,
+         "^Mar 5, 2026.* 2:07:09\u202FPM$"},
+        {"file date below a second", TSLGitFormatters::subSecondsFileDateFormatter(), fixedDate,
+         "^03/05/26.* 14:07:09\\.1230$"},
     };
     for (const auto &row : rows) {
         const QString text = row.formatter.stringFromDate(row.date);
-        SCOPED_TRACE(std::string(row.name) + ": " + text.toStdString() + " (" + row.formatter.datePattern().toStdString() + ")");
+        SCOPED_TRACE(std::string(row.name) + ": " + text.toStdString() + " ("
+                     + row.formatter.datePattern().toStdString() + ")");
         if (row.expected.startsWith('^'))
             EXPECT_TRUE(QRegularExpression(row.expected).match(text).hasMatch());
         else
@@ -99,8 +107,9 @@ TEST(PLRelativeDateTimeFormatter, CountsAgreeWithTheirUnitInEveryLocale)
         {60, QStringLiteral("de_DE"), QStringLiteral("Vor 1 Minute")},
     };
     for (const auto &row : cases)
-        EXPECT_EQ(PLRelativeDateTimeFormatter::localizedStringForDate(now.addSecs(-row.secondsAgo), now, row.localeName),
-                  row.text)
+        EXPECT_EQ(
+            PLRelativeDateTimeFormatter::localizedStringForDate(now.addSecs(-row.secondsAgo), now, row.localeName),
+            row.text)
             << row.localeName.toStdString();
 }
 
@@ -120,9 +129,14 @@ TEST(PLRelativeDateTimeFormatter, NumericIntervalsReadAsTheMiddleOfASentence)
     {
         qint64 seconds;
         const char *text;
-    } rows[] = {{23 * 3600, "in 23 hours"}, {86400, "in 1 day"}, {-86400, "1 day ago"}, {-90, "1 minute ago"}, {30, "in 30 seconds"}};
+    } rows[] = {{23 * 3600, "in 23 hours"},
+                {86400, "in 1 day"},
+                {-86400, "1 day ago"},
+                {-90, "1 minute ago"},
+                {30, "in 30 seconds"}};
     for (const auto &row : rows)
-        EXPECT_EQ(PLRelativeDateTimeFormatter::localizedNumericStringForInterval(row.seconds, QStringLiteral("en_US")), row.text)
+        EXPECT_EQ(PLRelativeDateTimeFormatter::localizedNumericStringForInterval(row.seconds, QStringLiteral("en_US")),
+                  row.text)
             << row.seconds;
 }
 
@@ -132,9 +146,15 @@ TEST(PLDurationFormatter, UnitsOfZeroGoAndALargestOneFoldsIntoTheNext)
     {
         qint64 seconds;
         const char *text;
-    } rows[] = {{86400, "1 day"},           {2 * 86400, "2 days"},          {26 * 3600, "26 hours"},
-                {3600 + 30 * 60, "90 minutes"}, {2 * 3600 + 30 * 60, "2 hours, 30 minutes"}, {86400 + 60, "24 hours, 1 minute"},
-                {2 * 86400 + 60, "2 days, 1 minute"}, {59, "0 minutes"}};
+    } rows[] = {{86400, "1 day"},
+                {2 * 86400, "2 days"},
+                {26 * 3600, "26 hours"},
+                {3600 + 30 * 60, "90 minutes"},
+                {2 * 3600 + 30 * 60, "2 hours, 30 minutes"},
+                {86400 + 60, "24 hours, 1 minute"},
+                {2 * 86400 + 60, "2 days, 1 minute"},
+                {59, "0 minutes"}};
     for (const auto &row : rows)
-        EXPECT_EQ(PLDurationFormatter::localizedStringForInterval(row.seconds, QStringLiteral("en_US")), row.text) << row.seconds;
+        EXPECT_EQ(PLDurationFormatter::localizedStringForInterval(row.seconds, QStringLiteral("en_US")), row.text)
+            << row.seconds;
 }

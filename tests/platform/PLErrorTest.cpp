@@ -27,14 +27,19 @@ TEST(PLError, FileErrorsNameTheFileAndTheReason)
     const Case cases[] = {
         {PLError(PLError::CocoaDomain, 260, byURL),
          QStringLiteral("The file \u201Ca.txt\u201D couldn\u2019t be opened because there is no such file.")},
-        {PLError(PLError::CocoaDomain, 260), QStringLiteral("The file couldn\u2019t be opened because there is no such file.")},
+        {PLError(PLError::CocoaDomain, 260),
+         QStringLiteral("The file couldn\u2019t be opened because there is no such file.")},
         {PLError(PLError::CocoaDomain, 257, byPath),
-         QStringLiteral("The file \u201Cb.txt\u201D couldn\u2019t be opened because you don\u2019t have permission to view it.")},
+         QStringLiteral(
+             "The file \u201Cb.txt\u201D couldn\u2019t be opened because you don\u2019t have permission to view it.")},
         {PLError(PLError::CocoaDomain, 513, byPath),
-         QStringLiteral("You don\u2019t have permission to save the file \u201Cb.txt\u201D in the folder \u201Cwork\u201D.")},
+         QStringLiteral(
+             "You don\u2019t have permission to save the file \u201Cb.txt\u201D in the folder \u201Cwork\u201D.")},
         {PLError(PLError::CocoaDomain, 4, byURL), QStringLiteral("The file \u201Ca.txt\u201D doesn\u2019t exist.")},
-        {PLError(PLError::POSIXDomain, ENOENT, byPath), QStringLiteral("\u201Cb.txt\u201D: No such file or directory.")},
-        {PLError(PLError::POSIXDomain, EACCES), QStringLiteral("The operation couldn\u2019t be completed. Permission denied.")},
+        {PLError(PLError::POSIXDomain, ENOENT, byPath),
+         QStringLiteral("\u201Cb.txt\u201D: No such file or directory.")},
+        {PLError(PLError::POSIXDomain, EACCES),
+         QStringLiteral("The operation couldn\u2019t be completed. Permission denied.")},
         {PLError(PLError::CocoaDomain, 99999, byPath),
          QStringLiteral("The operation couldn\u2019t be completed. (NSCocoaErrorDomain error 99999.)")},
     };
@@ -45,8 +50,9 @@ TEST(PLError, FileErrorsNameTheFileAndTheReason)
 TEST(PLError, UnderlyingErrorsComeSingleFirstThenMultiple)
 {
     PLError first("One", 1), second("Two", 2), third("Three", 3);
-    PLError outer("Outer", 0, {{PLError::MultipleUnderlyingErrorsKey,
-                                QVariantList{QVariant::fromValue(second), QVariant::fromValue(third)}}});
+    PLError outer("Outer", 0,
+                  {{PLError::MultipleUnderlyingErrorsKey,
+                    QVariantList{QVariant::fromValue(second), QVariant::fromValue(third)}}});
     outer = outer.withUnderlyingError(first);
     const QList<PLError> underlying = outer.underlyingErrors();
     ASSERT_EQ(underlying.size(), 3);

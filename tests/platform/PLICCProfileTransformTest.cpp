@@ -1,6 +1,6 @@
+#include "PLICCProfileTransform.h"
 #include "PLColor.h"
 #include "PLColorSpace.h"
-#include "PLICCProfileTransform.h"
 #include "PLTestProfiles.h"
 
 #include <QByteArray>
@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 #include <vector>
 
@@ -58,7 +57,7 @@ struct PLTestProfileRow
     const char *name;
     QByteArray profile;
     PLColorSpace::Model model;
-    std::vector<std::vector<double>> colours;      // in the profile
+    std::vector<std::vector<double>> colours; // in the profile
     std::vector<std::vector<double>> linearColours; // in linear sRGB, inside the profile's gamut
 };
 
@@ -75,12 +74,20 @@ TEST(PLICCProfileTransform, ConversionsAgreeWithTransicc)
         file.write(PLICCProfileTransform::linearSRGBProfile());
     }
     const PLTestProfileRow rows[] = {
-        {"wide RGB", plTestWideRGBProfile(), PLColorSpace::Model::RGB,
+        {"wide RGB",
+         plTestWideRGBProfile(),
+         PLColorSpace::Model::RGB,
          {{0.5, 0.5, 0.5}, {1, 0, 0}, {0, 1, 0}, {0.2, 0.8, 0.3}, {0, 0, 0}, {1, 1, 1}},
          {{0.2, 0.2, 0.2}, {0.5, 0.3, 0.1}, {0.05, 0.6, 0.9}}},
-        {"gray", plTestGrayProfile(), PLColorSpace::Model::Gray, {{0}, {0.3}, {0.75}, {1}},
+        {"gray",
+         plTestGrayProfile(),
+         PLColorSpace::Model::Gray,
+         {{0}, {0.3}, {0.75}, {1}},
          {{0.1, 0.1, 0.1}, {0.9, 0.9, 0.9}, {0.3, 0.6, 0.2}}},
-        {"Lab", plTestLabProfile(), PLColorSpace::Model::Lab, {{50, 20, -30}, {100, 0, 0}, {0, 0, 0}, {70, -40, 60}},
+        {"Lab",
+         plTestLabProfile(),
+         PLColorSpace::Model::Lab,
+         {{50, 20, -30}, {100, 0, 0}, {0, 0, 0}, {70, -40, 60}},
          {{0.2, 0.2, 0.2}, {0.7, 0.1, 0.4}}},
     };
     for (const PLTestProfileRow &row : rows) {
@@ -127,8 +134,8 @@ TEST(PLICCProfileTransform, ConversionsAgreeWithTransicc)
         for (size_t i = 0; i < row.linearColours.size(); ++i) {
             SCOPED_TRACE(i);
             const auto &l = row.linearColours[i];
-            const auto converted =
-                PLColor::rgb(PLColorSpace::extendedLinearSRGB(), l[0], l[1], l[2], 0.5).convertedTo(space);
+            const auto converted
+                = PLColor::rgb(PLColorSpace::extendedLinearSRGB(), l[0], l[1], l[2], 0.5).convertedTo(space);
             ASSERT_TRUE(converted);
             EXPECT_EQ(converted->alpha(), 0.5);
             ASSERT_EQ(int(fromLinear[i].size()), space.numberOfColorComponents());
@@ -154,8 +161,7 @@ TEST(PLICCProfileTransform, WideProfilesReachOutsideSRGBUnclipped)
         EXPECT_LE(back->channel(c), 1);
     }
     // Qt's reading of the same profile converts the same way.
-    const PLColorSpace throughQt =
-        PLColorSpace::fromQColorSpace(QColorSpace::fromIccProfile(plTestWideRGBProfile()));
+    const PLColorSpace throughQt = PLColorSpace::fromQColorSpace(QColorSpace::fromIccProfile(plTestWideRGBProfile()));
     const auto again = PLColor::rgb(throughQt, 0, 1, 0).convertedTo(PLColorSpace::extendedSRGB());
     ASSERT_TRUE(again);
     EXPECT_NEAR(again->red(), green->red(), 1e-9);

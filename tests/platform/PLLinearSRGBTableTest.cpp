@@ -1,12 +1,11 @@
-#include "PLColorSpace.h"
 #include "PLLinearSRGBTable.h"
+#include "PLColorSpace.h"
 #include "PLTestProfiles.h"
 
 #include <QColorSpace>
 #include <QPointF>
 
 #include <gtest/gtest.h>
-
 
 #include <cstdint>
 #include <random>
@@ -35,8 +34,7 @@ class PLLinearSRGBTableTest : public testing::TestWithParam<int>
 
 // Every code of every channel alone, then random colours, against the exact
 // conversion: within a sixteenth of a 16-bit unit.
-template <class Code>
-static void plExpectTableAgreesWithTheExactConversion(const PLColorSpace &space, int levels)
+template <class Code> static void plExpectTableAgreesWithTheExactConversion(const PLColorSpace &space, int levels)
 {
     const auto table = PLLinearSRGBTable::make(space, levels);
     ASSERT_TRUE(table.has_value());
@@ -52,8 +50,8 @@ static void plExpectTableAgreesWithTheExactConversion(const PLColorSpace &space,
         else
             for (int c = 0; c < channels; ++c)
                 codes[c] = Code(anyCode(random));
-        const double encoded[3] = {double(codes[0]) / (levels - 1), double(codes[1]) / (levels - 1),
-                                   double(codes[2]) / (levels - 1)};
+        const double encoded[3]
+            = {double(codes[0]) / (levels - 1), double(codes[1]) / (levels - 1), double(codes[2]) / (levels - 1)};
         double exact[3];
         ASSERT_TRUE(space.toExtendedLinearSRGB(encoded, exact));
         double tabled[3];

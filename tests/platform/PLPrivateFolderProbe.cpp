@@ -36,8 +36,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (command == QLatin1String("hold")) {
         std::string line;
-        while (std::getline(std::cin, line)) {
-        }
+        while (std::getline(std::cin, line)) { }
     } else if (command == QLatin1String("kill")) {
         std::raise(SIGKILL);
     }

@@ -65,8 +65,7 @@ protected:
     // The first line the probe prints.
     static QString firstLine(QProcess *process)
     {
-        while (!process->canReadLine() && process->waitForReadyRead(10000)) {
-        }
+        while (!process->canReadLine() && process->waitForReadyRead(10000)) { }
         return QString::fromUtf8(process->readLine()).trimmed();
     }
     QString run(const QStringList &arguments)
@@ -86,7 +85,8 @@ protected:
     QStringList filesLeft() const
     {
         QStringList files;
-        for (const QString &root : {path(QStringLiteral("runtime")), path(QStringLiteral("cache")), path(QStringLiteral("tmp"))}) {
+        for (const QString &root :
+             {path(QStringLiteral("runtime")), path(QStringLiteral("cache")), path(QStringLiteral("tmp"))}) {
             QDirIterator entries(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
             while (entries.hasNext()) {
                 const QString file = entries.next();
@@ -121,7 +121,7 @@ TEST_F(PLPrivateTemporaryDirectoryTest, AKilledProcessLeavesFoldersThatTheNextSw
     ASSERT_TRUE(QFileInfo::exists(killed)) << qPrintable(killed);
 
     const QStringList removed = run({QStringLiteral("sweep")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(removed, QStringList {QFileInfo(killed).absolutePath()});
+    EXPECT_EQ(removed, QStringList{QFileInfo(killed).absolutePath()});
     EXPECT_FALSE(QFileInfo::exists(killed));
     EXPECT_TRUE(QFileInfo::exists(held));
 
@@ -130,7 +130,7 @@ TEST_F(PLPrivateTemporaryDirectoryTest, AKilledProcessLeavesFoldersThatTheNextSw
     EXPECT_EQ(running->exitCode(), 0);
     // An ordinary end takes its own folders along.
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(held).absolutePath()));
-    EXPECT_EQ(filesLeft(), QStringList {source});
+    EXPECT_EQ(filesLeft(), QStringList{source});
 }
 
 TEST_F(PLPrivateTemporaryDirectoryTest, AFileIsHardLinkedOnItsOwnFileSystem)
@@ -138,14 +138,17 @@ TEST_F(PLPrivateTemporaryDirectoryTest, AFileIsHardLinkedOnItsOwnFileSystem)
     const QString source = writeFile(path(QStringLiteral("files")), QStringLiteral("linked.txt"), 10);
     QProcess *running = start({QStringLiteral("hold"), source});
     const QString link = firstLine(running);
-    struct stat original {}, linked {};
+    struct stat original
+    {
+    }, linked{};
     ASSERT_EQ(::stat(QFile::encodeName(source).constData(), &original), 0);
     ASSERT_EQ(::stat(QFile::encodeName(link).constData(), &linked), 0) << qPrintable(link);
     EXPECT_EQ(original.st_ino, linked.st_ino);
     EXPECT_EQ(QFileInfo(QFileInfo(QFileInfo(link).absolutePath()).absolutePath()).fileName(),
               PLPrivateTemporaryDirectory::FolderName);
     EXPECT_EQ(QFile::permissions(QFileInfo(QFileInfo(link).absolutePath()).absolutePath()),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                  | QFile::ExeUser);
 }
 
 // A folder's tree is rebuilt only within the bounds and never inside itself;
@@ -168,10 +171,15 @@ TEST_F(PLPrivateTemporaryDirectoryTest, AFolderIsCopiedOnlyWithinBoundsAndNeverI
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(PLTemporaryCopy::FolderByteLimit + 1));
     sparse.close();
 
-    struct Row { QString folder; QString error; };
+    struct Row
+    {
+        QString folder;
+        QString error;
+    };
     const Row rows[] = {
         {many, PLTemporaryCopy::FolderTooLargeFormat.arg(QStringLiteral("many")).arg(PLTemporaryCopy::FolderItemLimit)},
-        {large, PLTemporaryCopy::FolderTooLargeFormat.arg(QStringLiteral("large")).arg(PLTemporaryCopy::FolderItemLimit)},
+        {large,
+         PLTemporaryCopy::FolderTooLargeFormat.arg(QStringLiteral("large")).arg(PLTemporaryCopy::FolderItemLimit)},
         // The folder that holds the private folders themselves.
         {home.path(), PLTemporaryCopy::FolderHoldsCopyFormat.arg(QFileInfo(home.path()).fileName())},
     };
@@ -189,14 +197,16 @@ TEST_F(PLPrivateTemporaryDirectoryTest, ACopyThatDoesNotFitIsAClearErrorAndLeave
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small file system needs root";
-    if (!mountTmpfs(path(QStringLiteral("runtime")), QStringLiteral("1m")) || !mountTmpfs(path(QStringLiteral("cache")), QStringLiteral("64k"))
+    if (!mountTmpfs(path(QStringLiteral("runtime")), QStringLiteral("1m"))
+        || !mountTmpfs(path(QStringLiteral("cache")), QStringLiteral("64k"))
         || !mountTmpfs(path(QStringLiteral("tmp")), QStringLiteral("1m")))
         GTEST_SKIP() << "tmpfs cannot be mounted here";
     const QString large = writeFile(path(QStringLiteral("files")), QStringLiteral("large.log"), 512 * 1024);
     const QString small = writeFile(path(QStringLiteral("files")), QStringLiteral("small.log"), 1024);
 
     const QString failed = run({QStringLiteral("copy"), large});
-    EXPECT_EQ(failed, QStringLiteral("error: “large.log” could not be copied for the comparison: No space left on device."));
+    EXPECT_EQ(failed,
+              QStringLiteral("error: “large.log” could not be copied for the comparison: No space left on device."));
     EXPECT_EQ(filesLeft(), QStringList());
 
     QProcess *running = start({QStringLiteral("hold"), small});

@@ -161,7 +161,8 @@ TEST_F(PLUserDefaultsFileTest, HeldWritesReachTheFileOnlyWhenReleased)
         EXPECT_EQ(keysInFile(), (QStringList{QStringLiteral("keepsWindows"), QStringLiteral("layout")}));
         defaults.setObject(3, QStringLiteral("later"));
         turn();
-        EXPECT_EQ(keysInFile(), (QStringList{QStringLiteral("keepsWindows"), QStringLiteral("later"), QStringLiteral("layout")}));
+        EXPECT_EQ(keysInFile(),
+                  (QStringList{QStringLiteral("keepsWindows"), QStringLiteral("later"), QStringLiteral("layout")}));
     }
 
     const QString ended = folder.filePath(QStringLiteral("ended.ini"));

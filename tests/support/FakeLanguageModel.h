@@ -75,7 +75,8 @@ class FakeLanguageModelSession : public LanguageModelSession
 {
 public:
     FakeLanguageModelSession(std::shared_ptr<FakeLanguageModel> model, QString instructions)
-        : m_model(std::move(model)), m_instructions(std::move(instructions))
+        : m_model(std::move(model))
+        , m_instructions(std::move(instructions))
     {
     }
     // Ends the pending request: its reply never comes.
@@ -97,7 +98,8 @@ public:
     }
 
 private:
-    void send(const FakeLanguageModel::Request &request, std::function<void(const LanguageModelReply &reply)> completion)
+    void send(const FakeLanguageModel::Request &request,
+              std::function<void(const LanguageModelReply &reply)> completion)
     {
         m_model->requests.append(request);
         m_pending = true;

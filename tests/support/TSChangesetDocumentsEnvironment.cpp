@@ -14,7 +14,7 @@ public:
     void SetUp() override { TSChangesetDocument::installDifftoolTracking(); }
 };
 
-[[maybe_unused]] testing::Environment *const changesetDocumentsEnvironment =
-    testing::AddGlobalTestEnvironment(new TSChangesetDocumentsEnvironment);
+[[maybe_unused]] testing::Environment *const changesetDocumentsEnvironment
+    = testing::AddGlobalTestEnvironment(new TSChangesetDocumentsEnvironment);
 
 } // namespace

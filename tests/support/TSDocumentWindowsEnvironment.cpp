@@ -13,7 +13,7 @@ public:
     void SetUp() override { installDocumentWindowMakers(); }
 };
 
-[[maybe_unused]] testing::Environment *const documentWindowsEnvironment =
-    testing::AddGlobalTestEnvironment(new TSDocumentWindowsEnvironment);
+[[maybe_unused]] testing::Environment *const documentWindowsEnvironment
+    = testing::AddGlobalTestEnvironment(new TSDocumentWindowsEnvironment);
 
 } // namespace

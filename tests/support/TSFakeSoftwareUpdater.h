@@ -42,12 +42,12 @@ struct TSManagerOverFakeUpdater
 {
     explicit TSManagerOverFakeUpdater(TSLMainBundle bundle = TSLMainBundle::current())
         : manager(
-              [this](TSLSoftwareUpdateManager *) {
-                  auto made = std::make_unique<TSFakeSoftwareUpdater>();
-                  updater = made.get();
-                  return std::unique_ptr<TSLSoftwareUpdater>(std::move(made));
-              },
-              std::move(bundle))
+            [this](TSLSoftwareUpdateManager *) {
+                auto made = std::make_unique<TSFakeSoftwareUpdater>();
+                updater = made.get();
+                return std::unique_ptr<TSLSoftwareUpdater>(std::move(made));
+            },
+            std::move(bundle))
     {
     }
     TSFakeSoftwareUpdater *updater = nullptr;

@@ -76,8 +76,8 @@ private:
         requests.append(path);
         const QString pathAlone = path.left(path.indexOf(u'?'));
         const Answer found = answers.value(answers.contains(path) ? path : pathAlone, {404, notFoundBody});
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(found.status) + " Status\r\nContent-Length: "
-            + QByteArray::number(found.body.size()) + "\r\n";
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(found.status)
+            + " Status\r\nContent-Length: " + QByteArray::number(found.body.size()) + "\r\n";
         if (!found.contentType.isEmpty())
             response += "Content-Type: " + found.contentType + "\r\n";
         response += "Connection: close\r\n\r\n" + found.body;
@@ -91,11 +91,11 @@ private:
         const QString key = folder.filePath(QStringLiteral("key.pem"));
         const QString certificate = folder.filePath(QStringLiteral("certificate.pem"));
         QProcess::execute(QStringLiteral("openssl"),
-                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                           QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                           QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"), QStringLiteral("-keyout"), key,
-                           QStringLiteral("-out"), certificate});
+                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                           QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                           QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                           QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
+                           QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate});
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         QFile keyFile(key), certificateFile(certificate);
         if (keyFile.open(QIODevice::ReadOnly))

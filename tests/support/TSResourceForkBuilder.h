@@ -7,7 +7,8 @@
 
 // Lays out a classic resource fork (big-endian header, data, map, type list,
 // reference lists, names) from resources given in order, as test fixtures.
-struct TSResourceForkEntry {
+struct TSResourceForkEntry
+{
     QByteArray type; // four characters
     qint16 resourceID = 0;
     std::optional<QByteArray> name; // Mac OS Roman bytes

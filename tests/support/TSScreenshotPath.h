@@ -9,8 +9,8 @@
 inline QString screenshotPath(const QString &name)
 {
     static QTemporaryDir fallback;
-    const QString folder = qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR") ? qEnvironmentVariable("TS_SCREENSHOT_DIR")
-                                                                           : fallback.path();
+    const QString folder
+        = qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR") ? qEnvironmentVariable("TS_SCREENSHOT_DIR") : fallback.path();
     QDir().mkpath(folder);
     return QDir(folder).filePath(name);
 }

@@ -14,8 +14,10 @@
 // connection: the path as given and its canonical path. The file must exist.
 inline TSCLISerializedFile TSSentFile(const QString &path, std::optional<bool> temporary = false)
 {
-    const auto sent = TSCLIRequestFile::expected(QFile::encodeName(path).toStdString(), temporary, std::nullopt, nullptr);
-    const auto read = sent ? TSCLISerializedFile::fromCbor(QCborValue::fromCbor(QByteArray::fromStdString(sent->toCbor().toCbor())))
-                           : std::nullopt;
+    const auto sent
+        = TSCLIRequestFile::expected(QFile::encodeName(path).toStdString(), temporary, std::nullopt, nullptr);
+    const auto read = sent
+        ? TSCLISerializedFile::fromCbor(QCborValue::fromCbor(QByteArray::fromStdString(sent->toCbor().toCbor())))
+        : std::nullopt;
     return read.value_or(TSCLISerializedFile());
 }

@@ -51,8 +51,10 @@ inline double shownContrast(QWidget *widget, const QRect &part)
             ++counts[shown.pixel(x, y) | 0xff000000u];
     if (counts.isEmpty())
         return 0;
-    const QRgb background = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
-                                             [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+    const QRgb background
+        = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](const auto &a, const auto &b) {
+              return a.second < b.second;
+          })->first;
     double best = 1;
     for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
         best = std::max(best, contrastRatio(*it, background));

@@ -35,7 +35,11 @@ public:
         : m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
     {
     }
-    ~TSTestNotificationServer() override { stop(); QDBusConnection::disconnectFromBus(m_connection.name()); }
+    ~TSTestNotificationServer() override
+    {
+        stop();
+        QDBusConnection::disconnectFromBus(m_connection.name());
+    }
 
     bool start()
     {
@@ -77,8 +81,8 @@ public:
         const QString member = message.member();
         const QList<QVariant> arguments = message.arguments();
         if (member == QLatin1String("GetServerInformation")) {
-            connection.send(message.createReply(QVariantList {QStringLiteral("test"), QStringLiteral("tessellarium"),
-                                                              QStringLiteral("1"), QStringLiteral("1.2")}));
+            connection.send(message.createReply(QVariantList{QStringLiteral("test"), QStringLiteral("tessellarium"),
+                                                             QStringLiteral("1"), QStringLiteral("1.2")}));
             return true;
         }
         if (member == QLatin1String("GetCapabilities")) {
@@ -118,7 +122,7 @@ public:
     bool refusesNotify = false;
     QList<Notification> notifications;
     QList<uint> closed;
-    QStringList capabilities {QStringLiteral("actions"), QStringLiteral("body")};
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 private:
     QDBusConnection m_connection;
@@ -129,8 +133,7 @@ private:
 // A fixture base whose server holds the name for the whole suite: a
 // notification one of its tests posts would otherwise start the desktop's
 // server, which keeps the name from a server a later test starts.
-template <typename Fixture>
-class TSWithSuiteNotificationServer : public Fixture
+template <typename Fixture> class TSWithSuiteNotificationServer : public Fixture
 {
 protected:
     static void SetUpTestSuite()

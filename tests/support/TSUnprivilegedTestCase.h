@@ -33,10 +33,12 @@ inline constexpr uid_t TSUnprivilegedUserID = 65534;
 // folder on the way to the file and read it.
 inline bool TSOthersCanRead(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (stat(QFile::encodeName(path).constData(), &info) != 0 || !(info.st_mode & S_IROTH))
         return false;
-    for (QDir folder = QFileInfo(path).absoluteDir();; ) {
+    for (QDir folder = QFileInfo(path).absoluteDir();;) {
         if (stat(QFile::encodeName(folder.absolutePath()).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
             return false;
         if (folder.isRoot())
@@ -70,8 +72,9 @@ inline bool TSCopyFilesForOthers(const QStringList &files, const QString &folder
     for (const QString &file : files) {
         const QString copy = QDir(folder).filePath(QFileInfo(file).fileName());
         if (!QFile::copy(file, copy)
-            || !QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther))
+            || !QFile::setPermissions(copy,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther))
             return false;
     }
     return true;
@@ -88,8 +91,8 @@ inline bool TSRerunsAsUnprivilegedUser()
         return true;
     }
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(test->test_suite_name()),
-                                                                      QString::fromUtf8(test->name()));
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2")
+                               .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()));
     const QString id = QString::number(TSUnprivilegedUserID);
     // The user's home, and the program's files it could not reach otherwise.
     QTemporaryDir scratch(QStringLiteral("/tmp/unprivileged-case-XXXXXX"));
@@ -101,7 +104,7 @@ inline bool TSRerunsAsUnprivilegedUser()
         return true;
     }
     const QFileDevice::Permissions passable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                              | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(scratch.path(), passable);
     QFile::setPermissions(programFolder, passable);
     const QStringList unreachable = TSProgramFilesOthersCannotRead();
@@ -129,14 +132,16 @@ inline bool TSRerunsAsUnprivilegedUser()
         environment.remove(QString::fromLatin1(name));
     copy.setProcessEnvironment(environment);
     copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(setpriv, {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id, QStringLiteral("--clear-groups"),
-                         QStringLiteral("--"), busRunner, QStringLiteral("--"), program, filter});
+    copy.start(setpriv,
+               {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id, QStringLiteral("--clear-groups"),
+                QStringLiteral("--"), busRunner, QStringLiteral("--"), program, filter});
     const bool finished = copy.waitForFinished(120000);
     if (!finished)
         copy.kill();
     const QByteArray output = copy.readAll();
     EXPECT_TRUE(finished && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0)
-        << "the case as an unprivileged user:\n" << output.toStdString();
+        << "the case as an unprivileged user:\n"
+        << output.toStdString();
     // A copy that skipped or ran nothing proves nothing.
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.") && !output.contains("[  SKIPPED ]")) << output.toStdString();
     return true;

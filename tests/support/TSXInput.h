@@ -14,8 +14,9 @@ inline bool clickAt(QWidget *widget, QPoint point, int button = 1)
 {
     const QPoint at = widget->mapTo(widget->window(), point);
     return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
-                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QString::number(button)})
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                              QString::number(widget->window()->winId()), QString::number(at.x()),
+                              QString::number(at.y()), QStringLiteral("click"), QString::number(button)})
         == 0;
 }
 
@@ -24,8 +25,9 @@ inline bool movePointerTo(QWidget *widget, QPoint point)
 {
     const QPoint at = widget->mapTo(widget->window(), point);
     return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
-                              QString::number(at.x()), QString::number(at.y())})
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                              QString::number(widget->window()->winId()), QString::number(at.x()),
+                              QString::number(at.y())})
         == 0;
 }
 
@@ -38,7 +40,7 @@ inline bool pressKeys(const QString &keys)
 // Text typed on the X server into the focused widget, a key at a time.
 inline bool typeOnScreen(const QString &text)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                        QStringLiteral("40"), text})
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text})
         == 0;
 }

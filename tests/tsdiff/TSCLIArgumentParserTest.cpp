@@ -44,42 +44,62 @@ public:
 
     void parserDidParseHelpCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("help")); }
     void parserDidParseVersionCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("version")); }
-    void parserDidParseShortVersionCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("short-version")); }
-    void parserDidParseDebugVersionCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("debug-version")); }
-    void parserDidParseResetFileAccessCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("reset-file-access")); }
+    void parserDidParseShortVersionCommand(TSCLIArgumentParser *) override
+    {
+        calls.append(QStringLiteral("short-version"));
+    }
+    void parserDidParseDebugVersionCommand(TSCLIArgumentParser *) override
+    {
+        calls.append(QStringLiteral("debug-version"));
+    }
+    void parserDidParseResetFileAccessCommand(TSCLIArgumentParser *) override
+    {
+        calls.append(QStringLiteral("reset-file-access"));
+    }
     void parserDidParseCrashCommand(TSCLIArgumentParser *) override { calls.append(QStringLiteral("crash")); }
     void parserDidParsePartialChangesetCommandWithUUID(TSCLIArgumentParser *, const std::optional<std::string> &UUID,
                                                        const std::optional<std::string> &label,
                                                        const std::optional<std::string> &relativePath, bool shouldWait,
-                                                       bool forceStatic, const std::vector<TSCLIFileArgument> &files) override
+                                                       bool forceStatic,
+                                                       const std::vector<TSCLIFileArgument> &files) override
     {
         calls.append(QStringLiteral("partial uuid=%1 label=%2 rel=%3 wait=%4 static=%5 files=%6")
                          .arg(describe(UUID), describe(label), describe(relativePath))
-                         .arg(int(shouldWait)).arg(int(forceStatic)).arg(describe(files)));
+                         .arg(int(shouldWait))
+                         .arg(int(forceStatic))
+                         .arg(describe(files)));
     }
     void parserDidParseMarkChangesetAsClosedCommandWithUUID(TSCLIArgumentParser *, const std::string &UUID) override
     {
         calls.append(QStringLiteral("mark uuid=%1").arg(QString::fromStdString(UUID)));
     }
-    void parserDidParseChangesetWithLabel(TSCLIArgumentParser *, const std::optional<std::string> &label, bool shouldWait,
-                                          const std::vector<TSCLIFileListArgument> &fileLists) override
+    void parserDidParseChangesetWithLabel(TSCLIArgumentParser *, const std::optional<std::string> &label,
+                                          bool shouldWait, const std::vector<TSCLIFileListArgument> &fileLists) override
     {
         QStringList lists;
         for (const TSCLIFileListArgument &list : fileLists)
             lists.append(QStringLiteral("%1 rel=%2").arg(describe(list.files), describe(list.relativePath)));
-        calls.append(QStringLiteral("changeset label=%1 wait=%2 lists=%3").arg(describe(label)).arg(int(shouldWait)).arg(lists.join(u';')));
+        calls.append(QStringLiteral("changeset label=%1 wait=%2 lists=%3")
+                         .arg(describe(label))
+                         .arg(int(shouldWait))
+                         .arg(lists.join(u';')));
     }
     void parserDidParseMergeCommandWithOutputPath(TSCLIArgumentParser *, const std::string &outputPath,
                                                   const std::optional<std::string> &commonBaseFile, bool shouldWait,
                                                   const std::vector<TSCLIFileArgument> &files) override
     {
         calls.append(QStringLiteral("merge output=%1 base=%2 wait=%3 files=%4")
-                         .arg(QString::fromStdString(outputPath), describe(commonBaseFile)).arg(int(shouldWait)).arg(describe(files)));
+                         .arg(QString::fromStdString(outputPath), describe(commonBaseFile))
+                         .arg(int(shouldWait))
+                         .arg(describe(files)));
     }
-    void parserDidParseDiffCommandWithShouldWait(TSCLIArgumentParser *, bool shouldWait, const std::optional<std::string> &label,
+    void parserDidParseDiffCommandWithShouldWait(TSCLIArgumentParser *, bool shouldWait,
+                                                 const std::optional<std::string> &label,
                                                  const std::vector<TSCLIFileArgument> &files) override
     {
-        calls.append(QStringLiteral("diff wait=%1 label=%2 files=%3").arg(int(shouldWait)).arg(describe(label), describe(files)));
+        calls.append(QStringLiteral("diff wait=%1 label=%2 files=%3")
+                         .arg(int(shouldWait))
+                         .arg(describe(label), describe(files)));
     }
 };
 
@@ -107,10 +127,11 @@ TEST_P(TSCLIArgumentParserTable, ParsesToOneCallOrFails)
 {
     const ParserCase &row = GetParam();
     RecordingDelegate delegate;
-    TSCLIArgumentParser parser(plainArguments(QStringList {QStringLiteral("/usr/bin/tsdiff")} + row.arguments), {"--no-stdin"});
+    TSCLIArgumentParser parser(plainArguments(QStringList{QStringLiteral("/usr/bin/tsdiff")} + row.arguments),
+                               {"--no-stdin"});
     parser.setDelegate(&delegate);
     if (row.stdinPending)
-        parser.setStdinTempFile(TSCLIFileArgument {"STDIN", std::nullopt, true});
+        parser.setStdinTempFile(TSCLIFileArgument{"STDIN", std::nullopt, true});
     std::optional<TSCLIError> error;
     const bool parsed = parser.parseWithError(&error);
     if (row.call.isEmpty()) {
@@ -155,7 +176,11 @@ const ParserCase kCases[] = {
     {"LabelJoinedWithBlank", {"--label=my label", "a", "b"}, false, "diff wait=0 label=my label files=[a, b]", ""},
     {"LabelSplitAtEveryEquals", {"--label=a=b", "x"}, false, "diff wait=0 label=a files=[b, x]", ""},
     {"LabelTakesAnOptionAsValue", {"--label", "--wait", "p"}, false, "diff wait=0 label=--wait files=[p]", ""},
-    {"LabelTwiceAcrossSpellings", {"--label", "x", "-l", "y", "a"}, false, "", "Only one of --label, -l may be specified."},
+    {"LabelTwiceAcrossSpellings",
+     {"--label", "x", "-l", "y", "a"},
+     false,
+     "",
+     "Only one of --label, -l may be specified."},
     {"ShortLabelLast", {"-l"}, false, "", "-l expects an argument"},
     {"LongLabelLast", {"--label"}, false, "", "--label expects an argument"},
     {"WaitBothWays", {"-w", "-W", "a"}, false, "", kWaitGroup},
@@ -172,8 +197,11 @@ const ParserCase kCases[] = {
     {"NoSnapshot", {"a", "--no-snapshot"}, false, "diff wait=0 label=nil files=[a(S)]", ""},
     {"SnapshotBothWays", {"a", "-s", "-S"}, false, "", kSnapshotGroup},
     {"SnapshotBothWaysOnSecondFile", {"a", "b", "--snapshot", "-S"}, false, "", kSnapshotGroup},
-    {"IgnoredFileOptions", {"a", "--filename", "n", "--relative-path", "r", "-l", "x", "b"}, false,
-     "diff wait=0 label=nil files=[a, b]", ""},
+    {"IgnoredFileOptions",
+     {"a", "--filename", "n", "--relative-path", "r", "-l", "x", "b"},
+     false,
+     "diff wait=0 label=nil files=[a, b]",
+     ""},
     {"FileOptionWithoutValue", {"a", "--filename"}, false, "", "--filename expects an argument"},
     {"FileLabelDoesNotClashWithCommandLabel", {"-l", "L", "a", "-l", "x"}, false, "diff wait=0 label=L files=[a]", ""},
     {"StdinGoesFirst", {"a", "b"}, true, "diff wait=0 label=nil files=[STDIN(del), a, b]", ""},
@@ -183,45 +211,111 @@ const ParserCase kCases[] = {
     {"DashWithoutStdinIsAPath", {"-", "b"}, false, "diff wait=0 label=nil files=[-, b]", ""},
 
     // Partial changeset.
-    {"PartialAllOptions", {"--partial-changeset", "--UUID", "u", "--relative-path", "r", "--static", "-l", "L", "-w", "--wait-debugger", "--", "a", "b"},
-     false, "partial uuid=u label=L rel=r wait=1 static=1 files=[a, b]", ""},
-    {"PartialDefaults", {"--partial-changeset", "a", "b"}, false, "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[a, b]", ""},
-    {"PartialAdded", {"--partial-changeset", "--file-status=added", "p"}, false,
-     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[/dev/null, p]", ""},
-    {"PartialRemoved", {"--partial-changeset", "--file-status", "removed", "p"}, false,
-     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[p, /dev/null]", ""},
-    {"PartialFileStatusSplitAfterDelimiter", {"--partial-changeset", "--", "--file-status=added", "p"}, false,
-     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[/dev/null, p]", ""},
-    {"PartialUnknownFileStatusIsDropped", {"--partial-changeset", "--file-status", "x", "y"}, false,
-     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[x, y]", ""},
+    {"PartialAllOptions",
+     {"--partial-changeset", "--UUID", "u", "--relative-path", "r", "--static", "-l", "L", "-w", "--wait-debugger",
+      "--", "a", "b"},
+     false,
+     "partial uuid=u label=L rel=r wait=1 static=1 files=[a, b]",
+     ""},
+    {"PartialDefaults",
+     {"--partial-changeset", "a", "b"},
+     false,
+     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[a, b]",
+     ""},
+    {"PartialAdded",
+     {"--partial-changeset", "--file-status=added", "p"},
+     false,
+     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[/dev/null, p]",
+     ""},
+    {"PartialRemoved",
+     {"--partial-changeset", "--file-status", "removed", "p"},
+     false,
+     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[p, /dev/null]",
+     ""},
+    {"PartialFileStatusSplitAfterDelimiter",
+     {"--partial-changeset", "--", "--file-status=added", "p"},
+     false,
+     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[/dev/null, p]",
+     ""},
+    {"PartialUnknownFileStatusIsDropped",
+     {"--partial-changeset", "--file-status", "x", "y"},
+     false,
+     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[x, y]",
+     ""},
     {"PartialThreeFiles", {"--partial-changeset", "a", "b", "c"}, false, "", "unexpected argument: c"},
     {"PartialOneFile", {"--partial-changeset", "a"}, false, "", ""},
-    {"PartialUUIDTwice", {"--partial-changeset", "--UUID", "u", "--UUID", "v", "a"}, false, "", "Only one of --UUID may be specified."},
-    {"LeftoverReplacesEarlierError", {"--partial-changeset", "--UUID", "u", "--UUID", "v", "a", "b"}, false, "", "unexpected argument: b"},
-    {"PartialStdin", {"--partial-changeset", "-", "b"}, true, "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[STDIN(del), b]", ""},
-    {"PartialLeavesUnnamedStdin", {"--partial-changeset", "a", "b"}, true, "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[a, b]", ""},
+    {"PartialUUIDTwice",
+     {"--partial-changeset", "--UUID", "u", "--UUID", "v", "a"},
+     false,
+     "",
+     "Only one of --UUID may be specified."},
+    {"LeftoverReplacesEarlierError",
+     {"--partial-changeset", "--UUID", "u", "--UUID", "v", "a", "b"},
+     false,
+     "",
+     "unexpected argument: b"},
+    {"PartialStdin",
+     {"--partial-changeset", "-", "b"},
+     true,
+     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[STDIN(del), b]",
+     ""},
+    {"PartialLeavesUnnamedStdin",
+     {"--partial-changeset", "a", "b"},
+     true,
+     "partial uuid=nil label=nil rel=nil wait=0 static=0 files=[a, b]",
+     ""},
 
     // Mark as closed.
     {"MarkTakesAnyToken", {"--mark-changeset-as-closed", "-w"}, false, "mark uuid=-w", ""},
     {"MarkWithoutUUID", {"--mark-changeset-as-closed"}, false, "", ""},
 
     // Changeset.
-    {"ChangesetTwoItems", {"--changeset", "-l", "L", "--filelist", "--relative-path", "r1", "a", "b", "--filelist", "--relative-path", "r2", "c", "d"},
-     false, "changeset label=L wait=0 lists=[a, b] rel=r1;[c, d] rel=r2", ""},
-    {"ChangesetFileStatusPerItem", {"--changeset", "--filelist", "--file-status=added", "a", "--filelist", "--file-status", "removed", "b"},
-     false, "changeset label=nil wait=0 lists=[/dev/null, a] rel=nil;[b, /dev/null] rel=nil", ""},
+    {"ChangesetTwoItems",
+     {"--changeset", "-l", "L", "--filelist", "--relative-path", "r1", "a", "b", "--filelist", "--relative-path", "r2",
+      "c", "d"},
+     false,
+     "changeset label=L wait=0 lists=[a, b] rel=r1;[c, d] rel=r2",
+     ""},
+    {"ChangesetFileStatusPerItem",
+     {"--changeset", "--filelist", "--file-status=added", "a", "--filelist", "--file-status", "removed", "b"},
+     false,
+     "changeset label=nil wait=0 lists=[/dev/null, a] rel=nil;[b, /dev/null] rel=nil",
+     ""},
     {"ChangesetWithoutItem", {"--changeset"}, false, "", ""},
     {"ChangesetHalfItem", {"--changeset", "--filelist", "a"}, false, "", ""},
     {"ChangesetTakesNoDelimiter", {"--changeset", "--", "--filelist", "a", "b"}, false, "", ""},
-    {"ChangesetRelativePathOnlyAfterFilelist", {"--changeset", "--filelist", "a", "--relative-path", "r", "b"}, false,
-     "changeset label=nil wait=0 lists=[a, b] rel=nil", ""},
+    {"ChangesetRelativePathOnlyAfterFilelist",
+     {"--changeset", "--filelist", "a", "--relative-path", "r", "b"},
+     false,
+     "changeset label=nil wait=0 lists=[a, b] rel=nil",
+     ""},
 
     // Merge.
-    {"MergeWaitsByDefault", {"--merge", "--output", "o", "a", "b"}, false, "merge output=o base=nil wait=1 files=[a, b]", ""},
-    {"MergeNoWait", {"--merge", "-W", "--output", "o", "--base", "B", "--", "a", "b"}, false, "merge output=o base=B wait=0 files=[a, b]", ""},
-    {"MergeLabelIsAFile", {"--merge", "--output", "o", "-l", "b"}, false, "merge output=o base=nil wait=1 files=[-l, b]", ""},
-    {"MergeSnapshots", {"--merge", "--output", "o", "a", "--snapshot", "b", "--snapshot"}, false, "merge output=o base=nil wait=1 files=[a(s), b(s)]", ""},
-    {"MergeStdin", {"--merge", "--output", "o", "-", "b"}, true, "merge output=o base=nil wait=1 files=[STDIN(del), b]", ""},
+    {"MergeWaitsByDefault",
+     {"--merge", "--output", "o", "a", "b"},
+     false,
+     "merge output=o base=nil wait=1 files=[a, b]",
+     ""},
+    {"MergeNoWait",
+     {"--merge", "-W", "--output", "o", "--base", "B", "--", "a", "b"},
+     false,
+     "merge output=o base=B wait=0 files=[a, b]",
+     ""},
+    {"MergeLabelIsAFile",
+     {"--merge", "--output", "o", "-l", "b"},
+     false,
+     "merge output=o base=nil wait=1 files=[-l, b]",
+     ""},
+    {"MergeSnapshots",
+     {"--merge", "--output", "o", "a", "--snapshot", "b", "--snapshot"},
+     false,
+     "merge output=o base=nil wait=1 files=[a(s), b(s)]",
+     ""},
+    {"MergeStdin",
+     {"--merge", "--output", "o", "-", "b"},
+     true,
+     "merge output=o base=nil wait=1 files=[STDIN(del), b]",
+     ""},
     {"MergeWithoutOutput", {"--merge", "a", "b"}, false, "", kMergeOutput},
     {"MergeOutputLast", {"--merge", "--output"}, false, "", kMergeOutput},
     {"MergeOneFile", {"--merge", "--output", "o", "a"}, false, "", ""},
@@ -235,7 +329,7 @@ TEST(TSCLIArgumentParser, GlobalFlagCountsOnlyBeforeDelimiter)
 {
     TSCLIArgumentParser before({"tsdiff", "--no-stdin", "a"}, {"--no-stdin"});
     EXPECT_TRUE(before.wasGlobalFlagSet("--no-stdin"));
-    EXPECT_EQ(before.arguments(), (std::vector<std::string> {"tsdiff", "a"}));
+    EXPECT_EQ(before.arguments(), (std::vector<std::string>{"tsdiff", "a"}));
 
     TSCLIArgumentParser after({"tsdiff", "--", "--no-stdin"}, {"--no-stdin"});
     EXPECT_FALSE(after.wasGlobalFlagSet("--no-stdin"));
@@ -245,7 +339,8 @@ TEST(TSCLIArgumentParser, TokenizerSplitsLongOptionsAtEveryEquals)
 {
     TSCLIArgumentParser parser({"tsdiff", "--a=b=c", "--t=", "-s=x", "--", "--file-status=removed", "--l=v"});
     EXPECT_EQ(parser.arguments(),
-              (std::vector<std::string> {"tsdiff", "--a", "b", "c", "--t", "", "-s=x", "--", "--file-status", "removed", "--l=v"}));
+              (std::vector<std::string>{"tsdiff", "--a", "b", "c", "--t", "", "-s=x", "--", "--file-status", "removed",
+                                        "--l=v"}));
     EXPECT_EQ(parser.programPath(), "tsdiff");
 }
 

@@ -53,7 +53,8 @@ TEST(TSCLIFileName, AnyBytesComeBackAsTheyWereAndUTF8ReadsAsQtReadsIt)
             byte = char(random.bounded(round % 2 ? 256 : 64) + (round % 2 ? 0 : 0xa0));
         const QString text = TSCLIFileName::fromNative(bytes);
         ASSERT_EQ(TSCLIFileName::toNative(text), bytes) << bytes.toHex().constData();
-        ASSERT_EQ(TSCLIFileName::isUTF8(bytes), QString::fromUtf8(bytes).toUtf8() == bytes) << bytes.toHex().constData();
+        ASSERT_EQ(TSCLIFileName::isUTF8(bytes), QString::fromUtf8(bytes).toUtf8() == bytes)
+            << bytes.toHex().constData();
     }
 }
 
@@ -63,10 +64,10 @@ TEST(TSCLIFileName, TheAliasOfANameThatIsNotUTF8ReadsTheFileUnderItsReadableName
     ASSERT_TRUE(folder.isValid());
     const QByteArray runtime = QFile::encodeName(folder.filePath(QStringLiteral("runtime")));
     ASSERT_EQ(::mkdir(runtime.constData(), 0700), 0);
-    const std::optional<QByteArray> givenRuntime =
-        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
-    const auto restoreRuntime = qScopeGuard(
-        [&] { givenRuntime ? qputenv("XDG_RUNTIME_DIR", *givenRuntime) : qunsetenv("XDG_RUNTIME_DIR"); });
+    const std::optional<QByteArray> givenRuntime
+        = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    const auto restoreRuntime
+        = qScopeGuard([&] { givenRuntime ? qputenv("XDG_RUNTIME_DIR", *givenRuntime) : qunsetenv("XDG_RUNTIME_DIR"); });
     qputenv("XDG_RUNTIME_DIR", runtime);
     const QByteArray path = QFile::encodeName(folder.path()) + "/caf\xe9";
     TSByteNamedFiles files;

@@ -1,8 +1,8 @@
-#include "TSChangesetIdentifier.h"
 #include "TSCLIInterpreter.h"
 #include "TSCLIProcessName.h"
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSCLITestPrinters.h"
+#include "TSChangesetIdentifier.h"
 
 #include <QCborValue>
 
@@ -45,7 +45,8 @@ public:
     }
     static TSCLISerializedDiffInvocation asRead(const TSCLIRequest &invocation)
     {
-        const auto read = TSCLISerializedDiffInvocation::fromCbor(QCborValue::fromCbor(QByteArray::fromStdString(invocation.toCbor().toCbor())));
+        const auto read = TSCLISerializedDiffInvocation::fromCbor(
+            QCborValue::fromCbor(QByteArray::fromStdString(invocation.toCbor().toCbor())));
         EXPECT_TRUE(read.has_value());
         return read.value_or(TSCLISerializedDiffInvocation());
     }
@@ -59,7 +60,8 @@ QString fileNames(const std::optional<TSCLISerializedFileList> &list)
         return QStringLiteral("none");
     QStringList names;
     for (const TSCLISerializedFile &file : list->files())
-        names.append(QFileInfo(file.filePath().value_or(QString())).fileName() + (file.temporary() == true ? QStringLiteral("(s)") : QString()));
+        names.append(QFileInfo(file.filePath().value_or(QString())).fileName()
+                     + (file.temporary() == true ? QStringLiteral("(s)") : QString()));
     return names.join(u',');
 }
 
@@ -72,7 +74,8 @@ QString summarize(const TSCLISerializedDiffInvocation &invocation)
         return QStringLiteral("merge wait=%1 files=%2 output=%3 base=%4")
             .arg(wait, fileNames(invocation.merge()->fileList()),
                  QFileInfo(*invocation.merge()->outputFile()->filePath()).fileName(),
-                 invocation.merge()->baseFile() ? QFileInfo(*invocation.merge()->baseFile()->filePath()).fileName() : QStringLiteral("nil"));
+                 invocation.merge()->baseFile() ? QFileInfo(*invocation.merge()->baseFile()->filePath()).fileName()
+                                                : QStringLiteral("nil"));
     if (invocation.partialChangeset())
         return QStringLiteral("partial wait=%1 rel=%2 files=%3")
             .arg(wait, invocation.partialChangeset()->fileList()->relativePath().value_or(QStringLiteral("nil")),
@@ -96,7 +99,8 @@ protected:
         QDir().mkpath(QStringLiteral("proc"));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.filePath(QStringLiteral("runtime"))));
         QDir().mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(QStringLiteral("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(QStringLiteral("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // Runs of the interpreter must not read this test's own standard input.
         m_savedInput = ::dup(STDIN_FILENO);
         const int empty = ::open("/dev/null", O_RDONLY);
@@ -130,10 +134,12 @@ protected:
         touch(folder + QStringLiteral("/stat"), stat);
         touch(folder + QStringLiteral("/cmdline"), QByteArray("/usr/bin/") + name.toUtf8() + '\0');
         touch(folder + QStringLiteral("/environ"), QByteArray("PWD=") + QFile::encodeName(m_cwd) + '\0');
-        return std::make_shared<TSCLIProcessInformation>(pid, QFile::encodeName(m_folder.filePath(QStringLiteral("proc"))).toStdString());
+        return std::make_shared<TSCLIProcessInformation>(
+            pid, QFile::encodeName(m_folder.filePath(QStringLiteral("proc"))).toStdString());
     }
 
-    std::optional<QString> run(TSCLIInterpreter &interpreter, const QStringList &arguments, const QString &parentName = QStringLiteral("zsh"))
+    std::optional<QString> run(TSCLIInterpreter &interpreter, const QStringList &arguments,
+                               const QString &parentName = QStringLiteral("zsh"))
     {
         interpreter.setSignificantParentProcess(caller(parentName));
         std::vector<std::string> plain = {"/usr/bin/tsdiff"};
@@ -193,21 +199,38 @@ TEST_P(TSCLICallerForms, TurnFixedArgumentListsIntoCommands)
 }
 
 const CallerCase kCallerCases[] = {
-    {"SubversionMerge", "svn", {"base", "theirs", "mine", "merged", "wc/path"}, "merge wait=1 files=theirs(s),mine(s),merged,base output=merged base=base"},
-    {"SubversionDiffProgram", "svn", {"-u", "-L", "dir/f.c\t(revision 12)", "-L", "dir/f.c\t(working copy)", "left", "right"},
+    {"SubversionMerge",
+     "svn",
+     {"base", "theirs", "mine", "merged", "wc/path"},
+     "merge wait=1 files=theirs(s),mine(s),merged,base output=merged base=base"},
+    {"SubversionDiffProgram",
+     "svn",
+     {"-u", "-L", "dir/f.c\t(revision 12)", "-L", "dir/f.c\t(working copy)", "left", "right"},
      "partial wait=0 rel=dir/f.c files=left,right"},
     {"SubversionLabelWithoutTab", "svn", {"label", "left", "right"}, "partial wait=0 rel=label files=left,right"},
     {"SubversionTooShort", "svn", {"left", "right"}, ""},
     {"BazaarPair", "bzr", {"CWD/a", "CWD/b"}, "partial wait=0 rel=a files=a,b"},
     {"BreezyPair", "brz", {"CWD/./b", "CWD/a"}, "partial wait=0 rel=b files=b,a"},
-    {"BazaarOwnSyntax", "bzr", {"--merge", "--output", "out", "a", "b"}, "merge wait=1 files=a,b,out output=out base=nil"},
-    {"PerforceMerge", "p4", {"base", "theirs", "mine", "result"}, "merge wait=1 files=theirs(s),mine(s),result,base output=result base=base"},
+    {"BazaarOwnSyntax",
+     "bzr",
+     {"--merge", "--output", "out", "a", "b"},
+     "merge wait=1 files=a,b,out output=out base=nil"},
+    {"PerforceMerge",
+     "p4",
+     {"base", "theirs", "mine", "result"},
+     "merge wait=1 files=theirs(s),mine(s),result,base output=result base=base"},
     {"PerforceDiff", "p4", {"CWD/left", "CWD/right", "-l"}, "partial wait=0 rel=left files=left,right"},
     {"PerforceTooShort", "p4", {"left"}, ""},
     // A change of mode only: git hands the work tree's file over as both sides.
-    {"GitPairOfOneFile", "git", {"--partial-changeset", "--relative-path", "a", "--", "a", "a"}, "partial wait=0 rel=a files=a,a"},
+    {"GitPairOfOneFile",
+     "git",
+     {"--partial-changeset", "--relative-path", "a", "--", "a", "a"},
+     "partial wait=0 rel=a files=a,a"},
     {"GitPlainPairOfOneFile", "git", {"-w", "a", "a"}, "diff wait=1 files=a,a"},
-    {"MercurialUsesOwnSyntax", "hg", {"--no-stdin", "--partial-changeset", "--relative-path", "r", "a", "b"}, "partial wait=0 rel=r files=a,b"},
+    {"MercurialUsesOwnSyntax",
+     "hg",
+     {"--no-stdin", "--partial-changeset", "--relative-path", "r", "a", "b"},
+     "partial wait=0 rel=r files=a,b"},
     {"OtherCallerUsesOwnSyntax", "make", {"--no-stdin", "-w", "a", "b"}, "diff wait=1 files=a,b"},
     {"NameDiffersInCase", "SVN", {"--no-stdin", "a", "b", "left", "right"}, "diff wait=0 files=a,b,left,right"},
 };
@@ -284,7 +307,8 @@ TEST_F(TSCLIInterpreterFixture, MergeCreatesOnlyAMissingOutput)
         ASSERT_TRUE(run(interpreter, {"--merge", "--output", output, "--base", "base", "a", "b"}));
         EXPECT_EQ(interpreter.exitCode(), 1) << "the merge's outcome decides the status";
         ASSERT_EQ(sender.uncoordinated.size(), 1);
-        EXPECT_EQ(summarize(sender.uncoordinated.first()), QStringLiteral("merge wait=1 files=a,b,%1,base output=%1 base=base").arg(output));
+        EXPECT_EQ(summarize(sender.uncoordinated.first()),
+                  QStringLiteral("merge wait=1 files=a,b,%1,base output=%1 base=base").arg(output));
     }
     QFile existing(QStringLiteral("existing"));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
@@ -294,15 +318,23 @@ TEST_F(TSCLIInterpreterFixture, MergeCreatesOnlyAMissingOutput)
 
 TEST_F(TSCLIInterpreterFixture, BadFilesStopTheRequest)
 {
-    struct Row { const char *name; QStringList arguments; QString error; };
+    struct Row
+    {
+        const char *name;
+        QStringList arguments;
+        QString error;
+    };
     const QString name = QString::fromLocal8Bit(TSCLIProcessName());
     const Row rows[] = {
         {"missing", {"--no-stdin", "a", "nope"}, QStringLiteral("%1: \"nope\": No such file or directory").arg(name)},
-        {"duplicate", {"--no-stdin", "a", "./a"},
+        {"duplicate",
+         {"--no-stdin", "a", "./a"},
          QStringLiteral("%1: %2/a: cannot use duplicate files within the same file list").arg(name, m_cwd)},
-        {"merge base missing", {"--merge", "--output", "o", "--base", "gone", "a", "b"},
+        {"merge base missing",
+         {"--merge", "--output", "o", "--base", "gone", "a", "b"},
          QStringLiteral("%1: \"gone\": No such file or directory").arg(name)},
-        {"changeset side unreadable", {"--changeset", "--filelist", "a", "nothing", "--filelist", "b", "b"},
+        {"changeset side unreadable",
+         {"--changeset", "--filelist", "a", "nothing", "--filelist", "b", "b"},
          QStringLiteral("%1: %2/b: cannot use duplicate files within the same file list").arg(name, m_cwd)},
     };
     for (const Row &row : rows) {
@@ -344,13 +376,16 @@ TEST_F(TSCLIInterpreterFixture, FolderChangesetsExpandPerFile)
     touch(QStringLiteral("R/y"));
     RecordingSender sender;
     TSCLIInterpreter interpreter(sender);
-    ASSERT_TRUE(run(interpreter, {"--changeset", "-l", "C", "--filelist", "L", "R", "--filelist", "--relative-path", "top", "a", "b"}));
+    ASSERT_TRUE(
+        run(interpreter,
+            {"--changeset", "-l", "C", "--filelist", "L", "R", "--filelist", "--relative-path", "top", "a", "b"}));
     ASSERT_EQ(sender.uncoordinated.size(), 1);
     const auto &changeset = *sender.uncoordinated.first().changeset();
     EXPECT_EQ(changeset.label(), QStringLiteral("C"));
     QStringList items;
     for (const TSCLISerializedFileList &list : changeset.fileLists())
-        items.append(QStringLiteral("%1:%2").arg(list.relativePath().value_or(QStringLiteral("nil"))).arg(list.status()));
+        items.append(
+            QStringLiteral("%1:%2").arg(list.relativePath().value_or(QStringLiteral("nil"))).arg(list.status()));
     EXPECT_EQ(items, (QStringList{"x:0", "y:1", "top:0"}));
 }
 
@@ -376,7 +411,9 @@ TEST_F(TSCLIInterpreterFixture, StreamCopiesAreNamedPrivateAndMarked)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->deleteOnExit, true);
     const QString path = QString::fromStdString(copy->path);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tsdiff-[0-9a-f]{4}\\.stdin$")).match(QFileInfo(path).fileName()).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tsdiff-[0-9a-f]{4}\\.stdin$"))
+                    .match(QFileInfo(path).fileName())
+                    .hasMatch());
     EXPECT_TRUE(path.startsWith(m_folder.filePath(QStringLiteral("runtime/app.tessellarium/"))));
     EXPECT_EQ(QFileInfo(QFileInfo(path).path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     QFile file(path);
@@ -404,7 +441,8 @@ TEST_F(TSCLIInterpreterFixture, DescriptorPathsOfADiffAreCopiedAndDeletedAfterTh
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files[0].deletedOnExit(), true);
     EXPECT_EQ(files[1].deletedOnExit(), std::nullopt);
-    EXPECT_NE(QFileInfo(*files[0].filePath()).path(), QFileInfo(*files[2].filePath()).path()) << "each copy has a folder of its own";
+    EXPECT_NE(QFileInfo(*files[0].filePath()).path(), QFileInfo(*files[2].filePath()).path())
+        << "each copy has a folder of its own";
     EXPECT_FALSE(QFileInfo::exists(*files[0].filePath()));
     EXPECT_FALSE(QFileInfo::exists(*files[2].filePath()));
 }
@@ -425,7 +463,8 @@ void writeFakeProcess(const QString &root, qint32 pid, qint32 parent, const QByt
     QDir().mkpath(folder);
     QFile stat(folder + QStringLiteral("/stat"));
     ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
-    stat.write(QByteArray::number(pid) + " (" + name + ") S " + QByteArray::number(parent) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    stat.write(QByteArray::number(pid) + " (" + name + ") S " + QByteArray::number(parent)
+               + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
     QFile cmdline(folder + QStringLiteral("/cmdline"));
     ASSERT_TRUE(cmdline.open(QIODevice::WriteOnly));
     cmdline.write(program + '\0');
@@ -433,7 +472,12 @@ void writeFakeProcess(const QString &root, qint32 pid, qint32 parent, const QByt
 
 TEST(TSCLICallers, HostsThatKeepStandardInputOpen)
 {
-    struct Row { const char *program; bool jetBrains; bool gitKraken; };
+    struct Row
+    {
+        const char *program;
+        bool jetBrains;
+        bool gitKraken;
+    };
     const Row rows[] = {
         {"/opt/idea-IC-233.11799/bin/idea", true, false},
         {"/snap/intellij-idea-community/471/jbr/bin/java", true, false},

@@ -18,8 +18,8 @@ QByteArray lengthPrefix(quint32 length)
 
 TEST(TSCLIMessageFraming, MessagesArriveWholeWhateverThePieces)
 {
-    const QCborMap first {{QStringLiteral("method"), QStringLiteral("processID")}};
-    const QCborMap second {{QStringLiteral("result"), 42}};
+    const QCborMap first{{QStringLiteral("method"), QStringLiteral("processID")}};
+    const QCborMap second{{QStringLiteral("result"), 42}};
     const QByteArray stream = TSCLIMessageFraming::frame(first) + TSCLIMessageFraming::frame(second);
     for (qsizetype pieceSize : {qsizetype(1), qsizetype(3), stream.size()}) {
         SCOPED_TRACE(pieceSize);
@@ -37,7 +37,11 @@ TEST(TSCLIMessageFraming, MessagesArriveWholeWhateverThePieces)
 
 TEST(TSCLIMessageFraming, BadStreamsPoisonTheReader)
 {
-    const struct Row { const char *name; QByteArray bytes; } rows[] = {
+    const struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+    } rows[] = {
         {"length beyond the limit", lengthPrefix(TSCLIMessageFraming::MaximumMessageLength + 1)},
         {"not CBOR", lengthPrefix(1) + QByteArray("\xff", 1)},
         {"CBOR but no map", lengthPrefix(1) + QByteArray("\x01", 1)},
@@ -46,7 +50,7 @@ TEST(TSCLIMessageFraming, BadStreamsPoisonTheReader)
         SCOPED_TRACE(row.name);
         TSCLIMessageFraming reader;
         reader.append(row.bytes);
-        reader.append(TSCLIMessageFraming::frame(QCborMap {{QStringLiteral("result"), 1}}));
+        reader.append(TSCLIMessageFraming::frame(QCborMap{{QStringLiteral("result"), 1}}));
         EXPECT_EQ(reader.takeMessage(), std::nullopt);
         EXPECT_TRUE(reader.isBad());
         EXPECT_EQ(reader.takeMessage(), std::nullopt);

@@ -40,7 +40,7 @@ std::string throughPlain(const QCborValue &value)
 
 TSCLIRequestFile plainFile(const std::string &path, std::optional<bool> temporary)
 {
-    return TSCLIRequestFile {path, temporary, temporary ? std::optional(!*temporary) : std::nullopt, path};
+    return TSCLIRequestFile{path, temporary, temporary ? std::optional(!*temporary) : std::nullopt, path};
 }
 
 TSCLIRequestFileList plainList(std::vector<TSCLIRequestFile> files, std::int64_t status = 0)
@@ -62,34 +62,39 @@ std::vector<TSCLIRequest> everyKindOfRequest()
     diff.parentPID = 4194304;
     diff.parentProcessName = "zsh";
     diff.fileList = plainList({latin1, wide});
-    diff.fileList->label = "l\xc3\xa4" "bel \xff";
+    diff.fileList->label = "l\xc3\xa4"
+                           "bel \xff";
 
     TSCLIRequest partial;
     partial.parentPID = 255;
     partial.parentProcessName = "git";
     partial.forceStatic = false;
-    partial.partialChangeset = TSCLIRequestPartialChangeset {plainList({cut, latin1}), "UUID:x\xfe", "PID:65536-820000000", std::nullopt, 24};
+    partial.partialChangeset
+        = TSCLIRequestPartialChangeset{plainList({cut, latin1}), "UUID:x\xfe", "PID:65536-820000000", std::nullopt, 24};
     partial.partialChangeset->fileList->relativePath = "dir/caf\xe9.txt";
 
     TSCLIRequest changeset;
     changeset.forceStatic = true;
     changeset.waitForTabClose = true;
-    changeset.changeset = TSCLIRequestChangeset {{plainList({latin1, cut}), plainList({wide}, TSCLIRequestFileList::Added)}, ""};
+    changeset.changeset
+        = TSCLIRequestChangeset{{plainList({latin1, cut}), plainList({wide}, TSCLIRequestFileList::Added)}, ""};
 
     TSCLIRequest summary;
-    summary.changesetSummary = TSCLIRequestChangesetSummary::fromGitSummaryRecords(std::string("R100\0a\0b\xe9\0D\0c\0", 14));
+    summary.changesetSummary
+        = TSCLIRequestChangesetSummary::fromGitSummaryRecords(std::string("R100\0a\0b\xe9\0D\0c\0", 14));
     summary.changesetSummary->UUIDForProcess = "PID:1-2";
 
     TSCLIRequest merge;
     merge.waitForTabClose = true;
-    merge.merge = TSCLIRequestMerge {plainList({latin1, wide}), cut, wide, "m"};
+    merge.merge = TSCLIRequestMerge{plainList({latin1, wide}), cut, wide, "m"};
 
     return {diff, partial, changeset, summary, merge, TSCLIRequest()};
 }
 
 std::optional<QString> text(const std::optional<std::string> &bytes)
 {
-    return bytes ? std::optional(TSCLIFileName::fromNative(QByteArrayView(bytes->data(), qsizetype(bytes->size())))) : std::nullopt;
+    return bytes ? std::optional(TSCLIFileName::fromNative(QByteArrayView(bytes->data(), qsizetype(bytes->size()))))
+                 : std::nullopt;
 }
 
 // The same request built as the application's records are.
@@ -115,7 +120,7 @@ TSCLISerializedFileList applicationList(const TSCLIRequestFileList &plain)
     return list;
 }
 
-template<typename Plain>
+template <typename Plain>
 auto applicationRecord(const std::optional<Plain> &plain, auto convert) -> std::optional<decltype(convert(*plain))>
 {
     return plain ? std::optional(convert(*plain)) : std::nullopt;
@@ -136,22 +141,24 @@ TSCLISerializedDiffInvocation applicationInvocation(const TSCLIRequest &plain)
         record.setLabel(text(changeset.label));
         return record;
     }));
-    invocation.setChangesetSummary(applicationRecord(plain.changesetSummary, [](const TSCLIRequestChangesetSummary &summary) {
-        TSCLISerializedChangesetSummary record;
-        for (const TSCLIRequestFileList &list : summary.fileLists)
-            record.addFileList(applicationList(list));
-        record.setUUIDForProcess(text(summary.UUIDForProcess));
-        return record;
-    }));
-    invocation.setPartialChangeset(applicationRecord(plain.partialChangeset, [](const TSCLIRequestPartialChangeset &partial) {
-        TSCLISerializedPartialChangeset record;
-        record.setFileList(applicationRecord(partial.fileList, applicationList));
-        record.setUUID(text(partial.UUID));
-        record.setUUIDForProcess(text(partial.UUIDForProcess));
-        record.setLabel(text(partial.label));
-        record.setGitPairNumber(partial.gitPairNumber);
-        return record;
-    }));
+    invocation.setChangesetSummary(
+        applicationRecord(plain.changesetSummary, [](const TSCLIRequestChangesetSummary &summary) {
+            TSCLISerializedChangesetSummary record;
+            for (const TSCLIRequestFileList &list : summary.fileLists)
+                record.addFileList(applicationList(list));
+            record.setUUIDForProcess(text(summary.UUIDForProcess));
+            return record;
+        }));
+    invocation.setPartialChangeset(
+        applicationRecord(plain.partialChangeset, [](const TSCLIRequestPartialChangeset &partial) {
+            TSCLISerializedPartialChangeset record;
+            record.setFileList(applicationRecord(partial.fileList, applicationList));
+            record.setUUID(text(partial.UUID));
+            record.setUUIDForProcess(text(partial.UUIDForProcess));
+            record.setLabel(text(partial.label));
+            record.setGitPairNumber(partial.gitPairNumber);
+            return record;
+        }));
     invocation.setMerge(applicationRecord(plain.merge, [](const TSCLIRequestMerge &merge) {
         TSCLISerializedMerge record;
         record.setFileList(applicationRecord(merge.fileList, applicationList));
@@ -170,7 +177,8 @@ TEST(TSCLIPlainProtocol, EveryRequestKindIsWrittenAsTheApplicationWritesIt)
         SCOPED_TRACE(record.description().toStdString());
         const std::string sent = request.toCbor().toCbor();
         EXPECT_EQ(sent, bytesOf(record.toCbor()));
-        const auto read = TSCLISerializedDiffInvocation::fromCbor(QCborValue::fromCbor(QByteArray::fromStdString(sent)));
+        const auto read
+            = TSCLISerializedDiffInvocation::fromCbor(QCborValue::fromCbor(QByteArray::fromStdString(sent)));
         ASSERT_TRUE(read.has_value()) << "the application reads what tsdiff sends";
         EXPECT_EQ(read->toCbor().toCbor().toStdString(), sent);
     }
@@ -182,7 +190,8 @@ TEST(TSCLIPlainProtocol, AnAliasIsNamedAsTheApplicationNamesIt)
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const std::string &path : {std::string("/tmp/caf\xe9.txt"), std::string("/tmp/x/\xe2\x82.txt"), "/tmp/" + std::string(300, '\xe9')}) {
+    for (const std::string &path :
+         {std::string("/tmp/caf\xe9.txt"), std::string("/tmp/x/\xe2\x82.txt"), "/tmp/" + std::string(300, '\xe9')}) {
         SCOPED_TRACE(path);
         const QByteArray bytes = QByteArray::fromStdString(path);
         QString name = QString::fromUtf8(bytes.mid(bytes.lastIndexOf('/') + 1));
@@ -207,7 +216,8 @@ TEST(TSCLIPlainProtocol, TheApplicationsRecordsReadAndWriteThroughThePlainCoding
 TEST(TSCLIPlainProtocol, ANameThatIsNotUTF8TravelsAsTheApplicationWritesIt)
 {
     // The bytes that are no UTF-8 go as '?' in the text and exactly in the bookmark.
-    const auto plain = TSCLICborValue::fromCbor(bytesOf(applicationFile(plainFile("/tmp/caf\xe9.txt", std::nullopt)).toCbor()));
+    const auto plain
+        = TSCLICborValue::fromCbor(bytesOf(applicationFile(plainFile("/tmp/caf\xe9.txt", std::nullopt)).toCbor()));
     ASSERT_TRUE(plain.has_value());
     EXPECT_EQ(plain->value("filePath"), TSCLICborValue::text("/tmp/caf?.txt"));
     EXPECT_EQ(plain->value("URLBookmarkData"), TSCLICborValue::bytes("/tmp/caf\xe9.txt"));
@@ -215,9 +225,9 @@ TEST(TSCLIPlainProtocol, ANameThatIsNotUTF8TravelsAsTheApplicationWritesIt)
 
 TEST(TSCLIPlainProtocol, IntegersOfEveryHeadSizeEncodeAsTheApplicationEncodesThem)
 {
-    for (const qint64 number : {qint64(0), qint64(23), qint64(24), qint64(255), qint64(256), qint64(65535), qint64(65536),
-                                qint64(UINT32_MAX), qint64(UINT32_MAX) + 1, qint64(-1), qint64(-24), qint64(-25),
-                                qint64(-256), qint64(-257), qint64(INT64_MAX), qint64(INT64_MIN)}) {
+    for (const qint64 number : {qint64(0), qint64(23), qint64(24), qint64(255), qint64(256), qint64(65535),
+                                qint64(65536), qint64(UINT32_MAX), qint64(UINT32_MAX) + 1, qint64(-1), qint64(-24),
+                                qint64(-25), qint64(-256), qint64(-257), qint64(INT64_MAX), qint64(INT64_MIN)}) {
         SCOPED_TRACE(number);
         EXPECT_EQ(TSCLICborValue::integer(number).toCbor(), bytesOf(QCborValue(number)));
         EXPECT_EQ(throughPlain(QCborValue(number)), bytesOf(QCborValue(number)));
@@ -233,28 +243,34 @@ TEST(TSCLIPlainProtocol, TheApplicationsMessagesReachThePlainReader)
         const char *key;
         TSCLICborValue expected;
     } rows[] = {
-        {"greeting", QCborMap {{Server::ProcessIDKey, 4321}, {Server::BundleVersionKey, Server::TSDiffBundleVersion}},
+        {"greeting", QCborMap{{Server::ProcessIDKey, 4321}, {Server::BundleVersionKey, Server::TSDiffBundleVersion}},
          Client::BundleVersionKey, TSCLICborValue::integer(Client::TSDiffBundleVersion)},
-        {"document made", QCborMap {{Server::ResultKey, QStringLiteral("D\u00e9-1")}}, Client::ResultKey,
+        {"document made", QCborMap{{Server::ResultKey, QStringLiteral("D\u00e9-1")}}, Client::ResultKey,
          TSCLICborValue::text("D\xc3\xa9-1")},
-        {"nothing made", QCborMap {{Server::ResultKey, QCborValue(QCborValue::Null)}}, Client::ResultKey, TSCLICborValue::null()},
-        {"files refused",
-         QCborMap {{Server::ResultKey, QCborMap {{Server::ErrorKey, QStringLiteral("no")}}}}, Client::ResultKey,
-         TSCLICborValue::map({{Client::ErrorKey, TSCLICborValue::text("no")}})},
+        {"nothing made", QCborMap{{Server::ResultKey, QCborValue(QCborValue::Null)}}, Client::ResultKey,
+         TSCLICborValue::null()},
+        {"files refused", QCborMap{{Server::ResultKey, QCborMap{{Server::ErrorKey, QStringLiteral("no")}}}},
+         Client::ResultKey, TSCLICborValue::map({{Client::ErrorKey, TSCLICborValue::text("no")}})},
     };
-    const QList<QString> events = {Server::CloseTabNotification, Server::MergeFinishedByResolvingNotification,
-                                   Server::MergeFinishedWithoutResolvingNotification, Server::FileNotShownNotification,
-                                   Server::FilesReadNotification, Server::WillTerminateNotification};
-    const std::vector<std::string> clientEvents = {Client::CloseTabNotification, Client::MergeFinishedByResolvingNotification,
+    const QList<QString> events = {Server::CloseTabNotification,
+                                   Server::MergeFinishedByResolvingNotification,
+                                   Server::MergeFinishedWithoutResolvingNotification,
+                                   Server::FileNotShownNotification,
+                                   Server::FilesReadNotification,
+                                   Server::WillTerminateNotification};
+    const std::vector<std::string> clientEvents = {Client::CloseTabNotification,
+                                                   Client::MergeFinishedByResolvingNotification,
                                                    Client::MergeFinishedWithoutResolvingNotification,
-                                                   Client::FileNotShownNotification, Client::FilesReadNotification,
+                                                   Client::FileNotShownNotification,
+                                                   Client::FilesReadNotification,
                                                    Client::WillTerminateNotification};
     QByteArray stream;
     for (const Row &row : rows)
         stream += TSCLIMessageFraming::frame(row.message);
     for (const QString &event : events)
-        stream += TSCLIMessageFraming::frame(QCborMap {{Server::NotificationKey, event}, {Server::ObjectKey, QStringLiteral("D-1")},
-                                                       {Server::ErrorKey, QStringLiteral("why")}});
+        stream += TSCLIMessageFraming::frame(QCborMap{{Server::NotificationKey, event},
+                                                      {Server::ObjectKey, QStringLiteral("D-1")},
+                                                      {Server::ErrorKey, QStringLiteral("why")}});
     // Byte by byte, as a slow socket may hand them over.
     TSCLIMessageStream reader;
     std::vector<TSCLICborValue> messages;

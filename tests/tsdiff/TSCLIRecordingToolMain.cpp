@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 namespace {
 
 class RecordingSender final : public TSCLIInvocationSender

@@ -32,8 +32,7 @@ TSCLISerializedFileList listOf(std::initializer_list<TSCLISerializedFile> files,
     return list;
 }
 
-template<typename T>
-std::optional<T> throughBytes(const T &record)
+template <typename T> std::optional<T> throughBytes(const T &record)
 {
     // Encode to bytes and back, as the connection carries it.
     return T::fromCbor(QCborValue::fromCbor(record.toCbor().toCbor()));
@@ -74,7 +73,8 @@ TEST(TSCLISerializedRecords, EveryPayloadSurvivesTheTripWithAbsentAndSetValuesAp
 
     TSCLISerializedDiffInvocation summary;
     TSCLISerializedChangesetSummary lines;
-    lines.addFileList(listOf({TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("s"))}, TSCLISerializedFileList::Moved));
+    lines.addFileList(listOf({TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("s"))},
+                             TSCLISerializedFileList::Moved));
     summary.setChangesetSummary(lines);
 
     TSCLISerializedDiffInvocation merge;
@@ -113,8 +113,10 @@ TEST(TSCLISerializedRecords, CodingKeysInOrder)
     EXPECT_EQ(TSCLISerializedDiffInvocation::keysForCoding(),
               (QStringList{"fileList", "changeset", "partialChangeset", "changesetSummary", "merge", "waitForTabClose",
                            "forceStatic", "parentPID", "parentProcessName"}));
-    EXPECT_EQ(TSCLISerializedFile::keysForCoding(), (QStringList{"filePath", "temporary", "deletedOnExit", "URLBookmarkData"}));
-    EXPECT_EQ(TSCLISerializedPartialChangeset::keysForCoding(), (QStringList{"fileList", "UUID", "UUIDForProcess", "label", "gitPairNumber"}));
+    EXPECT_EQ(TSCLISerializedFile::keysForCoding(),
+              (QStringList{"filePath", "temporary", "deletedOnExit", "URLBookmarkData"}));
+    EXPECT_EQ(TSCLISerializedPartialChangeset::keysForCoding(),
+              (QStringList{"fileList", "UUID", "UUIDForProcess", "label", "gitPairNumber"}));
     EXPECT_EQ(TSCLISerializedMerge::keysForCoding(), (QStringList{"fileList", "outputFile", "baseFile", "label"}));
 }
 
@@ -122,7 +124,13 @@ TEST(TSCLISerializedFileList, MissingSidesSetTheStatus)
 {
     const auto devNull = TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("/dev/null"));
     const auto file = TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("f"));
-    struct Row { const char *name; std::optional<TSCLISerializedFile> left, right; qsizetype count; qint64 status; };
+    struct Row
+    {
+        const char *name;
+        std::optional<TSCLISerializedFile> left, right;
+        qsizetype count;
+        qint64 status;
+    };
     const Row rows[] = {
         {"both", file, TSCLISerializedFile::serializedSummaryFileWithPath(QStringLiteral("g")), 2, 0},
         {"left missing", devNull, file, 1, 1},
@@ -141,7 +149,12 @@ TEST(TSCLISerializedFileList, MissingSidesSetTheStatus)
 
 TEST(TSCLISerializedFile, OnlyWhatAVersionControlToolMadeIsASnapshot)
 {
-    struct Row { const char *path; std::optional<bool> explicitValue; const char *maker; };
+    struct Row
+    {
+        const char *path;
+        std::optional<bool> explicitValue;
+        const char *maker;
+    };
     const Row rows[] = {
         // Users keep their own files in the shared temporary folders.
         {"/tmp/x.txt", std::nullopt, ""},
@@ -251,7 +264,7 @@ TEST_F(TSCLIFileFixture, BookmarkIsTheCanonicalPathAndResolvesToIt)
     file->resolveBookmark();
     EXPECT_EQ(file->filePath, canonical(QStringLiteral("d/a.txt")));
 
-    TSCLIRequestFile gone {"g", std::nullopt, std::nullopt, std::string("/no/such/file")};
+    TSCLIRequestFile gone{"g", std::nullopt, std::nullopt, std::string("/no/such/file")};
     gone.resolveBookmark();
     EXPECT_EQ(gone.filePath, std::nullopt);
 }
@@ -267,8 +280,9 @@ TEST_F(TSCLIFileFixture, DuplicateFilesUnderTwoSpellingsFail)
             files.push_back(*TSCLIRequestFile::expected(path, std::nullopt, std::nullopt, nullptr));
         std::string error;
         EXPECT_FALSE(TSCLIRequestFileList::withRelativePath(std::nullopt, files, &error));
-        EXPECT_EQ(error, std::string(TSCLIProcessName()) + ": " + canonical(QStringLiteral("d/a.txt"))
-                             + ": cannot use duplicate files within the same file list");
+        EXPECT_EQ(error,
+                  std::string(TSCLIProcessName()) + ": " + canonical(QStringLiteral("d/a.txt"))
+                      + ": cannot use duplicate files within the same file list");
         // git hands one file over as both sides of a change of mode.
         EXPECT_TRUE(TSCLIRequestFileList::withRelativePath(std::nullopt, files, &error, true));
     }
@@ -284,12 +298,14 @@ TEST_F(TSCLIFileFixture, FolderItemsAreTheSortedUnionWithoutHiddenFiles)
     make(QStringLiteral("R/c"));
     make(QStringLiteral("R/sub/d"));
     QFile::link(m_folder.filePath(QStringLiteral("R/sub")), m_folder.filePath(QStringLiteral("R/linked")));
-    const auto lists = TSCLIRequestFileList::recursiveContents("L", std::nullopt, std::nullopt, "R/", true, std::nullopt, "root", nullptr);
+    const auto lists = TSCLIRequestFileList::recursiveContents("L", std::nullopt, std::nullopt, "R/", true,
+                                                               std::nullopt, "root", nullptr);
     ASSERT_TRUE(lists);
     std::vector<std::string> summary;
     for (const TSCLIRequestFileList &list : *lists)
-        summary.push_back(*list.relativePath + ':' + std::to_string(list.status) + ':' + std::to_string(list.files.size()));
-    EXPECT_EQ(summary, (std::vector<std::string> {"root/a:2:1", "root/b:0:2", "root/c:1:1", "root/sub/d:1:1"}))
+        summary.push_back(*list.relativePath + ':' + std::to_string(list.status) + ':'
+                          + std::to_string(list.files.size()));
+    EXPECT_EQ(summary, (std::vector<std::string>{"root/a:2:1", "root/b:0:2", "root/c:1:1", "root/sub/d:1:1"}))
         << "a link to a folder is not followed";
     EXPECT_EQ(lists->at(1).files.at(1).temporary, true);
 }
@@ -297,8 +313,8 @@ TEST_F(TSCLIFileFixture, FolderItemsAreTheSortedUnionWithoutHiddenFiles)
 TEST_F(TSCLIFileFixture, TwoFilesMakeOneItemWithAMissingSideMarked)
 {
     make(QStringLiteral("right.txt"));
-    const auto lists = TSCLIRequestFileList::recursiveContents("nothing.txt", std::nullopt, std::nullopt, "right.txt", std::nullopt,
-                                                               std::nullopt, "given", nullptr);
+    const auto lists = TSCLIRequestFileList::recursiveContents("nothing.txt", std::nullopt, std::nullopt, "right.txt",
+                                                               std::nullopt, std::nullopt, "given", nullptr);
     ASSERT_TRUE(lists);
     ASSERT_EQ(lists->size(), 1u);
     EXPECT_EQ(lists->front().status, TSCLIRequestFileList::Added);
@@ -327,13 +343,26 @@ TEST(TSCLIRequest, GitNameStatusRecords)
 {
     // As "git diff --name-status -z" writes them: paths as bytes, never quoted.
     const std::string records("M\0m.txt\0A\0new file.txt\0D\0old.txt\0R100\0from\0to\0R075\0a\0b\0"
-                              "C090\0c\0d\0M\0t\xc3\xabst-\xc3\xbcn\xc3\xaf" "code.sh\0M\0tab\there\0M\0caf\xe9\0",
+                              "C090\0c\0d\0M\0t\xc3\xabst-\xc3\xbcn\xc3\xaf"
+                              "code.sh\0M\0tab\there\0M\0caf\xe9\0",
                               103);
     const auto summary = TSCLIRequestChangesetSummary::fromGitSummaryRecords(records);
-    struct Row { std::int64_t status; std::vector<std::string> paths; };
+    struct Row
+    {
+        std::int64_t status;
+        std::vector<std::string> paths;
+    };
     const Row expected[] = {
-        {0, {"m.txt"}}, {1, {"new file.txt"}}, {2, {"old.txt"}}, {3, {"from", "to"}}, {3, {"a", "b"}}, {4, {"c", "d"}},
-        {0, {"t\xc3\xabst-\xc3\xbcn\xc3\xaf" "code.sh"}}, {0, {"tab\there"}},
+        {0, {"m.txt"}},
+        {1, {"new file.txt"}},
+        {2, {"old.txt"}},
+        {3, {"from", "to"}},
+        {3, {"a", "b"}},
+        {4, {"c", "d"}},
+        {0,
+         {"t\xc3\xabst-\xc3\xbcn\xc3\xaf"
+          "code.sh"}},
+        {0, {"tab\there"}},
         // A name that is not UTF-8 travels as shown.
         {0, {"caf\xef\xbf\xbd"}},
     };
@@ -354,7 +383,8 @@ TEST(TSCLIRequest, GitNameStatusRecords)
 
 TEST(TSCLIRequest, CutShortGitRecordsEndTheList)
 {
-    const std::string cases[] = {std::string("M\0a\0R100\0from", 13), std::string("M\0a\0\0", 5), std::string("M\0a", 3)};
+    const std::string cases[]
+        = {std::string("M\0a\0R100\0from", 13), std::string("M\0a\0\0", 5), std::string("M\0a", 3)};
     for (const std::string &records : cases) {
         SCOPED_TRACE(records);
         const auto summary = TSCLIRequestChangesetSummary::fromGitSummaryRecords(records);

@@ -1,8 +1,8 @@
 // The closed-changesets list: what is skipped, what is recorded, and how the
 // list is cleaned and kept short.
 #include "TSChangesetCoordinator.h"
-#include "TSChangesetIdentifier.h"
 #include "TSCLIProcessInformation.h"
+#include "TSChangesetIdentifier.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,9 +57,9 @@ TEST_F(TSChangesetCoordinatorTest, UnreadableListCountsAsEmpty)
         file.write(content);
         file.close();
         EXPECT_EQ(coordinator().readIdentifiers(), std::nullopt);
-        EXPECT_TRUE(coordinator().coordinateSendingChangesetForIdentifier(std::string("UUID:x"), [] { }));
+        EXPECT_TRUE(coordinator().coordinateSendingChangesetForIdentifier(std::string("UUID:x"), [] {}));
         coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:x"));
-        EXPECT_EQ(coordinator().readIdentifiers(), std::vector<std::string> {std::string("UUID:x")});
+        EXPECT_EQ(coordinator().readIdentifiers(), std::vector<std::string>{std::string("UUID:x")});
     }
 }
 
@@ -71,9 +71,10 @@ TEST_F(TSChangesetCoordinatorTest, ListsOfEarlierBuildsAndOddTextsAreRead)
         QFile file(QString::fromStdString(coordinator().closedChangesetsFilePath()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n    <array>\n"
-                   "        <string>UUID:a&amp;b</string>\n        <string/>\n        <string>PID:1-2</string>\n    </array>\n</plist>\n");
+                   "        <string>UUID:a&amp;b</string>\n        <string/>\n        <string>PID:1-2</string>\n    "
+                   "</array>\n</plist>\n");
     }
-    EXPECT_EQ(coordinator().readIdentifiers(), (std::vector<std::string> {"UUID:a&b", "", "PID:1-2"}));
+    EXPECT_EQ(coordinator().readIdentifiers(), (std::vector<std::string>{"UUID:a&b", "", "PID:1-2"}));
     const std::vector<std::string> odd = {"UUID:<x> & \"y\"", "UUID:caf\xc3\xa9"};
     ASSERT_TRUE(coordinator().writeIdentifiers(odd));
     EXPECT_EQ(coordinator().readIdentifiers(), odd);
@@ -84,12 +85,19 @@ TEST_F(TSChangesetCoordinatorTest, RecordingKeepsOneEntryAtItsFirstPlace)
     coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:a"));
     coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:b"));
     coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:a"));
-    EXPECT_EQ(coordinator().readIdentifiers(), std::vector<std::string>({std::string("UUID:a"), std::string("UUID:b")}));
+    EXPECT_EQ(coordinator().readIdentifiers(),
+              std::vector<std::string>({std::string("UUID:a"), std::string("UUID:b")}));
 }
 
 TEST_F(TSChangesetCoordinatorTest, ListIsTrimmedBeforeAppending)
 {
-    struct Row { const char *name; int liveCount; size_t expectedCount; std::string expectedFirst; };
+    struct Row
+    {
+        const char *name;
+        int liveCount;
+        size_t expectedCount;
+        std::string expectedFirst;
+    };
     const Row rows[] = {
         {"201 live entries lose 100", 201, 102, std::string("UUID:100")},
         {"200 live entries grow to 201", 200, 201, std::string("UUID:0")},
@@ -98,7 +106,8 @@ TEST_F(TSChangesetCoordinatorTest, ListIsTrimmedBeforeAppending)
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(coordinator().writeIdentifiers(UUIDs(0, row.liveCount)));
         coordinator().coordinateClosingChangesetForIdentifier(std::string("UUID:new"));
-        const std::vector<std::string> identifiers = coordinator().readIdentifiers().value_or(std::vector<std::string>());
+        const std::vector<std::string> identifiers
+            = coordinator().readIdentifiers().value_or(std::vector<std::string>());
         ASSERT_EQ(identifiers.size(), row.expectedCount);
         EXPECT_EQ(identifiers.front(), row.expectedFirst);
         EXPECT_EQ(identifiers.back(), "UUID:new");
@@ -108,7 +117,12 @@ TEST_F(TSChangesetCoordinatorTest, ListIsTrimmedBeforeAppending)
 TEST_F(TSChangesetCoordinatorTest, ProcessIdentifiersCountOnlyWhileTheirProcessRuns)
 {
     const std::string live = currentProcessIdentifier();
-    const struct Row { const char *name; std::string identifier; bool exists; } rows[] = {
+    const struct Row
+    {
+        const char *name;
+        std::string identifier;
+        bool exists;
+    } rows[] = {
         {"this process", live, true},
         {"reused process number", "PID:" + std::to_string(getpid()) + "-12345", false},
         {"no such process", std::string("PID:2147483646-0"), false},
@@ -132,7 +146,8 @@ TEST_F(TSChangesetCoordinatorTest, ExitedProcessIsNotRecordedButTheBlockRuns)
 
     // The next closure that writes drops the dead process.
     coordinator().coordinateClosingChangesetForIdentifier(currentProcessIdentifier());
-    EXPECT_EQ(coordinator().readIdentifiers(), std::vector<std::string>({std::string("UUID:kept"), currentProcessIdentifier()}));
+    EXPECT_EQ(coordinator().readIdentifiers(),
+              std::vector<std::string>({std::string("UUID:kept"), currentProcessIdentifier()}));
 }
 
 TEST_F(TSChangesetCoordinatorTest, FailedWriteStillRunsTheBlock)

@@ -36,8 +36,10 @@ QByteArray readFile(const QString &path)
 
 QByteArray shortUsage(const char *name = "tsdiff")
 {
-    return QByteArray("usage: ") + name + " [--version] [--wait] [--label <label>] FILE [opt] [FILE [opt]...]\n"
-           "try " + name + " --help for more information.\n";
+    return QByteArray("usage: ") + name
+        + " [--version] [--wait] [--label <label>] FILE [opt] [FILE [opt]...]\n"
+          "try "
+        + name + " --help for more information.\n";
 }
 
 class TSDiffProgram : public testing::Test
@@ -50,7 +52,8 @@ protected:
         for (const char *folder : {"home", "config", "work"})
             QDir(m_root).mkpath(QString::fromLatin1(folder));
         QDir(m_root).mkdir(QStringLiteral("runtime"));
-        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (const char *name : {"a", "b", "base", "theirs", "mine", "merged"})
             write(QStringLiteral("work/") + QString::fromLatin1(name), name);
     }
@@ -73,15 +76,16 @@ protected:
         environment.insert(QStringLiteral("TSDIFF_TEST_RECORDS"), path("records"));
         environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), path("gitconfig"));
         environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
-        for (const char *name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_DIFF_PATH_COUNTER", "GIT_DIFF_PATH_TOTAL"})
+        for (const char *name :
+             {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_DIFF_PATH_COUNTER", "GIT_DIFF_PATH_TOTAL"})
             environment.remove(QString::fromLatin1(name));
         return environment;
     }
 
     // Standard input is /dev/null unless input is given; an open idle pipe when
     // keepInputOpen is set.
-    ToolRun run(const QString &program, const QStringList &arguments, const std::optional<QByteArray> &input = std::nullopt,
-            bool keepInputOpen = false) const
+    ToolRun run(const QString &program, const QStringList &arguments,
+                const std::optional<QByteArray> &input = std::nullopt, bool keepInputOpen = false) const
     {
         QProcess process;
         process.setProcessEnvironment(environment());
@@ -121,7 +125,8 @@ protected:
     // A copy of the shell under a version-control program's name, so that the
     // tool sees that name on its parent. The trailing "exit" keeps the shell
     // from replacing itself with the tool; the shell ends with its status.
-    ToolRun runFromCaller(const QString &name, const QString &command, const std::optional<QByteArray> &input = std::nullopt) const
+    ToolRun runFromCaller(const QString &name, const QString &command,
+                          const std::optional<QByteArray> &input = std::nullopt) const
     {
         const QString shell = path(name);
         if (!QFileInfo::exists(shell)) {
@@ -173,18 +178,38 @@ const TextCase kTextCases[] = {
     {"Version", {"--version"}, kVersion, "", 0},
     {"VersionShort", {"-v"}, kVersion, "", 0},
     {"ShortVersion", {"--short-version"}, kVersion, "", 0},
-    {"WaitDebuggerDoesNotPauseForVersion", {"--wait-debugger", "-v"}, "", "tsdiff: \"-v\": No such file or directory\n", 1},
+    {"WaitDebuggerDoesNotPauseForVersion",
+     {"--wait-debugger", "-v"},
+     "",
+     "tsdiff: \"-v\": No such file or directory\n",
+     1},
     {"ResetFileAccess", {"--reset-file-access"}, "File access for tsdiff was reset.\n", "", 0},
     {"Crash", {"--crash"}, "", "tsdiff has encountered an error. Exiting. (crash requested with --crash)", 1},
     {"NoArguments", {}, "", shortUsage(), 1},
     {"ExtraArgument", {"--version", "x"}, "", parseError("unexpected argument: x"), 1},
     {"WaitGroup", {"-w", "-W", "a"}, "", parseError("Only one of --no-wait, --wait, -W, -w may be specified."), 1},
-    {"SnapshotGroup", {"a", "-s", "-S"}, "", parseError("Only one of --no-snapshot, --snapshot, -S, -s may be specified."), 1},
+    {"SnapshotGroup",
+     {"a", "-s", "-S"},
+     "",
+     parseError("Only one of --no-snapshot, --snapshot, -S, -s may be specified."),
+     1},
     {"LabelGroup", {"--label", "x", "-l", "y", "a"}, "", parseError("Only one of --label, -l may be specified."), 1},
-    {"AloneGroup", {"--partial-changeset", "--UUID", "u", "--UUID", "v", "a"}, "", parseError("Only one of --UUID may be specified."), 1},
+    {"AloneGroup",
+     {"--partial-changeset", "--UUID", "u", "--UUID", "v", "a"},
+     "",
+     parseError("Only one of --UUID may be specified."),
+     1},
     {"ExpectsArgument", {"-l"}, "", parseError("-l expects an argument"), 1},
-    {"MergeWithoutOutput", {"--merge", "a", "b"}, "", parseError("merges require that a valid --output path be specified."), 1},
-    {"MergeOutputLast", {"--merge", "--output"}, "", parseError("merges require that a valid --output path be specified."), 1},
+    {"MergeWithoutOutput",
+     {"--merge", "a", "b"},
+     "",
+     parseError("merges require that a valid --output path be specified."),
+     1},
+    {"MergeOutputLast",
+     {"--merge", "--output"},
+     "",
+     parseError("merges require that a valid --output path be specified."),
+     1},
     {"PartialThirdFile", {"--partial-changeset", "a", "b", "c"}, "", parseError("unexpected argument: c"), 1},
     {"ChangesetWithoutItem", {"--changeset"}, "", shortUsage(), 1},
     {"MarkWithoutUUID", {"--mark-changeset-as-closed"}, "", shortUsage(), 1},
@@ -212,11 +237,13 @@ TEST_F(TSDiffProgram, HelpIsByteExact)
 TEST_F(TSDiffProgram, DebugVersionWithoutApplication)
 {
     const ToolRun result = run(kTool, {QStringLiteral("--debug-version")});
-    EXPECT_EQ(result.out, "tsdiff version: 7.0.2 (11016)\n"
-                          "Bundle identifier: app.tessellarium.v4.tsdiff\n"
-                          "Tessellarium version: NOT FOUND\n"
-                          "To enable debug logging do this in a terminal:\n"
-                          "echo 'debug-logging=true' >> '" + QFile::encodeName(path("config")) + "/app.tessellarium.v4.tsdiff.conf'\n");
+    EXPECT_EQ(result.out,
+              "tsdiff version: 7.0.2 (11016)\n"
+              "Bundle identifier: app.tessellarium.v4.tsdiff\n"
+              "Tessellarium version: NOT FOUND\n"
+              "To enable debug logging do this in a terminal:\n"
+              "echo 'debug-logging=true' >> '"
+                  + QFile::encodeName(path("config")) + "/app.tessellarium.v4.tsdiff.conf'\n");
     EXPECT_EQ(result.err, "Error: Unable to locate Tessellarium.\n");
     EXPECT_EQ(result.status, 0);
 }
@@ -240,7 +267,8 @@ TEST_F(TSDiffProgram, NamesThatAreNotUTF8AreHandedOverInTheirOwnBytes)
     for (const QByteArray &name : names)
         ASSERT_TRUE(byteNamedFiles.make(name, "text\n"));
     const auto shell = [](const char *names) {
-        return QStringList {QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1").arg(QLatin1String(names)), kRecordingTool};
+        return QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1").arg(QLatin1String(names)),
+                           kRecordingTool};
     };
     const ToolRun handed = run(QStringLiteral("/bin/sh"), shell("\"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""));
     EXPECT_EQ(handed.status, 0) << handed.err.constData();
@@ -254,7 +282,8 @@ TEST_F(TSDiffProgram, NamesThatAreNotUTF8AreHandedOverInTheirOwnBytes)
     };
     EXPECT_EQ(bytesOf(files[0]), names[0]);
     EXPECT_EQ(bytesOf(files[1]), names[1]);
-    EXPECT_TRUE(files[1]["filePath"].toString().endsWith(QStringLiteral("/caf\uFFFD"))) << files[1]["filePath"].toString().toStdString();
+    EXPECT_TRUE(files[1]["filePath"].toString().endsWith(QStringLiteral("/caf\uFFFD")))
+        << files[1]["filePath"].toString().toStdString();
 
     const ToolRun missing = run(QStringLiteral("/bin/sh"), shell("a \"$(printf 'b\\377\\tx')\""));
     EXPECT_EQ(missing.err, "tsdiff: \"b\xff\tx\": No such file or directory\n");
@@ -280,7 +309,14 @@ TEST_F(TSDiffProgram, NamedStandardInputIsCopiedAndDeletedAfterTheRun)
 
 TEST_F(TSDiffProgram, StandardInputRules)
 {
-    struct Row { const char *name; QStringList arguments; std::optional<QByteArray> input; bool keepOpen; QStringList files; };
+    struct Row
+    {
+        const char *name;
+        QStringList arguments;
+        std::optional<QByteArray> input;
+        bool keepOpen;
+        QStringList files;
+    };
     const QString stdinCopy = QStringLiteral("STDIN");
     const Row rows[] = {
         {"dash takes the place", {"a", "-"}, QByteArray("x"), false, {"work/a", stdinCopy}},
@@ -329,7 +365,7 @@ TEST_F(TSDiffProgram, TenThousandFilesAreHandedOverAndADuplicateAmongThemIsNamed
         names.append(QStringLiteral("many/%1").arg(index));
         write(QStringLiteral("work/") + names.last(), QByteArray::number(index));
     }
-    const ToolRun result = run(kRecordingTool, QStringList {QStringLiteral("--no-stdin")} + names);
+    const ToolRun result = run(kRecordingTool, QStringList{QStringLiteral("--no-stdin")} + names);
     EXPECT_EQ(result.status, 0) << result.err.constData();
     const auto lines = records();
     ASSERT_EQ(lines.size(), 1);
@@ -338,8 +374,11 @@ TEST_F(TSDiffProgram, TenThousandFilesAreHandedOverAndADuplicateAmongThemIsNamed
     EXPECT_EQ(paths.last(), path("work/many/9999"));
 
     QFile::remove(path("records"));
-    const ToolRun duplicate = run(kRecordingTool, QStringList {QStringLiteral("--no-stdin")} + names + QStringList {QStringLiteral("./many/17")});
-    EXPECT_EQ(duplicate.err, "tsdiff: " + QFile::encodeName(path("work/many/17")) + ": cannot use duplicate files within the same file list\n");
+    const ToolRun duplicate = run(
+        kRecordingTool, QStringList{QStringLiteral("--no-stdin")} + names + QStringList{QStringLiteral("./many/17")});
+    EXPECT_EQ(duplicate.err,
+              "tsdiff: " + QFile::encodeName(path("work/many/17"))
+                  + ": cannot use duplicate files within the same file list\n");
     EXPECT_EQ(duplicate.status, 1);
     EXPECT_TRUE(records().isEmpty());
 }
@@ -347,8 +386,9 @@ TEST_F(TSDiffProgram, TenThousandFilesAreHandedOverAndADuplicateAmongThemIsNamed
 // git, then a shell, then the tool: the significant parent is git.
 TEST_F(TSDiffProgram, GitCallersNeverHaveStandardInputRead)
 {
-    const ToolRun result = runFromCaller(QStringLiteral("git"), QStringLiteral("/bin/sh -c \"'%1' a b; exit \\$?\"").arg(kRecordingTool),
-                                         QByteArray("piped"));
+    const ToolRun result
+        = runFromCaller(QStringLiteral("git"), QStringLiteral("/bin/sh -c \"'%1' a b; exit \\$?\"").arg(kRecordingTool),
+                        QByteArray("piped"));
     EXPECT_EQ(result.status, 0);
     const auto lines = records();
     ASSERT_EQ(lines.size(), 1);
@@ -358,7 +398,8 @@ TEST_F(TSDiffProgram, GitCallersNeverHaveStandardInputRead)
 
 TEST_F(TSDiffProgram, SubversionMergeToolCall)
 {
-    const ToolRun result = runFromCaller(QStringLiteral("svn"), u'\'' + kRecordingTool + QStringLiteral("' base theirs mine merged wc"));
+    const ToolRun result
+        = runFromCaller(QStringLiteral("svn"), u'\'' + kRecordingTool + QStringLiteral("' base theirs mine merged wc"));
     EXPECT_EQ(result.status, 1) << "nobody resolved the merge";
     const auto lines = records();
     ASSERT_EQ(lines.size(), 1);
@@ -382,7 +423,8 @@ protected:
               "[user]\n\tname = Test\n\temail = test@example.com\n"
               "[init]\n\tdefaultBranch = main\n"
               "[difftool]\n\tprompt = false\n"
-              "[difftool \"tessellarium\"]\n\tcmd = '" + QFile::encodeName(kRecordingTool)
+              "[difftool \"tessellarium\"]\n\tcmd = '"
+                  + QFile::encodeName(kRecordingTool)
                   + "' --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"\n");
         QDir(m_root).mkdir(QStringLiteral("repo"));
         for (const char *name : {"a.txt", "b.txt", "c.txt"})
@@ -450,7 +492,9 @@ TEST_F(TSDiffGitDifftool, ALoneChangedFileSendsTheSummaryFirstWithBothNamesOfARe
         QStringList names;
     } rows[] = {
         {"edit", {"difftool", "-t", "tessellarium"}, {QStringLiteral("c.txt")}},
-        {"rename", {"difftool", "-t", "tessellarium", "--cached", "-M"}, {QStringLiteral("a.txt"), QStringLiteral("moved.txt")}},
+        {"rename",
+         {"difftool", "-t", "tessellarium", "--cached", "-M"},
+         {QStringLiteral("a.txt"), QStringLiteral("moved.txt")}},
     };
     write(QStringLiteral("repo/c.txt"), "two\n");
     for (const auto &row : rows) {

@@ -1,14 +1,14 @@
+#include "VLProcessInformation.h"
+#include "TSCLIProcessInformation.h"
 #include "TSCLITestPrinters.h"
 #include "TSChangesetIdentifier.h"
-#include "TSCLIProcessInformation.h"
-#include "VLProcessInformation.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QThread>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ TEST(VLProcessInformation, ReadsAChildsNameArgumentsEnvironmentAndParent)
     EXPECT_FALSE(info.environment()->contains(QStringLiteral("NOEQUALS")));
     EXPECT_EQ(info.workingDirectory(), QStringLiteral("/some/where"));
     const QString logged = info.debugDescription();
-    EXPECT_TRUE(logged.contains(QStringLiteral(" PWD:/some/where Arguments:(/bin/sleep, 60) Environment:(DUP, EMPTY, PWD)>")))
+    EXPECT_TRUE(
+        logged.contains(QStringLiteral(" PWD:/some/where Arguments:(/bin/sleep, 60) Environment:(DUP, EMPTY, PWD)>")))
         << qPrintable(logged);
     EXPECT_FALSE(logged.contains(QStringLiteral("second"))) << "environment values stay out of the log";
     EXPECT_TRUE(info.isRunning());
@@ -194,7 +195,7 @@ TEST(TSCLIProcessInformation, ReadsOddNamesAndCommandLinesAsTheirBytes)
     const TSCLIProcessInformation info(77, root.path().toStdString());
     EXPECT_EQ(info.processName(), "odd) name");
     EXPECT_EQ(info.parentProcessIdentifier(), 5);
-    EXPECT_EQ(info.arguments(), (std::vector<std::string> {"caf\xe9", "arg"}));
+    EXPECT_EQ(info.arguments(), (std::vector<std::string>{"caf\xe9", "arg"}));
     EXPECT_EQ(info.valueForEnvironmentKey("A"), "2") << "a later entry replaces an earlier one";
     EXPECT_EQ(info.workingDirectory(), "/w\xe9");
     const long ticks = sysconf(_SC_CLK_TCK);
@@ -210,7 +211,8 @@ TEST(TSCLIProcessInformation, NoSuchProcessAndTheCurrentOne)
     EXPECT_EQ(gone.startSeconds(), std::nullopt);
     EXPECT_EQ(gone.arguments(), std::nullopt);
     EXPECT_EQ(gone.parentProcessInformation(), nullptr);
-    EXPECT_EQ(TSChangesetIdentifier::identifierForProcess(&gone), "PID:1073741808-0") << "a process that is gone has no start";
+    EXPECT_EQ(TSChangesetIdentifier::identifierForProcess(&gone), "PID:1073741808-0")
+        << "a process that is gone has no start";
 
     const TSCLIProcessInformation self(getpid());
     EXPECT_FALSE(self.processName().empty());

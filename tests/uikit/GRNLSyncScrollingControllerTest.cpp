@@ -1,6 +1,6 @@
+#include "GRNLSyncScrollingController.h"
 #include "GRNLClipView.h"
 #include "GRNLScrollView.h"
-#include "GRNLSyncScrollingController.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -17,7 +17,10 @@ namespace {
 class ForwardingDelegate : public GRNLScrollViewDelegate
 {
 public:
-    explicit ForwardingDelegate(GRNLSyncScrollingController &controller) : m_controller(controller) {}
+    explicit ForwardingDelegate(GRNLSyncScrollingController &controller)
+        : m_controller(controller)
+    {
+    }
     void scrollViewDidScroll(GRNLScrollView *scrollView) override
     {
         ++reports;

@@ -1,7 +1,7 @@
+#include "PYKeyValueBinding.h"
 #include "PLUserDefaults.h"
 #include "PLValueTransformer.h"
 #include "PYBindings.h"
-#include "PYKeyValueBinding.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -66,7 +66,10 @@ signals:
 class Doubling : public PLValueTransformer
 {
 public:
-    explicit Doubling(bool reversible) : m_reversible(reversible) {}
+    explicit Doubling(bool reversible)
+        : m_reversible(reversible)
+    {
+    }
     QVariant transformedValue(const QVariant &value) const override { return value.toInt() * 2; }
     bool allowsReverseTransformation() const override { return m_reversible; }
     QVariant reverseTransformedValue(const QVariant &value) const override { return value.toInt() / 2; }
@@ -125,7 +128,8 @@ TEST(PYKeyValueBinding, TransformerFoundByItsRegisteredName)
     Model model;
     model.setLevel(2);
     View view;
-    view.bind(&model, QStringLiteral("level"), {{PYValueTransformerNameBindingOption, QStringLiteral("DoublingTransformer")}});
+    view.bind(&model, QStringLiteral("level"),
+              {{PYValueTransformerNameBindingOption, QStringLiteral("DoublingTransformer")}});
     EXPECT_EQ(view.level(), 4);
     PLValueTransformer::setValueTransformer(nullptr, QStringLiteral("DoublingTransformer"));
 }

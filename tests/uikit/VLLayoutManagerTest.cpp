@@ -1,5 +1,5 @@
-#include "VLDisplayLineMap.h"
 #include "VLLayoutManager.h"
+#include "VLDisplayLineMap.h"
 #include "VLLineFoldingTextAttachment.h"
 #include "VLLineLayout.h"
 #include "VLTextAttributes.h"
@@ -46,7 +46,8 @@ protected:
     {
         QString text;
         for (int line = 1; line <= 10; ++line)
-            text += line == 8 ? QStringLiteral("%1 ").arg(line).repeated(60) + u'\n' : QStringLiteral("line%1\n").arg(line);
+            text += line == 8 ? QStringLiteral("%1 ").arg(line).repeated(60) + u'\n'
+                              : QStringLiteral("line%1\n").arg(line);
         storage = std::make_shared<VLTextStorage>(text);
         storage->addAttribute(VLFontAttributeName, testFont(), {0, storage->length()});
         layoutManager.setTextContainer(std::make_unique<VLTextContainer>(QSizeF(300, 1e7)));
@@ -178,7 +179,7 @@ TEST_F(VLLayoutManagerTest, FoldedLinesShareTheTopOfTheirDisplayLine)
 TEST_F(VLLayoutManagerTest, ChangedGapsPlaceLinesAsGapsSetFromTheStart)
 {
     storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(5).end() - line(3).location}});
-    const std::vector<VLLayoutManager::LineGap> gaps {{3, 5}, {5, 4}, {6, 12}, {9, 3}};
+    const std::vector<VLLayoutManager::LineGap> gaps{{3, 5}, {5, 4}, {6, 12}, {9, 3}};
     const QRectF everything(0, 0, 300, 1e6);
     layoutManager.ensureLayoutForRect(everything);
     layoutManager.setGapsBeforeLines({{1, 7}, {4, 20}, {6, 10}});
@@ -203,12 +204,16 @@ TEST_F(VLLayoutManagerTest, AResetKeepsHeightsUnlessWhatTheyComeFromChanged)
     } rows[] = {
         {"nothing", [] {}, false},
         {"colours only",
-         [this] { storage->addAttribute(VLForegroundColorAttributeName, QColor(Qt::red), {0, 20}); },
+         [this] {
+             storage->addAttribute(VLForegroundColorAttributeName, QColor(Qt::red), {0, 20});
+         },
          false},
         {"gaps while a reset waits", [&] { layoutManager.setGapsBeforeLines(gaps); }, false},
         {"narrower", [this] { layoutManager.textContainer()->setSize(QSizeF(200, 1e7)); }, true},
         {"the same characters again",
-         [this] { storage->replaceCharactersInRange({0, storage->length()}, storage->string()); },
+         [this] {
+             storage->replaceCharactersInRange({0, storage->length()}, storage->string());
+         },
          true},
         {"folded",
          [this] {
@@ -245,16 +250,24 @@ TEST_F(VLLayoutManagerTest, AResetAfterAnEditKeepsTheHeightsTheEditUpdated)
         std::vector<VLLayoutManager::LineGap> gapsAfter;
     } rows[] = {
         {"a line put in at the start",
-         [this] { storage->replaceCharactersInRange({0, 0}, QStringLiteral("new first line\n")); },
+         [this] {
+             storage->replaceCharactersInRange({0, 0}, QStringLiteral("new first line\n"));
+         },
          {{3, 9}, {8, 4}, {10, 6}}},
         {"two lines taken out before the gaps",
-         [this] { storage->replaceCharactersInRange({line(1).location, line(2).end()}, QString()); },
+         [this] {
+             storage->replaceCharactersInRange({line(1).location, line(2).end()}, QString());
+         },
          {{5, 4}, {7, 6}}},
         {"lines joined across a gap",
-         [this] { storage->replaceCharactersInRange({line(2).end() - 1, 1}, QString()); },
+         [this] {
+             storage->replaceCharactersInRange({line(2).end() - 1, 1}, QString());
+         },
          {{2, 9}, {6, 4}, {8, 6}}},
         {"words typed in the wrapped line",
-         [this] { storage->replaceCharactersInRange({line(8).location + 3, 0}, QStringLiteral("more words ").repeated(9)); },
+         [this] {
+             storage->replaceCharactersInRange({line(8).location + 3, 0}, QStringLiteral("more words ").repeated(9));
+         },
          {{2, 9}, {7, 4}, {9, 6}}},
     };
     const QRectF everything(0, 0, 300, 1e6);
@@ -362,8 +375,7 @@ TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)
     const QRectF caret = layoutManager.insertionPointRectForCharacterIndex(index);
     EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(caret.center()), index);
     // Beyond a line's end the caret goes before its terminator.
-    EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(QPointF(290, caret.center().y())),
-              line(4).end() - 1);
+    EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(QPointF(290, caret.center().y())), line(4).end() - 1);
     // Below the last line, after the final break: the end of the text.
     EXPECT_EQ(layoutManager.characterIndexForInsertionAtPoint(QPointF(10, 1e6)), storage->length());
     EXPECT_TRUE(layoutManager.hasExtraLineFragment());
@@ -376,9 +388,11 @@ TEST_F(VLLayoutManagerTest, HitTestingAndCaretAgree)
 TEST_F(VLLayoutManagerTest, RangesOfAWrappedLineGetTheTextLinesTheyTouch)
 {
     const VLRange wrapped = line(8);
-    const auto caretTop = [&](VLInteger index) { return layoutManager.insertionPointRectForCharacterIndex(index).top(); };
+    const auto caretTop
+        = [&](VLInteger index) { return layoutManager.insertionPointRectForCharacterIndex(index).top(); };
     const auto inside = [&](VLInteger index) {
-        return index > wrapped.location && caretTop(index - 1) == caretTop(index) && caretTop(index) == caretTop(index + 1);
+        return index > wrapped.location && caretTop(index - 1) == caretTop(index)
+            && caretTop(index) == caretTop(index + 1);
     };
     ASSERT_GT(layoutManager.rectArrayForCharacterRange({wrapped.location, wrapped.length - 1}).size(), 2u);
     int checked = 0;
@@ -405,7 +419,8 @@ TEST_F(VLLayoutManagerTest, FoldedLinesBecomeOneDisplayLineWithThePlaceholder)
 {
     storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(7).end() - line(3).location}});
     ASSERT_EQ(layoutManager.numberOfDisplayLines(), 6);
-    EXPECT_EQ(layoutManager.characterRangeForDisplayLine(2), (VLRange{line(3).location, line(7).end() - line(3).location}));
+    EXPECT_EQ(layoutManager.characterRangeForDisplayLine(2),
+              (VLRange{line(3).location, line(7).end() - line(3).location}));
     EXPECT_EQ(layoutManager.displayLineForCharacterIndex(line(5).location), 2);
     EXPECT_EQ(layoutManager.displayLineForCharacterIndex(line(8).location), 3);
     EXPECT_EQ(shownText(*storage, layoutManager.characterRangeForDisplayLine(2), line(7).end() - 1),

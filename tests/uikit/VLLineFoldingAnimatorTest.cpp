@@ -1,8 +1,8 @@
+#include "VLLineFoldingAnimator.h"
 #include "VLCharacterIndexSet.h"
 #include "VLLineFoldingAnimationContainer.h"
 #include "VLLineFoldingAnimationOverlay.h"
 #include "VLLineFoldingAnimationType.h"
-#include "VLLineFoldingAnimator.h"
 #include "VLLineFoldingScreenshot.h"
 #include "VLLineFoldingShieldingOverlay.h"
 #include "VLTextStorage.h"
@@ -84,12 +84,9 @@ TEST(VLLineFoldingAnimationType, NamesAndCounterparts)
         const char *name;
         int counterpart;
     } cases[] = {
-        {1, "VLLineFoldingAnimationTypeShield", 0},
-        {2, "VLLineFoldingAnimationTypeFold", 3},
-        {3, "VLLineFoldingAnimationTypeFoldDestination", 2},
-        {4, "VLLineFoldingAnimationTypeUnfoldDestination", 5},
-        {5, "VLLineFoldingAnimationTypeUnfold", 4},
-        {0, "VLLineFoldingAnimationTypeUnknown", 0},
+        {1, "VLLineFoldingAnimationTypeShield", 0},          {2, "VLLineFoldingAnimationTypeFold", 3},
+        {3, "VLLineFoldingAnimationTypeFoldDestination", 2}, {4, "VLLineFoldingAnimationTypeUnfoldDestination", 5},
+        {5, "VLLineFoldingAnimationTypeUnfold", 4},          {0, "VLLineFoldingAnimationTypeUnknown", 0},
         {6, "VLLineFoldingAnimationTypeUnknown", 0},
     };
     for (const auto &row : cases) {
@@ -132,7 +129,8 @@ TEST(VLLineFoldingAnimator, DurationAndItsDebugKeys)
 TEST(VLLineFoldingScreenshot, StripsCarryTheEdgesTheyLack)
 {
     QImage image(100, 200, QImage::Format_ARGB32);
-    const VLLineFoldingScreenshot shot(image, QRectF(0, 0, 100, 200), QRectF(0, 0, 100, 200), QRectF(0, 0, 100, 200), 1);
+    const VLLineFoldingScreenshot shot(image, QRectF(0, 0, 100, 200), QRectF(0, 0, 100, 200), QRectF(0, 0, 100, 200),
+                                       1);
     const struct
     {
         const char *name;

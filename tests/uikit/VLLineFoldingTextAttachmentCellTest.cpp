@@ -1,7 +1,7 @@
+#include "VLLineFoldingTextAttachmentCell.h"
 #include "VLFontAdditions.h"
 #include "VLLayoutManager.h"
 #include "VLLineFoldingTextAttachment.h"
-#include "VLLineFoldingTextAttachmentCell.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 #include "VLTextViewDelegate.h"

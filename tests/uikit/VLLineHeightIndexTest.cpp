@@ -35,8 +35,8 @@ TEST(VLLineHeightIndex, LineAtHeightSkipsLinesOfNoHeightAndClamps)
     VLLineHeightIndex index;
     EXPECT_EQ(index.lineAtHeight(0), -1);
     assign(index, {10, 20, 0, 5, 15});
-    const std::pair<std::int64_t, std::int64_t> cases[] = {{-3, 0}, {0, 0},  {9, 0},  {10, 1}, {29, 1},
-                                                           {30, 3}, {34, 3}, {35, 4}, {49, 4}, {500, 4}};
+    const std::pair<std::int64_t, std::int64_t> cases[]
+        = {{-3, 0}, {0, 0}, {9, 0}, {10, 1}, {29, 1}, {30, 3}, {34, 3}, {35, 4}, {49, 4}, {500, 4}};
     for (const auto &[y, line] : cases) {
         SCOPED_TRACE(y);
         EXPECT_EQ(index.lineAtHeight(y), line);

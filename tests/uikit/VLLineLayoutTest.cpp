@@ -1,6 +1,6 @@
+#include "VLLineLayout.h"
 #include "VLDisplayLineMap.h"
 #include "VLLayoutManager.h"
-#include "VLLineLayout.h"
 #include "VLTextAttributes.h"
 #include "VLTextContainer.h"
 #include "VLTextStorage.h"
@@ -68,7 +68,8 @@ void expectRowsTileTheLine(VLLineLayout &layout)
 {
     std::vector<RowPlace> rows;
     layout.forEachRow(0, int(layout.text().size()), [&](const VLLineLayout::Row &row) {
-        rows.push_back({row.bandTop(), row.bandTop() + row.bandHeight(), row.y(), row.start(), row.end(), row.isLast()});
+        rows.push_back(
+            {row.bandTop(), row.bandTop() + row.bandHeight(), row.y(), row.start(), row.end(), row.isLast()});
         return true;
     });
     ASSERT_FALSE(rows.empty());

@@ -1,5 +1,5 @@
-#include "VLFontAdditions.h"
 #include "VLLineNumbersView.h"
+#include "VLFontAdditions.h"
 #include "VLScrollView.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
@@ -71,8 +71,7 @@ TEST(VLLineNumbersView, NumberFontsAreSetFromTheEditorFontNotTheTextFont)
     const QFont large = textEditorFontOfSize(40);
     view.setFont(large);
     EXPECT_EQ(view.font().pixelSize(), expected);
-    EXPECT_DOUBLE_EQ(view.baselineOffset(),
-                     QFontMetricsF(large).ascent() - QFontMetricsF(view.font()).ascent() + 2);
+    EXPECT_DOUBLE_EQ(view.baselineOffset(), QFontMetricsF(large).ascent() - QFontMetricsF(view.font()).ascent() + 2);
     EXPECT_EQ(view.markerAttributes().value(VLFontAttributeName).value<QFont>(), view.markerFont());
     EXPECT_EQ(view.markerAttributes().value(VLForegroundColorAttributeName),
               view.lineNumbersAttributes().value(VLForegroundColorAttributeName));
@@ -101,9 +100,10 @@ TEST(VLLineNumbersView, WidthFitsTheLargestNumberAndNeverFallsBelowTheMinimum)
         bool markers;
         const char *largest;
     } cases[] = {
-        {0, 0, true, "0"},         {9, 0, true, "9"},          {99, 0, true, "99"},
-        {100, 0, true, "100"},     {123456, 0, true, "123456"}, {1234567, 0, false, "1234567"},
-        {5, 100, true, "105"},     {99999, 100, true, "100099"},
+        {0, 0, true, "0"},           {9, 0, true, "9"},
+        {99, 0, true, "99"},         {100, 0, true, "100"},
+        {123456, 0, true, "123456"}, {1234567, 0, false, "1234567"},
+        {5, 100, true, "105"},       {99999, 100, true, "100099"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.largest);

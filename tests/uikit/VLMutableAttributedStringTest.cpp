@@ -59,10 +59,13 @@ TEST(VLMutableAttributedString, DeletingEverythingLeavesNoRuns)
 // character's attributes as replacing them one by one from the last does.
 TEST(VLMutableAttributedString, ReplacementsInOnePassEqualReplacingFromTheLast)
 {
-    const std::vector<std::vector<std::pair<VLRange, QString>>> cases {
+    const std::vector<std::vector<std::pair<VLRange, QString>>> cases{
         {{{1, 2}, QStringLiteral("XY")}, {{5, 0}, QStringLiteral("I")}, {{7, 3}, QString()}},
         // Touching ranges, an insertion at the very start, one at the end.
-        {{{0, 0}, QStringLiteral("<")}, {{0, 2}, QStringLiteral("ab")}, {{2, 1}, QStringLiteral("Q")}, {{10, 0}, QStringLiteral(">")}},
+        {{{0, 0}, QStringLiteral("<")},
+         {{0, 2}, QStringLiteral("ab")},
+         {{2, 1}, QStringLiteral("Q")},
+         {{10, 0}, QStringLiteral(">")}},
         // Everything deleted in pieces.
         {{{0, 4}, QString()}, {{4, 6}, QString()}},
         // Deletions that join two runs of equal attributes.
@@ -82,7 +85,8 @@ TEST(VLMutableAttributedString, ReplacementsInOnePassEqualReplacingFromTheLast)
         for (VLInteger index = 0; index < once.length(); ++index) {
             VLRange runOnce;
             VLRange runOneByOne;
-            EXPECT_TRUE(once.attributesAtIndex(index, &runOnce) == oneByOne.attributesAtIndex(index, &runOneByOne)) << index;
+            EXPECT_TRUE(once.attributesAtIndex(index, &runOnce) == oneByOne.attributesAtIndex(index, &runOneByOne))
+                << index;
             EXPECT_EQ(runOnce, runOneByOne) << index;
         }
     }
@@ -95,7 +99,8 @@ TEST(VLMutableAttributedString, AnEditNearTheStartGrowsIntoRoomBeforeTheText)
 {
     const QString text = QStringLiteral("0123456789abcdefghij");
     constexpr qsizetype frontRoom = 8;
-    const struct {
+    const struct
+    {
         const char *name;
         VLRange range;
         QString replacement;
@@ -163,9 +168,8 @@ TEST(VLMutableAttributedString, EnumeratesStretchesOfOneValue)
     string.addAttribute(kName, 1, {2, 3});
     string.addAttribute(QStringLiteral("other"), 1, {3, 1});
     std::vector<std::pair<QVariant, VLRange>> stretches;
-    string.enumerateAttribute(kName, {1, 8}, [&](const QVariant &value, VLRange range, bool &) {
-        stretches.emplace_back(value, range);
-    });
+    string.enumerateAttribute(
+        kName, {1, 8}, [&](const QVariant &value, VLRange range, bool &) { stretches.emplace_back(value, range); });
     ASSERT_EQ(stretches.size(), 3u);
     EXPECT_EQ(stretches[0].second, (VLRange{1, 1}));
     EXPECT_EQ(stretches[1].first.toInt(), 1);

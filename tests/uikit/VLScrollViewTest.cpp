@@ -1,5 +1,5 @@
-#include "VLClipView.h"
 #include "VLScrollView.h"
+#include "VLClipView.h"
 #include "VLScrollViewCornerView.h"
 #include "VLScrollViewOverlayView.h"
 #include "VLScroller.h"

@@ -58,15 +58,14 @@ TEST_P(VLScrollerKnobLayout, FollowsProportionAndValue)
     EXPECT_EQ(scroller.knob()->geometry(), row.knob);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Knobs, VLScrollerKnobLayout,
-    ::testing::Values(KnobCase{"ProportionOneFillsTheSlot", 200, 0, 0, QRect(-1, 0, 14, 200)},
-                      KnobCase{"QuarterAtTheStart", 200, 300, 0, QRect(-1, 0, 14, 50)},
-                      KnobCase{"QuarterHalfway", 200, 300, 150, QRect(-1, 75, 14, 50)},
-                      KnobCase{"QuarterAtTheEnd", 200, 300, 300, QRect(-1, 150, 14, 50)},
-                      KnobCase{"MinimumLengthWins", 200, 1900, 1900, QRect(-1, 179, 14, 21)},
-                      KnobCase{"LongerThanTheSlotIsCut", 15, 1900, 950, QRect(-1, 0, 14, 15)}),
-    [](const ::testing::TestParamInfo<KnobCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Knobs, VLScrollerKnobLayout,
+                         ::testing::Values(KnobCase{"ProportionOneFillsTheSlot", 200, 0, 0, QRect(-1, 0, 14, 200)},
+                                           KnobCase{"QuarterAtTheStart", 200, 300, 0, QRect(-1, 0, 14, 50)},
+                                           KnobCase{"QuarterHalfway", 200, 300, 150, QRect(-1, 75, 14, 50)},
+                                           KnobCase{"QuarterAtTheEnd", 200, 300, 300, QRect(-1, 150, 14, 50)},
+                                           KnobCase{"MinimumLengthWins", 200, 1900, 1900, QRect(-1, 179, 14, 21)},
+                                           KnobCase{"LongerThanTheSlotIsCut", 15, 1900, 950, QRect(-1, 0, 14, 15)}),
+                         [](const ::testing::TestParamInfo<KnobCase> &info) { return info.param.name; });
 
 TEST(VLScroller, HorizontalKnobSwapsTheAxes)
 {

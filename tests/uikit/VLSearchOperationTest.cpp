@@ -1,5 +1,5 @@
-#include "VLRegExSearchOperation.h"
 #include "VLSearchOperation.h"
+#include "VLRegExSearchOperation.h"
 #include "VLTextualSearchOperation.h"
 
 #include <QRegularExpression>
@@ -26,7 +26,11 @@ TEST(VLSearchOperation, TextualSearchFindsEveryOccurrenceIgnoringCaseAndDiacriti
         std::vector<VLRange> expected;
     } cases[] = {
         {"accent and case", QStringLiteral("\u00C9e"), {0, 2}, QStringLiteral("e"), {{0, 1}, {1, 1}}},
-        {"argument with accent", QStringLiteral("cafe CAF\u00C9"), {0, 9}, QStringLiteral("caf\u00E9"), {{0, 4}, {5, 4}}},
+        {"argument with accent",
+         QStringLiteral("cafe CAF\u00C9"),
+         {0, 9},
+         QStringLiteral("caf\u00E9"),
+         {{0, 4}, {5, 4}}},
         {"combining mark stays with its letter", QStringLiteral("e\u0301x"), {0, 3}, QStringLiteral("e"), {{0, 2}}},
         {"no overlap", QStringLiteral("aaa"), {0, 3}, QStringLiteral("aa"), {{0, 2}}},
         {"four in a row", QStringLiteral("aaaa"), {0, 4}, QStringLiteral("aa"), {{0, 2}, {2, 2}}},
@@ -36,17 +40,32 @@ TEST(VLSearchOperation, TextualSearchFindsEveryOccurrenceIgnoringCaseAndDiacriti
         {"range cuts a word", QStringLiteral("hello hello"), {0, 8}, QStringLiteral("hello"), {{0, 5}}},
         {"range starts inside", QStringLiteral("abcabc"), {1, 5}, QStringLiteral("abc"), {{3, 3}}},
         {"range past the end", QStringLiteral("abab"), {2, 10}, QStringLiteral("ab"), {{2, 2}}},
-        {"surrogate pairs", QStringLiteral("\U0001F600x\U0001F600"), {0, 5}, QStringLiteral("\U0001F600"),
+        {"surrogate pairs",
+         QStringLiteral("\U0001F600x\U0001F600"),
+         {0, 5},
+         QStringLiteral("\U0001F600"),
          {{0, 2}, {3, 2}}},
-        {"marks before any letter belong to nothing", QStringLiteral("\u0301\u0301ab"), {0, 4}, QStringLiteral("ab"),
+        {"marks before any letter belong to nothing",
+         QStringLiteral("\u0301\u0301ab"),
+         {0, 4},
+         QStringLiteral("ab"),
          {{2, 2}}},
         // A Hangul syllable decomposes into several letters, none of them a mark.
-        {"letters after one that folds to several keep their places", QStringLiteral("\uD55Cab\uD55Cab"), {0, 6},
-         QStringLiteral("ab"), {{1, 2}, {4, 2}}},
-        {"a mark after a letter that folds to several", QStringLiteral("x\uD55C\u0301y"), {0, 4},
-         QStringLiteral("\uD55Cy"), {{1, 3}}},
+        {"letters after one that folds to several keep their places",
+         QStringLiteral("\uD55Cab\uD55Cab"),
+         {0, 6},
+         QStringLiteral("ab"),
+         {{1, 2}, {4, 2}}},
+        {"a mark after a letter that folds to several",
+         QStringLiteral("x\uD55C\u0301y"),
+         {0, 4},
+         QStringLiteral("\uD55Cy"),
+         {{1, 3}}},
         {"part of a letter that folds to several", QStringLiteral("a\uD55Ca"), {0, 3}, QStringLiteral("a\u1112"), {}},
-        {"a mark after a plain letter beyond the first", QStringLiteral("xxe\u0301x"), {2, 3}, QStringLiteral("ex"),
+        {"a mark after a plain letter beyond the first",
+         QStringLiteral("xxe\u0301x"),
+         {2, 3},
+         QStringLiteral("ex"),
          {{2, 3}}},
     };
     for (const auto &row : cases) {
@@ -117,8 +136,8 @@ TEST(VLSearchOperation, CancelledSearchLeavesNoResults)
 
 TEST(VLSearchOperation, NonStringArgumentGivesARegExSearchThatFindsNothing)
 {
-    auto operation =
-        VLSearchOperation::make(QStringLiteral("abc"), {0, 3}, QVariant::fromValue(QRegularExpression(QStringLiteral("b"))));
+    auto operation = VLSearchOperation::make(QStringLiteral("abc"), {0, 3},
+                                             QVariant::fromValue(QRegularExpression(QStringLiteral("b"))));
     EXPECT_NE(dynamic_cast<VLRegExSearchOperation *>(operation.get()), nullptr);
     operation->start();
     EXPECT_FALSE(operation->searchResults().isValid());

@@ -1,7 +1,7 @@
-#include "VLLineFoldingTextAttachment.h"
-#include "VLTextAttributes.h"
-#include "VLStringLineRanges.h"
 #include "VLTextStorage.h"
+#include "VLLineFoldingTextAttachment.h"
+#include "VLStringLineRanges.h"
+#include "VLTextAttributes.h"
 
 #include <QCursor>
 #include <QFont>
@@ -70,7 +70,7 @@ TEST(VLTextStorage, CharacterEditRebuildsTheTableBeforeAnyoneHears)
 // at the edit's either end, lines emptied, the text emptied and refilled.
 TEST(VLTextStorage, EachEditKeepsTheTableAWholeCountGives)
 {
-    const std::array<QChar, 8> units {u'a', u'b', u' ', u'\n', u'\r', QChar(0x0085), QChar(0x2028), u'\n'};
+    const std::array<QChar, 8> units{u'a', u'b', u' ', u'\n', u'\r', QChar(0x0085), QChar(0x2028), u'\n'};
     std::mt19937 random(1139);
     const auto pick = [&random](int bound) { return int(random() % unsigned(bound)); };
     const auto randomText = [&](int maximum) {
@@ -111,18 +111,29 @@ TEST(VLTextStorage, EachEditKeepsTheTableAWholeCountGives)
 TEST(VLTextStorage, AReplacementInRoomMadeForItChangesTheRoomWhereItLies)
 {
     const QString shared = QStringLiteral("one\ntwo\nthree\n");
-    const struct {
+    const struct
+    {
         const char *name;
         std::vector<std::pair<VLRange, QString>> replacements;
         qsizetype roomLength;
         bool inRoom;
         QString text;
     } rows[] = {
-        {"one insertion", {{{4, 0}, QStringLiteral("1.5\n")}}, shared.size(), true, QStringLiteral("one\n1.5\ntwo\nthree\n")},
+        {"one insertion",
+         {{{4, 0}, QStringLiteral("1.5\n")}},
+         shared.size(),
+         true,
+         QStringLiteral("one\n1.5\ntwo\nthree\n")},
         {"one deletion", {{{0, 4}, QString()}}, shared.size(), true, QStringLiteral("two\nthree\n")},
-        {"two replacements", {{{0, 3}, QStringLiteral("ONE")}, {{8, 5}, QStringLiteral("3")}}, shared.size(), false,
+        {"two replacements",
+         {{{0, 3}, QStringLiteral("ONE")}, {{8, 5}, QStringLiteral("3")}},
+         shared.size(),
+         false,
          QStringLiteral("ONE\ntwo\n3\n")},
-        {"room of another text", {{{4, 0}, QStringLiteral("1.5\n")}}, shared.size() - 1, false,
+        {"room of another text",
+         {{{4, 0}, QStringLiteral("1.5\n")}},
+         shared.size() - 1,
+         false,
          QStringLiteral("one\n1.5\ntwo\nthree\n")},
     };
     for (const auto &row : rows) {
@@ -173,20 +184,22 @@ TEST(VLTextStorage, ReplacementsInOnePassAreOneEdit)
     VLRange editedRange;
     VLInteger change = 0;
     VLLineRangeTable lines;
-    QObject::connect(&storage, &VLTextStorage::didProcessEditing, [&](int mask, VLRange range, VLInteger changeInLength) {
-        ++heard;
-        EXPECT_EQ(mask, VLTextStorageEditedCharacters);
-        editedRange = range;
-        change = changeInLength;
-        lines = storage.lineRanges();
-    });
-    storage.replaceCharactersInRanges({{{0, 3}, QStringLiteral("ONE")}, {{8, 6}, QString()}, {{18, 0}, QStringLiteral("\nfive")}});
+    QObject::connect(&storage, &VLTextStorage::didProcessEditing,
+                     [&](int mask, VLRange range, VLInteger changeInLength) {
+                         ++heard;
+                         EXPECT_EQ(mask, VLTextStorageEditedCharacters);
+                         editedRange = range;
+                         change = changeInLength;
+                         lines = storage.lineRanges();
+                     });
+    storage.replaceCharactersInRanges(
+        {{{0, 3}, QStringLiteral("ONE")}, {{8, 6}, QString()}, {{18, 0}, QStringLiteral("\nfive")}});
     EXPECT_EQ(storage.string(), QStringLiteral("ONE\ntwo\nfour\nfive\n"));
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(change, -1);
     // The range of the edited text, from the first replacement's start to the last one's new end.
-    EXPECT_EQ(editedRange, (VLRange {0, 17}));
-    EXPECT_EQ(lines, (std::vector<VLRange> {{0, 4}, {4, 4}, {8, 5}, {13, 5}}));
+    EXPECT_EQ(editedRange, (VLRange{0, 17}));
+    EXPECT_EQ(lines, (std::vector<VLRange>{{0, 4}, {4, 4}, {8, 5}, {13, 5}}));
 }
 
 struct EditCase
@@ -213,8 +226,9 @@ TEST_P(VLTextStorageEditMask, ReportsTheEditThePartMakes)
         VLInteger change;
     };
     std::vector<Processed> processed;
-    QObject::connect(&storage, &VLTextStorage::didProcessEditing,
-                     [&](int mask, VLRange range, VLInteger change) { processed.push_back({mask, range, change}); });
+    QObject::connect(&storage, &VLTextStorage::didProcessEditing, [&](int mask, VLRange range, VLInteger change) {
+        processed.push_back({mask, range, change});
+    });
     row.edit(storage);
     if (row.mask == 0) {
         EXPECT_TRUE(processed.empty());
@@ -228,40 +242,61 @@ TEST_P(VLTextStorageEditMask, ReportsTheEditThePartMakes)
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, VLTextStorageEditMask,
-    ::testing::Values(
-        EditCase{"ReplaceIsCharacters",
-                 [](VLTextStorage &s) { s.replaceCharactersInRange({0, 5}, QStringLiteral("hi")); },
-                 VLTextStorageEditedCharacters, {0, 2}, -3},
-        EditCase{"SetAttributesIsAttributes",
-                 [](VLTextStorage &s) { s.setAttributes({{QStringLiteral("x"), 1}}, {1, 3}); },
-                 VLTextStorageEditedAttributes, {1, 3}, 0},
-        EditCase{"AddAttributeIsAttributes",
-                 [](VLTextStorage &s) { s.addAttribute(QStringLiteral("x"), 1, {2, 4}); },
-                 VLTextStorageEditedAttributes, {2, 4}, 0},
-        EditCase{"NonLayoutAttributeReportsNothing",
-                 [](VLTextStorage &s) { s.addAttribute(QStringLiteral("VLNonLayoutHighlight"), 1, {2, 4}); }, 0,
-                 {}, 0},
-        EditCase{"RemoveAttributeIsAttributes",
-                 [](VLTextStorage &s) {
-                     s.primitiveAddAttribute(QStringLiteral("x"), 1, {0, 11});
-                     s.removeAttribute(QStringLiteral("x"), {3, 2});
-                 },
-                 VLTextStorageEditedAttributes, {3, 2}, 0},
-        EditCase{"PrimitiveEditsReportNothing",
-                 [](VLTextStorage &s) {
-                     s.primitiveReplaceCharactersInRange({0, 1}, QStringLiteral("J"));
-                     s.primitiveSetAttributes({}, {0, 3});
-                     s.primitiveAddAttribute(QStringLiteral("x"), 1, {0, 3});
-                 },
-                 0, {}, 0},
-        EditCase{"GroupedEditsAreProcessedOnceAsTheirUnion",
-                 [](VLTextStorage &s) {
-                     s.beginEditing();
-                     s.replaceCharactersInRange({6, 5}, QStringLiteral("there!"));
-                     s.addAttribute(QStringLiteral("x"), 1, {0, 2});
-                     s.endEditing();
-                 },
-                 VLTextStorageEditedCharacters | VLTextStorageEditedAttributes, {0, 12}, 1}),
+    ::testing::Values(EditCase{"ReplaceIsCharacters",
+                               [](VLTextStorage &s) {
+                                   s.replaceCharactersInRange({0, 5}, QStringLiteral("hi"));
+                               },
+                               VLTextStorageEditedCharacters,
+                               {0, 2},
+                               -3},
+                      EditCase{"SetAttributesIsAttributes",
+                               [](VLTextStorage &s) {
+                                   s.setAttributes({{QStringLiteral("x"), 1}}, {1, 3});
+                               },
+                               VLTextStorageEditedAttributes,
+                               {1, 3},
+                               0},
+                      EditCase{"AddAttributeIsAttributes",
+                               [](VLTextStorage &s) {
+                                   s.addAttribute(QStringLiteral("x"), 1, {2, 4});
+                               },
+                               VLTextStorageEditedAttributes,
+                               {2, 4},
+                               0},
+                      EditCase{"NonLayoutAttributeReportsNothing",
+                               [](VLTextStorage &s) {
+                                   s.addAttribute(QStringLiteral("VLNonLayoutHighlight"), 1, {2, 4});
+                               },
+                               0,
+                               {},
+                               0},
+                      EditCase{"RemoveAttributeIsAttributes",
+                               [](VLTextStorage &s) {
+                                   s.primitiveAddAttribute(QStringLiteral("x"), 1, {0, 11});
+                                   s.removeAttribute(QStringLiteral("x"), {3, 2});
+                               },
+                               VLTextStorageEditedAttributes,
+                               {3, 2},
+                               0},
+                      EditCase{"PrimitiveEditsReportNothing",
+                               [](VLTextStorage &s) {
+                                   s.primitiveReplaceCharactersInRange({0, 1}, QStringLiteral("J"));
+                                   s.primitiveSetAttributes({}, {0, 3});
+                                   s.primitiveAddAttribute(QStringLiteral("x"), 1, {0, 3});
+                               },
+                               0,
+                               {},
+                               0},
+                      EditCase{"GroupedEditsAreProcessedOnceAsTheirUnion",
+                               [](VLTextStorage &s) {
+                                   s.beginEditing();
+                                   s.replaceCharactersInRange({6, 5}, QStringLiteral("there!"));
+                                   s.addAttribute(QStringLiteral("x"), 1, {0, 2});
+                                   s.endEditing();
+                               },
+                               VLTextStorageEditedCharacters | VLTextStorageEditedAttributes,
+                               {0, 12},
+                               1}),
     [](const ::testing::TestParamInfo<EditCase> &info) { return info.param.name; });
 
 TEST(VLTextStorage, NonLayoutAttributeIsStoredAllTheSame)
@@ -301,16 +336,15 @@ TEST_P(VLTextStorageTouchedLines, TakesTheLinesTheRangeTouches)
     EXPECT_EQ(storage.characterLineRangesForCharacterRange(GetParam().range), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, VLTextStorageTouchedLines,
-    ::testing::Values(TouchedCase{"EmptyAtStartIsFirstLine", {0, 0}, {{0, 3}}},
-                      TouchedCase{"EmptyInsideALine", {4, 0}, {{3, 3}}},
-                      TouchedCase{"WholeMiddleLine", {3, 3}, {{3, 3}}},
-                      TouchedCase{"AcrossALineBreak", {1, 4}, {{0, 3}, {3, 3}}},
-                      TouchedCase{"EndingAtALineStart", {0, 6}, {{0, 3}, {3, 3}}},
-                      TouchedCase{"Everything", {0, 9}, {{0, 3}, {3, 3}, {6, 3}}},
-                      TouchedCase{"EmptyAtTheEnd", {9, 0}, {}}),
-    [](const ::testing::TestParamInfo<TouchedCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ranges, VLTextStorageTouchedLines,
+                         ::testing::Values(TouchedCase{"EmptyAtStartIsFirstLine", {0, 0}, {{0, 3}}},
+                                           TouchedCase{"EmptyInsideALine", {4, 0}, {{3, 3}}},
+                                           TouchedCase{"WholeMiddleLine", {3, 3}, {{3, 3}}},
+                                           TouchedCase{"AcrossALineBreak", {1, 4}, {{0, 3}, {3, 3}}},
+                                           TouchedCase{"EndingAtALineStart", {0, 6}, {{0, 3}, {3, 3}}},
+                                           TouchedCase{"Everything", {0, 9}, {{0, 3}, {3, 3}, {6, 3}}},
+                                           TouchedCase{"EmptyAtTheEnd", {9, 0}, {}}),
+                         [](const ::testing::TestParamInfo<TouchedCase> &info) { return info.param.name; });
 
 // Ten lines "line1\n" ... "line10\n"; the range of line n (from 1).
 class VLTextStorageFolding : public ::testing::Test
@@ -329,7 +363,8 @@ protected:
     bool folded(VLInteger index) const { return storage->attribute(VLLineFoldingAttributeKey, index).toBool(); }
     std::shared_ptr<VLLineFoldingTextAttachment> attachment(VLInteger index) const
     {
-        return storage->attribute(VLAttachmentAttributeName, index).value<std::shared_ptr<VLLineFoldingTextAttachment>>();
+        return storage->attribute(VLAttachmentAttributeName, index)
+            .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
     }
 
     QFont font{QStringLiteral("monospace"), 11};

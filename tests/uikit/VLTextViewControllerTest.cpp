@@ -1,11 +1,10 @@
+#include "VLTextViewController.h"
 #include "VLLineNumbersView.h"
 #include "VLRangeArrayController.h"
 #include "VLScrollView.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
-#include "VLTextViewController.h"
 #include "VLTextViewControllerEditingDelegate.h"
-
 
 #include <QLayout>
 

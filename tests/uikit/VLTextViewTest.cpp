@@ -1,3 +1,4 @@
+#include "VLTextView.h"
 #include "PLUserDefaults.h"
 #include "VLClipView.h"
 #include "VLFontAdditions.h"
@@ -5,7 +6,6 @@
 #include "VLScrollView.h"
 #include "VLTextContainer.h"
 #include "VLTextStorage.h"
-#include "VLTextView.h"
 #include "VLTextViewDelegate.h"
 
 #include <QCoreApplication>
@@ -21,11 +21,13 @@ class RecordingDelegate : public VLTextViewDelegate
 public:
     void textViewWillWrapText(VLTextView *view, bool wraps) override
     {
-        messages.push_back(QStringLiteral("will %1 container %2").arg(wraps).arg(view->textContainer()->size().width()).toStdString());
+        messages.push_back(
+            QStringLiteral("will %1 container %2").arg(wraps).arg(view->textContainer()->size().width()).toStdString());
     }
     void textViewDidWrapText(VLTextView *view, bool wraps) override
     {
-        messages.push_back(QStringLiteral("did %1 container %2").arg(wraps).arg(view->textContainer()->size().width()).toStdString());
+        messages.push_back(
+            QStringLiteral("did %1 container %2").arg(wraps).arg(view->textContainer()->size().width()).toStdString());
     }
     bool textViewShouldChangeTextInRanges(VLTextView *, const std::vector<VLRange> &, const QStringList &) override
     {
@@ -101,8 +103,8 @@ TEST(VLTextView, TabWidthFollowsABoundUserDefault)
     PLUserDefaults defaults(folder.filePath(QStringLiteral("settings.ini")));
     defaults.registerDefaults({{VLTextViewTabWidthUserDefaultsKey, 4}});
     VLTextView view;
-    ASSERT_TRUE(view.bind(VLTextViewTabWidthBinding, &defaults,
-                          QStringLiteral("values.") + VLTextViewTabWidthUserDefaultsKey));
+    ASSERT_TRUE(
+        view.bind(VLTextViewTabWidthBinding, &defaults, QStringLiteral("values.") + VLTextViewTabWidthUserDefaultsKey));
     defaults.setObject(8, VLTextViewTabWidthUserDefaultsKey);
     EXPECT_EQ(view.tabWidth(), 8u);
     EXPECT_DOUBLE_EQ(view.typingParagraphStyle().defaultTabInterval(), widthOfSpaces(view.font(), 8));
@@ -158,7 +160,8 @@ TEST_F(VLTextViewInScrollView, UnwrappedLongLineWidensTheDocument)
 {
     view->setWrapsLines(false);
     view->setString(QString(2000, QLatin1Char('x')));
-    EXPECT_GT(scrollView.contentView()->documentSize().width(), 2000 * QFontMetricsF(view->font()).horizontalAdvance('x') * 0.9);
+    EXPECT_GT(scrollView.contentView()->documentSize().width(),
+              2000 * QFontMetricsF(view->font()).horizontalAdvance('x') * 0.9);
     view->setWrapsLines(true);
     EXPECT_EQ(scrollView.contentView()->documentSize().width(), 400);
 }

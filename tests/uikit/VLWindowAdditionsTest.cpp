@@ -1,6 +1,6 @@
+#include "VLWindowAdditions.h"
 #include "VLImageAdditions.h"
 #include "VLTextView.h"
-#include "VLWindowAdditions.h"
 
 #include <QApplication>
 #include <QImageReader>

@@ -97,7 +97,8 @@ static QString aliasFolderPath()
 
 QString aliasForNativePath(const QByteArray &absolutePath)
 {
-    return QFile::decodeName(QByteArray::fromStdString(TSCLINativeName::aliasForNativePath(absolutePath.toStdString())));
+    return QFile::decodeName(
+        QByteArray::fromStdString(TSCLINativeName::aliasForNativePath(absolutePath.toStdString())));
 }
 
 bool isAlias(const QString &path)

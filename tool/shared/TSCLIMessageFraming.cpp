@@ -41,8 +41,8 @@ std::optional<QCborMap> TSCLIMessageFraming::takeMessage()
     if (available < kLengthSize + qsizetype(length))
         return std::nullopt;
     QCborParserError error;
-    const QCborValue value =
-        QCborValue::fromCbor(reinterpret_cast<const quint8 *>(start + kLengthSize), qsizetype(length), &error);
+    const QCborValue value
+        = QCborValue::fromCbor(reinterpret_cast<const quint8 *>(start + kLengthSize), qsizetype(length), &error);
     m_taken += kLengthSize + qsizetype(length);
     if (error.error != QCborError::NoError || !value.isMap()) {
         m_bad = true;

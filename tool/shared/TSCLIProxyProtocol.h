@@ -31,7 +31,8 @@ inline const QString OpenFilesMethod = QStringLiteral("openFilesHandedOver");
 inline const QString DidFinishLaunchingNotification = QStringLiteral("TSTessellariumDidFinishLaunchingNotification");
 inline const QString CloseTabNotification = QStringLiteral("TSCloseTabNotification");
 inline const QString MergeFinishedByResolvingNotification = QStringLiteral("TSMergeFinishedByResolvingNotification");
-inline const QString MergeFinishedWithoutResolvingNotification = QStringLiteral("TSMergeFinishedWithoutResolvingNotification");
+inline const QString MergeFinishedWithoutResolvingNotification
+    = QStringLiteral("TSMergeFinishedWithoutResolvingNotification");
 // A file of the document (the object) could not be shown once it was read,
 // a picture that cannot be decoded say; the event's ErrorKey says why.
 inline const QString FileNotShownNotification = QStringLiteral("TSFileNotShownNotification");

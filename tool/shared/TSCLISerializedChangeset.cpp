@@ -4,7 +4,6 @@
 
 using namespace TSCLISerializedObject;
 
-
 QStringList TSCLISerializedChangeset::keysForCoding()
 {
     return {TSCLISerializedObject::FileListsKey, TSCLISerializedObject::LabelKey};
@@ -22,7 +21,8 @@ std::optional<TSCLISerializedChangeset> TSCLISerializedChangeset::fromCbor(const
 {
     const auto map = unarchive(value, ClassName);
     TSCLISerializedChangeset changeset;
-    if (!map || !decodeRecords(*map, TSCLISerializedObject::FileListsKey, changeset.m_fileLists) || !decode(*map, TSCLISerializedObject::LabelKey, changeset.m_label))
+    if (!map || !decodeRecords(*map, TSCLISerializedObject::FileListsKey, changeset.m_fileLists)
+        || !decode(*map, TSCLISerializedObject::LabelKey, changeset.m_label))
         return std::nullopt;
     return changeset;
 }
@@ -33,6 +33,9 @@ QString TSCLISerializedChangeset::description() const
     for (const TSCLISerializedFileList &list : m_fileLists)
         lists.append(list.description());
     return QStringLiteral("<%1 0x%2 label:%3 count:%4 fileLists:[%5] >")
-        .arg(ClassName).arg(quintptr(this), 0, 16).arg(m_label.value_or(QStringLiteral("(null)")))
-        .arg(m_fileLists.size()).arg(lists.join(QStringLiteral(", ")));
+        .arg(ClassName)
+        .arg(quintptr(this), 0, 16)
+        .arg(m_label.value_or(QStringLiteral("(null)")))
+        .arg(m_fileLists.size())
+        .arg(lists.join(QStringLiteral(", ")));
 }

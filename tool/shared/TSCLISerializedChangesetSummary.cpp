@@ -2,9 +2,7 @@
 
 #include "TSCLISerializedObject.h"
 
-
 using namespace TSCLISerializedObject;
-
 
 QStringList TSCLISerializedChangesetSummary::keysForCoding()
 {
@@ -35,6 +33,9 @@ QString TSCLISerializedChangesetSummary::description() const
     for (const TSCLISerializedFileList &list : m_fileLists)
         lists.append(list.description());
     return QStringLiteral("<%1 0x%2 UUIDForProcess:%3 count:%4 fileLists:[%5] >")
-        .arg(ClassName).arg(quintptr(this), 0, 16).arg(m_UUIDForProcess.value_or(QStringLiteral("(null)")))
-        .arg(m_fileLists.size()).arg(lists.join(QStringLiteral(", ")));
+        .arg(ClassName)
+        .arg(quintptr(this), 0, 16)
+        .arg(m_UUIDForProcess.value_or(QStringLiteral("(null)")))
+        .arg(m_fileLists.size())
+        .arg(lists.join(QStringLiteral(", ")));
 }

@@ -15,8 +15,15 @@ static const QString kParentProcessNameKey = QStringLiteral("parentProcessName")
 
 QStringList TSCLISerializedDiffInvocation::keysForCoding()
 {
-    return {TSCLISerializedObject::FileListKey, kChangesetKey, kPartialChangesetKey, kChangesetSummaryKey, kMergeKey,
-            kWaitForTabCloseKey, kForceStaticKey, kParentPIDKey, kParentProcessNameKey};
+    return {TSCLISerializedObject::FileListKey,
+            kChangesetKey,
+            kPartialChangesetKey,
+            kChangesetSummaryKey,
+            kMergeKey,
+            kWaitForTabCloseKey,
+            kForceStaticKey,
+            kParentPIDKey,
+            kParentProcessNameKey};
 }
 
 QCborValue TSCLISerializedDiffInvocation::toCbor() const
@@ -57,6 +64,9 @@ QString TSCLISerializedDiffInvocation::description() const
 {
     const QString null = QStringLiteral("(null)");
     return QStringLiteral("<%1: 0x%2 wait:%3 isChangeset:%4 changeset: %5 fileList: %6")
-        .arg(ClassName).arg(quintptr(this), 0, 16).arg(int(m_waitForTabClose)).arg(int(isChangeset()))
+        .arg(ClassName)
+        .arg(quintptr(this), 0, 16)
+        .arg(int(m_waitForTabClose))
+        .arg(int(isChangeset()))
         .arg(m_changeset ? m_changeset->description() : null, m_fileList ? m_fileList->description() : null);
 }

@@ -29,9 +29,15 @@ public:
     const std::optional<TSCLISerializedChangeset> &changeset() const { return m_changeset; }
     void setChangeset(std::optional<TSCLISerializedChangeset> value) { m_changeset = std::move(value); }
     const std::optional<TSCLISerializedChangesetSummary> &changesetSummary() const { return m_changesetSummary; }
-    void setChangesetSummary(std::optional<TSCLISerializedChangesetSummary> value) { m_changesetSummary = std::move(value); }
+    void setChangesetSummary(std::optional<TSCLISerializedChangesetSummary> value)
+    {
+        m_changesetSummary = std::move(value);
+    }
     const std::optional<TSCLISerializedPartialChangeset> &partialChangeset() const { return m_partialChangeset; }
-    void setPartialChangeset(std::optional<TSCLISerializedPartialChangeset> value) { m_partialChangeset = std::move(value); }
+    void setPartialChangeset(std::optional<TSCLISerializedPartialChangeset> value)
+    {
+        m_partialChangeset = std::move(value);
+    }
     const std::optional<TSCLISerializedMerge> &merge() const { return m_merge; }
     void setMerge(std::optional<TSCLISerializedMerge> value) { m_merge = std::move(value); }
 

@@ -54,7 +54,8 @@ static QString openablePath(const QByteArray &path)
     const QByteArray canonical = canonicalNativePath(path);
     if (canonical.isEmpty())
         return {};
-    return TSCLIFileName::isUTF8(canonical) ? QFile::decodeName(canonical) : TSCLIFileName::aliasForNativePath(canonical);
+    return TSCLIFileName::isUTF8(canonical) ? QFile::decodeName(canonical)
+                                            : TSCLIFileName::aliasForNativePath(canonical);
 }
 
 void TSCLISerializedFile::resolveBookmarkData()
@@ -66,7 +67,8 @@ void TSCLISerializedFile::resolveBookmarkData()
     if (resolved.isEmpty()) {
         m_bookmarkURL.clear();
         m_filePath.reset();
-        TSLDebugLog((QStringLiteral("Failed to create file url from bookmark with error : %1").arg(path)).toStdString());
+        TSLDebugLog(
+            (QStringLiteral("Failed to create file url from bookmark with error : %1").arg(path)).toStdString());
         return;
     }
     m_bookmarkURL = QUrl::fromLocalFile(resolved);
@@ -136,5 +138,8 @@ QString TSCLISerializedFile::description() const
     const QString path = m_filePath.value_or(QStringLiteral("(null)"));
     if (!m_URLBookmarkData)
         return path;
-    return QStringLiteral("<%1 0x%2 `%3` %4>").arg(ClassName).arg(quintptr(this), 0, 16).arg(path, describe(m_temporary));
+    return QStringLiteral("<%1 0x%2 `%3` %4>")
+        .arg(ClassName)
+        .arg(quintptr(this), 0, 16)
+        .arg(path, describe(m_temporary));
 }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QSet>
 
-
 using namespace TSCLISerializedObject;
 
 static const QString kFilesKey = QStringLiteral("files");
@@ -20,11 +19,16 @@ QStringList TSCLISerializedFileList::keysForCoding()
 QString TSCLISerializedFileList::statusName(qint64 status)
 {
     switch (status) {
-    case Added: return QStringLiteral("+");
-    case Removed: return QStringLiteral("-");
-    case Moved: return QStringLiteral("R");
-    case Copied: return QStringLiteral("C");
-    default: return QStringLiteral("?");
+    case Added:
+        return QStringLiteral("+");
+    case Removed:
+        return QStringLiteral("-");
+    case Moved:
+        return QStringLiteral("R");
+    case Copied:
+        return QStringLiteral("C");
+    default:
+        return QStringLiteral("?");
     }
 }
 
@@ -69,7 +73,8 @@ std::optional<TSCLISerializedFileList> TSCLISerializedFileList::fromCbor(const Q
     const auto map = unarchive(value, ClassName);
     TSCLISerializedFileList list;
     std::optional<qint64> status;
-    if (!map || !decodeRecords(*map, kFilesKey, list.m_files) || !decode(*map, kStatusKey, status) || !decode(*map, kRelativePathKey, list.m_relativePath)
+    if (!map || !decodeRecords(*map, kFilesKey, list.m_files) || !decode(*map, kStatusKey, status)
+        || !decode(*map, kRelativePathKey, list.m_relativePath)
         || !decode(*map, TSCLISerializedObject::LabelKey, list.m_label))
         return std::nullopt;
     list.m_status = status.value_or(Changed);
@@ -82,5 +87,7 @@ QString TSCLISerializedFileList::description() const
     for (const TSCLISerializedFile &file : m_files)
         files.append(file.description());
     return QStringLiteral("<%1 0x%2 status: %3 (\n%4\n)>")
-        .arg(ClassName).arg(quintptr(this), 0, 16).arg(statusName(m_status), files.join(QStringLiteral(",\n")));
+        .arg(ClassName)
+        .arg(quintptr(this), 0, 16)
+        .arg(statusName(m_status), files.join(QStringLiteral(",\n")));
 }

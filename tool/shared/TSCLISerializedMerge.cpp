@@ -26,8 +26,10 @@ std::optional<TSCLISerializedMerge> TSCLISerializedMerge::fromCbor(const QCborVa
 {
     const auto map = unarchive(value, ClassName);
     TSCLISerializedMerge merge;
-    if (!map || !decodeRecord(*map, TSCLISerializedObject::FileListKey, merge.m_fileList) || !decodeRecord(*map, kOutputFileKey, merge.m_outputFile)
-        || !decodeRecord(*map, kBaseFileKey, merge.m_baseFile) || !decode(*map, TSCLISerializedObject::LabelKey, merge.m_label))
+    if (!map || !decodeRecord(*map, TSCLISerializedObject::FileListKey, merge.m_fileList)
+        || !decodeRecord(*map, kOutputFileKey, merge.m_outputFile)
+        || !decodeRecord(*map, kBaseFileKey, merge.m_baseFile)
+        || !decode(*map, TSCLISerializedObject::LabelKey, merge.m_label))
         return std::nullopt;
     return merge;
 }

@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QCborArray>
-#include <QList>
 #include <QCborMap>
 #include <QCborValue>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -39,8 +39,7 @@ bool decode(const QCborMap &map, const QString &key, std::optional<QByteArray> &
 bool decode(const QCborMap &map, const QString &key, std::optional<qint64> &value);
 
 // For a nested record type T with T::fromCbor.
-template<typename T>
-bool decodeRecord(const QCborMap &map, const QString &key, std::optional<T> &value)
+template <typename T> bool decodeRecord(const QCborMap &map, const QString &key, std::optional<T> &value)
 {
     const QCborValue encoded = map.value(key);
     if (encoded.isUndefined())
@@ -49,15 +48,13 @@ bool decodeRecord(const QCborMap &map, const QString &key, std::optional<T> &val
     return value.has_value();
 }
 
-template<typename T>
-void encodeRecord(QCborMap &map, const QString &key, const std::optional<T> &value)
+template <typename T> void encodeRecord(QCborMap &map, const QString &key, const std::optional<T> &value)
 {
     if (value)
         map.insert(key, value->toCbor());
 }
 
-template<typename T>
-QCborArray encodeRecords(const QList<T> &records)
+template <typename T> QCborArray encodeRecords(const QList<T> &records)
 {
     QCborArray array;
     for (const T &record : records)
@@ -67,8 +64,7 @@ QCborArray encodeRecords(const QList<T> &records)
 
 // The records under the key, in order; false when the key is missing, is no
 // array, or holds something that is not a record of T.
-template<typename T>
-bool decodeRecords(const QCborMap &map, const QString &key, QList<T> &records)
+template <typename T> bool decodeRecords(const QCborMap &map, const QString &key, QList<T> &records)
 {
     const QCborValue encoded = map.value(key);
     if (!encoded.isArray())

@@ -9,8 +9,8 @@ static const QString kGitPairNumberKey = QStringLiteral("gitPairNumber");
 
 QStringList TSCLISerializedPartialChangeset::keysForCoding()
 {
-    return {TSCLISerializedObject::FileListKey, kUUIDKey, TSCLISerializedObject::UUIDForProcessKey, TSCLISerializedObject::LabelKey,
-            kGitPairNumberKey};
+    return {TSCLISerializedObject::FileListKey, kUUIDKey, TSCLISerializedObject::UUIDForProcessKey,
+            TSCLISerializedObject::LabelKey, kGitPairNumberKey};
 }
 
 QCborValue TSCLISerializedPartialChangeset::toCbor() const
@@ -29,8 +29,10 @@ std::optional<TSCLISerializedPartialChangeset> TSCLISerializedPartialChangeset::
 {
     const auto map = unarchive(value, ClassName);
     TSCLISerializedPartialChangeset partial;
-    if (!map || !decodeRecord(*map, TSCLISerializedObject::FileListKey, partial.m_fileList) || !decode(*map, kUUIDKey, partial.m_UUID)
-        || !decode(*map, TSCLISerializedObject::UUIDForProcessKey, partial.m_UUIDForProcess) || !decode(*map, TSCLISerializedObject::LabelKey, partial.m_label)
+    if (!map || !decodeRecord(*map, TSCLISerializedObject::FileListKey, partial.m_fileList)
+        || !decode(*map, kUUIDKey, partial.m_UUID)
+        || !decode(*map, TSCLISerializedObject::UUIDForProcessKey, partial.m_UUIDForProcess)
+        || !decode(*map, TSCLISerializedObject::LabelKey, partial.m_label)
         || !decode(*map, kGitPairNumberKey, partial.m_gitPairNumber))
         return std::nullopt;
     return partial;
@@ -40,7 +42,8 @@ QString TSCLISerializedPartialChangeset::description() const
 {
     const QString null = QStringLiteral("(null)");
     return QStringLiteral("<%1 0x%2 label:%3 UUID:%4 UUIDForProcess:%5 fileList:%6 >")
-        .arg(ClassName).arg(quintptr(this), 0, 16)
+        .arg(ClassName)
+        .arg(quintptr(this), 0, 16)
         .arg(m_label.value_or(null), m_UUID.value_or(null), m_UUIDForProcess.value_or(null),
              m_fileList ? m_fileList->description() : null);
 }

@@ -29,13 +29,15 @@ std::shared_ptr<VLProcessInformation> VLProcessInformation::currentProcess()
     return processInformationWithProcessIdentifier(getpid());
 }
 
-std::shared_ptr<VLProcessInformation> VLProcessInformation::processInformationWithProcessIdentifier(qint32 processIdentifier)
+std::shared_ptr<VLProcessInformation>
+VLProcessInformation::processInformationWithProcessIdentifier(qint32 processIdentifier)
 {
     return std::make_shared<VLProcessInformation>(processIdentifier);
 }
 
 VLProcessInformation::VLProcessInformation(qint32 processIdentifier, QString procRoot)
-    : m_processIdentifier(processIdentifier), m_procRoot(std::move(procRoot))
+    : m_processIdentifier(processIdentifier)
+    , m_procRoot(std::move(procRoot))
 {
     if (processIdentifier <= 0)
         return;
@@ -113,7 +115,8 @@ void VLProcessInformation::loadArguments() const
     if (ok && m_arguments)
         m_environmentArray = stringsFromNulSeparatedArea(environment);
     char target[4096];
-    const ssize_t length = readlink(QFile::encodeName(folder + QStringLiteral("cwd")).constData(), target, sizeof target);
+    const ssize_t length
+        = readlink(QFile::encodeName(folder + QStringLiteral("cwd")).constData(), target, sizeof target);
     if (length > 0 && size_t(length) < sizeof target)
         m_currentDirectory = QFile::decodeName(QByteArray(target, length));
 }
@@ -157,11 +160,11 @@ QString VLProcessInformation::currentDirectory() const
 
 bool VLProcessInformation::isRunning() const
 {
-    return !m_processName.isEmpty()
-        && !VLProcessInformation(m_processIdentifier, m_procRoot).processName().isEmpty();
+    return !m_processName.isEmpty() && !VLProcessInformation(m_processIdentifier, m_procRoot).processName().isEmpty();
 }
 
-std::shared_ptr<VLProcessInformation> VLProcessInformation::topLevelProcessOfProcess(std::shared_ptr<VLProcessInformation> process)
+std::shared_ptr<VLProcessInformation>
+VLProcessInformation::topLevelProcessOfProcess(std::shared_ptr<VLProcessInformation> process)
 {
     // The init process (1) stands where the other platform's launchd stands.
     constexpr qint32 kInitProcess = 1;

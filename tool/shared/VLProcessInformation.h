@@ -52,7 +52,8 @@ public:
     bool isRunning() const;
 
     // The ancestor whose parent is the init process (1), or the topmost one reached.
-    static std::shared_ptr<VLProcessInformation> topLevelProcessOfProcess(std::shared_ptr<VLProcessInformation> process);
+    static std::shared_ptr<VLProcessInformation>
+    topLevelProcessOfProcess(std::shared_ptr<VLProcessInformation> process);
 
     QString description() const;
     // The description with the working directory, the arguments and the names

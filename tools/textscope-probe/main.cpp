@@ -76,12 +76,14 @@ int main(int argc, char **argv)
     const QCommandLineOption algorithmOption(QStringLiteral("algorithm"),
                                              QStringLiteral("legacy, adjustedLegacy (default) or basicLines."),
                                              QStringLiteral("name"), TSDifferenceOptionAdjustedLegacy);
-    const QCommandLineOption whitespaceOption(QStringLiteral("ignore-whitespace"), QStringLiteral("Ignore whitespace."));
+    const QCommandLineOption whitespaceOption(QStringLiteral("ignore-whitespace"),
+                                              QStringLiteral("Ignore whitespace."));
     parser.addOption(algorithmOption);
     parser.addOption(whitespaceOption);
     parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("File A."));
     parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("File B."));
-    parser.addPositionalArgument(QStringLiteral("BASE"), QStringLiteral("Common base (optional)."), QStringLiteral("[BASE]"));
+    parser.addPositionalArgument(QStringLiteral("BASE"), QStringLiteral("Common base (optional)."),
+                                 QStringLiteral("[BASE]"));
     parser.process(application);
 
     QTextStream out(stdout);
@@ -103,11 +105,14 @@ int main(int argc, char **argv)
     const QString name = TSDifferenceOptionsDiffingAlgorithm(options);
     TSLTextDifferenceAlgorithm::Pointer algorithm;
     if (name == TSDifferenceOptionBasicLines && reps.size() == 2)
-        algorithm = TSLTextDifferenceAlgorithm::differenceAlgorithmWithTextA<TSLTextDifferenceAlgorithmBasicLines>(reps[0], reps[1], options);
+        algorithm = TSLTextDifferenceAlgorithm::differenceAlgorithmWithTextA<TSLTextDifferenceAlgorithmBasicLines>(
+            reps[0], reps[1], options);
     else if (name == TSDifferenceOptionLegacy)
-        algorithm = TSLTextDifferenceAlgorithm::differenceAlgorithmWithTextA<TSLTextDifferenceAlgorithmLegacy>(reps[0], reps[1], options);
+        algorithm = TSLTextDifferenceAlgorithm::differenceAlgorithmWithTextA<TSLTextDifferenceAlgorithmLegacy>(
+            reps[0], reps[1], options);
     else if (name == TSDifferenceOptionAdjustedLegacy)
-        algorithm = TSLTextDifferenceAlgorithm::differenceAlgorithmWithTextA<TSLTextDifferenceAlgorithmAdjustedLegacy>(reps[0], reps[1], options);
+        algorithm = TSLTextDifferenceAlgorithm::differenceAlgorithmWithTextA<TSLTextDifferenceAlgorithmAdjustedLegacy>(
+            reps[0], reps[1], options);
     if (!algorithm) {
         err << "no such algorithm for this comparison: " << name << "\n";
         return 2;

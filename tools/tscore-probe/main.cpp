@@ -6,16 +6,16 @@
 #include "TSDifferenceOptions.h"
 #include "TSTextDifferenceRep.h"
 #include "TSUnifiedTextRep.h"
+#include "VLHTMLDiffRepresentationGenerator.h"
 #include "VLTextDiffResult.h"
 #include "VLTextEdit.h"
 #include "VLTextEditPair.h"
-#include "VLHTMLDiffRepresentationGenerator.h"
 #include "VLUniDiffRepresentationGenerator.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,12 +107,12 @@ static QJsonArray editPairsJson(const VLTextEditPairList &pairs)
 
 static QJsonObject compareJson(const QString &textA, const QString &textB, QVariantMap options)
 {
-    const std::optional<VLTextDiffResult> result =
-        TSTextDiffComparisonForDifferenceOptions(options, nullptr, {})(textA, textB);
+    const std::optional<VLTextDiffResult> result
+        = TSTextDiffComparisonForDifferenceOptions(options, nullptr, {})(textA, textB);
     if (!result)
         return QJsonObject{{"error", "the comparison gave no result"}};
-    const TSTextDifferenceRep::Pointer rep =
-        TSTextDifferenceRep::textDiffRepForTextDiffResult(*result, textA, textB, true, nullptr);
+    const TSTextDifferenceRep::Pointer rep
+        = TSTextDifferenceRep::textDiffRepForTextDiffResult(*result, textA, textB, true, nullptr);
     QJsonObject json{{"algorithm", options.value(TSDifferenceOptionKeyDiffingAlgorithm).toString()},
                      {"lineDiffs", diffsJson(result->lineDiffs())},
                      {"wordDiffs", diffsJson(result->wordDiffs())},
@@ -151,8 +151,8 @@ static bool writePatch(const QString &path, const QStringList &files, const QStr
 static bool writePage(const QString &path, const QString &textA, const QString &textB, const VLTextDiffResult &result,
                       QString &error)
 {
-    const TSTextDifferenceRep::Pointer rep =
-        TSTextDifferenceRep::textDiffRepForTextDiffResult(result, textA, textB, false, nullptr);
+    const TSTextDifferenceRep::Pointer rep
+        = TSTextDifferenceRep::textDiffRepForTextDiffResult(result, textA, textB, false, nullptr);
     VLHTMLDiffRepresentationGenerator generator(nullptr,
                                                 [] { return QFontDatabase::systemFont(QFontDatabase::FixedFont); });
     PLError pageError;
@@ -215,16 +215,18 @@ int main(int argc, char **argv)
     }
     if (parser.isSet("patch") || parser.isSet("html")) {
         const QVariantMap options{{TSDifferenceOptionKeyIgnoreWhitespace, parser.isSet("ignore-whitespace")}};
-        const std::optional<VLTextDiffResult> result =
-            TSTextDiffComparisonForDifferenceOptions(options, nullptr, {})(*textA, *textB);
-        const bool written = result && (!parser.isSet("patch") || writePatch(parser.value("patch"), files, *textA, *textB, *result, error))
+        const std::optional<VLTextDiffResult> result
+            = TSTextDiffComparisonForDifferenceOptions(options, nullptr, {})(*textA, *textB);
+        const bool written = result
+            && (!parser.isSet("patch") || writePatch(parser.value("patch"), files, *textA, *textB, *result, error))
             && (!parser.isSet("html") || writePage(parser.value("html"), *textA, *textB, *result, error));
         if (!written) {
             err << "tscore-probe: " << error << "\n";
             return 1;
         }
     }
-    QTextStream(stdout) << QJsonDocument(QJsonObject{{"fileA", files[0]}, {"fileB", files[1]}, {"comparisons", comparisons}})
+    QTextStream(stdout) << QJsonDocument(
+                               QJsonObject{{"fileA", files[0]}, {"fileB", files[1]}, {"comparisons", comparisons}})
                                .toJson(QJsonDocument::Indented);
     return 0;
 }

@@ -34,8 +34,8 @@ int main(int argc, char **argv)
     }
     QList<std::shared_ptr<TSResource>> resources;
     for (const QString &path : arguments) {
-        auto resource = TSResource::resourceWithURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()),
-                                                    TSOrigin::FileOpen);
+        auto resource
+            = TSResource::resourceWithURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), TSOrigin::FileOpen);
         if (!resource) {
             QTextStream(stderr) << "not a local file: " << path << '\n';
             return 2;
@@ -61,15 +61,16 @@ int main(int argc, char **argv)
         if (hasEnded(difference->statusForDataType(dataType)) || fileFailed)
             QTimer::singleShot(0, &application, &QCoreApplication::quit);
     };
-    const QList<std::pair<QString, std::shared_ptr<TSAsyncObject>>> watched = {
-        {QStringLiteral("A"), fileA}, {QStringLiteral("B"), fileB}, {QStringLiteral("difference"), difference}};
+    const QList<std::pair<QString, std::shared_ptr<TSAsyncObject>>> watched
+        = {{QStringLiteral("A"), fileA}, {QStringLiteral("B"), fileB}, {QStringLiteral("difference"), difference}};
     for (const auto &[name, object] : watched) {
-        object->registerDataObserver(&observer, dataType, TSAsyncData::StatusKeyPath,
-                                     [&out, &finishWhenDone, name](TSAsyncData &entry) {
-                                         out << name << ' ' << NSStringFromTSStatusType(entry.status()) << Qt::endl;
-                                         finishWhenDone();
-                                     },
-                                     TSAsyncObject::New);
+        object->registerDataObserver(
+            &observer, dataType, TSAsyncData::StatusKeyPath,
+            [&out, &finishWhenDone, name](TSAsyncData &entry) {
+                out << name << ' ' << NSStringFromTSStatusType(entry.status()) << Qt::endl;
+                finishWhenDone();
+            },
+            TSAsyncObject::New);
     }
     difference->requestDataForDataType(dataType);
     return application.exec();

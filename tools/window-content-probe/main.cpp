@@ -7,11 +7,11 @@
 // as merge-unresolved.png with two conflicts reported and merge-resolved.png
 // once none is left. Prints the toolbar lists the window would ask for.
 
+#include "TSChangesetItem.h"
 #include "TSComparisonDocument.h"
 #include "TSComparisonDocumentViewController.h"
 #include "TSDocumentWindowMakers.h"
 #include "TSLInteractionOverlayViewController.h"
-#include "TSChangesetItem.h"
 #include "TSLMergeModel.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
@@ -23,8 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QTextStream>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -76,11 +76,12 @@ int main(int argc, char **argv)
     comparisonWindow.show();
     comparison->setDidBecomeReady(true);
     spin(100);
-    comparison->presentInteractionOverlayType(TSLInteractionOverlayViewController::NextFile, QFileInfo(paths[1]).fileName());
+    comparison->presentInteractionOverlayType(TSLInteractionOverlayViewController::NextFile,
+                                              QFileInfo(paths[1]).fileName());
     spin(250);
     QTextStream(stdout) << "comparison title: " << document.displayName() << Qt::endl
-                        << "comparison centre items: " << comparison->toolbarCenterItemIdentifiers(nullptr).join(QLatin1Char(' '))
-                        << Qt::endl
+                        << "comparison centre items: "
+                        << comparison->toolbarCenterItemIdentifiers(nullptr).join(QLatin1Char(' ')) << Qt::endl
                         << "comparison trailing items: "
                         << comparison->toolbarTrailingItemIdentifiers(nullptr).join(QLatin1Char(' ')) << Qt::endl;
     bool written = save(&comparisonWindow, output.filePath(QStringLiteral("comparison.png")));
@@ -99,7 +100,8 @@ int main(int argc, char **argv)
     mergeDocument.setMergeModel(model);
     auto *mergeView = new TSMergeDocumentViewController;
     mergeDocument.setMergeDocumentViewController(mergeView);
-    model->setMergeItem(TSChangesetItem::changesetItemWithLabel(QStringLiteral("merged.txt"), mergeResources, TSChangesetItem::Changed));
+    model->setMergeItem(TSChangesetItem::changesetItemWithLabel(QStringLiteral("merged.txt"), mergeResources,
+                                                                TSChangesetItem::Changed));
     TSMergeDocumentViewController &merge = *mergeView;
     QWidget mergeWindow;
     auto *mergeLayout = new QVBoxLayout(&mergeWindow);

@@ -28,8 +28,12 @@ bool isCancellation(const PLError &error)
 bool isNumber(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
         return true;
     default:
         return false;
@@ -182,8 +186,8 @@ void TSFolderImporter::importURL(const QUrl &url, const QVariant &options, const
     const QUrl standardized = standardizedURL(url);
     const QVariant follow = options.toMap().value(TSFile::FollowSymlinksOptionKey);
     const bool followSymlinks = isNumber(follow) && follow.toBool();
-    const std::shared_ptr<TSFileSystemItemRep> item =
-        TSFileSystemItemRep::itemRepWithURL(standardized, standardized, followSymlinks, true);
+    const std::shared_ptr<TSFileSystemItemRep> item
+        = TSFileSystemItemRep::itemRepWithURL(standardized, standardized, followSymlinks, true);
     if (!item) {
         complete(PLError(ErrorDomain, NoItemErrorCode));
         return;
@@ -221,7 +225,8 @@ void TSFolderImporter::importURL(const QUrl &url, const QVariant &options, const
                 const std::shared_ptr<TSDataRep> result = wholeTree ? item : item->copy();
                 reportOnMainThread([&] {
                     request->setResult(QVariant::fromValue(result));
-                    const double reached = double(context.progressRange.location + context.progressRange.length) / 100.0;
+                    const double reached
+                        = double(context.progressRange.location + context.progressRange.length) / 100.0;
                     if (request->progress() < reached)
                         request->setProgress(reached);
                     request->setStatus(context.status, true);

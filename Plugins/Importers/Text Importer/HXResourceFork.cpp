@@ -17,7 +17,10 @@ namespace {
 class ResourceForkReader
 {
 public:
-    explicit ResourceForkReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit ResourceForkReader(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     bool has(qint64 offset, qint64 length) const
     {
@@ -151,8 +154,8 @@ std::optional<HXResourceFork> HXResourceFork::forkOfFile(const QString &path, PL
         return std::nullopt;
     }
     const QString appleDouble = info.absoluteDir().filePath(QStringLiteral("._") + info.fileName());
-    for (const QByteArray &candidate : {resourceForkAttribute(path), resourceForkOfAppleDouble(fileContents(appleDouble)),
-                                        fileContents(path)}) {
+    for (const QByteArray &candidate :
+         {resourceForkAttribute(path), resourceForkOfAppleDouble(fileContents(appleDouble)), fileContents(path)}) {
         if (std::optional<HXResourceFork> fork = forkWithData(candidate))
             return fork;
     }

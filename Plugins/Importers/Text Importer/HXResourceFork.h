@@ -46,12 +46,14 @@ public:
     std::optional<QStringList> stringTableResource(qint16 resourceID) const;
 
     // One styled range of a text.
-    struct StyleRun {
+    struct StyleRun
+    {
         int start = 0;
         int length = 0;
         QTextCharFormat format;
     };
-    struct StyledText {
+    struct StyledText
+    {
         QString text;
         QList<StyleRun> runs;
     };
@@ -66,12 +68,14 @@ public:
     static QList<StyleRun> decodedStyleRuns(const QByteArray &bytes, int textLength);
 
 private:
-    struct Resource {
+    struct Resource
+    {
         qint16 resourceID = 0;
         std::optional<QString> name;
         QByteArray data;
     };
-    struct Type {
+    struct Type
+    {
         quint32 code = 0;
         QList<Resource> resources;
     };

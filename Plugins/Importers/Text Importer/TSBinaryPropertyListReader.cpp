@@ -18,7 +18,10 @@ constexpr qint64 kReferenceDateOffset = 978307200;
 class BinaryPropertyListParser
 {
 public:
-    explicit BinaryPropertyListParser(const QByteArray &data) : m_data(data) {}
+    explicit BinaryPropertyListParser(const QByteArray &data)
+        : m_data(data)
+    {
+    }
 
     bool readTrailer()
     {
@@ -62,7 +65,8 @@ private:
     bool objectOffset(quint64 index, qsizetype &offset) const
     {
         quint64 value = 0;
-        if (index >= m_objectCount || !readUnsigned(m_tableOffset + qsizetype(index) * m_offsetSize, m_offsetSize, value))
+        if (index >= m_objectCount
+            || !readUnsigned(m_tableOffset + qsizetype(index) * m_offsetSize, m_offsetSize, value))
             return false;
         if (value < 8 || value >= quint64(m_tableOffset))
             return false;
@@ -128,8 +132,10 @@ private:
                 return true;
             }
             return false;
-        case 0x10: return readInteger(position, marker, value);
-        case 0x20: return readReal(position, marker, value);
+        case 0x10:
+            return readInteger(position, marker, value);
+        case 0x20:
+            return readReal(position, marker, value);
         case 0x30: {
             quint64 bits = 0;
             if (marker != 0x33 || !readUnsigned(position, 8, bits))
@@ -152,7 +158,8 @@ private:
             value = QString::fromLatin1(m_data.constData() + position, qsizetype(count));
             return true;
         }
-        case 0x60: return readUTF16String(position, marker, value);
+        case 0x60:
+            return readUTF16String(position, marker, value);
         case 0x80: {
             quint64 uid = 0;
             if (!readUnsigned(position, (marker & 0x0F) + 1, uid))
@@ -161,9 +168,12 @@ private:
             return true;
         }
         case 0xA0:
-        case 0xC0: return readArray(position, marker, value, depth);
-        case 0xD0: return readDictionary(position, marker, value, depth);
-        default: return false;
+        case 0xC0:
+            return readArray(position, marker, value, depth);
+        case 0xD0:
+            return readDictionary(position, marker, value, depth);
+        default:
+            return false;
         }
     }
 
@@ -272,8 +282,9 @@ QVariant TSBinaryPropertyListReader::propertyListWithData(const QByteArray &data
     if (isBinaryPropertyList(data) && reader.readTrailer() && reader.readTop(value))
         return value;
     if (error) {
-        *error = PLError(PLError::CocoaDomain, kPropertyListReadCorruptError,
-                         {{PLError::LocalizedDescriptionKey, QStringLiteral("The data is not a valid binary property list.")}});
+        *error = PLError(
+            PLError::CocoaDomain, kPropertyListReadCorruptError,
+            {{PLError::LocalizedDescriptionKey, QStringLiteral("The data is not a valid binary property list.")}});
     }
     return {};
 }

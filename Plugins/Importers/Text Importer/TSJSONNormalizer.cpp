@@ -27,8 +27,16 @@ struct Value
 bool isJSON5Space(QChar c)
 {
     switch (c.unicode()) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0xA0: case 0x2028: case 0x2029: case 0xFEFF:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x2028:
+    case 0x2029:
+    case 0xFEFF:
         return true;
     default:
         return c.category() == QChar::Separator_Space;
@@ -62,7 +70,10 @@ int hexDigitValue(QChar c)
 class JSONParser
 {
 public:
-    explicit JSONParser(const QString &text) : m_text(text) {}
+    explicit JSONParser(const QString &text)
+        : m_text(text)
+    {
+    }
 
     bool readDocument(Value &value)
     {
@@ -71,8 +82,7 @@ public:
 
     // The string whose opening quote stands at position, handed to append in
     // runs of decoded characters; false on a fault.
-    template <class Append>
-    bool readStringAt(qsizetype position, Append &&append)
+    template <class Append> bool readStringAt(qsizetype position, Append &&append)
     {
         m_position = position;
         return readString(append);
@@ -92,7 +102,8 @@ private:
             if (isJSON5Space(c)) {
                 ++m_position;
             } else if (c == u'/' && peek(1) == u'/') {
-                while (!atEnd() && peek() != u'\n' && peek() != u'\r' && peek() != QChar(0x2028) && peek() != QChar(0x2029))
+                while (!atEnd() && peek() != u'\n' && peek() != u'\r' && peek() != QChar(0x2028)
+                       && peek() != QChar(0x2029))
                     ++m_position;
             } else if (c == u'/' && peek(1) == u'*') {
                 const qsizetype end = m_text.indexOf(QStringLiteral("*/"), m_position + 2);
@@ -229,8 +240,7 @@ private:
 
     // Hands the characters to append in runs: a plain run in one piece, an
     // escape as its one character.
-    template <class Append>
-    bool readString(Append &&append)
+    template <class Append> bool readString(Append &&append)
     {
         const char16_t quote = peek().unicode();
         ++m_position;
@@ -255,8 +265,7 @@ private:
         return false;
     }
 
-    template <class Append>
-    bool readEscape(Append &&append)
+    template <class Append> bool readEscape(Append &&append)
     {
         if (atEnd())
             return false;
@@ -268,12 +277,18 @@ private:
             return true;
         };
         switch (c.unicode()) {
-        case u'b': return one(u'\b');
-        case u'f': return one(u'\f');
-        case u'n': return one(u'\n');
-        case u'r': return one(u'\r');
-        case u't': return one(u'\t');
-        case u'v': return one(u'\v');
+        case u'b':
+            return one(u'\b');
+        case u'f':
+            return one(u'\f');
+        case u'n':
+            return one(u'\n');
+        case u'r':
+            return one(u'\r');
+        case u't':
+            return one(u'\t');
+        case u'v':
+            return one(u'\v');
         case u'0':
             if (peek().isDigit())
                 return false;
@@ -291,7 +306,9 @@ private:
             if (peek() == u'\n')
                 ++m_position;
             return true;
-        case u'\n': case 0x2028: case 0x2029:
+        case u'\n':
+        case 0x2028:
+        case 0x2029:
             return true;
         default:
             if (c.isDigit())
@@ -386,14 +403,29 @@ void appendEscaped(QString &out, QStringView characters)
         out.append(QStringView(units + runStart, i - runStart));
         runStart = i + 1;
         switch (c) {
-        case u'"': out.append(u"\\\""); break;
-        case u'\\': out.append(u"\\\\"); break;
-        case u'\b': out.append(u"\\b"); break;
-        case u'\f': out.append(u"\\f"); break;
-        case u'\n': out.append(u"\\n"); break;
-        case u'\r': out.append(u"\\r"); break;
-        case u'\t': out.append(u"\\t"); break;
-        default: out.append(QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0')));
+        case u'"':
+            out.append(u"\\\"");
+            break;
+        case u'\\':
+            out.append(u"\\\\");
+            break;
+        case u'\b':
+            out.append(u"\\b");
+            break;
+        case u'\f':
+            out.append(u"\\f");
+            break;
+        case u'\n':
+            out.append(u"\\n");
+            break;
+        case u'\r':
+            out.append(u"\\r");
+            break;
+        case u'\t':
+            out.append(u"\\t");
+            break;
+        default:
+            out.append(QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0')));
         }
     }
     out.append(QStringView(units + runStart, size - runStart));
@@ -431,10 +463,18 @@ std::vector<const std::pair<QString, Value> *> sortedMembers(const Value &object
 void write(QString &out, JSONParser &source, const Value &value, int level)
 {
     switch (value.kind) {
-    case Value::Null: out.append(u"null"); return;
-    case Value::False: out.append(u"false"); return;
-    case Value::True: out.append(u"true"); return;
-    case Value::Number: out.append(value.text); return;
+    case Value::Null:
+        out.append(u"null");
+        return;
+    case Value::False:
+        out.append(u"false");
+        return;
+    case Value::True:
+        out.append(u"true");
+        return;
+    case Value::Number:
+        out.append(value.text);
+        return;
     case Value::String:
         out.append(u'"');
         // The source was read whole before: the string reads again.

@@ -19,10 +19,14 @@ struct GroupState
 bool isSkippedDestination(const QByteArray &word)
 {
     static const QList<QByteArray> destinations = {
-        "fonttbl", "colortbl", "stylesheet", "info", "pict", "object", "themedata", "colorschememapping",
-        "datastore", "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-        "mmathPr", "fldinst", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-        "footerf", "footnote", "filetbl", "revtbl", "pgdsctbl", "nonshppict", "bkmkstart", "bkmkend",
+        "fonttbl",   "colortbl",     "stylesheet", "info",
+        "pict",      "object",       "themedata",  "colorschememapping",
+        "datastore", "latentstyles", "listtable",  "listoverridetable",
+        "rsidtbl",   "generator",    "xmlnstbl",   "mmathPr",
+        "fldinst",   "header",       "headerl",    "headerr",
+        "headerf",   "footer",       "footerl",    "footerr",
+        "footerf",   "footnote",     "filetbl",    "revtbl",
+        "pgdsctbl",  "nonshppict",   "bkmkstart",  "bkmkend",
     };
     return destinations.contains(word);
 }
@@ -30,12 +34,15 @@ bool isSkippedDestination(const QByteArray &word)
 QString characterForWord(const QByteArray &word)
 {
     static const QHash<QByteArray, QString> characters = {
-        {"par", QStringLiteral("\n")},       {"line", QStringLiteral("\n")},      {"sect", QStringLiteral("\n")},
-        {"page", QStringLiteral("\n")},      {"row", QStringLiteral("\n")},       {"tab", QStringLiteral("\t")},
-        {"cell", QStringLiteral("\t")},      {"emdash", QStringLiteral("—")},     {"endash", QStringLiteral("–")},
-        {"bullet", QStringLiteral("•")},     {"lquote", QStringLiteral("‘")},     {"rquote", QStringLiteral("’")},
-        {"ldblquote", QStringLiteral("“")},  {"rdblquote", QStringLiteral("”")},  {"emspace", QStringLiteral("\u2003")},
-        {"enspace", QStringLiteral("\u2002")}, {"qmspace", QStringLiteral("\u2005")},
+        {"par", QStringLiteral("\n")},         {"line", QStringLiteral("\n")},
+        {"sect", QStringLiteral("\n")},        {"page", QStringLiteral("\n")},
+        {"row", QStringLiteral("\n")},         {"tab", QStringLiteral("\t")},
+        {"cell", QStringLiteral("\t")},        {"emdash", QStringLiteral("—")},
+        {"endash", QStringLiteral("–")},       {"bullet", QStringLiteral("•")},
+        {"lquote", QStringLiteral("‘")},       {"rquote", QStringLiteral("’")},
+        {"ldblquote", QStringLiteral("“")},    {"rdblquote", QStringLiteral("”")},
+        {"emspace", QStringLiteral("\u2003")}, {"enspace", QStringLiteral("\u2002")},
+        {"qmspace", QStringLiteral("\u2005")},
     };
     return characters.value(word);
 }
@@ -43,7 +50,10 @@ QString characterForWord(const QByteArray &word)
 class RTFParser
 {
 public:
-    explicit RTFParser(const QByteArray &data) : m_data(data) {}
+    explicit RTFParser(const QByteArray &data)
+        : m_data(data)
+    {
+    }
 
     std::optional<QString> read()
     {
@@ -146,12 +156,21 @@ private:
                 m_pendingBytes.append(char(byte));
             return;
         }
-        case '~': appendText(state, QStringLiteral("\u00A0")); return;
-        case '_': appendText(state, QStringLiteral("\u2011")); return;
-        case '-': return;
+        case '~':
+            appendText(state, QStringLiteral("\u00A0"));
+            return;
+        case '_':
+            appendText(state, QStringLiteral("\u2011"));
+            return;
+        case '-':
+            return;
         case '\r':
-        case '\n': appendText(state, QStringLiteral("\n")); return;
-        default: appendText(state, QString(QLatin1Char(symbol))); return;
+        case '\n':
+            appendText(state, QStringLiteral("\n"));
+            return;
+        default:
+            appendText(state, QString(QLatin1Char(symbol)));
+            return;
         }
     }
 
@@ -163,8 +182,8 @@ private:
         }
         if (word == "ansicpg" && hasParameter) {
             flushBytes();
-            const TSStringEncoding codePage =
-                TSStringEncoding::fromIANACharSetName(QByteArray("windows-") + QByteArray::number(parameter));
+            const TSStringEncoding codePage
+                = TSStringEncoding::fromIANACharSetName(QByteArray("windows-") + QByteArray::number(parameter));
             if (codePage.isValid())
                 m_codePage = codePage;
             return;

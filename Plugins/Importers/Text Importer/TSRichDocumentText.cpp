@@ -8,8 +8,8 @@
 #include "TSZipArchiveReader.h"
 
 #include <QPdfDocument>
-#include <QProcess>
 #include <QPdfSelection>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -69,8 +69,11 @@ std::optional<QString> textOfXML(const QByteArray &xml, const XMLTextVocabulary 
 
 const XMLTextVocabulary &wordVocabulary()
 {
-    static const XMLTextVocabulary vocabulary{
-        {QStringLiteral("t")}, {QStringLiteral("p")}, {QStringLiteral("tab")}, {QStringLiteral("br"), QStringLiteral("cr")}, {}};
+    static const XMLTextVocabulary vocabulary{{QStringLiteral("t")},
+                                              {QStringLiteral("p")},
+                                              {QStringLiteral("tab")},
+                                              {QStringLiteral("br"), QStringLiteral("cr")},
+                                              {}};
     return vocabulary;
 }
 
@@ -92,7 +95,8 @@ std::optional<QString> TSRichDocumentText::wordDocumentText(const QString &path)
     // No shell between: the path is one argument, after "--" so that a name
     // starting with "-" is never read as an option.
     QProcess catdoc;
-    catdoc.start(QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), QStringLiteral("--"), path});
+    catdoc.start(QStringLiteral("catdoc"),
+                 {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), QStringLiteral("--"), path});
     if (!catdoc.waitForFinished(-1) || catdoc.exitStatus() != QProcess::NormalExit || catdoc.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(catdoc.readAllStandardOutput());
@@ -122,8 +126,8 @@ std::optional<QString> TSRichDocumentText::textClippingText(const QByteArray &da
     const QVariant clipping = TSBinaryPropertyListReader::isBinaryPropertyList(data)
         ? TSBinaryPropertyListReader::propertyListWithData(data, &error)
         : propertyListWithXMLData(data, &error);
-    const QVariant text =
-        clipping.toMap().value(QStringLiteral("UTI-Data")).toMap().value(QStringLiteral("public.utf8-plain-text"));
+    const QVariant text
+        = clipping.toMap().value(QStringLiteral("UTI-Data")).toMap().value(QStringLiteral("public.utf8-plain-text"));
     if (text.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(text.toByteArray());
     if (text.typeId() == QMetaType::QString)

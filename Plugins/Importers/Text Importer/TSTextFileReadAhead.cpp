@@ -21,7 +21,7 @@ struct FileIdentity
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = -1;
-    timespec modified {};
+    timespec modified{};
 
     bool operator==(const FileIdentity &other) const
     {
@@ -32,10 +32,12 @@ struct FileIdentity
 
 std::optional<FileIdentity> identityOfFile(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return FileIdentity {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 
 // A file being read, and the copy of it that will be asked for instead, if any.
@@ -88,8 +90,8 @@ void TSTextFileReadAhead::start(const QString &path)
     if (table().contains(key))
         return;
     table().insert(key, {key, *identity, std::nullopt, std::async(std::launch::async, [key] {
-                                                            return readAndCountLines(key);
-                                                        }).share()});
+                                                           return readAndCountLines(key);
+                                                       }).share()});
 }
 
 void TSTextFileReadAhead::fileWasCopied(const QString &source, const QString &copy)

@@ -49,8 +49,9 @@ const QStringList &propertyListTypes()
 
 bool conformsToAny(const UTType &type, const QStringList &identifiers)
 {
-    return type.isValid()
-        && std::any_of(identifiers.cbegin(), identifiers.cend(), [&](const QString &id) { return type.conformsToIdentifier(id); });
+    return type.isValid() && std::any_of(identifiers.cbegin(), identifiers.cend(), [&](const QString &id) {
+               return type.conformsToIdentifier(id);
+           });
 }
 
 const TSStringEncoding &utf8()
@@ -161,9 +162,11 @@ bool decodeUTF8InBlocks(QFile &file, qint64 size, QChar *&out, bool &hadByteOrde
         if (stopped && stopped())
             return false;
         // Never more than the size the text was made for, should the file grow meanwhile.
-        const qint64 read = remaining > 0 ? file.read(block.data() + carried, std::min(remaining, kDecodingBlockSize)) : 0;
+        const qint64 read
+            = remaining > 0 ? file.read(block.data() + carried, std::min(remaining, kDecodingBlockSize)) : 0;
         if (read < 0) {
-            error = fileError(TSTextFileReader::FileReadUnknownErrorCode, TSTextFileReader::UnreadableMessage, file.fileName());
+            error = fileError(TSTextFileReader::FileReadUnknownErrorCode, TSTextFileReader::UnreadableMessage,
+                              file.fileName());
             return false;
         }
         remaining -= read;
@@ -324,8 +327,8 @@ void readWithFallbacks(TSTextFileReading &reading, const QString &path)
     // without a guess the first of that language's encodings that reads the
     // text is taken.
     const QList<TSStringEncoding> localeEncodings = TSStringEncoding::legacyEncodingsOfLocale(QLocale());
-    const TSStringEncoding guess =
-        TSStringEncoding::detectedEncodingOfBytes(reading.data, kMinimumGuessConfidence, localeEncodings);
+    const TSStringEncoding guess
+        = TSStringEncoding::detectedEncodingOfBytes(reading.data, kMinimumGuessConfidence, localeEncodings);
     if (guess.isValid() && (!binary || isWideUnicode(guess))) {
         if (std::optional<QString> string = guess.decodedString(reading.data)) {
             reading.string = *string;
@@ -349,7 +352,8 @@ void readWithFallbacks(TSTextFileReading &reading, const QString &path)
     if (binary) {
         // A document format that cannot be read here says so rather than "binary".
         if (reading.error.isNull())
-            reading.error = fileError(TSTextFileReader::FileReadCorruptFileErrorCode, TSTextFileReader::BinaryDataMessage, path);
+            reading.error
+                = fileError(TSTextFileReader::FileReadCorruptFileErrorCode, TSTextFileReader::BinaryDataMessage, path);
         return;
     }
     if (readInFirstDecodingEncoding(reading, TSTextFileReader::availableStringEncodings()))

@@ -36,17 +36,18 @@ public:
     static constexpr qint64 FileReadUnknownStringEncodingErrorCode = 264;
     static inline const QString FilePathErrorKey = QStringLiteral("NSFilePath");
 
-    static inline const QString NoSuchFileMessage = QStringLiteral("The file “%1” couldn’t be opened because there is no such file.");
-    static inline const QString NoPermissionMessage =
-        QStringLiteral("The file “%1” couldn’t be opened because you don’t have permission to view it.");
+    static inline const QString NoSuchFileMessage
+        = QStringLiteral("The file “%1” couldn’t be opened because there is no such file.");
+    static inline const QString NoPermissionMessage
+        = QStringLiteral("The file “%1” couldn’t be opened because you don’t have permission to view it.");
     static inline const QString UnreadableMessage = QStringLiteral("The file “%1” couldn’t be opened.");
     static inline const QString TooLargeMessage = QStringLiteral("The file “%1” is too large to be opened as text.");
-    static inline const QString UnknownEncodingMessage =
-        QStringLiteral("The file “%1” couldn’t be opened because the text encoding of its contents can’t be determined.");
-    static inline const QString BinaryDataMessage =
-        QStringLiteral("The file “%1” couldn’t be opened as text because it holds binary data.");
-    static inline const QString UnsupportedDocumentMessage =
-        QStringLiteral("The file “%1” couldn’t be opened because its document format can’t be read here.");
+    static inline const QString UnknownEncodingMessage = QStringLiteral(
+        "The file “%1” couldn’t be opened because the text encoding of its contents can’t be determined.");
+    static inline const QString BinaryDataMessage
+        = QStringLiteral("The file “%1” couldn’t be opened as text because it holds binary data.");
+    static inline const QString UnsupportedDocumentMessage
+        = QStringLiteral("The file “%1” couldn’t be opened because its document format can’t be read here.");
 
     // Read until stopped answers true (asked from reading threads now and
     // then): the reading then holds nothing, and no other way is tried.

@@ -70,8 +70,8 @@ void TSTextImporter::importURL(const QUrl &url, const QVariant &)
         return;
     const TSTextFilterPtr filter = textFilterOfDocument(request->document());
     if (url.isLocalFile() && url.toLocalFile() == NullDevicePath) {
-        const auto empty =
-            TSPlainTextRep::plainTextRepWithString(QString(), nullptr, TSStringEncoding::fromIANACharSetName("ISO-8859-1"));
+        const auto empty = TSPlainTextRep::plainTextRepWithString(QString(), nullptr,
+                                                                  TSStringEncoding::fromIANACharSetName("ISO-8859-1"));
         reportOnMainThread([&] {
             request->setProgress(1.0);
             request->setResult(dataRepValue(empty));

@@ -66,9 +66,7 @@ bool write(QByteArray &out, const QVariant &value, int level)
             .append("</real>\n");
         return true;
     case QMetaType::QDateTime:
-        out.append("<date>")
-            .append(value.toDateTime().toUTC().toString(Qt::ISODate).toLatin1())
-            .append("</date>\n");
+        out.append("<date>").append(value.toDateTime().toUTC().toString(Qt::ISODate).toLatin1()).append("</date>\n");
         return true;
     case QMetaType::QByteArray:
         out.append("<data>").append(value.toByteArray().toBase64()).append("</data>\n");

@@ -16,7 +16,10 @@ constexpr quint16 kDeflated = 8;
 class Bytes
 {
 public:
-    explicit Bytes(const QByteArray &data) : m_data(data) {}
+    explicit Bytes(const QByteArray &data)
+        : m_data(data)
+    {
+    }
 
     bool has(qsizetype offset, qsizetype length) const
     {
@@ -83,7 +86,8 @@ std::optional<QByteArray> TSZipArchiveReader::dataOfEntry(const QByteArray &arch
         if (size > LargestMemberSize || !bytes.has(localHeader, kLocalHeaderSize)
             || bytes.u32(localHeader) != kLocalHeaderSignature)
             return std::nullopt;
-        const qsizetype dataStart = localHeader + kLocalHeaderSize + bytes.u16(localHeader + 26) + bytes.u16(localHeader + 28);
+        const qsizetype dataStart
+            = localHeader + kLocalHeaderSize + bytes.u16(localHeader + 26) + bytes.u16(localHeader + 28);
         if (!bytes.has(dataStart, compressedSize))
             return std::nullopt;
         std::optional<QByteArray> data;

@@ -31,8 +31,9 @@ QString exampleSourcePath(const QUrl &url)
 
 PLError exampleCopyError(const QString &path, const QString &reason)
 {
-    return PLError(PLError::CocoaDomain, 4 /* the file could not be copied */,
-                   {{PLError::LocalizedDescriptionKey, QStringLiteral("“%1” could not be copied: %2").arg(path, reason)}});
+    return PLError(
+        PLError::CocoaDomain, 4 /* the file could not be copied */,
+        {{PLError::LocalizedDescriptionKey, QStringLiteral("“%1” could not be copied: %2").arg(path, reason)}});
 }
 
 // Resources are read-only; the copies are the user's to edit.
@@ -146,10 +147,9 @@ QList<QUrl> TSLExamplesController::openExampleOfType(int exampleType, const QLis
         return {};
     PLError folderError;
     const QString privateFolder = PLPrivateTemporaryDirectory::path(&folderError);
-    const QString folder = privateFolder.isEmpty()
-        ? QString()
-        : privateFolder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('/')
-            + ExampleFolderName;
+    const QString folder = privateFolder.isEmpty() ? QString()
+                                                   : privateFolder + QLatin1Char('/')
+            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('/') + ExampleFolderName;
     QList<QUrl> copies;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         if (folderError.isNull())

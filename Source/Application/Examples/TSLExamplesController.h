@@ -22,14 +22,21 @@ class TSLExamplesController : public QObject
     Q_OBJECT
 
 public:
-    enum ExampleType : int { NoExample = -1, TextComparison = 0, TextMerge = 1, ImageComparison = 2, FolderComparison = 3 };
+    enum ExampleType : int {
+        NoExample = -1,
+        TextComparison = 0,
+        TextMerge = 1,
+        ImageComparison = 2,
+        FolderComparison = 3
+    };
 
     static inline const QString ExampleContentFolderName = QStringLiteral("Example Content");
     static inline const QString ExampleFolderName = QStringLiteral("Example");
-    static inline const QString CopyFailedLogFormat = QStringLiteral("error moving example file from bundle to temp directory!! error = %1");
+    static inline const QString CopyFailedLogFormat
+        = QStringLiteral("error moving example file from bundle to temp directory!! error = %1");
     static inline const QString FolderFailedLogFormat = QStringLiteral("error creating temp dir for temp files: %1");
-    static inline const QString NotAllCopiedLogText =
-        QStringLiteral("there was an error moving all the example files from the app bundle to the temp directory");
+    static inline const QString NotAllCopiedLogText
+        = QStringLiteral("there was an error moving all the example files from the app bundle to the temp directory");
 
     // Receives the example's type and its copies; the staging controller's
     // example opening unless replaced (tests).

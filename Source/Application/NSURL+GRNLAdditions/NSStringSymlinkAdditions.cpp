@@ -45,7 +45,9 @@ static bool examine(const QString &path, struct stat *status)
 
 QString stringByIterativelyResolvingSymlinkOrAlias(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (!examine(path, &status))
         return {};
     QString current = path;

@@ -99,7 +99,9 @@ QString grnl_fileResourceIdentifier(const QUrl &url, PLError *error)
             *error = PLError(PLError::CocoaDomain, 262);
         return {};
     }
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &status) != 0) {
         if (error)
             *error = PLError(PLError::POSIXDomain, errno);
@@ -151,7 +153,8 @@ QUrl grnl_reliableFileURL(const QUrl &url)
     if (!TSCLISerializedFile::absolutePathIsTemporary(path) || QFileInfo(path).isDir())
         return fileURL;
     // A folder of its own keeps the file's name, which the comparison shows.
-    const QString name = PLPrivateTemporaryDirectory::globallyUniqueString() + QLatin1Char('/') + QFileInfo(path).fileName();
+    const QString name
+        = PLPrivateTemporaryDirectory::globallyUniqueString() + QLatin1Char('/') + QFileInfo(path).fileName();
     PLError error;
     const QString target = PLTemporaryCopy::linkOrCopy(path, name, &error);
     if (target.isEmpty()) {

@@ -57,7 +57,8 @@ bool grnl_pathIsTemporary(const QUrl &url);
 
 // A durable copy of a file that a version-control tool made (a temporary
 // location): a hard link or copy in a new folder of the private temporary
-// folder. Other URLs, and folders, come back as they are. An empty URL when neither a link nor a copy could be made: callers skip that file.
+// folder. Other URLs, and folders, come back as they are. An empty URL when neither a link nor a copy could be made:
+// callers skip that file.
 QUrl grnl_reliableFileURL(const QUrl &url);
 
 // The URL relative to the Git working copy that holds it (the nearest folder

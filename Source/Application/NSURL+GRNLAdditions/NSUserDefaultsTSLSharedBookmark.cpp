@@ -7,9 +7,9 @@
 
 PLUserDefaults &appGroupUserDefaults()
 {
-    static PLUserDefaults *defaults = new PLUserDefaults(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-        + TSLSharedItemsAppGroupIdentifier + QStringLiteral(".ini"));
+    static PLUserDefaults *defaults
+        = new PLUserDefaults(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+                             + TSLSharedItemsAppGroupIdentifier + QStringLiteral(".ini"));
     return *defaults;
 }
 
@@ -70,7 +70,8 @@ QUrl resolveSharedAccessBookmark(PLUserDefaults &defaults)
     PLError error;
     const QString path = PLFileBookmark::resolveData(data, &error);
     if (path.isEmpty()) {
-        qDebug("Could not get the url for %s data. %s", data.toHex().constData(), qPrintable(error.localizedDescription()));
+        qDebug("Could not get the url for %s data. %s", data.toHex().constData(),
+               qPrintable(error.localizedDescription()));
         return {};
     }
     return QUrl::fromLocalFile(path);

@@ -3,8 +3,10 @@
 #include <QHash>
 
 TSResolvedSymlink::TSResolvedSymlink(QUrl originalURL, QUrl resolvedURL, QUrl baseURL)
-    : m_originalBaseURL(std::move(baseURL)), m_originalURL(std::move(originalURL)), m_resolvedURL(std::move(resolvedURL)),
-      m_hash(qHash(m_originalBaseURL) ^ qHash(m_originalURL) ^ qHash(m_resolvedURL))
+    : m_originalBaseURL(std::move(baseURL))
+    , m_originalURL(std::move(originalURL))
+    , m_resolvedURL(std::move(resolvedURL))
+    , m_hash(qHash(m_originalBaseURL) ^ qHash(m_originalURL) ^ qHash(m_resolvedURL))
 {
 }
 

@@ -19,9 +19,9 @@
 namespace {
 
 // Logo, welcome words, product name, description, continue button, footer (seconds).
-constexpr TSLStagedFade UpdateWindowContentFades[] = {
-    {4, 4, QEasingCurve::InQuad}, {8, 2, QEasingCurve::InQuad}, {8, 5, QEasingCurve::InQuad},
-    {13, 1, QEasingCurve::InOutQuad}, {14, 1, QEasingCurve::InOutQuad}, {13, 1, QEasingCurve::InOutQuad}};
+constexpr TSLStagedFade UpdateWindowContentFades[]
+    = {{4, 4, QEasingCurve::InQuad},     {8, 2, QEasingCurve::InQuad},     {8, 5, QEasingCurve::InQuad},
+       {13, 1, QEasingCurve::InOutQuad}, {14, 1, QEasingCurve::InOutQuad}, {13, 1, QEasingCurve::InOutQuad}};
 constexpr qreal UpdateWindowGlowStart = 5;
 constexpr qreal UpdateWindowGlowDuration = 9;
 // The last group starts here, and with it the sequence counts as done.
@@ -35,10 +35,10 @@ TSL4UpdateWindowController::MenuItemEnabler &updateWindowMenuItemEnabler()
 
 } // namespace
 
-const QList<qreal> TSL4UpdateWindowController::InitialLocations {0.0, 0.07, 0.12, 0.16, 0.3, 0.4, 0.55};
-const QList<qreal> TSL4UpdateWindowController::InitialAlphas {0.7, 0.8, 0.0, 0, 0, 0.0, 0};
-const QList<qreal> TSL4UpdateWindowController::MiddleLocations {0.0, 0.07, 0.11, 0.14, 0.2, 0.3, 0.8};
-const QList<qreal> TSL4UpdateWindowController::MiddleAlphas {0.8, 0.6, 0.3, 0, 0.0, 0.25, 0.5};
+const QList<qreal> TSL4UpdateWindowController::InitialLocations{0.0, 0.07, 0.12, 0.16, 0.3, 0.4, 0.55};
+const QList<qreal> TSL4UpdateWindowController::InitialAlphas{0.7, 0.8, 0.0, 0, 0, 0.0, 0};
+const QList<qreal> TSL4UpdateWindowController::MiddleLocations{0.0, 0.07, 0.11, 0.14, 0.2, 0.3, 0.8};
+const QList<qreal> TSL4UpdateWindowController::MiddleAlphas{0.8, 0.6, 0.3, 0, 0.0, 0.25, 0.5};
 
 void TSL4UpdateWindowController::setMenuItemEnabler(MenuItemEnabler enabler)
 {
@@ -105,9 +105,10 @@ void TSL4UpdateWindowController::windowDidLoad()
     productFont.setWeight(QFont::Bold);
     product->setFont(productFont);
     product->setAlignment(Qt::AlignCenter);
-    auto *description = new QLabel(QStringLiteral("Compare texts, images and folders side by side, merge with confidence, "
-                                                  "and follow every file through its Git history."),
-                                   window);
+    auto *description
+        = new QLabel(QStringLiteral("Compare texts, images and folders side by side, merge with confidence, "
+                                    "and follow every file through its Git history."),
+                     window);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
     m_continueButton = new QPushButton(QStringLiteral("See What's New"), window);

@@ -42,7 +42,8 @@ std::pair<QString, QString> TSLWelcomeFavoriteCollectionViewItem::kindSymbolForD
     return {symbol.name, symbol.description};
 }
 
-void TSLWelcomeFavoriteCollectionViewItem::setFavoriteDocument(const TSLRecentDocument::Pointer &entry, const QDateTime &now)
+void TSLWelcomeFavoriteCollectionViewItem::setFavoriteDocument(const TSLRecentDocument::Pointer &entry,
+                                                               const QDateTime &now)
 {
     const bool different = entry != m_favoriteDocument.lock();
     m_favoriteDocument = entry;
@@ -78,7 +79,8 @@ void TSLWelcomeFavoriteCollectionViewItem::configureForFavoriteDocument(const QD
 
 QRect TSLWelcomeFavoriteCollectionViewItem::sideRect(const QRect &tile, int side)
 {
-    const int top = tile.bottom() - FavoriteTileMargin - (2 - side) * FavoriteTileLineHeight - FavoriteTileLineHeight + 1;
+    const int top
+        = tile.bottom() - FavoriteTileMargin - (2 - side) * FavoriteTileLineHeight - FavoriteTileLineHeight + 1;
     return {tile.left() + FavoriteTileMargin, top, tile.width() - 2 * FavoriteTileMargin, FavoriteTileLineHeight};
 }
 
@@ -126,7 +128,8 @@ void TSLWelcomeFavoriteCollectionViewItem::paint(QPainter &painter, const QRect 
     painter.setFont(titleFont);
     painter.setPen(text);
     const int textLeft = iconRect.right() + 8;
-    const QRect titleRect(textLeft, iconRect.top(), std::max(0, dateRect.left() - 8 - textLeft), FavoriteTileLineHeight);
+    const QRect titleRect(textLeft, iconRect.top(), std::max(0, dateRect.left() - 8 - textLeft),
+                          FavoriteTileLineHeight);
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(m_title, Qt::ElideMiddle, titleRect.width()));
     if (!m_subtitle.isEmpty()) {
@@ -142,8 +145,9 @@ void TSLWelcomeFavoriteCollectionViewItem::paint(QPainter &painter, const QRect 
         const QRect line = sideRect(tile, side);
         const QRect symbolRect(line.left(), line.center().y() - FavoriteSideSymbolSize / 2, FavoriteSideSymbolSize,
                                FavoriteSideSymbolSize);
-        painter.drawPixmap(symbolRect, TSLSymbolImage::pixmapForSymbol(sideSymbol(!name.isEmpty()), FavoriteSideSymbolSize,
-                                                                       favoriteTileColorWithAlpha(accent, 1.0)));
+        painter.drawPixmap(symbolRect,
+                           TSLSymbolImage::pixmapForSymbol(sideSymbol(!name.isEmpty()), FavoriteSideSymbolSize,
+                                                           favoriteTileColorWithAlpha(accent, 1.0)));
         painter.setPen(text);
         const QRect nameRect = line.adjusted(FavoriteSideSymbolSize + 6, 0, 0, 0);
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,

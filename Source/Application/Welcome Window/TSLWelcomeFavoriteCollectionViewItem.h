@@ -35,7 +35,8 @@ public:
     // The kind symbol and its description by document type.
     static std::pair<QString, QString> kindSymbolForDocumentType(quint64 documentType);
 
-    void setFavoriteDocument(const TSLRecentDocument::Pointer &entry, const QDateTime &now = QDateTime::currentDateTime());
+    void setFavoriteDocument(const TSLRecentDocument::Pointer &entry,
+                             const QDateTime &now = QDateTime::currentDateTime());
     TSLRecentDocument::Pointer favoriteDocument() const { return m_favoriteDocument.lock(); }
 
     const QString &kindSymbol() const { return m_kindSymbol; }

@@ -148,7 +148,8 @@ void TSLWelcomeFavoritesViewController::loadView()
     m_collectionView->viewport()->installEventFilter(this);
     connect(m_collectionView, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { openFavorite(entryAtRow(index.row())); });
-    connect(m_collectionView, &QWidget::customContextMenuRequested, this, &TSLWelcomeFavoritesViewController::showContextMenu);
+    connect(m_collectionView, &QWidget::customContextMenuRequested, this,
+            &TSLWelcomeFavoritesViewController::showContextMenu);
     layout->addWidget(m_collectionView, 1);
     page->setFocusProxy(m_collectionView);
     page->installEventFilter(this);

@@ -16,20 +16,20 @@ namespace {
 // The ten stops of the banner's radial gradient, light and dark.
 const QList<QColor> &headerGradientColors(bool dark)
 {
-    static const QList<QColor> light {QColor(0xd9, 0xe8, 0xff), QColor(0xc7, 0xdc, 0xff), QColor(0xb5, 0xd0, 0xff),
-                                      QColor(0xc9, 0xc4, 0xfb), QColor(0xdb, 0xc6, 0xf5), QColor(0xf0, 0xcd, 0xe9),
-                                      QColor(0xf9, 0xd9, 0xdc), QColor(0xfb, 0xe5, 0xd3), QColor(0xfc, 0xef, 0xdf),
-                                      QColor(0xfd, 0xf7, 0xee)};
-    static const QList<QColor> darkColors {QColor(0x1c, 0x2b, 0x4a), QColor(0x20, 0x33, 0x5c), QColor(0x24, 0x3b, 0x6e),
-                                           QColor(0x33, 0x30, 0x6e), QColor(0x3f, 0x2d, 0x63), QColor(0x4b, 0x2b, 0x55),
-                                           QColor(0x52, 0x2d, 0x45), QColor(0x4d, 0x33, 0x36), QColor(0x3b, 0x2f, 0x2d),
-                                           QColor(0x2a, 0x27, 0x27)};
+    static const QList<QColor> light{QColor(0xd9, 0xe8, 0xff), QColor(0xc7, 0xdc, 0xff), QColor(0xb5, 0xd0, 0xff),
+                                     QColor(0xc9, 0xc4, 0xfb), QColor(0xdb, 0xc6, 0xf5), QColor(0xf0, 0xcd, 0xe9),
+                                     QColor(0xf9, 0xd9, 0xdc), QColor(0xfb, 0xe5, 0xd3), QColor(0xfc, 0xef, 0xdf),
+                                     QColor(0xfd, 0xf7, 0xee)};
+    static const QList<QColor> darkColors{QColor(0x1c, 0x2b, 0x4a), QColor(0x20, 0x33, 0x5c), QColor(0x24, 0x3b, 0x6e),
+                                          QColor(0x33, 0x30, 0x6e), QColor(0x3f, 0x2d, 0x63), QColor(0x4b, 0x2b, 0x55),
+                                          QColor(0x52, 0x2d, 0x45), QColor(0x4d, 0x33, 0x36), QColor(0x3b, 0x2f, 0x2d),
+                                          QColor(0x2a, 0x27, 0x27)};
     return dark ? darkColors : light;
 }
 
-const QList<qreal> HeaderGradientLocations {0, 0.09, 0.26, 0.42, 0.51, 0.59, 0.69, 0.77, 0.89, 1};
-const QList<qreal> HeaderTopAlphaValues {0, 0.01, 0.03, 0.06, 0.5};
-const QList<qreal> HeaderTopLocations {0, 0.09, 0.15, 0.22, 1};
+const QList<qreal> HeaderGradientLocations{0, 0.09, 0.26, 0.42, 0.51, 0.59, 0.69, 0.77, 0.89, 1};
+const QList<qreal> HeaderTopAlphaValues{0, 0.01, 0.03, 0.06, 0.5};
+const QList<qreal> HeaderTopLocations{0, 0.09, 0.15, 0.22, 1};
 
 } // namespace
 
@@ -65,7 +65,8 @@ void TSLWelcomeHeaderViewController::loadView()
     dropArea->setWordWrap(true);
     dropArea->setMinimumWidth(120);
     dropArea->setMaximumWidth(200);
-    dropArea->setStyleSheet(QStringLiteral("border: 1px dashed rgba(128, 128, 128, 160); border-radius: 10px; padding: 12px;"));
+    dropArea->setStyleSheet(
+        QStringLiteral("border: 1px dashed rgba(128, 128, 128, 160); border-radius: 10px; padding: 12px;"));
     layout->addWidget(dropArea, 0, Qt::AlignVCenter);
     header->installEventFilter(this);
     setView(header);
@@ -106,8 +107,9 @@ void TSLWelcomeHeaderViewController::updateBackgroundGradient()
     // A veil of white under the logo: lighter in the light appearance, where
     // the logo is dark; faint in the dark one, where a light veil would
     // swallow the light logo. Named, so the logo inside keeps no veil of its own.
-    m_shape->setStyleSheet(QStringLiteral("#TSLWelcomeHeaderShape { background: rgba(255, 255, 255, %1); border-radius: 28px; }")
-                               .arg(dark ? DarkShapeAlpha : LightShapeAlpha));
+    m_shape->setStyleSheet(
+        QStringLiteral("#TSLWelcomeHeaderShape { background: rgba(255, 255, 255, %1); border-radius: 28px; }")
+            .arg(dark ? DarkShapeAlpha : LightShapeAlpha));
 }
 
 void TSLWelcomeHeaderViewController::applyPageTitleFont(QWidget &title)
@@ -156,10 +158,12 @@ void TSLWelcomeHeaderViewController::adjustLayout()
     animation->setEasingCurve(m_timingFunction);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, fromShape, fromIcon, shape, icon](const QVariant &value) {
-        const qreal progress = value.toReal();
-        applyWidths(int(fromShape + (shape - fromShape) * progress), int(fromIcon + (icon - fromIcon) * progress));
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, fromShape, fromIcon, shape, icon](const QVariant &value) {
+                const qreal progress = value.toReal();
+                applyWidths(int(fromShape + (shape - fromShape) * progress),
+                            int(fromIcon + (icon - fromIcon) * progress));
+            });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -172,5 +176,6 @@ void TSLWelcomeHeaderViewController::applyWidths(int shapeWidth, int iconWidth)
         return;
     // The shape is as high as it is wide, less a sixth.
     m_shape->setFixedSize(shapeWidth, shapeWidth * 5 / 6);
-    m_icon->setPixmap(TSLSymbolImage::iconForSymbol(QStringLiteral("Application/logo.tessellarium")).pixmap(iconWidth, iconWidth));
+    m_icon->setPixmap(
+        TSLSymbolImage::iconForSymbol(QStringLiteral("Application/logo.tessellarium")).pixmap(iconWidth, iconWidth));
 }

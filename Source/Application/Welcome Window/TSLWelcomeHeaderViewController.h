@@ -68,7 +68,7 @@ private:
 
     unsigned m_variant = 0;
     bool m_compact = false;
-    QEasingCurve m_timingFunction {QEasingCurve::OutCubic};
+    QEasingCurve m_timingFunction{QEasingCurve::OutCubic};
     int m_animationDuration = 200;
     int m_shapeWidth = RegularShapeWidth;
     int m_iconWidth = RegularIconWidth;

@@ -19,15 +19,15 @@ namespace {
 // The eight stops of the page's radial gradient (two colours twice), light and dark.
 const QList<QColor> &integrationGradientColors(bool dark)
 {
-    static const QList<QColor> light {QColor(0xcf, 0xf3, 0xe6), QColor(0xcf, 0xf3, 0xe6), QColor(0xbf, 0xe6, 0xf7),
-                                      QColor(0xc9, 0xd6, 0xfb), QColor(0xdc, 0xcf, 0xf7), QColor(0xf6, 0xdc, 0xe8),
-                                      QColor(0xf6, 0xdc, 0xe8), QColor(0xfb, 0xee, 0xdc)};
-    static const QList<QColor> darkColors {QColor(0x17, 0x3d, 0x33), QColor(0x17, 0x3d, 0x33), QColor(0x18, 0x36, 0x4a),
-                                           QColor(0x22, 0x2c, 0x5a), QColor(0x33, 0x26, 0x55), QColor(0x4a, 0x27, 0x3c),
-                                           QColor(0x4a, 0x27, 0x3c), QColor(0x45, 0x35, 0x25)};
+    static const QList<QColor> light{QColor(0xcf, 0xf3, 0xe6), QColor(0xcf, 0xf3, 0xe6), QColor(0xbf, 0xe6, 0xf7),
+                                     QColor(0xc9, 0xd6, 0xfb), QColor(0xdc, 0xcf, 0xf7), QColor(0xf6, 0xdc, 0xe8),
+                                     QColor(0xf6, 0xdc, 0xe8), QColor(0xfb, 0xee, 0xdc)};
+    static const QList<QColor> darkColors{QColor(0x17, 0x3d, 0x33), QColor(0x17, 0x3d, 0x33), QColor(0x18, 0x36, 0x4a),
+                                          QColor(0x22, 0x2c, 0x5a), QColor(0x33, 0x26, 0x55), QColor(0x4a, 0x27, 0x3c),
+                                          QColor(0x4a, 0x27, 0x3c), QColor(0x45, 0x35, 0x25)};
     return dark ? darkColors : light;
 }
-const QList<qreal> IntegrationGradientLocations {0, 0.2, 0.38, 0.5, 0.7, 0.8, 0.95, 1};
+const QList<qreal> IntegrationGradientLocations{0, 0.2, 0.38, 0.5, 0.7, 0.8, 0.95, 1};
 
 } // namespace
 
@@ -54,9 +54,10 @@ void TSLWelcomeIntegrationViewController::loadView()
     TSLWelcomeHeaderViewController::applyPageTitleFont(*title);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    auto *text = new QLabel(QStringLiteral("Let Git and other version-control systems, your editors and your IDEs show their "
-                                           "differences and merges in Tessellarium."),
-                            page);
+    auto *text
+        = new QLabel(QStringLiteral("Let Git and other version-control systems, your editors and your IDEs show their "
+                                    "differences and merges in Tessellarium."),
+                     page);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
@@ -68,7 +69,8 @@ void TSLWelcomeIntegrationViewController::loadView()
     buttons->addStretch(1);
     m_configureButton = new QPushButton(QStringLiteral("Set Up Integration\u2026"), page);
     m_configureButton->setDefault(true);
-    connect(m_configureButton, &QPushButton::clicked, this, &TSLWelcomeIntegrationViewController::showIntegrationAction);
+    connect(m_configureButton, &QPushButton::clicked, this,
+            &TSLWelcomeIntegrationViewController::showIntegrationAction);
     buttons->addWidget(m_configureButton);
     m_installButton = new QPushButton(QStringLiteral("Install tsdiff"), page);
     connect(m_installButton, &QPushButton::clicked, this, &TSLWelcomeIntegrationViewController::installTsdiffAction);

@@ -20,7 +20,8 @@ class TSLWelcomeIntegrationViewController : public QKViewController, public TSLW
 
 public:
     static inline const QString WindowTitle = QStringLiteral("Integration");
-    static inline const QString InstalledText = QStringLiteral("tsdiff is installed: version-control tools can call Tessellarium.");
+    static inline const QString InstalledText
+        = QStringLiteral("tsdiff is installed: version-control tools can call Tessellarium.");
     static inline const QString NotInstalledText = QStringLiteral("tsdiff is not installed yet.");
     static constexpr qreal BackgroundNoisePercentage = 7;
 

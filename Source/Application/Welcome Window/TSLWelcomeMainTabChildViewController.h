@@ -22,10 +22,13 @@ public:
     virtual std::optional<QString> subtitle() const { return std::nullopt; }
     virtual std::optional<bool> titlebarAppearsTransparent() const { return std::nullopt; }
     virtual std::optional<QString> toolbarIdentifier() const { return std::nullopt; }
-    virtual std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &) const { return std::nullopt; }
+    virtual std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &) const
+    {
+        return std::nullopt;
+    }
     // Null when the page makes no item of its own for the identifier.
     virtual QAction *toolbarItemForChildItemIdentifier(TSLToolbar &, const QString &, bool) { return nullptr; }
     virtual std::optional<bool> validateChildToolbarItem(const QString &) const { return std::nullopt; }
     virtual bool respondsToBackButtonAction() const { return false; }
-    virtual void backButtonAction() {}
+    virtual void backButtonAction() { }
 };

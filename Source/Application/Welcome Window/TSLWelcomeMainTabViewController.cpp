@@ -1,9 +1,9 @@
 #include "TSLWelcomeMainTabViewController.h"
 
 #include "TSLAnalytics.h"
+#include "TSLResettableViewController.h"
 #include "TSLWelcomeContext.h"
 #include "TSLWelcomeMainTabChildViewController.h"
-#include "TSLResettableViewController.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowController.h"
 #include "TSWindow.h"

@@ -4,10 +4,10 @@
 #include "TGCDifftoolConfiguration.h"
 #include "TSComparisonDocument.h"
 #include "TSDocument.h"
+#include "TSLFavoriteDocumentsManager.h"
 #include "TSLGitCommit.h"
 #include "TSLGitHistoryItem.h"
 #include "TSLGitRepository.h"
-#include "TSLFavoriteDocumentsManager.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLGlassChip.h"
 #include "TSLRevisionTokenViewFactory.h"
@@ -140,7 +140,8 @@ void TSLWelcomeRecentsCellView::configureForRecentDocument()
         updateFavoriteButton();
         return;
     }
-    m_imageView->setPixmap(TSLSymbolImage::iconForSymbol(recentsCellSymbolForType(entry->documentType)).pixmap(IconPointSize + 8));
+    m_imageView->setPixmap(
+        TSLSymbolImage::iconForSymbol(recentsCellSymbolForType(entry->documentType)).pixmap(IconPointSize + 8));
     m_textField->setText(entry->title.isEmpty() ? entry->displayName : entry->title);
     addChipsForEntry(*entry);
     m_chipRow->setVisible(m_chipLayout->count() > 0);
@@ -158,7 +159,8 @@ void TSLWelcomeRecentsCellView::updateFavoriteButton()
     if (!entry)
         return;
     const bool favorite = TSLFavoriteDocumentsManager::sharedManager().isFavorite(*entry);
-    m_favoriteButton->setIcon(TSLSymbolImage::iconForSymbol(favorite ? QStringLiteral("star.fill") : QStringLiteral("star")));
+    m_favoriteButton->setIcon(
+        TSLSymbolImage::iconForSymbol(favorite ? QStringLiteral("star.fill") : QStringLiteral("star")));
     m_favoriteButton->setToolTip(favorite ? RemoveFromFavoritesToolTip : AddToFavoritesToolTip);
 }
 
@@ -190,7 +192,8 @@ void TSLWelcomeRecentsCellView::addChipsForEntry(const TSLRecentDocument &entry)
 
 void TSLWelcomeRecentsCellView::addChipsForGitVersions(const TSLRecentDocument &entry)
 {
-    const QList<TSLGitHistoryItem> items = TSComparisonDocument::usedGitHistoryItemsFromRestorableState(entry.restorableStateDictionary());
+    const QList<TSLGitHistoryItem> items
+        = TSComparisonDocument::usedGitHistoryItemsFromRestorableState(entry.restorableStateDictionary());
     // Two versions of one file only: a path the repository could not tell proves nothing.
     if (items.size() != 2 || items[0].relativePath().isEmpty() || items[0].relativePath() != items[1].relativePath())
         return;

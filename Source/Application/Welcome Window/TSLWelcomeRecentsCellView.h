@@ -45,7 +45,8 @@ public:
     void setRecentDocument(const TSLRecentDocument::Pointer &entry);
     void configureForRecentDocument();
     // The view of one revision token: a chip, the separator label, or none.
-    QWidget *viewForRevisionToken(const TSLGitRevisionToken &token, const std::shared_ptr<TSLGitRepository> &repository);
+    QWidget *viewForRevisionToken(const TSLGitRevisionToken &token,
+                                  const std::shared_ptr<TSLGitRepository> &repository);
 
     QLabel *textField() const { return m_textField; }
     QLabel *subtitleField() const { return m_subtitleField; }

@@ -74,8 +74,8 @@ void TSLWelcomeRecentsRowView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = pathForRect(QRectF(rect()).adjusted(HorizontalInset, VerticalInset, -HorizontalInset, -VerticalInset),
-                                          m_rowKind);
+    const QPainterPath path = pathForRect(
+        QRectF(rect()).adjusted(HorizontalInset, VerticalInset, -HorizontalInset, -VerticalInset), m_rowKind);
     QColor background = palette().color(QPalette::WindowText);
     background.setAlphaF(float(BackgroundAlpha));
     painter.fillPath(path, background);

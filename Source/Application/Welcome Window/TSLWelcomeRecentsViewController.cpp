@@ -1,12 +1,12 @@
 #include "TSLWelcomeRecentsViewController.h"
 
-#include "TSLWelcomeRepositoryPickRefsController.h"
 #include "TSDocumentController.h"
 #include "TSLFavoriteDocumentsManager.h"
-#include "TSLWelcomeListTable.h"
 #include "TSLWelcomeHeaderViewController.h"
+#include "TSLWelcomeListTable.h"
 #include "TSLWelcomeRecentsCellView.h"
 #include "TSLWelcomeRecentsRowView.h"
+#include "TSLWelcomeRepositoryPickRefsController.h"
 #include "TSLWelcomeWindowContext.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ class TSLWelcomeRecentsBlankDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
 };
 
 } // namespace
@@ -48,11 +48,12 @@ TSLWelcomeRecentsViewController::TSLWelcomeRecentsViewController(QObject *parent
 
 TSLWelcomeRecentsViewController::~TSLWelcomeRecentsViewController() = default;
 
-QList<TSLWelcomeRecentsViewController::MenuItem> TSLWelcomeRecentsViewController::contextMenuItems(const TSLRecentDocument *entry)
+QList<TSLWelcomeRecentsViewController::MenuItem>
+TSLWelcomeRecentsViewController::contextMenuItems(const TSLRecentDocument *entry)
 {
     if (!entry)
         return {{ClearRecentsTitle, MenuAction::ClearRecents}};
-    QList<MenuItem> items {{OpenTitle, MenuAction::Open}};
+    QList<MenuItem> items{{OpenTitle, MenuAction::Open}};
     const QString closingText = TSLWelcomeWindowContext::invertClosingBehaviorString();
     if (!closingText.isEmpty())
         items.append({OpenTitle + QLatin1Char(' ') + closingText, MenuAction::OpenInvertClosing});
@@ -74,13 +75,14 @@ int TSLWelcomeRecentsViewController::rowKindForRow(int row, int count)
     return row == count - 1 ? TSLWelcomeRecentsRowView::Last : TSLWelcomeRecentsRowView::Middle;
 }
 
-TSLRecentDocumentsManager::List TSLWelcomeRecentsViewController::uniqueRecentDocuments(const TSLRecentDocumentsManager::List &entries)
+TSLRecentDocumentsManager::List
+TSLWelcomeRecentsViewController::uniqueRecentDocuments(const TSLRecentDocumentsManager::List &entries)
 {
     TSLRecentDocumentsManager::List taken;
     std::unordered_set<quint64> hashes;
     for (const auto &entry : entries) {
-        const bool equalTaken = std::any_of(taken.begin(), taken.end(),
-                                            [&entry](const auto &other) { return other->isEqualToRecentDocument(*entry); });
+        const bool equalTaken = std::any_of(
+            taken.begin(), taken.end(), [&entry](const auto &other) { return other->isEqualToRecentDocument(*entry); });
         if (equalTaken || hashes.count(entry->hash()))
             continue;
         hashes.insert(entry->hash());
@@ -139,12 +141,13 @@ void TSLWelcomeRecentsViewController::loadView()
     layout->addWidget(m_bottomContainer, 1);
     // The rows let clicks through to the table; a click on a row's star is taken here.
     m_tableView->viewport()->installEventFilter(this);
-    connect(&TSLFavoriteDocumentsManager::sharedManager(), &TSLFavoriteDocumentsManager::favoriteDocumentsChanged, this, [this] {
-        for (int row = 0; m_model && row < m_model->rowCount(); ++row) {
-            if (TSLWelcomeRecentsCellView *cell = cellViewAtRow(row))
-                cell->updateFavoriteButton();
-        }
-    });
+    connect(&TSLFavoriteDocumentsManager::sharedManager(), &TSLFavoriteDocumentsManager::favoriteDocumentsChanged, this,
+            [this] {
+                for (int row = 0; m_model && row < m_model->rowCount(); ++row) {
+                    if (TSLWelcomeRecentsCellView *cell = cellViewAtRow(row))
+                        cell->updateFavoriteButton();
+                }
+            });
     page->installEventFilter(this);
     setView(page);
     recentDocumentsDidChange();
@@ -182,7 +185,8 @@ TSLRecentDocument::Pointer TSLWelcomeRecentsViewController::recentDocumentForRow
 
 TSLWelcomeRecentsRowView *TSLWelcomeRecentsViewController::rowViewAtRow(int row) const
 {
-    return m_model ? qobject_cast<TSLWelcomeRecentsRowView *>(m_tableView->indexWidget(m_model->index(row, 0))) : nullptr;
+    return m_model ? qobject_cast<TSLWelcomeRecentsRowView *>(m_tableView->indexWidget(m_model->index(row, 0)))
+                   : nullptr;
 }
 
 TSLWelcomeRecentsCellView *TSLWelcomeRecentsViewController::cellViewAtRow(int row) const
@@ -191,7 +195,8 @@ TSLWelcomeRecentsCellView *TSLWelcomeRecentsViewController::cellViewAtRow(int ro
     return rowView ? rowView->findChild<TSLWelcomeRecentsCellView *>() : nullptr;
 }
 
-void TSLWelcomeRecentsViewController::fade(QWidget *view, qreal from, qreal to, bool animated, std::function<void()> completion)
+void TSLWelcomeRecentsViewController::fade(QWidget *view, qreal from, qreal to, bool animated,
+                                           std::function<void()> completion)
 {
     fadeView(view, from, to, animated, AnimationMilliseconds, m_timingFunction, std::move(completion));
 }
@@ -388,11 +393,12 @@ void TSLWelcomeRecentsViewController::modifyAction()
     const int row = m_clickedRow >= 0 ? m_clickedRow : m_tableView->selectedRow();
     const TSLRecentDocument::Pointer entry = recentDocumentForRow(row);
     if (entry)
-        TSLWelcomeRepositoryPickRefsController::showForEditingRecentDocument(*entry, m_tableView->visualRect(m_tableView->model()->index(row, 0)),
-                                                                           m_tableView->viewport());
+        TSLWelcomeRepositoryPickRefsController::showForEditingRecentDocument(
+            *entry, m_tableView->visualRect(m_tableView->model()->index(row, 0)), m_tableView->viewport());
 }
 
-void TSLWelcomeRecentsViewController::openDocumentFromConfiguration(const std::shared_ptr<TGCDifftoolConfiguration> &configuration)
+void TSLWelcomeRecentsViewController::openDocumentFromConfiguration(
+    const std::shared_ptr<TGCDifftoolConfiguration> &configuration)
 {
     TSDocumentController::sharedDocumentController().openChangesetForConfiguration(configuration);
 }
@@ -411,7 +417,8 @@ int TSLWelcomeRecentsViewController::favoriteButtonRowAt(const QPoint &position)
     const QToolButton *star = cell ? cell->favoriteButton() : nullptr;
     if (!star || !star->isVisible())
         return -1;
-    return QRect(star->mapTo(m_tableView->viewport(), QPoint(0, 0)), star->size()).contains(position) ? index.row() : -1;
+    return QRect(star->mapTo(m_tableView->viewport(), QPoint(0, 0)), star->size()).contains(position) ? index.row()
+                                                                                                      : -1;
 }
 
 void TSLWelcomeRecentsViewController::favoriteButtonAction(int row)

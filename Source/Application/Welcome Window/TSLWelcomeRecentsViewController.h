@@ -100,8 +100,8 @@ public:
 
     // Fades the view's opacity over the time with the curve, then runs the
     // completion; without animation the completion runs at once.
-    static void fadeView(QWidget *view, qreal from, qreal to, bool animated, int milliseconds, const QEasingCurve &curve,
-                         std::function<void()> completion);
+    static void fadeView(QWidget *view, qreal from, qreal to, bool animated, int milliseconds,
+                         const QEasingCurve &curve, std::function<void()> completion);
 
 protected:
     void loadView() override;
@@ -123,6 +123,6 @@ private:
     TSLRecentDocumentsManager::List m_recentDocuments;
     TSLRecentDocumentsManager::List m_listedDocuments;
     QTimer m_minuteTimer;
-    QEasingCurve m_timingFunction {QEasingCurve::OutCubic};
+    QEasingCurve m_timingFunction{QEasingCurve::OutCubic};
     int m_clickedRow = -1;
 };

@@ -5,12 +5,12 @@
 #include "TSLFavoriteDocumentsManager.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLSoftwareUpdateManager.h"
-#include "TSLWelcomeSidebarSymbolEffect.h"
 #include "TSLSymbolImage.h"
-#include "TSThemeColors.h"
-#include "TSLWelcomeListTable.h"
 #include "TSLWelcomeIdentifiers.h"
+#include "TSLWelcomeListTable.h"
+#include "TSLWelcomeSidebarSymbolEffect.h"
 #include "TSLWelcomeSplitViewController.h"
+#include "TSThemeColors.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -67,14 +67,17 @@ bool TSLWelcomeSidebarViewController::hasFavorites()
     return false;
 }
 
-TSLWelcomeSidebarViewController::Snapshot TSLWelcomeSidebarViewController::sidebarSnapshot(bool favorites, bool gitRepositoriesDisabled)
+TSLWelcomeSidebarViewController::Snapshot TSLWelcomeSidebarViewController::sidebarSnapshot(bool favorites,
+                                                                                           bool gitRepositoriesDisabled)
 {
-    QStringList group1 {ids::Recents};
+    QStringList group1{ids::Recents};
     if (favorites)
         group1.append(ids::Favorites);
     if (!gitRepositoriesDisabled)
         group1.append(ids::Repositories);
-    return {{Group1, group1}, {Group2, {ids::GettingStarted, ids::Integration, ids::Blog}}, {Group3, {ids::SoftwareUpdate}}};
+    return {{Group1, group1},
+            {Group2, {ids::GettingStarted, ids::Integration, ids::Blog}},
+            {Group3, {ids::SoftwareUpdate}}};
 }
 
 QString TSLWelcomeSidebarViewController::titleForIdentifier(const QString &identifier)
@@ -96,9 +99,8 @@ QString TSLWelcomeSidebarViewController::titleForIdentifier(const QString &ident
     return identifier;
 }
 
-TSLWelcomeSidebarViewController::SoftwareUpdateRow TSLWelcomeSidebarViewController::softwareUpdateRow(qint64 state,
-                                                                                                   bool newUpdateInstalled,
-                                                                                                   bool updateAvailable)
+TSLWelcomeSidebarViewController::SoftwareUpdateRow
+TSLWelcomeSidebarViewController::softwareUpdateRow(qint64 state, bool newUpdateInstalled, bool updateAvailable)
 {
     using Effect = TSLWelcomeSidebarSymbolEffect;
     const QString update = QStringLiteral("Software Update");
@@ -108,26 +110,31 @@ TSLWelcomeSidebarViewController::SoftwareUpdateRow TSLWelcomeSidebarViewControll
         return {update, QStringLiteral("arrow.triangle.2.circlepath"), systemColor(TSSystemColor::Green), QFont::Medium,
                 state == TSLSoftwareUpdateStateChecking ? Effect::Rotate : Effect::None};
     if (state == TSLSoftwareUpdateStateError)
-        return {update, QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"), systemColor(TSSystemColor::Yellow),
-                QFont::Medium};
+        return {update, QStringLiteral("exclamationmark.arrow.triangle.2.circlepath"),
+                systemColor(TSSystemColor::Yellow), QFont::Medium};
     if (updateAvailable)
-        return {QStringLiteral("Update Available"), QStringLiteral("arrowshape.up.circle.fill"), systemColor(TSSystemColor::Red),
-                QFont::Medium, Effect::Breathe, {Qt::white, systemColor(TSSystemColor::Red)}};
+        return {QStringLiteral("Update Available"),
+                QStringLiteral("arrowshape.up.circle.fill"),
+                systemColor(TSSystemColor::Red),
+                QFont::Medium,
+                Effect::Breathe,
+                {Qt::white, systemColor(TSSystemColor::Red)}};
     return {WhatsNewTitle, WhatsNewSymbol, SoftwareUpdateCyan, QFont::Normal};
 }
 
 void TSLWelcomeSidebarViewController::configureSoftwareUpdateItem(QStandardItem &item)
 {
     const TSLSoftwareUpdateManager &manager = TSLSoftwareUpdateManager::shared();
-    const SoftwareUpdateRow row = softwareUpdateRow(manager.state(), manager.newUpdateInstalled(), manager.updateAvailable());
+    const SoftwareUpdateRow row
+        = softwareUpdateRow(manager.state(), manager.newUpdateInstalled(), manager.updateAvailable());
     item.setText(row.text);
     QFont font = m_tableView->font();
     font.setWeight(row.weight);
     item.setFont(font);
     item.setData(row.symbol, SymbolRole);
     const QPixmap symbol = row.paletteColors.isEmpty()
-                               ? TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.tint)
-                               : TSLSymbolImage::palettePixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.paletteColors);
+        ? TSLSymbolImage::pixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.tint)
+        : TSLSymbolImage::palettePixmapForSymbol(row.symbol, SoftwareUpdateSymbolSize, row.paletteColors);
     // The row's tint is lost on the selection's colour (cyan on blue): the
     // selected row shows the symbol in the selection's text colour.
     QIcon icon(symbol);

@@ -69,7 +69,8 @@ public:
 
     // TSLVimKeyTableViewDelegate
     void tableViewDidReselectRow(TSLVimKeyTableView &table, int row) override;
-    QList<int> tableViewSelectionIndexesForProposedSelection(TSLVimKeyTableView &table, const QList<int> &proposed) override;
+    QList<int> tableViewSelectionIndexesForProposedSelection(TSLVimKeyTableView &table,
+                                                             const QList<int> &proposed) override;
 
 protected:
     void loadView() override;

@@ -50,8 +50,9 @@ void TSLWelcomeSoftwareUpdateViewController::updateStateDidChange(bool hasChange
         const bool same = entry.displayVersionString == version;
         if (!entry.isNull()) {
             m_bundleVersionForReleaseNotes = build;
-            title = same ? QStringLiteral("Update to Tessellarium %1 (%2)").arg(entry.displayVersionString, entry.versionString)
-                         : QStringLiteral("Update to Tessellarium %1").arg(entry.displayVersionString);
+            title = same
+                ? QStringLiteral("Update to Tessellarium %1 (%2)").arg(entry.displayVersionString, entry.versionString)
+                : QStringLiteral("Update to Tessellarium %1").arg(entry.displayVersionString);
             subtitle = same ? QStringLiteral("Currently running version %1 (%2)").arg(version, build)
                             : QStringLiteral("Currently running version %1").arg(version);
         }
@@ -62,7 +63,8 @@ void TSLWelcomeSoftwareUpdateViewController::updateStateDidChange(bool hasChange
                 m_singleButtonLabel->setText(
                     same ? QStringLiteral("**Tessellarium %1** (%2) has been downloaded and will be installed on quit.")
                                .arg(entry.displayVersionString, entry.versionString)
-                         : QStringLiteral("**Tessellarium %1** has been downloaded and will be installed on quit.").arg(entry.displayVersionString));
+                         : QStringLiteral("**Tessellarium %1** has been downloaded and will be installed on quit.")
+                               .arg(entry.displayVersionString));
         } else if (state == TSLSoftwareUpdateStateUpdateFound) {
             panel = Panel::Buttons;
         } else {
@@ -114,7 +116,8 @@ void TSLWelcomeSoftwareUpdateViewController::updateStateDidChange(bool hasChange
     m_singleButtonView->setVisible(panel == Panel::SingleButton);
     updateWebViewWithState(state);
     auto *tsWindow = qobject_cast<TSWindow *>(window);
-    if (auto *controller = tsWindow ? qobject_cast<TSLWelcomeWindowController *>(tsWindow->windowController()) : nullptr)
+    if (auto *controller
+        = tsWindow ? qobject_cast<TSLWelcomeWindowController *>(tsWindow->windowController()) : nullptr)
         controller->updateTitlebarForChildViewController(*this);
     updateSettingsToolbarIcon();
     if (panel == Panel::Progress && !entry.isNull())
@@ -132,7 +135,7 @@ void TSLWelcomeSoftwareUpdateViewController::updateWebViewWithState(qint64 state
 static bool isIdleSoftwareUpdateState(qint64 state)
 {
     return state == TSLSoftwareUpdateStateNotStarted || state == TSLSoftwareUpdateStateInactive
-           || state == TSLSoftwareUpdateStateIdle;
+        || state == TSLSoftwareUpdateStateIdle;
 }
 
 // Idle, the page is the What's New page; with no release notes of the
@@ -161,14 +164,15 @@ void TSLWelcomeSoftwareUpdateViewController::showReleaseNotes()
     if (m_updateManager->state() == TSLSoftwareUpdateStateUpdateInstalled && !isURLFromUpdateServer(url)
         && !m_releaseNotesURLWait) {
         // The silent probe sets the installed release's address once the feed is in.
-        m_releaseNotesURLWait = connect(m_updateManager, &TSLSoftwareUpdateManager::releaseNotesURLChanged, this, [this] {
-            disconnect(std::exchange(m_releaseNotesURLWait, {}));
-            showReleaseNotes();
-        });
+        m_releaseNotesURLWait
+            = connect(m_updateManager, &TSLSoftwareUpdateManager::releaseNotesURLChanged, this, [this] {
+                  disconnect(std::exchange(m_releaseNotesURLWait, {}));
+                  showReleaseNotes();
+              });
     }
     const TSLUpdateDownloadData data = m_updateManager->releaseNotesData();
-    const bool showsData =
-        !data.data.isEmpty() && (m_updateManager->updateAvailable() || m_updateManager->state() == TSLSoftwareUpdateStateDownloading);
+    const bool showsData = !data.data.isEmpty()
+        && (m_updateManager->updateAvailable() || m_updateManager->state() == TSLSoftwareUpdateStateDownloading);
     showWhatsNewPage(!showsData && !url.isValid() && isIdleSoftwareUpdateState(m_updateManager->state()));
     if (showsData) {
         QStringDecoder decoder(data.textEncodingName.toUtf8().constData());
@@ -196,14 +200,16 @@ void TSLWelcomeSoftwareUpdateViewController::loadReleaseNotesHTML(const QString 
     m_webViewURL = url;
     QString shown = html;
     if (!m_bundleVersionForReleaseNotes.isEmpty() && isURLFromUpdateServer(url)) {
-        const QString label = m_updateManager->state() == TSLSoftwareUpdateStateUpdateInstalled ? QStringLiteral("Updated From:")
-                                                                                                 : QStringLiteral("Currently Installed:");
+        const QString label = m_updateManager->state() == TSLSoftwareUpdateStateUpdateInstalled
+            ? QStringLiteral("Updated From:")
+            : QStringLiteral("Currently Installed:");
         shown = markedReleaseNotes(html, m_bundleVersionForReleaseNotes, label);
     }
     m_webView->setHtml(shown);
 }
 
-QString TSLWelcomeSoftwareUpdateViewController::markedReleaseNotes(const QString &html, const QString &build, const QString &label)
+QString TSLWelcomeSoftwareUpdateViewController::markedReleaseNotes(const QString &html, const QString &build,
+                                                                   const QString &label)
 {
     const QString digits = QString(build).remove(QLatin1Char('M'));
     static const QRegularExpression onlyDigits(QStringLiteral("^[0-9]+$"));
@@ -211,8 +217,8 @@ QString TSLWelcomeSoftwareUpdateViewController::markedReleaseNotes(const QString
         return html;
     // The opening tag of each entry of that build: its class list gains the
     // installed-version class and a label paragraph follows it.
-    const QRegularExpression entryTag(QStringLiteral("<([A-Za-z][A-Za-z0-9]*)([^>]*\\s%1\\s*=\\s*\"%2\"[^>]*)>")
-                                          .arg(VersionAttributeName, digits));
+    const QRegularExpression entryTag(
+        QStringLiteral("<([A-Za-z][A-Za-z0-9]*)([^>]*\\s%1\\s*=\\s*\"%2\"[^>]*)>").arg(VersionAttributeName, digits));
     static const QRegularExpression classAttribute(QStringLiteral("\\sclass\\s*=\\s*\"([^\"]*)\""));
     QString marked;
     qsizetype last = 0;
@@ -222,18 +228,21 @@ QString TSLWelcomeSoftwareUpdateViewController::markedReleaseNotes(const QString
         QString attributes = match.captured(2);
         const QRegularExpressionMatch classes = classAttribute.match(attributes);
         if (classes.hasMatch())
-            attributes.replace(classes.capturedStart(1), classes.capturedLength(1), classes.captured(1) + QLatin1Char(' ') + InstalledVersionClassName);
+            attributes.replace(classes.capturedStart(1), classes.capturedLength(1),
+                               classes.captured(1) + QLatin1Char(' ') + InstalledVersionClassName);
         else
             attributes += QStringLiteral(" class=\"%1\"").arg(InstalledVersionClassName);
         marked += html.mid(last, match.capturedStart() - last);
-        marked += QStringLiteral("<%1%2><p class=\"installed-label\"><b>%3</b></p>").arg(match.captured(1), attributes, label.toHtmlEscaped());
+        marked += QStringLiteral("<%1%2><p class=\"installed-label\"><b>%3</b></p>")
+                      .arg(match.captured(1), attributes, label.toHtmlEscaped());
         last = match.capturedEnd();
     }
     marked += html.mid(last);
     return marked;
 }
 
-QString TSLWelcomeSoftwareUpdateViewController::filledErrorPage(const QString &pageTemplate, const QString &title, const QString &descriptionHTML)
+QString TSLWelcomeSoftwareUpdateViewController::filledErrorPage(const QString &pageTemplate, const QString &title,
+                                                                const QString &descriptionHTML)
 {
     // One pass: a "%@" inside the title or the description stays as it is.
     const QStringList values{title.toHtmlEscaped(), descriptionHTML};

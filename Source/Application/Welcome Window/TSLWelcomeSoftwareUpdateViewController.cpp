@@ -31,7 +31,7 @@ const QString SoftwareUpdateSettingsSymbol = QStringLiteral("gearshape.arrow.tri
 bool isBusySoftwareUpdateState(qint64 state)
 {
     return state == TSLSoftwareUpdateStateChecking || state == TSLSoftwareUpdateStateDownloading
-           || state == TSLSoftwareUpdateStateInstalling;
+        || state == TSLSoftwareUpdateStateInstalling;
 }
 
 QLabel *softwareUpdateMarkdownLabel(QWidget *parent)
@@ -44,7 +44,8 @@ QLabel *softwareUpdateMarkdownLabel(QWidget *parent)
 
 } // namespace
 
-TSLWelcomeSoftwareUpdateViewController::TSLWelcomeSoftwareUpdateViewController(TSLSoftwareUpdateManager *manager, QObject *parent)
+TSLWelcomeSoftwareUpdateViewController::TSLWelcomeSoftwareUpdateViewController(TSLSoftwareUpdateManager *manager,
+                                                                               QObject *parent)
     : QKViewController(parent)
     , m_updateManager(manager ? manager : &TSLSoftwareUpdateManager::shared())
     , m_network(new QNetworkAccessManager(this))
@@ -118,8 +119,10 @@ QWidget *TSLWelcomeSoftwareUpdateViewController::makePanels()
     bottom->addWidget(m_progressView);
     bottom->addWidget(m_singleButtonView);
     connect(m_skipButton, &QPushButton::clicked, this, &TSLWelcomeSoftwareUpdateViewController::skipButtonAction);
-    connect(m_installNowButton, &QPushButton::clicked, this, &TSLWelcomeSoftwareUpdateViewController::installNowButtonAction);
-    connect(m_installLaterButton, &QPushButton::clicked, this, &TSLWelcomeSoftwareUpdateViewController::installLaterButtonAction);
+    connect(m_installNowButton, &QPushButton::clicked, this,
+            &TSLWelcomeSoftwareUpdateViewController::installNowButtonAction);
+    connect(m_installLaterButton, &QPushButton::clicked, this,
+            &TSLWelcomeSoftwareUpdateViewController::installLaterButtonAction);
     connect(m_singleButton, &QPushButton::clicked, this, &TSLWelcomeSoftwareUpdateViewController::singleButtonAction);
     connect(m_cancelButton, &QPushButton::clicked, this, &TSLWelcomeSoftwareUpdateViewController::cancelButtonAction);
     return m_bottomView;
@@ -216,7 +219,8 @@ std::optional<QString> TSLWelcomeSoftwareUpdateViewController::toolbarIdentifier
     return TSLWelcomeIdentifiers::SoftwareUpdate;
 }
 
-std::optional<QStringList> TSLWelcomeSoftwareUpdateViewController::itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const
+std::optional<QStringList>
+TSLWelcomeSoftwareUpdateViewController::itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const
 {
     QStringList items{TSLToolbar::TSToolbarLogoItemIdentifier, SpaceItemIdentifier};
     if (identifier == TSLWelcomeIdentifiers::SoftwareUpdateCheckToolbar)
@@ -225,7 +229,8 @@ std::optional<QStringList> TSLWelcomeSoftwareUpdateViewController::itemIdentifie
     return items;
 }
 
-QAction *TSLWelcomeSoftwareUpdateViewController::toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier, bool)
+QAction *TSLWelcomeSoftwareUpdateViewController::toolbarItemForChildItemIdentifier(TSLToolbar &toolbar,
+                                                                                   const QString &identifier, bool)
 {
     if (identifier == SpaceItemIdentifier) {
         auto *space = new QWidgetAction(&toolbar);
@@ -242,8 +247,9 @@ QAction *TSLWelcomeSoftwareUpdateViewController::toolbarItemForChildItemIdentifi
         return item;
     }
     if (identifier == ResetItemIdentifier) {
-        auto *item = new QAction(TSLSymbolImage::iconForSymbol(QStringLiteral("checkmark.arrow.trianglehead.counterclockwise")),
-                                 QStringLiteral("reset"), &toolbar);
+        auto *item = new QAction(
+            TSLSymbolImage::iconForSymbol(QStringLiteral("checkmark.arrow.trianglehead.counterclockwise")),
+            QStringLiteral("reset"), &toolbar);
         item->setObjectName(identifier);
         item->setToolTip(QStringLiteral("DEBUG: Reset Updater"));
         connect(item, &QAction::triggered, this, &TSLWelcomeSoftwareUpdateViewController::resetUpdaterAction);
@@ -338,7 +344,8 @@ void TSLWelcomeSoftwareUpdateViewController::checkForUpdatesAction()
 
 void TSLWelcomeSoftwareUpdateViewController::showSettingsAction()
 {
-    TSLSoftwareUpdateSettingsViewController::showInWindow(view()->window(), [this](int) { updateSettingsToolbarIcon(); });
+    TSLSoftwareUpdateSettingsViewController::showInWindow(view()->window(),
+                                                          [this](int) { updateSettingsToolbarIcon(); });
 }
 
 void TSLWelcomeSoftwareUpdateViewController::resetUpdaterAction()

@@ -37,7 +37,8 @@ class TSLWelcomeSoftwareUpdateViewController : public QKViewController,
 
 public:
     static inline const QString CheckItemIdentifier = QStringLiteral("TSToolbarSoftwareUpdateCheckItemIdentifier");
-    static inline const QString SettingsItemIdentifier = QStringLiteral("TSToolbarSoftwareUpdateSettingsItemIdentifier");
+    static inline const QString SettingsItemIdentifier
+        = QStringLiteral("TSToolbarSoftwareUpdateSettingsItemIdentifier");
     static inline const QString ResetItemIdentifier = QStringLiteral("TSToolbarSoftwareUpdateResetItemIdentifier");
     static inline const QString SpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItem");
     // The update server's release-notes pages name each entry's build in this
@@ -48,7 +49,8 @@ public:
 
     enum class Panel { None, Buttons, Progress, SingleButton };
 
-    explicit TSLWelcomeSoftwareUpdateViewController(TSLSoftwareUpdateManager *manager = nullptr, QObject *parent = nullptr);
+    explicit TSLWelcomeSoftwareUpdateViewController(TSLSoftwareUpdateManager *manager = nullptr,
+                                                    QObject *parent = nullptr);
     ~TSLWelcomeSoftwareUpdateViewController() override;
 
     // --- For the welcome window ---
@@ -57,7 +59,8 @@ public:
     std::optional<bool> titlebarAppearsTransparent() const override { return false; }
     std::optional<QString> toolbarIdentifier() const override;
     std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const override;
-    QAction *toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier, bool willBeInserted) override;
+    QAction *toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier,
+                                               bool willBeInserted) override;
     void resetContent() override;
 
     // --- Actions ---

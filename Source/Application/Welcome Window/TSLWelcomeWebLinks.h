@@ -11,7 +11,16 @@
 // without an address offers no link. Main thread only.
 namespace TSLWelcomeWebLinks {
 
-enum Page : int { ReleaseNotes, BlogHome, IntegrationArticles, Website, BlueskyProfile, MastodonProfile, YouTubeChannel, XProfile };
+enum Page : int {
+    ReleaseNotes,
+    BlogHome,
+    IntegrationArticles,
+    Website,
+    BlueskyProfile,
+    MastodonProfile,
+    YouTubeChannel,
+    XProfile
+};
 
 // The release notes take the running build's number.
 using Lookup = std::function<QUrl(Page page, const QString &bundleVersion)>;

@@ -52,11 +52,12 @@ bool TSLWelcomeWhatsNewViewController::eventFilter(QObject *watched, QEvent *eve
 void TSLWelcomeWhatsNewViewController::installWebView()
 {
     if (!m_webView) {
-        m_webView = TSLMakeWebContentView(view(), {[](const QUrl &url) {
-                                                       TSLWelcomeWebLinks::openInBrowser(url);
-                                                       return false;
-                                                   },
-                                                   {}});
+        m_webView = TSLMakeWebContentView(view(),
+                                          {[](const QUrl &url) {
+                                               TSLWelcomeWebLinks::openInBrowser(url);
+                                               return false;
+                                           },
+                                           {}});
         m_webView->setObjectName(QStringLiteral("TSLWelcomeWhatsNewWebView"));
         view()->layout()->addWidget(m_webView);
     }
@@ -94,7 +95,8 @@ void TSLWelcomeBlogViewController::loadView()
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     placeholderLayout->addWidget(text);
-    m_openButton = new QPushButton(TSLSymbolImage::iconForSymbol(QStringLiteral("safari")), OpenInBrowserTitle, m_placeholder);
+    m_openButton
+        = new QPushButton(TSLSymbolImage::iconForSymbol(QStringLiteral("safari")), OpenInBrowserTitle, m_placeholder);
     m_openButton->setObjectName(QStringLiteral("TSLWelcomeOpenInBrowserButton"));
     connect(m_openButton, &QPushButton::clicked, this, &TSLWelcomeBlogViewController::openInBrowser);
     placeholderLayout->addWidget(m_openButton, 0, Qt::AlignCenter);
@@ -138,8 +140,8 @@ void TSLWelcomeBlogViewController::installWebView()
 {
     if (m_webView)
         return;
-    m_webView = TSLMakeWebContentView(view(), {[this](const QUrl &url) { return followsLink(url); },
-                                               [this] { updateTitlebar(); }});
+    m_webView = TSLMakeWebContentView(
+        view(), {[this](const QUrl &url) { return followsLink(url); }, [this] { updateTitlebar(); }});
     m_webView->setObjectName(QStringLiteral("TSLWelcomeBlogWebView"));
     QFile styleSheet(StyleSheetResource);
     if (styleSheet.open(QIODevice::ReadOnly))
@@ -199,7 +201,8 @@ void TSLWelcomeBlogViewController::updateTitlebar()
 {
     auto *window = isViewLoaded() ? qobject_cast<TSWindow *>(view()->window()) : nullptr;
     auto *controller = window ? qobject_cast<TSLWelcomeWindowController *>(window->windowController()) : nullptr;
-    if (controller && controller->tabViewController() && controller->tabViewController()->currentViewController() == this)
+    if (controller && controller->tabViewController()
+        && controller->tabViewController()->currentViewController() == this)
         controller->updateTitlebarForChildViewController(*this);
 }
 
@@ -208,17 +211,22 @@ std::optional<QString> TSLWelcomeBlogViewController::toolbarIdentifier() const
     return navigationNeedsBackButton() ? TSLWelcomeIdentifiers::BlogArticleToolbar : TSLWelcomeIdentifiers::Blog;
 }
 
-std::optional<QStringList> TSLWelcomeBlogViewController::itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const
+std::optional<QStringList>
+TSLWelcomeBlogViewController::itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const
 {
     if (identifier == TSLWelcomeIdentifiers::BlogArticleToolbar)
-        return QStringList {TSLToolbar::TSToolbarBackItemIdentifier,        TSLToolbar::TSToolbarHomeItemIdentifier,
-                            OpenInBrowserItemIdentifier,                    SpaceItemIdentifier,
-                            TSLToolbar::TSToolbarPasteAsFileItemIdentifier, TSLToolbar::TSToolbarAddFileItemIdentifier};
-    return QStringList {TSLToolbar::TSToolbarLogoItemIdentifier, OpenInBrowserItemIdentifier, SpaceItemIdentifier,
-                        TSLToolbar::TSToolbarPasteAsFileItemIdentifier, TSLToolbar::TSToolbarAddFileItemIdentifier};
+        return QStringList{TSLToolbar::TSToolbarBackItemIdentifier,
+                           TSLToolbar::TSToolbarHomeItemIdentifier,
+                           OpenInBrowserItemIdentifier,
+                           SpaceItemIdentifier,
+                           TSLToolbar::TSToolbarPasteAsFileItemIdentifier,
+                           TSLToolbar::TSToolbarAddFileItemIdentifier};
+    return QStringList{TSLToolbar::TSToolbarLogoItemIdentifier, OpenInBrowserItemIdentifier, SpaceItemIdentifier,
+                       TSLToolbar::TSToolbarPasteAsFileItemIdentifier, TSLToolbar::TSToolbarAddFileItemIdentifier};
 }
 
-QAction *TSLWelcomeBlogViewController::toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier, bool)
+QAction *TSLWelcomeBlogViewController::toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier,
+                                                                         bool)
 {
     if (identifier == OpenInBrowserItemIdentifier) {
         auto *item = new QAction(TSLSymbolImage::iconForSymbol(QStringLiteral("safari")), OpenInBrowserTitle, &toolbar);

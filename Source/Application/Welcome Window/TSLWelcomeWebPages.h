@@ -77,7 +77,8 @@ public:
     // "BlogArticle", with Back and Home, away from the home page.
     std::optional<QString> toolbarIdentifier() const override;
     std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const override;
-    QAction *toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier, bool willBeInserted) override;
+    QAction *toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier,
+                                               bool willBeInserted) override;
     bool respondsToBackButtonAction() const override { return true; }
     void backButtonAction() override;
     void resetContent() override { navigateHome(); }

@@ -42,9 +42,9 @@ void TSLWelcomeWindowContext::initialize()
 {
     PLUserDefaults::standardUserDefaults().registerDefaults({{KeepWelcomeWindowOpenKey, KeepWelcomeWindowOpenDefault}});
     // The documents post the notification through their controller, a layer below.
-    static const QMetaObject::Connection postedByDocuments =
-        QObject::connect(&TSDocumentController::sharedDocumentController(),
-                         &TSDocumentController::welcomeWindowInvertClosingBehaviorPosted, &postInvertClosingBehaviorNotification);
+    static const QMetaObject::Connection postedByDocuments = QObject::connect(
+        &TSDocumentController::sharedDocumentController(),
+        &TSDocumentController::welcomeWindowInvertClosingBehaviorPosted, &postInvertClosingBehaviorNotification);
     Q_UNUSED(postedByDocuments);
 }
 
@@ -115,7 +115,7 @@ bool TSLWelcomeWindowContext::shouldPersistSelectionIdentifier(const QString &id
 bool TSLWelcomeWindowContext::shouldPersistLastSelectedDocumentCreationForIdentifier(const QString &identifier)
 {
     return identifier == TSLWelcomeIdentifiers::Recents || identifier == TSLWelcomeIdentifiers::Repositories
-           || identifier == TSLWelcomeIdentifiers::Favorites;
+        || identifier == TSLWelcomeIdentifiers::Favorites;
 }
 
 void TSLWelcomeWindowContext::selectedIdentifierDidChange()

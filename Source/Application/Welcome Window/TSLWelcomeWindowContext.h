@@ -19,9 +19,10 @@ class TSLWelcomeWindowContext : public QObject
 
 public:
     static inline const QString WelcomeWindowSelectedEntryKey = QStringLiteral("WelcomeWindowSelectedEntry");
-    static inline const QString WelcomeWindowLastSelectedFileCreationEntryKey =
-        QStringLiteral("WelcomeWindowLastSelectedFileCreationEntry");
-    static inline const QString TSLWelcomeWindowInvertClosingBehavior = QStringLiteral("TSLWelcomeWindowInvertClosingBehavior");
+    static inline const QString WelcomeWindowLastSelectedFileCreationEntryKey
+        = QStringLiteral("WelcomeWindowLastSelectedFileCreationEntry");
+    static inline const QString TSLWelcomeWindowInvertClosingBehavior
+        = QStringLiteral("TSLWelcomeWindowInvertClosingBehavior");
     static inline const QString KeepOpenBehaviorString = QStringLiteral("and keep this window open");
     static inline const QString CloseBehaviorString = QStringLiteral("and close this window");
 

@@ -3,22 +3,22 @@
 #include "PLUserDefaults.h"
 #include "TSDocumentController.h"
 #include "TSLToolbar.h"
-#include "TSLWindowToolbarItem.h"
 #include "TSLWelcomeFavoritesViewController.h"
+#include "TSLWelcomeGettingStartedViewController.h"
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeIntegrationViewController.h"
-#include "TSLWelcomeWebPages.h"
 #include "TSLWelcomeMainTabChildViewController.h"
 #include "TSLWelcomeMainTabViewController.h"
-#include "TSLWelcomeGettingStartedViewController.h"
-#include "TSLWelcomeSoftwareUpdateViewController.h"
-#include "TSLWelcomeRepositoriesNavigationController.h"
 #include "TSLWelcomeRecentsViewController.h"
+#include "TSLWelcomeRepositoriesNavigationController.h"
 #include "TSLWelcomeSidebarViewController.h"
+#include "TSLWelcomeSoftwareUpdateViewController.h"
 #include "TSLWelcomeSplitViewController.h"
+#include "TSLWelcomeWebPages.h"
 #include "TSLWelcomeWindow.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowDragOverlayViewController.h"
+#include "TSLWindowToolbarItem.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSWindowFrameString.h"
 
@@ -49,8 +49,8 @@ const QString WelcomeWindowDefaultTitle = QStringLiteral("Welcome to Tessellariu
 // The pages in the order the View menu lists them.
 const QStringList &welcomePageIdentifiers()
 {
-    static const QStringList identifiers {ids::Recents,     ids::Favorites, ids::Repositories,  ids::GettingStarted,
-                                          ids::Integration, ids::Blog,      ids::SoftwareUpdate};
+    static const QStringList identifiers{ids::Recents,     ids::Favorites, ids::Repositories,  ids::GettingStarted,
+                                         ids::Integration, ids::Blog,      ids::SoftwareUpdate};
     return identifiers;
 }
 
@@ -197,7 +197,8 @@ void TSLWelcomeWindowController::windowDidLoad()
     m_dragOverlay->installOverContent(m_split->view());
     installToolbar(makeToolbar(ids::WelcomeToolbar));
 
-    if (!TSWindowSetFrameFromString(window, PLUserDefaults::standardUserDefaults().stringForKey(WelcomeWindowFrameKey))) {
+    if (!TSWindowSetFrameFromString(window,
+                                    PLUserDefaults::standardUserDefaults().stringForKey(WelcomeWindowFrameKey))) {
         window->resize(DefaultWidth, DefaultHeight);
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
             const QPoint centre = screen->availableGeometry().center();
@@ -339,8 +340,9 @@ TSLToolbar *TSLWelcomeWindowController::makeToolbar(const QString &identifier)
 {
     auto *toolbar = new TSLToolbar(identifier);
     auto *page = dynamic_cast<TSLWelcomeMainTabChildViewController *>(currentViewController());
-    const QStringList items = page ? page->itemIdentifiersForToolbarWithIdentifier(identifier).value_or(toolbarDefaultItemIdentifiers())
-                                   : toolbarDefaultItemIdentifiers();
+    const QStringList items = page
+        ? page->itemIdentifiersForToolbarWithIdentifier(identifier).value_or(toolbarDefaultItemIdentifiers())
+        : toolbarDefaultItemIdentifiers();
     for (const QString &item : items) {
         QAction *action = page ? page->toolbarItemForChildItemIdentifier(*toolbar, item, true) : nullptr;
         if (!action)

@@ -68,12 +68,14 @@ TSLWelcomeWindowDragView *TSLWelcomeWindowDragOverlayViewController::dragOverlay
 
 bool TSLWelcomeWindowDragOverlayViewController::isDragInside() const
 {
-    return isViewLoaded() && const_cast<TSLWelcomeWindowDragOverlayViewController *>(this)->dragOverlayView()->isDragInside();
+    return isViewLoaded()
+        && const_cast<TSLWelcomeWindowDragOverlayViewController *>(this)->dragOverlayView()->isDragInside();
 }
 
 bool TSLWelcomeWindowDragOverlayViewController::isMouseInside() const
 {
-    return isViewLoaded() && const_cast<TSLWelcomeWindowDragOverlayViewController *>(this)->dragOverlayView()->isMouseInside();
+    return isViewLoaded()
+        && const_cast<TSLWelcomeWindowDragOverlayViewController *>(this)->dragOverlayView()->isMouseInside();
 }
 
 void TSLWelcomeWindowDragOverlayViewController::installOverContent(QWidget *content)
@@ -154,7 +156,8 @@ Qt::DropAction TSLWelcomeWindowDragOverlayViewController::draggingUpdated(QDropE
     return Qt::CopyAction;
 }
 
-TSLWelcomeWindowDragOverlayViewController::Items TSLWelcomeWindowDragOverlayViewController::itemsOfPasteboard(const QMimeData *data)
+TSLWelcomeWindowDragOverlayViewController::Items
+TSLWelcomeWindowDragOverlayViewController::itemsOfPasteboard(const QMimeData *data)
 {
     Items items;
     if (!data)
@@ -200,7 +203,8 @@ QString TSLWelcomeWindowDragOverlayViewController::labelTextForItemTypes(const Q
     for (const UTType &type : types) {
         if (!type.isValid())
             continue;
-        if (type.conformsToIdentifier(UTType::FolderIdentifier) || type.conformsToIdentifier(UTType::DirectoryIdentifier))
+        if (type.conformsToIdentifier(UTType::FolderIdentifier)
+            || type.conformsToIdentifier(UTType::DirectoryIdentifier))
             ++folders;
         else if (type.conformsToIdentifier(UTType::TextIdentifier))
             ++texts;
@@ -209,15 +213,20 @@ QString TSLWelcomeWindowDragOverlayViewController::labelTextForItemTypes(const Q
     }
     const bool single = count <= 1;
     if (count > 0 && texts == count)
-        return single ? QStringLiteral("Open text in new comparison") : DropLabelFormat.arg(count).arg(QStringLiteral("texts"));
+        return single ? QStringLiteral("Open text in new comparison")
+                      : DropLabelFormat.arg(count).arg(QStringLiteral("texts"));
     if (count > 0 && images == count)
-        return single ? QStringLiteral("Open image in new comparison") : DropLabelFormat.arg(count).arg(QStringLiteral("images"));
+        return single ? QStringLiteral("Open image in new comparison")
+                      : DropLabelFormat.arg(count).arg(QStringLiteral("images"));
     if (count > 0 && folders == count)
-        return single ? QStringLiteral("Open folder in new comparison") : DropLabelFormat.arg(count).arg(QStringLiteral("folders"));
-    return single ? QStringLiteral("Open 1 item in new comparison") : DropLabelFormat.arg(count).arg(QStringLiteral("items"));
+        return single ? QStringLiteral("Open folder in new comparison")
+                      : DropLabelFormat.arg(count).arg(QStringLiteral("folders"));
+    return single ? QStringLiteral("Open 1 item in new comparison")
+                  : DropLabelFormat.arg(count).arg(QStringLiteral("items"));
 }
 
-QImage TSLWelcomeWindowDragOverlayViewController::stackedImageForIcons(const QList<QIcon> &icons, qreal devicePixelRatio)
+QImage TSLWelcomeWindowDragOverlayViewController::stackedImageForIcons(const QList<QIcon> &icons,
+                                                                       qreal devicePixelRatio)
 {
     const qsizetype count = icons.size();
     if (count == 0)
@@ -325,5 +334,6 @@ bool TSLWelcomeWindowDragOverlayViewController::performDrop(const QObject *sourc
         return true;
     if (!data || !TSDocumentController::canReadDynamicContentObjectFromPasteboard(data))
         return false;
-    return TSStagingController::sharedController().addDragPasteboard(TSLPasteboardContent::fromMimeData(data), nullptr) != nullptr;
+    return TSStagingController::sharedController().addDragPasteboard(TSLPasteboardContent::fromMimeData(data), nullptr)
+        != nullptr;
 }

@@ -8,8 +8,8 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <QMimeDatabase>
+#include <algorithm>
 
 static const QString UnknownName = QStringLiteral("Unknown");
 
@@ -23,14 +23,20 @@ TSChangesetItem::Pointer TSChangesetItem::changesetItemWithLabel(const QString &
 }
 
 TSChangesetItem::TSChangesetItem(const QString &label, const ResourceList &resources, Status status)
-    : m_label(label), m_resources(resources), m_status(status)
+    : m_label(label)
+    , m_resources(resources)
+    , m_status(status)
 {
     updateDisplayName();
 }
 
 TSChangesetItem::TSChangesetItem(const TSChangesetItem &other)
-    : m_label(other.m_label), m_resources(other.m_resources), m_status(other.m_status),
-      m_stagedState(other.m_stagedState), m_displayName(other.m_displayName), m_stableIdentifier(other.m_stableIdentifier)
+    : m_label(other.m_label)
+    , m_resources(other.m_resources)
+    , m_status(other.m_status)
+    , m_stagedState(other.m_stagedState)
+    , m_displayName(other.m_displayName)
+    , m_stableIdentifier(other.m_stableIdentifier)
 {
 }
 

@@ -19,7 +19,15 @@ class TSResource;
 class TSChangesetItem
 {
 public:
-    enum Status : quint8 { StatusUnknown = 0, Changed = 1, Added = 2, Deleted = 3, Moved = 4, Untracked = 5, Copied = 6 };
+    enum Status : quint8 {
+        StatusUnknown = 0,
+        Changed = 1,
+        Added = 2,
+        Deleted = 3,
+        Moved = 4,
+        Untracked = 5,
+        Copied = 6
+    };
     enum StagedState : quint8 { NoStagedState = 0, Unstaged = 1, Staged = 2, PartiallyStaged = 3 };
     using Pointer = std::shared_ptr<TSChangesetItem>;
     using ResourceList = QList<std::shared_ptr<TSResource>>;
@@ -49,7 +57,8 @@ public:
 
     void updateResources(const ResourceList &resources);
     // Puts the new resource in the old one's place; nothing when the old one is not held.
-    void replaceResource(const std::shared_ptr<TSResource> &oldResource, const std::shared_ptr<TSResource> &newResource);
+    void replaceResource(const std::shared_ptr<TSResource> &oldResource,
+                         const std::shared_ptr<TSResource> &newResource);
     // The first side gets the old path and the last the new one; a pure
     // move also becomes Moved. The stored display name stays.
     void setRelativePathsFrom(const QString &oldPath, const QString &newPath, bool isPureMove);

@@ -8,6 +8,7 @@ class TSChangesetFileStepperDelegate
 {
 public:
     virtual ~TSChangesetFileStepperDelegate() = default;
-    virtual bool changesetFileStepperCanNavigateForward(TSChangesetFileStepperViewController *stepper, bool forward) = 0;
+    virtual bool changesetFileStepperCanNavigateForward(TSChangesetFileStepperViewController *stepper, bool forward)
+        = 0;
     virtual void changesetFileStepperNavigateForward(TSChangesetFileStepperViewController *stepper, bool forward) = 0;
 };

@@ -1,6 +1,7 @@
 #include "TSChangesetFileStepperToolbarItem.h"
 
-TSChangesetFileStepperToolbarItem::TSChangesetFileStepperToolbarItem(QWidget *parent) : TSToolbarItem(parent)
+TSChangesetFileStepperToolbarItem::TSChangesetFileStepperToolbarItem(QWidget *parent)
+    : TSToolbarItem(parent)
 {
     QSizePolicy policy = sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Fixed);

@@ -16,7 +16,10 @@ public:
     explicit TSChangesetFileStepperToolbarItem(QWidget *parent = nullptr);
 
     TSChangesetFileStepperViewController *fileStepperViewController() const { return m_fileStepperViewController; }
-    void setFileStepperViewController(TSChangesetFileStepperViewController *controller) { m_fileStepperViewController = controller; }
+    void setFileStepperViewController(TSChangesetFileStepperViewController *controller)
+    {
+        m_fileStepperViewController = controller;
+    }
     QList<QAction *> menuItemsForOverflowMenu() override { return {}; }
 
 private:

@@ -12,7 +12,10 @@ TSChangesetFileStepperViewController *TSChangesetFileStepperViewController::newV
     return new TSChangesetFileStepperViewController;
 }
 
-TSChangesetFileStepperViewController::TSChangesetFileStepperViewController(QObject *parent) : TSViewController(parent) {}
+TSChangesetFileStepperViewController::TSChangesetFileStepperViewController(QObject *parent)
+    : TSViewController(parent)
+{
+}
 
 void TSChangesetFileStepperViewController::loadView()
 {
@@ -44,12 +47,14 @@ void TSChangesetFileStepperViewController::viewDidLoad()
         view()->setFixedWidth(view()->sizeHint().width());
 }
 
-void TSChangesetFileStepperViewController::configureSegment(TSToolbarSegmentedControlSegment *segment, bool previousNotNext)
+void TSChangesetFileStepperViewController::configureSegment(TSToolbarSegmentedControlSegment *segment,
+                                                            bool previousNotNext)
 {
     segment->setLabel(previousNotNext ? tr("Previous File") : tr("Next File"));
     segment->setToolTip(segment->label());
-    segment->setButtonImage(TSLSymbolImage::iconForSymbol(previousNotNext ? QStringLiteral("BottomToolbar/Text/PreviousChange")
-                                                                          : QStringLiteral("BottomToolbar/Text/NextChange")));
+    segment->setButtonImage(TSLSymbolImage::iconForSymbol(previousNotNext
+                                                              ? QStringLiteral("BottomToolbar/Text/PreviousChange")
+                                                              : QStringLiteral("BottomToolbar/Text/NextChange")));
     segment->setMinWidth(SegmentMinimumWidth);
 }
 
@@ -71,8 +76,9 @@ bool TSChangesetFileStepperViewController::validateUserInterfaceItem(QObject *it
 {
     if (!m_delegate)
         return false;
-    const int index = m_segmentedControl ? m_segmentedControl->indexForSegment(qobject_cast<TSToolbarSegmentedControlSegment *>(item))
-                                         : TSToolbarSegmentedControl::NotFound;
+    const int index = m_segmentedControl
+        ? m_segmentedControl->indexForSegment(qobject_cast<TSToolbarSegmentedControlSegment *>(item))
+        : TSToolbarSegmentedControl::NotFound;
     if (index == 0 || index == 1)
         return m_delegate->changesetFileStepperCanNavigateForward(this, index == 1);
     return true;

@@ -17,19 +17,24 @@ namespace {
 QDWDrawablePDFPageReader pageReader()
 {
     static const auto reader = reinterpret_cast<QDWDrawablePDFPageReader>(
-        PLLoadableModuleFunction("drawable PDF reader", TS_INSTALLED_DRAWABLE_PDF_READER, TS_DRAWABLE_PDF_READER_BUILD_PATH,
-                                 QDWDrawablePDFPageReaderSymbol));
+        PLLoadableModuleFunction("drawable PDF reader", TS_INSTALLED_DRAWABLE_PDF_READER,
+                                 TS_DRAWABLE_PDF_READER_BUILD_PATH, QDWDrawablePDFPageReaderSymbol));
     return reader;
 }
 
 // A scan that runs out of operands is abandoned.
-struct DrawablePDFMissingOperand : std::runtime_error {
-    DrawablePDFMissingOperand() : std::runtime_error("ZRDynamicPDFImage: Could not pop number") {}
+struct DrawablePDFMissingOperand : std::runtime_error
+{
+    DrawablePDFMissingOperand()
+        : std::runtime_error("ZRDynamicPDFImage: Could not pop number")
+    {
+    }
 };
 
 } // namespace
 
-struct QDWDrawablePDF::ScanState {
+struct QDWDrawablePDF::ScanState
+{
     QPainter *painter = nullptr;
     bool fill = false;
     bool collecting = false;
@@ -113,7 +118,8 @@ void QDWDrawablePDF::scan(ScanState &state) const
             if (state.collecting)
                 state.clipOutline = clipped(state.path);
             if (state.painter)
-                state.painter->setClipPath(state.path, state.painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+                state.painter->setClipPath(state.path,
+                                           state.painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         };
         const QByteArray &op = operation.op;
         if (op == "m") {

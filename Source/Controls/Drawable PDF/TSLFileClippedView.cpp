@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QTransform>
 
-TSLFileClippedView::TSLFileClippedView(QWidget *parent) : QWidget(parent)
+TSLFileClippedView::TSLFileClippedView(QWidget *parent)
+    : QWidget(parent)
 {
     setFileName(DefaultFileName);
 }

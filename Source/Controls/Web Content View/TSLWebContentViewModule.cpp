@@ -44,7 +44,7 @@ bool isAllowedAddress(const QUrl &url)
 // it stay text.
 QString javaScriptString(const QString &text)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact)) + QStringLiteral("[0]");
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)) + QStringLiteral("[0]");
 }
 
 const QString AppearanceScriptName = QStringLiteral("appearance");
@@ -86,7 +86,8 @@ public:
         m_view->setPage(new WebContentPage(std::move(handlers.clickedLink), m_view));
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
         if (handlers.loadFinished)
-            connect(m_view, &QWebEngineView::loadFinished, this, [finished = std::move(handlers.loadFinished)] { finished(); });
+            connect(m_view, &QWebEngineView::loadFinished, this,
+                    [finished = std::move(handlers.loadFinished)] { finished(); });
         followPalette();
     }
 
@@ -98,10 +99,11 @@ public:
 
     void addStyleSheet(const QString &styleSheet) override
     {
-        addScript(QString(), QStringLiteral("(function() { var style = document.createElement('style');"
-                                            " style.textContent = %1;"
-                                            " (document.head || document.documentElement).appendChild(style); })();")
-                                 .arg(javaScriptString(styleSheet)));
+        addScript(QString(),
+                  QStringLiteral("(function() { var style = document.createElement('style');"
+                                 " style.textContent = %1;"
+                                 " (document.head || document.documentElement).appendChild(style); })();")
+                      .arg(javaScriptString(styleSheet)));
     }
 
 protected:
@@ -146,7 +148,8 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT TSLWebContentView *TSLMakeWebContentViewInModule(QWidget *parent, TSLWebContentViewHandlers handlers)
+extern "C" Q_DECL_EXPORT TSLWebContentView *TSLMakeWebContentViewInModule(QWidget *parent,
+                                                                          TSLWebContentViewHandlers handlers)
 {
     // The engine's sandbox refuses to run as root; only there it is turned off,
     // the way the engine documents, before its first page starts it.

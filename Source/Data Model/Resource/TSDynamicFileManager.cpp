@@ -54,27 +54,29 @@ QByteArray TSDynamicFileManager::dataToWriteForDynamicContentObject(const QVaria
     }
 }
 
-std::shared_ptr<TSDynamicFileResource> TSDynamicFileManager::dynamicFileResourceForContentObject(const QVariant &content,
-                                                                                                 TSOriginValue origin)
+std::shared_ptr<TSDynamicFileResource>
+TSDynamicFileManager::dynamicFileResourceForContentObject(const QVariant &content, TSOriginValue origin)
 {
     return dynamicFileResourceForContentObject(content, QString(), origin);
 }
 
-std::shared_ptr<TSDynamicFileResource> TSDynamicFileManager::dynamicFileResourceForContentObject(const QVariant &content,
-                                                                                                 const QString &name,
-                                                                                                 TSOriginValue origin)
+std::shared_ptr<TSDynamicFileResource>
+TSDynamicFileManager::dynamicFileResourceForContentObject(const QVariant &content, const QString &name,
+                                                          TSOriginValue origin)
 {
     return dynamicFileResourceForWrittenFile(writeContentObject(content, name), content, name, origin);
 }
 
-void TSDynamicFileManager::dynamicFileResourceForContentObjectInBackground(const QVariant &content, TSOriginValue origin,
-                                                                           ResourceHandler done)
+void TSDynamicFileManager::dynamicFileResourceForContentObjectInBackground(const QVariant &content,
+                                                                           TSOriginValue origin, ResourceHandler done)
 {
     m_writer.start([this, content, origin, done = std::move(done)] {
         const QString path = writeContentObject(content, QString());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, path, content, origin, done] { done(dynamicFileResourceForWrittenFile(path, content, QString(), origin)); },
+            [this, path, content, origin, done] {
+                done(dynamicFileResourceForWrittenFile(path, content, QString(), origin));
+            },
             Qt::QueuedConnection);
     });
 }
@@ -110,8 +112,8 @@ std::shared_ptr<TSDynamicFileResource> TSDynamicFileManager::dynamicFileResource
         return nullptr;
     const quint64 documentType = documentTypeForDynamicContentObject(content);
     const quint64 countSoFar = m_countsByDocumentType.value(documentType);
-    std::shared_ptr<TSResource> made =
-        TSResourceManager::sharedManager().createDynamicFileResourceWithURL(QUrl::fromLocalFile(path), origin);
+    std::shared_ptr<TSResource> made
+        = TSResourceManager::sharedManager().createDynamicFileResourceWithURL(QUrl::fromLocalFile(path), origin);
     auto resource = std::dynamic_pointer_cast<TSDynamicFileResource>(made);
     if (!resource) {
         QFile::remove(path);
@@ -126,7 +128,8 @@ std::shared_ptr<TSDynamicFileResource> TSDynamicFileManager::dynamicFileResource
     return resource;
 }
 
-std::shared_ptr<TSDynamicFileResource> TSDynamicFileManager::dynamicFileResourceForURL(const QUrl &url, TSOriginValue origin)
+std::shared_ptr<TSDynamicFileResource> TSDynamicFileManager::dynamicFileResourceForURL(const QUrl &url,
+                                                                                       TSOriginValue origin)
 {
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly))
@@ -143,9 +146,9 @@ QString TSDynamicFileManager::displayNameForDocumentType(quint64 documentType, c
         return {};
     const QString text = content.toString();
     QString shortened = text.left(TextNameLength);
-    static const QRegularExpression runs[] = {
-        QRegularExpression(QStringLiteral("\\t+")), QRegularExpression(QStringLiteral("\\n+")),
-        QRegularExpression(QStringLiteral("\\r+")), QRegularExpression(QStringLiteral("[ ]+"))};
+    static const QRegularExpression runs[]
+        = {QRegularExpression(QStringLiteral("\\t+")), QRegularExpression(QStringLiteral("\\n+")),
+           QRegularExpression(QStringLiteral("\\r+")), QRegularExpression(QStringLiteral("[ ]+"))};
     for (const QRegularExpression &run : runs)
         shortened.replace(run, QStringLiteral(" "));
     const bool cut = shortened.size() != text.size();
@@ -154,7 +157,8 @@ QString TSDynamicFileManager::displayNameForDocumentType(quint64 documentType, c
     shortened = shortened.trimmed();
     if (cut)
         shortened += QChar(0x2026);
-    const QString name = QStringLiteral("%1: \u201c%2\u201d").arg(TSOrigin::nameForOrigin(resource.origin()), shortened);
+    const QString name
+        = QStringLiteral("%1: \u201c%2\u201d").arg(TSOrigin::nameForOrigin(resource.origin()), shortened);
     const quint64 count = ++m_dynamicTextContent[name];
     return count == 1 ? name : QStringLiteral("%1 %2").arg(name).arg(count);
 }

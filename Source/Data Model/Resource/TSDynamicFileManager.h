@@ -33,15 +33,16 @@ public:
     // The content is a QString (text), a QImage (image) or a QByteArray (raw
     // data). A given name's extension (possibly none) replaces the content's.
     // nullptr when nothing can be written.
-    std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForContentObject(const QVariant &content, const QString &name,
-                                                                               TSOriginValue origin);
+    std::shared_ptr<TSDynamicFileResource>
+    dynamicFileResourceForContentObject(const QVariant &content, const QString &name, TSOriginValue origin);
     std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForContentObject(const QVariant &content,
                                                                                TSOriginValue origin);
     using ResourceHandler = std::function<void(std::shared_ptr<TSDynamicFileResource>)>;
     // As above, unnamed, with the content written on a thread of the
     // manager's own (a long text takes a while); the resource is made, and
     // done called with it, on the main thread in the order of the calls.
-    void dynamicFileResourceForContentObjectInBackground(const QVariant &content, TSOriginValue origin, ResourceHandler done);
+    void dynamicFileResourceForContentObjectInBackground(const QVariant &content, TSOriginValue origin,
+                                                         ResourceHandler done);
     // The file's bytes as raw data, named after the file; nullptr when unreadable.
     std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForURL(const QUrl &url, TSOriginValue origin);
 
@@ -50,7 +51,8 @@ public:
     static QString writeContentObject(const QVariant &content, const QString &name);
     // The resource of a file writeContentObject wrote of the content; takes
     // the file (removed when no resource can be made of it).
-    std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForWrittenFile(const QString &path, const QVariant &content,
+    std::shared_ptr<TSDynamicFileResource> dynamicFileResourceForWrittenFile(const QString &path,
+                                                                             const QVariant &content,
                                                                              const QString &name, TSOriginValue origin);
     static quint64 documentTypeForDynamicContentObject(const QVariant &content);
     // A text as UTF-8 with "txt", an image as TIFF with "tiff", other data as

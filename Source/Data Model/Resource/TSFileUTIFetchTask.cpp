@@ -23,7 +23,8 @@ static QStringList supportedUTIs()
     return supportedUTIsProvider ? supportedUTIsProvider() : QStringList();
 }
 
-TSFileUTIFetchTask::TSFileUTIFetchTask(QUrl url) : m_URL(std::move(url))
+TSFileUTIFetchTask::TSFileUTIFetchTask(QUrl url)
+    : m_URL(std::move(url))
 {
     // The user defaults belong to the main thread, and the main thread may be
     // waiting for this very task (a resource's UTI()): read them now.

@@ -32,8 +32,8 @@ std::shared_ptr<TSGitResource> TSGitResource::gitResourceWithResource(const std:
         return nullptr;
     }
     if (historyItem.commit()) {
-        if (const std::optional<QString> relative =
-                historyItem.commit()->repository()->repositoryRelativePathOfURL(parent->dataURL()))
+        if (const std::optional<QString> relative
+            = historyItem.commit()->repository()->repositoryRelativePathOfURL(parent->dataURL()))
             made->setRelativePath(*relative);
     }
     TSResourceManager &manager = TSResourceManager::sharedManager();
@@ -78,8 +78,8 @@ void TSGitResource::setHistoryItem(const TSLGitHistoryItem &historyItem)
 static bool setModificationDate(const QString &path, const QDateTime &date, PLError *error)
 {
     // Linux keeps no settable creation date; the modification date is set.
-    const struct timeval times[2] = {{static_cast<time_t>(date.toSecsSinceEpoch()), 0},
-                                     {static_cast<time_t>(date.toSecsSinceEpoch()), 0}};
+    const struct timeval times[2]
+        = {{static_cast<time_t>(date.toSecsSinceEpoch()), 0}, {static_cast<time_t>(date.toSecsSinceEpoch()), 0}};
     if (::utimes(QFile::encodeName(path).constData(), times) == 0)
         return true;
     *error = PLError(PLError::POSIXDomain, errno);
@@ -92,8 +92,8 @@ bool TSGitResource::updateFileContentWithError(PLError *error)
     if (m_historyItem.type() != TSLGitHistoryItem::Commit || !gitCommit || m_historyItem.relativePath().isEmpty())
         return false;
     quint64 fileMode = 0;
-    const QByteArray content =
-        gitCommit->contentsOfFileAtRelativePath(m_historyItem.relativePath(), &fileMode).value_or(QByteArray());
+    const QByteArray content
+        = gitCommit->contentsOfFileAtRelativePath(m_historyItem.relativePath(), &fileMode).value_or(QByteArray());
     const mode_t permissions = mode_t(fileMode & 07777);
 
     PLError lastError;

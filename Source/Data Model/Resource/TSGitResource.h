@@ -51,7 +51,7 @@ protected:
 
 private:
     std::shared_ptr<TSResource> m_parentResource;
-    TSLGitHistoryItem m_historyItem {TSLGitHistoryItem::WorkingCopy, QUrl(), QString()};
+    TSLGitHistoryItem m_historyItem{TSLGitHistoryItem::WorkingCopy, QUrl(), QString()};
     QUrl m_temporaryFileURL;
     bool m_representsDefaultHistoryCommit = false;
 };

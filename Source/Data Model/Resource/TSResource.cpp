@@ -14,16 +14,16 @@
 #include "TSResourceManager.h"
 #include "TSResourceTypeKeys.h"
 #include "UTType.h"
-#include "VLObjectAdditions.h"
 #include "VLMainThread.h"
+#include "VLObjectAdditions.h"
 #include "VLOperationQueue.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <mutex>
@@ -34,7 +34,8 @@ static void registerResourceDefaults()
     if (registered)
         return;
     registered = true;
-    PLUserDefaults::standardUserDefaults().registerDefaults({{TSLInterpretUnknownFilesAsTextKey, TSLInterpretUnknownFilesAsTextDefault}});
+    PLUserDefaults::standardUserDefaults().registerDefaults(
+        {{TSLInterpretUnknownFilesAsTextKey, TSLInterpretUnknownFilesAsTextDefault}});
 }
 
 std::shared_ptr<TSResource> TSResource::resourceWithURL(const QUrl &url, TSOriginValue origin,
@@ -52,8 +53,8 @@ std::shared_ptr<TSResource> TSResource::makeResource(const QUrl &url, bool fetch
 TSResource::TSResource()
 {
     registerResourceDefaults();
-    m_interpretUnknownFilesAsTextAtCreation =
-        PLUserDefaults::standardUserDefaults().boolForKey(TSLInterpretUnknownFilesAsTextKey);
+    m_interpretUnknownFilesAsTextAtCreation
+        = PLUserDefaults::standardUserDefaults().boolForKey(TSLInterpretUnknownFilesAsTextKey);
 }
 
 TSResource::~TSResource() = default;
@@ -66,8 +67,9 @@ bool TSResource::initWithURL(const QUrl &url, bool fetchUTI, TSOriginValue origi
     const QUrl pathURL = QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
     // The alias of a name Qt cannot reach lies in a private folder: the
     // file is shown where it lies.
-    const QString aliasTarget =
-        TSCLIFileName::isAlias(pathURL.toLocalFile()) ? TSCLIFileName::readableTargetOfAlias(pathURL.toLocalFile()) : QString();
+    const QString aliasTarget = TSCLIFileName::isAlias(pathURL.toLocalFile())
+        ? TSCLIFileName::readableTargetOfAlias(pathURL.toLocalFile())
+        : QString();
     m_displayURL = aliasTarget.isEmpty() ? pathURL : QUrl::fromLocalFile(aliasTarget);
     m_dataURL = sanitizeDataURL(pathURL);
     m_origin = origin;
@@ -216,8 +218,8 @@ QString TSResource::relativePath() const
     // The lookup of the repository is not started from here.
     if (!m_gitRepository || m_displayURL.isEmpty() || m_gitRepository->workingCopyURL().isEmpty())
         return {};
-    const std::optional<QStringList> paths =
-        grnl_relativePathsForDivergentComponentsOfURLs(m_gitRepository->workingCopyURL(), m_displayURL);
+    const std::optional<QStringList> paths
+        = grnl_relativePathsForDivergentComponentsOfURLs(m_gitRepository->workingCopyURL(), m_displayURL);
     if (!paths)
         return {};
     if (paths->first().isEmpty())
@@ -472,7 +474,7 @@ bool TSResource::copyResourceToURL(const QUrl &destination, PLError *error) cons
     const QString target = destination.toLocalFile();
     // The user's file at the destination stays until the copy is complete.
     const QString partial = QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-                            + QLatin1Char('.') + PLPrivateTemporaryDirectory::globallyUniqueString();
+        + QLatin1Char('.') + PLPrivateTemporaryDirectory::globallyUniqueString();
     QFile sourceFile(source);
     if (!sourceFile.copy(partial)) {
         if (error)
@@ -562,8 +564,7 @@ QStringList TSResource::allowedContentTypesForSaving()
 
 QString TSResource::description()
 {
-    return QStringLiteral("<%1 %2 UTI:%3>")
-        .arg(className(), QStringLiteral("0x%1").arg(quintptr(this), 0, 16), UTI());
+    return QStringLiteral("<%1 %2 UTI:%3>").arg(className(), QStringLiteral("0x%1").arg(quintptr(this), 0, 16), UTI());
 }
 
 QString TSResource::shortDescription() const

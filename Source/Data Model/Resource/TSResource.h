@@ -9,8 +9,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 

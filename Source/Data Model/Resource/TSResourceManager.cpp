@@ -31,17 +31,18 @@ TSResourceManager::TSResourceManager()
     connect(&TSFileStatusQueue::sharedQueue(), &TSFileStatusQueue::fileStatusChanged, this,
             &TSResourceManager::fileStatusQueueNotification);
     // The folder scan posts from its own threads; the record is made on the main thread.
-    connect(&TSFileSystemItemRep::fileSystemItemNotificationCenter(), &TSFileSystemItemNotificationCenter::notificationPosted,
-            this,
-            [this](const QString &name, const std::shared_ptr<TSFileSystemItemRep> &, const QVariantMap &userInfo) {
-                if (name != TSFileSystemItemDidResolveSymbolicLink)
-                    return;
-                addResolvedSymlink(userInfo.value(TSFileSystemItemBaseURLKey).toUrl(),
-                                   userInfo.value(TSFileSystemItemOriginalURLKey).toUrl(),
-                                   userInfo.value(TSFileSystemItemResolvedURLKey).toUrl(),
-                                   userInfo.value(TSFileSystemItemIsDirectoryKey).toBool());
-            },
-            Qt::QueuedConnection);
+    connect(
+        &TSFileSystemItemRep::fileSystemItemNotificationCenter(),
+        &TSFileSystemItemNotificationCenter::notificationPosted, this,
+        [this](const QString &name, const std::shared_ptr<TSFileSystemItemRep> &, const QVariantMap &userInfo) {
+            if (name != TSFileSystemItemDidResolveSymbolicLink)
+                return;
+            addResolvedSymlink(userInfo.value(TSFileSystemItemBaseURLKey).toUrl(),
+                               userInfo.value(TSFileSystemItemOriginalURLKey).toUrl(),
+                               userInfo.value(TSFileSystemItemResolvedURLKey).toUrl(),
+                               userInfo.value(TSFileSystemItemIsDirectoryKey).toBool());
+        },
+        Qt::QueuedConnection);
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     for (const QString &key : {TSFolderScopeHashLargeFileLimitKey, TSFileSystemItemRepScanIgnoredFileNamesKey,
                                TSFileSystemItemRepScanHiddenFilesKey})
@@ -229,8 +230,8 @@ std::shared_ptr<TSResource> TSResourceManager::lookupOrCreate(const QUrl &url, R
     // (the link that stands for a name Qt cannot reach is the resource's own).
     const QFileInfo link(url.toLocalFile());
     const QUrl target = url.isLocalFile() && link.isSymLink() && !TSCLIFileName::isAlias(link.filePath())
-                            ? QUrl::fromLocalFile(link.canonicalFilePath())
-                            : url;
+        ? QUrl::fromLocalFile(link.canonicalFilePath())
+        : url;
     if (std::shared_ptr<TSResource> existing = lookupResourceForURL(target, resourceClass, true))
         return existing;
     if (resourceClass != ResourceClass::TemporaryResource)
@@ -249,22 +250,20 @@ QList<std::shared_ptr<TSResource>> TSResourceManager::lookupOrCreateResourcesFor
 {
     QList<std::shared_ptr<TSResource>> made;
     for (const QUrl &url : urls) {
-        if (std::shared_ptr<TSResource> resource =
-                lookupOrCreate(url, makeTemporary ? ResourceClass::TemporaryResource : ResourceClass::Resource, origin,
-                               firstError))
+        if (std::shared_ptr<TSResource> resource = lookupOrCreate(
+                url, makeTemporary ? ResourceClass::TemporaryResource : ResourceClass::Resource, origin, firstError))
             made.append(resource);
     }
     return made;
 }
 
-QList<std::shared_ptr<TSResource>> TSResourceManager::lookupOrCreateResourcesForURLs(const QList<QUrl> &urls,
-                                                                                     TSOriginValue origin,
-                                                                                     PLError *firstError)
+QList<std::shared_ptr<TSResource>>
+TSResourceManager::lookupOrCreateResourcesForURLs(const QList<QUrl> &urls, TSOriginValue origin, PLError *firstError)
 {
     QList<std::shared_ptr<TSResource>> made;
     for (const QUrl &url : urls) {
-        const ResourceClass resourceClass =
-            grnl_pathIsTemporary(url) ? ResourceClass::TemporaryResource : ResourceClass::Resource;
+        const ResourceClass resourceClass
+            = grnl_pathIsTemporary(url) ? ResourceClass::TemporaryResource : ResourceClass::Resource;
         if (std::shared_ptr<TSResource> resource = lookupOrCreate(url, resourceClass, origin, firstError))
             made.append(resource);
     }
@@ -285,8 +284,8 @@ std::shared_ptr<TSResource> TSResourceManager::createTemporaryFileResourceWithUR
                                                                                   PLError *error,
                                                                                   TSTemporaryResource::Folder folder)
 {
-    std::shared_ptr<TSResource> resource =
-        TSTemporaryResource::temporaryResourceWithURL(url, origin, displayNameValue, error, folder);
+    std::shared_ptr<TSResource> resource
+        = TSTemporaryResource::temporaryResourceWithURL(url, origin, displayNameValue, error, folder);
     if (resource)
         addResource(resource);
     return resource;
@@ -423,7 +422,8 @@ void TSResourceManager::startObservingResource(const std::shared_ptr<TSResource>
         return;
     const bool isDirectory = resource->isDirectory();
     // The application's own saves of a file are not news; inside a folder they are.
-    std::shared_ptr<TSFileStatusID> token = TSFileStatusQueue::sharedQueue().addPathToQueue(path, !isDirectory, isDirectory);
+    std::shared_ptr<TSFileStatusID> token
+        = TSFileStatusQueue::sharedQueue().addPathToQueue(path, !isDirectory, isDirectory);
     if (token)
         m_tokenResourceMap.append({token, resource.get()});
 }
@@ -537,7 +537,8 @@ void TSResourceManager::pathUpdateFinishedForResource(TSResource *resource, bool
     }
 }
 
-void TSResourceManager::postResourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource, const QVariantMap &userInfo)
+void TSResourceManager::postResourceDidBecomeDirty(const std::shared_ptr<TSResource> &resource,
+                                                   const QVariantMap &userInfo)
 {
     emit resourceDidBecomeDirty(resource, userInfo);
 }
@@ -563,7 +564,8 @@ void TSResourceManager::addResolvedSymlink(const QUrl &baseURL, const QUrl &orig
     entry->second.append(record);
 }
 
-std::shared_ptr<TSResolvedSymlink> TSResourceManager::resolvedSymlinkForToken(const std::shared_ptr<TSFileStatusID> &token)
+std::shared_ptr<TSResolvedSymlink>
+TSResourceManager::resolvedSymlinkForToken(const std::shared_ptr<TSFileStatusID> &token)
 {
     std::shared_ptr<TSResolvedSymlink> found;
     for (const auto &[baseURL, records] : m_symlinkLookup) {
@@ -577,7 +579,8 @@ std::shared_ptr<TSResolvedSymlink> TSResourceManager::resolvedSymlinkForToken(co
     return found;
 }
 
-std::shared_ptr<TSResource> TSResourceManager::resourceForResolvedSymlinkToken(const std::shared_ptr<TSFileStatusID> &token)
+std::shared_ptr<TSResource>
+TSResourceManager::resourceForResolvedSymlinkToken(const std::shared_ptr<TSFileStatusID> &token)
 {
     std::shared_ptr<TSResolvedSymlink> record = resolvedSymlinkForToken(token);
     if (!record)

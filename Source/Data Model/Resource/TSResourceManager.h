@@ -35,7 +35,8 @@ class TSResourceManager : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString TSResourceDidBecomeDirtyNotification = QStringLiteral("TSResourceDidBecomeDirtyNotification");
+    static inline const QString TSResourceDidBecomeDirtyNotification
+        = QStringLiteral("TSResourceDidBecomeDirtyNotification");
     // The user-info key of the saving document when a document posts the notification after its save.
     static inline const QString SavedDocumentKey = QStringLiteral("savedDocument");
     // The user-info key under which validation errors carry the URL.
@@ -68,24 +69,28 @@ public:
                                                                    bool allowURLsInTrash, PLError *error = nullptr);
 
     // Records that do not resolve are skipped; the resources get origin 2 (Open Recent).
-    QList<std::shared_ptr<TSResource>> lookupOrCreateResourcesForSecurityScopedBookmarks(const QList<QByteArray> &bookmarks);
+    QList<std::shared_ptr<TSResource>>
+    lookupOrCreateResourcesForSecurityScopedBookmarks(const QList<QByteArray> &bookmarks);
     // URLs whose resource cannot be made are left out; the first such
     // failure that has an error (a temporary copy that did not fit) is given.
     QList<std::shared_ptr<TSResource>> lookupOrCreateResourcesForURLs(const QList<QUrl> &urls, bool makeTemporary,
-                                                                      TSOriginValue origin, PLError *firstError = nullptr);
+                                                                      TSOriginValue origin,
+                                                                      PLError *firstError = nullptr);
     // Temporary resources for URLs in temporary locations.
     QList<std::shared_ptr<TSResource>> lookupOrCreateResourcesForURLs(const QList<QUrl> &urls, TSOriginValue origin,
                                                                       PLError *firstError = nullptr);
     // The first resource of the class (exactly that class, or a subclass too)
     // whose data URL equals the URL.
     enum class ResourceClass { Resource, TemporaryResource, DynamicFileResource, GitResource };
-    std::shared_ptr<TSResource> lookupResourceForURL(const QUrl &url, ResourceClass resourceClass, bool exactMatch) const;
+    std::shared_ptr<TSResource> lookupResourceForURL(const QUrl &url, ResourceClass resourceClass,
+                                                     bool exactMatch) const;
 
     std::shared_ptr<TSResource> createStaticFileResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                 const QString &displayNameValue = {});
-    std::shared_ptr<TSResource> createTemporaryFileResourceWithURL(
-        const QUrl &url, TSOriginValue origin, const QString &displayNameValue = {}, PLError *error = nullptr,
-        TSTemporaryResource::Folder folder = TSTemporaryResource::Folder::ReadInPlace);
+    std::shared_ptr<TSResource>
+    createTemporaryFileResourceWithURL(const QUrl &url, TSOriginValue origin, const QString &displayNameValue = {},
+                                       PLError *error = nullptr,
+                                       TSTemporaryResource::Folder folder = TSTemporaryResource::Folder::ReadInPlace);
     std::shared_ptr<TSResource> createDynamicFileResourceWithURL(const QUrl &url, TSOriginValue origin,
                                                                  const QString &displayNameValue = {});
 

@@ -9,7 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-std::shared_ptr<TSTemporaryResource> TSTemporaryResource::temporaryResourceWithURL(const QUrl &url, TSOriginValue origin,
+std::shared_ptr<TSTemporaryResource> TSTemporaryResource::temporaryResourceWithURL(const QUrl &url,
+                                                                                   TSOriginValue origin,
                                                                                    const QString &displayNameValue,
                                                                                    PLError *error, Folder folder)
 {
@@ -48,7 +49,8 @@ bool TSTemporaryResource::initWithURL(const QUrl &url, bool, TSOriginValue origi
         m_temporaryFileURL = m_originalURL;
     } else {
         const QString target = PLTemporaryCopy::linkOrCopy(
-            source, temporaryFileNameForPath(source, PLPrivateTemporaryDirectory::globallyUniqueString()), &m_creationError);
+            source, temporaryFileNameForPath(source, PLPrivateTemporaryDirectory::globallyUniqueString()),
+            &m_creationError);
         if (target.isEmpty())
             return false;
         m_temporaryFileURL = QUrl::fromLocalFile(target);

@@ -11,7 +11,10 @@
 class TSFileStatusID
 {
 public:
-    explicit TSFileStatusID(quint64 ID) : m_ID(ID) {}
+    explicit TSFileStatusID(quint64 ID)
+        : m_ID(ID)
+    {
+    }
 
     quint64 ID() const { return m_ID; }
     bool operator==(const TSFileStatusID &other) const { return m_ID == other.m_ID; }

@@ -21,13 +21,15 @@ qsizetype TSFileStatusQueue::monitorCount() const
     return m_mainMonitors.size() + m_ignoreSelfMonitors.size();
 }
 
-std::shared_ptr<TSFileStatusID> TSFileStatusQueue::addPathToQueue(const QString &path, bool ignoreSelf, bool isDirectory)
+std::shared_ptr<TSFileStatusID> TSFileStatusQueue::addPathToQueue(const QString &path, bool ignoreSelf,
+                                                                  bool isDirectory)
 {
     if (path.isEmpty())
         return nullptr;
     if (monitorCount() > MonitorLimit) {
         if (!m_didLogLimit)
-            qWarning("File status queue: more than %lld watched paths; further files are not watched", qint64(MonitorLimit));
+            qWarning("File status queue: more than %lld watched paths; further files are not watched",
+                     qint64(MonitorLimit));
         m_didLogLimit = true;
         return nullptr;
     }

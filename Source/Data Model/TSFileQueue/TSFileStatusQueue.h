@@ -28,11 +28,12 @@ class TSFileStatusQueue : public QObject, private TSFileSystemEventsMonitorDeleg
     Q_OBJECT
 
 public:
-    static inline const QString TSFileStatusQueueChangeNotification = QStringLiteral("TSFileStatusQueueChangeNotification");
-    static inline const QString TSFileStatusQueueChangeNotificationTypeKey =
-        QStringLiteral("TSFileStatusQueueChangeNotificationTypeKey");
-    static inline const QString TSFileStatusQueueChangeNotificationIsSubDirectoryEventKey =
-        QStringLiteral("TSFileStatusQueueChangeNotificationIsSubDirectoryEventKey");
+    static inline const QString TSFileStatusQueueChangeNotification
+        = QStringLiteral("TSFileStatusQueueChangeNotification");
+    static inline const QString TSFileStatusQueueChangeNotificationTypeKey
+        = QStringLiteral("TSFileStatusQueueChangeNotificationTypeKey");
+    static inline const QString TSFileStatusQueueChangeNotificationIsSubDirectoryEventKey
+        = QStringLiteral("TSFileStatusQueueChangeNotificationIsSubDirectoryEventKey");
 
     // The change kinds; delete wins over modify, modify over rename.
     enum ChangeType : int { NoChange = 0, Rename = 1, Delete = 2, Modify = 3 };
@@ -67,7 +68,8 @@ signals:
 
 private:
     TSFileStatusQueue() = default;
-    void fileSystemEventsMonitorDidReceiveEvent(TSFileSystemEventsMonitor *monitor, const TSFileSystemEvent &event) override;
+    void fileSystemEventsMonitorDidReceiveEvent(TSFileSystemEventsMonitor *monitor,
+                                                const TSFileSystemEvent &event) override;
     std::shared_ptr<TSFileStatusID> tokenOfPath(const QString &path) const;
 
     QHash<quint64, TSFileStatusItem> m_statusItemForID;

@@ -22,7 +22,9 @@ static constexpr int LoopTimeoutMilliseconds = 100;
 // the file open, as its deletion; either starts one safe-save check.
 static bool stillAtItsPath(const QString &path, quint64 device, quint64 inode)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return false;
     return status.st_dev == device && status.st_ino == inode;
@@ -30,14 +32,15 @@ static bool stillAtItsPath(const QString &path, quint64 device, quint64 inode)
 
 static bool identityOfPath(const QString &path, quint64 *device, quint64 *inode)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return false;
     *device = status.st_dev;
     *inode = status.st_ino;
     return true;
 }
-
 
 struct VLKQueue::Item
 {
@@ -257,7 +260,7 @@ void VLKQueue::testAtomicSave(qint64 watchID)
             item->watchDescriptor = registerPath(item->path);
             identityOfPath(item->path, &item->device, &item->inode);
             if (item->watchDescriptor >= 0)
-            replaced = item->alias != nullptr;
+                replaced = item->alias != nullptr;
         }
     }
     post(replaced ? VLKQueueWriteNotification : VLKQueueDeleteNotification, {{PathKey, watchID}});

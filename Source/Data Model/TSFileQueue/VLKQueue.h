@@ -29,10 +29,13 @@ public:
     static inline const QString VLKQueueRenameNotification = QStringLiteral("VLKQueueRenameNotification");
     static inline const QString VLKQueueDeleteNotification = QStringLiteral("VLKQueueDeleteNotification");
     static inline const QString VLKQueueWriteNotification = QStringLiteral("VLKQueueWriteNotification");
-    static inline const QString VLKQueueAttributeChangeNotification = QStringLiteral("VLKQueueAttributeChangeNotification");
+    static inline const QString VLKQueueAttributeChangeNotification
+        = QStringLiteral("VLKQueueAttributeChangeNotification");
     static inline const QString VLKQueueSizeIncreaseNotification = QStringLiteral("VLKQueueSizeIncreaseNotification");
-    static inline const QString VLKQueueLinkCountChangeNotification = QStringLiteral("VLKQueueLinkCountChangeNotification");
-    static inline const QString VLKQueueAccessRevocationNotification = QStringLiteral("VLKQueueAccessRevocationNotification");
+    static inline const QString VLKQueueLinkCountChangeNotification
+        = QStringLiteral("VLKQueueLinkCountChangeNotification");
+    static inline const QString VLKQueueAccessRevocationNotification
+        = QStringLiteral("VLKQueueAccessRevocationNotification");
     static inline const QString VLKQueueProcessExitNotification = QStringLiteral("VLKQueueProcessExitNotification");
     // User-info keys: the watch number (not a path), the new path, the process identifier.
     static inline const QString PathKey = QStringLiteral("path");

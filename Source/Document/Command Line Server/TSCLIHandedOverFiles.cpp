@@ -17,7 +17,9 @@ static std::optional<QString> refusalOfList(const TSCLISerializedFileList &list)
         const QString path = entry.filePath().value_or(QString());
         if (path.isEmpty() || path == TSCLISerializedObject::DevNullPath)
             continue;
-        struct stat status {};
+        struct stat status
+        {
+        };
         // A missing file is left to the document, which tells the user as it does for any file.
         if (::stat(QFile::encodeName(path).constData(), &status) != 0)
             continue;
@@ -28,18 +30,20 @@ static std::optional<QString> refusalOfList(const TSCLISerializedFileList &list)
         if (!S_ISREG(status.st_mode))
             return QStringLiteral("“%1” is not a regular file or a folder.").arg(path);
         if (status.st_size > SizeLimit)
-            return QStringLiteral("“%1” is larger than %2 GB, the most Tessellarium opens.").arg(path).arg(SizeLimit >> 30);
+            return QStringLiteral("“%1” is larger than %2 GB, the most Tessellarium opens.")
+                .arg(path)
+                .arg(SizeLimit >> 30);
         file = file.value_or(path);
     }
     if (folder && file)
-        return QStringLiteral("“%1” is a folder and “%2” a file: a folder is compared only with folders.").arg(*folder, *file);
+        return QStringLiteral("“%1” is a folder and “%2” a file: a folder is compared only with folders.")
+            .arg(*folder, *file);
     return std::nullopt;
 }
 
 std::optional<QString> refusalOf(const TSCLISerializedDiffInvocation &invocation)
 {
-    const std::optional<TSCLISerializedFileList> &list =
-        invocation.isMerge()             ? invocation.merge()->fileList()
+    const std::optional<TSCLISerializedFileList> &list = invocation.isMerge() ? invocation.merge()->fileList()
         : invocation.isPartialChangeset() ? invocation.partialChangeset()->fileList()
                                           : invocation.fileList();
     return list ? refusalOfList(*list) : std::nullopt;

@@ -22,7 +22,10 @@ static QString defaultSocketPath()
 }
 
 TSCLIProxy::TSCLIProxy(TSCLIProxyDelegate &delegate, const QString &socketPath, QObject *parent)
-    : QObject(parent), m_delegate(delegate), m_socketPath(socketPath), m_server(new QLocalServer(this))
+    : QObject(parent)
+    , m_delegate(delegate)
+    , m_socketPath(socketPath)
+    , m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &TSCLIProxy::acceptConnections);
@@ -99,7 +102,8 @@ void TSCLIProxy::acceptConnections()
             continue;
         }
         auto *connection = new TSCLIProxyConnection(socket, *peer, m_delegate, this);
-        connect(connection, &TSCLIProxyConnection::finished, this, [this, connection] { removeConnection(connection); });
+        connect(connection, &TSCLIProxyConnection::finished, this,
+                [this, connection] { removeConnection(connection); });
         m_connections.append(connection);
         connection->sendGreeting(qint32(::getpid()), Protocol::TSDiffBundleVersion);
     }

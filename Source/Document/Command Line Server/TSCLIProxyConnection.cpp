@@ -16,9 +16,12 @@
 
 namespace Protocol = TSCLIProxyProtocol;
 
-TSCLIProxyConnection::TSCLIProxyConnection(QLocalSocket *socket, TSCLIPeerCredentials peer, TSCLIProxyDelegate &delegate,
-                                           QObject *parent)
-    : QObject(parent), m_socket(socket), m_peer(peer), m_delegate(delegate)
+TSCLIProxyConnection::TSCLIProxyConnection(QLocalSocket *socket, TSCLIPeerCredentials peer,
+                                           TSCLIProxyDelegate &delegate, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_peer(peer)
+    , m_delegate(delegate)
 {
     m_socket->setParent(this);
     connect(m_socket, &QLocalSocket::readyRead, this, &TSCLIProxyConnection::readRequests);
@@ -32,7 +35,7 @@ void TSCLIProxyConnection::sendGreeting(qint32 processID, qint64 bundleVersion)
 
 void TSCLIProxyConnection::sendEvent(const QString &name, const std::optional<QString> &object, const QString &error)
 {
-    QCborMap event {{Protocol::NotificationKey, name}};
+    QCborMap event{{Protocol::NotificationKey, name}};
     if (object)
         event.insert(Protocol::ObjectKey, *object);
     if (!error.isEmpty())
@@ -44,8 +47,7 @@ void TSCLIProxyConnection::closeAfterWriting()
 {
     // Written out here: once the application ends, no event loop sends the rest.
     constexpr int WriteOutMilliseconds = 1000;
-    while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(WriteOutMilliseconds)) {
-    }
+    while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(WriteOutMilliseconds)) { }
     m_socket->disconnectFromServer();
 }
 
@@ -113,11 +115,12 @@ std::optional<QCborValue> TSCLIProxyConnection::answerGUIDRequest(const QCborVal
     // The caller's process decides the road a changeset takes and whose
     // environment is read; only a process the tool really descends from counts.
     if (invocation->parentPID() != 0 && !isProcessSelfOrAncestor(invocation->parentPID(), m_peer.processIdentifier)) {
-        qWarning("TSCLIProxy refused an invocation naming process %d, which did not start the tool", invocation->parentPID());
+        qWarning("TSCLIProxy refused an invocation naming process %d, which did not start the tool",
+                 invocation->parentPID());
         return QCborValue(QCborValue::Null);
     }
     if (const auto refusal = TSCLIHandedOverFiles::refusalOf(*invocation))
-        return QCborValue(QCborMap {{Protocol::ErrorKey, *refusal}});
+        return QCborValue(QCborMap{{Protocol::ErrorKey, *refusal}});
     const auto GUID = m_delegate.GUIDForDocumentWithTSDiffInvocation(*invocation);
     return GUID ? QCborValue(*GUID) : QCborValue(QCborValue::Null);
 }
@@ -136,7 +139,7 @@ std::optional<QCborValue> TSCLIProxyConnection::answerOpenFilesRequest(const QCb
     const auto GUID = m_delegate.openFilesHandedOver(paths, &error);
     if (GUID)
         return QCborValue(*GUID);
-    return QCborValue(QCborMap {{Protocol::ErrorKey, error}});
+    return QCborValue(QCborMap{{Protocol::ErrorKey, error}});
 }
 
 void TSCLIProxyConnection::send(const QCborMap &message)

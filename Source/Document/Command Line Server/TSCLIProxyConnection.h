@@ -21,7 +21,8 @@ class TSCLIProxyConnection : public QObject
     Q_OBJECT
 
 public:
-    TSCLIProxyConnection(QLocalSocket *socket, TSCLIPeerCredentials peer, TSCLIProxyDelegate &delegate, QObject *parent);
+    TSCLIProxyConnection(QLocalSocket *socket, TSCLIPeerCredentials peer, TSCLIProxyDelegate &delegate,
+                         QObject *parent);
 
     void sendGreeting(qint32 processID, qint64 bundleVersion);
     void sendEvent(const QString &name, const std::optional<QString> &object, const QString &error = {});

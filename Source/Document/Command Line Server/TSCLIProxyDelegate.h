@@ -18,7 +18,8 @@ public:
 
     // Opens or reuses the document for the invocation and answers its `guid`;
     // nullopt when the invocation leads to no document.
-    virtual std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) = 0;
+    virtual std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
+        = 0;
     // Gives the tracked changeset with this "UUID:" identifier the closed
     // status; an unknown identifier changes nothing.
     virtual void markChangesetWithUUIDAsClosed(const QString &identifier) = 0;

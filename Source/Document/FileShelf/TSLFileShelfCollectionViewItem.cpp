@@ -20,13 +20,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QShowEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QLinearGradient>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,8 +129,9 @@ TSLFileShelfViewController *TSLFileShelfCollectionViewItem::shelfViewController(
 void TSLFileShelfCollectionViewItem::setFile(const std::shared_ptr<TSFile> &file)
 {
     const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
-    const Shown shown = resource ? Shown {resource.get(), resource->displayName(), file->displayURL(), resource->contentModificationDate()}
-                                 : Shown();
+    const Shown shown = resource
+        ? Shown{resource.get(), resource->displayName(), file->displayURL(), resource->contentModificationDate()}
+        : Shown();
     const bool unchanged = file && file == this->file() && shown == m_shown;
     m_file = file;
     m_shown = shown;
@@ -204,10 +205,11 @@ void TSLFileShelfCollectionViewItem::updateForFile()
 std::pair<QColor, QColor> TSLFileShelfCollectionViewItem::sideButtonFill(const TSLDelegatingButton *button) const
 {
     const QColor text = palette().color(QPalette::WindowText);
-    const bool chosen = (button == m_aButton && m_selectionState == 1) || (button == m_bButton && m_selectionState == 2);
-    const QColor fill = !chosen                ? shelfColorWithAlpha(text, 0.1)
-                        : m_windowStateActive ? shelfColorWithAlpha(palette().color(QPalette::Highlight), 0.8)
-                                              : shelfColorWithAlpha(text, 0.33);
+    const bool chosen
+        = (button == m_aButton && m_selectionState == 1) || (button == m_bButton && m_selectionState == 2);
+    const QColor fill = !chosen ? shelfColorWithAlpha(text, 0.1)
+        : m_windowStateActive   ? shelfColorWithAlpha(palette().color(QPalette::Highlight), 0.8)
+                                : shelfColorWithAlpha(text, 0.33);
     const QColor pressed = shelfPressedColor(fill);
     if (button->isDown())
         return {pressed, pressed};
@@ -220,18 +222,20 @@ void TSLFileShelfCollectionViewItem::updateDisplay()
     const bool dark = isDark();
     const QColor text = palette().color(QPalette::WindowText);
     for (TSLDelegatingButton *button : {m_aButton, m_bButton}) {
-        const bool chosen = (button == m_aButton && m_selectionState == 1) || (button == m_bButton && m_selectionState == 2);
+        const bool chosen
+            = (button == m_aButton && m_selectionState == 1) || (button == m_bButton && m_selectionState == 2);
         const QColor label = dark ? text : (chosen ? QColor(Qt::white) : shelfColorWithAlpha(text, 0.55));
-        const QString sheet = QStringLiteral("QPushButton { background: transparent; color: %1; border: none; font-weight: bold; }")
-                                  .arg(label.name(QColor::HexArgb));
+        const QString sheet
+            = QStringLiteral("QPushButton { background: transparent; color: %1; border: none; font-weight: bold; }")
+                  .arg(label.name(QColor::HexArgb));
         // A press redraws the tile from inside the button's paint: restyling
         // there would repolish the button mid-paint.
         if (button->styleSheet() != sheet)
             button->setStyleSheet(sheet);
     }
-    setAccessibleDescription(m_selectionState == 1   ? QStringLiteral("Selected as A")
-                             : m_selectionState == 2 ? QStringLiteral("Selected as B")
-                                                     : QStringLiteral("Not selected"));
+    setAccessibleDescription(m_selectionState == 1       ? QStringLiteral("Selected as A")
+                                 : m_selectionState == 2 ? QStringLiteral("Selected as B")
+                                                         : QStringLiteral("Not selected"));
     update();
 }
 
@@ -288,12 +292,12 @@ QMenu *TSLFileShelfCollectionViewItem::contextMenu()
     menu->addAction(TSLSymbolImage::iconForSymbol(QStringLiteral("xmark")),
                     TSLFileShelfTexts::removeTitle(m_numberOfDependentItems), this,
                     &TSLFileShelfCollectionViewItem::removeAction);
-    menu->addAction(TSLSymbolImage::iconForSymbol(QStringLiteral("rectangle.stack.badge.plus")), MoveToNewComparisonTitle, this,
-                    &TSLFileShelfCollectionViewItem::moveToNewComparisonAction);
+    menu->addAction(TSLSymbolImage::iconForSymbol(QStringLiteral("rectangle.stack.badge.plus")),
+                    MoveToNewComparisonTitle, this, &TSLFileShelfCollectionViewItem::moveToNewComparisonAction);
     menu->addSeparator();
     if (resource && resource->gitRepository() && !resource->isDirectory()) {
-        menu->addAction(TSLSymbolImage::iconForSymbol(QStringLiteral("clock.arrow.circlepath")), ShowFileHistoryTitle, this,
-                        &TSLFileShelfCollectionViewItem::showGitHistory);
+        menu->addAction(TSLSymbolImage::iconForSymbol(QStringLiteral("clock.arrow.circlepath")), ShowFileHistoryTitle,
+                        this, &TSLFileShelfCollectionViewItem::showGitHistory);
         menu->addSeparator();
     }
     if (file)
@@ -408,8 +412,8 @@ void TSLFileShelfCollectionViewItem::mousePressEvent(QMouseEvent *event)
 
 void TSLFileShelfCollectionViewItem::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressed && !m_renaming && (event->buttons() & Qt::LeftButton) &&
-        (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_pressed && !m_renaming && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
         m_pressed = false;
         // The drag runs its own loop, during which the shelf may rebuild its
         // tiles: it starts from the event loop, not inside this tile's handler.

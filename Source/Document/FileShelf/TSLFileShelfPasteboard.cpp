@@ -28,8 +28,8 @@ QUrl exportedCopyURL(TSResource &resource, PLError *error)
     const QString source = resource.dataURL().toLocalFile();
     if (source.isEmpty())
         return {};
-    const QString name = PLPrivateTemporaryDirectory::globallyUniqueString() + QLatin1Char('/') +
-                         exportedFileName(resource, resource.UTI());
+    const QString name = PLPrivateTemporaryDirectory::globallyUniqueString() + QLatin1Char('/')
+        + exportedFileName(resource, resource.UTI());
     const QString copy = PLTemporaryCopy::linkOrCopy(source, name, error);
     return copy.isEmpty() ? QUrl() : QUrl::fromLocalFile(copy);
 }

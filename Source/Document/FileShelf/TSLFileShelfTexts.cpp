@@ -24,18 +24,19 @@ DateLine dateLineFor(TSResource &resource)
         return {};
     using namespace TSLGitFormatters;
     if (dynamic_cast<TSGitResource *>(&resource))
-        return {CommittedFormat.arg(fullGitDateFormatter().stringFromDate(date)), secondsFileDateFormatter().stringFromDate(date),
-                false};
+        return {CommittedFormat.arg(fullGitDateFormatter().stringFromDate(date)),
+                secondsFileDateFormatter().stringFromDate(date), false};
     if (resource.origin() == TSOrigin::Debugger)
-        return {secondsFileDateFormatter().stringFromDate(date), subSecondsFileDateFormatter().stringFromDate(date), true};
-    return {ModifiedFormat.arg(generalFileDateFormatter().stringFromDate(date)), secondsFileDateFormatter().stringFromDate(date),
-            false};
+        return {secondsFileDateFormatter().stringFromDate(date), subSecondsFileDateFormatter().stringFromDate(date),
+                true};
+    return {ModifiedFormat.arg(generalFileDateFormatter().stringFromDate(date)),
+            secondsFileDateFormatter().stringFromDate(date), false};
 }
 
 QString accessibilityLabelFor(const TSResource &resource)
 {
-    return QStringLiteral("%1: %2")
-        .arg(resource.isTemporaryResource() ? QStringLiteral("Clipboard") : QStringLiteral("File"), resource.displayName());
+    return QStringLiteral("%1: %2").arg(
+        resource.isTemporaryResource() ? QStringLiteral("Clipboard") : QStringLiteral("File"), resource.displayName());
 }
 
 QString withoutColons(const QString &typed, bool *hadColon)
@@ -54,7 +55,8 @@ bool applyTypedDisplayName(const std::shared_ptr<TSResource> &resource, const QS
         return false;
     qsizetype start = 0;
     qsizetype end = typed.size();
-    const auto isBlank = [](QChar character) { return character == QLatin1Char(' ') || character == QLatin1Char('\t'); };
+    const auto isBlank
+        = [](QChar character) { return character == QLatin1Char(' ') || character == QLatin1Char('\t'); };
     while (start < end && isBlank(typed.at(start)))
         ++start;
     while (end > start && isBlank(typed.at(end - 1)))

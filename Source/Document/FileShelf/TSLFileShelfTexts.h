@@ -20,8 +20,8 @@ inline const QString ModifiedFormat = QStringLiteral("Modified: %1");
 inline const QString CommittedFormat = QStringLiteral("Committed: %1");
 inline const QString IllegalCharacterMessage = QStringLiteral("Illegal Character");
 inline const QString IllegalCharacterButton = QStringLiteral("OK");
-inline const QString IllegalCharacterInformative =
-    QStringLiteral("The colon (\":\") character cannot be used in a display name.");
+inline const QString IllegalCharacterInformative
+    = QStringLiteral("The colon (\":\") character cannot be used in a display name.");
 
 // The shelf says "Remove" for a file without versions, the Item menus
 // "Remove from Comparison".

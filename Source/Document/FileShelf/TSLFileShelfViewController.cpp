@@ -43,8 +43,14 @@ public:
     TSLFileShelfViewController *shelf() const { return m_shelf; }
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override { answer(event, m_shelf ? m_shelf->validateDrop(event) : Qt::IgnoreAction); }
-    void dragMoveEvent(QDragMoveEvent *event) override { answer(event, m_shelf ? m_shelf->validateDrop(event) : Qt::IgnoreAction); }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        answer(event, m_shelf ? m_shelf->validateDrop(event) : Qt::IgnoreAction);
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        answer(event, m_shelf ? m_shelf->validateDrop(event) : Qt::IgnoreAction);
+    }
     void dragLeaveEvent(QDragLeaveEvent *) override
     {
         if (m_shelf)
@@ -182,7 +188,8 @@ void TSLFileShelfViewController::setFileArrayController(TSFileArrayController *c
     if (controller) {
         for (auto signal : {&TSFileArrayController::arrangedObjectsChanged, &TSFileArrayController::selectionAChanged,
                             &TSFileArrayController::selectionBChanged})
-            m_fileConnections << connect(controller, signal, this, &TSLFileShelfViewController::fileArrayControllerDidChange);
+            m_fileConnections << connect(controller, signal, this,
+                                         &TSLFileShelfViewController::fileArrayControllerDidChange);
         reloadCollectionViewData();
     }
 }
@@ -424,7 +431,8 @@ void TSLFileShelfViewController::draggingSessionEnded(Qt::DropAction operation)
 int TSLFileShelfViewController::dropIndexForPosition(const QPoint &position) const
 {
     const int slot = m_previousItemSize.width() + InterItemSpacing;
-    const int shown = int(std::count_if(m_items.begin(), m_items.end(), [](const QWidget *item) { return !item->isHidden(); }));
+    const int shown
+        = int(std::count_if(m_items.begin(), m_items.end(), [](const QWidget *item) { return !item->isHidden(); }));
     return std::clamp(slot > 0 ? (position.x() - SectionInsetLeft + slot / 2) / slot : 0, 0, shown);
 }
 
@@ -508,8 +516,8 @@ bool TSLFileShelfViewController::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
             auto *click = static_cast<QMouseEvent *>(event);
-            const bool menuClick = click->button() == Qt::LeftButton &&
-                                   (click->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+            const bool menuClick
+                = click->button() == Qt::LeftButton && (click->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
             if (menuClick && !m_collectionView->childAt(click->position().toPoint())) {
                 QMenu *menu = contextMenu();
                 menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -556,7 +564,8 @@ bool TSLFileShelfViewController::isEditingName() const
 {
     if (qobject_cast<QLineEdit *>(QApplication::focusWidget()))
         return true;
-    return std::any_of(m_items.begin(), m_items.end(), [](const TSLFileShelfCollectionViewItem *item) { return item->isRenaming(); });
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [](const TSLFileShelfCollectionViewItem *item) { return item->isRenaming(); });
 }
 
 void TSLFileShelfViewController::selectANext(QObject *)

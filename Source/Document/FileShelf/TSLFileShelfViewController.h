@@ -34,7 +34,9 @@ class TSLShelfHeightAnimator;
 // drags files to another comparison window (where they move) or out of the
 // application (which receives a copy), drops files in, and adds a file by
 // a double click on empty space. Owned by the comparison view; main thread only.
-class TSLFileShelfViewController : public TSViewController, public TSComparisonAccessoryPanel, public TSWindowStateChange
+class TSLFileShelfViewController : public TSViewController,
+                                   public TSComparisonAccessoryPanel,
+                                   public TSWindowStateChange
 {
     Q_OBJECT
 

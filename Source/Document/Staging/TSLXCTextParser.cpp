@@ -64,7 +64,8 @@ void TSLXCTextParser::compilePatterns(const QStringList &patterns)
         PLError error;
         std::optional<TSRegularExpression> expression = TSRegularExpression::make(pattern, {}, &error);
         if (!expression) {
-            qCritical("%s (%s)", qUtf8Printable(PatternErrorFormat.arg(pattern)), qUtf8Printable(error.localizedDescription()));
+            qCritical("%s (%s)", qUtf8Printable(PatternErrorFormat.arg(pattern)),
+                      qUtf8Printable(error.localizedDescription()));
             TSLAnalytics::sharedAnalytics().captureError(error);
             continue;
         }
@@ -74,14 +75,15 @@ void TSLXCTextParser::compilePatterns(const QStringList &patterns)
 
 TSLXCParserResult TSLXCTextParser::parseString(const QString &string) const
 {
-    static const QStringList groupNames = {XCParserURLGroup, XCParserNameGroup, XCParserAssertGroup, XCParserLHSGroup,
-                                           XCParserRHSGroup};
+    static const QStringList groupNames
+        = {XCParserURLGroup, XCParserNameGroup, XCParserAssertGroup, XCParserLHSGroup, XCParserRHSGroup};
     TSLXCParserResult result;
     if (string.size() > MaximumParsedLength)
         return result;
     for (const TSRegularExpression &expression : m_expressions) {
         // An expression that runs out of time recognises nothing; the next one still gets its turn.
-        const std::optional<TSRegularExpression::NamedGroupsMatch> match = expression.firstMatch(string, groupNames, nullptr);
+        const std::optional<TSRegularExpression::NamedGroupsMatch> match
+            = expression.firstMatch(string, groupNames, nullptr);
         if (!match || !match->matched)
             continue;
         const QHash<QString, QString> &groups = match->groups;

@@ -33,7 +33,8 @@ class TSLXCTextParser
 public:
     static inline const QString ResourcePath = QStringLiteral(":/XCTestFormats.plist");
     static inline const QString PatternsKey = QStringLiteral("Patterns");
-    static inline const QString PatternErrorFormat = QStringLiteral("Error creating regular expression from pattern: %1");
+    static inline const QString PatternErrorFormat
+        = QStringLiteral("Error creating regular expression from pattern: %1");
     static inline const QString FailedSuffix = QStringLiteral(" failed");
     static constexpr qsizetype MaximumParsedLength = 64 * 1024;
 

@@ -49,7 +49,8 @@ public:
     virtual int status(const Model &changeset) = 0;
     virtual void setUUID(const Model &changeset, const QString &identifier) = 0;
     virtual void setLabel(const Model &changeset, const QString &label) = 0;
-    virtual void takeSerializedChangesetSummary(const Model &changeset, const TSCLISerializedChangesetSummary &summary) = 0;
+    virtual void takeSerializedChangesetSummary(const Model &changeset, const TSCLISerializedChangesetSummary &summary)
+        = 0;
     virtual std::optional<LiveWorkingCopy> liveWorkingCopyDifftool(const Model &changeset) = 0;
     virtual QList<TSChangesetItem::Pointer> changesetItems(const Model &changeset) = 0;
     virtual void applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items, bool completed) = 0;
@@ -61,7 +62,8 @@ public:
     virtual void setChangesetModel(TSDocument *document, const Model &changeset) = 0;
     // Whether a live changeset of the worktree opened.
     virtual bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &repository,
-                                                           const QUrl &worktreeURL, TSDocument *parentDocument) = 0;
+                                                           const QUrl &worktreeURL, TSDocument *parentDocument)
+        = 0;
     // The same in answer to a calling git's comparison of the whole working
     // copy (the changeset made for that caller), so that a git run the
     // application started learns which document answered it.

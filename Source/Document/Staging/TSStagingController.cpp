@@ -69,11 +69,12 @@ void TSStagingController::finishBeforeQuit()
 // scope can show.
 void TSStagingController::watchDocumentReports(TSDocument *document)
 {
-    connect(document, &TSDocument::unsupportedFilesAlertRequested, this, &TSStagingController::documentFailedToLoadFiles,
-            Qt::UniqueConnection);
+    connect(document, &TSDocument::unsupportedFilesAlertRequested, this,
+            &TSStagingController::documentFailedToLoadFiles, Qt::UniqueConnection);
 }
 
-void TSStagingController::documentFailedToLoadFiles(const ResourceList &unsupportedFiles, const UnsupportedFileErrors &errors,
+void TSStagingController::documentFailedToLoadFiles(const ResourceList &unsupportedFiles,
+                                                    const UnsupportedFileErrors &errors,
                                                     TSDocumentWindowController *windowController)
 {
     queueShowAlertWithUnsupportedFiles(unsupportedFiles, errors, {}, windowController);
@@ -86,7 +87,8 @@ TSDocument *TSStagingController::makeDocumentWithContext(const std::shared_ptr<T
 }
 
 TSDocument *TSStagingController::makeDocumentForNewTSResources(const ResourceList &resources, const Spots &spots,
-                                                               TSDocument *parentDocument, bool example, bool selectLastItem)
+                                                               TSDocument *parentDocument, bool example,
+                                                               bool selectLastItem)
 {
     auto context = TSDocumentCreationContext::context();
     context->makeNewDocumentActive = true;
@@ -114,7 +116,8 @@ TSDocument *TSStagingController::addResources(const ResourceList &resources, con
     return _openTSResources(resources, spots, document, selectLastItem, true);
 }
 
-static void addGroup(TSDocument &document, const TSStagingController::ResourceList &group, const std::optional<QList<int>> &spots)
+static void addGroup(TSDocument &document, const TSStagingController::ResourceList &group,
+                     const std::optional<QList<int>> &spots)
 {
     if (spots)
         document.addTSResources(group, *spots);
@@ -142,8 +145,8 @@ static TSStagingController::ResourceList withoutResources(TSStagingController::R
     return list;
 }
 
-TSDocument *TSStagingController::_openTSResources(const ResourceList &resources, const Spots &spots, TSDocument *document,
-                                                  bool selectLastItem, bool createNewIfNeeded)
+TSDocument *TSStagingController::_openTSResources(const ResourceList &resources, const Spots &spots,
+                                                  TSDocument *document, bool selectLastItem, bool createNewIfNeeded)
 {
     ResourceList remaining = resources;
     QList<ResourceGroup> groups = _resourcesByScopeDescriptor(resources);
@@ -181,7 +184,8 @@ TSDocument *TSStagingController::_openTSResources(const ResourceList &resources,
         if (shown != groups.end()) {
             if (!shown->resources.isEmpty()) {
                 document->setShouldAutoSelectLastItem(selectLastItem);
-                addGroup(*document, shown->resources, spots ? Spots(spotsOfGroup(shown->resources, resources, *spots)) : std::nullopt);
+                addGroup(*document, shown->resources,
+                         spots ? Spots(spotsOfGroup(shown->resources, resources, *spots)) : std::nullopt);
                 remaining = withoutResources(remaining, shown->resources);
                 groups.erase(shown);
                 reportRest(document);
@@ -193,18 +197,20 @@ TSDocument *TSStagingController::_openTSResources(const ResourceList &resources,
         return nullptr;
 
     // The largest group; max_element keeps the first of equally large ones.
-    const auto largest = std::ranges::max_element(groups, {}, [](const ResourceGroup &group) { return group.resources.size(); });
+    const auto largest
+        = std::ranges::max_element(groups, {}, [](const ResourceGroup &group) { return group.resources.size(); });
     TSDocument *target = document;
     if (!document || activeScope) {
         auto context = TSDocumentCreationContext::context();
         context->waitForReadyToDisplay = false;
         context->analyticsCreation = QStringLiteral("New");
-        target = TSDocumentController::sharedDocumentController().makeDocumentOfType(TSDocumentController::ComparisonDocumentType,
-                                                                                      context);
+        target = TSDocumentController::sharedDocumentController().makeDocumentOfType(
+            TSDocumentController::ComparisonDocumentType, context);
         if (!target)
             return nullptr;
     }
-    addGroup(*target, largest->resources, spots ? Spots(spotsOfGroup(largest->resources, resources, *spots)) : std::nullopt);
+    addGroup(*target, largest->resources,
+             spots ? Spots(spotsOfGroup(largest->resources, resources, *spots)) : std::nullopt);
     remaining = withoutResources(remaining, largest->resources);
     groups.erase(largest);
     reportRest(target);
@@ -223,11 +229,13 @@ QList<int> TSStagingController::spotsOfGroup(const ResourceList &group, const Re
     return groupSpots;
 }
 
-QList<TSStagingController::ResourceGroup> TSStagingController::_resourcesByScopeDescriptor(const ResourceList &resources)
+QList<TSStagingController::ResourceGroup>
+TSStagingController::_resourcesByScopeDescriptor(const ResourceList &resources)
 {
     const TSPluginController &plugins = TSPluginController::sharedController();
     QList<ResourceGroup> groups;
-    auto groupFor = [&groups](const QString &key, const std::shared_ptr<TSScopePluginDescriptor> &descriptor) -> ResourceGroup & {
+    auto groupFor
+        = [&groups](const QString &key, const std::shared_ptr<TSScopePluginDescriptor> &descriptor) -> ResourceGroup & {
         const auto found = std::ranges::find(groups, key, &ResourceGroup::key);
         if (found != groups.end())
             return *found;
@@ -265,7 +273,8 @@ void TSStagingController::queueReport(const ResourceList &unsupportedFiles, cons
                                       const QPointer<TSDocument> &document)
 {
     QTimer::singleShot(0, this, [this, unsupportedFiles, outOfScopeFiles, document] {
-        emit unsupportedFilesReported(unsupportedFiles, {}, outOfScopeFiles, document ? document->mainWindowController() : nullptr);
+        emit unsupportedFilesReported(unsupportedFiles, {}, outOfScopeFiles,
+                                      document ? document->mainWindowController() : nullptr);
     });
 }
 

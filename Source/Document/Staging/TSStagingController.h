@@ -84,8 +84,8 @@ public:
     TSDocument *makeDocumentWithContext(const std::shared_ptr<TSDocumentCreationContext> &context);
     // A new document for the resources, or null (and no document left behind)
     // when none of them can be shown.
-    TSDocument *makeDocumentForNewTSResources(const ResourceList &resources, const Spots &spots, TSDocument *parentDocument,
-                                              bool example, bool selectLastItem);
+    TSDocument *makeDocumentForNewTSResources(const ResourceList &resources, const Spots &spots,
+                                              TSDocument *parentDocument, bool example, bool selectLastItem);
     TSDocument *addResources(const ResourceList &resources, const Spots &spots, TSDocument *document,
                              bool createNewDocumentIfNeeded, bool selectLastItem);
     TSDocument *_openTSResources(const ResourceList &resources, const Spots &spots, TSDocument *document,
@@ -100,21 +100,22 @@ public:
     // Runs the operation on the staging queue once every resource's type is known.
     void _runOperation(const std::shared_ptr<VLOperation> &operation, const ResourceList &resources);
     void queueShowAlertWithUnsupportedFiles(const ResourceList &unsupportedFiles, const UnsupportedFileErrors &errors,
-                                            const ResourceList &outOfScopeFiles, TSDocumentWindowController *windowController);
+                                            const ResourceList &outOfScopeFiles,
+                                            TSDocumentWindowController *windowController);
     static QList<int> calculateSpotsForURLS(const QList<TSStagedURL> &urls);
-    TSDocument *moveFiles(const QList<std::shared_ptr<TSFile>> &files, TSDocument *document, bool createNewDocumentIfNeeded,
-                          bool selectLastItem);
+    TSDocument *moveFiles(const QList<std::shared_ptr<TSFile>> &files, TSDocument *document,
+                          bool createNewDocumentIfNeeded, bool selectLastItem);
     TSDocument *openDocumentInNewWindowForResources(const ResourceList &resources);
 
     // Command-line invocations.
     static inline const QString LiveClaimKeyFormat = QStringLiteral("%1:%2");
     // The callers whose invocations in a row may open one comparison after the other in the background.
-    static inline const QStringList VersionControlCallerNames = {QStringLiteral("svn"), QStringLiteral("git"),
-                                                                  QStringLiteral("Python")};
+    static inline const QStringList VersionControlCallerNames
+        = {QStringLiteral("svn"), QStringLiteral("git"), QStringLiteral("Python")};
     static inline const QString DebuggerCallerNamePart = QStringLiteral("lldb");
-    static inline const QStringList RelativePathFolderNames = {QStringLiteral("left"), QStringLiteral("right"),
-                                                                QStringLiteral("output"), QStringLiteral("before"),
-                                                                QStringLiteral("after")};
+    static inline const QStringList RelativePathFolderNames
+        = {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("output"), QStringLiteral("before"),
+           QStringLiteral("after")};
     static inline const QString DebuggerDisplayNameFormat = QStringLiteral("%1 ➙ %2");
     static constexpr qint64 SameCallerSeconds = 30;
     static constexpr qint64 LiveClaimSeconds = 300;
@@ -128,12 +129,15 @@ public:
     void setApplicationActivator(ApplicationActivator activator) { m_activateApplication = std::move(activator); }
 
     // TSCLIProxyDelegate
-    std::optional<QString> GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) override;
+    std::optional<QString>
+    GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation) override;
     void markChangesetWithUUIDAsClosed(const QString &identifier) override;
 
     TSDocument *openDocumentForTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation);
-    TSDocument *documentForInvocation(const TSCLISerializedDiffInvocation &invocation, const VLProcessInformation &processInfo);
-    TSDocument *makeDocumentForInvocation(const TSCLISerializedDiffInvocation &invocation, const VLProcessInformation &processInfo);
+    TSDocument *documentForInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                      const VLProcessInformation &processInfo);
+    TSDocument *makeDocumentForInvocation(const TSCLISerializedDiffInvocation &invocation,
+                                          const VLProcessInformation &processInfo);
     TSDocument *makeDocumentForChangesetInvocation(const TSCLISerializedDiffInvocation &invocation,
                                                    const VLProcessInformation &processInfo);
     TSDocument *documentForPartialChangesetInvocation(const TSCLISerializedDiffInvocation &invocation,
@@ -142,8 +146,8 @@ public:
                                                const VLProcessInformation &processInfo);
     // The two folders of a `git difftool --dir-diff` call: exactly two
     // folders from a caller that git runs for a folder comparison.
-    static std::optional<std::pair<QString, QString>> gitDirDiffFolders(const std::optional<TSCLISerializedFileList> &fileList,
-                                                                        const VLProcessInformation &processInfo);
+    static std::optional<std::pair<QString, QString>>
+    gitDirDiffFolders(const std::optional<TSCLISerializedFileList> &fileList, const VLProcessInformation &processInfo);
     // One changeset of the files below the two folders, copied before git removes them.
     TSDocument *makeDocumentForGitDirDiff(const std::pair<QString, QString> &folders,
                                           const TSCLISerializedDiffInvocation &invocation,
@@ -188,20 +192,22 @@ public:
     static inline const QString MergeExampleLabel = QStringLiteral("Merge Example");
 
     // A non-empty display name replaces the name of the file at the same place.
-    TSDocument *addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument, TSOriginValue origin,
-                                               const QStringList &displayNames = {});
+    TSDocument *addURLsTryToAddToFrontDocument(const QList<QUrl> &urls, bool tryToAddToFrontDocument,
+                                               TSOriginValue origin, const QStringList &displayNames = {});
     TSDocument *addURLsWithLabel(const QList<QUrl> &urls, const QString &label, TSOriginValue origin,
                                  const QStringList &displayNames = {});
     TSDocument *addURLsMakeNewDocument(const QList<QUrl> &urls, bool makeNewDocument);
     TSDocument *addURLsToWindowController(const QList<QUrl> &urls, TSMainWindowController *windowController,
                                           bool allowReordering, TSOriginValue origin);
-    TSDocument *addURLsFromDrag(const QList<QUrl> &urls, TSMainWindowController *windowController, bool allowReordering);
-    TSDocument *addURLsFromIntent(const QList<QUrl> &urls, TSMainWindowController *windowController, bool allowReordering);
+    TSDocument *addURLsFromDrag(const QList<QUrl> &urls, TSMainWindowController *windowController,
+                                bool allowReordering);
+    TSDocument *addURLsFromIntent(const QList<QUrl> &urls, TSMainWindowController *windowController,
+                                  bool allowReordering);
     // Validates the URLs first; invalid ones are reported as a sheet on a
     // visible window of the document (the valid ones then follow once it is
     // dismissed), else application-modally after the valid ones were added.
-    TSDocument *addURLsToDocument(const QList<QUrl> &urls, TSDocument *document, bool allowReordering, bool selectLastItem,
-                                  TSOriginValue origin);
+    TSDocument *addURLsToDocument(const QList<QUrl> &urls, TSDocument *document, bool allowReordering,
+                                  bool selectLastItem, TSOriginValue origin);
     void didPresentOpenErrorErrorWithRecovery(bool didRecover, const OpenErrorRecovery &contextInfo);
     TSDocument *documentForFileURLs(const QList<QUrl> &urls);
     TSDocument *documentForURL(const TSStagedURL &url, bool allowDocumentReuse);
@@ -209,7 +215,8 @@ public:
     TSDocument *openDocumentForURLs(const QList<TSStagedURL> &urls, TSDocument *parent);
     TSDocument *openDocumentForURLRevisionTokens(const QUrl &url, const QList<TSLGitRevisionToken> &revisionTokens,
                                                  TSDocument *parent);
-    TSDocument *openDocumentForURLHistoryItems(const QUrl &url, const QList<TSLGitHistoryItem> &historyItems, TSDocument *parent);
+    TSDocument *openDocumentForURLHistoryItems(const QUrl &url, const QList<TSLGitHistoryItem> &historyItems,
+                                               TSDocument *parent);
     TSDocument *openFileHistoryForURL(const QUrl &url, const QString &label, TSOriginValue origin);
     TSDocument *openExampleDocumentOfType(int exampleType, const QList<QUrl> &urls);
     TSDocument *openExampleMergeTextDocumentWithResources(const ResourceList &resources);
@@ -250,11 +257,12 @@ public:
     void addRequestPasteboard(const TSLPasteboardContent &content, const std::optional<QString> &label,
                               bool tryToAddToFrontDocument, TSOriginValue origin, DocumentHandler done);
     // The content is a QString, a QImage or a QByteArray; an empty name gives the generated one.
-    TSDocument *addDynamicContent(const QVariant &content, const QString &name, TSMainWindowController *windowController,
-                                  TSOriginValue origin);
+    TSDocument *addDynamicContent(const QVariant &content, const QString &name,
+                                  TSMainWindowController *windowController, TSOriginValue origin);
     TSDocument *makeDocumentForDynamicContents(const QVariantList &contents, TSOriginValue origin);
     // An open document of the content's kind when reuse is allowed, else a new one.
-    TSDocument *documentForDynamicContentFromServices(const QVariant &content, bool allowDocumentReuse, TSOriginValue origin);
+    TSDocument *documentForDynamicContentFromServices(const QVariant &content, bool allowDocumentReuse,
+                                                      TSOriginValue origin);
 
 signals:
     // Files that no scope can show and files that the receiving document's
@@ -284,7 +292,8 @@ private:
     std::shared_ptr<TSResource> dynamicResource(const QVariant &content, const QString &name, TSOriginValue origin);
     TSDocument *addImages(const TSLPasteboardContent &content, TSMainWindowController *windowController,
                           const std::optional<QString> &label, TSOriginValue origin);
-    TSDocument *openDocumentForFileVersions(const ResourceList &resources, TSDocument *parent, const QString &historyReferenceName);
+    TSDocument *openDocumentForFileVersions(const ResourceList &resources, TSDocument *parent,
+                                            const QString &historyReferenceName);
     void presentOpenError(const PLError &error, TSDocument *document, std::function<void()> dismissed);
 
     std::unique_ptr<VLOperationQueue> m_stagingQueue;

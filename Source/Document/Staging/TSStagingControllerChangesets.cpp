@@ -28,15 +28,16 @@ TSChangesetItem::Pointer TSStagingController::createChangesetItemForFileList(con
 
 static TSDocument *makeChangesetDocument(const std::shared_ptr<TSDocumentCreationContext> &context)
 {
-    return TSDocumentController::sharedDocumentController().makeDocumentOfType(TSDocumentController::ChangesetDocumentType,
-                                                                                context);
+    return TSDocumentController::sharedDocumentController().makeDocumentOfType(
+        TSDocumentController::ChangesetDocumentType, context);
 }
 
 TSDocument *TSStagingController::makeDocumentForChangesetInvocation(const TSCLISerializedDiffInvocation &invocation,
                                                                     const VLProcessInformation &processInfo)
 {
-    TSDocument *document =
-        m_changesets ? makeChangesetDocument(TSDocumentCreationContext::contextForIncomingChangesetInvocation()) : nullptr;
+    TSDocument *document = m_changesets
+        ? makeChangesetDocument(TSDocumentCreationContext::contextForIncomingChangesetInvocation())
+        : nullptr;
     if (!document) {
         m_activateApplication(nullptr);
         return nullptr;
@@ -47,7 +48,8 @@ TSDocument *TSStagingController::makeDocumentForChangesetInvocation(const TSCLIS
     m_changesets->trackChangesetInDocument(document);
     QList<TSChangesetItem::Pointer> items;
     for (const TSCLISerializedFileList &fileList : invocation.changeset()->fileLists()) {
-        if (auto item = createChangesetItemForFileList(fileList, resourcesForFileList(fileList, invocation, processInfo)))
+        if (auto item
+            = createChangesetItemForFileList(fileList, resourcesForFileList(fileList, invocation, processInfo)))
             items.append(item);
     }
     m_changesets->applyItems(model, items, true);
@@ -149,8 +151,9 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
 static const QString GitDirDiffEnvironmentKey = QStringLiteral("GIT_DIFFTOOL_DIRDIFF");
 static const QString GitDirDiffLabelFormat = QStringLiteral("git difftool in %1");
 
-std::optional<std::pair<QString, QString>> TSStagingController::gitDirDiffFolders(
-    const std::optional<TSCLISerializedFileList> &fileList, const VLProcessInformation &processInfo)
+std::optional<std::pair<QString, QString>>
+TSStagingController::gitDirDiffFolders(const std::optional<TSCLISerializedFileList> &fileList,
+                                       const VLProcessInformation &processInfo)
 {
     if (!fileList || processInfo.valueForEnvironmentKey(GitDirDiffEnvironmentKey) != QStringLiteral("true"))
         return std::nullopt;
@@ -160,7 +163,7 @@ std::optional<std::pair<QString, QString>> TSStagingController::gitDirDiffFolder
     const QString left = files[0].bookmarkURL().toLocalFile(), right = files[1].bookmarkURL().toLocalFile();
     if (!QFileInfo(left).isDir() || !QFileInfo(right).isDir())
         return std::nullopt;
-    return std::pair {left, right};
+    return std::pair{left, right};
 }
 
 // Files, links and everything else that is not a folder, by their path below the folder.
@@ -194,7 +197,8 @@ std::shared_ptr<TSResource> TSStagingController::gitDirDiffResource(const QStrin
     return resource;
 }
 
-QList<TSChangesetItem::Pointer> TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders)
+QList<TSChangesetItem::Pointer>
+TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders)
 {
     const QSet<QString> leftPaths = relativeFilePathsBelow(folders.first);
     const QSet<QString> rightPaths = relativeFilePathsBelow(folders.second);
@@ -214,8 +218,8 @@ QList<TSChangesetItem::Pointer> TSStagingController::changesetItemsForGitDirDiff
         if (sides.isEmpty())
             continue;
         const TSChangesetItem::Status status = !leftPaths.contains(path) ? TSChangesetItem::Added
-                                               : !rightPaths.contains(path) ? TSChangesetItem::Deleted
-                                                                            : TSChangesetItem::Changed;
+            : !rightPaths.contains(path)                                 ? TSChangesetItem::Deleted
+                                                                         : TSChangesetItem::Changed;
         items.append(TSChangesetItem::changesetItemWithLabel(QString(), sides, status));
     }
     return items;

@@ -8,9 +8,9 @@
 #include "TSDocumentCreationContext.h"
 #include "TSDynamicFileManager.h"
 #include "TSDynamicFileResource.h"
-#include "TSWindowController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
+#include "TSWindowController.h"
 #include "VLBlockOperation.h"
 #include "VLMainThread.h"
 #include "VLProcessInformation.h"
@@ -22,7 +22,8 @@
 #include <QTimer>
 #include <QtDebug>
 
-std::optional<QString> TSStagingController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
+std::optional<QString>
+TSStagingController::GUIDForDocumentWithTSDiffInvocation(const TSCLISerializedDiffInvocation &invocation)
 {
     const TSDocument *document = openDocumentForTSDiffInvocation(invocation);
     return document ? std::optional(document->guid()) : std::nullopt;
@@ -53,7 +54,8 @@ TSDocument *TSStagingController::openDocumentForTSDiffInvocation(const TSCLISeri
     // On the next turn, when the document's window exists; on its own when no document was made.
     if (!m_invocationCopyError.isNull()) {
         const QPointer<TSDocument> target(document);
-        QTimer::singleShot(0, this, [this, error = m_invocationCopyError, target] { presentOpenError(error, target, nullptr); });
+        QTimer::singleShot(0, this,
+                           [this, error = m_invocationCopyError, target] { presentOpenError(error, target, nullptr); });
     }
     return document;
 }
@@ -66,10 +68,11 @@ TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiff
     const std::optional<QString> label = invocation.fileList() ? invocation.fileList()->label() : std::nullopt;
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     TSDocument *document = nullptr;
-    QList<TSDocument *> labelled = label ? documents.comparisonDocumentsToAddFilesToForLabel(*label) : QList<TSDocument *>();
+    QList<TSDocument *> labelled
+        = label ? documents.comparisonDocumentsToAddFilesToForLabel(*label) : QList<TSDocument *>();
     if (!labelled.isEmpty()) {
         for (const auto &resource : resourcesForFileList(*invocation.fileList(), invocation, processInfo)) {
-            const ResourceList single {resource};
+            const ResourceList single{resource};
             // A file no scope can show is reported once, not once per document.
             const bool supported = _resourcesByScopeDescriptor(single).first().scopeDescriptor != nullptr;
             TSDocument *taker = nullptr;
@@ -116,8 +119,9 @@ bool TSStagingController::isWindowVisible(const TSDocument *document)
 TSDocument *TSStagingController::makeDocumentForInvocation(const TSCLISerializedDiffInvocation &invocation,
                                                            const VLProcessInformation &processInfo)
 {
-    const ResourceList resources =
-        invocation.fileList() ? resourcesForFileList(*invocation.fileList(), invocation, processInfo) : ResourceList();
+    const ResourceList resources = invocation.fileList()
+        ? resourcesForFileList(*invocation.fileList(), invocation, processInfo)
+        : ResourceList();
     if (resources.isEmpty())
         return nullptr;
     const bool sameCaller = _previousProcessWasSameAs(invocation.parentPID(), invocation.parentProcessName());
@@ -171,7 +175,8 @@ QString TSStagingController::debuggerDisplayNameForPath(const QString &path)
     if (parts.size() != 2)
         return QString();
     const QStringList pieces = parts.first().split(QLatin1Char('#'));
-    const auto decoded = QByteArray::fromBase64Encoding(pieces.first().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded
+        = QByteArray::fromBase64Encoding(pieces.first().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return QString();
     const QString expression = QString::fromUtf8(*decoded);
@@ -184,9 +189,10 @@ void TSStagingController::setRelativePath(TSResource &resource, const QString &r
     resource.setFilename(relativePath.section(QLatin1Char('/'), -1));
 }
 
-TSStagingController::ResourceList TSStagingController::resourcesForFileList(TSCLISerializedFileList fileList,
-                                                                            const TSCLISerializedDiffInvocation &invocation,
-                                                                            const VLProcessInformation &processInfo)
+TSStagingController::ResourceList
+TSStagingController::resourcesForFileList(TSCLISerializedFileList fileList,
+                                          const TSCLISerializedDiffInvocation &invocation,
+                                          const VLProcessInformation &processInfo)
 {
     std::optional<TSCLISerializedFile> output;
     if (invocation.merge() && invocation.merge()->outputFile()) {
@@ -197,7 +203,9 @@ TSStagingController::ResourceList TSStagingController::resourcesForFileList(TSCL
     if (workTree.isEmpty())
         workTree = processInfo.workingDirectory();
     const bool debugger = invocation.parentProcessName().value_or(QString()).contains(DebuggerCallerNamePart);
-    const TSOriginValue origin = debugger ? TSOrigin::Debugger : invocation.isInvokedByGit() ? TSOrigin::Git : TSOrigin::TSDiff;
+    const TSOriginValue origin = debugger ? TSOrigin::Debugger
+        : invocation.isInvokedByGit()     ? TSOrigin::Git
+                                          : TSOrigin::TSDiff;
     const QString givenRelativePath = fileList.relativePath().value_or(QString());
 
     QList<TSCLISerializedFile> files = fileList.uniqueFiles();
@@ -214,11 +222,12 @@ TSStagingController::ResourceList TSStagingController::resourcesForFileList(TSCL
             continue;
         // The merge's output is written in place, wherever it lies.
         const bool temporary = (pairOfOneFile && side == 0)
-                               || (file.isTemporaryForCallingProcess(&processInfo) && !(output && output->bookmarkURL() == url));
+            || (file.isTemporaryForCallingProcess(&processInfo) && !(output && output->bookmarkURL() == url));
         std::shared_ptr<TSResource> resource;
         if (file.deletedOnExit().value_or(false) || debugger) {
             resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForURL(url, origin);
-            const QString displayName = debugger && resource ? debuggerDisplayNameForPath(url.toLocalFile()) : QString();
+            const QString displayName
+                = debugger && resource ? debuggerDisplayNameForPath(url.toLocalFile()) : QString();
             if (!displayName.isEmpty())
                 resource->setDisplayName(displayName);
         } else if (temporary && !invocation.waitForTabClose() && QFileInfo(url.toLocalFile()).isDir()) {
@@ -230,12 +239,13 @@ TSStagingController::ResourceList TSStagingController::resourcesForFileList(TSCL
                            .lookupOrCreateResourcesForURLs({url}, temporary, origin, &m_invocationCopyError)
                            .value(0);
         }
-        if (auto *snapshot = dynamic_cast<TSTemporaryResource *>(resource.get()); snapshot && snapshot->snapshotMaker().isEmpty())
+        if (auto *snapshot = dynamic_cast<TSTemporaryResource *>(resource.get());
+            snapshot && snapshot->snapshotMaker().isEmpty())
             snapshot->setSnapshotMaker(invocation.parentProcessName().value_or(QString()));
         if (!resource)
             continue;
-        const std::optional<QString> relativePath =
-            givenRelativePath.isEmpty() ? relativePathOfPath(url.toLocalFile(), workTree) : givenRelativePath;
+        const std::optional<QString> relativePath
+            = givenRelativePath.isEmpty() ? relativePathOfPath(url.toLocalFile(), workTree) : givenRelativePath;
         if (relativePath)
             setRelativePath(*resource, *relativePath);
         else
@@ -293,7 +303,8 @@ bool TSStagingController::_previousProcessWasSameAs(qint32 processIdentifier, co
     if (!processName || !VersionControlCallerNames.contains(*processName))
         return false;
     const QDateTime current = now();
-    const bool same = processIdentifier == m_lastPID && m_lastDate.isValid() && m_lastDate.secsTo(current) <= SameCallerSeconds;
+    const bool same
+        = processIdentifier == m_lastPID && m_lastDate.isValid() && m_lastDate.secsTo(current) <= SameCallerSeconds;
     m_lastPID = processIdentifier;
     m_lastDate = current;
     return same;

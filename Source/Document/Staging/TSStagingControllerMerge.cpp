@@ -1,8 +1,8 @@
 // Merges: from the command line and the text merge example.
 #include "TSStagingController.h"
 
-#include "TSChangesetItem.h"
 #include "TSCLISerializedDiffInvocation.h"
+#include "TSChangesetItem.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSLMergeModel.h"
@@ -26,8 +26,8 @@ TSDocument *TSStagingController::makeDocumentForMergeInvocation(const TSCLISeria
     TSMergeDocument *document = makeMergeDocument(TSDocumentCreationContext::contextForIncomingMergeInvocation());
     if (document) {
         const TSChangesetItem::Status status = TSChangesetItem::statusOfFileListStatus(fileList->status());
-        document->showMergeItem(new TSLMergeModel(invocation.parentPID()), invocation.merge()->label().value_or(QString()),
-                                resources, status);
+        document->showMergeItem(new TSLMergeModel(invocation.parentPID()),
+                                invocation.merge()->label().value_or(QString()), resources, status);
     }
     m_activateApplication(document);
     return document;

@@ -31,7 +31,8 @@ std::shared_ptr<TSResource> TSStagingController::dynamicResource(const QVariant 
     return manager.dynamicFileResourceForContentObject(content, name, origin);
 }
 
-TSDocument *TSStagingController::addPasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController,
+TSDocument *TSStagingController::addPasteboard(const TSLPasteboardContent &content,
+                                               TSMainWindowController *windowController,
                                                const std::optional<QString> &label, TSOriginValue origin)
 {
     const QString string = content.string();
@@ -51,7 +52,8 @@ TSDocument *TSStagingController::addPasteboard(const TSLPasteboardContent &conte
     return nullptr;
 }
 
-TSDocument *TSStagingController::addImages(const TSLPasteboardContent &content, TSMainWindowController *windowController,
+TSDocument *TSStagingController::addImages(const TSLPasteboardContent &content,
+                                           TSMainWindowController *windowController,
                                            const std::optional<QString> &label, TSOriginValue origin)
 {
     TSDocument *received = nullptr;
@@ -63,19 +65,21 @@ TSDocument *TSStagingController::addImages(const TSLPasteboardContent &content, 
     return received;
 }
 
-TSDocument *TSStagingController::addPasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController,
-                                               TSOriginValue origin)
+TSDocument *TSStagingController::addPasteboard(const TSLPasteboardContent &content,
+                                               TSMainWindowController *windowController, TSOriginValue origin)
 {
     return addPasteboard(content, windowController, std::nullopt, origin);
 }
 
-TSDocument *TSStagingController::addDragPasteboard(const TSLPasteboardContent &content, TSMainWindowController *windowController)
+TSDocument *TSStagingController::addDragPasteboard(const TSLPasteboardContent &content,
+                                                   TSMainWindowController *windowController)
 {
     return addPasteboard(content, windowController, TSOrigin::Dropped);
 }
 
 TSDocument *TSStagingController::addPasteboardTryToAddToFrontDocument(const TSLPasteboardContent &content,
-                                                                      bool tryToAddToFrontDocument, TSOriginValue origin)
+                                                                      bool tryToAddToFrontDocument,
+                                                                      TSOriginValue origin)
 {
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     TSDocument *front = tryToAddToFrontDocument ? documents.mostRecentlyUsedStillExistingDocument() : nullptr;
@@ -85,7 +89,8 @@ TSDocument *TSStagingController::addPasteboardTryToAddToFrontDocument(const TSLP
 TSDocument *TSStagingController::addPasteboardWithLabel(const TSLPasteboardContent &content, const QString &label,
                                                         TSOriginValue origin)
 {
-    TSDocument *labelled = TSDocumentController::sharedDocumentController().comparisonDocumentsToAddFilesToForLabel(label).value(0);
+    TSDocument *labelled
+        = TSDocumentController::sharedDocumentController().comparisonDocumentsToAddFilesToForLabel(label).value(0);
     return addPasteboard(content, labelled ? labelled->mainWindowController() : nullptr, label, origin);
 }
 
@@ -104,13 +109,15 @@ TSDocument *TSStagingController::_addString(const QString &string, TSMainWindowC
 }
 
 TSDocument *TSStagingController::addTextResource(const std::shared_ptr<TSResource> &resource,
-                                                TSMainWindowController *windowController, const std::optional<QString> &label)
+                                                 TSMainWindowController *windowController,
+                                                 const std::optional<QString> &label)
 {
     if (!resource)
         return nullptr;
     if (!label)
         return addResources({resource}, std::nullopt, documentOfWindowController(windowController), true, true);
-    TSDocument *labelled = TSDocumentController::sharedDocumentController().comparisonDocumentsToAddFilesToForLabel(*label).value(0);
+    TSDocument *labelled
+        = TSDocumentController::sharedDocumentController().comparisonDocumentsToAddFilesToForLabel(*label).value(0);
     if (!labelled) {
         TSDocument *document = makeDocumentForNewTSResources({resource}, std::nullopt, nullptr, false, true);
         if (document)
@@ -135,7 +142,8 @@ void TSStagingController::addRequestPasteboard(const TSLPasteboardContent &conte
     }
     QPointer<TSStagingController> weakSelf(this);
     TSDynamicFileManager::sharedManager().dynamicFileResourceForContentObjectInBackground(
-        string, origin, [weakSelf, label, tryToAddToFrontDocument, done](const std::shared_ptr<TSDynamicFileResource> &resource) {
+        string, origin,
+        [weakSelf, label, tryToAddToFrontDocument, done](const std::shared_ptr<TSDynamicFileResource> &resource) {
             if (!weakSelf) {
                 done(nullptr);
                 return;

@@ -10,9 +10,9 @@
 #include "TSLGitHistoryItem.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRevisionToken.h"
-#include "TSWindowController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
+#include "TSWindowController.h"
 #include "UTType.h"
 
 #include <QMessageBox>
@@ -37,7 +37,8 @@ static TSStagingController::ResourceList namedResourcesForURLs(const QList<QUrl>
     TSStagingController::ResourceList resources;
     for (qsizetype index = 0; index < urls.size(); ++index) {
         PLError error;
-        const auto resource = resourceManager().lookupOrCreateResourcesForURLs({urls.at(index)}, origin, &error).value(0);
+        const auto resource
+            = resourceManager().lookupOrCreateResourcesForURLs({urls.at(index)}, origin, &error).value(0);
         if (copyError && copyError->isNull())
             *copyError = error;
         if (!resource)
@@ -54,7 +55,8 @@ TSDocument *TSStagingController::addURLsTryToAddToFrontDocument(const QList<QUrl
 {
     PLError copyError;
     const ResourceList resources = namedResourcesForURLs(urls, displayNames, origin, &copyError);
-    TSDocument *target = tryToAddToFrontDocument ? documentController().mostRecentlyUsedStillExistingDocument() : nullptr;
+    TSDocument *target
+        = tryToAddToFrontDocument ? documentController().mostRecentlyUsedStillExistingDocument() : nullptr;
     TSDocument *received = resources.isEmpty() ? nullptr : addResources(resources, std::nullopt, target, true, true);
     // A file whose temporary copy did not fit is named on the window that shows the others.
     if (!copyError.isNull()) {
@@ -92,7 +94,8 @@ TSDocument *TSStagingController::documentOfWindowController(const TSMainWindowCo
     return nullptr;
 }
 
-TSDocument *TSStagingController::addURLsToWindowController(const QList<QUrl> &urls, TSMainWindowController *windowController,
+TSDocument *TSStagingController::addURLsToWindowController(const QList<QUrl> &urls,
+                                                           TSMainWindowController *windowController,
                                                            bool allowReordering, TSOriginValue origin)
 {
     return addURLsToDocument(urls, documentOfWindowController(windowController), allowReordering, true, origin);
@@ -130,7 +133,7 @@ TSDocument *TSStagingController::addURLsToDocument(const QList<QUrl> &urls, TSDo
 
     if (!allValid && visibleWindowForSheet(document)) {
         // The valid files follow once the user has seen what went wrong.
-        const OpenErrorRecovery recovery {document, validURLs, origin};
+        const OpenErrorRecovery recovery{document, validURLs, origin};
         presentOpenError(error, document, [this, recovery] { didPresentOpenErrorErrorWithRecovery(false, recovery); });
         return nullptr;
     }
@@ -151,8 +154,8 @@ TSDocument *TSStagingController::addURLsToDocument(const QList<QUrl> &urls, TSDo
 void TSStagingController::presentOpenError(const PLError &error, TSDocument *document, std::function<void()> dismissed)
 {
     QWidget *window = visibleWindowForSheet(document);
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(),
-                                  QMessageBox::Ok, window);
+    auto *alert
+        = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(), QMessageBox::Ok, window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     if (dismissed)
         connect(alert, &QMessageBox::finished, this, [dismissed](int) { dismissed(); });
@@ -169,7 +172,8 @@ void TSStagingController::didPresentOpenErrorErrorWithRecovery(bool, const OpenE
 {
     if (contextInfo.urlsToAdd.isEmpty())
         return;
-    const ResourceList resources = resourceManager().lookupOrCreateResourcesForURLs(contextInfo.urlsToAdd, false, contextInfo.origin);
+    const ResourceList resources
+        = resourceManager().lookupOrCreateResourcesForURLs(contextInfo.urlsToAdd, false, contextInfo.origin);
     addResources(resources, std::nullopt, contextInfo.document, true, false);
 }
 
@@ -183,7 +187,8 @@ TSDocument *TSStagingController::documentForFileURLs(const QList<QUrl> &urls)
 
 TSDocument *TSStagingController::documentForURL(const TSStagedURL &url, bool allowDocumentReuse)
 {
-    const auto resource = resourceManager().lookupOrCreateResourcesForURLs({url.url}, false, TSOrigin::ShortcutIntent).value(0);
+    const auto resource
+        = resourceManager().lookupOrCreateResourcesForURLs({url.url}, false, TSOrigin::ShortcutIntent).value(0);
     if (!resource)
         return nullptr;
     if (!url.displayName.isEmpty())
@@ -201,7 +206,8 @@ TSDocument *TSStagingController::documentForURL(const TSStagedURL &url, bool all
 // One lookup per URL, so that the spots stay with their URLs when one of
 // them gives no resource.
 static std::pair<TSStagingController::ResourceList, QList<int>>
-resourcesAndSpots(const QList<TSStagedURL> &urls, const std::function<std::shared_ptr<TSResource>(const QUrl &)> &lookup)
+resourcesAndSpots(const QList<TSStagedURL> &urls,
+                  const std::function<std::shared_ptr<TSResource>(const QUrl &)> &lookup)
 {
     TSStagingController::ResourceList resources;
     QList<int> spots;
@@ -244,8 +250,8 @@ TSStagingController::Spots TSStagingController::spotsForFileVersions(qsizetype r
     if (resourceCount < 2)
         return std::nullopt;
     if (resourceCount == 2)
-        return QList<int> {2, 1};
-    return QList<int> {0, 1, 2};
+        return QList<int>{2, 1};
+    return QList<int>{0, 1, 2};
 }
 
 TSDocument *TSStagingController::openDocumentForFileVersions(const ResourceList &resources, TSDocument *parent,
@@ -268,7 +274,8 @@ TSDocument *TSStagingController::openDocumentForFileVersions(const ResourceList 
 }
 
 static std::shared_ptr<TSLGitCommit> commitForToken(const TSLGitRevisionToken &token, qsizetype keptTokenCount,
-                                                   const std::shared_ptr<TSLGitRepository> &repository, const QString &relativePath)
+                                                    const std::shared_ptr<TSLGitRepository> &repository,
+                                                    const QString &relativePath)
 {
     switch (token.type) {
     case TSLGitRevisionToken::Unstaged:
@@ -285,7 +292,8 @@ static std::shared_ptr<TSLGitCommit> commitForToken(const TSLGitRevisionToken &t
     }
 }
 
-TSDocument *TSStagingController::openDocumentForURLRevisionTokens(const QUrl &url, const QList<TSLGitRevisionToken> &revisionTokens,
+TSDocument *TSStagingController::openDocumentForURLRevisionTokens(const QUrl &url,
+                                                                  const QList<TSLGitRevisionToken> &revisionTokens,
                                                                   TSDocument *parent)
 {
     if (url.isEmpty())
@@ -298,8 +306,9 @@ TSDocument *TSStagingController::openDocumentForURLRevisionTokens(const QUrl &ur
     const auto relativePath = repository ? repository->repositoryRelativePathOfURL(url) : std::nullopt;
     if (relativePath) {
         QList<TSLGitRevisionToken> kept;
-        std::ranges::copy_if(revisionTokens, std::back_inserter(kept),
-                             [](const TSLGitRevisionToken &token) { return TSLGitRevisionTokenTypeIsRevision(token.type); });
+        std::ranges::copy_if(revisionTokens, std::back_inserter(kept), [](const TSLGitRevisionToken &token) {
+            return TSLGitRevisionTokenTypeIsRevision(token.type);
+        });
         for (const TSLGitRevisionToken &token : std::as_const(kept)) {
             const auto commit = commitForToken(token, kept.size(), repository, *relativePath);
             if (!commit)
@@ -312,7 +321,8 @@ TSDocument *TSStagingController::openDocumentForURLRevisionTokens(const QUrl &ur
     return openDocumentForFileVersions(resources, parent, QString());
 }
 
-TSDocument *TSStagingController::openDocumentForURLHistoryItems(const QUrl &url, const QList<TSLGitHistoryItem> &historyItems,
+TSDocument *TSStagingController::openDocumentForURLHistoryItems(const QUrl &url,
+                                                                const QList<TSLGitHistoryItem> &historyItems,
                                                                 TSDocument *parent)
 {
     ResourceList resources = resourceManager().lookupOrCreateResourcesForURLs({url}, TSOrigin::Changeset);
@@ -333,7 +343,8 @@ TSDocument *TSStagingController::openFileHistoryForURL(const QUrl &url, const QS
     context->initialDocumentResources = resources;
     const QPointer<TSStagingController> weakSelf(this);
     context->completionHandler = [weakSelf, resources](TSDocument *document) -> TSDocument * {
-        return weakSelf ? weakSelf->addResources(resources, QList<int>(resources.size(), 1), document, false, false) : nullptr;
+        return weakSelf ? weakSelf->addResources(resources, QList<int>(resources.size(), 1), document, false, false)
+                        : nullptr;
     };
     TSDocument *document = makeDocumentWithContext(context);
     if (document)
@@ -343,7 +354,8 @@ TSDocument *TSStagingController::openFileHistoryForURL(const QUrl &url, const QS
 
 TSDocument *TSStagingController::openExampleDocumentOfType(int exampleType, const QList<QUrl> &urls)
 {
-    const ResourceList resources = resourceManager().lookupOrCreateResourcesForURLs(urls, false, TSOrigin::SampleDocument);
+    const ResourceList resources
+        = resourceManager().lookupOrCreateResourcesForURLs(urls, false, TSOrigin::SampleDocument);
     if (exampleType == TextMergeExample)
         return openExampleMergeTextDocumentWithResources(resources);
     return makeDocumentForNewTSResources(resources, std::nullopt, nullptr, true, false);

@@ -50,7 +50,10 @@ public:
     // Contexts. An invalid QVariant is never stored.
     // Stored with every later registration until it is replaced.
     void setUndoContextForUpcomingUndoOperation(const QVariant &context) { m_upcomingContext = context; }
-    void setUndoContextForMostRecentUndoOperation(const QVariant &context) { setUndoContext(context, m_previousUndoIndex); }
+    void setUndoContextForMostRecentUndoOperation(const QVariant &context)
+    {
+        setUndoContext(context, m_previousUndoIndex);
+    }
     void setUndoContext(const QVariant &context, quint64 index);
     QVariant undoContextForIndex(quint64 index) const { return m_undoContextDictionary.value(index); }
     // The context of the step being undone or redone, once: the next call answers an invalid QVariant.

@@ -20,7 +20,8 @@ TSDropNewFilesOverlayController::~TSDropNewFilesOverlayController()
 }
 
 TSDropNewFilesOverlayController *
-TSDropNewFilesOverlayController::overlayControllerForMainWindowController(TSMainWindowController *controller, qint64 mode)
+TSDropNewFilesOverlayController::overlayControllerForMainWindowController(TSMainWindowController *controller,
+                                                                          qint64 mode)
 {
     QWidget *window = controller->window();
     auto *view = new TSDropNewFilesOverlayView(window);

@@ -11,7 +11,8 @@
 
 #include <utility>
 
-std::shared_ptr<TSFile> TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(const QObject *source, const QMimeData *data)
+std::shared_ptr<TSFile> TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(const QObject *source,
+                                                                                  const QMimeData *data)
 {
     TSLFileShelfViewController *shelf = TSLFileShelfViewController::shelfForWidget(source);
     return shelf ? shelf->fileForGUID(TSLFileShelfPasteboard::shelfItemGUID(data)) : nullptr;

@@ -32,7 +32,8 @@ int iconPixelSize()
 
 } // namespace
 
-TSLMainWindowTabAccessoryViewController::Symbol TSLMainWindowTabAccessoryViewController::symbolForDocumentType(int documentType)
+TSLMainWindowTabAccessoryViewController::Symbol
+TSLMainWindowTabAccessoryViewController::symbolForDocumentType(int documentType)
 {
     switch (documentType) {
     case TSDocument::TextType:

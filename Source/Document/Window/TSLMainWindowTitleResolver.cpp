@@ -136,7 +136,7 @@ static QList<TSLWindowTitleSegment> changesetSegments(const TSLWindowTitleChange
 {
     const QList<TSLGitRevisionToken> tokens = TSLGitRevisionToken::cleanedTokenList(changeset.revisionTokens);
     if (!tokens.isEmpty()) {
-        QList<TSLWindowTitleSegment> segments {TSLWindowTitleSegment::textSegment(
+        QList<TSLWindowTitleSegment> segments{TSLWindowTitleSegment::textSegment(
             changeset.repositoryString.isEmpty() ? fallbackTitle : changeset.repositoryString)};
         for (const TSLGitRevisionToken &token : tokens)
             segments.append(TSLWindowTitleSegment::tokenSegment(token, changeset.repository));
@@ -144,7 +144,7 @@ static QList<TSLWindowTitleSegment> changesetSegments(const TSLWindowTitleChange
     }
     if (!changeset.isLiveWorkingCopyChangeset)
         return {};
-    const TSLGitRevisionToken liveWorkingCopy {
+    const TSLGitRevisionToken liveWorkingCopy{
         TSLGitRevisionToken::LiveWorkingCopy,
         QCoreApplication::translate("TSLMainWindowTitleResolver", TSLMainWindowTitleResolver::WorkingCopyChangesText)};
     const QString name = changeset.liveWorkingCopyRepositoryName;
@@ -153,12 +153,15 @@ static QList<TSLWindowTitleSegment> changesetSegments(const TSLWindowTitleChange
 }
 
 // A side's name, then its revision when it has one.
-static void appendSide(QList<TSLWindowTitleSegment> &segments, const TSFile *file, const QString &fallback, bool withName)
+static void appendSide(QList<TSLWindowTitleSegment> &segments, const TSFile *file, const QString &fallback,
+                       bool withName)
 {
     if (withName)
-        segments.append(TSLWindowTitleSegment::textSegment(TSLMainWindowTitleResolver::titleTextForFile(file, fallback)));
+        segments.append(
+            TSLWindowTitleSegment::textSegment(TSLMainWindowTitleResolver::titleTextForFile(file, fallback)));
     if (const auto token = TSLMainWindowTitleResolver::tokenForFile(file))
-        segments.append(TSLWindowTitleSegment::tokenSegment(*token, TSLMainWindowTitleResolver::repositoryForFile(file)));
+        segments.append(
+            TSLWindowTitleSegment::tokenSegment(*token, TSLMainWindowTitleResolver::repositoryForFile(file)));
 }
 
 TSLWindowTitleDescriptor TSLMainWindowTitleResolver::descriptorForDocument(const TSDocument *document)
@@ -171,7 +174,8 @@ TSLWindowTitleDescriptor TSLMainWindowTitleResolver::descriptorForDocument(const
     descriptor.segments = {TSLWindowTitleSegment::textSegment(descriptor.fallbackTitle)};
 
     if (const auto *changeset = dynamic_cast<const TSLWindowTitleChangesetSource *>(document)) {
-        const QList<TSLWindowTitleSegment> segments = changesetSegments(changeset->windowTitleChangeset(), descriptor.fallbackTitle);
+        const QList<TSLWindowTitleSegment> segments
+            = changesetSegments(changeset->windowTitleChangeset(), descriptor.fallbackTitle);
         if (!segments.isEmpty())
             descriptor.segments = segments;
         return descriptor;

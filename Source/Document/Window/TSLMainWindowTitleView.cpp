@@ -231,7 +231,8 @@ bool TSLMainWindowTitleView::eventFilter(QObject *watched, QEvent *event)
     return openTokenMenuForClick(target, mouseEvent->position().toPoint(), mouseEvent->globalPosition().toPoint());
 }
 
-bool TSLMainWindowTitleView::openTokenMenuForClick(QWidget *target, const QPoint &targetPosition, const QPoint &globalPosition)
+bool TSLMainWindowTitleView::openTokenMenuForClick(QWidget *target, const QPoint &targetPosition,
+                                                   const QPoint &globalPosition)
 {
     const QPoint windowPoint = target->mapTo(window(), targetPosition);
     QMenu *menu = tokenMenuAtWindowPoint(windowPoint);
@@ -253,7 +254,8 @@ std::shared_ptr<TSLGitRepository> TSLMainWindowTitleView::repositoryForHashView(
         for (const TSLWindowTitleSegment &segment : m_descriptor->segments) {
             const auto &token = segment.token();
             if (token && segment.repository()
-                && (token->type == TSLGitRevisionToken::Commit || token->type == TSLGitRevisionToken::ComplexRevisionWithCommit)
+                && (token->type == TSLGitRevisionToken::Commit
+                    || token->type == TSLGitRevisionToken::ComplexRevisionWithCommit)
                 && token->revisionString() == hash)
                 return segment.repository();
         }
@@ -275,16 +277,19 @@ int TSLMainWindowTitleView::answeredHashViewMethods() const
     return CommitForHash | ShowDetailsForCommit | OpenChangesetForCommitHashes | OpenLinkForCommit;
 }
 
-std::shared_ptr<TSLGitCommit> TSLMainWindowTitleView::hashViewCommitForHash(TSLCommitHashView &view, const QString &hash)
+std::shared_ptr<TSLGitCommit> TSLMainWindowTitleView::hashViewCommitForHash(TSLCommitHashView &view,
+                                                                            const QString &hash)
 {
     const std::shared_ptr<TSLGitRepository> repository = repositoryForHashView(view);
     return repository ? repository->commitForHash(hash) : nullptr;
 }
 
-void TSLMainWindowTitleView::hashViewShowDetailsForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &commit)
+void TSLMainWindowTitleView::hashViewShowDetailsForCommit(TSLCommitHashView &,
+                                                          const std::shared_ptr<TSLGitCommit> &commit)
 {
     if (!m_detailViewController) {
-        m_detailViewController = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, nullptr, this);
+        m_detailViewController
+            = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, nullptr, this);
         TSLGitCommitDetailViewControllerFactory::prepareDetailViewControllerForCommitMode(*m_detailViewController);
     }
     m_detailViewController->setCommit(commit);
@@ -297,7 +302,8 @@ void TSLMainWindowTitleView::hashViewOpenChangesetForCommitHashes(TSLCommitHashV
     const std::shared_ptr<TSLGitRepository> repository = repositoryForHashView(view);
     if (!repository)
         return;
-    if (const auto configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(repository->workingCopyURL(), hashes))
+    if (const auto configuration
+        = TGCDifftoolConfiguration::difftoolConfigurationWithURL(repository->workingCopyURL(), hashes))
         TSDocumentController::sharedDocumentController().openChangesetForConfiguration(configuration);
 }
 

@@ -33,7 +33,7 @@ class TSLMainWindowTitleView : public QWidget, public TSWindowStateChange, publi
     Q_OBJECT
 
 public:
-    static constexpr QSize InitialSize {220, 30};
+    static constexpr QSize InitialSize{220, 30};
     static constexpr int MinimumWidth = 100;
     static constexpr int RowSpacing = 4;
     // The bounds of idealContentSize().

@@ -4,9 +4,9 @@
 #include "TSFileMenuEntries.h"
 #include "TSGitResource.h"
 #include "TSImageAdditions.h"
+#include "TSLFileURLMenuEntries.h"
 #include "TSLGitCommit.h"
 #include "TSLGitHistoryItem.h"
-#include "TSLFileURLMenuEntries.h"
 #include "TSLGitRepository.h"
 #include "TSLPathDisplayString.h"
 #include "TSLPathView.h"
@@ -163,9 +163,9 @@ void TSLSinglePathViewController::updateHeader()
     case HeaderMerged:
         image = headerMergeIcon();
         m_labelAccessibilityString = QStringLiteral("Merge");
-        m_headerTintColor = inactive ? singlePathDisabledTextColor()
-                                     : (m_numberOfUnresolvedConflicts == 0 ? SinglePathMergedResolvedColor
-                                                                           : SinglePathMergedConflictsColor);
+        m_headerTintColor = inactive
+            ? singlePathDisabledTextColor()
+            : (m_numberOfUnresolvedConflicts == 0 ? SinglePathMergedResolvedColor : SinglePathMergedConflictsColor);
         break;
     case HeaderCustom:
         image = m_customABImage;
@@ -176,8 +176,9 @@ void TSLSinglePathViewController::updateHeader()
         m_headerTintColor = QColor();
         break;
     }
-    m_headerImage->setPixmap(m_headerTintColor.isValid() ? TSLSymbolImage::tintedPixmap(image, HeaderIconSize, m_headerTintColor)
-                                                         : QPixmap());
+    m_headerImage->setPixmap(m_headerTintColor.isValid()
+                                 ? TSLSymbolImage::tintedPixmap(image, HeaderIconSize, m_headerTintColor)
+                                 : QPixmap());
     m_headerImage->setAccessibleName(m_labelAccessibilityString);
     m_headerImage->setHidden(!m_file);
 }
@@ -225,8 +226,8 @@ void TSLSinglePathViewController::updateUI()
             relativePath = resource->relativePath();
             view()->setToolTip(singlePathToolTipForRelativePath(relativePath));
         }
-        static const char *const accessibilityLabels[] = {"File Path of item A", "File Path of item B",
-                                                          "File Path of merged file"};
+        static const char *const accessibilityLabels[]
+            = {"File Path of item A", "File Path of item B", "File Path of merged file"};
         if (m_header >= HeaderA && m_header <= HeaderMerged)
             pathView->setAccessibleName(QString::fromLatin1(accessibilityLabels[m_header]));
         else if (m_header == HeaderCustom)

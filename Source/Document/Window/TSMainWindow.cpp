@@ -84,8 +84,10 @@ TSMainWindow *TSMainWindow::visibleWindowToTabWith() const
 
 void TSMainWindow::makeKeyAndOrderFront()
 {
-    if (auto *controller = qobject_cast<TSMainWindowController *>(windowController()); controller && controller->document())
-        TSDocumentController::sharedDocumentController().setMostRecentlyUsedStillExistingDocument(controller->document());
+    if (auto *controller = qobject_cast<TSMainWindowController *>(windowController());
+        controller && controller->document())
+        TSDocumentController::sharedDocumentController().setMostRecentlyUsedStillExistingDocument(
+            controller->document());
     if (TSMainWindow *host = visibleWindowToTabWith()) {
         TSMainWindowTabGroup *group = host->m_tabGroup ? host->m_tabGroup.data() : new TSMainWindowTabGroup(host);
         group->addWindow(this);

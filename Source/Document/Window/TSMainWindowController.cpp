@@ -10,13 +10,13 @@
 #include "TSDropNewFilesOverlayController.h"
 #include "TSLDragAndDropHelpers.h"
 #include "TSLFileShelfViewController.h"
-#include "TSLPasteboardContent.h"
 #include "TSLMainWindowTabAccessoryViewController.h"
 #include "TSLMainWindowTitleResolver.h"
+#include "TSLMainWindowTitleView.h"
+#include "TSLPasteboardContent.h"
+#include "TSLPreferences.h"
 #include "TSLResponderChain.h"
 #include "TSLToolbarItem.h"
-#include "TSLMainWindowTitleView.h"
-#include "TSLPreferences.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowTabGroup.h"
 #include "TSScopeViewController.h"
@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QVBoxLayout>
 #include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -33,6 +32,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -61,34 +61,80 @@ const QHash<QByteArray, Route> &menuValidationRoutes()
                 table.insert(action, route);
         };
         add(Route::UserInterfaceItem,
-            {"resolveConflictForCurrentDocument", "navigateSelectNextAction", "navigateSelectPreviousAction",
-             "clearAllConflictsMenuItemAction", "resetAllMenuItemAction", "resolveAllUsingAMenuItemAction",
-             "resolveAllUsingBMenuItemAction", "chooseNoneMenuItemAction", "chooseBMenuItemAction",
-             "chooseAMenuItemAction", "chooseCloneBMenuItemAction", "chooseCloneAMenuItemAction",
-             "chooseBothBFirstMenuItemAction", "chooseBothAFirstMenuItemAction", "increaseTextSizeAction",
-             "decreaseTextSizeAction", "resetTextSizeAction", "navigateAlternateSelectPreviousAction",
-             "navigateAlternateSelectNextAction", "jumpToLineAction", "toggleReaderViewAction", "undo", "redo",
-             "toggleBaseA", "toggleBaseB", "openBaseA", "openBaseB"});
+            {"resolveConflictForCurrentDocument",
+             "navigateSelectNextAction",
+             "navigateSelectPreviousAction",
+             "clearAllConflictsMenuItemAction",
+             "resetAllMenuItemAction",
+             "resolveAllUsingAMenuItemAction",
+             "resolveAllUsingBMenuItemAction",
+             "chooseNoneMenuItemAction",
+             "chooseBMenuItemAction",
+             "chooseAMenuItemAction",
+             "chooseCloneBMenuItemAction",
+             "chooseCloneAMenuItemAction",
+             "chooseBothBFirstMenuItemAction",
+             "chooseBothAFirstMenuItemAction",
+             "increaseTextSizeAction",
+             "decreaseTextSizeAction",
+             "resetTextSizeAction",
+             "navigateAlternateSelectPreviousAction",
+             "navigateAlternateSelectNextAction",
+             "jumpToLineAction",
+             "toggleReaderViewAction",
+             "undo",
+             "redo",
+             "toggleBaseA",
+             "toggleBaseB",
+             "openBaseA",
+             "openBaseB"});
         add(Route::ChangesetList, {"selectNextChangesetItem", "selectPreviousChangesetItem"});
         add(Route::DocumentViewController,
             {"toggleFiles", "toggleFileList", "toggleFileOutline", "toggleCommitHistory", "toggleCommitSummary",
              "commitHistoryComparisonModeAction", "validateCommitHistoryComparisonModeSubmenu", "filterInNavigator",
              "sidebarViewModeAction"});
         add(Route::ScopeLoading,
-            {"toggleFileProperties", "historyCompareWithPreviousVersion", "historySelectNextAB", "historySelectPreviousAB",
-             "historySelectNextA", "historySelectPreviousA", "historySelectNextB", "historySelectPreviousB",
-             "commitDetailsA", "commitDetailsB", "openChangesetA", "openChangesetB", "openChangesetAB", "filterCommits",
-             "selectBranch"});
+            {"toggleFileProperties", "historyCompareWithPreviousVersion", "historySelectNextAB",
+             "historySelectPreviousAB", "historySelectNextA", "historySelectPreviousA", "historySelectNextB",
+             "historySelectPreviousB", "commitDetailsA", "commitDetailsB", "openChangesetA", "openChangesetB",
+             "openChangesetAB", "filterCommits", "selectBranch"});
         add(Route::TextOrScope,
-            {"navigateToggleWrapAroundAction", "navigateToggleCrossFileNavigationAction", "toggleIgnoreWhitespaceAction",
-             "toggleLineWrapAction", "toggleShowLineNumbersAction", "toggleHideAllInvisiblesAction", "toggleFoldedAction",
-             "toggleNormalizeAction", "showDefaultHistoricalFile", "swapAB", "toggleFileHistory", "togglePixelInspector",
-             "togglePixelInspectorFreeze", "performFindPanelAction", "selectABFromSegmentedControl",
-             "setTimerIntervalFromMenuItem", "pausePlayControlAction", "itemAAction", "itemBAction", "openEditorA",
-             "openEditorB", "selectComparisonMode", "selectImageAlignment", "zoomImageIn", "zoomImageOut",
-             "zoomAdaptive", "zoomToFitView", "zoomToActualPixels", "selectTwoUpOrientation", "selectSourceImage",
-             "selectTimerInterval", "togglePlayPause", "maskLinePositionAction", "selectDifferenceMaskAlpha",
-             "selectDifferenceMode", "detailViewMenuAction"});
+            {"navigateToggleWrapAroundAction",
+             "navigateToggleCrossFileNavigationAction",
+             "toggleIgnoreWhitespaceAction",
+             "toggleLineWrapAction",
+             "toggleShowLineNumbersAction",
+             "toggleHideAllInvisiblesAction",
+             "toggleFoldedAction",
+             "toggleNormalizeAction",
+             "showDefaultHistoricalFile",
+             "swapAB",
+             "toggleFileHistory",
+             "togglePixelInspector",
+             "togglePixelInspectorFreeze",
+             "performFindPanelAction",
+             "selectABFromSegmentedControl",
+             "setTimerIntervalFromMenuItem",
+             "pausePlayControlAction",
+             "itemAAction",
+             "itemBAction",
+             "openEditorA",
+             "openEditorB",
+             "selectComparisonMode",
+             "selectImageAlignment",
+             "zoomImageIn",
+             "zoomImageOut",
+             "zoomAdaptive",
+             "zoomToFitView",
+             "zoomToActualPixels",
+             "selectTwoUpOrientation",
+             "selectSourceImage",
+             "selectTimerInterval",
+             "togglePlayPause",
+             "maskLinePositionAction",
+             "selectDifferenceMaskAlpha",
+             "selectDifferenceMode",
+             "detailViewMenuAction"});
         return table;
     }();
     return routes;
@@ -103,7 +149,8 @@ bool inheritsAny(const QObject *object, const QList<const char *> &classNames)
 bool ask(QObject *controller, const char *method, QAction *item)
 {
     bool answer = false;
-    QMetaObject::invokeMethod(controller, method, Qt::DirectConnection, Q_RETURN_ARG(bool, answer), Q_ARG(QAction *, item));
+    QMetaObject::invokeMethod(controller, method, Qt::DirectConnection, Q_RETURN_ARG(bool, answer),
+                              Q_ARG(QAction *, item));
     return answer;
 }
 
@@ -261,8 +308,9 @@ QPoint TSMainWindowController::topLeftForDocumentWindow(const QWidget *window, Q
     QPoint topLeft = proposedTopLeft;
     // Each step can land on another window's corner; a corner is passed at most once per window.
     for (qsizetype step = 0; step <= others.size(); ++step) {
-        const bool occupied = std::any_of(others.begin(), others.end(),
-                                          [topLeft](const QWidget *other) { return other->frameGeometry().topLeft() == topLeft; });
+        const bool occupied = std::any_of(others.begin(), others.end(), [topLeft](const QWidget *other) {
+            return other->frameGeometry().topLeft() == topLeft;
+        });
         if (!occupied)
             break;
         topLeft += QPoint(CascadeOffset, CascadeOffset);
@@ -282,7 +330,8 @@ void TSMainWindowController::saveWindowFrame()
 
 bool TSMainWindowController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && window()->isWindow())
+    if (watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && window()->isWindow())
         saveWindowFrame();
     if (watched == window() && event->type() == QEvent::WindowActivate)
         windowDidBecomeKey();
@@ -309,8 +358,11 @@ const QList<QByteArray> &TSMainWindowController::forwardedActions()
 {
     static const QList<QByteArray> actions = [] {
         QList<QByteArray> list = menuValidationRoutes().keys();
-        list << "detailViewSelectionSegmentedControlAction" << "changeMergeChoiceSegmentedControlAction"
-             << "detailViewToolbarAction" << "quickLookSelection" << "hideFindPanelAction";
+        list << "detailViewSelectionSegmentedControlAction"
+             << "changeMergeChoiceSegmentedControlAction"
+             << "detailViewToolbarAction"
+             << "quickLookSelection"
+             << "hideFindPanelAction";
         return list;
     }();
     return actions;
@@ -428,7 +480,8 @@ bool TSMainWindowController::validateUserInterfaceItem(QAction *item)
     if (TSScopeLoadingViewController::isNavigationAction(action)) {
         bool asked = false;
         enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
-            if (!controller->inherits("TSScopeLoadingViewController") || !answersMethod(controller, "validateMenuItem(QAction*)"))
+            if (!controller->inherits("TSScopeLoadingViewController")
+                || !answersMethod(controller, "validateMenuItem(QAction*)"))
                 return;
             answer = ask(controller, "validateMenuItem", item);
             asked = stop = true;
@@ -477,9 +530,10 @@ Qt::DropAction TSMainWindowController::dragOperationForDrop(const QDropEvent *in
         return Qt::CopyAction;
     TSLFileShelfViewController *shelf = TSLFileShelfViewController::shelfForWidget(info->source());
     const bool fromAnotherWindow = shelf && shelf->isViewLoaded() && shelf->view()->window() != window()->window();
-    return fromAnotherWindow && TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(info->source(), info->mimeData())
-               ? Qt::MoveAction
-               : Qt::IgnoreAction;
+    return fromAnotherWindow
+            && TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(info->source(), info->mimeData())
+        ? Qt::MoveAction
+        : Qt::IgnoreAction;
 }
 
 Qt::DropAction TSMainWindowController::draggingEntered(QDropEvent *info, QWidget *draggingTarget)
@@ -514,8 +568,8 @@ bool TSMainWindowController::performDragOperation(QDropEvent *info, QWidget *)
         return false;
     QList<QUrl> fileURLs;
     TSLDragAndDropHelpers helpers;
-    const bool tookFiles = helpers.performDragOperation(info->source(), info->mimeData(),
-                                                        [&fileURLs](const QList<QUrl> &urls, qsizetype) { fileURLs = urls; });
+    const bool tookFiles = helpers.performDragOperation(
+        info->source(), info->mimeData(), [&fileURLs](const QList<QUrl> &urls, qsizetype) { fileURLs = urls; });
     if (tookFiles) {
         const DroppedFilesIntake &intake = droppedFilesIntake();
         if (!intake)
@@ -643,7 +697,8 @@ void TSMainWindowController::setDocumentViewController(TSDocumentViewController 
         // Back to its controller, which deletes it with itself.
         view->setParent(nullptr);
         removeViewController(current);
-        disconnect(current, &TSDocumentViewController::sidebarDidChange, this, &TSMainWindowController::updateWindowToolbar);
+        disconnect(current, &TSDocumentViewController::sidebarDidChange, this,
+                   &TSMainWindowController::updateWindowToolbar);
         m_documentViewController = nullptr;
     }
     if (!controller)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TSDocumentWindowController.h"
 #include "TSDragAndDropDelegate.h"
+#include "TSLResponderChain.h"
 #include "TSMainWindowDelegate.h"
 #include "TSMainWindowToolbarComposition.h"
-#include "TSLResponderChain.h"
-#include "TSDocumentWindowController.h"
 
 #include <QByteArray>
 #include <QList>
@@ -46,7 +46,9 @@ class QVBoxLayout;
 // implements one with a Q_INVOKABLE `void swapAB(QObject *sender)` and
 // validates with Q_INVOKABLE `bool validateMenuItem(QAction *)` or
 // `bool validateUserInterfaceItem(QAction *)`. Owns its window. Main thread only.
-class TSMainWindowController : public TSDocumentWindowController, public TSMainWindowDelegate, public TSDragAndDropDelegate
+class TSMainWindowController : public TSDocumentWindowController,
+                               public TSMainWindowDelegate,
+                               public TSDragAndDropDelegate
 {
     Q_OBJECT
 
@@ -56,7 +58,8 @@ public:
     // The title of a window without a document.
     static inline const QString DefaultWindowTitle = QStringLiteral("Tessellarium");
     // No value means the custom title view is shown.
-    static inline const QString TSMainWindowCustomTitleViewEnabledKey = QStringLiteral("TSMainWindowCustomTitleViewEnabled");
+    static inline const QString TSMainWindowCustomTitleViewEnabledKey
+        = QStringLiteral("TSMainWindowCustomTitleViewEnabled");
     // Put before the title while the document has unsaved edits.
     static inline const QString EditedMark = QStringLiteral("*");
     // How far a window restored onto another window's corner moves, right and down.
@@ -155,11 +158,13 @@ public:
     static QStringList acceptedDropTypes();
     // Takes the local files dropped on a document window. The application
     // fills it in at start-up with its intake; until then a drop is refused.
-    using DroppedFilesIntake = std::function<void(const QList<QUrl> &fileURLs, TSMainWindowController *windowController)>;
+    using DroppedFilesIntake
+        = std::function<void(const QList<QUrl> &fileURLs, TSMainWindowController *windowController)>;
     static void setDroppedFilesIntake(DroppedFilesIntake intake);
     // Takes dragged content that is no file (text, an image): the intake of
     // pasteboards, filled in the same way.
-    using DroppedPasteboardIntake = std::function<void(const TSLPasteboardContent &content, TSMainWindowController *windowController)>;
+    using DroppedPasteboardIntake
+        = std::function<void(const TSLPasteboardContent &content, TSMainWindowController *windowController)>;
     static void setDroppedPasteboardIntake(DroppedPasteboardIntake intake);
     // A drag that began in this application moves a shelf file of another
     // window here; any other drag from inside is refused; drags from

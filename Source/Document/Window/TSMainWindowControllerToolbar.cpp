@@ -55,14 +55,15 @@ TSScopeViewController *toolbarScopeViewController(const TSDocument *document)
 bool providerListsIdentifier(const Composition::Provided &provided, const QString &identifier)
 {
     return provided.leading.contains(identifier) || provided.center.contains(identifier)
-           || provided.trailing.contains(identifier);
+        || provided.trailing.contains(identifier);
 }
 
 QWidget *toolbarSpacer(QSizePolicy::Policy horizontalPolicy)
 {
     auto *spacer = new QWidget;
     spacer->setSizePolicy(horizontalPolicy, QSizePolicy::Preferred);
-    spacer->setFixedWidth(horizontalPolicy == QSizePolicy::Fixed ? MainWindowToolbarSpaceWidth : spacer->minimumWidth());
+    spacer->setFixedWidth(horizontalPolicy == QSizePolicy::Fixed ? MainWindowToolbarSpaceWidth
+                                                                 : spacer->minimumWidth());
     if (horizontalPolicy != QSizePolicy::Fixed)
         spacer->setMaximumWidth(QWIDGETSIZE_MAX);
     return spacer;
@@ -111,7 +112,8 @@ void TSMainWindowController::updateWindowToolbar()
     if (documentViewController || scope) {
         if (m_toolbarComposition != old || !m_installedToolbar)
             installWindowToolbar(toolbar);
-        visible = !PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSReaderViewUserDefaultsKey);
+        visible
+            = !PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewController::TSReaderViewUserDefaultsKey);
     } else if (document && document->isEmptyDocument()) {
         removeInstalledToolbar();
     }
@@ -198,7 +200,8 @@ QAction *TSMainWindowController::toolbarItemForItemIdentifier(QToolBar *toolbar,
     TSDocumentViewController *documentViewController = m_document ? m_document->documentViewController() : nullptr;
     QAction *item = nullptr;
     const Composition::Provided fromDocument = providedByDocumentViewController(documentViewController, toolbar);
-    if (documentViewController && (providerListsIdentifier(fromDocument, identifier) || fromDocument.centered == identifier))
+    if (documentViewController
+        && (providerListsIdentifier(fromDocument, identifier) || fromDocument.centered == identifier))
         item = documentViewController->toolbarItemForItemIdentifier(toolbar, identifier);
     TSScopeViewController *scope = toolbarScopeViewController(m_document);
     if (!item && scope && providerListsIdentifier(providedByScope(scope, toolbar), identifier))
@@ -216,7 +219,8 @@ bool TSMainWindowController::validateToolbarItem(QAction *item)
 {
     TSDocumentViewController *documentViewController = m_document ? m_document->documentViewController() : nullptr;
     if (documentViewController && answersMethod(documentViewController, "validateToolbarItem(QAction*)")) {
-        const Composition::Provided fromDocument = providedByDocumentViewController(documentViewController, m_installedToolbar);
+        const Composition::Provided fromDocument
+            = providedByDocumentViewController(documentViewController, m_installedToolbar);
         const QString identifier = item->objectName();
         if (fromDocument.leading.contains(identifier) || fromDocument.trailing.contains(identifier)) {
             bool answer = false;
@@ -227,7 +231,8 @@ bool TSMainWindowController::validateToolbarItem(QAction *item)
     }
     bool answer = false;
     enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
-        if (!controller->inherits("TSScopeLoadingViewController") || !answersMethod(controller, "validateToolbarItem(QAction*)"))
+        if (!controller->inherits("TSScopeLoadingViewController")
+            || !answersMethod(controller, "validateToolbarItem(QAction*)"))
             return;
         QMetaObject::invokeMethod(controller, "validateToolbarItem", Qt::DirectConnection, Q_RETURN_ARG(bool, answer),
                                   Q_ARG(QAction *, item));

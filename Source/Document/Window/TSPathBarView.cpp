@@ -105,7 +105,8 @@ void TSPathBarView::updateSwapButton()
     if (!m_swapButton)
         return;
     const bool inactive = !isWindow() && !shouldRenderAsActive(window());
-    const QColor tint = QApplication::palette().color(inactive ? QPalette::Disabled : QPalette::Active, QPalette::PlaceholderText);
+    const QColor tint
+        = QApplication::palette().color(inactive ? QPalette::Disabled : QPalette::Active, QPalette::PlaceholderText);
     const QString symbol = m_swapVertical ? QStringLiteral("arrow.up.arrow.down.circle.fill")
                                           : QStringLiteral("arrow.left.arrow.right.circle.fill");
     m_swapButton->setIcon(QIcon(TSLSymbolImage::pixmapForSymbol(symbol, SwapButtonPointSize + 2, tint)));
@@ -116,8 +117,8 @@ void TSPathBarView::setFileA(const std::shared_ptr<TSFile> &fileA, const std::sh
                              const std::shared_ptr<TSFile> &mergeFile, qint64 divergentComponentIndex)
 {
     const std::shared_ptr<TSFile> files[3] = {fileA, fileB, mergeFile};
-    const TSFileArrayController *fileArrayController =
-        m_pathBarViewController ? m_pathBarViewController->fileArrayController() : nullptr;
+    const TSFileArrayController *fileArrayController
+        = m_pathBarViewController ? m_pathBarViewController->fileArrayController() : nullptr;
     const bool inGit = fileArrayController && fileArrayController->someArrangedObjectIsInGitRepository();
     const auto resourceOf = [](const std::shared_ptr<TSFile> &file) { return file ? file->resource() : nullptr; };
     const auto isTemporary = [&](int column) {
@@ -138,7 +139,8 @@ void TSPathBarView::setFileA(const std::shared_ptr<TSFile> &fileA, const std::sh
 
 TSDocument *TSPathBarView::currentDocument() const
 {
-    const TSFileArrayController *files = m_pathBarViewController ? m_pathBarViewController->fileArrayController() : nullptr;
+    const TSFileArrayController *files
+        = m_pathBarViewController ? m_pathBarViewController->fileArrayController() : nullptr;
     return files ? dynamic_cast<TSDocument *>(files->document()) : nullptr;
 }
 

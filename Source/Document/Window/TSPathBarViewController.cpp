@@ -143,14 +143,14 @@ void TSPathBarViewController::updateShownFiles()
         return resource ? resource->displayURL() : QUrl();
     };
     const std::shared_ptr<TSResource> resourceB = resourceOf(fileB);
-    const qint64 index = divergentComponentIndex(displayURLOf(fileA), displayURLOf(fileB), displayURLOf(fileM),
-                                                 resourceOf(fileM) != nullptr,
-                                                 resourceB && resourceB->isTemporaryResource(),
-                                                 resourceB ? resourceB->relativePath() : QString());
+    const qint64 index = divergentComponentIndex(
+        displayURLOf(fileA), displayURLOf(fileB), displayURLOf(fileM), resourceOf(fileM) != nullptr,
+        resourceB && resourceB->isTemporaryResource(), resourceB ? resourceB->relativePath() : QString());
     m_pathBar->setFileA(fileA, fileB, fileM, index);
 }
 
-void TSPathBarViewController::setHidden(bool hidden, bool animated, std::function<void(bool finished)> completionHandler)
+void TSPathBarViewController::setHidden(bool hidden, bool animated,
+                                        std::function<void(bool finished)> completionHandler)
 {
     if (!isViewLoaded()) {
         if (completionHandler)
@@ -195,11 +195,12 @@ void TSPathBarViewController::setHidden(bool hidden, bool animated, std::functio
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, effect, startHeight, startAlpha, targetHeight, targetAlpha](const QVariant &value) {
-        const double progress = value.toDouble();
-        setHeightConstant(int(std::lround(startHeight + (targetHeight - startHeight) * progress)));
-        effect->setOpacity(startAlpha + (targetAlpha - startAlpha) * progress);
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, effect, startHeight, startAlpha, targetHeight, targetAlpha](const QVariant &value) {
+                const double progress = value.toDouble();
+                setHeightConstant(int(std::lround(startHeight + (targetHeight - startHeight) * progress)));
+                effect->setOpacity(startAlpha + (targetAlpha - startAlpha) * progress);
+            });
     connect(animation, &QVariantAnimation::finished, this, [this, animation, hidden] {
         if (animation != m_animation)
             return;
@@ -223,8 +224,8 @@ void TSPathBarViewController::configureForChangesetItem(const TSChangesetItem &i
         QIcon image;
         QColor tint;
     };
-    Badge a {headerAIcon(), scopeModifiedColor()};
-    Badge b {headerBIcon(), scopeModifiedColor()};
+    Badge a{headerAIcon(), scopeModifiedColor()};
+    Badge b{headerBIcon(), scopeModifiedColor()};
     QString label = QStringLiteral("Modified File");
     switch (item.status()) {
     case TSChangesetItem::Added:

@@ -44,15 +44,18 @@ TSChangesetDocument *TGCChangesetDocumentTracker::trackedDocument() const
     return m_trackedDocument && asChangeset ? asChangeset(m_trackedDocument.data()) : nullptr;
 }
 
-void TGCChangesetDocumentTracker::documentAdded(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context)
+void TGCChangesetDocumentTracker::documentAdded(TSDocument *document,
+                                                const std::shared_ptr<TSDocumentCreationContext> &context)
 {
     if (state() != Waiting || !m_trackedConfiguration)
         return;
     const ChangesetDocuments &changesets = changesetDocuments();
-    TSChangesetDocument *changesetDocument = changesets.changesetDocument ? changesets.changesetDocument(document) : nullptr;
+    TSChangesetDocument *changesetDocument
+        = changesets.changesetDocument ? changesets.changesetDocument(document) : nullptr;
     if (!changesetDocument)
         return;
-    const TGCDifftoolConfiguration::Pointer configuration = changesets.difftoolConfiguration(changesetDocument, context);
+    const TGCDifftoolConfiguration::Pointer configuration
+        = changesets.difftoolConfiguration(changesetDocument, context);
     if (!configuration || !configuration->isEqualToGitDifftoolConfiguration(*m_trackedConfiguration))
         return;
     // The changeset keeps the run's own configuration, with its tokens and display information.

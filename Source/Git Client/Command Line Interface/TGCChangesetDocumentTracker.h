@@ -37,7 +37,8 @@ public:
         // The configuration of the document's changeset: its model's, else
         // that of the model the creation context carries (the intake gives the
         // document its model after adding it); null without one.
-        std::function<TGCDifftoolConfiguration::Pointer(TSChangesetDocument *, const std::shared_ptr<TSDocumentCreationContext> &)>
+        std::function<TGCDifftoolConfiguration::Pointer(TSChangesetDocument *,
+                                                        const std::shared_ptr<TSDocumentCreationContext> &)>
             difftoolConfiguration;
         // Gives that same changeset an equal configuration in place of its own.
         std::function<void(TSChangesetDocument *, const std::shared_ptr<TSDocumentCreationContext> &,
@@ -45,8 +46,9 @@ public:
             replaceDifftoolConfiguration;
         // Calls the handler, for as long as the receiver lives, whenever the
         // worktree's live changeset answers a run.
-        std::function<void(QObject *receiver,
-                           std::function<void(TSChangesetDocument *, const TGCDifftoolConfiguration::Pointer &)> handler)>
+        std::function<void(
+            QObject *receiver,
+            std::function<void(TSChangesetDocument *, const TGCDifftoolConfiguration::Pointer &)> handler)>
             observeLiveChangesetAnswers;
     };
     static void setChangesetDocuments(ChangesetDocuments documents);
@@ -60,17 +62,21 @@ public:
     bool documentHasBeenClosed() const { return state() == Closed; }
     TSChangesetDocument *trackedDocument() const;
     const TGCDifftoolConfiguration::Pointer &trackedConfiguration() const { return m_trackedConfiguration; }
-    void setDocumentOpenedHandler(std::function<void(TSChangesetDocument *)> handler) { m_documentOpenedHandler = std::move(handler); }
+    void setDocumentOpenedHandler(std::function<void(TSChangesetDocument *)> handler)
+    {
+        m_documentOpenedHandler = std::move(handler);
+    }
 
     void documentAdded(TSDocument *document, const std::shared_ptr<TSDocumentCreationContext> &context);
     void documentRemoved(TSDocument *document);
-    void liveChangesetDidAnswerDifftool(TSChangesetDocument *document, const TGCDifftoolConfiguration::Pointer &configuration);
+    void liveChangesetDidAnswerDifftool(TSChangesetDocument *document,
+                                        const TGCDifftoolConfiguration::Pointer &configuration);
 
 private:
     void track(TSChangesetDocument *document, TSDocument *asDocument);
 
     TGCDifftoolConfiguration::Pointer m_trackedConfiguration;
-    std::atomic<State> m_state {Waiting};
+    std::atomic<State> m_state{Waiting};
     QPointer<TSDocument> m_trackedDocument;
     std::function<void(TSChangesetDocument *)> m_documentOpenedHandler;
 };

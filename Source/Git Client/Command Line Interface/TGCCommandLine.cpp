@@ -1,6 +1,5 @@
 #include "TGCCommandLine.h"
 
-#include "TSLAnalytics.h"
 #include "TGCChangesetDocumentTracker.h"
 #include "TSDocument.h"
 #include "TSDocumentCreationContext.h"
@@ -36,16 +35,19 @@ struct TGCCommandLine::Run
 TGCCommandLine &TGCCommandLine::standardGitCLI()
 {
     static TGCCommandLine *shared = [] {
-        auto *made = new TGCCommandLine(requestGitPath().value_or(QString()), requestTsdiffPath(),
-                                        defaultFindGitScriptPath());
+        auto *made
+            = new TGCCommandLine(requestGitPath().value_or(QString()), requestTsdiffPath(), defaultFindGitScriptPath());
         made->moveToThread(QCoreApplication::instance()->thread());
         return made;
     }();
     return *shared;
 }
 
-TGCCommandLine::TGCCommandLine(const QString &gitExecutablePath, const QString &tsdiffPath, const QString &findGitScriptPath)
-    : m_gitExecutablePath(gitExecutablePath), m_tsdiffPath(tsdiffPath), m_findGitScriptPath(findGitScriptPath)
+TGCCommandLine::TGCCommandLine(const QString &gitExecutablePath, const QString &tsdiffPath,
+                               const QString &findGitScriptPath)
+    : m_gitExecutablePath(gitExecutablePath)
+    , m_tsdiffPath(tsdiffPath)
+    , m_findGitScriptPath(findGitScriptPath)
 {
 }
 
@@ -53,8 +55,9 @@ TGCCommandLine::~TGCCommandLine() = default;
 
 QString TGCCommandLine::defaultFindGitScriptPath()
 {
-    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
-                               .filePath(QStringLiteral("%1/%2").arg(QLatin1String(DataFolderFromProgram), FindGitScriptName)));
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("%1/%2").arg(QLatin1String(DataFolderFromProgram), FindGitScriptName)));
 }
 
 QString TGCCommandLine::requestTsdiffPath()
@@ -65,9 +68,11 @@ QString TGCCommandLine::requestTsdiffPath()
 
 static std::shared_ptr<TSRunScriptOperation> runFindGitScript(const QString &scriptPath)
 {
-    const auto operation = TSRunScriptOperation::operationWithScriptPath(QFileInfo::exists(scriptPath) ? scriptPath : QString());
+    const auto operation
+        = TSRunScriptOperation::operationWithScriptPath(QFileInfo::exists(scriptPath) ? scriptPath : QString());
     if (!operation) {
-        const QString message = QStringLiteral("TGCCommandLine - Creating script operation for %1 failed.").arg(scriptPath);
+        const QString message
+            = QStringLiteral("TGCCommandLine - Creating script operation for %1 failed.").arg(scriptPath);
         qWarning().noquote() << message;
         TSLAnalytics::sharedAnalytics().captureMessage(message);
         return nullptr;
@@ -122,8 +127,8 @@ std::optional<QStringList> TGCCommandLine::argumentsForConfiguration(const TGCDi
             return std::nullopt;
         }
         // "--" keeps a folder whose name begins with "-" from being read as an option.
-        arguments << QStringLiteral("--no-index") << QStringLiteral("--") << configuration.leftDirectoryURL().toLocalFile()
-                  << configuration.rightDirectoryURL().toLocalFile();
+        arguments << QStringLiteral("--no-index") << QStringLiteral("--")
+                  << configuration.leftDirectoryURL().toLocalFile() << configuration.rightDirectoryURL().toLocalFile();
         return arguments;
     }
     for (const QString &option : configuration.options().value_or(QStringList())) {
@@ -156,12 +161,13 @@ bool TGCCommandLine::launchGitDifftoolWithConfiguration(const TGCDifftoolConfigu
     if (m_gitExecutablePath.isEmpty()) {
         const PLError error(ErrorDomain, GitNotFoundErrorCode);
         completion(nullptr, error);
-        qWarning().noquote() << QStringLiteral("TGCCommandLine - Error launching, install git: %1").arg(error.localizedDescription());
+        qWarning().noquote()
+            << QStringLiteral("TGCCommandLine - Error launching, install git: %1").arg(error.localizedDescription());
         return false;
     }
     PLError error;
-    const std::optional<QStringList> arguments =
-        configuration ? argumentsForConfiguration(*configuration, m_tsdiffPath, &error) : std::nullopt;
+    const std::optional<QStringList> arguments
+        = configuration ? argumentsForConfiguration(*configuration, m_tsdiffPath, &error) : std::nullopt;
     if (!arguments) {
         completion(nullptr, error.isNull() ? std::optional<PLError>() : error);
         return false;
@@ -202,7 +208,8 @@ bool TGCCommandLine::launchTask(const QString &gitPath, const TGCDifftoolConfigu
         return true;
 
     const PLError launchError(PLError::POSIXDomain, 2, {{PLError::LocalizedDescriptionKey, run->task->errorString()}});
-    qWarning().noquote() << QStringLiteral("TGCCommandLine - Error launching git %1").arg(launchError.localizedDescription());
+    qWarning().noquote()
+        << QStringLiteral("TGCCommandLine - Error launching git %1").arg(launchError.localizedDescription());
     TSLAnalytics::sharedAnalytics().captureError(launchError);
     run->task->disconnect(this);
     run->task->deleteLater();
@@ -240,7 +247,8 @@ void TGCCommandLine::taskDidEnd(const std::shared_ptr<Run> &run)
     std::optional<PLError> error;
     if (status != 0) {
         // A folder comparison without an index ends with 1 whenever the folders differ.
-        const bool differingFolders = run->comparesFoldersWithoutIndex && status == 1 && tracker.documentHasBeenOpened();
+        const bool differingFolders
+            = run->comparesFoldersWithoutIndex && status == 1 && tracker.documentHasBeenOpened();
         const bool closedWhileRunning = tracker.documentHasBeenClosed() && errorOutput.startsWith(ExternalDiffDied);
         if (!differingFolders && !closedWhileRunning) {
             QVariantMap userInfo = {{TerminationStatusKey, status}, {TerminationReasonKey, reason}};
@@ -249,8 +257,9 @@ void TGCCommandLine::taskDidEnd(const std::shared_ptr<Run> &run)
             error = PLError(ErrorDomain, status, userInfo);
         }
     } else if (!tracker.documentHasBeenOpened()) {
-        error = PLError(ErrorDomain, NoDifferencesErrorCode,
-                        {{TerminationStatusKey, 0}, {TerminationReasonKey, reason}, {FailureReasonKey, NoDifferencesFound}});
+        error = PLError(
+            ErrorDomain, NoDifferencesErrorCode,
+            {{TerminationStatusKey, 0}, {TerminationReasonKey, reason}, {FailureReasonKey, NoDifferencesFound}});
     }
     task->deleteLater();
     run->completion(tracker.trackedDocument(), error);

@@ -20,8 +20,8 @@ static QString repositoryName(const TGCDifftoolConfiguration &configuration)
     return name.isEmpty() ? configuration.workingDirectoryURL().fileName() : name;
 }
 
-TGCDifftoolErrorReporter::Message TGCDifftoolErrorReporter::messageForError(const TGCDifftoolConfiguration &configuration,
-                                                                            const PLError &error)
+TGCDifftoolErrorReporter::Message
+TGCDifftoolErrorReporter::messageForError(const TGCDifftoolConfiguration &configuration, const PLError &error)
 {
     const QString reason = error.userInfo().value(TGCCommandLine::FailureReasonKey).toString();
     if (error.domain() != TGCCommandLine::ErrorDomain) {
@@ -30,19 +30,21 @@ TGCDifftoolErrorReporter::Message TGCDifftoolErrorReporter::messageForError(cons
     }
     switch (error.code()) {
     case GitSignalledStatus:
-        return {reporterText(GitErrorTitle), reason.isEmpty() ? reporterText(UnknownErrorBody) : reporterText(GitReasonBody).arg(reason), true};
+        return {reporterText(GitErrorTitle),
+                reason.isEmpty() ? reporterText(UnknownErrorBody) : reporterText(GitReasonBody).arg(reason), true};
     case TGCCommandLine::GitNotFoundErrorCode:
         return {reporterText(GitNotFoundTitle), reporterText(GitNotFoundBody), false};
     case TGCCommandLine::NoDifferencesErrorCode:
         // A folder comparison that lacks a folder found nothing because it never ran.
         if (reason == TGCCommandLine::MissingDirectories)
             return {reporterText(ErrorTitle), reporterText(ReasonBody).arg(reason), true};
-        return {reporterText(NoChangesTitle).arg(repositoryName(configuration)), reporterText(NoChangesBody).arg(configuration.displayName()),
-                false};
+        return {reporterText(NoChangesTitle).arg(repositoryName(configuration)),
+                reporterText(NoChangesBody).arg(configuration.displayName()), false};
     default:
         if (!reason.isEmpty())
             return {reporterText(ErrorTitle), reporterText(ReasonBody).arg(reason), true};
-        return {reporterText(ErrorInRepositoryTitle).arg(repositoryName(configuration)), reporterText(UnknownErrorBody), true};
+        return {reporterText(ErrorInRepositoryTitle).arg(repositoryName(configuration)), reporterText(UnknownErrorBody),
+                true};
     }
 }
 
@@ -60,15 +62,17 @@ static void showAlert(const TGCDifftoolErrorReporter::Message &message, QWidget 
     alert->open();
 }
 
-void TGCDifftoolErrorReporter::showOpenNotificationForConfiguration(const TGCDifftoolConfiguration::Pointer &configuration,
-                                                                    TSDocument *document, const std::optional<PLError> &error)
+void TGCDifftoolErrorReporter::showOpenNotificationForConfiguration(
+    const TGCDifftoolConfiguration::Pointer &configuration, TSDocument *document, const std::optional<PLError> &error)
 {
     if (!error || !configuration)
         return;
     const QString identifier = notificationIdentifier(*configuration);
     const Message message = messageForError(*configuration, *error);
     TSWindowController *controller = document ? document->windowController() : nullptr;
-    QWidget *visible = controller && controller->isWindowLoaded() && controller->window()->isVisible() ? controller->window() : nullptr;
+    QWidget *visible = controller && controller->isWindowLoaded() && controller->window()->isVisible()
+        ? controller->window()
+        : nullptr;
     const QPointer<QWidget> window(visible);
     TSLUserNotificationCenter &center = TSLUserNotificationCenter::defaultUserNotificationCenter();
     center.checkAuthorizationWithCompletion([message, identifier, window, &center](bool authorized) {

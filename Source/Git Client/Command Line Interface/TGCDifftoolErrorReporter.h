@@ -18,11 +18,11 @@ class TGCDifftoolErrorReporter
 public:
     static inline const char *const GitErrorTitle = "Git error trying to Open Changeset";
     static inline const char *const GitReasonBody = "Reason provided by git:\n%1";
-    static inline const char *const UnknownErrorBody =
-        "An unknown error occurred when trying to open the changeset. Please get in touch with Tessellarium support.";
+    static inline const char *const UnknownErrorBody
+        = "An unknown error occurred when trying to open the changeset. Please get in touch with Tessellarium support.";
     static inline const char *const GitNotFoundTitle = "Tessellarium is unable to locate the git command.";
-    static inline const char *const GitNotFoundBody =
-        "Install git with your system's package manager (the package is named git).";
+    static inline const char *const GitNotFoundBody
+        = "Install git with your system's package manager (the package is named git).";
     static inline const char *const NoChangesTitle = "No Changes Found in %1";
     static inline const char *const NoChangesBody = "The git difftool command did not find changes for %1";
     static inline const char *const ErrorTitle = "Error trying to Open Changeset";

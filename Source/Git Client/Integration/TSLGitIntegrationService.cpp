@@ -8,7 +8,8 @@
 
 #include <condition_variable>
 
-TSLGitIntegrationService::TSLGitIntegrationService() : m_thread(new QThread)
+TSLGitIntegrationService::TSLGitIntegrationService()
+    : m_thread(new QThread)
 {
     m_thread->setObjectName(QStringLiteral("app.tessellarium.GitIntegrationService.reply"));
     m_thread->start();
@@ -130,7 +131,8 @@ std::optional<QCborArray> TSLGitIntegrationService::callSynchronously(const QStr
         return std::nullopt;
     }
     if (!wait->reply)
-        fail(wait->error.isEmpty() ? QStringLiteral("%1 was cut short by closing the connection").arg(operation) : wait->error);
+        fail(wait->error.isEmpty() ? QStringLiteral("%1 was cut short by closing the connection").arg(operation)
+                                   : wait->error);
     return wait->reply;
 }
 

@@ -11,7 +11,8 @@
 using namespace TGIServiceProtocol;
 
 TSLGitServiceChannel::TSLGitServiceChannel(TSLGitIntegrationService *owner)
-    : m_owner(owner), m_socket(new QLocalSocket(this))
+    : m_owner(owner)
+    , m_socket(new QLocalSocket(this))
 {
     connect(m_socket, &QLocalSocket::readyRead, this, &TSLGitServiceChannel::readReplies);
     connect(m_socket, &QLocalSocket::disconnected, this, [this] {
@@ -29,7 +30,8 @@ bool TSLGitServiceChannel::connectToService(QString *error)
         *error = m_socket->errorString();
         return false;
     }
-    const std::optional<TSCLIPeerCredentials> peer = TSCLIPeerCredentials::ofSocketDescriptor(m_socket->socketDescriptor());
+    const std::optional<TSCLIPeerCredentials> peer
+        = TSCLIPeerCredentials::ofSocketDescriptor(m_socket->socketDescriptor());
     if (!peer || !peer->isCurrentUser()) {
         *error = QStringLiteral("The Git service does not run as this user");
         m_socket->abort();
@@ -48,7 +50,8 @@ qint64 TSLGitServiceChannel::send(const QString &operation, const QCborArray &ar
     }
     const QByteArray frame = TSCLIMessageFraming::frame(
         {{IdentifierKey, identifier}, {OperationKey, operation}, {ArgumentsKey, arguments}});
-    QMetaObject::invokeMethod(this, [this, frame] { write(frame); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, frame] { write(frame); }, Qt::QueuedConnection);
     return identifier;
 }
 

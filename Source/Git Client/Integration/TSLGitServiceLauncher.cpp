@@ -26,7 +26,8 @@ static QString programPathOverride;
 
 QString socketPath()
 {
-    return QDir(QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::privateFolderPath()))).filePath(TGIServiceProtocol::ServiceName);
+    return QDir(QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::privateFolderPath())))
+        .filePath(TGIServiceProtocol::ServiceName);
 }
 
 void setProgramPath(const QString &path)

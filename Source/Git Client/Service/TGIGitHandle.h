@@ -6,14 +6,12 @@
 
 // Owning pointers for libgit2 objects, each freed by its own function, so
 // that every early return releases what the operation looked up.
-template <typename T, void (*Free)(T *)>
-struct TGIGitFree
+template <typename T, void (*Free)(T *)> struct TGIGitFree
 {
     void operator()(T *object) const { Free(object); }
 };
 
-template <typename T, void (*Free)(T *)>
-using TGIGitHandle = std::unique_ptr<T, TGIGitFree<T, Free>>;
+template <typename T, void (*Free)(T *)> using TGIGitHandle = std::unique_ptr<T, TGIGitFree<T, Free>>;
 
 using TGIGitRepositoryHandle = TGIGitHandle<git_repository, git_repository_free>;
 using TGIGitReferenceHandle = TGIGitHandle<git_reference, git_reference_free>;

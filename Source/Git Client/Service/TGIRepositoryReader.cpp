@@ -37,8 +37,8 @@ bool TGIRepositoryReader::open(const QString &path)
         if (worktree.worktreeID == gitDir)
             m_activeWorktree = worktree;
         if (worktree.mainWorktree) {
-            const QString mainFolder = worktree.workingCopyURL.isEmpty() ? m_commonPath
-                                                                         : worktree.workingCopyURL.toLocalFile();
+            const QString mainFolder
+                = worktree.workingCopyURL.isEmpty() ? m_commonPath : worktree.workingCopyURL.toLocalFile();
             m_descriptor.displayName = QFileInfo(mainFolder).fileName();
         }
     }
@@ -56,8 +56,8 @@ QList<TGIWorktreeDescriptor> TGIRepositoryReader::refreshWorktrees()
 // HEAD as the worktree's own Git directory holds it: "ref: <name>" names a
 // branch (which may not exist yet), anything else is a detached commit.
 std::optional<TGIWorktreeDescriptor> TGIRepositoryReader::describeWorktree(const QString &gitDir,
-                                                                          const QString &workingCopy, bool main,
-                                                                          bool locked, bool prunable) const
+                                                                           const QString &workingCopy, bool main,
+                                                                           bool locked, bool prunable) const
 {
     if (gitDir.isEmpty())
         return std::nullopt;
@@ -87,10 +87,11 @@ QList<TGIWorktreeDescriptor> TGIRepositoryReader::readWorktrees() const
     if (git_repository_open(&main, QFile::encodeName(m_commonPath).constData()) != 0)
         return worktrees;
     TGIGitRepositoryHandle ownedMain(main);
-    const QString mainWorkingCopy = git_repository_is_bare(main) ? QString() : canonicalPath(git_repository_workdir(main));
+    const QString mainWorkingCopy
+        = git_repository_is_bare(main) ? QString() : canonicalPath(git_repository_workdir(main));
     if (auto descriptor = describeWorktree(m_commonPath, mainWorkingCopy, true, false, false))
         worktrees.append(*descriptor);
-    git_strarray names {};
+    git_strarray names{};
     if (git_worktree_list(&names, main) != 0)
         return worktrees;
     for (size_t index = 0; index < names.count; ++index) {
@@ -215,8 +216,8 @@ QVariantMap TGIRepositoryReader::firstMatchingReferenceShorthands(const QStringL
     QVariantMap shorthands;
     for (const QString &hash : hashes) {
         const TGIGitCommitHandle commit = commitByHashPrefix(hash);
-        const QString shorthand =
-            commit ? m_referenceIndex.firstShorthandForCommit(*git_commit_id(commit.get())) : QString();
+        const QString shorthand
+            = commit ? m_referenceIndex.firstShorthandForCommit(*git_commit_id(commit.get())) : QString();
         if (!shorthand.isEmpty())
             shorthands.insert(hash, shorthand);
     }

@@ -13,8 +13,8 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
@@ -96,8 +96,8 @@ private:
     TGIGitCommitHandle resolveCommitExpression(const QString &expression) const;
     TGIGitCommitHandle commitByHashPrefix(const QString &hash) const;
     TGIGitCommitHandle headCommit(git_repository *repository) const;
-    std::optional<TGIWorktreeDescriptor> describeWorktree(const QString &gitDir, const QString &workingCopy,
-                                                          bool main, bool locked, bool prunable) const;
+    std::optional<TGIWorktreeDescriptor> describeWorktree(const QString &gitDir, const QString &workingCopy, bool main,
+                                                          bool locked, bool prunable) const;
     QList<TGIWorktreeDescriptor> readWorktrees() const;
     bool changedInCommit(git_commit *commit, const QByteArray &path) const;
 

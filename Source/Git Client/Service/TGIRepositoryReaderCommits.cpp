@@ -10,7 +10,7 @@
 // One file's entry in a commit's tree: what the history compares.
 struct TreeEntry
 {
-    git_oid id {};
+    git_oid id{};
     git_filemode_t mode = GIT_FILEMODE_UNREADABLE;
     bool exists = false;
 
@@ -172,7 +172,7 @@ static std::optional<TGICommitInformation> mergeBaseOf(git_repository *repositor
 }
 
 std::optional<TGICommitInformation> TGIRepositoryReader::mergeBaseForRevisionExpressions(const QString &a,
-                                                                                        const QString &b) const
+                                                                                         const QString &b) const
 {
     return mergeBaseOf(m_repository.get(), resolveCommitExpression(a), resolveCommitExpression(b));
 }
@@ -273,9 +273,10 @@ static TGIGitRevwalkHandle newWalk(git_repository *repository, WalkOrder order =
 }
 
 std::optional<TGICommitInformation> TGIRepositoryReader::changeCommitOfFile(const QString &path,
-                                                                           const QString &startHash) const
+                                                                            const QString &startHash) const
 {
-    const TGIGitCommitHandle start = startHash.isEmpty() ? headCommit(m_repository.get()) : commitByHashPrefix(startHash);
+    const TGIGitCommitHandle start
+        = startHash.isEmpty() ? headCommit(m_repository.get()) : commitByHashPrefix(startHash);
     const TGIGitRevwalkHandle walk = newWalk(m_repository.get(), WalkOrder::AsFound);
     if (!start || !walk || git_revwalk_push(walk.get(), git_commit_id(start.get())) != 0)
         return std::nullopt;
@@ -441,7 +442,8 @@ static QString renamedFrom(git_repository *repository, git_commit *commit, const
 
 static bool isTypeChange(git_filemode_t a, git_filemode_t b)
 {
-    const auto kind = [](git_filemode_t mode) { return mode == GIT_FILEMODE_BLOB_EXECUTABLE ? GIT_FILEMODE_BLOB : mode; };
+    const auto kind
+        = [](git_filemode_t mode) { return mode == GIT_FILEMODE_BLOB_EXECUTABLE ? GIT_FILEMODE_BLOB : mode; };
     return kind(a) != kind(b);
 }
 
@@ -469,7 +471,7 @@ QList<TGIHistoryItem> TGIRepositoryReader::fileHistory(const QString &path, cons
     QByteArray current = path.toUtf8();
     // The walk mostly meets a commit right after its child: the file as the child's first
     // parent had it is the file as this commit has it, looked up once.
-    git_oid firstParentOfLast {};
+    git_oid firstParentOfLast{};
     TreeEntry entryInFirstParentOfLast;
     QByteArray pathInFirstParentOfLast;
     git_oid oid;

@@ -178,7 +178,7 @@ QMap<QString, QByteArray> TGIRepositoryReader::contentsOfFiles(const QStringList
 QMap<QString, QVariant> TGIRepositoryReader::remotes() const
 {
     QMap<QString, QVariant> remotes;
-    git_strarray names {};
+    git_strarray names{};
     if (git_remote_list(&names, m_repository.get()) != 0)
         return remotes;
     for (size_t index = 0; index < names.count; ++index) {

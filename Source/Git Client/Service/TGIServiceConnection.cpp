@@ -13,9 +13,10 @@
 using namespace TGIServiceProtocol;
 
 TGIServiceConnection::TGIServiceConnection(QLocalSocket *socket)
-    : m_socket(socket), m_outbox(new TGIServiceOutbox(socket)),
-      m_reader(std::make_shared<std::unique_ptr<TGIRepositoryReader>>()),
-      m_worker(std::make_unique<TGIServiceWorker>())
+    : m_socket(socket)
+    , m_outbox(new TGIServiceOutbox(socket))
+    , m_reader(std::make_shared<std::unique_ptr<TGIRepositoryReader>>())
+    , m_worker(std::make_unique<TGIServiceWorker>())
 {
     socket->setParent(this);
     m_outbox->setParent(this);
@@ -60,7 +61,7 @@ void TGIServiceConnection::handle(const QCborMap &message)
     request.arguments = message.value(ArgumentsKey).toArray();
     if (request.operation == StopCommitHistoryOperation) {
         stopCommitHistory(request.arguments.at(0).toString());
-        m_outbox->post({{IdentifierKey, identifier}, {ReplyKey, QCborArray {}}});
+        m_outbox->post({{IdentifierKey, identifier}, {ReplyKey, QCborArray{}}});
         return;
     }
     request.stop = std::make_shared<std::atomic_bool>(false);

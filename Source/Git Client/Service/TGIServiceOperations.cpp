@@ -46,8 +46,7 @@ static QCborValue commitOrNull(const std::optional<TGICommitInformation> &commit
     return commit ? QCborValue(commit->toCbor()) : QCborValue(nullptr);
 }
 
-template <typename Record>
-static QCborArray recordArray(const QList<Record> &records)
+template <typename Record> static QCborArray recordArray(const QList<Record> &records)
 {
     QCborArray array;
     for (const Record &record : records)
@@ -58,8 +57,7 @@ static QCborArray recordArray(const QList<Record> &records)
 // What a walk finds, sent as events of batches: a screenful first, so that a
 // list can show before the walk is over, then larger ones, which cost the
 // client less to take in. The reply holds what came after the last batch.
-template <typename Walk>
-static QCborArray inBatches(const Request &request, QLatin1String event, Walk walk)
+template <typename Walk> static QCborArray inBatches(const Request &request, QLatin1String event, Walk walk)
 {
     static constexpr qsizetype FirstBatchSize = 100;
     static constexpr qsizetype LargestBatchSize = 4000;
@@ -69,7 +67,7 @@ static QCborArray inBatches(const Request &request, QLatin1String event, Walk wa
         batch.append(record.toCbor());
         if (batch.size() < batchSize)
             return;
-        request.sendEvent(event, QCborArray {batch});
+        request.sendEvent(event, QCborArray{batch});
         batch = QCborArray();
         batchSize = std::min(batchSize * 4, LargestBatchSize);
     });
@@ -80,139 +78,139 @@ static const QHash<QString, Operation> &operations()
 {
     static const QHash<QString, Operation> table = {
         {"requestRepositoryDescriptorWithReply:",
-         [](TGIRepositoryReader &r, const Request &) { return QCborArray {r.repositoryDescriptor().toCbor()}; }},
+         [](TGIRepositoryReader &r, const Request &) { return QCborArray{r.repositoryDescriptor().toCbor()}; }},
         {"requestWorktreesWithReply:",
-         [](TGIRepositoryReader &r, const Request &) { return QCborArray {recordArray(r.worktrees())}; }},
+         [](TGIRepositoryReader &r, const Request &) { return QCborArray{recordArray(r.worktrees())}; }},
         {"requestRefreshWorktreesWithReply:",
-         [](TGIRepositoryReader &r, const Request &) { return QCborArray {recordArray(r.refreshWorktrees())}; }},
+         [](TGIRepositoryReader &r, const Request &) { return QCborArray{recordArray(r.refreshWorktrees())}; }},
         {"requestRepositoryStateWithReply:",
-         [](TGIRepositoryReader &r, const Request &) { return QCborArray {r.repositoryState()}; }},
+         [](TGIRepositoryReader &r, const Request &) { return QCborArray{r.repositoryState()}; }},
         {"requestAllReferenceNamesWithReply:",
          [](TGIRepositoryReader &r, const Request &) {
-             return QCborArray {QCborArray::fromStringList(r.allReferenceNames())};
+             return QCborArray{QCborArray::fromStringList(r.allReferenceNames())};
          }},
         {"requestBranchReferenceNameSearchForCommitHash:hints:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {textOrNull(r.branchReferenceNameSearch(text(q.arguments, 0), texts(q.arguments, 1)))};
+             return QCborArray{textOrNull(r.branchReferenceNameSearch(text(q.arguments, 0), texts(q.arguments, 1)))};
          }},
         {"requestFirstMatchingReferenceShorthandForCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {textOrNull(r.firstMatchingReferenceShorthand(text(q.arguments, 0)))};
+             return QCborArray{textOrNull(r.firstMatchingReferenceShorthand(text(q.arguments, 0)))};
          }},
         {"requestFirstMatchingReferenceShorthandsForCommitHashes:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {QCborMap::fromVariantMap(r.firstMatchingReferenceShorthands(texts(q.arguments, 0)))};
+             return QCborArray{QCborMap::fromVariantMap(r.firstMatchingReferenceShorthands(texts(q.arguments, 0)))};
          }},
         {"requestFirstMatchingReferenceNameForCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {textOrNull(r.firstMatchingReferenceName(text(q.arguments, 0)))};
+             return QCborArray{textOrNull(r.firstMatchingReferenceName(text(q.arguments, 0)))};
          }},
         {"requestAllReferenceNamesForCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {QCborArray::fromStringList(r.allReferenceNamesForCommit(text(q.arguments, 0)))};
+             return QCborArray{QCborArray::fromStringList(r.allReferenceNamesForCommit(text(q.arguments, 0)))};
          }},
         {"requestResolvedReferenceNameForSymbolicReferenceName:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {textOrNull(r.resolvedReferenceName(text(q.arguments, 0)))};
+             return QCborArray{textOrNull(r.resolvedReferenceName(text(q.arguments, 0)))};
          }},
         {"requestCommitForHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitOrNull(r.commitForHash(text(q.arguments, 0)))};
+             return QCborArray{commitOrNull(r.commitForHash(text(q.arguments, 0)))};
          }},
         {"requestCommitForHEADWithReply:",
-         [](TGIRepositoryReader &r, const Request &) { return QCborArray {commitOrNull(r.commitForHEAD())}; }},
+         [](TGIRepositoryReader &r, const Request &) { return QCborArray{commitOrNull(r.commitForHEAD())}; }},
         {"requestCommitForHEADForWorktreeURL:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitOrNull(r.commitForHEADForWorktree(folder(q.arguments, 0)))};
+             return QCborArray{commitOrNull(r.commitForHEADForWorktree(folder(q.arguments, 0)))};
          }},
         {"requestCommitForHEADReferenceShorthand:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitOrNull(r.commitForReferenceShorthand(text(q.arguments, 0)))};
+             return QCborArray{commitOrNull(r.commitForReferenceShorthand(text(q.arguments, 0)))};
          }},
         {"requestCommitForHEADReferenceWithFullName:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitOrNull(r.commitForReferenceFullName(text(q.arguments, 0)))};
+             return QCborArray{commitOrNull(r.commitForReferenceFullName(text(q.arguments, 0)))};
          }},
         {"requestCommitForRevisionExpression:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitOrNull(r.commitForRevisionExpression(text(q.arguments, 0)))};
+             return QCborArray{commitOrNull(r.commitForRevisionExpression(text(q.arguments, 0)))};
          }},
         {"requestMergeBaseCommitForRevisionExpression:andRevisionExpression:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {
+             return QCborArray{
                  commitOrNull(r.mergeBaseForRevisionExpressions(text(q.arguments, 0), text(q.arguments, 1)))};
          }},
         {"requestRebaseOntoCommitWithReply:",
-         [](TGIRepositoryReader &r, const Request &) { return QCborArray {commitOrNull(r.rebaseOntoCommit())}; }},
+         [](TGIRepositoryReader &r, const Request &) { return QCborArray{commitOrNull(r.rebaseOntoCommit())}; }},
         {"requestMostRecentChangeCommitOfFileAtRelativePath:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitOrNull(r.mostRecentChangeCommitOfFile(text(q.arguments, 0)))};
+             return QCborArray{commitOrNull(r.mostRecentChangeCommitOfFile(text(q.arguments, 0)))};
          }},
         {"requestChangeCommitOfFileWithRelativePath:startingWithCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitOrNull(r.changeCommitOfFile(text(q.arguments, 0), text(q.arguments, 1)))};
+             return QCborArray{commitOrNull(r.changeCommitOfFile(text(q.arguments, 0), text(q.arguments, 1)))};
          }},
         {"requestDefaultComparisonHistoryItemFromHEADForFileAtRelativePath:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
              const std::optional<TGIHistoryItem> item = r.defaultComparisonHistoryItem(text(q.arguments, 0));
-             return QCborArray {item ? QCborValue(item->toCbor()) : QCborValue(nullptr)};
+             return QCborArray{item ? QCborValue(item->toCbor()) : QCborValue(nullptr)};
          }},
         {"requestBaseCommitForCommitHash:andCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {commitOrNull(r.baseCommit(text(q.arguments, 0), text(q.arguments, 1)))};
+             return QCborArray{commitOrNull(r.baseCommit(text(q.arguments, 0), text(q.arguments, 1)))};
          }},
         {"requestAllChangesInCommitForHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {recordArray(r.allChangesInCommit(text(q.arguments, 0)))};
+             return QCborArray{recordArray(r.allChangesInCommit(text(q.arguments, 0)))};
          }},
         {CommitHistory,
          [](TGIRepositoryReader &r, const Request &q) {
-             const QCborArray identifier {q.streamIdentifier};
+             const QCborArray identifier{q.streamIdentifier};
              q.sendEvent(TGIServiceProtocol::CommitHistoryWillStart, identifier);
              r.commitHistory(text(q.arguments, 0), quint64(q.arguments.at(1).toInteger()), *q.stop,
                              [&q](const TGICommitInformation &commit) {
                                  q.sendEvent(TGIServiceProtocol::CommitHistoryDidFindCommit,
-                                        QCborArray {q.streamIdentifier, commit.toCbor()});
+                                             QCborArray{q.streamIdentifier, commit.toCbor()});
                              });
              q.sendEvent(TGIServiceProtocol::CommitHistoryDidFinish, identifier);
              return identifier;
          }},
         {"requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {inBatches(q, TGIServiceProtocol::CommitRangeDidFindCommits, [&](const auto &found) {
+             return QCborArray{inBatches(q, TGIServiceProtocol::CommitRangeDidFindCommits, [&](const auto &found) {
                  r.commitRange(text(q.arguments, 0), text(q.arguments, 1), found);
              })};
          }},
         {"requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {inBatches(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
+             return QCborArray{inBatches(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
                  r.fileHistory(text(q.arguments, 0), text(q.arguments, 1), QString(), QString(), found);
              })};
          }},
         {"requestHistoryOfFileWithRelativePath:firstCommitHash:lastCommitHash:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {inBatches(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
+             return QCborArray{inBatches(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
                  r.fileHistory(text(q.arguments, 0), QString(), text(q.arguments, 1), text(q.arguments, 2), found);
              })};
          }},
         {"requestWorkingCopyStatusEntriesIncludingUntracked:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {recordArray(r.statusEntries(QString(), q.arguments.at(0).toBool()))};
+             return QCborArray{recordArray(r.statusEntries(QString(), q.arguments.at(0).toBool()))};
          }},
         {"requestWorkingCopyStatusEntriesForWorktreeURL:includingUntracked:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {
-                 recordArray(r.statusEntries(folder(q.arguments, 0), q.arguments.at(1).toBool()))};
+             return QCborArray{recordArray(r.statusEntries(folder(q.arguments, 0), q.arguments.at(1).toBool()))};
          }},
         {"requestUntrackedDirectoryRootRelativePathsForWorktreeURL:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {QCborArray::fromStringList(r.untrackedDirectoryRoots(folder(q.arguments, 0)))};
+             return QCborArray{QCborArray::fromStringList(r.untrackedDirectoryRoots(folder(q.arguments, 0)))};
          }},
         {"requestContentsOfFileAtRelativePath:forCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
              quint64 mode = 0;
-             const std::optional<QByteArray> bytes = r.contentsOfFile(text(q.arguments, 0), text(q.arguments, 1), &mode);
-             return QCborArray {bytes ? QCborValue(*bytes) : QCborValue(nullptr), qint64(mode)};
+             const std::optional<QByteArray> bytes
+                 = r.contentsOfFile(text(q.arguments, 0), text(q.arguments, 1), &mode);
+             return QCborArray{bytes ? QCborValue(*bytes) : QCborValue(nullptr), qint64(mode)};
          }},
         {"requestContentsOfFilesAtRelativePaths:forCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
@@ -220,7 +218,7 @@ static const QHash<QString, Operation> &operations()
              const QMap<QString, QByteArray> files = r.contentsOfFiles(texts(q.arguments, 0), text(q.arguments, 1));
              for (auto file = files.cbegin(); file != files.cend(); ++file)
                  contents.insert(file.key(), file.value());
-             return QCborArray {contents};
+             return QCborArray{contents};
          }},
         {"requestRemotesWithReply:",
          [](TGIRepositoryReader &r, const Request &) {
@@ -228,21 +226,17 @@ static const QHash<QString, Operation> &operations()
              const QMap<QString, QVariant> found = r.remotes();
              for (auto remote = found.cbegin(); remote != found.cend(); ++remote)
                  remotes.insert(remote.key(), QCborValue::fromVariant(remote.value()));
-             return QCborArray {remotes};
+             return QCborArray{remotes};
          }},
         {"requestNumberOfChangedFilesReply:",
          [](TGIRepositoryReader &r, const Request &) {
              const TGIRepositoryReader::ChangedFileCounts counts = r.numberOfChangedFiles();
-             return QCborArray {qint64(counts.unstaged), qint64(counts.staged), qint64(counts.changed)};
+             return QCborArray{qint64(counts.unstaged), qint64(counts.staged), qint64(counts.changed)};
          }},
         {"requestIsModifiedFileAtRelativePath:reply:",
-         [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {r.isModifiedFile(text(q.arguments, 0))};
-         }},
+         [](TGIRepositoryReader &r, const Request &q) { return QCborArray{r.isModifiedFile(text(q.arguments, 0))}; }},
         {"requestIsFileTrackedAtRelativePath:reply:",
-         [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray {r.isFileTracked(text(q.arguments, 0))};
-         }},
+         [](TGIRepositoryReader &r, const Request &q) { return QCborArray{r.isFileTracked(text(q.arguments, 0))}; }},
     };
     return table;
 }
@@ -254,24 +248,23 @@ static QCborArray open(std::unique_ptr<TGIRepositoryReader> &reader, const QStri
     auto opened = std::make_unique<TGIRepositoryReader>();
     if (path.isEmpty() || !opened->open(path)) {
         reader.reset();
-        return QCborArray {false};
+        return QCborArray{false};
     }
     reader = std::move(opened);
-    return QCborArray {true, reader->repositoryDescriptor().toCbor(), reader->activeWorktree().toCbor(),
-                       recordArray(reader->worktrees())};
+    return QCborArray{true, reader->repositoryDescriptor().toCbor(), reader->activeWorktree().toCbor(),
+                      recordArray(reader->worktrees())};
 }
 
-std::optional<QCborArray> perform(std::unique_ptr<TGIRepositoryReader> &reader, const Request &request,
-                                  QString *error)
+std::optional<QCborArray> perform(std::unique_ptr<TGIRepositoryReader> &reader, const Request &request, QString *error)
 {
     if (request.operation == OpenRepository)
         return open(reader, folder(request.arguments, 0));
     if (request.operation == CloseRepository) {
         reader.reset();
-        return QCborArray {};
+        return QCborArray{};
     }
     if (request.operation == StartService)
-        return QCborArray {true};
+        return QCborArray{true};
     const auto found = operations().constFind(request.operation);
     if (found == operations().cend()) {
         *error = QStringLiteral("Unknown operation %1").arg(request.operation);

@@ -34,7 +34,6 @@ inline const QLatin1String CommitHistory("requestCommitHistoryForReferenceName:l
 
 // The reply's values; nullopt with `error` set when the operation is unknown
 // or needs an open repository that there is not.
-std::optional<QCborArray> perform(std::unique_ptr<TGIRepositoryReader> &reader, const Request &request,
-                                  QString *error);
+std::optional<QCborArray> perform(std::unique_ptr<TGIRepositoryReader> &reader, const Request &request, QString *error);
 
 } // namespace TGIServiceOperations

@@ -4,7 +4,8 @@
 
 #include <QLocalSocket>
 
-TGIServiceOutbox::TGIServiceOutbox(QLocalSocket *socket) : m_socket(socket)
+TGIServiceOutbox::TGIServiceOutbox(QLocalSocket *socket)
+    : m_socket(socket)
 {
 }
 

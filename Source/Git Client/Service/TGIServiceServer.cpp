@@ -5,7 +5,8 @@
 
 #include <QLocalSocket>
 
-TGIServiceServer::TGIServiceServer(QObject *parent) : QObject(parent)
+TGIServiceServer::TGIServiceServer(QObject *parent)
+    : QObject(parent)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &TGIServiceServer::acceptConnections);
@@ -30,7 +31,8 @@ bool TGIServiceServer::listen(const QString &socketPath, QString *error)
 void TGIServiceServer::acceptConnections()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-        const std::optional<TSCLIPeerCredentials> peer = TSCLIPeerCredentials::ofSocketDescriptor(socket->socketDescriptor());
+        const std::optional<TSCLIPeerCredentials> peer
+            = TSCLIPeerCredentials::ofSocketDescriptor(socket->socketDescriptor());
         if (!peer || !peer->isCurrentUser()) {
             socket->abort();
             socket->deleteLater();

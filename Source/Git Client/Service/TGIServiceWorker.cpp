@@ -1,6 +1,7 @@
 #include "TGIServiceWorker.h"
 
-TGIServiceWorker::TGIServiceWorker() : m_thread([this] { run(); })
+TGIServiceWorker::TGIServiceWorker()
+    : m_thread([this] { run(); })
 {
 }
 

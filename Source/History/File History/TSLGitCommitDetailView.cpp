@@ -2,7 +2,8 @@
 
 #include <QKeyEvent>
 
-TSLGitCommitDetailView::TSLGitCommitDetailView(QWidget *parent) : QWidget(parent)
+TSLGitCommitDetailView::TSLGitCommitDetailView(QWidget *parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -49,9 +49,14 @@ void setHistoryCellLabel(QLabel *label, const QString &text, const QString &tool
 } // namespace
 
 TSLGitHistoryCellView::TSLGitHistoryCellView(QWidget *parent)
-    : QWidget(parent), m_originIcon(new QLabel(this)), m_authorLabel(new QLabel(this)),
-      m_hashView(new TSLCommitHashView(this)), m_dateLabel(new QLabel(this)), m_switcher(new TSLSelectionSpotSwitcher(this)),
-      m_chevronButton(new QToolButton(this)), m_messageLabel(new QLabel(this))
+    : QWidget(parent)
+    , m_originIcon(new QLabel(this))
+    , m_authorLabel(new QLabel(this))
+    , m_hashView(new TSLCommitHashView(this))
+    , m_dateLabel(new QLabel(this))
+    , m_switcher(new TSLSelectionSpotSwitcher(this))
+    , m_chevronButton(new QToolButton(this))
+    , m_messageLabel(new QLabel(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 4, 6, 4);
@@ -177,8 +182,8 @@ void TSLGitHistoryCellView::configureForEntry(const std::shared_ptr<TSLGitHistor
 
     if (!originSymbol.isEmpty()) {
         const int pixelRatio = qMax(1, int(devicePixelRatioF()));
-        m_originIcon->setPixmap(TSLSymbolImage::pixmapForSymbol(originSymbol, HistoryCellOriginIconSize * pixelRatio,
-                                                                originColor));
+        m_originIcon->setPixmap(
+            TSLSymbolImage::pixmapForSymbol(originSymbol, HistoryCellOriginIconSize * pixelRatio, originColor));
         m_originIcon->setScaledContents(true);
         m_originIcon->setToolTip(originToolTip);
         m_originIcon->show();

@@ -29,7 +29,7 @@ public:
     virtual bool entryRightMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &entry, QMouseEvent *event) = 0;
     virtual void cellOpenChangesetForHashes(TSLGitHistoryCellView *cell, const QStringList &hashes) = 0;
     // For the commit details' owner; the cell never sends it.
-    virtual void detailViewControllerDidAppear() {}
+    virtual void detailViewControllerDidAppear() { }
 };
 
 // The cell of one version in a file history or one commit of a commit list:
@@ -41,8 +41,8 @@ class TSLGitHistoryCellView : public QWidget, public TSLCommitHashViewDelegate
     Q_OBJECT
 public:
     static inline const QString WorkingCopyMessage = QStringLiteral("Working Copy Version");
-    static inline const QString InsertedForCommitFormat =
-        QStringLiteral("Entry inserted to show commit '%1'. Commit does not change %2");
+    static inline const QString InsertedForCommitFormat
+        = QStringLiteral("Entry inserted to show commit '%1'. Commit does not change %2");
     static inline const QString InsertedFromBranchFormat = QStringLiteral("Entry inserted from branch '%1'.");
     static inline const QString InsertedForCommitSymbol = QStringLiteral("History/document.slash.circle.fill");
     static inline const QString InsertedFromBranchSymbol = QStringLiteral("person.circle.fill");

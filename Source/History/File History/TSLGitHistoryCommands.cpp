@@ -4,6 +4,7 @@
 
 #include "TSFile.h"
 #include "TSFileArrayController.h"
+#include "TSImageAdditions.h"
 #include "TSLAnalytics.h"
 #include "TSLGitCommit.h"
 #include "TSLGitCommitDetailViewController.h"
@@ -15,7 +16,6 @@
 #include "TSLPopUpButton.h"
 #include "TSLSidebarHeaderView.h"
 #include "TSLSymbolImage.h"
-#include "TSImageAdditions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,21 +178,22 @@ void TSLGitHistoryViewController::installSearchMenu()
         TSLSymbolImage::iconForSymbol(QStringLiteral("clock.arrow.trianglehead.counterclockwise.rotate.90")),
         QLineEdit::LeadingPosition);
     recentsButton->setToolTip(tr("Recents"));
-    connect(recentsButton, &QAction::triggered, this, [this] {
-        m_searchMenu->popup(m_searchField->mapToGlobal(QPoint(0, m_searchField->height())));
-    });
+    connect(recentsButton, &QAction::triggered, this,
+            [this] { m_searchMenu->popup(m_searchField->mapToGlobal(QPoint(0, m_searchField->height()))); });
     connect(m_searchMenu, &QMenu::aboutToShow, this, [this] {
         m_searchMenu->clear();
         const bool hasRecents = !m_recentSearches.isEmpty();
         if (hasRecents) {
             m_searchMenu->addSection(tr("Recents"))->setData(int(RecentsTitleTag));
             for (const QString &recent : std::as_const(m_recentSearches)) {
-                QAction *item = m_searchMenu->addAction(recent, this, [this, recent] { m_searchField->setText(recent); });
+                QAction *item
+                    = m_searchMenu->addAction(recent, this, [this, recent] { m_searchField->setText(recent); });
                 item->setData(int(RecentItemTag));
             }
             m_searchMenu->addSeparator()->setData(int(RecentsTitleTag));
-            addHistoryMenuItem(*m_searchMenu, tr("Clear Recents"), QStringLiteral("xmark"), [this] { m_recentSearches.clear(); })
-                ->setData(int(ClearRecentsTag));
+            addHistoryMenuItem(*m_searchMenu, tr("Clear Recents"), QStringLiteral("xmark"), [this] {
+                m_recentSearches.clear();
+            })->setData(int(ClearRecentsTag));
         } else {
             QAction *none = m_searchMenu->addAction(tr("No Recents"));
             none->setEnabled(false);
@@ -274,19 +275,23 @@ QMenu *TSLGitHistoryViewController::contextMenuForEntry(const EntryPointer &entr
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const std::shared_ptr<TSFile> fileA = m_fileArrayController ? m_fileArrayController->selectionA() : nullptr;
     const std::shared_ptr<TSFile> fileB = m_fileArrayController ? m_fileArrayController->selectionB() : nullptr;
-    QAction *inA = menu->addAction(menuAIcon(), tr("Show in A"), this, [this, entry] { showEntryInSelectionSpot(entry, 1); });
+    QAction *inA
+        = menu->addAction(menuAIcon(), tr("Show in A"), this, [this, entry] { showEntryInSelectionSpot(entry, 1); });
     inA->setCheckable(true);
     inA->setChecked(entryIsShownInFile(entry, fileA));
     inA->setEnabled(fileA != nullptr);
-    QAction *inB = menu->addAction(menuBIcon(), tr("Show in B"), this, [this, entry] { showEntryInSelectionSpot(entry, 2); });
+    QAction *inB
+        = menu->addAction(menuBIcon(), tr("Show in B"), this, [this, entry] { showEntryInSelectionSpot(entry, 2); });
     inB->setCheckable(true);
     inB->setChecked(entryIsShownInFile(entry, fileB));
     inB->setEnabled(fileB != nullptr);
     menu->addSeparator();
-    const std::shared_ptr<TSLGitCommit> commit = entry->historyItem().type() == TSLGitHistoryItem::Commit ? entry->commit() : nullptr;
+    const std::shared_ptr<TSLGitCommit> commit
+        = entry->historyItem().type() == TSLGitHistoryItem::Commit ? entry->commit() : nullptr;
     const bool hasOlderCommit = rowWithCommitAfterRow(rowForEntry(entry)) >= 0;
     if (commit)
-        addHistoryMenuItem(*menu, tr("Commit Details…"), QStringLiteral("info.bubble"), [this, entry] { showCommitDetailsForEntry(entry); });
+        addHistoryMenuItem(*menu, tr("Commit Details…"), QStringLiteral("info.bubble"),
+                           [this, entry] { showCommitDetailsForEntry(entry); });
     if (hasOlderCommit)
         addHistoryMenuItem(*menu, tr("Compare with Previous"), QStringLiteral("arrow.up.arrow.down.circle"),
                            [this, entry] { compareEntryWithPrevious(entry); });
@@ -294,7 +299,8 @@ QMenu *TSLGitHistoryViewController::contextMenuForEntry(const EntryPointer &entr
         menu->addSeparator();
         const auto addChangesetItem = [&](const QString &title, const QString &symbol, const QStringList &revisions) {
             const QUrl url = commit->repository() ? commit->repository()->workingCopyURL() : QUrl();
-            addHistoryMenuItem(*menu, title, symbol, [this, url, revisions] { changesetWithURL(url, revisions, altIsHeld()); });
+            addHistoryMenuItem(*menu, title, symbol,
+                               [this, url, revisions] { changesetWithURL(url, revisions, altIsHeld()); });
         };
         if (!commit->firstParentHash().isEmpty())
             addChangesetItem(tr("Open Changeset"), QStringLiteral("arrow.up.right.square"),
@@ -392,7 +398,8 @@ void TSLGitHistoryViewController::presentDetailsOfShownEntry()
         return;
     }
     if (!m_detailViewController) {
-        QObject *document = m_fileArrayController ? dynamic_cast<QObject *>(m_fileArrayController->document()) : nullptr;
+        QObject *document
+            = m_fileArrayController ? dynamic_cast<QObject *>(m_fileArrayController->document()) : nullptr;
         m_detailViewController = TSLGitCommitDetailViewControllerFactory::newDetailViewController(document, this, this);
     }
     const EntryPointer previous = entryForRow(rowWithCommitAfterRow(row));
@@ -407,7 +414,8 @@ void TSLGitHistoryViewController::presentDetailsOfShownEntry()
     rowRect.setRight(m_tableView->viewport()->width() - 1);
     // The panel stands at the window's trailing side, so the details open towards the comparison and
     // move with the selection rather than closing.
-    m_detailViewController->presentInPopover(rowRect, m_tableView->viewport(), TSLPopover::MinXEdge, TSLPopover::SemiTransient);
+    m_detailViewController->presentInPopover(rowRect, m_tableView->viewport(), TSLPopover::MinXEdge,
+                                             TSLPopover::SemiTransient);
     TSLPopover *popover = m_detailViewController->popover();
     if (popover && popover != m_detailsPopover) {
         m_detailsPopover = popover;
@@ -441,10 +449,12 @@ void TSLGitHistoryViewController::commitDetailsB(QObject *)
 
 void TSLGitHistoryViewController::changesetWithURL(const QUrl &url, const QStringList &revisions, bool inNewWindow)
 {
-    const bool missingRevision = std::any_of(revisions.begin(), revisions.end(), [](const QString &revision) { return revision.isEmpty(); });
+    const bool missingRevision
+        = std::any_of(revisions.begin(), revisions.end(), [](const QString &revision) { return revision.isEmpty(); });
     if (url.isEmpty() || revisions.isEmpty() || missingRevision)
         return;
-    TSFileArrayControllerDocument *parent = inNewWindow || !m_fileArrayController ? nullptr : m_fileArrayController->document();
+    TSFileArrayControllerDocument *parent
+        = inNewWindow || !m_fileArrayController ? nullptr : m_fileArrayController->document();
     openChangeset(TGCDifftoolConfiguration::makeWithURL(url, revisions), parent);
 }
 
@@ -462,7 +472,8 @@ void TSLGitHistoryViewController::openChangeset(QObject *sender)
     const EntryPointer entry = entryOfSender(sender);
     const std::shared_ptr<TSLGitCommit> commit = entry ? entry->commit() : nullptr;
     if (commit)
-        changesetWithURL(workingCopyURLOfHistoryCommit(commit), {commit->firstParentHash(), commit->commitHash()}, altIsHeld());
+        changesetWithURL(workingCopyURLOfHistoryCommit(commit), {commit->firstParentHash(), commit->commitHash()},
+                         altIsHeld());
 }
 
 void TSLGitHistoryViewController::openChangesetA(QObject *)

@@ -17,7 +17,8 @@ QColor historyRowAccentColor()
 
 } // namespace
 
-TSLGitHistoryEntryRowView::TSLGitHistoryEntryRowView(QWidget *parent) : QWidget(parent)
+TSLGitHistoryEntryRowView::TSLGitHistoryEntryRowView(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_Hover);
 }
@@ -107,7 +108,8 @@ void TSLGitHistoryEntryRowView::paintEvent(QPaintEvent *)
         // A border of the layer's kind lies inside the bounds.
         const double inset = m_borderWidth / 2;
         QPainterPath border;
-        border.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), CornerRadius - inset, CornerRadius - inset);
+        border.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), CornerRadius - inset,
+                              CornerRadius - inset);
         painter.strokePath(border, QPen(m_borderColor, m_borderWidth));
     }
 }

@@ -4,7 +4,8 @@
 
 #include <QPainter>
 
-TSLGitHistoryHeaderCellView::TSLGitHistoryHeaderCellView(QWidget *parent) : QLabel(parent)
+TSLGitHistoryHeaderCellView::TSLGitHistoryHeaderCellView(QWidget *parent)
+    : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
 }

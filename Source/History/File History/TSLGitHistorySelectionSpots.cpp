@@ -21,7 +21,8 @@ std::shared_ptr<TSGitResource> gitResourceOfSpotFile(const std::shared_ptr<TSFil
 
 } // namespace
 
-bool TSLGitHistoryViewController::entryIsShownInFile(const EntryPointer &entry, const std::shared_ptr<TSFile> &aFile) const
+bool TSLGitHistoryViewController::entryIsShownInFile(const EntryPointer &entry,
+                                                     const std::shared_ptr<TSFile> &aFile) const
 {
     if (!entry || !aFile)
         return false;
@@ -53,7 +54,8 @@ void TSLGitHistoryViewController::showEntryInSelectionSpot(const EntryPointer &e
             return;
         }
     }
-    // A Git version of this file already in the spot, then one in neither spot, is re-targeted before a new one is made.
+    // A Git version of this file already in the spot, then one in neither spot, is re-targeted before a new one is
+    // made.
     const TSFileArrayController::FileList selected = m_fileArrayController->selectedFiles();
     const std::shared_ptr<TSFile> inSpot = m_fileArrayController->fileInSelectionSpot(int(spot));
     for (const std::shared_ptr<TSFile> &candidate : selected) {
@@ -155,7 +157,8 @@ int TSLGitHistoryViewController::rowWithEntryAfterRow(int row) const
 int TSLGitHistoryViewController::rowWithCommitAfterRow(int row) const
 {
     for (int candidate = std::max(row + 1, 0); candidate < rowCount(); ++candidate)
-        if (const EntryPointer entry = entryForRow(candidate); entry && entry->historyItem().type() == TSLGitHistoryItem::Commit)
+        if (const EntryPointer entry = entryForRow(candidate);
+            entry && entry->historyItem().type() == TSLGitHistoryItem::Commit)
             return candidate;
     return -1;
 }
@@ -197,7 +200,8 @@ bool TSLGitHistoryViewController::canMoveSelectionABDown() const
     const int rowA = int(m_viewSelection.rowA);
     const int rowB = int(m_viewSelection.rowB);
     const int last = rowCount() - 1;
-    return !(rowA == last && rowWithEntryAfterRow(rowB) == last) && !(rowB == last && rowWithEntryAfterRow(rowA) == last);
+    return !(rowA == last && rowWithEntryAfterRow(rowB) == last)
+        && !(rowB == last && rowWithEntryAfterRow(rowA) == last);
 }
 
 void TSLGitHistoryViewController::stepSelection(int newRowA, int newRowB, int scrollRow)

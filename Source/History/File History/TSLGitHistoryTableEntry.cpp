@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QtDebug>
 
-std::shared_ptr<TSLGitHistoryTableEntry> TSLGitHistoryTableEntry::entryWithHistoryItem(
-    const TSLGitHistoryItem &historyItem)
+std::shared_ptr<TSLGitHistoryTableEntry>
+TSLGitHistoryTableEntry::entryWithHistoryItem(const TSLGitHistoryItem &historyItem)
 {
     return std::make_shared<TSLGitHistoryTableEntry>(historyItem);
 }
@@ -21,8 +21,9 @@ QDateTime TSLGitHistoryTableEntry::date() const
     const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
     if (!modified.isValid()) {
         qCritical().noquote() << QStringLiteral("Error retrieving modification date of file at URL %1 (%2)")
-                                     .arg(fileURL().toString(), file.exists() ? QStringLiteral("unreadable date")
-                                                                              : QStringLiteral("no such file"));
+                                     .arg(fileURL().toString(),
+                                          file.exists() ? QStringLiteral("unreadable date")
+                                                        : QStringLiteral("no such file"));
     }
     return modified;
 }

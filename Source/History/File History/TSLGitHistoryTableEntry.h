@@ -22,7 +22,10 @@ public:
     // 0 not compared, 1 side A, 2 side B.
     using Spot = quint64;
 
-    explicit TSLGitHistoryTableEntry(TSLGitHistoryItem historyItem) : m_historyItem(std::move(historyItem)) {}
+    explicit TSLGitHistoryTableEntry(TSLGitHistoryItem historyItem)
+        : m_historyItem(std::move(historyItem))
+    {
+    }
     static std::shared_ptr<TSLGitHistoryTableEntry> entryWithHistoryItem(const TSLGitHistoryItem &historyItem);
 
     const TSLGitHistoryItem &historyItem() const { return m_historyItem; }

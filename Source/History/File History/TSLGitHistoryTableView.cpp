@@ -4,10 +4,10 @@
 #include "TSLGitHistoryEntryRowView.h"
 
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -20,7 +20,7 @@ class TSLGitHistoryTableBlankDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
 };
 
 } // namespace

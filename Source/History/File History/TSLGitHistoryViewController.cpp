@@ -4,20 +4,20 @@
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLGitCommit.h"
-#include "TSLGitHistorySectioning.h"
-#include "TSLGitNotifications.h"
-#include "TSLGitRepository.h"
 #include "TSLGitHistoryEntryRowView.h"
+#include "TSLGitHistorySectioning.h"
 #include "TSLGitHistoryTableModel.h"
 #include "TSLGitHistoryTableView.h"
+#include "TSLGitNotifications.h"
+#include "TSLGitRepository.h"
 #include "TSLSidebarHeaderView.h"
 #include "VLOperationQueue.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QScrollBar>
 #include <QMetaObject>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -42,8 +42,9 @@ TSLGitHistoryViewController::TSLGitHistoryViewController(QObject *parent)
         const EntryPointer entry = std::move(m_pendingDetailsEntry);
         showCommitDetailsForEntry(entry);
     });
-    connect(&TSLGitNotifications::defaultCenter(), &TSLGitNotifications::TSLGitRepositoryUserSettingsDidChangeNotification,
-            this, &TSLGitHistoryViewController::userSettingsDidChange);
+    connect(&TSLGitNotifications::defaultCenter(),
+            &TSLGitNotifications::TSLGitRepositoryUserSettingsDidChangeNotification, this,
+            &TSLGitHistoryViewController::userSettingsDidChange);
 }
 
 TSLGitHistoryViewController::~TSLGitHistoryViewController()
@@ -162,15 +163,17 @@ void TSLGitHistoryViewController::selectReferenceNamed(const QString &name)
 }
 
 TSLGitHistoryViewController::EntryList
-TSLGitHistoryViewController::entriesForHistoryItems(const QList<TSLGitHistoryItem> &items, bool resolveUnknownReferences)
+TSLGitHistoryViewController::entriesForHistoryItems(const QList<TSLGitHistoryItem> &items,
+                                                    bool resolveUnknownReferences)
 {
     const std::shared_ptr<TSFile> shown = file();
     const std::shared_ptr<TSLGitRepository> gitRepository = repository();
     std::optional<TSLGitReference> resolvedReference;
     if (gitRepository) {
         // Resolved on the repository's worker when the reference was chosen; until then the name as given.
-        const QString name = !m_resolvedReferenceName.isEmpty() ? m_resolvedReferenceName
-                                                                : (m_referenceName.isEmpty() ? QStringLiteral("HEAD") : m_referenceName);
+        const QString name = !m_resolvedReferenceName.isEmpty()
+            ? m_resolvedReferenceName
+            : (m_referenceName.isEmpty() ? QStringLiteral("HEAD") : m_referenceName);
         resolvedReference = TSLGitReference(gitRepository, name);
     }
     // Interim lists repeat the items of the one before: their entries are made once.
@@ -197,11 +200,13 @@ TSLGitHistoryViewController::entriesForHistoryItems(const QList<TSLGitHistoryIte
         const TSLGitHistoryItem &item = resource->historyItem();
         const auto previous = std::find_if(previousInserted.begin(), previousInserted.end(),
                                            [&](const EntryPointer &entry) { return entry->historyItem() == item; });
-        const EntryPointer entry =
-            previous != previousInserted.end() ? *previous : TSLGitHistoryTableEntry::entryWithHistoryItem(item);
+        const EntryPointer entry
+            = previous != previousInserted.end() ? *previous : TSLGitHistoryTableEntry::entryWithHistoryItem(item);
         if (item.branchReference()) {
-            const bool sameBranch = resolvedReference && item.branchReference()->isEqualToReference(&*resolvedReference);
-            entry->setType(sameBranch ? TSLGitHistoryTableEntry::InsertedForCommit : TSLGitHistoryTableEntry::InsertedFromBranch);
+            const bool sameBranch
+                = resolvedReference && item.branchReference()->isEqualToReference(&*resolvedReference);
+            entry->setType(sameBranch ? TSLGitHistoryTableEntry::InsertedForCommit
+                                      : TSLGitHistoryTableEntry::InsertedFromBranch);
         } else {
             entry->setType(TSLGitHistoryTableEntry::InsertedForCommit);
             if (resolveUnknownReferences && item.commit() && item.commit()->repository()) {
@@ -221,17 +226,18 @@ TSLGitHistoryViewController::entriesForHistoryItems(const QList<TSLGitHistoryIte
                                 return;
                             TSLGitHistoryItem updated = held->historyItem();
                             updated.setBranchReference(found);
-                            commitRepository->allChangesForCommit(item.commit(), [=](const QList<TSLGitHistoryItem> &changes) {
-                                if (!changes.contains(item))
-                                    return;
-                                QMetaObject::invokeMethod(guard, [=] {
-                                    if (!guard)
+                            commitRepository->allChangesForCommit(
+                                item.commit(), [=](const QList<TSLGitHistoryItem> &changes) {
+                                    if (!changes.contains(item))
                                         return;
-                                    entry->setType(TSLGitHistoryTableEntry::InsertedFromBranch);
-                                    guard->updateRowsForEntries({entry});
-                                    guard->reloadEntries({entry});
+                                    QMetaObject::invokeMethod(guard, [=] {
+                                        if (!guard)
+                                            return;
+                                        entry->setType(TSLGitHistoryTableEntry::InsertedFromBranch);
+                                        guard->updateRowsForEntries({entry});
+                                        guard->reloadEntries({entry});
+                                    });
                                 });
-                            });
                         });
                     });
             }
@@ -339,9 +345,10 @@ bool TSLGitHistoryViewController::appendFileHistoryEntries(const EntryList &adde
     }
     QList<qsizetype> order(added.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return addedDates.at(a) > addedDates.at(b); });
-    const TSLGitHistorySectionGranularity addedGranularity =
-        TSLGitHistorySectioning::granularityForDates(QList<QDateTime> {oldestShown} + addedDates);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return addedDates.at(a) > addedDates.at(b); });
+    const TSLGitHistorySectionGranularity addedGranularity
+        = TSLGitHistorySectioning::granularityForDates(QList<QDateTime>{oldestShown} + addedDates);
     if (std::max(int(addedGranularity), int(m_granularity)) != int(m_granularity))
         return false;
 
@@ -367,15 +374,16 @@ bool TSLGitHistoryViewController::appendFileHistoryEntries(const EntryList &adde
     for (int row : std::as_const(headerRows))
         m_tableView->setRowHeight(row, TSLGitHistoryTableModel::HeaderRowHeight);
     setStatus(QString(), false, m_historyInProgress);
-    EntryList changed = findTableEntries(sorted, m_fileArrayController ? m_fileArrayController->selectionA() : nullptr, 1);
+    EntryList changed
+        = findTableEntries(sorted, m_fileArrayController ? m_fileArrayController->selectionA() : nullptr, 1);
     changed += findTableEntries(sorted, m_fileArrayController ? m_fileArrayController->selectionB() : nullptr, 2);
     updateRowsForEntries(changed);
     m_tableView->fillVisibleCells();
     return true;
 }
 
-QList<TSLGitHistoryViewController::Section> TSLGitHistoryViewController::sectionsForSortedEntries(const EntryList &entries,
-                                                                                               const QStringList &titles)
+QList<TSLGitHistoryViewController::Section>
+TSLGitHistoryViewController::sectionsForSortedEntries(const EntryList &entries, const QStringList &titles)
 {
     QList<Section> sections;
     std::optional<QString> currentTitle;
@@ -428,8 +436,10 @@ void TSLGitHistoryViewController::reloadTableViewAnimated(bool animated)
             snapshotEntries.append(entry);
         }
     }
-    EntryList changed = findTableEntries(snapshotEntries, m_fileArrayController ? m_fileArrayController->selectionA() : nullptr, 1);
-    for (const EntryPointer &entry : findTableEntries(snapshotEntries, m_fileArrayController ? m_fileArrayController->selectionB() : nullptr, 2))
+    EntryList changed
+        = findTableEntries(snapshotEntries, m_fileArrayController ? m_fileArrayController->selectionA() : nullptr, 1);
+    for (const EntryPointer &entry :
+         findTableEntries(snapshotEntries, m_fileArrayController ? m_fileArrayController->selectionB() : nullptr, 2))
         if (!changed.contains(entry))
             changed.append(entry);
     for (const EntryPointer &entry : m_model->entries())
@@ -444,7 +454,8 @@ void TSLGitHistoryViewController::reloadTableViewAnimated(bool animated)
     for (int row = 0; row < rows.size(); ++row)
         if (!rows.at(row).entry)
             headerRows.append(row);
-    m_tableView->setRowHeights(TSLGitHistoryTableModel::EntryRowHeight, headerRows, TSLGitHistoryTableModel::HeaderRowHeight);
+    m_tableView->setRowHeights(TSLGitHistoryTableModel::EntryRowHeight, headerRows,
+                               TSLGitHistoryTableModel::HeaderRowHeight);
     m_tableView->verticalScrollBar()->setValue(scrollValue);
     if (snapshotEntries.isEmpty()) {
         setStatus(m_searchString.isEmpty() ? NoEntriesTitle : NoFilterResultsTitle, true, false);
@@ -461,9 +472,9 @@ void TSLGitHistoryViewController::reloadTableViewAnimated(bool animated)
     Q_UNUSED(animated);
 }
 
-TSLGitHistoryViewController::EntryList TSLGitHistoryViewController::findTableEntries(const EntryList &entries,
-                                                                                     const std::shared_ptr<TSFile> &aFile,
-                                                                                     quint64 spot)
+TSLGitHistoryViewController::EntryList
+TSLGitHistoryViewController::findTableEntries(const EntryList &entries, const std::shared_ptr<TSFile> &aFile,
+                                              quint64 spot)
 {
     std::optional<TSLGitHistoryItem> item;
     if (const std::shared_ptr<TSGitResource> resource = gitResourceOfHistoryFile(aFile))
@@ -552,7 +563,9 @@ void TSLGitHistoryViewController::updateRowsForEntries(const EntryList &entries)
             continue;
         if (auto *rowView = qobject_cast<TSLGitHistoryEntryRowView *>(m_tableView->existingCellForRow(row)))
             rowView->configureForEntry(entry);
-        if (auto *cell = m_tableView->existingCellForRow(row) ? m_tableView->existingCellForRow(row)->findChild<TSLGitHistoryCellView *>() : nullptr)
+        if (auto *cell = m_tableView->existingCellForRow(row)
+                ? m_tableView->existingCellForRow(row)->findChild<TSLGitHistoryCellView *>()
+                : nullptr)
             cell->setShownIn(entry->selectionSpot());
         if (entry->selectionSpot() == 1)
             m_viewSelection.rowA = row;
@@ -589,14 +602,16 @@ void TSLGitHistoryViewController::fileHistoryWillUpdateItems(TSLGitFileHistory *
     setStatus(LoadingHistoryTitle, false, true);
 }
 
-void TSLGitHistoryViewController::fileHistoryFoundItems(TSLGitFileHistory *, const std::optional<QList<TSLGitHistoryItem>> &items)
+void TSLGitHistoryViewController::fileHistoryFoundItems(TSLGitFileHistory *,
+                                                        const std::optional<QList<TSLGitHistoryItem>> &items)
 {
     const EntryList entries = entriesForHistoryItems(items.value_or(QList<TSLGitHistoryItem>()), false);
     setStatus(QString(), false, true);
     setFileHistoryEntries(entries);
 }
 
-void TSLGitHistoryViewController::fileHistoryDidUpdateItems(TSLGitFileHistory *, const std::optional<QList<TSLGitHistoryItem>> &items)
+void TSLGitHistoryViewController::fileHistoryDidUpdateItems(TSLGitFileHistory *,
+                                                            const std::optional<QList<TSLGitHistoryItem>> &items)
 {
     const EntryList entries = entriesForHistoryItems(items.value_or(QList<TSLGitHistoryItem>()), true);
     m_historyInProgress = false;
@@ -621,7 +636,8 @@ void TSLGitHistoryViewController::fileHistoryDidUpdateItems(TSLGitFileHistory *,
 void TSLGitHistoryViewController::userSettingsDidChange(const QVariantMap &userInfo)
 {
     const std::shared_ptr<TSLGitRepository> gitRepository = repository();
-    if (!gitRepository || userInfo.value(TSLGitNotifications::RepositoryURLKey).toUrl() != gitRepository->repositoryURL())
+    if (!gitRepository
+        || userInfo.value(TSLGitNotifications::RepositoryURLKey).toUrl() != gitRepository->repositoryURL())
         return;
     m_userSettings = gitRepository->userSettings();
     reloadTableViewAnimated(false);

@@ -79,7 +79,8 @@ public:
     // Set by the documents layer, which can open changesets.
     static void setChangesetOpener(ChangesetOpener opener);
     // Through the installed opener; nothing without a configuration or an opener.
-    static void openChangeset(const TGCDifftoolConfiguration::Pointer &configuration, TSFileArrayControllerDocument *parentDocument);
+    static void openChangeset(const TGCDifftoolConfiguration::Pointer &configuration,
+                              TSFileArrayControllerDocument *parentDocument);
 
     QWidget *view();
     TSLGitHistoryTableView *tableView();
@@ -176,8 +177,10 @@ public:
     void fileHistoryWillUpdateWorkingCopy(TSLGitFileHistory *history) override;
     void fileHistoryDidUpdateWorkingCopy(TSLGitFileHistory *history) override;
     void fileHistoryWillUpdateItems(TSLGitFileHistory *history) override;
-    void fileHistoryFoundItems(TSLGitFileHistory *history, const std::optional<QList<TSLGitHistoryItem>> &items) override;
-    void fileHistoryDidUpdateItems(TSLGitFileHistory *history, const std::optional<QList<TSLGitHistoryItem>> &items) override;
+    void fileHistoryFoundItems(TSLGitFileHistory *history,
+                               const std::optional<QList<TSLGitHistoryItem>> &items) override;
+    void fileHistoryDidUpdateItems(TSLGitFileHistory *history,
+                                   const std::optional<QList<TSLGitHistoryItem>> &items) override;
 
     // TSLGitReferencePopUpButtonControllerDelegate
     void refPopUpButtonDidPickReference(TSLPopUpButton &button, const TSLGitReference &reference) override;

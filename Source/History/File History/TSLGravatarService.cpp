@@ -17,7 +17,8 @@ TSLGravatarService &TSLGravatarService::shared()
 }
 
 TSLGravatarService::TSLGravatarService(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
 {
 }
 

@@ -3,7 +3,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-TSLSelectionSpotSwitcher::TSLSelectionSpotSwitcher(QWidget *parent) : QWidget(parent)
+TSLSelectionSpotSwitcher::TSLSelectionSpotSwitcher(QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

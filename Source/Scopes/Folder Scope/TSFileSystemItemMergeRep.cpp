@@ -12,7 +12,9 @@ TSFileSystemItemMergeRep::TSFileSystemItemMergeRep(const std::shared_ptr<TSFile>
                                                    std::shared_ptr<TSFileSystemItemRep> fileRepA,
                                                    std::shared_ptr<TSFileSystemItemRep> fileRepB,
                                                    TSFolderMergeChoice choice)
-    : m_mergeChoice(choice), m_fileRepA(std::move(fileRepA)), m_fileRepB(std::move(fileRepB))
+    : m_mergeChoice(choice)
+    , m_fileRepA(std::move(fileRepA))
+    , m_fileRepB(std::move(fileRepB))
 {
     const TSFolderMergeChoice direction = TSMergeDirection(choice);
     const bool towardsB = direction == TSMergeDirectionAToB;
@@ -46,8 +48,9 @@ const std::shared_ptr<TSFileSystemItemRep> &TSFileSystemItemMergeRep::sourceRep(
     return m_sourceIsA ? m_fileRepA : m_fileRepB;
 }
 
-TSFolderMergeChoice TSFileSystemItemMergeRep::mergeChoiceWithRepA(const std::shared_ptr<TSFileSystemItemRep> &repA,
-                                                                  const std::shared_ptr<TSFileSystemItemRep> &repB) const
+TSFolderMergeChoice
+TSFileSystemItemMergeRep::mergeChoiceWithRepA(const std::shared_ptr<TSFileSystemItemRep> &repA,
+                                              const std::shared_ptr<TSFileSystemItemRep> &repB) const
 {
     if (!repA && !repB)
         return m_mergeChoice;

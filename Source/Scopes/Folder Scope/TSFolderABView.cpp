@@ -9,7 +9,8 @@ TSFolderABView::SideWidths TSFolderABView::sideWidths(int width, int gutterWidth
     return {half + std::max(shared % 2, 0), half};
 }
 
-TSFolderABView::TSFolderABView(QWidget *parent) : QWidget(parent)
+TSFolderABView::TSFolderABView(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

@@ -12,7 +12,8 @@ class TSFolderABView : public QWidget
     Q_OBJECT
 
 public:
-    struct SideWidths {
+    struct SideWidths
+    {
         int a = 0;
         int b = 0;
         bool operator==(const SideWidths &) const = default;

@@ -40,9 +40,11 @@ private:
 } // namespace
 
 TSFolderABViewController::TSFolderABViewController(QObject *parent)
-    : TSViewController(parent), m_viewControllerA(new TSFolderViewController(this)),
-      m_viewControllerB(new TSFolderViewController(this)), m_gutter(new TSFolderStagingGutterViewController(this)),
-      m_reloadTimer(std::make_unique<FolderABQtReloadTimer>())
+    : TSViewController(parent)
+    , m_viewControllerA(new TSFolderViewController(this))
+    , m_viewControllerB(new TSFolderViewController(this))
+    , m_gutter(new TSFolderStagingGutterViewController(this))
+    , m_reloadTimer(std::make_unique<FolderABQtReloadTimer>())
 {
     m_syncController.setDelegate(this);
     for (auto [side, position] : {std::pair{m_viewControllerA.data(), 0}, std::pair{m_viewControllerB.data(), 1}}) {

@@ -31,8 +31,8 @@ class TSFolderABViewController : public TSViewController, public TSLOutlineViewS
     Q_OBJECT
 
 public:
-    static inline const QString AutomaticallyExpandChangesKey =
-        QStringLiteral("TSFolderScopeAutomaticallyExpandChanges");
+    static inline const QString AutomaticallyExpandChangesKey
+        = QStringLiteral("TSFolderScopeAutomaticallyExpandChanges");
     static constexpr int ReloadDelayMilliseconds = 200;
 
     // What runs the coalesced reload: start() arms it anew (a pending run is

@@ -14,7 +14,8 @@
 #include <cmath>
 
 TSFolderCellDelegate::TSFolderCellDelegate(TSFolderViewController &controller, QObject *parent)
-    : QStyledItemDelegate(parent), m_controller(controller)
+    : QStyledItemDelegate(parent)
+    , m_controller(controller)
 {
 }
 
@@ -58,8 +59,7 @@ void TSFolderCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
 int TSFolderCellDelegate::rowHeight(const QFont &regularFont, const QFont &prominentFont, double iconSize)
 {
-    const double textHeight =
-        std::max(QFontMetricsF(regularFont).height(), QFontMetricsF(prominentFont).height());
+    const double textHeight = std::max(QFontMetricsF(regularFont).height(), QFontMetricsF(prominentFont).height());
     return int(std::ceil(std::max(textHeight, iconSize))) + 2 * CellPadding;
 }
 

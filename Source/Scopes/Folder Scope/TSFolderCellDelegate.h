@@ -16,7 +16,8 @@ class TSFolderCellDelegate : public QStyledItemDelegate
 public:
     // Between the icon, the text and the cell's edges.
     static constexpr int CellPadding = 3;
-    // Every row of a folder outline (and of the staging gutter) has one height: the taller of the fonts and the icon, padded.
+    // Every row of a folder outline (and of the staging gutter) has one height: the taller of the fonts and the icon,
+    // padded.
     static int rowHeight(const QFont &regularFont, const QFont &prominentFont, double iconSize);
     // Where a cell's icon is drawn inside the cell.
     static QRect iconRectInCell(const QRect &cellRect, int iconSize);

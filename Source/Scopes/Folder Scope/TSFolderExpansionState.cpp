@@ -51,6 +51,7 @@ QString TSFolderExpansionState::description() const
         return QStringLiteral("<TSFolderExpansionState: empty>");
     QString text = QStringLiteral("<TSFolderExpansionState: 0x%1, expansionState: {\n").arg(quintptr(this), 0, 16);
     for (auto entry = m_expansionState.cbegin(); entry != m_expansionState.cend(); ++entry)
-        text += QStringLiteral("\t%1 : %2\n").arg(entry.key().description(), entry.value() ? QStringLiteral("1") : QStringLiteral("0"));
+        text += QStringLiteral("\t%1 : %2\n")
+                    .arg(entry.key().description(), entry.value() ? QStringLiteral("1") : QStringLiteral("0"));
     return text + QStringLiteral("}>");
 }

@@ -39,8 +39,11 @@ bool isUserCancelled(const PLError &error)
 
 TSFolderMergeRun::TSFolderMergeRun(GRNLFileManager &fileManager, Items items, QSet<QUrl> activeURLs,
                                    ProgressBlock progress, FinishBlock finish)
-    : m_fileManager(fileManager), m_items(std::move(items)), m_activeURLs(std::move(activeURLs)),
-      m_progress(std::move(progress)), m_finish(std::move(finish))
+    : m_fileManager(fileManager)
+    , m_items(std::move(items))
+    , m_activeURLs(std::move(activeURLs))
+    , m_progress(std::move(progress))
+    , m_finish(std::move(finish))
 {
     for (const auto &item : m_items) {
         const quint64 size = item->fileSize() == TSHashNotComputed ? 0 : item->fileSize();
@@ -75,7 +78,8 @@ TSFolderMergeRun::~TSFolderMergeRun()
         }
         break;
     case Step::Trash:
-        if (operation && operation->isFinished() && (operation->error().isNull() || isItemNotFound(operation->error()))) {
+        if (operation && operation->isFinished()
+            && (operation->error().isNull() || isItemNotFound(operation->error()))) {
             GRNLFileOperation rename(GRNLFileOperation::Move, m_temporaryCopy, m_destination);
             rename.run({});
             if (rename.error().isNull())
@@ -154,8 +158,9 @@ PLError TSFolderMergeRun::checkPlaces() const
     const QByteArray resolvedRoot = GRNLFileOperation::canonicalPath(root);
     const QByteArray folder = GRNLFileOperation::canonicalPath(GRNLFileOperation::parentPath(to));
     if (resolvedRoot.isEmpty() || folder.isEmpty() || !isParentDirectoryOf(resolvedRoot, folder))
-        return placeError(EXDEV, QStringLiteral("“%1” would be written outside the folder “%2” through a symbolic link.")
-                                     .arg(QFile::decodeName(to), QFile::decodeName(root)));
+        return placeError(EXDEV,
+                          QStringLiteral("“%1” would be written outside the folder “%2” through a symbolic link.")
+                              .arg(QFile::decodeName(to), QFile::decodeName(root)));
     return {};
 }
 
@@ -205,12 +210,12 @@ void TSFolderMergeRun::destinationTrashed(const PLError &error)
     m_step = Step::Rename;
     report(TSFolderMergeStagePreparingMove, 0);
     const std::weak_ptr<bool> alive = m_alive;
-    m_activeToken = m_fileManager.moveItemAtURL(TSFileURLWithNativePath(m_temporaryCopy),
-                                                TSFileURLWithNativePath(m_destination), nullptr,
-                                                [this, alive](const PLError &error) {
-                                                    if (!alive.expired())
-                                                        copyRenamed(error);
-                                                });
+    m_activeToken
+        = m_fileManager.moveItemAtURL(TSFileURLWithNativePath(m_temporaryCopy), TSFileURLWithNativePath(m_destination),
+                                      nullptr, [this, alive](const PLError &error) {
+                                          if (!alive.expired())
+                                              copyRenamed(error);
+                                      });
 }
 
 void TSFolderMergeRun::copyRenamed(const PLError &error)
@@ -304,5 +309,6 @@ PLError TSFolderMergeRun::errorWithCode(qint64 code, const PLError &fileManagerE
     if (const auto file = item.toFile())
         userInfo.insert(TSFileMergeErrorToFileKey, QVariant::fromValue(file));
     userInfo.insert(TSFileMergeErrorChoiceKey, quint32(item.mergeChoiceWithRepA(item.fileRepA(), item.fileRepB())));
-    return PLError(TSFileMergeErrorDomain, isUserCancelled(fileManagerError) ? TSFileMergeErrorCancelled : code, userInfo);
+    return PLError(TSFileMergeErrorDomain, isUserCancelled(fileManagerError) ? TSFileMergeErrorCancelled : code,
+                   userInfo);
 }

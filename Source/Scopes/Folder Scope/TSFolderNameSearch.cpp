@@ -3,7 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
-TSFolderNameSearch::TSFolderNameSearch(const QString &searchString) : m_foldedSearchString(folded(searchString))
+TSFolderNameSearch::TSFolderNameSearch(const QString &searchString)
+    : m_foldedSearchString(folded(searchString))
 {
 }
 
@@ -28,7 +29,8 @@ QString TSFolderNameSearch::folded(const QString &text)
     }
     UErrorCode status = U_ZERO_ERROR;
     const auto *source = reinterpret_cast<const UChar *>(withoutMarks.utf16());
-    const int32_t needed = u_strFoldCase(nullptr, 0, source, int32_t(withoutMarks.size()), U_FOLD_CASE_DEFAULT, &status);
+    const int32_t needed
+        = u_strFoldCase(nullptr, 0, source, int32_t(withoutMarks.size()), U_FOLD_CASE_DEFAULT, &status);
     QString result(needed, Qt::Uninitialized);
     status = U_ZERO_ERROR;
     u_strFoldCase(reinterpret_cast<UChar *>(result.data()), needed, source, int32_t(withoutMarks.size()),

@@ -4,12 +4,13 @@
 
 const QList<QString> &TSFolderOutlineModel::columnIdentifiers()
 {
-    static const QList<QString> identifiers = {QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Size"),
-                                               QStringLiteral("State")};
+    static const QList<QString> identifiers
+        = {QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Size"), QStringLiteral("State")};
     return identifiers;
 }
 
-TSFolderOutlineModel::TSFolderOutlineModel(QObject *parent) : QAbstractItemModel(parent)
+TSFolderOutlineModel::TSFolderOutlineModel(QObject *parent)
+    : QAbstractItemModel(parent)
 {
 }
 

@@ -63,7 +63,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    struct Placement {
+    struct Placement
+    {
         TSFolderScopeRowData *parent = nullptr;
         int row = 0;
     };

@@ -16,7 +16,8 @@
 #include <algorithm>
 #include <functional>
 
-TSFolderOutlineView::TSFolderOutlineView(QWidget *parent) : QTreeView(parent)
+TSFolderOutlineView::TSFolderOutlineView(QWidget *parent)
+    : QTreeView(parent)
 {
     // Both sides must give every row the same height to line up.
     setUniformRowHeights(true);
@@ -101,8 +102,7 @@ QRect TSFolderOutlineView::frameOfOutlineCellAtRow(const QModelIndex &index) con
     const QRect proposed = standardOutlineCellFrame(index);
     if (!m_delegate)
         return proposed;
-    return m_delegate->outlineViewFrameForOutlineCellWithItem(const_cast<TSFolderOutlineView *>(this), index,
-                                                              proposed);
+    return m_delegate->outlineViewFrameForOutlineCellWithItem(const_cast<TSFolderOutlineView *>(this), index, proposed);
 }
 
 void TSFolderOutlineView::mousePressEvent(QMouseEvent *event)
@@ -111,8 +111,8 @@ void TSFolderOutlineView::mousePressEvent(QMouseEvent *event)
         setFocus(Qt::MouseFocusReason);
     const QModelIndex index = indexAt(event->position().toPoint());
     // Where this side shows no triangle a click only selects the row.
-    if (index.isValid() && standardOutlineCellFrame(index).contains(event->position().toPoint()) &&
-        frameOfOutlineCellAtRow(index).isEmpty()) {
+    if (index.isValid() && standardOutlineCellFrame(index).contains(event->position().toPoint())
+        && frameOfOutlineCellAtRow(index).isEmpty()) {
         QAbstractItemView::mousePressEvent(event);
         return;
     }
@@ -193,8 +193,8 @@ void TSFolderOutlineView::mouseDoubleClickEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     const QModelIndex index = indexAt(point);
     // A double click on a triangle opens or closes the folder twice, as two clicks would.
-    if (!m_delegate || event->button() != Qt::LeftButton ||
-        (index.isValid() && frameOfOutlineCellAtRow(index).contains(point))) {
+    if (!m_delegate || event->button() != Qt::LeftButton
+        || (index.isValid() && frameOfOutlineCellAtRow(index).contains(point))) {
         QTreeView::mouseDoubleClickEvent(event);
         return;
     }
@@ -216,9 +216,9 @@ void TSFolderOutlineView::contextMenuEvent(QContextMenuEvent *event)
 
 void TSFolderOutlineView::validateDragOver(QDragMoveEvent *event)
 {
-    const Qt::DropAction operation =
-        m_delegate ? m_delegate->outlineViewValidateDrop(this, event, indexAt(event->position().toPoint()))
-                   : Qt::IgnoreAction;
+    const Qt::DropAction operation = m_delegate
+        ? m_delegate->outlineViewValidateDrop(this, event, indexAt(event->position().toPoint()))
+        : Qt::IgnoreAction;
     if (operation == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -284,8 +284,8 @@ void TSFolderOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem 
     m_rowView.setBackgroundColor(QColor());
     m_rowView.setSelected(selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent()));
     if (m_delegate) {
-        const int visibleRow = option.rect.height() > 0 ? (option.rect.top() + verticalOffset()) / option.rect.height()
-                                                        : 0;
+        const int visibleRow
+            = option.rect.height() > 0 ? (option.rect.top() + verticalOffset()) / option.rect.height() : 0;
         m_delegate->outlineViewDidAddRowView(const_cast<TSFolderOutlineView *>(this), m_rowView, index, visibleRow);
     }
     painter->save();

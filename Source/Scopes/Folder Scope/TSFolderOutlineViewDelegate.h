@@ -42,18 +42,16 @@ public:
     // The context menu, brought up to date for the clicked row; null for none.
     virtual QMenu *outlineViewContextMenu(TSFolderOutlineView *) { return nullptr; }
     // A double click with the modifiers held at it (the outline's clickedRow() is the row under it).
-    virtual void outlineViewDoubleClick(TSFolderOutlineView *, Qt::KeyboardModifiers) {}
+    virtual void outlineViewDoubleClick(TSFolderOutlineView *, Qt::KeyboardModifiers) { }
     // Whether the delegate previews the selection (quickLookSelection) when Space is pressed.
     virtual bool answersQuickLookSelection() const { return false; }
-    virtual void quickLookSelection(QKeyEvent *) {}
-    virtual void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) {}
+    virtual void quickLookSelection(QKeyEvent *) { }
+    virtual void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) { }
     virtual QRect outlineViewFrameForOutlineCellWithItem(TSFolderOutlineView *, const QModelIndex &,
                                                          const QRect &proposedFrame)
     {
         return proposedFrame;
     }
     // The row's view is about to be drawn at the visible row (counted from 0 at the top of the tree).
-    virtual void outlineViewDidAddRowView(TSFolderOutlineView *, TSFolderRowView &, const QModelIndex &, int)
-    {
-    }
+    virtual void outlineViewDidAddRowView(TSFolderOutlineView *, TSFolderRowView &, const QModelIndex &, int) { }
 };

@@ -7,6 +7,7 @@ void registerFolderScopeViewControllerClass()
 {
     TSScopeViewControllerClassRegistry::registerClass(
         QStringLiteral("TSFolderScopeViewController"), [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
-            return TSScopeViewController::newViewControllerWithScopeIdentifier<TSFolderScopeViewController>(scopeIdentifier);
+            return TSScopeViewController::newViewControllerWithScopeIdentifier<TSFolderScopeViewController>(
+                scopeIdentifier);
         });
 }

@@ -1,18 +1,27 @@
 #include "TSFolderScopeContentsGeneratorOperation.h"
 
-std::shared_ptr<TSFolderScopeContentsGeneratorOperation> TSFolderScopeContentsGeneratorOperation::contentsOperationWithDiff(
-    QList<TSFolderDiff> diff, std::optional<Listing> contentsA, std::optional<Listing> contentsB, qint64 sortSelection,
-    qint64 sortType, bool ascending)
+std::shared_ptr<TSFolderScopeContentsGeneratorOperation>
+TSFolderScopeContentsGeneratorOperation::contentsOperationWithDiff(QList<TSFolderDiff> diff,
+                                                                   std::optional<Listing> contentsA,
+                                                                   std::optional<Listing> contentsB,
+                                                                   qint64 sortSelection, qint64 sortType,
+                                                                   bool ascending)
 {
     return std::shared_ptr<TSFolderScopeContentsGeneratorOperation>(new TSFolderScopeContentsGeneratorOperation(
         std::move(diff), std::move(contentsA), std::move(contentsB), sortSelection, sortType, ascending));
 }
 
-TSFolderScopeContentsGeneratorOperation::TSFolderScopeContentsGeneratorOperation(
-    QList<TSFolderDiff> diff, std::optional<Listing> contentsA, std::optional<Listing> contentsB, qint64 sortSelection,
-    qint64 sortType, bool ascending)
-    : m_diff(std::move(diff)), m_contentsA(std::move(contentsA)), m_contentsB(std::move(contentsB)),
-      m_sortSelection(sortSelection), m_sortType(sortType), m_sortAscending(ascending)
+TSFolderScopeContentsGeneratorOperation::TSFolderScopeContentsGeneratorOperation(QList<TSFolderDiff> diff,
+                                                                                 std::optional<Listing> contentsA,
+                                                                                 std::optional<Listing> contentsB,
+                                                                                 qint64 sortSelection, qint64 sortType,
+                                                                                 bool ascending)
+    : m_diff(std::move(diff))
+    , m_contentsA(std::move(contentsA))
+    , m_contentsB(std::move(contentsB))
+    , m_sortSelection(sortSelection)
+    , m_sortType(sortType)
+    , m_sortAscending(ascending)
 {
 }
 

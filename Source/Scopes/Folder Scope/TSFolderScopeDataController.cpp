@@ -40,14 +40,15 @@ TSFolderScopeDataController::Rows flattened(const TSFolderScopeDataController::R
         }
         levelStart = levelEnd;
     }
-    return TSFolderScopeDataController::Rows(std::make_move_iterator(flat.begin()), std::make_move_iterator(flat.end()));
+    return TSFolderScopeDataController::Rows(std::make_move_iterator(flat.begin()),
+                                             std::make_move_iterator(flat.end()));
 }
 
 } // namespace
 
 TSFolderScopeDataController::TSFolderScopeDataController(TSScopeViewController *scopeViewController)
-    : TSScopeDataController(scopeViewController, std::make_unique<TSFolderScopeDataObserver>()),
-      m_mergeController(std::make_unique<TSFolderScopeMergeController>(this))
+    : TSScopeDataController(scopeViewController, std::make_unique<TSFolderScopeDataObserver>())
+    , m_mergeController(std::make_unique<TSFolderScopeMergeController>(this))
 {
     m_updateContentsQueue.setMaxThreadCount(MaximumContentOperations);
     m_updateContentsQueue.setObjectName(UpdateContentsQueueName);
@@ -214,9 +215,8 @@ TSFolderScopeDataController::Rows TSFolderScopeDataController::filter(const Rows
     // what unfilteredRowItem() expects of them.
     if (!isFiltering())
         return rows;
-    const std::optional<TSFolderNameSearch> search = m_searchFilterString.isEmpty()
-        ? std::nullopt
-        : std::make_optional(TSFolderNameSearch(m_searchFilterString));
+    const std::optional<TSFolderNameSearch> search
+        = m_searchFilterString.isEmpty() ? std::nullopt : std::make_optional(TSFolderNameSearch(m_searchFilterString));
     Rows kept;
     for (const auto &row : rows) {
         if (auto filtered = filteredNodeFromNode(row, search ? &*search : nullptr))
@@ -316,9 +316,8 @@ void TSFolderScopeDataController::stageMergeChoice(TSFolderMergeChoice choice, c
         return;
     if (!isFiltering())
         return m_mergeController->stageMergeChoice(choice, rows);
-    const std::optional<TSFolderNameSearch> search = m_searchFilterString.isEmpty()
-        ? std::nullopt
-        : std::make_optional(TSFolderNameSearch(m_searchFilterString));
+    const std::optional<TSFolderNameSearch> search
+        = m_searchFilterString.isEmpty() ? std::nullopt : std::make_optional(TSFolderNameSearch(m_searchFilterString));
     Rows staged;
     staged.reserve(rows.size());
     for (const auto &row : rows) {

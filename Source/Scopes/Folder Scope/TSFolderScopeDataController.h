@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TSFileSystemItemRep.h"
 #include "TSFolderDiff.h"
 #include "TSFolderExpansionState.h"
-#include "TSFileSystemItemRep.h"
 #include "TSFolderScopeDataSource.h"
 #include "TSFolderScopeMergeController.h"
 #include "TSFolderScopeRowData.h"

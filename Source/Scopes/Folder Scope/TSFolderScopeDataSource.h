@@ -41,7 +41,8 @@ public:
     virtual TSFolderMergeChoice mergeChoiceForRowItem(const TSFolderScopeRowData *row) const = 0;
     virtual void stageMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows) = 0;
     // The rows' possibilities (and staged choices) joined bit by bit.
-    virtual TSFolderMergeChoice combinedPermissiveMergePossibilityForRowItems(const TSFolderScopeRowData::Rows &rows) const
+    virtual TSFolderMergeChoice
+    combinedPermissiveMergePossibilityForRowItems(const TSFolderScopeRowData::Rows &rows) const
     {
         TSFolderMergeChoice combined = 0;
         for (const auto &row : rows)

@@ -37,7 +37,8 @@ bool overlaps(const QUrl &first, const QUrl &second)
 } // namespace
 
 TSFolderScopeMergeController::TSFolderScopeMergeController(TSFolderScopeDataController *dataController)
-    : m_dataController(dataController), m_fileManager(std::make_unique<GRNLFileManager>())
+    : m_dataController(dataController)
+    , m_fileManager(std::make_unique<GRNLFileManager>())
 {
 }
 
@@ -243,9 +244,10 @@ void TSFolderScopeMergeController::stageMergeChoiceForRowItem(TSFolderMergeChoic
         return;
     }
     const TSScopeStateDescriptor *state = m_dataController ? m_dataController->currentStateDescriptor() : nullptr;
-    m_mergeChoices.insert(key, std::make_shared<const TSFileSystemItemMergeRep>(state ? state->selectionA : nullptr,
-                                                                                state ? state->selectionB : nullptr,
-                                                                                row->fileRepA(), row->fileRepB(), own));
+    m_mergeChoices.insert(key,
+                          std::make_shared<const TSFileSystemItemMergeRep>(state ? state->selectionA : nullptr,
+                                                                           state ? state->selectionB : nullptr,
+                                                                           row->fileRepA(), row->fileRepB(), own));
 }
 
 void TSFolderScopeMergeController::clearAllMergeChoices()
@@ -366,10 +368,9 @@ void TSFolderScopeMergeController::commitMergeChoices(ProgressBlock progress, Co
         undoManager->removeAllActions();
     m_mergeChoices.clear();
     m_activeCompletionBlock = std::move(completion);
-    m_run = std::make_unique<TSFolderMergeRun>(*m_fileManager, ordered, urls, std::move(progress),
-                                               [this](const PLError &error, bool finished) {
-                                                   finishMergeOperation(error, finished);
-                                               });
+    m_run = std::make_unique<TSFolderMergeRun>(
+        *m_fileManager, ordered, urls, std::move(progress),
+        [this](const PLError &error, bool finished) { finishMergeOperation(error, finished); });
     emit mergingChanged(true);
     m_run->start();
 }
@@ -420,7 +421,8 @@ bool TSFolderScopeMergeController::preflightURLs(const QSet<QUrl> *urls, PLError
             if (!overlaps(active, url))
                 continue;
             if (error) {
-                const QString name = QStringLiteral("“%1”").arg(QFile::decodeName(TSNativePathOfFileURL(url)).section(QLatin1Char('/'), -1));
+                const QString name = QStringLiteral("“%1”").arg(
+                    QFile::decodeName(TSNativePathOfFileURL(url)).section(QLatin1Char('/'), -1));
                 *error = PLError(TSFileMergeErrorDomain, TSFileMergeErrorOverlap,
                                  {{PLError::LocalizedDescriptionKey,
                                    QStringLiteral("%1 is already involved in another copy operation.").arg(name)},

@@ -31,5 +31,4 @@ public:
     double currentFileProgress = 0;
     // Of the whole run, 0 to 1.
     double totalProgress = 0;
-
 };

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-TSFolderScopeStagingProgressIndicator::TSFolderScopeStagingProgressIndicator(QWidget *parent) : QWidget(parent)
+TSFolderScopeStagingProgressIndicator::TSFolderScopeStagingProgressIndicator(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

@@ -1,8 +1,6 @@
 #include "TSFolderScopeViewController.h"
 
 #include "PLUserDefaults.h"
-#include "TSLAnalytics.h"
-#include "TSLSoftwareUpdateManager.h"
 #include "TSDataType.h"
 #include "TSDifference.h"
 #include "TSDocument.h"
@@ -15,7 +13,9 @@
 #include "TSFolderFilterPlaceholderViewController.h"
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderViewController.h"
+#include "TSLAnalytics.h"
 #include "TSLContainerWithToolbarView.h"
+#include "TSLSoftwareUpdateManager.h"
 #include "TSScopeStateDescriptor.h"
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSToolbarSegmentedControl.h"
@@ -80,16 +80,16 @@ QString TSFolderScopeViewController::filterStringForType(TSFolderFilterType filt
 }
 
 quint64 TSFolderScopeViewController::countOfRowsMatchingFilterType(const TSFolderScopeRowData::Rows &flatRows,
-                                                                  TSFolderFilterType type)
+                                                                   TSFolderFilterType type)
 {
-    const auto typeOf = [](const std::shared_ptr<TSFileSystemItemDisplayRep> &rep) {
-        return rep ? qint64(rep->type()) : 0;
-    };
+    const auto typeOf
+        = [](const std::shared_ptr<TSFileSystemItemDisplayRep> &rep) { return rep ? qint64(rep->type()) : 0; };
     quint64 count = 0;
     for (const auto &row : flatRows) {
         const qint64 typeA = typeOf(row->displayRepA());
         const qint64 typeB = typeOf(row->displayRepB());
-        const bool unmatched = (type & TSFolderFilterUnmatched) && (typeA == 3 || typeA == 4 || typeB == 3 || typeB == 4);
+        const bool unmatched
+            = (type & TSFolderFilterUnmatched) && (typeA == 3 || typeA == 4 || typeB == 3 || typeB == 4);
         const bool different = (type & TSFolderFilterDifferent) && typeA == 2;
         const bool equal = (type & TSFolderFilterEqual) && row->displayRepA() && row->displayRepB() && typeA == 1;
         if (unmatched || different || equal)
@@ -274,8 +274,8 @@ void TSFolderScopeViewController::reloadData()
         return;
     // The rows of a finished comparison go on screen at once; the delay only
     // gathers the reloads that come while it is under way, or while a filter is typed.
-    const bool finishedRows = m_dataController->finalizedContents()
-        && m_dataController->unfilteredContents() != m_rowsShownAtOnce;
+    const bool finishedRows
+        = m_dataController->finalizedContents() && m_dataController->unfilteredContents() != m_rowsShownAtOnce;
     if (finishedRows) {
         m_rowsShownAtOnce = m_dataController->unfilteredContents();
         m_detailViewController->reloadDataNow();
@@ -302,8 +302,8 @@ void TSFolderScopeViewController::reloadDataForRowItems(const TSFolderScopeRowDa
 
 bool TSFolderScopeViewController::isFilterPlaceholderShown() const
 {
-    return m_containerView && m_filterPlaceholderViewController && m_filterPlaceholderViewController->isViewLoaded() &&
-           m_containerView->contentOverlayView() == m_filterPlaceholderViewController->view();
+    return m_containerView && m_filterPlaceholderViewController && m_filterPlaceholderViewController->isViewLoaded()
+        && m_containerView->contentOverlayView() == m_filterPlaceholderViewController->view();
 }
 
 void TSFolderScopeViewController::showFilterPlaceholderViewController()
@@ -370,9 +370,10 @@ bool TSFolderScopeViewController::hasFailedImports() const
     TSFileArrayController *files = m_dataController->fileArrayController();
     if (!files)
         return false;
-    return std::ranges::any_of(std::array{files->selectionA(), files->selectionB()}, [](const std::shared_ptr<TSFile> &side) {
-        return side && side->statusForDataType(TSDataTypeTSFileSystemItemRep) == TSStatus_Failed;
-    });
+    return std::ranges::any_of(
+        std::array{files->selectionA(), files->selectionB()}, [](const std::shared_ptr<TSFile> &side) {
+            return side && side->statusForDataType(TSDataTypeTSFileSystemItemRep) == TSStatus_Failed;
+        });
 }
 
 void TSFolderScopeViewController::updateProgressStatus()
@@ -454,8 +455,9 @@ void TSFolderScopeViewController::showUpdateNoteIfNeeded()
     const qint64 noteValue = defaults.integerForKey(UpdateNoteKey);
     // Without a previous run there was no update: a new user is not told what changed.
     const QString lastRunBuild = TSLSoftwareUpdateManager::shared().lastRunBundleVersionString();
-    const std::optional<qint64> previousBuild =
-        lastRunBuild.isEmpty() ? std::nullopt : std::optional(TSLSoftwareUpdateManager::leadingIntegerValue(lastRunBuild));
+    const std::optional<qint64> previousBuild = lastRunBuild.isEmpty()
+        ? std::nullopt
+        : std::optional(TSLSoftwareUpdateManager::leadingIntegerValue(lastRunBuild));
     if (!updateNoteShown(noteValue, previousBuild))
         return;
     defaults.setObject(1, UpdateNoteKey);
@@ -489,8 +491,8 @@ void TSFolderScopeViewController::presentUpdateNote()
             return;
         PLUserDefaults::standardUserDefaults().setObject(2, UpdateNoteKey);
         if (response == VisitResponse) {
-            const QString page =
-                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tessellarium/") + CopyingPageName);
+            const QString page = QDir(QCoreApplication::applicationDirPath())
+                                     .filePath(QStringLiteral("../share/tessellarium/") + CopyingPageName);
             QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(page)));
         }
     });

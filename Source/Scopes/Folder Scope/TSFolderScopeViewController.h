@@ -39,8 +39,8 @@ class TSFolderScopeViewController : public TSScopeViewController, public TSFolde
 
 public:
     static inline const QString FilterKey = QStringLiteral("folderScopeViewControllerFilter");
-    static inline const QString ShowCopyConfirmationKey =
-        QStringLiteral("TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey");
+    static inline const QString ShowCopyConfirmationKey
+        = QStringLiteral("TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey");
     static inline const QString HashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
     static inline const QString WarnOnAppPackagesKey = QStringLiteral("TSFolderScopeWarnOnAppPackages");
     static inline const QString UpdateNoteKey = QStringLiteral("TSL62FolderUpdateNote");
@@ -57,7 +57,8 @@ public:
     // What a sheet ends with.
     static constexpr int ContinueResponse = -1002;
     static constexpr int VisitResponse = 1002;
-    static inline const QString ConfirmationSheetWindowName = QStringLiteral("TSFolderScopeStagingConfirmationSheetWindow");
+    static inline const QString ConfirmationSheetWindowName
+        = QStringLiteral("TSFolderScopeStagingConfirmationSheetWindow");
 
     static const QVariantMap &registeredDefaults();
 
@@ -70,7 +71,8 @@ public:
     static QString filterStringForType(TSFolderFilterType filter, TSFolderFilterType type);
     // Rows, at every depth, of the kinds of the bits.
     static quint64 countOfRowsMatchingFilterType(const TSFolderScopeRowData::Rows &flatRows, TSFolderFilterType type);
-    struct SubtitleCounts {
+    struct SubtitleCounts
+    {
         quint64 different = 0;
         quint64 equal = 0;
         quint64 unmatched = 0;
@@ -78,7 +80,8 @@ public:
     };
     static QString subtitleForCounts(const SubtitleCounts &counts, TSFolderFilterType filter);
     static inline const QString DoneProgressLabel = QStringLiteral("Done");
-    struct ProgressStatus {
+    struct ProgressStatus
+    {
         QString label;
         double percentage = 0;
         bool operator==(const ProgressStatus &) const = default;
@@ -103,7 +106,8 @@ public:
     static QString copyArrowSymbol(int direction, TSFolderMergeChoice possibility);
 
     // --- Copy state texts ---
-    struct CommitState {
+    struct CommitState
+    {
         bool cancelling = false;
         bool copying = false;
         quint64 stagedCount = 0;
@@ -116,7 +120,8 @@ public:
     static QString commitControlTitle(const CommitState &state);
     static bool commitControlActive(const CommitState &state);
     static bool commitControlEnabled(const CommitState &state);
-    struct MenuItemState {
+    struct MenuItemState
+    {
         QString title;
         QKeySequence keyEquivalent;
         bool enabled = false;

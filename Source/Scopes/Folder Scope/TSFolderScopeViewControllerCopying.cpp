@@ -89,8 +89,12 @@ TSFolderScopeViewController::CommitState TSFolderScopeViewController::commitStat
         const auto &file = sides ? (sideA ? sides->selectionA : sides->selectionB) : nullptr;
         return TSTemporaryResource::snapshotMakerOfResource(file ? file->resource().get() : nullptr);
     };
-    return {m_cancelingCommit, isCopying(), m_dataController->mergeChoiceCount(),
-            PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey), snapshotMaker(true), snapshotMaker(false)};
+    return {m_cancelingCommit,
+            isCopying(),
+            m_dataController->mergeChoiceCount(),
+            PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey),
+            snapshotMaker(true),
+            snapshotMaker(false)};
 }
 
 QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
@@ -103,8 +107,9 @@ QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
     if (state.stagedCount == 0 && !state.snapshotMakerA.isEmpty() && !state.snapshotMakerB.isEmpty())
         return TSTemporaryResource::SnapshotReasonFormat.arg(state.snapshotMakerB);
     if (state.stagedCount == 0 && !(state.snapshotMakerA + state.snapshotMakerB).isEmpty())
-        return TSTemporaryResource::SideSnapshotReasonFormat.arg(state.snapshotMakerA.isEmpty() ? QStringLiteral("B") : QStringLiteral("A"),
-                                            state.snapshotMakerA + state.snapshotMakerB);
+        return TSTemporaryResource::SideSnapshotReasonFormat.arg(state.snapshotMakerA.isEmpty() ? QStringLiteral("B")
+                                                                                                : QStringLiteral("A"),
+                                                                 state.snapshotMakerA + state.snapshotMakerB);
     if (state.stagedCount == 0)
         return tr("Select items to copy");
     if (state.stagedCount == 1)
@@ -196,7 +201,8 @@ PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
                                     info.value(QStringLiteral("NSLocalizedRecoverySuggestion")).toString()});
     }
     userInfo.insert(PLError::LocalizedDescriptionKey, description);
-    userInfo.insert(QStringLiteral("NSLocalizedRecoverySuggestion"), suggestion.isEmpty() ? CopyingUnknownError : suggestion);
+    userInfo.insert(QStringLiteral("NSLocalizedRecoverySuggestion"),
+                    suggestion.isEmpty() ? CopyingUnknownError : suggestion);
     return PLError(error.domain(), error.code(), userInfo);
 }
 
@@ -226,8 +232,8 @@ void TSFolderScopeViewController::confirmAndCommitFolderDiff(std::function<void(
             completionHandler(true);
         return;
     }
-    const bool confirm = PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey) &&
-                         !(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+    const bool confirm = PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey)
+        && !(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
     if (!confirm || !m_confirmationPresenter) {
         startCommit(std::move(completionHandler));
         return;
@@ -247,9 +253,8 @@ void TSFolderScopeViewController::presentConfirmationSheet(std::function<void(bo
     auto *sheet = TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(data, sheetParent());
     sheet->setObjectName(ConfirmationSheetWindowName);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QDialog::finished, this, [answer](int response) {
-        answer(response == TSLFolderConfirmationSheetViewController::ContinueResponse);
-    });
+    connect(sheet, &QDialog::finished, this,
+            [answer](int response) { answer(response == TSLFolderConfirmationSheetViewController::ContinueResponse); });
     sheet->open();
 }
 
@@ -305,7 +310,8 @@ void TSFolderScopeViewController::startCommit(std::function<void(bool)> completi
         m_bottomToolbarController->mergeSegmentedControl()->validateImmediately();
 }
 
-void TSFolderScopeViewController::finishCommit(bool copiedEverything, const std::function<void(bool)> &completionHandler)
+void TSFolderScopeViewController::finishCommit(bool copiedEverything,
+                                               const std::function<void(bool)> &completionHandler)
 {
     updateToolbarState();
     updateToolbarCommitStagedChoicesControl();
@@ -328,14 +334,15 @@ void TSFolderScopeViewController::presentCommitError(const PLError &error, std::
         completion();
         return;
     }
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), presentable.localizedDescription(), QMessageBox::Ok,
-                                  parent);
+    auto *alert
+        = new QMessageBox(QMessageBox::Warning, QString(), presentable.localizedDescription(), QMessageBox::Ok, parent);
     QString details = presentable.userInfo().value(QStringLiteral("NSLocalizedRecoverySuggestion")).toString();
     QStringList notCarriedOut = error.userInfo().value(TSFileMergeItemsNotCarriedOutKey).toStringList();
     for (QString &path : notCarriedOut)
         path = itemPathText(path);
     if (!notCarriedOut.isEmpty())
-        details += QStringLiteral("\n\n") + tr("Not carried out:") + QStringLiteral("\n") + notCarriedOut.join(QLatin1Char('\n'));
+        details += QStringLiteral("\n\n") + tr("Not carried out:") + QStringLiteral("\n")
+            + notCarriedOut.join(QLatin1Char('\n'));
     alert->setInformativeText(details);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);

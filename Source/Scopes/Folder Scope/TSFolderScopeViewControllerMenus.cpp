@@ -6,10 +6,10 @@
 #include "TSFolderToolbarCopyControl.h"
 #include "TSFolderViewController.h"
 #include "TSImageAdditions.h"
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSLResponderChain.h"
 #include "TSMenuItemRow.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
@@ -81,20 +81,23 @@ QList<QAction *> TSFolderScopeViewController::itemsForMenuWithIdentifier(const Q
     if (identifier == TSMainMenuViewMenuIdentifier) {
         items = folderMenuItems({
             {"Quick Look", "eye", 410, "quickLookSelection", TSKeyEquivalent(Qt::Key_Y, {Command})},
-            {"Filter File Name", "magnifyingglass", 420, "filterFileNameAction", TSKeyEquivalent(Qt::Key_F, {Shift, Command})},
+            {"Filter File Name", "magnifyingglass", 420, "filterFileNameAction",
+             TSKeyEquivalent(Qt::Key_F, {Shift, Command})},
             {"Reset File Name Filter", "xmark.circle", 430, "resetFileNameFilterAction",
              TSKeyEquivalent(Qt::Key_X, {Shift, Command})},
-            {"Show Different Items", "Menu/View/Folder/different", 200, "filterAction", TSKeyEquivalent(Qt::Key_1, {Command})},
+            {"Show Different Items", "Menu/View/Folder/different", 200, "filterAction",
+             TSKeyEquivalent(Qt::Key_1, {Command})},
             {"Show Equal Items", "Menu/View/Folder/equal", 201, "filterAction", TSKeyEquivalent(Qt::Key_2, {Command})},
-            {"Show Unmatched Items", "Menu/View/Folder/unmatched", 202, "filterAction", TSKeyEquivalent(Qt::Key_3, {Command})},
+            {"Show Unmatched Items", "Menu/View/Folder/unmatched", 202, "filterAction",
+             TSKeyEquivalent(Qt::Key_3, {Command})},
         });
         items << folderSubmenuItem("Sort by", "arrow.up.arrow.down", 610,
                                    folderMenuItems({{"Name", "", 0, "sortAction", {}},
                                                     {"Name (Folders on Top)", "", 3, "sortAction", {}},
                                                     {"Date Modified", "", 2, "sortAction", {}},
                                                     {"Size", "", 1, "sortAction", {}}}));
-        QList<QAction *> outline = folderMenuItems({{"Collapse All Folders", "", 0, "collapseAll", {}},
-                                                    {"Expand All Folders", "", 0, "expandAll", {}}});
+        QList<QAction *> outline = folderMenuItems(
+            {{"Collapse All Folders", "", 0, "collapseAll", {}}, {"Expand All Folders", "", 0, "expandAll", {}}});
         auto *separator = new QAction();
         separator->setSeparator(true);
         outline << separator
@@ -109,12 +112,14 @@ QList<QAction *> TSFolderScopeViewController::itemsForMenuWithIdentifier(const Q
         });
     } else if (identifier == TSMainMenuMergeMenuIdentifier) {
         items = folderMenuItems({
-            {CopyAToBTitle, "arrowtriangle.right.fill", 0, "chooseAMenuItemAction", TSKeyEquivalent(Qt::Key_Right, {Command})},
+            {CopyAToBTitle, "arrowtriangle.right.fill", 0, "chooseAMenuItemAction",
+             TSKeyEquivalent(Qt::Key_Right, {Command})},
             {"Clone A to B", "Folder/arrowtriangle.right.fill.and.outline", 0, "chooseCloneAMenuItemAction",
              TSKeyEquivalent(Qt::Key_Right, {Option, Command})},
             {ResetChoiceTitle, "xmark.circle", 0, "chooseNoneMenuItemAction",
              TSKeyEquivalent(Qt::Key_Backspace, {Control, Command})},
-            {CopyBToATitle, "arrowtriangle.left.fill", 0, "chooseBMenuItemAction", TSKeyEquivalent(Qt::Key_Left, {Command})},
+            {CopyBToATitle, "arrowtriangle.left.fill", 0, "chooseBMenuItemAction",
+             TSKeyEquivalent(Qt::Key_Left, {Command})},
             {"Clone B to A", "Folder/arrowtriangle.left.fill.and.outline", 0, "chooseCloneBMenuItemAction",
              TSKeyEquivalent(Qt::Key_Left, {Option, Command})},
         });
@@ -148,8 +153,8 @@ bool TSFolderScopeViewController::mergeActionEnabled(const QByteArray &action, T
         return free && hasDirection;
     if (action == "resetAllMenuItemAction")
         return hasContents;
-    if (action == "jumpToLineAction" || action == "navigateAlternateSelectNextAction" ||
-        action == "navigateAlternateSelectPreviousAction")
+    if (action == "jumpToLineAction" || action == "navigateAlternateSelectNextAction"
+        || action == "navigateAlternateSelectPreviousAction")
         return false;
     return true;
 }
@@ -221,8 +226,8 @@ bool TSFolderScopeViewController::validateUserInterfaceItem(QObject *item)
         return true;
     if (isCopying())
         return false;
-    const TSFolderScopeRowData::Rows selection =
-        m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
+    const TSFolderScopeRowData::Rows selection
+        = m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
     const TSFolderMergeChoice possibility = m_dataController->combinedPermissiveMergePossibilityForRowItems(selection);
     const int index = control->indexForSegment(segment);
     if (index == 1 || index == 3)
@@ -236,10 +241,10 @@ void TSFolderScopeViewController::updateToolbarState()
 {
     if (isCopying() || !m_bottomToolbarController)
         return;
-    const TSFolderScopeRowData::Rows selection =
-        m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
-    if (const auto indexes =
-            enabledMergeSegmentIndexes(m_dataController->combinedPermissiveMergePossibilityForRowItems(selection)))
+    const TSFolderScopeRowData::Rows selection
+        = m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
+    if (const auto indexes
+        = enabledMergeSegmentIndexes(m_dataController->combinedPermissiveMergePossibilityForRowItems(selection)))
         m_bottomToolbarController->mergeSegmentedControl()->setEnabledIndexes(*indexes);
 }
 
@@ -290,14 +295,15 @@ bool TSFolderScopeViewController::validateMenuItem(QAction *item)
         return commitControlEnabled(commitState());
     if (action == "navigateSelectPreviousAction" || action == "navigateSelectNextAction")
         return m_detailViewController && m_detailViewController->validateUserInterfaceItem(item);
-    if (action == "toggleReaderViewAction" || action == "navigateToggleWrapAroundAction" ||
-        action == "navigateToggleCrossFileNavigationAction")
+    if (action == "toggleReaderViewAction" || action == "navigateToggleWrapAroundAction"
+        || action == "navigateToggleCrossFileNavigationAction")
         return TSScopeViewController::validateMenuItem(item);
-    const TSFolderScopeRowData::Rows selection =
-        m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
+    const TSFolderScopeRowData::Rows selection
+        = m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
     const TSFolderMergeChoice possibility = m_dataController->combinedPermissiveMergePossibilityForRowItems(selection);
     if (action == "chooseAMenuItemAction" || action == "chooseBMenuItemAction")
-        item->setIcon(TSLSymbolImage::iconForSymbol(copyArrowSymbol(action == "chooseAMenuItemAction" ? 1 : 2, possibility)));
+        item->setIcon(
+            TSLSymbolImage::iconForSymbol(copyArrowSymbol(action == "chooseAMenuItemAction" ? 1 : 2, possibility)));
     return mergeActionEnabled(action, possibility, m_dataController->combinedMergeChoiceForRowItems(selection),
                               m_dataController->hasContents());
 }
@@ -310,7 +316,7 @@ void TSFolderScopeViewController::filterAction(QObject *sender)
     const TSFolderFilterType filter = m_dataController->filterType();
     const qint64 tag = TSMenuItemTag(item);
     setFilterType(item->property(FolderFilterToolbarItemProperty).toBool() ? filterTypeAfterToolbarItem(filter, tag)
-                                                                          : filterTypeAfterMenuItem(filter, tag),
+                                                                           : filterTypeAfterMenuItem(filter, tag),
                   true);
 }
 
@@ -442,7 +448,8 @@ void TSFolderScopeViewController::collapseUnchanged(QObject *sender)
 QStringList TSFolderScopeViewController::toolbarLeadingItemIdentifiers(QToolBar *) const
 {
     const QString &space = TSDocumentViewController::ToolbarSpaceItemIdentifier;
-    return {SearchItemIdentifier, space, ChangedItemIdentifier, UnchangedItemIdentifier, UnmatchedItemIdentifier, space};
+    return {SearchItemIdentifier,    space, ChangedItemIdentifier, UnchangedItemIdentifier,
+            UnmatchedItemIdentifier, space};
 }
 
 QAction *TSFolderScopeViewController::toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier)

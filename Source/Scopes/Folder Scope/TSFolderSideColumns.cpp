@@ -21,12 +21,10 @@ void TSFolderSideColumns::attach(TSFolderOutlineView *outline)
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->resizeSection(
-        TSFolderOutlineModel::DateColumn,
-        style.fittingDateColumnWidth(header->sectionSizeHint(TSFolderOutlineModel::DateColumn)));
-    header->resizeSection(
-        TSFolderOutlineModel::SizeColumn,
-        style.fittingSizeColumnWidth(header->sectionSizeHint(TSFolderOutlineModel::SizeColumn)));
+    header->resizeSection(TSFolderOutlineModel::DateColumn,
+                          style.fittingDateColumnWidth(header->sectionSizeHint(TSFolderOutlineModel::DateColumn)));
+    header->resizeSection(TSFolderOutlineModel::SizeColumn,
+                          style.fittingSizeColumnWidth(header->sectionSizeHint(TSFolderOutlineModel::SizeColumn)));
     header->resizeSection(TSFolderOutlineModel::StateColumn, InitialStateColumnWidth);
     QObject::connect(header, &QHeaderView::sectionClicked, &m_side, [this](int column) { sortByColumn(column); });
     QObject::connect(header, &QHeaderView::sectionResized, &m_side,

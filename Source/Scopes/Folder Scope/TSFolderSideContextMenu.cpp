@@ -87,7 +87,8 @@ QMenu *TSFolderSideContextMenu::menu()
         }
         QAction *item = TSNewMenuItem(row);
         item->setParent(m_menu);
-        QObject::connect(item, &QAction::triggered, &m_side, [this, item] { sendAction(actionOf(item), &m_side, item); });
+        QObject::connect(item, &QAction::triggered, &m_side,
+                         [this, item] { sendAction(actionOf(item), &m_side, item); });
         m_menu->addAction(item);
     }
     TSSetMenuItemTag(m_menu->addSeparator(), FileEntriesMenuItemTag);

@@ -9,8 +9,11 @@
 #include <cmath>
 
 TSFolderStagingGutterTableCellView::TSFolderStagingGutterTableCellView(QWidget *parent)
-    : QWidget(parent), m_directionControl(new TSLFolderGutterDirectionControl(this)),
-      m_spinner(new QProgressBar(this)), m_iconView(new QLabel(this)), m_textField(new QLabel(this))
+    : QWidget(parent)
+    , m_directionControl(new TSLFolderGutterDirectionControl(this))
+    , m_spinner(new QProgressBar(this))
+    , m_iconView(new QLabel(this))
+    , m_textField(new QLabel(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);

@@ -14,7 +14,10 @@ namespace {
 class GutterHeaderView : public QHeaderView
 {
 public:
-    explicit GutterHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+    explicit GutterHeaderView(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int) const override
@@ -28,7 +31,8 @@ protected:
 
 } // namespace
 
-TSFolderStagingGutterView::TSFolderStagingGutterView(QWidget *parent) : QTreeView(parent)
+TSFolderStagingGutterView::TSFolderStagingGutterView(QWidget *parent)
+    : QTreeView(parent)
 {
     setHeader(new GutterHeaderView(this));
     setIndentation(0);

@@ -33,10 +33,12 @@ class GutterRowDelegate : public QStyledItemDelegate
 {
 public:
     GutterRowDelegate(const QFont &font, const double &iconSize, QObject *parent)
-        : QStyledItemDelegate(parent), m_font(font), m_iconSize(iconSize)
+        : QStyledItemDelegate(parent)
+        , m_font(font)
+        , m_iconSize(iconSize)
     {
     }
-    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         QFont prominent = m_font;
@@ -51,8 +53,9 @@ private:
 
 } // namespace
 
-TSFolderMergeChoice TSFolderStagingGutterViewController::mergeOperationToApplyForPossibility(
-    TSFolderMergeChoice possibility, Qt::KeyboardModifiers modifiers)
+TSFolderMergeChoice
+TSFolderStagingGutterViewController::mergeOperationToApplyForPossibility(TSFolderMergeChoice possibility,
+                                                                         Qt::KeyboardModifiers modifiers)
 {
     if ((possibility & TSMergeOperationClone) && (modifiers & Qt::AltModifier))
         return TSMergeOperationClone;
@@ -106,7 +109,8 @@ bool TSFolderStagingGutterViewController::rowShowsPendingHashes(const TSFolderSc
     return bothSides || row.isRepresentingDirectory();
 }
 
-TSFolderStagingGutterViewController::TSFolderStagingGutterViewController(QObject *parent) : TSViewController(parent)
+TSFolderStagingGutterViewController::TSFolderStagingGutterViewController(QObject *parent)
+    : TSViewController(parent)
 {
 }
 
@@ -177,7 +181,8 @@ void TSFolderStagingGutterViewController::viewDidLoad()
     connect(m_outlineView, &QTreeView::collapsed, this, &TSFolderStagingGutterViewController::scheduleShownCellsUpdate);
 
     auto &defaults = PLUserDefaults::standardUserDefaults();
-    connect(&defaults, &PLUserDefaults::valueChanged, this, &TSFolderStagingGutterViewController::displaySettingDidChange);
+    connect(&defaults, &PLUserDefaults::valueChanged, this,
+            &TSFolderStagingGutterViewController::displaySettingDidChange);
     connect(&QKAppearance::shared(), &QKAppearance::appearanceDidChange, this,
             &TSFolderStagingGutterViewController::didChangeAppearance);
     m_observing = true;
@@ -210,8 +215,8 @@ void TSFolderStagingGutterViewController::reloadData()
     if (!m_outlineView)
         return;
     const TSFolderScopeDataControllerDelegate *delegate = m_dataSource ? m_dataSource->delegate() : nullptr;
-    const bool bothLoading =
-        delegate && delegate->hasUnfinishedImportsForPosition(0) && delegate->hasUnfinishedImportsForPosition(1);
+    const bool bothLoading
+        = delegate && delegate->hasUnfinishedImportsForPosition(0) && delegate->hasUnfinishedImportsForPosition(1);
     m_overlayView->setHidden(!bothLoading);
     followSideScrollBars();
     // Row heights follow the fonts and icons, so the rows are laid out again.
@@ -363,8 +368,8 @@ void TSFolderStagingGutterViewController::mergeDirectionButtonClickedAction(TSLF
     const TSFolderMergeChoice possibility = m_dataSource->mergePossibilityForRowItem(row.get());
     const TSFolderMergeChoice choice = m_dataSource->mergeChoiceForRowItem(row.get());
     // Read now, not from the click's event: the modifier may have been pressed after the button.
-    const TSFolderMergeChoice operation =
-        mergeOperationToApplyForPossibility(possibility, QGuiApplication::queryKeyboardModifiers());
+    const TSFolderMergeChoice operation
+        = mergeOperationToApplyForPossibility(possibility, QGuiApplication::queryKeyboardModifiers());
     const TSFolderMergeChoice direction = directionAfterClick(possibility, choice, operation);
     const TSFolderScopeRowData::Rows rows{row};
     m_dataSource->stageMergeChoice(direction | operation, rows);

@@ -35,7 +35,7 @@ public:
     // The operation bits a click stages: clone when the possibility allows it
     // and Alt is held, else copy when it allows copy, else none.
     static TSFolderMergeChoice mergeOperationToApplyForPossibility(TSFolderMergeChoice possibility,
-                                                                 Qt::KeyboardModifiers modifiers);
+                                                                   Qt::KeyboardModifiers modifiers);
     // The direction a click on a row with the possibility and current choice
     // stages together with the operation.
     static TSFolderMergeChoice directionAfterClick(TSFolderMergeChoice possibility, TSFolderMergeChoice choice,

@@ -2,7 +2,8 @@
 
 #include "TSFolderToolbarCopyControlSegment.h"
 
-TSFolderToolbarCopyControl::TSFolderToolbarCopyControl(QWidget *parent) : TSToolbarSegmentedControl(parent)
+TSFolderToolbarCopyControl::TSFolderToolbarCopyControl(QWidget *parent)
+    : TSToolbarSegmentedControl(parent)
 {
 }
 

@@ -17,7 +17,8 @@ public:
     static constexpr double InactiveFillAlpha = 0.15;
     static constexpr int LabelPointSize = 11;
 
-    struct Look {
+    struct Look
+    {
         QColor fill;
         QColor text;
         bool operator==(const Look &) const = default;

@@ -53,15 +53,15 @@ void folderToolbarAddChainItems(QMenu *menu, const QList<TSMenuItemRow> &rows, Q
         menu->addAction(item);
         folderToolbarValidateMenuItem(item, chainStart);
         QObject::connect(item, &QAction::triggered, menu, [item, anchor] {
-            sendAction(item->property(TSLActionPropertyName).toByteArray(), nullptr, item,
-                       anchor.data());
+            sendAction(item->property(TSLActionPropertyName).toByteArray(), nullptr, item, anchor.data());
         });
     }
 }
 
 } // namespace
 
-TSFolderToolbarViewController::TSFolderToolbarViewController(QObject *parent) : TSToolbarViewController(parent)
+TSFolderToolbarViewController::TSFolderToolbarViewController(QObject *parent)
+    : TSToolbarViewController(parent)
 {
     m_visibilityTimer.setSingleShot(true);
     connect(&m_visibilityTimer, &QTimer::timeout, this, &TSFolderToolbarViewController::applyVisibilityChange);
@@ -91,7 +91,8 @@ void TSFolderToolbarViewController::viewDidLoad()
 
 void TSFolderToolbarViewController::buildMergeSegmentedControl()
 {
-    struct MergeSegment {
+    struct MergeSegment
+    {
         int tag;
         const char *label;
         QString image;
@@ -100,11 +101,10 @@ void TSFolderToolbarViewController::buildMergeSegmentedControl()
     };
     const MergeSegment segments[] = {
         {LeftMenuTag, "Show Menu", QStringLiteral("ellipsis"), nullptr, QString()},
-        {CopyAToBTag, "Copy A to B", symbolNameForArrow(1, 16, 256), "Clone A To B",
-         symbolNameForArrow(1, 32, 256)},
-        {ResetTag, "Reset Choice", QStringLiteral("xmark.circle"), "Reset All Choices", QStringLiteral("xmark.circle.fill")},
-        {CopyBToATag, "Copy B to A", symbolNameForArrow(2, 16, 256), "Clone B to A",
-         symbolNameForArrow(2, 32, 256)},
+        {CopyAToBTag, "Copy A to B", symbolNameForArrow(1, 16, 256), "Clone A To B", symbolNameForArrow(1, 32, 256)},
+        {ResetTag, "Reset Choice", QStringLiteral("xmark.circle"), "Reset All Choices",
+         QStringLiteral("xmark.circle.fill")},
+        {CopyBToATag, "Copy B to A", symbolNameForArrow(2, 16, 256), "Clone B to A", symbolNameForArrow(2, 32, 256)},
         {RightMenuTag, "Show Menu", QStringLiteral("ellipsis"), nullptr, QString()},
     };
     m_mergeSegmentedControl = standardMergeControlWithTarget(m_scope, true, true, false, true);
@@ -322,17 +322,17 @@ void TSFolderToolbarViewController::refillMergeChoiceMenu(QMenu *menu, bool left
 {
     menu->clear();
     if (left)
-        folderToolbarAddChainItems(menu,
-                                   {{"Copy A to B", "arrowtriangle.right.fill", 0, "chooseAMenuItemAction", {}},
-                                    {"Clone A to B", "Folder/arrowtriangle.right.fill.and.outline", 0,
-                                     "chooseCloneAMenuItemAction", {}}},
-                                   chainStart);
+        folderToolbarAddChainItems(
+            menu,
+            {{"Copy A to B", "arrowtriangle.right.fill", 0, "chooseAMenuItemAction", {}},
+             {"Clone A to B", "Folder/arrowtriangle.right.fill.and.outline", 0, "chooseCloneAMenuItemAction", {}}},
+            chainStart);
     else
-        folderToolbarAddChainItems(menu,
-                                   {{"Copy B to A", "arrowtriangle.left.fill", 0, "chooseBMenuItemAction", {}},
-                                    {"Clone B to A", "Folder/arrowtriangle.left.fill.and.outline", 0,
-                                     "chooseCloneBMenuItemAction", {}}},
-                                   chainStart);
+        folderToolbarAddChainItems(
+            menu,
+            {{"Copy B to A", "arrowtriangle.left.fill", 0, "chooseBMenuItemAction", {}},
+             {"Clone B to A", "Folder/arrowtriangle.left.fill.and.outline", 0, "chooseCloneBMenuItemAction", {}}},
+            chainStart);
 }
 
 void TSFolderToolbarViewController::popUpMergeChoiceMenu(QMenu *menu, bool left, QWidget *sender)
@@ -355,10 +355,9 @@ void TSFolderToolbarViewController::showRightMenu(QWidget *sender)
 
 void TSFolderToolbarViewController::addFolderToolbarMenuItems(QMenu *menu, QWidget *chainStart)
 {
-    folderToolbarAddChainItems(menu,
-                               {{"Collapse All Folders", "", 0, "collapseAll", {}},
-                                {"Expand All Folders", "", 0, "expandAll", {}}},
-                               chainStart);
+    folderToolbarAddChainItems(
+        menu, {{"Collapse All Folders", "", 0, "collapseAll", {}}, {"Expand All Folders", "", 0, "expandAll", {}}},
+        chainStart);
     menu->addSeparator();
     folderToolbarAddChainItems(menu,
                                {{"Collapse Folders without Changes", "", 0, "collapseUnchanged", {}},

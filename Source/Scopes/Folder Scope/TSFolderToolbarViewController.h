@@ -31,8 +31,13 @@ class TSFolderToolbarViewController : public TSToolbarViewController, public TST
 
 public:
     // Segment tags of the merge-choice control, indexes 0 to 4.
-    enum MergeSegmentTag : int { LeftMenuTag = 1000, CopyAToBTag = 1001, ResetTag = 1006, CopyBToATag = 1003,
-                                 RightMenuTag = 1004 };
+    enum MergeSegmentTag : int {
+        LeftMenuTag = 1000,
+        CopyAToBTag = 1001,
+        ResetTag = 1006,
+        CopyBToATag = 1003,
+        RightMenuTag = 1004
+    };
     static constexpr int ItemSpacing = 8;
     static constexpr int CopyButtonMinWidth = 76;
     static constexpr int ProgressBarWidth = 128;

@@ -10,8 +10,10 @@
 #include <QVBoxLayout>
 
 TSFolderView::TSFolderView(QWidget *parent)
-    : QWidget(parent), m_outlineView(new TSFolderOutlineView(this)), m_importingOverlay(new QWidget(this)),
-      m_importProgressIndicator(new QProgressBar(m_importingOverlay))
+    : QWidget(parent)
+    , m_outlineView(new TSFolderOutlineView(this))
+    , m_importingOverlay(new QWidget(this))
+    , m_importProgressIndicator(new QProgressBar(m_importingOverlay))
 {
     m_outlineView->setFrameShape(QFrame::NoFrame);
     auto *layout = new QVBoxLayout(this);
@@ -54,7 +56,8 @@ void TSFolderView::resizeEvent(QResizeEvent *event)
 
 bool TSFolderView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_outlineView->verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    if (watched == m_outlineView->verticalScrollBar()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         maximizeNameColumnWidth();
     return QWidget::eventFilter(watched, event);
 }

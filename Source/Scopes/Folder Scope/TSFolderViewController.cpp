@@ -131,8 +131,8 @@ void TSFolderViewController::reloadData()
 {
     if (!m_folderView)
         return;
-    bool overlay = m_dataSource && m_dataSource->delegate() &&
-                   m_dataSource->delegate()->hasUnfinishedImportsForPosition(m_position);
+    bool overlay = m_dataSource && m_dataSource->delegate()
+        && m_dataSource->delegate()->hasUnfinishedImportsForPosition(m_position);
     if (!overlay && m_dataSource) {
         const quint64 sideRows = m_position == 0 ? m_dataSource->rowCountA() : m_dataSource->rowCountB();
         overlay = m_dataSource->needsDiffs() && !m_dataSource->hasDiffs() && sideRows == 0;
@@ -154,8 +154,8 @@ void TSFolderViewController::reloadDataForRowItems(const TSFolderScopeRowData::R
         m_outlineModel->reloadDataForRowItems(rows);
 }
 
-std::shared_ptr<TSFileSystemItemDisplayRep> TSFolderViewController::displayRepForRowItem(
-    const TSFolderScopeRowData *row) const
+std::shared_ptr<TSFileSystemItemDisplayRep>
+TSFolderViewController::displayRepForRowItem(const TSFolderScopeRowData *row) const
 {
     if (!row)
         return nullptr;

@@ -187,9 +187,9 @@ private:
     QPointer<TSFolderView> m_folderView;
     bool m_observing = false;
     TSFolderCellStyle m_cellStyle;
-    TSFolderSidePreview m_preview { *this };
-    TSFolderSideColumns m_columns { *this };
-    TSFolderSideContextMenu m_contextMenu { *this };
+    TSFolderSidePreview m_preview{*this};
+    TSFolderSideColumns m_columns{*this};
+    TSFolderSideContextMenu m_contextMenu{*this};
     DocumentOpener m_documentOpener;
     TSFolderOutlineExpansion *m_expansion;
 };

@@ -23,7 +23,7 @@ QUrl TSFolderViewController::outlineViewPasteboardWriterForItem(TSFolderOutlineV
 }
 
 QList<QUrl> TSFolderViewController::outlineViewAdditionalPasteboardItemsForEvent(TSFolderOutlineView *,
-                                                                              Qt::KeyboardModifiers)
+                                                                                 Qt::KeyboardModifiers)
 {
     TSFolderViewController *sibling = m_siblingViewController;
     if (!sibling || !sibling->isViewLoaded() || !m_outlineModel)
@@ -38,8 +38,7 @@ QList<QUrl> TSFolderViewController::outlineViewAdditionalPasteboardItemsForEvent
     return items;
 }
 
-QPixmap TSFolderViewController::outlineViewDraggingImageForItems(TSFolderOutlineView *outline,
-                                                                 const QList<QUrl> &items)
+QPixmap TSFolderViewController::outlineViewDraggingImageForItems(TSFolderOutlineView *outline, const QList<QUrl> &items)
 {
     // One row per file, as wide as a row's first cell, icon then name.
     QList<QUrl> shown;
@@ -67,9 +66,9 @@ QPixmap TSFolderViewController::outlineViewDraggingImageForItems(TSFolderOutline
         const QRect iconRect = TSFolderCellDelegate::iconRectInCell(cell, iconSize);
         painter.drawPixmap(iconRect, TSFolderCellStyle::imageForURL(shown[index]).pixmap(iconSize, iconSize));
         const QRect textRect = cell.adjusted(iconRect.right() + 4, 0, 0, 0);
-        painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter),
-                         metrics.elidedText(grnl_displayNameForLastPathComponent(shown[index]), Qt::ElideMiddle,
-                                            textRect.width()));
+        painter.drawText(
+            textRect, int(Qt::AlignLeft | Qt::AlignVCenter),
+            metrics.elidedText(grnl_displayNameForLastPathComponent(shown[index]), Qt::ElideMiddle, textRect.width()));
     }
     return image;
 }

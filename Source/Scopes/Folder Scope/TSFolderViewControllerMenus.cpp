@@ -39,7 +39,8 @@ bool TSFolderViewController::validateMenuItem(QAction *item)
 {
     const QByteArray action = TSFolderSideContextMenu::actionOf(item);
     const TSFolderScopeRowData::Rows rows = m_contextMenu.rows();
-    const TSFolderMergeChoice possibility = m_dataSource ? m_dataSource->combinedPermissiveMergePossibilityForRowItems(rows) : 0;
+    const TSFolderMergeChoice possibility
+        = m_dataSource ? m_dataSource->combinedPermissiveMergePossibilityForRowItems(rows) : 0;
     const TSFolderMergeChoice choice = m_dataSource ? m_dataSource->combinedMergeChoiceForRowItems(rows) : 0;
     const bool free = !(choice & TSMergeInherited);
     if (action == "menuActionCopyRight" || action == "menuActionCopyLeft") {
@@ -68,14 +69,16 @@ bool TSFolderViewController::validateMenuItem(QAction *item)
     if (action == "collapseAll" || action == "expandAll" || action == "expandChanges" || action == "collapseUnchanged")
         return m_dataSource && m_dataSource->hasFolders();
     if (action == "quickLookSelection") {
-        const bool previewing = TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible();
+        const bool previewing
+            = TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible();
         item->setText(previewing ? tr("Close Quick Look") : tr("Quick Look"));
         return previewing || outlineView()->selectionModel()->hasSelection();
     }
     return true;
 }
 
-void TSFolderViewController::stageContextMergeChoice(TSFolderMergeChoice requiredPossibility, TSFolderMergeChoice choice)
+void TSFolderViewController::stageContextMergeChoice(TSFolderMergeChoice requiredPossibility,
+                                                     TSFolderMergeChoice choice)
 {
     const TSFolderScopeRowData::Rows rows = m_contextMenu.rows();
     if (!m_dataSource || rows.isEmpty())

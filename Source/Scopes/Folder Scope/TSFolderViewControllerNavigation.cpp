@@ -66,8 +66,8 @@ void TSFolderViewController::setSelectedRowItems(const TSFolderScopeRowData::Row
 
 bool TSFolderViewController::checkType(qint64 type)
 {
-    return type == TSFileSystemItemDiffTypeDifferent || type == TSFileSystemItemDiffTypeInsert ||
-           type == TSFileSystemItemDiffTypeDelete;
+    return type == TSFileSystemItemDiffTypeDifferent || type == TSFileSystemItemDiffTypeInsert
+        || type == TSFileSystemItemDiffTypeDelete;
 }
 
 bool TSFolderViewController::checkIndex(const QModelIndex &index) const

@@ -47,8 +47,8 @@ QHash<QString, QList<TSFileSystemItemMergeRep>> TSLFolderConfirmationData::creat
 
 quint64 TSLFolderConfirmationData::folderOperationForBucketKey(const QString &key)
 {
-    static const QHash<QString, quint64> operations{{CopyAToBKey, 3},          {CopyBToAKey, 4},
-                                                    {CloneAToBKey, 1},         {CloneBToAKey, 2},
+    static const QHash<QString, quint64> operations{{CopyAToBKey, 3},           {CopyBToAKey, 4},
+                                                    {CloneAToBKey, 1},          {CloneBToAKey, 2},
                                                     {ImplicitlyDeletedAKey, 7}, {ImplicitlyDeletedBKey, 8}};
     const quint64 operation = operations.value(key);
     if (operation == 0)
@@ -89,7 +89,8 @@ TSLFolderConfirmationData::createFolderConfirmationItemFromNode(const TSLFolderC
 TSLFolderConfirmationItem::Items TSLFolderConfirmationData::folderConfirmationItems() const
 {
     const auto buckets = createBucketLists();
-    QStringList keys{CopyAToBKey, CopyBToAKey, CloneAToBKey, CloneBToAKey, ImplicitlyDeletedAKey, ImplicitlyDeletedBKey};
+    QStringList keys{CopyAToBKey,  CopyBToAKey,           CloneAToBKey,
+                     CloneBToAKey, ImplicitlyDeletedAKey, ImplicitlyDeletedBKey};
     std::sort(keys.begin(), keys.end());
     TSLFolderConfirmationItem::Items headers;
     for (const QString &key : keys) {

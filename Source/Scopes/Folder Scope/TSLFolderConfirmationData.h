@@ -34,8 +34,8 @@ public:
     static quint64 folderOperationForBucketKey(const QString &key);
     TSLFolderConfirmationItem::Items folderConfirmationItems() const;
     // Null for an empty bucket's root.
-    static std::shared_ptr<TSLFolderConfirmationItem> createFolderConfirmationItemFromNode(
-        const TSLFolderConfirmationDataTreeNode &node, bool isRoot);
+    static std::shared_ptr<TSLFolderConfirmationItem>
+    createFolderConfirmationItemFromNode(const TSLFolderConfirmationDataTreeNode &node, bool isRoot);
     // The sums over the headers that are not deletions: what will be copied.
     static quint64 totalCount(const TSLFolderConfirmationItem::Items &headers);
     static qint64 totalSize(const TSLFolderConfirmationItem::Items &headers);

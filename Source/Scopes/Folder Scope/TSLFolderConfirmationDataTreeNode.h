@@ -16,7 +16,10 @@ class TSLFolderConfirmationDataTreeNode
 public:
     using Nodes = QList<std::shared_ptr<TSLFolderConfirmationDataTreeNode>>;
 
-    explicit TSLFolderConfirmationDataTreeNode(QString name) : m_name(std::move(name)) {}
+    explicit TSLFolderConfirmationDataTreeNode(QString name)
+        : m_name(std::move(name))
+    {
+    }
 
     // A later item with the same path replaces an earlier one.
     static std::shared_ptr<TSLFolderConfirmationDataTreeNode>

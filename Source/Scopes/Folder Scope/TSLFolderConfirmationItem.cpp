@@ -3,7 +3,7 @@
 #include <QObject>
 
 std::shared_ptr<TSLFolderConfirmationItem> TSLFolderConfirmationItem::headerWithOperation(quint64 operation,
-                                                                                         const Items &children)
+                                                                                          const Items &children)
 {
     auto header = std::make_shared<TSLFolderConfirmationItem>();
     header->m_itemType = HeaderType;
@@ -28,7 +28,7 @@ std::shared_ptr<TSLFolderConfirmationItem> TSLFolderConfirmationItem::headerWith
 }
 
 std::shared_ptr<TSLFolderConfirmationItem> TSLFolderConfirmationItem::folderWithName(const QString &name,
-                                                                                    const Items &children)
+                                                                                     const Items &children)
 {
     auto folder = std::make_shared<TSLFolderConfirmationItem>();
     folder->m_itemType = FolderType;

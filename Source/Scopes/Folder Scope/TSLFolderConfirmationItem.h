@@ -19,11 +19,9 @@ public:
 
     static std::shared_ptr<TSLFolderConfirmationItem> headerWithOperation(quint64 operation, const Items &children);
     static std::shared_ptr<TSLFolderConfirmationItem> folderWithName(const QString &name, const Items &children);
-    static std::shared_ptr<TSLFolderConfirmationItem> fileWithName(const QString &name, const QString &typeIdentifier,
-                                                                   const QUrl &url, qint64 size,
-                                                                   quint64 ignoredInSource,
-                                                                   quint64 ignoredInDestination,
-                                                                   bool deletesDestination);
+    static std::shared_ptr<TSLFolderConfirmationItem>
+    fileWithName(const QString &name, const QString &typeIdentifier, const QUrl &url, qint64 size,
+                 quint64 ignoredInSource, quint64 ignoredInDestination, bool deletesDestination);
     // "1 Item", "3 Items".
     static QString stringForKind(const QString &kind, quint64 count);
 

@@ -23,7 +23,7 @@ QColor TSLFolderConfirmationSheetRowView::backgroundColor(const QPalette &palett
 }
 
 void TSLFolderConfirmationSheetRowView::drawBackground(QPainter &painter, const QRectF &bounds,
-                                                        const QPalette &palette) const
+                                                       const QPalette &palette) const
 {
     painter.fillRect(backgroundRect(bounds), backgroundColor(palette));
 }

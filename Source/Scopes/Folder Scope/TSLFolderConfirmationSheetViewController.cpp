@@ -72,9 +72,12 @@ TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(
     return new TSLFolderConfirmationSheetViewController(data.folderConfirmationItems(), parent);
 }
 
-TSLFolderConfirmationSheetViewController::TSLFolderConfirmationSheetViewController(TSLFolderConfirmationItem::Items data,
-                                                                                   QWidget *parent)
-    : QDialog(parent), m_data(std::move(data)), m_outlineView(new ConfirmationOutline(this)), m_summaryLabel(new QLabel(this))
+TSLFolderConfirmationSheetViewController::TSLFolderConfirmationSheetViewController(
+    TSLFolderConfirmationItem::Items data, QWidget *parent)
+    : QDialog(parent)
+    , m_data(std::move(data))
+    , m_outlineView(new ConfirmationOutline(this))
+    , m_summaryLabel(new QLabel(this))
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Copy Items"));
@@ -122,8 +125,9 @@ void TSLFolderConfirmationSheetViewController::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    TSLAnalytics::sharedAnalytics().trackFolderConfirmationWithTotalCount(TSLFolderConfirmationData::totalCount(m_data),
-                                                                        quint64(std::max<qint64>(TSLFolderConfirmationData::totalSize(m_data), 0)));
+    TSLAnalytics::sharedAnalytics().trackFolderConfirmationWithTotalCount(
+        TSLFolderConfirmationData::totalCount(m_data),
+        quint64(std::max<qint64>(TSLFolderConfirmationData::totalSize(m_data), 0)));
 }
 
 QString TSLFolderConfirmationSheetViewController::sizeText(qint64 size)
@@ -146,7 +150,8 @@ void TSLFolderConfirmationSheetViewController::addRows(QTreeWidgetItem *parent,
         auto *row = new QTreeWidgetItem(parent);
         row->setText(ConfirmationNameColumn, item->name());
         row->setText(ConfirmationSizeColumn, sizeText(item->size()));
-        row->setToolTip(ConfirmationSizeColumn, tr("%1 bytes").arg(QLocale().toString(std::max<qint64>(item->size(), 0))));
+        row->setToolTip(ConfirmationSizeColumn,
+                        tr("%1 bytes").arg(QLocale().toString(std::max<qint64>(item->size(), 0))));
         row->setTextAlignment(ConfirmationSizeColumn, Qt::AlignRight | Qt::AlignVCenter);
         if (item->itemType() == TSLFolderConfirmationItem::HeaderType) {
             QFont font = row->font(ConfirmationNameColumn);
@@ -154,8 +159,10 @@ void TSLFolderConfirmationSheetViewController::addRows(QTreeWidgetItem *parent,
             row->setFont(ConfirmationNameColumn, font);
             row->setFirstColumnSpanned(false);
         } else {
-            const bool folder = item->itemType() == TSLFolderConfirmationItem::FolderType || item->typeIdentifier() == QLatin1String("public.folder");
-            row->setIcon(ConfirmationNameColumn, icons.icon(folder ? QFileIconProvider::Folder : QFileIconProvider::File));
+            const bool folder = item->itemType() == TSLFolderConfirmationItem::FolderType
+                || item->typeIdentifier() == QLatin1String("public.folder");
+            row->setIcon(ConfirmationNameColumn,
+                         icons.icon(folder ? QFileIconProvider::Folder : QFileIconProvider::File));
         }
         const QString symbol = confirmationDirectionSymbol(item->operation());
         if (!symbol.isEmpty())
@@ -177,8 +184,8 @@ void TSLFolderConfirmationSheetViewController::keyPressEvent(QKeyEvent *event)
 
 bool TSLFolderConfirmationSheetViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_outlineView || event->type() != QEvent::KeyPress ||
-        static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space)
+    if (watched != m_outlineView || event->type() != QEvent::KeyPress
+        || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space)
         return QDialog::eventFilter(watched, event);
     QTreeWidgetItem *row = m_outlineView->currentItem();
     if (row && row->childCount() > 0)

@@ -25,8 +25,8 @@ public:
     static constexpr int CancelResponse = 0;
 
     // A window-modal sheet on the parent's window.
-    static TSLFolderConfirmationSheetViewController *confirmationSheetWithConfirmationData(
-        const TSLFolderConfirmationData &data, QWidget *parent);
+    static TSLFolderConfirmationSheetViewController *
+    confirmationSheetWithConfirmationData(const TSLFolderConfirmationData &data, QWidget *parent);
 
     const TSLFolderConfirmationItem::Items &data() const { return m_data; }
     void setOnComplete(std::function<void(bool)> onComplete) { m_onComplete = std::move(onComplete); }

@@ -48,8 +48,8 @@ QPainterPath directionControlTriangle(const QRectF &box, bool pointsLeft)
 } // namespace
 
 TSLFolderGutterDirectionControl::Drawing TSLFolderGutterDirectionControl::drawingFor(TSFolderMergeChoice choice,
-                                                                                   TSFolderMergeChoice possibility,
-                                                                                   bool hovered, bool pressed)
+                                                                                     TSFolderMergeChoice possibility,
+                                                                                     bool hovered, bool pressed)
 {
     Drawing drawing;
     drawing.left.symbolName = LeftArrowSymbol;
@@ -122,12 +122,12 @@ bool TSLFolderGutterDirectionControl::changeFlips(const Drawing &from, const Dra
 }
 
 TSLFolderGutterDirectionControl::TSLFolderGutterDirectionControl(QWidget *parent)
-    : QWidget(parent),
-      m_flipAnimation(directionControlAnimation(this, DirectionControlFlipMilliseconds, QEasingCurve::InOutQuad)),
-      m_leftFade(directionControlAnimation(this, DirectionControlFadeMilliseconds, QEasingCurve::InOutQuad)),
-      m_rightFade(directionControlAnimation(this, DirectionControlFadeMilliseconds, QEasingCurve::InOutQuad)),
-      m_leftBounceAnimation(directionControlAnimation(this, DirectionControlFlipMilliseconds, QEasingCurve::Linear)),
-      m_rightBounceAnimation(directionControlAnimation(this, DirectionControlFlipMilliseconds, QEasingCurve::Linear))
+    : QWidget(parent)
+    , m_flipAnimation(directionControlAnimation(this, DirectionControlFlipMilliseconds, QEasingCurve::InOutQuad))
+    , m_leftFade(directionControlAnimation(this, DirectionControlFadeMilliseconds, QEasingCurve::InOutQuad))
+    , m_rightFade(directionControlAnimation(this, DirectionControlFadeMilliseconds, QEasingCurve::InOutQuad))
+    , m_leftBounceAnimation(directionControlAnimation(this, DirectionControlFlipMilliseconds, QEasingCurve::Linear))
+    , m_rightBounceAnimation(directionControlAnimation(this, DirectionControlFlipMilliseconds, QEasingCurve::Linear))
 {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -304,9 +304,9 @@ void TSLFolderGutterDirectionControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF container(QPointF((width() - DirectionControlContainerWidth) / 2,
-                                   (height() - DirectionControlContainerHeight) / 2),
-                           QSizeF(DirectionControlContainerWidth, DirectionControlContainerHeight));
+    const QRectF container(
+        QPointF((width() - DirectionControlContainerWidth) / 2, (height() - DirectionControlContainerHeight) / 2),
+        QSizeF(DirectionControlContainerWidth, DirectionControlContainerHeight));
     QColor background = palette().color(QPalette::Highlight);
     background.setAlphaF(m_pressed ? 0.1 : 0);
     QPainterPath clip;

@@ -25,14 +25,16 @@ public:
     enum class Tint { Accent, Red, Gray };
     enum class SymbolConfiguration { Base, Scaled, Hierarchical };
 
-    struct SideDrawing {
+    struct SideDrawing
+    {
         QString symbolName;
         Tint tint = Tint::Accent;
         SymbolConfiguration configuration = SymbolConfiguration::Base;
         double alpha = 1;
         bool operator==(const SideDrawing &) const = default;
     };
-    struct Drawing {
+    struct Drawing
+    {
         SideDrawing left;
         SideDrawing right;
         bool operator==(const Drawing &) const = default;

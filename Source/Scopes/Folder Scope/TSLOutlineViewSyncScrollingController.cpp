@@ -7,7 +7,8 @@
 #include <QScrollBar>
 #include <QTreeView>
 
-TSLOutlineViewSyncScrollingController::TSLOutlineViewSyncScrollingController(QObject *parent) : QObject(parent)
+TSLOutlineViewSyncScrollingController::TSLOutlineViewSyncScrollingController(QObject *parent)
+    : QObject(parent)
 {
 }
 
@@ -38,8 +39,9 @@ void TSLOutlineViewSyncScrollingController::addOutlineView(QTreeView *outline, C
                                   [this, outline] { outlineViewSelectionDidChange(outline); });
     synced.connections << connect(outline, &QTreeView::expanded, this,
                                   [this, outline](const QModelIndex &row) { outlineViewItemDidExpand(outline, row); });
-    synced.connections << connect(outline, &QTreeView::collapsed, this,
-                                  [this, outline](const QModelIndex &row) { outlineViewItemDidCollapse(outline, row); });
+    synced.connections << connect(outline, &QTreeView::collapsed, this, [this, outline](const QModelIndex &row) {
+        outlineViewItemDidCollapse(outline, row);
+    });
     synced.connections << connect(outline->verticalScrollBar(), &QScrollBar::valueChanged, this,
                                   [this, outline](int value) { outlineViewDidScrollVertically(outline, value); });
     // Only outlines that take column sizes pass theirs on: the others (the

@@ -61,7 +61,8 @@ public:
     void outlineViewItemDidCollapse(QTreeView *outline, const QModelIndex &rowItem);
 
 private:
-    struct SyncedOutline {
+    struct SyncedOutline
+    {
         QPointer<QTreeView> outline;
         ColumnResizeHandler columnResizeHandler;
         QList<QMetaObject::Connection> connections;

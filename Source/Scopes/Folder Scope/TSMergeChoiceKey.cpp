@@ -10,9 +10,8 @@
 TSMergeChoiceKey TSMergeChoiceKey::keyWithFileReps(FileReps fileReps)
 {
     fileReps.removeAll(nullptr);
-    std::stable_sort(fileReps.begin(), fileReps.end(), [](const auto &left, const auto &right) {
-        return left->url().path() < right->url().path();
-    });
+    std::stable_sort(fileReps.begin(), fileReps.end(),
+                     [](const auto &left, const auto &right) { return left->url().path() < right->url().path(); });
     TSMergeChoiceKey key;
     key.m_fileReps = std::move(fileReps);
     return key;

@@ -35,8 +35,8 @@ void TSImageScopeConflictResolutionViewController::loadView()
     row->setSpacing(0);
     m_choiceSegmentedControl = new QButtonGroup(strip);
     m_choiceSegmentedControl->setExclusive(true);
-    const std::pair<int, const char *> segments[] = {{ImageATag, ChooseATitle}, {NoChoiceTag, NoChoiceTitle},
-                                                     {ImageBTag, ChooseBTitle}};
+    const std::pair<int, const char *> segments[]
+        = {{ImageATag, ChooseATitle}, {NoChoiceTag, NoChoiceTitle}, {ImageBTag, ChooseBTitle}};
     row->addStretch();
     for (const auto &[tag, title] : segments) {
         auto *segment = new QToolButton(strip);
@@ -50,8 +50,10 @@ void TSImageScopeConflictResolutionViewController::loadView()
     m_completeButton = new QPushButton(tr(CompleteTitle), strip);
     row->addWidget(m_completeButton);
     row->addStretch();
-    connect(m_choiceSegmentedControl, &QButtonGroup::idClicked, this, [this] { resolveConflictSegmentedControlAction(m_choiceSegmentedControl); });
-    connect(m_completeButton, &QPushButton::clicked, this, [this] { completeConflictResolutionAction(m_completeButton); });
+    connect(m_choiceSegmentedControl, &QButtonGroup::idClicked, this,
+            [this] { resolveConflictSegmentedControlAction(m_choiceSegmentedControl); });
+    connect(m_completeButton, &QPushButton::clicked, this,
+            [this] { completeConflictResolutionAction(m_completeButton); });
     setView(strip);
 }
 
@@ -123,9 +125,9 @@ void TSImageScopeConflictResolutionViewController::resolveConflictSegmentedContr
 {
     const int tag = selectedConflictResolutionTag();
     if (TSMergeDocument *merge = document())
-        merge->setConflictResolutionSelection(tag == ImageATag ? TSMergeDocument::SideA
-                                              : tag == ImageBTag ? TSMergeDocument::SideB
-                                                                 : TSMergeDocument::NoSide);
+        merge->setConflictResolutionSelection(tag == ImageATag       ? TSMergeDocument::SideA
+                                                  : tag == ImageBTag ? TSMergeDocument::SideB
+                                                                     : TSMergeDocument::NoSide);
     setState(tag == NoChoiceTag ? Undecided : Chosen);
 }
 
@@ -168,5 +170,5 @@ void TSImageScopeConflictResolutionViewController::validateSegmentedControlsAndU
 bool TSImageScopeConflictResolutionViewController::validateUserInterfaceItem(QAction *item) const
 {
     return item->property(TSLActionPropertyName).toByteArray() == "resolveConflictForCurrentDocument"
-           && m_state < Saving;
+        && m_state < Saving;
 }

@@ -46,7 +46,10 @@ public:
     Q_INVOKABLE void resolveConflictSegmentedControlAction(QObject *sender = nullptr);
     Q_INVOKABLE void completeConflictResolutionAction(QObject *sender = nullptr);
     // The File menu's resolve command.
-    Q_INVOKABLE void resolveConflictForCurrentDocument(QObject *sender = nullptr) { completeConflictResolutionAction(sender); }
+    Q_INVOKABLE void resolveConflictForCurrentDocument(QObject *sender = nullptr)
+    {
+        completeConflictResolutionAction(sender);
+    }
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
     Q_INVOKABLE bool validateMenuItem(QAction *item) const { return validateUserInterfaceItem(item); }
 

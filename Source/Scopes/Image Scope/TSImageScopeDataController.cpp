@@ -31,8 +31,10 @@ static bool holdsImage(const std::shared_ptr<TSDataRep> &data)
 quint64 TSImageScopeDataController::conflictCount() const
 {
     const TSScopeStateDescriptor *descriptor = currentStateDescriptor();
-    const auto *document = fileArrayController() ? dynamic_cast<TSDocument *>(fileArrayController()->document()) : nullptr;
-    return descriptor && holdsImage(descriptor->dataA) && holdsImage(descriptor->dataB) && document && document->isMerge();
+    const auto *document
+        = fileArrayController() ? dynamic_cast<TSDocument *>(fileArrayController()->document()) : nullptr;
+    return descriptor && holdsImage(descriptor->dataA) && holdsImage(descriptor->dataB) && document
+        && document->isMerge();
 }
 
 bool TSImageScopeDataController::didFailToLoad(const std::shared_ptr<TSFile> &file) const
@@ -64,7 +66,8 @@ void TSImageScopeDataController::dataObserverStatusDidUpdateForFile(TSScopeDataO
     updateUserInterfaceToReflectCurrentState();
 }
 
-QString TSImageScopeDataController::dataObserverUseDataType(TSScopeDataObserver &, const QString &, const QSet<QString> &)
+QString TSImageScopeDataController::dataObserverUseDataType(TSScopeDataObserver &, const QString &,
+                                                            const QSet<QString> &)
 {
     return TSDataTypeCoreImage;
 }

@@ -5,7 +5,8 @@
 #include <QEnterEvent>
 #include <QPainter>
 
-TSLAlignmentButton::TSLAlignmentButton(QWidget *parent) : QAbstractButton(parent)
+TSLAlignmentButton::TSLAlignmentButton(QWidget *parent)
+    : QAbstractButton(parent)
 {
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);

@@ -26,7 +26,9 @@ quint64 alignmentOf(const TSLAlignmentButton *button)
 } // namespace
 
 TSLImageAlignmentControl::TSLImageAlignmentControl(QWidget *parent)
-    : QWidget(parent), m_box(new QFrame), m_label(new QLabel(QStringLiteral("Top Left")))
+    : QWidget(parent)
+    , m_box(new QFrame)
+    , m_label(new QLabel(QStringLiteral("Top Left")))
 {
     auto *grid = new QGridLayout(m_box);
     grid->setVerticalSpacing(13);

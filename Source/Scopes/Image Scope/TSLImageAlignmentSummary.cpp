@@ -9,8 +9,8 @@ bool TSLImageAlignmentSummary::automaticAlignmentEnabled()
     return TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().value();
 }
 
-QString TSLImageAlignmentSummary::summary(quint64 effectiveMode, quint64 requestedMode, bool adjustable,
-                                          quint64 anchor, bool automaticEnabled)
+QString TSLImageAlignmentSummary::summary(quint64 effectiveMode, quint64 requestedMode, bool adjustable, quint64 anchor,
+                                          bool automaticEnabled)
 {
     QString text;
     switch (effectiveMode) {

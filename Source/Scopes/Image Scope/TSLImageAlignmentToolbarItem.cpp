@@ -17,7 +17,9 @@ constexpr int kIconSide = 16;
 } // namespace
 
 TSLImageAlignmentToolbarItem::TSLImageAlignmentToolbarItem(QWidget *parent)
-    : QWidget(parent), m_button(new QToolButton(this)), m_spinner(new TSLSpinnerView(this))
+    : QWidget(parent)
+    , m_button(new QToolButton(this))
+    , m_spinner(new TSLSpinnerView(this))
 {
     setObjectName(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
     setFixedSize(Side, Side);
@@ -72,7 +74,8 @@ void TSLImageAlignmentToolbarItem::setImageComparisonView(TSLImageComparisonView
 // Changes are applied a turn of the event loop later, after the view is done changing.
 void TSLImageAlignmentToolbarItem::scheduleAppearanceUpdate()
 {
-    QMetaObject::invokeMethod(this, [this] { updateAppearance(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { updateAppearance(); }, Qt::QueuedConnection);
 }
 
 void TSLImageAlignmentToolbarItem::validate()

@@ -24,8 +24,8 @@ public:
     static constexpr int Side = 34;
     static inline const QString Label = QStringLiteral("Align Images");
     static inline const QString CalculatingText = QStringLiteral("Calculating alignment…");
-    static inline const QString EnableAutomaticAlignmentHint =
-        QStringLiteral(" - Enable Automatic Alignment in Settings > Images");
+    static inline const QString EnableAutomaticAlignmentHint
+        = QStringLiteral(" - Enable Automatic Alignment in Settings > Images");
 
     explicit TSLImageAlignmentToolbarItem(QWidget *parent = nullptr);
     ~TSLImageAlignmentToolbarItem() override;

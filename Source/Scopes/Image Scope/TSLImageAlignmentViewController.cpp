@@ -86,12 +86,13 @@ QDoubleSpinBox *offsetField()
 
 } // namespace
 
-TSLImageAlignmentViewController::TSLImageAlignmentViewController(QWidget *parent) : QWidget(parent)
+TSLImageAlignmentViewController::TSLImageAlignmentViewController(QWidget *parent)
+    : QWidget(parent)
 {
     buildView();
     // Follows the preference while the panel is open; the first call comes at once.
-    TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().observe(this,
-                                                                    [this](bool) { updateAutomaticAlignmentUIState(); });
+    TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().observe(
+        this, [this](bool) { updateAutomaticAlignmentUIState(); });
 }
 
 void TSLImageAlignmentViewController::buildView()
@@ -288,7 +289,8 @@ void TSLImageAlignmentViewController::alignmentModeChanged(QRadioButton *sender)
 {
     if (!sender)
         return;
-    const quint64 tag = sender == m_positionRadioButton ? TSLImageAlignmentModeAnchor : TSLImageAlignmentModeHomographic;
+    const quint64 tag
+        = sender == m_positionRadioButton ? TSLImageAlignmentModeAnchor : TSLImageAlignmentModeHomographic;
     const bool automatic = TSLImageAlignmentSummary::automaticAlignmentEnabled();
     if (!automatic && tag != TSLImageAlignmentModeAnchor) {
         QApplication::beep();
@@ -410,8 +412,8 @@ void TSLImageAlignmentViewController::revertToSuggested()
 
 void TSLImageAlignmentViewController::updateRevertButtonState()
 {
-    const bool positionMode = m_currentAlignmentMode == TSLImageAlignmentModeAnchor ||
-                              m_currentAlignmentMode == TSLImageAlignmentModeTranslational;
+    const bool positionMode = m_currentAlignmentMode == TSLImageAlignmentModeAnchor
+        || m_currentAlignmentMode == TSLImageAlignmentModeTranslational;
     const bool enabled = positionMode && !translationOf(m_currentManualTransform).isNull();
     m_revertButton->setEnabled(enabled);
     m_revertButton->setToolTip(enabled ? QStringLiteral("Reset manual adjustments") : QString());
@@ -421,16 +423,16 @@ void TSLImageAlignmentViewController::updateAlignmentModeSelection()
 {
     const quint64 mode = m_currentAlignmentMode;
     const bool perspectiveOn = mode == TSLImageAlignmentModeHomographic && m_homographicAvailable;
-    const bool positionOn = mode == TSLImageAlignmentModeAnchor || mode == TSLImageAlignmentModeTranslational ||
-                            (mode == TSLImageAlignmentModeHomographic && !m_homographicAvailable);
+    const bool positionOn = mode == TSLImageAlignmentModeAnchor || mode == TSLImageAlignmentModeTranslational
+        || (mode == TSLImageAlignmentModeHomographic && !m_homographicAvailable);
     m_positionRadioButton->setChecked(positionOn);
     m_perspectiveRadioButton->setChecked(perspectiveOn);
     for (QAbstractButton *button : m_anchorContentContainer->findChildren<QAbstractButton *>())
         button->setEnabled(positionOn);
     for (QAbstractSpinBox *field : m_anchorContentContainer->findChildren<QAbstractSpinBox *>())
         field->setEnabled(positionOn);
-    m_perspectiveRadioButton->setEnabled(TSLImageAlignmentSummary::automaticAlignmentEnabled() &&
-                                         m_homographicAvailable);
+    m_perspectiveRadioButton->setEnabled(TSLImageAlignmentSummary::automaticAlignmentEnabled()
+                                         && m_homographicAvailable);
     updateSegmentedControlState();
 }
 
@@ -478,8 +480,9 @@ void TSLImageAlignmentViewController::updateSuggestions()
     m_automaticMarkIcon->setVisible(m_autoSelectedMode == TSLImageAlignmentModeTranslational);
     m_perspectiveMarkIcon->setVisible(m_autoSelectedMode == TSLImageAlignmentModeHomographic);
     m_manualModeButton->setToolTip(
-        m_manualConfidenceAvailable ? withPercent("Manual positioning using anchor grid (%ld%% confidence)", m_manualConfidence)
-                                    : QStringLiteral("Manual positioning using anchor grid"));
+        m_manualConfidenceAvailable
+            ? withPercent("Manual positioning using anchor grid (%ld%% confidence)", m_manualConfidence)
+            : QStringLiteral("Manual positioning using anchor grid"));
     m_automaticModeButton->setToolTip(
         m_offsetAvailable ? withPercent("Automatic positioning using AI (%ld%% confidence)", m_offsetConfidence)
                           : QStringLiteral("Automatic positioning using AI (no match found)"));

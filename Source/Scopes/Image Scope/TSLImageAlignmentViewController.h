@@ -24,8 +24,8 @@ class TSLImageAlignmentViewController : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString AutomaticAlignmentDisabledText =
-        QStringLiteral("Automatic alignment is disabled. Enable it in Settings > Images.");
+    static inline const QString AutomaticAlignmentDisabledText
+        = QStringLiteral("Automatic alignment is disabled. Enable it in Settings > Images.");
 
     explicit TSLImageAlignmentViewController(QWidget *parent = nullptr);
 

@@ -5,9 +5,9 @@
 // How an image comparison shows its two images; the values are stored in
 // saved view states and menu tags.
 enum TSLImageComparisonMode : quint64 {
-    TSLImageComparisonModeTwoUp = 0,     // A and B next to each other
-    TSLImageComparisonModeOneUp = 1,     // the source image alone
-    TSLImageComparisonModeSplit = 2,     // A and B on either side of a movable line
+    TSLImageComparisonModeTwoUp = 0, // A and B next to each other
+    TSLImageComparisonModeOneUp = 1, // the source image alone
+    TSLImageComparisonModeSplit = 2, // A and B on either side of a movable line
     TSLImageComparisonModeDifference = 3, // the difference mask over the source image
 };
 

@@ -50,8 +50,8 @@ quint64 TSLImageComparisonInspectorSource::inspectorAlignmentMode() const
     const quint64 mode = m_alignment->effectiveAlignmentMode();
     const bool observed = !std::holds_alternative<std::monostate>(m_alignment->observation());
     return (mode <= InspectorHomographicAlignment && mode != InspectorAnchorAlignment && !observed)
-               ? InspectorAnchorAlignment
-               : mode;
+        ? InspectorAnchorAlignment
+        : mode;
 }
 
 // The origin of A's aligned image, else B's; documents start there.
@@ -248,7 +248,7 @@ QString debugLine(const QString &text, const QString &color = {})
 {
     const QString escaped = text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     return (color.isEmpty() ? escaped : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color, escaped))
-           + QStringLiteral("<br>");
+        + QStringLiteral("<br>");
 }
 
 constexpr auto DebugSecondaryColor = "#808080";
@@ -277,17 +277,18 @@ QString TSLImageComparisonInspectorSource::contentRectVisualizationText() const
             if (found == alignment.results().end())
                 continue;
             const TSLImageAlignmentResult &result = **found;
-            const QString score = result.alignmentQualityScore ? QString::asprintf("%.6f", *result.alignmentQualityScore)
-                                                               : QStringLiteral("—");
+            const QString score = result.alignmentQualityScore
+                ? QString::asprintf("%.6f", *result.alignmentQualityScore)
+                : QStringLiteral("—");
             QString marker;
             if (mode == effective)
                 marker = result.isAutoSelectedChoice ? QStringLiteral("  ← auto-selected, effective")
                                                      : QStringLiteral("  ← effective");
             else if (result.isAutoSelectedChoice)
                 marker = QStringLiteral("  ← auto-selected");
-            const QString color = mode != effective         ? secondary
-                                  : result.isReasonable() ? QStringLiteral("#28a745")
-                                                          : QStringLiteral("#ff9500");
+            const QString color = mode != effective ? secondary
+                : result.isReasonable()             ? QStringLiteral("#28a745")
+                                                    : QStringLiteral("#ff9500");
             text += debugLine(QStringLiteral("  %1 %2%3")
                                   .arg(NSStringFromTSLImageAlignmentMode(mode).leftJustified(18), score, marker),
                               color);
@@ -299,23 +300,23 @@ QString TSLImageComparisonInspectorSource::contentRectVisualizationText() const
     const TSLImageAlignmentObservation &observation = alignment.observation();
     if (const auto *translation = std::get_if<TSLTranslationalAlignmentObservation>(&observation)) {
         const QTransform &t = translation->alignmentTransform;
-        text += debugLine(QString::asprintf("Translation Transform: a=%.3f b=%.3f c=%.3f d=%.3f tx=%.1f ty=%.1f", t.m11(),
-                                            t.m12(), t.m21(), t.m22(), t.dx(), t.dy()));
+        text += debugLine(QString::asprintf("Translation Transform: a=%.3f b=%.3f c=%.3f d=%.3f tx=%.1f ty=%.1f",
+                                            t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()));
     } else if (const auto *homography = std::get_if<TSLHomographicAlignmentObservation>(&observation)) {
         if (alignment.image(VLSideB).isNull()) {
             text += debugLine(QStringLiteral("Warp Transform: —"), secondary);
         } else {
             const std::array<QPointF, 4> c
                 = TSLWarpRectCorners(alignment.image(VLSideB).extent(), homography->warpTransform);
-            text += debugLine(QStringLiteral("Warp Transform: %1")
-                                  .arg(QString::asprintf("TL(%.1f, %.1f) TR(%.1f, %.1f) BR(%.1f, %.1f) BL(%.1f, %.1f)",
-                                                         c[0].x(), c[0].y(), c[1].x(), c[1].y(), c[2].x(), c[2].y(),
-                                                         c[3].x(), c[3].y())));
+            text += debugLine(
+                QStringLiteral("Warp Transform: %1")
+                    .arg(QString::asprintf("TL(%.1f, %.1f) TR(%.1f, %.1f) BR(%.1f, %.1f) BL(%.1f, %.1f)", c[0].x(),
+                                           c[0].y(), c[1].x(), c[1].y(), c[2].x(), c[2].y(), c[3].x(), c[3].y())));
             const auto &w = homography->warpTransform.columns;
-            text += debugLine(QStringLiteral("Warp Matrix: %1")
-                                  .arg(QString::asprintf("[%.6f %.6f %.6f] [%.6f %.6f %.6f] [%.6f %.6f %.6f]", w[0][0],
-                                                         w[0][1], w[0][2], w[1][0], w[1][1], w[1][2], w[2][0],
-                                                         w[2][1], w[2][2])));
+            text += debugLine(
+                QStringLiteral("Warp Matrix: %1")
+                    .arg(QString::asprintf("[%.6f %.6f %.6f] [%.6f %.6f %.6f] [%.6f %.6f %.6f]", w[0][0], w[0][1],
+                                           w[0][2], w[1][0], w[1][1], w[1][2], w[2][0], w[2][1], w[2][2])));
         }
     } else {
         text += debugLine(QStringLiteral("Alignment Observation: None"), secondary);

@@ -98,10 +98,11 @@ void TSLImageComparisonModeControls::showViewState(const TSLImageComparisonView 
 
 void TSLImageComparisonModeControls::makeTwoUpControls()
 {
-    m_splitViewOrientationSegmentedControl =
-        newControl(m_target, "selectTwoUpOrientation", TSToolbarSegmentedControl::Selection,
-                   {{1, "Split Vertical", "rectangle.split.2x1", nullptr}, {0, "Split Horizontal", "rectangle.split.1x2", nullptr}},
-                   true);
+    m_splitViewOrientationSegmentedControl
+        = newControl(m_target, "selectTwoUpOrientation", TSToolbarSegmentedControl::Selection,
+                     {{1, "Split Vertical", "rectangle.split.2x1", nullptr},
+                      {0, "Split Horizontal", "rectangle.split.1x2", nullptr}},
+                     true);
     m_splitViewOrientationSegmentedControl->selectSegmentAtIndex(0);
 }
 
@@ -120,9 +121,8 @@ void TSLImageComparisonModeControls::makeOneUpControls()
     m_intervalPopUp->addItems(TSLImageFlicker::availableIntervals());
     m_intervalPopUp->setCurrentText(m_flicker.intervalKey());
     QComboBox *popUp = m_intervalPopUp;
-    connect(popUp, &QComboBox::activated, m_target, [this, popUp] {
-        QMetaObject::invokeMethod(m_target, "selectTimerInterval", Q_ARG(QObject *, popUp));
-    });
+    connect(popUp, &QComboBox::activated, m_target,
+            [this, popUp] { QMetaObject::invokeMethod(m_target, "selectTimerInterval", Q_ARG(QObject *, popUp)); });
 
     auto *stack = new QWidget;
     auto *row = new QHBoxLayout(stack);
@@ -142,7 +142,8 @@ void TSLImageComparisonModeControls::showFlickerState()
         return;
     const bool flickering = m_flicker.isRunning();
     TSToolbarSegmentedControlSegment *segment = m_playPauseControl->segmentAtIndex(0);
-    segment->setButtonImage(TSLSymbolImage::iconForSymbol(flickering ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
+    segment->setButtonImage(
+        TSLSymbolImage::iconForSymbol(flickering ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
     const QString label = flickering ? scopeText("Pause") : scopeText("Play");
     segment->setLabel(label);
     QAction *item = TSLNewImageScopeMenuItem(label, 0, "togglePlayPause");
@@ -161,11 +162,12 @@ void TSLImageComparisonModeControls::showIntervalKey(const QString &key)
 
 void TSLImageComparisonModeControls::makeSplitControls()
 {
-    m_maskLineControl = newControl(m_target, "maskLinePositionAction", TSToolbarSegmentedControl::IndependentButtons,
-                                   {{0, nullptr, "rectangle.split.2x1", "Set default Vertical Line"},
-                                    {1, nullptr, "rectangle.split.1x2", "Set default Horizontal Line"},
-                                    {2, nullptr, "BottomToolbar/Image/guidepoint.diagonal", "Set default Diagonal Line"}},
-                                   true);
+    m_maskLineControl
+        = newControl(m_target, "maskLinePositionAction", TSToolbarSegmentedControl::IndependentButtons,
+                     {{0, nullptr, "rectangle.split.2x1", "Set default Vertical Line"},
+                      {1, nullptr, "rectangle.split.1x2", "Set default Horizontal Line"},
+                      {2, nullptr, "BottomToolbar/Image/guidepoint.diagonal", "Set default Diagonal Line"}},
+                     true);
     m_maskLineControl->setCanOverflow(true);
 }
 
@@ -184,10 +186,11 @@ void TSLImageComparisonModeControls::makeDifferenceControls()
     slider->setRightButtonToolTip(QStringLiteral("100%"));
     slider->setSliderToolTip(scopeText("Mask Overlay Opacity"));
     m_alphaSliderToolbarItem = slider;
-    m_renditionSwitch = newControl(m_target, "selectDifferenceMode", TSToolbarSegmentedControl::Selection,
-                                   {{0, "Absolute Difference Rendition", "circle.lefthalf.filled", nullptr},
-                                    {1, "Proportional Difference Rendition", "circle.lefthalf.striped.horizontal", nullptr}},
-                                   true);
+    m_renditionSwitch
+        = newControl(m_target, "selectDifferenceMode", TSToolbarSegmentedControl::Selection,
+                     {{0, "Absolute Difference Rendition", "circle.lefthalf.filled", nullptr},
+                      {1, "Proportional Difference Rendition", "circle.lefthalf.striped.horizontal", nullptr}},
+                     true);
 }
 
 void TSLImageComparisonModeControls::setTwoImages(bool twoImages)

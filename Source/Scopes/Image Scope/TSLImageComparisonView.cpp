@@ -328,19 +328,23 @@ void TSLImageComparisonView::updateImage()
             break;
         case TSLImageComparisonModeOneUp:
         case TSLImageComparisonModeDifference: {
-            const PrimaryPicture picture{a, b, m_comparisonMode, m_sourceImage, m_differenceMode,
-                                         m_differenceMaskOpacity, differenceMaskSimilarityHighlightColor(),
+            const PrimaryPicture picture{a,
+                                         b,
+                                         m_comparisonMode,
+                                         m_sourceImage,
+                                         m_differenceMode,
+                                         m_differenceMaskOpacity,
+                                         differenceMaskSimilarityHighlightColor(),
                                          differenceMaskDifferenceHighlightColor()};
             if (m_primaryPicture == picture && !m_primaryImageView->image().isNull())
                 break;
-            const bool samePair = m_primaryPicture && m_primaryPicture->a == a && m_primaryPicture->b == b &&
-                                  !m_primaryImageView->image().isNull();
+            const bool samePair = m_primaryPicture && m_primaryPicture->a == a && m_primaryPicture->b == b
+                && !m_primaryImageView->image().isNull();
             m_primaryPicture = picture;
             auto make = [picture] {
-                return TSLImageProcessor::displayImageForMode(picture.comparisonMode, picture.a, picture.b,
-                                                              picture.sourceImage, picture.differenceMode,
-                                                              picture.opacity, picture.similarityColor,
-                                                              picture.differenceColor);
+                return TSLImageProcessor::displayImageForMode(
+                    picture.comparisonMode, picture.a, picture.b, picture.sourceImage, picture.differenceMode,
+                    picture.opacity, picture.similarityColor, picture.differenceColor);
             };
             if (!isMadeInBackground(m_comparisonMode, a, b)) {
                 m_backgroundPicture->cancel();
@@ -448,8 +452,10 @@ void TSLImageComparisonView::restoreFromStateDictionary(const QVariantMap &dicti
         setMaskPoint2(configuration.maskPoint2());
         setDifferenceMode(configuration.differenceMode());
         setDifferenceMaskOpacity(configuration.differenceMaskOpacity());
-        setDifferenceMaskSimilarityHighlightColor(configuration.differenceMaskSimilarityHighlightColor().value_or(QColor()));
-        setDifferenceMaskDifferenceHighlightColor(configuration.differenceMaskDifferenceHighlightColor().value_or(QColor()));
+        setDifferenceMaskSimilarityHighlightColor(
+            configuration.differenceMaskSimilarityHighlightColor().value_or(QColor()));
+        setDifferenceMaskDifferenceHighlightColor(
+            configuration.differenceMaskDifferenceHighlightColor().value_or(QColor()));
         setComparisonMode(configuration.comparisonMode());
     });
     if (configuration.relativeScrollCenter() != QPointF(0.5, 0.5))

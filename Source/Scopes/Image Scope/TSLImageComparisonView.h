@@ -39,8 +39,8 @@ class TSLImageComparisonView : public QWidget, public TSLImageViewDelegate
     Q_PROPERTY(quint64 sourceImage READ sourceImage WRITE setSourceImage NOTIFY sourceImageChanged)
 
 public:
-    static inline const QString AlignmentToolbarItemIdentifier =
-        QStringLiteral("TSLImageAlignmentToolbarItemIdentifier");
+    static inline const QString AlignmentToolbarItemIdentifier
+        = QStringLiteral("TSLImageAlignmentToolbarItemIdentifier");
 
     using RequestPointer = TSLImageProcessor::RequestPointer;
     using ResultPointer = TSLImageProcessor::ResultPointer;

@@ -27,10 +27,10 @@ public:
     static inline const QString MaskPoint2Key = QStringLiteral("maskPoint2");
     static inline const QString DifferenceModeKey = QStringLiteral("differenceMode");
     static inline const QString DifferenceMaskOpacityKey = QStringLiteral("differenceMaskOpacity");
-    static inline const QString DifferenceMaskSimilarityHighlightColorKey =
-        QStringLiteral("differenceMaskSimilarityHighlightColor");
-    static inline const QString DifferenceMaskDifferenceHighlightColorKey =
-        QStringLiteral("differenceMaskDifferenceHighlightColor");
+    static inline const QString DifferenceMaskSimilarityHighlightColorKey
+        = QStringLiteral("differenceMaskSimilarityHighlightColor");
+    static inline const QString DifferenceMaskDifferenceHighlightColorKey
+        = QStringLiteral("differenceMaskDifferenceHighlightColor");
     static inline const QString ZoomFactorKey = QStringLiteral("zoomFactor");
     static inline const QString ZoomModeKey = QStringLiteral("zoomMode");
     static inline const QString RelativeScrollCenterKey = QStringLiteral("relativeScrollCenter");

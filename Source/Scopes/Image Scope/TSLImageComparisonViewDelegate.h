@@ -24,13 +24,13 @@ public:
     {
         return nullptr;
     }
-    virtual void imageComparisonViewNeedsAppearanceUpdate(TSLImageComparisonView *view) {}
+    virtual void imageComparisonViewNeedsAppearanceUpdate(TSLImageComparisonView *view) { }
     // None leaves the placeholder where it is.
     virtual std::optional<bool> shouldShowPlaceholderImageComparisonView(TSLImageComparisonView *view)
     {
         return std::nullopt;
     }
-    virtual void imageComparisonViewDidHoverAtDocumentPoint(TSLImageComparisonView *view, QPointF point) {}
+    virtual void imageComparisonViewDidHoverAtDocumentPoint(TSLImageComparisonView *view, QPointF point) { }
     virtual void imageComparisonViewDidHoverAtDocumentPoint(TSLImageComparisonView *view, QPointF point,
                                                             TSLImageView *imageView)
     {
@@ -44,7 +44,7 @@ public:
                                                                   TSLImageView *imageView)
     {
     }
-    virtual void imageComparisonViewDidExitHover(TSLImageComparisonView *view) {}
+    virtual void imageComparisonViewDidExitHover(TSLImageComparisonView *view) { }
     // The alignment changed through the alignment panel.
-    virtual void imageComparisonViewDidChangeAlignment(TSLImageComparisonView *view) {}
+    virtual void imageComparisonViewDidChangeAlignment(TSLImageComparisonView *view) { }
 };

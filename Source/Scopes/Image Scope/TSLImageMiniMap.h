@@ -25,9 +25,9 @@ public:
     // content's width and height from the content's lower-left corner.
     virtual void miniMapDidNavigateToPercentage(TSLImageMiniMap *miniMap, QPointF fraction, bool animated) = 0;
     // A drag of 3 points or more in some direction has ended.
-    virtual void miniMapDidEndPanning(TSLImageMiniMap *) {}
+    virtual void miniMapDidEndPanning(TSLImageMiniMap *) { }
     // A pinch on the map, in the map's coordinates: it zooms the host.
-    virtual void miniMapDidReceiveGesture(TSLImageMiniMap *, QNativeGestureEvent *) {}
+    virtual void miniMapDidReceiveGesture(TSLImageMiniMap *, QNativeGestureEvent *) { }
 };
 
 // The navigator of an image view: a thumbnail of the whole image with a

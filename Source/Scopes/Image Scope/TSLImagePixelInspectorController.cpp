@@ -4,8 +4,8 @@
 
 TSLImagePixelInspectorController::TSLImagePixelInspectorController(
     TSLImageTransparencyBackgroundController::CheckerSizeProvider checkerSizeProvider)
-    : m_viewController(std::make_unique<TSLImagePixelInspectorViewController>()),
-      m_backgroundController(std::make_unique<TSLImageTransparencyBackgroundController>(std::move(checkerSizeProvider)))
+    : m_viewController(std::make_unique<TSLImagePixelInspectorViewController>())
+    , m_backgroundController(std::make_unique<TSLImageTransparencyBackgroundController>(std::move(checkerSizeProvider)))
 {
     m_backgroundController->setUpdateHandler([this](const QBrush &brush) {
         m_lastBackgroundColor = brush;

@@ -12,9 +12,9 @@
 #include "PYKeyValueBinding.h"
 #include "QKAppearance.h"
 #include "TSLImageLoadingView.h"
-#include "TSLLoadingViewHostProvider.h"
 #include "TSLImageTransparencyBackgroundController.h"
 #include "TSLImageViewProtocol.h"
+#include "TSLLoadingViewHostProvider.h"
 #include "TSLPreferences.h"
 #include "TSLSymbolImage.h"
 #include "TSRegisterNamedValueTransformers.h"
@@ -32,8 +32,8 @@ TSLImageScopeBaseViewController::TSLImageScopeBaseViewController(const QString &
     : TSScopeViewController(scopeIdentifier, parent)
 {
     setupToolbarControls();
-    m_pixelInspectorCoordinator = std::make_unique<TSLImagePixelInspectorCoordinator>(
-        std::make_unique<TSLImagePixelInspectorController>(
+    m_pixelInspectorCoordinator
+        = std::make_unique<TSLImagePixelInspectorCoordinator>(std::make_unique<TSLImagePixelInspectorController>(
             &TSLImageTransparencyBackgroundController::regularCheckerSizeForEnumValue));
     TSLImagePixelInspectorViewController *inspector = m_pixelInspectorCoordinator->viewController();
     inspector->setFreezeControlTarget(this);
@@ -113,7 +113,8 @@ TSLImageScopeBaseViewController::~TSLImageScopeBaseViewController()
     removeLoadingHostWindowObserverIfNeeded();
     hideLoadingViewIfNeeded();
     // Items the strip let go of, or never took, have no parent to delete them.
-    for (QWidget *item : {static_cast<QWidget *>(m_zoomSliderItem.data()), static_cast<QWidget *>(m_zoomActionSegmentedControl.data())})
+    for (QWidget *item :
+         {static_cast<QWidget *>(m_zoomSliderItem.data()), static_cast<QWidget *>(m_zoomActionSegmentedControl.data())})
         if (item && !item->parentWidget())
             delete item;
     if (m_loadingView && !m_loadingView->parentWidget())
@@ -145,7 +146,7 @@ QString TSLImageScopeBaseViewController::stringForZoomMode(qint64 mode)
 TSLImageMiniMapBehavior TSLImageScopeBaseViewController::miniMapBehaviorFromUserDefaults()
 {
     return TSLPreferences::TSImageScopeAutoShowNavigator().value() ? TSLImageMiniMapBehaviorAutomatic
-                                                                  : TSLImageMiniMapBehaviorOff;
+                                                                   : TSLImageMiniMapBehaviorOff;
 }
 
 void TSLImageScopeBaseViewController::setLoadingView(TSLImageLoadingView *loadingView)
@@ -226,8 +227,8 @@ bool TSLImageScopeBaseViewController::validateSegmentedControl(TSToolbarSegmente
         const bool frozen = inspector->isFrozen();
         if (TSToolbarSegmentedControlSegment *segment = control->segmentAtIndex(0)) {
             segment->setLabel(frozen ? tr("Unlock Coordinate (Shift+Ctrl+L)") : tr("Lock Coordinate (Shift+Ctrl+L)"));
-            segment->setButtonImage(TSLSymbolImage::iconForSymbol(frozen ? QStringLiteral("lock.fill")
-                                                                         : QStringLiteral("lock.open.fill")));
+            segment->setButtonImage(
+                TSLSymbolImage::iconForSymbol(frozen ? QStringLiteral("lock.fill") : QStringLiteral("lock.open.fill")));
         }
         control->setState(frozen ? 1 : 0, 0);
         return true;
@@ -261,13 +262,13 @@ void TSLImageScopeBaseViewController::installUserDefaultsKVO()
     const QString navigatorKey = TSLPreferences::TSImageScopeAutoShowNavigator().name();
     m_defaultsConnections << connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this,
                                      [this, backgroundKeys, zoomKey, navigatorKey](const QString &key) {
-        if (backgroundKeys.contains(key))
-            updateForBackgroundDefaultsChange();
-        else if (key == zoomKey)
-            updateForZoomBehaviorDefaultsChange();
-        else if (key == navigatorKey)
-            updateForNavigatorDefaultsChange();
-    });
+                                         if (backgroundKeys.contains(key))
+                                             updateForBackgroundDefaultsChange();
+                                         else if (key == zoomKey)
+                                             updateForZoomBehaviorDefaultsChange();
+                                         else if (key == navigatorKey)
+                                             updateForNavigatorDefaultsChange();
+                                     });
     if (!m_transparencyBackgroundController) {
         m_transparencyBackgroundController = std::make_unique<TSLImageTransparencyBackgroundController>(
             &TSLImageTransparencyBackgroundController::regularCheckerSizeForEnumValue);
@@ -296,9 +297,11 @@ void TSLImageScopeBaseViewController::updateForBackgroundDefaultsChange()
     if (!view)
         return;
     QColor color;
-    switch (PLUserDefaults::standardUserDefaults().integerForKey(TSLPreferences::ImageScopeBackgroundRendering().name())) {
+    switch (
+        PLUserDefaults::standardUserDefaults().integerForKey(TSLPreferences::ImageScopeBackgroundRendering().name())) {
     case 1: {
-        const double gray = PLUserDefaults::standardUserDefaults().doubleForKey(TSLPreferences::ImageScopeBackgroundGrayValueKey().name());
+        const double gray = PLUserDefaults::standardUserDefaults().doubleForKey(
+            TSLPreferences::ImageScopeBackgroundGrayValueKey().name());
         color = QColor::fromRgbF(float(gray), float(gray), float(gray), 1.0f);
         break;
     }
@@ -411,8 +414,8 @@ void TSLImageScopeBaseViewController::zoomSliderChanged(QObject *sender)
 double TSLImageScopeBaseViewController::backingScaleFactor() const
 {
     const QWidget *widget = const_cast<TSLImageScopeBaseViewController *>(this)->isViewLoaded()
-                                ? const_cast<TSLImageScopeBaseViewController *>(this)->view()
-                                : nullptr;
+        ? const_cast<TSLImageScopeBaseViewController *>(this)->view()
+        : nullptr;
     return widget ? widget->devicePixelRatioF() : 1.0;
 }
 
@@ -455,7 +458,8 @@ void TSLImageScopeBaseViewController::followWindowScreen()
     m_followedWindow = handle;
     m_lastScaleFactor = backingScaleFactor();
     if (handle)
-        m_screenConnection = connect(handle, &QWindow::screenChanged, this, &TSLImageScopeBaseViewController::rezoomForScreenChange);
+        m_screenConnection
+            = connect(handle, &QWindow::screenChanged, this, &TSLImageScopeBaseViewController::rezoomForScreenChange);
 }
 
 void TSLImageScopeBaseViewController::rezoomForScreenChange()
@@ -558,7 +562,8 @@ bool TSLImageScopeBaseViewController::eventFilter(QObject *watched, QEvent *even
 {
     if (watched == m_observedLoadingHostView
         && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
-        QMetaObject::invokeMethod(this, [this] { updateLoadingViewWithCount(m_pendingLoadingCount); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { updateLoadingViewWithCount(m_pendingLoadingCount); }, Qt::QueuedConnection);
     }
     return TSScopeViewController::eventFilter(watched, event);
 }

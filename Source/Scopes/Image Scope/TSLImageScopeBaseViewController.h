@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TSLActiveImageComparisonViewSource.h"
-#include "TSLImagePixelInspectorCoordinator.h"
 #include "TSLImageLoadingView.h"
+#include "TSLImagePixelInspectorCoordinator.h"
 #include "TSLImageViewEnumerations.h"
 #include "TSScopeViewController.h"
 #include "TSToolbarDelegate.h"
@@ -44,8 +44,15 @@ public:
     static constexpr int ZoomSliderWidth = 80;
     static constexpr int LoadingViewInset = 12;
     // The View menu's tags.
-    enum ViewMenuTag { ShowPixelComparisonTag = 420, LockCoordinateTag = 430, ZoomInTag = 610, ZoomOutTag = 620,
-                       AdaptiveZoomTag = 630, ZoomToFitTag = 640, ZoomToActualPixelsTag = 650 };
+    enum ViewMenuTag {
+        ShowPixelComparisonTag = 420,
+        LockCoordinateTag = 430,
+        ZoomInTag = 610,
+        ZoomOutTag = 620,
+        AdaptiveZoomTag = 630,
+        ZoomToFitTag = 640,
+        ZoomToActualPixelsTag = 650
+    };
     // The background items' tags.
     enum BackgroundGrayTag { DarkTag = 0, MediumTag = 1, LightTag = 2 };
     // The zoom segments' tags.
@@ -118,11 +125,14 @@ public:
     Q_INVOKABLE void selectBackgroundGrayValueFromPreferencesWindow(QObject *sender = nullptr);
     // The pixel inspector of this scope; a subclass that can answer for its
     // images becomes its data source.
-    TSLImagePixelInspectorCoordinator *imagePixelInspectorCoordinator() const { return m_pixelInspectorCoordinator.get(); }
+    TSLImagePixelInspectorCoordinator *imagePixelInspectorCoordinator() const
+    {
+        return m_pixelInspectorCoordinator.get();
+    }
     // Flips the inspector's lock and refreshes its lock button.
     Q_INVOKABLE void togglePixelInspectorFreeze(QObject *sender = nullptr);
     // The pointer and crosshair marks of the image views; none in the base.
-    virtual void updatePixelInspectorIndicators() {}
+    virtual void updatePixelInspectorIndicators() { }
     // The pointer over the image, passed on to the inspector: a hover records
     // the point while the inspector follows the pointer; a single click on a
     // locked inspector follows again from the point; a double click locks it
@@ -132,7 +142,7 @@ public:
     bool pixelInspectorDoubleClickAtDocumentPoint(QPointF point);
     void pixelInspectorExitHover();
     // Told each time the pointer's point is recorded, before the inspector samples it.
-    virtual void pixelInspectorDidRecordPoint() {}
+    virtual void pixelInspectorDidRecordPoint() { }
     // The last point the inspector sampled, in document coordinates; none yet.
     const std::optional<QPointF> &lastPixelInspectorDocumentPoint() const { return m_lastPixelInspectorDocumentPoint; }
     // The pointer is over an image view.

@@ -39,8 +39,8 @@ QList<QAction *> TSLImageScopeBaseViewController::viewMainMenuItems()
         TSLNewImageScopeMenuItem(tr("Zoom Out"), ZoomOutTag, "zoomImageOut", TSKeyEquivalent(Qt::Key_Minus, {Command}),
                                  QStringLiteral("minus.circle")),
         adaptive,
-        TSLNewImageScopeMenuItem(tr("Zoom To Fit"), ZoomToFitTag, "zoomToFitView", TSKeyEquivalent(Qt::Key_9, {Command}),
-                                 QStringLiteral("Menu/zoom.to.fit")),
+        TSLNewImageScopeMenuItem(tr("Zoom To Fit"), ZoomToFitTag, "zoomToFitView",
+                                 TSKeyEquivalent(Qt::Key_9, {Command}), QStringLiteral("Menu/zoom.to.fit")),
         TSLNewImageScopeMenuItem(tr("Zoom To Actual Pixels"), ZoomToActualPixelsTag, "zoomToActualPixels",
                                  TSKeyEquivalent(Qt::Key_0, {Command}), QStringLiteral("Menu/zoom.actual.pixels")),
     };
@@ -50,7 +50,8 @@ QList<QAction *> TSLImageScopeBaseViewController::zoomActionMenuItems()
 {
     using enum TSKeyModifier;
     const QList<QAction *> items = {
-        TSLNewImageScopeMenuItem(tr("Adaptive Zoom"), 0, "zoomAdaptive", TSKeyEquivalent(Qt::Key_Equal, {Option, Command})),
+        TSLNewImageScopeMenuItem(tr("Adaptive Zoom"), 0, "zoomAdaptive",
+                                 TSKeyEquivalent(Qt::Key_Equal, {Option, Command})),
         TSLNewImageScopeMenuItem(tr("Zoom To Fit"), 0, "zoomToFitView", TSKeyEquivalent(Qt::Key_0, {Command})),
         TSLNewImageScopeMenuItem(tr("Zoom To Actual Pixels"), 0, "zoomToActualPixels",
                                  TSKeyEquivalent(Qt::Key_0, {Option, Command})),
@@ -114,7 +115,8 @@ void TSLImageScopeBaseViewController::setBackgroundGrayValueForMenuItem(QObject 
         return;
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     defaults.setObject(1, TSLPreferences::ImageScopeBackgroundRendering().name());
-    defaults.setObject(grayValueForMenuItemTag(TSMenuItemTag(item)), TSLPreferences::ImageScopeBackgroundGrayValueKey().name());
+    defaults.setObject(grayValueForMenuItemTag(TSMenuItemTag(item)),
+                       TSLPreferences::ImageScopeBackgroundGrayValueKey().name());
 }
 
 void TSLImageScopeBaseViewController::selectBackgroundGrayValueFromPreferencesWindow(QObject *)
@@ -150,9 +152,10 @@ bool TSLImageScopeBaseViewController::validateMenuItem(QAction *item)
     const qint64 zoomMode = view ? view->currentZoomMode() : -1;
     if (action == "zoomAdaptive" || action == "zoomToFitView" || action == "zoomToActualPixels") {
         item->setCheckable(true);
-        item->setChecked(action == "zoomAdaptive"    ? zoomMode == TSLImageZoomModeAdaptive
-                         : action == "zoomToFitView" ? zoomMode == TSLImageZoomModeFit
-                                                     : zoomMode == TSLImageZoomModeManual && view->zoomFactor() == 1.0);
+        item->setChecked(action == "zoomAdaptive" ? zoomMode == TSLImageZoomModeAdaptive
+                             : action == "zoomToFitView"
+                             ? zoomMode == TSLImageZoomModeFit
+                             : zoomMode == TSLImageZoomModeManual && view->zoomFactor() == 1.0);
         return true;
     }
     if (action == "zoomImageIn")

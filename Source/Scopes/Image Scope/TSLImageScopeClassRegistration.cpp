@@ -8,10 +8,12 @@ void registerImageScopeViewControllerClass()
 {
     TSScopeViewControllerClassRegistry::registerClass(
         QStringLiteral("TSLImageScopeViewController"), [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
-            return TSScopeViewController::newViewControllerWithScopeIdentifier<TSLImageScopeViewController>(scopeIdentifier);
+            return TSScopeViewController::newViewControllerWithScopeIdentifier<TSLImageScopeViewController>(
+                scopeIdentifier);
         });
     TSScopeViewControllerClassRegistry::registerClass(
-        QStringLiteral("TSLImageScopeViewerViewController"), [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
+        QStringLiteral("TSLImageScopeViewerViewController"),
+        [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
             return TSScopeViewController::newViewControllerWithScopeIdentifier<TSLImageScopeViewerViewController>(
                 scopeIdentifier);
         });

@@ -66,8 +66,7 @@ QString TSLInspectorDeltaText(const std::optional<PLColor> &colorA, const std::o
         sum += dA * dA;
     const double distance = std::sqrt(sum);
     if (includeAlpha)
-        return QString::asprintf("Delta abs (sRGB): R %.3f  G %.3f  B %.3f  A %.3f | Delta euclidean: %.3f", dR, dG,
-                                 dB, dA, distance);
-    return QString::asprintf("Delta abs (sRGB): R %.3f  G %.3f  B %.3f | Delta euclidean: %.3f", dR, dG, dB,
-                             distance);
+        return QString::asprintf("Delta abs (sRGB): R %.3f  G %.3f  B %.3f  A %.3f | Delta euclidean: %.3f", dR, dG, dB,
+                                 dA, distance);
+    return QString::asprintf("Delta abs (sRGB): R %.3f  G %.3f  B %.3f | Delta euclidean: %.3f", dR, dG, dB, distance);
 }

@@ -46,9 +46,11 @@ QRectF TSLImageScopeScrollClipView::platformConstrainedBounds(const QRectF &prop
     QRectF r = proposed;
     const QSizeF available = m_scrollView->availableSizeForBoundsSize(proposed.size());
     if (available.width() < d.width())
-        r.moveLeft(std::clamp(proposed.x(), d.x() - insets.left() / m, d.right() + insets.right() / m - proposed.width()));
+        r.moveLeft(
+            std::clamp(proposed.x(), d.x() - insets.left() / m, d.right() + insets.right() / m - proposed.width()));
     if (available.height() < d.height())
-        r.moveTop(std::clamp(proposed.y(), d.y() - insets.bottom() / m, d.bottom() + insets.top() / m - proposed.height()));
+        r.moveTop(
+            std::clamp(proposed.y(), d.y() - insets.bottom() / m, d.bottom() + insets.top() / m - proposed.height()));
     return r;
 }
 
@@ -67,9 +69,11 @@ QRectF TSLImageScopeScrollClipView::constrainBoundsRect(const QRectF &proposed) 
     const QRectF d = m_scrollView->documentFrame();
     const QSizeF available = m_scrollView->availableSizeForBoundsSize(proposed.size());
     if (available.width() >= d.width())
-        r.moveLeft(std::floor((m_relativeCenterPosition.x() - 1) * (available.width() - d.width())) - insets.left() / m);
+        r.moveLeft(std::floor((m_relativeCenterPosition.x() - 1) * (available.width() - d.width()))
+                   - insets.left() / m);
     if (available.height() >= d.height())
-        r.moveTop(std::floor((m_relativeCenterPosition.y() - 1) * (available.height() - d.height())) - insets.bottom() / m);
+        r.moveTop(std::floor((m_relativeCenterPosition.y() - 1) * (available.height() - d.height()))
+                  - insets.bottom() / m);
     return r;
 }
 
@@ -82,7 +86,8 @@ QPointF TSLImageScopeScrollClipView::convertPointToDocument(QPointF widgetPoint)
 QPointF TSLImageScopeScrollClipView::convertPointFromDocument(QPointF documentPoint) const
 {
     const double m = m_scrollView->magnification();
-    return QPointF((documentPoint.x() - m_boundsOrigin.x()) * m, height() - (documentPoint.y() - m_boundsOrigin.y()) * m);
+    return QPointF((documentPoint.x() - m_boundsOrigin.x()) * m,
+                   height() - (documentPoint.y() - m_boundsOrigin.y()) * m);
 }
 
 void TSLImageScopeScrollClipView::resizeEvent(QResizeEvent *event)

@@ -103,8 +103,9 @@ void TSLImageScopeScrollDocumentView::mouseDragged(QPointF windowPoint)
 {
     if (!m_isMouseDown)
         return;
-    if (!m_didDrag && (std::abs(windowPoint.x() - m_mouseDragStart.x()) > kDragThreshold ||
-                       std::abs(windowPoint.y() - m_mouseDragStart.y()) > kDragThreshold)) {
+    if (!m_didDrag
+        && (std::abs(windowPoint.x() - m_mouseDragStart.x()) > kDragThreshold
+            || std::abs(windowPoint.y() - m_mouseDragStart.y()) > kDragThreshold)) {
         m_didDrag = true;
         postDragStateIfNeeded();
         cancelPendingSingleClick();

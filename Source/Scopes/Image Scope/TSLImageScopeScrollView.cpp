@@ -282,7 +282,8 @@ void TSLImageScopeScrollView::magnify(double delta, QPointF widgetPoint)
 {
     const QPointF anchor = m_clipView->convertPointToDocument(widgetPoint);
     m_magnification = std::clamp(m_magnification * (1 + delta), m_minMagnification, m_maxMagnification);
-    m_clipView->setBoundsOrigin(anchor - QPointF(widgetPoint.x(), m_clipView->height() - widgetPoint.y()) / m_magnification);
+    m_clipView->setBoundsOrigin(anchor
+                                - QPointF(widgetPoint.x(), m_clipView->height() - widgetPoint.y()) / m_magnification);
 }
 
 void TSLImageScopeScrollView::scrollByPoints(QPointF delta)
@@ -290,7 +291,8 @@ void TSLImageScopeScrollView::scrollByPoints(QPointF delta)
     if (!(m_magnification > 0))
         return;
     const QPointF origin = m_clipView->boundsOrigin();
-    m_clipView->setBoundsOrigin(QPointF(origin.x() - delta.x() / m_magnification, origin.y() + delta.y() / m_magnification));
+    m_clipView->setBoundsOrigin(
+        QPointF(origin.x() - delta.x() / m_magnification, origin.y() + delta.y() / m_magnification));
 }
 
 void TSLImageScopeScrollView::reflectScrolledClipView()

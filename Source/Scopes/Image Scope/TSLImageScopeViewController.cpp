@@ -3,6 +3,7 @@
 #include "TSLAnalytics.h"
 
 #include "PLUserDefaults.h"
+#include "PYKeyValueBinding.h"
 #include "TSDataType.h"
 #include "TSDocument.h"
 #include "TSFile.h"
@@ -17,17 +18,16 @@
 #include "TSLImageComparisonView.h"
 #include "TSLImageFlicker.h"
 #include "TSLImageLoadingView.h"
-#include "TSLPreferences.h"
 #include "TSLMergeModel.h"
+#include "TSLPreferences.h"
 #include "TSMergeDocument.h"
 #include "TSPlaceholderViewController.h"
+#include "TSRegisterNamedValueTransformers.h"
 #include "TSResource.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSScopeStateDescriptor.h"
-#include "TSRegisterNamedValueTransformers.h"
 #include "TSToolbarSliderItem.h"
 #include "TSToolbarView.h"
-#include "PYKeyValueBinding.h"
 #include "UTType.h"
 
 #include <QEvent>
@@ -57,8 +57,8 @@ TSLImageScopeViewController::~TSLImageScopeViewController()
 
 const QStringList &TSLImageScopeViewController::comparisonModes()
 {
-    static const QStringList modes = {QStringLiteral("Two-Up"), QStringLiteral("One-Up"), QStringLiteral("Split"),
-                                      QStringLiteral("Difference")};
+    static const QStringList modes
+        = {QStringLiteral("Two-Up"), QStringLiteral("One-Up"), QStringLiteral("Split"), QStringLiteral("Difference")};
     return modes;
 }
 
@@ -70,7 +70,8 @@ QString TSLImageScopeViewController::stringForComparisonMode(quint64 mode)
 quint64 TSLImageScopeViewController::comparisonModeFromUserDefaults()
 {
     // Read unsigned, so that a negative value is as out of range as a large one.
-    const auto stored = quint64(PLUserDefaults::standardUserDefaults().integerForKey(TSLImageComparisonModeDefaultsKey));
+    const auto stored
+        = quint64(PLUserDefaults::standardUserDefaults().integerForKey(TSLImageComparisonModeDefaultsKey));
     return stored < 3 ? stored : 3;
 }
 
@@ -214,11 +215,11 @@ void TSLImageScopeViewController::installKVO()
     const QString alignmentKey = TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name();
     connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this,
             [this, colourKeys, alignmentKey](const QString &key) {
-        if (colourKeys.contains(key))
-            updateForDifferenceMaskHighlightDefaultsChange();
-        else if (key == alignmentKey)
-            updateForAutomaticAlignmentDefaultsChange();
-    });
+                if (colourKeys.contains(key))
+                    updateForDifferenceMaskHighlightDefaultsChange();
+                else if (key == alignmentKey)
+                    updateForAutomaticAlignmentDefaultsChange();
+            });
 }
 
 void TSLImageScopeViewController::representedObjectDidChange()
@@ -254,7 +255,7 @@ void TSLImageScopeViewController::updateForComparisonModeChange()
     if (toolbar()) {
         toolbar()->reloadToolbar();
         toolbar()->setAccessibleName(qobject_cast<TSMergeDocument *>(document()) ? tr("Merge Options")
-                                                                                  : tr("Comparison Options"));
+                                                                                 : tr("Comparison Options"));
     }
     TSScopeLoadingViewController::adjustMainMenuForView(view());
     updatePlaceholder();
@@ -266,7 +267,8 @@ void TSLImageScopeViewController::updateForConflictResolutionChange()
     const auto *merge = files ? dynamic_cast<const TSMergeDocument *>(files->document()) : nullptr;
     if (!merge)
         return;
-    m_dataController->setUnresolvedConflictCount(merge->conflictResolutionSelection() == TSMergeDocument::NoSide ? 1 : 0);
+    m_dataController->setUnresolvedConflictCount(merge->conflictResolutionSelection() == TSMergeDocument::NoSide ? 1
+                                                                                                                 : 0);
 }
 
 void TSLImageScopeViewController::updateForDifferenceMaskHighlightDefaultsChange()
@@ -294,7 +296,8 @@ void TSLImageScopeViewController::updateForAutomaticAlignmentDefaultsChange()
 void TSLImageScopeViewController::readerModeDidChange()
 {
     if (m_containerView)
-        m_containerView->setToolbarHidden(PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
+        m_containerView->setToolbarHidden(
+            PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
 }
 
 // --- State of the pair ---
@@ -309,8 +312,8 @@ TSLImageScopeViewController::ExtractedImages
 TSLImageScopeViewController::extractImagesFromStateDescriptor(const TSScopeStateDescriptor &descriptor) const
 {
     ExtractedImages extracted;
-    const std::pair<const std::shared_ptr<TSFile> *, const std::shared_ptr<TSDataRep> *> sides[] = {
-        {&descriptor.selectionA, &descriptor.dataA}, {&descriptor.selectionB, &descriptor.dataB}};
+    const std::pair<const std::shared_ptr<TSFile> *, const std::shared_ptr<TSDataRep> *> sides[]
+        = {{&descriptor.selectionA, &descriptor.dataA}, {&descriptor.selectionB, &descriptor.dataB}};
     for (int side = 0; side < 2; ++side) {
         const auto &[selection, data] = sides[side];
         if (!*selection)

@@ -58,7 +58,8 @@ public:
     static constexpr int DifferenceRenditionSubmenuTag = 820;
     static constexpr int StartStopTag = 840;
     // The window toolbar's group of the four comparison modes.
-    static inline const QString TSMetalImageViewModeGroupIdentifier = QStringLiteral("TSMetalImageViewModeGroupIdentifier");
+    static inline const QString TSMetalImageViewModeGroupIdentifier
+        = QStringLiteral("TSMetalImageViewModeGroupIdentifier");
 
     explicit TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
     ~TSLImageScopeViewController() override;
@@ -129,7 +130,10 @@ public:
     bool hasPixelInspectorImage() const override;
     bool areImagesCurrentlyLoaded() const override;
     std::function<void()> imagesLoadedCallback() const override { return m_imagesLoadedCallback; }
-    void setImagesLoadedCallback(std::function<void()> callback) override { m_imagesLoadedCallback = std::move(callback); }
+    void setImagesLoadedCallback(std::function<void()> callback) override
+    {
+        m_imagesLoadedCallback = std::move(callback);
+    }
 
     // --- Settings and the view's changes ---
     void updateForComparisonModeChange();
@@ -183,7 +187,10 @@ public:
     // TSLImageComparisonViewDelegate
     QMenu *imageComparisonViewMenuForEvent(TSLImageComparisonView *view, const TSLCIImage &imageA,
                                            const TSLCIImage &imageB) override;
-    void imageComparisonViewNeedsAppearanceUpdate(TSLImageComparisonView *) override { updateForTransparencyDefaultsChange(); }
+    void imageComparisonViewNeedsAppearanceUpdate(TSLImageComparisonView *) override
+    {
+        updateForTransparencyDefaultsChange();
+    }
     std::optional<bool> shouldShowPlaceholderImageComparisonView(TSLImageComparisonView *view) override;
     void imageComparisonViewDidHoverAtDocumentPoint(TSLImageComparisonView *view, QPointF point,
                                                     TSLImageView *imageView) override;

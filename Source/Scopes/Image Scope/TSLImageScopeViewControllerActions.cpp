@@ -1,14 +1,14 @@
 #include "TSLImageScopeViewController.h"
 
+#include "TSLAnalytics.h"
 #include "TSLImageComparisonModeControls.h"
 #include "TSLImageFlicker.h"
-#include "TSLAnalytics.h"
 
 #include "TSLImageComparisonView.h"
-#include "TSMainMenuIdentifiers.h"
 #include "TSLMergeModel.h"
-#include "TSMergeDocument.h"
 #include "TSLToolbarItemGroup.h"
+#include "TSMainMenuIdentifiers.h"
+#include "TSMergeDocument.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
 #include "TSToolbarSliderItem.h"
@@ -65,7 +65,8 @@ void TSLImageScopeViewController::selectComparisonMode(QObject *sender)
         QApplication::beep();
         break;
     }
-    TSLAnalytics::sharedAnalytics().trackImageComparisonMode(stringForComparisonMode(m_imageComparisonView->comparisonMode()));
+    TSLAnalytics::sharedAnalytics().trackImageComparisonMode(
+        stringForComparisonMode(m_imageComparisonView->comparisonMode()));
 }
 
 void TSLImageScopeViewController::selectTwoUpOrientation(QObject *sender)
@@ -92,7 +93,8 @@ void TSLImageScopeViewController::selectDifferenceMode(QObject *sender)
 {
     const DecodedSender decoded = decode(sender);
     if (decoded.kind == SenderKind::MenuItem)
-        m_imageComparisonView->setDifferenceMode(quint64(decoded.tag >= ChoiceTagBase ? decoded.tag - ChoiceTagBase : decoded.tag));
+        m_imageComparisonView->setDifferenceMode(
+            quint64(decoded.tag >= ChoiceTagBase ? decoded.tag - ChoiceTagBase : decoded.tag));
     else if (decoded.kind == SenderKind::Segment)
         m_imageComparisonView->setDifferenceMode(quint64(decoded.tag));
     else
@@ -173,8 +175,8 @@ void TSLImageScopeViewController::maskLinePositionAction(QObject *sender)
 void TSLImageScopeViewController::applyMaskLinePreset(qint64 preset)
 {
     // The diagonal stays just inside the corners.
-    static const std::pair<QPointF, QPointF> presets[] = {
-        {{0.5, 0.0}, {0.5, 1.0}}, {{0.0, 0.5}, {1.0, 0.5}}, {{0.0001, 0.0001}, {0.9999, 0.9999}}};
+    static const std::pair<QPointF, QPointF> presets[]
+        = {{{0.5, 0.0}, {0.5, 1.0}}, {{0.0, 0.5}, {1.0, 0.5}}, {{0.0001, 0.0001}, {0.9999, 0.9999}}};
     if (preset < 0 || preset > 2)
         return;
     m_imageComparisonView->setMaskPoint1(presets[preset].first);

@@ -1,6 +1,5 @@
 #include "TSLImageScopeViewController.h"
 
-#include "TSLImageFlicker.h"
 #include "PLUserDefaults.h"
 #include "TSDocument.h"
 #include "TSFile.h"
@@ -11,6 +10,7 @@
 #include "TSLImageAlignmentToolbarItem.h"
 #include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonView.h"
+#include "TSLImageFlicker.h"
 #include "TSLImageScopeMenuItem.h"
 #include "TSLPreferences.h"
 #include "TSResource.h"
@@ -50,11 +50,12 @@ QList<QAction *> showABItems()
 QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const QString &identifier)
 {
     using enum TSKeyModifier;
-    const quint64 mode = m_imageComparisonView ? m_imageComparisonView->comparisonMode() : comparisonModeFromUserDefaults();
+    const quint64 mode
+        = m_imageComparisonView ? m_imageComparisonView->comparisonMode() : comparisonModeFromUserDefaults();
     QList<QAction *> items;
     if (identifier == TSMainMenuViewMenuIdentifier) {
-        const char *symbols[] = {"Menu/View/Image/two.up", "Menu/View/Image/one.up", "Menu/View/Image/split",
-                                 "Menu/View/Image/diff"};
+        const char *symbols[]
+            = {"Menu/View/Image/two.up", "Menu/View/Image/one.up", "Menu/View/Image/split", "Menu/View/Image/diff"};
         const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
         for (int index = 0; index < 4; ++index)
             items << TSLNewImageScopeMenuItem(comparisonModes().at(index), ComparisonModeTagBase + index,
@@ -79,7 +80,8 @@ QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const Q
     return items;
 }
 
-QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const QString &identifier, quint64 comparisonMode)
+QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const QString &identifier,
+                                                                         quint64 comparisonMode)
 {
     using enum TSKeyModifier;
     if (identifier != TSMainMenuViewMenuIdentifier)
@@ -99,7 +101,8 @@ QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const Q
         items << showABItems();
         QList<QAction *> intervals;
         for (qsizetype index = 0; index < TSLImageFlicker::availableIntervals().size(); ++index)
-            intervals << TSLNewImageScopeMenuItem(TSLImageFlicker::availableIntervals().at(index), 0, "selectTimerInterval",
+            intervals << TSLNewImageScopeMenuItem(TSLImageFlicker::availableIntervals().at(index), 0,
+                                                  "selectTimerInterval",
                                                   TSKeyEquivalent(Qt::Key(Qt::Key_1 + index), {Option}));
         items << newSubmenuItem(tr("Automatically Switch Every"), SwitchEverySubmenuTag,
                                 QStringLiteral("clock.arrow.trianglehead.clockwise.rotate.90.path.dotted"), intervals);
@@ -125,8 +128,8 @@ QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const Q
             TSLNewImageScopeMenuItem(QStringLiteral("100 %"), 100, "selectDifferenceMaskAlpha",
                                      TSKeyEquivalent(Qt::Key_3, {Option}), QStringLiteral("eye")),
         };
-        items << newSubmenuItem(tr("Mask Overlay"), MaskOverlaySubmenuTag, QStringLiteral("Menu/View/Image/mask.overlay"),
-                                opacities);
+        items << newSubmenuItem(tr("Mask Overlay"), MaskOverlaySubmenuTag,
+                                QStringLiteral("Menu/View/Image/mask.overlay"), opacities);
         const QList<QAction *> renditions = {
             TSLNewImageScopeMenuItem(tr("Absolute"), 0, "selectDifferenceMode", plain(Qt::Key_A),
                                      QStringLiteral("circle.lefthalf.filled")),
@@ -266,8 +269,8 @@ QMenu *TSLImageScopeViewController::imageContextMenuForImageA(bool hasImageA, bo
     menu->addAction(lock);
     menu->addSeparator();
     const TSFileArrayController *files = m_dataController->fileArrayController();
-    const std::pair<bool, std::shared_ptr<TSFile>> sides[] = {{hasImageA, files ? files->selectionA() : nullptr},
-                                                              {hasImageB, files ? files->selectionB() : nullptr}};
+    const std::pair<bool, std::shared_ptr<TSFile>> sides[]
+        = {{hasImageA, files ? files->selectionA() : nullptr}, {hasImageB, files ? files->selectionB() : nullptr}};
     for (int side = 0; side < 2; ++side) {
         const auto &[present, file] = sides[side];
         if (!present || !file)

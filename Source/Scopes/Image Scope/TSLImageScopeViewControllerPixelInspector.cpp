@@ -3,10 +3,10 @@
 #include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageDebugPictures.h"
-#include "TSLImageViewDebugPanel.h"
 #include "TSLImagePixelInspectorViewController.h"
 #include "TSLImageProcessor.h"
 #include "TSLImageView.h"
+#include "TSLImageViewDebugPanel.h"
 #include "TSLSideBySideImageView.h"
 
 TSLPixelInspectorCoordinating *TSLImageScopeViewController::pixelInspectorCoordinator() const
@@ -79,9 +79,10 @@ void TSLImageScopeViewController::updatePixelInspectorIndicators()
         bool crosshair = visible && stored;
         if (crosshair && following)
             // The pointer marks its own spot; the other half of Two-Up shows where it is.
-            crosshair = twoUp && (m_lastPixelInspectorHoverView != first && m_lastPixelInspectorHoverView != second
-                                      ? true
-                                      : view != m_lastPixelInspectorHoverView);
+            crosshair = twoUp
+                && (m_lastPixelInspectorHoverView != first && m_lastPixelInspectorHoverView != second
+                        ? true
+                        : view != m_lastPixelInspectorHoverView);
         view->setPixelInspectorCrosshairVisible(crosshair);
         if (crosshair)
             view->setPixelInspectorCrosshairDocumentPoint(*lastPixelInspectorDocumentPoint());

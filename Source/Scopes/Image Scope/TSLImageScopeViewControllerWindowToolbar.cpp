@@ -27,8 +27,8 @@ QAction *TSLImageScopeViewController::toolbarItemForItemIdentifier(QToolBar *too
 
 TSLToolbarItemGroup *TSLImageScopeViewController::comparisonModeToolbarGroup(QToolBar *toolbar)
 {
-    static const char *const images[] = {"Menu/View/Image/two.up", "Menu/View/Image/one.up", "Menu/View/Image/split",
-                                         "Menu/View/Image/diff"};
+    static const char *const images[]
+        = {"Menu/View/Image/two.up", "Menu/View/Image/one.up", "Menu/View/Image/split", "Menu/View/Image/diff"};
     QList<TSLWindowToolbarItem *> subitems;
     for (int mode = 0; mode < 4; ++mode) {
         auto *subitem = new TSLWindowToolbarItem(TSMetalImageViewModeGroupIdentifier + QString::number(mode));

@@ -118,7 +118,8 @@ bool TSLImageScopeViewerViewController::eventFilter(QObject *watched, QEvent *ev
 void TSLImageScopeViewerViewController::readerModeDidChange()
 {
     if (TSLContainerWithToolbarView *container = containerView(); container && container->toolbarView())
-        container->toolbarView()->setHidden(PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
+        container->toolbarView()->setHidden(
+            PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
 }
 
 void TSLImageScopeViewerViewController::installKVO()
@@ -356,7 +357,7 @@ QString TSLImageScopeViewerViewController::pixelInspectorCoordinatesTextForDocum
 
 // The document is the image's own extent, placed at the origin.
 bool TSLImageScopeViewerViewController::pixelInspectorMapDocumentPointToImagePointA(QPointF point, QPointF *imagePoint,
-                                                                                   bool *isInside) const
+                                                                                    bool *isInside) const
 {
     *imagePoint = QPointF();
     *isInside = false;
@@ -368,7 +369,7 @@ bool TSLImageScopeViewerViewController::pixelInspectorMapDocumentPointToImagePoi
 }
 
 bool TSLImageScopeViewerViewController::pixelInspectorMapDocumentPointToImagePointB(QPointF, QPointF *imagePoint,
-                                                                                   bool *isInside) const
+                                                                                    bool *isInside) const
 {
     *imagePoint = QPointF();
     *isInside = false;

@@ -2,8 +2,8 @@
 
 #include "TSChangesetFileNavigation.h"
 #include "TSChangesetFileStepperDelegate.h"
-#include "TSLImageScopeBaseViewController.h"
 #include "TSLImagePixelInspectorCoordinatorDataSource.h"
+#include "TSLImageScopeBaseViewController.h"
 #include "TSLImageViewDelegate.h"
 #include "TSLPixelInspectorScope.h"
 
@@ -71,7 +71,10 @@ public:
     bool canNavigateToAdjacentChangesetFileForward(bool forward) const;
     void navigateToAdjacentChangesetFileForward(bool forward);
     Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr) { navigateToAdjacentChangesetFileForward(true); }
-    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr) { navigateToAdjacentChangesetFileForward(false); }
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr)
+    {
+        navigateToAdjacentChangesetFileForward(false);
+    }
     bool changesetFileStepperCanNavigateForward(TSChangesetFileStepperViewController *, bool forward) override
     {
         return canNavigateToAdjacentChangesetFileForward(forward);
@@ -90,7 +93,10 @@ public:
     bool hasPixelInspectorImage() const override;
     bool areImagesCurrentlyLoaded() const override;
     std::function<void()> imagesLoadedCallback() const override { return m_imagesLoadedCallback; }
-    void setImagesLoadedCallback(std::function<void()> callback) override { m_imagesLoadedCallback = std::move(callback); }
+    void setImagesLoadedCallback(std::function<void()> callback) override
+    {
+        m_imagesLoadedCallback = std::move(callback);
+    }
 
     // TSLImagePixelInspectorCoordinatorDataSource: side A is the image, side B is empty.
     TSLCIImage pixelInspectorImageA() const override;

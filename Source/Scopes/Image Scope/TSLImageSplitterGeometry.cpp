@@ -105,9 +105,8 @@ quint64 TSLImageSplitterGeometry::edgeForRelativePosition(QPointF p)
     return TSLRectEdgeMinX;
 }
 
-std::optional<QRectF> TSLImageSplitterGeometry::handleFrame(QPointF relativePosition, quint64 edge,
-                                                            QSizeF handleSize, const QRectF &bounds,
-                                                            const QMarginsF &insets)
+std::optional<QRectF> TSLImageSplitterGeometry::handleFrame(QPointF relativePosition, quint64 edge, QSizeF handleSize,
+                                                            const QRectF &bounds, const QMarginsF &insets)
 {
     if (bounds.x() == 0 && bounds.y() == 0 && bounds.width() == 0 && bounds.height() == 0)
         return std::nullopt;
@@ -135,8 +134,8 @@ std::optional<QRectF> TSLImageSplitterGeometry::handleFrame(QPointF relativePosi
     return QRectF(o, handleSize);
 }
 
-QPointF TSLImageSplitterGeometry::guidedPoint(QPointF dragPoint, bool snap, const QRectF &bounds,
-                                              quint64 activeEdge, quint64 inactiveEdge, QPointF inactiveCenter)
+QPointF TSLImageSplitterGeometry::guidedPoint(QPointF dragPoint, bool snap, const QRectF &bounds, quint64 activeEdge,
+                                              quint64 inactiveEdge, QPointF inactiveCenter)
 {
     const QPointF p = snap ? snappedPoint(dragPoint, bounds, activeEdge, inactiveEdge, inactiveCenter) : dragPoint;
     const double x0 = bounds.x();

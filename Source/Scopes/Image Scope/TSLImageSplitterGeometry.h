@@ -25,7 +25,7 @@ class TSLImageSplitterGeometry
 public:
     static constexpr double SnapDistance = 0.05;
     static constexpr double MinimumHandleDistance = 30; // points between a dragged handle and the other one
-    static constexpr double ExtraInset = 1;             // points beyond the handle insets
+    static constexpr double ExtraInset = 1; // points beyond the handle insets
 
     // Where a handle made for an edge starts: the middle of that edge.
     static QPointF initialRelativePosition(quint64 edge);

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 
-TSLImageSplitterHandleView::TSLImageSplitterHandleView(TSLImageSplitterHandleViewDelegate *delegate,
-                                                       quint64 rectEdge, QWidget *parent)
-    : QWidget(parent), m_delegate(delegate), m_rectEdge(rectEdge)
+TSLImageSplitterHandleView::TSLImageSplitterHandleView(TSLImageSplitterHandleViewDelegate *delegate, quint64 rectEdge,
+                                                       QWidget *parent)
+    : QWidget(parent)
+    , m_delegate(delegate)
+    , m_rectEdge(rectEdge)
 {
     resize(sizeHint());
     updateCursor();

@@ -11,10 +11,10 @@
 #include <QResizeEvent>
 
 TSLImageSplitterMaskView::TSLImageSplitterMaskView(TSLImageComparisonView *comparisonView, TSLImageView *imageView)
-    : QWidget(comparisonView),
-      m_splitterView(new TSLImageSplitterView(TSLRectEdgeMinY, TSLRectEdgeMaxY, this)),
-      m_imageComparisonView(comparisonView),
-      m_imageView(imageView)
+    : QWidget(comparisonView)
+    , m_splitterView(new TSLImageSplitterView(TSLRectEdgeMinY, TSLRectEdgeMaxY, this))
+    , m_imageComparisonView(comparisonView)
+    , m_imageView(imageView)
 {
     m_splitterView->setDelegate(this);
     // Only the handles and the line take the mouse; elsewhere it reaches the image view below.
@@ -49,8 +49,8 @@ void TSLImageSplitterMaskView::updateImage()
 {
     // Only Split shows the split: a mask point moved or a scroll in another
     // mode must not replace that mode's picture.
-    if (!m_imageComparisonView || !m_imageView ||
-        m_imageComparisonView->comparisonMode() != TSLImageComparisonModeSplit)
+    if (!m_imageComparisonView || !m_imageView
+        || m_imageComparisonView->comparisonMode() != TSLImageComparisonModeSplit)
         return;
     const TSLCIImage a = m_imageComparisonView->alignment()->comparableImage(VLSideA);
     const TSLCIImage b = m_imageComparisonView->alignment()->comparableImage(VLSideB);
@@ -70,7 +70,8 @@ void TSLImageSplitterMaskView::updateImage()
     m_imageView->setImage(TSLImageByNormalizingOrigin(filter.outputImage()));
 }
 
-void TSLImageSplitterMaskView::imageSplitterViewDidMoveHandle(TSLImageSplitterView *, TSLImageSplitterHandleView *handle,
+void TSLImageSplitterMaskView::imageSplitterViewDidMoveHandle(TSLImageSplitterView *,
+                                                              TSLImageSplitterHandleView *handle,
                                                               QPointF relativePosition)
 {
     if (!m_imageComparisonView)

@@ -26,9 +26,9 @@ LineLook lineLook()
 } // namespace
 
 TSLImageSplitterView::TSLImageSplitterView(quint64 firstHandleEdge, quint64 secondHandleEdge, QWidget *parent)
-    : QWidget(parent),
-      m_handle1(new TSLImageSplitterHandleView(this, firstHandleEdge, this)),
-      m_handle2(new TSLImageSplitterHandleView(this, secondHandleEdge, this))
+    : QWidget(parent)
+    , m_handle1(new TSLImageSplitterHandleView(this, firstHandleEdge, this))
+    , m_handle2(new TSLImageSplitterHandleView(this, secondHandleEdge, this))
 {
     m_handle1->setRelativePosition(TSLImageSplitterGeometry::initialRelativePosition(firstHandleEdge));
     m_handle2->setRelativePosition(TSLImageSplitterGeometry::initialRelativePosition(secondHandleEdge));
@@ -68,9 +68,8 @@ void TSLImageSplitterView::layoutHandles()
 void TSLImageSplitterView::positionHandle(TSLImageSplitterHandleView *handle)
 {
     // Handle 1's size serves both, as both show the same picture.
-    const auto frame =
-        TSLImageSplitterGeometry::handleFrame(handle->relativePosition(), handle->rectEdge(),
-                                              m_handle1->sizeHint(), QRectF(rect()), m_handleInsets);
+    const auto frame = TSLImageSplitterGeometry::handleFrame(handle->relativePosition(), handle->rectEdge(),
+                                                             m_handle1->sizeHint(), QRectF(rect()), m_handleInsets);
     if (frame)
         handle->setGeometry(frame->toRect());
 }
@@ -95,8 +94,8 @@ void TSLImageSplitterView::handleDidMove(TSLImageSplitterHandleView *handle, QPo
 QPointF TSLImageSplitterView::guidedPointForDrag(TSLImageSplitterHandleView *handle, QPointF point, bool snap)
 {
     const TSLImageSplitterHandleView *other = handle == m_handle1 ? m_handle2 : m_handle1;
-    return TSLImageSplitterGeometry::guidedPoint(point, snap, QRectF(rect()), handle->rectEdge(),
-                                                 other->rectEdge(), other->center());
+    return TSLImageSplitterGeometry::guidedPoint(point, snap, QRectF(rect()), handle->rectEdge(), other->rectEdge(),
+                                                 other->center());
 }
 
 void TSLImageSplitterView::paintEvent(QPaintEvent *)

@@ -13,7 +13,8 @@ class TSLImageSplitterViewDelegate
 public:
     virtual ~TSLImageSplitterViewDelegate() = default;
     virtual void imageSplitterViewDidMoveHandle(TSLImageSplitterView *view, TSLImageSplitterHandleView *handle,
-                                                QPointF relativePosition) = 0;
+                                                QPointF relativePosition)
+        = 0;
 };
 
 // The split line between two handles that sit on the view's border: places

@@ -97,15 +97,17 @@ QBrush TSLImageTransparencyBackgroundController::computeBackgroundColor() const
         return QBrush();
 
     const bool dark = background == 0 && useDarkAppearance();
-    const QString &appearanceColorKey = dark ? TSLPreferences::TSImageScopeTransparencyPrimaryDarkCheckerColor().name()
-                                             : TSLPreferences::TSImageScopeTransparencyPrimaryLightCheckerColor().name();
+    const QString &appearanceColorKey = dark
+        ? TSLPreferences::TSImageScopeTransparencyPrimaryDarkCheckerColor().name()
+        : TSLPreferences::TSImageScopeTransparencyPrimaryLightCheckerColor().name();
     if (rendition == 0) {
         const std::optional<QColor> first = defaults.colorForKey(
-            background == 1 ? TSLPreferences::TSImageScopeTransparencyPrimaryCheckerColor().name() : appearanceColorKey);
+            background == 1 ? TSLPreferences::TSImageScopeTransparencyPrimaryCheckerColor().name()
+                            : appearanceColorKey);
         if (!first)
             return QBrush();
-        const double size =
-            checkerSizeForEnumValue(defaults.integerForKey(TSLPreferences::TSImageScopeTransparencyCheckerSize().name()));
+        const double size = checkerSizeForEnumValue(
+            defaults.integerForKey(TSLPreferences::TSImageScopeTransparencyCheckerSize().name()));
         return checkerboardPatternColorWithSize(size, *first, secondaryCheckerBoardColor());
     }
     if (rendition == 1) {

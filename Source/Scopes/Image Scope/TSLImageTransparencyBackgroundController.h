@@ -19,7 +19,7 @@ public:
     using CheckerSizeProvider = std::function<double(qint64)>;
 
     explicit TSLImageTransparencyBackgroundController(CheckerSizeProvider checkerSizeProvider = {},
-                                                       QObject *parent = nullptr);
+                                                      QObject *parent = nullptr);
     ~TSLImageTransparencyBackgroundController() override;
 
     // Setting 0, 1 or 2; any other value counts as 1.

@@ -14,8 +14,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QNativeGestureEvent>
-#include <QScrollBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -167,7 +167,8 @@ void TSLImageView::zoomIn()
     if (!canZoomIn())
         return;
     const float target = float(m_scrollView->targetMagnification() * backingScaleFactor());
-    const auto next = std::find_if(zoomSteps().begin(), zoomSteps().end(), [target](float step) { return step > target; });
+    const auto next
+        = std::find_if(zoomSteps().begin(), zoomSteps().end(), [target](float step) { return step > target; });
     if (next != zoomSteps().end())
         setImageZoomFactor(*next, QPointF(), true);
 }
@@ -177,7 +178,8 @@ void TSLImageView::zoomOut()
     if (!canZoomOut())
         return;
     const float target = float(m_scrollView->targetMagnification() * backingScaleFactor());
-    const auto next = std::find_if(zoomSteps().rbegin(), zoomSteps().rend(), [target](float step) { return step < target; });
+    const auto next
+        = std::find_if(zoomSteps().rbegin(), zoomSteps().rend(), [target](float step) { return step < target; });
     if (next != zoomSteps().rend())
         setImageZoomFactor(*next, QPointF(), true);
 }
@@ -205,9 +207,9 @@ void TSLImageView::zoomImageToRect(const QRectF &documentRect)
     if (documentRect.isEmpty() || m_image.isNull())
         return;
     const QSizeF target = m_scrollView->clipView()->size();
-    const double magnification =
-        std::clamp(std::min(0.9 * target.width() / documentRect.width(), 0.9 * target.height() / documentRect.height()),
-                   m_scrollView->minMagnification(), m_scrollView->maxMagnification());
+    const double magnification = std::clamp(
+        std::min(0.9 * target.width() / documentRect.width(), 0.9 * target.height() / documentRect.height()),
+        m_scrollView->minMagnification(), m_scrollView->maxMagnification());
     setCurrentZoomMode(TSLImageZoomModeManual);
     setImageMagnification(magnification, QPointF(), true);
     // The rectangle then glides to the middle. It waits for the zoom to
@@ -482,13 +484,12 @@ void TSLImageView::resizeEvent(QResizeEvent *event)
 void TSLImageView::setMiniMapEnvironment(MiniMapEnvironment environment)
 {
     if (!environment.now)
-        environment.now = [] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        };
+        environment.now
+            = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
     if (!environment.isTracking)
         environment.isTracking = [this] {
             return QGuiApplication::mouseButtons() != Qt::NoButton
-                   || m_miniMapEnvironment.now() - m_lastWheelOrPinchTime < MiniMapIdleRefreshDelay;
+                || m_miniMapEnvironment.now() - m_lastWheelOrPinchTime < MiniMapIdleRefreshDelay;
         };
     if (!environment.pointerPosition)
         environment.pointerPosition = [] { return QCursor::pos(); };
@@ -536,8 +537,7 @@ bool TSLImageView::shouldShowMiniMapBasedOnZoom() const
     const QRectF v(QPointF(std::floor(b.left()), std::floor(b.top())),
                    QPointF(std::ceil(b.right()), std::ceil(b.bottom())));
     const double t = MiniMapOverflowTolerance;
-    return d.left() < v.left() - t || d.right() > v.right() + t || d.top() < v.top() - t
-           || d.bottom() > v.bottom() + t;
+    return d.left() < v.left() - t || d.right() > v.right() + t || d.top() < v.top() - t || d.bottom() > v.bottom() + t;
 }
 
 void TSLImageView::updateMiniMapVisibility()
@@ -584,8 +584,8 @@ void TSLImageView::updateMiniMapRect()
 {
     if (m_miniMap->isHidden())
         return;
-    const QSizeF contentSize = m_miniMap->image().isNull() ? m_scrollView->documentFrame().size()
-                                                          : m_miniMap->image().extent().size();
+    const QSizeF contentSize
+        = m_miniMap->image().isNull() ? m_scrollView->documentFrame().size() : m_miniMap->image().extent().size();
     m_miniMap->setContentSize(contentSize);
     m_miniMap->setViewportRect(m_scrollView->clipView()->bounds());
     layoutMiniMap();
@@ -676,9 +676,9 @@ void TSLImageView::miniMapDidNavigateToPercentage(TSLImageMiniMap *, QPointF fra
     const QSizeF document = m_scrollView->documentFrame().size();
     TSLImageScopeScrollClipView *clip = m_scrollView->clipView();
     const QSizeF visible = clip->bounds().size();
-    const QPointF origin = documentView()->constrainScrollOrigin(
-        QPointF(fraction.x() * document.width() - visible.width() / 2,
-                fraction.y() * document.height() - visible.height() / 2));
+    const QPointF origin
+        = documentView()->constrainScrollOrigin(QPointF(fraction.x() * document.width() - visible.width() / 2,
+                                                        fraction.y() * document.height() - visible.height() / 2));
     if (animated) {
         auto *animation = new QVariantAnimation(this);
         animation->setDuration(TSLImageScrollAnimationMilliseconds);

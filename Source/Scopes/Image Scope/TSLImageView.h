@@ -7,9 +7,9 @@
 
 #include <QBrush>
 #include <QMarginsF>
+#include <QPointF>
 #include <QPointer>
 #include <QVariantAnimation>
-#include <QPointF>
 #include <QVariantMap>
 #include <QWidget>
 

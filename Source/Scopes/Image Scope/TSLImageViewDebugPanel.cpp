@@ -24,11 +24,10 @@ TSLImageViewDebugPanel::TSLImageViewDebugPanel(QWidget *parent)
 void TSLImageViewDebugPanel::setImage(const QImage &image)
 {
     m_image = image;
-    m_imageView->setPixmap(image.isNull() ? QPixmap()
-                                          : QPixmap::fromImage(image.scaled(DebugPanelPictureSide,
-                                                                            DebugPanelPictureSide * 3 / 4,
-                                                                            Qt::KeepAspectRatio,
-                                                                            Qt::SmoothTransformation)));
+    m_imageView->setPixmap(image.isNull()
+                               ? QPixmap()
+                               : QPixmap::fromImage(image.scaled(DebugPanelPictureSide, DebugPanelPictureSide * 3 / 4,
+                                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TSLImageViewDebugPanel::setText(const QString &text)

@@ -17,11 +17,11 @@ class TSLImageViewDelegate
 public:
     virtual ~TSLImageViewDelegate() = default;
 
-    virtual void imageViewDidHoverAtDocumentPoint(TSLImageView *imageView, QPointF point) {}
+    virtual void imageViewDidHoverAtDocumentPoint(TSLImageView *imageView, QPointF point) { }
     // Sent once the double-click interval has passed without a second click.
-    virtual void imageViewDidSingleClickAtDocumentPoint(TSLImageView *imageView, QPointF point) {}
-    virtual void imageViewDidDoubleClickAtDocumentPoint(TSLImageView *imageView, QPointF point) {}
-    virtual void imageViewDidExitHover(TSLImageView *imageView) {}
+    virtual void imageViewDidSingleClickAtDocumentPoint(TSLImageView *imageView, QPointF point) { }
+    virtual void imageViewDidDoubleClickAtDocumentPoint(TSLImageView *imageView, QPointF point) { }
+    virtual void imageViewDidExitHover(TSLImageView *imageView) { }
     // The menu for a context-menu request (none shows no menu); image is the
     // image under the pointer, or null beside it. The image view pops the
     // menu up and leaves it to its owner.

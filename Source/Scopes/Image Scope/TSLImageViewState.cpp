@@ -29,8 +29,8 @@ static bool isRelativeCenterCoordinate(double value)
 void TSLImageViewState::restoreFromStateDictionary(const QVariantMap &dictionary)
 {
     double zoomFactor = 0;
-    if (numberEntry(dictionary, ZoomFactorKey, &zoomFactor) && float(zoomFactor) >= TSLImageZoomSteps.front() &&
-        float(zoomFactor) <= TSLImageZoomSteps.back())
+    if (numberEntry(dictionary, ZoomFactorKey, &zoomFactor) && float(zoomFactor) >= TSLImageZoomSteps.front()
+        && float(zoomFactor) <= TSLImageZoomSteps.back())
         m_zoomFactor = zoomFactor;
 
     double zoomMode = 0;
@@ -42,7 +42,7 @@ void TSLImageViewState::restoreFromStateDictionary(const QVariantMap &dictionary
 
     double x = 0;
     double y = 0;
-    if (numberEntry(dictionary, RelativeScrollCenterXKey, &x) && numberEntry(dictionary, RelativeScrollCenterYKey, &y) &&
-        isRelativeCenterCoordinate(x) && isRelativeCenterCoordinate(y))
+    if (numberEntry(dictionary, RelativeScrollCenterXKey, &x) && numberEntry(dictionary, RelativeScrollCenterYKey, &y)
+        && isRelativeCenterCoordinate(x) && isRelativeCenterCoordinate(y))
         m_relativeScrollCenter = QPointF(x, y);
 }

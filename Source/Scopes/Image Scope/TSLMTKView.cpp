@@ -70,8 +70,8 @@ void TSLMTKView::paintEvent(QPaintEvent *)
     const QRectF pixelRect = image.pixelRectForExtentRect(visible);
     const QRectF source(pixelRect.topLeft() * copyScale, pixelRect.size() * copyScale);
 
-    const QPointF topLeft =
-        clip->mapTo(m_imageView, clip->convertPointFromDocument(QPointF(visible.left(), visible.bottom()))) - pos();
+    const QPointF topLeft
+        = clip->mapTo(m_imageView, clip->convertPointFromDocument(QPointF(visible.left(), visible.bottom()))) - pos();
     const QRectF target(topLeft, visible.size() * m);
     // Transparent pixels show the transparency rendition, under the image
     // only; its squares line up with the image view's corner.

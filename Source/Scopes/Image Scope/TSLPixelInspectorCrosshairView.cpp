@@ -17,7 +17,7 @@ TSLPixelInspectorCrosshairView::TSLPixelInspectorCrosshairView(QWidget *parent)
 }
 
 TSLPixelInspectorCrosshairView::Geometry TSLPixelInspectorCrosshairView::geometryForScale(double scale, double size,
-                                                                                         double backingScale)
+                                                                                          double backingScale)
 {
     const double b = backingScale > 0 ? backingScale : 1;
     const double s = std::min(scale, kLargestScale);

@@ -18,7 +18,7 @@ public:
     {
         double lineWidth; // of the black core; the white outline is three times as wide
         double armLength; // from the centre to the end of an arm
-        double gap;       // from the centre to the start of an arm
+        double gap; // from the centre to the start of an arm
     };
     static Geometry geometryForScale(double scale, double size, double backingScale);
 

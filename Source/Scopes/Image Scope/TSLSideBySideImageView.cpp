@@ -8,7 +8,9 @@
 #include <QResizeEvent>
 
 TSLSideBySideImageView::TSLSideBySideImageView(QWidget *parent)
-    : QWidget(parent), m_imageViewA(new TSLImageView(this)), m_imageViewB(new TSLImageView(this))
+    : QWidget(parent)
+    , m_imageViewA(new TSLImageView(this))
+    , m_imageViewB(new TSLImageView(this))
 {
     m_imageViewA->scrollView()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_imageViewA->scrollView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

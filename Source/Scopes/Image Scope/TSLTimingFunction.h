@@ -12,9 +12,18 @@ inline QEasingCurve TSLTimingFunction(QPointF c1, QPointF c2)
     return curve;
 }
 
-inline QEasingCurve TSLEaseOut() { return TSLTimingFunction({0, 0}, {0.58, 1}); }
-inline QEasingCurve TSLEaseIn() { return TSLTimingFunction({0.42, 0}, {1, 1}); }
-inline QEasingCurve TSLEaseInEaseOut() { return TSLTimingFunction({0.42, 0}, {0.58, 1}); }
+inline QEasingCurve TSLEaseOut()
+{
+    return TSLTimingFunction({0, 0}, {0.58, 1});
+}
+inline QEasingCurve TSLEaseIn()
+{
+    return TSLTimingFunction({0.42, 0}, {1, 1});
+}
+inline QEasingCurve TSLEaseInEaseOut()
+{
+    return TSLTimingFunction({0.42, 0}, {0.58, 1});
+}
 
 // Zooms, snap-backs and scroll moves take a sixth of a second.
 inline constexpr int TSLImageScrollAnimationMilliseconds = 1000 / 6;

@@ -1,7 +1,8 @@
 #include "TSStraightLineEquation.h"
 
 TSStraightLineEquation::TSStraightLineEquation(QPointF point1, QPointF point2)
-    : m_point1(point1), m_point2(point2)
+    : m_point1(point1)
+    , m_point2(point2)
 {
     const double run = point2.x() - point1.x();
     if (run == 0) {

@@ -1,8 +1,8 @@
 #include "TSMenuItemRow.h"
 
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSLResponderChain.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -14,5 +14,6 @@ public:
     virtual ~TSScopeLoadingViewControllerDelegate() = default;
 
     virtual bool scopeLoadingViewControllerShouldRemoveDeletedResource(TSScopeLoadingViewController &host,
-                                                                       const std::shared_ptr<TSResource> &resource) = 0;
+                                                                       const std::shared_ptr<TSResource> &resource)
+        = 0;
 };

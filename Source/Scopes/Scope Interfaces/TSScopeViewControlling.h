@@ -23,12 +23,14 @@ class TSScopeViewControlling
 public:
     static inline const QString TSTextScopeIdentifier = QStringLiteral("app.tessellarium.TSTextScope");
     static inline const QString TSImageScopeIdentifier = QStringLiteral("app.tessellarium.TSImageScope");
-    static inline const QString TSFileSystemItemScopeIdentifier = QStringLiteral("app.tessellarium.TSFileSystemItemScope");
+    static inline const QString TSFileSystemItemScopeIdentifier
+        = QStringLiteral("app.tessellarium.TSFileSystemItemScope");
     // The reading and navigation settings that every scope follows, which
     // the scope hosts and the comparison read too.
     static inline const QString TSReaderViewUserDefaultsKey = QStringLiteral("TSReaderViewUserDefaultsKey");
     static inline const QString TSWrapAroundUserDefaultsKey = QStringLiteral("TSWrapAroundUserDefaultsKey");
-    static inline const QString TSCrossFileNavigateUserDefaultsKey = QStringLiteral("TSCrossFileNavigateUserDefaultsKey");
+    static inline const QString TSCrossFileNavigateUserDefaultsKey
+        = QStringLiteral("TSCrossFileNavigateUserDefaultsKey");
 
     virtual ~TSScopeViewControlling() = default;
 
@@ -54,9 +56,9 @@ public:
 
     // Optional parts of the contract; the defaults are what a scope without them answers.
     virtual QWidget *scopeInitialFirstResponder() { return nullptr; }
-    virtual void scopeViewControllerDidBecomeReady() {}
+    virtual void scopeViewControllerDidBecomeReady() { }
     virtual bool answersSetContentLoadingDeferred() const { return false; }
-    virtual void setContentLoadingDeferred(bool deferred) {}
+    virtual void setContentLoadingDeferred(bool deferred) { }
     // The scope's own settings, read by key; none for a scope without any
     // (only the text scopes keep them).
     virtual std::optional<QVariantMap> scopeDefaults() const { return std::nullopt; }
@@ -71,5 +73,5 @@ public:
     virtual QList<QUrl> rootURLsWithUncommittedChangesOnly(bool) const { return {}; }
     // The text scope hands this to its detail view, which asks to save
     // unsaved edits before it switches; other scopes ignore it.
-    virtual void setShouldIgnoreWhitespace(bool ignore) {}
+    virtual void setShouldIgnoreWhitespace(bool ignore) { }
 };

@@ -5,7 +5,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
-TSDesktopApplications::TSDesktopApplications() : TSDesktopApplications(TSLDesktopApplications::applicationFolders()) {}
+TSDesktopApplications::TSDesktopApplications()
+    : TSDesktopApplications(TSLDesktopApplications::applicationFolders())
+{
+}
 
 TSDesktopApplications::TSDesktopApplications(const QStringList &applicationFolders)
 {
@@ -52,12 +55,12 @@ std::optional<TSDesktopApplications::Entry> TSDesktopApplications::entryForProgr
 
 std::optional<TSDesktopApplications::Entry> TSDesktopApplications::readEntry(const QString &desktopFilePath)
 {
-    const std::optional<TSLDesktopApplication> application =
-        TSLDesktopApplications::readEntry(desktopFilePath, QFileInfo(desktopFilePath).fileName());
+    const std::optional<TSLDesktopApplication> application
+        = TSLDesktopApplications::readEntry(desktopFilePath, QFileInfo(desktopFilePath).fileName());
     if (!application)
         return std::nullopt;
     const QString program = TSLDesktopApplications::programOfApplication(*application);
     if (program.isEmpty())
         return std::nullopt;
-    return Entry {desktopFilePath, application->name, canonicalProgram(program), application->icon};
+    return Entry{desktopFilePath, application->name, canonicalProgram(program), application->icon};
 }

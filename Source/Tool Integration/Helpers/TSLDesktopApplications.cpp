@@ -58,12 +58,24 @@ QString unescapedDesktopValue(const QString &value)
         }
         const QChar escaped = value.at(++index);
         switch (escaped.unicode()) {
-        case 's': result.append(QLatin1Char(' ')); break;
-        case 'n': result.append(QLatin1Char('\n')); break;
-        case 't': result.append(QLatin1Char('\t')); break;
-        case 'r': result.append(QLatin1Char('\r')); break;
-        case '\\': result.append(QLatin1Char('\\')); break;
-        default: result.append(QLatin1Char('\\')).append(escaped); break;
+        case 's':
+            result.append(QLatin1Char(' '));
+            break;
+        case 'n':
+            result.append(QLatin1Char('\n'));
+            break;
+        case 't':
+            result.append(QLatin1Char('\t'));
+            break;
+        case 'r':
+            result.append(QLatin1Char('\r'));
+            break;
+        case '\\':
+            result.append(QLatin1Char('\\'));
+            break;
+        default:
+            result.append(QLatin1Char('\\')).append(escaped);
+            break;
         }
     }
     return result;
@@ -110,7 +122,8 @@ QString homeFolderFromEnvironment(const char *variable, const QString &belowHome
 QStringList TSLDesktopApplications::applicationFolders()
 {
     QStringList folders{homeFolderFromEnvironment("XDG_DATA_HOME", QStringLiteral("/.local/share"))};
-    folders += pathListFromEnvironment("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    folders
+        += pathListFromEnvironment("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
     for (QString &folder : folders)
         folder = QDir::cleanPath(folder + QStringLiteral("/applications"));
     return folders;
@@ -125,7 +138,8 @@ QStringList mimeappsListFiles()
     folders += pathListFromEnvironment("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
     folders += TSLDesktopApplications::applicationFolders();
     QStringList prefixes;
-    for (const QString &desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString &desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         prefixes.append(desktop.toLower() + QLatin1Char('-'));
     prefixes.append(QString());
     QStringList files;
@@ -200,12 +214,25 @@ QStringList expandedExecArgument(const QString &argument, const TSLDesktopApplic
             continue;
         }
         switch (argument.at(++index).unicode()) {
-        case '%': expanded.append(QLatin1Char('%')); break;
-        case 'f': case 'F': expanded.append(filePath); break;
-        case 'u': case 'U': expanded.append(fileURL); break;
-        case 'c': expanded.append(application.name); break;
-        case 'k': expanded.append(application.entryPath); break;
-        default: break; // %i inside a word and the deprecated codes give nothing
+        case '%':
+            expanded.append(QLatin1Char('%'));
+            break;
+        case 'f':
+        case 'F':
+            expanded.append(filePath);
+            break;
+        case 'u':
+        case 'U':
+            expanded.append(fileURL);
+            break;
+        case 'c':
+            expanded.append(application.name);
+            break;
+        case 'k':
+            expanded.append(application.entryPath);
+            break;
+        default:
+            break; // %i inside a word and the deprecated codes give nothing
         }
     }
     if (expanded.isEmpty() && !argument.isEmpty())
@@ -295,8 +322,9 @@ QString TSLDesktopApplications::defaultApplicationID(const QStringList &mimeType
     return {};
 }
 
-QList<TSLDesktopApplication> TSLDesktopApplications::applicationsForMimeTypes(const QStringList &mimeTypes,
-                                                                              const QList<TSLDesktopApplication> &installed)
+QList<TSLDesktopApplication>
+TSLDesktopApplications::applicationsForMimeTypes(const QStringList &mimeTypes,
+                                                 const QList<TSLDesktopApplication> &installed)
 {
     // A list's removals hold for the lists after it; its additions count unless an earlier list removed them.
     QSet<QString> removedIDs;

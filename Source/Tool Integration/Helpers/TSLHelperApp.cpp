@@ -40,8 +40,14 @@ QString TSLHelperAppStateMarker(TSLHelperAppState state)
 
 TSLHelperApp::TSLHelperApp(QString bundleID, QString groupName, QString name, QIcon icon, TSLHelperAppState state,
                            QUrl commandURL, QString tooltip, std::optional<PLError> checkError)
-    : m_bundleID(std::move(bundleID)), m_groupName(std::move(groupName)), m_name(std::move(name)), m_icon(std::move(icon)),
-      m_state(state), m_commandURL(std::move(commandURL)), m_tooltip(std::move(tooltip)), m_error(std::move(checkError))
+    : m_bundleID(std::move(bundleID))
+    , m_groupName(std::move(groupName))
+    , m_name(std::move(name))
+    , m_icon(std::move(icon))
+    , m_state(state)
+    , m_commandURL(std::move(commandURL))
+    , m_tooltip(std::move(tooltip))
+    , m_error(std::move(checkError))
 {
 }
 
@@ -86,6 +92,7 @@ static QString helperAppNullable(const QString &text)
 QString TSLHelperApp::debugDescription() const
 {
     return QStringLiteral("%1 %2 %3 (%4), Command: %5")
-        .arg(TSLHelperAppStateMarker(m_state), debugGroupName(), helperAppNullable(m_name), helperAppNullable(m_bundleID),
+        .arg(TSLHelperAppStateMarker(m_state), debugGroupName(), helperAppNullable(m_name),
+             helperAppNullable(m_bundleID),
              m_commandURL.isEmpty() ? QStringLiteral("(null)") : m_commandURL.toString());
 }

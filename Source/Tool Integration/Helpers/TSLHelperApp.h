@@ -32,8 +32,8 @@ class TSLHelperApp
 {
 public:
     TSLHelperApp() = default;
-    TSLHelperApp(QString bundleID, QString groupName, QString name, QIcon icon, TSLHelperAppState state, QUrl commandURL,
-                 QString tooltip, std::optional<PLError> checkError);
+    TSLHelperApp(QString bundleID, QString groupName, QString name, QIcon icon, TSLHelperAppState state,
+                 QUrl commandURL, QString tooltip, std::optional<PLError> checkError);
 
     // 16 × 16 points, telling that a program is missing; one shared image.
     static QIcon iconForMissingApp();

@@ -8,7 +8,10 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-TSLHelperAppTable::TSLHelperAppTable(const QVariantMap &apps) : m_apps(apps) {}
+TSLHelperAppTable::TSLHelperAppTable(const QVariantMap &apps)
+    : m_apps(apps)
+{
+}
 
 TSLHelperAppTable TSLHelperAppTable::fromJSONFile(const QString &path)
 {
@@ -53,8 +56,8 @@ std::optional<QString> TSLHelperAppTable::locateApplication(const QString &bundl
     if (const auto entry = TSDesktopApplications::entryForDesktopIdentifier(bundleID))
         return entry->program;
     const QVariantMap integration = integrationForBundleID(bundleID);
-    const bool builtIn = dictForBundleID(bundleID).value(QStringLiteral("Built-In")).toBool() ||
-                         integration.value(QStringLiteral("Built-In")).toBool();
+    const bool builtIn = dictForBundleID(bundleID).value(QStringLiteral("Built-In")).toBool()
+        || integration.value(QStringLiteral("Built-In")).toBool();
     const QString command = integration.value(QStringLiteral("Command")).toString();
     if (!builtIn || command.isEmpty() || command.contains(u'/'))
         return std::nullopt;

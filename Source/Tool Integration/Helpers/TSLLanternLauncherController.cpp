@@ -5,12 +5,12 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDir>
-#include <QFileInfo>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -26,7 +26,8 @@ TSLLanternLauncherController &TSLLanternLauncherController::sharedController()
 }
 
 TSLLanternLauncherController::TSLLanternLauncherController(PLUserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults)
+    : QObject(parent)
+    , m_defaults(defaults)
 {
     m_defaults.registerDefaults({{LaunchOptionKey, LaunchOptionDefault}});
     // Every change of the stored option is announced once, whether made here
@@ -92,7 +93,7 @@ void TSLLanternLauncherController::configureLauncher(qint64 oldOption, qint64 ne
 QString TSLLanternLauncherController::autostartEntryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
-         + LanternBundleIdentifier + QStringLiteral(".desktop");
+        + LanternBundleIdentifier + QStringLiteral(".desktop");
 }
 
 bool TSLLanternLauncherController::openAtLogin(bool enable)

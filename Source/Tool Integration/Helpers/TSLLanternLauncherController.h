@@ -36,8 +36,8 @@ public:
     static inline const QString LanternTerminateMethod = QStringLiteral("terminate");
     // How long a helper told to quit is waited for before it is sent SIGTERM.
     static constexpr int LanternTerminateWaitMilliseconds = 5000;
-    static inline const QString SelectedLaunchOptionDidChangeNotification =
-        QStringLiteral("TSLLanternLauncherControllerSelectedLaunchOptionDidChangeNotification");
+    static inline const QString SelectedLaunchOptionDidChangeNotification
+        = QStringLiteral("TSLLanternLauncherControllerSelectedLaunchOptionDidChangeNotification");
 
     // Over the standard user defaults, made on first use.
     static TSLLanternLauncherController &sharedController();

@@ -16,7 +16,11 @@ TSLTerminalHelper &TSLTerminalHelper::shared()
     return helper;
 }
 
-TSLTerminalHelper::TSLTerminalHelper(TSLHelperAppTable apps, PLUserDefaults &defaults) : m_apps(std::move(apps)), m_defaults(defaults) {}
+TSLTerminalHelper::TSLTerminalHelper(TSLHelperAppTable apps, PLUserDefaults &defaults)
+    : m_apps(std::move(apps))
+    , m_defaults(defaults)
+{
+}
 
 QString TSLTerminalHelper::nameForBundleID(const QString &bundleID) const
 {
@@ -86,7 +90,8 @@ QStringList TSLTerminalHelper::supportedAppBundleIdentifiers() const
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(bundleIDs.begin(), bundleIDs.end(), [&](const QString &a, const QString &b) {
         return collator.compare(dictForBundleID(a).value(QStringLiteral("Name")).toString(),
-                                dictForBundleID(b).value(QStringLiteral("Name")).toString()) < 0;
+                                dictForBundleID(b).value(QStringLiteral("Name")).toString())
+            < 0;
     });
     return bundleIDs;
 }
@@ -111,7 +116,7 @@ QList<TSLHelperApp> TSLTerminalHelper::supportedApps() const
 TSLTerminalHelper::Launch TSLTerminalHelper::launchForFolder(const QString &bundleID, const QString &program,
                                                              const QString &folder) const
 {
-    Launch launch {program, {}};
+    Launch launch{program, {}};
     const QVariantList templates = m_apps.integrationForBundleID(bundleID).value(QStringLiteral("Arguments")).toList();
     for (const QVariant &argumentTemplate : templates)
         launch.arguments.append(argumentTemplate.toString().replace(QStringLiteral("{folder}"), folder));
@@ -121,16 +126,19 @@ TSLTerminalHelper::Launch TSLTerminalHelper::launchForFolder(const QString &bund
 PLError TSLTerminalHelper::cannotOpenError(const QString &bundleID) const
 {
     const QString name = nameForBundleID(bundleID);
-    return PLError(PLError::CocoaDomain, 1,
-                   {{PLError::LocalizedDescriptionKey, QStringLiteral("Cannot open folder in %1.").arg(name)},
-                    {RecoverySuggestionErrorKey, QStringLiteral("Tessellarium cannot find %1 on your system. Select a different "
-                                                                "Terminal App in Settings, or download and install %1.")
-                                                     .arg(name)},
-                    {URLErrorKey, downloadURLForBundleID(bundleID)},
-                    {RecoveryOptionsErrorKey, QStringList {QStringLiteral("OK"), QStringLiteral("Open Download Page")}}});
+    return PLError(
+        PLError::CocoaDomain, 1,
+        {{PLError::LocalizedDescriptionKey, QStringLiteral("Cannot open folder in %1.").arg(name)},
+         {RecoverySuggestionErrorKey,
+          QStringLiteral("Tessellarium cannot find %1 on your system. Select a different "
+                         "Terminal App in Settings, or download and install %1.")
+              .arg(name)},
+         {URLErrorKey, downloadURLForBundleID(bundleID)},
+         {RecoveryOptionsErrorKey, QStringList{QStringLiteral("OK"), QStringLiteral("Open Download Page")}}});
 }
 
-void TSLTerminalHelper::openFileURL(const QUrl &url, const std::function<void(bool, const PLError &)> &completionHandler) const
+void TSLTerminalHelper::openFileURL(const QUrl &url,
+                                    const std::function<void(bool, const PLError &)> &completionHandler) const
 {
     const QString bundleID = preferredAppID();
     const std::optional<QString> program = m_apps.locateApplication(bundleID);
@@ -148,9 +156,11 @@ void TSLTerminalHelper::openFileURL(const QUrl &url, const std::function<void(bo
     process.setProcessEnvironment(TSL_defaultTessellariumTaskLaunchEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        completionHandler(false, PLError(PLError::POSIXDomain, 2,
-                                         {{PLError::LocalizedDescriptionKey,
-                                           QStringLiteral("%1 could not be started: %2").arg(launch.program, process.errorString())}}));
+        completionHandler(
+            false,
+            PLError(PLError::POSIXDomain, 2,
+                    {{PLError::LocalizedDescriptionKey,
+                      QStringLiteral("%1 could not be started: %2").arg(launch.program, process.errorString())}}));
         return;
     }
     completionHandler(true, PLError());

@@ -16,7 +16,7 @@
 #include <memory>
 
 // The longest a caller waits for one editor's check before taking it as unusable.
-static constexpr std::chrono::milliseconds EditorLookupWait {1000};
+static constexpr std::chrono::milliseconds EditorLookupWait{1000};
 
 TSLTextEditorHelper &TSLTextEditorHelper::shared()
 {
@@ -31,8 +31,11 @@ TSLTextEditorHelper &TSLTextEditorHelper::shared()
 }
 
 TSLTextEditorHelper::TSLTextEditorHelper(TSLHelperAppTable apps, PLUserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_apps(std::move(apps)), m_defaults(defaults), m_checkPool(new QThreadPool(this)),
-      m_synchronizationQueue(new QThreadPool(this))
+    : QObject(parent)
+    , m_apps(std::move(apps))
+    , m_defaults(defaults)
+    , m_checkPool(new QThreadPool(this))
+    , m_synchronizationQueue(new QThreadPool(this))
 {
     // Every check of a refresh runs at once, each waiting for its processes.
     m_checkPool->setMaxThreadCount(std::max<int>(16, int(m_apps.count()) + 2));
@@ -215,7 +218,8 @@ QUrl TSLTextEditorHelper::getCommandURLForAppID(const QString &bundleID)
 void TSLTextEditorHelper::checkAvailabilityOfAppID(const QString &bundleID,
                                                    const std::function<void(const CheckResult &)> &completionHandler)
 {
-    m_checkPool->start([this, bundleID, completionHandler] { completionHandler(checkAvailabilityOfAppIDNow(bundleID)); });
+    m_checkPool->start(
+        [this, bundleID, completionHandler] { completionHandler(checkAvailabilityOfAppIDNow(bundleID)); });
 }
 
 QList<TSLHelperApp> TSLTextEditorHelper::cachedApps() const
@@ -229,7 +233,8 @@ void TSLTextEditorHelper::supportedAppsWithCompletionHandler(
 {
     const QList<TSLHelperApp> cached = cachedApps();
     if (cached.size() >= m_apps.count()) {
-        QMetaObject::invokeMethod(this, [completionHandler, cached] { completionHandler(cached); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [completionHandler, cached] { completionHandler(cached); }, Qt::QueuedConnection);
         return;
     }
     m_synchronizationQueue->start([this, completionHandler] {
@@ -304,8 +309,9 @@ void TSLTextEditorHelper::refreshAllAvailableAppsWithCompletion(const std::funct
     }
 }
 
-void TSLTextEditorHelper::openFileURL(const QUrl &file, quint64 line, quint64 column, quint64 length,
-                                      const std::function<void(bool, const std::optional<PLError> &)> &completionHandler)
+void TSLTextEditorHelper::openFileURL(
+    const QUrl &file, quint64 line, quint64 column, quint64 length,
+    const std::function<void(bool, const std::optional<PLError> &)> &completionHandler)
 {
     const QString bundleID = preferredAppID();
     if (bundleID.isEmpty()) {
@@ -320,9 +326,9 @@ void TSLTextEditorHelper::openFileURL(const QUrl &file, quint64 line, quint64 co
         completionHandler(false, std::nullopt);
         return;
     }
-    const QStringList arguments =
-        prepareArguments(integration.value(QStringLiteral("Arguments")).toStringList(), file, line,
-                         column + quint64(integration.value(QStringLiteral("ColumnOffset")).toLongLong()), length);
+    const QStringList arguments
+        = prepareArguments(integration.value(QStringLiteral("Arguments")).toStringList(), file, line,
+                           column + quint64(integration.value(QStringLiteral("ColumnOffset")).toLongLong()), length);
     qDebug("%s", qPrintable(arguments.join(u' ')));
     QProcess process;
     process.setProgram(launcher.toLocalFile());
@@ -332,10 +338,12 @@ void TSLTextEditorHelper::openFileURL(const QUrl &file, quint64 line, quint64 co
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        completionHandler(false, PLError(PLError::POSIXDomain, 2,
-                                          {{PLError::LocalizedDescriptionKey,
-                                            QStringLiteral("%1 could not be started: %2").arg(launcher.toLocalFile(),
-                                                                                              process.errorString())}}));
+        completionHandler(
+            false,
+            PLError(
+                PLError::POSIXDomain, 2,
+                {{PLError::LocalizedDescriptionKey,
+                  QStringLiteral("%1 could not be started: %2").arg(launcher.toLocalFile(), process.errorString())}}));
         return;
     }
     completionHandler(true, std::nullopt);

@@ -12,7 +12,6 @@
 #include <QUrl>
 
 #include <functional>
-#include <optional>
 #include <future>
 #include <optional>
 
@@ -47,7 +46,10 @@ public:
 
     const TSLHelperAppTable &apps() const { return m_apps; }
     QVariantMap dictForBundleID(const QString &bundleID) const { return m_apps.dictForBundleID(bundleID); }
-    QVariantMap integrationForBundleID(const QString &bundleID) const { return m_apps.integrationForBundleID(bundleID); }
+    QVariantMap integrationForBundleID(const QString &bundleID) const
+    {
+        return m_apps.integrationForBundleID(bundleID);
+    }
     // The entry's "Name"; empty when none.
     QString nameForBundleID(const QString &bundleID) const;
     QIcon iconForBundleID(const QString &bundleID) const { return m_apps.iconForBundleID(bundleID); }
@@ -107,7 +109,8 @@ public:
         std::optional<PLError> error;
     };
     // Checks one editor on the checks' pool; the handler runs there.
-    void checkAvailabilityOfAppID(const QString &bundleID, const std::function<void(const CheckResult &)> &completionHandler);
+    void checkAvailabilityOfAppID(const QString &bundleID,
+                                  const std::function<void(const CheckResult &)> &completionHandler);
     // The check itself, on the calling thread (which it blocks while the
     // launcher and `which` run).
     CheckResult checkAvailabilityOfAppIDNow(const QString &bundleID) const;

@@ -73,7 +73,8 @@ PLError TSLTextEditorHelper::editorError(qint64 code, const QString &description
     return PLError(ErrorDomain, code, {{PLError::LocalizedDescriptionKey, description}});
 }
 
-QUrl TSLTextEditorHelper::URLForCommandPathInBundle(const QString &commandPathInBundle, const QString &applicationFolder)
+QUrl TSLTextEditorHelper::URLForCommandPathInBundle(const QString &commandPathInBundle,
+                                                    const QString &applicationFolder)
 {
     if (commandPathInBundle.isEmpty() || applicationFolder.isEmpty())
         return {};
@@ -87,11 +88,13 @@ TSLTextEditorHelper::CommandSearch TSLTextEditorHelper::URLForCommand(const QStr
     if (run.startError)
         return {{}, run.startError};
     if (run.exitStatus != 0 || run.terminationReason != 1) {
-        return {{}, editorError(4, QStringLiteral("Command %1 not found. Status: %2, Reason: %3 Error: '%4'")
-                                       .arg(command)
-                                       .arg(run.exitStatus)
-                                       .arg(run.terminationReason)
-                                       .arg(editorCheckUTF8OrNotAvailable(run.standardError)))};
+        return {{},
+                editorError(4,
+                            QStringLiteral("Command %1 not found. Status: %2, Reason: %3 Error: '%4'")
+                                .arg(command)
+                                .arg(run.exitStatus)
+                                .arg(run.terminationReason)
+                                .arg(editorCheckUTF8OrNotAvailable(run.standardError)))};
     }
     const QString path = QString::fromUtf8(run.standardOutput).trimmed();
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
@@ -142,15 +145,18 @@ TSLTextEditorHelper::VersionCheck TSLTextEditorHelper::runCheckCommand(const QUr
     if (run.startError)
         return {TSLHelperAppStateCheckFailed, run.startError};
     if (run.exitStatus != 0 || run.terminationReason != 1) {
-        return {TSLHelperAppStateCheckFailed, editorError(7, QStringLiteral("The %1 command failed with status %2: %3")
-                                                                 .arg(launcherName)
-                                                                 .arg(run.exitStatus)
-                                                                 .arg(QString::fromUtf8(run.standardError)))};
+        return {TSLHelperAppStateCheckFailed,
+                editorError(7,
+                            QStringLiteral("The %1 command failed with status %2: %3")
+                                .arg(launcherName)
+                                .arg(run.exitStatus)
+                                .arg(QString::fromUtf8(run.standardError)))};
     }
     const QString reply = QString::fromUtf8(run.standardOutput).trimmed();
     PLError error;
     const auto pattern = TSRegularExpression::make(
-        expectedReplyPattern, TSRegularExpression::CaseInsensitive | TSRegularExpression::DotMatchesLineSeparators, &error);
+        expectedReplyPattern, TSRegularExpression::CaseInsensitive | TSRegularExpression::DotMatchesLineSeparators,
+        &error);
     if (!pattern)
         return {TSLHelperAppStateCheckFailed, error};
     const std::optional<QStringList> match = pattern->firstMatchWithGroups(reply, &error);
@@ -164,8 +170,9 @@ TSLTextEditorHelper::VersionCheck TSLTextEditorHelper::runCheckCommand(const QUr
         const QString version = match->size() > 1 ? match->at(1) : match->at(0);
         if (versionIsLower(version, minVersion)) {
             return {TSLHelperAppStateIncompatibleVersion,
-                    editorError(5, QStringLiteral("The %1 version %2 is lower than the required minimum version %3.")
-                                       .arg(launcherName, version, minVersion))};
+                    editorError(5,
+                                QStringLiteral("The %1 version %2 is lower than the required minimum version %3.")
+                                    .arg(launcherName, version, minVersion))};
         }
     }
     return {TSLHelperAppStateAvailable, std::nullopt};
@@ -182,17 +189,21 @@ TSLTextEditorHelper::CheckResult TSLTextEditorHelper::checkAvailabilityOfAppIDNo
 {
     const std::optional<QString> program = m_apps.locateApplication(bundleID);
     if (!program)
-        return {TSLHelperAppStateAppNotInstalled, {}, editorError(1, QStringLiteral("App with BundleID %1 not found").arg(bundleID))};
+        return {TSLHelperAppStateAppNotInstalled,
+                {},
+                editorError(1, QStringLiteral("App with BundleID %1 not found").arg(bundleID))};
 
     const QVariantMap integration = integrationForBundleID(bundleID);
     const QString command = integration.value(QStringLiteral("Command")).toString();
     const QString integrationName = integration.value(QStringLiteral("Name")).toString();
     QUrl launcher;
     std::optional<PLError> searchError;
-    if (const QString commandPath = integration.value(QStringLiteral("CommandPath")).toString(); !commandPath.isEmpty()) {
+    if (const QString commandPath = integration.value(QStringLiteral("CommandPath")).toString();
+        !commandPath.isEmpty()) {
         launcher = QUrl::fromLocalFile(commandPath);
-    } else if (const QUrl inBundle = URLForCommandPathInBundle(integration.value(QStringLiteral("CommandPathInBundle")).toString(),
-                                                               QFileInfo(*program).absolutePath());
+    } else if (const QUrl inBundle
+               = URLForCommandPathInBundle(integration.value(QStringLiteral("CommandPathInBundle")).toString(),
+                                           QFileInfo(*program).absolutePath());
                !inBundle.isEmpty()) {
         launcher = inBundle;
     } else if (!command.isEmpty()) {
@@ -201,30 +212,34 @@ TSLTextEditorHelper::CheckResult TSLTextEditorHelper::checkAvailabilityOfAppIDNo
         searchError = search.error;
     }
     if (launcher.isEmpty()) {
-        return {TSLHelperAppStateToolNotInstalled, {},
-                searchError ? searchError
-                            : editorError(2, QStringLiteral("Command %1 for %2 not found").arg(command, integrationName))};
+        return {TSLHelperAppStateToolNotInstalled,
+                {},
+                searchError
+                    ? searchError
+                    : editorError(2, QStringLiteral("Command %1 for %2 not found").arg(command, integrationName))};
     }
 
     if (integrationFlag(integration, QStringLiteral("Built-In")))
         return {TSLHelperAppStateAvailable, launcher, std::nullopt};
     const QString query = integration.value(QStringLiteral("CheckQuery")).toString();
     const QString replyPattern = integration.value(QStringLiteral("CheckReplyPattern")).toString();
-    if (integration.contains(QStringLiteral("CheckQuery")) && integration.contains(QStringLiteral("CheckReplyPattern"))) {
-        const VersionCheck check =
-            runCheckCommand(launcher, query, replyPattern, integration.value(QStringLiteral("MinVersion")).toString());
+    if (integration.contains(QStringLiteral("CheckQuery"))
+        && integration.contains(QStringLiteral("CheckReplyPattern"))) {
+        const VersionCheck check = runCheckCommand(launcher, query, replyPattern,
+                                                   integration.value(QStringLiteral("MinVersion")).toString());
         return {check.state, launcher, check.error};
     }
     if (integrationFlag(integration, QStringLiteral("SkipCheck")))
         return {TSLHelperAppStateAvailable, launcher, std::nullopt};
-    return {TSLHelperAppStateToolNotInstalled, {},
+    return {TSLHelperAppStateToolNotInstalled,
+            {},
             editorError(2, QStringLiteral("No check available for command %1 of %2").arg(command, integrationName))};
 }
 
 QStringList TSLTextEditorHelper::prepareArguments(const QStringList &templates, const QUrl &file, quint64 line,
                                                   quint64 column, quint64 length)
 {
-    const QList<std::pair<QString, QString>> values {
+    const QList<std::pair<QString, QString>> values{
         {QStringLiteral("{file}"), file.toLocalFile()},
         {QStringLiteral("{line}"), QString::number(line)},
         {QStringLiteral("{column}"), QString::number(column)},

@@ -20,7 +20,7 @@ bool TSLIntegrationSourceInfo::isFromKnownSource() const
 
 QVariantMap TSLIntegrationSourceInfo::pasteboardPropertyList() const
 {
-    QVariantMap propertyList {{OpenInFrontmostDocumentKey, m_openInFrontmostDocument}};
+    QVariantMap propertyList{{OpenInFrontmostDocumentKey, m_openInFrontmostDocument}};
     if (m_sourceName)
         propertyList.insert(SourceKey, *m_sourceName);
     if (m_documentLabel)
@@ -50,7 +50,8 @@ static bool sourceInfoValueIsFlag(const QVariant &value)
     }
 }
 
-std::optional<TSLIntegrationSourceInfo> TSLIntegrationSourceInfo::fromPasteboardPropertyList(const QVariantMap &propertyList)
+std::optional<TSLIntegrationSourceInfo>
+TSLIntegrationSourceInfo::fromPasteboardPropertyList(const QVariantMap &propertyList)
 {
     if (propertyList.isEmpty())
         return std::nullopt;
@@ -77,5 +78,6 @@ std::optional<TSLIntegrationSourceInfo> TSLIntegrationSourceInfo::fromPasteboard
 QString TSLIntegrationSourceInfo::description() const
 {
     const QString absent = QStringLiteral("(null)");
-    return QStringLiteral("%1: %2, %3: %4").arg(SourceKey, m_sourceName.value_or(absent), LabelKey, m_documentLabel.value_or(absent));
+    return QStringLiteral("%1: %2, %3: %4")
+        .arg(SourceKey, m_sourceName.value_or(absent), LabelKey, m_documentLabel.value_or(absent));
 }

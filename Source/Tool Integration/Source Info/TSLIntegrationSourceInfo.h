@@ -30,7 +30,10 @@ public:
     static constexpr qint64 UnknownOrigin = -1;
 
     TSLIntegrationSourceInfo() = default;
-    explicit TSLIntegrationSourceInfo(const QString &sourceName) : m_sourceName(sourceName) {}
+    explicit TSLIntegrationSourceInfo(const QString &sourceName)
+        : m_sourceName(sourceName)
+    {
+    }
 
     const std::optional<QString> &sourceName() const { return m_sourceName; }
     void setSourceName(const std::optional<QString> &sourceName) { m_sourceName = sourceName; }

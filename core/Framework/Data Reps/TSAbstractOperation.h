@@ -9,7 +9,8 @@
 // raise it from their abstract operations; any thread.
 
 // "<class> is designed such that subclasses are required to implement <operation>".
-inline constexpr const char *TSAbstractOperationMessageFormat = "%1 is designed such that subclasses are required to implement %2";
+inline constexpr const char *TSAbstractOperationMessageFormat
+    = "%1 is designed such that subclasses are required to implement %2";
 
 // The readable (demangled) name of a class, e.g. "TSPlainTextRep".
 QString TSClassName(const std::type_info &type);

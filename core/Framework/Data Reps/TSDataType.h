@@ -12,7 +12,8 @@
 inline const QString TSDataTypeTextPlain = QStringLiteral("app.tessellarium.text.plain");
 inline const QString TSDataTypeTextNormalized = QStringLiteral("app.tessellarium.text.normalized.json");
 inline const QString TSDataTypeCoreImage = QStringLiteral("app.tessellarium.image.ciimage");
-inline const QString TSDataTypeTSFileSystemItemRep = QStringLiteral("app.tessellarium.filesystemitem.tsfilesystemitemrep");
+inline const QString TSDataTypeTSFileSystemItemRep
+    = QStringLiteral("app.tessellarium.filesystemitem.tsfilesystemitemrep");
 
 // The error domain of loading a rep.
 inline const QString TSDataErrorDomain = QStringLiteral("TSDataErrorDomain");

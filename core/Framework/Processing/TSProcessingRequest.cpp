@@ -101,8 +101,7 @@ bool TSProcessingRequest::isEqual(const TSProcessingRequest *other) const
         return false;
     if (other == this)
         return true;
-    return TSEqualDataTypes(m_dataType, other->m_dataType)
-        && m_inputObjects == other->m_inputObjects
+    return TSEqualDataTypes(m_dataType, other->m_dataType) && m_inputObjects == other->m_inputObjects
         && m_deduplicationIdentifier == other->m_deduplicationIdentifier;
 }
 
@@ -149,8 +148,11 @@ void TSProcessingRequest::removeHandler(const std::shared_ptr<TSProcessingReques
 {
     if (m_handlers.removeOne(handler))
         return;
-    qWarning().noquote() << QStringLiteral("%1 trying to remove a handler that isn't registered with a processing request: %2")
-                                .arg(description(), handler ? objectDescription(typeid(*handler), handler.get()) : QStringLiteral("(null)"));
+    qWarning().noquote() << QStringLiteral(
+                                "%1 trying to remove a handler that isn't registered with a processing request: %2")
+                                .arg(description(),
+                                     handler ? objectDescription(typeid(*handler), handler.get())
+                                             : QStringLiteral("(null)"));
 }
 
 void TSProcessingRequest::tellHandlers(void (TSProcessingRequestHandler::*message)(TSProcessingRequest &))
@@ -185,10 +187,8 @@ void TSProcessingRequest::setProgress(double progress)
     const TimePoint now = m_clock();
     m_progress = progress;
     m_lastModifiedDate = now;
-    const bool tell = !m_lastProgressNotifyDate
-        || now - *m_lastProgressNotifyDate > kProgressInterval
-        || std::abs(progress - m_lastNotifiedProgress) * 100 > 1
-        || (progress >= 1 && m_lastNotifiedProgress < 1);
+    const bool tell = !m_lastProgressNotifyDate || now - *m_lastProgressNotifyDate > kProgressInterval
+        || std::abs(progress - m_lastNotifiedProgress) * 100 > 1 || (progress >= 1 && m_lastNotifiedProgress < 1);
     if (!tell)
         return;
     m_lastNotifiedProgress = progress;

@@ -35,8 +35,7 @@ public:
     // Makes a Request (this class or a subclass) from the constructor's
     // arguments. With no input objects or a null data type it logs
     // "<request> initialized missing input objects" and returns null.
-    template <class Request = TSProcessingRequest, class... Args>
-    static std::shared_ptr<Request> make(Args &&...args);
+    template <class Request = TSProcessingRequest, class... Args> static std::shared_ptr<Request> make(Args &&...args);
 
     virtual ~TSProcessingRequest();
     TSProcessingRequest &operator=(const TSProcessingRequest &) = delete;
@@ -138,8 +137,7 @@ private:
     double m_lastNotifiedProgress = 0;
 };
 
-template <class Request, class... Args>
-std::shared_ptr<Request> TSProcessingRequest::make(Args &&...args)
+template <class Request, class... Args> std::shared_ptr<Request> TSProcessingRequest::make(Args &&...args)
 {
     std::shared_ptr<Request> request(new Request(std::forward<Args>(args)...));
     if (request->hasRequiredInputs())

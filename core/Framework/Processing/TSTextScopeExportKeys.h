@@ -8,5 +8,6 @@ inline const QString TSTextScopeExportKeyPreferredFont = QStringLiteral("TSTextS
 // The remaining values are booleans.
 inline const QString TSTextScopeExportKeyShowLineNumbers = QStringLiteral("TSTextScopeExportShowLineNumbers");
 inline const QString TSTextScopeExportKeyHideAllInvisibles = QStringLiteral("TSTextScopeExportHideAllInvisibles");
-inline const QString TSTextScopeExportKeyShowInvisiblesInChangesOnly = QStringLiteral("TSTextScopeExportShowInvisiblesInChangesOnly");
+inline const QString TSTextScopeExportKeyShowInvisiblesInChangesOnly
+    = QStringLiteral("TSTextScopeExportShowInvisiblesInChangesOnly");
 inline const QString TSTextScopeExportKeyCompactHTML = QStringLiteral("TSTextScopeExportKeyCompactHTML");

@@ -23,7 +23,8 @@ int runCrashChild(bool diagnosticsOff)
     PLUserDefaults::standardUserDefaults().setObject(diagnosticsOff, TSLAnalytics::DisableDiagnosticsKey);
     TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
     analytics.start();
-    analytics.captureError(PLError(PLError::POSIXDomain, 2, {{PLError::LocalizedDescriptionKey, QStringLiteral("gone")}}));
+    analytics.captureError(
+        PLError(PLError::POSIXDomain, 2, {{PLError::LocalizedDescriptionKey, QStringLiteral("gone")}}));
     analytics.captureMessage(QStringLiteral("before the crash"));
     volatile int *nowhere = nullptr;
     *nowhere = 1;
@@ -75,8 +76,8 @@ TEST(TSLCrashReporter, aCrashLeavesOneReportWithItsSignalAndBacktrace)
     EXPECT_TRUE(text.startsWith("Signal: SIGSEGV (11)\n")) << text.constData();
     EXPECT_TRUE(text.contains("Backtrace:\n"));
     EXPECT_TRUE(text.contains("[0x")) << "the backtrace lists frames";
-    EXPECT_EQ(QFileInfo(run.folder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                                     QFileDevice::ExeGroup | QFileDevice::ExeOther),
+    EXPECT_EQ(QFileInfo(run.folder).permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
               QFileDevice::Permissions());
 
     QFile log(run.folder + QStringLiteral("/") + TSLCrashReporter::ErrorLogFileName);
@@ -103,7 +104,8 @@ TEST(TSLCrashReporter, capturesFollowTheSettingWhileRunning)
     analytics.resetForTesting();
     defaults.setObject(false, TSLAnalytics::DisableDiagnosticsKey);
     analytics.start();
-    const QString logPath = TSLCrashReporter::reportsFolderPath() + QStringLiteral("/") + TSLCrashReporter::ErrorLogFileName;
+    const QString logPath
+        = TSLCrashReporter::reportsFolderPath() + QStringLiteral("/") + TSLCrashReporter::ErrorLogFileName;
     QFile::remove(logPath);
 
     analytics.captureError(PLError());

@@ -16,8 +16,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,7 @@
 #include <gtest/gtest.h>
 
 // The first visible top-level widget of the type, or null.
-template <class Widget>
-Widget *shownWindow()
+template <class Widget> Widget *shownWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *found = qobject_cast<Widget *>(widget); found && found->isVisible())
@@ -94,18 +93,20 @@ protected:
         // that adds to A after writing B makes that order depend on the clock's tick.
         delegate.openURLs({a, b}, TSApplicationController::FileOrder::AsGiven);
         TSFolderScopeViewController *scope = nullptr;
-        spinUntil([&] {
-            for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
-                TSDocumentViewController *content = document->documentViewController();
-                scope = content ? dynamic_cast<TSFolderScopeViewController *>(content->activeScopeViewController())
-                                : nullptr;
-                if (scope && scope->dataController().hasDiffs() && scope->dataController().finalizedContents() &&
-                    scope->dataController().rootRowCount() > 0 &&
-                    !scope->dataController().numberOfContentCreationOperations())
-                    return true;
-            }
-            return false;
-        }, 15000);
+        spinUntil(
+            [&] {
+                for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
+                    TSDocumentViewController *content = document->documentViewController();
+                    scope = content ? dynamic_cast<TSFolderScopeViewController *>(content->activeScopeViewController())
+                                    : nullptr;
+                    if (scope && scope->dataController().hasDiffs() && scope->dataController().finalizedContents()
+                        && scope->dataController().rootRowCount() > 0
+                        && !scope->dataController().numberOfContentCreationOperations())
+                        return true;
+                }
+                return false;
+            },
+            15000);
         if (scope) {
             window = scope->view()->window();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -8,17 +8,14 @@
 // and the background's most common colour. The screen is a laptop's
 // (1366×768): every window lies wholly on it, as the X server places its
 // frame. Each window saves a picture in each appearance.
-#include "TSRunningApplicationTestSupport.h"
 #include "TSDominantColour.h"
+#include "TSRunningApplicationTestSupport.h"
 #include "TSShownContrast.h"
 #include "TSXInput.h"
 
 #include "TSApplicationStyle.h"
 #include "TSBuiltToolPath.h"
 #include "TSChangesetDocument.h"
-#include "TSLMergeModel.h"
-#include "TSMainWindowController.h"
-#include "TSMergeDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSIntegrationWindowController.h"
 #include "TSLColorBarsView.h"
@@ -28,6 +25,7 @@
 #include "TSLHexValueView.h"
 #include "TSLImageView.h"
 #include "TSLMainWindowTitleView.h"
+#include "TSLMergeModel.h"
 #include "TSLPathComponentView.h"
 #include "TSLPixelAndImageInfoView.h"
 #include "TSLPixelColorChannelView.h"
@@ -39,6 +37,8 @@
 #include "TSLWelcomeGettingStartedContentItem.h"
 #include "TSLWelcomeHeaderViewController.h"
 #include "TSMainMenu.h"
+#include "TSMainWindowController.h"
+#include "TSMergeDocument.h"
 #include "TSPathBarView.h"
 #include "TSTextLineNumbersView.h"
 #include "TSToolbarSegmentedControlSegment.h"
@@ -49,11 +49,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionViewItem>
-#include <QToolButton>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -61,21 +56,26 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -105,7 +105,7 @@ bool movePointer(const QPoint &global)
 {
     return QProcess::execute(QStringLiteral("xdotool"),
                              {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())})
-           == 0;
+        == 0;
 }
 
 // A click at a point of the screen, such as the title bar the window
@@ -113,7 +113,7 @@ bool movePointer(const QPoint &global)
 bool clickOnScreenAt(const QPoint &global)
 {
     return movePointer(global)
-           && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}) == 0;
+        && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
 
 // The window's frame as the X server has it: the window manager's
@@ -121,7 +121,8 @@ bool clickOnScreenAt(const QPoint &global)
 QRect serverFrame(const QWidget *window)
 {
     QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-frame"), QStringLiteral("-id"), QString::number(window->winId())});
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-frame"), QStringLiteral("-id"), QString::number(window->winId())});
     if (!xwininfo.waitForFinished(10000))
         return {};
     int left = 0, top = 0, width = 0, height = 0;
@@ -141,7 +142,8 @@ QRect serverFrame(const QWidget *window)
 WId transientFor(const QWidget *window)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_TRANSIENT_FOR")});
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_TRANSIENT_FOR")});
     if (!xprop.waitForFinished(10000))
         return 0;
     static const QRegularExpression owner(QStringLiteral("window id # (0x[0-9a-fA-F]+)"));
@@ -167,7 +169,8 @@ void expectWindowsOnScreen()
         const QRect frame = serverFrame(window);
         EXPECT_TRUE(window->screen()->geometry().contains(frame))
             << window->metaObject()->className() << " \"" << window->windowTitle().toStdString() << "\" at "
-            << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height() << " runs past the screen";
+            << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height()
+            << " runs past the screen";
     }
 }
 
@@ -337,9 +340,10 @@ public:
     {
         writeTwoTexts(QStringLiteral("notes.txt"));
         writeFile(path(QStringLiteral("base.txt")), "one\ntwo\nthree\nfour\n");
-        start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("merged.txt")),
-                      QStringLiteral("--base"), path(QStringLiteral("base.txt")), path(QStringLiteral("left/notes.txt")),
-                      path(QStringLiteral("right/notes.txt"))});
+        start(kTool,
+              {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("merged.txt")),
+               QStringLiteral("--base"), path(QStringLiteral("base.txt")), path(QStringLiteral("left/notes.txt")),
+               path(QStringLiteral("right/notes.txt"))});
         QWidget *window = shownDocumentWindow(showsPaths);
         spinFor(1500);
         return window;
@@ -351,7 +355,8 @@ public:
         writeTwoTexts(QStringLiteral("sub/more.txt"));
         writeFile(path(QStringLiteral("left/only left.txt")), "alone\n");
         start(kTool, {path(QStringLiteral("left")), path(QStringLiteral("right"))});
-        return shownDocumentWindow([](QWidget *window) { return !window->findChildren<QAbstractItemView *>().isEmpty(); });
+        return shownDocumentWindow(
+            [](QWidget *window) { return !window->findChildren<QAbstractItemView *>().isEmpty(); });
     }
 
     QWidget *openImages()
@@ -377,7 +382,8 @@ public:
         // The inspector reads out the point under the real pointer: the middle
         // of the first picture, inside its mark.
         const auto pictures = window->findChildren<TSLImageView *>();
-        const auto shown = std::find_if(pictures.begin(), pictures.end(), [](QWidget *view) { return view->isVisible(); });
+        const auto shown
+            = std::find_if(pictures.begin(), pictures.end(), [](QWidget *view) { return view->isVisible(); });
         EXPECT_NE(shown, pictures.end()) << "no picture shown";
         if (shown != pictures.end()) {
             EXPECT_TRUE(movePointer((*shown)->mapToGlobal((*shown)->rect().center())));
@@ -388,8 +394,9 @@ public:
 
     QWidget *openChangesetWithHistory()
     {
-        const QString tool =
-            QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool);
+        const QString tool
+            = QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"")
+                  .arg(kTool);
         const TSGitDifftoolRepository repository(folder.path(), tool);
         repository.git({"init", "-q"});
         repository.write("a.txt", "one\ntwo\n");
@@ -399,7 +406,8 @@ public:
         repository.write("a.txt", "one\n2\nthree\n");
         repository.write("sub/c.txt", "sea\n");
         repository.git({"add", "-A"});
-        repository.git({"commit", "-q", "-m", "Second version\n\nWith a body that runs over two lines\nof the message."});
+        repository.git(
+            {"commit", "-q", "-m", "Second version\n\nWith a body that runs over two lines\nof the message."});
         start(QStringLiteral("git"), {"difftool", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"}, repository.environment,
               repository.path);
         QWidget *window = shownDocumentWindow(showsPaths);
@@ -468,7 +476,8 @@ public:
         spinUntil(
             [&] {
                 TSIntegrationWindowController &controller = TSIntegrationWindowController::sharedWindowController();
-                window = controller.isWindowLoaded() && controller.window()->isVisible() ? controller.window() : nullptr;
+                window
+                    = controller.isWindowLoaded() && controller.window()->isVisible() ? controller.window() : nullptr;
                 return window != nullptr;
             },
             10000);
@@ -552,7 +561,8 @@ public:
                                    QStringLiteral("click"), QStringLiteral("3"), QStringLiteral("keyup"),
                                    QStringLiteral("Alt_L"), QStringLiteral("keyup"), QStringLiteral("Control_L")});
                 QMenu *menu = nullptr;
-                spinUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }, 5000);
+                spinUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; },
+                          5000);
                 QAction *entry = menu ? menuCommand(menu, QStringLiteral("Preview Styled Text")) : nullptr;
                 EXPECT_NE(entry, nullptr) << "no Preview Styled Text in the file's menu with Ctrl and Alt held";
                 if (entry)
@@ -592,8 +602,8 @@ public:
         for (QAbstractItemView *sidebar : window->findChildren<QAbstractItemView *>()) {
             if (!sidebar->isVisible() || !sidebar->model())
                 continue;
-            const QModelIndexList rows =
-                sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
+            const QModelIndexList rows
+                = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
             if (rows.isEmpty())
                 continue;
             QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(rows.first()).center());
@@ -643,7 +653,8 @@ QList<ShownText> documentTexts(QWidget *window)
     for (TSPathBarView *bar : window->findChildren<TSPathBarView *>())
         for (TSLPathComponentView *component : bar->findChildren<TSLPathComponentView *>())
             if (component->isVisible() && !covered(component))
-                texts.append({"path component " + component->title().toStdString(), component, component->rect(), kTextContrast});
+                texts.append({"path component " + component->title().toStdString(), component, component->rect(),
+                              kTextContrast});
     for (TSTextLineNumbersView *gutter : window->findChildren<TSTextLineNumbersView *>())
         if (gutter->isVisible())
             texts.append({"line numbers", gutter, gutter->rect(), kSecondaryTextContrast});
@@ -781,14 +792,16 @@ double shownShare(QWidget *widget)
 void expectPopoverShownOverItsWindow(TSLPopover *popover, QWidget *window)
 {
     ASSERT_TRUE(popover->isVisible()) << "the popover closed";
-    EXPECT_TRUE(window->screen()->availableGeometry().contains(serverFrame(popover))) << "the popover runs past the screen";
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(serverFrame(popover)))
+        << "the popover runs past the screen";
     EXPECT_GE(shownShare(popover), 0.9) << "the popover is covered";
     static const QRegularExpression fileCount(QStringLiteral("^\\d+ Files?$"));
     const QTextBrowser *message = popover->findChild<QTextBrowser *>();
     for (const QLabel *label : popover->findChildren<QLabel *>()) {
         if (!message || !label->isVisible() || !fileCount.match(label->text()).hasMatch())
             continue;
-        const int band = message->mapTo(popover, QPoint(0, 0)).y() - label->mapTo(popover, QPoint(0, label->height())).y();
+        const int band
+            = message->mapTo(popover, QPoint(0, 0)).y() - label->mapTo(popover, QPoint(0, label->height())).y();
         EXPECT_LE(band, 24) << "an empty band between the file counts and the message";
     }
 }
@@ -821,12 +834,13 @@ void expectCheckBoxesRead(QWidget *root)
         const bool radio = qobject_cast<QRadioButton *>(box);
         if ((!radio && !qobject_cast<QCheckBox *>(box)) || !box->isVisible() || box->visibleRegion().isEmpty())
             continue;
-        SCOPED_TRACE(((radio ? "radio button " : "check box ") + (box->text().isEmpty() ? box->accessibleName() : box->text()))
-                         .toStdString());
+        SCOPED_TRACE(
+            ((radio ? "radio button " : "check box ") + (box->text().isEmpty() ? box->accessibleName() : box->text()))
+                .toStdString());
         QStyleOptionButton option;
         option.initFrom(box);
-        const QRect indicator =
-            box->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect indicator = box->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, box);
         EXPECT_GE(contrastAgainst(box, indicator, surroundingColour(box, indicator)), kControlContrast);
     }
 }
@@ -837,8 +851,8 @@ void expectLabelsClearOfTheEdges(QWidget *window)
 {
     constexpr int margin = 8;
     for (QLabel *label : window->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->wordWrap() || label->text().trimmed().isEmpty() || label->visibleRegion().isEmpty()
-            || Qt::mightBeRichText(label->text()))
+        if (!label->isVisible() || label->wordWrap() || label->text().trimmed().isEmpty()
+            || label->visibleRegion().isEmpty() || Qt::mightBeRichText(label->text()))
             continue;
         const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
                                                label->fontMetrics().size(Qt::TextShowMnemonic, label->text()),
@@ -899,12 +913,14 @@ void expectDisabledApplyLooksDisabled(QWidget *window)
 {
     int found = 0;
     for (QWidget *segment : window->findChildren<QWidget *>()) {
-        if (!segment->isVisible() || qstrcmp(segment->metaObject()->className(), "TSFolderToolbarCopyControlSegment") != 0)
+        if (!segment->isVisible()
+            || qstrcmp(segment->metaObject()->className(), "TSFolderToolbarCopyControlSegment") != 0)
             continue;
         ++found;
         const QImage shown = shownPixels(segment, segment->rect());
         const QRgb fill = dominantColour(shown, 0, shown.height());
-        const double enabled = contrastRatio(fill, segment->palette().color(QPalette::Active, QPalette::WindowText).rgb());
+        const double enabled
+            = contrastRatio(fill, segment->palette().color(QPalette::Active, QPalette::WindowText).rgb());
         EXPECT_LT(shownContrast(segment, segment->rect()), 0.75 * enabled) << "the disabled Apply looks enabled";
     }
     EXPECT_EQ(found, 1) << "no Apply in the folder window's toolbar";
@@ -919,7 +935,8 @@ void expectInspectorLabelsRead(QWidget *window)
     ASSERT_NE(shown, bars.end()) << "no pixel inspector shown";
     // The inspector: the nearest panel that holds its colour values as well as its bars.
     QWidget *inspector = *shown;
-    while (inspector->parentWidget() && inspector->parentWidget() != window && !inspector->findChild<TSLHexValueView *>())
+    while (inspector->parentWidget() && inspector->parentWidget() != window
+           && !inspector->findChild<TSLHexValueView *>())
         inspector = inspector->parentWidget();
     const QList<ShownText> texts = labelTexts(inspector);
     EXPECT_GE(texts.size(), 4) << "too few labels of the pixel inspector found to judge";
@@ -939,7 +956,8 @@ void expectFindBarReads(QWidget *window)
         if (!gutter->isVisible())
             continue;
         ++gutters;
-        EXPECT_GE(shownContrast(gutter, gutter->rect()), kSecondaryTextContrast) << "line numbers beside a searched text";
+        EXPECT_GE(shownContrast(gutter, gutter->rect()), kSecondaryTextContrast)
+            << "line numbers beside a searched text";
     }
     EXPECT_EQ(gutters, 2) << "the two sides' line numbers";
 }
@@ -1003,7 +1021,8 @@ void expectStyledTextReads(QWidget *window)
     auto *view = window->findChild<QTextEdit *>();
     ASSERT_NE(view, nullptr) << "no styled text shown";
     QWidget *viewport = view->viewport();
-    const QRect text(QPoint(0, 0), QSize(viewport->width(), std::min(viewport->height(), int(view->document()->size().height()))));
+    const QRect text(QPoint(0, 0),
+                     QSize(viewport->width(), std::min(viewport->height(), int(view->document()->size().height()))));
     EXPECT_GE(shownContrast(viewport, text), kTextContrast) << "the styled text";
     const QImage shown = shownPixels(viewport, viewport->rect());
     const QRgb background = dominantColour(shown, 0, shown.height());
@@ -1053,19 +1072,19 @@ TEST_P(TSAppearanceContrastScreenTest, TextsStandOutFromTheirBackground)
     switchAppearance(first.value);
     QWidget *window = kind.open(*this);
     ASSERT_NE(window, nullptr) << "the window did not show";
-    const AppearanceOverride other =
-        first.value == AppearanceOverride::light ? AppearanceOverride::dark : AppearanceOverride::light;
+    const AppearanceOverride other
+        = first.value == AppearanceOverride::light ? AppearanceOverride::dark : AppearanceOverride::light;
     for (const AppearanceOverride appearance : {first.value, other}) {
         SCOPED_TRACE(appearanceName(appearance));
         switchAppearance(appearance);
-        for (const QString &state : kind.states ? kind.states(window) : QStringList {QString()}) {
+        for (const QString &state : kind.states ? kind.states(window) : QStringList{QString()}) {
             SCOPED_TRACE(state.toStdString());
             if (kind.showState)
                 kind.showState(window, state);
             spinFor(300);
-            QString name = QStringLiteral("appearance-%1-then-%2-%3").arg(QLatin1String(first.name),
-                                                                          QLatin1String(appearanceName(appearance)),
-                                                                          QLatin1String(kind.name));
+            QString name = QStringLiteral("appearance-%1-then-%2-%3")
+                               .arg(QLatin1String(first.name), QLatin1String(appearanceName(appearance)),
+                                    QLatin1String(kind.name));
             if (!state.isEmpty())
                 name += u'-' + state.toLower();
             const bool failedBefore = HasFailure();
@@ -1109,8 +1128,17 @@ const WindowKind kWindowKinds[] = {
     {"comparison-fluid", Texts::document, [](auto &test) { return test.openTwoTexts("ctrl+2"); }},
     {"comparison-unified", Texts::document, [](auto &test) { return test.openTwoTexts("ctrl+3"); }},
     {"merge", Texts::document, [](auto &test) { return test.openMerge(); }},
-    {"folder", Texts::document, [](auto &test) { return test.openFolders(); }, {}, {}, expectDisabledApplyLooksDisabled},
-    {"image-inspector", Texts::document, [](auto &test) { return test.openImagesWithInspector(); }, {}, {},
+    {"folder",
+     Texts::document,
+     [](auto &test) { return test.openFolders(); },
+     {},
+     {},
+     expectDisabledApplyLooksDisabled},
+    {"image-inspector",
+     Texts::document,
+     [](auto &test) { return test.openImagesWithInspector(); },
+     {},
+     {},
      expectInspectorLabelsRead},
     {"changeset-history", Texts::document, [](auto &test) { return test.openChangesetWithHistory(); }},
     {"welcome", Texts::welcome, [](auto &test) { return test.openWelcome(); }},
@@ -1121,16 +1149,21 @@ const WindowKind kWindowKinds[] = {
     // The search dims the panes' texts on purpose: the bar's own marks are judged.
     {"find-bar", Texts::none, [](auto &test) { return test.openFindBar(); }, {}, {}, expectFindBarReads},
     {"alert-not-loaded", Texts::labels, [](auto &test) { return test.openNotLoadedAlert(); }},
-    {"styled-text-preview", Texts::none, [](auto &test) { return test.openStyledTextPreview(); }, {}, {},
+    {"styled-text-preview",
+     Texts::none,
+     [](auto &test) { return test.openStyledTextPreview(); },
+     {},
+     {},
      expectStyledTextReads},
 };
 
 INSTANTIATE_TEST_SUITE_P(WindowsInAppearances, TSAppearanceContrastScreenTest,
                          ::testing::Combine(::testing::ValuesIn(kWindowKinds),
-                                            ::testing::Values(Appearance {"light", AppearanceOverride::light},
-                                                              Appearance {"dark", AppearanceOverride::dark})),
+                                            ::testing::Values(Appearance{"light", AppearanceOverride::light},
+                                                              Appearance{"dark", AppearanceOverride::dark})),
                          [](const auto &info) {
-                             std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             std::string name
+                                 = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
@@ -1158,7 +1191,8 @@ TEST_P(TSWindowLayoutScreenTest, TheAlertOfAFileNotLoadedOpensOverItsWindowWithT
         << "the alert at " << alertFrame.x() << "," << alertFrame.y() << " " << alertFrame.width() << "×"
         << alertFrame.height() << " lies away from the middle of its comparison at " << comparisonFrame.x() << ","
         << comparisonFrame.y() << " " << comparisonFrame.width() << "×" << comparisonFrame.height();
-    EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == alert; }, 10000)) << "the alert has not the keyboard";
+    EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == alert; }, 10000))
+        << "the alert has not the keyboard";
     saveScreenshot(comparison, QStringLiteral("layout-alert-not-loaded.png"));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     EXPECT_TRUE(spinUntil([&] { return !alert || !alert->isVisible(); }, 10000)) << "Return left the alert open";
@@ -1208,12 +1242,14 @@ TEST_P(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
     ASSERT_NE(window, nullptr) << "the tour did not show";
     const QString description = TSLWelcomeGettingStartedContentItem::tourItems().first().localizedDescription;
     QLabel *shown = nullptr;
-    spinUntil([&] {
-        for (QLabel *label : window->findChildren<QLabel *>())
-            if (label->isVisible() && label->text() == description)
-                shown = label;
-        return shown != nullptr;
-    }, 15000);
+    spinUntil(
+        [&] {
+            for (QLabel *label : window->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == description)
+                    shown = label;
+            return shown != nullptr;
+        },
+        15000);
     ASSERT_NE(shown, nullptr);
     for (const QStringList &line : shownLines(shown))
         EXPECT_GE(line.size(), 2) << line.join(u' ').toStdString();
@@ -1221,7 +1257,7 @@ TEST_P(TSWindowLayoutScreenTest, TheTourIntroLeavesNoWordAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowLayoutScreenTest,
-                         ::testing::Values(std::tuple {kWindowKinds[0], Appearance {"light", AppearanceOverride::light}}),
+                         ::testing::Values(std::tuple{kWindowKinds[0], Appearance{"light", AppearanceOverride::light}}),
                          [](const auto &) { return std::string("light"); });
 
 // A point on the window that gives it the keyboard when clicked and does
@@ -1343,7 +1379,8 @@ TEST_F(TSFreshStartScreenTest, TheChosenWhatsNewSymbolStandsOutFromTheSelection)
             row = sidebar->model()->index(index, 0);
     ASSERT_TRUE(row.isValid());
     ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(row).center()));
-    ASSERT_TRUE(spinUntil([&] { return sidebar->selectionModel()->isSelected(row); }, 10000)) << "the click chose no row";
+    ASSERT_TRUE(spinUntil([&] { return sidebar->selectionModel()->isSelected(row); }, 10000))
+        << "the click chose no row";
     for (const AppearanceOverride appearance : {AppearanceOverride::light, AppearanceOverride::dark}) {
         SCOPED_TRACE(appearanceName(appearance));
         switchAppearance(appearance);
@@ -1359,21 +1396,23 @@ TEST_F(TSFreshStartScreenTest, TheChosenWhatsNewSymbolStandsOutFromTheSelection)
         option.text = row.data().toString();
         const QRect symbol = sidebar->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, sidebar);
         const QImage shownRow = shownPixels(sidebar->viewport(), option.rect);
-        EXPECT_GE(contrastAgainst(sidebar->viewport(), symbol, dominantColour(shownRow, 0, shownRow.height())), kControlContrast)
+        EXPECT_GE(contrastAgainst(sidebar->viewport(), symbol, dominantColour(shownRow, 0, shownRow.height())),
+                  kControlContrast)
             << "the symbol of " << row.data().toString().toStdString();
-        saveScreenshot(window, QStringLiteral("layout-whats-new-chosen-%1.png").arg(QLatin1String(appearanceName(appearance))));
+        saveScreenshot(window,
+                       QStringLiteral("layout-whats-new-chosen-%1.png").arg(QLatin1String(appearanceName(appearance))));
     }
     // The window remembers its page for the next start: the rows after this
     // one expect the recent comparisons under the banner.
-    const QModelIndexList recents =
-        sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Recents"), 1, Qt::MatchExactly);
+    const QModelIndexList recents = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole,
+                                                            QStringLiteral("Recents"), 1, Qt::MatchExactly);
     ASSERT_FALSE(recents.isEmpty());
     ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(recents.first()).center()));
     ASSERT_TRUE(spinUntil([&] { return sidebar->selectionModel()->isSelected(recents.first()); }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyAppearance, TSWindowActivationScreenTest,
-                         ::testing::Values(std::tuple {kWindowKinds[0], Appearance {"light", AppearanceOverride::light}}),
+                         ::testing::Values(std::tuple{kWindowKinds[0], Appearance{"light", AppearanceOverride::light}}),
                          [](const auto &) { return std::string("light"); });
 
 } // namespace

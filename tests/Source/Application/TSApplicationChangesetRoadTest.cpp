@@ -5,10 +5,10 @@
 #include "TSRunningApplicationTestSupport.h"
 
 #include "TGCCommandLine.h"
+#include "TSBuiltToolPath.h"
 #include "TSChangesetController.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
-#include "TSBuiltToolPath.h"
 #include "TSLGitReference.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLPopUpButton.h"
@@ -19,16 +19,15 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace {
-
 
 class TSApplicationChangesetRoadTest : public TSRunningApplicationFixture<RecordingApplicationController>
 {
@@ -59,7 +58,8 @@ protected:
                 const QList<TSDocument *> open = documents().documents();
                 found = open.size() == 1 ? qobject_cast<TSChangesetDocument *>(open.first()) : nullptr;
                 const auto model = found ? found->changesetModel() : nullptr;
-                return model && model->countOfChangesetItems() == itemCount && model->status() == TSChangesetModel::Finished;
+                return model && model->countOfChangesetItems() == itemCount
+                    && model->status() == TSChangesetModel::Finished;
             },
             30000);
         return found;
@@ -80,7 +80,8 @@ protected:
     static QStringList gitStatuses(const TSGitDifftoolRepository &repository, const QStringList &arguments)
     {
         QStringList statuses;
-        for (const QString &line : repository.git(QStringList {"diff", "--name-status"} + arguments).split('\n', Qt::SkipEmptyParts))
+        for (const QString &line :
+             repository.git(QStringList{"diff", "--name-status"} + arguments).split('\n', Qt::SkipEmptyParts))
             statuses.append(line.section('\t', 0, 0).left(1) + ' ' + line.section('\t', -1));
         statuses.sort();
         return statuses;
@@ -102,8 +103,8 @@ protected:
     }
 };
 
-const QString kPartialTool =
-    QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool);
+const QString kPartialTool
+    = QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool);
 
 TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
 {
@@ -111,7 +112,8 @@ TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
     makeTwoCommits(repository);
 
     QStringList expected;
-    for (const QString &line : repository.git({"diff", "--name-status", "HEAD~1", "HEAD"}).split('\n', Qt::SkipEmptyParts))
+    for (const QString &line :
+         repository.git({"diff", "--name-status", "HEAD~1", "HEAD"}).split('\n', Qt::SkipEmptyParts))
         expected.append(QStringLiteral("changesetItem:") + line.split('\t').last());
     expected.sort();
     ASSERT_EQ(expected.size(), 4);
@@ -132,7 +134,7 @@ TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
 
     const TGCDifftoolConfiguration::Pointer configuration = model->difftoolConfiguration();
     ASSERT_TRUE(configuration);
-    EXPECT_EQ(configuration->revisions(), (QStringList {"HEAD~1", "HEAD"}));
+    EXPECT_EQ(configuration->revisions(), (QStringList{"HEAD~1", "HEAD"}));
     EXPECT_EQ(QDir(configuration->workingDirectoryURL().toLocalFile()).canonicalPath(),
               QDir(repository.path).canonicalPath());
 }
@@ -146,20 +148,21 @@ TEST_F(TSApplicationChangesetRoadTest, TheCommandLineOpensOneChangesetForTwoRevi
     // Only the user's global configuration reaches the git that the command line runs.
     qputenv("GIT_CONFIG_GLOBAL", repository.environment.value("GIT_CONFIG_GLOBAL").toUtf8());
     TGCCommandLine cli(QStandardPaths::findExecutable("git"), kTool, QString());
-    const auto configuration =
-        TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(repository.path), {}, {}, {}, {"HEAD~1", "HEAD"}, {}, {});
+    const auto configuration = TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(repository.path), {}, {}, {},
+                                                                     {"HEAD~1", "HEAD"}, {}, {});
     bool completed = false;
     TSChangesetDocument *opened = nullptr;
     std::optional<PLError> error;
-    ASSERT_TRUE(cli.launchGitDifftoolWithConfiguration(configuration, nullptr,
-                                                       [&](TSChangesetDocument *document, const std::optional<PLError> &failure) {
-                                                           completed = true;
-                                                           opened = document;
-                                                           error = failure;
-                                                       }));
+    ASSERT_TRUE(cli.launchGitDifftoolWithConfiguration(
+        configuration, nullptr, [&](TSChangesetDocument *document, const std::optional<PLError> &failure) {
+            completed = true;
+            opened = document;
+            error = failure;
+        }));
     ASSERT_TRUE(spinUntil([&] { return completed; }, 60000));
     qunsetenv("GIT_CONFIG_GLOBAL");
-    EXPECT_FALSE(error) << (error ? error->userInfo().value(TGCCommandLine::FailureReasonKey).toString().toStdString() : "");
+    EXPECT_FALSE(error) << (error ? error->userInfo().value(TGCCommandLine::FailureReasonKey).toString().toStdString()
+                                  : "");
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened, finishedChangeset(expected.size()));
     EXPECT_EQ(itemStatuses(*opened->changesetModel()), expected);
@@ -178,8 +181,8 @@ class TSApplicationDirDiffTest : public TSApplicationChangesetRoadTest, public t
 
 TEST_P(TSApplicationDirDiffTest, BothFoldersAreOneChangesetAndEditsReachTheWorkingTree)
 {
-    const TSGitDifftoolRepository repository(folder.path(),
-                                             QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(GetParam().toolArguments)));
+    const TSGitDifftoolRepository repository(
+        folder.path(), QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(GetParam().toolArguments)));
     makeTwoCommits(repository);
     // Uncommitted work against HEAD: the right side is the working tree.
     repository.write("a.txt", "three\n");
@@ -213,12 +216,12 @@ TEST_P(TSApplicationDirDiffTest, BothFoldersAreOneChangesetAndEditsReachTheWorki
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolConfiguredEitherWay, TSApplicationDirDiffTest,
-                         testing::Values(DirDiffCase {"PartialChangeset",
-                                                      "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\""},
-                                         DirDiffCase {"TwoFolders", "\"$LOCAL\" \"$REMOTE\""}),
-                         [](const testing::TestParamInfo<DirDiffCase> &info) { return info.param.name; });
-
+INSTANTIATE_TEST_SUITE_P(
+    ToolConfiguredEitherWay, TSApplicationDirDiffTest,
+    testing::Values(DirDiffCase{"PartialChangeset",
+                                "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\""},
+                    DirDiffCase{"TwoFolders", "\"$LOCAL\" \"$REMOTE\""}),
+    [](const testing::TestParamInfo<DirDiffCase> &info) { return info.param.name; });
 
 // Every kind of change git names, handed over by a real `git difftool` one
 // file at a time: the changeset lists what `git diff --name-status -M -C`
@@ -248,8 +251,8 @@ protected:
     };
     static QList<GitEntry> gitEntries(const TSGitDifftoolRepository &repository, const QStringList &sides)
     {
-        const QList<QByteArray> fields =
-            repository.gitBytes(QStringList {"diff", "--name-status", "-z", "-M", "-C"} + sides).split('\0');
+        const QList<QByteArray> fields
+            = repository.gitBytes(QStringList{"diff", "--name-status", "-z", "-M", "-C"} + sides).split('\0');
         QList<GitEntry> entries;
         for (qsizetype index = 0; index + 1 < fields.size();) {
             const QByteArray status = fields.at(index++);
@@ -317,8 +320,9 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
         expected.append(gitEntry.line);
     expected.sort();
 
-    QProcess *difftool = start(QStringLiteral("git"), QStringList {"difftool", "-y", "-t", "tessellarium", "-M", "-C"} + sides,
-                               repository.environment, repository.path);
+    QProcess *difftool
+        = start(QStringLiteral("git"), QStringList{"difftool", "-y", "-t", "tessellarium", "-M", "-C"} + sides,
+                repository.environment, repository.path);
     ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
     EXPECT_EQ(difftool->exitCode(), 0);
     // Without trustExitCode git goes on past a tool that failed: its complaint is the only trace.
@@ -338,7 +342,8 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
     const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
     const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
     for (const TSChangesetItem::Pointer &item : document->changesetModel()->changesetItems()) {
-        const auto found = std::ranges::find_if(git, [&](const GitEntry &gitEntry) { return gitEntry.line == itemEntry(*item); });
+        const auto found
+            = std::ranges::find_if(git, [&](const GitEntry &gitEntry) { return gitEntry.line == itemEntry(*item); });
         if (found == git.end())
             continue;
         SCOPED_TRACE(found->line.toStdString());
@@ -380,8 +385,10 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     repository.write("renamed-edit.txt", edited);
     repository.write("copy.txt", lines + "line 9\n");
     repository.write("copy-source.txt", lines + "line 9\nline 10 of the source\n");
-    QFile(QDir(repository.path).filePath("script.sh")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile(QDir(repository.path).filePath("mode-and-edit.sh")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(QDir(repository.path).filePath("script.sh"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(QDir(repository.path).filePath("mode-and-edit.sh"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     repository.write("mode-and-edit.sh", "#!/bin/sh\necho after\n");
     QFile::remove(QDir(repository.path).filePath("becomes-link.txt"));
     QFile::link("modify.txt", QDir(repository.path).filePath("becomes-link.txt"));
@@ -391,7 +398,8 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
         repository.write(name, "odd name, changed\n");
     repository.write("added.txt", "new\n");
     repository.git({"add", "-A"});
-    repository.git({"update-index", "--cacheinfo", "160000," + repository.git({"rev-parse", "HEAD"}).trimmed() + ",module"});
+    repository.git(
+        {"update-index", "--cacheinfo", "160000," + repository.git({"rev-parse", "HEAD"}).trimmed() + ",module"});
     repository.git({"commit", "-q", "-m", "every kind"});
 
     // Staged: an edit, a rename and a new file; unstaged: an edit and a mode.
@@ -401,7 +409,8 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     repository.git({"add", "modify.txt", "staged-new.txt"});
     repository.write("modify.txt", "unstaged\n");
     repository.write("added.txt", "new, edited\n");
-    QFile(QDir(repository.path).filePath("copy.txt")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(QDir(repository.path).filePath("copy.txt"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Two branches merged: each parent's side of the merge is a changeset of its own.
@@ -425,16 +434,14 @@ void buildMerge(const TSGitDifftoolRepository &repository)
     repository.git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRoad, TSApplicationGitRoadTest,
-    testing::Values(GitRoadCase {"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
-                    GitRoadCase {"TwoCommits", buildEveryKindOfChange, {"HEAD~2", "HEAD"}},
-                    GitRoadCase {"Unstaged", buildEveryKindOfChange, {}},
-                    GitRoadCase {"Staged", buildEveryKindOfChange, {"--cached"}},
-                    GitRoadCase {"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
-                    GitRoadCase {"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}}),
-    [](const testing::TestParamInfo<GitRoadCase> &info) { return info.param.name; });
-
+INSTANTIATE_TEST_SUITE_P(EveryRoad, TSApplicationGitRoadTest,
+                         testing::Values(GitRoadCase{"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
+                                         GitRoadCase{"TwoCommits", buildEveryKindOfChange, {"HEAD~2", "HEAD"}},
+                                         GitRoadCase{"Unstaged", buildEveryKindOfChange, {}},
+                                         GitRoadCase{"Staged", buildEveryKindOfChange, {"--cached"}},
+                                         GitRoadCase{"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
+                                         GitRoadCase{"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}}),
+                         [](const testing::TestParamInfo<GitRoadCase> &info) { return info.param.name; });
 
 // The comparison picker's choice, run by git with the built tool, lists the
 // files `git diff --name-status` lists for the same two sides.
@@ -446,7 +453,8 @@ struct PickedSidesCase
     std::function<QStringList(const TSGitDifftoolRepository &)> gitArguments;
 };
 
-class TSApplicationPickedSidesTest : public TSApplicationChangesetRoadTest, public testing::WithParamInterface<PickedSidesCase>
+class TSApplicationPickedSidesTest : public TSApplicationChangesetRoadTest,
+                                     public testing::WithParamInterface<PickedSidesCase>
 {
 };
 
@@ -458,7 +466,8 @@ QAction *pickedWorktreeItem(TSLWelcomeRepositoryPickRefsController &picker, cons
         if (!item->data().canConvert<TSLWelcomePickRefsWorktreeOption>())
             continue;
         const auto option = item->data().value<TSLWelcomePickRefsWorktreeOption>();
-        if (QDir(option.workingCopyURL.toLocalFile()).canonicalPath() == QDir(folder).canonicalPath() && option.worktreeMode == mode)
+        if (QDir(option.workingCopyURL.toLocalFile()).canonicalPath() == QDir(folder).canonicalPath()
+            && option.worktreeMode == mode)
             return item;
     }
     return nullptr;
@@ -507,8 +516,8 @@ TEST_P(TSApplicationPickedSidesTest, TheOpenedChangesetListsWhatGitDiffLists)
     repository.git({"add", "a.txt"});
     repository.write("sub/added.txt", "unstaged\n");
 
-    const auto gitRepository =
-        TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repository.path), false, true);
+    const auto gitRepository
+        = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repository.path), false, true);
     ASSERT_TRUE(gitRepository);
     TSLWelcomeRepositoryPickRefsController picker(gitRepository);
     picker.view()->show();
@@ -522,11 +531,11 @@ TEST_P(TSApplicationPickedSidesTest, TheOpenedChangesetListsWhatGitDiffLists)
     TGCCommandLine cli(QStandardPaths::findExecutable("git"), kTool, QString());
     bool completed = false;
     TSChangesetDocument *opened = nullptr;
-    ASSERT_TRUE(cli.launchGitDifftoolWithConfiguration(comparison.configuration, nullptr,
-                                                       [&](TSChangesetDocument *document, const std::optional<PLError> &) {
-                                                           completed = true;
-                                                           opened = document;
-                                                       }));
+    ASSERT_TRUE(cli.launchGitDifftoolWithConfiguration(
+        comparison.configuration, nullptr, [&](TSChangesetDocument *document, const std::optional<PLError> &) {
+            completed = true;
+            opened = document;
+        }));
     ASSERT_TRUE(spinUntil([&] { return completed; }, 60000));
     qunsetenv("GIT_CONFIG_GLOBAL");
     ASSERT_TRUE(opened);
@@ -538,33 +547,39 @@ using Picker = TSLWelcomeRepositoryPickRefsController;
 INSTANTIATE_TEST_SUITE_P(
     SidePairs, TSApplicationPickedSidesTest,
     testing::Values(
-        PickedSidesCase {"TwoBranches",
-                         [](Picker &picker, const TSGitDifftoolRepository &) {
-                             pickReferenceOnSide(picker, 1, "refs/heads/main");
-                             pickReferenceOnSide(picker, 2, "refs/heads/feature");
-                         },
-                         [](const TSGitDifftoolRepository &) { return QStringList {"refs/heads/main", "refs/heads/feature"}; }},
-        PickedSidesCase {"TagAgainstTheWorkingCopy",
-                         [](Picker &picker, const TSGitDifftoolRepository &repository) {
-                             pickReferenceOnSide(picker, 1, "refs/tags/v1");
-                             pickWorktreeOnSideB(picker, repository.path, Picker::WorkingCopyMode);
-                         },
-                         [](const TSGitDifftoolRepository &) { return QStringList {"refs/tags/v1"}; }},
-        PickedSidesCase {"CommitAgainstTheStagedChanges",
-                         [](Picker &picker, const TSGitDifftoolRepository &repository) {
-                             picker.setRefPickA(Picker::CommitPick);
-                             picker.refCommitTextFieldForSide(1)->setText(repository.git({"rev-parse", "HEAD~1"}).trimmed());
-                             pickWorktreeOnSideB(picker, repository.path, Picker::StagedMode);
-                         },
-                         [](const TSGitDifftoolRepository &repository) {
-                             return QStringList {"--staged", repository.git({"rev-parse", "HEAD~1"}).trimmed()};
-                         }},
-        PickedSidesCase {"BranchAgainstAnotherWorktreesHEAD",
-                         [](Picker &picker, const TSGitDifftoolRepository &repository) {
-                             pickReferenceOnSide(picker, 1, "refs/heads/feature");
-                             pickWorktreeOnSideB(picker, QDir(repository.path).filePath("../elsewhere/repository"), Picker::HEADMode);
-                         },
-                         [](const TSGitDifftoolRepository &) { return QStringList {"refs/heads/feature", "refs/heads/side"}; }}),
+        PickedSidesCase{"TwoBranches",
+                        [](Picker &picker, const TSGitDifftoolRepository &) {
+                            pickReferenceOnSide(picker, 1, "refs/heads/main");
+                            pickReferenceOnSide(picker, 2, "refs/heads/feature");
+                        },
+                        [](const TSGitDifftoolRepository &) {
+                            return QStringList{"refs/heads/main", "refs/heads/feature"};
+                        }},
+        PickedSidesCase{"TagAgainstTheWorkingCopy",
+                        [](Picker &picker, const TSGitDifftoolRepository &repository) {
+                            pickReferenceOnSide(picker, 1, "refs/tags/v1");
+                            pickWorktreeOnSideB(picker, repository.path, Picker::WorkingCopyMode);
+                        },
+                        [](const TSGitDifftoolRepository &) { return QStringList{"refs/tags/v1"}; }},
+        PickedSidesCase{
+            "CommitAgainstTheStagedChanges",
+            [](Picker &picker, const TSGitDifftoolRepository &repository) {
+                picker.setRefPickA(Picker::CommitPick);
+                picker.refCommitTextFieldForSide(1)->setText(repository.git({"rev-parse", "HEAD~1"}).trimmed());
+                pickWorktreeOnSideB(picker, repository.path, Picker::StagedMode);
+            },
+            [](const TSGitDifftoolRepository &repository) {
+                return QStringList{"--staged", repository.git({"rev-parse", "HEAD~1"}).trimmed()};
+            }},
+        PickedSidesCase{"BranchAgainstAnotherWorktreesHEAD",
+                        [](Picker &picker, const TSGitDifftoolRepository &repository) {
+                            pickReferenceOnSide(picker, 1, "refs/heads/feature");
+                            pickWorktreeOnSideB(picker, QDir(repository.path).filePath("../elsewhere/repository"),
+                                                Picker::HEADMode);
+                        },
+                        [](const TSGitDifftoolRepository &) {
+                            return QStringList{"refs/heads/feature", "refs/heads/side"};
+                        }}),
     [](const testing::TestParamInfo<PickedSidesCase> &info) { return info.param.name; });
 
 } // namespace

@@ -4,64 +4,64 @@
 // Don’t Save, and Copy in a focused pane. Screenshots go to $TS_SCREENSHOT_DIR.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "PLFileSystemWatcher.h"
+#include "PLUserDefaults.h"
+#include "TSBlocksContainerViewController.h"
 #include "TSBuiltToolPath.h"
+#include "TSChangesetDocument.h"
+#include "TSChangesetDocumentViewController.h"
+#include "TSChangesetItemArrayController.h"
+#include "TSChangesetModel.h"
+#include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetStatusViewController.h"
+#include "TSDocumentSharing.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
 #include "TSLAddFilePanel.h"
+#include "TSLBlurBackgroundView.h"
 #include "TSLCurrentEventModifiers.h"
 #include "TSLHistoryFilePanel.h"
 #include "TSLMergeModel.h"
-#include "TSMainMenu.h"
-#include "TSFile.h"
-#include "TSMainWindowController.h"
-#include "TSResource.h"
-#include "PLFileSystemWatcher.h"
-#include "TSFileArrayController.h"
-#include "TSMergeDocument.h"
-#include "TSChangesetDocument.h"
-#include "TSChangesetDocumentViewController.h"
-#include "TSChangesetSidebarContainerViewController.h"
-#include "TSChangesetStatusViewController.h"
-#include "TSLBlurBackgroundView.h"
-#include "TSBlocksContainerViewController.h"
-#include "TSChangesetItemArrayController.h"
-#include "TSChangesetModel.h"
 #include "TSLUserNotificationCenter.h"
-#include "TSTestNotificationServer.h"
-#include "TSDocumentSharing.h"
-#include "PLUserDefaults.h"
+#include "TSMainMenu.h"
+#include "TSMainWindowController.h"
+#include "TSMergeDocument.h"
+#include "TSResource.h"
 #include "TSScopeViewController.h"
 #include "TSScopeViewControlling.h"
+#include "TSScreenshotPath.h"
+#include "TSTestNotificationServer.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextViewController.h"
-#include "TSScreenshotPath.h"
 #include "TSUnprivilegedTestCase.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QScopeGuard>
-#include <QSpinBox>
 #include <QLineEdit>
-#include <QPointer>
-#include <QCheckBox>
-#include <QClipboard>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
-#include <QTest>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -117,7 +117,8 @@ protected:
     }
     TSDocument *openPair()
     {
-        delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("left.txt"))), QUrl::fromLocalFile(path(QStringLiteral("right.txt")))});
+        delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("left.txt"))),
+                           QUrl::fromLocalFile(path(QStringLiteral("right.txt")))});
         TSDocument *document = shownDocumentWith(2);
         if (document)
             bringToFront(document);
@@ -137,15 +138,11 @@ protected:
         QFile file(resource->dataURL().toLocalFile());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
     }
-    static void saveScreenshot(QWidget *window, const QString &name)
-    {
-        window->grab().save(screenshotPath(name));
-    }
+    static void saveScreenshot(QWidget *window, const QString &name) { window->grab().save(screenshotPath(name)); }
     // Polls the screen every 200 ms for a shown widget of the class that
     // the action takes (it answers whether it did); the flag tells when it
     // did: a poller still waiting when the next one comes would take that.
-    template<class Widget>
-    static std::shared_ptr<bool> onNextShown(std::function<bool(Widget *)> action)
+    template <class Widget> static std::shared_ptr<bool> onNextShown(std::function<bool(Widget *)> action)
     {
         auto done = std::make_shared<bool>(false);
         auto *poll = new QTimer;
@@ -210,12 +207,15 @@ protected:
     static VLTextView *paneOnceCompared(TSDocument *comparison, bool sideA)
     {
         TSBlocksContainerViewController *layout = nullptr;
-        spinUntil([&] {
-            auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
-            layout = textScope ? qobject_cast<TSBlocksContainerViewController *>(textScope->detailViewController()) : nullptr;
-            return layout && layout->textViewControllerA() && layout->textViewControllerB()
-                && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
-        }, 20000);
+        spinUntil(
+            [&] {
+                auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+                layout = textScope ? qobject_cast<TSBlocksContainerViewController *>(textScope->detailViewController())
+                                   : nullptr;
+                return layout && layout->textViewControllerA() && layout->textViewControllerB()
+                    && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+            },
+            20000);
         if (!layout)
             return nullptr;
         return (sideA ? layout->textViewControllerA() : layout->textViewControllerB())->textView();
@@ -256,9 +256,13 @@ protected:
     static bool sideEdited(TSDocument *comparison, bool sideA)
     {
         TSFileArrayController *files = comparison->activeFileArrayController();
-        return files && spinUntil([&] {
-            return (sideA ? files->selectionA() : files->selectionB())->hasUnsavedChanges() && comparison->isDocumentEdited();
-        }, 10000);
+        return files
+            && spinUntil(
+                   [&] {
+                       return (sideA ? files->selectionA() : files->selectionB())->hasUnsavedChanges()
+                           && comparison->isDocumentEdited();
+                   },
+                   10000);
     }
     // Opens the pair and gives B the text of A, as a copy of the change from A to B does.
     TSDocument *openPairAndEditB(const QString &leftPath, const QString &rightPath)
@@ -288,7 +292,8 @@ protected:
     // Chooses the name in the folder in the next file panel on screen.
     static std::shared_ptr<bool> chooseInNextFilePanel(const QString &folder, const QString &name)
     {
-        return onNextShown<QFileDialog>([folder, name](QFileDialog *panel) { return chooseInPanel(panel, folder, name); });
+        return onNextShown<QFileDialog>(
+            [folder, name](QFileDialog *panel) { return chooseInPanel(panel, folder, name); });
     }
     static int runPatch(const QString &folder, const QByteArray &patch, QByteArray *output)
     {
@@ -316,8 +321,9 @@ protected:
 
 TEST_F(TSApplicationCommandsScreenTest, ACopiedTestFailureOpensAsItsTwoSides)
 {
-    QGuiApplication::clipboard()->setText(QStringLiteral(
-        "/src/Tests/ListTests.swift:21: error: ListTests.testOrder : XCTAssertEqual failed: (\"[1, 2, 3]\") is not equal to (\"[1, 3, 2]\")"));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("/src/Tests/ListTests.swift:21: error: ListTests.testOrder : XCTAssertEqual failed: (\"[1, 2, "
+                       "3]\") is not equal to (\"[1, 3, 2]\")"));
     QAction *newFromClipboard = item(delegate.mainMenu()->fileMenu(), QStringLiteral("New from Clipboard"));
     ASSERT_TRUE(newFromClipboard && newFromClipboard->isEnabled());
     newFromClipboard->trigger();
@@ -333,67 +339,81 @@ TEST_F(TSApplicationCommandsScreenTest, ACopiedTestFailureOpensAsItsTwoSides)
     EXPECT_TRUE(contentsOf(sides[0]).endsWith(QStringLiteral("[1, 2, 3]\n")));
     EXPECT_TRUE(contentsOf(sides[1]).endsWith(QStringLiteral("[1, 3, 2]\n")));
     spinFor(800);
-    saveScreenshot(document->mainWindowController()->window()->window(), QStringLiteral("commands-new-from-clipboard.png"));
+    saveScreenshot(document->mainWindowController()->window()->window(),
+                   QStringLiteral("commands-new-from-clipboard.png"));
 }
 
 TEST_F(TSApplicationCommandsScreenTest, MergeFromComparisonOpensATabOfFourFiles)
 {
     TSDocument *comparison = openPair();
     ASSERT_NE(comparison, nullptr);
-    ASSERT_TRUE(spinUntil([comparison] {
-        const TSScopeViewControlling *scope = comparison->activeScopeViewController();
-        return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSTextScopeIdentifier;
-    }, 20000));
+    ASSERT_TRUE(spinUntil(
+        [comparison] {
+            const TSScopeViewControlling *scope = comparison->activeScopeViewController();
+            return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSTextScopeIdentifier;
+        },
+        20000));
     ASSERT_EQ(documents().currentDocument(), comparison);
     QAction *merge = item(delegate.mainMenu()->fileMenu(), QStringLiteral("Merge from Comparison"));
     ASSERT_TRUE(merge && merge->isEnabled());
     merge->trigger();
     TSMergeDocument *mergeDocument = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (TSDocument *document : documents().documents())
-            mergeDocument = mergeDocument ? mergeDocument : qobject_cast<TSMergeDocument *>(document);
-        return mergeDocument && mergeDocument->mainWindowController() && mergeDocument->mainWindowController()->isWindowLoaded();
-    }, 20000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (TSDocument *document : documents().documents())
+                mergeDocument = mergeDocument ? mergeDocument : qobject_cast<TSMergeDocument *>(document);
+            return mergeDocument && mergeDocument->mainWindowController()
+                && mergeDocument->mainWindowController()->isWindowLoaded();
+        },
+        20000));
     const QList<std::shared_ptr<TSResource>> files = mergeDocument->resources();
     ASSERT_EQ(files.size(), 4);
     EXPECT_EQ(files[2]->displayName(), QStringLiteral("Merged.txt"));
     EXPECT_EQ(contentsOf(files[2]), QString());
     EXPECT_EQ(contentsOf(files[3]), QStringLiteral("one\ntwo\n"));
-    EXPECT_EQ(mergeDocument->mainWindowController()->window()->window(), comparison->mainWindowController()->window()->window())
+    EXPECT_EQ(mergeDocument->mainWindowController()->window()->window(),
+              comparison->mainWindowController()->window()->window())
         << "a tab of the comparison's window";
     spinFor(1500);
-    saveScreenshot(mergeDocument->mainWindowController()->window()->window(), QStringLiteral("commands-merge-from-comparison.png"));
+    saveScreenshot(mergeDocument->mainWindowController()->window()->window(),
+                   QStringLiteral("commands-merge-from-comparison.png"));
 }
 
 // The Merge menu of a comparison carries "New Merge from Comparison" with the
 // File menu's key: the key still makes one merge.
 TEST_F(TSApplicationCommandsScreenTest, TheMergeKeyMakesAMergeOfAClipboardComparison)
 {
-    QGuiApplication::clipboard()->setText(QStringLiteral(
-        "/src/Tests/ListTests.swift:21: error: ListTests.testOrder : XCTAssertEqual failed: (\"[1, 2, 3]\") is not equal to (\"[1, 3, 2]\")"));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("/src/Tests/ListTests.swift:21: error: ListTests.testOrder : XCTAssertEqual failed: (\"[1, 2, "
+                       "3]\") is not equal to (\"[1, 3, 2]\")"));
     QAction *newFromClipboard = item(delegate.mainMenu()->fileMenu(), QStringLiteral("New from Clipboard"));
     ASSERT_TRUE(newFromClipboard && newFromClipboard->isEnabled());
     newFromClipboard->trigger();
     TSDocument *comparison = shownDocumentWith(2);
     ASSERT_NE(comparison, nullptr);
     TSTextScopeViewController *scope = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        scope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
-        return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
-    }, 20000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            scope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+            return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+        },
+        20000));
     bringToFront(comparison);
     QWidget *focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     QList<TSMergeDocument *> merges;
-    EXPECT_TRUE(spinUntil([&] {
-        merges.clear();
-        for (TSDocument *document : documents().documents()) {
-            if (auto *merge = qobject_cast<TSMergeDocument *>(document))
-                merges.append(merge);
-        }
-        return !merges.isEmpty();
-    }, 20000)) << "Ctrl+Shift+M made no merge";
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            merges.clear();
+            for (TSDocument *document : documents().documents()) {
+                if (auto *merge = qobject_cast<TSMergeDocument *>(document))
+                    merges.append(merge);
+            }
+            return !merges.isEmpty();
+        },
+        20000))
+        << "Ctrl+Shift+M made no merge";
     spinFor(300);
     EXPECT_EQ(merges.size(), 1);
 }
@@ -421,7 +441,8 @@ TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltI
     onNextPanel([&](QFileDialog *panel) {
         checkboxWithAlt = static_cast<TSLAddFilePanel *>(panel)->newDocumentCheckbox() != nullptr;
         altModality = panel->windowModality();
-        saveScreenshot(comparison->mainWindowController()->window()->window(), QStringLiteral("commands-add-file-alt.png"));
+        saveScreenshot(comparison->mainWindowController()->window()->window(),
+                       QStringLiteral("commands-add-file-alt.png"));
         panel->reject();
         done = true;
     });
@@ -437,7 +458,9 @@ TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltI
 TEST_F(TSApplicationCommandsScreenTest, OpenOnTwoFilesGivesOneComparisonOfBoth)
 {
     bool chosen = false;
-    onNextPanel([&](QFileDialog *panel) { chosen = chooseInPanel(panel, folder.path(), QStringLiteral("\"left.txt\" \"right.txt\"")); });
+    onNextPanel([&](QFileDialog *panel) {
+        chosen = chooseInPanel(panel, folder.path(), QStringLiteral("\"left.txt\" \"right.txt\""));
+    });
     delegate.openDocument(nullptr);
     ASSERT_TRUE(chosen);
     TSDocument *document = shownDocumentWith(2);
@@ -469,12 +492,15 @@ TEST_F(TSApplicationCommandsScreenTest, TheHistoryPanelRefusesAFileOutsideGitAnd
     ASSERT_TRUE(chooseInPanel(historyPanel, folder.path(), QStringLiteral("left.txt")));
     EXPECT_EQ(refusals, QStringList({QStringLiteral("\"left.txt\" not managed by Git.")}));
     QMessageBox *alert = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        alert = historyPanel->findChild<QMessageBox *>();
-        return alert && alert->isVisible();
-    }, 5000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            alert = historyPanel->findChild<QMessageBox *>();
+            return alert && alert->isVisible();
+        },
+        5000));
     EXPECT_EQ(alert->informativeText(), TSApplicationController::NotManagedByGitSuggestion);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-history-refused.png")));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("commands-history-refused.png")));
     alert->accept();
     spinFor(300);
     EXPECT_TRUE(historyPanel->isVisible()) << "the panel stays open for another choice";
@@ -495,7 +521,8 @@ TEST_F(TSApplicationCommandsScreenTest, AWaitingToolReturnsZeroAfterDontSave)
     const QString rightPath = edited.filePath(QStringLiteral("right.txt"));
     writeFile(leftPath, "one\ntwo\n");
     writeFile(rightPath, "one\n2\n");
-    QProcess *tool = start(kTool, {QStringLiteral("-w"), leftPath, rightPath}, QProcessEnvironment::systemEnvironment(), edited.path());
+    QProcess *tool = start(kTool, {QStringLiteral("-w"), leftPath, rightPath}, QProcessEnvironment::systemEnvironment(),
+                           edited.path());
     TSDocument *comparison = shownDocumentWith(2);
     ASSERT_NE(comparison, nullptr) << tool->readAllStandardError().constData();
     bringToFront(comparison);
@@ -513,17 +540,22 @@ TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
     TSDocument *comparison = openPair();
     ASSERT_NE(comparison, nullptr);
     VLTextView *pane = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        const QList<VLTextView *> panes = comparison->mainWindowController()->window()->findChildren<VLTextView *>();
-        pane = panes.isEmpty() ? nullptr : panes.first();
-        return pane && pane->isVisible();
-    }, 20000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QList<VLTextView *> panes
+                = comparison->mainWindowController()->window()->findChildren<VLTextView *>();
+            pane = panes.isEmpty() ? nullptr : panes.first();
+            return pane && pane->isVisible();
+        },
+        20000));
     // Selects once the comparison has finished, so that a slow start under
     // load never leaves the selection on a pane still waiting for its text.
-    ASSERT_TRUE(spinUntil([&] {
-        auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
-        return textScope && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
-    }, 20000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+            return textScope && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+        },
+        20000));
     pane->setFocus();
     spinUntil([pane] { return QApplication::focusWidget() == pane; });
     pane->setSelectedRange({0, 3});
@@ -560,26 +592,36 @@ TEST_F(TSApplicationCommandsScreenTest, FilesUnderTmpOpenWithTheirPathsAndACopie
     EXPECT_EQ(sides.at(1)->displayURL().toLocalFile(), rightPath);
 
     auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
-    ASSERT_TRUE(spinUntil([&] {
-        textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
-        return textScope && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
-    }, 20000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+            return textScope && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+        },
+        20000));
     VLTextView *pane = comparison->mainWindowController()->window()->findChildren<VLTextView *>().value(0);
     ASSERT_NE(pane, nullptr);
     pane->setFocus();
     spinUntil([pane] { return QApplication::focusWidget() == pane; });
     // Meta+J selects the change, Meta+H takes A's side of it into B.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::MetaModifier);
-    ASSERT_TRUE(spinUntil([&] {
-        return !textScope->dataController().changeSelectionController().selectedObjects().value_or(QVariantList()).isEmpty();
-    }, 5000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return !textScope->dataController()
+                        .changeSelectionController()
+                        .selectedObjects()
+                        .value_or(QVariantList())
+                        .isEmpty();
+        },
+        5000));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::MetaModifier);
     ASSERT_TRUE(spinUntil([&] { return comparison->isDocumentEdited(); }, 10000));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(spinUntil([&] { return fileBytes(rightPath) == "one\ntwo\nthree\n"; }, 20000)) << fileBytes(rightPath).toStdString();
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(rightPath) == "one\ntwo\nthree\n"; }, 20000))
+        << fileBytes(rightPath).toStdString();
     EXPECT_EQ(fileBytes(leftPath), "one\ntwo\nthree\n");
     EXPECT_TRUE(spinUntil([&] { return !comparison->isDocumentEdited(); }, 10000));
-    saveScreenshot(comparison->mainWindowController()->window()->window(), QStringLiteral("commands-tmp-files-saved.png"));
+    saveScreenshot(comparison->mainWindowController()->window()->window(),
+                   QStringLiteral("commands-tmp-files-saved.png"));
 }
 
 // A changeset of two working-tree files, each edited in its own comparison:
@@ -594,17 +636,18 @@ struct DirDiffSaveCase
     bool toolWaits;
 };
 
-class TSApplicationChangesetSaveAllTest : public TSApplicationCommandsScreenTest, public testing::WithParamInterface<DirDiffSaveCase>
+class TSApplicationChangesetSaveAllTest : public TSApplicationCommandsScreenTest,
+                                          public testing::WithParamInterface<DirDiffSaveCase>
 {
 };
 
 TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSavesBothAndCloses)
 {
     TSChangesetDocument::registerDocumentClass();
-    const auto unregister =
-        qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
-    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")),
-                                             QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(GetParam().toolArguments)));
+    const auto unregister
+        = qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
+    const TSGitDifftoolRepository repository(
+        path(QStringLiteral("repo")), QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(GetParam().toolArguments)));
     repository.git({"init", "-q"});
     repository.write("a.txt", "one\ntwo\nthree\n");
     repository.write("b.txt", "alpha\nbeta\ngamma\n");
@@ -618,16 +661,19 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
         ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 60000));
     }
     TSChangesetDocument *changeset = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (TSDocument *document : documents().documents()) {
-            auto *candidate = qobject_cast<TSChangesetDocument *>(document);
-            const auto model = candidate ? candidate->changesetModel() : nullptr;
-            if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
-                && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded())
-                changeset = candidate;
-        }
-        return changeset != nullptr;
-    }, 30000)) << "no changeset of the two files";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (TSDocument *document : documents().documents()) {
+                auto *candidate = qobject_cast<TSChangesetDocument *>(document);
+                const auto model = candidate ? candidate->changesetModel() : nullptr;
+                if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
+                    && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded())
+                    changeset = candidate;
+            }
+            return changeset != nullptr;
+        },
+        30000))
+        << "no changeset of the two files";
     ASSERT_TRUE(spinUntil([&] { return changeset->mainWindowController()->window()->window()->isVisible(); }, 20000));
     bringToFront(changeset);
     spinFor(500);
@@ -640,10 +686,13 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
         // The item's comparison replaces the last one's.
         spinFor(500);
         TSTextScopeViewController *scope = nullptr;
-        ASSERT_TRUE(spinUntil([&] {
-            scope = dynamic_cast<TSTextScopeViewController *>(changeset->documentViewController()->activeScopeViewController());
-            return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
-        }, 20000));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                scope = dynamic_cast<TSTextScopeViewController *>(
+                    changeset->documentViewController()->activeScopeViewController());
+                return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
+            },
+            20000));
         // Meta+H in A's pane takes A's side of the selected change into B.
         auto *blocks = qobject_cast<TSBlocksContainerViewController *>(scope->detailViewController());
         ASSERT_TRUE(blocks && blocks->textViewControllerA());
@@ -652,9 +701,15 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
         pane->setFocus();
         spinUntil([pane] { return QApplication::focusWidget() == pane; });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::MetaModifier);
-        ASSERT_TRUE(spinUntil([&] {
-            return !scope->dataController().changeSelectionController().selectedObjects().value_or(QVariantList()).isEmpty();
-        }, 5000));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return !scope->dataController()
+                            .changeSelectionController()
+                            .selectedObjects()
+                            .value_or(QVariantList())
+                            .isEmpty();
+            },
+            5000));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::MetaModifier);
         ASSERT_TRUE(spinUntil([&] { return changeset->changesetItemsWithUnsavedChanges().size() == index + 1; }, 10000))
             << "the edit of the item left before was forgotten, or this one made none";
@@ -665,15 +720,16 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
     }
 
     QString alertTitle, alertText;
-    const std::shared_ptr<bool> answered =
-        answerNextPrompt(QStringLiteral("Save"), QStringLiteral("changeset-save-all.png"), [&](const QMessageBox &alert) {
+    const std::shared_ptr<bool> answered = answerNextPrompt(
+        QStringLiteral("Save"), QStringLiteral("changeset-save-all.png"), [&](const QMessageBox &alert) {
             alertTitle = alert.windowTitle();
             alertText = alert.text();
         });
     QPointer<TSChangesetDocument> closing(changeset);
     changeset->mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return *answered; }, 10000)) << "closing the edited changeset asked nothing";
-    EXPECT_TRUE(alertText.startsWith(QStringLiteral("Do you want to save the changes made to"))) << qPrintable(alertText);
+    EXPECT_TRUE(alertText.startsWith(QStringLiteral("Do you want to save the changes made to")))
+        << qPrintable(alertText);
     EXPECT_TRUE(alertTitle.isEmpty()) << "the question is the alert's title too: " << qPrintable(alertTitle);
     EXPECT_EQ(fileBytes(repository.path + "/a.txt"), "one\ntwo\nthree\n");
     EXPECT_EQ(fileBytes(repository.path + "/b.txt"), "alpha\nbeta\ngamma\n");
@@ -691,8 +747,8 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolReturningOrWaiting, TSApplicationChangesetSaveAllTest,
-                         testing::Values(DirDiffSaveCase {"Returning", "\"$LOCAL\" \"$REMOTE\"", false},
-                                         DirDiffSaveCase {"Waiting", "-w \"$LOCAL\" \"$REMOTE\"", true}),
+                         testing::Values(DirDiffSaveCase{"Returning", "\"$LOCAL\" \"$REMOTE\"", false},
+                                         DirDiffSaveCase{"Waiting", "-w \"$LOCAL\" \"$REMOTE\"", true}),
                          [](const testing::TestParamInfo<DirDiffSaveCase> &info) { return info.param.name; });
 
 // git difftool run from a shell that no desktop entry names: the changeset
@@ -700,9 +756,10 @@ INSTANTIATE_TEST_SUITE_P(ToolReturningOrWaiting, TSApplicationChangesetSaveAllTe
 TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHeader)
 {
     TSChangesetDocument::registerDocumentClass();
-    const auto unregister =
-        qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
-    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")), QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    const auto unregister
+        = qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
+    const TSGitDifftoolRepository repository(path(QStringLiteral("repo")),
+                                             QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
     repository.git({"init", "-q"});
     repository.write("a.txt", "one\n");
     repository.write("b.txt", "alpha\n");
@@ -716,23 +773,27 @@ TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHead
     // a git run of the application's own).
     const QString typed = path(QStringLiteral("typed.sh"));
     const QString status = path(QStringLiteral("status"));
-    writeFile(typed, QStringLiteral("git difftool --dir-diff -y -t tessellarium HEAD\necho $? > '%1'\n").arg(status).toUtf8());
+    writeFile(typed,
+              QStringLiteral("git difftool --dir-diff -y -t tessellarium HEAD\necho $? > '%1'\n").arg(status).toUtf8());
     QProcess *launcher = start(QStringLiteral("/bin/bash"), {"-c", QStringLiteral("/bin/bash '%1' &").arg(typed)},
                                repository.environment, repository.path);
     ASSERT_TRUE(spinUntil([&] { return finished(launcher) && fileBytes(status).endsWith('\n'); }, 60000));
     EXPECT_EQ(fileBytes(status), "0\n");
     TSChangesetDocument *changeset = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (TSDocument *document : documents().documents()) {
-            auto *candidate = qobject_cast<TSChangesetDocument *>(document);
-            const auto model = candidate ? candidate->changesetModel() : nullptr;
-            if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
-                && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded()
-                && candidate->mainWindowController()->window()->window()->isVisible())
-                changeset = candidate;
-        }
-        return changeset != nullptr;
-    }, 30000)) << "no changeset window of the two files";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (TSDocument *document : documents().documents()) {
+                auto *candidate = qobject_cast<TSChangesetDocument *>(document);
+                const auto model = candidate ? candidate->changesetModel() : nullptr;
+                if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
+                    && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded()
+                    && candidate->mainWindowController()->window()->window()->isVisible())
+                    changeset = candidate;
+            }
+            return changeset != nullptr;
+        },
+        30000))
+        << "no changeset window of the two files";
     auto *content = qobject_cast<TSChangesetDocumentViewController *>(changeset->documentViewController());
     ASSERT_TRUE(content && content->sidebarViewController());
     const TSChangesetStatusViewController *header = content->sidebarViewController()->statusBarController();
@@ -774,7 +835,8 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     ASSERT_TRUE(comparison->isDocumentEdited());
     QWidget *window = comparison->mainWindowController()->window()->window();
 
-    const std::shared_ptr<bool> cancelled = answerNextPrompt(QStringLiteral("Cancel"), QStringLiteral("commands-close-prompt.png"));
+    const std::shared_ptr<bool> cancelled
+        = answerNextPrompt(QStringLiteral("Cancel"), QStringLiteral("commands-close-prompt.png"));
     window->close();
     ASSERT_TRUE(spinUntil([&] { return *cancelled; }, 20000));
     spinFor(500);
@@ -787,7 +849,8 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 20000));
     EXPECT_EQ(fileBytes(rightPath), left);
     EXPECT_EQ(mimeOfFile(rightPath), mimeBefore);
-    EXPECT_EQ(QFile::permissions(rightPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), mode);
+    EXPECT_EQ(QFile::permissions(rightPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              mode);
     EXPECT_EQ(fileBytes(leftPath), left);
 
     writeFile(rightPath, right);
@@ -869,7 +932,9 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
     // The mail program's stand-in records its arguments, one to a line.
     const QString mailRecord = folder.filePath(QStringLiteral("mail-arguments"));
     writeFile(folder.filePath(QStringLiteral("bin/xdg-email")),
-              QStringLiteral("#!/bin/sh\nfor each in \"$@\"; do printf '%s\\n' \"$each\" >> '%1'; done\n").arg(mailRecord).toUtf8());
+              QStringLiteral("#!/bin/sh\nfor each in \"$@\"; do printf '%s\\n' \"$each\" >> '%1'; done\n")
+                  .arg(mailRecord)
+                  .toUtf8());
     QFile::setPermissions(folder.filePath(QStringLiteral("bin/xdg-email")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray formerPath = qgetenv("PATH");
@@ -878,7 +943,8 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
     // A comparison ignoring whitespace (the default) offers no patch: its changes are not the files' own.
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     defaults.setObject(false, QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey"));
-    const auto restoreWhitespace = qScopeGuard([&] { defaults.removeObjectForKey(QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey")); });
+    const auto restoreWhitespace
+        = qScopeGuard([&] { defaults.removeObjectForKey(QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey")); });
 
     delegate.openURLs({QUrl::fromLocalFile(folder.filePath(QStringLiteral("a/notes.txt"))),
                        QUrl::fromLocalFile(folder.filePath(QStringLiteral("b/notes.txt")))});
@@ -893,13 +959,15 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
         titles << action->text();
         actions.insert(action->text(), action);
     }
-    ASSERT_EQ(titles, (QStringList{TSDocumentSharing::SavePatchFileTitle, TSDocumentSharing::CopyPatchTitle,
-                                   TSDocumentSharing::ExportAsHTMLTitle, TSDocumentSharing::ExportAsPDFTitle,
-                                   TSDocumentSharing::MailTitle}));
+    ASSERT_EQ(titles,
+              (QStringList{TSDocumentSharing::SavePatchFileTitle, TSDocumentSharing::CopyPatchTitle,
+                           TSDocumentSharing::ExportAsHTMLTitle, TSDocumentSharing::ExportAsPDFTitle,
+                           TSDocumentSharing::MailTitle}));
 
     QGuiApplication::clipboard()->clear();
     actions.value(TSDocumentSharing::CopyPatchTitle)->trigger();
-    ASSERT_TRUE(spinUntil([] { return QGuiApplication::clipboard()->text().startsWith(QStringLiteral("--- ")); }, 20000))
+    ASSERT_TRUE(
+        spinUntil([] { return QGuiApplication::clipboard()->text().startsWith(QStringLiteral("--- ")); }, 20000))
         << "no patch on the clipboard: \"" << QGuiApplication::clipboard()->text().toStdString() << '"';
     const QByteArray copied = QGuiApplication::clipboard()->text().toUtf8();
     writeFile(folder.filePath(QStringLiteral("work/notes.txt")), textA);
@@ -909,17 +977,20 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
 
     const std::shared_ptr<bool> saved = chooseInNextFilePanel(folder.path(), QStringLiteral("notes.patch"));
     actions.value(TSDocumentSharing::SavePatchFileTitle)->trigger();
-    ASSERT_TRUE(spinUntil([&] { return *saved && QFileInfo(folder.filePath(QStringLiteral("notes.patch"))).size() > 0; }, 20000));
+    ASSERT_TRUE(spinUntil(
+        [&] { return *saved && QFileInfo(folder.filePath(QStringLiteral("notes.patch"))).size() > 0; }, 20000));
     EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("notes.patch"))), copied);
 
     actions.value(TSDocumentSharing::MailTitle)->trigger();
-    ASSERT_TRUE(spinUntil([&] { return fileBytes(mailRecord).contains("--body"); }, 20000)) << "the mail program never ran";
+    ASSERT_TRUE(spinUntil([&] { return fileBytes(mailRecord).contains("--body"); }, 20000))
+        << "the mail program never ran";
     spinFor(300);
     const QStringList mailArguments = QString::fromUtf8(fileBytes(mailRecord)).split(u'\n');
     ASSERT_GE(mailArguments.size(), 6);
     EXPECT_EQ(mailArguments.at(0), QStringLiteral("--subject"));
     EXPECT_EQ(mailArguments.at(1), comparison->documentSharing().sharingMessageSubject());
-    EXPECT_TRUE(mailArguments.at(1).startsWith(QStringLiteral("File Comparison: "))) << mailArguments.at(1).toStdString();
+    EXPECT_TRUE(mailArguments.at(1).startsWith(QStringLiteral("File Comparison: ")))
+        << mailArguments.at(1).toStdString();
     const qsizetype attach = mailArguments.indexOf(QStringLiteral("--attach"));
     ASSERT_GE(attach, 0);
     const QString page = mailArguments.value(attach + 1);
@@ -963,7 +1034,8 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     ASSERT_TRUE(spinUntil([&] { return *cancelled; }, 20000)) << "no print dialog";
     spinFor(300);
     EXPECT_EQ(offeredSize, 13) << "the dialog does not offer the stored size";
-    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13) << "a cancelled print stored its options";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13)
+        << "a cancelled print stored its options";
     EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
 
     const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
@@ -984,7 +1056,8 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
     for (const char *line : {"alpha line", "bravo line", "shared line"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " missing from:\n" << text.toStdString();
-    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13) << "the PDF took the cancelled size";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 13)
+        << "the PDF took the cancelled size";
 
     // A print finished with another size makes it the next print's.
     const QString printed = folder.filePath(QStringLiteral("print-to-file.pdf"));
@@ -1004,7 +1077,8 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
         return true;
     });
     QTimer::singleShot(0, comparison, [comparison] { comparison->printDocument(nullptr); });
-    ASSERT_TRUE(spinUntil([&] { return *printedWith11 && QFileInfo(printed).size() > 0; }, 20000)) << "nothing printed to the file";
+    ASSERT_TRUE(spinUntil([&] { return *printedWith11 && QFileInfo(printed).size() > 0; }, 20000))
+        << "nothing printed to the file";
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 11);
 }
 
@@ -1037,7 +1111,8 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
         << "B still at " << sideB->dataURL().toLocalFile().toStdString();
     ASSERT_TRUE(copyFirstChangeToB(comparison));
 
-    const QString expected = TSDocument::OneRenamedMessageFormat.arg(QStringLiteral("“right.txt”"), QStringLiteral("“renamed.txt”"));
+    const QString expected
+        = TSDocument::OneRenamedMessageFormat.arg(QStringLiteral("“right.txt”"), QStringLiteral("“renamed.txt”"));
     QString asked;
     auto *watch = new QTimer(comparison);
     QObject::connect(watch, &QTimer::timeout, watch, [&asked, watch] {
@@ -1048,7 +1123,8 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
             }
     });
     watch->start(100);
-    const std::shared_ptr<bool> allowed = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("commands-rename-prompt.png"));
+    const std::shared_ptr<bool> allowed
+        = answerNextPrompt(QStringLiteral("Save"), QStringLiteral("commands-rename-prompt.png"));
     saved = false;
     comparison->saveDocument([&](bool done) { saved = done; });
     ASSERT_TRUE(spinUntil([&] { return *allowed && saved; }, 20000)) << "asked: " << asked.toStdString();
@@ -1068,15 +1144,16 @@ TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWind
     TSTestNotificationServer &server = *notificationServer;
     server.notifications.clear();
     TSChangesetDocument::registerDocumentClass();
-    const auto unregister = qScopeGuard([this] {
-        documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
-    });
+    const auto unregister
+        = qScopeGuard([this] { documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {}); });
     // The tool pauses before each of the three files: the first to the last takes about 7 s.
     const QString slowTool = path(QStringLiteral("slow-tool"));
     writeFile(slowTool, QStringLiteral("#!/bin/sh\nsleep 3.5\nexec \"%1\" \"$@\"\n").arg(kTool).toUtf8());
     QFile::setPermissions(slowTool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const TSGitDifftoolRepository repository(
-        folder.path(), QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(slowTool));
+        folder.path(),
+        QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"")
+            .arg(slowTool));
     repository.git({"init", "-q"});
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
         repository.write(QLatin1String(name), "one\n");
@@ -1103,12 +1180,15 @@ TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWind
     QProcess *difftool = start(QStringLiteral("git"), {"difftool", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"},
                                repository.environment, repository.path);
     TSChangesetDocument *changeset = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        const QList<TSDocument *> open = documents().documents();
-        changeset = open.size() == 1 ? qobject_cast<TSChangesetDocument *>(open.first()) : nullptr;
-        const auto model = changeset ? changeset->changesetModel() : nullptr;
-        return model && model->countOfChangesetItems() == 3 && model->status() == TSChangesetModel::Finished;
-    }, 60000)) << "git difftool: " << difftool->readAllStandardError().constData();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QList<TSDocument *> open = documents().documents();
+            changeset = open.size() == 1 ? qobject_cast<TSChangesetDocument *>(open.first()) : nullptr;
+            const auto model = changeset ? changeset->changesetModel() : nullptr;
+            return model && model->countOfChangesetItems() == 3 && model->status() == TSChangesetModel::Finished;
+        },
+        60000))
+        << "git difftool: " << difftool->readAllStandardError().constData();
     keepInFront.stop();
     EXPECT_EQ(QApplication::activeWindow(), &other);
 
@@ -1116,7 +1196,8 @@ TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWind
     spinFor(1000);
     ASSERT_EQ(server.notifications.size(), 1);
     EXPECT_EQ(server.notifications.first().summary, QStringLiteral("Changeset Complete"));
-    EXPECT_TRUE(server.notifications.first().body.startsWith(QStringLiteral("3 Items"))) << server.notifications.first().body.toStdString();
+    EXPECT_TRUE(server.notifications.first().body.startsWith(QStringLiteral("3 Items")))
+        << server.notifications.first().body.toStdString();
     EXPECT_EQ(server.notifications.first().hints.value(TSLUserNotificationCenter::ThreadIdentifierHint).toString(),
               QStringLiteral("app.tessellarium.UserNotification.Changeset"));
     const QString identifier = changeset->changesetModel()->UUID();
@@ -1126,12 +1207,14 @@ TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWind
         const auto entry = center.registry().entry(identifier);
         return entry && entry->serverID != 0;
     }));
-    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-changeset-announced.png")));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("commands-changeset-announced.png")));
     server.emitActionInvoked(center.registry().entry(identifier)->serverID, QStringLiteral("default"));
     QWidget *changesetWindow = changeset->mainWindowController()->window()->window();
     EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == changesetWindow; }, 10000))
         << "the announcement's action left the changeset behind";
-    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commands-changeset-raised.png")));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("commands-changeset-raised.png")));
     center.removeAllDeliveredNotifications();
     spinUntil([&] { return finished(difftool); }, 20000);
     changesetWindow->close();

@@ -3,16 +3,16 @@
 #include "PLUserDefaults.h"
 #include "TSLAddFilePanel.h"
 #include "TSLAddFilePanelDecision.h"
-#include "TSLMainBundle.h"
 #include "TSLGitRepositoryCache.h"
 #include "TSLHistoryFilePanel.h"
+#include "TSLMainBundle.h"
 #include "TSLTextFiltersWindowController.h"
+#include "TSLWebLinks.h"
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeSidebarViewController.h"
 #include "TSLWelcomeWindow.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowController.h"
-#include "TSLWebLinks.h"
 #include "TSLWindowToolbarItem.h"
 #include "TSMainMenu.h"
 
@@ -25,8 +25,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -140,8 +140,8 @@ TEST_F(TSApplicationControllerActionsTest, PastingANewComparisonFollowsTheClipbo
     toolbarItem.setActionName("pasteAsFile");
     QAction menuItem;
     menuItem.setProperty("action", QByteArray("pasteAsFile"));
-    for (const auto &[kind, enabled] : {std::pair {"empty", false}, std::pair {"file", true}, std::pair {"image", true},
-                                        std::pair {"text", true}}) {
+    for (const auto &[kind, enabled] :
+         {std::pair{"empty", false}, std::pair{"file", true}, std::pair{"image", true}, std::pair{"text", true}}) {
         SCOPED_TRACE(kind);
         QGuiApplication::clipboard()->setMimeData(clipboardFixture(kind, path(QStringLiteral("f.txt"))));
         EXPECT_EQ(delegate.validateMenuItem(&menuItem), enabled);
@@ -149,8 +149,8 @@ TEST_F(TSApplicationControllerActionsTest, PastingANewComparisonFollowsTheClipbo
     }
 
     using Controller = TSApplicationController;
-    for (const char *action : {"openCommitAction", "addNewFile", "addNewHistoryFile", "newDocument", "checkForUpdatesAction",
-                               "showHelp", "reload", "showRepositoriesWindow"})
+    for (const char *action : {"openCommitAction", "addNewFile", "addNewHistoryFile", "newDocument",
+                               "checkForUpdatesAction", "showHelp", "reload", "showRepositoriesWindow"})
         EXPECT_TRUE(Controller::validateMenuItemAction(action)) << action;
     PLUserDefaults::standardUserDefaults().setObject(true, TSLGitRepositoryCache::DisableGitRepositoriesKey);
     EXPECT_FALSE(Controller::validateMenuItemAction("openCommitAction"));
@@ -161,7 +161,7 @@ TEST_F(TSApplicationControllerActionsTest, PastingANewComparisonFollowsTheClipbo
 TEST_F(TSApplicationControllerActionsTest, HelpItemsOpenTheirPagesWithTheTrackingQueryAndReloadBeeps)
 {
     TSLWebLinks::setBaseAddresses(QStringLiteral("website=https://tessellarium.example"));
-    TSMainMenu menu {TSMainMenu::Commands()};
+    TSMainMenu menu{TSMainMenu::Commands()};
     const std::pair<const char *, const char *> pages[] = {
         {"Tessellarium Help", "https://tessellarium.example/help?utm_source=app&utm_medium=app"},
         {"Release Notes", "https://tessellarium.example/releasenotes?referrer=app&utm_source=app&utm_medium=app"},
@@ -180,7 +180,7 @@ TEST_F(TSApplicationControllerActionsTest, HelpItemsOpenTheirPagesWithTheTrackin
 
     // Without a base address the pages are left out.
     TSLWebLinks::setBaseAddresses(QString());
-    TSMainMenu bare {TSMainMenu::Commands()};
+    TSMainMenu bare{TSMainMenu::Commands()};
     EXPECT_EQ(itemTitled(bare.helpMenu(), QStringLiteral("Tessellarium Help")), nullptr);
 
     delegate.reload(nullptr);
@@ -189,7 +189,7 @@ TEST_F(TSApplicationControllerActionsTest, HelpItemsOpenTheirPagesWithTheTrackin
 
 TEST_F(TSApplicationControllerActionsTest, HelpOffersTheSupportCommandsAndCopiesTheSupportText)
 {
-    TSMainMenu menu {TSMainMenu::Commands()};
+    TSMainMenu menu{TSMainMenu::Commands()};
     for (const char *title : {"Send Feedback\u2026", "Contact Support\u2026", "Copy Support Information"}) {
         SCOPED_TRACE(title);
         QAction *item = itemTitled(menu.helpMenu(), QString::fromUtf8(title));
@@ -202,7 +202,8 @@ TEST_F(TSApplicationControllerActionsTest, HelpOffersTheSupportCommandsAndCopies
     const QString text = QGuiApplication::clipboard()->text();
     EXPECT_EQ(text, delegate.systemProfileString());
     EXPECT_TRUE(text.contains(QStringLiteral("Command Line Tool: "))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("\nGit: ")) || text.startsWith(QStringLiteral("Git: "))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nGit: ")) || text.startsWith(QStringLiteral("Git: ")))
+        << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
 }
 
@@ -223,7 +224,8 @@ TEST_F(TSApplicationControllerActionsTest, TheSupportProfileFindsTheToolLinkOuts
     qputenv("HOME", formerHome);
     qputenv("PATH", formerPath);
     const TSLMainBundle bundle = TSLMainBundle::current();
-    EXPECT_TRUE(profile.contains(QStringLiteral("Command Line Tool: %1 (%2)\n").arg(bundle.appVersion, bundle.buildNumber)))
+    EXPECT_TRUE(
+        profile.contains(QStringLiteral("Command Line Tool: %1 (%2)\n").arg(bundle.appVersion, bundle.buildNumber)))
         << qPrintable(profile);
     EXPECT_FALSE(bundle.appVersion.isEmpty());
 }
@@ -246,7 +248,7 @@ TEST_F(TSApplicationControllerActionsTest, TheMenusOpenTheTextFiltersTheWelcomeP
     for (int attempt = 0; attempt < 10 && shownWelcomePage().first; ++attempt)
         shownWelcomePage().first->window()->close();
     ASSERT_EQ(shownWelcomePage().first, nullptr);
-    TSMainMenu menu {TSMainMenu::Commands()};
+    TSMainMenu menu{TSMainMenu::Commands()};
     QAction *textFilters = itemTitled(menu.editMenu(), QStringLiteral("Text Filters\u2026"));
     ASSERT_NE(textFilters, nullptr);
     textFilters->trigger();
@@ -330,15 +332,15 @@ TEST_F(TSApplicationControllerActionsTest, TheFirstLaunchsTourEndsTheFirstLaunch
 
 TEST_F(TSApplicationControllerActionsTest, TheFileMenuOffersTheCommandsAndEnablesThemAsTheirReceiversSay)
 {
-    TSMainMenu menu {TSMainMenu::Commands()};
+    TSMainMenu menu{TSMainMenu::Commands()};
     QGuiApplication::clipboard()->clear();
     menu.validateItems(menu.fileMenu());
     const struct
     {
         const char *title;
         bool enabled;
-    } rows[] = {{"New Comparison", true},     {"New from Clipboard", false},     {"Open\u2026", true},
-                {"Add File\u2026", true},     {"Add History File\u2026", true}, {"Open Commit\u2026", true},
+    } rows[] = {{"New Comparison", true},        {"New from Clipboard", false},    {"Open\u2026", true},
+                {"Add File\u2026", true},        {"Add History File\u2026", true}, {"Open Commit\u2026", true},
                 {"Merge from Comparison", false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.title);
@@ -362,10 +364,12 @@ TEST_F(TSApplicationControllerActionsTest, TheHistoryPanelTakesOnlyFilesInsideAG
     writeFile(path(QStringLiteral("outside.txt")), "o\n");
 
     PLError error;
-    EXPECT_TRUE(TSApplicationController::panelValidateURL(QUrl::fromLocalFile(repository + QStringLiteral("/tracked.txt")), &error));
+    EXPECT_TRUE(TSApplicationController::panelValidateURL(
+        QUrl::fromLocalFile(repository + QStringLiteral("/tracked.txt")), &error));
     EXPECT_FALSE(TSApplicationController::panelValidateURL(QUrl::fromLocalFile(repository), &error));
     EXPECT_TRUE(error.isNull()) << "a folder is refused without an error";
-    EXPECT_FALSE(TSApplicationController::panelValidateURL(QUrl::fromLocalFile(path(QStringLiteral("outside.txt"))), &error));
+    EXPECT_FALSE(
+        TSApplicationController::panelValidateURL(QUrl::fromLocalFile(path(QStringLiteral("outside.txt"))), &error));
     EXPECT_EQ(error.domain(), PLError::CocoaDomain);
     EXPECT_EQ(error.code(), 0);
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("\"outside.txt\" not managed by Git."));
@@ -384,7 +388,8 @@ TEST_F(TSApplicationControllerActionsTest, TheHistoryPanelExplainsARefusalAndSta
     writeFile(repository + QStringLiteral("/tracked.txt"), "t\n");
     writeFile(path(QStringLiteral("notes.txt")), "o\n");
     QPointer<QFileDialog> shown;
-    QObject::connect(&delegate, &TSApplicationController::panelShown, &delegate, [&](QFileDialog *panel) { shown = panel; });
+    QObject::connect(&delegate, &TSApplicationController::panelShown, &delegate,
+                     [&](QFileDialog *panel) { shown = panel; });
     delegate.addNewHistoryFile(nullptr);
     auto *panel = qobject_cast<TSLHistoryFilePanel *>(shown.data());
     ASSERT_NE(panel, nullptr);
@@ -394,14 +399,15 @@ TEST_F(TSApplicationControllerActionsTest, TheHistoryPanelExplainsARefusalAndSta
     EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(panel->parentWidget(), nullptr) << "no welcome window to attach to";
     QStringList refusals;
-    QObject::connect(panel, &TSLHistoryFilePanel::choiceRefused, panel, [&](const PLError &error) { refusals << error.localizedDescription(); });
+    QObject::connect(panel, &TSLHistoryFilePanel::choiceRefused, panel,
+                     [&](const PLError &error) { refusals << error.localizedDescription(); });
     int result = -1;
     QObject::connect(panel, &QDialog::finished, panel, [&](int code) { result = code; });
 
     panel->setDirectory(folder.path());
     panel->selectFile(QStringLiteral("notes.txt"));
     panel->accept();
-    EXPECT_EQ(refusals, QStringList {QStringLiteral("\"notes.txt\" not managed by Git.")});
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("\"notes.txt\" not managed by Git.")});
     auto *alert = panel->findChild<QMessageBox *>();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("\"notes.txt\" not managed by Git."));
@@ -438,7 +444,8 @@ TEST_F(TSApplicationControllerActionsTest, APlainAddFileRequestWithNothingInFron
     EXPECT_FALSE(sawCheckbox);
     EXPECT_EQ(modality, Qt::ApplicationModal);
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
-    ASSERT_TRUE(spinUntil([&] { return !documents.documents().isEmpty() && documents.documents().first()->resources().size() == 2; }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return !documents.documents().isEmpty() && documents.documents().first()->resources().size() == 2; }));
     EXPECT_EQ(documents.documents().size(), 1);
 }
 

@@ -39,7 +39,8 @@ TEST(TSApplicationControllerTest, LaunchedFromTSDiffOnlyForTheInteger1)
     {
         const char *value;
         bool launched;
-    } rows[] = {{"1", true}, {" 1", true}, {"0", false}, {"yes", false}, {"", false}, {"01", true}, {"1.0", false}, {"2", false}};
+    } rows[] = {{"1", true}, {" 1", true}, {"0", false},   {"yes", false},
+                {"", false}, {"01", true}, {"1.0", false}, {"2", false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.value);
         EXPECT_EQ(TSApplicationController::launchedFromTSDiffValue(QString::fromLatin1(row.value)), row.launched);
@@ -92,7 +93,9 @@ TEST_F(TSApplicationControllerDocumentsTest, TwoFilesOpenAsOneComparisonWithAWin
     writeFile(path(QStringLiteral("a.txt")), "one\ntwo\n");
     writeFile(path(QStringLiteral("b.txt")), "one\nthree\n");
     delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
-    ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && documents().documents().first()->resources().size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return !documents().documents().isEmpty() && documents().documents().first()->resources().size() == 2;
+    }));
     spinFor(100);
     ASSERT_EQ(documents().documents().size(), 1);
     TSDocument *document = documents().documents().first();
@@ -119,9 +122,11 @@ TEST_F(TSApplicationControllerDocumentsTest, OpenedFilesArriveOlderFirstThenByNa
         urls << url(name);
     }
     delegate.processOpenFileURLs(urls, false);
-    ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && documents().documents().first()->resources().size() == 3; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return !documents().documents().isEmpty() && documents().documents().first()->resources().size() == 3;
+    }));
     EXPECT_EQ(resourceNames(documents().documents().first()),
-              (QStringList {QStringLiteral("old-a.png"), QStringLiteral("old-b.png"), QStringLiteral("new.png")}));
+              (QStringList{QStringLiteral("old-a.png"), QStringLiteral("old-b.png"), QStringLiteral("new.png")}));
 }
 
 // A comparison reopened another way (here as Open Recent does) is no batch of
@@ -136,25 +141,29 @@ TEST_F(TSApplicationControllerDocumentsTest, CommandLineFilesKeepTheirOrderInACo
     setModificationTime(path(QStringLiteral("b.txt")), base.addSecs(600));
     TSStagingController::sharedController().addURLsTryToAddToFrontDocument(
         {url(QStringLiteral("f2.txt")), url(QStringLiteral("f3.txt"))}, false, TSOrigin::OpenRecent);
-    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2;
+    }));
     TSDocument *reopened = documents().documents().first();
 
-    delegate.openURLs({url(QStringLiteral("b.txt")), url(QStringLiteral("a.txt"))}, TSApplicationController::FileOrder::AsGiven);
+    delegate.openURLs({url(QStringLiteral("b.txt")), url(QStringLiteral("a.txt"))},
+                      TSApplicationController::FileOrder::AsGiven);
     // The comparison is made within the call; the second batch follows at
     // once, without turning the event loop, whose work on a busy machine can
     // take longer than the second in which a batch still joins the first.
     ASSERT_EQ(documents().documents().size(), 2);
     TSDocument *opened = documents().documents().first() == reopened ? documents().documents().last()
-                                                                      : documents().documents().first();
-    EXPECT_EQ(resourceNames(opened), (QStringList {QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
+                                                                     : documents().documents().first();
+    EXPECT_EQ(resourceNames(opened), (QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
 
     // A second batch within the second still joins the comparison the first one made.
     delegate.openURLs({url(QStringLiteral("f2.txt"))}, TSApplicationController::FileOrder::AsGiven);
     ASSERT_TRUE(spinUntil([&] { return opened->resources().size() == 3; }));
     spinFor(100);
     EXPECT_EQ(documents().documents().size(), 2);
-    EXPECT_EQ(resourceNames(reopened), (QStringList {QStringLiteral("f2.txt"), QStringLiteral("f3.txt")}));
-    EXPECT_EQ(resourceNames(opened), (QStringList {QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("f2.txt")}));
+    EXPECT_EQ(resourceNames(reopened), (QStringList{QStringLiteral("f2.txt"), QStringLiteral("f3.txt")}));
+    EXPECT_EQ(resourceNames(opened),
+              (QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("f2.txt")}));
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, AFileThatFailsValidationIsReportedAndTheRestOpens)
@@ -163,8 +172,9 @@ TEST_F(TSApplicationControllerDocumentsTest, AFileThatFailsValidationIsReportedA
     delegate.processOpenFileURLs({url(QStringLiteral("missing.png")), url(QStringLiteral("here.png"))}, false);
     ASSERT_EQ(delegate.events.size(), 1);
     EXPECT_TRUE(delegate.events.first().startsWith(QStringLiteral("alert: "))) << delegate.events.first().toStdString();
-    ASSERT_TRUE(spinUntil([&] { return !documents().documents().isEmpty() && !documents().documents().first()->resources().isEmpty(); }));
-    EXPECT_EQ(resourceNames(documents().documents().first()), QStringList {QStringLiteral("here.png")});
+    ASSERT_TRUE(spinUntil(
+        [&] { return !documents().documents().isEmpty() && !documents().documents().first()->resources().isEmpty(); }));
+    EXPECT_EQ(resourceNames(documents().documents().first()), QStringList{QStringLiteral("here.png")});
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, URLsAreRoutedByKind)
@@ -176,16 +186,19 @@ TEST_F(TSApplicationControllerDocumentsTest, URLsAreRoutedByKind)
     });
     const QUrl link(QStringLiteral("TESSELLARIUM://compare?path=/tmp"));
     delegate.openURLs({link});
-    EXPECT_EQ(handled, QList<QUrl> {link});
-    EXPECT_EQ(delegate.events, QStringList {QStringLiteral("beep")});
+    EXPECT_EQ(handled, QList<QUrl>{link});
+    EXPECT_EQ(delegate.events, QStringList{QStringLiteral("beep")});
 
     delegate.events.clear();
     handled.clear();
     delegate.openURLs({link, QUrl(QStringLiteral("tessellarium://diff"))});
     EXPECT_TRUE(handled.isEmpty());
     EXPECT_EQ(delegate.events,
-              (QStringList {QStringLiteral("alert: Tessellarium cannot open this URL. / The URL \"tessellarium://compare?path=/tmp\" is not in a format that Tessellarium supports."),
-                            QStringLiteral("alert: Tessellarium cannot open this URL. / The URL \"tessellarium://diff\" is not in a format that Tessellarium supports.")}));
+              (QStringList{
+                  QStringLiteral("alert: Tessellarium cannot open this URL. / The URL "
+                                 "\"tessellarium://compare?path=/tmp\" is not in a format that Tessellarium supports."),
+                  QStringLiteral("alert: Tessellarium cannot open this URL. / The URL \"tessellarium://diff\" is not "
+                                 "in a format that Tessellarium supports.")}));
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, OtherURLsLeftByTheirHandlerAreRefusedBeforeFilesOpen)
@@ -196,8 +209,10 @@ TEST_F(TSApplicationControllerDocumentsTest, OtherURLsLeftByTheirHandlerAreRefus
     writePNG(path(QStringLiteral("x.png")), 0xff101010);
     delegate.openURLs({QUrl(QStringLiteral("https://example.org/page")), QUrl(QStringLiteral("https://cloud/open/abc")),
                        url(QStringLiteral("x.png"))});
-    EXPECT_EQ(delegate.events,
-              QStringList {QStringLiteral("alert: Tessellarium cannot open this URL. / The URL \"https://example.org/page\" is not in a format that Tessellarium supports.")});
+    EXPECT_EQ(
+        delegate.events,
+        QStringList{QStringLiteral("alert: Tessellarium cannot open this URL. / The URL \"https://example.org/page\" "
+                                   "is not in a format that Tessellarium supports.")});
     EXPECT_TRUE(spinUntil([&] { return !documents().documents().isEmpty(); }));
 }
 
@@ -210,8 +225,10 @@ TEST_F(TSApplicationControllerDocumentsTest, AnUnsupportedFileBringsTheIgnoredFi
     ASSERT_TRUE(spinUntil([&] { return ignored->isWindowLoaded() && ignored->window()->isVisible(); }));
     EXPECT_EQ(ignored->window()->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(ignored->countText(), QStringLiteral("Tessellarium did not load 1 file."));
-    EXPECT_EQ(ignored->reasonText(),
-              QStringLiteral("The following file cannot be added to the current comparison because the file type isn't supported."));
+    EXPECT_EQ(
+        ignored->reasonText(),
+        QStringLiteral(
+            "The following file cannot be added to the current comparison because the file type isn't supported."));
     EXPECT_TRUE(documents().documents().isEmpty());
 
     const auto file = ignored->ignoredFiles().first();
@@ -219,7 +236,7 @@ TEST_F(TSApplicationControllerDocumentsTest, AnUnsupportedFileBringsTheIgnoredFi
     EXPECT_TRUE(delegate.ignoredFilesWindowControllers().isEmpty());
     EXPECT_FALSE(TSResourceManager::sharedManager().containsResource(file.get()));
     // With no document left the welcome window opens.
-    EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+    EXPECT_EQ(delegate.events, QStringList{QStringLiteral("welcome")});
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, TheWelcomeWindowOpensOnlyWhenNothingElseIsThere)
@@ -231,7 +248,7 @@ TEST_F(TSApplicationControllerDocumentsTest, TheWelcomeWindowOpensOnlyWhenNothin
     qputenv("TSApplicationLaunchedFromTSDiff", "1");
     EXPECT_FALSE(delegate.openWindowIfNeeded());
     qunsetenv("TSApplicationLaunchedFromTSDiff");
-    EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+    EXPECT_EQ(delegate.events, QStringList{QStringLiteral("welcome")});
 }
 
 TEST_F(TSApplicationControllerDocumentsTest, LaunchStartsTheServerAndOpensTheWelcomeWindow)
@@ -240,13 +257,13 @@ TEST_F(TSApplicationControllerDocumentsTest, LaunchStartsTheServerAndOpensTheWel
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(delegate.cliProxy(), nullptr);
     EXPECT_TRUE(delegate.cliProxy()->isListening());
-    EXPECT_EQ(delegate.events, QStringList {QStringLiteral("welcome")});
+    EXPECT_EQ(delegate.events, QStringList{QStringLiteral("welcome")});
 }
 
 // This program runs in no sandbox; the property goes with the usage events from the launch on.
 TEST_F(TSApplicationControllerDocumentsTest, TheAnalyticsPropertiesSayTheProgramRunsInNoSandbox)
 {
-    const QVariantMap expected {{QStringLiteral("Sandboxed"), QStringLiteral("NO")}};
+    const QVariantMap expected{{QStringLiteral("Sandboxed"), QStringLiteral("NO")}};
     EXPECT_EQ(delegate.analyticsProperties(), expected);
     TSRecordedAnalytics recorded;
     delegate.applicationWillFinishLaunching();
@@ -277,9 +294,11 @@ TEST_F(TSApplicationControllerDocumentsTest, EveryAppearanceKeepsTheApplicationS
         PLUserDefaults::standardUserDefaults().setObject(qint64(row.appearance), AppearanceOverrideKey);
         ASSERT_NE(qobject_cast<TSApplicationStyle *>(QApplication::style()), nullptr);
         EXPECT_EQ(TSApplicationStyle::currentStyleName(), row.baseStyle);
-        for (const QStyle::StandardPixmap arrow : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        for (const QStyle::StandardPixmap arrow :
+             {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
             const QImage drawn = QApplication::style()->standardIcon(arrow).pixmap(16, 16).toImage();
-            EXPECT_TRUE(std::any_of(drawn.constBits(), drawn.constBits() + drawn.sizeInBytes(), [](uchar byte) { return byte != 0; }));
+            EXPECT_TRUE(std::any_of(drawn.constBits(), drawn.constBits() + drawn.sizeInBytes(),
+                                    [](uchar byte) { return byte != 0; }));
         }
     }
     PLUserDefaults::standardUserDefaults().removeObjectForKey(AppearanceOverrideKey);
@@ -299,13 +318,17 @@ protected:
         QApplication::setActiveWindow(nullptr);
         TSApplicationControllerDocumentsTest::TearDown();
     }
-    static TSIntegrationWindowController &integration() { return TSIntegrationWindowController::sharedWindowController(); }
+    static TSIntegrationWindowController &integration()
+    {
+        return TSIntegrationWindowController::sharedWindowController();
+    }
 };
 
 TEST_F(TSApplicationControllerIntegrationTest, TheEditMenuOpensTheIntegrationWindowBesideTheSettings)
 {
     const QList<QAction *> items = delegate.mainMenu()->editMenu()->actions();
-    const auto settings = std::find_if(items.begin(), items.end(), [](QAction *item) { return item->text() == QStringLiteral("Settings\u2026"); });
+    const auto settings = std::find_if(items.begin(), items.end(),
+                                       [](QAction *item) { return item->text() == QStringLiteral("Settings\u2026"); });
     ASSERT_NE(settings, items.end());
     ASSERT_NE(settings + 1, items.end());
     QAction *item = *(settings + 1);
@@ -333,8 +356,8 @@ TEST_F(TSApplicationControllerIntegrationTest, ActivationsDuringTheLaunchCheckTh
     integration().window()->show();
     ASSERT_TRUE(spinUntil([this] { return !integration().isCheckOperationScheduled(); }, 30000));
     int passes = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(&integration(), &TSIntegrationWindowController::checkPassFinished, [&passes] { ++passes; });
+    const QMetaObject::Connection counting
+        = QObject::connect(&integration(), &TSIntegrationWindowController::checkPassFinished, [&passes] { ++passes; });
     delegate.applicationDidFinishLaunching();
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
@@ -357,7 +380,8 @@ TEST_F(TSApplicationControllerIntegrationTest, ActivationsDuringTheLaunchCheckTh
 
 TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRunningOne)
 {
-    EXPECT_EQ(TSApplicationCommandLine::handOverToRunningInstance({url(QStringLiteral("x.png"))}, path(QStringLiteral("no-server")))
+    EXPECT_EQ(TSApplicationCommandLine::handOverToRunningInstance({url(QStringLiteral("x.png"))},
+                                                                  path(QStringLiteral("no-server")))
                   .outcome,
               TSApplicationCommandLine::HandOver::NoRunningInstance);
     delegate.applicationDidFinishLaunching();
@@ -368,8 +392,9 @@ TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRu
     setModificationTime(path(QStringLiteral("first.png")), QDateTime::currentDateTime().addDays(-1));
     // The second instance blocks on its call while this thread serves it.
     auto forwarded = std::async(std::launch::async, [this] {
-        return TSApplicationCommandLine::handOverToRunningInstance({url(QStringLiteral("second.png")), url(QStringLiteral("first.png"))},
-                                                                   QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::socketPath())));
+        return TSApplicationCommandLine::handOverToRunningInstance(
+            {url(QStringLiteral("second.png")), url(QStringLiteral("first.png"))},
+            QFile::decodeName(QByteArray::fromStdString(TSCLIConnectionPath::socketPath())));
     });
     ASSERT_TRUE(spinUntil([&] { return forwarded.wait_for(0s) == std::future_status::ready; }));
     // The answer comes once the document is made.
@@ -377,7 +402,7 @@ TEST_F(TSApplicationControllerDocumentsTest, ASecondInstanceHandsItsFilesToTheRu
     ASSERT_FALSE(documents().documents().isEmpty());
     // In the order the second instance named them, though the other is older.
     EXPECT_EQ(resourceNames(documents().documents().first()),
-              (QStringList {QStringLiteral("second.png"), QStringLiteral("first.png")}));
+              (QStringList{QStringLiteral("second.png"), QStringLiteral("first.png")}));
     EXPECT_EQ(documents().documents().first()->resources().first()->origin(), TSOrigin::OpenEvent);
 }
 
@@ -385,14 +410,16 @@ TEST(TSApplicationCommandLineTest, ArgumentsBecomeFilesAndURLs)
 {
     const QString directory = QStringLiteral("/work/here");
     const QList<QUrl> urls = TSApplicationCommandLine::urlsFromArguments(
-        {QStringLiteral("a.txt"), QStringLiteral("/abs/b.txt"), QStringLiteral("-style"), QStringLiteral("https://example.org/x"),
-         QStringLiteral("tessellarium://compare"), QStringLiteral("file:///tmp/c.txt"), QStringLiteral("c:d.txt")},
+        {QStringLiteral("a.txt"), QStringLiteral("/abs/b.txt"), QStringLiteral("-style"),
+         QStringLiteral("https://example.org/x"), QStringLiteral("tessellarium://compare"),
+         QStringLiteral("file:///tmp/c.txt"), QStringLiteral("c:d.txt")},
         directory);
-    EXPECT_EQ(urls, (QList<QUrl> {QUrl::fromLocalFile(QStringLiteral("/work/here/a.txt")),
-                                  QUrl::fromLocalFile(QStringLiteral("/abs/b.txt")),
-                                  QUrl(QStringLiteral("https://example.org/x")), QUrl(QStringLiteral("tessellarium://compare")),
-                                  QUrl(QStringLiteral("file:///tmp/c.txt")),
-                                  QUrl::fromLocalFile(QStringLiteral("/work/here/c:d.txt"))}));
+    EXPECT_EQ(
+        urls,
+        (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/work/here/a.txt")),
+                     QUrl::fromLocalFile(QStringLiteral("/abs/b.txt")), QUrl(QStringLiteral("https://example.org/x")),
+                     QUrl(QStringLiteral("tessellarium://compare")), QUrl(QStringLiteral("file:///tmp/c.txt")),
+                     QUrl::fromLocalFile(QStringLiteral("/work/here/c:d.txt"))}));
 }
 
 TEST(TSApplicationCommandLineTest, DebugModeIsAnOptionAfterTheProgramsName)
@@ -402,14 +429,13 @@ TEST(TSApplicationCommandLineTest, DebugModeIsAnOptionAfterTheProgramsName)
         QStringList arguments;
         bool debug;
     } rows[] = {
-        {{"Tessellarium", "--debug"}, true},
-        {{"Tessellarium", "a.txt", "--debug", "b.txt"}, true},
-        {{"Tessellarium", "a.txt"}, false},
-        {{"--debug"}, false},
+        {{"Tessellarium", "--debug"}, true},      {{"Tessellarium", "a.txt", "--debug", "b.txt"}, true},
+        {{"Tessellarium", "a.txt"}, false},       {{"--debug"}, false},
         {{"Tessellarium", "--debugging"}, false},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(TSApplicationCommandLine::debugModeFromArguments(row.arguments), row.debug) << row.arguments.join(u' ').toStdString();
+        EXPECT_EQ(TSApplicationCommandLine::debugModeFromArguments(row.arguments), row.debug)
+            << row.arguments.join(u' ').toStdString();
 }
 
 // Started up, the program takes a file's type from its name when an importer

@@ -3,11 +3,11 @@
 // document shows them, with 1 and the reason when none can.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "TSBuiltToolPath.h"
 #include "TSLMergeModel.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
-#include "TSBuiltToolPath.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,7 +72,8 @@ TEST_F(TSApplicationHandOverTest, FilesHandedOverWhileTabsAreOpenAreShown)
 {
     for (const QString &name : {QStringLiteral("tab1"), QStringLiteral("tab2")})
         start(kTool, pair(name));
-    ASSERT_TRUE(spinUntil([&] { return isShown(pair(QStringLiteral("tab1"))) && isShown(pair(QStringLiteral("tab2"))); }, 20000));
+    ASSERT_TRUE(spinUntil(
+        [&] { return isShown(pair(QStringLiteral("tab1"))) && isShown(pair(QStringLiteral("tab2"))); }, 20000));
     handOverAndExpectShown(pair(QStringLiteral("handed")));
 }
 
@@ -80,13 +81,15 @@ TEST_F(TSApplicationHandOverTest, FilesHandedOverRightAfterAMergeClosedUnresolve
 {
     const QStringList sides = pair(QStringLiteral("merge"));
     writeFile(path(QStringLiteral("output.txt")), "");
-    QProcess *mergetool = start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("output.txt")),
-                                        sides.at(0), sides.at(1)});
+    QProcess *mergetool = start(kTool,
+                                {QStringLiteral("--merge"), QStringLiteral("--output"),
+                                 path(QStringLiteral("output.txt")), sides.at(0), sides.at(1)});
     TSDocument *merge = nullptr;
     ASSERT_TRUE(spinUntil(
         [&] {
             for (TSDocument *document : documents().documents()) {
-                if (document->isMerge() && document->mainWindowController() && document->mainWindowController()->isWindowLoaded())
+                if (document->isMerge() && document->mainWindowController()
+                    && document->mainWindowController()->isWindowLoaded())
                     merge = document;
             }
             return merge != nullptr;
@@ -94,7 +97,8 @@ TEST_F(TSApplicationHandOverTest, FilesHandedOverRightAfterAMergeClosedUnresolve
         20000));
     merge->mainWindowController()->window()->close();
     // Without a base the merge's change stays a conflict: the question about it is answered "Don’t Resolve".
-    spinUntil([&] { return finished(mergetool) || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }, 20000);
+    spinUntil([&] { return finished(mergetool) || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+              20000);
     if (auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
         for (QAbstractButton *button : alert->buttons())
             if (button->text() == TSMergeDocument::DontResolveButton)
@@ -115,7 +119,8 @@ TEST_F(TSApplicationHandOverTest, FilesHandedOverWhileTheLastWindowClosesAreShow
 
 TEST_F(TSApplicationHandOverTest, FilesThatCannotBeShownEndTheSecondInstanceWithTheReason)
 {
-    QProcess *second = start(kApplication, {path(QStringLiteral("missing-a.txt")), path(QStringLiteral("missing-b.txt"))});
+    QProcess *second
+        = start(kApplication, {path(QStringLiteral("missing-a.txt")), path(QStringLiteral("missing-b.txt"))});
     ASSERT_TRUE(spinUntil([&] { return finished(second); }, 30000));
     EXPECT_EQ(second->exitCode(), 1);
     EXPECT_TRUE(second->readAllStandardError().contains("missing-a.txt"));

@@ -3,9 +3,9 @@
 // every file git names is listed, and the application keeps running.
 #include "TSRunningApplicationTestSupport.h"
 
+#include "TSBuiltToolPath.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
-#include "TSBuiltToolPath.h"
 #include "TSResource.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ public:
     bool applied() const { return m_applied; }
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
     bool m_applied = false;
 };
 
@@ -58,8 +58,12 @@ std::string differenceOf(const QStringList &listed, const QStringList &expected)
     const QStringList missing = QSet<QString>(expectedSet).subtract(listedSet).values();
     const QStringList extra = QSet<QString>(listedSet).subtract(expectedSet).values();
     return QStringLiteral("%1 listed, %2 expected; missing %3: %4; extra %5: %6")
-        .arg(listed.size()).arg(expected.size()).arg(missing.size()).arg(missing.mid(0, 5).join(" | "))
-        .arg(extra.size()).arg(extra.mid(0, 5).join(" | "))
+        .arg(listed.size())
+        .arg(expected.size())
+        .arg(missing.size())
+        .arg(missing.mid(0, 5).join(" | "))
+        .arg(extra.size())
+        .arg(extra.mid(0, 5).join(" | "))
         .toStdString();
 }
 
@@ -108,8 +112,8 @@ protected:
     // Every path of git's NUL-ended name-status records (both of a rename), sorted.
     static QStringList gitPaths(const TSGitDifftoolRepository &repository, const QStringList &arguments)
     {
-        const QStringList fields =
-            repository.git(QStringList {"diff", "--name-status", "-z"} + arguments).split(QChar(0), Qt::SkipEmptyParts);
+        const QStringList fields = repository.git(QStringList{"diff", "--name-status", "-z"} + arguments)
+                                       .split(QChar(0), Qt::SkipEmptyParts);
         QStringList paths;
         for (qsizetype index = 0; index < fields.size(); ++index) {
             const bool twoPaths = fields[index].startsWith(u'R') || fields[index].startsWith(u'C');
@@ -140,7 +144,8 @@ protected:
             [&] {
                 const QList<TSDocument *> open = documents().documents();
                 found = open.size() == 1 ? qobject_cast<TSChangesetDocument *>(open.first()) : nullptr;
-                return found && found->changesetModel() && found->changesetModel()->status() == TSChangesetModel::Finished;
+                return found && found->changesetModel()
+                    && found->changesetModel()->status() == TSChangesetModel::Finished;
             },
             120000);
         return found;
@@ -156,31 +161,34 @@ TEST_P(TSApplicationLargeChangesetRoadTest, EveryFileIsListedWithinTheDescriptor
     QStringList noRenames;
     if (run.difftoolOptions.contains("--dir-diff"))
         noRenames.append("--no-renames"); // git compares two folder trees then
-    const QStringList expected = gitPaths(repository, noRenames + QStringList {"HEAD~1", "HEAD"});
+    const QStringList expected = gitPaths(repository, noRenames + QStringList{"HEAD~1", "HEAD"});
     ASSERT_GE(expected.size(), run.changedFiles + 3);
 
     const DescriptorLimit limit(kDescriptorLimit);
     ASSERT_TRUE(limit.applied());
     QProcess *difftool = start(QStringLiteral("git"),
-                               QStringList {"difftool", "-y", "-t", "tessellarium"} + run.difftoolOptions + QStringList {"HEAD~1", "HEAD"},
+                               QStringList{"difftool", "-y", "-t", "tessellarium"} + run.difftoolOptions
+                                   + QStringList{"HEAD~1", "HEAD"},
                                repository.environment, repository.path);
     if (!run.gitWaitsForTheWindow) {
         ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 600000)) << "git did not hand every file over";
     }
     TSChangesetDocument *document = finishedChangeset();
-    ASSERT_TRUE(document) << documents().documents().size() << " documents; git: "
-                          << difftool->readAllStandardError().constData();
+    ASSERT_TRUE(document) << documents().documents().size()
+                          << " documents; git: " << difftool->readAllStandardError().constData();
     const QStringList listed = listedPaths(*document->changesetModel());
     EXPECT_TRUE(listed == expected) << differenceOf(listed, expected);
     if (noRenames.isEmpty()) {
         // git's summary names the rename with an edit: a move, not a modification.
         const QList<TSChangesetItem::Pointer> items = document->changesetModel()->changesetItems();
-        const auto renamed = std::ranges::find_if(
-            items, [](const TSChangesetItem::Pointer &item) { return item->resources().last()->relativePath() == "new name.txt"; });
+        const auto renamed = std::ranges::find_if(items, [](const TSChangesetItem::Pointer &item) {
+            return item->resources().last()->relativePath() == "new name.txt";
+        });
         ASSERT_NE(renamed, items.end());
         EXPECT_EQ((*renamed)->status(), TSChangesetItem::Moved);
     }
-    const qsizetype open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    const qsizetype open
+        = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
     EXPECT_LT(open, qsizetype(kDescriptorLimit / 2)) << "descriptors held with the changeset open";
 
     // Closing the window lets git go on and end normally.
@@ -192,9 +200,12 @@ TEST_P(TSApplicationLargeChangesetRoadTest, EveryFileIsListedWithinTheDescriptor
 
 INSTANTIATE_TEST_SUITE_P(
     GitHandsOverTheFiles, TSApplicationLargeChangesetRoadTest,
-    testing::Values(LargeRunCase {"BothFolders", "\"$LOCAL\" \"$REMOTE\"", {"--dir-diff"}, 5000, true},
-                    LargeRunCase {"OneFileAtATime", "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"", {},
-                                  60, false}),
+    testing::Values(LargeRunCase{"BothFolders", "\"$LOCAL\" \"$REMOTE\"", {"--dir-diff"}, 5000, true},
+                    LargeRunCase{"OneFileAtATime",
+                                 "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"",
+                                 {},
+                                 60,
+                                 false}),
     [](const testing::TestParamInfo<LargeRunCase> &info) { return info.param.name; });
 
 } // namespace

@@ -53,7 +53,8 @@ protected:
     std::optional<pid_t> socketOwner() const
     {
         QLocalSocket probe;
-        probe.connectToServer(privateFolder(QStringLiteral("runtime")) + QStringLiteral("/app.tessellarium.v4.distributed-objects.tsdiff"));
+        probe.connectToServer(privateFolder(QStringLiteral("runtime"))
+                              + QStringLiteral("/app.tessellarium.v4.distributed-objects.tsdiff"));
         if (!probe.waitForConnected(1000))
             return std::nullopt;
         const auto peer = TSCLIPeerCredentials::ofSocketDescriptor(probe.socketDescriptor());
@@ -117,7 +118,7 @@ TEST_F(TSApplicationProgramFaultTest, TheToolsStatusAndErrorTellWhyAFileWasNotSh
     ASSERT_TRUE(byteNamedFiles.make(files + "/\xff\xfe", "one\ntwo\n"));
     ASSERT_TRUE(byteNamedFiles.make(files + "/caf\xe9", "one\nthree\n"));
     const auto throughShell = [](const char *arguments) {
-        return QStringList {QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1").arg(QLatin1String(arguments)), Tool};
+        return QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1").arg(QLatin1String(arguments)), Tool};
     };
     struct Row
     {
@@ -128,13 +129,28 @@ TEST_F(TSApplicationProgramFaultTest, TheToolsStatusAndErrorTellWhyAFileWasNotSh
         QString program = Tool;
     };
     const Row rows[] = {
-        {"a device", {QStringLiteral("/dev/zero"), text}, "tsdiff: “/dev/zero” is not a regular file or a folder.\n", 1},
-        {"another device", {text, QStringLiteral("/dev/urandom")}, "tsdiff: “/dev/urandom” is not a regular file or a folder.\n", 1},
-        {"a 10 GB file", {sparse, text}, "tsdiff: “" + sparse.toUtf8() + "” is larger than 4 GB, the most Tessellarium opens.\n", 1},
-        {"a folder beside a file", {folder, text},
-         "tsdiff: “" + folder.toUtf8() + "” is a folder and “" + text.toUtf8() + "” a file: a folder is compared only with folders.\n", 1},
+        {"a device",
+         {QStringLiteral("/dev/zero"), text},
+         "tsdiff: “/dev/zero” is not a regular file or a folder.\n",
+         1},
+        {"another device",
+         {text, QStringLiteral("/dev/urandom")},
+         "tsdiff: “/dev/urandom” is not a regular file or a folder.\n",
+         1},
+        {"a 10 GB file",
+         {sparse, text},
+         "tsdiff: “" + sparse.toUtf8() + "” is larger than 4 GB, the most Tessellarium opens.\n",
+         1},
+        {"a folder beside a file",
+         {folder, text},
+         "tsdiff: “" + folder.toUtf8() + "” is a folder and “" + text.toUtf8()
+             + "” a file: a folder is compared only with folders.\n",
+         1},
         {"a usage error", {QStringLiteral("-l")}, "-l expects an argument\n" + usage, 1},
-        {"a missing file", {text, QStringLiteral("nothing-here")}, "tsdiff: \"nothing-here\": No such file or directory\n", 1},
+        {"a missing file",
+         {text, QStringLiteral("nothing-here")},
+         "tsdiff: \"nothing-here\": No such file or directory\n",
+         1},
         {"names that are not UTF-8", throughShell("\"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""), "", 0,
          QStringLiteral("/bin/sh")},
         {"a missing name that is not UTF-8", throughShell("text.txt \"$(printf 'gone\\377')\""),
@@ -149,11 +165,12 @@ TEST_F(TSApplicationProgramFaultTest, TheToolsStatusAndErrorTellWhyAFileWasNotSh
     }
 
     // A waiting tool whose application is killed hears why, without the usage.
-    QProcess *waiting = start(Tool, QStringList {QStringLiteral("-w")} + pair(QStringLiteral("killed")));
+    QProcess *waiting = start(Tool, QStringList{QStringLiteral("-w")} + pair(QStringLiteral("killed")));
     ASSERT_TRUE(spinUntil([&] { return temporaryCopies().size() == 2 || finished(waiting); }, 30000));
     ::kill(pid_t(application->processId()), SIGKILL);
     ASSERT_TRUE(waitForExit(waiting, 30000));
-    EXPECT_EQ(waiting->readAllStandardError(), "tsdiff has encountered an error communicating with Tessellarium. Exiting.");
+    EXPECT_EQ(waiting->readAllStandardError(),
+              "tsdiff has encountered an error communicating with Tessellarium. Exiting.");
     EXPECT_EQ(waiting->exitCode(), 1);
 }
 
@@ -165,8 +182,9 @@ TEST_F(TSApplicationProgramFaultTest, ASignalEndsTheApplicationInOrderAndEveryWa
         ASSERT_NE(application, nullptr);
         QList<QProcess *> tools;
         for (const QString &name : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")})
-            tools.append(start(Tool, QStringList {QStringLiteral("-w")} + pair(name)));
-        ASSERT_TRUE(spinUntil([&] { return temporaryCopies().size() == 6; }, 30000)) << temporaryCopies().join(QLatin1Char(' ')).toStdString();
+            tools.append(start(Tool, QStringList{QStringLiteral("-w")} + pair(name)));
+        ASSERT_TRUE(spinUntil([&] { return temporaryCopies().size() == 6; }, 30000))
+            << temporaryCopies().join(QLatin1Char(' ')).toStdString();
         for (QProcess *tool : std::as_const(tools))
             EXPECT_FALSE(finished(tool));
 
@@ -209,9 +227,10 @@ TEST_F(TSApplicationProgramFaultTest, ARunThatWasKilledLeavesNothingBehindOnceTh
 TEST_F(TSApplicationProgramFaultTest, LosingItsDisplayWithAComparisonOpenEndsTheApplicationWithoutACrash)
 {
     // A display server of the test's own, which it can take away.
-    QProcess *server = start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                     QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                                     QStringLiteral("tcp")});
+    QProcess *server
+        = start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     ASSERT_TRUE(spinUntil([&] { return server->canReadLine() || finished(server); }, 10000));
     ASSERT_FALSE(finished(server));
     QProcessEnvironment display;

@@ -83,7 +83,8 @@ public:
     bool serves() const
     {
         QLocalSocket probe;
-        probe.connectToServer(privateFolder(QStringLiteral("runtime")) + QStringLiteral("/app.tessellarium.v4.distributed-objects.tsdiff"));
+        probe.connectToServer(privateFolder(QStringLiteral("runtime"))
+                              + QStringLiteral("/app.tessellarium.v4.distributed-objects.tsdiff"));
         return probe.waitForConnected(200);
     }
 
@@ -97,7 +98,8 @@ public:
     {
         QStringList entries;
         for (const QString &base : {QStringLiteral("runtime"), QStringLiteral("cache")}) {
-            QDirIterator iterator(privateFolder(base), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator iterator(privateFolder(base),
+                                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDirIterator::Subdirectories);
             while (iterator.hasNext())
                 entries.append(iterator.next());

@@ -36,15 +36,15 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     // The text scope of the first document of the kind once it lists its changes.
-    template<class Document>
-    TSTextScopeViewController *shownTextScope(Document **found)
+    template <class Document> TSTextScopeViewController *shownTextScope(Document **found)
     {
         TSTextScopeViewController *scope = nullptr;
         spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
                     auto *candidate = qobject_cast<Document *>(document);
-                    if (!candidate || !candidate->mainWindowController() || !candidate->mainWindowController()->isWindowLoaded())
+                    if (!candidate || !candidate->mainWindowController()
+                        || !candidate->mainWindowController()->isWindowLoaded())
                         continue;
                     scope = dynamic_cast<TSTextScopeViewController *>(candidate->activeScopeViewController());
                     if (scope && scope->detailViewController()
@@ -73,7 +73,8 @@ TEST_F(TSApplicationQuitScreenTest, CtrlQAsksOnceAboutEachEditedDocumentAndQuits
 {
     writeFile(path(QStringLiteral("left.txt")), "one\ntwo\n");
     writeFile(path(QStringLiteral("right.txt")), "one\n2\n");
-    delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("left.txt"))), QUrl::fromLocalFile(path(QStringLiteral("right.txt")))});
+    delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("left.txt"))),
+                       QUrl::fromLocalFile(path(QStringLiteral("right.txt")))});
     TSComparisonDocument *comparison = nullptr;
     TSTextScopeViewController *comparisonScope = shownTextScope(&comparison);
     ASSERT_NE(comparisonScope, nullptr) << "the comparison did not show";
@@ -84,9 +85,10 @@ TEST_F(TSApplicationQuitScreenTest, CtrlQAsksOnceAboutEachEditedDocumentAndQuits
     writeFile(path(QStringLiteral("mine.txt")), "one\nmine\nthree\n");
     writeFile(path(QStringLiteral("theirs.txt")), "one\ntheirs\nthree\n");
     writeFile(path(QStringLiteral("merged.txt")), "one\ntwo\nthree\n");
-    start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("merged.txt")), QStringLiteral("--base"),
-                  path(QStringLiteral("base.txt")), QStringLiteral("--"), path(QStringLiteral("mine.txt")),
-                  path(QStringLiteral("theirs.txt"))});
+    start(kTool,
+          {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("merged.txt")),
+           QStringLiteral("--base"), path(QStringLiteral("base.txt")), QStringLiteral("--"),
+           path(QStringLiteral("mine.txt")), path(QStringLiteral("theirs.txt"))});
     TSMergeDocument *merge = nullptr;
     TSTextScopeViewController *mergeScope = shownTextScope(&merge);
     ASSERT_NE(mergeScope, nullptr) << "the merge did not show";
@@ -112,8 +114,9 @@ TEST_F(TSApplicationQuitScreenTest, CtrlQAsksOnceAboutEachEditedDocumentAndQuits
             if (!question || !question->isVisible())
                 continue;
             questions << question->text();
-            const QString answer = question->text().contains(QStringLiteral("right.txt")) ? QStringLiteral("Save")
-                                                                                          : QStringLiteral("Don’t Save");
+            const QString answer = question->text().contains(QStringLiteral("right.txt"))
+                ? QStringLiteral("Save")
+                : QStringLiteral("Don’t Save");
             for (QAbstractButton *button : question->buttons())
                 if (button->text() == answer)
                     button->click();

@@ -57,9 +57,10 @@ public:
         const xcb_window_t *children = xcb_query_tree_children(tree);
         bool shown = false;
         for (int index = 0; index < xcb_query_tree_children_length(tree) && !shown; ++index) {
-            xcb_get_window_attributes_reply_t *attributes =
-                xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, children[index]), nullptr);
-            const bool mappedPopup = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && attributes->override_redirect;
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[index]), nullptr);
+            const bool mappedPopup
+                = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && attributes->override_redirect;
             std::free(attributes);
             shown = mappedPopup && processOf(children[index]) == processID;
         }
@@ -70,7 +71,8 @@ public:
 private:
     qint64 processOf(xcb_window_t window)
     {
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, 11, "_NET_WM_PID"), nullptr);
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, 11, "_NET_WM_PID"), nullptr);
         if (!atom)
             return 0;
         xcb_get_property_reply_t *property = xcb_get_property_reply(
@@ -104,10 +106,12 @@ protected:
         writeFile(file(QStringLiteral("b.txt")), "one\nthree\n");
         application = startApplication({file(QStringLiteral("a.txt")), file(QStringLiteral("b.txt"))});
         ASSERT_TRUE(application) << "the application did not start";
-        ASSERT_TRUE(spinUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(ApplicationBusName).value(); },
-                              30000))
+        ASSERT_TRUE(spinUntil(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(ApplicationBusName).value(); },
+            30000))
             << "the application does not own its bus name";
-        ASSERT_TRUE(spinUntil([] { return showsWindowNamed(QStringLiteral("a.txt")); }, 30000)) << "no comparison window";
+        ASSERT_TRUE(spinUntil([] { return showsWindowNamed(QStringLiteral("a.txt")); }, 30000))
+            << "no comparison window";
         // The first menu of a run loads the menus' styles; it is not what is measured.
         menuAnswerMilliseconds();
     }
@@ -115,8 +119,10 @@ protected:
     static bool showsWindowNamed(const QString &text)
     {
         QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), text});
-        return search.waitForFinished(5000) && search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), text});
+        return search.waitForFinished(5000) && search.exitCode() == 0
+            && !search.readAllStandardOutput().trimmed().isEmpty();
     }
 
     static void pressKey(const QString &key)
@@ -139,8 +145,10 @@ protected:
         for (int attempt = 0; attempt < 3 && quickest > MenuAnswerBound; ++attempt) {
             QElapsedTimer clock;
             clock.start();
-            QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                     QStringLiteral("xdotool mousemove --window \"$(xdotool getactivewindow)\" 24 10 click 1")});
+            QProcess::execute(
+                QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("xdotool mousemove --window \"$(xdotool getactivewindow)\" 24 10 click 1")});
             if (!spinUntil([&] { return popups.showsPopupOf(application->processId()); }, 20000))
                 continue;
             quickest = std::min(quickest, clock.elapsed());
@@ -148,7 +156,9 @@ protected:
             spinUntil([&] { return !popups.showsPopupOf(application->processId()); }, 20000);
         }
         if (quickest > MenuAnswerBound)
-            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-slow-menu.png")});
+            QProcess::execute(
+                QStringLiteral("import"),
+                {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-slow-menu.png")});
         return quickest;
     }
 
@@ -196,8 +206,8 @@ protected:
         process->write(input);
         process->closeWriteChannel();
         waitForExit(process, 60000);
-        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1, process->readAllStandardOutput(),
-                process->readAllStandardError()};
+        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                process->readAllStandardOutput(), process->readAllStandardError()};
     }
 
     static constexpr qint64 MenuAnswerBound = 2000;
@@ -219,7 +229,7 @@ TEST_F(RequestsProgramTest, WhatIsNoRegularFileIsRefusedAtOnce)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString socketPath = file(QStringLiteral("socket"));
     const int socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(socketDescriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
@@ -230,11 +240,13 @@ TEST_F(RequestsProgramTest, WhatIsNoRegularFileIsRefusedAtOnce)
             QDBusMessage call;
         } cases[] = {
             {"picture", serviceCall(TSLComparisonServiceCall::CompareImages, {{{"image/png", fileURL(path)}}})},
-            {"text file", serviceCall(TSLComparisonServiceCall::CompareURLs,
-                                      {{{"text/uri-list", fileURL(file("a.txt"))}}, {{"text/uri-list", fileURL(path)}}})},
-            {"text file beside a text", serviceCall(TSLComparisonServiceCall::CompareText, {{{"text/uri-list", fileURL(path)}}})},
-            {"file of an action", actionCall("CompareFiles", {QStringList {file("a.txt"), path}, false, QString()})},
-            {"folder", actionCall("CompareFolder", {QStringList {path}, QString(), false, QString()})},
+            {"text file",
+             serviceCall(TSLComparisonServiceCall::CompareURLs,
+                         {{{"text/uri-list", fileURL(file("a.txt"))}}, {{"text/uri-list", fileURL(path)}}})},
+            {"text file beside a text",
+             serviceCall(TSLComparisonServiceCall::CompareText, {{{"text/uri-list", fileURL(path)}}})},
+            {"file of an action", actionCall("CompareFiles", {QStringList{file("a.txt"), path}, false, QString()})},
+            {"folder", actionCall("CompareFolder", {QStringList{path}, QString(), false, QString()})},
         };
         for (const auto &row : cases) {
             SCOPED_TRACE(path.toStdString() + " as " + row.name);
@@ -243,7 +255,8 @@ TEST_F(RequestsProgramTest, WhatIsNoRegularFileIsRefusedAtOnce)
             const QDBusMessage answer = answerTo(row.call);
             EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage);
             EXPECT_EQ(answer.errorName(), IntentError + "FileNotReadable") << answer.errorMessage().toStdString();
-            EXPECT_TRUE(answer.errorMessage().contains(path + " is not a regular file")) << answer.errorMessage().toStdString();
+            EXPECT_TRUE(answer.errorMessage().contains(path + " is not a regular file"))
+                << answer.errorMessage().toStdString();
             EXPECT_LT(clock.elapsed(), 10000) << "answered at once";
             EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound);
         }
@@ -253,7 +266,7 @@ TEST_F(RequestsProgramTest, WhatIsNoRegularFileIsRefusedAtOnce)
 
 TEST_F(RequestsProgramTest, ARequestOfTooManyItemsIsRefusedWithTheBound)
 {
-    const QList<QVariantMap> items(100000, QVariantMap {{"text/uri-list", fileURL(file("a.txt"))}});
+    const QList<QVariantMap> items(100000, QVariantMap{{"text/uri-list", fileURL(file("a.txt"))}});
     const QDBusMessage answer = answerTo(serviceCall(TSLComparisonServiceCall::CompareURLs, items), 60000);
     EXPECT_EQ(answer.errorName(), IntentError + "InputTooLarge");
     EXPECT_EQ(answer.errorMessage(), "Input too large: 100000 items; at most 1000 are taken at once");
@@ -274,8 +287,9 @@ TEST_F(RequestsProgramTest, ABurstOfCallsIsAnsweredInOrder)
     // comparison loads once (fonts, styles, the panes' machinery) is not
     // what a burst leaves behind.
     for (int index = 0; index < 20; ++index) {
-        const QDBusMessage answer = answerTo(
-            serviceCall(TSLComparisonServiceCall::CompareText, {{{"text/plain;charset=utf-8", QStringLiteral("first %1\n").arg(index)}}}));
+        const QDBusMessage answer
+            = answerTo(serviceCall(TSLComparisonServiceCall::CompareText,
+                                   {{{"text/plain;charset=utf-8", QStringLiteral("first %1\n").arg(index)}}}));
         ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
     }
     ASSERT_TRUE(spinUntil([] { return showsWindowNamed(QStringLiteral("first 19")); }, 30000));
@@ -291,19 +305,22 @@ TEST_F(RequestsProgramTest, ABurstOfCallsIsAnsweredInOrder)
     int failures = 0;
     for (int index = 0; index < Calls; ++index) {
         auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(
-            serviceCall(TSLComparisonServiceCall::CompareText, {{{"text/plain;charset=utf-8", QStringLiteral("line %1\n").arg(index)}}}),
+            serviceCall(TSLComparisonServiceCall::CompareText,
+                        {{{"text/plain;charset=utf-8", QStringLiteral("line %1\n").arg(index)}}}),
             120000));
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&answeredOrder, &failures, index](QDBusPendingCallWatcher *call) {
-            answeredOrder.append(index);
-            const QDBusPendingReply<bool> reply = *call;
-            failures += reply.isError() || !reply.value();
-        });
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                         [&answeredOrder, &failures, index](QDBusPendingCallWatcher *call) {
+                             answeredOrder.append(index);
+                             const QDBusPendingReply<bool> reply = *call;
+                             failures += reply.isError() || !reply.value();
+                         });
         watchers.append(watcher);
     }
     const qint64 duringBurst = menuAnswerMilliseconds();
-    ASSERT_TRUE(spinUntil([&] { return answeredOrder.size() == Calls; }, 180000)) << answeredOrder.size() << " answered";
-    std::cout << "[ BURST    ] " << Calls << " calls answered in " << clock.elapsed() << " ms; a menu answered in " << duringBurst
-              << " ms meanwhile" << std::endl;
+    ASSERT_TRUE(spinUntil([&] { return answeredOrder.size() == Calls; }, 180000))
+        << answeredOrder.size() << " answered";
+    std::cout << "[ BURST    ] " << Calls << " calls answered in " << clock.elapsed() << " ms; a menu answered in "
+              << duringBurst << " ms meanwhile" << std::endl;
     EXPECT_EQ(failures, 0);
     QList<int> sentOrder(Calls);
     std::iota(sentOrder.begin(), sentOrder.end(), 0);
@@ -311,7 +328,8 @@ TEST_F(RequestsProgramTest, ABurstOfCallsIsAnsweredInOrder)
     qDeleteAll(watchers);
     EXPECT_LE(duringBurst, MenuAnswerBound) << "while the burst was served";
     EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound) << "after the burst";
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-burst.png")});
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-burst.png")});
 
     // The comparison of the 500 texts is closed; the memory it took is given back.
     ASSERT_TRUE(spinUntil([] { return showsWindowNamed(QStringLiteral("line 499")); }, 30000));
@@ -324,7 +342,8 @@ TEST_F(RequestsProgramTest, ABurstOfCallsIsAnsweredInOrder)
             return after - before < 50 * 1024;
         },
         30000);
-    std::cout << "[ MEMORY   ] " << before / 1024 << " MiB before the burst, " << after / 1024 << " MiB after" << std::endl;
+    std::cout << "[ MEMORY   ] " << before / 1024 << " MiB before the burst, " << after / 1024 << " MiB after"
+              << std::endl;
     EXPECT_LT(after - before, 50 * 1024);
 }
 
@@ -335,10 +354,11 @@ TEST_F(RequestsProgramTest, AFolderNameThatLooksLikeAPathStaysAName)
     const QString outside = path(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
     const QString climbing = QStringLiteral("../").repeated(12) + outside.mid(1) + QStringLiteral("/ESCAPED");
-    for (const QString &name : {climbing, outside + QStringLiteral("/ABSOLUTE"), QStringLiteral(".."), QStringLiteral("a/../../b")}) {
+    for (const QString &name :
+         {climbing, outside + QStringLiteral("/ABSOLUTE"), QStringLiteral(".."), QStringLiteral("a/../../b")}) {
         SCOPED_TRACE(name.toStdString());
-        const QDBusMessage answer =
-            answerTo(actionCall("CompareFolder", {QStringList {file("a.txt"), file("b.txt")}, name, true, QString()}));
+        const QDBusMessage answer
+            = answerTo(actionCall("CompareFolder", {QStringList{file("a.txt"), file("b.txt")}, name, true, QString()}));
         EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
         EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound);
     }
@@ -352,14 +372,17 @@ TEST_F(RequestsProgramTest, AFolderNameThatLooksLikeAPathStaysAName)
         if (!folder.dir().dirName().startsWith(QLatin1String("instance-")))
             continue;
         madeFolders.append(folder.fileName());
-        EXPECT_TRUE(QFileInfo(folder.filePath() + "/a.txt").isFile()) << "a link in " << folder.filePath().toStdString();
+        EXPECT_TRUE(QFileInfo(folder.filePath() + "/a.txt").isFile())
+            << "a link in " << folder.filePath().toStdString();
     }
     const auto madeFor = [&](const QString &name) {
         return std::count_if(madeFolders.cbegin(), madeFolders.cend(), [&](const QString &made) {
-            return made.startsWith(name + '-') && made.size() == name.size() + 1 + TSLAppIntentActions::FolderUniqueCharacters;
+            return made.startsWith(name + '-')
+                && made.size() == name.size() + 1 + TSLAppIntentActions::FolderUniqueCharacters;
         });
     };
-    const QString climbingOnDisk = QString(climbing).replace('/', '-').left(TSLAppIntentActions::MaximumFolderNameBytes);
+    const QString climbingOnDisk
+        = QString(climbing).replace('/', '-').left(TSLAppIntentActions::MaximumFolderNameBytes);
     EXPECT_EQ(madeFor(climbingOnDisk), 1) << madeFolders.join(", ").toStdString();
     EXPECT_EQ(madeFor(QString(outside + "/ABSOLUTE").replace('/', '-')), 1) << madeFolders.join(", ").toStdString();
     EXPECT_EQ(madeFor(QStringLiteral("..")), 1) << madeFolders.join(", ").toStdString();
@@ -389,24 +412,68 @@ TEST_F(RequestsProgramTest, TheCommandsSayWhetherTheApplicationTookTheirRequest)
         {"share two files", share, {file("a.txt"), file("b.txt")}, {}, 0, {}},
         {"share a text", share, {"--text", "shared"}, {}, 0, {}},
         {"share a page", share, {"--web-page", file("page.json")}, {}, 0, {}},
-        {"share nothing", share, {}, {}, 1,
+        {"share nothing",
+         share,
+         {},
+         {},
+         1,
          "TSShareExtension: Nothing to share: give files, --text, --link, --image or --web-page (see --help)."},
         {"share an empty text", share, {"--text", ""}, {}, 1, "TSShareExtension: The text to compare is empty."},
-        {"share a text holding NUL", share, {"--text", "-"}, QByteArray("before\0after", 12), 1,
+        {"share a text holding NUL",
+         share,
+         {"--text", "-"},
+         QByteArray("before\0after", 12),
+         1,
          "TSShareExtension: compareText failed: The text holds a NUL character, which cannot be compared as text."},
         {"share what is no link", share, {"--link", "not a url"}, {}, 1, "TSShareExtension: Not a link: not a url"},
-        {"share a missing picture", share, {"--image", file("gone.png")}, {}, 1, "TSShareExtension: No such file: " + file("gone.png")},
-        {"share a pipe as picture", share, {"--image", fifo}, {}, 1,
+        {"share a missing picture",
+         share,
+         {"--image", file("gone.png")},
+         {},
+         1,
+         "TSShareExtension: No such file: " + file("gone.png")},
+        {"share a pipe as picture",
+         share,
+         {"--image", fifo},
+         {},
+         1,
          "TSShareExtension: Not a regular file (a pipe, socket or device is never read): " + fifo},
-        {"share a missing page", share, {"--web-page", file("gone.json")}, {}, 1, "TSShareExtension: No such file: " + file("gone.json")},
-        {"share a page without text", share, {"--web-page", file("empty-page.json")}, {}, 1,
+        {"share a missing page",
+         share,
+         {"--web-page", file("gone.json")},
+         {},
+         1,
+         "TSShareExtension: No such file: " + file("gone.json")},
+        {"share a page without text",
+         share,
+         {"--web-page", file("empty-page.json")},
+         {},
+         1,
          "TSShareExtension: The page file holds no \"text\": " + file("empty-page.json")},
-        {"share a pipe as file", share, {fifo}, {}, 1, "TSShareExtension: Not a regular file (a pipe, socket or device is never read): " + fifo},
+        {"share a pipe as file",
+         share,
+         {fifo},
+         {},
+         1,
+         "TSShareExtension: Not a regular file (a pipe, socket or device is never read): " + fifo},
         {"helper compares two files", lantern, {"--compare-files", file("a.txt"), file("b.txt")}, {}, 0, {}},
-        {"helper compares no file", lantern, {"--compare-files"}, {}, 1, "TessellariumLantern: --compare-files needs at least one file."},
-        {"helper compares a missing file", lantern, {"--compare-files", file("gone.txt")}, {}, 1,
+        {"helper compares no file",
+         lantern,
+         {"--compare-files"},
+         {},
+         1,
+         "TessellariumLantern: --compare-files needs at least one file."},
+        {"helper compares a missing file",
+         lantern,
+         {"--compare-files", file("gone.txt")},
+         {},
+         1,
          "TessellariumLantern: No such file: " + file("gone.txt")},
-        {"helper compares a pipe", lantern, {"--compare-files", fifo}, {}, 1,
+        {"helper compares a pipe",
+         lantern,
+         {"--compare-files", fifo},
+         {},
+         1,
          "TessellariumLantern: Tessellarium did not take the files: Unable to read file: " + fifo
              + " is not a regular file (a pipe, socket or device is never read)"},
     };
@@ -422,9 +489,10 @@ TEST_F(RequestsProgramTest, TheCommandsSayWhetherTheApplicationTookTheirRequest)
     }
 
     // The browser host answers each page on its standard output.
-    const QStringList firefox {"/home/u/.mozilla/native-messaging-hosts/app.tessellarium.v4.safari_extension.json",
-                               "tessellarium@app.tessellarium"};
-    const QByteArray pages = NativeMessaging::frame({{"type", "page-text"}, {"text", QStringLiteral("before%1after").arg(QChar(0))}})
+    const QStringList firefox{"/home/u/.mozilla/native-messaging-hosts/app.tessellarium.v4.safari_extension.json",
+                              "tessellarium@app.tessellarium"};
+    const QByteArray pages
+        = NativeMessaging::frame({{"type", "page-text"}, {"text", QStringLiteral("before%1after").arg(QChar(0))}})
         + NativeMessaging::frame({{"type", "page-text"}, {"text", "a page"}, {"url", "https://example.org/page"}});
     const ProgramRun host = run(QStringLiteral(SAFARI_HOST_PROGRAM_PATH), firefox, pages);
     EXPECT_EQ(host.exitCode, 0);
@@ -433,15 +501,17 @@ TEST_F(RequestsProgramTest, TheCommandsSayWhetherTheApplicationTookTheirRequest)
     QBuffer frames(&output);
     frames.open(QIODevice::ReadOnly);
     QStringList replies;
-    for (NativeMessaging::Frame frame = NativeMessaging::readFrame(frames); frame.status == NativeMessaging::ReadStatus::Message;
-         frame = NativeMessaging::readFrame(frames))
+    for (NativeMessaging::Frame frame = NativeMessaging::readFrame(frames);
+         frame.status == NativeMessaging::ReadStatus::Message; frame = NativeMessaging::readFrame(frames))
         replies.append(QString::fromUtf8(frame.payload));
     std::cout << "[ COMMANDS ] browser host replies: " << replies.join(" ").toStdString() << std::endl;
     ASSERT_EQ(replies.size(), 2);
-    EXPECT_EQ(QJsonDocument::fromJson(replies[0].toUtf8()).object(),
-              QJsonObject({{"ok", false}, {"error", "The text holds a NUL character, which cannot be compared as text."}}));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(replies[0].toUtf8()).object(),
+        QJsonObject({{"ok", false}, {"error", "The text holds a NUL character, which cannot be compared as text."}}));
     EXPECT_EQ(QJsonDocument::fromJson(replies[1].toUtf8()).object(), QJsonObject({{"ok", true}}));
-    EXPECT_TRUE(spinUntil([] { return showsWindowNamed(QStringLiteral("example.org/page")); }, 30000)) << "the page's comparison";
+    EXPECT_TRUE(spinUntil([] { return showsWindowNamed(QStringLiteral("example.org/page")); }, 30000))
+        << "the page's comparison";
 }
 
 } // namespace
@@ -459,9 +529,12 @@ TEST_F(RequestsProgramTest, TheAlertOfAFileNotLoadedClosesWithReturn)
     ASSERT_TRUE(spinUntil(alertShown, 30000)) << "no alert named the file";
     // A click on the alert's text gives it the keyboard, as the user's would:
     // the window manager does not hand it over to a window that opens on its own.
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                             QStringLiteral("xdotool search --onlyvisible --name '^Tessellarium$' mousemove --window %1 40 30 click 1")});
+    QProcess::execute(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("xdotool search --onlyvisible --name '^Tessellarium$' mousemove --window %1 40 30 click 1")});
     pressKey(QStringLiteral("Return"));
     EXPECT_TRUE(spinUntil([&] { return !alertShown(); }, 10000)) << "Return left the alert open";
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-alert-return.png")});
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), screenshotPath("requests-alert-return.png")});
 }

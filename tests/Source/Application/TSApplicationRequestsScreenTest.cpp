@@ -10,28 +10,28 @@
 #include "TSMainWindowController.h"
 #include "TSTestNotificationServer.h"
 
-#include <QClipboard>
-#include <QDBusConnection>
 #include <QApplication>
+#include <QClipboard>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QProgressBar>
 #include <QProcessEnvironment>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QElapsedTimer>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ ProcessResult runServing(const QString &program, const QStringList &arguments, i
         process.kill();
         process.waitForFinished();
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 QString registrationScript()
@@ -76,7 +76,8 @@ QString registrationScript()
 // The window names on the X server that contain the text.
 QStringList windowNamesContaining(const QString &text)
 {
-    const ProcessResult found = runServing("xdotool", QStringList {"search", "--onlyvisible", "--name", QRegularExpression::escape(text)}, 5000);
+    const ProcessResult found = runServing(
+        "xdotool", QStringList{"search", "--onlyvisible", "--name", QRegularExpression::escape(text)}, 5000);
     QStringList names;
     for (const QString &window : found.output.split('\n', Qt::SkipEmptyParts))
         names.append(runServing("xdotool", {"getwindowname", window}, 5000).output.trimmed());
@@ -94,7 +95,8 @@ protected:
         writeFile(path("a.txt"), "one\ntwo\n");
         writeFile(path("b.txt"), "one\nthree\n");
         // Once for the program: the desktop's database tools take seconds on a loaded machine.
-        static const ProcessResult registered = runServing(registrationScript(), {"install", TESSELLARIUM_PATH}, 120000);
+        static const ProcessResult registered
+            = runServing(registrationScript(), {"install", TESSELLARIUM_PATH}, 120000);
         ASSERT_EQ(registered.exitCode, 0) << registered.error.toStdString();
     }
     QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
@@ -114,7 +116,8 @@ TEST_F(RequestsScreenTest, TheRegistrationValidatesAndOwnsTheScheme)
     EXPECT_EQ(runServing("xdg-mime", {"query", "default", "x-scheme-handler/tessellarium"}).output.trimmed(),
               "app.tessellarium.v4.desktop");
     EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/app.tessellarium.v4.service"));
-    EXPECT_EQ(runServing(registrationScript(), {"install", TESSELLARIUM_PATH}, 120000).exitCode, 0) << "running it again changes nothing";
+    EXPECT_EQ(runServing(registrationScript(), {"install", TESSELLARIUM_PATH}, 120000).exitCode, 0)
+        << "running it again changes nothing";
 }
 
 // Ends the application that owns the bus name, whatever became of the test.
@@ -168,9 +171,10 @@ protected:
     TSDocumentController &documents() { return TSDocumentController::sharedDocumentController(); }
     ProcessResult gdbusCall(const QString &method, const QStringList &arguments)
     {
-        return runServing("gdbus", QStringList {"call", "--session", "--dest", ApplicationBusName, "--object-path",
-                                                TSLApplicationBusObject::ObjectPath, "--method", method}
-                                       + arguments);
+        return runServing("gdbus",
+                          QStringList{"call", "--session", "--dest", ApplicationBusName, "--object-path",
+                                      TSLApplicationBusObject::ObjectPath, "--method", method}
+                              + arguments);
     }
 
     RecordingApplicationController delegate;
@@ -180,7 +184,9 @@ TEST_F(RunningRequestsScreenTest, ALinkThroughASecondInstanceNamesBothSides)
 {
     const ProcessResult opened = runServing("xdg-open", {compareURL("Left", "Right")});
     EXPECT_EQ(opened.exitCode, 0) << opened.error.toStdString();
-    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2;
+    }));
     const TSDocument *document = documents().documents().first();
     EXPECT_EQ(document->resources().at(0)->displayName(), "Left");
     EXPECT_EQ(document->resources().at(1)->displayName(), "Right");
@@ -192,14 +198,16 @@ TEST_F(RunningRequestsScreenTest, ActivateWithoutAWindowOpensTheStartUpWindow)
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
     const ProcessResult activated = gdbusCall("org.freedesktop.Application.Activate", {"{}"});
     EXPECT_EQ(activated.exitCode, 0) << activated.error.toStdString();
-    EXPECT_TRUE(spinUntil([&] { return delegate.events.contains("welcome"); })) << delegate.events.join(", ").toStdString();
+    EXPECT_TRUE(spinUntil([&] { return delegate.events.contains("welcome"); }))
+        << delegate.events.join(", ").toStdString();
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
 }
 
 TEST_F(RunningRequestsScreenTest, TwoTextsWithinAMinuteFillOneDocument)
 {
     for (const char *text : {"first text\n", "second text\n"}) {
-        const QString items = QStringLiteral("[{'text/plain;charset=utf-8': <'%1'>}]").arg(QString(text).replace("\n", "\\n"));
+        const QString items
+            = QStringLiteral("[{'text/plain;charset=utf-8': <'%1'>}]").arg(QString(text).replace("\n", "\\n"));
         const ProcessResult called = gdbusCall("app.tessellarium.v4.service.compareText", {items, "{}", "''"});
         ASSERT_EQ(called.exitCode, 0) << called.error.toStdString();
         EXPECT_EQ(called.output.trimmed(), "(true,)");
@@ -244,10 +252,11 @@ TEST_F(RunningRequestsScreenTest, TheLauncherActionsReachTheRunningApplication)
 
     // Open File… shows the open panel; the user cancels it.
     bool panelShown = false;
-    const QMetaObject::Connection cancel = QObject::connect(&delegate, &TSApplicationController::panelShown, [&](QFileDialog *panel) {
-        panelShown = true;
-        QTimer::singleShot(0, panel, &QDialog::reject);
-    });
+    const QMetaObject::Connection cancel
+        = QObject::connect(&delegate, &TSApplicationController::panelShown, [&](QFileDialog *panel) {
+              panelShown = true;
+              QTimer::singleShot(0, panel, &QDialog::reject);
+          });
     ASSERT_EQ(gdbusCall(activateAction, {"open-file", "[]", "{}"}).exitCode, 0);
     EXPECT_TRUE(spinUntil([&] { return panelShown; }));
     QObject::disconnect(cancel);
@@ -261,7 +270,8 @@ TEST_F(RunningRequestsScreenTest, ActionsAnswerTheirErrors)
 {
     const ProcessResult changeset = gdbusCall("app.tessellarium.v4.Actions.OpenChangeset", {"xyz"});
     EXPECT_NE(changeset.exitCode, 0);
-    EXPECT_TRUE(changeset.error.contains("app.tessellarium.v4.ComparisonIntentError.UnableToOpenChangeset")) << changeset.error.toStdString();
+    EXPECT_TRUE(changeset.error.contains("app.tessellarium.v4.ComparisonIntentError.UnableToOpenChangeset"))
+        << changeset.error.toStdString();
     EXPECT_TRUE(changeset.error.contains("Unable to open changeset")) << changeset.error.toStdString();
     const ProcessResult empty = gdbusCall("app.tessellarium.v4.Actions.CompareText", {"@as []", "''", "false", "''"});
     EXPECT_TRUE(empty.error.contains("app.tessellarium.v4.ComparisonIntentError.NoInput")) << empty.error.toStdString();
@@ -274,7 +284,8 @@ QPair<qint64, qint64> privateFoldersFootprint()
     qint64 items = 0;
     qint64 bytes = 0;
     for (const QString &root : PLPrivateTemporaryDirectory::privateFolderPaths()) {
-        QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QFileInfo entry(entries.next());
             ++items;
@@ -303,10 +314,12 @@ TEST_F(RunningRequestsScreenTest, RequestsAboutFoldersUnderTmpAnswerInPlaceAndCo
     const QPair<qint64, qint64> before = privateFoldersFootprint();
 
     // /tmp itself, alone: a comparison of the folder where it is.
-    const ProcessResult tmpCompared =
-        gdbusCall("app.tessellarium.v4.service.compareURLs", {"[{'text/uri-list': <'file:///tmp'>}]", "{}", "''"});
+    const ProcessResult tmpCompared
+        = gdbusCall("app.tessellarium.v4.service.compareURLs", {"[{'text/uri-list': <'file:///tmp'>}]", "{}", "''"});
     ASSERT_EQ(tmpCompared.exitCode, 0) << tmpCompared.error.toStdString();
-    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && !documents().documents().first()->resources().isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        return documents().documents().size() == 1 && !documents().documents().first()->resources().isEmpty();
+    }));
     const std::shared_ptr<TSResource> tmpSide = documents().documents().first()->resources().first();
     EXPECT_EQ(tmpSide->dataURL(), QUrl::fromLocalFile(QStringLiteral("/tmp")));
     EXPECT_FALSE(tmpSide->isTemporaryResource());
@@ -316,7 +329,8 @@ TEST_F(RunningRequestsScreenTest, RequestsAboutFoldersUnderTmpAnswerInPlaceAndCo
 
     for (const QString &folder : {QStringLiteral("/tmp"), left}) {
         SCOPED_TRACE(folder.toStdString());
-        const ProcessResult opened = gdbusCall("app.tessellarium.v4.Actions.OpenWorkingCopyChanges", {"'" + folder + "'"});
+        const ProcessResult opened
+            = gdbusCall("app.tessellarium.v4.Actions.OpenWorkingCopyChanges", {"'" + folder + "'"});
         EXPECT_NE(opened.exitCode, 0);
         EXPECT_TRUE(opened.error.contains("app.tessellarium.v4.ComparisonIntentError.UnableToOpenWorkingCopyChanges"))
             << opened.error.toStdString();
@@ -327,7 +341,9 @@ TEST_F(RunningRequestsScreenTest, RequestsAboutFoldersUnderTmpAnswerInPlaceAndCo
                               .arg(QUrl::fromLocalFile(left).toString(), QUrl::fromLocalFile(right).toString());
     const ProcessResult compared = gdbusCall("app.tessellarium.v4.service.compareURLs", {items, "{}", "''"});
     ASSERT_EQ(compared.exitCode, 0) << compared.error.toStdString();
-    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2;
+    }));
     const QList<std::shared_ptr<TSResource>> resources = documents().documents().first()->resources();
     EXPECT_EQ(resources.at(0)->dataURL(), QUrl::fromLocalFile(left));
     EXPECT_EQ(resources.at(1)->dataURL(), QUrl::fromLocalFile(right));
@@ -360,31 +376,75 @@ TEST_F(RunningRequestsScreenTest, BadRequestsAreAnsweredWithTheirReasonAndOpenNo
         QString errorName;
         QString reason;
     } cases[] = {
-        {"missing file", service + "compareURLs", {fileItem("text/uri-list", "missing.txt"), "{}", "''"},
-         intentError + "FileNotFound", "No such file or folder: " + path("missing.txt")},
-        {"unreadable file", service + "compareURLs", {fileItem("text/uri-list", "locked.txt"), "{}", "''"},
-         intentError + "FileNotReadable", "Unable to read file: " + path("locked.txt")},
-        {"integer where a URL belongs", service + "compareURLs", {"[{'text/uri-list': <42>}]", "{}", "''"},
-         intentError + "InvalidInput", "item 1: the value of \"text/uri-list\" must be a string"},
-        {"only a web address", service + "compareURLs", {"[{'text/uri-list': <'https://example.org/'>}]", "{}", "''"},
-         intentError + "NoInput", "No input provided"},
-        {"empty item list", service + "compareText", {"@aa{sv} []", "{}", "''"}, intentError + "NoInput", "No input provided"},
-        {"text file as a picture", service + "compareImages", {fileItem("image/png", "a.txt"), "{}", "''"},
-         intentError + "NotAnImage", path("a.txt")},
-        {"folder as a picture", service + "compareImages", {fileItem("image/png", "sub"), "{}", "''"},
-         intentError + "FolderNotAllowed", path("sub")},
-        {"picture bytes that are none", service + "compareImages", {"[{'image/png': <b'not a picture'>}]", "{}", "''"},
-         intentError + "NotAnImage", "the bytes of item 1"},
-        {"missing file to compare", actions + "CompareFiles", {"['" + path("a.txt") + "','" + path("missing.txt") + "']", "false", "''"},
-         intentError + "FileNotFound", path("missing.txt")},
-        {"folder beside a file", actions + "CompareFiles", {"['" + path("a.txt") + "','" + path("sub") + "']", "false", "''"},
-         intentError + "FolderNotAllowed", path("sub")},
-        {"missing folder", actions + "CompareFolder", {"['" + path("gone") + "']", "''", "false", "''"},
-         intentError + "FileNotFound", path("gone")},
-        {"empty file list", actions + "CompareFiles", {"@as []", "false", "''"}, intentError + "NoInput", "No input provided"},
-        {"unknown method", service + "compareEverything", {"@aa{sv} []", "{}", "''"}, "org.freedesktop.DBus.Error.UnknownMethod",
+        {"missing file",
+         service + "compareURLs",
+         {fileItem("text/uri-list", "missing.txt"), "{}", "''"},
+         intentError + "FileNotFound",
+         "No such file or folder: " + path("missing.txt")},
+        {"unreadable file",
+         service + "compareURLs",
+         {fileItem("text/uri-list", "locked.txt"), "{}", "''"},
+         intentError + "FileNotReadable",
+         "Unable to read file: " + path("locked.txt")},
+        {"integer where a URL belongs",
+         service + "compareURLs",
+         {"[{'text/uri-list': <42>}]", "{}", "''"},
+         intentError + "InvalidInput",
+         "item 1: the value of \"text/uri-list\" must be a string"},
+        {"only a web address",
+         service + "compareURLs",
+         {"[{'text/uri-list': <'https://example.org/'>}]", "{}", "''"},
+         intentError + "NoInput",
+         "No input provided"},
+        {"empty item list",
+         service + "compareText",
+         {"@aa{sv} []", "{}", "''"},
+         intentError + "NoInput",
+         "No input provided"},
+        {"text file as a picture",
+         service + "compareImages",
+         {fileItem("image/png", "a.txt"), "{}", "''"},
+         intentError + "NotAnImage",
+         path("a.txt")},
+        {"folder as a picture",
+         service + "compareImages",
+         {fileItem("image/png", "sub"), "{}", "''"},
+         intentError + "FolderNotAllowed",
+         path("sub")},
+        {"picture bytes that are none",
+         service + "compareImages",
+         {"[{'image/png': <b'not a picture'>}]", "{}", "''"},
+         intentError + "NotAnImage",
+         "the bytes of item 1"},
+        {"missing file to compare",
+         actions + "CompareFiles",
+         {"['" + path("a.txt") + "','" + path("missing.txt") + "']", "false", "''"},
+         intentError + "FileNotFound",
+         path("missing.txt")},
+        {"folder beside a file",
+         actions + "CompareFiles",
+         {"['" + path("a.txt") + "','" + path("sub") + "']", "false", "''"},
+         intentError + "FolderNotAllowed",
+         path("sub")},
+        {"missing folder",
+         actions + "CompareFolder",
+         {"['" + path("gone") + "']", "''", "false", "''"},
+         intentError + "FileNotFound",
+         path("gone")},
+        {"empty file list",
+         actions + "CompareFiles",
+         {"@as []", "false", "''"},
+         intentError + "NoInput",
+         "No input provided"},
+        {"unknown method",
+         service + "compareEverything",
+         {"@aa{sv} []", "{}", "''"},
+         "org.freedesktop.DBus.Error.UnknownMethod",
          "No method \"compareEverything\""},
-        {"unknown interface", "org.example.Nothing.frobnicate", {}, "org.freedesktop.DBus.Error.UnknownMethod",
+        {"unknown interface",
+         "org.example.Nothing.frobnicate",
+         {},
+         "org.freedesktop.DBus.Error.UnknownMethod",
          "No method \"frobnicate\""},
     };
     for (const auto &row : cases) {
@@ -402,14 +462,16 @@ TEST_F(RunningRequestsScreenTest, BadRequestsAreAnsweredWithTheirReasonAndOpenNo
         EXPECT_FALSE(delegate.events.join(",").contains("alert")) << delegate.events.join(",").toStdString();
     }
     // gdbus checks arguments against the introspection data; dbus-send sends them as given.
-    const ProcessResult wrong = runServing("dbus-send", {"--session", "--print-reply", "--dest=" + ApplicationBusName,
-                                                         TSLApplicationBusObject::ObjectPath, service + "compareURLs", "int32:42"});
+    const ProcessResult wrong = runServing("dbus-send",
+                                           {"--session", "--print-reply", "--dest=" + ApplicationBusName,
+                                            TSLApplicationBusObject::ObjectPath, service + "compareURLs", "int32:42"});
     EXPECT_NE(wrong.exitCode, 0);
     EXPECT_TRUE(wrong.error.contains("org.freedesktop.DBus.Error.InvalidArgs")) << wrong.error.toStdString();
     EXPECT_TRUE(wrong.error.contains("app.tessellarium.v4.service.compareURLs does not take the arguments \"i\""))
         << wrong.error.toStdString();
-    const ProcessResult introspected = runServing("gdbus", {"introspect", "--session", "--dest", ApplicationBusName, "--object-path",
-                                                            TSLApplicationBusObject::ObjectPath});
+    const ProcessResult introspected = runServing("gdbus",
+                                                  {"introspect", "--session", "--dest", ApplicationBusName,
+                                                   "--object-path", TSLApplicationBusObject::ObjectPath});
     EXPECT_TRUE(introspected.output.contains("compareURLs")) << "introspection is not an unknown method";
 }
 
@@ -417,15 +479,16 @@ TEST_F(RunningRequestsScreenTest, BadRequestsAreAnsweredWithTheirReasonAndOpenNo
 TEST_F(RunningRequestsScreenTest, ATextOverTheBoundIsRefusedWithTheBound)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(ApplicationBusName, TSLApplicationBusObject::ObjectPath,
-                                                      TSLApplicationBusObject::ServicesInterface, "compareText");
+                                                       TSLApplicationBusObject::ServicesInterface, "compareText");
     QDBusArgument items;
     items.beginArray(QMetaType::fromType<QVariantMap>());
-    items << QVariantMap {{"text/plain;charset=utf-8", QString(33 * 1024 * 1024, u'x')}};
+    items << QVariantMap{{"text/plain;charset=utf-8", QString(33 * 1024 * 1024, u'x')}};
     items.endArray();
     call << QVariant::fromValue(items) << QVariantMap() << QString();
     // From a connection of its own, as another program calls: the answer comes once the text has been read.
     const QString sender = QStringLiteral("oversize-sender");
-    QDBusPendingCallWatcher watcher(QDBusConnection::connectToBus(QDBusConnection::SessionBus, sender).asyncCall(call, 120000));
+    QDBusPendingCallWatcher watcher(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, sender).asyncCall(call, 120000));
     ASSERT_TRUE(spinUntil([&] { return watcher.isFinished(); }, 120000));
     QDBusConnection::disconnectFromBus(sender);
     ASSERT_TRUE(watcher.isError());
@@ -440,9 +503,9 @@ TEST_F(RunningRequestsScreenTest, AJPEGSentAsPNGOpens)
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(qRgb(200, 40, 40));
     ASSERT_TRUE(picture.save(path("photo.jpg"), "JPEG"));
-    const ProcessResult called = gdbusCall("app.tessellarium.v4.service.compareImages",
-                                           {QStringLiteral("[{'image/png': <'%1'>}]").arg(QUrl::fromLocalFile(path("photo.jpg")).toString()),
-                                            "{}", "''"});
+    const ProcessResult called = gdbusCall(
+        "app.tessellarium.v4.service.compareImages",
+        {QStringLiteral("[{'image/png': <'%1'>}]").arg(QUrl::fromLocalFile(path("photo.jpg")).toString()), "{}", "''"});
     EXPECT_EQ(called.exitCode, 0) << called.error.toStdString();
     EXPECT_EQ(called.output.trimmed(), "(true,)");
     EXPECT_EQ(documents().documents().size(), 1) << "the comparison exists when the answer comes";
@@ -459,7 +522,10 @@ public:
         qint64 sent = 0;
         qint64 wait = 0;
     };
-    explicit BusPinger(const QElapsedTimer &clock) : m_clock(clock) {}
+    explicit BusPinger(const QElapsedTimer &clock)
+        : m_clock(clock)
+    {
+    }
     std::atomic<bool> stopping = false;
     // Read once the thread finished.
     QList<Ping> pings;
@@ -470,8 +536,9 @@ protected:
         const QString name = QStringLiteral("bus-pinger");
         {
             QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-            const QDBusMessage ping = QDBusMessage::createMethodCall(ApplicationBusName, TSLApplicationBusObject::ObjectPath,
-                                                                     TSLApplicationBusObject::ServicesInterface, "ping");
+            const QDBusMessage ping
+                = QDBusMessage::createMethodCall(ApplicationBusName, TSLApplicationBusObject::ObjectPath,
+                                                 TSLApplicationBusObject::ServicesInterface, "ping");
             while (!stopping) {
                 const qint64 sent = m_clock.elapsed();
                 bus.call(ping, QDBus::Block, 60000);
@@ -498,8 +565,8 @@ ProcessResult shareTextOfFile(const QString &input)
         process.kill();
         process.waitForFinished();
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 // A short page, then a 32 MiB one shared into its comparison: the change
@@ -563,8 +630,9 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
     const qint64 compared = clock.elapsed() - answered;
     // The reader moves through the change; each move paints lines of it.
     spinFor(1000);
-    for (const auto &[key, modifiers] : {std::pair(Qt::Key_End, Qt::ControlModifier), std::pair(Qt::Key_PageUp, Qt::NoModifier),
-                                         std::pair(Qt::Key_Home, Qt::ControlModifier), std::pair(Qt::Key_PageDown, Qt::NoModifier)}) {
+    for (const auto &[key, modifiers] :
+         {std::pair(Qt::Key_End, Qt::ControlModifier), std::pair(Qt::Key_PageUp, Qt::NoModifier),
+          std::pair(Qt::Key_Home, Qt::ControlModifier), std::pair(Qt::Key_PageDown, Qt::NoModifier)}) {
         QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : controller->window();
         QTest::keyClick(focused, key, modifiers);
         spinFor(1000);
@@ -582,8 +650,8 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
             longestAfterAnswer = std::max(longestAfterAnswer, ping.wait);
     }
     std::cout << "[ WAITS    ] " << waits.join(" ").toStdString() << " ms; answered after " << answered
-              << " ms; compared " << compared << " ms later; main thread held at most " << longestHold << " ms (until " << longestHoldEnded << " ms)"
-              << std::endl;
+              << " ms; compared " << compared << " ms later; main thread held at most " << longestHold << " ms (until "
+              << longestHoldEnded << " ms)" << std::endl;
     EXPECT_GT(pinger.pings.size(), 10);
     // Calls that came behind the long message wait while the bus hands it
     // over (some seconds: the bus library moves it 2 KiB at a time), but the
@@ -608,16 +676,22 @@ TEST_F(RunningRequestsScreenTest, AFailingLinkIsNotifiedToTheRecordingServerAndT
     }
     QProcess dunst;
     dunst.start("dunst", {});
-    ASSERT_TRUE(spinUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.Notifications"); }))
-        << "dunst did not start";
+    ASSERT_TRUE(spinUntil([] {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.Notifications");
+    })) << "dunst did not start";
     runServing("xdg-open", {"tessellarium://history"});
-    ASSERT_TRUE(spinUntil([] { return runServing("dunstctl", {"count", "displayed"}, 5000).output.trimmed() == "1"; }, 10000));
+    ASSERT_TRUE(spinUntil(
+        [] {
+            return runServing("dunstctl", {"count", "displayed"}, 5000).output.trimmed() == "1";
+        },
+        10000));
     spinFor(500);
     runServing("import", {"-window", "root", screenshotPath("requests-dunst.png")});
     // A notification enters dunst's history once it is closed.
     runServing("dunstctl", {"close-all"});
     const QString history = runServing("dunstctl", {"history"}).output;
-    EXPECT_TRUE(history.contains("File history needs exactly one readable file, but 0 were found")) << history.toStdString();
+    EXPECT_TRUE(history.contains("File history needs exactly one readable file, but 0 were found"))
+        << history.toStdString();
     EXPECT_TRUE(history.contains("Couldn't open Tessellarium URL")) << history.toStdString();
     dunst.terminate();
     dunst.waitForFinished(5000);
@@ -627,19 +701,23 @@ TEST_F(RunningRequestsScreenTest, ASharedComparisonLinkOpensBothTexts)
 {
     QTcpServer service;
     ASSERT_TRUE(service.listen(QHostAddress::LocalHost));
-    const QByteArray body = R"({"files": [{"filename": "mine.txt", "content": "a\n"}, {"filename": "theirs.txt", "content": "b\n"}]})";
+    const QByteArray body
+        = R"({"files": [{"filename": "mine.txt", "content": "a\n"}, {"filename": "theirs.txt", "content": "b\n"}]})";
     QObject::connect(&service, &QTcpServer::newConnection, [&] {
         QTcpSocket *socket = service.nextPendingConnection();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
             socket->readAll();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                          + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
     });
     TSLWebLinks::setBaseAddresses(QStringLiteral("service=http://127.0.0.1:%1").arg(service.serverPort()));
     const ProcessResult opened = runServing("xdg-open", {"tessellarium://cloud/open/4f3c2a"});
     EXPECT_EQ(opened.exitCode, 0) << opened.error.toStdString();
-    EXPECT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    EXPECT_TRUE(spinUntil([&] {
+        return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2;
+    }));
     if (!documents().documents().isEmpty()) {
         EXPECT_EQ(documents().documents().first()->resources().first()->displayName(), "mine.txt");
         EXPECT_EQ(documents().documents().first()->resources().last()->displayName(), "theirs.txt");

@@ -25,8 +25,10 @@ protected:
     static bool showsWindowNamed(const QString &text)
     {
         QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), text});
-        return search.waitForFinished(5000) && search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), text});
+        return search.waitForFinished(5000) && search.exitCode() == 0
+            && !search.readAllStandardOutput().trimmed().isEmpty();
     }
 
     // The shared objects mapped into the process, one path each.
@@ -54,7 +56,8 @@ TEST_F(TSApplicationStartUpTest, ATextComparisonOnScreenLoadsNoImageFormatPlugIn
 {
     writeFile(file(QStringLiteral("start-a.txt")), "one\ntwo\nthree\n");
     writeFile(file(QStringLiteral("start-b.txt")), "one\n2\nthree\n");
-    QProcess *application = startApplication({file(QStringLiteral("start-a.txt")), file(QStringLiteral("start-b.txt"))});
+    QProcess *application
+        = startApplication({file(QStringLiteral("start-a.txt")), file(QStringLiteral("start-b.txt"))});
     ASSERT_NE(application, nullptr);
     ASSERT_TRUE(spinUntil([] { return showsWindowNamed(QStringLiteral("start-a.txt")); }, 30000));
     // Its panes, scrollers, path bar and toolbar have painted by now.
@@ -84,7 +87,8 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
     settings.insert(QStringLiteral("TESSELLARIUM_PAINT_STAMPS"), stamps);
     const auto lines = [&stamps] {
         QFile file(stamps);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
     };
     // "WHAT NANOSECONDS" with WHAT expected and the moment within [from, now].
     const auto expectStamp = [](const QString &line, const QString &what, qint64 from) {
@@ -110,8 +114,8 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
     };
 
     const qint64 started = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    QProcess *application =
-        startApplication({file(QStringLiteral("stamp-a.txt")), file(QStringLiteral("stamp-b.txt"))}, settings);
+    QProcess *application
+        = startApplication({file(QStringLiteral("stamp-a.txt")), file(QStringLiteral("stamp-b.txt"))}, settings);
     ASSERT_NE(application, nullptr);
     ASSERT_TRUE(spinUntil([&] { return lines().size() >= 2; }, 30000)) << lines().join(u'|').toStdString();
     EXPECT_TRUE(showsWindowNamed(QStringLiteral("stamp-a.txt")));
@@ -120,7 +124,8 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
     expectStamp(written[1], QStringLiteral("changes"), written[0].section(u' ', 1).toLongLong());
 
     const qint64 handedOver = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    QProcess *tool = start(Tool, {file(QStringLiteral("second-a.txt")), file(QStringLiteral("second-b.txt"))}, settings);
+    QProcess *tool
+        = start(Tool, {file(QStringLiteral("second-a.txt")), file(QStringLiteral("second-b.txt"))}, settings);
     ASSERT_TRUE(waitForExit(tool));
     EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().toStdString();
     expectStampedOnce(2, handedOver);
@@ -131,9 +136,10 @@ TEST_F(TSApplicationStartUpTest, EachComparisonOnScreenIsStampedOnceWithItsTexts
     writeFile(file(QStringLiteral("merge-theirs.txt")), "one\nzwei\nthree\nvier\n");
     const qint64 mergeHandedOver = QDateTime::currentMSecsSinceEpoch() * 1000000;
     // The tool waits for the merge to be resolved: it is left running.
-    start(Tool, {QStringLiteral("--merge"), QStringLiteral("--output"), file(QStringLiteral("merged.txt")), QStringLiteral("--base"),
-                 file(QStringLiteral("merge-base.txt")), QStringLiteral("--"), file(QStringLiteral("merge-ours.txt")),
-                 file(QStringLiteral("merge-theirs.txt"))},
+    start(Tool,
+          {QStringLiteral("--merge"), QStringLiteral("--output"), file(QStringLiteral("merged.txt")),
+           QStringLiteral("--base"), file(QStringLiteral("merge-base.txt")), QStringLiteral("--"),
+           file(QStringLiteral("merge-ours.txt")), file(QStringLiteral("merge-theirs.txt"))},
           settings);
     expectStampedOnce(4, mergeHandedOver);
 }
@@ -148,9 +154,10 @@ TEST_F(TSApplicationStartUpTest, AFileHistoryIsStampedOnceWithItsFirstRowsAndThe
     const auto git = [&repository](const QStringList &arguments) {
         QProcess process;
         process.setWorkingDirectory(repository);
-        process.start(QStringLiteral("git"), QStringList {QStringLiteral("-c"), QStringLiteral("user.name=T"),
-                                                          QStringLiteral("-c"), QStringLiteral("user.email=t@e")}
-                                                 + arguments);
+        process.start(QStringLiteral("git"),
+                      QStringList{QStringLiteral("-c"), QStringLiteral("user.name=T"), QStringLiteral("-c"),
+                                  QStringLiteral("user.email=t@e")}
+                          + arguments);
         return process.waitForFinished(60000) && process.exitCode() == 0;
     };
     ASSERT_TRUE(git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}));
@@ -170,21 +177,24 @@ TEST_F(TSApplicationStartUpTest, AFileHistoryIsStampedOnceWithItsFirstRowsAndThe
     ASSERT_TRUE(git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("main")}));
     // A returning user's repository: its link opens without asking.
     writeFile(path(QStringLiteral("config/Tessellarium/Tessellarium.ini")),
-              "[General]\nTSApplicationFirstLaunch=false\nRecentGitWorkingTreeURLs=file://" + repository.toUtf8() + "\n");
+              "[General]\nTSApplicationFirstLaunch=false\nRecentGitWorkingTreeURLs=file://" + repository.toUtf8()
+                  + "\n");
     const QString stamps = path(QStringLiteral("stamps"));
     QProcessEnvironment settings;
     settings.insert(QStringLiteral("TESSELLARIUM_PAINT_STAMPS"), stamps);
     const auto moments = [&stamps](const QString &what) {
         QFile file(stamps);
         QList<qint64> found;
-        for (const QString &line : file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n') : QStringList())
+        for (const QString &line :
+             file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n') : QStringList())
             if (line.section(u' ', 0, 0) == what)
                 found.append(line.section(u' ', 1).toLongLong());
         return found;
     };
 
     const qint64 started = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    QProcess *application = startApplication({QStringLiteral("tessellarium://history?path=%1/notes.txt").arg(repository)}, settings);
+    QProcess *application
+        = startApplication({QStringLiteral("tessellarium://history?path=%1/notes.txt").arg(repository)}, settings);
     ASSERT_NE(application, nullptr);
     ASSERT_TRUE(spinUntil([&] { return !moments(QStringLiteral("history-complete")).isEmpty(); }, 30000))
         << "stamps: " << moments(QStringLiteral("history-rows")).size();
@@ -220,18 +230,21 @@ TEST_F(TSApplicationStartUpTest, TheLoginShellRunsOnlyOnceTheFirstChangesAreOnSc
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
     };
 
-    QProcess *application =
-        startApplication({file(QStringLiteral("shell-a.txt")), file(QStringLiteral("shell-b.txt"))}, settings);
+    QProcess *application
+        = startApplication({file(QStringLiteral("shell-a.txt")), file(QStringLiteral("shell-b.txt"))}, settings);
     ASSERT_NE(application, nullptr);
     ASSERT_TRUE(spinUntil([&] { return !firstLineOf(shellRuns).isEmpty(); }, 30000)) << "the login shell never ran";
     ASSERT_TRUE(spinUntil([&] { return firstLineOf(stamps).startsWith(u"texts"); }, 30000));
-    ASSERT_TRUE(spinUntil([&] {
-        QFile file(stamps);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains("changes ");
-    }, 30000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            QFile file(stamps);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("changes ");
+        },
+        30000));
     QFile stampFile(stamps);
     ASSERT_TRUE(stampFile.open(QIODevice::ReadOnly));
-    const QString changes = QString::fromUtf8(stampFile.readAll()).split(u'\n').filter(QStringLiteral("changes ")).value(0);
+    const QString changes
+        = QString::fromUtf8(stampFile.readAll()).split(u'\n').filter(QStringLiteral("changes ")).value(0);
     const qint64 changesShown = changes.section(u' ', 1).toLongLong();
     const qint64 shellRan = firstLineOf(shellRuns).toLongLong();
     ASSERT_GT(changesShown, 0) << changes.toStdString();
@@ -262,14 +275,14 @@ TEST_F(TSApplicationStartUpTest, TheSettingsFileIsWrittenOnlyOnceTheFirstChanges
               0);
     std::mutex writesLock;
     QList<qint64> writes;
-    std::atomic<bool> stop {false};
+    std::atomic<bool> stop{false};
     std::thread watcher([&] {
         alignas(inotify_event) char buffer[4096];
         while (!stop) {
-            pollfd ready {watch, POLLIN, 0};
+            pollfd ready{watch, POLLIN, 0};
             if (::poll(&ready, 1, 50) <= 0)
                 continue;
-            timespec now {};
+            timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
             const ssize_t length = ::read(watch, buffer, sizeof buffer);
             for (ssize_t offset = 0; offset < length;) {
@@ -297,20 +310,21 @@ TEST_F(TSApplicationStartUpTest, TheSettingsFileIsWrittenOnlyOnceTheFirstChanges
     const auto changesShown = [&stamps](qsizetype nth) {
         QFile file(stamps);
         const QStringList changes = file.open(QIODevice::ReadOnly)
-                                        ? QString::fromUtf8(file.readAll()).split(u'\n').filter(QStringLiteral("changes "))
-                                        : QStringList();
+            ? QString::fromUtf8(file.readAll()).split(u'\n').filter(QStringLiteral("changes "))
+            : QStringList();
         return changes.value(nth).section(u' ', 1).toLongLong();
     };
     // The writes from `from` on: at least one, the first not before the changes shown at `shown`.
     const auto expectWrittenOnlyOnceShown = [&](qint64 from, qint64 shown, const char *road) {
-        ASSERT_TRUE(spinUntil([&] { return !writesSince(from).isEmpty(); }, 30000)) << road << ": the settings were never written";
+        ASSERT_TRUE(spinUntil([&] { return !writesSince(from).isEmpty(); }, 30000))
+            << road << ": the settings were never written";
         const qint64 firstWrite = writesSince(from).first();
         EXPECT_GE(firstWrite, shown) << road << ": the settings file was written " << (shown - firstWrite) / 1000000
                                      << " ms before the changes were on screen";
     };
 
-    QProcess *application =
-        startApplication({file(QStringLiteral("settings-a.txt")), file(QStringLiteral("settings-b.txt"))}, settings);
+    QProcess *application
+        = startApplication({file(QStringLiteral("settings-a.txt")), file(QStringLiteral("settings-b.txt"))}, settings);
     ASSERT_NE(application, nullptr);
     ASSERT_TRUE(spinUntil([&] { return changesShown(0) > 0; }, 30000));
     expectWrittenOnlyOnceShown(0, changesShown(0), "the start");
@@ -318,7 +332,8 @@ TEST_F(TSApplicationStartUpTest, TheSettingsFileIsWrittenOnlyOnceTheFirstChanges
     spinFor(1000);
 
     const qint64 handedOver = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    QProcess *tool = start(Tool, {file(QStringLiteral("handed-a.txt")), file(QStringLiteral("handed-b.txt"))}, settings);
+    QProcess *tool
+        = start(Tool, {file(QStringLiteral("handed-a.txt")), file(QStringLiteral("handed-b.txt"))}, settings);
     ASSERT_TRUE(waitForExit(tool));
     EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().toStdString();
     ASSERT_TRUE(spinUntil([&] { return changesShown(1) > 0; }, 30000));

@@ -15,11 +15,14 @@ namespace {
 class ReviewedDocument : public TSDocument
 {
 public:
-    explicit ReviewedDocument(int index) : m_index(index) {}
+    explicit ReviewedDocument(int index)
+        : m_index(index)
+    {
+    }
     int index() const { return m_index; }
     QString ourDocumentDisplayName() const override { return QStringLiteral("Document %1").arg(m_index); }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(false); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
 
 protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *) override
@@ -126,4 +129,3 @@ TEST(TSApplicationTerminationReviewTest, ADiscardedDocumentClosesWithoutAskingAg
     EXPECT_TRUE(controller.documents().contains(kept)) << "an edited document closed without its question";
     controller.removeDocument(kept);
 }
-

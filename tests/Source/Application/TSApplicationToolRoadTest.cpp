@@ -3,9 +3,9 @@
 // return. Git's difftool takes the same road.
 #include "TSRunningApplicationTestSupport.h"
 
-#include "TSMainWindow.h"
 #include "TSBuiltToolPath.h"
 #include "TSByteNamedFiles.h"
+#include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
 
 // A controller that shows no start-up window: the tool's document is the only one.
 class TSApplicationToolRoadTest : public TSRunningApplicationFixture<RecordingApplicationController>
@@ -30,7 +29,7 @@ protected:
                 TSDocument *document = documents().documents().first();
                 TSMainWindowController *controller = document->mainWindowController();
                 return document->resources().size() == 2 && controller && controller->isWindowLoaded()
-                       && controller->window()->window()->isVisible();
+                    && controller->window()->window()->isVisible();
             },
             20000);
         return opened ? documents().documents().first() : nullptr;
@@ -57,7 +56,7 @@ TEST_F(TSApplicationToolRoadTest, AWaitingToolReturnsWhenItsWindowCloses)
                            QProcessEnvironment::systemEnvironment(), folder.path());
     TSDocument *document = waitForComparisonWithWindow();
     ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
-    EXPECT_EQ(resourceNames(document), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_EQ(resourceNames(document), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     closeWindowAndExpectToolToReturn(document, tool);
 }
 
@@ -70,12 +69,14 @@ TEST_F(TSApplicationToolRoadTest, FilesWhoseNamesAreNotUTF8AreComparedUnderReada
     TSByteNamedFiles files;
     ASSERT_TRUE(files.make(native + "/\xff\xfe", "one\ntwo\n"));
     ASSERT_TRUE(files.make(native + "/caf\xe9", "one\nthree\n"));
-    QProcess *tool = start(QStringLiteral("/bin/sh"),
-                           {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -w \"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""), kTool},
-                           QProcessEnvironment::systemEnvironment(), folder.path());
+    QProcess *tool
+        = start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" -w \"$(printf '\\377\\376')\" \"$(printf 'caf\\351')\""), kTool},
+                QProcessEnvironment::systemEnvironment(), folder.path());
     TSDocument *document = waitForComparisonWithWindow();
     ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
-    EXPECT_EQ(resourceNames(document), (QStringList {QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("caf\uFFFD")}));
+    EXPECT_EQ(resourceNames(document), (QStringList{QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("caf\uFFFD")}));
     EXPECT_TRUE(spinUntil([&] { return document->subtitle().contains(QStringLiteral("1 Change")); }, 20000))
         << document->subtitle().toStdString();
     closeWindowAndExpectToolToReturn(document, tool);
@@ -83,16 +84,18 @@ TEST_F(TSApplicationToolRoadTest, FilesWhoseNamesAreNotUTF8AreComparedUnderReada
 
 TEST_F(TSApplicationToolRoadTest, GitDifftoolReturnsWhenItsWindowCloses)
 {
-    const TSGitDifftoolRepository repository(folder.path(), QStringLiteral("\"%1\" -w \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+    const TSGitDifftoolRepository repository(folder.path(),
+                                             QStringLiteral("\"%1\" -w \"$LOCAL\" \"$REMOTE\"").arg(kTool));
     repository.git({QStringLiteral("init"), QStringLiteral("-q")});
     repository.write(QStringLiteral("file.txt"), "one\n");
     repository.git({QStringLiteral("add"), QStringLiteral("file.txt")});
     repository.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("one")});
     repository.write(QStringLiteral("file.txt"), "two\n");
 
-    QProcess *difftool = start(QStringLiteral("git"),
-                               {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-t"), QStringLiteral("tessellarium")},
-                               repository.environment, repository.path);
+    QProcess *difftool = start(
+        QStringLiteral("git"),
+        {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-t"), QStringLiteral("tessellarium")},
+        repository.environment, repository.path);
     TSDocument *document = waitForComparisonWithWindow();
     ASSERT_NE(document, nullptr) << difftool->readAllStandardError().constData();
     closeWindowAndExpectToolToReturn(document, difftool);

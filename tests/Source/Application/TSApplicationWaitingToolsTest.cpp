@@ -4,8 +4,8 @@
 // arrives while only the start-up window is open.
 #include "TSRunningApplicationTestSupport.h"
 
-#include "TSMainWindow.h"
 #include "TSBuiltToolPath.h"
+#include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <random>
 
 namespace {
-
 
 class TSApplicationWaitingToolsTest : public TSRunningApplicationTest
 {
@@ -33,7 +32,7 @@ protected:
     {
         const qsizetype before = added.size();
         const qsizetype resourcesBefore = reused ? reused->resources().size() : 0;
-        QProcess *tool = start(kTool, QStringList {QStringLiteral("-w")} + arguments);
+        QProcess *tool = start(kTool, QStringList{QStringLiteral("-w")} + arguments);
         const bool opened = spinUntil(
             [&] {
                 if (reused)
@@ -81,9 +80,9 @@ TEST_F(TSApplicationWaitingToolsTest, EachToolReturnsWhenItsOwnDocumentClosesAnd
     EXPECT_FALSE(shownWelcomeWindowController());
     open.append(request(pair(1)));
     open.append(request(pair(1))); // the same pair again: a document of its own
-    open.append(request(QStringList {QStringLiteral("-l"), QStringLiteral("shared")} + pair(2)));
+    open.append(request(QStringList{QStringLiteral("-l"), QStringLiteral("shared")} + pair(2)));
     // Labelled like an open document: its files join that document, whose closing ends both tools.
-    request(QStringList {QStringLiteral("-l"), QStringLiteral("shared")} + pair(3), open.last());
+    request(QStringList{QStringLiteral("-l"), QStringLiteral("shared")} + pair(3), open.last());
     ASSERT_FALSE(open.contains(nullptr));
 
     std::shuffle(open.begin(), open.end(), shuffle);

@@ -57,7 +57,8 @@ protected:
     // The changeset of the run once its window shows the first file's comparison.
     TSChangesetDocument *openChangeset()
     {
-        const TSGitDifftoolRepository repository(folder.path(), QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
+        const TSGitDifftoolRepository repository(folder.path(),
+                                                 QStringLiteral("\"%1\" \"$LOCAL\" \"$REMOTE\"").arg(kTool));
         repository.git({"init", "-q"});
         repository.write("a-changed.txt", "one\ntwo\nthree\n");
         repository.git({"add", "-A"});
@@ -66,8 +67,9 @@ protected:
         repository.write("z-added.txt", addedFileText());
         repository.git({"add", "-A"});
         repository.git({"commit", "-q", "-m", "two"});
-        QProcess *difftool = start(QStringLiteral("git"), {"difftool", "--dir-diff", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"},
-                                   repository.environment, repository.path);
+        QProcess *difftool
+            = start(QStringLiteral("git"), {"difftool", "--dir-diff", "-y", "-t", "tessellarium", "HEAD~1", "HEAD"},
+                    repository.environment, repository.path);
         TSChangesetDocument *document = nullptr;
         spinUntil(
             [&] {
@@ -106,17 +108,21 @@ TEST_F(TSChangesetViewerFindScreenTest, FindAndJumpToLineReachTheViewerOfAnAdded
         [&] {
             shown = viewer(document);
             return shown && shown->detailViewController()
-                && shown->detailViewController()->textViewController()->textView()->string().contains(QStringLiteral("line 120"));
+                && shown->detailViewController()->textViewController()->textView()->string().contains(
+                    QStringLiteral("line 120"));
         },
         20000))
         << "the added file is not shown; the document shows "
-        << (document->activeScopeViewController() ? dynamic_cast<QObject *>(document->activeScopeViewController())->metaObject()->className() : "nothing");
+        << (document->activeScopeViewController()
+                ? dynamic_cast<QObject *>(document->activeScopeViewController())->metaObject()->className()
+                : "nothing");
     ASSERT_TRUE(qobject_cast<QAbstractItemView *>(QApplication::focusWidget())) << "the list lost the keyboard";
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+f")));
     ASSERT_TRUE(spinUntil([&] { return shown->isSearchViewVisible(); })) << "Ctrl+F showed no search bar in the viewer";
     TSTextSearchField *field = shown->searchViewController()->searchField();
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == field; })) << "the viewer's search field has no keyboard";
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == field; }))
+        << "the viewer's search field has no keyboard";
     ASSERT_TRUE(typeOnScreen(QStringLiteral("needle3")));
     EXPECT_TRUE(spinUntil([&] { return field->text() == QStringLiteral("needle3"); })) << field->text().toStdString();
     const TSArrayController *results = shown->dataController().textSearchController()->resultsControllerUnified();
@@ -138,8 +144,7 @@ TEST_F(TSChangesetViewerFindScreenTest, FindAndJumpToLineReachTheViewerOfAnAdded
     ASSERT_TRUE(spinUntil([&] {
         TSLJumpToLineTextField *lineField = shown->jumpToLineViewController()->lineTextField();
         return lineField && QApplication::focusWidget() == lineField;
-    }))
-        << "Ctrl+L showed no jump panel in the viewer";
+    })) << "Ctrl+L showed no jump panel in the viewer";
     ASSERT_TRUE(typeOnScreen(QStringLiteral("100")));
     ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
     const VLRange line = text->textStorage()->lineRanges()[100];

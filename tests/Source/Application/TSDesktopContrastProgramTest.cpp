@@ -59,7 +59,8 @@ protected:
     static QString windowNamed(const QString &text)
     {
         QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), text});
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), text});
         if (!search.waitForFinished(5000) || search.exitCode() != 0)
             return {};
         return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
@@ -72,7 +73,8 @@ protected:
         import.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
         if (!import.waitForFinished(20000) || import.exitCode() != 0)
             return {};
-        const QImage shot = QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+        const QImage shot
+            = QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
         return shot.copy(0, std::max(0, shot.height() - BarHeight), shot.width(), std::min(shot.height(), BarHeight));
     }
 
@@ -100,9 +102,12 @@ TEST_F(DesktopContrastProgramTest, TheSegmentedControlsFollowTheAnnouncedHighCon
     PortalOnTheBus desktop(false);
     writeFile(file(QStringLiteral("a.txt")), "one\ntwo\n");
     writeFile(file(QStringLiteral("b.txt")), "one\nthree\n");
-    ASSERT_TRUE(startApplication({file(QStringLiteral("a.txt")), file(QStringLiteral("b.txt"))})) << "the application did not start";
-    ASSERT_TRUE(spinUntil([&] { return !(window = windowNamed(QStringLiteral("a.txt"))).isEmpty(); }, 30000)) << "no comparison window";
-    ASSERT_TRUE(spinUntil([&] { return !desktop.portal.asked.isEmpty(); }, 30000)) << "the application did not ask the portal";
+    ASSERT_TRUE(startApplication({file(QStringLiteral("a.txt")), file(QStringLiteral("b.txt"))}))
+        << "the application did not start";
+    ASSERT_TRUE(spinUntil([&] { return !(window = windowNamed(QStringLiteral("a.txt"))).isEmpty(); }, 30000))
+        << "no comparison window";
+    ASSERT_TRUE(spinUntil([&] { return !desktop.portal.asked.isEmpty(); }, 30000))
+        << "the application did not ask the portal";
     EXPECT_EQ(desktop.portal.asked.first(), ContrastSchema + u' ' + ContrastKey);
 
     const QImage plain = settledBar([](const QImage &) { return true; });
@@ -111,7 +116,8 @@ TEST_F(DesktopContrastProgramTest, TheSegmentedControlsFollowTheAnnouncedHighCon
 
     // A clear line of darker pixels: the border round each control and a separator between every segment.
     desktop.announce(ContrastSchema, ContrastKey, true);
-    const auto bordered = [&](const QImage &shot) { return changeBetween(plain, shot).darkenedPixels >= 2 * BarHeight; };
+    const auto bordered
+        = [&](const QImage &shot) { return changeBetween(plain, shot).darkenedPixels >= 2 * BarHeight; };
     const QImage contrasted = settledBar(bordered);
     contrasted.save(screenshotPath("desktop-contrast-on.png"));
     const BarChange change = changeBetween(plain, contrasted);

@@ -13,15 +13,15 @@
 
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSMainMenu.h"
-#include "TSMainWindow.h"
-#include "TSMainWindowController.h"
-#include "TSMainWindowTabGroup.h"
 #include "TSLCurrentEventModifiers.h"
 #include "TSLMainWindowTitleResolver.h"
 #include "TSLPathComponentView.h"
 #include "TSLPathView.h"
 #include "TSLSinglePathViewController.h"
+#include "TSMainMenu.h"
+#include "TSMainWindow.h"
+#include "TSMainWindowController.h"
+#include "TSMainWindowTabGroup.h"
 #include "TSPathBarView.h"
 #include "TSResource.h"
 #include "TSText2UpTextViewController.h"
@@ -32,19 +32,19 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
-#include <QToolButton>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QListView>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ protected:
     }
     QString path(const QString &name) const { return userFolder.filePath(name); }
 
-    TSDocument *openPair(const QString &a, const QString &b, const QByteArray &textA = TextA, const QByteArray &textB = TextB)
+    TSDocument *openPair(const QString &a, const QString &b, const QByteArray &textA = TextA,
+                         const QByteArray &textB = TextB)
     {
         writeFile(path(a), textA);
         writeFile(path(b), textB);
@@ -82,7 +83,11 @@ protected:
                 for (TSDocument *document : documents().documents()) {
                     if (!before.contains(document) && shownComparison(document).scope && documentWindow(document)
                         && documentWindow(document)->isVisible()
-                        && !shownComparison(document).scope->dataController().changeSelectionController().arrangedObjects().isEmpty())
+                        && !shownComparison(document)
+                                .scope->dataController()
+                                .changeSelectionController()
+                                .arrangedObjects()
+                                .isEmpty())
                         opened = document;
                 }
                 return opened != nullptr;
@@ -91,9 +96,12 @@ protected:
         if (!opened) {
             for (TSDocument *document : documents().documents()) {
                 const ShownComparison shown = shownComparison(document);
-                ADD_FAILURE() << "open: " << resourceNames(document).join(u',').toStdString() << " scope " << (shown.scope != nullptr)
-                              << " window " << (documentWindow(document) && documentWindow(document)->isVisible()) << " changes "
-                              << (shown.scope ? shown.scope->dataController().changeSelectionController().arrangedObjects().size() : -1);
+                ADD_FAILURE()
+                    << "open: " << resourceNames(document).join(u',').toStdString() << " scope "
+                    << (shown.scope != nullptr) << " window "
+                    << (documentWindow(document) && documentWindow(document)->isVisible()) << " changes "
+                    << (shown.scope ? shown.scope->dataController().changeSelectionController().arrangedObjects().size()
+                                    : -1);
             }
         }
         return opened;
@@ -140,8 +148,10 @@ protected:
         auto *source = toA ? shown.layout->textViewControllerB() : shown.layout->textViewControllerA();
         VLTextView *sourcePane = toA ? shown.paneB() : shown.paneA();
         VLTextView *targetPane = toA ? shown.paneA() : shown.paneB();
-        const QPoint inChange = (source->lineFragmentRectUnionForLayoutMarker(toA ? change->markerB() : change->markerA()).center()
-                                 - sourcePane->visibleRect().topLeft()).toPoint();
+        const QPoint inChange
+            = (source->lineFragmentRectUnionForLayoutMarker(toA ? change->markerB() : change->markerA()).center()
+               - sourcePane->visibleRect().topLeft())
+                  .toPoint();
         const QString item = toA ? QStringLiteral("Copy B to A") : QStringLiteral("Copy A to B");
         bool chosen = false;
         chooseFromContextMenu(item, &chosen);
@@ -149,7 +159,8 @@ protected:
         QContextMenuEvent request(QContextMenuEvent::Mouse, inChange, sourcePane->mapToGlobal(inChange));
         QCoreApplication::sendEvent(sourcePane, &request);
         QTest::mouseRelease(sourcePane, Qt::RightButton, Qt::NoModifier, inChange);
-        ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no pane menu with an enabled \"" << item.toStdString() << '"';
+        ASSERT_TRUE(spinUntil([&] { return chosen; }))
+            << "no pane menu with an enabled \"" << item.toStdString() << '"';
         // The panes pad the text with a line above and below.
         ASSERT_TRUE(spinUntil([&] { return targetPane->string().trimmed() == QString::fromUtf8(expected).trimmed(); }))
             << targetPane->string().toStdString();
@@ -213,7 +224,8 @@ protected:
     static QUrl pathBarURL(TSDocument *document, bool sideA)
     {
         auto *bar = document->mainWindowController()->mainWindow()->findChild<TSPathBarView *>();
-        TSLSinglePathViewController *side = bar ? (sideA ? bar->pathViewControllerA() : bar->pathViewControllerB()) : nullptr;
+        TSLSinglePathViewController *side
+            = bar ? (sideA ? bar->pathViewControllerA() : bar->pathViewControllerB()) : nullptr;
         return side && side->pathView() ? side->pathView()->fileURL() : QUrl();
     }
 
@@ -244,13 +256,15 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return shown.paneB()->hasFocus(); }));
         // The File menu finds this tab's document: it saves and exports; nothing to revert yet.
         const QMap<QByteArray, bool> unedited{{"exportDocument", true}, {"revertDocumentToSaved", false},
-                                              {"saveDocument", true}, {"saveDocumentAs", true},
+                                              {"saveDocument", true},   {"saveDocumentAs", true},
                                               {"saveDocumentTo", true}, {"saveDocumentToPDF", true}};
         EXPECT_EQ(documentCommandStates(), unedited);
         QTest::keyClick(shown.paneB(), Qt::Key_J, Qt::MetaModifier);
-        ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 0; })) << "Meta+J did not select the first change";
+        ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 0; }))
+            << "Meta+J did not select the first change";
         QTest::keyClick(shown.paneB(), Qt::Key_J, Qt::MetaModifier);
-        ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 1; })) << "Meta+J did not step to the second change";
+        ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 1; }))
+            << "Meta+J did not step to the second change";
         QTest::keyClick(shown.paneB(), Qt::Key_K, Qt::MetaModifier);
         ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 0; })) << "Meta+K did not step back";
 
@@ -280,7 +294,6 @@ protected:
             return files->selectionA() && files->selectionA()->resource()->dataURL().toLocalFile() == path(b);
         })) << "the sides were not swapped";
     }
-
 
     // The questions asked on screen and the most of them shown at once.
     struct QuestionAnswers
@@ -339,7 +352,8 @@ protected:
     static bool anyQuestionShown()
     {
         const QWidgetList widgets = QApplication::topLevelWidgets();
-        return std::ranges::any_of(widgets, [](QWidget *widget) { return qobject_cast<QMessageBox *>(widget) && widget->isVisible(); });
+        return std::ranges::any_of(
+            widgets, [](QWidget *widget) { return qobject_cast<QMessageBox *>(widget) && widget->isVisible(); });
     }
     // Three comparisons as tabs of one window.
     QList<TSDocument *> openThreeTabs()
@@ -431,7 +445,8 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(ThreeA));
     EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(ThreeB));
     EXPECT_TRUE(document->isDocumentEdited()) << "Save To counted the edits as saved";
-    EXPECT_EQ(document->activeFileArrayController()->selectionA()->resource()->dataURL().toLocalFile(), path(QStringLiteral("a.txt")));
+    EXPECT_EQ(document->activeFileArrayController()->selectionA()->resource()->dataURL().toLocalFile(),
+              path(QStringLiteral("a.txt")));
     EXPECT_EQ(pathBarURL(document, true).toLocalFile(), path(QStringLiteral("a.txt")));
 
     // The window has the keyboard again once the panel is gone.
@@ -473,7 +488,6 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     EXPECT_TRUE(spinUntil([&] { return !document->isDocumentEdited(); }));
 }
 
-
 class TSCloseWindowScreenTest : public TSDocumentTabCommandsScreenTest
 {
 };
@@ -500,7 +514,8 @@ TEST_P(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancel
     TSMainWindowTabGroup *group = mainWindowOf(comparisons.first())->tabGroup();
     ASSERT_TRUE(clickInPane(shownComparison(comparisons.last()).paneB()));
 
-    std::shared_ptr<QuestionAnswers> answers = answerQuestions({TSDocument::DontSaveButton, TSDocument::CancelButton}, group);
+    std::shared_ptr<QuestionAnswers> answers
+        = answerQuestions({TSDocument::DontSaveButton, TSDocument::CancelButton}, group);
     ASSERT_TRUE(pressKeys(closeKeys));
     ASSERT_TRUE(spinUntil([&] { return answers->asked.size() == 2 && !anyQuestionShown(); }, 20000))
         << "asked: " << answers->asked.join(u'|').toStdString();
@@ -515,13 +530,18 @@ TEST_P(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancel
     }
     EXPECT_EQ(group->windows().size(), 3);
     for (int index = 0; index < answers->asked.size(); ++index)
-        EXPECT_TRUE(answers->asked[index].contains(QStringLiteral("a%1.txt").arg(index))) << answers->asked[index].toStdString();
+        EXPECT_TRUE(answers->asked[index].contains(QStringLiteral("a%1.txt").arg(index)))
+            << answers->asked[index].toStdString();
 
     answers = answerQuestions({TSDocument::SaveButton, TSDocument::DontSaveButton, TSDocument::DontSaveButton}, qApp);
     ASSERT_TRUE(pressKeys(closeKeys));
-    EXPECT_TRUE(spinUntil([&] {
-        return std::ranges::none_of(comparisons, [&](TSDocument *document) { return documents().documents().contains(document); });
-    }, 20000)) << "asked: " << answers->asked.join(u'|').toStdString();
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return std::ranges::none_of(
+                comparisons, [&](TSDocument *document) { return documents().documents().contains(document); });
+        },
+        20000))
+        << "asked: " << answers->asked.join(u'|').toStdString();
     EXPECT_EQ(answers->mostShownAtOnce, 1);
     EXPECT_EQ(answers->asked.size(), 3) << answers->asked.join(u'|').toStdString();
     EXPECT_EQ(fileBytes(path(QStringLiteral("a0.txt"))), QByteArray(SavedA));
@@ -529,9 +549,11 @@ TEST_P(TSCloseWindowScreenTest, CloseWindowAsksAboutEachEditedTabInTurnAndCancel
     EXPECT_EQ(fileBytes(path(QStringLiteral("a2.txt"))), QByteArray(TextA));
 }
 
-INSTANTIATE_TEST_SUITE_P(Closes, TSCloseWindowScreenTest, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int> &info) {
-    return info.param == 0 ? std::string("CloseWindowKey") : std::string("WindowManagersClose");
-});
+INSTANTIATE_TEST_SUITE_P(Closes, TSCloseWindowScreenTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return info.param == 0 ? std::string("CloseWindowKey")
+                                                    : std::string("WindowManagersClose");
+                         });
 
 class TSTabSwitchingScreenTest : public TSDocumentTabCommandsScreenTest
 {
@@ -551,8 +573,8 @@ TEST_F(TSTabSwitchingScreenTest, TabKeysAndTheWindowMenuSwitchTabs)
     {
         const char *keys;
         int selected;
-    } steps[] = {{"ctrl+Tab", 1},   {"ctrl+Next", 2},  {"ctrl+shift+bracketright", 0}, {"ctrl+shift+Tab", 2},
-                 {"ctrl+Prior", 1}, {"ctrl+shift+bracketleft", 0}};
+    } steps[] = {{"ctrl+Tab", 1},       {"ctrl+Next", 2},  {"ctrl+shift+bracketright", 0},
+                 {"ctrl+shift+Tab", 2}, {"ctrl+Prior", 1}, {"ctrl+shift+bracketleft", 0}};
     for (const auto &step : steps) {
         ASSERT_TRUE(pressKeys(QString::fromUtf8(step.keys)));
         EXPECT_TRUE(spinUntil([&] { return group->selectedWindow() == mainWindowOf(comparisons[step.selected]); }))
@@ -583,7 +605,8 @@ TEST_F(TSTabSwitchingScreenTest, TabKeysAndTheWindowMenuSwitchTabs)
     saveScreenshot(windowMenu, QStringLiteral("window-menu-tabs.png"));
     ASSERT_TRUE(clickAt(windowMenu, windowMenu->actionGeometry(listed.value(titles[2])).center()));
     EXPECT_TRUE(spinUntil([&] { return group->selectedWindow() == mainWindowOf(comparisons[2]); }))
-        << "choosing the third tab in the Window menu selected tab " << group->windows().indexOf(group->selectedWindow());
+        << "choosing the third tab in the Window menu selected tab "
+        << group->windows().indexOf(group->selectedWindow());
 }
 
 // Save As of A onto B's own file: B's pane reads the file again and shows
@@ -614,7 +637,8 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveAsOntoTheOtherSidesFileShowsItsNewTextO
     // The title names the one file once, with no side left empty.
     const auto titleText = [&] {
         QString shown;
-        for (const TSLWindowTitleSegment &segment : TSLMainWindowTitleResolver::descriptorForDocument(document).segments)
+        for (const TSLWindowTitleSegment &segment :
+             TSLMainWindowTitleResolver::descriptorForDocument(document).segments)
             shown += segment.text() + u' ';
         return shown.trimmed();
     };
@@ -631,7 +655,8 @@ class TSFindOtherSideScreenTest : public TSDocumentTabCommandsScreenTest
 // and the previous arrow each go to B's result.
 TEST_F(TSFindOtherSideScreenTest, ReturnAndTheArrowsGoToTheOtherSidesResult)
 {
-    TSDocument *document = openPair(QStringLiteral("a.txt"), QStringLiteral("b.txt"), "one\ntwo\nthree\n", "one\ntwo needle\nthree\n");
+    TSDocument *document
+        = openPair(QStringLiteral("a.txt"), QStringLiteral("b.txt"), "one\ntwo\nthree\n", "one\ntwo needle\nthree\n");
     ASSERT_NE(document, nullptr);
     ASSERT_NO_FATAL_FAILURE(bringTabToFront(document));
     const ShownComparison shown = shownComparison(document);
@@ -641,7 +666,8 @@ TEST_F(TSFindOtherSideScreenTest, ReturnAndTheArrowsGoToTheOtherSidesResult)
         ASSERT_TRUE(clickInPane(shown.paneA()));
         ASSERT_TRUE(spinUntil([&] { return shown.paneA()->hasFocus(); }));
         ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+f")));
-        ASSERT_TRUE(spinUntil([&] { return shown.scope->find().isSearchViewVisible(); })) << "Ctrl+F showed no search bar";
+        ASSERT_TRUE(spinUntil([&] { return shown.scope->find().isSearchViewVisible(); }))
+            << "Ctrl+F showed no search bar";
         TSTextSearchViewController *bar = shown.scope->find().searchViewController();
         TSTextSearchField *field = bar->searchField();
         ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == field; }));
@@ -654,7 +680,8 @@ TEST_F(TSFindOtherSideScreenTest, ReturnAndTheArrowsGoToTheOtherSidesResult)
         if (search.searchSource() != 0) {
             ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+alt+a")));
         }
-        ASSERT_TRUE(spinUntil([&] { return search.searchSource() == 0; })) << "the search is not on A; source " << search.searchSource();
+        ASSERT_TRUE(spinUntil([&] { return search.searchSource() == 0; }))
+            << "the search is not on A; source " << search.searchSource();
         QLabel *summary = nullptr;
         for (QLabel *label : bar->view()->findChildren<QLabel *>())
             if (label->text().startsWith(QStringLiteral("No results in A")))
@@ -671,9 +698,12 @@ TEST_F(TSFindOtherSideScreenTest, ReturnAndTheArrowsGoToTheOtherSidesResult)
             EXPECT_TRUE(arrow->isEnabled()) << "the arrow is disabled";
             ASSERT_TRUE(clickAt(arrow, arrow->rect().center()));
         }
-        EXPECT_TRUE(spinUntil([&] { return search.searchSource() == 1 && search.resultsControllerB()->selectionIndex() == 0; }))
-            << "source " << search.searchSource() << ", B's selected result " << search.resultsControllerB()->selectionIndex();
-        EXPECT_TRUE(spinUntil([&] { return summary->text() == QStringLiteral("1 result in B."); })) << summary->text().toStdString();
+        EXPECT_TRUE(spinUntil([&] {
+            return search.searchSource() == 1 && search.resultsControllerB()->selectionIndex() == 0;
+        })) << "source "
+            << search.searchSource() << ", B's selected result " << search.resultsControllerB()->selectionIndex();
+        EXPECT_TRUE(spinUntil([&] { return summary->text() == QStringLiteral("1 result in B."); }))
+            << summary->text().toStdString();
     }
     saveScreenshot(mainWindowOf(document)->window(), QStringLiteral("find-other-side.png"));
 }
@@ -705,8 +735,10 @@ TEST_F(TSPathItemMenuScreenTest, ARightClickOnThePathItemOpensTheFilesMenu)
     ASSERT_TRUE(spinUntil([&] { return fileItem->isVisible(); }));
 
     const auto holdCtrlAlt = [](bool down) {
-        return QProcess::execute(QStringLiteral("xdotool"), {down ? QStringLiteral("keydown") : QStringLiteral("keyup"),
-                                                              QStringLiteral("ctrl+alt")}) == 0;
+        return QProcess::execute(
+                   QStringLiteral("xdotool"),
+                   {down ? QStringLiteral("keydown") : QStringLiteral("keyup"), QStringLiteral("ctrl+alt")})
+            == 0;
     };
     // The window manager may take an Alt-click for itself (a resize); Escape
     // ends that, and the click is tried again.
@@ -739,7 +771,8 @@ TEST_F(TSPathItemMenuScreenTest, ARightClickOnThePathItemOpensTheFilesMenu)
         << "Preview Styled Text on a plain text said nothing";
     if (!told->asked.isEmpty()) {
         EXPECT_TRUE(told->asked.first().contains(QStringLiteral("a.txt"))) << told->asked.first().toStdString();
-        EXPECT_TRUE(told->asked.first().contains(QStringLiteral("no styled text"))) << told->asked.first().toStdString();
+        EXPECT_TRUE(told->asked.first().contains(QStringLiteral("no styled text")))
+            << told->asked.first().toStdString();
     }
 }
 
@@ -751,7 +784,10 @@ INSTANTIATE_TEST_SUITE_P(Tabs, TSDocumentTabCommandsScreenTest, ::testing::Value
 class TSWordDocumentScreenTest : public TSDocumentTabCommandsScreenTest
 {
 protected:
-    static QByteArray fixture(const QString &name) { return fileBytes(QStringLiteral(TS_IMPORTER_FIXTURES "/") + name); }
+    static QByteArray fixture(const QString &name)
+    {
+        return fileBytes(QStringLiteral(TS_IMPORTER_FIXTURES "/") + name);
+    }
 };
 
 // Two old binary Word documents compare by their paragraphs, one a line:
@@ -761,14 +797,16 @@ protected:
 TEST_F(TSWordDocumentScreenTest, WordDocumentsCompareByTheirText)
 {
     // Names that start with "-" reach the reader as names, never as options.
-    TSDocument *document = openPair(QStringLiteral("-letter.doc"), QStringLiteral("-letter.v2.doc"), fixture(QStringLiteral("document.doc")),
-                                     fixture(QStringLiteral("document-edited.doc")));
+    TSDocument *document
+        = openPair(QStringLiteral("-letter.doc"), QStringLiteral("-letter.v2.doc"),
+                   fixture(QStringLiteral("document.doc")), fixture(QStringLiteral("document-edited.doc")));
     ASSERT_NE(document, nullptr);
     ASSERT_NO_FATAL_FAILURE(bringTabToFront(document));
     const ShownComparison shown = shownComparison(document);
     const QString textB = QStringLiteral("First paragraph of the letter.\nSecond line, café crème.\nA closing line.\n");
     // A pane's text is framed by a line of padding above and below.
-    EXPECT_EQ(shown.paneA()->string().trimmed(), QStringLiteral("First paragraph of the letter.\nSecond line, café au lait."));
+    EXPECT_EQ(shown.paneA()->string().trimmed(),
+              QStringLiteral("First paragraph of the letter.\nSecond line, café au lait."));
     EXPECT_EQ(shown.paneB()->string().trimmed(), textB.trimmed());
     EXPECT_EQ(shown.scope->dataController().changeSelectionController().arrangedObjects().size(), 2);
     saveScreenshot(mainWindowOf(document)->window(), QStringLiteral("word-documents.png"));

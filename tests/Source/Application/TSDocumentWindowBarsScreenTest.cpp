@@ -92,10 +92,12 @@ protected:
         ASSERT_NE(toolbar, nullptr);
         EXPECT_TRUE(toolbar->isVisible());
         // Right under the menu bar, when the window has one of its own (a tab shows its group's).
-        const QMenuBar *menuBar = controller->window()->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly);
+        const QMenuBar *menuBar
+            = controller->window()->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly);
         EXPECT_EQ(toolbar->y(), menuBar && menuBar->isVisible() ? menuBar->height() : 0);
         ASSERT_FALSE(toolbar->actions().isEmpty());
-        EXPECT_EQ(toolbar->actions().first()->objectName(), TSMainWindowToolbarComposition::TSToolbarMainWindowTitleItemIdentifier);
+        EXPECT_EQ(toolbar->actions().first()->objectName(),
+                  TSMainWindowToolbarComposition::TSToolbarMainWindowTitleItemIdentifier);
         TSLMainWindowTitleView *title = controller->mainWindowTitleView();
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->parentWidget(), toolbar);
@@ -106,10 +108,7 @@ protected:
     }
 
     // Where the column lies across the window.
-    static QRect inWindow(QWidget *view)
-    {
-        return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
-    }
+    static QRect inWindow(QWidget *view) { return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size()); }
 
     static void saveScreenshot(QWidget *window, const QString &name)
     {
@@ -140,7 +139,8 @@ TEST_F(TSDocumentWindowBarsScreenTest, TwoFileComparisonShowsTheTitleAndThePaths
     EXPECT_EQ(a.left(), panes.left());
     EXPECT_EQ(b.right(), panes.right());
     EXPECT_LE(std::abs(a.width() - b.width()), 1);
-    EXPECT_EQ(b.left() - a.right() - 1, int(TSLComparisonLayout::gapForStyle(bar->comparisonLayout()->layoutStyle(), true)));
+    EXPECT_EQ(b.left() - a.right() - 1,
+              int(TSLComparisonLayout::gapForStyle(bar->comparisonLayout()->layoutStyle(), true)));
     EXPECT_EQ(bar->pathViewControllerA()->pathView()->componentTitles().last(), QStringLiteral("notes.txt"));
     EXPECT_EQ(bar->pathViewControllerB()->pathView()->componentTitles().last(), QStringLiteral("notes.txt"));
     ASSERT_NE(bar->swapButton(), nullptr);
@@ -153,15 +153,16 @@ TEST_F(TSDocumentWindowBarsScreenTest, MergeShowsTheTitleAloneAtTheLeadingEndAnd
 {
     const QStringList files = sides(QStringLiteral("merge"));
     writeFile(path(QStringLiteral("merged.txt")), "");
-    QProcess *mergetool =
-        start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("merged.txt")), files.at(0), files.at(1)});
+    QProcess *mergetool = start(kTool,
+                                {QStringLiteral("--merge"), QStringLiteral("--output"),
+                                 path(QStringLiteral("merged.txt")), files.at(0), files.at(1)});
     TSDocument *document = shownDocument(true);
     ASSERT_NE(document, nullptr);
     TSMainWindowController *controller = document->mainWindowController();
     QWidget *window = controller->window();
     expectTitleItemLeads(controller);
     EXPECT_EQ(controller->toolbarComposition().leading,
-              QStringList {TSMainWindowToolbarComposition::TSToolbarMainWindowTitleItemIdentifier});
+              QStringList{TSMainWindowToolbarComposition::TSToolbarMainWindowTitleItemIdentifier});
 
     TSPathBarView *bar = shownPathBar(window);
     ASSERT_NE(bar, nullptr);
@@ -173,13 +174,15 @@ TEST_F(TSDocumentWindowBarsScreenTest, MergeShowsTheTitleAloneAtTheLeadingEndAnd
     const QRect b = inWindow(bar->pathViewControllerB()->view());
     EXPECT_EQ(a.left(), inWindow(document->documentViewController()->view()).left());
     EXPECT_LT(a.right(), b.left());
-    EXPECT_EQ(bar->pathViewControllerM()->view()->isVisible(), bar->comparisonLayout()->hasArea(TSLComparisonLayout::AreaM));
+    EXPECT_EQ(bar->pathViewControllerM()->view()->isVisible(),
+              bar->comparisonLayout()->hasArea(TSLComparisonLayout::AreaM));
     EXPECT_EQ(bar->pathViewControllerM()->header(), TSLSinglePathViewController::HeaderMerged);
     saveScreenshot(window->window(), QStringLiteral("document-window-merge-bars.png"));
 
     // Closed unresolved: the question about the conflict is answered "Don’t Resolve".
     window->window()->close();
-    spinUntil([&] { return finished(mergetool) || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }, 20000);
+    spinUntil([&] { return finished(mergetool) || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+              20000);
     if (auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
         for (QAbstractButton *button : alert->buttons())
             if (button->text() == TSMergeDocument::DontResolveButton)
@@ -196,8 +199,8 @@ TEST_F(TSDocumentWindowBarsScreenTest, AFileReachedThroughALinkedFolderShowsItsP
 {
     const TSGitDifftoolRepository repository(folder.path(), kTool);
     repository.git({"init", "-q"});
-    const std::pair<const char *, const char *> versions[] = {
-        {"one\n", "Start"}, {"one\ntwo\n", "Add two"}, {"one\n2\nthree\n", "Add three"}};
+    const std::pair<const char *, const char *> versions[]
+        = {{"one\n", "Start"}, {"one\ntwo\n", "Add two"}, {"one\n2\nthree\n", "Add three"}};
     for (const auto &[contents, message] : versions) {
         repository.write(QStringLiteral("src/tally.c"), contents);
         repository.git({"add", "-A"});
@@ -216,7 +219,7 @@ TEST_F(TSDocumentWindowBarsScreenTest, AFileReachedThroughALinkedFolderShowsItsP
     ASSERT_NE(pathA->relativeRootView(), nullptr);
     EXPECT_FALSE(pathA->relativeRootView()->isHidden());
     // After the repository's item (whose title is its tooltip).
-    EXPECT_EQ(pathA->componentTitles().mid(1), (QStringList {QStringLiteral("src"), QStringLiteral("tally.c")}));
+    EXPECT_EQ(pathA->componentTitles().mid(1), (QStringList{QStringLiteral("src"), QStringLiteral("tally.c")}));
 
     auto *content = qobject_cast<TSComparisonDocumentViewController *>(document->documentViewController());
     ASSERT_NE(content, nullptr);

@@ -20,26 +20,26 @@
 #include "TSFolderViewController.h"
 #include "TSLFolderConfirmationSheetViewController.h"
 #include "TSLFolderGutterDirectionControl.h"
-#include "TSMainMenuIdentifiers.h"
 #include "TSLPreviewPanel.h"
 #include "TSLSettingsController.h"
 #include "TSLSettingsWindow.h"
 #include "TSLSoftwareUpdateFramework.h"
 #include "TSLSoftwareUpdateManager.h"
+#include "TSMainMenuIdentifiers.h"
 #include "TSRecordedAnalytics.h"
 #include "TSScreenshotPath.h"
 #include "TSToolbarSegmentedControlSegment.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QScopeGuard>
 #include <QDir>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -71,9 +71,10 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     EXPECT_EQ(folders.at(1)->dataURL(), QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("B"))));
     EXPECT_FALSE(folders.at(0)->isTemporaryResource());
     // Contents are hashed after the first listing: the counts settle then.
-    EXPECT_TRUE(spinUntil([scope] {
-        return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
-    }, 15000)) << scope->document()->subtitle().toStdString();
+    EXPECT_TRUE(spinUntil(
+        [scope] { return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched"); },
+        15000))
+        << scope->document()->subtitle().toStdString();
     EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt"}));
     saveScreenshot(window, QStringLiteral("folder-comparison.png"));
 
@@ -109,8 +110,9 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     EXPECT_EQ(scope->dataController().mergeChoiceCount(), 2u);
     TSFolderToolbarViewController *bottomBar = scope->bottomToolbarController();
     ASSERT_TRUE(bottomBar->view()->isVisible());
-    EXPECT_TRUE(spinUntil([bottomBar] { return bottomBar->commitStagedChoicesLabel()->text() == QStringLiteral("2 items to copy"); }))
-        << bottomBar->commitStagedChoicesLabel()->text().toStdString();
+    EXPECT_TRUE(spinUntil([bottomBar] {
+        return bottomBar->commitStagedChoicesLabel()->text() == QStringLiteral("2 items to copy");
+    })) << bottomBar->commitStagedChoicesLabel()->text().toStdString();
     TSToolbarSegmentedControlSegment *apply = bottomBar->commitStagedChoicesControl()->segmentAtIndex(0);
     EXPECT_EQ(apply->label(), QStringLiteral("Apply…"));
     ASSERT_TRUE(apply->isVisible() && apply->isEnabled());
@@ -121,7 +123,9 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     sideA->setSelectedRowItems({scope->dataController().contents()->first()});
     sideA->makeTableViewFirstResponder();
     QTest::keyClick(sideA->outlineView(), Qt::Key_Space);
-    ASSERT_TRUE(spinUntil([] { return TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible(); }));
+    ASSERT_TRUE(spinUntil([] {
+        return TSLPreviewPanel::sharedPreviewPanelExists() && TSLPreviewPanel::sharedPreviewPanel()->isVisible();
+    }));
     EXPECT_EQ(TSLPreviewPanel::sharedPreviewPanel()->previewItems(),
               QList<QUrl>{QUrl::fromLocalFile(QDir(fixtures.path()).filePath(QStringLiteral("A/changed.txt")))});
     saveScreenshot(TSLPreviewPanel::sharedPreviewPanel(), QStringLiteral("folder-comparison-preview.png"));
@@ -129,7 +133,8 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
 
     QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
     TSLFolderConfirmationSheetViewController *sheet = nullptr;
-    ASSERT_TRUE(spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
     EXPECT_EQ(sheet->outlineView()->topLevelItemCount(), 1);
     saveScreenshot(window, QStringLiteral("folder-comparison-sheet.png"));
     sheet->startAction();
@@ -153,10 +158,13 @@ TEST_F(TSFolderComparisonScreenTest, SocketsAreListedAndTheComparisonFinishes)
         ASSERT_EQ(::mknod(native(side).constData(), S_IFSOCK | 0644, 0), 0) << side;
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << "the comparison never finished";
-    EXPECT_TRUE(spinUntil([scope] {
-        return scope->document()->subtitle() == QStringLiteral("2 Different, 1 Equal, 2 Unmatched")
-            && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel;
-    }, 15000)) << scope->document()->subtitle().toStdString() << " / " << scope->progressLabel().toStdString();
+    EXPECT_TRUE(spinUntil(
+        [scope] {
+            return scope->document()->subtitle() == QStringLiteral("2 Different, 1 Equal, 2 Unmatched")
+                && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel;
+        },
+        15000))
+        << scope->document()->subtitle().toStdString() << " / " << scope->progressLabel().toStdString();
     EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt", "sock"}));
     saveScreenshot(window, QStringLiteral("folder-comparison-socket.png"));
 }
@@ -172,14 +180,15 @@ TEST_F(TSFolderComparisonScreenTest, ARealClickOnTheBarsCancelOrEscapeStopsTheCo
     PLUserDefaults::standardUserDefaults().setObject(false, TSFolderScopeViewController::ShowCopyConfirmationKey);
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr);
-    TSToolbarSegmentedControlSegment *button =
-        scope->bottomToolbarController()->commitStagedChoicesControl()->segmentAtIndex(0);
+    TSToolbarSegmentedControlSegment *button
+        = scope->bottomToolbarController()->commitStagedChoicesControl()->segmentAtIndex(0);
     const auto click = [button] {
         spinFor(200);
         const QPoint centre = button->mapToGlobal(button->rect().center());
-        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                                             QString::number(centre.y()), QStringLiteral("click"),
-                                                             QStringLiteral("1")}) == 0;
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+                                  QStringLiteral("click"), QStringLiteral("1")})
+            == 0;
     };
     const auto pressEscape = [] {
         spinFor(200);
@@ -204,7 +213,8 @@ TEST_F(TSFolderComparisonScreenTest, ARealClickOnTheBarsCancelOrEscapeStopsTheCo
         ASSERT_TRUE(byEscape ? pressEscape() : click());
         EXPECT_TRUE(spinUntil([scope] { return scope->isCancelingCommit(); }, 5000)) << "the cancel did nothing";
         gate.release();
-        ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
+        ASSERT_TRUE(
+            spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
         spinFor(300);
         EXPECT_EQ(shownWindow<QMessageBox>(), nullptr) << "a cancel shows no error";
         EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
@@ -286,8 +296,8 @@ TEST_F(TSFolderComparisonScreenTest, FailingItemShowsTheErrorAndLeavesEveryItemW
     const bool shown = spinUntil([&error] { return (error = shownWindow<QMessageBox>()) != nullptr; }, 15000);
     qputenv("XDG_DATA_HOME", dataHome);
     ASSERT_TRUE(shown);
-    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Tessellarium could not copy ")) &&
-                error->text().contains(QStringLiteral("changed.txt")))
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Tessellarium could not copy "))
+                && error->text().contains(QStringLiteral("changed.txt")))
         << error->text().toStdString();
     EXPECT_TRUE(error->informativeText().contains(QStringLiteral("Not carried out:\nchanged.txt\nonly-a.txt")))
         << error->informativeText().toStdString();
@@ -337,9 +347,9 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
 {
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr);
-    ASSERT_TRUE(spinUntil([scope] {
-        return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
-    }, 15000));
+    ASSERT_TRUE(spinUntil(
+        [scope] { return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched"); },
+        15000));
     TSFolderViewController *sideA = scope->detailViewController()->viewControllerA();
     TSFolderOutlineView *outlineA = sideA->outlineView();
     const QStringList names = shownNames(scope);
@@ -356,11 +366,13 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
         if (!shownMenu)
             return;
         for (QAction *item : shownMenu->actions())
-            menuTitles << (item->isSeparator() ? QStringLiteral("-") : item->text() + (item->isEnabled() ? "" : " (off)"));
+            menuTitles << (item->isSeparator() ? QStringLiteral("-")
+                                               : item->text() + (item->isEnabled() ? "" : " (off)"));
         saveScreenshot(window, QStringLiteral("folder-side-context-menu.png"));
         shownMenu->close();
     });
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, rowCentre(0), outlineA->viewport()->mapToGlobal(rowCentre(0)));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, rowCentre(0),
+                                 outlineA->viewport()->mapToGlobal(rowCentre(0)));
     QApplication::sendEvent(outlineA->viewport(), &rightClick);
     ASSERT_NE(shownMenu, nullptr);
     EXPECT_EQ(sideA->selectedRowItems().size(), 1u);
@@ -403,7 +415,8 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     // The first click of a double click selects the row; the test's double click sends no such click.
-    sideA->setSelectedRowItems({scope->detailViewController()->outlineModel().sharedRowItem(outlineA->visibleRows().at(3))});
+    sideA->setSelectedRowItems(
+        {scope->detailViewController()->outlineModel().sharedRowItem(outlineA->visibleRows().at(3))});
     QTest::mouseDClick(outlineA->viewport(), Qt::LeftButton, Qt::AltModifier, rowCentre(3));
     const QString sameA = QDir(fixtures.path()).filePath(QStringLiteral("A/same.txt"));
     TSDocument *newWindowDocument = nullptr;
@@ -428,7 +441,8 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
     recorder.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&recorder));
     window->activateWindow();
-    sideA->setSelectedRowItems({scope->detailViewController()->outlineModel().sharedRowItem(outlineA->visibleRows().at(0))});
+    sideA->setSelectedRowItems(
+        {scope->detailViewController()->outlineModel().sharedRowItem(outlineA->visibleRows().at(0))});
     const QPoint from = outlineA->viewport()->mapToGlobal(rowCentre(0));
     const QPoint to = recorder.mapToGlobal(recorder.rect().center());
     for (bool shift : {false, true}) {
@@ -436,23 +450,25 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
                                  QStringLiteral("sleep"), QStringLiteral("0.3")};
         if (shift)
             arguments << QStringLiteral("keydown") << QStringLiteral("shift");
-        arguments << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3")
-                  << QStringLiteral("mousemove") << QString::number(from.x() + 30) << QString::number(from.y() + 5)
-                  << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousemove")
-                  << QString::number(to.x()) << QString::number(to.y()) << QStringLiteral("sleep") << QStringLiteral("0.5")
-                  << QStringLiteral("mousemove") << QString::number(to.x() + 3) << QString::number(to.y() + 3)
-                  << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+        arguments << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep")
+                  << QStringLiteral("0.3") << QStringLiteral("mousemove") << QString::number(from.x() + 30)
+                  << QString::number(from.y() + 5) << QStringLiteral("sleep") << QStringLiteral("0.3")
+                  << QStringLiteral("mousemove") << QString::number(to.x()) << QString::number(to.y())
+                  << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mousemove")
+                  << QString::number(to.x() + 3) << QString::number(to.y() + 3) << QStringLiteral("sleep")
+                  << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
         if (shift)
             arguments << QStringLiteral("keyup") << QStringLiteral("shift");
         QProcess drag;
         drag.start(QStringLiteral("xdotool"), arguments);
         const qsizetype dropsBefore = recorder.drops.size();
-        ASSERT_TRUE(spinUntil([&] { return recorder.drops.size() > dropsBefore && drag.state() == QProcess::NotRunning; },
-                              15000))
+        ASSERT_TRUE(spinUntil(
+            [&] { return recorder.drops.size() > dropsBefore && drag.state() == QProcess::NotRunning; }, 15000))
             << (shift ? "with Shift" : "without Shift");
-        const QList<QUrl> expected = shift ? QList<QUrl>{QUrl::fromLocalFile(changedA)}
-                                           : QList<QUrl>{QUrl::fromLocalFile(changedA),
-                                                         QUrl::fromLocalFile(QDir(fixtures.path()).filePath("B/changed.txt"))};
+        const QList<QUrl> expected = shift
+            ? QList<QUrl>{QUrl::fromLocalFile(changedA)}
+            : QList<QUrl>{QUrl::fromLocalFile(changedA),
+                          QUrl::fromLocalFile(QDir(fixtures.path()).filePath("B/changed.txt"))};
         EXPECT_EQ(recorder.drops.last(), expected) << (shift ? "with Shift" : "without Shift");
         window->activateWindow();
         spinFor(300);
@@ -467,15 +483,16 @@ TEST_F(TSFolderComparisonScreenTest, TheFirstCompletionAndTheConfirmationSheetAr
     write("A/only-a.txt", QByteArray(3000, 'a'));
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(spinUntil([scope] {
-        return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
-    }, 15000)) << scope->document()->subtitle().toStdString();
+    ASSERT_TRUE(spinUntil(
+        [scope] { return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched"); },
+        15000))
+        << scope->document()->subtitle().toStdString();
     // The subtitle shows the counts as soon as the difference is in; "Done"
     // (and with it the report) can follow a moment later, when the rows'
     // contents are made.
-    ASSERT_TRUE(spinUntil([&analytics] {
-        return !analytics.propertiesOf(QStringLiteral("FolderComparison Completed")).isEmpty();
-    }, 15000));
+    ASSERT_TRUE(spinUntil(
+        [&analytics] { return !analytics.propertiesOf(QStringLiteral("FolderComparison Completed")).isEmpty(); },
+        15000));
     const QList<QVariantMap> completed = analytics.propertiesOf(QStringLiteral("FolderComparison Completed"));
     ASSERT_EQ(completed.size(), 1);
     // The rows listed at the first "Done": on a busy machine that can come
@@ -487,11 +504,13 @@ TEST_F(TSFolderComparisonScreenTest, TheFirstCompletionAndTheConfirmationSheetAr
     TSLFolderGutterDirectionControl *onlyA = control(scope, QStringLiteral("only-a.txt"));
     ASSERT_NE(onlyA, nullptr);
     QTest::mouseClick(onlyA, Qt::LeftButton, {}, onlyA->rect().center());
-    TSToolbarSegmentedControlSegment *apply = scope->bottomToolbarController()->commitStagedChoicesControl()->segmentAtIndex(0);
+    TSToolbarSegmentedControlSegment *apply
+        = scope->bottomToolbarController()->commitStagedChoicesControl()->segmentAtIndex(0);
     ASSERT_TRUE(spinUntil([apply] { return apply->isVisible() && apply->isEnabled(); }));
     QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
     TSLFolderConfirmationSheetViewController *sheet = nullptr;
-    ASSERT_TRUE(spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
     const QList<QVariantMap> shown = analytics.propertiesOf(QStringLiteral("FolderConfirmation Shown"));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first().value(QStringLiteral("Item Count")).toULongLong(), 1u);
@@ -515,8 +534,8 @@ TEST_F(TSFolderComparisonScreenTest, TheCopyingNoteShowsOnlyAfterAnUpdateFromAnE
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLSoftwareUpdateKeys::LastRunBuild);
         PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
     });
-    for (const Case &c : {Case {"updated from an earlier build", "8000", true}, Case {"updated from a later build", "9000", false},
-                          Case {"a first run", nullptr, false}}) {
+    for (const Case &c : {Case{"updated from an earlier build", "8000", true},
+                          Case{"updated from a later build", "9000", false}, Case{"a first run", nullptr, false}}) {
         SCOPED_TRACE(c.name);
         PLUserDefaults &settings = PLUserDefaults::standardUserDefaults();
         settings.removeObjectForKey(TSFolderScopeViewController::UpdateNoteKey);
@@ -528,15 +547,18 @@ TEST_F(TSFolderComparisonScreenTest, TheCopyingNoteShowsOnlyAfterAnUpdateFromAnE
         TSFolderScopeViewController *scope = open();
         ASSERT_NE(scope, nullptr);
         QDialog *note = nullptr;
-        const bool appeared = spinUntil([&note] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<QDialog *>(widget);
-                const QLabel *text = dialog ? dialog->findChild<QLabel *>() : nullptr;
-                if (dialog && dialog->isVisible() && text && text->text().startsWith(QStringLiteral("Folder comparisons now copy")))
-                    note = dialog;
-            }
-            return note != nullptr;
-        }, c.shown ? 5000 : 2500);
+        const bool appeared = spinUntil(
+            [&note] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    auto *dialog = qobject_cast<QDialog *>(widget);
+                    const QLabel *text = dialog ? dialog->findChild<QLabel *>() : nullptr;
+                    if (dialog && dialog->isVisible() && text
+                        && text->text().startsWith(QStringLiteral("Folder comparisons now copy")))
+                        note = dialog;
+                }
+                return note != nullptr;
+            },
+            c.shown ? 5000 : 2500);
         EXPECT_EQ(appeared, c.shown);
         if (note) {
             saveScreenshot(window, QStringLiteral("folder-copying-note.png"));
@@ -580,7 +602,11 @@ TEST_F(TSFolderComparisonScreenTest, AnIgnorePatternSavedInTheSettingsRescansThe
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     saveScreenshot(settings, QStringLiteral("settings-folders-with-pattern.png"));
 
-    EXPECT_TRUE(spinUntil([&] { return comparedNames(scope) == QStringList({"changed.txt", "same.txt"}); }, 15000))
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return comparedNames(scope) == QStringList({"changed.txt", "same.txt"});
+        },
+        15000))
         << comparedNames(scope).join(QLatin1Char(' ')).toStdString();
     FolderIgnorePatternStore::setEnabled(patterns->userPatterns().first(), false);
     EXPECT_TRUE(spinUntil([&] { return comparedNames(scope).size() == 4; }, 15000))

@@ -6,11 +6,11 @@
 #include "FolderComparisonScreenFixture.h"
 
 #include "FolderCopyTestSupport.h"
+#include "PLByteCountFormatter.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderCellDelegate.h"
 #include "TSFolderMergeChoice.h"
 #include "TSFolderOutlineModel.h"
-#include "PLByteCountFormatter.h"
 #include "TSFolderToolbarCopyControl.h"
 #include "TSFolderToolbarViewController.h"
 #include "TSLFolderConfirmationSheetViewController.h"
@@ -20,8 +20,8 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -72,9 +72,10 @@ TEST_F(TSFolderWindowScreenTest, BothSidesShowEveryColumnAndTheRowsCells)
 {
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(spinUntil([scope] {
-        return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
-    }, 15000)) << scope->document()->subtitle().toStdString();
+    ASSERT_TRUE(spinUntil(
+        [scope] { return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched"); },
+        15000))
+        << scope->document()->subtitle().toStdString();
     saveScreenshot(window, QStringLiteral("folder-window-columns.png"));
 
     TSFolderABViewController *detail = scope->detailViewController();
@@ -135,9 +136,13 @@ TEST_F(TSFolderWindowScreenTest, ColumnsShowTheirValuesWholeAtTheDefaultWidths)
     window->showNormal();
     window->resize(1366, 768);
     TSFolderABViewController *detail = scope->detailViewController();
-    ASSERT_TRUE(spinUntil([&] {
-        return window->width() == 1366 && detail->viewControllerA()->outlineView()->verticalScrollBar()->isVisible();
-    }, 5000)) << "the rows do not scroll at 1366x768";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return window->width() == 1366
+                && detail->viewControllerA()->outlineView()->verticalScrollBar()->isVisible();
+        },
+        5000))
+        << "the rows do not scroll at 1366x768";
     spinFor(200);
     saveScreenshot(window, QStringLiteral("folder-window-columns-1366.png"));
 
@@ -148,11 +153,13 @@ TEST_F(TSFolderWindowScreenTest, ColumnsShowTheirValuesWholeAtTheDefaultWidths)
         QHeaderView *header = outline->header();
         for (int column : {TSFolderOutlineModel::NameColumn, TSFolderOutlineModel::DateColumn,
                            TSFolderOutlineModel::SizeColumn, TSFolderOutlineModel::StateColumn})
-            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), outline->viewport()->width())
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                      outline->viewport()->width())
                 << "column " << column << " lies under the scroll bar or beyond the pane";
         for (const auto &row : rows) {
-            for (const auto &[identifier, column] : {std::pair{QStringLiteral("Date"), TSFolderOutlineModel::DateColumn},
-                                                     std::pair{QStringLiteral("Size"), TSFolderOutlineModel::SizeColumn}}) {
+            for (const auto &[identifier, column] :
+                 {std::pair{QStringLiteral("Date"), TSFolderOutlineModel::DateColumn},
+                  std::pair{QStringLiteral("Size"), TSFolderOutlineModel::SizeColumn}}) {
                 const TSFolderCell cell = side->cellForColumn(identifier, row.get());
                 const QString text = cell.text.value_or(QString());
                 const int needed
@@ -257,18 +264,21 @@ TEST_F(TSFolderWindowScreenTest, UnreadableFilesAndLinksToOtherTargetsShowAsDiff
     ASSERT_EQ(::symlink("same.txt", native("B/stable.txt").constData()), 0);
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(spinUntil([scope] {
-        return scope->document()->subtitle() == QStringLiteral("4 Different, 2 Equal, 2 Unmatched");
-    }, 15000)) << scope->document()->subtitle().toStdString();
+    EXPECT_TRUE(spinUntil(
+        [scope] { return scope->document()->subtitle() == QStringLiteral("4 Different, 2 Equal, 2 Unmatched"); },
+        15000))
+        << scope->document()->subtitle().toStdString();
 
     TSFolderViewController *sideA = scope->detailViewController()->viewControllerA();
     for (const auto &row : scope->dataController().contents().value()) {
         SCOPED_TRACE(row->fileName().toStdString());
         const bool unreadable = row->fileName().endsWith(QStringLiteral(".key"));
-        EXPECT_EQ(row->isDifferent(), unreadable || row->fileName() == QStringLiteral("latest.txt")
-                                          || row->fileName() == QStringLiteral("changed.txt"));
-        EXPECT_EQ(sideA->cellForColumn(QStringLiteral("State"), row.get()).toolTip.value_or(QString()).startsWith(
-                      QStringLiteral("Cannot be read")),
+        EXPECT_EQ(row->isDifferent(),
+                  unreadable || row->fileName() == QStringLiteral("latest.txt")
+                      || row->fileName() == QStringLiteral("changed.txt"));
+        EXPECT_EQ(sideA->cellForColumn(QStringLiteral("State"), row.get())
+                      .toolTip.value_or(QString())
+                      .startsWith(QStringLiteral("Cannot be read")),
                   unreadable);
     }
     for (const char *path : {"A/secret.key", "B/secret.key", "A/locked.key", "B/locked.key"})
@@ -309,7 +319,8 @@ TEST_F(TSFolderWindowScreenTest, AFolderStagedWhileASearchFiltersTheViewTakesIts
     ASSERT_TRUE(spinUntil([apply] { return apply->isVisible() && apply->isEnabled(); }));
     QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
     TSLFolderConfirmationSheetViewController *sheet = nullptr;
-    ASSERT_TRUE(spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&sheet] { return (sheet = shownWindow<TSLFolderConfirmationSheetViewController>()) != nullptr; }));
     QTreeWidget *outline = sheet->outlineView();
     ASSERT_EQ(outline->topLevelItemCount(), 1);
     ASSERT_EQ(outline->topLevelItem(0)->childCount(), 1);
@@ -320,8 +331,8 @@ TEST_F(TSFolderWindowScreenTest, AFolderStagedWhileASearchFiltersTheViewTakesIts
     const QImage rows = outline->viewport()->grab().toImage();
     const QRect groupRow = outline->visualItemRect(outline->topLevelItem(0));
     const QRect itemRow = outline->visualItemRect(outline->topLevelItem(0)->child(0));
-    const QList<QColor> plain = {outline->palette().color(QPalette::Base),
-                                 outline->palette().color(QPalette::AlternateBase)};
+    const QList<QColor> plain
+        = {outline->palette().color(QPalette::Base), outline->palette().color(QPalette::AlternateBase)};
     const QPoint emptyEnd(outline->viewport()->width() - 3, 0);
     EXPECT_FALSE(plain.contains(rows.pixelColor(emptyEnd + QPoint(0, groupRow.center().y())))) << "the group's band";
     EXPECT_TRUE(plain.contains(rows.pixelColor(emptyEnd + QPoint(0, itemRow.center().y()))));
@@ -361,7 +372,8 @@ TEST_F(TSFolderWindowScreenTest, ACopyOntoAFolderWithoutWriteAccessNamesTheItemO
     TSFolderOutlineView *outlineA = scope->detailViewController()->viewControllerA()->outlineView();
     ASSERT_FALSE(outlineA->visibleRows().isEmpty());
     const QRect firstRow = outlineA->visualRect(outlineA->visibleRows().first());
-    const QImage shown = window->grab(QRect(outlineA->viewport()->mapTo(window, firstRow.topLeft()), firstRow.size())).toImage();
+    const QImage shown
+        = window->grab(QRect(outlineA->viewport()->mapTo(window, firstRow.topLeft()), firstRow.size())).toImage();
     QSet<QRgb> colours;
     for (int x = 0; x < shown.width(); ++x)
         colours.insert(shown.pixel(x, shown.height() / 2));

@@ -30,9 +30,8 @@
 #include "TSRecordedAnalytics.h"
 
 #include <QAction>
-#include <QCursor>
-#include <QRegularExpression>
 #include <QBuffer>
+#include <QCursor>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +39,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSet>
@@ -65,7 +65,8 @@ protected:
     void TearDown() override
     {
         TSRunningApplicationFixture::TearDown();
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -90,19 +91,22 @@ protected:
     {
         delegate.openURLs({QUrl::fromLocalFile(fileA), QUrl::fromLocalFile(fileB)});
         TSLImageScopeViewController *scope = nullptr;
-        spinUntil([&] {
-            for (TSDocument *document : documents().documents()) {
-                TSMainWindowController *controller = document->mainWindowController();
-                scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
-                if (scope && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible()
-                    && scope->imageComparisonView() && scope->imageComparisonView()->alignment()->isAvailable()) {
-                    m_window = controller->window()->window();
-                    return true;
+        spinUntil(
+            [&] {
+                for (TSDocument *document : documents().documents()) {
+                    TSMainWindowController *controller = document->mainWindowController();
+                    scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+                    if (scope && controller && controller->isWindowLoaded()
+                        && controller->window()->window()->isVisible() && scope->imageComparisonView()
+                        && scope->imageComparisonView()->alignment()->isAvailable()) {
+                        m_window = controller->window()->window();
+                        return true;
+                    }
                 }
-            }
-            scope = nullptr;
-            return false;
-        }, 20000);
+                scope = nullptr;
+                return false;
+            },
+            20000);
         if (!scope)
             return nullptr;
         activateWindowForKeys();
@@ -120,13 +124,13 @@ protected:
         m_window->activateWindow();
         QApplication::setActiveWindow(m_window);
         spinUntil([this] {
-            const auto *bar = m_window->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly);
+            const auto *bar
+                = m_window->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly);
             return QApplication::activeWindow() == m_window && bar && bar->isVisible();
         });
     }
 
-    template<typename T>
-    T *shownInWindow(const QString &name = QString()) const
+    template <typename T> T *shownInWindow(const QString &name = QString()) const
     {
         for (T *child : m_window->findChildren<T *>(name)) {
             if (child->isVisible())
@@ -140,7 +144,9 @@ protected:
     {
         spinFor(300);
         const QPoint origin = view->mapToGlobal(QPoint(0, 0));
-        return m_window->screen()->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage()
+        return m_window->screen()
+            ->grabWindow(0, origin.x(), origin.y(), view->width(), view->height())
+            .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
 
@@ -193,12 +199,14 @@ TEST_F(TSImageComparisonWindowScreenTest, TheImageMenuNamesEachFileAboveItsComma
     ASSERT_EQ(named.size(), 1) << single.join(u'|').toStdString();
     const qsizetype titleAt = single.indexOf(named.first());
     const QList<QAction *> singleItems = menu->actions();
-    const QAction *title =
-        *std::ranges::find_if(singleItems, [&](const QAction *item) { return item->text() == named.first(); });
+    const QAction *title
+        = *std::ranges::find_if(singleItems, [&](const QAction *item) { return item->text() == named.first(); });
     EXPECT_TRUE(title->font().bold());
     EXPECT_FALSE(title->isEnabled()) << "the title is a command";
-    for (const QString &command : {QStringLiteral("Copy Contents"), QStringLiteral("Reveal in File Manager"), QStringLiteral("Open With")})
-        EXPECT_GT(single.indexOf(command), titleAt) << command.toStdString() << " missing under the title: " << single.join(u'|').toStdString();
+    for (const QString &command :
+         {QStringLiteral("Copy Contents"), QStringLiteral("Reveal in File Manager"), QStringLiteral("Open With")})
+        EXPECT_GT(single.indexOf(command), titleAt)
+            << command.toStdString() << " missing under the title: " << single.join(u'|').toStdString();
     ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
     ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() == nullptr; }));
 
@@ -213,7 +221,8 @@ TEST_F(TSImageComparisonWindowScreenTest, TheImageMenuNamesEachFileAboveItsComma
         ASSERT_NE(found, items.end()) << name.toStdString() << ": " << texts(menu).join(u'|').toStdString();
         ASSERT_NE((*found)->menu(), nullptr) << name.toStdString() << " opens no commands";
         EXPECT_TRUE((*found)->isEnabled());
-        EXPECT_TRUE(texts((*found)->menu()).contains(QStringLiteral("Copy Contents"))) << texts((*found)->menu()).join(u'|').toStdString();
+        EXPECT_TRUE(texts((*found)->menu()).contains(QStringLiteral("Copy Contents")))
+            << texts((*found)->menu()).join(u'|').toStdString();
     }
     ASSERT_TRUE(pressKeys(QStringLiteral("Escape")));
 }
@@ -224,7 +233,8 @@ TEST_F(TSImageComparisonWindowScreenTest, TheToolbarModeGroupSwitchesTheComparis
     ASSERT_NE(scope, nullptr);
     TSLImageComparisonView *view = scope->imageComparisonView();
     view->setComparisonMode(TSLImageComparisonModeTwoUp);
-    auto *group = m_window->findChild<TSLToolbarItemGroup *>(TSLImageScopeViewController::TSMetalImageViewModeGroupIdentifier);
+    auto *group
+        = m_window->findChild<TSLToolbarItemGroup *>(TSLImageScopeViewController::TSMetalImageViewModeGroupIdentifier);
     ASSERT_NE(group, nullptr) << "the window toolbar has no mode group";
     ASSERT_TRUE(spinUntil([&] { return group->isSelectedAtIndex(0); })) << "Two-Up is not shown selected";
 
@@ -246,11 +256,13 @@ TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorT
 {
     TSRecordedAnalytics analytics;
     // B larger than A: the anchor decides where A sits on it.
-    TSLImageScopeViewController *scope = openPictures(writePicture(QStringLiteral("a.png"), Qt::black),
-                                                      writePicture(QStringLiteral("b.png"), QColor(200, 0, 0), QSize(60, 50)));
+    TSLImageScopeViewController *scope
+        = openPictures(writePicture(QStringLiteral("a.png"), Qt::black),
+                       writePicture(QStringLiteral("b.png"), QColor(200, 0, 0), QSize(60, 50)));
     ASSERT_NE(scope, nullptr);
     const QStringList modes = TSLImageScopeViewController::comparisonModes();
-    const QString openedMode = TSLImageScopeViewController::stringForComparisonMode(scope->imageComparisonView()->comparisonMode());
+    const QString openedMode
+        = TSLImageScopeViewController::stringForComparisonMode(scope->imageComparisonView()->comparisonMode());
     const auto reported = [&](const char *event, const char *property) {
         QStringList values;
         for (const QVariantMap &properties : analytics.propertiesOf(QString::fromLatin1(event)))
@@ -260,7 +272,8 @@ TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorT
     EXPECT_EQ(reported("ImageComparisonMode Set", "Mode"), QStringList({openedMode}));
     ASSERT_EQ(reported("ImageZoomMode Set", "Mode").size(), 1);
 
-    auto *group = m_window->findChild<TSLToolbarItemGroup *>(TSLImageScopeViewController::TSMetalImageViewModeGroupIdentifier);
+    auto *group
+        = m_window->findChild<TSLToolbarItemGroup *>(TSLImageScopeViewController::TSMetalImageViewModeGroupIdentifier);
     ASSERT_NE(group, nullptr);
     QTest::mouseClick(group->buttonForSubitemAtIndex(3), Qt::LeftButton);
     EXPECT_EQ(reported("ImageComparisonMode Set", "Mode").value(1), modes.at(3));
@@ -269,7 +282,7 @@ TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorT
     EXPECT_EQ(reported("ImageComparisonMode Set", "Mode").value(2), modes.at(0));
 
     QAction *zoomToFit = nullptr;
-    QList<QMenu *> menus {delegate.mainMenu()->viewMenu()};
+    QList<QMenu *> menus{delegate.mainMenu()->viewMenu()};
     while (!menus.isEmpty() && !zoomToFit) {
         QMenu *menu = menus.takeFirst();
         delegate.mainMenu()->validateItems(menu);
@@ -285,7 +298,8 @@ TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorT
     const QKeyCombination key = zoomToFit->shortcut()[0];
     QTest::keyClick(focus, key.key(), key.keyboardModifiers());
     EXPECT_TRUE(spinUntil([&] { return reported("ImageZoomMode Set", "Mode").value(1) == u"Fit"; }))
-        << "the zoom chosen by its key was not reported: " << reported("ImageZoomMode Set", "Mode").join(u',').toStdString();
+        << "the zoom chosen by its key was not reported: "
+        << reported("ImageZoomMode Set", "Mode").join(u',').toStdString();
 
     auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
     ASSERT_NE(item, nullptr);
@@ -303,7 +317,8 @@ TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorT
     }
     ASSERT_TRUE(cell && cell->isVisible());
     QTest::mouseClick(cell, Qt::LeftButton);
-    EXPECT_EQ(reported("ImageAlignment Set", "Image Alignment"), QStringList({TSLDisplayNameForImageAlignment(chosen)}));
+    EXPECT_EQ(reported("ImageAlignment Set", "Image Alignment"),
+              QStringList({TSLDisplayNameForImageAlignment(chosen)}));
     panel->window()->close();
 }
 
@@ -333,7 +348,8 @@ TEST_F(TSImageComparisonWindowScreenTest, ImageAlignmentByItsKeyOpensThePanelAnd
     QWidget *focus = m_window->focusWidget() ? m_window->focusWidget() : m_window;
     QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     TSLImageAlignmentViewController *panel = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (panel = shownAlignmentPanel()) != nullptr; })) << "Shift+Ctrl+A opened no panel";
+    ASSERT_TRUE(spinUntil([&] { return (panel = shownAlignmentPanel()) != nullptr; }))
+        << "Shift+Ctrl+A opened no panel";
     // The panel hangs below the toolbar item.
     const QRect itemOnScreen(item->mapToGlobal(QPoint(0, 0)), item->size());
     EXPECT_NEAR(panel->window()->geometry().top(), itemOnScreen.bottom() + 1, 2);
@@ -368,7 +384,8 @@ TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemOpensAndClosesThePanel
     auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(spinUntil([&] { return item->button()->isEnabled() && item->button()->isVisible(); }));
-    EXPECT_EQ(item->toolTip(), QStringLiteral("Overlay (Automatic Disabled) - Enable Automatic Alignment in Settings > Images"));
+    EXPECT_EQ(item->toolTip(),
+              QStringLiteral("Overlay (Automatic Disabled) - Enable Automatic Alignment in Settings > Images"));
     QTest::mouseClick(item->button(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([] { return shownAlignmentPanel() != nullptr; })) << "the toolbar item opened no panel";
     TSLImageAlignmentViewController *panel = shownAlignmentPanel();
@@ -386,23 +403,23 @@ TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemOpensAndClosesThePanel
 
 namespace {
 
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format, 92);
-    return bytes;
-}
+    QByteArray encoded(const QImage &picture, const char *format)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format, 92);
+        return bytes;
+    }
 
-// The picture moved right and down by the offset, the uncovered edge black.
-QImage shiftedPicture(const QImage &picture, QPoint offset)
-{
-    QImage shifted(picture.size(), picture.format());
-    shifted.fill(Qt::black);
-    QPainter(&shifted).drawImage(offset, picture);
-    return shifted;
-}
+    // The picture moved right and down by the offset, the uncovered edge black.
+    QImage shiftedPicture(const QImage &picture, QPoint offset)
+    {
+        QImage shifted(picture.size(), picture.format());
+        shifted.fill(Qt::black);
+        QPainter(&shifted).drawImage(offset, picture);
+        return shifted;
+    }
 
 } // namespace
 
@@ -430,7 +447,10 @@ TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemSpinsWhileAligningThen
         SCOPED_TRACE(row.name);
         QStringList files;
         for (const QImage *picture : {&row.a, &row.b}) {
-            files << path(QStringLiteral("%1-%2.%3").arg(QLatin1String(row.name)).arg(files.size()).arg(QString::fromLatin1(row.format).toLower()));
+            files << path(QStringLiteral("%1-%2.%3")
+                              .arg(QLatin1String(row.name))
+                              .arg(files.size())
+                              .arg(QString::fromLatin1(row.format).toLower()));
             QFile file(files.last());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(encoded(*picture, row.format));
@@ -448,7 +468,8 @@ TEST_F(TSImageComparisonWindowScreenTest, TheAlignmentItemSpinsWhileAligningThen
         TSLImageScopeViewController *scope = openPictures(files[0], files[1]);
         ASSERT_NE(scope, nullptr);
         TSLImageComparisonView *view = scope->imageComparisonView();
-        auto *item = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
+        auto *item
+            = shownInWindow<TSLImageAlignmentToolbarItem>(TSLImageComparisonView::AlignmentToolbarItemIdentifier);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(spinUntil(
             [&] { return view->alignment()->effectiveAlignmentMode() != 0 && !item->isShowingSpinner(); }, 60000));
@@ -473,8 +494,8 @@ TEST_F(TSImageComparisonWindowScreenTest, AJpegPairOfOneSizeOpensLaidOnItsShift)
 {
     TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(true);
     // Soft, as a photo out of focus is: little for a registration to hold on to.
-    const QImage scene =
-        texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scene
+        = texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QSize size(600, 440);
     QStringList files;
     for (const QPoint corner : {QPoint(34, 34), QPoint(17, 17)}) {
@@ -491,10 +512,9 @@ TEST_F(TSImageComparisonWindowScreenTest, AJpegPairOfOneSizeOpensLaidOnItsShift)
         << "mode " << view->alignment()->effectiveAlignmentMode();
     saveScreenshot(m_window, QStringLiteral("image-alignment-jpeg-shift.png"));
     const TSLImageAlignmentObservation &observation = view->alignment()->observation();
-    const QTransform placement =
-        std::holds_alternative<TSLTranslationalAlignmentObservation>(observation)
-            ? std::get<TSLTranslationalAlignmentObservation>(observation).alignmentTransform
-            : std::get<TSLHomographicAlignmentObservation>(observation).warpTransform.transform();
+    const QTransform placement = std::holds_alternative<TSLTranslationalAlignmentObservation>(observation)
+        ? std::get<TSLTranslationalAlignmentObservation>(observation).alignmentTransform
+        : std::get<TSLHomographicAlignmentObservation>(observation).warpTransform.transform();
     // B moves 17 left and 17 up to lie on A (y grows upwards in extents).
     const QRectF extent = view->alignment()->image(VLSideB).extent();
     for (const QPointF corner : {extent.topLeft(), extent.topRight(), extent.bottomLeft(), extent.bottomRight()}) {
@@ -511,13 +531,14 @@ TEST_F(TSImageComparisonWindowScreenTest, AJpegPairOfOneSizeOpensLaidOnItsShift)
 TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorFollowsTheAutomaticAlignmentWithoutThePointerMoving)
 {
     const auto forget = qScopeGuard([] {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutoShowPixelInspector().name());
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSLPreferences::TSImageScopeAutoShowPixelInspector().name());
     });
     TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(true);
     TSLPreferences::TSImageScopeAutoShowPixelInspector().setValue(true);
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(2, 2));
-    const QImage scene =
-        texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scene
+        = texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QStringList files;
     for (const QPoint corner : {QPoint(34, 34), QPoint(17, 17)}) {
         files << path(QStringLiteral("inspected-%1.jpg").arg(files.size()));
@@ -543,12 +564,15 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorFollowsTheAutomaticAl
         return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
     };
     std::optional<QPoint> a, b;
-    EXPECT_TRUE(spinUntil([&] {
-        a = coordinate(inspector->infoViewA());
-        b = coordinate(inspector->infoViewB());
-        return a && b && std::abs(b->x() - a->x() - 17) <= 1 && std::abs(b->y() - a->y() - 17) <= 1;
-    }, 10000)) << "A shows " << (a ? a->x() : -1) << ", " << (a ? a->y() : -1) << " and B " << (b ? b->x() : -1) << ", "
-               << (b ? b->y() : -1);
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            a = coordinate(inspector->infoViewA());
+            b = coordinate(inspector->infoViewB());
+            return a && b && std::abs(b->x() - a->x() - 17) <= 1 && std::abs(b->y() - a->y() - 17) <= 1;
+        },
+        10000))
+        << "A shows " << (a ? a->x() : -1) << ", " << (a ? a->y() : -1) << " and B " << (b ? b->x() : -1) << ", "
+        << (b ? b->y() : -1);
     saveScreenshot(m_window, QStringLiteral("pixel-inspector-after-alignment.png"));
 }
 
@@ -575,18 +599,20 @@ TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternT
     delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("clear-a.png"))),
                        QUrl::fromLocalFile(path(QStringLiteral("clear-b.png")))});
     TSLImageScopeViewController *scope = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (TSDocument *document : documents().documents()) {
-            scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
-            TSMainWindowController *controller = document->mainWindowController();
-            if (scope && scope->hasTwoImages() && controller && controller->isWindowLoaded()
-                && controller->window()->window()->isVisible()) {
-                m_window = controller->window()->window();
-                return true;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (TSDocument *document : documents().documents()) {
+                scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+                TSMainWindowController *controller = document->mainWindowController();
+                if (scope && scope->hasTwoImages() && controller && controller->isWindowLoaded()
+                    && controller->window()->window()->isVisible()) {
+                    m_window = controller->window()->window();
+                    return true;
+                }
             }
-        }
-        return false;
-    }, 20000));
+            return false;
+        },
+        20000));
     TSLImageComparisonView *view = scope->imageComparisonView();
     view->setComparisonMode(TSLImageComparisonModeOneUp);
     view->display()->setCurrentZoomMode(TSLImageZoomModeFit);
@@ -610,11 +636,10 @@ TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternT
     TSLPreferences::TSImageScopeTransparencySolidColor().setValue(QColor(0, 249, 0));
     TSLPreferences::TSImageScopeTransparencyRendition().setValue(ImageScopeRenderTransparency::solidColor);
     QSet<QRgb> solid;
-    EXPECT_TRUE(spinUntil([&] { return (solid = middleColours()) == QSet<QRgb> {0x00f900}; }, 5000))
+    EXPECT_TRUE(spinUntil([&] { return (solid = middleColours()) == QSet<QRgb>{0x00f900}; }, 5000))
         << "the transparent middle shows " << solid.size() << " colours, first " << std::hex << *solid.cbegin();
     viewOnScreen(view).save(screenshotPath(QStringLiteral("image-transparency-solid.png")));
 }
-
 
 // The pixel inspector shows a sample as soon as it shows, the pointer never
 // moving: at the pictures' middle, or where the pointer rests over them.
@@ -624,7 +649,8 @@ TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternT
 TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorSamplesAtOnceWithoutThePointerMoving)
 {
     const auto forget = qScopeGuard([] {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutoShowPixelInspector().name());
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSLPreferences::TSImageScopeAutoShowPixelInspector().name());
     });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const struct
@@ -633,9 +659,10 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorSamplesAtOnceWithoutT
         bool autoShow;
         bool pointerOverWindow;
     } cases[] = {
-        {{40, 30}, true, false},     {{40, 30}, true, true},     {{40, 30}, false, false},     {{40, 30}, false, true},
-        {{300, 200}, true, false},   {{300, 200}, true, true},   {{300, 200}, false, false},   {{300, 200}, false, true},
-        {{6000, 4000}, true, false}, {{6000, 4000}, true, true}, {{6000, 4000}, false, false}, {{6000, 4000}, false, true},
+        {{40, 30}, true, false},    {{40, 30}, true, true},       {{40, 30}, false, false},
+        {{40, 30}, false, true},    {{300, 200}, true, false},    {{300, 200}, true, true},
+        {{300, 200}, false, false}, {{300, 200}, false, true},    {{6000, 4000}, true, false},
+        {{6000, 4000}, true, true}, {{6000, 4000}, false, false}, {{6000, 4000}, false, true},
     };
     int pair = 0;
     for (const auto &row : cases) {
@@ -658,32 +685,40 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorSamplesAtOnceWithoutT
         QCursor::setPos(row.pointerOverWindow ? screen.center() : screen.bottomRight() - QPoint(2, 2));
         TSLImageScopeViewController *scope = nullptr;
         delegate.openURLs({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1])});
-        ASSERT_TRUE(spinUntil([&] {
-            for (TSDocument *document : documents().documents()) {
-                scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
-                TSMainWindowController *controller = document->mainWindowController();
-                if (scope && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible()) {
-                    m_window = controller->window()->window();
-                    return true;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                for (TSDocument *document : documents().documents()) {
+                    scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+                    TSMainWindowController *controller = document->mainWindowController();
+                    if (scope && controller && controller->isWindowLoaded()
+                        && controller->window()->window()->isVisible()) {
+                        m_window = controller->window()->window();
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, 30000));
-        EXPECT_EQ(m_window->frameGeometry().contains(QCursor::pos()), row.pointerOverWindow) << "the pointer is not where the row puts it";
+                return false;
+            },
+            30000));
+        EXPECT_EQ(m_window->frameGeometry().contains(QCursor::pos()), row.pointerOverWindow)
+            << "the pointer is not where the row puts it";
         TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
         if (!row.autoShow) {
             // Pressed once the pictures are in, when View ▸ Show Pixel Comparison can be chosen.
-            ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
+            ASSERT_TRUE(
+                spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
             m_window->activateWindow();
             spinUntil([this] { return QApplication::activeWindow() == m_window; });
             // A key press of the X server's keyboard, as the user types it.
-            ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}), 0);
+            ASSERT_EQ(
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}),
+                0);
         }
         ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000))
             << "the pixel inspector did not show";
         // "x, y" with its digits aligned, else "N/A" or "—".
         const auto coordinateText = [inspector] {
-            const QString shown = QTextDocumentFragment::fromHtml(inspector->infoViewA()->coordinateField()->text()).toPlainText();
+            const QString shown
+                = QTextDocumentFragment::fromHtml(inspector->infoViewA()->coordinateField()->text()).toPlainText();
             return shown.simplified().replace(QRegularExpression(QStringLiteral(",\\W+")), QStringLiteral(", "));
         };
         // The pictures' middle, whether or not the pointer rests over the window.
@@ -711,12 +746,14 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsEverySectionInTh
     palette.setColorTable({qRgb(0xff, 0xa5, 0x00), qRgb(0, 0, 0)});
     palette.fill(0);
     ASSERT_TRUE(palette.save(path(QStringLiteral("palette.png")), "PNG"));
-    TSLImageScopeViewController *scope = openPictures(path(QStringLiteral("alpha.png")), path(QStringLiteral("palette.png")));
+    TSLImageScopeViewController *scope
+        = openPictures(path(QStringLiteral("alpha.png")), path(QStringLiteral("palette.png")));
     ASSERT_TRUE(scope);
     ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
     TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
     if (!inspector->isViewLoaded() || !inspector->view()->isVisible()) {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}), 0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}),
+                  0);
     }
     ASSERT_TRUE(spinUntil([&] { return inspector->isViewLoaded() && inspector->view()->isVisible(); }, 30000));
     ASSERT_TRUE(spinUntil([&] { return !inspector->infoViewA()->sizeField()->text().isEmpty(); }, 10000));
@@ -728,9 +765,9 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsEverySectionInTh
     for (TSLPixelAndImageInfoView *info : {inspector->infoViewA(), inspector->infoViewB()}) {
         SCOPED_TRACE(info == inspector->infoViewA() ? "A" : "B");
         const std::pair<const char *, QWidget *> rows[] = {{"coordinate", info->coordinateField()},
-                                                          {"size", info->sizeField()},
-                                                          {"format", info->formatField()},
-                                                          {"range", info->rangeValueContainer()}};
+                                                           {"size", info->sizeField()},
+                                                           {"format", info->formatField()},
+                                                           {"range", info->rangeValueContainer()}};
         for (const auto &[name, field] : rows) {
             SCOPED_TRACE(name);
             ASSERT_TRUE(field->isVisible() && !info->autoCollapsed()) << "the section is folded away";
@@ -742,90 +779,93 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsEverySectionInTh
         }
         for (QLabel *field : {static_cast<QLabel *>(info->coordinateField()), static_cast<QLabel *>(info->sizeField()),
                               static_cast<QLabel *>(info->formatField())})
-            EXPECT_LT(field->height(), 2 * field->fontMetrics().lineSpacing()) << field->text().toStdString() << " wraps";
+            EXPECT_LT(field->height(), 2 * field->fontMetrics().lineSpacing())
+                << field->text().toStdString() << " wraps";
     }
-    EXPECT_EQ(QTextDocumentFragment::fromHtml(inspector->infoViewB()->formatField()->text()).toPlainText(), QStringLiteral("Palette 1-bit"));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(inspector->infoViewB()->formatField()->text()).toPlainText(),
+              QStringLiteral("Palette 1-bit"));
 }
 
 namespace {
 
-// What ImageMagick reads in a file: the channels of the pixel at (x, y), and
-// each channel's smallest and largest value over the picture, at the file's
-// depth; CMYK as the sRGB it is shown in. Gray files give three equal channels.
-struct MagickReading
-{
-    QList<double> pixel;
-    QList<double> lows;
-    QList<double> highs;
-};
+    // What ImageMagick reads in a file: the channels of the pixel at (x, y), and
+    // each channel's smallest and largest value over the picture, at the file's
+    // depth; CMYK as the sRGB it is shown in. Gray files give three equal channels.
+    struct MagickReading
+    {
+        QList<double> pixel;
+        QList<double> lows;
+        QList<double> highs;
+    };
 
-MagickReading magickReading(const QString &file, int depth, bool cmyk, QPoint at)
-{
-    QStringList arguments{file};
-    if (cmyk)
-        arguments << QStringLiteral("-colorspace") << QStringLiteral("sRGB");
-    arguments << QStringLiteral("-depth") << QString::number(depth) << QStringLiteral("txt:-");
-    QProcess convert;
-    convert.start(QStringLiteral("convert"), arguments);
-    convert.waitForFinished(60000);
-    MagickReading reading;
-    const QString prefix = QStringLiteral("%1,%2:").arg(at.x()).arg(at.y());
-    for (const QByteArray &line : convert.readAllStandardOutput().split('\n')) {
-        const qsizetype open = line.indexOf('(');
-        if (line.startsWith('#') || open < 0)
-            continue;
-        QList<double> channels;
-        for (const QByteArray &value : line.mid(open + 1, line.indexOf(')') - open - 1).split(','))
-            channels.append(value.trimmed().toDouble());
-        if (reading.lows.isEmpty()) {
-            reading.lows = reading.highs = channels;
+    MagickReading magickReading(const QString &file, int depth, bool cmyk, QPoint at)
+    {
+        QStringList arguments{file};
+        if (cmyk)
+            arguments << QStringLiteral("-colorspace") << QStringLiteral("sRGB");
+        arguments << QStringLiteral("-depth") << QString::number(depth) << QStringLiteral("txt:-");
+        QProcess convert;
+        convert.start(QStringLiteral("convert"), arguments);
+        convert.waitForFinished(60000);
+        MagickReading reading;
+        const QString prefix = QStringLiteral("%1,%2:").arg(at.x()).arg(at.y());
+        for (const QByteArray &line : convert.readAllStandardOutput().split('\n')) {
+            const qsizetype open = line.indexOf('(');
+            if (line.startsWith('#') || open < 0)
+                continue;
+            QList<double> channels;
+            for (const QByteArray &value : line.mid(open + 1, line.indexOf(')') - open - 1).split(','))
+                channels.append(value.trimmed().toDouble());
+            if (reading.lows.isEmpty()) {
+                reading.lows = reading.highs = channels;
+            }
+            for (qsizetype c = 0; c < channels.size(); ++c) {
+                reading.lows[c] = std::min(reading.lows[c], channels[c]);
+                reading.highs[c] = std::max(reading.highs[c], channels[c]);
+            }
+            if (QString::fromLatin1(line).startsWith(prefix))
+                reading.pixel = channels;
         }
-        for (qsizetype c = 0; c < channels.size(); ++c) {
-            reading.lows[c] = std::min(reading.lows[c], channels[c]);
-            reading.highs[c] = std::max(reading.highs[c], channels[c]);
+        return reading;
+    }
+
+    // "x, y" as the coordinate field shows it, or a null point.
+    std::optional<QPoint> shownCoordinate(TSLPixelAndImageInfoView *info)
+    {
+        const QString shown
+            = QTextDocumentFragment::fromHtml(info->coordinateField()->text()).toPlainText().simplified();
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d+),\\W*(\\d+)$")).match(shown);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+    }
+
+    // ImageMagick's name of a file's channels: "gray", "graya", "srgb", "srgba", ...
+    QString magickChannels(const QString &file)
+    {
+        QProcess identify;
+        identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[channels]"), file});
+        identify.waitForFinished(60000);
+        return QString::fromLatin1(identify.readAllStandardOutput()).trimmed();
+    }
+
+    // The texts of the panel's labels that do not show whole: wider (or, when
+    // they wrap, taller) than their label, or reaching past the viewport's sides.
+    QStringList textsShownInPart(QWidget *panel, QWidget *viewport)
+    {
+        QStringList cut;
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            const QString text = QTextDocumentFragment::fromHtml(label->text()).toPlainText().trimmed();
+            if (!label->isVisibleTo(panel) || text.isEmpty())
+                continue;
+            const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                                : label->sizeHint().width() <= label->width();
+            const QRect onViewport(label->mapTo(viewport, QPoint(0, 0)), label->size());
+            if (!fits || onViewport.left() < 0 || onViewport.right() >= viewport->width())
+                cut << text;
         }
-        if (QString::fromLatin1(line).startsWith(prefix))
-            reading.pixel = channels;
+        return cut;
     }
-    return reading;
-}
-
-// "x, y" as the coordinate field shows it, or a null point.
-std::optional<QPoint> shownCoordinate(TSLPixelAndImageInfoView *info)
-{
-    const QString shown = QTextDocumentFragment::fromHtml(info->coordinateField()->text()).toPlainText().simplified();
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d+),\\W*(\\d+)$")).match(shown);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
-}
-
-// ImageMagick's name of a file's channels: "gray", "graya", "srgb", "srgba", ...
-QString magickChannels(const QString &file)
-{
-    QProcess identify;
-    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[channels]"), file});
-    identify.waitForFinished(60000);
-    return QString::fromLatin1(identify.readAllStandardOutput()).trimmed();
-}
-
-// The texts of the panel's labels that do not show whole: wider (or, when
-// they wrap, taller) than their label, or reaching past the viewport's sides.
-QStringList textsShownInPart(QWidget *panel, QWidget *viewport)
-{
-    QStringList cut;
-    for (QLabel *label : panel->findChildren<QLabel *>()) {
-        const QString text = QTextDocumentFragment::fromHtml(label->text()).toPlainText().trimmed();
-        if (!label->isVisibleTo(panel) || text.isEmpty())
-            continue;
-        const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
-                                            : label->sizeHint().width() <= label->width();
-        const QRect onViewport(label->mapTo(viewport, QPoint(0, 0)), label->size());
-        if (!fits || onViewport.left() < 0 || onViewport.right() >= viewport->width())
-            cut << text;
-    }
-    return cut;
-}
 
 } // namespace
 
@@ -838,12 +878,13 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
 {
     const QString base = path(QStringLiteral("base.tif"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
-                                {QStringLiteral("-size"), QStringLiteral("96x64"), QStringLiteral("-seed"), QStringLiteral("5"),
-                                 QStringLiteral("plasma:fractal"), QStringLiteral("-blur"), QStringLiteral("0x2"),
-                                 QStringLiteral("-depth"), QStringLiteral("16"), base}),
+                                {QStringLiteral("-size"), QStringLiteral("96x64"), QStringLiteral("-seed"),
+                                 QStringLiteral("5"), QStringLiteral("plasma:fractal"), QStringLiteral("-blur"),
+                                 QStringLiteral("0x2"), QStringLiteral("-depth"), QStringLiteral("16"), base}),
               0);
-    const QStringList alpha{QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"), QStringLiteral("A"),
-                            QStringLiteral("-fx"), QStringLiteral("0.3+0.5*i/w"), QStringLiteral("+channel")};
+    const QStringList alpha{QStringLiteral("-alpha"),  QStringLiteral("set"), QStringLiteral("-channel"),
+                            QStringLiteral("A"),       QStringLiteral("-fx"), QStringLiteral("0.3+0.5*i/w"),
+                            QStringLiteral("+channel")};
     const QStringList gray{QStringLiteral("-colorspace"), QStringLiteral("Gray")};
     const QStringList plain{QStringLiteral("-define"), QStringLiteral("png:exclude-chunks=gAMA,cHRM,sRGB,bKGD")};
     struct File
@@ -861,7 +902,8 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
         File b;
     } pairs[] = {
         {{"PNG24:rgb8.png", 8, {}, false, false, false}, {"PNG48:rgb16.png", 16, {}, false, false, false}},
-        {{"rgb8-plain.png", 8, plain + QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")}, false, false, false},
+        {{"rgb8-plain.png", 8, plain + QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")}, false, false,
+          false},
          {"rgba16.tif", 16, alpha, false, true, false}},
         {{"grey8.png", 8, gray, true, false, false}, {"greya16.tif", 16, gray + alpha, true, true, false}},
         {{"greya8.tif", 8, gray + alpha, true, true, false},
@@ -881,14 +923,16 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
             const qsizetype colon = name.indexOf(u':');
             files[side] = path(name.mid(colon + 1));
             const QString target = colon < 0 ? files[side] : name.left(colon + 1) + files[side];
-            ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), QStringList{base} + file.options
-                                                                      + QStringList{QStringLiteral("-depth"),
-                                                                                    QString::number(file.depth), target}),
-                      0);
+            ASSERT_EQ(
+                QProcess::execute(QStringLiteral("convert"),
+                                  QStringList{base} + file.options
+                                      + QStringList{QStringLiteral("-depth"), QString::number(file.depth), target}),
+                0);
         }
         TSLImageScopeViewController *scope = openPictures(files[0], files[1]);
         ASSERT_NE(scope, nullptr);
-        ASSERT_TRUE(spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
+        ASSERT_TRUE(
+            spinUntil([&] { return scope->areImagesCurrentlyLoaded() && scope->hasPixelInspectorImage(); }, 30000));
         TSLImagePixelInspectorViewController *inspector = scope->imagePixelInspectorCoordinator()->viewController();
         if (!inspector->isViewLoaded() || !inspector->view()->isVisible()) {
             ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+shift+p")));
@@ -907,10 +951,12 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
             spinFor(300);
             if (!movePointerTo(imageA, imageA->rect().center() + QPoint(17, -15)))
                 return false;
-            return spinUntil([&] {
-                const std::optional<QPoint> at = shownCoordinate(inspector->infoViewA());
-                return at && at != QPoint(48, 32);
-            }, 3000);
+            return spinUntil(
+                [&] {
+                    const std::optional<QPoint> at = shownCoordinate(inspector->infoViewA());
+                    return at && at != QPoint(48, 32);
+                },
+                3000);
         };
         ASSERT_TRUE(spinUntil(inspectedAtPointer, 20000)) << "the inspector does not follow the pointer";
 
@@ -924,10 +970,14 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
             ASSERT_GE(magick.pixel.size(), 3) << "ImageMagick read no pixel at " << at->x() << ", " << at->y();
             QList<double> expected = file.gray ? QList<double>{magick.pixel[0]} : magick.pixel.mid(0, 3);
             QStringList ranges;
-            const QStringList labels = file.gray ? QStringList{QStringLiteral("Gray")}
-                                                 : QStringList{QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")};
+            const QStringList labels = file.gray
+                ? QStringList{QStringLiteral("Gray")}
+                : QStringList{QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")};
             for (qsizetype c = 0; c < labels.size(); ++c)
-                ranges << QStringLiteral("%1: %2\u202F\u2026\u202F%3").arg(labels[c]).arg(magick.lows[c]).arg(magick.highs[c]);
+                ranges << QStringLiteral("%1: %2\u202F\u2026\u202F%3")
+                              .arg(labels[c])
+                              .arg(magick.lows[c])
+                              .arg(magick.highs[c]);
             if (file.alpha) {
                 expected.append(magick.pixel.last());
                 ranges << QStringLiteral("A: %1\u202F\u2026\u202F%2").arg(magick.lows.last()).arg(magick.highs.last());
@@ -950,8 +1000,8 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
                 return true;
             };
             EXPECT_TRUE(spinUntil(shownAsRead, 10000))
-                << "shown " << joined(info->valueView()->channelValues()) << " where ImageMagick reads " << joined(expected)
-                << " at " << at->x() << ", " << at->y();
+                << "shown " << joined(info->valueView()->channelValues()) << " where ImageMagick reads "
+                << joined(expected) << " at " << at->x() << ", " << at->y();
             EXPECT_TRUE(spinUntil([&] { return info->rangeValueContainer()->toolTip() == ranges.join(u'\n'); }, 10000))
                 << info->rangeValueContainer()->toolTip().toStdString() << " where ImageMagick reads "
                 << ranges.join(u'\n').toStdString();
@@ -960,7 +1010,7 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
             const QString format = QTextDocumentFragment::fromHtml(info->formatField()->text()).toPlainText();
             if (channels.startsWith(QStringLiteral("gray"))) {
                 EXPECT_TRUE(format.startsWith(channels == QStringLiteral("graya") ? QStringLiteral("Grayscale + Alpha ")
-                                                                                 : QStringLiteral("Grayscale ")))
+                                                                                  : QStringLiteral("Grayscale ")))
                     << format.toStdString() << " for ImageMagick's " << channels.toStdString();
             }
             // In the default window, every text of the panel shows whole.
@@ -968,7 +1018,9 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorShowsTheFilesOwnValue
             for (const QString &cut : textsShownInPart(info, inspector->contentScrollView()->viewport()))
                 ADD_FAILURE() << '"' << cut.toStdString() << "\" is cut";
         }
-        saveScreenshot(m_window, QStringLiteral("pixel-inspector-values-%1.png").arg(QString::fromLatin1(pair.b.name).section(u':', -1)));
+        saveScreenshot(
+            m_window,
+            QStringLiteral("pixel-inspector-values-%1.png").arg(QString::fromLatin1(pair.b.name).section(u':', -1)));
         closeAllDocuments();
         spinUntil([&] { return documents().documents().isEmpty(); });
     }
@@ -997,41 +1049,50 @@ TEST_F(TSImageComparisonWindowScreenTest, APictureCutShortNeverKeepsTheOtherFrom
 
     for (const bool cutFirst : {true, false}) {
         SCOPED_TRACE(cutFirst ? "cut first" : "cut second");
-        delegate.openURLs(cutFirst ? QList {QUrl::fromLocalFile(cut), QUrl::fromLocalFile(good)}
-                                   : QList {QUrl::fromLocalFile(good), QUrl::fromLocalFile(cut)});
+        delegate.openURLs(cutFirst ? QList{QUrl::fromLocalFile(cut), QUrl::fromLocalFile(good)}
+                                   : QList{QUrl::fromLocalFile(good), QUrl::fromLocalFile(cut)});
         QLabel *reason = nullptr;
-        ASSERT_TRUE(spinUntil([&] {
-            for (QWidget *window : QApplication::topLevelWidgets())
-                for (QLabel *label : window->findChildren<QLabel *>())
-                    if (label->isVisible() && label->text().startsWith(QStringLiteral("The following file")))
-                        reason = label;
-            return reason != nullptr;
-        }, 20000)) << "no alert for the file cut short";
-        EXPECT_EQ(reason->text(), QStringLiteral("The following file cannot be added to the current comparison because "
-                                                 "the file is cut short: it ends before its image data does."));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    for (QLabel *label : window->findChildren<QLabel *>())
+                        if (label->isVisible() && label->text().startsWith(QStringLiteral("The following file")))
+                            reason = label;
+                return reason != nullptr;
+            },
+            20000))
+            << "no alert for the file cut short";
+        EXPECT_EQ(reason->text(),
+                  QStringLiteral("The following file cannot be added to the current comparison because "
+                                 "the file is cut short: it ends before its image data does."));
         // Out of the way of the picture behind it.
         reason->window()->close();
 
         // One picture left: the document shows it alone or beside an empty side.
         TSLImageScopeBaseViewController *scope = nullptr;
-        ASSERT_TRUE(spinUntil([&] {
-            for (TSDocument *document : documents().documents()) {
-                TSMainWindowController *controller = document->mainWindowController();
-                scope = dynamic_cast<TSLImageScopeBaseViewController *>(document->activeScopeViewController());
-                if (scope && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible()) {
-                    m_window = controller->window()->window();
-                    return true;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                for (TSDocument *document : documents().documents()) {
+                    TSMainWindowController *controller = document->mainWindowController();
+                    scope = dynamic_cast<TSLImageScopeBaseViewController *>(document->activeScopeViewController());
+                    if (scope && controller && controller->isWindowLoaded()
+                        && controller->window()->window()->isVisible()) {
+                        m_window = controller->window()->window();
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, 20000));
+                return false;
+            },
+            20000));
         EXPECT_TRUE(spinUntil([&] { return scope->loadingView() && !scope->loadingView()->isVisible(); }, 20000))
             << "the loading badge stayed";
         QImage screen;
         const auto showsBlock = [&] {
             spinFor(300);
-            screen = m_window->screen()->grabWindow(0, m_window->x(), m_window->y(), m_window->width(), m_window->height())
-                         .toImage().convertToFormat(QImage::Format_RGB32);
+            screen = m_window->screen()
+                         ->grabWindow(0, m_window->x(), m_window->y(), m_window->width(), m_window->height())
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < screen.height(); ++y)
                 for (int x = 0; x < screen.width(); ++x)
                     if (screen.pixelColor(x, y) == block)
@@ -1039,7 +1100,8 @@ TEST_F(TSImageComparisonWindowScreenTest, APictureCutShortNeverKeepsTheOtherFrom
             return false;
         };
         EXPECT_TRUE(spinUntil(showsBlock, 20000)) << "the good picture is not on the screen";
-        screen.save(screenshotPath(cutFirst ? QStringLiteral("cut-short-first.png") : QStringLiteral("cut-short-second.png")));
+        screen.save(
+            screenshotPath(cutFirst ? QStringLiteral("cut-short-first.png") : QStringLiteral("cut-short-second.png")));
         closeAllDocuments();
         spinUntil([&] { return documents().documents().isEmpty(); });
     }

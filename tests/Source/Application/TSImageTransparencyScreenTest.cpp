@@ -14,10 +14,10 @@
 #include "TSLImageScopeViewController.h"
 #include "TSLImageScopeViewerViewController.h"
 #include "TSLImageView.h"
+#include "TSLMergeModel.h"
 #include "TSLPreferences.h"
 #include "TSLSettingsController.h"
 #include "TSLSettingsWindow.h"
-#include "TSLMergeModel.h"
 #include "TSMainMenu.h"
 #include "TSMergeDocument.h"
 
@@ -80,17 +80,22 @@ protected:
         const qsizetype known = added.size();
         delegate.openURLs({QUrl::fromLocalFile(path(name))});
         ShownImage shown;
-        spinUntil([&] {
-            for (qsizetype index = known; index < added.size(); ++index) {
-                TSDocument *document = added.at(index);
-                auto *scope = document ? dynamic_cast<TSLImageScopeViewerViewController *>(document->activeScopeViewController()) : nullptr;
-                if (scope && scope->areImagesCurrentlyLoaded() && scope->imageView() && scope->imageView()->isVisible()) {
-                    shown = {scope->imageView(), scope->imageView()->window()};
-                    return true;
+        spinUntil(
+            [&] {
+                for (qsizetype index = known; index < added.size(); ++index) {
+                    TSDocument *document = added.at(index);
+                    auto *scope = document
+                        ? dynamic_cast<TSLImageScopeViewerViewController *>(document->activeScopeViewController())
+                        : nullptr;
+                    if (scope && scope->areImagesCurrentlyLoaded() && scope->imageView()
+                        && scope->imageView()->isVisible()) {
+                        shown = {scope->imageView(), scope->imageView()->window()};
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, 20000);
+                return false;
+            },
+            20000);
         return shown;
     }
 
@@ -99,25 +104,31 @@ protected:
     ShownImage openMerge(const QString &output)
     {
         const qsizetype known = added.size();
-        start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path(output), QStringLiteral("--base"),
-                      path(QStringLiteral("clear-base.png")), QStringLiteral("--"), path(QStringLiteral("clear.png")),
-                      path(QStringLiteral("clear-theirs.png"))});
+        start(kTool,
+              {QStringLiteral("--merge"), QStringLiteral("--output"), path(output), QStringLiteral("--base"),
+               path(QStringLiteral("clear-base.png")), QStringLiteral("--"), path(QStringLiteral("clear.png")),
+               path(QStringLiteral("clear-theirs.png"))});
         ShownImage shown;
-        spinUntil([&] {
-            for (qsizetype index = known; index < added.size(); ++index) {
-                auto *merge = qobject_cast<TSMergeDocument *>(added.at(index).data());
-                auto *scope = merge ? dynamic_cast<TSLImageScopeViewController *>(merge->activeScopeViewController()) : nullptr;
-                if (scope && scope->is3UpScope() && scope->hasTwoImages() && scope->imageComparisonView()->isVisible()) {
-                    TSLImageComparisonView *view = scope->imageComparisonView();
-                    view->setComparisonMode(TSLImageComparisonModeOneUp);
-                    view->display()->setCurrentZoomMode(TSLImageZoomModeFit);
-                    view->display()->zoomImageToFit(false);
-                    shown = {view, view->window()};
-                    return true;
+        spinUntil(
+            [&] {
+                for (qsizetype index = known; index < added.size(); ++index) {
+                    auto *merge = qobject_cast<TSMergeDocument *>(added.at(index).data());
+                    auto *scope = merge
+                        ? dynamic_cast<TSLImageScopeViewController *>(merge->activeScopeViewController())
+                        : nullptr;
+                    if (scope && scope->is3UpScope() && scope->hasTwoImages()
+                        && scope->imageComparisonView()->isVisible()) {
+                        TSLImageComparisonView *view = scope->imageComparisonView();
+                        view->setComparisonMode(TSLImageComparisonModeOneUp);
+                        view->display()->setCurrentZoomMode(TSLImageZoomModeFit);
+                        view->display()->zoomImageToFit(false);
+                        shown = {view, view->window()};
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, 20000);
+                return false;
+            },
+            20000);
         return shown;
     }
 
@@ -146,10 +157,12 @@ protected:
     static bool showsCheckerPattern(const ShownImage &shown, QRgb primary, const QString &screenshot)
     {
         QSet<QRgb> colours;
-        const bool checker = spinUntil([&] {
-            colours = middleColours(shown);
-            return colours.size() == 2 && colours.contains(primary);
-        }, 5000);
+        const bool checker = spinUntil(
+            [&] {
+                colours = middleColours(shown);
+                return colours.size() == 2 && colours.contains(primary);
+            },
+            5000);
         middleColours(shown, screenshot);
         EXPECT_TRUE(checker) << "the transparent middle shows " << colours.size() << " colours, not squares of "
                              << std::hex << primary << " and grey";
@@ -176,7 +189,8 @@ protected:
             const auto *bar = window->findChild<QMenuBar *>(TSMainMenu::MenuBarObjectName, Qt::FindDirectChildrenOnly);
             return QApplication::activeWindow() == window && bar && bar->isVisible();
         });
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Comma, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Comma,
+                        Qt::ControlModifier);
         TSLSettingsWindow *settings = nullptr;
         spinUntil([&] {
             settings = TSLSettingsController::sharedController().settingsWindow();
@@ -234,7 +248,8 @@ TEST_F(TSImageTransparencyScreenTest, ViewerAndMergeFollowTheChoiceOpenAndNew)
     ASSERT_TRUE(transparency->colorPicker()->isEnabled());
     clickRadio(transparency->solidColorButton());
     clickPreset(transparency, green);
-    ASSERT_EQ(TSLPreferences::TSImageScopeTransparencySolidColor().value(), QColor(green)) << "the green click stored nothing";
+    ASSERT_EQ(TSLPreferences::TSImageScopeTransparencySolidColor().value(), QColor(green))
+        << "the green click stored nothing";
     EXPECT_TRUE(showsSolidColour(viewer, green, QStringLiteral("transparency-viewer-solid.png")));
     EXPECT_TRUE(showsSolidColour(merge, green, QStringLiteral("transparency-merge-solid.png")));
 

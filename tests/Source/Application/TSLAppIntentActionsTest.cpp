@@ -1,7 +1,7 @@
 #include "ApplicationShellTestSupport.h"
 
-#include "TSCapturedErrors.h"
 #include "PLPrivateTemporaryDirectory.h"
+#include "TSCapturedErrors.h"
 #include "TSLAppIntentActions.h"
 
 #include <QDir>
@@ -35,7 +35,9 @@ protected:
     // The folder the staged comparison holds.
     QString stagedFolder()
     {
-        if (!spinUntil([&] { return documents().documents().size() == 1 && !documents().documents().first()->resources().isEmpty(); }))
+        if (!spinUntil([&] {
+                return documents().documents().size() == 1 && !documents().documents().first()->resources().isEmpty();
+            }))
             return QString();
         return documents().documents().first()->resources().first()->dataURL().toLocalFile();
     }
@@ -47,13 +49,15 @@ TEST_F(AppIntentActionsTest, LooseFilesAreLinkedIntoAFolderNamedAfterTheFolderNa
 {
     QString error;
     QStringList unlinked;
-    const QString made = Actions::makeFolderOfFileURLs({url("one.txt"), url("two.txt"), url("three.txt")}, "Build", &error, &unlinked);
+    const QString made
+        = Actions::makeFolderOfFileURLs({url("one.txt"), url("two.txt"), url("three.txt")}, "Build", &error, &unlinked);
     ASSERT_FALSE(made.isEmpty()) << error.toStdString();
     EXPECT_TRUE(unlinked.isEmpty());
     Actions::compareMadeFolder(made, QString("Build"), false, std::nullopt);
     const QString staged = stagedFolder();
     ASSERT_FALSE(staged.isEmpty());
-    EXPECT_TRUE(QFileInfo(staged).fileName().contains(QRegularExpression("^Build-[0-9A-Za-z]{8}$"))) << staged.toStdString();
+    EXPECT_TRUE(QFileInfo(staged).fileName().contains(QRegularExpression("^Build-[0-9A-Za-z]{8}$")))
+        << staged.toStdString();
     EXPECT_EQ(QDir(staged).entryList(QDir::Files, QDir::Name), QStringList({"one.txt", "three.txt", "two.txt"}));
     EXPECT_EQ(QFileInfo(QDir(staged).filePath("one.txt")).size(), 5) << "a link to the file";
     EXPECT_EQ(documents().documents().first()->resources().first()->displayName(), "Build");
@@ -64,14 +68,17 @@ TEST_F(AppIntentActionsTest, ItemsThatCannotBeLinkedAreNamedAndReported)
     const TSCapturedErrors captured;
     QString error;
     QStringList unlinked;
-    const QString made = Actions::makeFolderOfFileURLs({url("one.txt"), url("gone.txt")}, Actions::DefaultFolderName, &error, &unlinked);
+    const QString made = Actions::makeFolderOfFileURLs({url("one.txt"), url("gone.txt")}, Actions::DefaultFolderName,
+                                                       &error, &unlinked);
     ASSERT_FALSE(made.isEmpty()) << error.toStdString();
     EXPECT_EQ(unlinked, QStringList({"gone.txt"}));
     Actions::compareMadeFolder(made, std::nullopt, false, std::nullopt);
     const QString staged = stagedFolder();
     EXPECT_TRUE(QFileInfo(staged).fileName().startsWith("Shortcuts-")) << staged.toStdString();
     EXPECT_EQ(QDir(staged).entryList(QDir::Files), QStringList({"one.txt"}));
-    EXPECT_EQ(captured.lines(), QStringList({QStringLiteral("error NSPOSIXErrorDomain 2: ") + QString::fromLocal8Bit(std::strerror(ENOENT))}));
+    EXPECT_EQ(
+        captured.lines(),
+        QStringList({QStringLiteral("error NSPOSIXErrorDomain 2: ") + QString::fromLocal8Bit(std::strerror(ENOENT))}));
 }
 
 // A caller's folder name is only ever one name inside the private folder.
@@ -99,7 +106,8 @@ TEST_F(AppIntentActionsTest, AFolderNameThatLooksLikeAPathStaysOneName)
         QStringList unlinked;
         const QString made = Actions::makeFolderOfFileURLs({url("one.txt")}, row.name, &error, &unlinked);
         ASSERT_FALSE(made.isEmpty()) << error.toStdString();
-        EXPECT_EQ(QFileInfo(made).dir().canonicalPath(), QDir(PLPrivateTemporaryDirectory::cachePath()).canonicalPath());
+        EXPECT_EQ(QFileInfo(made).dir().canonicalPath(),
+                  QDir(PLPrivateTemporaryDirectory::cachePath()).canonicalPath());
         EXPECT_TRUE(QFileInfo::exists(made + "/one.txt"));
         QDir(made).removeRecursively();
     }
@@ -111,7 +119,9 @@ TEST_F(AppIntentActionsTest, TwoFoldersAreComparedThemselves)
     EXPECT_FALSE(Actions::allURLsAreFolders({url("left"), url("one.txt")}));
     EXPECT_FALSE(Actions::allURLsAreFolders({}));
     Actions::compareFolders({url("left"), url("right")}, false, QString("Review"));
-    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2;
+    }));
     EXPECT_EQ(documents().documents().first()->label(), "Review");
 }
 

@@ -24,7 +24,10 @@ Info recordOf(const QString &source, bool front, const std::optional<QString> &l
 class ServicesRuleTest : public testing::Test
 {
 protected:
-    void SetUp() override { services.setClock([this] { return now; }); }
+    void SetUp() override
+    {
+        services.setClock([this] { return now; });
+    }
     bool ruleAt(qint64 seconds, const std::optional<Info> &record = std::nullopt)
     {
         now = Start.addSecs(seconds);
@@ -42,12 +45,16 @@ TEST_F(ServicesRuleTest, RequestsWithoutARecordWithinAMinuteOfThePreviousGoToThe
         const char *name;
         qint64 seconds;
         bool front;
-    } rows[] = {{"first of a series", 0, false}, {"30 s later", 30, true}, {"70 s after that", 100, false},
-                {"exactly 60 s later", 160, true}, {"59 s later", 219, true}};
+    } rows[] = {{"first of a series", 0, false},
+                {"30 s later", 30, true},
+                {"70 s after that", 100, false},
+                {"exactly 60 s later", 160, true},
+                {"59 s later", 219, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ruleAt(row.seconds), row.front);
-        EXPECT_EQ(services.previousServiceCallTimestamp(), Start.addSecs(row.seconds)) << "each request is the new mark";
+        EXPECT_EQ(services.previousServiceCallTimestamp(), Start.addSecs(row.seconds))
+            << "each request is the new mark";
     }
 }
 
@@ -64,8 +71,8 @@ TEST_F(ServicesRuleTest, ARecordDecidesByItsOwnFlagAndLeavesTheTimestamp)
         const char *source;
         bool flag;
         bool front;
-    } rows[] = {{"ShareExtension", true, true},   {"ShareExtension", false, false}, {"SafariExtension", true, true},
-                {"Lantern", true, true},          {"Lantern", false, false},        {"lantern", true, false},
+    } rows[] = {{"ShareExtension", true, true}, {"ShareExtension", false, false}, {"SafariExtension", true, true},
+                {"Lantern", true, true},        {"Lantern", false, false},        {"lantern", true, false},
                 {"SomethingElse", true, false}};
     ruleAt(0);
     for (const auto &row : rows) {
@@ -100,24 +107,27 @@ std::optional<ComparisonIntentError::Case> failureOf(const Services::Answer &ans
 
 // A service's answer to the items, read as the bus reads them, once it
 // comes (a long text is written to disk first).
-Services::Answer serviceAnswer(Services &services, const QString &service, const QList<QVariantMap> &items, const QVariantMap &source)
+Services::Answer serviceAnswer(Services &services, const QString &service, const QList<QVariantMap> &items,
+                               const QVariantMap &source)
 {
     std::optional<Services::Answer> answer;
     services.serve(Services::read(service, items, source), [&](const Services::Answer &given) { answer = given; });
     if (!spinUntil([&] { return answer.has_value(); }))
         ADD_FAILURE() << service.toStdString() << " never answered";
-    return answer.value_or(Services::Answer {ComparisonIntentError {ComparisonIntentError::unableToOpenComparison, {}}});
+    return answer.value_or(Services::Answer{ComparisonIntentError{ComparisonIntentError::unableToOpenComparison, {}}});
 }
 
 TEST_F(ServicesStagingTest, WhichCallsMoveTheTimestamp)
 {
     const QVariantMap labelled = recordOf("Lantern", false, QString("L")).pasteboardPropertyList();
-    EXPECT_EQ(failureOf(serviceAnswer(services, "compareImages", {textItem("no image")}, {})), ComparisonIntentError::noInput);
+    EXPECT_EQ(failureOf(serviceAnswer(services, "compareImages", {textItem("no image")}, {})),
+              ComparisonIntentError::noInput);
     EXPECT_FALSE(services.previousServiceCallTimestamp()) << "no image, no rule";
     EXPECT_EQ(failureOf(serviceAnswer(services, "compareText", {}, labelled)), ComparisonIntentError::noInput);
     EXPECT_FALSE(services.previousServiceCallTimestamp()) << "a labelled text goes by its label";
-    EXPECT_EQ(failureOf(serviceAnswer(services, "compareURLs", {{{"text/uri-list", "https://example.org/page\n"}}}, {})),
-              ComparisonIntentError::noInput);
+    EXPECT_EQ(
+        failureOf(serviceAnswer(services, "compareURLs", {{{"text/uri-list", "https://example.org/page\n"}}}, {})),
+        ComparisonIntentError::noInput);
     EXPECT_EQ(services.previousServiceCallTimestamp(), Start) << "web URLs stage nothing but still count";
     EXPECT_TRUE(documents().documents().isEmpty());
 }
@@ -137,7 +147,8 @@ TEST_F(ServicesStagingTest, CommitTextThatIsNoHashAnswersNoAtOnce)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.items.value(0).value("text/plain;charset=utf-8").toString().toStdString());
         std::optional<Services::Answer> answer;
-        services.serve(Services::read("compareCommit", row.items, {}), [&](const Services::Answer &given) { answer = given; });
+        services.serve(Services::read("compareCommit", row.items, {}),
+                       [&](const Services::Answer &given) { answer = given; });
         ASSERT_TRUE(answer) << "answered at once";
         EXPECT_EQ(failureOf(*answer), row.failure);
     }

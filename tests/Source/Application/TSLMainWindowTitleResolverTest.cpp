@@ -1,3 +1,4 @@
+#include "TSLMainWindowTitleResolver.h"
 #include "TSComparisonDocument.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
@@ -6,9 +7,8 @@
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
-#include "TSLMainWindowTitleResolver.h"
-#include "TSLWindowTitleChangesetSource.h"
 #include "TSLMergeModel.h"
+#include "TSLWindowTitleChangesetSource.h"
 #include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSOrigin.h"
@@ -56,7 +56,8 @@ protected:
 TEST_F(TitleResolverFixture, TitleTextIsTheDisplayNameOrTheFallback)
 {
     const auto named = fileAt(left, QStringLiteral("Left side"));
-    EXPECT_EQ(TSLMainWindowTitleResolver::titleTextForFile(named.get(), QStringLiteral("A")), QStringLiteral("Left side"));
+    EXPECT_EQ(TSLMainWindowTitleResolver::titleTextForFile(named.get(), QStringLiteral("A")),
+              QStringLiteral("Left side"));
     EXPECT_EQ(TSLMainWindowTitleResolver::titleTextForFile(nullptr, QStringLiteral("B")), QStringLiteral("B"));
     const auto empty = TSFile::makeWithResource(nullptr);
     EXPECT_EQ(TSLMainWindowTitleResolver::titleTextForFile(empty.get(), QStringLiteral("A")), QStringLiteral("A"));
@@ -94,7 +95,8 @@ TEST_F(TitleResolverFixture, TheRepresentedFileIsTheDataFile)
 
 TEST_F(TitleResolverFixture, NormalizedURLs)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QUrl url;
         QUrl expected;
@@ -117,7 +119,9 @@ QString describe(const QList<TSLWindowTitleSegment> &segments)
     QStringList parts;
     for (const TSLWindowTitleSegment &segment : segments) {
         if (const auto &token = segment.token())
-            parts.append(QStringLiteral("[%1 %2%3]").arg(token->type).arg(token->stringValue, segment.repository() ? QStringLiteral(" @repo") : QString()));
+            parts.append(QStringLiteral("[%1 %2%3]")
+                             .arg(token->type)
+                             .arg(token->stringValue, segment.repository() ? QStringLiteral(" @repo") : QString()));
         else
             parts.append(QStringLiteral("\"%1\"").arg(segment.text()));
     }
@@ -138,10 +142,10 @@ public:
     bool isChangeset() const override { return true; }
     Changeset windowTitleChangeset() const override { return changeset; }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
 
 protected:
-    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override { }
 };
 
 // A throwaway repository with one file in two commits, and the file and its
@@ -164,7 +168,8 @@ protected:
         file.write("two\n");
         file.close();
         git({"commit", "-q", "-am", "second"});
-        repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(folder.path()), false, false);
+        repository
+            = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(folder.path()), false, false);
         ASSERT_NE(repository, nullptr);
         first = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD~1"));
         second = TSLGitCommit::commitForRevision(repository, QStringLiteral("HEAD"));
@@ -193,7 +198,8 @@ protected:
     // The file as it was at the commit, as staging makes it from a revision.
     std::shared_ptr<TSFile> versionAt(const std::shared_ptr<TSLGitCommit> &commit)
     {
-        auto version = TSGitResource::gitResourceWithResource(workingCopy, *TSLGitHistoryItem::withCommit(commit, QStringLiteral("left.txt")));
+        auto version = TSGitResource::gitResourceWithResource(
+            workingCopy, *TSLGitHistoryItem::withCommit(commit, QStringLiteral("left.txt")));
         EXPECT_NE(version, nullptr);
         return TSFile::makeWithResource(version);
     }
@@ -209,21 +215,22 @@ TEST_F(TitleResolverGitFixture, AGitVersionGivesItsCommitAndRepository)
     const auto version = versionAt(first);
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(version.get()),
-              (TSLGitRevisionToken {TSLGitRevisionToken::Commit, first->commitHash()}));
+              (TSLGitRevisionToken{TSLGitRevisionToken::Commit, first->commitHash()}));
     EXPECT_EQ(TSLMainWindowTitleResolver::repositoryForFile(version.get()), repository);
     // Titled with the working-copy file's name, not the version's "name (hash)".
-    EXPECT_EQ(TSLMainWindowTitleResolver::titleTextForFile(version.get(), QStringLiteral("A")), QStringLiteral("left.txt"));
+    EXPECT_EQ(TSLMainWindowTitleResolver::titleTextForFile(version.get(), QStringLiteral("A")),
+              QStringLiteral("left.txt"));
 
     // The Git version's own item comes before one set on the file.
-    version->setHistoryItem(TSLGitHistoryItem {TSLGitHistoryItem::Staged, QUrl(), QStringLiteral("left.txt")});
+    version->setHistoryItem(TSLGitHistoryItem{TSLGitHistoryItem::Staged, QUrl(), QStringLiteral("left.txt")});
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(version.get())->type, TSLGitRevisionToken::Commit);
 
     const auto plain = TSFile::makeWithResource(workingCopy);
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(plain.get()), std::nullopt);
     EXPECT_EQ(TSLMainWindowTitleResolver::repositoryForFile(plain.get()), repository);
-    plain->setHistoryItem(TSLGitHistoryItem {TSLGitHistoryItem::WorkingCopy, QUrl(), QStringLiteral("left.txt")});
+    plain->setHistoryItem(TSLGitHistoryItem{TSLGitHistoryItem::WorkingCopy, QUrl(), QStringLiteral("left.txt")});
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(plain.get()),
-              (TSLGitRevisionToken {TSLGitRevisionToken::Unstaged, QStringLiteral("Working Copy")}));
+              (TSLGitRevisionToken{TSLGitRevisionToken::Unstaged, QStringLiteral("Working Copy")}));
     EXPECT_EQ(TSLMainWindowTitleResolver::tokenForFile(nullptr), std::nullopt);
     EXPECT_EQ(TSLMainWindowTitleResolver::repositoryForFile(nullptr), nullptr);
 }
@@ -235,21 +242,35 @@ TEST_F(TitleResolverGitFixture, AComparisonReadsItsSidesAroundTheSeparator)
     const auto viaLink = fileAt(link);
     const auto earlier = versionAt(first);
     const auto later = versionAt(second);
-    const struct {
+    const struct
+    {
         const char *name;
         std::shared_ptr<TSFile> a, b;
         std::function<QList<TSLWindowTitleSegment>()> expected;
         QUrl represented;
     } rows[] = {
-        {"two files", leftFile, rightFile, [] { return QList {text("left.txt"), text("|"), text("right.txt")}; }, QUrl()},
-        {"only A", leftFile, nullptr, [] { return QList {text("left.txt"), text("|"), text("B")}; },
+        {"two files", leftFile, rightFile,
+         [] {
+             return QList{text("left.txt"), text("|"), text("right.txt")};
+         },
+         QUrl()},
+        {"only A", leftFile, nullptr,
+         [] {
+             return QList{text("left.txt"), text("|"), text("B")};
+         },
          QUrl::fromLocalFile(QFileInfo(left).canonicalFilePath())},
-        {"only B", nullptr, rightFile, [] { return QList {text("A"), text("|"), text("right.txt")}; },
+        {"only B", nullptr, rightFile,
+         [] {
+             return QList{text("A"), text("|"), text("right.txt")};
+         },
          QUrl::fromLocalFile(QFileInfo(right).canonicalFilePath())},
-        {"one file twice", leftFile, viaLink, [] { return QList {text("left.txt")}; },
+        {"one file twice", leftFile, viaLink, [] { return QList{text("left.txt")}; },
          QUrl::fromLocalFile(QFileInfo(left).canonicalFilePath())},
         {"one file at two revisions", earlier, later,
-         [&] { return QList {text("left.txt"), chip(first), text("|"), chip(second)}; }, QUrl()},
+         [&] {
+             return QList{text("left.txt"), chip(first), text("|"), chip(second)};
+         },
+         QUrl()},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -258,40 +279,49 @@ TEST_F(TitleResolverGitFixture, AComparisonReadsItsSidesAroundTheSeparator)
         document.fileArrayController()->setSelectionB(row.b);
         const TSLWindowTitleDescriptor descriptor = TSLMainWindowTitleResolver::descriptorForDocument(&document);
         const QList<TSLWindowTitleSegment> expected = row.expected();
-        EXPECT_EQ(descriptor.segments, expected) << describe(descriptor.segments).toStdString() << " instead of "
-                                                 << describe(expected).toStdString();
+        EXPECT_EQ(descriptor.segments, expected)
+            << describe(descriptor.segments).toStdString() << " instead of " << describe(expected).toStdString();
         EXPECT_EQ(TSLMainWindowTitleResolver::representedURLForDocument(&document), row.represented);
     }
 }
 
 TEST(TitleResolverChangesets, AChangesetReadsItsRepositoryAndRevisions)
 {
-    const auto repository = TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile(QStringLiteral("/work/project")), false);
-    const TSLGitRevisionToken main {TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/main")};
-    const TSLGitRevisionToken dots {TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")};
-    const TSLGitRevisionToken topic {TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/topic")};
-    const TSLGitRevisionToken cached {TSLGitRevisionToken::Option, QStringLiteral("--cached")};
-    const TSLGitRevisionToken staged {TSLGitRevisionToken::Staged, QStringLiteral("Staged")};
-    const TSLGitRevisionToken live {TSLGitRevisionToken::LiveWorkingCopy, QStringLiteral("Working Copy Changes")};
+    const auto repository
+        = TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile(QStringLiteral("/work/project")), false);
+    const TSLGitRevisionToken main{TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/main")};
+    const TSLGitRevisionToken dots{TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")};
+    const TSLGitRevisionToken topic{TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/topic")};
+    const TSLGitRevisionToken cached{TSLGitRevisionToken::Option, QStringLiteral("--cached")};
+    const TSLGitRevisionToken staged{TSLGitRevisionToken::Staged, QStringLiteral("Staged")};
+    const TSLGitRevisionToken live{TSLGitRevisionToken::LiveWorkingCopy, QStringLiteral("Working Copy Changes")};
     const auto token = [](const TSLGitRevisionToken &value, const std::shared_ptr<TSLGitRepository> &in) {
         return TSLWindowTitleSegment::tokenSegment(value, in);
     };
     using Changeset = TSLWindowTitleChangesetSource::Changeset;
-    const struct {
+    const struct
+    {
         const char *name;
         Changeset changeset;
         QList<TSLWindowTitleSegment> expected;
     } rows[] = {
-        {"revisions", {{main, dots, topic}, QStringLiteral("project"), repository, false, {}},
+        {"revisions",
+         {{main, dots, topic}, QStringLiteral("project"), repository, false, {}},
          {text("project"), token(main, repository), token(dots, repository), token(topic, repository)}},
-        {"index option before the staged token", {{cached, staged}, QStringLiteral("project"), repository, false, {}},
+        {"index option before the staged token",
+         {{cached, staged}, QStringLiteral("project"), repository, false, {}},
          {text("project"), token(staged, repository)}},
         {"no repository", {{main}, {}, nullptr, false, {}}, {text("Changes"), token(main, nullptr)}},
-        {"revisions win over the live working copy", {{main}, QStringLiteral("project"), repository, true, QStringLiteral("project")},
+        {"revisions win over the live working copy",
+         {{main}, QStringLiteral("project"), repository, true, QStringLiteral("project")},
          {text("project"), token(main, repository)}},
-        {"live working copy", {{}, {}, repository, true, QStringLiteral("project")}, {text("project"), token(live, nullptr)}},
+        {"live working copy",
+         {{}, {}, repository, true, QStringLiteral("project")},
+         {text("project"), token(live, nullptr)}},
         {"live working copy without a name", {{}, {}, nullptr, true, {}}, {text("Changes"), token(live, nullptr)}},
-        {"nothing to show", {{}, QStringLiteral("project"), repository, false, QStringLiteral("project")}, {text("Changes")}},
+        {"nothing to show",
+         {{}, QStringLiteral("project"), repository, false, QStringLiteral("project")},
+         {text("Changes")}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -308,19 +338,21 @@ TEST(TitleResolverMerges, AMergeShowsOnlyItsTitle)
 {
     TSMergeDocument merge;
     const TSLWindowTitleDescriptor descriptor = TSLMainWindowTitleResolver::descriptorForDocument(&merge);
-    EXPECT_EQ(descriptor.segments, QList {text(descriptor.fallbackTitle)});
+    EXPECT_EQ(descriptor.segments, QList{text(descriptor.fallbackTitle)});
     EXPECT_TRUE(TSLMainWindowTitleResolver::representedURLForDocument(&merge).isEmpty());
 }
 
 TEST(TitleResolverSegments, ATokenSegmentCarriesItsTokenAndRepository)
 {
-    const auto repository = TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile(QStringLiteral("/work/project")), false);
-    const TSLWindowTitleSegment segment =
-        TSLWindowTitleSegment::tokenSegment({TSLGitRevisionToken::Commit, QStringLiteral("0123abcd")}, repository);
+    const auto repository
+        = TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile(QStringLiteral("/work/project")), false);
+    const TSLWindowTitleSegment segment
+        = TSLWindowTitleSegment::tokenSegment({TSLGitRevisionToken::Commit, QStringLiteral("0123abcd")}, repository);
     EXPECT_EQ(segment.kind(), TSLWindowTitleSegment::Token);
     EXPECT_EQ(segment.text(), QStringLiteral("0123abcd"));
     EXPECT_EQ(segment.repository(), repository);
-    const TSLWindowTitleSegment empty = TSLWindowTitleSegment::tokenSegment({TSLGitRevisionToken::Custom, QString()}, nullptr);
+    const TSLWindowTitleSegment empty
+        = TSLWindowTitleSegment::tokenSegment({TSLGitRevisionToken::Custom, QString()}, nullptr);
     EXPECT_FALSE(empty.text().isNull());
     EXPECT_EQ(TSLWindowTitleSegment::textSegment(QString()).kind(), TSLWindowTitleSegment::Text);
     EXPECT_FALSE(TSLWindowTitleSegment::textSegment(QString()).text().isNull());

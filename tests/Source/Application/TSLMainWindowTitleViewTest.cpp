@@ -33,7 +33,8 @@ TSLWindowTitleSegment token(Token::Type type, const QString &value)
     return TSLWindowTitleSegment::tokenSegment({type, value}, nullptr);
 }
 
-TSLWindowTitleDescriptor descriptorWith(const QList<TSLWindowTitleSegment> &segments, const QString &subtitle = QString())
+TSLWindowTitleDescriptor descriptorWith(const QList<TSLWindowTitleSegment> &segments,
+                                        const QString &subtitle = QString())
 {
     TSLWindowTitleDescriptor descriptor;
     descriptor.fallbackTitle = QStringLiteral("Title");
@@ -57,7 +58,8 @@ QStringList shownTexts(const TSLMainWindowTitleView &view)
     QStringList shown;
     for (QWidget *widget : rowOf(view)) {
         if (auto *chip = qobject_cast<TSLCommitHashView *>(widget))
-            shown.append(QStringLiteral("[%1%2]").arg(chip->presentedTitle(), chip->showsParameter() ? chip->customParameter() : QString()));
+            shown.append(QStringLiteral("[%1%2]").arg(chip->presentedTitle(),
+                                                      chip->showsParameter() ? chip->customParameter() : QString()));
         else if (auto *reference = qobject_cast<TSLReferenceView *>(widget))
             shown.append(QStringLiteral("[%1%2]").arg(reference->refTitle(), reference->customParameter()));
         else if (auto *label = qobject_cast<QLabel *>(widget))
@@ -78,20 +80,28 @@ TEST(TSLMainWindowTitleView, AFreshViewIsSmallButWantsRoomForATitle)
 
 TEST(TSLMainWindowTitleView, SegmentsBecomeLabelsAndChips)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QList<TSLWindowTitleSegment> segments;
         QStringList shown;
     } rows[] = {
         {"two files", {titleText("left.txt"), titleText("|"), titleText("right.txt")}, {"left.txt", "|", "right.txt"}},
-        {"one file at two revisions", {titleText("left.txt"), token(Token::Commit, FullHash), titleText("|"), token(Token::Unstaged, "Working Copy")},
+        {"one file at two revisions",
+         {titleText("left.txt"), token(Token::Commit, FullHash), titleText("|"),
+          token(Token::Unstaged, "Working Copy")},
          {"left.txt", "[01234567]", "|", "[Working Copy]"}},
-        {"an operator is plain text", {titleText("project"), token(Token::Reference, "refs/heads/main"), token(Token::RevisionSequenceOperator, ".."),
-                                       token(Token::ComplexRevisionWithReference, "refs/heads/topic~2")},
+        {"an operator is plain text",
+         {titleText("project"), token(Token::Reference, "refs/heads/main"),
+          token(Token::RevisionSequenceOperator, ".."),
+          token(Token::ComplexRevisionWithReference, "refs/heads/topic~2")},
          {"project", "[main]", "..", "[topic~2]"}},
-        {"the staged option has no chip", {titleText("project"), token(Token::Option, "--staged"), token(Token::Option, "--cached")},
+        {"the staged option has no chip",
+         {titleText("project"), token(Token::Option, "--staged"), token(Token::Option, "--cached")},
          {"project", "[--cached]"}},
-        {"live working copy", {titleText("project"), token(Token::LiveWorkingCopy, "Working Copy Changes")}, {"project", "[Working Copy Changes]"}},
+        {"live working copy",
+         {titleText("project"), token(Token::LiveWorkingCopy, "Working Copy Changes")},
+         {"project", "[Working Copy Changes]"}},
     };
     TSLMainWindowTitleView view;
     for (const auto &row : rows) {
@@ -115,7 +125,8 @@ TEST(TSLMainWindowTitleView, TheIdealSizeStaysWithinItsBounds)
 TEST(TSLMainWindowTitleView, HiddenViewsAndTheirSpacingAreLeftOut)
 {
     TSLMainWindowTitleView view;
-    view.applyDescriptor(descriptorWith({titleText(QString(20, QLatin1Char('m'))), token(Token::Commit, FullHash), titleText(QString(20, QLatin1Char('n')))}));
+    view.applyDescriptor(descriptorWith({titleText(QString(20, QLatin1Char('m'))), token(Token::Commit, FullHash),
+                                         titleText(QString(20, QLatin1Char('n')))}));
     const int withChip = view.idealContentSize().width();
     ASSERT_LT(withChip, TSLMainWindowTitleView::MaximumIdealWidth);
     QWidget *chip = rowOf(view).at(1);
@@ -126,16 +137,21 @@ TEST(TSLMainWindowTitleView, HiddenViewsAndTheirSpacingAreLeftOut)
 
 TEST(TSLMainWindowTitleView, TheWholeTitleHasOneAccessibleText)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         TSLWindowTitleDescriptor descriptor;
         QString expected;
     } rows[] = {
-        {"two files and a subtitle", descriptorWith({titleText("left.txt"), titleText("|"), titleText("right.txt")}, QStringLiteral("Before and after")),
+        {"two files and a subtitle",
+         descriptorWith({titleText("left.txt"), titleText("|"), titleText("right.txt")},
+                        QStringLiteral("Before and after")),
          QStringLiteral("left.txt | right.txt. Before and after")},
-        {"a chip reads as its kind and value", descriptorWith({titleText("left.txt"), token(Token::Commit, "0123abcd"), titleText("|")}),
+        {"a chip reads as its kind and value",
+         descriptorWith({titleText("left.txt"), token(Token::Commit, "0123abcd"), titleText("|")}),
          QStringLiteral("left.txt Commit 0123abcd |")},
-        {"a token without a chip still reads", descriptorWith({token(Token::Option, "--staged")}), QStringLiteral("Revision --staged")},
+        {"a token without a chip still reads", descriptorWith({token(Token::Option, "--staged")}),
+         QStringLiteral("Revision --staged")},
         {"nothing to read gives the fallback title", descriptorWith({titleText("")}), QStringLiteral("Title")},
     };
     TSLMainWindowTitleView view;
@@ -181,10 +197,11 @@ protected:
         git->git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
         git->write(QStringLiteral("a.txt"), "two\n");
         secondHash = new QString(git->commitAll(QStringLiteral("second")));
-        git->git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("--no-ff"), QStringLiteral("-m"), QStringLiteral("merge"),
-                  QStringLiteral("side")});
+        git->git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("--no-ff"), QStringLiteral("-m"),
+                  QStringLiteral("merge"), QStringLiteral("side")});
         mergeHash = new QString(git->commit(QStringLiteral("HEAD"))->commitHash());
-        git->git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), QStringLiteral("git@github.com:owner/name.git")});
+        git->git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                  QStringLiteral("git@github.com:owner/name.git")});
         sideHash = new QString(side);
     }
 
@@ -231,7 +248,8 @@ protected:
     // false when there is none of the title.
     bool chooseOver(QWidget *chip, const QString &title)
     {
-        QContextMenuEvent click(QContextMenuEvent::Mouse, chip->rect().center(), chip->mapToGlobal(chip->rect().center()));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, chip->rect().center(),
+                                chip->mapToGlobal(chip->rect().center()));
         QApplication::sendEvent(chip, &click);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QAction *chosen = nullptr;
@@ -292,17 +310,18 @@ TEST_F(TSLMainWindowTitleViewChipsTest, EachKindOfChipOffersItsOwnMenu)
           TSLWindowTitleSegment::tokenSegment({Token::Unstaged, QStringLiteral("Working Copy")}, git->repository()),
           commitSegment(QString(40, QLatin1Char('f')))});
     const QStringList copyAndLink = {"-", "Copy Commit Hash", "Copy Short Hash", "-", "Open in GitHub"};
-    const struct {
+    const struct
+    {
         const char *name;
         int index;
         QStringList titles;
     } rows[] = {
         {"a label has none", 0, {}},
-        {"a root commit has no changeset", 1, QStringList {"Commit Details…"} + copyAndLink},
-        {"a commit with one parent", 2, QStringList {"Commit Details…", "Open Changeset"} + copyAndLink},
+        {"a root commit has no changeset", 1, QStringList{"Commit Details…"} + copyAndLink},
+        {"a commit with one parent", 2, QStringList{"Commit Details…", "Open Changeset"} + copyAndLink},
         {"a merge, one item per parent", 3,
-         QStringList {"Commit Details…", QStringLiteral("Open Changeset with Parent [%1]").arg(shortSecond),
-                      QStringLiteral("Open Changeset with Parent [%1]").arg(sideHash->left(8))}
+         QStringList{"Commit Details…", QStringLiteral("Open Changeset with Parent [%1]").arg(shortSecond),
+                     QStringLiteral("Open Changeset with Parent [%1]").arg(sideHash->left(8))}
              + copyAndLink},
         {"a branch", 4, {"Copy Name", "-", "Open in GitHub"}},
         {"the working copy offers nothing", 5, {}},
@@ -320,7 +339,8 @@ TEST_F(TSLMainWindowTitleViewChipsTest, EachKindOfChipOffersItsOwnMenu)
 TEST_F(TSLMainWindowTitleViewChipsTest, RightAndMetaClicksOverAChipOpenItsMenuAndNothingElse)
 {
     show({titleText("a.txt"), commitSegment(*secondHash),
-          TSLWindowTitleSegment::tokenSegment({Token::Reference, QStringLiteral("refs/heads/main")}, git->repository())});
+          TSLWindowTitleSegment::tokenSegment({Token::Reference, QStringLiteral("refs/heads/main")},
+                                              git->repository())});
     ASSERT_TRUE(view->monitorsWindowClicks());
     QWidget *label = rowView(0);
     QWidget *hashChip = rowView(1);
@@ -330,7 +350,8 @@ TEST_F(TSLMainWindowTitleViewChipsTest, RightAndMetaClicksOverAChipOpenItsMenuAn
     hashChip->installEventFilter(&chipEvents);
 
     // A right click over the chip: its menu, the event taken.
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, hashChip->rect().center(), hashChip->mapToGlobal(hashChip->rect().center()));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, hashChip->rect().center(),
+                                 hashChip->mapToGlobal(hashChip->rect().center()));
     QApplication::sendEvent(hashChip, &rightClick);
     auto *hashMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(hashMenu, nullptr);
@@ -341,8 +362,8 @@ TEST_F(TSLMainWindowTitleViewChipsTest, RightAndMetaClicksOverAChipOpenItsMenuAn
 
     // A Meta-click over the other chip: its menu, and the anchor moves with it.
     const QPoint inside = referenceChip->rect().center();
-    QMouseEvent metaClick(QEvent::MouseButtonPress, inside, referenceChip->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
-                          Qt::MetaModifier);
+    QMouseEvent metaClick(QEvent::MouseButtonPress, inside, referenceChip->mapToGlobal(inside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::MetaModifier);
     QApplication::sendEvent(referenceChip, &metaClick);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
@@ -351,13 +372,15 @@ TEST_F(TSLMainWindowTitleViewChipsTest, RightAndMetaClicksOverAChipOpenItsMenuAn
     closePopups();
 
     // A plain click reaches the chip; a right click on a label goes on.
-    QMouseEvent plainClick(QEvent::MouseButtonPress, hashChip->rect().center(), hashChip->mapToGlobal(hashChip->rect().center()),
-                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent plainClick(QEvent::MouseButtonPress, hashChip->rect().center(),
+                           hashChip->mapToGlobal(hashChip->rect().center()), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
     QApplication::sendEvent(hashChip, &plainClick);
-    EXPECT_EQ(chipEvents.received, QList<QEvent::Type> {QEvent::MouseButtonPress});
-    QContextMenuEvent onLabel(QContextMenuEvent::Mouse, label->rect().center(), label->mapToGlobal(label->rect().center()));
+    EXPECT_EQ(chipEvents.received, QList<QEvent::Type>{QEvent::MouseButtonPress});
+    QContextMenuEvent onLabel(QContextMenuEvent::Mouse, label->rect().center(),
+                              label->mapToGlobal(label->rect().center()));
     QApplication::sendEvent(label, &onLabel);
-    EXPECT_EQ(labelEvents.received, QList<QEvent::Type> {QEvent::ContextMenu});
+    EXPECT_EQ(labelEvents.received, QList<QEvent::Type>{QEvent::ContextMenu});
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // Another window of the application is left alone, even at the same point.
@@ -368,9 +391,10 @@ TEST_F(TSLMainWindowTitleViewChipsTest, RightAndMetaClicksOverAChipOpenItsMenuAn
     other.show();
     TitleViewEventRecorder strangerEvents;
     stranger->installEventFilter(&strangerEvents);
-    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, stranger->rect().center(), stranger->mapToGlobal(stranger->rect().center()));
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, stranger->rect().center(),
+                                stranger->mapToGlobal(stranger->rect().center()));
     QApplication::sendEvent(stranger, &elsewhere);
-    EXPECT_EQ(strangerEvents.received, QList<QEvent::Type> {QEvent::ContextMenu});
+    EXPECT_EQ(strangerEvents.received, QList<QEvent::Type>{QEvent::ContextMenu});
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // Hidden, the view catches nothing.
@@ -393,8 +417,9 @@ TEST_F(TSLMainWindowTitleViewChipsTest, TheHashChipsItemsActOnTheRepository)
 
     ASSERT_TRUE(chooseOver(chip, QStringLiteral("Open Changeset")));
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(QDir(opened.first()->workingDirectoryURL().toLocalFile()).canonicalPath(), QDir(git->path()).canonicalPath());
-    EXPECT_EQ(opened.first()->revisions().value_or(QStringList()), (QStringList {*rootHash, *secondHash}));
+    EXPECT_EQ(QDir(opened.first()->workingDirectoryURL().toLocalFile()).canonicalPath(),
+              QDir(git->path()).canonicalPath());
+    EXPECT_EQ(opened.first()->revisions().value_or(QStringList()), (QStringList{*rootHash, *secondHash}));
 
     ASSERT_TRUE(chooseOver(chip, QStringLiteral("Copy Commit Hash")));
     EXPECT_EQ(QApplication::clipboard()->text(), *secondHash);
@@ -402,7 +427,7 @@ TEST_F(TSLMainWindowTitleViewChipsTest, TheHashChipsItemsActOnTheRepository)
     // The commit's page on its web host, opened by the desktop.
     TitleViewLinkRecorder links;
     ASSERT_TRUE(chooseOver(chip, QStringLiteral("Open in GitHub")));
-    EXPECT_EQ(links.opened, QList<QUrl> {QUrl(QStringLiteral("https://github.com/owner/name/commit/") + *secondHash)});
+    EXPECT_EQ(links.opened, QList<QUrl>{QUrl(QStringLiteral("https://github.com/owner/name/commit/") + *secondHash)});
 
     // The details show in a popover below the chip.
     ASSERT_TRUE(chooseOver(chip, QStringLiteral("Commit Details…")));
@@ -424,22 +449,26 @@ TEST_F(TSLMainWindowTitleViewChipsTest, AHashChipReadsTheRepositoryOfItsOwnSegme
         chip->setCommitHash(hash);
         return chip;
     };
-    const QList<TSLWindowTitleSegment> twoRepositories = {
-        titleText("a.txt"), commitSegment(*secondHash),
-        TSLWindowTitleSegment::tokenSegment({Token::Commit, otherHash}, other.repository())};
-    const struct {
+    const QList<TSLWindowTitleSegment> twoRepositories
+        = {titleText("a.txt"), commitSegment(*secondHash),
+           TSLWindowTitleSegment::tokenSegment({Token::Commit, otherHash}, other.repository())};
+    const struct
+    {
         const char *name;
         QList<TSLWindowTitleSegment> segments;
         QString hash;
         std::shared_ptr<TSLGitRepository> expected;
     } rows[] = {
         {"the segment of the chip's hash", twoRepositories, otherHash, other.repository()},
-        {"a hash of no segment: the first repository", twoRepositories, QString(40, QLatin1Char('e')), git->repository()},
+        {"a hash of no segment: the first repository", twoRepositories, QString(40, QLatin1Char('e')),
+         git->repository()},
         {"a chip without a hash: the first repository", twoRepositories, QString(), git->repository()},
         {"a matching segment without a repository is passed over",
-         {token(Token::Commit, otherHash), TSLWindowTitleSegment::tokenSegment({Token::Reference, QStringLiteral("refs/heads/main")},
-                                                                             other.repository())},
-         otherHash, other.repository()},
+         {token(Token::Commit, otherHash),
+          TSLWindowTitleSegment::tokenSegment({Token::Reference, QStringLiteral("refs/heads/main")},
+                                              other.repository())},
+         otherHash,
+         other.repository()},
         {"no repository at all", {titleText("a.txt"), token(Token::Commit, otherHash)}, otherHash, nullptr},
     };
     for (const auto &row : rows) {

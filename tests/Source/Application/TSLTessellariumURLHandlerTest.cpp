@@ -29,7 +29,8 @@ public:
     QStringList failures;
     bool answer = true;
 
-    bool openFileURLS(const QList<NamedFileURL> &files, const std::optional<QString> &label, TSOriginValue origin) override
+    bool openFileURLS(const QList<NamedFileURL> &files, const std::optional<QString> &label,
+                      TSOriginValue origin) override
     {
         QStringList arguments;
         for (const NamedFileURL &file : files)
@@ -110,38 +111,50 @@ TEST_P(URLHandlerReasonTest, EndsInTheReason)
     // A commit's changeset is asked for at once; its failure comes later.
     const bool asynchronous = QString(GetParam().url).startsWith("tessellarium://changeset?abc");
     EXPECT_EQ(handled, GetParam().reason.isEmpty() || asynchronous);
-    const QStringList expected = GetParam().reason.isEmpty() ? QStringList() : QStringList {QString(GetParam().reason).replace("ROOT", root)};
+    const QStringList expected
+        = GetParam().reason.isEmpty() ? QStringList() : QStringList{QString(GetParam().reason).replace("ROOT", root)};
     EXPECT_EQ(handler.failures, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, URLHandlerReasonTest,
     testing::Values(
-        ReasonCase {"CompareTwoFiles", "tessellarium://compare?ROOT/a.txt&ROOT/b.txt", true, ""},
-        ReasonCase {"DiffIsCompare", "tessellarium://DIFF?ROOT/a.txt", true, ""},
-        ReasonCase {"CompareNoReadableFile", "tessellarium://compare?ROOT/missing.txt", true, Handler::NoReadableFilesReason},
-        ReasonCase {"CompareAPipe", "tessellarium://compare?ROOT/pipe&/dev/zero", true, Handler::NoReadableFilesReason},
-        ReasonCase {"CompareStagingFailed", "tessellarium://compare?ROOT/a.txt", false, Handler::CompareFailedReason},
-        ReasonCase {"HistoryTwoFiles", "tessellarium://history?ROOT/a.txt&ROOT/b.txt", true, Handler::HistoryFileCountReason.arg(2)},
-        ReasonCase {"HistoryNoFile", "tessellarium://history?ROOT/gone&ROOT/also-gone", true, Handler::HistoryFileCountReason.arg(0)},
-        ReasonCase {"HistoryOfAFolder", "tessellarium://history?ROOT/repo", true, Handler::HistoryNeedsAFileReason.arg("ROOT/repo")},
-        ReasonCase {"HistoryFailed", "tessellarium://history?ROOT/a.txt", false, Handler::HistoryFailedReason},
-        ReasonCase {"ChangesetTwoHashes", "tessellarium://changeset?sha=abc123&hash=def456", true, Handler::ChangesetHashCountReason},
-        ReasonCase {"ChangesetOfACommit", "tessellarium://changeset?abc123", true, ""},
-        ReasonCase {"ChangesetNotBuilt", "tessellarium://changeset?abc123", false, Handler::ChangesetFailedReason.arg("abc123")},
-        ReasonCase {"ChangesetNotHexadecimal", "tessellarium://changeset?xyz", true, Handler::ChangesetNeedsInputReason},
-        ReasonCase {"ChangesetPathIsAFile", "tessellarium://changeset?path=ROOT/plain.txt", true, Handler::ChangesetNeedsInputReason},
-        ReasonCase {"ChangesetPathMissing", "tessellarium://changeset?path=ROOT/nowhere", true, Handler::ChangesetNeedsInputReason},
-        ReasonCase {"ChangesetNotAWorkingCopy", "tessellarium://changeset?path=ROOT/repo/src", false, Handler::NotAWorkingCopyReason.arg("ROOT/repo/src")},
-        ReasonCase {"CommitTwoHashes", "tessellarium://commit?abc&def", true, Handler::CommitHashCountReason},
-        ReasonCase {"CommitNoHash", "tessellarium://commit?label=x", true, Handler::CommitNeedsHashReason},
-        ReasonCase {"CommitLookupFailed", "tessellarium://commit?sha=abc", false, Handler::CommandFailedReason},
-        ReasonCase {"ClipboardNothing", "tessellarium://add-pasteboard", false, Handler::ClipboardEmptyReason},
-        ReasonCase {"ClipboardInCapitals", "tessellarium://Clipboard", true, ""},
-        ReasonCase {"Unsupported", "tessellarium://frobnicate?x", true, Handler::UnsupportedCommandReason.arg("frobnicate")},
-        ReasonCase {"CloudWithoutRoute", "tessellarium://cloud/open/abc", true, Handler::UnsupportedCommandReason.arg("cloud")},
-        ReasonCase {"NoCommand", "tessellarium://", true, Handler::NoCommandReason},
-        ReasonCase {"SchemeInCapitals", "TESSELLARIUM://compare?ROOT/a.txt", true, ""}),
+        ReasonCase{"CompareTwoFiles", "tessellarium://compare?ROOT/a.txt&ROOT/b.txt", true, ""},
+        ReasonCase{"DiffIsCompare", "tessellarium://DIFF?ROOT/a.txt", true, ""},
+        ReasonCase{"CompareNoReadableFile", "tessellarium://compare?ROOT/missing.txt", true,
+                   Handler::NoReadableFilesReason},
+        ReasonCase{"CompareAPipe", "tessellarium://compare?ROOT/pipe&/dev/zero", true, Handler::NoReadableFilesReason},
+        ReasonCase{"CompareStagingFailed", "tessellarium://compare?ROOT/a.txt", false, Handler::CompareFailedReason},
+        ReasonCase{"HistoryTwoFiles", "tessellarium://history?ROOT/a.txt&ROOT/b.txt", true,
+                   Handler::HistoryFileCountReason.arg(2)},
+        ReasonCase{"HistoryNoFile", "tessellarium://history?ROOT/gone&ROOT/also-gone", true,
+                   Handler::HistoryFileCountReason.arg(0)},
+        ReasonCase{"HistoryOfAFolder", "tessellarium://history?ROOT/repo", true,
+                   Handler::HistoryNeedsAFileReason.arg("ROOT/repo")},
+        ReasonCase{"HistoryFailed", "tessellarium://history?ROOT/a.txt", false, Handler::HistoryFailedReason},
+        ReasonCase{"ChangesetTwoHashes", "tessellarium://changeset?sha=abc123&hash=def456", true,
+                   Handler::ChangesetHashCountReason},
+        ReasonCase{"ChangesetOfACommit", "tessellarium://changeset?abc123", true, ""},
+        ReasonCase{"ChangesetNotBuilt", "tessellarium://changeset?abc123", false,
+                   Handler::ChangesetFailedReason.arg("abc123")},
+        ReasonCase{"ChangesetNotHexadecimal", "tessellarium://changeset?xyz", true, Handler::ChangesetNeedsInputReason},
+        ReasonCase{"ChangesetPathIsAFile", "tessellarium://changeset?path=ROOT/plain.txt", true,
+                   Handler::ChangesetNeedsInputReason},
+        ReasonCase{"ChangesetPathMissing", "tessellarium://changeset?path=ROOT/nowhere", true,
+                   Handler::ChangesetNeedsInputReason},
+        ReasonCase{"ChangesetNotAWorkingCopy", "tessellarium://changeset?path=ROOT/repo/src", false,
+                   Handler::NotAWorkingCopyReason.arg("ROOT/repo/src")},
+        ReasonCase{"CommitTwoHashes", "tessellarium://commit?abc&def", true, Handler::CommitHashCountReason},
+        ReasonCase{"CommitNoHash", "tessellarium://commit?label=x", true, Handler::CommitNeedsHashReason},
+        ReasonCase{"CommitLookupFailed", "tessellarium://commit?sha=abc", false, Handler::CommandFailedReason},
+        ReasonCase{"ClipboardNothing", "tessellarium://add-pasteboard", false, Handler::ClipboardEmptyReason},
+        ReasonCase{"ClipboardInCapitals", "tessellarium://Clipboard", true, ""},
+        ReasonCase{"Unsupported", "tessellarium://frobnicate?x", true,
+                   Handler::UnsupportedCommandReason.arg("frobnicate")},
+        ReasonCase{"CloudWithoutRoute", "tessellarium://cloud/open/abc", true,
+                   Handler::UnsupportedCommandReason.arg("cloud")},
+        ReasonCase{"NoCommand", "tessellarium://", true, Handler::NoCommandReason},
+        ReasonCase{"SchemeInCapitals", "TESSELLARIUM://compare?ROOT/a.txt", true, ""}),
     [](const testing::TestParamInfo<ReasonCase> &info) { return info.param.name; });
 
 TEST_F(URLHandlerTest, AnotherSchemeIsNotHandledAndNotReported)
@@ -178,50 +191,63 @@ TEST_P(URLHandlerStagingTest, HandsTheCommandItsItems)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, URLHandlerStagingTest,
-    testing::Values(
-        StagingCase {"FilesKeepTheirNames", "tessellarium://compare?ROOT/a.txt&ROOT/b.txt",
-                     {"files", {"=a.txt", "=b.txt"}, std::nullopt, TSOrigin::URLScheme}},
-        StagingCase {"ItemNamesBecomeDisplayNames", "tessellarium://compare?Left=ROOT/a.txt&Right=ROOT/b.txt",
-                     {"files", {"Left=a.txt", "Right=b.txt"}, std::nullopt, TSOrigin::URLScheme}},
-        StagingCase {"EncodedNamesAndPaths", "tessellarium://compare?My%2520Side=ROOT/a%252Etxt",
-                     {"files", {"My Side=a.txt"}, std::nullopt, TSOrigin::URLScheme}},
-        StagingCase {"OnlyTheFirstLabelIsTheLabel", "tessellarium://compare?label=%20Review%20&label=ROOT/a.txt",
-                     {"files", {"label=a.txt"}, QString("Review"), TSOrigin::URLScheme}},
-        StagingCase {"PathIsAFileItemOfCompare", "tessellarium://compare?path=ROOT/b.txt",
-                     {"files", {"path=b.txt"}, std::nullopt, TSOrigin::URLScheme}},
-        StagingCase {"RaycastInAnyCase", "tessellarium://compare?utm_source=RAYCAST&ROOT/a.txt",
-                     {"files", {"=a.txt"}, std::nullopt, TSOrigin::Raycast}},
-        StagingCase {"OtherSourceIsTheScheme", "tessellarium://compare?utm_source=newsletter&ROOT/a.txt",
-                     {"files", {"=a.txt"}, std::nullopt, TSOrigin::URLScheme}},
-        StagingCase {"EmptyLabelIsALabel", "tessellarium://compare?label=&ROOT/a.txt",
-                     {"files", {"=a.txt"}, QString(""), TSOrigin::URLScheme}},
-        StagingCase {"LabelWithoutValueIsNone", "tessellarium://compare?label&ROOT/a.txt",
-                     {"files", {"=a.txt"}, std::nullopt, TSOrigin::URLScheme}},
-        StagingCase {"UndecodableLabelIsNone", "tessellarium://compare?label=%25zz&ROOT/a.txt",
-                     {"files", {"=a.txt"}, std::nullopt, TSOrigin::URLScheme}},
-        StagingCase {"ClipboardWithRaycast", "tessellarium://pasteboard?utm_source=raycast&label=Notes",
-                     {"pasteboard", {}, QString("Notes"), TSOrigin::Raycast}},
-        StagingCase {"HistoryOfOneFile", "tessellarium://history?ROOT/repo/src/deep/file.txt",
-                     {"history", {"file.txt"}, std::nullopt, TSOrigin::URLScheme}},
-        StagingCase {"BareHexItemIsAHash", "tessellarium://changeset?ABCdef0",
-                     {"changeset", {"ABCdef0"}, std::nullopt, TSOrigin::Unknown}},
-        StagingCase {"CommitHashItem", "tessellarium://commit?hash=0123456789012345678901234567890123456789",
-                     {"commit", {"0123456789012345678901234567890123456789"}, std::nullopt, TSOrigin::Unknown}},
-        StagingCase {"PathWithFileSchemeAndHost", "tessellarium://changeset?path=file://localhost/ROOT/repo/src",
-                     {"live", {"ROOT/repo/src"}, std::nullopt, TSOrigin::Unknown}},
-        StagingCase {"PathWithTildeFreeAbsolutePath", "tessellarium://changeset?path=%20ROOT/repo/src/deep%20",
-                     {"live", {"ROOT/repo/src/deep"}, std::nullopt, TSOrigin::Unknown}}),
+    testing::Values(StagingCase{"FilesKeepTheirNames",
+                                "tessellarium://compare?ROOT/a.txt&ROOT/b.txt",
+                                {"files", {"=a.txt", "=b.txt"}, std::nullopt, TSOrigin::URLScheme}},
+                    StagingCase{"ItemNamesBecomeDisplayNames",
+                                "tessellarium://compare?Left=ROOT/a.txt&Right=ROOT/b.txt",
+                                {"files", {"Left=a.txt", "Right=b.txt"}, std::nullopt, TSOrigin::URLScheme}},
+                    StagingCase{"EncodedNamesAndPaths",
+                                "tessellarium://compare?My%2520Side=ROOT/a%252Etxt",
+                                {"files", {"My Side=a.txt"}, std::nullopt, TSOrigin::URLScheme}},
+                    StagingCase{"OnlyTheFirstLabelIsTheLabel",
+                                "tessellarium://compare?label=%20Review%20&label=ROOT/a.txt",
+                                {"files", {"label=a.txt"}, QString("Review"), TSOrigin::URLScheme}},
+                    StagingCase{"PathIsAFileItemOfCompare",
+                                "tessellarium://compare?path=ROOT/b.txt",
+                                {"files", {"path=b.txt"}, std::nullopt, TSOrigin::URLScheme}},
+                    StagingCase{"RaycastInAnyCase",
+                                "tessellarium://compare?utm_source=RAYCAST&ROOT/a.txt",
+                                {"files", {"=a.txt"}, std::nullopt, TSOrigin::Raycast}},
+                    StagingCase{"OtherSourceIsTheScheme",
+                                "tessellarium://compare?utm_source=newsletter&ROOT/a.txt",
+                                {"files", {"=a.txt"}, std::nullopt, TSOrigin::URLScheme}},
+                    StagingCase{"EmptyLabelIsALabel",
+                                "tessellarium://compare?label=&ROOT/a.txt",
+                                {"files", {"=a.txt"}, QString(""), TSOrigin::URLScheme}},
+                    StagingCase{"LabelWithoutValueIsNone",
+                                "tessellarium://compare?label&ROOT/a.txt",
+                                {"files", {"=a.txt"}, std::nullopt, TSOrigin::URLScheme}},
+                    StagingCase{"UndecodableLabelIsNone",
+                                "tessellarium://compare?label=%25zz&ROOT/a.txt",
+                                {"files", {"=a.txt"}, std::nullopt, TSOrigin::URLScheme}},
+                    StagingCase{"ClipboardWithRaycast",
+                                "tessellarium://pasteboard?utm_source=raycast&label=Notes",
+                                {"pasteboard", {}, QString("Notes"), TSOrigin::Raycast}},
+                    StagingCase{"HistoryOfOneFile",
+                                "tessellarium://history?ROOT/repo/src/deep/file.txt",
+                                {"history", {"file.txt"}, std::nullopt, TSOrigin::URLScheme}},
+                    StagingCase{"BareHexItemIsAHash",
+                                "tessellarium://changeset?ABCdef0",
+                                {"changeset", {"ABCdef0"}, std::nullopt, TSOrigin::Unknown}},
+                    StagingCase{
+                        "CommitHashItem",
+                        "tessellarium://commit?hash=0123456789012345678901234567890123456789",
+                        {"commit", {"0123456789012345678901234567890123456789"}, std::nullopt, TSOrigin::Unknown}},
+                    StagingCase{"PathWithFileSchemeAndHost",
+                                "tessellarium://changeset?path=file://localhost/ROOT/repo/src",
+                                {"live", {"ROOT/repo/src"}, std::nullopt, TSOrigin::Unknown}},
+                    StagingCase{"PathWithTildeFreeAbsolutePath",
+                                "tessellarium://changeset?path=%20ROOT/repo/src/deep%20",
+                                {"live", {"ROOT/repo/src/deep"}, std::nullopt, TSOrigin::Unknown}}),
     [](const testing::TestParamInfo<StagingCase> &info) { return info.param.name; });
 
 TEST_F(URLHandlerTest, HashesAreOneToFortyHexadecimalCharacters)
 {
-    const QList<TSLURLQueryItem> items = {{"sha", QString("abc123")},
-                                          {"HASH", QString(40, u'f')},
-                                          {"sha", QString(41, u'f')},
-                                          {"sha", QString("abc-123")},
-                                          {"beef", std::nullopt},
-                                          {"sha", std::nullopt},
-                                          {"label", QString("cafe")}};
+    const QList<TSLURLQueryItem> items
+        = {{"sha", QString("abc123")},  {"HASH", QString(40, u'f')}, {"sha", QString(41, u'f')},
+           {"sha", QString("abc-123")}, {"beef", std::nullopt},      {"sha", std::nullopt},
+           {"label", QString("cafe")}};
     EXPECT_EQ(Handler::hashesInParameters(items), QStringList({"abc123", QString(40, u'f'), "beef"}));
 }
 

@@ -27,22 +27,24 @@ TEST_F(WebLinksTest, EveryLinkIsItsEndpointsBaseAndItsPath)
     {
         Link link;
         const char *url;
-    } rows[] = {{TSLWebsiteURL, "https://site.example/"},
-                {TSLSharedExportWebsiteURL, "https://site.example/?utm_source=shared-export&utm_medium=pdf"},
-                {TSLReleaseNotesURL, "https://site.example/releasenotes?referrer=app"},
-                {TSLHelpURL, "https://site.example/help"},
-                {TSLTextEditingHelpURL, "https://site.example/help/docs/text-editing"},
-                {TSLFolderCompareSettingsHelpURL, "https://site.example/help/docs/folder-compare-settings"},
-                {TSLCopyFeatureBlogPostURL, "https://blog.example/2025/08/01/copy-exactly-what-you-need-with-tessellarium-6-2/"},
-                {TSLPagesComparisonBlogPostURL, "https://blog.example/2022/11/28/compare-pages-documents-in-tessellarium/"},
-                {TSLPagesComparison2025BlogPostURL,
-                 "https://blog.example/2025/06/02/compare-pages-documents-in-tessellarium-2025-edition/"},
-                {TSLInAppReleaseNotesURL, "http://127.0.0.1:1/in-app/release-notes"},
-                {TSLBlogURL, "https://blog.example/"},
-                {TSLIntegrationBlogPostsURL, "https://blog.example/tag/integration"},
-                {TSLMastodonProfileURL, "https://social.example/@tessellarium"},
-                {TSLBlueskyProfileURL, ""},
-                {TSLXProfileURL, ""}};
+    } rows[]
+        = {{TSLWebsiteURL, "https://site.example/"},
+           {TSLSharedExportWebsiteURL, "https://site.example/?utm_source=shared-export&utm_medium=pdf"},
+           {TSLReleaseNotesURL, "https://site.example/releasenotes?referrer=app"},
+           {TSLHelpURL, "https://site.example/help"},
+           {TSLTextEditingHelpURL, "https://site.example/help/docs/text-editing"},
+           {TSLFolderCompareSettingsHelpURL, "https://site.example/help/docs/folder-compare-settings"},
+           {TSLCopyFeatureBlogPostURL,
+            "https://blog.example/2025/08/01/copy-exactly-what-you-need-with-tessellarium-6-2/"},
+           {TSLPagesComparisonBlogPostURL, "https://blog.example/2022/11/28/compare-pages-documents-in-tessellarium/"},
+           {TSLPagesComparison2025BlogPostURL,
+            "https://blog.example/2025/06/02/compare-pages-documents-in-tessellarium-2025-edition/"},
+           {TSLInAppReleaseNotesURL, "http://127.0.0.1:1/in-app/release-notes"},
+           {TSLBlogURL, "https://blog.example/"},
+           {TSLIntegrationBlogPostsURL, "https://blog.example/tag/integration"},
+           {TSLMastodonProfileURL, "https://social.example/@tessellarium"},
+           {TSLBlueskyProfileURL, ""},
+           {TSLXProfileURL, ""}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.url);
         EXPECT_EQ(urlForLink(row.link).toString(), QString(row.url));
@@ -62,7 +64,8 @@ TEST_F(WebLinksTest, TrackingParametersFollowTheQuery)
 {
     EXPECT_EQ(TSLWebLinks::urlWithTrackingParameters(QUrl("https://site.example/help")).toString(),
               "https://site.example/help?utm_source=app&utm_medium=app");
-    EXPECT_EQ(TSLWebLinks::urlWithTrackingParameters(TSLWebLinks::urlForLink(TSLWebLinks::TSLSharedExportWebsiteURL)).toString(),
+    EXPECT_EQ(TSLWebLinks::urlWithTrackingParameters(TSLWebLinks::urlForLink(TSLWebLinks::TSLSharedExportWebsiteURL))
+                  .toString(),
               "https://site.example/?utm_source=shared-export&utm_medium=pdf&utm_source=app&utm_medium=app");
 }
 
@@ -78,7 +81,8 @@ TEST_F(WebLinksTest, TheReleaseNotesCarryTheBuildThenTheTracking)
 
 TEST_F(WebLinksTest, TheIdentifierIsOnePathSegment)
 {
-    EXPECT_EQ(TSLCloudController::requestURLForIdentifier("4f3c2a").toString(), "http://127.0.0.1:1/api/v0.1/changelet/4f3c2a");
+    EXPECT_EQ(TSLCloudController::requestURLForIdentifier("4f3c2a").toString(),
+              "http://127.0.0.1:1/api/v0.1/changelet/4f3c2a");
     EXPECT_EQ(TSLCloudController::requestURLForIdentifier("../../x?y#z").toString(QUrl::FullyEncoded),
               "http://127.0.0.1:1/api/v0.1/changelet/..%2F..%2Fx%3Fy%23z");
 }
@@ -88,7 +92,8 @@ TEST_F(WebLinksTest, TheIdentifierIsOnePathSegment)
 class StubWebService : public QObject
 {
 public:
-    explicit StubWebService(QByteArray response) : m_response(std::move(response))
+    explicit StubWebService(QByteArray response)
+        : m_response(std::move(response))
     {
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -123,8 +128,8 @@ QStringList displayNames(const TSDocument *document)
 
 QByteArray httpResponse(const QByteArray &status, const QByteArray &body)
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 class CloudRouteTest : public testing::Test
@@ -132,7 +137,8 @@ class CloudRouteTest : public testing::Test
 protected:
     void SetUp() override
     {
-        TSLCloudController::sharedCloudController().setErrorPresenter([this](const QString &message) { errors.append(message); });
+        TSLCloudController::sharedCloudController().setErrorPresenter(
+            [this](const QString &message) { errors.append(message); });
     }
     void TearDown() override
     {
@@ -147,10 +153,13 @@ TEST_F(CloudRouteTest, OnlyCloudLinksWithAnOpenPathOfThreeComponentsAreTaken)
 {
     StubWebService service(httpResponse("200 OK", R"({"files": []})"));
     TSLWebLinks::setBaseAddresses(service.base());
-    QList<QUrl> urls = {QUrl("other://cloud/open/abc"), QUrl("https://CLOUD/Open/def"), QUrl("https://example.org/open/abc"),
-                        QUrl("x://cloud/open/abc/def"), QUrl("x://cloud/share/abc"), QUrl("x://cloud/openly/ghi")};
+    QList<QUrl> urls
+        = {QUrl("other://cloud/open/abc"), QUrl("https://CLOUD/Open/def"), QUrl("https://example.org/open/abc"),
+           QUrl("x://cloud/open/abc/def"), QUrl("x://cloud/share/abc"),    QUrl("x://cloud/openly/ghi")};
     TSLCloudController::sharedCloudController().processOpenOtherURLs(urls);
-    EXPECT_EQ(urls, QList<QUrl>({QUrl("https://example.org/open/abc"), QUrl("x://cloud/open/abc/def"), QUrl("x://cloud/share/abc")}));
+    EXPECT_EQ(urls,
+              QList<QUrl>(
+                  {QUrl("https://example.org/open/abc"), QUrl("x://cloud/open/abc/def"), QUrl("x://cloud/share/abc")}));
     ASSERT_TRUE(spinUntil([&] { return service.requestLines.size() == 3; }));
     EXPECT_TRUE(service.requestLines.contains("GET /api/v0.1/changelet/abc HTTP/1.1"));
     EXPECT_TRUE(service.requestLines.contains("GET /api/v0.1/changelet/def HTTP/1.1"));
@@ -162,10 +171,14 @@ TEST_F(CloudRouteTest, OnlyCloudLinksWithAnOpenPathOfThreeComponentsAreTaken)
 TEST_F(CloudRouteTest, TheSharedFilesOpenAsOneComparison)
 {
     StubWebService service(httpResponse(
-        "200 OK", R"({"files": [{"filename": "before.txt", "content": "one\n"}, {"filename": "after.txt", "content": "two\n"}]})"));
+        "200 OK",
+        R"({"files": [{"filename": "before.txt", "content": "one\n"}, {"filename": "after.txt", "content": "two\n"}]})"));
     TSLWebLinks::setBaseAddresses(service.base());
-    ASSERT_TRUE(TSLCloudController::sharedCloudController().processOpenOtherURL(QUrl("tessellarium://cloud/open/4f3c2a")));
-    ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2; }));
+    ASSERT_TRUE(
+        TSLCloudController::sharedCloudController().processOpenOtherURL(QUrl("tessellarium://cloud/open/4f3c2a")));
+    ASSERT_TRUE(spinUntil([&] {
+        return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2;
+    }));
     EXPECT_EQ(displayNames(documents().documents().first()), QStringList({"before.txt", "after.txt"}));
     EXPECT_EQ(documents().documents().first()->resources().first()->origin(), TSOrigin::OpenEvent);
     EXPECT_TRUE(errors.isEmpty());

@@ -28,8 +28,8 @@ class LauncherEntryListener : public QObject
 public:
     LauncherEntryListener()
     {
-        QDBusConnection::sessionBus().connect(QString(), QString(), LauncherEntryInterface, QStringLiteral("Update"), this,
-                                              SLOT(heard(QDBusMessage)));
+        QDBusConnection::sessionBus().connect(QString(), QString(), LauncherEntryInterface, QStringLiteral("Update"),
+                                              this, SLOT(heard(QDBusMessage)));
     }
 
     QList<QDBusMessage> updates;
@@ -44,7 +44,10 @@ struct MenuItem
     QVariantMap properties;
 
     QString label() const { return properties.value(QStringLiteral("label")).toString(); }
-    bool isSeparator() const { return properties.value(QStringLiteral("type")).toString() == QLatin1String("separator"); }
+    bool isSeparator() const
+    {
+        return properties.value(QStringLiteral("type")).toString() == QLatin1String("separator");
+    }
     bool enabled() const { return properties.value(QStringLiteral("enabled"), true).toBool(); }
 };
 
@@ -90,7 +93,7 @@ protected:
     QList<MenuItem> layout()
     {
         answerTo(menuCall(QStringLiteral("AboutToShow"), {0}));
-        const QDBusMessage reply = answerTo(menuCall(QStringLiteral("GetLayout"), {0, -1, QStringList {}}));
+        const QDBusMessage reply = answerTo(menuCall(QStringLiteral("GetLayout"), {0, -1, QStringList{}}));
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         if (reply.arguments().size() != 2)
             return {};
@@ -138,15 +141,16 @@ protected:
 
     void choose(const MenuItem &item)
     {
-        const QDBusMessage reply =
-            answerTo(menuCall(QStringLiteral("Event"), {item.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}));
+        const QDBusMessage reply = answerTo(menuCall(
+            QStringLiteral("Event"), {item.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}));
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
     static int visibleWindowsNamed(const QString &name)
     {
         QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name});
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name});
         if (!search.waitForFinished(5000) || search.exitCode() != 0)
             return 0;
         return int(search.readAllStandardOutput().trimmed().split('\n').size());
@@ -155,8 +159,10 @@ protected:
     static QString windowNames()
     {
         QProcess names;
-        names.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-            QStringLiteral("for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done")});
+        names.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done")});
         names.waitForFinished(10000);
         return QString::fromUtf8(names.readAllStandardOutput());
     }
@@ -193,8 +199,8 @@ TEST_F(LauncherQuicklistProgramTest, WithoutRecentsTheMenuIsEmptyAndTheCommandsA
     ASSERT_NO_FATAL_FAILURE(startAndHearTheMenu({}));
     EXPECT_EQ(labels(layout()), QStringList()) << "the menu repeats what the desktop entry offers";
     EXPECT_EQ(desktopEntryActionNames(),
-              QStringList({QStringLiteral("Add Clipboard to New Document"), QStringLiteral("Add Clipboard to Front Document"),
-                           QStringLiteral("Open File\u2026")}));
+              QStringList({QStringLiteral("Add Clipboard to New Document"),
+                           QStringLiteral("Add Clipboard to Front Document"), QStringLiteral("Open File\u2026")}));
 
     QProcess *launcher = start(Application, {QStringLiteral("--launcher-action=open-file")});
     EXPECT_TRUE(waitForExit(launcher, 30000));
@@ -214,7 +220,8 @@ TEST_F(LauncherQuicklistProgramTest, TheMenuHoldsTheRecentComparisonsAloneAndEac
     writeFile(file(longName), "one\ntwo\n");
     writeFile(file(QStringLiteral("short_b.txt")), "one\nthree\n");
     ASSERT_NO_FATAL_FAILURE(startAndHearTheMenu({file(longName), file(QStringLiteral("short_b.txt"))}));
-    ASSERT_TRUE(spinUntil([] { return visibleWindowsNamed(QStringLiteral("short_b")) == 1; }, 30000)) << "no comparison window";
+    ASSERT_TRUE(spinUntil([] { return visibleWindowsNamed(QStringLiteral("short_b")) == 1; }, 30000))
+        << "no comparison window";
 
     QList<MenuItem> items;
     spinUntil([&] { return !(items = layout()).isEmpty(); }, 30000);

@@ -2,8 +2,8 @@
 
 #include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSMainWindowController.h"
 #include "TSMainWindow.h"
+#include "TSMainWindowController.h"
 #include "TSMainWindowTabGroup.h"
 #include "TSMenuUpdating.h"
 #include "TSWindow.h"
@@ -89,7 +89,8 @@ protected:
     TSMainWindow *windowSupplying(const QHash<QString, QList<std::pair<QString, qint64>>> &rows, bool tabbed = false)
     {
         TSDocumentController &controller = TSDocumentController::sharedDocumentController();
-        TSDocument *document = controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
+        TSDocument *document
+            = controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
         auto *content = new SupplyingViewController();
         content->rows = rows;
         document->setDocumentViewController(content);
@@ -100,7 +101,7 @@ protected:
     }
     int m_windowCount = 0;
 
-    TSMainMenu m_menu {TSMainMenu::Commands()};
+    TSMainMenu m_menu{TSMainMenu::Commands()};
 };
 
 TEST(TSMainMenuMergeTest, WindowItemsGoAmongTheMenusOwnByTagWithSeparatorsBetweenHundreds)
@@ -138,7 +139,8 @@ TEST_F(TSMainMenuTest, IdentifiersNameTheSixMenusAndOnlyThreeCanBeReset)
         FAIL() << "no exception";
     } catch (const std::invalid_argument &error) {
         EXPECT_STREQ(error.what(),
-                     "TSUnknownMenuException: Unknown menu identifier passed to resetMenuWithIdentifier: TSMainMenuFileMenuIdentifier");
+                     "TSUnknownMenuException: Unknown menu identifier passed to resetMenuWithIdentifier: "
+                     "TSMainMenuFileMenuIdentifier");
     }
     EXPECT_EQ(shownItems(m_menu.fileMenu()), fileItems);
 }
@@ -163,19 +165,20 @@ TEST_F(TSMainMenuTest, MergePlaceholdersHideWhileADocumentSuppliesMergeItems)
 
 TEST_F(TSMainMenuTest, NavigateItemsGoOnTopWithOneSeparatorHoweverOftenWindowsSwitch)
 {
-    TSMainWindow *first = windowSupplying({{TSMainMenuNavigateMenuIdentifier, {{"Next File", 0}, {"Previous File", 0}}}});
+    TSMainWindow *first
+        = windowSupplying({{TSMainMenuNavigateMenuIdentifier, {{"Next File", 0}, {"Previous File", 0}}}});
     TSMainWindow *second = windowSupplying({{TSMainMenuNavigateMenuIdentifier, {{"Next Commit", 0}}}});
     for (int round = 0; round < 5; ++round) {
         m_menu.adjustMainMenuTo(first);
         m_menu.adjustMainMenuTo(second);
     }
     EXPECT_EQ(shownItems(m_menu.navigateMenu()),
-              QStringList({"Next Commit", "|", "Next Change", "Previous Change", "|", "Jump to Line\u2026", "|", "Wrap Around", "|",
-                           "File History"}));
+              QStringList({"Next Commit", "|", "Next Change", "Previous Change", "|", "Jump to Line\u2026", "|",
+                           "Wrap Around", "|", "File History"}));
     m_menu.adjustMainMenuTo(first);
     EXPECT_EQ(shownItems(m_menu.navigateMenu()),
-              QStringList({"Next File", "Previous File", "|", "Next Change", "Previous Change", "|", "Jump to Line\u2026", "|",
-                           "Wrap Around", "|", "File History"}));
+              QStringList({"Next File", "Previous File", "|", "Next Change", "Previous Change", "|",
+                           "Jump to Line\u2026", "|", "Wrap Around", "|", "File History"}));
 }
 
 TEST_F(TSMainMenuTest, FindAndJumpItemsReachTheScopeWithTheirTagsAndKeys)
@@ -208,7 +211,8 @@ TEST_F(TSMainMenuTest, FindAndJumpItemsReachTheScopeWithTheirTagsAndKeys)
 
 TEST_F(TSMainMenuTest, TheKeyWindowsItemsReplaceThePreviousWindowsAndLeaveWithIt)
 {
-    TSMainWindow *text = windowSupplying({{TSMainMenuViewMenuIdentifier, {{"Blocks", 200}, {"Fluid", 201}, {"Syntax", 710}}}});
+    TSMainWindow *text
+        = windowSupplying({{TSMainMenuViewMenuIdentifier, {{"Blocks", 200}, {"Fluid", 201}, {"Syntax", 710}}}});
     TSMainWindow *image = windowSupplying({{TSMainMenuViewMenuIdentifier, {{"Zoom In", 300}}}});
     activate(text);
     ASSERT_EQ(QApplication::activeWindow(), text);

@@ -17,7 +17,8 @@ class TSMainWindowControllerDocumentTest : public ::testing::Test
 protected:
     void TearDown() override { closeAllDocuments(); }
 
-    TSDocument *makeComparison(const std::shared_ptr<TSDocumentCreationContext> &context = TSDocumentCreationContext::context())
+    TSDocument *makeComparison(const std::shared_ptr<TSDocumentCreationContext> &context
+                               = TSDocumentCreationContext::context())
     {
         TSDocumentController &controller = TSDocumentController::sharedDocumentController();
         return controller.makeDocumentOfType(controller.defaultType(), context);
@@ -45,7 +46,7 @@ TEST_F(TSMainWindowControllerDocumentTest, WindowFollowsTheDocument)
     ASSERT_NE(controller->mainWindowTitleView(), nullptr);
     const auto &shown = controller->mainWindowTitleView()->descriptor();
     ASSERT_TRUE(shown.has_value());
-    EXPECT_EQ(shown->segments, QList {TSLWindowTitleSegment::textSegment(QStringLiteral("Review"))});
+    EXPECT_EQ(shown->segments, QList{TSLWindowTitleSegment::textSegment(QStringLiteral("Review"))});
     EXPECT_EQ(shown->subtitle, QStringLiteral("Before and after"));
 
     document->updateChangeCount(TSDocument::ChangeDone);
@@ -83,7 +84,7 @@ TEST_F(TSMainWindowControllerDocumentTest, DocumentWithoutFilesHasTheApplication
     TSDocument *document = makeComparison();
     const TSLWindowTitleDescriptor descriptor = TSLMainWindowTitleResolver::descriptorForDocument(document);
     EXPECT_EQ(descriptor.fallbackTitle, QStringLiteral("Tessellarium"));
-    EXPECT_EQ(descriptor.segments, QList {TSLWindowTitleSegment::textSegment(QStringLiteral("Tessellarium"))});
+    EXPECT_EQ(descriptor.segments, QList{TSLWindowTitleSegment::textSegment(QStringLiteral("Tessellarium"))});
     EXPECT_TRUE(TSLMainWindowTitleResolver::representedURLForDocument(document).isEmpty());
 
     const TSLWindowTitleDescriptor none = TSLMainWindowTitleResolver::descriptorForDocument(nullptr);
@@ -102,12 +103,13 @@ TEST_F(TSMainWindowControllerDocumentTest, TwoFilesReadAsTheirNamesAroundTheSepa
     TSDocument *document = makeComparison();
     document->addTSResources(TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs(
         {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, false, TSOrigin::OpenEvent));
-    ASSERT_TRUE(spinUntil([&] { return TSLMainWindowTitleResolver::descriptorForDocument(document).segments.size() == 3; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return TSLMainWindowTitleResolver::descriptorForDocument(document).segments.size() == 3; }));
     const TSLWindowTitleDescriptor descriptor = TSLMainWindowTitleResolver::descriptorForDocument(document);
     EXPECT_EQ(descriptor.segments,
-              (QList {TSLWindowTitleSegment::textSegment(QStringLiteral("left.png")),
-                      TSLWindowTitleSegment::textSegment(QStringLiteral("|")),
-                      TSLWindowTitleSegment::textSegment(QStringLiteral("right.png"))}));
+              (QList{TSLWindowTitleSegment::textSegment(QStringLiteral("left.png")),
+                     TSLWindowTitleSegment::textSegment(QStringLiteral("|")),
+                     TSLWindowTitleSegment::textSegment(QStringLiteral("right.png"))}));
     // Two different files: the window stands for neither.
     EXPECT_TRUE(TSLMainWindowTitleResolver::representedURLForDocument(document).isEmpty());
 }
@@ -133,7 +135,7 @@ TEST_F(TSMainWindowControllerDocumentTest, ClosingTheWindowClosesTheDocumentWhen
         spinFor(50);
         QObject::disconnect(observation);
         EXPECT_EQ(documents.documents().contains(document), edited);
-        EXPECT_EQ(closed, edited ? QList<TSDocument *> {} : QList<TSDocument *> {document});
+        EXPECT_EQ(closed, edited ? QList<TSDocument *>{} : QList<TSDocument *>{document});
         if (edited) {
             EXPECT_TRUE(window->isVisible());
             closeAllDocuments();

@@ -1,3 +1,4 @@
+#include "TSMainWindowController.h"
 #include "PLUserDefaults.h"
 #include "TSDocument.h"
 #include "TSDocumentCreationContext.h"
@@ -5,15 +6,14 @@
 #include "TSLMainWindowTitleView.h"
 #include "TSLToolbar.h"
 #include "TSMainWindow.h"
-#include "TSMainWindowController.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSScopeViewController.h"
 #include "TSTextABViewController.h"
 #include "TSViewController.h"
 
 #include <QAction>
-#include <QLayout>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -26,7 +26,10 @@ class RoutingScopeViewController : public TSScopeViewController
 {
     Q_OBJECT
 public:
-    RoutingScopeViewController() : TSScopeViewController(TSScopeViewControlling::TSTextScopeIdentifier) {}
+    RoutingScopeViewController()
+        : TSScopeViewController(TSScopeViewControlling::TSTextScopeIdentifier)
+    {
+    }
     bool answer = true;
     QList<QByteArray> received;
     Q_INVOKABLE bool validateMenuItem(QAction *) { return answer; }
@@ -58,7 +61,7 @@ class RoutingTextABViewController : public TSTextABViewController
     Q_OBJECT
 public:
     Q_INVOKABLE bool validateMenuItem(QAction *) { return false; }
-    Q_INVOKABLE void toggleLineWrapAction(QObject *) {}
+    Q_INVOKABLE void toggleLineWrapAction(QObject *) { }
 };
 
 // A document whose view controller shows the scope of the given identifier, or none.
@@ -83,10 +86,10 @@ public:
     }
     QString ourDocumentDisplayName() const override { return QStringLiteral("Tabbing"); }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
 
 protected:
-    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override { }
 };
 
 namespace {
@@ -170,32 +173,31 @@ TEST_P(TSMainWindowControllerRouting, ValidatesThroughTheRightSubController)
     EXPECT_EQ(windows.controller.validateMenuItem(item.get()), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routes, TSMainWindowControllerRouting,
-    ::testing::Values(
-        // First row of the table: the scope view controller answers.
-        RoutingCase{"chooseAMenuItemAction", true, false, false, true},
-        RoutingCase{"chooseAMenuItemAction", false, true, false, false},
-        // Document view controller actions.
-        RoutingCase{"toggleFileList", false, false, false, true},
-        // Loading view controller actions.
-        RoutingCase{"toggleFileProperties", true, false, false, false},
-        RoutingCase{"toggleFileProperties", false, true, false, true},
-        // Text and scope actions need a validator that also implements the action:
-        // the loading view controller comes first but does not implement swapAB.
-        RoutingCase{"swapAB", true, false, false, true},
-        RoutingCase{"swapAB", false, true, false, false},
-        // No validator implements the action: disabled.
-        RoutingCase{"zoomImageOut", true, true, false, false},
-        RoutingCase{"toggleLineWrapAction", true, true, true, false},
-        // Changeset actions without a changeset list: disabled.
-        RoutingCase{"selectNextChangesetItem", true, true, false, false},
-        // Never routed: enabled whatever the sub-controllers say.
-        RoutingCase{"changeMergeChoiceSegmentedControlAction", false, false, false, true},
-        RoutingCase{"terminate", false, false, false, true}),
-    [](const ::testing::TestParamInfo<RoutingCase> &info) {
-        return std::string(info.param.action) + "_" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Routes, TSMainWindowControllerRouting,
+                         ::testing::Values(
+                             // First row of the table: the scope view controller answers.
+                             RoutingCase{"chooseAMenuItemAction", true, false, false, true},
+                             RoutingCase{"chooseAMenuItemAction", false, true, false, false},
+                             // Document view controller actions.
+                             RoutingCase{"toggleFileList", false, false, false, true},
+                             // Loading view controller actions.
+                             RoutingCase{"toggleFileProperties", true, false, false, false},
+                             RoutingCase{"toggleFileProperties", false, true, false, true},
+                             // Text and scope actions need a validator that also implements the action:
+                             // the loading view controller comes first but does not implement swapAB.
+                             RoutingCase{"swapAB", true, false, false, true},
+                             RoutingCase{"swapAB", false, true, false, false},
+                             // No validator implements the action: disabled.
+                             RoutingCase{"zoomImageOut", true, true, false, false},
+                             RoutingCase{"toggleLineWrapAction", true, true, true, false},
+                             // Changeset actions without a changeset list: disabled.
+                             RoutingCase{"selectNextChangesetItem", true, true, false, false},
+                             // Never routed: enabled whatever the sub-controllers say.
+                             RoutingCase{"changeMergeChoiceSegmentedControlAction", false, false, false, true},
+                             RoutingCase{"terminate", false, false, false, true}),
+                         [](const ::testing::TestParamInfo<RoutingCase> &info) {
+                             return std::string(info.param.action) + "_" + std::to_string(info.index);
+                         });
 
 TEST(TSMainWindowController, UserInterfaceItemsOfLoadingActionsAskTheLoadingViewController)
 {
@@ -214,7 +216,10 @@ TEST(TSMainWindowController, UserInterfaceItemsOfLoadingActionsAskTheLoadingView
 class TSMainWindowControllerFrame : public ::testing::Test
 {
 protected:
-    void SetUp() override { PLUserDefaults::standardUserDefaults().removeObjectForKey(TSMainWindowController::TSMainWindowFrameKey); }
+    void SetUp() override
+    {
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSMainWindowController::TSMainWindowFrameKey);
+    }
     void TearDown() override { SetUp(); }
 };
 
@@ -232,10 +237,12 @@ TEST_F(TSMainWindowControllerFrame, TheNextWindowOpensAtTheSavedFrame)
     TSMainWindowController first;
     first.mainWindow()->makeKeyAndOrderFront();
     first.window()->setGeometry(30, 40, 500, 350);
-    const QString saved = PLUserDefaults::standardUserDefaults().stringForKey(TSMainWindowController::TSMainWindowFrameKey);
+    const QString saved
+        = PLUserDefaults::standardUserDefaults().stringForKey(TSMainWindowController::TSMainWindowFrameKey);
     EXPECT_EQ(saved, first.frameString());
     const QRect frame = first.window()->frameGeometry();
-    EXPECT_TRUE(saved.startsWith(QStringLiteral("%1 %2 %3 %4 ").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    EXPECT_TRUE(saved.startsWith(
+        QStringLiteral("%1 %2 %3 %4 ").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
 
     TSMainWindowController second;
     EXPECT_EQ(second.window()->frameGeometry(), frame);
@@ -250,7 +257,8 @@ TEST_F(TSMainWindowControllerFrame, AHiddenWindowsMoveIsNotSaved)
 {
     TSMainWindowController controller;
     controller.window()->move(12, 34);
-    EXPECT_FALSE(PLUserDefaults::standardUserDefaults().objectForKey(TSMainWindowController::TSMainWindowFrameKey).isValid());
+    EXPECT_FALSE(
+        PLUserDefaults::standardUserDefaults().objectForKey(TSMainWindowController::TSMainWindowFrameKey).isValid());
     EXPECT_TRUE(controller.frameString().isEmpty());
 }
 
@@ -270,7 +278,8 @@ TEST(TSMainWindowController, TabbingIdentifiers)
     const QString folderScope = TSScopeViewControlling::TSFileSystemItemScopeIdentifier;
     const QString textScope = TSScopeViewControlling::TSTextScopeIdentifier;
     TabbingDocument parent(textScope);
-    const struct {
+    const struct
+    {
         const char *name;
         QString scope;
         bool withParent;

@@ -11,12 +11,12 @@
 #include "TSLFileShelfCollectionViewItem.h"
 #include "TSLFileShelfViewController.h"
 #include "TSLMainWindowTabAccessoryViewController.h"
-#include "TSMainWindowController.h"
-#include "TSResource.h"
 #include "TSLTopLevelContainerView.h"
 #include "TSMainWindow.h"
-#include "TSScreenshotPath.h"
+#include "TSMainWindowController.h"
 #include "TSMainWindowTabGroup.h"
+#include "TSResource.h"
+#include "TSScreenshotPath.h"
 #include "TSWindowFrameString.h"
 
 #include <QAbstractButton>
@@ -26,9 +26,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
-#include <QMimeData>
 #include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -47,7 +47,8 @@ QList<QWidget *> visibleDocumentWindows()
 {
     QList<QWidget *> windows;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        const bool isDocumentWindow = qobject_cast<TSMainWindow *>(widget) || qobject_cast<TSMainWindowTabGroup *>(widget);
+        const bool isDocumentWindow
+            = qobject_cast<TSMainWindow *>(widget) || qobject_cast<TSMainWindowTabGroup *>(widget);
         if (isDocumentWindow && widget->isVisible())
             windows.append(widget);
     }
@@ -145,9 +146,11 @@ TEST_F(TSMainWindowScreenTest, NextWindowRestoresTheSavedFrame)
     spinFor(100);
     // The frame, decorations included, is what is kept and comes back.
     const QRect moved = window->frameGeometry();
-    const QString saved = PLUserDefaults::standardUserDefaults().stringForKey(TSMainWindowController::TSMainWindowFrameKey);
+    const QString saved
+        = PLUserDefaults::standardUserDefaults().stringForKey(TSMainWindowController::TSMainWindowFrameKey);
     EXPECT_EQ(saved, TSWindowFrameStringForWindow(window));
-    EXPECT_TRUE(saved.startsWith(QStringLiteral("%1 %2 %3 %4 ").arg(moved.x()).arg(moved.y()).arg(moved.width()).arg(moved.height())))
+    EXPECT_TRUE(saved.startsWith(
+        QStringLiteral("%1 %2 %3 %4 ").arg(moved.x()).arg(moved.y()).arg(moved.width()).arg(moved.height())))
         << saved.toStdString();
 
     closeEveryDocument();
@@ -175,7 +178,7 @@ TEST_F(TSMainWindowScreenTest, TwoTextComparisonsShareAWindowAsTabs)
     TSMainWindowTabGroup *group = firstController->mainWindow()->tabGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(secondController->mainWindow()->tabGroup(), group);
-    EXPECT_EQ(group->windows(), (QList<TSMainWindow *> {firstController->mainWindow(), secondController->mainWindow()}));
+    EXPECT_EQ(group->windows(), (QList<TSMainWindow *>{firstController->mainWindow(), secondController->mainWindow()}));
     EXPECT_EQ(group->tabBar()->count(), 2);
 
     // Each tab shows its document's kind and file count.
@@ -232,7 +235,8 @@ TEST_F(TSMainWindowScreenTest, TwoFolderComparisonsDoNotShareAWindow)
     EXPECT_EQ(firstController->mainWindow()->tabGroup(), nullptr);
     EXPECT_EQ(secondController->mainWindow()->tabGroup(), nullptr);
     EXPECT_EQ(visibleDocumentWindows().size(), 2);
-    EXPECT_TRUE(spinUntil([&] { return secondController->tabAccessoryViewController()->symbolName() == QStringLiteral("folder.fill"); }));
+    EXPECT_TRUE(spinUntil(
+        [&] { return secondController->tabAccessoryViewController()->symbolName() == QStringLiteral("folder.fill"); }));
     saveScreenshot(firstController->window(), QStringLiteral("main-window-folder-1.png"));
     saveScreenshot(secondController->window(), QStringLiteral("main-window-folder-2.png"));
 }
@@ -274,11 +278,13 @@ TEST_F(TSMainWindowScreenTest, AFileDroppedOntoTheWindowIsStaged)
 QList<TSLFileShelfCollectionViewItem *> shelfTiles(TSDocument *document)
 {
     QList<TSLFileShelfCollectionViewItem *> tiles;
-    for (TSLFileShelfCollectionViewItem *tile : document->mainWindowController()->window()->findChildren<TSLFileShelfCollectionViewItem *>()) {
+    for (TSLFileShelfCollectionViewItem *tile :
+         document->mainWindowController()->window()->findChildren<TSLFileShelfCollectionViewItem *>()) {
         if (tile->isVisible() && tile->file())
             tiles << tile;
     }
-    std::sort(tiles.begin(), tiles.end(), [](const QWidget *left, const QWidget *right) { return left->x() < right->x(); });
+    std::sort(tiles.begin(), tiles.end(),
+              [](const QWidget *left, const QWidget *right) { return left->x() < right->x(); });
     return tiles;
 }
 
@@ -311,8 +317,8 @@ void dragWithThePointer(const QPoint &from, const QPoint &to)
     constexpr int Steps = 12;
     for (int step = 1; step <= Steps; ++step) {
         const QPoint point = from + (to - from) * step / Steps;
-        arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove") << QString::number(point.x())
-                  << QString::number(point.y());
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                  << QString::number(point.x()) << QString::number(point.y());
     }
     arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
     QProcess::startDetached(QStringLiteral("xdotool"), arguments);
@@ -324,7 +330,8 @@ TEST_F(TSMainWindowScreenTest, ThreeFilesShowTheShelfWhereADoubleClickedTileBeco
     ASSERT_NE(document, nullptr);
     TSLFileShelfViewController *shelf = shelfTiles(document).first()->shelfViewController();
     ASSERT_NE(shelf, nullptr);
-    EXPECT_TRUE(spinUntil([&] { return shelf->view()->height() == TSLFileShelfViewController::FileShelfDesiredHeight; }));
+    EXPECT_TRUE(
+        spinUntil([&] { return shelf->view()->height() == TSLFileShelfViewController::FileShelfDesiredHeight; }));
     EXPECT_EQ(shelf->collectionView()->accessibleName(), QStringLiteral("File Shelf, 3 items"));
     spinFor(300);
     saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-three-files.png"));
@@ -372,8 +379,9 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonShadesWhileHeldAndMakesItsFileA)
     const QPointer<TSLFileShelfCollectionViewItem> chosen = shelfTiles(document).at(2);
     ASSERT_EQ(chosen->file(), thirdFile);
     const auto shadesDown = [&] {
-        return chosen && sideButtonPixel(chosen, chosen->aButton(), 2).lightness() >
-                             sideButtonPixel(chosen, chosen->aButton(), chosen->aButton()->height() - 3).lightness();
+        return chosen
+            && sideButtonPixel(chosen, chosen->aButton(), 2).lightness()
+            > sideButtonPixel(chosen, chosen->aButton(), chosen->aButton()->height() - 3).lightness();
     };
     EXPECT_TRUE(spinUntil([&] { return !chosen || shadesDown(); }));
     EXPECT_TRUE(chosen) << "the shelf replaced the chosen tile";
@@ -384,8 +392,9 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonShadesWhileHeldAndMakesItsFileA)
 // A press and, later, its release, made through the X server as a hand makes them.
 void pressThePointerAt(const QPoint &point)
 {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                                                  QStringLiteral("mousedown"), QStringLiteral("1")});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                       QStringLiteral("mousedown"), QStringLiteral("1")});
 }
 
 void releaseThePointer()
@@ -401,7 +410,8 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonHeldWhileAnotherWindowTakesTheFoc
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const QList<TSLFileShelfCollectionViewItem *> tiles = shelfTiles(document);
-    const auto unchosen = std::find_if(tiles.begin(), tiles.end(), [](const auto *tile) { return tile->selectionState() == 0; });
+    const auto unchosen
+        = std::find_if(tiles.begin(), tiles.end(), [](const auto *tile) { return tile->selectionState() == 0; });
     ASSERT_NE(unchosen, tiles.end());
     const QPointer<TSLFileShelfCollectionViewItem> tile = *unchosen;
     const std::shared_ptr<TSFile> file = tile->file();
@@ -413,7 +423,8 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonHeldWhileAnotherWindowTakesTheFoc
     // A window of another kind comes up beside it and takes the focus, then gives it back.
     QWidget other;
     other.setWindowTitle(QStringLiteral("Other"));
-    other.setGeometry(window->screen()->availableGeometry().right() - 220, window->screen()->availableGeometry().bottom() - 120, 200, 100);
+    other.setGeometry(window->screen()->availableGeometry().right() - 220,
+                      window->screen()->availableGeometry().bottom() - 120, 200, 100);
     other.show();
     other.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
@@ -447,7 +458,8 @@ TEST_F(TSMainWindowScreenTest, AMetaClickOnAShelfTileShowsItsMenu)
     QStringList titles;
     for (const QAction *action : menu->actions())
         titles << action->text();
-    EXPECT_TRUE(titles.contains(TSLFileShelfCollectionViewItem::ShowInATitle)) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(titles.contains(TSLFileShelfCollectionViewItem::ShowInATitle))
+        << titles.join(QLatin1Char('|')).toStdString();
     saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-meta-click-menu.png"));
     menu->close();
     EXPECT_EQ(second->shelfViewController()->fileArrayController()->selectionB(), before);

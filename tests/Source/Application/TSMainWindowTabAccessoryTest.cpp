@@ -29,13 +29,14 @@ public:
     QString ourDocumentDisplayName() const override { return QStringLiteral("Kind"); }
     int documentType() const override { return type; }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)> completion) override
+    void showCriticalAlert(const QString &, const QString &, const QStringList &,
+                           std::function<void(int)> completion) override
     {
         completion(0);
     }
 
 protected:
-    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override { }
 };
 
 TEST(TSLMainWindowTabAccessory, EachDocumentTypeHasItsSymbol)
@@ -94,7 +95,8 @@ TEST(TSLMainWindowTabAccessory, ShowsTheDocumentsResourceCount)
     TSLMainWindowTabAccessoryViewController accessory;
     accessory.updateFor(&document);
     EXPECT_EQ(accessory.resourceCountLabel()->text(), QString());
-    document.addTSResources(TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, 0));
+    document.addTSResources(
+        TSResourceManager::sharedManager().lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, 0));
     accessory.updateFor(&document);
     EXPECT_EQ(accessory.resourceCountLabel()->text(), QStringLiteral("1"));
     document.removeAllTSResources();

@@ -1,5 +1,5 @@
-#include "PLUserDefaults.h"
 #include "TSMainWindow.h"
+#include "PLUserDefaults.h"
 #include "TSMainWindowDelegate.h"
 #include "TSMainWindowTabGroup.h"
 
@@ -98,7 +98,7 @@ TEST(TSMainWindow, ClosingOneOfTwoTabsTellsTheOtherAndGivesItTheFrame)
     EXPECT_EQ(second.delegate.lastInTab, 0);
     EXPECT_EQ(first.window->tabGroup(), nullptr);
     // The delegate hears which group the window left.
-    EXPECT_EQ(first.delegate.leftGroups, QList<TSMainWindowTabGroup *> {group});
+    EXPECT_EQ(first.delegate.leftGroups, QList<TSMainWindowTabGroup *>{group});
     EXPECT_TRUE(first.window->isWindow());
     EXPECT_TRUE(first.window->isVisible());
     EXPECT_EQ(first.window->geometry(), frame);

@@ -28,9 +28,10 @@ const QString ToolbarTestCommitHistory = Composition::TSChangesetToolbarCommitHi
 
 TEST(TSMainWindowToolbarComposition, ProvidersAndTitlePlacement)
 {
-    const Composition::Provided document {QStringLiteral("Centered"), {QStringLiteral("DL")}, {QStringLiteral("DC")},
-                                          {QStringLiteral("DT")}};
-    const Composition::Provided scope {QString(), {QStringLiteral("SL")}, {QStringLiteral("SC")}, {QStringLiteral("ST")}};
+    const Composition::Provided document{
+        QStringLiteral("Centered"), {QStringLiteral("DL")}, {QStringLiteral("DC")}, {QStringLiteral("DT")}};
+    const Composition::Provided scope{
+        QString(), {QStringLiteral("SL")}, {QStringLiteral("SC")}, {QStringLiteral("ST")}};
     const struct
     {
         const char *name;
@@ -38,15 +39,31 @@ TEST(TSMainWindowToolbarComposition, ProvidersAndTitlePlacement)
         bool customTitle;
         QStringList leading, center, trailing;
     } rows[] = {
-        {"merge with the custom title: the title alone leads, all else trails", Kind::Merge, true, {ToolbarTestTitle}, {},
+        {"merge with the custom title: the title alone leads, all else trails",
+         Kind::Merge,
+         true,
+         {ToolbarTestTitle},
+         {},
          {"DL", "SL", "DC", "SC", "ST", "DT"}},
-        {"merge without the custom title: center items trail", Kind::Merge, false, {"DL", "SL"}, {},
+        {"merge without the custom title: center items trail",
+         Kind::Merge,
+         false,
+         {"DL", "SL"},
+         {},
          {"DC", "SC", "ST", "DT"}},
-        {"other document: the title and a flexible space lead", Kind::Other, true, {ToolbarTestTitle, ToolbarTestFlex, "DL", "SL"}, {"DC", "SC"},
+        {"other document: the title and a flexible space lead",
+         Kind::Other,
+         true,
+         {ToolbarTestTitle, ToolbarTestFlex, "DL", "SL"},
+         {"DC", "SC"},
          {"ST", "DT"}},
         {"other document without the custom title", Kind::Other, false, {"DL", "SL"}, {"DC", "SC"}, {"ST", "DT"}},
-        {"changeset without separator or commit history: the title first", Kind::Changeset, true, {ToolbarTestTitle, "DL", "SL"},
-         {"DC", "SC"}, {"ST", "DT"}},
+        {"changeset without separator or commit history: the title first",
+         Kind::Changeset,
+         true,
+         {ToolbarTestTitle, "DL", "SL"},
+         {"DC", "SC"},
+         {"ST", "DT"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -65,8 +82,12 @@ TEST(TSMainWindowToolbarComposition, ChangesetTitleFollowsTheSidebarSeparatorOrT
         const char *name;
         QStringList leading, expected;
     } rows[] = {
-        {"after the separator", {ToolbarTestCommitHistory, ToolbarTestSeparator, "Filter", ToolbarTestTitle}, {ToolbarTestCommitHistory, ToolbarTestSeparator, ToolbarTestTitle, "Filter"}},
-        {"after the commit history", {"Back", ToolbarTestCommitHistory, "Filter"}, {"Back", ToolbarTestCommitHistory, ToolbarTestTitle, "Filter"}},
+        {"after the separator",
+         {ToolbarTestCommitHistory, ToolbarTestSeparator, "Filter", ToolbarTestTitle},
+         {ToolbarTestCommitHistory, ToolbarTestSeparator, ToolbarTestTitle, "Filter"}},
+        {"after the commit history",
+         {"Back", ToolbarTestCommitHistory, "Filter"},
+         {"Back", ToolbarTestCommitHistory, ToolbarTestTitle, "Filter"}},
         {"first", {"Back", "Filter"}, {ToolbarTestTitle, "Back", "Filter"}},
     };
     for (const auto &row : rows) {
@@ -78,9 +99,11 @@ TEST(TSMainWindowToolbarComposition, ChangesetTitleFollowsTheSidebarSeparatorOrT
 
 TEST(TSMainWindowToolbarComposition, ItemOrderAndPlacement)
 {
-    const Composition merge = Composition::compose({QStringLiteral("Info"), {}, {QStringLiteral("C")}, {}}, {}, Kind::Merge, true);
+    const Composition merge
+        = Composition::compose({QStringLiteral("Info"), {}, {QStringLiteral("C")}, {}}, {}, Kind::Merge, true);
     EXPECT_EQ(merge.itemIdentifiers(true), QStringList({ToolbarTestTitle, "Info", ToolbarTestFlex, "C"}));
-    EXPECT_EQ(merge.placedItemIdentifiers(), QStringList({ToolbarTestTitle, ToolbarTestFlex, "Info", ToolbarTestFlex, "C"}));
+    EXPECT_EQ(merge.placedItemIdentifiers(),
+              QStringList({ToolbarTestTitle, ToolbarTestFlex, "Info", ToolbarTestFlex, "C"}));
 
     const Composition comparison = Composition::compose({QString(), {}, {"C"}, {"T"}}, {}, Kind::Other, true);
     EXPECT_EQ(comparison.itemIdentifiers(false), QStringList({ToolbarTestTitle, ToolbarTestFlex, "C", "T"}));
@@ -96,9 +119,9 @@ class ToolbarDocumentViewController : public TSDocumentViewController
 {
     Q_OBJECT
 public:
-    QStringList leading {QStringLiteral("TSToolbarLeadingTestItem")};
-    QStringList center {QStringLiteral("TSToolbarCenterTestItem")};
-    QStringList trailing {TSLToolbar::TSToolbarFileShelfItemIdentifier};
+    QStringList leading{QStringLiteral("TSToolbarLeadingTestItem")};
+    QStringList center{QStringLiteral("TSToolbarCenterTestItem")};
+    QStringList trailing{TSLToolbar::TSToolbarFileShelfItemIdentifier};
     bool answer = true;
     QStringList toolbarLeadingItemIdentifiers(QToolBar *) const override { return leading; }
     QStringList toolbarCenterItemIdentifiers(QToolBar *) const override { return center; }
@@ -118,16 +141,20 @@ class ToolbarDocument : public TSDocument
 {
     Q_OBJECT
 public:
-    ToolbarDocument() : controller(new ToolbarDocumentViewController) { setDocumentViewController(controller); }
+    ToolbarDocument()
+        : controller(new ToolbarDocumentViewController)
+    {
+        setDocumentViewController(controller);
+    }
     ToolbarDocumentViewController *controller;
     bool empty = false;
     bool isEmptyDocument() const override { return empty; }
     QString ourDocumentDisplayName() const override { return QStringLiteral("Toolbar"); }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
 
 protected:
-    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override { }
 };
 
 class TSMainWindowToolbarTest : public testing::Test
@@ -135,13 +162,15 @@ class TSMainWindowToolbarTest : public testing::Test
 protected:
     void SetUp() override
     {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
         PLUserDefaults::standardUserDefaults().setObject(false, TSScopeViewController::TSReaderViewUserDefaultsKey);
     }
     void TearDown() override
     {
         controller.setDocument(nullptr);
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSScopeViewController::TSReaderViewUserDefaultsKey);
     }
 
@@ -215,7 +244,8 @@ TEST_F(TSMainWindowToolbarTest, ReaderModeHidesTheToolbarWithoutRebuildingIt)
 
 TEST_F(TSMainWindowToolbarTest, WithoutTheCustomTitleThereIsNoTitleItem)
 {
-    PLUserDefaults::standardUserDefaults().setObject(false, TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
+    PLUserDefaults::standardUserDefaults().setObject(false,
+                                                     TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
     controller.setDocument(&document);
     EXPECT_EQ(controller.mainWindowTitleView(), nullptr);
     EXPECT_EQ(installedItem(ToolbarTestTitle), nullptr);
@@ -223,7 +253,8 @@ TEST_F(TSMainWindowToolbarTest, WithoutTheCustomTitleThereIsNoTitleItem)
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Toolbar"));
 
     // Removing the key brings the title back.
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSMainWindowController::TSMainWindowCustomTitleViewEnabledKey);
     EXPECT_NE(installedItem(ToolbarTestTitle), nullptr);
     EXPECT_NE(controller.mainWindowTitleView(), nullptr);
 }
@@ -264,9 +295,11 @@ TEST_F(TSMainWindowToolbarTest, ItemsForIdentifiers)
             EXPECT_EQ(windowItem->actionName(), row.action);
         }
     }
-    std::unique_ptr<QAction> filesInfo(controller.toolbarItemForItemIdentifier(toolbar, TSLToolbar::TSToolbarFilesInfoIdentifier));
+    std::unique_ptr<QAction> filesInfo(
+        controller.toolbarItemForItemIdentifier(toolbar, TSLToolbar::TSToolbarFilesInfoIdentifier));
     EXPECT_EQ(qobject_cast<TSLWindowToolbarItem *>(filesInfo.get())->target(), &controller);
-    std::unique_ptr<QAction> paste(controller.toolbarItemForItemIdentifier(toolbar, TSLToolbar::TSToolbarPasteItemIdentifier));
+    std::unique_ptr<QAction> paste(
+        controller.toolbarItemForItemIdentifier(toolbar, TSLToolbar::TSToolbarPasteItemIdentifier));
     EXPECT_EQ(qobject_cast<TSLWindowToolbarItem *>(paste.get())->target(), &document);
 }
 

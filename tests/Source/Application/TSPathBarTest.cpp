@@ -7,8 +7,8 @@
 #include "TSLDebugWindowControllers.h"
 #include "TSLFileURLMenuEntries.h"
 #include "TSLGitHistoryItem.h"
-#include "TSLPathComponentView.h"
 #include "TSLGitReference.h"
+#include "TSLPathComponentView.h"
 #include "TSLSinglePathViewController.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "TSLTextEditorHelper.h"
@@ -71,16 +71,46 @@ TEST(TSPathBarViewController, DivergentComponentIndex)
         QString bRelativePath;
         qint64 expected;
     } rows[] = {
-        {"A and B differ in their third folder", pathBarTestURL("/a/x/p/f.txt"), pathBarTestURL("/a/x/q/f.txt"), {}, false,
-         false, {}, 3},
-        {"the smallest of a merge's three pairs", pathBarTestURL("/a/x/p/f.txt"), pathBarTestURL("/a/y/p/f.txt"),
-         pathBarTestURL("/a/x/q/f.txt"), true, false, {}, 2},
-        {"B alone, where its repository path starts", {}, pathBarTestURL("/repo/src/a.c"), {}, false, false,
-         QStringLiteral("src/a.c"), 2},
-        {"a merge without the merged path falls back", pathBarTestURL("/a/x/f"), pathBarTestURL("/a/y/f"), {}, true, false,
-         QStringLiteral("y/f"), 2},
-        {"a temporary B gives nothing to fall back on", {}, pathBarTestURL("/tmp/x/a.c"), {}, false, true,
-         QStringLiteral("src/a.c"), PathBarTestNotFound},
+        {"A and B differ in their third folder",
+         pathBarTestURL("/a/x/p/f.txt"),
+         pathBarTestURL("/a/x/q/f.txt"),
+         {},
+         false,
+         false,
+         {},
+         3},
+        {"the smallest of a merge's three pairs",
+         pathBarTestURL("/a/x/p/f.txt"),
+         pathBarTestURL("/a/y/p/f.txt"),
+         pathBarTestURL("/a/x/q/f.txt"),
+         true,
+         false,
+         {},
+         2},
+        {"B alone, where its repository path starts",
+         {},
+         pathBarTestURL("/repo/src/a.c"),
+         {},
+         false,
+         false,
+         QStringLiteral("src/a.c"),
+         2},
+        {"a merge without the merged path falls back",
+         pathBarTestURL("/a/x/f"),
+         pathBarTestURL("/a/y/f"),
+         {},
+         true,
+         false,
+         QStringLiteral("y/f"),
+         2},
+        {"a temporary B gives nothing to fall back on",
+         {},
+         pathBarTestURL("/tmp/x/a.c"),
+         {},
+         false,
+         true,
+         QStringLiteral("src/a.c"),
+         PathBarTestNotFound},
         {"no paths at all", {}, {}, {}, false, false, {}, PathBarTestNotFound},
     };
     for (const auto &row : rows) {
@@ -97,8 +127,13 @@ TEST(TSLSinglePathViewController, BaseURLStartsOneComponentBeforeTheFirstDiffere
     {
         qint64 index;
         QString base;
-    } rows[] = {{3, QStringLiteral("/a")}, {2, QStringLiteral("/")}, {5, QStringLiteral("/a/x/p")}, {1, QString()},
-                {0, QString()}, {6, QString()}, {PathBarTestNotFound, QString()}};
+    } rows[] = {{3, QStringLiteral("/a")},
+                {2, QStringLiteral("/")},
+                {5, QStringLiteral("/a/x/p")},
+                {1, QString()},
+                {0, QString()},
+                {6, QString()},
+                {PathBarTestNotFound, QString()}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.index);
         const QUrl base = TSLSinglePathViewController::baseURLForPath(QStringLiteral("/a/x/p/f.txt"), row.index);
@@ -114,15 +149,18 @@ TEST(TSLSinglePathViewController, ThePathShowsWhatFollowsTheBase)
     column.view();
     column.setFile(file);
     ASSERT_NE(column.pathView(), nullptr);
-    const QStringList whole = QDir::cleanPath(folder.filePath(QStringLiteral("p/f.txt"))).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList whole
+        = QDir::cleanPath(folder.filePath(QStringLiteral("p/f.txt"))).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     // Without a base the path starts at its volume's root.
     EXPECT_EQ(column.pathView()->componentTitles().size(), whole.size() + 1);
-    EXPECT_EQ(column.pathView()->componentTitles().first(), TSLPathComponentView::titleForFileURL(QUrl::fromLocalFile(QStringLiteral("/"))));
+    EXPECT_EQ(column.pathView()->componentTitles().first(),
+              TSLPathComponentView::titleForFileURL(QUrl::fromLocalFile(QStringLiteral("/"))));
     EXPECT_EQ(column.pathView()->componentTitles().last(), QStringLiteral("f.txt"));
 
     // The index of "p" (the root "/" is component 0): the path starts at the folder above it.
     column.setDivergentPathComponentIndex(whole.size() - 1);
-    EXPECT_EQ(column.pathView()->componentTitles(), QStringList({whole.at(whole.size() - 3), QStringLiteral("p"), QStringLiteral("f.txt")}));
+    EXPECT_EQ(column.pathView()->componentTitles(),
+              QStringList({whole.at(whole.size() - 3), QStringLiteral("p"), QStringLiteral("f.txt")}));
     column.setDivergentPathComponentIndex(1);
     EXPECT_EQ(column.pathView()->componentTitles().size(), whole.size() + 1);
 
@@ -152,13 +190,15 @@ TEST(TSLSinglePathViewController, TitlesOfVersionsAndTemporaryItems)
                     {TSLGitHistoryItem::MostRecentVersions, {{"a.c", Style::Plain}}}};
     for (const auto &row : versions) {
         const auto version = TSFile::makeWithResource(plain->resource());
-        version->setHistoryItem(TSLGitHistoryItem(row.type, QUrl::fromLocalFile(folder.path()), QStringLiteral("src/a.c")));
+        version->setHistoryItem(
+            TSLGitHistoryItem(row.type, QUrl::fromLocalFile(folder.path()), QStringLiteral("src/a.c")));
         const TSLPathTitle title = TSLSinglePathViewController::titleForFile(*version, source);
         SCOPED_TRACE(title.string().toStdString());
         EXPECT_EQ(title.runs(), row.title);
     }
     // A commit on a branch, then at a tag: the reference in bold.
-    auto commit = TSLGitHistoryItem(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(folder.path()), QStringLiteral("src/a.c"));
+    auto commit
+        = TSLGitHistoryItem(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(folder.path()), QStringLiteral("src/a.c"));
     commit.setBranchReference(TSLGitReference(nullptr, QStringLiteral("refs/heads/feature")));
     const auto onBranch = TSFile::makeWithResource(plain->resource());
     onBranch->setHistoryItem(commit);
@@ -169,13 +209,15 @@ TEST(TSLSinglePathViewController, TitlesOfVersionsAndTemporaryItems)
     EXPECT_EQ(TSLSinglePathViewController::titleForFile(*onBranch, source).runs(),
               QList<Run>({{"Version from", Style::Plain}, {" v1.2", Style::Reference}}));
 
-    const auto temporary = TSFile::makeWithResource(TSTemporaryResource::temporaryResourceWithURL(source, TSOrigin::TSDiff));
+    const auto temporary
+        = TSFile::makeWithResource(TSTemporaryResource::temporaryResourceWithURL(source, TSOrigin::TSDiff));
     ASSERT_TRUE(temporary->resource());
     EXPECT_EQ(TSLSinglePathViewController::titleForFile(*temporary, source).string(), QStringLiteral("Temporary Item"));
     temporary->resource()->setLabel(QStringLiteral("Left side"));
     EXPECT_EQ(TSLSinglePathViewController::titleForFile(*temporary, source).string(), QStringLiteral("Left side"));
 
-    const auto clipboard = TSFile::makeWithResource(TSDynamicFileResource::dynamicResourceWithURL(source, TSOrigin::Clipboard));
+    const auto clipboard
+        = TSFile::makeWithResource(TSDynamicFileResource::dynamicResourceWithURL(source, TSOrigin::Clipboard));
     ASSERT_TRUE(clipboard->resource());
     EXPECT_EQ(TSLSinglePathViewController::titleForFile(*clipboard, source).string(), QStringLiteral("Clipboard Item"));
 }
@@ -242,7 +284,8 @@ TEST(TSPathBarView, ColumnsOfEachLayoutType)
         EXPECT_EQ(bar.pathViewControllerM()->view()->parentWidget() == bar.containerView(), row.hasM);
         EXPECT_EQ(bar.swapButton() != nullptr, row.hasSwapButton);
         EXPECT_EQ(bar.pathViewControllerA()->header(), row.headerA);
-        EXPECT_EQ(bar.comparisonLayout()->layoutStyle(), TSLComparisonLayout::defaultLayoutStyleForLayout(row.layoutType));
+        EXPECT_EQ(bar.comparisonLayout()->layoutStyle(),
+                  TSLComparisonLayout::defaultLayoutStyleForLayout(row.layoutType));
     }
 }
 
@@ -319,7 +362,8 @@ TEST(TSLSinglePathViewController, TheFilesMenuHoldsItsOwnEntriesThenTheResources
     // Nothing loaded and nothing edited: the file adds only its editor entry (when an editor is usable), and a
     // separator always comes before the file system's.
     const QString editorName = TSLTextEditorHelper::shared().nameOfPreferredApp();
-    const QStringList editEntry = editorName.isEmpty() ? QStringList() : QStringList{QStringLiteral("Edit in %1").arg(editorName)};
+    const QStringList editEntry
+        = editorName.isEmpty() ? QStringList() : QStringList{QStringLiteral("Edit in %1").arg(editorName)};
     EXPECT_EQ(titles(TSFileMenuEntries::defaultEntries(*file, &owner)), editEntry);
     const QStringList afterEditEntry = editEntry.isEmpty() ? QStringList() : QStringList{"—"};
     EXPECT_EQ(titles(TSFileMenuEntries::combinedEntries(*file, &owner)),
@@ -366,12 +410,14 @@ TEST(TSFileDebugWindows, PreviewStyledTextOpensAWindowPerHighlightingResult)
     const QString string = QStringLiteral("let text");
     for (const char *type : {"public.swift-source", "public.c-source"})
         text->addSyntaxHighlightingInformation(std::make_shared<TSLSyntaxHighlightingInformation>(
-            TSHighlightedText {string, {{VLRange {0, 3}, {QStringLiteral("keyword")}}}}, QStringLiteral("lang"), QString::fromLatin1(type)));
+            TSHighlightedText{string, {{VLRange{0, 3}, {QStringLiteral("keyword")}}}}, QStringLiteral("lang"),
+            QString::fromLatin1(type)));
     TSFileMenuEntries::showStyledText(*file);
 
     QStringList titles;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *controller = qobject_cast<TSLDebugAttributedStringWindowController *>(TSLDebugWindowControllerForWindow(window));
+        auto *controller
+            = qobject_cast<TSLDebugAttributedStringWindowController *>(TSLDebugWindowControllerForWindow(window));
         if (!controller)
             continue;
         titles << window->windowTitle();
@@ -384,5 +430,6 @@ TEST(TSFileDebugWindows, PreviewStyledTextOpensAWindowPerHighlightingResult)
     }
     EXPECT_EQ(debugWindowCount(), 0);
     titles.sort();
-    EXPECT_EQ(titles, QStringList({QStringLiteral("f.txt (public.c-source)"), QStringLiteral("f.txt (public.swift-source)")}));
+    EXPECT_EQ(titles,
+              QStringList({QStringLiteral("f.txt (public.c-source)"), QStringLiteral("f.txt (public.swift-source)")}));
 }

@@ -31,8 +31,7 @@ inline TSLWelcomeWindowController *shownWelcomeWindowController()
 // the tool's socket (with its start-up window open, unless the controller
 // type shows none); the processes a test starts are ended with it, and its
 // documents closed.
-template<typename Controller>
-class TSRunningApplicationFixture : public ::testing::Test
+template <typename Controller> class TSRunningApplicationFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -92,11 +91,12 @@ public:
     {
         QDir().mkpath(path);
         const QString configuration = QDir(folder).filePath(QStringLiteral("gitconfig"));
-        writeFile(configuration, QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
-                                                "[init]\n\tdefaultBranch = main\n"
-                                                "[difftool \"tessellarium\"]\n\tcmd = \"%1\"\n")
-                                     .arg(configurationValue(difftoolCommand))
-                                     .toUtf8());
+        writeFile(configuration,
+                  QStringLiteral("[user]\n\tname = Test\n\temail = test@example.com\n"
+                                 "[init]\n\tdefaultBranch = main\n"
+                                 "[difftool \"tessellarium\"]\n\tcmd = \"%1\"\n")
+                      .arg(configurationValue(difftoolCommand))
+                      .toUtf8());
         environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), configuration);
         environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
     }

@@ -20,8 +20,8 @@
 #include "OptionRow.h"
 #include "PrivacyPane.h"
 #include "TSLCrashReporter.h"
-#include "TSLPreferenceKeys.h"
 #include "TSLLanternLauncherController.h"
+#include "TSLPreferenceKeys.h"
 #include "TSLSegmentedPicker.h"
 #include "TSLSettingsController.h"
 #include "TSLSettingsWindow.h"
@@ -43,9 +43,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,8 @@ void chooseWithKeyboard(QComboBox *comboBox, const QString &text)
     const int target = comboBox->findText(text);
     ASSERT_GE(target, 0) << text.toStdString();
     for (int step = 0; step < comboBox->count() && comboBox->currentIndex() != target; ++step)
-        QTest::keyClick(comboBox, comboBox->currentIndex() < target || comboBox->currentIndex() < 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(comboBox,
+                        comboBox->currentIndex() < target || comboBox->currentIndex() < 0 ? Qt::Key_Down : Qt::Key_Up);
 }
 
 struct ControlRow
@@ -94,8 +95,7 @@ struct ControlRow
     std::function<bool(QWidget *pane)> showsOutsideValue;
 };
 
-template <typename Pane>
-Pane *as(QWidget *pane)
+template <typename Pane> Pane *as(QWidget *pane)
 {
     auto *typed = qobject_cast<Pane *>(pane);
     EXPECT_NE(typed, nullptr);
@@ -121,17 +121,34 @@ protected:
     }
     static void clearKeys()
     {
-        for (const QString &key :
-             {AppearanceOverrideKey, KeepWelcomeWindowOpenKey, TSLLanternLauncherController::LaunchOptionKey,
-              TSLFileShelfBehaviorKey, TSLOverrideFileTypesKey, TSLInterpretSVGAsImageKey,
-              TSLInterpretUnknownFilesAsTextKey, UseGravatarKey, DisableDiagnosticsKey, DisableAnalyticsKey,
-              DisableGitRepositoriesKey, TSLFileHistoryShowSidebarKey, TSLFileHistoryAutoCompareKey,
-              TSLSidebarViewModeKey, TSLSidebarIconSizeModeKey, TSShowLineNumbersUserDefaultsKey,
-              TSHighlightSyntaxUserDefaultsKey, TSImageScopeAutoShowNavigatorKey, ImageScopeZoomBehaviorKey,
-              ImageScopeBackgroundRenderingKey, TSFolderScopeAlternatingRowsKey, TSFolderScopeHashLastLargeFileLimitKey,
-              TSTextScopeThemeTextStyleTagUserDefaultsKey, TSTextScopeDiffingTimeoutKey,
-              QStringLiteral("VLTextViewTabWidthUserDefaultsKey"), QStringLiteral("TSFolderScopeHashLargeFileLimit"),
-              QStringLiteral("TSFileSystemItemRepScanHiddenFilesKey"), QStringLiteral("TSPlainTextRepLargeFileThreshold")})
+        for (const QString &key : {AppearanceOverrideKey,
+                                   KeepWelcomeWindowOpenKey,
+                                   TSLLanternLauncherController::LaunchOptionKey,
+                                   TSLFileShelfBehaviorKey,
+                                   TSLOverrideFileTypesKey,
+                                   TSLInterpretSVGAsImageKey,
+                                   TSLInterpretUnknownFilesAsTextKey,
+                                   UseGravatarKey,
+                                   DisableDiagnosticsKey,
+                                   DisableAnalyticsKey,
+                                   DisableGitRepositoriesKey,
+                                   TSLFileHistoryShowSidebarKey,
+                                   TSLFileHistoryAutoCompareKey,
+                                   TSLSidebarViewModeKey,
+                                   TSLSidebarIconSizeModeKey,
+                                   TSShowLineNumbersUserDefaultsKey,
+                                   TSHighlightSyntaxUserDefaultsKey,
+                                   TSImageScopeAutoShowNavigatorKey,
+                                   ImageScopeZoomBehaviorKey,
+                                   ImageScopeBackgroundRenderingKey,
+                                   TSFolderScopeAlternatingRowsKey,
+                                   TSFolderScopeHashLastLargeFileLimitKey,
+                                   TSTextScopeThemeTextStyleTagUserDefaultsKey,
+                                   TSTextScopeDiffingTimeoutKey,
+                                   QStringLiteral("VLTextViewTabWidthUserDefaultsKey"),
+                                   QStringLiteral("TSFolderScopeHashLargeFileLimit"),
+                                   QStringLiteral("TSFileSystemItemRepScanHiddenFilesKey"),
+                                   QStringLiteral("TSPlainTextRepLargeFileThreshold")})
             PLUserDefaults::standardUserDefaults().removeObjectForKey(key);
         PLUserDefaults::standardUserDefaults().synchronize();
     }
@@ -179,15 +196,17 @@ TEST_F(TSSettingsPanesScreenTest, ChangesReachTheFileAndOutsideChangesShow)
     const ControlRow rows[] = {
         {"appearance", QStringLiteral("General"), AppearanceOverrideKey,
          [](QWidget *pane) {
-             QTest::mouseClick(as<GeneralPane>(pane)->appearancePicker()->tile(AppearanceOverride::dark), Qt::LeftButton);
+             QTest::mouseClick(as<GeneralPane>(pane)->appearancePicker()->tile(AppearanceOverride::dark),
+                               Qt::LeftButton);
          },
          QStringLiteral("2"), QStringLiteral("1"),
          [](QWidget *pane) {
              return as<GeneralPane>(pane)->appearancePicker()->tile(AppearanceOverride::light)->isSelectedTile();
          }},
         {"welcome window", QStringLiteral("General"), KeepWelcomeWindowOpenKey,
-         [](QWidget *pane) { clickCheckBox(as<GeneralPane>(pane)->keepWelcomeWindowOpenBox()); }, QStringLiteral("true"),
-         QStringLiteral("false"), [](QWidget *pane) { return !as<GeneralPane>(pane)->keepWelcomeWindowOpenBox()->isChecked(); }},
+         [](QWidget *pane) { clickCheckBox(as<GeneralPane>(pane)->keepWelcomeWindowOpenBox()); },
+         QStringLiteral("true"), QStringLiteral("false"),
+         [](QWidget *pane) { return !as<GeneralPane>(pane)->keepWelcomeWindowOpenBox()->isChecked(); }},
         {"lantern", QStringLiteral("General"), TSLLanternLauncherController::LaunchOptionKey,
          [](QWidget *pane) {
              chooseWithKeyboard(as<GeneralPane>(pane)->lanternView()->picker(), QStringLiteral("Start on Login"));
@@ -196,12 +215,16 @@ TEST_F(TSSettingsPanesScreenTest, ChangesReachTheFileAndOutsideChangesShow)
          [](QWidget *pane) {
              TessellariumLanternView *lantern = as<GeneralPane>(pane)->lanternView();
              return lantern->picker()->currentText() == QStringLiteral("Don't Start Automatically")
-                    && lantern->startButton()->isVisible();
+                 && lantern->startButton()->isVisible();
          }},
         {"file shelf", QStringLiteral("Files"), TSLFileShelfBehaviorKey,
-         [](QWidget *pane) { chooseWithKeyboard(as<FilesPane>(pane)->fileShelfPicker(), QStringLiteral("Always Show")); },
+         [](QWidget *pane) {
+             chooseWithKeyboard(as<FilesPane>(pane)->fileShelfPicker(), QStringLiteral("Always Show"));
+         },
          QStringLiteral("1"), QStringLiteral("2"),
-         [](QWidget *pane) { return as<FilesPane>(pane)->fileShelfPicker()->currentText() == QStringLiteral("Keep Closed"); }},
+         [](QWidget *pane) {
+             return as<FilesPane>(pane)->fileShelfPicker()->currentText() == QStringLiteral("Keep Closed");
+         }},
         {"svg", QStringLiteral("Files"), TSLInterpretSVGAsImageKey,
          [](QWidget *pane) {
              chooseWithKeyboard(as<FilesPane>(pane)->fileTypesView()->svgPicker(), QStringLiteral("Text"));
@@ -230,21 +253,24 @@ TEST_F(TSSettingsPanesScreenTest, ChangesReachTheFileAndOutsideChangesShow)
          QStringLiteral("true"), [](QWidget *pane) { return as<PrivacyPane>(pane)->useGravatarBox()->isChecked(); }},
         {"diagnostics", QStringLiteral("Privacy"), DisableDiagnosticsKey,
          [](QWidget *pane) { clickCheckBox(as<PrivacyPane>(pane)->disableDiagnosticsBox()); }, QStringLiteral("true"),
-         QStringLiteral("false"), [](QWidget *pane) { return !as<PrivacyPane>(pane)->disableDiagnosticsBox()->isChecked(); }},
+         QStringLiteral("false"),
+         [](QWidget *pane) { return !as<PrivacyPane>(pane)->disableDiagnosticsBox()->isChecked(); }},
         {"analytics", QStringLiteral("Privacy"), DisableAnalyticsKey,
          [](QWidget *pane) { clickCheckBox(as<PrivacyPane>(pane)->disableAnalyticsBox()); }, QStringLiteral("true"),
-         QStringLiteral("false"), [](QWidget *pane) { return !as<PrivacyPane>(pane)->disableAnalyticsBox()->isChecked(); }},
+         QStringLiteral("false"),
+         [](QWidget *pane) { return !as<PrivacyPane>(pane)->disableAnalyticsBox()->isChecked(); }},
         {"git switch", QStringLiteral("Git"), DisableGitRepositoriesKey,
          [](QWidget *pane) { clickCheckBox(as<GitPane>(pane)->gitIntegrationSwitch()); }, QStringLiteral("true"),
          QStringLiteral("false"),
          [](QWidget *pane) {
              GitPane *git = as<GitPane>(pane);
              return git->gitIntegrationSwitch()->isChecked() && !git->restartWarningShown()
-                    && git->fileHistoryColumn()->isEnabled();
+                 && git->fileHistoryColumn()->isEnabled();
          }},
         {"file history", QStringLiteral("Git"), TSLFileHistoryShowSidebarKey,
          [](QWidget *pane) { clickCheckBox(as<GitPane>(pane)->loadAndShowFileHistoryBox()); }, QStringLiteral("false"),
-         QStringLiteral("true"), [](QWidget *pane) { return as<GitPane>(pane)->loadAndShowFileHistoryBox()->isChecked(); }},
+         QStringLiteral("true"),
+         [](QWidget *pane) { return as<GitPane>(pane)->loadAndShowFileHistoryBox()->isChecked(); }},
         {"auto compare", QStringLiteral("Git"), TSLFileHistoryAutoCompareKey,
          [](QWidget *pane) { clickCheckBox(as<GitPane>(pane)->autoCompareBox()); }, QStringLiteral("true"),
          QStringLiteral("false"), [](QWidget *pane) { return !as<GitPane>(pane)->autoCompareBox()->isChecked(); }},
@@ -256,9 +282,13 @@ TEST_F(TSSettingsPanesScreenTest, ChangesReachTheFileAndOutsideChangesShow)
          QStringLiteral("1"), QStringLiteral("0"),
          [](QWidget *pane) { return as<GitPane>(pane)->sidebarViewModePicker()->selection().toLongLong() == 0; }},
         {"item size", QStringLiteral("Git"), TSLSidebarIconSizeModeKey,
-         [](QWidget *pane) { chooseWithKeyboard(as<GitPane>(pane)->sidebarIconSizePicker(), QStringLiteral("Medium")); },
+         [](QWidget *pane) {
+             chooseWithKeyboard(as<GitPane>(pane)->sidebarIconSizePicker(), QStringLiteral("Medium"));
+         },
          QStringLiteral("2"), QStringLiteral("3"),
-         [](QWidget *pane) { return as<GitPane>(pane)->sidebarIconSizePicker()->currentText() == QStringLiteral("Large"); }},
+         [](QWidget *pane) {
+             return as<GitPane>(pane)->sidebarIconSizePicker()->currentText() == QStringLiteral("Large");
+         }},
         {"line numbers", QStringLiteral("Text"), TSShowLineNumbersUserDefaultsKey,
          [](QWidget *pane) { clickCheckBox(as<TextPane>(pane)->viewOptionsView()->showLineNumbersRow()->checkBox()); },
          QStringLiteral("false"), QStringLiteral("true"),
@@ -294,7 +324,8 @@ TEST_F(TSSettingsPanesScreenTest, ChangesReachTheFileAndOutsideChangesShow)
          QStringLiteral("-1"), QStringLiteral("100"),
          [](QWidget *pane) {
              FolderPerformanceView *performance = as<FoldersPane>(pane)->performanceView();
-             return performance->limitSwitch()->isChecked() && performance->limitMenu()->currentData().toLongLong() == 100;
+             return performance->limitSwitch()->isChecked()
+                 && performance->limitMenu()->currentData().toLongLong() == 100;
          }},
         {"alternating rows", QStringLiteral("Folders"), TSFolderScopeAlternatingRowsKey,
          [](QWidget *pane) { clickCheckBox(as<FoldersPane>(pane)->displayView()->alternatingRowsBox()); },
@@ -320,8 +351,8 @@ TEST_F(TSSettingsPanesScreenTest, OpeningThePanesStoresNothing)
 {
     TSLSettingsWindow *window = openSettings();
     ASSERT_NE(window, nullptr);
-    for (const QString &identifier : {QStringLiteral("General"), QStringLiteral("Files"), QStringLiteral("Privacy"),
-                                      QStringLiteral("Git")})
+    for (const QString &identifier :
+         {QStringLiteral("General"), QStringLiteral("Files"), QStringLiteral("Privacy"), QStringLiteral("Git")})
         showPane(window, identifier);
     spinFor(300);
     for (const QString &key : {AppearanceOverrideKey, TSLSidebarViewModeKey, TSLSidebarIconSizeModeKey,
@@ -339,8 +370,8 @@ TEST_F(TSSettingsPanesScreenTest, PicturesOfThePanes)
     QWidget *git = showPane(window, QStringLiteral("Git"));
     clickCheckBox(as<GitPane>(git)->gitIntegrationSwitch());
     EXPECT_TRUE(as<GitPane>(git)->restartWarningShown());
-    for (const QString &identifier : {QStringLiteral("General"), QStringLiteral("Files"), QStringLiteral("Privacy"),
-                                      QStringLiteral("Git")}) {
+    for (const QString &identifier :
+         {QStringLiteral("General"), QStringLiteral("Files"), QStringLiteral("Privacy"), QStringLiteral("Git")}) {
         showPane(window, identifier);
         saveScreenshot(window, QStringLiteral("settings-%1.png").arg(identifier.toLower()));
     }
@@ -351,14 +382,16 @@ TEST_F(TSSettingsPanesScreenTest, PicturesOfThePanes)
 // the screen.
 TEST_F(TSSettingsPanesScreenTest, TheWindowFitsEachPaneWithinTheScreen)
 {
-    delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
+    delegate.setDebugMode(
+        TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
     TSLSettingsWindow *window = openSettings();
     delegate.setDebugMode(false);
     ASSERT_NE(window, nullptr);
     const QRect room = window->screen()->availableGeometry();
-    for (const QString &identifier : {QStringLiteral("Images"), QStringLiteral("General"), QStringLiteral("Folders"),
-                                      QStringLiteral("Git"), QStringLiteral("Text"), QStringLiteral("Files"),
-                                      QStringLiteral("Development"), QStringLiteral("Privacy"), QStringLiteral("Advanced")}) {
+    for (const QString &identifier :
+         {QStringLiteral("Images"), QStringLiteral("General"), QStringLiteral("Folders"), QStringLiteral("Git"),
+          QStringLiteral("Text"), QStringLiteral("Files"), QStringLiteral("Development"), QStringLiteral("Privacy"),
+          QStringLiteral("Advanced")}) {
         SCOPED_TRACE(identifier.toStdString());
         QWidget *pane = showPane(window, identifier);
         ASSERT_NE(pane, nullptr);
@@ -373,7 +406,8 @@ TEST_F(TSSettingsPanesScreenTest, TheWindowFitsEachPaneWithinTheScreen)
         // in its own time: seconds on a loaded machine.
         spinUntil(fits, 10000);
         const int shown = scroller->viewport()->height();
-        EXPECT_TRUE(room.contains(window->frameGeometry())) << "window " << window->frameGeometry().height() << " px high";
+        EXPECT_TRUE(room.contains(window->frameGeometry()))
+            << "window " << window->frameGeometry().height() << " px high";
         if (!scroller->verticalScrollBar()->isVisible()) {
             EXPECT_GE(shown, wanted());
         }
@@ -416,8 +450,9 @@ TEST_F(TSSettingsPanesScreenTest, ThePrivacyExplanationsReadWholeWithALongReport
     QString stateHome;
     for (int length = 1; length < 200 && stateHome.isEmpty(); ++length) {
         const QString candidate = QDir::homePath() + QStringLiteral("/.local/state/") + QString(length, u'x')
-                                  + QStringLiteral("/and-a-folder-below-it");
-        probe->setText(diagnostics->text().replace(folder, candidate + folder.mid(qEnvironmentVariable("XDG_STATE_HOME").size())));
+            + QStringLiteral("/and-a-folder-below-it");
+        probe->setText(
+            diagnostics->text().replace(folder, candidate + folder.mid(qEnvironmentVariable("XDG_STATE_HOME").size())));
         if (probe->heightForWidth(diagnostics->width()) > probe->heightForWidth(wider))
             stateHome = candidate;
     }
@@ -439,7 +474,8 @@ TEST_F(TSSettingsPanesScreenTest, ThePrivacyExplanationsReadWholeWithALongReport
         return QRect(label->mapTo(scroller->viewport(), QPoint()), label->size());
     };
     const auto readsWhole = [&](const QLabel *label) {
-        return label->height() >= label->heightForWidth(label->width()) && scroller->viewport()->rect().contains(shownRect(label));
+        return label->height() >= label->heightForWidth(label->width())
+            && scroller->viewport()->rect().contains(shownRect(label));
     };
     // The window manager answers the window's request for its new size in its own time.
     spinUntil([&] { return std::all_of(explanations.begin(), explanations.end(), readsWhole); }, 10000);
@@ -457,7 +493,8 @@ TEST_F(TSSettingsPanesScreenTest, ThePrivacyExplanationsReadWholeWithALongReport
 // the top of the pane (Develop's "Text Collapse Context").
 TEST_F(TSSettingsPanesScreenTest, TheToolbarRowHoldsEveryPaneAndCoversNoPane)
 {
-    delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
+    delegate.setDebugMode(
+        TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
     TSLSettingsWindow *window = openSettings();
     delegate.setDebugMode(false);
     ASSERT_NE(window, nullptr);
@@ -474,19 +511,23 @@ TEST_F(TSSettingsPanesScreenTest, TheToolbarRowHoldsEveryPaneAndCoversNoPane)
     auto *more = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
     EXPECT_TRUE(!more || !more->isVisible()) << "the toolbar hides panes behind its » button";
     for (QAction *paneItem : toolbar->actions())
-        EXPECT_TRUE(toolbar->widgetForAction(paneItem)->isVisible()) << paneItem->text().toStdString() << " is not in the row";
+        EXPECT_TRUE(toolbar->widgetForAction(paneItem)->isVisible())
+            << paneItem->text().toStdString() << " is not in the row";
     saveScreenshot(window, QStringLiteral("settings-development-toolbar.png"));
     const int toolbarBottom = toolbar->mapToGlobal(QPoint(0, toolbar->height())).y();
-    EXPECT_GE(firstSection->mapToGlobal(QPoint(0, 0)).y(), toolbarBottom) << "the toolbar lies over \"Text Collapse Context\"";
+    EXPECT_GE(firstSection->mapToGlobal(QPoint(0, 0)).y(), toolbarBottom)
+        << "the toolbar lies over \"Text Collapse Context\"";
 }
 
 TEST_F(TSSettingsPanesScreenTest, PicturesOfTheComparisonPanesAndTheDebugPanes)
 {
     PLUserDefaults::standardUserDefaults().setObject(qint64(1), ImageScopeBackgroundRenderingKey);
-    PLUserDefaults::standardUserDefaults().setObject(qint64(300000), QStringLiteral("TSPlainTextRepLargeFileThreshold"));
+    PLUserDefaults::standardUserDefaults().setObject(qint64(300000),
+                                                     QStringLiteral("TSPlainTextRepLargeFileThreshold"));
     PLUserDefaults::standardUserDefaults().setObject(qint64(90), TSTextScopeDiffingTimeoutKey);
     // Started with --debug, the Settings command opens the window with the development panes.
-    delegate.setDebugMode(TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
+    delegate.setDebugMode(
+        TSApplicationCommandLine::debugModeFromArguments({QStringLiteral("Tessellarium"), QStringLiteral("--debug")}));
     TSLSettingsWindow *window = openSettings();
     delegate.setDebugMode(false);
     ASSERT_NE(window, nullptr);

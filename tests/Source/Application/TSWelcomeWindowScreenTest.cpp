@@ -6,76 +6,76 @@
 // the search in both modes. Each state is saved as a picture.
 #include "TSRunningApplicationTestSupport.h"
 
-#include "TSLPreferenceKeys.h"
+#include "PLUserDefaults.h"
 #include "RepositoryBrowserTestSupport.h"
 #include "TSAvatarTestServer.h"
-#include "TSLGravatarService.h"
-#include "TSLPreferences.h"
-#include "TSLWelcomeCommitCellView.h"
+#include "TSChangesetDocument.h"
+#include "TSComparisonDocument.h"
+#include "TSDominantColour.h"
+#include "TSLFavoriteDocumentsManager.h"
 #include "TSLGitCommitHistory.h"
+#include "TSLGitReference.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
-#include "TSLRecentDocumentsManager.h"
-#include "TSLRecentGitRepositoryManager.h"
-#include "PLUserDefaults.h"
-#include "TSChangesetDocument.h"
-#include "TSLGitReference.h"
+#include "TSLGravatarService.h"
+#include "TSLMainBundle.h"
 #include "TSLPopUpButton.h"
 #include "TSLPopover.h"
+#include "TSLPreferenceKeys.h"
+#include "TSLPreferences.h"
 #include "TSLRecentDocument.h"
-#include "TSLWelcomeRepositoriesNavigationController.h"
-#include "TSLWelcomeRepositoryPickRefsController.h"
-#include "TSLWelcomeRepositoriesViewController.h"
-#include "TSLWelcomeRepositoryDetailCells.h"
-#include "TSLWelcomeRepositoryDetailDataSource.h"
-#include "TSLWelcomeRepositoryDetailViewController.h"
+#include "TSLRecentDocumentsManager.h"
+#include "TSLRecentGitRepositoryManager.h"
+#include "TSLSoftwareUpdateManager.h"
+#include "TSLToolbar.h"
 #include "TSLVimKeyTableView.h"
+#include "TSLWebContentView.h"
+#include "TSLWebLinks.h"
+#include "TSLWelcomeCommitCellView.h"
+#include "TSLWelcomeFavoritesViewController.h"
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomeRecentsCellView.h"
 #include "TSLWelcomeRecentsViewController.h"
+#include "TSLWelcomeRepositoriesNavigationController.h"
+#include "TSLWelcomeRepositoriesViewController.h"
+#include "TSLWelcomeRepositoryDetailCells.h"
+#include "TSLWelcomeRepositoryDetailDataSource.h"
+#include "TSLWelcomeRepositoryDetailViewController.h"
+#include "TSLWelcomeRepositoryPickRefsController.h"
+#include "TSLWelcomeSidebarSymbolEffect.h"
+#include "TSLWelcomeSidebarViewController.h"
+#include "TSLWelcomeSoftwareUpdateViewController.h"
+#include "TSLWelcomeSplitViewController.h"
+#include "TSLWelcomeWebPages.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSLWelcomeWindowController.h"
 #include "TSLWelcomeWindowDragOverlayViewController.h"
-#include "TSLWelcomeFavoritesViewController.h"
-#include "TSLWelcomeSidebarViewController.h"
-#include "TSLWelcomeSidebarSymbolEffect.h"
-#include "TSLSoftwareUpdateManager.h"
-#include "TSLWelcomeSplitViewController.h"
-#include "TSLWelcomeSoftwareUpdateViewController.h"
-#include "TSLWelcomeWebPages.h"
-#include "TSLToolbar.h"
-#include "TSLWebContentView.h"
 #include "TSLoopbackWebServer.h"
+#include "TSMainMenu.h"
+#include "TSMainWindowController.h"
 #include "TSOpenedLinkRecorder.h"
-#include "TSDominantColour.h"
 #include "TSRecordedAnalytics.h"
 #include "TSShownContrast.h"
 #include "TSXInput.h"
-#include "TSLWebLinks.h"
-#include "TSLMainBundle.h"
-#include "TSLFavoriteDocumentsManager.h"
-#include "TSComparisonDocument.h"
-#include "TSMainMenu.h"
-#include "TSMainWindowController.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QComboBox>
-#include <QPushButton>
-#include <QScopeGuard>
-#include <QTextBrowser>
 #include <QDragEnterEvent>
-#include <QMimeData>
-#include <QNetworkProxy>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLabel>
 #include <QMenu>
-#include <QTest>
-#include <QToolBar>
+#include <QMimeData>
+#include <QNetworkProxy>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -85,8 +85,8 @@ namespace {
 // The blog's test pages come from a loopback server over https with a
 // certificate of its own: the web engine, which reads its switches once when
 // it starts, is told to accept it.
-[[maybe_unused]] const bool webEngineAcceptsTestCertificates =
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
+[[maybe_unused]] const bool webEngineAcceptsTestCertificates
+    = qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
 
 class TSWelcomeWindowScreenTest : public TSRunningApplicationTest
 {
@@ -102,7 +102,8 @@ protected:
         TSRunningApplicationTest::SetUp();
         ASSERT_TRUE(fixtures.isValid());
         for (const char *name : {"left.txt", "right.txt"})
-            writeFile(QDir(fixtures.path()).filePath(QLatin1String(name)), name == std::string("left.txt") ? "one\ntwo\n" : "one\n2\n");
+            writeFile(QDir(fixtures.path()).filePath(QLatin1String(name)),
+                      name == std::string("left.txt") ? "one\ntwo\n" : "one\n2\n");
     }
     void TearDown() override
     {
@@ -114,8 +115,8 @@ protected:
 
     static TSLWelcomeRecentsViewController *recentsPage(TSLWelcomeWindowController *controller)
     {
-        return qobject_cast<TSLWelcomeRecentsViewController *>(controller->tabViewController()->pageWithIdentifier(
-            TSLWelcomeIdentifiers::Recents));
+        return qobject_cast<TSLWelcomeRecentsViewController *>(
+            controller->tabViewController()->pageWithIdentifier(TSLWelcomeIdentifiers::Recents));
     }
     QList<QUrl> pair() const
     {
@@ -181,7 +182,7 @@ protected:
         delegate.updateAppAppearance();
     }
 
-    QTemporaryDir fixtures {QStringLiteral("/tmp/welcome-screen-XXXXXX")};
+    QTemporaryDir fixtures{QStringLiteral("/tmp/welcome-screen-XXXXXX")};
     bool altHeld = false;
 };
 
@@ -232,7 +233,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheSettingAndAltDecideWhetherTheWindowStays)
         bool keepOpen;
         bool alt;
         bool stays;
-    } rows[] = {{"keep open", true, false, true}, {"keep open, Alt", true, true, false}, {"default, Alt", false, true, true}};
+    } rows[] = {
+        {"keep open", true, false, true}, {"keep open, Alt", true, true, false}, {"default, Alt", false, true, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         PLUserDefaults::standardUserDefaults().setObject(row.keepOpen, KeepWelcomeWindowOpenKey);
@@ -350,8 +352,8 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     repositories.write("demo/file2.txt", "staged\n");
     repositories.git("demo", {"add", "file2.txt"});
     repositories.write("demo/untracked.txt", "new\n");
-    const auto repository =
-        TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories.path("demo")), false, false);
+    const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(
+        QUrl::fromLocalFile(repositories.path("demo")), false, false);
     ASSERT_TRUE(repository);
     TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
     TSLRecentGitRepositoryManager::sharedManager().addToRecents(repository);
@@ -378,21 +380,27 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     QTest::keyClick(grid->collectionView(), Qt::Key_Return);
     TSLWelcomeRepositoryDetailViewController *detail = page->currentDetailViewController();
     ASSERT_NE(detail, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return detail->commitHistory() && detail->commitHistory()->commitHistory().size() == 100; }, 30000));
-    ASSERT_TRUE(spinUntil([&] {
-        auto *workingCopy = qobject_cast<TSLWelcomeWorkingCopyCellView *>(detail->cellViewAtRow(1));
-        return workingCopy && workingCopy->subtitleField()->text() == QStringLiteral("3 changes");
-    }, 30000));
+    ASSERT_TRUE(spinUntil(
+        [&] { return detail->commitHistory() && detail->commitHistory()->commitHistory().size() == 100; }, 30000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            auto *workingCopy = qobject_cast<TSLWelcomeWorkingCopyCellView *>(detail->cellViewAtRow(1));
+            return workingCopy && workingCopy->subtitleField()->text() == QStringLiteral("3 changes");
+        },
+        30000));
     auto *commits = detail->headerViewForSection(TSLWelcomeRepositoryDetailViewController::CommitsSection);
     ASSERT_NE(commits, nullptr);
     EXPECT_EQ(commits->primaryTitleField()->text(), QStringLiteral("Latest 100 Commits"));
     const int allRows = detail->dataSource()->rowCount();
     EXPECT_EQ(allRows, 1 + 1 + 1 + 100);
-    EXPECT_TRUE(spinUntil([&] {
-        auto *commit = qobject_cast<TSLWelcomeCommitCellView *>(detail->cellViewAtRow(3));
-        const QImage avatar = commit ? commit->authorImageView()->pixmap().toImage() : QImage();
-        return !avatar.isNull() && avatar.pixelColor(avatar.width() / 2, avatar.height() / 2) == QColor(Qt::red);
-    }, 10000)) << "the first commit's row shows no served avatar";
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            auto *commit = qobject_cast<TSLWelcomeCommitCellView *>(detail->cellViewAtRow(3));
+            const QImage avatar = commit ? commit->authorImageView()->pixmap().toImage() : QImage();
+            return !avatar.isNull() && avatar.pixelColor(avatar.width() / 2, avatar.height() / 2) == QColor(Qt::red);
+        },
+        10000))
+        << "the first commit's row shows no served avatar";
     saveScreenshot(controller->window(), QStringLiteral("repository-detail.png"));
 
     // Filter mode keeps the matching commits only.
@@ -406,12 +414,16 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageShowsItsStatusAndCommitsAndSea
     EXPECT_EQ(page->toolbarSearchField()->placeholderText(), QStringLiteral("Select Commits in List"));
     page->toolbarSearchField()->clear();
     QTest::keyClicks(page->toolbarSearchField(), QStringLiteral("crash"));
-    ASSERT_TRUE(spinUntil([&] {
-        return detail->dataSource()->rowCount() == allRows && detail->tableView()->selectionModel()->selectedRows().size() > 1;
-    }, 10000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return detail->dataSource()->rowCount() == allRows
+                && detail->tableView()->selectionModel()->selectedRows().size() > 1;
+        },
+        10000));
     saveScreenshot(controller->window(), QStringLiteral("repository-detail-selected.png"));
     TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
     TSLPreferences::UseGravatar().setValue(false);
     TSLPreferences::TSAvatarBaseURL().setValue(QString());
 }
@@ -426,8 +438,8 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageHistoryAndCommitDetailsMakeNoC
     // Its one commit's author has no picture cached by an earlier test.
     RepositoryBrowserRepositories repositories;
     repositories.makeRepository(QStringLiteral("quiet"));
-    const auto repository =
-        TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories.path("quiet")), false, false);
+    const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(
+        QUrl::fromLocalFile(repositories.path("quiet")), false, false);
     ASSERT_TRUE(repository);
     TSLRecentGitRepositoryManager::sharedManager().clearRecentRepositories();
     TSLRecentGitRepositoryManager::sharedManager().addToRecents(repository);
@@ -452,9 +464,11 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageHistoryAndCommitDetailsMakeNoC
     QTest::keyClick(grid->collectionView(), Qt::Key_Return);
     TSLWelcomeRepositoryDetailViewController *detail = page->currentDetailViewController();
     ASSERT_NE(detail, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return detail->commitHistory() && detail->commitHistory()->commitHistory().size() == 1; }, 30000));
+    ASSERT_TRUE(spinUntil(
+        [&] { return detail->commitHistory() && detail->commitHistory()->commitHistory().size() == 1; }, 30000));
     TSLWelcomeCommitCellView *commit = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (commit = qobject_cast<TSLWelcomeCommitCellView *>(detail->cellViewAtRow(3))); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return (commit = qobject_cast<TSLWelcomeCommitCellView *>(detail->cellViewAtRow(3))); },
+                          10000));
 
     QTest::mouseClick(commit->detailButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return commit->detailsPopover() && commit->detailsPopover()->isVisible(); }, 10000));
@@ -471,7 +485,8 @@ TEST_F(TSWelcomeWindowScreenTest, ARepositorysPageHistoryAndCommitDetailsMakeNoC
     ASSERT_TRUE(spinUntil([&] { return !commit->detailsPopover() || !commit->detailsPopover()->isVisible(); }, 10000));
     QTest::mouseClick(commit->detailButton(), Qt::LeftButton);
     EXPECT_TRUE(spinUntil([&] { return !proxy.requests.isEmpty(); }, 10000));
-    EXPECT_TRUE(proxy.requests.join(u' ').contains(QStringLiteral("avatars.invalid"))) << qPrintable(proxy.requests.join(u' '));
+    EXPECT_TRUE(proxy.requests.join(u' ').contains(QStringLiteral("avatars.invalid")))
+        << qPrintable(proxy.requests.join(u' '));
 
     QNetworkProxy::setApplicationProxy(formerProxy);
     defaults.removeObjectForKey(TSAvatarBaseURLKey);
@@ -543,10 +558,10 @@ TEST_F(TSWelcomeWindowScreenTest, TheFavoritesPageShowsItsGrid)
         QVariantList resources;
         for (const QUrl &url : pair())
             resources.append(QVariantMap({{TSComparisonDocument::ResourceURLStateKey, url.toString()}}));
-        entry->restorableState = TSLRecentDocument::archiveRestorableState(
-            {{TSComparisonDocument::ResourcesStateKey, resources},
-             {TSComparisonDocument::SelectionAIndexStateKey, qint64(0)},
-             {TSComparisonDocument::SelectionBIndexStateKey, qint64(1)}});
+        entry->restorableState
+            = TSLRecentDocument::archiveRestorableState({{TSComparisonDocument::ResourcesStateKey, resources},
+                                                         {TSComparisonDocument::SelectionAIndexStateKey, qint64(0)},
+                                                         {TSComparisonDocument::SelectionBIndexStateKey, qint64(1)}});
         favorites.append(entry);
     }
     favorites[1]->subtitle = QStringLiteral("second round");
@@ -605,7 +620,8 @@ TEST_F(TSWelcomeWindowScreenTest, ARecentsStarMakesAFavoriteThatARestartShowsAnd
     ASSERT_EQ(storedEntries.size(), 1) << "the favourite did not reach the settings file";
     EXPECT_EQ(storedEntries.first()->guid, recents->recentDocuments().first()->guid);
     favorites.setFavoriteDocuments({});
-    PLUserDefaults::standardUserDefaults().setObject(storedFavorites, TSLFavoriteDocumentsManager::FavoriteDocumentsKey);
+    PLUserDefaults::standardUserDefaults().setObject(storedFavorites,
+                                                     TSLFavoriteDocumentsManager::FavoriteDocumentsKey);
     favorites.loadFavoriteDocuments();
     ASSERT_TRUE(delegate.openWindowIfNeeded());
     ASSERT_TRUE(spinUntil([] { return shownWelcomeWindowController() != nullptr; }));
@@ -616,8 +632,8 @@ TEST_F(TSWelcomeWindowScreenTest, ARecentsStarMakesAFavoriteThatARestartShowsAnd
     TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
     ASSERT_TRUE(spinUntil([&] { return sidebar->isVisible(); }));
     EXPECT_TRUE(sidebar->model()
-                    ->match(sidebar->model()->index(0, 0), Qt::DisplayRole, TSLWelcomeFavoritesViewController::WindowTitle, 1,
-                            Qt::MatchExactly)
+                    ->match(sidebar->model()->index(0, 0), Qt::DisplayRole,
+                            TSLWelcomeFavoritesViewController::WindowTitle, 1, Qt::MatchExactly)
                     .isEmpty())
         << "the sidebar has a Favorites row";
     controller->selectItemWithIdentifier(TSLWelcomeIdentifiers::Favorites, true);
@@ -632,12 +648,13 @@ TEST_F(TSWelcomeWindowScreenTest, ARecentsStarMakesAFavoriteThatARestartShowsAnd
     saveScreenshot(controller->window(), QStringLiteral("welcome-favorite-after-restart.png"));
 
     grid->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->model()->index(0, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(0, 0)).center());
     QTest::keyClick(grid, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_TRUE(favorites.favoriteDocuments().isEmpty()) << "Ctrl+Backspace left the favourite";
     EXPECT_TRUE(spinUntil([&] { return grid->model()->rowCount() == 0; }));
-    EXPECT_TRUE(TSLRecentDocument::entriesFromStoredValue(
-                    PLUserDefaults::standardUserDefaults().objectForKey(TSLFavoriteDocumentsManager::FavoriteDocumentsKey))
+    EXPECT_TRUE(TSLRecentDocument::entriesFromStoredValue(PLUserDefaults::standardUserDefaults().objectForKey(
+                                                              TSLFavoriteDocumentsManager::FavoriteDocumentsKey))
                     .isEmpty());
     controller->selectItemWithIdentifier(TSLWelcomeIdentifiers::Recents, true);
     recents = recentsPage(controller);
@@ -652,7 +669,7 @@ TEST_F(TSWelcomeWindowScreenTest, ARecentsStarMakesAFavoriteThatARestartShowsAnd
 TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShowsAgainAndPicksComparisons)
 {
     // Folders under /tmp are the user's own: the recents keep their comparisons.
-    QTemporaryDir outside {QStringLiteral("/tmp/repositories-screen-XXXXXX")};
+    QTemporaryDir outside{QStringLiteral("/tmp/repositories-screen-XXXXXX")};
     TGIGitFixture repositories(outside.path());
     for (const QString &name : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
         repositories.initialise(name);
@@ -665,14 +682,17 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     repositories.git(QStringLiteral("beta"), {"checkout", "-q", "main"});
     repositories.write("beta/README", "edited\n");
     TSLGitRepositoryCache &cache = TSLGitRepositoryCache::sharedCache();
-    const auto alpha = cache.repositoryForURL(QUrl::fromLocalFile(repositories.path(QStringLiteral("alpha"))), false, false);
-    const auto beta = cache.repositoryForURL(QUrl::fromLocalFile(repositories.path(QStringLiteral("beta"))), false, false);
+    const auto alpha
+        = cache.repositoryForURL(QUrl::fromLocalFile(repositories.path(QStringLiteral("alpha"))), false, false);
+    const auto beta
+        = cache.repositoryForURL(QUrl::fromLocalFile(repositories.path(QStringLiteral("beta"))), false, false);
     ASSERT_TRUE(alpha && beta);
     TSLRecentGitRepositoryManager &recents = TSLRecentGitRepositoryManager::sharedManager();
     recents.clearRecentRepositories();
     recents.addToRecents(alpha);
     recents.addToRecents(beta);
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
 
     delegate.showRepositoriesWindow(nullptr);
     TSLWelcomeWindowController *controller = nullptr;
@@ -688,9 +708,12 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     EXPECT_EQ(first.top(), second.top());
     EXPECT_EQ(second.left(), first.right() + 1 + 10);
     EXPECT_GT(grid->items().at(2)->geometry().top(), first.bottom());
-    EXPECT_EQ(first.width(), int(TSLWelcomeRepositoriesViewController::tileSizeForGridWidth(
-                                 grid->collectionView()->viewport()->width(), grid->view()->width(), 0).width()));
-    ASSERT_TRUE(spinUntil([&] { return grid->items().at(0)->workingCopyButton()->text() == QStringLiteral("1"); }, 10000));
+    EXPECT_EQ(first.width(),
+              int(TSLWelcomeRepositoriesViewController::tileSizeForGridWidth(
+                      grid->collectionView()->viewport()->width(), grid->view()->width(), 0)
+                      .width()));
+    ASSERT_TRUE(
+        spinUntil([&] { return grid->items().at(0)->workingCopyButton()->text() == QStringLiteral("1"); }, 10000));
     spinFor(300);
     saveScreenshot(controller->window(), QStringLiteral("repositories-grid.png"));
     const QList<QToolBar *> toolbars = controller->window()->findChildren<QToolBar *>();
@@ -723,7 +746,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     saveScreenshot(controller->window(), QStringLiteral("repository-detail-restored.png"));
 
     // The custom-comparison button opens the picker and closes it again.
-    auto *compare = controller->window()->findChild<QToolButton *>(TSLWelcomeRepositoriesNavigationController::CompareItemIdentifier);
+    auto *compare = controller->window()->findChild<QToolButton *>(
+        TSLWelcomeRepositoriesNavigationController::CompareItemIdentifier);
     ASSERT_TRUE(compare);
     QTest::mouseClick(compare, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return navigation->refsPickPopover() && navigation->refsPickPopover()->isVisible(); }));
@@ -731,20 +755,22 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     ASSERT_TRUE(spinUntil([&] { return picker->refPickA() == TSLWelcomeRepositoryPickRefsController::ReferencePick; }));
     EXPECT_TRUE(compare->isChecked());
     picker->setRefPickB(TSLWelcomeRepositoryPickRefsController::ReferencePick);
-    picker->refPopUpButtonControllerForSide(2)->setSelectedReference(TSLGitReference(beta, QStringLiteral("refs/heads/feature")));
+    picker->refPopUpButtonControllerForSide(2)->setSelectedReference(
+        TSLGitReference(beta, QStringLiteral("refs/heads/feature")));
     spinFor(300);
     saveScreenshot(navigation->refsPickPopover(), QStringLiteral("custom-comparison-picker.png"));
     const auto picked = picker->comparison();
     ASSERT_TRUE(picked.configuration);
-    EXPECT_EQ(picked.configuration->revisions(), (QStringList {QStringLiteral("refs/heads/main"), QStringLiteral("refs/heads/feature")}));
+    EXPECT_EQ(picked.configuration->revisions(),
+              (QStringList{QStringLiteral("refs/heads/main"), QStringLiteral("refs/heads/feature")}));
     QTest::mouseClick(compare, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !navigation->refsPickPopover(); }));
     EXPECT_FALSE(compare->isChecked());
 
     // A recent comparison of beta's two branches, edited: both sides come back in the picker.
-    const TSLGitRevisionToken a {TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/main")};
-    const TSLGitRevisionToken range {TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")};
-    const TSLGitRevisionToken b {TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/feature")};
+    const TSLGitRevisionToken a{TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/main")};
+    const TSLGitRevisionToken range{TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")};
+    const TSLGitRevisionToken b{TSLGitRevisionToken::Reference, QStringLiteral("refs/heads/feature")};
     const auto configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(
         QUrl::fromLocalFile(repositories.path(QStringLiteral("beta"))),
         {QStringLiteral("refs/heads/main"), QStringLiteral("refs/heads/feature")}, {a, range, b});
@@ -761,13 +787,15 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     TSLRecentDocumentsManager::sharedManager().setRecentDocuments({recent});
     TSLWelcomeRepositoryDetailViewController *detail = navigation->currentDetailViewController();
     int recentRow = -1;
-    ASSERT_TRUE(spinUntil([&] {
-        for (int row = 0; row < detail->dataSource()->rowCount(); ++row) {
-            if (const auto entry = detail->entryForRow(row); entry && entry->recentDocument())
-                recentRow = row;
-        }
-        return recentRow >= 0;
-    }, 10000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (int row = 0; row < detail->dataSource()->rowCount(); ++row) {
+                if (const auto entry = detail->entryForRow(row); entry && entry->recentDocument())
+                    recentRow = row;
+            }
+            return recentRow >= 0;
+        },
+        10000));
     QMenu menu;
     detail->menuNeedsUpdate(&menu, recentRow);
     QAction *edit = nullptr;
@@ -789,8 +817,10 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     ASSERT_TRUE(edited);
     ASSERT_TRUE(spinUntil([&] { return edited->refPickB() == TSLWelcomeRepositoryPickRefsController::ReferencePick; }));
     EXPECT_EQ(edited->refPickA(), TSLWelcomeRepositoryPickRefsController::ReferencePick);
-    EXPECT_EQ(edited->refPopUpButtonControllerForSide(1)->selectedReference()->name(), QStringLiteral("refs/heads/main"));
-    EXPECT_EQ(edited->refPopUpButtonControllerForSide(2)->selectedReference()->name(), QStringLiteral("refs/heads/feature"));
+    EXPECT_EQ(edited->refPopUpButtonControllerForSide(1)->selectedReference()->name(),
+              QStringLiteral("refs/heads/main"));
+    EXPECT_EQ(edited->refPopUpButtonControllerForSide(2)->selectedReference()->name(),
+              QStringLiteral("refs/heads/feature"));
     spinFor(300);
     saveScreenshot(editing, QStringLiteral("edit-and-open-picker.png"));
     editing->close();
@@ -798,7 +828,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheRepositoriesGridOpensAPageThatANewStartShow
     TSLRecentDocumentsManager::sharedManager().clearRecentDocuments();
     documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
     recents.clearRecentRepositories();
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
 }
 
 // The lines of text the screen shows in a part of a widget: runs of pixel
@@ -877,8 +908,10 @@ TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsTheReleaseNotesInAWebView)
     // Another page hides it and drops its web view; with a web service named,
     // showing it again loads the service's notes of this build.
     TSLWebLinks::setBaseAddresses(QStringLiteral("service=https://service.example"));
-    const QModelIndex recents = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole,
-                                                        QStringLiteral("Recents"), 1, Qt::MatchExactly).value(0);
+    const QModelIndex recents
+        = sidebar->model()
+              ->match(sidebar->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Recents"), 1, Qt::MatchExactly)
+              .value(0);
     ASSERT_TRUE(recents.isValid());
     ASSERT_TRUE(clickAt(sidebar->viewport(), sidebar->visualRect(recents).center()));
     ASSERT_TRUE(spinUntil([&] { return !whatsNew->view()->isVisible(); })) << "the What's New page stays";
@@ -889,7 +922,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheWhatsNewRowShowsTheReleaseNotesInAWebView)
     EXPECT_EQ(notes.scheme(), QStringLiteral("https"));
     EXPECT_EQ(notes.host(), QStringLiteral("service.example"));
     EXPECT_EQ(notes.path(), QStringLiteral("/in-app/release-notes"));
-    EXPECT_EQ(notes.query(), QStringLiteral("v=%1&utm_source=app&utm_medium=app").arg(TSLMainBundle::current().buildNumber));
+    EXPECT_EQ(notes.query(),
+              QStringLiteral("v=%1&utm_source=app&utm_medium=app").arg(TSLMainBundle::current().buildNumber));
     EXPECT_EQ(whatsNew->webView()->url(), notes);
 }
 
@@ -972,22 +1006,25 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
     };
     const QString elsewhere = server.urlForPath(QStringLiteral("/elsewhere"), QStringLiteral("localhost")).toString();
     server.answers[QStringLiteral("/")] = {200,
-                                          page("Blog Home", QStringLiteral("<a style=\"top: 40px\" href=\"/2026/12/a-post/\">"
-                                                                           "Read the post</a><a style=\"top: 120px\" "
-                                                                           "href=\"%1\">Elsewhere</a>")
-                                                                .arg(elsewhere)),
-                                          "text/html; charset=utf-8"};
-    server.answers[QStringLiteral("/2026/12/a-post/")] = {
-        200,
-        page("A Post", QStringLiteral("<a style=\"top: 40px\" href=\"/\">Home without tracking</a>"
-                                      "<a style=\"top: 120px\" href=\"/?utm_source=app&amp;utm_medium=app\">Home</a>")),
-        "text/html; charset=utf-8"};
+                                           page("Blog Home",
+                                                QStringLiteral("<a style=\"top: 40px\" href=\"/2026/12/a-post/\">"
+                                                               "Read the post</a><a style=\"top: 120px\" "
+                                                               "href=\"%1\">Elsewhere</a>")
+                                                    .arg(elsewhere)),
+                                           "text/html; charset=utf-8"};
+    server.answers[QStringLiteral("/2026/12/a-post/")]
+        = {200,
+           page("A Post",
+                QStringLiteral("<a style=\"top: 40px\" href=\"/\">Home without tracking</a>"
+                               "<a style=\"top: 120px\" href=\"/?utm_source=app&amp;utm_medium=app\">Home</a>")),
+           "text/html; charset=utf-8"};
     const QPoint firstLink(130, 70), secondLink(130, 150);
 
     const QUrl formerBlog = TSLWebLinks::baseAddress(TSLWebLinks::Blog);
     TSLWebLinks::setBaseAddresses(QString());
     const auto restore = qScopeGuard([formerBlog] {
-        TSLWebLinks::setBaseAddresses(formerBlog.isEmpty() ? QString() : QStringLiteral("blog=") + formerBlog.toString());
+        TSLWebLinks::setBaseAddresses(formerBlog.isEmpty() ? QString()
+                                                           : QStringLiteral("blog=") + formerBlog.toString());
     });
     OpenedLinkRecorder browser;
     TSLWelcomeWindowController *controller = shownWelcomeWindowController();
@@ -1023,7 +1060,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
         return false;
     };
     const auto showsTitle = [blog](const char *title) {
-        return spinUntil([blog, title] { return blog->webView() && blog->webView()->title() == QLatin1String(title); }, 60000);
+        return spinUntil([blog, title] { return blog->webView() && blog->webView()->title() == QLatin1String(title); },
+                         60000);
     };
 
     // No address: a line about the blog and nothing to open.
@@ -1037,7 +1075,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
     EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Blog"));
     const auto openInBrowserItem = [shownToolbar]() -> QAction * {
         TSLToolbar *toolbar = shownToolbar();
-        return toolbar ? toolbar->findChild<QAction *>(TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier) : nullptr;
+        return toolbar ? toolbar->findChild<QAction *>(TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier)
+                       : nullptr;
     };
     ASSERT_TRUE(spinUntil([&] { return openInBrowserItem() != nullptr; }));
     EXPECT_FALSE(openInBrowserItem()->isEnabled()) << "Open in Browser without an address";
@@ -1048,7 +1087,8 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
     spinFor(QApplication::doubleClickInterval() + 100);
     ASSERT_TRUE(clickSidebarRow(controller, QStringLiteral("Blog")));
     ASSERT_TRUE(showsTitle("Blog Home")) << "the blog's home page did not show: the page shows "
-                                         << (blog->webView() ? blog->webView()->url().toString().toStdString() : "no web view")
+                                         << (blog->webView() ? blog->webView()->url().toString().toStdString()
+                                                             : "no web view")
                                          << "; home is " << blog->homeURL().toString().toStdString()
                                          << "; the server was asked " << server.requests.join(u' ').toStdString();
     const QUrl home = server.urlForPath(QStringLiteral("/?utm_source=app&utm_medium=app"));
@@ -1071,8 +1111,9 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
     ASSERT_TRUE(showsTitle("A Post"));
     ASSERT_TRUE(spinUntil([&] { return toolbarItems().contains(TSLToolbar::TSToolbarBackItemIdentifier); }));
     EXPECT_EQ(shownToolbar()->identifier(), TSLWelcomeIdentifiers::BlogArticleToolbar);
-    EXPECT_EQ(toolbarItems().mid(0, 3), QStringList({TSLToolbar::TSToolbarBackItemIdentifier, TSLToolbar::TSToolbarHomeItemIdentifier,
-                                                     TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier}));
+    EXPECT_EQ(toolbarItems().mid(0, 3),
+              QStringList({TSLToolbar::TSToolbarBackItemIdentifier, TSLToolbar::TSToolbarHomeItemIdentifier,
+                           TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier}));
     EXPECT_TRUE(browser.opened.isEmpty());
     saveScreenshot(controller->window(), QStringLiteral("welcome-blog-article.png"));
     ASSERT_TRUE(clickToolbarItem(TSLWelcomeBlogViewController::OpenInBrowserItemIdentifier));
@@ -1125,14 +1166,15 @@ TEST_F(TSWelcomeWindowScreenTest, TheBlogShowsItsPagesInTheWindowAndOtherSitesIn
 static qint64 updateSymbolInk(TSLVimKeyTableView *sidebar, const QModelIndex &row)
 {
     const QRect rect = sidebar->visualRect(row);
-    const QImage frame = sidebar->viewport()->grab(QRect(rect.topLeft(), QSize(rect.height() + 12, rect.height()))).toImage();
+    const QImage frame
+        = sidebar->viewport()->grab(QRect(rect.topLeft(), QSize(rect.height() + 12, rect.height()))).toImage();
     const QColor background = frame.pixelColor(0, 0);
     qint64 ink = 0;
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
             const QColor c = frame.pixelColor(x, y);
             ink += std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
-                   + std::abs(c.blue() - background.blue());
+                + std::abs(c.blue() - background.blue());
         }
     }
     return ink;
@@ -1152,7 +1194,9 @@ TEST_F(TSWelcomeWindowScreenTest, TheUpdateRowsSymbolBouncesWhenInstalledAndBrea
     TSLVimKeyTableView *sidebar = controller->sidebarViewController()->sidebarEntryTableView();
     ASSERT_TRUE(spinUntil([&] { return sidebar->isVisible(); }));
     const auto rowWithText = [sidebar](const QString &text) {
-        return sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly).value(0);
+        return sidebar->model()
+            ->match(sidebar->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly)
+            .value(0);
     };
     // The smallest and largest ink seen in frames grabbed over a while.
     const auto inkRange = [&](const QModelIndex &row, int milliseconds) {
@@ -1165,7 +1209,7 @@ TEST_F(TSWelcomeWindowScreenTest, TheUpdateRowsSymbolBouncesWhenInstalledAndBrea
             most = std::max(most, ink);
             spinFor(20);
         }
-        return std::pair {least, most};
+        return std::pair{least, most};
     };
     using Effect = TSLWelcomeSidebarSymbolEffect;
 
@@ -1206,4 +1250,3 @@ TEST_F(TSWelcomeWindowScreenTest, TheUpdateRowsSymbolBouncesWhenInstalledAndBrea
     const auto [stillLeast, stillMost] = inkRange(row, 600);
     EXPECT_EQ(stillLeast, stillMost) << "the breath goes on after the update row left its state";
 }
-

@@ -113,9 +113,10 @@ protected:
     bool reportedNoChanges() const
     {
         return shownAlertStartingWith(QStringLiteral("No Changes Found"))
-            || std::ranges::any_of(notifications.notifications, [](const TSTestNotificationServer::Notification &shown) {
-                   return shown.summary.startsWith(QStringLiteral("No Changes Found"));
-               });
+            || std::ranges::any_of(notifications.notifications,
+                                   [](const TSTestNotificationServer::Notification &shown) {
+                                       return shown.summary.startsWith(QStringLiteral("No Changes Found"));
+                                   });
     }
 
     TSTestNotificationServer notifications;
@@ -128,7 +129,7 @@ protected:
 // changes, and the run is not reported as having found none.
 TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChanges)
 {
-    QTemporaryDir outside {QStringLiteral("/tmp/working-copy-screen-XXXXXX")};
+    QTemporaryDir outside{QStringLiteral("/tmp/working-copy-screen-XXXXXX")};
     TGIGitFixture repositories(outside.path());
     repositories.initialise(QStringLiteral("gamma"));
     repositories.write("gamma/f.txt", "one\n");
@@ -137,13 +138,14 @@ TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChan
     repositories.write("gamma/f.txt", "one edited\n");
     repositories.write("gamma/g.txt", "two staged\n");
     repositories.git(QStringLiteral("gamma"), {"add", "g.txt"});
-    const auto repository =
-        TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories.path("gamma")), false, false);
+    const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(
+        QUrl::fromLocalFile(repositories.path("gamma")), false, false);
     ASSERT_TRUE(repository);
     TSLRecentGitRepositoryManager &recents = TSLRecentGitRepositoryManager::sharedManager();
     recents.clearRecentRepositories();
     recents.addToRecents(repository);
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
     TSChangesetDocument::registerDocumentClass();
 
     // Each list is what git itself lists: `git diff HEAD`, `git diff` and `git diff --cached`.
@@ -158,15 +160,18 @@ TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChan
         notifications.notifications.clear();
         TSLWelcomeRepositoryDetailViewController *detail = openRepositoryPage();
         ASSERT_NE(detail, nullptr);
-        ASSERT_TRUE(spinUntil([&] {
-            auto *workingCopy = qobject_cast<TSLWelcomeWorkingCopyCellView *>(detail->cellViewAtRow(1));
-            return workingCopy && workingCopy->subtitleField()->text() == QStringLiteral("2 changes");
-        }, 30000));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                auto *workingCopy = qobject_cast<TSLWelcomeWorkingCopyCellView *>(detail->cellViewAtRow(1));
+                return workingCopy && workingCopy->subtitleField()->text() == QStringLiteral("2 changes");
+            },
+            30000));
         spinFor(300);
         const QRect row = detail->tableView()->visualRect(detail->dataSource()->index(1, 0));
         clickThroughServer(detail->tableView()->viewport(), row.center(), 3);
         QMenu *menu = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }, 10000));
+        ASSERT_TRUE(spinUntil(
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }, 10000));
         QAction *chosen = nullptr;
         for (QAction *item : menu->actions()) {
             if (item->text() == title)
@@ -178,14 +183,17 @@ TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChan
         clickThroughServer(menu, menu->actionGeometry(chosen).center(), 1);
 
         TSChangesetDocument *changeset = nullptr;
-        ASSERT_TRUE(spinUntil([&] {
-            for (TSDocument *document : documents().documents()) {
-                if (auto *found = qobject_cast<TSChangesetDocument *>(document);
-                    found && listedPaths(found).contains(expected.first()))
-                    changeset = found;
-            }
-            return changeset != nullptr;
-        }, 60000)) << "no changeset lists the changed file";
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                for (TSDocument *document : documents().documents()) {
+                    if (auto *found = qobject_cast<TSChangesetDocument *>(document);
+                        found && listedPaths(found).contains(expected.first()))
+                        changeset = found;
+                }
+                return changeset != nullptr;
+            },
+            60000))
+            << "no changeset lists the changed file";
         ASSERT_TRUE(spinUntil([] { return !TGCCommandLine::standardGitCLI().isRunningDifftool(); }, 60000));
         spinFor(1000);
         EXPECT_FALSE(reportedNoChanges()) << "the run was reported as finding nothing";
@@ -195,5 +203,6 @@ TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChan
     }
     documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});
     recents.clearRecentRepositories();
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLWelcomeRepositoriesNavigationController::RestorableStateKey);
 }

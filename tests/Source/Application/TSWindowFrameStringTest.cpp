@@ -15,9 +15,16 @@ TEST(TSWindowFrameString, NamesTheFrameAndTheScreenInNineParts)
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = window.frameGeometry();
     const QString text = TSWindowFrameStringForWindow(&window);
-    EXPECT_EQ(text, QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 ")
-                        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-                        .arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height()));
+    EXPECT_EQ(text,
+              QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 ")
+                  .arg(frame.x())
+                  .arg(frame.y())
+                  .arg(frame.width())
+                  .arg(frame.height())
+                  .arg(available.x())
+                  .arg(available.y())
+                  .arg(available.width())
+                  .arg(available.height()));
     EXPECT_EQ(text.split(QLatin1Char(' ')).size(), 9);
 }
 
@@ -34,7 +41,8 @@ TEST(TSWindowFrameString, RestoresTheSavedFrame)
 
 TEST(TSWindowFrameString, RefusesTextThatNamesNoFrame)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString text;
     } cases[] = {

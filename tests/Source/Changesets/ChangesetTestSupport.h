@@ -35,7 +35,7 @@ public:
     std::function<void()> startTimer(double interval, double tolerance, std::function<void()> action) override
     {
         const int id = ++m_lastTimer;
-        m_timers[id] = Timer {m_now + interval, tolerance, std::move(action)};
+        m_timers[id] = Timer{m_now + interval, tolerance, std::move(action)};
         lastTolerance = tolerance;
         lastInterval = interval;
         return [this, id] { m_timers.erase(id); };
@@ -74,7 +74,8 @@ private:
     };
     std::map<int, Timer>::iterator firstDue()
     {
-        return std::find_if(m_timers.begin(), m_timers.end(), [&](const auto &entry) { return entry.second.due <= m_now; });
+        return std::find_if(m_timers.begin(), m_timers.end(),
+                            [&](const auto &entry) { return entry.second.due <= m_now; });
     }
 
     double m_now = 1000;
@@ -101,10 +102,12 @@ public:
         return made;
     }
     // An item of two sides, both at the relative path.
-    TSChangesetItem::Pointer item(const QString &relativePath, TSChangesetItem::Status status = TSChangesetItem::Changed)
+    TSChangesetItem::Pointer item(const QString &relativePath,
+                                  TSChangesetItem::Status status = TSChangesetItem::Changed)
     {
         return TSChangesetItem::changesetItemWithLabel(
-            QString(), {resource("a/" + relativePath, relativePath), resource("b/" + relativePath, relativePath)}, status);
+            QString(), {resource("a/" + relativePath, relativePath), resource("b/" + relativePath, relativePath)},
+            status);
     }
 
 private:

@@ -21,8 +21,10 @@ class ChangesetWindowFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetDocumentViewController::SplitViewFramesKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSChangesetDocumentViewController::SplitViewFramesKey);
         model = std::make_shared<TSChangesetModel>(qint32(getpid()), scheduler);
         document.setChangesetModel(model);
         content->setDocument(&document);

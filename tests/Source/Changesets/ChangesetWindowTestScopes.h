@@ -9,7 +9,10 @@
 class ChangesetWindowImageScope : public TSScopeViewController, public TSLPixelInspectorScope
 {
 public:
-    ChangesetWindowImageScope() : TSScopeViewController(QStringLiteral("app.tessellarium.TSImageScope")) {}
+    ChangesetWindowImageScope()
+        : TSScopeViewController(QStringLiteral("app.tessellarium.TSImageScope"))
+    {
+    }
 
     TSLPixelInspectorCoordinating *pixelInspectorCoordinator() const override { return nullptr; }
     bool hasPixelInspectorImage() const override { return loaded; }
@@ -32,7 +35,10 @@ public:
 class ChangesetWindowTextScope : public TSScopeViewController, public TSInitialChangeSelecting
 {
 public:
-    ChangesetWindowTextScope() : TSScopeViewController(QStringLiteral("app.tessellarium.TSTextScope")) {}
+    ChangesetWindowTextScope()
+        : TSScopeViewController(QStringLiteral("app.tessellarium.TSTextScope"))
+    {
+    }
 
     void setPendingInitialChangeSelection(qint64 value) override { pending = value; }
     void applyPendingInitialChangeSelectionIfReady() override

@@ -1,11 +1,11 @@
+#include "TGCCommandLine.h"
 #include "../Git Client/TGIGitFixture.h"
 #include "ChangesetTestSupport.h"
 #include "TGCChangesetDocumentTracker.h"
-#include "TSChangesetModelNotificationCenter.h"
-#include "TGCCommandLine.h"
-#include "TSChangesetDocument.h"
 #include "TSCapturedErrors.h"
+#include "TSChangesetDocument.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetModelNotificationCenter.h"
 #include "TSDocumentController.h"
 
 #include <QDeadlineTimer>
@@ -24,7 +24,8 @@ using Configuration = TGCDifftoolConfiguration;
 
 QStringList prefixFor(const QString &tool)
 {
-    return {"-c", "difftool.TSLInternal.cmd=" + CLI::difftoolCommandForToolPath(tool), "-c", "diff.tool=TSLInternal",
+    return {"-c",       "difftool.TSLInternal.cmd=" + CLI::difftoolCommandForToolPath(tool),
+            "-c",       "diff.tool=TSLInternal",
             "difftool", "--no-prompt"};
 }
 
@@ -60,10 +61,10 @@ TEST_P(ArgumentsTest, ListsWhatGitIsToCompare)
     const QUrl here = QUrl::fromLocalFile("/work/repo");
     Configuration::Pointer configuration;
     if (row.mode == Configuration::NoIndexComparison) {
-        configuration = std::make_shared<Configuration>(here, row.mode, QUrl::fromLocalFile("/tmp/-left"),
-                                                        row.withRightFolder ? QUrl::fromLocalFile("/tmp/right") : QUrl(),
-                                                        std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                        std::nullopt, std::nullopt);
+        configuration = std::make_shared<Configuration>(
+            here, row.mode, QUrl::fromLocalFile("/tmp/-left"),
+            row.withRightFolder ? QUrl::fromLocalFile("/tmp/right") : QUrl(), std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, std::nullopt, std::nullopt);
     } else {
         configuration = Configuration::makeWithURL(here, {}, {}, row.options, row.revisions, {}, row.paths);
     }
@@ -81,22 +82,34 @@ TEST_P(ArgumentsTest, ListsWhatGitIsToCompare)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ArgumentsTest,
-    testing::Values(
-        ArgumentCase {"Unstaged", 0, {}, {}, {}, true, {}, 0},
-        ArgumentCase {"StagedTwoRevisionsAPath", 0, {"--staged"}, {"main", "topic"}, {"src/a.c"}, true,
-                      {"--staged", "--end-of-options", "main", "topic", "--", "src/a.c"}, 0},
-        ArgumentCase {"NoIndex", 1, {}, {}, {}, true, {"--no-index", "--", "/tmp/-left", "/tmp/right"}, 0},
-        ArgumentCase {"NoIndexWithoutRightFolder", 1, {}, {}, {}, false, {}, 256},
-        ArgumentCase {"OnlyAllowedOptions", 0, {"--extcmd=touch /tmp/x", "--cached", "-x", "--merge-base", "--tool=evil"},
-                      {"HEAD~1"}, {}, true, {"--cached", "--merge-base", "--end-of-options", "HEAD~1"}, 0},
-        ArgumentCase {"RevisionLikeAnOption", 0, {}, {"main", "--output=/tmp/x"}, {}, true, {}, 128},
-        ArgumentCase {"PathLikeAnOption", 0, {}, {}, {"-rf"}, true, {"--", "-rf"}, 0}),
+    testing::Values(ArgumentCase{"Unstaged", 0, {}, {}, {}, true, {}, 0},
+                    ArgumentCase{"StagedTwoRevisionsAPath",
+                                 0,
+                                 {"--staged"},
+                                 {"main", "topic"},
+                                 {"src/a.c"},
+                                 true,
+                                 {"--staged", "--end-of-options", "main", "topic", "--", "src/a.c"},
+                                 0},
+                    ArgumentCase{"NoIndex", 1, {}, {}, {}, true, {"--no-index", "--", "/tmp/-left", "/tmp/right"}, 0},
+                    ArgumentCase{"NoIndexWithoutRightFolder", 1, {}, {}, {}, false, {}, 256},
+                    ArgumentCase{"OnlyAllowedOptions",
+                                 0,
+                                 {"--extcmd=touch /tmp/x", "--cached", "-x", "--merge-base", "--tool=evil"},
+                                 {"HEAD~1"},
+                                 {},
+                                 true,
+                                 {"--cached", "--merge-base", "--end-of-options", "HEAD~1"},
+                                 0},
+                    ArgumentCase{"RevisionLikeAnOption", 0, {}, {"main", "--output=/tmp/x"}, {}, true, {}, 128},
+                    ArgumentCase{"PathLikeAnOption", 0, {}, {}, {"-rf"}, true, {"--", "-rf"}, 0}),
     [](const testing::TestParamInfo<ArgumentCase> &info) { return info.param.name; });
 
 TEST(TGCCommandLineToolCommand, QuotesThePathForTheShell)
 {
-    EXPECT_EQ(CLI::difftoolCommandForToolPath("/opt/it's $(here)/tsdiff"),
-              "'/opt/it'\\''s $(here)/tsdiff' --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"");
+    EXPECT_EQ(
+        CLI::difftoolCommandForToolPath("/opt/it's $(here)/tsdiff"),
+        "'/opt/it'\\''s $(here)/tsdiff' --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"");
 }
 
 // A repository with two commits and a working-copy edit, a stub tsdiff that
@@ -116,14 +129,16 @@ protected:
         repository.write("repo/b.txt", "edited\n");
         // The stub's folder has a quote and a command substitution in its name: the shell must run neither.
         stub = QDir(folder.path()).filePath("it's $(touch pwned)/tsdiff");
-        writeScript(stub, "{ printf '%s|' \"$@\"; echo; echo \"LC_ALL=$LC_ALL GIT_DIR=$GIT_DIR\"; } >> \"" +
-                              calls.toUtf8() + "\"\n");
+        writeScript(stub,
+                    "{ printf '%s|' \"$@\"; echo; echo \"LC_ALL=$LC_ALL GIT_DIR=$GIT_DIR\"; } >> \"" + calls.toUtf8()
+                        + "\"\n");
         git = QStandardPaths::findExecutable("git");
     }
     Configuration::Pointer configurationFor(const QStringList &options, const QStringList &revisions,
                                             const QStringList &paths = {})
     {
-        return Configuration::makeWithURL(QUrl::fromLocalFile(repository.path("repo")), {}, {}, options, revisions, {}, paths);
+        return Configuration::makeWithURL(QUrl::fromLocalFile(repository.path("repo")), {}, {}, options, revisions, {},
+                                          paths);
     }
     struct Outcome
     {
@@ -159,7 +174,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    TGIGitFixture repository {folder.path()};
+    TGIGitFixture repository{folder.path()};
     QString calls = QDir(folder.path()).filePath("calls.txt");
     QString stub;
     QString git;
@@ -255,8 +270,11 @@ protected:
     {
         TGCCommandLineRunTest::SetUp();
         fakeGit = QDir(folder.path()).filePath("fake-git");
-        writeScript(fakeGit, "while [ ! -e \"" + go.toUtf8() + "\" ]; do sleep 0.05; done\n"
-                             "cat \"" + go.toUtf8() + "\" >&2\nexit $(cat \"" + status.toUtf8() + "\")\n");
+        writeScript(fakeGit,
+                    "while [ ! -e \"" + go.toUtf8()
+                        + "\" ]; do sleep 0.05; done\n"
+                          "cat \""
+                        + go.toUtf8() + "\" >&2\nexit $(cat \"" + status.toUtf8() + "\")\n");
     }
     void finishWith(int exitStatus, const QByteArray &errorOutput)
     {
@@ -308,9 +326,9 @@ TEST_P(OutcomeTest, TurnsGitsEndIntoAnOutcome)
     Configuration::Pointer configuration = configurationFor({}, {"HEAD~1", "HEAD"});
     if (row.mode == Configuration::NoIndexComparison) {
         configuration = std::make_shared<Configuration>(QUrl::fromLocalFile(repository.path("repo")), row.mode,
-                                                        QUrl::fromLocalFile(folder.path()), QUrl::fromLocalFile(folder.path()),
-                                                        std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                        std::nullopt, std::nullopt);
+                                                        QUrl::fromLocalFile(folder.path()),
+                                                        QUrl::fromLocalFile(folder.path()), std::nullopt, std::nullopt,
+                                                        std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     }
     CLI cli(fakeGit, stub, QString());
     TSChangesetDocument *opened = nullptr;
@@ -330,7 +348,8 @@ TEST_P(OutcomeTest, TurnsGitsEndIntoAnOutcome)
         EXPECT_EQ(outcome.error->code(), row.errorCode);
         EXPECT_EQ(outcome.error->userInfo().value(CLI::TerminationStatusKey).toInt(), row.status);
         if (!row.errorOutput.isEmpty()) {
-            EXPECT_EQ(outcome.error->userInfo().value(CLI::FailureReasonKey).toString(), QString::fromUtf8(row.errorOutput));
+            EXPECT_EQ(outcome.error->userInfo().value(CLI::FailureReasonKey).toString(),
+                      QString::fromUtf8(row.errorOutput));
         }
     }
     EXPECT_EQ(cli.lastTaskTerminationStatus(), row.status);
@@ -341,22 +360,25 @@ TEST_P(OutcomeTest, TurnsGitsEndIntoAnOutcome)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OutcomeTest,
-    testing::Values(OutcomeCase {"OpenedAndSucceeded", 0, true, false, 0, "", true, 0},
-                    OutcomeCase {"SucceededWithoutADocument", 0, false, false, 0, "", false, 256},
-                    OutcomeCase {"OpenedClosedSucceeded", 0, true, true, 0, "", false, 0},
-                    OutcomeCase {"GitFailed", 0, false, false, 128, "fatal: bad revision 'nope'\n", false, 128},
-                    OutcomeCase {"ToolDiedAfterTheClose", 0, true, true, 1, "fatal: external diff died, stopping at a.txt\n", false, 0},
-                    OutcomeCase {"ToolDiedBeforeAnyDocument", 0, false, false, 1, "fatal: external diff died, stopping at a.txt\n", false, 1},
-                    OutcomeCase {"FoldersDifferWithTheirChangeset", 1, true, false, 1, "", true, 0},
-                    OutcomeCase {"FoldersFailedWithoutAChangeset", 1, false, false, 1, "", false, 1}),
+    testing::Values(OutcomeCase{"OpenedAndSucceeded", 0, true, false, 0, "", true, 0},
+                    OutcomeCase{"SucceededWithoutADocument", 0, false, false, 0, "", false, 256},
+                    OutcomeCase{"OpenedClosedSucceeded", 0, true, true, 0, "", false, 0},
+                    OutcomeCase{"GitFailed", 0, false, false, 128, "fatal: bad revision 'nope'\n", false, 128},
+                    OutcomeCase{"ToolDiedAfterTheClose", 0, true, true, 1,
+                                "fatal: external diff died, stopping at a.txt\n", false, 0},
+                    OutcomeCase{"ToolDiedBeforeAnyDocument", 0, false, false, 1,
+                                "fatal: external diff died, stopping at a.txt\n", false, 1},
+                    OutcomeCase{"FoldersDifferWithTheirChangeset", 1, true, false, 1, "", true, 0},
+                    OutcomeCase{"FoldersFailedWithoutAChangeset", 1, false, false, 1, "", false, 1}),
     [](const testing::TestParamInfo<OutcomeCase> &info) { return info.param.name; });
 
 TEST_F(FakeGitTest, EachRunKeepsItsOwnErrorOutput)
 {
     // The older run ends after the newer one: its outcome is its own, not the newest output.
     const QString twoGits = QDir(folder.path()).filePath("two-gits");
-    writeScript(twoGits, "case \"$*\" in\n*HEAD~1*) sleep 0.5; echo 'fatal: older' >&2; exit 2 ;;\n"
-                         "*) echo 'fatal: newer' >&2; exit 3 ;;\nesac\n");
+    writeScript(twoGits,
+                "case \"$*\" in\n*HEAD~1*) sleep 0.5; echo 'fatal: older' >&2; exit 2 ;;\n"
+                "*) echo 'fatal: newer' >&2; exit 3 ;;\nesac\n");
     CLI cli(twoGits, stub, QString());
     std::optional<PLError> olderError;
     bool olderDone = false;
@@ -394,7 +416,8 @@ TEST(TGCChangesetDocumentTracker, WaitsOpensAndClosesOnce)
         documents.addDocument(document);
         return document;
     };
-    TSChangesetDocument *other = make(Configuration::makeWithURL(QUrl::fromLocalFile(folder.path()), {"main", "other"}));
+    TSChangesetDocument *other
+        = make(Configuration::makeWithURL(QUrl::fromLocalFile(folder.path()), {"main", "other"}));
     EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Waiting);
 
     // An equal configuration, not the same object (git's folder ends with a
@@ -430,12 +453,14 @@ TEST(TGCChangesetDocumentTracker, TheLiveChangesetAnsweringTheRunOpensIt)
     TSChangesetModelNotificationCenter &center = TSChangesetModel::defaultNotificationCenter();
     TSChangesetDocument live;
 
-    emit center.liveChangesetDidAnswerDifftool(&live, Configuration::makeWithURL(QUrl::fromLocalFile(folder.path()), {"HEAD~1"}));
+    emit center.liveChangesetDidAnswerDifftool(
+        &live, Configuration::makeWithURL(QUrl::fromLocalFile(folder.path()), {"HEAD~1"}));
     EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Waiting) << "another run's";
     emit center.liveChangesetDidAnswerDifftool(&live, nullptr);
     EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Waiting) << "a caller without a configuration";
 
-    emit center.liveChangesetDidAnswerDifftool(&live, Configuration::makeWithURL(QUrl::fromLocalFile(folder.path() + "/"), {}));
+    emit center.liveChangesetDidAnswerDifftool(
+        &live, Configuration::makeWithURL(QUrl::fromLocalFile(folder.path() + "/"), {}));
     EXPECT_EQ(tracker.state(), TGCChangesetDocumentTracker::Opened);
     EXPECT_EQ(tracker.trackedDocument(), &live);
     EXPECT_EQ(handled, &live);

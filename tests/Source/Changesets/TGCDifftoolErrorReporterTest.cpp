@@ -1,5 +1,5 @@
-#include "TGCCommandLine.h"
 #include "TGCDifftoolErrorReporter.h"
+#include "TGCCommandLine.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSTestNotificationServer.h"
 
@@ -41,34 +41,35 @@ class MessageTest : public testing::TestWithParam<MessageCase>
 TEST_P(MessageTest, WordsTheError)
 {
     QTemporaryDir folder;
-    const auto configuration = TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(folder.filePath("proj")), {"main"});
+    const auto configuration
+        = TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(folder.filePath("proj")), {"main"});
     const Reporter::Message message = Reporter::messageForError(*configuration, GetParam().error);
     EXPECT_EQ(message.title, QString(GetParam().title).replace("%REPOSITORY%", "proj"));
     EXPECT_EQ(message.body, QString(GetParam().body).replace("%NAME%", configuration->displayName()));
     EXPECT_EQ(message.forced, GetParam().forced);
 }
 
-const QString Unknown =
-    "An unknown error occurred when trying to open the changeset. Please get in touch with Tessellarium support.";
+const QString Unknown
+    = "An unknown error occurred when trying to open the changeset. Please get in touch with Tessellarium support.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MessageTest,
     testing::Values(
-        MessageCase {"GitSignalledWithReason", gitError(129, "killed"), "Git error trying to Open Changeset",
-                     "Reason provided by git:\nkilled", true},
-        MessageCase {"GitSignalledWithoutReason", gitError(129), "Git error trying to Open Changeset", Unknown, true},
-        MessageCase {"NoGit", gitError(257), "Tessellarium is unable to locate the git command.",
-                     "Install git with your system's package manager (the package is named git).", false},
-        MessageCase {"NoChanges", gitError(256, "No differences found."), "No Changes Found in %REPOSITORY%",
-                     "The git difftool command did not find changes for %NAME%", false},
-        MessageCase {"MissingFolder", gitError(256, CLI::MissingDirectories), "Error trying to Open Changeset",
-                     "Reason provided: Missing directory URLs for no-index comparison.", true},
-        MessageCase {"GitFailedWithReason", gitError(1, "fatal: bad revision"), "Error trying to Open Changeset",
-                     "Reason provided: fatal: bad revision", true},
-        MessageCase {"GitFailedWithoutReason", gitError(1), "Error opening Changes in %REPOSITORY%", Unknown, true},
-        MessageCase {"LaunchFailure",
-                     PLError(PLError::POSIXDomain, 2, {{PLError::LocalizedDescriptionKey, "No such file or directory"}}),
-                     "Error trying to Open Changeset", "Reason provided: No such file or directory", true}),
+        MessageCase{"GitSignalledWithReason", gitError(129, "killed"), "Git error trying to Open Changeset",
+                    "Reason provided by git:\nkilled", true},
+        MessageCase{"GitSignalledWithoutReason", gitError(129), "Git error trying to Open Changeset", Unknown, true},
+        MessageCase{"NoGit", gitError(257), "Tessellarium is unable to locate the git command.",
+                    "Install git with your system's package manager (the package is named git).", false},
+        MessageCase{"NoChanges", gitError(256, "No differences found."), "No Changes Found in %REPOSITORY%",
+                    "The git difftool command did not find changes for %NAME%", false},
+        MessageCase{"MissingFolder", gitError(256, CLI::MissingDirectories), "Error trying to Open Changeset",
+                    "Reason provided: Missing directory URLs for no-index comparison.", true},
+        MessageCase{"GitFailedWithReason", gitError(1, "fatal: bad revision"), "Error trying to Open Changeset",
+                    "Reason provided: fatal: bad revision", true},
+        MessageCase{"GitFailedWithoutReason", gitError(1), "Error opening Changes in %REPOSITORY%", Unknown, true},
+        MessageCase{"LaunchFailure",
+                    PLError(PLError::POSIXDomain, 2, {{PLError::LocalizedDescriptionKey, "No such file or directory"}}),
+                    "Error trying to Open Changeset", "Reason provided: No such file or directory", true}),
     [](const testing::TestParamInfo<MessageCase> &info) { return info.param.name; });
 
 class ReporterNotificationTest : public testing::Test
@@ -105,8 +106,8 @@ protected:
     }
 
     QTemporaryDir folder;
-    TGCDifftoolConfiguration::Pointer configuration =
-        TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(folder.filePath("proj")), {"main", "topic"});
+    TGCDifftoolConfiguration::Pointer configuration
+        = TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(folder.filePath("proj")), {"main", "topic"});
     TSTestNotificationServer server;
 };
 
@@ -115,8 +116,10 @@ TEST_F(ReporterNotificationTest, AnExpectedErrorIsANotificationThatTheNextRunRep
     Reporter::showOpenNotificationForConfiguration(configuration, nullptr, gitError(257));
     ASSERT_TRUE(spinUntil([&] { return server.notifications.size() == 1; }));
     EXPECT_EQ(server.notifications[0].summary, "Tessellarium is unable to locate the git command.");
-    EXPECT_EQ(server.notifications[0].body, "Install git with your system's package manager (the package is named git).");
-    EXPECT_EQ(server.notifications[0].hints.value(TSLUserNotificationCenter::ThreadIdentifierHint), "app.tessellarium.SoftwareUpdate");
+    EXPECT_EQ(server.notifications[0].body,
+              "Install git with your system's package manager (the package is named git).");
+    EXPECT_EQ(server.notifications[0].hints.value(TSLUserNotificationCenter::ThreadIdentifierHint),
+              "app.tessellarium.SoftwareUpdate");
     EXPECT_FALSE(alert());
 
     Reporter::showOpenNotificationForConfiguration(configuration, nullptr, gitError(257));

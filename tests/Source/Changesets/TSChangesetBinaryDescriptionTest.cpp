@@ -39,9 +39,9 @@ protected:
         } else {
             QFile file(path);
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(content == std::string("binary-small") ? binaryContent(1500)
-                       : content == std::string("binary-large") ? binaryContent(23456)
-                                                                 : QByteArray(content));
+            file.write(content == std::string("binary-small")       ? binaryContent(1500)
+                           : content == std::string("binary-large") ? binaryContent(23456)
+                                                                    : QByteArray(content));
         }
         return TSResource::makeResource(QUrl::fromLocalFile(path), false, TSOrigin::Git);
     }
@@ -63,10 +63,10 @@ TEST_P(TSChangesetBinaryDescriptionTest, NamesBinarySidesWithTheirSizes)
 
 INSTANTIATE_TEST_SUITE_P(
     Items, TSChangesetBinaryDescriptionTest,
-    testing::Values(BinaryCase {"AddedBinary", {"binary-large"}, QStringLiteral("Binary File\n23.5 kB (23,456 bytes)")},
-                    BinaryCase {"ChangedBinary", {"binary-small", "binary-large"},
-                                QStringLiteral("Binary Files\nA: 1.5 kB (1,500 bytes)\nB: 23.5 kB (23,456 bytes)")},
-                    BinaryCase {"TextSide", {"binary-small", "plain text\n"}, QString()},
-                    BinaryCase {"Text", {"one\n", "two\n"}, QString()},
-                    BinaryCase {"Folder", {nullptr}, QString()}),
+    testing::Values(BinaryCase{"AddedBinary", {"binary-large"}, QStringLiteral("Binary File\n23.5 kB (23,456 bytes)")},
+                    BinaryCase{"ChangedBinary",
+                               {"binary-small", "binary-large"},
+                               QStringLiteral("Binary Files\nA: 1.5 kB (1,500 bytes)\nB: 23.5 kB (23,456 bytes)")},
+                    BinaryCase{"TextSide", {"binary-small", "plain text\n"}, QString()},
+                    BinaryCase{"Text", {"one\n", "two\n"}, QString()}, BinaryCase{"Folder", {nullptr}, QString()}),
     [](const testing::TestParamInfo<BinaryCase> &info) { return std::string(info.param.name); });

@@ -1,6 +1,6 @@
+#include "TSChangesetController.h"
 #include "ChangesetTestSupport.h"
 #include "TSCLISerializedDiffInvocation.h"
-#include "TSChangesetController.h"
 #include "TSDocumentController.h"
 #include "VLProcessInformation.h"
 
@@ -74,7 +74,7 @@ protected:
     }
 
     std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
-    TSChangesetController controller {clock};
+    TSChangesetController controller{clock};
     ChangesetFiles files;
 
 private:
@@ -160,7 +160,7 @@ TEST_F(TSChangesetControllerTest, TheCallersExitFinishesItsChangesets)
     ASSERT_TRUE(spinUntil([&] { return laterShown->status() == Model::Finished; }));
     EXPECT_EQ(shown->status(), Model::Finished);
     EXPECT_EQ(windowless->status(), Model::Finished);
-    EXPECT_EQ(controller.changesets(), (QList<Model::Pointer> {shown, laterShown}));
+    EXPECT_EQ(controller.changesets(), (QList<Model::Pointer>{shown, laterShown}));
     EXPECT_FALSE(controller.changesetWithParentID(caller.pid(), "sleep")) << "finished changesets are never found";
 }
 
@@ -200,7 +200,7 @@ TEST_F(TSChangesetControllerTest, ClosingADocumentUnmapsItUnlessEmpty)
     close(fullDocument);
     EXPECT_EQ(controller.changesetToDocumentMap().size(), 1);
     EXPECT_EQ(controller.changesetToDocumentMap().first().first, empty);
-    EXPECT_EQ(controller.changesets(), (QList<Model::Pointer> {empty})) << "a finished changeset leaves with its window";
+    EXPECT_EQ(controller.changesets(), (QList<Model::Pointer>{empty})) << "a finished changeset leaves with its window";
 }
 
 } // namespace

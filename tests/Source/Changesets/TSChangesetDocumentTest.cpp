@@ -1,5 +1,5 @@
-#include "ChangesetTestSupport.h"
 #include "TSChangesetDocument.h"
+#include "ChangesetTestSupport.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSDifftoolChangesetSource.h"
@@ -32,8 +32,8 @@ protected:
     }
     TGCDifftoolConfiguration::Pointer configure(const QStringList &revisions, const QStringList &paths = {})
     {
-        auto configuration = TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(folder.path()), {}, {}, {}, revisions,
-                                                                    {}, paths);
+        auto configuration = TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(folder.path()), {}, {}, {},
+                                                                   revisions, {}, paths);
         model->replaceDifftoolConfigurationWithKnownEquivalentConfiguration(configuration);
         return configuration;
     }
@@ -87,7 +87,8 @@ TEST_F(TSChangesetDocumentTest, TheSelectedItemNamesTheDocumentsFile)
 TEST_F(TSChangesetDocumentTest, SideLabelsAreLettersOrTheRevisionsShortHashes)
 {
     const auto merge = Item::changesetItemWithLabel(
-        QString(), {files.resource("l.txt", "m.txt"), files.resource("r.txt", "m.txt"), files.resource("o.txt", "m.txt")},
+        QString(),
+        {files.resource("l.txt", "m.txt"), files.resource("r.txt", "m.txt"), files.resource("o.txt", "m.txt")},
         Item::Changed);
     show({merge});
     const auto &sides = merge->resources();
@@ -109,7 +110,8 @@ TEST_F(TSChangesetDocumentTest, RecentsTitleAndSubtitle)
     EXPECT_EQ(document.titleUsedByRecentDocument(), whole->repositoryString());
     EXPECT_EQ(document.subtitleUsedByRecentDocument(), "2 Items");
     EXPECT_EQ(document.changesetResourcePathsHash(), whole->hash());
-    EXPECT_EQ(document.pathDisplayStringUsedByRecentDocument(), TSLPathDisplayString(QUrl::fromLocalFile(folder.path())));
+    EXPECT_EQ(document.pathDisplayStringUsedByRecentDocument(),
+              TSLPathDisplayString(QUrl::fromLocalFile(folder.path())));
 
     const auto onePath = configure({"main", "topic"}, {"dir/a.txt", "b.txt"});
     EXPECT_EQ(document.titleUsedByRecentDocument(), "a.txt + 1");
@@ -135,14 +137,18 @@ TEST_F(TSChangesetDocumentTest, TheTitleShowsBareRevisionsAsChips)
     const QString commit = QStringLiteral("fedcba9876543210fedcba9876543210fedcba98");
     const Token dots = token(Token::RevisionSequenceOperator, "..");
     const Token main = token(Token::Reference, "refs/heads/main");
-    const struct {
+    const struct
+    {
         const char *name;
         QStringList revisions;
         QList<Token> tokens;
         QList<Token> expected;
     } rows[] = {
         {"two hashes", {parent, commit}, {}, {token(Token::Commit, parent), dots, token(Token::Commit, commit)}},
-        {"a hash and a branch", {parent, "main"}, {}, {token(Token::Commit, parent), dots, token(Token::Custom, "main")}},
+        {"a hash and a branch",
+         {parent, "main"},
+         {},
+         {token(Token::Commit, parent), dots, token(Token::Custom, "main")}},
         {"a short hash is no commit of its own", {"0123abc"}, {}, {token(Token::Custom, "0123abc")}},
         {"the run's own tokens win", {parent, commit}, {main}, {main}},
         {"no revisions", {}, {}, {}},
@@ -191,15 +197,16 @@ TEST_P(CloseAlertTest, SpeaksOfTheWorkingCopy)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CloseAlertTest,
-    testing::Values(
-        CloseAlertCase {"WorkingCopyWithoutAName", "/", 2, std::nullopt},
-        CloseAlertCase {"OneFile", "/home/u/project", 1,
-                        "Do you want to save the changes made to the document “f0.txt” in “project”?"},
-        CloseAlertCase {"TwoFiles", "/home/u/project/", 2,
-                        "Do you want to save the changes made to the document “f0.txt” in “project”?"},
-        CloseAlertCase {"ThreeFiles", "/home/u/project", 3, "Do you want to save the changes made to 3 documents in “project”?"},
-        CloseAlertCase {"QuotesInTheName", "/home/u/“odd”", 3, "Do you want to save the changes made to 3 documents in “odd”?"},
-        CloseAlertCase {"Nothing", "/home/u/project", 0, std::nullopt}),
+    testing::Values(CloseAlertCase{"WorkingCopyWithoutAName", "/", 2, std::nullopt},
+                    CloseAlertCase{"OneFile", "/home/u/project", 1,
+                                   "Do you want to save the changes made to the document “f0.txt” in “project”?"},
+                    CloseAlertCase{"TwoFiles", "/home/u/project/", 2,
+                                   "Do you want to save the changes made to the document “f0.txt” in “project”?"},
+                    CloseAlertCase{"ThreeFiles", "/home/u/project", 3,
+                                   "Do you want to save the changes made to 3 documents in “project”?"},
+                    CloseAlertCase{"QuotesInTheName", "/home/u/“odd”", 3,
+                                   "Do you want to save the changes made to 3 documents in “odd”?"},
+                    CloseAlertCase{"Nothing", "/home/u/project", 0, std::nullopt}),
     [](const testing::TestParamInfo<CloseAlertCase> &info) { return info.param.name; });
 
 TEST_F(TSChangesetDocumentTest, UnsavedStateFollowsTheFilesOfTheItems)
@@ -220,8 +227,9 @@ TEST(TSChangesetDocumentRestoring, NeedsAStoredConfigurationWithAnExistingFolder
 
     QTemporaryDir folder;
     auto configuration = TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(folder.path()), {"main", "topic"});
-    const QVariantMap state = {{TSChangesetDocument::IsChangesetDocumentKey, true},
-                               {TSChangesetDocument::DifftoolConfigurationKey, configuration->encode().toCborValue().toCbor()}};
+    const QVariantMap state
+        = {{TSChangesetDocument::IsChangesetDocumentKey, true},
+           {TSChangesetDocument::DifftoolConfigurationKey, configuration->encode().toCborValue().toCbor()}};
     const auto restored = TSChangesetDocument::difftoolConfigurationFromRestorableState(state);
     ASSERT_TRUE(restored);
     EXPECT_TRUE(restored->isEqualToGitDifftoolConfiguration(*configuration));

@@ -1,9 +1,9 @@
+#include "TSChangesetDocumentViewController.h"
 #include "ChangesetTestSupport.h"
 #include "ChangesetWindowFixture.h"
 #include "ChangesetWindowTestScopes.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
-#include "TSChangesetDocumentViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSComparisonViewController.h"
@@ -29,7 +29,10 @@ using Overlay = TSLInteractionOverlayViewController;
 class TSChangesetDocumentViewControllerTest : public ChangesetWindowFixture
 {
 protected:
-    void select(const Item::Pointer &item) { arrayController()->setSelectedObjects({std::static_pointer_cast<void>(item)}); }
+    void select(const Item::Pointer &item)
+    {
+        arrayController()->setSelectedObjects({std::static_pointer_cast<void>(item)});
+    }
     QString selectedName() const
     {
         const Item::Pointer item = arrayController()->firstSelectedChangesetItem();
@@ -73,9 +76,11 @@ TEST_F(TSChangesetDocumentViewControllerTest, TheSidebarShowsForTwoItemsUnlessRe
     EXPECT_EQ(content->splitView()->sizes().first(), 280);
     EXPECT_FALSE(content->needsDefaultSidebarWidth());
 
-    PLUserDefaults::standardUserDefaults().setObject(true, TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
+    PLUserDefaults::standardUserDefaults().setObject(true,
+                                                     TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
     EXPECT_TRUE(content->isSidebarCollapsed());
-    PLUserDefaults::standardUserDefaults().setObject(false, TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
+    PLUserDefaults::standardUserDefaults().setObject(false,
+                                                     TSChangesetDocumentViewController::TSReaderViewUserDefaultsKey);
     EXPECT_FALSE(content->isSidebarCollapsed());
 }
 
@@ -102,7 +107,7 @@ TEST_F(TSChangesetDocumentViewControllerTest, TheSelectionBecomesOneTabAndNothin
 
     select(one);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(tabNames(), (QStringList {"one.txt", "two.txt"})) << "the placeholder went when left";
+    EXPECT_EQ(tabNames(), (QStringList{"one.txt", "two.txt"})) << "the placeholder went when left";
 }
 
 TEST_F(TSChangesetDocumentViewControllerTest, ARemovedItemTakesItsTabAndItsOwnStateButNotTheSharedSettings)
@@ -112,13 +117,15 @@ TEST_F(TSChangesetDocumentViewControllerTest, ARemovedItemTakesItsTabAndItsOwnSt
     show({one, two});
     select(two);
     select(one);
-    content->stateDataForComparisons().insert(TSChangesetDocumentViewController::stateKeyForChangesetItem(two.get()), 1.5);
+    content->stateDataForComparisons().insert(TSChangesetDocumentViewController::stateKeyForChangesetItem(two.get()),
+                                              1.5);
     content->stateDataForComparisons().insert(QStringLiteral("TSShowLineNumbers"), true);
     model->applyItems({one}, true);
     scheduler->runQueue();
     QCoreApplication::processEvents();
-    EXPECT_EQ(tabNames(), QStringList {"one.txt"});
-    EXPECT_FALSE(content->stateDataForComparisons().contains(TSChangesetDocumentViewController::stateKeyForChangesetItem(two.get())));
+    EXPECT_EQ(tabNames(), QStringList{"one.txt"});
+    EXPECT_FALSE(content->stateDataForComparisons().contains(
+        TSChangesetDocumentViewController::stateKeyForChangesetItem(two.get())));
     EXPECT_TRUE(content->stateDataForComparisons().contains(QStringLiteral("TSShowLineNumbers")));
 }
 
@@ -128,21 +135,24 @@ struct SteppingCase
     int from;
     bool forward;
     bool wrap;
-    int expected;     // -1: no move
-    int overlayType;  // when moved
+    int expected; // -1: no move
+    int overlayType; // when moved
 };
 
-class ChangesetSteppingTest : public TSChangesetDocumentViewControllerTest, public testing::WithParamInterface<SteppingCase>
+class ChangesetSteppingTest : public TSChangesetDocumentViewControllerTest,
+                              public testing::WithParamInterface<SteppingCase>
 {
 };
 
 TEST_P(ChangesetSteppingTest, StepsThroughTheFilteredFiles)
 {
-    const QList<Item::Pointer> items {files.item("a/one.txt"), files.item("a/two.txt"), files.item("b/three.txt")};
+    const QList<Item::Pointer> items{files.item("a/one.txt"), files.item("a/two.txt"), files.item("b/three.txt")};
     show(items);
     select(items.at(GetParam().from));
-    EXPECT_EQ(content->canAdvanceToAdjacentChangesetItemForward(GetParam().forward, GetParam().wrap), GetParam().expected >= 0);
-    const bool moved = content->advanceToAdjacentChangesetItemForward(GetParam().forward, GetParam().wrap, GetParam().forward ? 0 : 1);
+    EXPECT_EQ(content->canAdvanceToAdjacentChangesetItemForward(GetParam().forward, GetParam().wrap),
+              GetParam().expected >= 0);
+    const bool moved = content->advanceToAdjacentChangesetItemForward(GetParam().forward, GetParam().wrap,
+                                                                      GetParam().forward ? 0 : 1);
     EXPECT_EQ(moved, GetParam().expected >= 0);
     const int landed = GetParam().expected >= 0 ? GetParam().expected : GetParam().from;
     EXPECT_EQ(selectedName(), items.at(landed)->displayName());
@@ -156,11 +166,12 @@ TEST_P(ChangesetSteppingTest, StepsThroughTheFilteredFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ChangesetSteppingTest,
-                         testing::Values(SteppingCase {"Forward", 0, true, false, 1, 5}, SteppingCase {"Backward", 2, false, false, 1, 6},
-                                         SteppingCase {"ForwardWrapsToTheFirst", 2, true, true, 0, 7},
-                                         SteppingCase {"BackwardWrapsToTheLast", 0, false, true, 2, 8},
-                                         SteppingCase {"ForwardStopsAtTheLast", 2, true, false, -1, 0},
-                                         SteppingCase {"BackwardStopsAtTheFirst", 0, false, false, -1, 0}),
+                         testing::Values(SteppingCase{"Forward", 0, true, false, 1, 5},
+                                         SteppingCase{"Backward", 2, false, false, 1, 6},
+                                         SteppingCase{"ForwardWrapsToTheFirst", 2, true, true, 0, 7},
+                                         SteppingCase{"BackwardWrapsToTheLast", 0, false, true, 2, 8},
+                                         SteppingCase{"ForwardStopsAtTheLast", 2, true, false, -1, 0},
+                                         SteppingCase{"BackwardStopsAtTheFirst", 0, false, false, -1, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TSChangesetDocumentViewControllerTest, FewerThanTwoFilesOrNoSelectionNeverStep)
@@ -178,7 +189,7 @@ TEST_F(TSChangesetDocumentViewControllerTest, FewerThanTwoFilesOrNoSelectionNeve
 
 TEST_F(TSChangesetDocumentViewControllerTest, SteppingIntoATextComparisonAsksForItsFirstOrLastChange)
 {
-    const QList<Item::Pointer> items {files.item("a/one.txt"), files.item("a/two.txt"), files.item("a/three.txt")};
+    const QList<Item::Pointer> items{files.item("a/one.txt"), files.item("a/two.txt"), files.item("a/three.txt")};
     show(items);
     select(items[1]);
     ChangesetWindowTextScope *middle = recordingScopeInTabOf(items[1]);
@@ -206,7 +217,7 @@ TEST_F(TSChangesetDocumentViewControllerTest, PrewarmMakesTwoNeighboursEachWayAn
     EXPECT_EQ(content->adjacentTabPrewarmTimer()->interval(), 200);
     content->prewarmAdjacentTabsNow();
     // 1.txt was the first selection; 2.txt lies beyond two items on its side.
-    EXPECT_EQ(tabNames(), (QStringList {"1.txt", "3.txt", "4.txt", "5.txt", "6.txt", "7.txt"}));
+    EXPECT_EQ(tabNames(), (QStringList{"1.txt", "3.txt", "4.txt", "5.txt", "6.txt", "7.txt"}));
     EXPECT_EQ(tabs()->selectedTabViewItem()->identifier(), items[4]) << "the selection stays";
 }
 

@@ -1,10 +1,10 @@
+#include "TSChangesetFileStepperViewController.h"
 #include "ChangesetWindowFixture.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetFileStepperDelegate.h"
 #include "TSChangesetFileStepperToolbarItem.h"
-#include "TSChangesetFileStepperViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSToolbarSegmentedControl.h"
@@ -22,7 +22,10 @@ using Item = TSChangesetItem;
 class StepperTestViewer : public TSChangesetFileStepperDelegate
 {
 public:
-    explicit StepperTestViewer(TSChangesetDocumentViewController *content) : m_content(content) {}
+    explicit StepperTestViewer(TSChangesetDocumentViewController *content)
+        : m_content(content)
+    {
+    }
     bool changesetFileStepperCanNavigateForward(TSChangesetFileStepperViewController *, bool forward) override
     {
         return m_content->canAdvanceToAdjacentChangesetItemForward(forward, wrapAround);
@@ -65,7 +68,7 @@ protected:
         return {control->segmentAtIndex(0)->isEnabled(), control->segmentAtIndex(1)->isEnabled()};
     }
 
-    StepperTestViewer viewer {content};
+    StepperTestViewer viewer{content};
     TSChangesetFileStepperViewController *stepper = TSChangesetFileStepperViewController::newViewController();
 };
 

@@ -1,5 +1,5 @@
-#include "ChangesetTestSupport.h"
 #include "TSChangesetInspector.h"
+#include "ChangesetTestSupport.h"
 #include "TSChangesetModel.h"
 #include "TSFakeProcess.h"
 
@@ -55,7 +55,11 @@ TEST(TSChangesetInspector, Labels)
     const Case cases[] = {
         {"git, two revisions", {"git", "diff", hash, "HEAD"}, "/src/proj", "Git- 01234567 vs HEAD in proj"},
         {"git, branches", {"git", "diff", "refs/heads/main", "refs/heads/topic"}, "", "Git- main vs topic"},
-        {"git, selected item named", {"git", "diff", "a.txt", "b.txt"}, "/src/proj", "Git Working Copy Changes in proj", "a.txt"},
+        {"git, selected item named",
+         {"git", "diff", "a.txt", "b.txt"},
+         "/src/proj",
+         "Git Working Copy Changes in proj",
+         "a.txt"},
         {"git, staged", {"git", "diff", "--staged", "x", "y"}, "", "Git Staged Changes"},
         {"git, cached", {"git", "diff", "--cached", "x", "y"}, "", "Git Staged Changes"},
         {"git, helper", {"git", "difftool--helper", "x", "y"}, "", "git difftool"},
@@ -84,8 +88,9 @@ TEST(TSChangesetInspector, OriginatingApplication)
     QTemporaryDir applications;
     QFile entry(applications.filePath("editor.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Sleepy Editor\nName[de]=Schläfriger Editor\nExec=/bin/sleep %F\n"
-                "[Desktop Action new]\nExec=/bin/true\n");
+    entry.write(
+        "[Desktop Entry]\nType=Application\nName=Sleepy Editor\nName[de]=Schläfriger Editor\nExec=/bin/sleep %F\n"
+        "[Desktop Action new]\nExec=/bin/true\n");
     entry.close();
     const TSDesktopApplications installed({applications.path()});
     ASSERT_TRUE(installed.entryForProgram("/bin/sleep"));
@@ -118,7 +123,7 @@ TEST(TSChangesetInspector, OriginatingApplication)
 // version-control tool, named after its program, a shell marked as one.
 TEST(TSChangesetInspector, CallerWithoutADesktopEntryIsTheProcessThatRanTheTool)
 {
-    const TSDesktopApplications none(QStringList {});
+    const TSDesktopApplications none(QStringList{});
     QProcess shell;
     shell.start("/bin/bash", {"-c", "(exec -a git /bin/sleep 60) & echo $!; wait"});
     ASSERT_TRUE(shell.waitForReadyRead(10000));
@@ -158,7 +163,7 @@ TEST(TSChangesetInspector, ShellsAreTheProgramsListedAsLoginShells)
     shells.write("# valid login shells\n/bin/sh\n/usr/bin/zsh\n  /usr/local/bin/fish  \n");
     shells.close();
     const std::pair<const char *, bool> rows[] = {
-        {"/usr/bin/zsh", true}, {"/bin/zsh", true},  {"/usr/local/bin/fish", true}, {"sh", true},
+        {"/usr/bin/zsh", true},  {"/bin/zsh", true}, {"/usr/local/bin/fish", true},   {"sh", true},
         {"/usr/bin/git", false}, {"", false},        {"# valid login shells", false},
     };
     for (const auto &[program, shell] : rows)

@@ -1,6 +1,6 @@
+#include "TSChangesetItemArrayController.h"
 #include "ChangesetTestSupport.h"
 #include "TSChangesetChange.h"
-#include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSDiffableDataSource.h"
 
@@ -46,8 +46,8 @@ protected:
     void apply(const QList<Item::Pointer> &items, const QList<Item::Pointer> &inserted = {},
                const QList<Item::Pointer> &removed = {}, bool initial = false)
     {
-        controller.applyChange(TSChangesetChange(items, inserted.isEmpty() && removed.isEmpty() ? items : inserted, removed,
-                                                 initial, false));
+        controller.applyChange(TSChangesetChange(items, inserted.isEmpty() && removed.isEmpty() ? items : inserted,
+                                                 removed, initial, false));
     }
     QStringList rowTexts() const
     {
@@ -75,18 +75,20 @@ protected:
 
     ChangesetFiles files;
     Controller controller;
-    TSDiffableDataSource dataSource {cellText};
+    TSDiffableDataSource dataSource{cellText};
 };
 
 TEST_F(TSChangesetItemArrayControllerTest, GroupsItemsUnderOneHeaderPerDirectory)
 {
     apply({unplacedItem("loose.txt"), files.item("top.txt"), files.item("src/b.c"), files.item("doc/x.md"),
            files.item("src/a.c"), files.item("README")});
-    EXPECT_EQ(rowTexts(), QStringList({"Unknown Path", "changesetItem:loose.txt", "Root Path", "changesetItem:top.txt",
-                                       "changesetItem:README", "doc", "changesetItem:doc/x.md", "src",
-                                       "changesetItem:src/b.c", "changesetItem:src/a.c"}));
-    EXPECT_EQ(arrangedTexts(), QStringList({"[header]", "loose.txt", "[header]", "top.txt", "README", "[header]", "x.md",
-                                            "[header]", "b.c", "a.c"}));
+    EXPECT_EQ(rowTexts(),
+              QStringList({"Unknown Path", "changesetItem:loose.txt", "Root Path", "changesetItem:top.txt",
+                           "changesetItem:README", "doc", "changesetItem:doc/x.md", "src", "changesetItem:src/b.c",
+                           "changesetItem:src/a.c"}));
+    EXPECT_EQ(arrangedTexts(),
+              QStringList({"[header]", "loose.txt", "[header]", "top.txt", "README", "[header]", "x.md", "[header]",
+                           "b.c", "a.c"}));
     EXPECT_FALSE(controller.emptyArrangedObjects());
 }
 
@@ -96,8 +98,9 @@ TEST_F(TSChangesetItemArrayControllerTest, AnUntrackedFolderSitsUnderTheFolderTh
 {
     apply({files.item("top.txt"), files.item("newdir/", Item::Untracked), files.item("src/a.c"),
            files.item("src/lib/", Item::Untracked)});
-    EXPECT_EQ(rowTexts(), QStringList({"Root Path", "changesetItem:top.txt", "changesetItem:newdir/", "src",
-                                       "changesetItem:src/a.c", "changesetItem:src/lib/"}));
+    EXPECT_EQ(rowTexts(),
+              QStringList({"Root Path", "changesetItem:top.txt", "changesetItem:newdir/", "src",
+                           "changesetItem:src/a.c", "changesetItem:src/lib/"}));
 }
 
 TEST_F(TSChangesetItemArrayControllerTest, ListWithoutDirectoriesIsFlatBehindTheNullRow)
@@ -122,8 +125,9 @@ TEST_F(TSChangesetItemArrayControllerTest, HeaderObjectsLastAcrossChanges)
 TEST_F(TSChangesetItemArrayControllerTest, RepeatedStableIdentifiersGetNumbers)
 {
     apply({files.item("same.txt"), files.item("same.txt"), files.item("same.txt")});
-    EXPECT_EQ(rowTexts(), QStringList({"Root Path", "changesetItem:same.txt", "changesetItem:same.txt#1",
-                                       "changesetItem:same.txt#2"}));
+    EXPECT_EQ(
+        rowTexts(),
+        QStringList({"Root Path", "changesetItem:same.txt", "changesetItem:same.txt#1", "changesetItem:same.txt#2"}));
     EXPECT_EQ(controller.itemsByStableIdentifier().size(), 3);
     EXPECT_EQ(controller.changesetItemForStableIdentifier("changesetItem:same.txt#2"), controller.content().last());
     EXPECT_FALSE(controller.changesetItemForStableIdentifier(QString()));
@@ -146,8 +150,8 @@ class ItemFilterTest : public TSChangesetItemArrayControllerTest, public testing
 TEST_P(ItemFilterTest, ShowsOnlyWhatPassesEveryCondition)
 {
     const FilterCase &row = GetParam();
-    apply({files.item("main.c", Item::Changed), files.item("notes.txt", Item::Added), files.item("Makefile", Item::Deleted),
-           files.item("main.h", Item::Untracked)});
+    apply({files.item("main.c", Item::Changed), files.item("notes.txt", Item::Added),
+           files.item("Makefile", Item::Deleted), files.item("main.h", Item::Untracked)});
     controller.setStatusFilterMask(row.statusMask, row.text);
     controller.setFilteredFileExtensions(row.excluded);
     QStringList shown;
@@ -159,15 +163,17 @@ TEST_P(ItemFilterTest, ShowsOnlyWhatPassesEveryCondition)
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, ItemFilterTest,
-    testing::Values(FilterCase {"Nothing", Controller::AllStatusesMask, "", {}, {"main.c", "notes.txt", "Makefile", "main.h"}, false},
-                    FilterCase {"OnlyChanged", 1 << Item::Changed, "", {}, {"main.c"}, true},
-                    FilterCase {"ChangedOrAdded", (1 << Item::Changed) | (1 << Item::Added), "", {}, {"main.c", "notes.txt"}, true},
-                    FilterCase {"Word", Controller::AllStatusesMask, "main", {}, {"main.c", "main.h"}, true},
-                    FilterCase {"WordWithBlanks", Controller::AllStatusesMask, "  main  ", {}, {"main.c", "main.h"}, true},
-                    FilterCase {"NegatedWord", Controller::AllStatusesMask, "\\! main", {}, {"notes.txt", "Makefile"}, true},
-                    FilterCase {"NoExtension", Controller::AllStatusesMask, "", {""}, {"main.c", "notes.txt", "main.h"}, true},
-                    FilterCase {"TwoExtensions", Controller::AllStatusesMask, "", {"c", "h"}, {"notes.txt", "Makefile"}, true},
-                    FilterCase {"All", 1 << Item::Untracked, "main", {"c"}, {"main.h"}, true}),
+    testing::Values(
+        FilterCase{
+            "Nothing", Controller::AllStatusesMask, "", {}, {"main.c", "notes.txt", "Makefile", "main.h"}, false},
+        FilterCase{"OnlyChanged", 1 << Item::Changed, "", {}, {"main.c"}, true},
+        FilterCase{"ChangedOrAdded", (1 << Item::Changed) | (1 << Item::Added), "", {}, {"main.c", "notes.txt"}, true},
+        FilterCase{"Word", Controller::AllStatusesMask, "main", {}, {"main.c", "main.h"}, true},
+        FilterCase{"WordWithBlanks", Controller::AllStatusesMask, "  main  ", {}, {"main.c", "main.h"}, true},
+        FilterCase{"NegatedWord", Controller::AllStatusesMask, "\\! main", {}, {"notes.txt", "Makefile"}, true},
+        FilterCase{"NoExtension", Controller::AllStatusesMask, "", {""}, {"main.c", "notes.txt", "main.h"}, true},
+        FilterCase{"TwoExtensions", Controller::AllStatusesMask, "", {"c", "h"}, {"notes.txt", "Makefile"}, true},
+        FilterCase{"All", 1 << Item::Untracked, "main", {"c"}, {"main.h"}, true}),
     [](const testing::TestParamInfo<FilterCase> &info) { return info.param.name; });
 
 TEST_F(TSChangesetItemArrayControllerTest, FileExtensionsGrowWithInsertionsAndAreRecountedAfterRemovals)
@@ -197,7 +203,8 @@ TEST_F(TSChangesetItemArrayControllerTest, StagingAFileReloadsItsRowAndANewFileI
     EXPECT_EQ(changed.first().first().toModelIndex().row(), 1);
     ASSERT_EQ(inserted.size(), 1);
     EXPECT_EQ(inserted.first().at(1).toInt(), 3);
-    EXPECT_EQ(controller.appearanceByStableIdentifier().value("changesetItem:a.txt"), Item::Changed * 256 + Item::Staged);
+    EXPECT_EQ(controller.appearanceByStableIdentifier().value("changesetItem:a.txt"),
+              Item::Changed * 256 + Item::Staged);
 }
 
 TEST_F(TSChangesetItemArrayControllerTest, RemovedAndMovedRowsFollowTheSnapshot)

@@ -1,5 +1,5 @@
-#include "ChangesetTestSupport.h"
 #include "TSChangesetItem.h"
+#include "ChangesetTestSupport.h"
 #include "TSChangesetItemNotifications.h"
 #include "TSFile.h"
 
@@ -23,7 +23,8 @@ TEST(TSChangesetItem, NamesAndIdentifiers)
 {
     ChangesetFiles files;
     // Without relative paths: named and identified by the last side's file name, even in two folders.
-    const auto one = Item::changesetItemWithLabel({}, {files.resource("x/old.txt"), files.resource("x/same.txt")}, Item::Changed);
+    const auto one
+        = Item::changesetItemWithLabel({}, {files.resource("x/old.txt"), files.resource("x/same.txt")}, Item::Changed);
     const auto two = Item::changesetItemWithLabel({}, {files.resource("y/same.txt")}, Item::Changed);
     EXPECT_EQ(one->displayName(), "same.txt");
     EXPECT_EQ(one->stableIdentifier(), "changesetItem:same.txt");
@@ -31,7 +32,8 @@ TEST(TSChangesetItem, NamesAndIdentifiers)
 
     // With them: the last side that has one names it.
     const auto pathed = Item::changesetItemWithLabel(
-        {}, {files.resource("p/a", "src/lib/a.c"), files.resource("p/b", "src/lib/b.c"), files.resource("p/out")}, Item::Changed);
+        {}, {files.resource("p/a", "src/lib/a.c"), files.resource("p/b", "src/lib/b.c"), files.resource("p/out")},
+        Item::Changed);
     EXPECT_EQ(pathed->relativeFilePathToWorkingCopyRoot(), "src/lib/b.c");
     EXPECT_EQ(pathed->displayName(), "b.c");
     EXPECT_EQ(pathed->relativeDirectoryPathToWorkingCopyRoot(), "src/lib");
@@ -40,8 +42,9 @@ TEST(TSChangesetItem, NamesAndIdentifiers)
 
 TEST(TSChangesetItem, StatusAndStagedTexts)
 {
-    const std::pair<int, const char *> statuses[] = {{0, "Status Unknown"}, {1, "Changed"}, {2, "Added"}, {3, "Deleted"},
-                                                     {4, "Moved"},          {5, "Untracked"}, {6, "Copied"}, {7, "-"}};
+    const std::pair<int, const char *> statuses[]
+        = {{0, "Status Unknown"}, {1, "Changed"},   {2, "Added"},  {3, "Deleted"},
+           {4, "Moved"},          {5, "Untracked"}, {6, "Copied"}, {7, "-"}};
     for (const auto &[status, text] : statuses)
         EXPECT_EQ(Item::statusString(status), text) << status;
     EXPECT_TRUE(Item::stagedStateString(0).isNull());
@@ -50,7 +53,7 @@ TEST(TSChangesetItem, StatusAndStagedTexts)
     EXPECT_EQ(Item::stagedStateString(3), "Partially staged");
     EXPECT_TRUE(Item::stagedStateString(4).isNull());
     Item item({}, {}, Item::Changed);
-    for (const auto &[state, staged] : {std::pair {0, false}, {1, false}, {2, true}, {3, true}}) {
+    for (const auto &[state, staged] : {std::pair{0, false}, {1, false}, {2, true}, {3, true}}) {
         item.setStagedState(quint8(state));
         EXPECT_EQ(item.hasStagedChanges(), staged) << state;
     }
@@ -59,7 +62,8 @@ TEST(TSChangesetItem, StatusAndStagedTexts)
 TEST(TSChangesetItem, FilterAndExtension)
 {
     ChangesetFiles files;
-    const auto item = Item::changesetItemWithLabel({}, {files.resource("a/Makefile.AM", "Build/Makefile.AM")}, Item::Changed);
+    const auto item
+        = Item::changesetItemWithLabel({}, {files.resource("a/Makefile.AM", "Build/Makefile.AM")}, Item::Changed);
     struct Case
     {
         const char *filter;
@@ -69,7 +73,8 @@ TEST(TSChangesetItem, FilterAndExtension)
     for (const Case &c : filters)
         EXPECT_EQ(item->matchesFilterString(c.filter), c.matches) << c.filter;
     // A side without a relative path is never matched by name.
-    EXPECT_FALSE(Item::changesetItemWithLabel({}, {files.resource("b/plain.txt")}, Item::Changed)->matchesFilterString("plain"));
+    EXPECT_FALSE(
+        Item::changesetItemWithLabel({}, {files.resource("b/plain.txt")}, Item::Changed)->matchesFilterString("plain"));
 
     EXPECT_TRUE(item->matchesExtension("AM"));
     EXPECT_FALSE(item->matchesExtension("am"));
@@ -108,7 +113,8 @@ TEST(TSChangesetItem, CopiesAndMergeSides)
     EXPECT_EQ(copy.stableIdentifier(), item->stableIdentifier());
 
     EXPECT_FALSE(item->hasValidMergeResources());
-    const auto three = Item::changesetItemWithLabel({}, {files.resource("1"), files.resource("2"), files.resource("3")}, Item::Changed);
+    const auto three = Item::changesetItemWithLabel({}, {files.resource("1"), files.resource("2"), files.resource("3")},
+                                                    Item::Changed);
     EXPECT_TRUE(three->hasValidMergeResources());
     EXPECT_EQ(three->mergeOutputResource(), three->resources().at(2));
     EXPECT_FALSE(three->hasBaseResource());
@@ -141,7 +147,7 @@ TEST(TSChangesetItem, FileChangesAreRelayed)
     file->setResource(files.resource("replacement"));
     file->setResource(item->resources().first());
     QObject::disconnect(connection);
-    EXPECT_EQ(heard, (QList<const Item *> {item.get()}));
+    EXPECT_EQ(heard, (QList<const Item *>{item.get()}));
 }
 
 } // namespace

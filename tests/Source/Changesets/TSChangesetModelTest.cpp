@@ -1,6 +1,6 @@
+#include "TSChangesetModel.h"
 #include "ChangesetTestSupport.h"
 #include "TSCLISerializedFileList.h"
-#include "TSChangesetModel.h"
 #include "TSChangesetModelNotificationCenter.h"
 #include "VLProcessInformation.h"
 
@@ -91,7 +91,7 @@ TEST_F(TSChangesetModelTest, AChangedItemMovesToTheEnd)
     const auto changedB = Item::changesetItemWithLabel({}, b->resources(), Item::Added);
     // A different order does not reorder the survivors.
     model->applyItems({c, changedB, a}, false);
-    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer> {a, c, changedB}));
+    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer>{a, c, changedB}));
     EXPECT_EQ(insertions, 1);
     EXPECT_EQ(removals, 1);
     settle();
@@ -102,9 +102,9 @@ TEST_F(TSChangesetModelTest, AChangedItemMovesToTheEnd)
     const auto d1 = files.item("d.txt"), d2 = files.item("d.txt");
     model->applyItems({a, d1, d2}, false);
     settle();
-    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer> {a, d1, d2}));
-    EXPECT_EQ(notices.last().removedItems(), (QList<Item::Pointer> {c, changedB}));
-    EXPECT_EQ(notices.last().insertedItems(), (QList<Item::Pointer> {d1, d2}));
+    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer>{a, d1, d2}));
+    EXPECT_EQ(notices.last().removedItems(), (QList<Item::Pointer>{c, changedB}));
+    EXPECT_EQ(notices.last().insertedItems(), (QList<Item::Pointer>{d1, d2}));
 }
 
 // The intake's shape, the list so far plus one file, follows the same rules
@@ -117,14 +117,14 @@ TEST_F(TSChangesetModelTest, AddingOneFileAtATime)
     model->applyItems(model->changesetItems() << b, false);
     const auto bAgain = Item::changesetItemWithLabel({}, b->resources(), Item::Changed);
     model->applyItems(model->changesetItems() << bAgain, false);
-    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer> {a, b}));
+    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer>{a, b}));
     const auto bChanged = Item::changesetItemWithLabel({}, b->resources(), Item::Deleted);
     model->applyItems(model->changesetItems() << bChanged, false);
-    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer> {a, b, bChanged}));
+    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer>{a, b, bChanged}));
     // A later, different list still finds the last item of an identifier.
     const auto bThird = Item::changesetItemWithLabel({}, b->resources(), Item::Deleted);
     model->applyItems({bThird, a}, false);
-    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer> {a, bChanged}));
+    EXPECT_EQ(model->changesetItems(), (QList<Item::Pointer>{a, bChanged}));
 }
 
 TEST_F(TSChangesetModelTest, ThrottleDelayFollowsTheAnnouncedFileCount)
@@ -216,9 +216,9 @@ TEST_F(TSChangesetModelTest, StatisticsWhileTrackingAndAfter)
     model->setStatus(Model::Tracking);
     model->applyItems({files.item("a.txt"), files.item("b.txt", Item::Added), files.item("c.txt", Item::Added)}, false);
     // Summary statuses 0, 1, 2 in turn: 4 changed, 3 added, 3 deleted.
-    EXPECT_EQ(model->changesetStatistics(), (QMap<int, qint64> {{1, 4}, {2, 3}, {3, 3}, {63, 3}}));
+    EXPECT_EQ(model->changesetStatistics(), (QMap<int, qint64>{{1, 4}, {2, 3}, {3, 3}, {63, 3}}));
     model->setStatus(Model::Finished);
-    EXPECT_EQ(model->changesetStatistics(), (QMap<int, qint64> {{1, 1}, {2, 2}}));
+    EXPECT_EQ(model->changesetStatistics(), (QMap<int, qint64>{{1, 1}, {2, 2}}));
 }
 
 // git hands a renamed or copied file over under its old name alone, and a
@@ -226,9 +226,10 @@ TEST_F(TSChangesetModelTest, StatisticsWhileTrackingAndAfter)
 TEST_F(TSChangesetModelTest, GitPairsArePlacedByTheirNumberInTheSummary)
 {
     TSCLISerializedChangesetSummary summary;
-    const std::tuple<qint64, const char *, const char *> pairs[] = {{TSCLISerializedFileList::Moved, "old.txt", "new.txt"},
-                                                                    {TSCLISerializedFileList::Copied, "source.txt", "copy.txt"},
-                                                                    {TSCLISerializedFileList::Changed, "source.txt", nullptr}};
+    const std::tuple<qint64, const char *, const char *> pairs[]
+        = {{TSCLISerializedFileList::Moved, "old.txt", "new.txt"},
+           {TSCLISerializedFileList::Copied, "source.txt", "copy.txt"},
+           {TSCLISerializedFileList::Changed, "source.txt", nullptr}};
     for (const auto &[status, from, to] : pairs) {
         TSCLISerializedFileList fileList;
         fileList.setStatus(status);
@@ -245,11 +246,11 @@ TEST_F(TSChangesetModelTest, GitPairsArePlacedByTheirNumberInTheSummary)
     model->changesetSummary()->placeItemOfGitPair(*changed, 3);
     model->changesetSummary()->placeItemOfGitPair(*beyond, 4);
     model->applyItems({renamed, copied, changed, beyond}, false);
-    const std::tuple<Item::Pointer, const char *, const char *, Item::Status> placed[] = {
-        {renamed, "old.txt", "new.txt", Item::Moved},
-        {copied, "source.txt", "copy.txt", Item::Copied},
-        {changed, "source.txt", "source.txt", Item::Changed},
-        {beyond, "other.txt", "other.txt", Item::Changed}};
+    const std::tuple<Item::Pointer, const char *, const char *, Item::Status> placed[]
+        = {{renamed, "old.txt", "new.txt", Item::Moved},
+           {copied, "source.txt", "copy.txt", Item::Copied},
+           {changed, "source.txt", "source.txt", Item::Changed},
+           {beyond, "other.txt", "other.txt", Item::Changed}};
     for (const auto &[item, from, to, status] : placed) {
         SCOPED_TRACE(to);
         EXPECT_EQ(item->resources().first()->relativePath(), from);

@@ -1,6 +1,6 @@
+#include "TSChangesetOutlineTree.h"
 #include "ChangesetTestSupport.h"
 #include "TSChangesetOutlineModel.h"
-#include "TSChangesetOutlineTree.h"
 
 #include <QAbstractItemModelTester>
 #include <QTreeView>
@@ -36,23 +36,24 @@ TEST(TSChangesetOutlineTree, DirectoryPathsSplitIntoOneFolderPerComponent)
         SCOPED_TRACE(row.directory);
         EXPECT_EQ(Tree::directoryComponents(QString::fromUtf8(row.directory)), row.components);
     }
-    EXPECT_EQ(Tree::directoryComponents(QString()), QStringList {QStringLiteral("Unknown Path")});
+    EXPECT_EQ(Tree::directoryComponents(QString()), QStringList{QStringLiteral("Unknown Path")});
 }
 
 TEST(TSChangesetOutlineTree, ChildrenKeepTheOrderOfTheirFirstItemAndNeverResort)
 {
     ChangesetFiles files;
-    const Tree tree = Tree::buildOutlineTreeFromItems({files.item("a/b/c.txt"), files.item("d.txt"), files.item("a/e.txt")}, {});
-    EXPECT_EQ(outlineChildIdentifiers(tree.rootNode), (QStringList {"dir:a", "changesetItem:d.txt"}));
+    const Tree tree
+        = Tree::buildOutlineTreeFromItems({files.item("a/b/c.txt"), files.item("d.txt"), files.item("a/e.txt")}, {});
+    EXPECT_EQ(outlineChildIdentifiers(tree.rootNode), (QStringList{"dir:a", "changesetItem:d.txt"}));
     const Node::Pointer a = tree.nodeIndex.value(QStringLiteral("dir:a"));
     ASSERT_TRUE(a);
-    EXPECT_EQ(outlineChildIdentifiers(a), (QStringList {"dir:a/b", "changesetItem:a/e.txt"}));
+    EXPECT_EQ(outlineChildIdentifiers(a), (QStringList{"dir:a/b", "changesetItem:a/e.txt"}));
     const Node::Pointer b = tree.nodeIndex.value(QStringLiteral("dir:a/b"));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->name(), QStringLiteral("b"));
     EXPECT_EQ(b->path(), QStringLiteral("a/b"));
     EXPECT_EQ(b->parent(), a.get());
-    EXPECT_EQ(outlineChildIdentifiers(b), QStringList {"changesetItem:a/b/c.txt"});
+    EXPECT_EQ(outlineChildIdentifiers(b), QStringList{"changesetItem:a/b/c.txt"});
     const Node::Pointer c = tree.nodeIndex.value(QStringLiteral("changesetItem:a/b/c.txt"));
     EXPECT_TRUE(c->isFile());
     EXPECT_TRUE(c->path().isNull());
@@ -66,21 +67,24 @@ TEST(TSChangesetOutlineTree, ChildrenKeepTheOrderOfTheirFirstItemAndNeverResort)
 TEST(TSChangesetOutlineTree, PathVariantsMeetInOneFolderAndDotIsTheRoot)
 {
     ChangesetFiles files;
-    const Tree tree = Tree::buildOutlineTreeFromItems(
-        {files.item("x/one.txt"), files.item("/x/two.txt"), files.item("x//three.txt"), files.item("./four.txt"), files.item("five.txt")},
-        {});
+    const Tree tree = Tree::buildOutlineTreeFromItems({files.item("x/one.txt"), files.item("/x/two.txt"),
+                                                       files.item("x//three.txt"), files.item("./four.txt"),
+                                                       files.item("five.txt")},
+                                                      {});
     EXPECT_EQ(outlineChildIdentifiers(tree.rootNode),
-              (QStringList {"dir:x", "changesetItem:./four.txt", "changesetItem:five.txt"}));
+              (QStringList{"dir:x", "changesetItem:./four.txt", "changesetItem:five.txt"}));
     EXPECT_EQ(tree.nodeIndex.value(QStringLiteral("dir:x"))->children().size(), 3);
 }
 
 TEST(TSChangesetOutlineTree, ItemsWithoutAPathShareTheUnknownPathFolder)
 {
     ChangesetFiles files;
-    const Item::Pointer first = Item::changesetItemWithLabel(QStringLiteral("one"), {files.resource("u/one")}, Item::Changed);
-    const Item::Pointer second = Item::changesetItemWithLabel(QStringLiteral("two"), {files.resource("u/two")}, Item::Added);
+    const Item::Pointer first
+        = Item::changesetItemWithLabel(QStringLiteral("one"), {files.resource("u/one")}, Item::Changed);
+    const Item::Pointer second
+        = Item::changesetItemWithLabel(QStringLiteral("two"), {files.resource("u/two")}, Item::Added);
     const Tree tree = Tree::buildOutlineTreeFromItems({first, files.item("d.txt"), second}, {});
-    EXPECT_EQ(outlineChildIdentifiers(tree.rootNode), (QStringList {"dir:<unknown>", "changesetItem:d.txt"}));
+    EXPECT_EQ(outlineChildIdentifiers(tree.rootNode), (QStringList{"dir:<unknown>", "changesetItem:d.txt"}));
     const Node::Pointer unknown = tree.nodeIndex.value(Node::unknownPathDirectoryIdentifier());
     ASSERT_TRUE(unknown);
     EXPECT_TRUE(unknown->path().isNull());
@@ -92,9 +96,10 @@ TEST(TSChangesetOutlineTree, ItemsWithoutAPathShareTheUnknownPathFolder)
 TEST(TSChangesetOutlineTree, RepeatedIdentifiersAreNumbered)
 {
     ChangesetFiles files;
-    const Tree tree = Tree::buildOutlineTreeFromItems({files.item("same.txt"), files.item("same.txt"), files.item("same.txt")}, {});
+    const Tree tree
+        = Tree::buildOutlineTreeFromItems({files.item("same.txt"), files.item("same.txt"), files.item("same.txt")}, {});
     EXPECT_EQ(outlineChildIdentifiers(tree.rootNode),
-              (QStringList {"changesetItem:same.txt", "changesetItem:same.txt#1", "changesetItem:same.txt#2"}));
+              (QStringList{"changesetItem:same.txt", "changesetItem:same.txt#1", "changesetItem:same.txt#2"}));
 }
 
 TEST(TSChangesetOutlineTree, ARebuildReusesNodesAndNotesChangedLooks)
@@ -111,7 +116,7 @@ TEST(TSChangesetOutlineTree, ARebuildReusesNodesAndNotesChangedLooks)
     const Node::Pointer a = second.nodeIndex.value(QStringLiteral("changesetItem:src/a.c"));
     EXPECT_EQ(a, first.nodeIndex.value(QStringLiteral("changesetItem:src/a.c")));
     EXPECT_EQ(a->item(), restaged);
-    EXPECT_EQ(second.pendingAppearanceChangeIdentifiers, QSet<QString> {"changesetItem:src/a.c"});
+    EXPECT_EQ(second.pendingAppearanceChangeIdentifiers, QSet<QString>{"changesetItem:src/a.c"});
     EXPECT_EQ(second.previousItems.value(QStringLiteral("changesetItem:src/a.c")), staged);
     EXPECT_EQ(second.nodeIndex.value(QStringLiteral("changesetItem:src/b.c"))->item(), sameLook);
 }
@@ -121,7 +126,7 @@ TEST(TSChangesetOutlineTree, AnEmptyListLeavesTheRootAlone)
     const Tree tree = Tree::buildOutlineTreeFromItems({}, {});
     EXPECT_TRUE(tree.rootNode->children().isEmpty());
     EXPECT_EQ(tree.nodeIndex.size(), 1);
-    EXPECT_EQ(Tree::childrenIdentifierMapForNode(tree.rootNode.get()), (Tree::ChildrenIdentifierMap {{"/", {}}}));
+    EXPECT_EQ(Tree::childrenIdentifierMapForNode(tree.rootNode.get()), (Tree::ChildrenIdentifierMap{{"/", {}}}));
     EXPECT_TRUE(Tree::childrenIdentifierMapForNode(nullptr).isEmpty());
 }
 
@@ -129,7 +134,7 @@ TEST(TSChangesetOutlineTree, TheChildrenMapListsEveryNode)
 {
     ChangesetFiles files;
     const Tree tree = Tree::buildOutlineTreeFromItems({files.item("a/b.txt"), files.item("c.txt")}, {});
-    const Tree::ChildrenIdentifierMap expected {
+    const Tree::ChildrenIdentifierMap expected{
         {"/", {"dir:a", "changesetItem:c.txt"}},
         {"dir:a", {"changesetItem:a/b.txt"}},
         {"changesetItem:a/b.txt", {}},
@@ -146,15 +151,19 @@ protected:
     {
         m_previousHandler = qInstallMessageHandler(&TSChangesetOutlineModelTest::collectWarning);
         warnings().clear();
-        tester = std::make_unique<QAbstractItemModelTester>(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        tester = std::make_unique<QAbstractItemModelTester>(&model,
+                                                            QAbstractItemModelTester::FailureReportingMode::Warning);
         view.setModel(&model);
-        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, [this](const QModelIndex &parent, int first, int last) {
-            changes << QStringLiteral("remove %1 %2-%3").arg(parentName(parent)).arg(first).arg(last);
-        });
-        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, [this](const QModelIndex &parent, int first, int last) {
-            changes << QStringLiteral("insert %1 %2-%3").arg(parentName(parent)).arg(first).arg(last);
-        });
-        QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [this] { changes << QStringLiteral("reset"); });
+        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved,
+                         [this](const QModelIndex &parent, int first, int last) {
+                             changes << QStringLiteral("remove %1 %2-%3").arg(parentName(parent)).arg(first).arg(last);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted,
+                         [this](const QModelIndex &parent, int first, int last) {
+                             changes << QStringLiteral("insert %1 %2-%3").arg(parentName(parent)).arg(first).arg(last);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset,
+                         [this] { changes << QStringLiteral("reset"); });
     }
     void TearDown() override
     {
@@ -201,19 +210,19 @@ protected:
 
 TEST_F(TSChangesetOutlineModelTest, OneFileAddedInAFolderInsertsExactlyThatRow)
 {
-    const QList<Item::Pointer> before {files.item("a/one.txt"), files.item("a/two.txt"), files.item("b.txt")};
+    const QList<Item::Pointer> before{files.item("a/one.txt"), files.item("a/two.txt"), files.item("b.txt")};
     show(before);
-    EXPECT_EQ(changes, QStringList {"reset"});
-    show(before + QList<Item::Pointer> {files.item("a/three.txt")});
-    EXPECT_EQ(changes, QStringList {"insert dir:a 2-2"});
+    EXPECT_EQ(changes, QStringList{"reset"});
+    show(before + QList<Item::Pointer>{files.item("a/three.txt")});
+    EXPECT_EQ(changes, QStringList{"insert dir:a 2-2"});
 }
 
 TEST_F(TSChangesetOutlineModelTest, ANewFolderArrivesWithItsChildrenInOneBatch)
 {
-    const QList<Item::Pointer> before {files.item("a/one.txt")};
+    const QList<Item::Pointer> before{files.item("a/one.txt")};
     show(before);
-    show(before + QList<Item::Pointer> {files.item("n/m/x.txt"), files.item("n/y.txt")});
-    EXPECT_EQ(changes, (QStringList {"insert / 1-1", "insert dir:n 0-1", "insert dir:n/m 0-0"}));
+    show(before + QList<Item::Pointer>{files.item("n/m/x.txt"), files.item("n/y.txt")});
+    EXPECT_EQ(changes, (QStringList{"insert / 1-1", "insert dir:n 0-1", "insert dir:n/m 0-0"}));
     const QModelIndex folder = model.indexForNode(tree.nodeIndex.value(QStringLiteral("dir:n/m")).get());
     EXPECT_EQ(model.rowCount(folder), 1);
 }
@@ -225,10 +234,12 @@ TEST_F(TSChangesetOutlineModelTest, RemovalsComeFirstFromTheLastRowUpAndKeptRows
     const Item::Pointer three = files.item("a/three.txt");
     const Item::Pointer four = files.item("a/four.txt");
     show({one, two, three, four, files.item("gone/x.txt")});
-    const QPersistentModelIndex removedRow = model.indexForNode(tree.nodeIndex.value(QStringLiteral("changesetItem:a/three.txt")).get());
-    const QPersistentModelIndex keptRow = model.indexForNode(tree.nodeIndex.value(QStringLiteral("changesetItem:a/four.txt")).get());
+    const QPersistentModelIndex removedRow
+        = model.indexForNode(tree.nodeIndex.value(QStringLiteral("changesetItem:a/three.txt")).get());
+    const QPersistentModelIndex keptRow
+        = model.indexForNode(tree.nodeIndex.value(QStringLiteral("changesetItem:a/four.txt")).get());
     show({two, four, files.item("a/new.txt")});
-    EXPECT_EQ(changes, (QStringList {"remove / 1-1", "remove dir:a 2-2", "remove dir:a 0-0", "insert dir:a 2-2"}));
+    EXPECT_EQ(changes, (QStringList{"remove / 1-1", "remove dir:a 2-2", "remove dir:a 0-0", "insert dir:a 2-2"}));
     EXPECT_FALSE(removedRow.isValid());
     EXPECT_EQ(keptRow.row(), 1);
     EXPECT_EQ(model.data(model.index(0, 0, model.index(0, 0))).toString(), QStringLiteral("two.txt"));
@@ -238,7 +249,8 @@ TEST_F(TSChangesetOutlineModelTest, AStagedStateChangeKeepsTheRow)
 {
     const Item::Pointer item = files.item("a/one.txt");
     show({item});
-    const QPersistentModelIndex row = model.indexForNode(tree.nodeIndex.value(QStringLiteral("changesetItem:a/one.txt")).get());
+    const QPersistentModelIndex row
+        = model.indexForNode(tree.nodeIndex.value(QStringLiteral("changesetItem:a/one.txt")).get());
     const Item::Pointer staged = std::make_shared<Item>(*item);
     staged->setStagedState(Item::Staged);
     show({staged});
@@ -249,14 +261,14 @@ TEST_F(TSChangesetOutlineModelTest, AStagedStateChangeKeepsTheRow)
 
 TEST_F(TSChangesetOutlineModelTest, AFolderThatLeavesAndComesBackIsShownWhole)
 {
-    const QList<Item::Pointer> base {files.item("keep.txt")};
-    show(base + QList<Item::Pointer> {files.item("d/e/f.txt")});
+    const QList<Item::Pointer> base{files.item("keep.txt")};
+    show(base + QList<Item::Pointer>{files.item("d/e/f.txt")});
     show(base);
-    EXPECT_EQ(changes, QStringList {"remove / 1-1"});
-    show(base + QList<Item::Pointer> {files.item("d/e/g.txt")});
-    EXPECT_EQ(changes, (QStringList {"insert / 1-1", "insert dir:d 0-0", "insert dir:d/e 0-0"}));
+    EXPECT_EQ(changes, QStringList{"remove / 1-1"});
+    show(base + QList<Item::Pointer>{files.item("d/e/g.txt")});
+    EXPECT_EQ(changes, (QStringList{"insert / 1-1", "insert dir:d 0-0", "insert dir:d/e 0-0"}));
     show({});
-    EXPECT_EQ(changes, QStringList {"remove / 0-1"});
+    EXPECT_EQ(changes, QStringList{"remove / 0-1"});
     EXPECT_EQ(model.rowCount(), 0);
 }
 
@@ -265,7 +277,7 @@ TEST_F(TSChangesetOutlineModelTest, AnotherRootReloads)
     show({files.item("a.txt")});
     tree = Tree();
     show({files.item("b.txt")});
-    EXPECT_EQ(changes, QStringList {"reset"});
+    EXPECT_EQ(changes, QStringList{"reset"});
 }
 
 } // namespace

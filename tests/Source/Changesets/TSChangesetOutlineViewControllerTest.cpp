@@ -1,3 +1,4 @@
+#include "TSChangesetOutlineViewController.h"
 #include "ChangesetTestSupport.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetChange.h"
@@ -6,7 +7,6 @@
 #include "TSChangesetModel.h"
 #include "TSChangesetOutlineCellDelegate.h"
 #include "TSChangesetOutlineModel.h"
-#include "TSChangesetOutlineViewController.h"
 #include "TSChangesetSelectionRetryCoordinator.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetTableViewController.h"
@@ -62,7 +62,10 @@ protected:
     TSLChangesetOutlineView *view() const { return outline->changesetOutlineView(); }
     const Node *node(const QString &identifier) const { return outline->nodeIndex().value(identifier).get(); }
     bool expanded(const QString &path) const { return outline->isNodeExpanded(node(QStringLiteral("dir:") + path)); }
-    QModelIndex rowOf(const QString &identifier) const { return outline->outlineModel()->indexForNode(node(identifier)); }
+    QModelIndex rowOf(const QString &identifier) const
+    {
+        return outline->outlineModel()->indexForNode(node(identifier));
+    }
     void userCollapse(const QString &path) { view()->collapse(rowOf(QStringLiteral("dir:") + path)); }
     void userExpand(const QString &path) { view()->expand(rowOf(QStringLiteral("dir:") + path)); }
     QString outlineSelectedName() const
@@ -90,12 +93,14 @@ protected:
     void pressMouse()
     {
         m_pressed = firstFileRowCentre();
-        QMouseEvent press(QEvent::MouseButtonPress, m_pressed, m_pressed, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, m_pressed, m_pressed, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(view()->viewport(), &press);
     }
     void releaseMouse()
     {
-        QMouseEvent release(QEvent::MouseButtonRelease, m_pressed, m_pressed, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, m_pressed, m_pressed, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(view()->viewport(), &release);
     }
     QPointF m_pressed;
@@ -118,7 +123,7 @@ TEST_F(TSChangesetOutlineViewControllerTest, ANewChangesetOpensFullyExpandedExce
     EXPECT_TRUE(expanded("newer")) << "newer is not within the root new";
     EXPECT_FALSE(expanded("new"));
     EXPECT_FALSE(expanded("new/deep"));
-    EXPECT_EQ(outline->untrackedDirectoryIdentifiers(), (QSet<QString> {"dir:new", "dir:new/deep"}));
+    EXPECT_EQ(outline->untrackedDirectoryIdentifiers(), (QSet<QString>{"dir:new", "dir:new/deep"}));
     EXPECT_TRUE(outline->didExpandAllOnce());
     EXPECT_FALSE(outline->userHasCollapsedNodes());
 }
@@ -131,43 +136,47 @@ struct UntrackedRootRow
 
 TEST(TSChangesetOutlineExpansion, APathIsWithinAnUntrackedRootAtAComponentBoundary)
 {
-    const QStringList roots {QStringLiteral("a/b"), QString()};
-    const UntrackedRootRow rows[] = {{"a/b", true}, {"a/b/c", true}, {"a/bc", false}, {"a", false}, {"", false}, {"x/a/b", false}};
+    const QStringList roots{QStringLiteral("a/b"), QString()};
+    const UntrackedRootRow rows[]
+        = {{"a/b", true}, {"a/b/c", true}, {"a/bc", false}, {"a", false}, {"", false}, {"x/a/b", false}};
     for (const UntrackedRootRow &row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(TSChangesetOutlineViewController::pathIsWithinUntrackedRoots(QString::fromUtf8(row.path), roots), row.within);
+        EXPECT_EQ(TSChangesetOutlineViewController::pathIsWithinUntrackedRoots(QString::fromUtf8(row.path), roots),
+                  row.within);
     }
 }
 
 TEST_F(TSChangesetOutlineViewControllerTest, AFolderOpenedByHandInsideAnUntrackedRootClosesAgainUntilTheUserCollapses)
 {
     model->setUntrackedDirectoryRootRelativePaths({QStringLiteral("new")});
-    const QList<Item::Pointer> items {item("src/a.c"), item("new/x.txt", Item::Untracked)};
+    const QList<Item::Pointer> items{item("src/a.c"), item("new/x.txt", Item::Untracked)};
     apply(items, true);
     userExpand(QStringLiteral("new"));
     EXPECT_TRUE(expanded("new"));
-    apply(items + QList<Item::Pointer> {item("src/b.c")});
+    apply(items + QList<Item::Pointer>{item("src/b.c")});
     EXPECT_FALSE(expanded("new"));
     EXPECT_TRUE(expanded("src"));
 }
 
 TEST_F(TSChangesetOutlineViewControllerTest, TheUsersCollapseStaysAndOnlyNewChangesOpenTheirFolders)
 {
-    const QList<Item::Pointer> items {item("src/a.c"), item("src/lib/b.c"), item("docs/c.md"), item("top.txt")};
+    const QList<Item::Pointer> items{item("src/a.c"), item("src/lib/b.c"), item("docs/c.md"), item("top.txt")};
     apply(items, true);
     // The selection lies outside the folders the user closes.
     arrayController.setSelectionIndex(arrangedIndexOf(items.last()));
     userCollapse(QStringLiteral("src"));
     EXPECT_TRUE(outline->userHasCollapsedNodes());
-    apply(items + QList<Item::Pointer> {item("docs/d.md")});
+    apply(items + QList<Item::Pointer>{item("docs/d.md")});
     EXPECT_FALSE(expanded("src")) << "a rebuild keeps the user's collapse";
     EXPECT_TRUE(expanded("docs"));
 
     userCollapse(QStringLiteral("docs"));
-    apply(items + QList<Item::Pointer> {item("docs/d.md"), item("docs/e.md", Item::Untracked)});
+    apply(items + QList<Item::Pointer>{item("docs/d.md"), item("docs/e.md", Item::Untracked)});
     EXPECT_FALSE(expanded("docs")) << "a new untracked file opens nothing";
 
-    apply(items + QList<Item::Pointer> {item("docs/d.md"), item("docs/e.md", Item::Untracked), item("src/lib/new.c", Item::Added)});
+    apply(items
+          + QList<Item::Pointer>{item("docs/d.md"), item("docs/e.md", Item::Untracked),
+                                 item("src/lib/new.c", Item::Added)});
     EXPECT_TRUE(expanded("src"));
     EXPECT_TRUE(expanded("src/lib"));
     EXPECT_FALSE(expanded("docs"));
@@ -179,13 +188,15 @@ TEST_F(TSChangesetOutlineViewControllerTest, ProgrammaticExpansionNeverCountsAsT
     apply({item("a/b/c.txt"), item("d/e.txt")}, true);
     const QSet<QString> before = outline->userExpandedNodeIdentifiers();
     QStringList order;
-    QObject::connect(view(), &QTreeView::expanded, [&](const QModelIndex &index) { order << "+" + outline->nodeAtRow(index)->identifier(); });
-    QObject::connect(view(), &QTreeView::collapsed, [&](const QModelIndex &index) { order << "-" + outline->nodeAtRow(index)->identifier(); });
+    QObject::connect(view(), &QTreeView::expanded,
+                     [&](const QModelIndex &index) { order << "+" + outline->nodeAtRow(index)->identifier(); });
+    QObject::connect(view(), &QTreeView::collapsed,
+                     [&](const QModelIndex &index) { order << "-" + outline->nodeAtRow(index)->identifier(); });
     outline->applyExpandedStateWithIdentifiers({QStringLiteral("dir:d")}, true);
-    EXPECT_EQ(order, (QStringList {"-dir:a/b", "-dir:a"})) << "children collapse first";
+    EXPECT_EQ(order, (QStringList{"-dir:a/b", "-dir:a"})) << "children collapse first";
     order.clear();
     outline->applyExpandedStateWithIdentifiers({QStringLiteral("dir:a"), QStringLiteral("dir:a/b")}, false);
-    EXPECT_EQ(order, (QStringList {"+dir:a", "+dir:a/b"})) << "parents expand first";
+    EXPECT_EQ(order, (QStringList{"+dir:a", "+dir:a/b"})) << "parents expand first";
     EXPECT_FALSE(outline->userHasCollapsedNodes());
     EXPECT_EQ(outline->userExpandedNodeIdentifiers(), before);
 }
@@ -226,13 +237,15 @@ TEST_F(TSChangesetOutlineViewControllerTest, ClicksSelectFilesAndFolderRowsAreRe
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, fileRow.center());
     EXPECT_EQ(arraySelectedName(), QStringLiteral("b.txt"));
     const quint64 generation = arrayController.selectionGeneration();
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(rowOf(QStringLiteral("dir:a"))).center());
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {},
+                      view()->visualRect(rowOf(QStringLiteral("dir:a"))).center());
     EXPECT_EQ(arraySelectedName(), QStringLiteral("b.txt"));
     EXPECT_EQ(arrayController.selectionGeneration(), generation);
     EXPECT_EQ(outlineSelectedName(), QStringLiteral("b.txt"));
 
     outline->setSuppressSelectionSync(true);
-    view()->selectionModel()->setCurrentIndex(rowOf(QStringLiteral("changesetItem:c.txt")), QItemSelectionModel::ClearAndSelect);
+    view()->selectionModel()->setCurrentIndex(rowOf(QStringLiteral("changesetItem:c.txt")),
+                                              QItemSelectionModel::ClearAndSelect);
     outline->setSuppressSelectionSync(false);
     EXPECT_EQ(arraySelectedName(), QStringLiteral("b.txt"));
 }
@@ -240,19 +253,20 @@ TEST_F(TSChangesetOutlineViewControllerTest, ClicksSelectFilesAndFolderRowsAreRe
 // A live working copy lists fresh items for the same files at every refresh.
 TEST_F(TSChangesetOutlineViewControllerTest, ARefreshLeavesClosedTheFolderAboveTheSelectedFile)
 {
-    const QList<Item::Pointer> first {item("docs/alpha.txt"), item("src/gamma.txt")};
+    const QList<Item::Pointer> first{item("docs/alpha.txt"), item("src/gamma.txt")};
     apply(first, true);
     arrayController.setSelectionIndex(arrangedIndexOf(first.first()));
     ASSERT_TRUE(expanded("docs"));
     // A click on the folder's row makes it the current row: selecting the file
     // again moves the current row back, which alone would scroll to it.
-    const QPoint folder = view()->viewport()->mapTo(&window, view()->visualRect(rowOf(QStringLiteral("dir:docs"))).center());
+    const QPoint folder
+        = view()->viewport()->mapTo(&window, view()->visualRect(rowOf(QStringLiteral("dir:docs"))).center());
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, folder);
     // Rebuilds wait out the double-click interval after a release.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     userCollapse(QStringLiteral("docs"));
 
-    const QList<Item::Pointer> refreshed {item("docs/alpha.txt"), item("src/gamma.txt", Item::Deleted)};
+    const QList<Item::Pointer> refreshed{item("docs/alpha.txt"), item("src/gamma.txt", Item::Deleted)};
     apply(refreshed);
     EXPECT_EQ(arraySelectedName(), QStringLiteral("alpha.txt"));
     EXPECT_FALSE(expanded("docs")) << "no new change in docs";
@@ -285,37 +299,39 @@ TEST_F(TSChangesetOutlineViewControllerTest, ASelectionInsideCollapsedFoldersOpe
 
 TEST_F(TSChangesetOutlineViewControllerTest, WorkWaitsWhileTheMouseIsDownAndAPendingSelectionIsTakenByItsGeneration)
 {
-    const QList<Item::Pointer> before {item("a/one.txt")};
+    const QList<Item::Pointer> before{item("a/one.txt")};
     apply(before, true);
     pressMouse();
     ASSERT_TRUE(view()->isMouseDownInProgress());
     const Item::Pointer late = item("b/late.txt");
-    apply(before + QList<Item::Pointer> {late, item("b/later.txt")});
+    apply(before + QList<Item::Pointer>{late, item("b/later.txt")});
     EXPECT_FALSE(outline->nodeForItem(late)) << "no rebuild while the button is down";
     arrayController.setSelectionIndex(arrangedIndexOf(late));
     outline->applySelectionFromArrayControllerWithoutMouseDeferral();
     EXPECT_EQ(outline->selectionRetryCoordinator()->pendingGeneration(), arrayController.selectionGeneration());
     QStringList inserted;
-    QObject::connect(outline->outlineModel(), &QAbstractItemModel::rowsAboutToBeInserted,
-                     [&](const QModelIndex &, int first, int last) { inserted << QStringLiteral("%1-%2").arg(first).arg(last); });
+    QObject::connect(
+        outline->outlineModel(), &QAbstractItemModel::rowsAboutToBeInserted,
+        [&](const QModelIndex &, int first, int last) { inserted << QStringLiteral("%1-%2").arg(first).arg(last); });
     QCoreApplication::processEvents();
     EXPECT_TRUE(inserted.isEmpty());
     releaseMouse();
     ASSERT_TRUE(changesetSpinUntil([&] { return outlineSelectedName() == QStringLiteral("late.txt"); }));
-    EXPECT_EQ(inserted, (QStringList {"1-1", "0-1"})) << "one rebuild after the release";
+    EXPECT_EQ(inserted, (QStringList{"1-1", "0-1"})) << "one rebuild after the release";
     EXPECT_FALSE(outline->selectionRetryCoordinator()->hasPendingSelection());
 }
 
 // The live list refreshes when files change, also between the two clicks of
 // a double click; the folder under the clicks closes all the same, whether
 // the rebuild keeps its rows or, under a filter, replaces them.
-class TSChangesetOutlineDoubleClickTest : public TSChangesetOutlineViewControllerTest, public testing::WithParamInterface<bool>
+class TSChangesetOutlineDoubleClickTest : public TSChangesetOutlineViewControllerTest,
+                                          public testing::WithParamInterface<bool>
 {
 };
 
 TEST_P(TSChangesetOutlineDoubleClickTest, AFolderClosesThoughTheListChangesBetweenTheClicks)
 {
-    const QList<Item::Pointer> items {item("docs/match-a.txt"), item("src/match-b.txt")};
+    const QList<Item::Pointer> items{item("docs/match-a.txt"), item("src/match-b.txt")};
     apply(items, true);
     // The selection lies outside docs.
     arrayController.setSelectionIndex(arrangedIndexOf(items.last()));
@@ -324,34 +340,38 @@ TEST_P(TSChangesetOutlineDoubleClickTest, AFolderClosesThoughTheListChangesBetwe
     ASSERT_TRUE(expanded("docs"));
     QStringList resets;
     QObject::connect(outline->outlineModel(), &QAbstractItemModel::modelAboutToBeReset, [&] { resets << "reset"; });
-    const QPoint folder = view()->viewport()->mapTo(&window, view()->visualRect(rowOf(QStringLiteral("dir:docs"))).center());
+    const QPoint folder
+        = view()->viewport()->mapTo(&window, view()->visualRect(rowOf(QStringLiteral("dir:docs"))).center());
 
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, folder);
     const Item::Pointer arrived = item("src/match-c.txt");
-    apply(items + QList<Item::Pointer> {arrived});
+    apply(items + QList<Item::Pointer>{arrived});
     // QTest moves its clock past the double-click interval at every release;
     // the second click comes within it, as the user's does.
     QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, folder);
     EXPECT_FALSE(expanded("docs"));
 
-    ASSERT_TRUE(changesetSpinUntil([&] { return outline->nodeForItem(arrived) != nullptr; })) << "the change is shown after the clicks";
+    ASSERT_TRUE(changesetSpinUntil([&] { return outline->nodeForItem(arrived) != nullptr; }))
+        << "the change is shown after the clicks";
     EXPECT_EQ(resets.size(), GetParam() ? 1 : 0);
     EXPECT_FALSE(expanded("docs"));
     EXPECT_TRUE(expanded("src"));
 }
 
 INSTANTIATE_TEST_SUITE_P(RowsKeptOrReplaced, TSChangesetOutlineDoubleClickTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "UnderAFilter" : "Unfiltered"; });
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "UnderAFilter" : "Unfiltered";
+                         });
 
 TEST_F(TSChangesetOutlineViewControllerTest, OnlyTheLatestOfTwoSelectionsIsTaken)
 {
     const Item::Pointer first = item("a/first.txt");
     const Item::Pointer second = item("a/second.txt");
-    const QList<Item::Pointer> base {item("z.txt")};
+    const QList<Item::Pointer> base{item("z.txt")};
     apply(base, true);
     pressMouse();
-    apply(base + QList<Item::Pointer> {first, second});
+    apply(base + QList<Item::Pointer>{first, second});
     arrayController.setSelectionIndex(arrangedIndexOf(first));
     outline->applySelectionFromArrayControllerWithoutMouseDeferral();
     arrayController.setSelectionIndex(arrangedIndexOf(second));
@@ -401,13 +421,15 @@ TEST_F(TSChangesetOutlineViewControllerTest, TheFileMenuAddsCopyFilenameAndAFold
 
     outline->updateContextMenuForRow(rowOf(QStringLiteral("changesetItem:src/b.c")));
     const QList<QAction *> untrackedActions = outline->contextMenu()->actions();
-    const auto open = std::ranges::find_if(untrackedActions, [](QAction *action) { return action->text() == "Open as Comparison"; });
+    const auto open = std::ranges::find_if(untrackedActions,
+                                           [](QAction *action) { return action->text() == "Open as Comparison"; });
     ASSERT_NE(open, untrackedActions.end());
     EXPECT_FALSE((*open)->isEnabled()) << "an untracked file cannot open as a comparison";
 
     outline->updateContextMenuForRow(rowOf(QStringLiteral("dir:src")));
     EXPECT_FALSE(outline->contextMenu()->isEmpty());
-    EXPECT_EQ(outline->fullPathForNode(node(QStringLiteral("dir:src"))), QDir::cleanPath(workingCopy.filePath(QStringLiteral("src"))));
+    EXPECT_EQ(outline->fullPathForNode(node(QStringLiteral("dir:src"))),
+              QDir::cleanPath(workingCopy.filePath(QStringLiteral("src"))));
     outline->updateContextMenuForRow(QModelIndex());
     EXPECT_TRUE(outline->contextMenu()->isEmpty());
 
@@ -440,7 +462,8 @@ TEST(TSChangesetOutlineCells, FolderRowsAreSizedByTheRowSizeMode)
     EXPECT_EQ(TSChangesetOutlineCellDelegate::directorySymbolName(true), QStringLiteral("questionmark.folder.fill"));
     EXPECT_EQ(TSChangesetOutlineCellDelegate::directorySymbolDescription(true), QStringLiteral("Untracked Folder"));
     EXPECT_EQ(TSChangesetOutlineCellDelegate::directorySymbolName(false), QStringLiteral("folder.fill"));
-    EXPECT_EQ(TSChangesetOutlineModel::toolTipForDirectoryPath(QStringLiteral("a/b")), TSLPathDisplayStringForPath(QStringLiteral("/a/b")));
+    EXPECT_EQ(TSChangesetOutlineModel::toolTipForDirectoryPath(QStringLiteral("a/b")),
+              TSLPathDisplayStringForPath(QStringLiteral("/a/b")));
     EXPECT_TRUE(TSChangesetOutlineModel::toolTipForDirectoryPath(QString()).isEmpty());
 }
 
@@ -454,7 +477,8 @@ TEST_F(TSChangesetOutlineViewControllerTest, AStagedStateChangeFadesItsSymbolAnd
     apply({staged});
     EXPECT_TRUE(row.isValid());
     EXPECT_TRUE(outline->cellDelegate()->isFading(QStringLiteral("changesetItem:src/a.c")));
-    EXPECT_TRUE(changesetSpinUntil([&] { return !outline->cellDelegate()->isFading(QStringLiteral("changesetItem:src/a.c")); }));
+    EXPECT_TRUE(changesetSpinUntil(
+        [&] { return !outline->cellDelegate()->isFading(QStringLiteral("changesetItem:src/a.c")); }));
     EXPECT_EQ(view()->model()->data(row, Qt::ToolTipRole), QVariant());
     EXPECT_EQ(view()->model()->data(rowOf(QStringLiteral("dir:src")), Qt::ToolTipRole).toString(),
               TSLPathDisplayStringForPath(QStringLiteral("/src")));
@@ -470,7 +494,8 @@ TEST_F(TSChangesetOutlineViewControllerTest, UnknownPathFilesOpenTheirFolderAndL
     model->setStatus(TSChangesetModel::Tracking);
     ASSERT_TRUE(changesetSpinUntil([&] { return arrayController.status() == TSChangesetModel::Tracking; }));
     EXPECT_TRUE(outline->autoExpandWhileLoading());
-    const Item::Pointer loose = Item::changesetItemWithLabel(QStringLiteral("loose"), {files.resource("u/loose")}, Item::Changed);
+    const Item::Pointer loose
+        = Item::changesetItemWithLabel(QStringLiteral("loose"), {files.resource("u/loose")}, Item::Changed);
     apply({loose, item("a/b.txt")});
     EXPECT_TRUE(outline->isNodeExpanded(node(Node::unknownPathDirectoryIdentifier())));
     EXPECT_TRUE(expanded("a"));
@@ -491,13 +516,14 @@ TEST(TSChangesetSidebarOutlineSwitch, TheSelectedFileStaysSelectedAcrossTheSwitc
     arrayController.setChangesetModel(model);
     arrayController.setSelectsInsertedObjects(false);
     const Item::Pointer chosen = files.item("src/deep/chosen.txt");
-    const QList<Item::Pointer> items {files.item("docs/a.md"), files.item("docs/b.md"), chosen, files.item("top.txt")};
+    const QList<Item::Pointer> items{files.item("docs/a.md"), files.item("docs/b.md"), chosen, files.item("top.txt")};
     arrayController.applyChange(TSChangesetChange(items, items, {}, true, false));
     TSChangesetSidebarContainerViewController sidebar;
     sidebar.setChangesetArrayController(&arrayController);
     sidebar.view()->resize(300, 500);
     sidebar.view()->show();
-    arrayController.setSelectionIndex(arrayController.arrangedObjects().indexOf(TSDiffableArrayController::Object(chosen)));
+    arrayController.setSelectionIndex(
+        arrayController.arrangedObjects().indexOf(TSDiffableArrayController::Object(chosen)));
     const quint64 generation = arrayController.selectionGeneration();
     ASSERT_EQ(sidebar.activeContentController(), sidebar.tableViewController());
 

@@ -1,3 +1,4 @@
+#include "TSChangesetSidebarContainerViewController.h"
 #include "ChangesetWindowFixture.h"
 #include "PLUserDefaults.h"
 #include "TSCLISerializedFileList.h"
@@ -5,7 +6,6 @@
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
-#include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetStatusViewController.h"
 #include "TSChangesetTableViewController.h"
 #include "TSFilterField.h"
@@ -67,7 +67,8 @@ TEST(TSChangesetSidebarRules, CompletionIsAnnouncedAfterFiveSecondsInTheBackgrou
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Sidebar::shouldPostCompletionNotification(row.seconds, row.key, QString::fromLatin1(row.UUID)), row.posts);
+        EXPECT_EQ(Sidebar::shouldPostCompletionNotification(row.seconds, row.key, QString::fromLatin1(row.UUID)),
+                  row.posts);
     }
 }
 
@@ -105,8 +106,8 @@ protected:
 
 TEST_F(TSChangesetSidebarContainerViewControllerTest, TypingAndTogglesFilterTheList)
 {
-    show({files.item("alpha.txt", Item::Changed), files.item("beta.txt", Item::Added), files.item("gamma.md", Item::Added),
-          files.item("unknown.txt", Item::StatusUnknown)});
+    show({files.item("alpha.txt", Item::Changed), files.item("beta.txt", Item::Added),
+          files.item("gamma.md", Item::Added), files.item("unknown.txt", Item::StatusUnknown)});
     EXPECT_EQ(field()->placeholderText(), QStringLiteral("Filter File Name"));
     ASSERT_EQ(field()->filterButtons().size(), 6);
     EXPECT_FALSE(field()->filterButtonWithMask(Sidebar::AddedTag)->isHidden()) << "two kinds present";
@@ -163,7 +164,8 @@ TEST_F(TSChangesetSidebarContainerViewControllerTest, TheExtensionPopoverOpensFo
     QCoreApplication::processEvents();
     EXPECT_EQ(listedNames(), QStringList({"a.txt", "b.txt"}));
     EXPECT_TRUE(field()->isFilteringExtensions());
-    EXPECT_FALSE(sidebar()->fileExtensionFilterController()->checkboxes().at(0)->isChecked()) << "rebuilt with md hidden";
+    EXPECT_FALSE(sidebar()->fileExtensionFilterController()->checkboxes().at(0)->isChecked())
+        << "rebuilt with md hidden";
 
     sidebar()->filterExtensionButtonAction(field());
     EXPECT_FALSE(sidebar()->fileExtensionPopover()->isShown());
@@ -175,11 +177,14 @@ TEST_F(TSChangesetSidebarContainerViewControllerTest, TheExtensionPopoverOpensFo
 TEST_F(TSChangesetSidebarContainerViewControllerTest, AltOnOneExtensionHidesEveryOther)
 {
     show({files.item("a.txt"), files.item("b.md"), files.item("c.swift"), files.item("d")});
-    EXPECT_EQ(Sidebar::hiddenExtensionsAfterToggle(arrayController()->contentFileExtensions(), {}, QStringLiteral("md"), true),
+    EXPECT_EQ(Sidebar::hiddenExtensionsAfterToggle(arrayController()->contentFileExtensions(), {}, QStringLiteral("md"),
+                                                   true),
               QSet<QString>({"txt", "swift", ""}));
-    EXPECT_EQ(Sidebar::hiddenExtensionsAfterToggle(arrayController()->contentFileExtensions(), {"md"}, QStringLiteral("md"), false),
+    EXPECT_EQ(Sidebar::hiddenExtensionsAfterToggle(arrayController()->contentFileExtensions(), {"md"},
+                                                   QStringLiteral("md"), false),
               QSet<QString>());
-    EXPECT_EQ(Sidebar::hiddenExtensionsAfterToggle(arrayController()->contentFileExtensions(), {"md"}, QStringLiteral("txt"), false),
+    EXPECT_EQ(Sidebar::hiddenExtensionsAfterToggle(arrayController()->contentFileExtensions(), {"md"},
+                                                   QStringLiteral("txt"), false),
               QSet<QString>({"md", "txt"}));
 }
 
@@ -219,7 +224,8 @@ TEST_F(TSChangesetSidebarContainerViewControllerTest, WhileFilesComeTheHeaderCou
             counted += header->detailController()->textForStatus(status)->text().toLongLong();
     }
     EXPECT_EQ(counted, 6);
-    EXPECT_TRUE(header->statusTextField()->text().startsWith(QStringLiteral("6 Items"))) << header->statusTextField()->text().toStdString();
+    EXPECT_TRUE(header->statusTextField()->text().startsWith(QStringLiteral("6 Items")))
+        << header->statusTextField()->text().toStdString();
     EXPECT_FALSE(sidebar()->progressIndicator()->isHidden());
     EXPECT_TRUE(header->progressIndicator()->isHidden()) << "one bar at a time";
 
@@ -231,7 +237,8 @@ TEST_F(TSChangesetSidebarContainerViewControllerTest, WhileFilesComeTheHeaderCou
 TEST_F(TSChangesetSidebarContainerViewControllerTest, ALongChangesetInTheBackgroundIsAnnouncedOnceWithItsWindowToRaise)
 {
     QList<Sidebar::CompletionNotification> posted;
-    Sidebar::setCompletionNotificationPoster([&posted](const Sidebar::CompletionNotification &notification) { posted.append(notification); });
+    Sidebar::setCompletionNotificationPoster(
+        [&posted](const Sidebar::CompletionNotification &notification) { posted.append(notification); });
     model->setUUID(QStringLiteral("5E7A-UUID"));
     setStatus(TSChangesetModel::Tracking);
     now += 6;
@@ -263,7 +270,8 @@ TEST_F(TSChangesetSidebarContainerViewControllerTest, AQuickChangesetIsNotAnnoun
 TEST_F(TSChangesetSidebarContainerViewControllerTest, RevealingPathsSelectsTheFirstMatchingFile)
 {
     show({files.item("src/a.c"), files.item("src/b.c"), files.item("docs/c.md")});
-    sidebar()->revealChangedItemsForRelativePaths({QStringLiteral("src"), QStringLiteral("docs/c.md"), QStringLiteral("src/b.c")});
+    sidebar()->revealChangedItemsForRelativePaths(
+        {QStringLiteral("src"), QStringLiteral("docs/c.md"), QStringLiteral("src/b.c")});
     ASSERT_NE(arrayController()->firstSelectedChangesetItem(), nullptr);
     EXPECT_EQ(arrayController()->firstSelectedChangesetItem()->displayName(), QStringLiteral("c.md"))
         << "a directory matches nothing; the first match by path order";

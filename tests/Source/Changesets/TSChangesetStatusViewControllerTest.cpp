@@ -1,11 +1,11 @@
+#include "TSChangesetStatusViewController.h"
 #include "ChangesetTestSupport.h"
 #include "TSChangesetInspector.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
-#include "TSChangesetStatusViewController.h"
 #include "TSFakeProcess.h"
-#include "TSRecordedAnalytics.h"
 #include "TSLChangeStatusDetailViewController.h"
+#include "TSRecordedAnalytics.h"
 #include "VLProcessInformation.h"
 
 #include <QLabel>
@@ -50,10 +50,10 @@ TEST(TSChangesetStatusViewControllerTexts, StatusLineByCountCallerAndLoadingStat
 TEST(TSChangesetStatusViewControllerTexts, NumberSummaryBucketsAtTheirBoundaries)
 {
     const std::pair<quint64, const char *> rows[] = {
-        {0, "< 5"},         {4, "< 5"},          {5, "5 - 10"},     {9, "5 - 10"},        {10, "10 - 50"},
-        {49, "10 - 50"},    {50, "50 - 100"},    {100, "100 - 500"}, {500, "500 - 1k"},   {999, "500 - 1k"},
-        {1000, "1k - 5k"},  {5000, "5k - 10k"},  {9999, "5k - 10k"}, {10000, "10k - 50k"}, {49999, "10k - 50k"},
-        {50000, "> 50k"},
+        {0, "< 5"},         {4, "< 5"},           {5, "5 - 10"},        {9, "5 - 10"},
+        {10, "10 - 50"},    {49, "10 - 50"},      {50, "50 - 100"},     {100, "100 - 500"},
+        {500, "500 - 1k"},  {999, "500 - 1k"},    {1000, "1k - 5k"},    {5000, "5k - 10k"},
+        {9999, "5k - 10k"}, {10000, "10k - 50k"}, {49999, "10k - 50k"}, {50000, "> 50k"},
     };
     for (const auto &[total, expected] : rows) {
         SCOPED_TRACE(total);
@@ -89,7 +89,8 @@ TEST(TSChangesetStatusViewControllerTexts, IconByCallerAndToolType)
         EXPECT_EQ(Header::sourceSymbolForCaller(row.callerIsTerminal, row.toolType, QString::fromUtf8(row.appName)),
                   QString::fromUtf8(row.symbol));
     }
-    for (const char *terminal : {"org.gnome.Terminal", "org.kde.konsole", "xterm", "kitty", "Alacritty", "com.gexperts.Tilix"})
+    for (const char *terminal :
+         {"org.gnome.Terminal", "org.kde.konsole", "xterm", "kitty", "Alacritty", "com.gexperts.Tilix"})
         EXPECT_TRUE(Header::isKnownTerminalAppIdentifier(QString::fromUtf8(terminal))) << terminal;
     EXPECT_FALSE(Header::isKnownTerminalAppIdentifier(QStringLiteral("org.kde.kate")));
     EXPECT_FALSE(Header::isKnownTerminalAppIdentifier(QString()));
@@ -128,7 +129,8 @@ TEST_F(TSChangesetStatusViewControllerTest, AChangesetOfThisApplicationShowsTheG
     EXPECT_FALSE(header.progressIndicator()->isHidden()) << "loading";
     EXPECT_TRUE(header.bottomSeparator()->isHidden());
 
-    apply({files.item("a.txt", Item::Added), files.item("b.txt", Item::Deleted), files.item("c.txt", Item::Added)}, true);
+    apply({files.item("a.txt", Item::Added), files.item("b.txt", Item::Deleted), files.item("c.txt", Item::Added)},
+          true);
     EXPECT_EQ(header.statusString(), QStringLiteral("3 Items via Git"));
     EXPECT_EQ(header.statusTextField()->text(), header.statusString());
     EXPECT_EQ(header.changesetSourceSymbol(), Header::GitLogoSymbol);
@@ -161,11 +163,12 @@ TEST_F(TSChangesetStatusViewControllerTest, ACompletedChangesetIsReportedOnceWit
     const Item::Pointer added = files.item("new.txt", Item::Added);
     const Item::Pointer changed = files.item("changed.txt", Item::Changed);
     apply({added, changed}, true);
-    const bool editable = !changed->resources().first()->isTemporaryResource() || !changed->resources().last()->isTemporaryResource();
-    const QVariantMap opened {{QStringLiteral("Caller"), Header::UnknownAppName},
-                              {QStringLiteral("Item Count"), quint64(2)},
-                              {QStringLiteral("Editable files"), editable},
-                              {QStringLiteral("VCS"), header.changesetSourceVCS()}};
+    const bool editable
+        = !changed->resources().first()->isTemporaryResource() || !changed->resources().last()->isTemporaryResource();
+    const QVariantMap opened{{QStringLiteral("Caller"), Header::UnknownAppName},
+                             {QStringLiteral("Item Count"), quint64(2)},
+                             {QStringLiteral("Editable files"), editable},
+                             {QStringLiteral("VCS"), header.changesetSourceVCS()}};
     EXPECT_EQ(analytics.propertiesOf(QStringLiteral("Changeset Opened")), QList<QVariantMap>({opened}));
 }
 

@@ -32,23 +32,26 @@ TEST(TSChangesetListPaths, APathFromTheCallerStaysInsideTheWorkingCopy)
 {
     const QString root = QStringLiteral("/work/copy");
     const ContainmentRow rows[] = {
-        {"src/a.c", "src/a.c"},   {"src/../b.c", "b.c"},    {"", ""},          {"..hidden", "..hidden"},
-        {"../outside", nullptr},  {"a/../../x", nullptr},   {"/etc/passwd", nullptr}, {"..", nullptr},
-        {"./src//a.c", "src/a.c"},
+        {"src/a.c", "src/a.c"},   {"src/../b.c", "b.c"},   {"", ""},
+        {"..hidden", "..hidden"}, {"../outside", nullptr}, {"a/../../x", nullptr},
+        {"/etc/passwd", nullptr}, {"..", nullptr},         {"./src//a.c", "src/a.c"},
     };
     for (const ContainmentRow &row : rows) {
         SCOPED_TRACE(row.relative);
-        const QString path = TSChangesetListContentViewController::pathInsideWorkingCopy(root, QString::fromUtf8(row.relative));
+        const QString path
+            = TSChangesetListContentViewController::pathInsideWorkingCopy(root, QString::fromUtf8(row.relative));
         if (!row.expected)
             EXPECT_TRUE(path.isEmpty());
         else
             EXPECT_EQ(path, row.expected[0] ? root + QLatin1Char('/') + QString::fromUtf8(row.expected) : root);
     }
-    EXPECT_EQ(TSChangesetListContentViewController::pathInsideWorkingCopy(QStringLiteral("/work/copy/"), QStringLiteral("a")),
-              QStringLiteral("/work/copy/a"));
+    EXPECT_EQ(
+        TSChangesetListContentViewController::pathInsideWorkingCopy(QStringLiteral("/work/copy/"), QStringLiteral("a")),
+        QStringLiteral("/work/copy/a"));
     EXPECT_TRUE(TSChangesetListContentViewController::pathInsideWorkingCopy(QString(), QStringLiteral("a")).isEmpty());
     EXPECT_TRUE(TSChangesetListContentViewController::pathInsideWorkingCopy(QStringLiteral("/work/copy"),
-                                                                            QStringLiteral("../copy2/a")).isEmpty());
+                                                                            QStringLiteral("../copy2/a"))
+                    .isEmpty());
 }
 
 class TSChangesetTableViewControllerCommandsTest : public testing::Test
@@ -93,7 +96,10 @@ protected:
     {
         for (int row = 0; row < table->dataSource()->rows().size(); ++row) {
             const Item::Pointer item = table->itemAtRow(row);
-            if (item ? item->displayName() == name : TSChangesetTableViewController::titleForHeaderItem(*arrayController.headerItemForObject(table->dataSource()->rows().at(row).section)) == name)
+            if (item ? item->displayName() == name
+                     : TSChangesetTableViewController::titleForHeaderItem(
+                           *arrayController.headerItemForObject(table->dataSource()->rows().at(row).section))
+                        == name)
                 return row;
         }
         return -1;
@@ -105,7 +111,9 @@ protected:
         for (QAction *action : table->contextMenu()->actions()) {
             if (!action->isVisible())
                 continue;
-            titles << (action->isSeparator() ? QStringLiteral("|") : (action->isEnabled() ? QString() : QStringLiteral("-")) + action->text());
+            titles << (action->isSeparator()
+                           ? QStringLiteral("|")
+                           : (action->isEnabled() ? QString() : QStringLiteral("-")) + action->text());
         }
         return titles;
     }
@@ -132,8 +140,9 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, AFileOfTwoSidesEndsWithASubme
     table->updateContextMenuForRow(rowOf(QStringLiteral("two.c")));
     const QStringList titles = shownTitles();
     ASSERT_GE(titles.size(), 8);
-    EXPECT_EQ(titles.mid(0, 7), QStringList({"Open as Comparison", "Open File History", "|", "Reveal Current Version in File Manager",
-                                             "Quick Look", "|", "two.c"}))
+    EXPECT_EQ(titles.mid(0, 7),
+              QStringList({"Open as Comparison", "Open File History", "|", "Reveal Current Version in File Manager",
+                           "Quick Look", "|", "two.c"}))
         << titles.join(u',').toStdString();
     const QList<QAction *> actions = table->contextMenu()->actions();
     QAction *sideA = actions.at(actions.size() - 2);
@@ -143,7 +152,8 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, AFileOfTwoSidesEndsWithASubme
     EXPECT_FALSE(sideA->icon().isNull());
     EXPECT_FALSE(sideB->icon().isNull());
     EXPECT_FALSE(sideA->menu()->actions().isEmpty()) << "the side's own entries";
-    EXPECT_EQ(shownAction(QStringLiteral("Open as Comparison"))->shortcut(), QKeySequence(QStringLiteral("Meta+Shift+O")));
+    EXPECT_EQ(shownAction(QStringLiteral("Open as Comparison"))->shortcut(),
+              QKeySequence(QStringLiteral("Meta+Shift+O")));
 }
 
 TEST_F(TSChangesetTableViewControllerCommandsTest, AFileOfOneSideEndsWithItsOwnEntries)
@@ -163,15 +173,18 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, AFileOfOneSideEndsWithItsOwnE
 
 TEST_F(TSChangesetTableViewControllerCommandsTest, AltShowsTheNewWindowItemsAndUntrackedFilesCannotBeOpened)
 {
-    show({workingCopyItem(QStringLiteral("new.txt"), 1, Item::Untracked), workingCopyItem(QStringLiteral("old.txt"), 2)});
+    show({workingCopyItem(QStringLiteral("new.txt"), 1, Item::Untracked),
+          workingCopyItem(QStringLiteral("old.txt"), 2)});
     table->updateContextMenuForRow(rowOf(QStringLiteral("new.txt")));
     EXPECT_EQ(shownTitles().mid(0, 2), QStringList({"-Open as Comparison", "-Open File History"}));
     TSChangesetTableViewController::setAlternateMenuItemsShown(table->contextMenu(), true);
-    EXPECT_EQ(shownTitles().mid(0, 2), QStringList({"-Open as Comparison in New Window", "-Open File History in New Window"}));
+    EXPECT_EQ(shownTitles().mid(0, 2),
+              QStringList({"-Open as Comparison in New Window", "-Open File History in New Window"}));
 
     table->updateContextMenuForRow(rowOf(QStringLiteral("old.txt")));
     TSChangesetTableViewController::setAlternateMenuItemsShown(table->contextMenu(), true);
-    EXPECT_EQ(shownTitles().mid(0, 2), QStringList({"Open as Comparison in New Window", "Open File History in New Window"}));
+    EXPECT_EQ(shownTitles().mid(0, 2),
+              QStringList({"Open as Comparison in New Window", "Open File History in New Window"}));
     EXPECT_EQ(shownAction(QStringLiteral("Open File History in New Window"))->shortcut(),
               QKeySequence(QStringLiteral("Meta+Alt+Shift+H")));
 }
@@ -181,8 +194,8 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, AHeaderRowOffersItsFolder)
     show({workingCopyItem(QStringLiteral("src/a.c"), 2), workingCopyItem(QStringLiteral("b.c"), 2)});
     table->updateContextMenuForRow(rowOf(QStringLiteral("src")));
     EXPECT_TRUE(shownTitles().contains(QStringLiteral("Open in Terminal"))) << shownTitles().join(u',').toStdString();
-    EXPECT_EQ(table->fullPathForRow(rowOf(QStringLiteral("src"))), QDir::cleanPath(workingCopy.filePath(QStringLiteral("src"))));
-
+    EXPECT_EQ(table->fullPathForRow(rowOf(QStringLiteral("src"))),
+              QDir::cleanPath(workingCopy.filePath(QStringLiteral("src"))));
 }
 
 TEST_F(TSChangesetTableViewControllerCommandsTest, APathLeadingOutOfTheWorkingCopyDisablesThePathCommands)
@@ -193,9 +206,10 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, APathLeadingOutOfTheWorkingCo
     secret.close();
     const QString escaping = QDir(workingCopy.path()).relativeFilePath(secret.fileName());
     ASSERT_TRUE(escaping.startsWith(QStringLiteral("..")));
-    const Item::Pointer item = Item::changesetItemWithLabel(
-        QString(), {files.resource(QStringLiteral("x/secret.txt"), escaping), files.resource(QStringLiteral("y/secret.txt"), escaping)},
-        Item::Changed);
+    const Item::Pointer item = Item::changesetItemWithLabel(QString(),
+                                                            {files.resource(QStringLiteral("x/secret.txt"), escaping),
+                                                             files.resource(QStringLiteral("y/secret.txt"), escaping)},
+                                                            Item::Changed);
     const Item::Pointer inside = workingCopyItem(QStringLiteral("inside.txt"), 2);
     show({item, inside});
     EXPECT_TRUE(table->fullPathForItem(item).isEmpty());
@@ -203,7 +217,8 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, APathLeadingOutOfTheWorkingCo
     table->updateContextMenuForRow(rowOf(QStringLiteral("secret.txt")));
     EXPECT_FALSE(shownAction(QStringLiteral("Reveal Current Version in File Manager"))->isEnabled());
     EXPECT_FALSE(shownAction(QStringLiteral("Open File History"))->isEnabled());
-    EXPECT_TRUE(shownAction(QStringLiteral("Open as Comparison"))->isEnabled()) << "the versions themselves are ours to show";
+    EXPECT_TRUE(shownAction(QStringLiteral("Open as Comparison"))->isEnabled())
+        << "the versions themselves are ours to show";
 }
 
 TEST_F(TSChangesetTableViewControllerCommandsTest, QuickLookReadsCloseWhileThePreviewShows)
@@ -255,27 +270,27 @@ TEST_F(TSChangesetTableViewControllerCommandsTest, ThePreviewMarksItsSidesAndFol
             shown << panel->pages()->tabText(index);
         return shown;
     };
-    EXPECT_EQ(titles(), (QStringList {QStringLiteral("A: a.txt"), QStringLiteral("B: a.txt")}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("A: a.txt"), QStringLiteral("B: a.txt")}));
     QTabBar *tabs = panel->pages()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     ASSERT_EQ(panel->pages()->currentIndex(), 1);
 
     QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(table->selectedItem()->displayName(), QStringLiteral("b.txt"));
-    EXPECT_EQ(titles(), (QStringList {QStringLiteral("A: b.txt"), QStringLiteral("B: b.txt")}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("A: b.txt"), QStringLiteral("B: b.txt")}));
     EXPECT_EQ(panel->previewItems(), table->previewItemsForSelection());
     EXPECT_EQ(panel->pages()->currentIndex(), 1) << "the preview stays on the side the user was reading";
 
     // A file with one side needs no mark.
     QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(table->selectedItem()->displayName(), QStringLiteral("c.txt"));
-    EXPECT_EQ(titles(), QStringList {QStringLiteral("c.txt")});
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("c.txt")});
 
     // Closed, the preview no longer follows.
     QTest::keyClick(list, Qt::Key_Space);
     ASSERT_FALSE(panel->isVisible());
     QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_EQ(titles(), QStringList {QStringLiteral("c.txt")});
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("c.txt")});
 }
 
 } // namespace

@@ -1,10 +1,10 @@
+#include "TSChangesetTableViewController.h"
 #include "ChangesetTestSupport.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetChange.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetItemCellView.h"
 #include "TSChangesetSelectionRetryCoordinator.h"
-#include "TSChangesetTableViewController.h"
 #include "TSChangesetTableViewHeaderItem.h"
 #include "TSCoalescedMainQueueTask.h"
 #include "TSDiffableDataSource.h"
@@ -66,9 +66,9 @@ protected:
 TEST_F(TSChangesetTableViewControllerTest, RowsFollowTheArrangementWithTitledHeadersThatCannotBeSelected)
 {
     apply({files.item("src/app/src/main.c"), files.item("src/app/src/util.c"), files.item("README")});
-    const QStringList expected {QStringLiteral("Root Path"), QStringLiteral("README"),
-                                QStringList {"src", "app", "src"}.join(TSLPathSeparatorDisplayString()), QStringLiteral("main.c"),
-                                QStringLiteral("util.c")};
+    const QStringList expected{QStringLiteral("Root Path"), QStringLiteral("README"),
+                               QStringList{"src", "app", "src"}.join(TSLPathSeparatorDisplayString()),
+                               QStringLiteral("main.c"), QStringLiteral("util.c")};
     QStringList shown;
     for (int row = 0; row < table->dataSource()->rowCount(); ++row)
         shown << table->dataSource()->index(row).data().toString();
@@ -77,13 +77,15 @@ TEST_F(TSChangesetTableViewControllerTest, RowsFollowTheArrangementWithTitledHea
     EXPECT_FALSE(table->dataSource()->flags(table->dataSource()->index(2)) & Qt::ItemIsSelectable);
     EXPECT_TRUE(table->dataSource()->flags(table->dataSource()->index(3)) & Qt::ItemIsSelectable);
     EXPECT_TRUE(table->tableViewSelectionIndexesForProposedSelection(*tableView(), {2}).isEmpty());
-    EXPECT_EQ(table->tableViewSelectionIndexesForProposedSelection(*tableView(), {3}), QList<int> {3});
+    EXPECT_EQ(table->tableViewSelectionIndexesForProposedSelection(*tableView(), {3}), QList<int>{3});
 }
 
 TEST_F(TSChangesetTableViewControllerTest, TheNullRowOfAFlatListTakesNoRoomAndTheFirstFileIsRowOne)
 {
-    const Item::Pointer first = Item::changesetItemWithLabel(QStringLiteral("one"), {files.resource("u/one")}, Item::Changed);
-    const Item::Pointer second = Item::changesetItemWithLabel(QStringLiteral("two"), {files.resource("u/two")}, Item::Added);
+    const Item::Pointer first
+        = Item::changesetItemWithLabel(QStringLiteral("one"), {files.resource("u/one")}, Item::Changed);
+    const Item::Pointer second
+        = Item::changesetItemWithLabel(QStringLiteral("two"), {files.resource("u/two")}, Item::Added);
     apply({first, second});
     ASSERT_EQ(table->dataSource()->rowCount(), 3);
     EXPECT_TRUE(tableView()->isRowHidden(0));
@@ -144,8 +146,8 @@ TEST_F(TSChangesetTableViewControllerTest, ASelectionWhileTheMouseIsDownWaitsFor
     arrayController.setSelectionIndex(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(selectedRowName(), QStringLiteral("one.txt"));
-    QMouseEvent release(QEvent::MouseButtonRelease, outside, tableView()->viewport()->mapToGlobal(outside), Qt::RightButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, tableView()->viewport()->mapToGlobal(outside),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(tableView()->viewport(), &release);
     EXPECT_TRUE(changesetSpinUntil([this] { return selectedRowName() == QStringLiteral("two.txt"); }));
 }
@@ -188,7 +190,7 @@ TEST_F(TSChangesetSelectionRetryCoordinatorTest, RetriesUntilTheItemIsSelected)
     coordinator.setPendingItem(item, 7);
     schedule();
     EXPECT_TRUE(coordinator.isRetryScheduled());
-    schedule();  // already scheduled: no second chain
+    schedule(); // already scheduled: no second chain
     EXPECT_TRUE(changesetSpinUntil([this] { return !coordinator.hasPendingSelection(); }));
     EXPECT_EQ(attempts, 3);
     EXPECT_EQ(staleCalls, 0);
@@ -247,11 +249,11 @@ TEST(TSCoalescedMainQueueTaskTest, RunsOneBlockPerTurnAndDropsTheRest)
     EXPECT_TRUE(task.isScheduled());
     EXPECT_TRUE(runs.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(runs, QStringList {"first"});
+    EXPECT_EQ(runs, QStringList{"first"});
     EXPECT_FALSE(task.isScheduled());
     task.schedule([&runs] { runs << "third"; });
     QCoreApplication::processEvents();
-    EXPECT_EQ(runs, (QStringList {"first", "third"}));
+    EXPECT_EQ(runs, (QStringList{"first", "third"}));
 
     auto *gone = new TSCoalescedMainQueueTask;
     gone->schedule([&runs] { runs << "never"; });
@@ -274,15 +276,17 @@ protected:
     void TearDown() override
     {
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetItemCellView::TSLSidebarIconSizeModeKey);
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSChangesetItemCellView::NSTableViewDefaultSizeModeKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSChangesetItemCellView::NSTableViewDefaultSizeModeKey);
     }
 };
 
 TEST_P(TSChangesetRowSizeModeTest, SidebarSettingElseMedium)
 {
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    for (const auto &[key, value] : {std::pair {TSChangesetItemCellView::TSLSidebarIconSizeModeKey, GetParam().sidebarMode},
-                                     std::pair {TSChangesetItemCellView::NSTableViewDefaultSizeModeKey, GetParam().tableMode}}) {
+    for (const auto &[key, value] :
+         {std::pair{TSChangesetItemCellView::TSLSidebarIconSizeModeKey, GetParam().sidebarMode},
+          std::pair{TSChangesetItemCellView::NSTableViewDefaultSizeModeKey, GetParam().tableMode}}) {
         if (value.isValid())
             defaults.setObject(value, key);
         else
@@ -292,11 +296,11 @@ TEST_P(TSChangesetRowSizeModeTest, SidebarSettingElseMedium)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TSChangesetRowSizeModeTest,
-                         testing::Values(RowSizeCase {"Small", 1, QVariant(), 1}, RowSizeCase {"Large", 3, 1, 3},
-                                         RowSizeCase {"ZeroIsMedium", 0, QVariant(), 2},
-                                         RowSizeCase {"OutOfRangeIsMedium", 7, QVariant(), 2},
-                                         RowSizeCase {"NoPlatformDefaultHere", 0, 3, 2},
-                                         RowSizeCase {"NothingIsMedium", QVariant(), QVariant(), 2}),
+                         testing::Values(RowSizeCase{"Small", 1, QVariant(), 1}, RowSizeCase{"Large", 3, 1, 3},
+                                         RowSizeCase{"ZeroIsMedium", 0, QVariant(), 2},
+                                         RowSizeCase{"OutOfRangeIsMedium", 7, QVariant(), 2},
+                                         RowSizeCase{"NoPlatformDefaultHere", 0, 3, 2},
+                                         RowSizeCase{"NothingIsMedium", QVariant(), QVariant(), 2}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct CellSymbolCase
@@ -334,16 +338,20 @@ TEST_P(TSChangesetItemCellViewSymbolTest, StatusAndStagingChooseTheSymbol)
 INSTANTIATE_TEST_SUITE_P(
     Statuses, TSChangesetItemCellViewSymbolTest,
     testing::Values(
-        CellSymbolCase {"ChangedUnstaged", Item::Changed, Item::Unstaged, "Changeset/pencil.square.fill", false, scopeModifiedStrokeColor},
-        CellSymbolCase {"ChangedPartial", Item::Changed, Item::PartiallyStaged, "Changeset/pencil.square", true, scopeModifiedStrokeColor},
-        CellSymbolCase {"AddedPartial", Item::Added, Item::PartiallyStaged, "plus.square", true, scopeAddedStrokeColor},
-        CellSymbolCase {"AddedStaged", Item::Added, Item::Staged, "plus.square.fill", true, scopeAddedStrokeColor},
-        CellSymbolCase {"Deleted", Item::Deleted, Item::NoStagedState, "minus.square.fill", false, scopeDeletedStrokeColor},
-        CellSymbolCase {"MovedPartial", Item::Moved, Item::PartiallyStaged, "arrow.uturn.forward.square", true, scopeMovedStrokeColor},
-        CellSymbolCase {"UntrackedEvenStaged", Item::Untracked, Item::PartiallyStaged, "questionmark.square.fill", true,
-                        scopeUntrackedColor},
-        CellSymbolCase {"UnknownAsChanged", Item::StatusUnknown, Item::NoStagedState, "Changeset/pencil.square.fill", false,
-                        scopeModifiedStrokeColor}),
+        CellSymbolCase{"ChangedUnstaged", Item::Changed, Item::Unstaged, "Changeset/pencil.square.fill", false,
+                       scopeModifiedStrokeColor},
+        CellSymbolCase{"ChangedPartial", Item::Changed, Item::PartiallyStaged, "Changeset/pencil.square", true,
+                       scopeModifiedStrokeColor},
+        CellSymbolCase{"AddedPartial", Item::Added, Item::PartiallyStaged, "plus.square", true, scopeAddedStrokeColor},
+        CellSymbolCase{"AddedStaged", Item::Added, Item::Staged, "plus.square.fill", true, scopeAddedStrokeColor},
+        CellSymbolCase{"Deleted", Item::Deleted, Item::NoStagedState, "minus.square.fill", false,
+                       scopeDeletedStrokeColor},
+        CellSymbolCase{"MovedPartial", Item::Moved, Item::PartiallyStaged, "arrow.uturn.forward.square", true,
+                       scopeMovedStrokeColor},
+        CellSymbolCase{"UntrackedEvenStaged", Item::Untracked, Item::PartiallyStaged, "questionmark.square.fill", true,
+                       scopeUntrackedColor},
+        CellSymbolCase{"UnknownAsChanged", Item::StatusUnknown, Item::NoStagedState, "Changeset/pencil.square.fill",
+                       false, scopeModifiedStrokeColor}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TSChangesetItemCellViewTest, TooltipJoinsStatusAndStagingWords)
@@ -353,7 +361,9 @@ TEST(TSChangesetItemCellViewTest, TooltipJoinsStatusAndStagingWords)
     item->setStagedState(Item::PartiallyStaged);
     TSChangesetItemCellView cell;
     cell.configureForItem(item, nullptr);
-    EXPECT_EQ(cell.toolTip(), QStringLiteral("%1 · %2").arg(Item::statusString(Item::Added), Item::stagedStateString(Item::PartiallyStaged)));
+    EXPECT_EQ(
+        cell.toolTip(),
+        QStringLiteral("%1 · %2").arg(Item::statusString(Item::Added), Item::stagedStateString(Item::PartiallyStaged)));
     EXPECT_EQ(cell.text(), QStringLiteral("added.txt"));
 
     const Item::Pointer plain = files.item("x/plain.txt", Item::Deleted);
@@ -371,9 +381,9 @@ TEST(TSChangesetItemCellViewTest, UntrackedFolderAndRowSizes)
     cell.configureForItem(folder, nullptr);
     EXPECT_EQ(cell.symbolName(), QStringLiteral("questionmark.folder.fill"));
     EXPECT_FALSE(cell.isMonochrome());
-    for (const auto &[size, expected, image, folderPoints] : {std::tuple {1, 1, 6, 12}, std::tuple {3, 3, 20, 20},
-                                                              std::tuple {0, 2, 10, 16}, std::tuple {4, 2, 10, 16},
-                                                              std::tuple {-1, 2, 10, 16}}) {
+    for (const auto &[size, expected, image, folderPoints] :
+         {std::tuple{1, 1, 6, 12}, std::tuple{3, 3, 20, 20}, std::tuple{0, 2, 10, 16}, std::tuple{4, 2, 10, 16},
+          std::tuple{-1, 2, 10, 16}}) {
         SCOPED_TRACE(size);
         cell.setRowSize(size);
         EXPECT_EQ(cell.rowSize(), expected);

@@ -1,17 +1,17 @@
 #include "../Git Client/TGIGitFixture.h"
+#include "../History/HistoryTestSupport.h"
 #include "ChangesetWindowFixture.h"
 #include "CommitSummaryPopoverView.h"
 #include "CommitSummaryViewModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSDocumentCreationContext.h"
-#include "../History/HistoryTestSupport.h"
 #include "TSLChangesetCommitHistoryLoads.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLCommitHashView.h"
 #include "TSLCommitSummarySectionController.h"
 #include "TSLGitCommit.h"
-#include "TSLGitCommitListViewController.h"
 #include "TSLGitCommitDetailViewController.h"
+#include "TSLGitCommitListViewController.h"
 #include "TSLGitRepository.h"
 #include "TSLPopover.h"
 #include "TSLPreferences.h"
@@ -45,7 +45,7 @@ protected:
     // A repository made by git in the folder with two commits, HEAD and the one before.
     static TwoCommits twoCommitRepository(const QTemporaryDir &root)
     {
-        TGIGitFixture git {root.path()};
+        TGIGitFixture git{root.path()};
         git.initialise("repo");
         git.write("repo/a.txt", "one\n");
         git.commitAll("repo", "first");
@@ -59,7 +59,8 @@ protected:
     }
     TSLToolbarItemGroup *makeGroup()
     {
-        QAction *item = content->toolbarItemForItemIdentifier(nullptr, Content::TSChangesetToolbarCommitHistoryItemIdentifier);
+        QAction *item
+            = content->toolbarItemForItemIdentifier(nullptr, Content::TSChangesetToolbarCommitHistoryItemIdentifier);
         auto *group = qobject_cast<TSLToolbarItemGroup *>(item);
         if (group)
             made.reset(group);
@@ -88,8 +89,8 @@ protected:
     QString validated(QAction *item)
     {
         const bool enabled = content->validateMenuItem(item);
-        return QStringLiteral("%1 %2%3%4").arg(item->text(), enabled ? "e" : "-", item->isVisible() ? "v" : "-",
-                                               item->isChecked() ? "c" : "-");
+        return QStringLiteral("%1 %2%3%4")
+            .arg(item->text(), enabled ? "e" : "-", item->isVisible() ? "v" : "-", item->isChecked() ? "c" : "-");
     }
 
     std::unique_ptr<QAction> made;
@@ -132,10 +133,20 @@ static const QString ChangesetTrackingSeparator = Composition::NSToolbarSidebarT
 
 INSTANTIATE_TEST_SUITE_P(
     States, ChangesetLeadingIdentifiersTest,
-    testing::Values(ChangesetLeadingIdentifiersCase{"sidebar_shown", true, false, {ChangesetFlexibleSpace, ChangesetGroupIdentifier, ChangesetTrackingSeparator, ChangesetFlexibleSpace}},
-                    ChangesetLeadingIdentifiersCase{"sidebar_collapsed", true, true, {ChangesetGroupIdentifier, ChangesetFlexibleSpace}},
-                    ChangesetLeadingIdentifiersCase{"no_sidebar_collapsed", false, true, {ChangesetGroupIdentifier, ChangesetFlexibleSpace}},
-                    ChangesetLeadingIdentifiersCase{"no_sidebar_shown", false, false, {ChangesetGroupIdentifier, ChangesetFlexibleSpace, ChangesetTrackingSeparator, ChangesetFlexibleSpace}}),
+    testing::Values(ChangesetLeadingIdentifiersCase{"sidebar_shown",
+                                                    true,
+                                                    false,
+                                                    {ChangesetFlexibleSpace, ChangesetGroupIdentifier,
+                                                     ChangesetTrackingSeparator, ChangesetFlexibleSpace}},
+                    ChangesetLeadingIdentifiersCase{
+                        "sidebar_collapsed", true, true, {ChangesetGroupIdentifier, ChangesetFlexibleSpace}},
+                    ChangesetLeadingIdentifiersCase{
+                        "no_sidebar_collapsed", false, true, {ChangesetGroupIdentifier, ChangesetFlexibleSpace}},
+                    ChangesetLeadingIdentifiersCase{"no_sidebar_shown",
+                                                    false,
+                                                    false,
+                                                    {ChangesetGroupIdentifier, ChangesetFlexibleSpace,
+                                                     ChangesetTrackingSeparator, ChangesetFlexibleSpace}}),
     [](const testing::TestParamInfo<ChangesetLeadingIdentifiersCase> &info) { return std::string(info.param.name); });
 
 // The group's first segment names the file mode, its second the history;
@@ -197,7 +208,8 @@ TEST_F(ChangesetWindowToolbarTest, TheViewItemsRetitleAndEnableAsTheWindowStands
     EXPECT_EQ(validated(comparison), QStringLiteral("Commit History e--")) << "no mode to switch, no summary";
     EXPECT_EQ(validated(bothSides), QStringLiteral("Right Side Only -v-")) << "the stored mode is Both Sides";
     EXPECT_EQ(validated(summary), QStringLiteral("Show Summary ---"));
-    const QList<QAction *> modeItems = summary->parent() ? static_cast<QMenu *>(summary->parent())->actions() : QList<QAction *>();
+    const QList<QAction *> modeItems
+        = summary->parent() ? static_cast<QMenu *>(summary->parent())->actions() : QList<QAction *>();
     ASSERT_EQ(modeItems.size(), 4);
     EXPECT_FALSE(modeItems[2]->isVisible()) << "the separator above a hidden summary hides too";
     EXPECT_EQ(validated(refresh), QStringLiteral("Refresh Working Copy -v-")) << "not a live working copy";
@@ -245,7 +257,8 @@ TEST_F(ChangesetWindowToolbarTest, SidebarCommandsToggleTheModeTheyName)
     EXPECT_FALSE(content->isSidebarCollapsed());
 
     content->setCommitHistoryComparisonMode(0);
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(Content::CommitHistoryComparisonModeKey).toLongLong(), 0);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(Content::CommitHistoryComparisonModeKey).toLongLong(),
+              0);
     PLUserDefaults::standardUserDefaults().removeObjectForKey(Content::CommitHistoryComparisonModeKey);
 }
 
@@ -336,7 +349,8 @@ TEST_F(ChangesetWindowToolbarTest, TheSameCommitFromTheToolbarClosesItsDetails)
     QTemporaryDir root;
     const auto [repository, head, previous] = twoCommitRepository(root);
     ASSERT_TRUE(repository && head && previous);
-    EXPECT_TRUE(Content::isSameCommit(head.get(), TSLGitCommit::commitForRevision(repository, head->commitHash()).get()));
+    EXPECT_TRUE(
+        Content::isSameCommit(head.get(), TSLGitCommit::commitForRevision(repository, head->commitHash()).get()));
     EXPECT_FALSE(Content::isSameCommit(head.get(), previous.get()));
 
     TSLPreferences::UseGravatar().setValue(false);
@@ -371,9 +385,7 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
     content->commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
-            TSLChangesetCommitHistoryLoader::Completion) {
-            pending.append(std::move(completion));
-        });
+            TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
     TSLChangesetSidebarCommitHistoryViewController *sidebar = content->commitHistorySidebar();
     ASSERT_TRUE(sidebar);
 
@@ -413,9 +425,7 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
     content->commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
-            TSLChangesetCommitHistoryLoader::Completion) {
-            pending.append(std::move(completion));
-        });
+            TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
     TSLCommitSummarySectionController *summary = content->commitSummarySectionController();
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->hashViewDelegate(), content);
@@ -441,7 +451,8 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
     QAction *item = itemWithAction(viewItems(), "toggleCommitSummary");
     ASSERT_TRUE(item);
     EXPECT_EQ(validated(item), QStringLiteral("Show Summary ---"));
-    EXPECT_FALSE(content->toolbarLeadingItemIdentifiers(nullptr).contains(Content::TSChangesetToolbarSummarizeItemIdentifier));
+    EXPECT_FALSE(
+        content->toolbarLeadingItemIdentifiers(nullptr).contains(Content::TSChangesetToolbarSummarizeItemIdentifier));
 
     content->reloadChangesetCommitHistory();
     auto laterSingle = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(*single);
@@ -503,9 +514,7 @@ TEST_F(ChangesetWindowToolbarTest, NoCommitsAndNoMeaningfulSwitchDisableTheContr
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
     content->commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
-            TSLChangesetCommitHistoryLoader::Completion) {
-            pending.append(std::move(completion));
-        });
+            TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
     auto empty = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
     empty->foundNoCommitsBetweenSides = true;
     content->reloadChangesetCommitHistory();

@@ -29,7 +29,8 @@ QStringList values(const DiffableController::ObjectList &objects)
 
 DiffableController::PredicatePointer startingWith(QChar letter)
 {
-    return std::make_shared<const DiffableController::Predicate>([letter](const Object &object) { return valueOf(object).startsWith(letter); });
+    return std::make_shared<const DiffableController::Predicate>(
+        [letter](const Object &object) { return valueOf(object).startsWith(letter); });
 }
 
 class TSDiffableArrayControllerTest : public testing::Test

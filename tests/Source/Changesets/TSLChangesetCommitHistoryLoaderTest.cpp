@@ -1,12 +1,12 @@
+#include "TSLChangesetCommitHistoryLoader.h"
 #include "../History/HistoryTestSupport.h"
 #include "TGCDifftoolConfiguration.h"
-#include "TSLChangesetCommitHistoryLoader.h"
 #include "TSLGitCommit.h"
 
 #include <QSet>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ Token historyLoaderToken(Token::Type type, const QString &value, const QString &
 // The tag "base" names the fork point.
 struct HistoryLoaderRepository
 {
-    HistoryLoaderRepository() : folder(QStringLiteral("loader"))
+    HistoryLoaderRepository()
+        : folder(QStringLiteral("loader"))
     {
         folder.write("a.txt", "base\n");
         base = folder.commitAll("base");
@@ -134,7 +135,8 @@ TEST(ChangesetCommitHistoryLoader, ListsTheCommitsOfOneOrBothSidesOfTwoBranches)
     // The right side's first, then the left side's.
     EXPECT_EQ(QSet<QString>(hashes.begin(), hashes.begin() + 2), repository.revList({"feature", "^main"}));
     EXPECT_EQ(QSet<QString>(hashes.begin() + 2, hashes.end()), repository.revList({"main", "^feature"}));
-    const QHash<QString, qint64> sides = {{repository.f1, 1}, {repository.f2, 1}, {repository.m1, 0}, {repository.m2, 0}};
+    const QHash<QString, qint64> sides
+        = {{repository.f1, 1}, {repository.f2, 1}, {repository.m1, 0}, {repository.m2, 0}};
     EXPECT_EQ(both->commitSideByHash, sides);
 
     EXPECT_TRUE(Loader::comparisonModeSwitchIsMeaningfulForConfiguration(*configuration));
@@ -146,17 +148,19 @@ TEST(ChangesetCommitHistoryLoader, RightSideAnAncestorOfTheLeftHasNoCommitsOfIts
 {
     HistoryLoaderRepository &repository = historyLoaderRepository();
     const auto configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(
-        repository.url(), {}, {historyLoaderToken(Token::Reference, "refs/heads/main"), historyLoaderToken(Token::Custom, "base")});
+        repository.url(), {},
+        {historyLoaderToken(Token::Reference, "refs/heads/main"), historyLoaderToken(Token::Custom, "base")});
     EXPECT_FALSE(Loader::branchOnlyModeHasCommitsForConfiguration(*configuration));
 
     const auto rightOnly = loadHistory(configuration, Mode::RightSideOnly);
     EXPECT_TRUE(rightOnly->foundNoCommitsBetweenSides);
-    EXPECT_EQ(rightOnly->infoText, "No commits found on this side. Switch to \u201CBoth Sides\u201D to see the other side's commits.");
+    EXPECT_EQ(rightOnly->infoText,
+              "No commits found on this side. Switch to \u201CBoth Sides\u201D to see the other side's commits.");
     EXPECT_TRUE(rightOnly->commits.isEmpty());
 
     const auto both = loadHistory(configuration, Mode::BothSides);
     EXPECT_EQ(historyLoaderHashSet(both->commits), repository.revList({"main", "^base"}));
-    EXPECT_EQ(both->commitSideByHash, (QHash<QString, qint64> {{repository.m1, 0}, {repository.m2, 0}}));
+    EXPECT_EQ(both->commitSideByHash, (QHash<QString, qint64>{{repository.m1, 0}, {repository.m2, 0}}));
     // A side is named as its chip shows it: the reference by its short name.
     EXPECT_EQ(both->comparisonRefNames, QStringList({"main", "base"}));
 }
@@ -170,7 +174,8 @@ TEST(ChangesetCommitHistoryLoader, MergeBaseComparisonsStartAtTheMergeBase)
         repository.url(), {},
         {historyLoaderToken(Token::Custom, "main"), historyLoaderToken(Token::RevisionSequenceOperator, "..."),
          historyLoaderToken(Token::Custom, "feature")});
-    const auto option = TGCDifftoolConfiguration::makeWithURL(repository.url(), {}, {}, {"--merge-base"}, {"main", "feature"}, {}, {});
+    const auto option = TGCDifftoolConfiguration::makeWithURL(repository.url(), {}, {}, {"--merge-base"},
+                                                              {"main", "feature"}, {}, {});
     for (const auto &configuration : {dots, option}) {
         EXPECT_TRUE(Loader::usesMergeBaseComparisonForConfiguration(*configuration));
         EXPECT_FALSE(Loader::comparisonModeSwitchIsMeaningfulForConfiguration(*configuration));
@@ -180,7 +185,8 @@ TEST(ChangesetCommitHistoryLoader, MergeBaseComparisonsStartAtTheMergeBase)
             EXPECT_TRUE(result->commitSideByHash.isEmpty());
         }
     }
-    EXPECT_FALSE(Loader::usesMergeBaseComparisonForConfiguration(*TGCDifftoolConfiguration::makeWithURL(repository.url(), {"main", "feature"})));
+    EXPECT_FALSE(Loader::usesMergeBaseComparisonForConfiguration(
+        *TGCDifftoolConfiguration::makeWithURL(repository.url(), {"main", "feature"})));
 }
 
 TEST(ChangesetCommitHistoryLoader, ComparesACommitWithTheWorkingCopy)
@@ -229,8 +235,10 @@ TEST(ChangesetCommitHistoryLoader, TakesTheHeadOfTheWorktreeItCompares)
     HistoryLoaderRepository &repository = historyLoaderRepository();
     const auto configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(
         repository.url(), {},
-        {historyLoaderToken(Token::Commit, repository.base), historyLoaderToken(Token::Unstaged, "", repository.worktreePath)});
-    EXPECT_EQ(Loader::externalWorktreePathForConfiguration(*configuration, *repository.folder.repository()), repository.worktreePath);
+        {historyLoaderToken(Token::Commit, repository.base),
+         historyLoaderToken(Token::Unstaged, "", repository.worktreePath)});
+    EXPECT_EQ(Loader::externalWorktreePathForConfiguration(*configuration, *repository.folder.repository()),
+              repository.worktreePath);
     const auto result = loadHistory(configuration, Mode::RightSideOnly);
     EXPECT_EQ(historyLoaderHashSet(result->commits), repository.revList({"feature", "^base"}));
     EXPECT_EQ(historyLoaderTitles(result->contextItems), QStringList({"Working Copy"}));
@@ -238,9 +246,11 @@ TEST(ChangesetCommitHistoryLoader, TakesTheHeadOfTheWorktreeItCompares)
     // The main working copy's own path is no other worktree.
     const auto own = TGCDifftoolConfiguration::difftoolConfigurationWithURL(
         repository.url(), {},
-        {historyLoaderToken(Token::Commit, repository.base), historyLoaderToken(Token::Unstaged, "", repository.folder.path() + "/")});
+        {historyLoaderToken(Token::Commit, repository.base),
+         historyLoaderToken(Token::Unstaged, "", repository.folder.path() + "/")});
     EXPECT_TRUE(Loader::externalWorktreePathForConfiguration(*own, *repository.folder.repository()).isEmpty());
-    EXPECT_EQ(historyLoaderHashSet(loadHistory(own, Mode::RightSideOnly)->commits), repository.revList({"main", "^base"}));
+    EXPECT_EQ(historyLoaderHashSet(loadHistory(own, Mode::RightSideOnly)->commits),
+              repository.revList({"main", "^base"}));
 }
 
 TEST(ChangesetCommitHistoryLoader, SaysWhichSideDidNotResolve)
@@ -253,22 +263,27 @@ TEST(ChangesetCommitHistoryLoader, SaysWhichSideDidNotResolve)
         QString infoText;
         QString singleCommit;
     } cases[] = {
-        {"two unknown revisions", TGCDifftoolConfiguration::makeWithURL(repository.url(), {"no-such-1", "no-such-2"}),
-         Loader::UnresolvedRevisionsMessage, {}},
+        {"two unknown revisions",
+         TGCDifftoolConfiguration::makeWithURL(repository.url(), {"no-such-1", "no-such-2"}),
+         Loader::UnresolvedRevisionsMessage,
+         {}},
         {"one side unknown beside the working copy",
-         TGCDifftoolConfiguration::difftoolConfigurationWithURL(
-             repository.url(), {},
-             {historyLoaderToken(Token::Custom, "no-such"), historyLoaderToken(Token::Custom, "main"),
-              historyLoaderToken(Token::Unstaged, "")}),
+         TGCDifftoolConfiguration::difftoolConfigurationWithURL(repository.url(), {},
+                                                                {historyLoaderToken(Token::Custom, "no-such"),
+                                                                 historyLoaderToken(Token::Custom, "main"),
+                                                                 historyLoaderToken(Token::Unstaged, "")}),
          QString(), repository.m2},
         {"one unknown revision against the working copy",
          TGCDifftoolConfiguration::makeWithURL(repository.url(), {"no-such"}), QString(), repository.m2},
         {"no revision and no working copy",
          TGCDifftoolConfiguration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(repository.url(),
-                                                                                                repository.url()),
-         Loader::UnresolvedRevisionsMessage, {}},
-        {"no repository", TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(QDir::rootPath()), {"a", "b"}),
-         Loader::NoRepositoryMessage, {}},
+                                                                                                 repository.url()),
+         Loader::UnresolvedRevisionsMessage,
+         {}},
+        {"no repository",
+         TGCDifftoolConfiguration::makeWithURL(QUrl::fromLocalFile(QDir::rootPath()), {"a", "b"}),
+         Loader::NoRepositoryMessage,
+         {}},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);
@@ -297,8 +312,9 @@ TEST(ChangesetCommitHistoryLoader, ExplicitTokensAndTheirExpressions)
     const auto typed = TGCDifftoolConfiguration::difftoolConfigurationWithURL(
         url, {"ignored"},
         {historyLoaderToken(Token::Unstaged, ""), historyLoaderToken(Token::Reference, "refs/heads/main"),
-         historyLoaderToken(Token::RevisionSequenceOperator, ".."), historyLoaderToken(Token::ComplexRevision, "main~2"),
-         historyLoaderToken(Token::Option, "--staged"), historyLoaderToken(Token::Staged, "")});
+         historyLoaderToken(Token::RevisionSequenceOperator, ".."),
+         historyLoaderToken(Token::ComplexRevision, "main~2"), historyLoaderToken(Token::Option, "--staged"),
+         historyLoaderToken(Token::Staged, "")});
     const auto sides = Loader::explicitRevisionTokensForConfiguration(*typed);
     ASSERT_EQ(sides.size(), 2);
     EXPECT_EQ(Loader::revisionExpressionForToken(sides.at(0)), "refs/heads/main");
@@ -350,8 +366,10 @@ TEST(ChangesetCommitHistoryLoader, CountsUncommittedChangesOfWorktrees)
 
     const auto configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(
         repository.url(), {},
-        {historyLoaderToken(Token::Worktree, "HEAD", one.path(), "feature-one"), historyLoaderToken(Token::Worktree, "HEAD", clean.path(), "clean"),
-         historyLoaderToken(Token::Worktree, "HEAD", three.path(), ""), historyLoaderToken(Token::Worktree, "HEAD", "", "no path")});
+        {historyLoaderToken(Token::Worktree, "HEAD", one.path(), "feature-one"),
+         historyLoaderToken(Token::Worktree, "HEAD", clean.path(), "clean"),
+         historyLoaderToken(Token::Worktree, "HEAD", three.path(), ""),
+         historyLoaderToken(Token::Worktree, "HEAD", "", "no path")});
     QList<TSLGitCommitListContextItem> rows;
     bool done = false;
     Loader::uncommittedWorktreeContextItemsForConfiguration(
@@ -369,8 +387,9 @@ TEST(ChangesetCommitHistoryLoader, CountsUncommittedChangesOfWorktrees)
         EXPECT_EQ(row.filterText, "working copy uncommitted changes");
         subtitles.insert(row.subtitle);
     }
-    EXPECT_EQ(subtitles, QSet<QString>({"feature-one has 1 uncommitted change not reflected in this comparison.",
-                                        "This worktree has 3 uncommitted changes not reflected in this comparison."}));
+    EXPECT_EQ(subtitles,
+              QSet<QString>({"feature-one has 1 uncommitted change not reflected in this comparison.",
+                             "This worktree has 3 uncommitted changes not reflected in this comparison."}));
 
     // No worktree token: an empty list at once.
     bool empty = false;

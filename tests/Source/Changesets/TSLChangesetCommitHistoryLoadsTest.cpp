@@ -1,5 +1,5 @@
-#include "../History/HistoryTestSupport.h"
 #include "TSLChangesetCommitHistoryLoads.h"
+#include "../History/HistoryTestSupport.h"
 
 #include <QTimer>
 
@@ -45,7 +45,8 @@ TEST(TSLChangesetCommitHistoryLoadsTest, OnlyTheLatestOfTwoQuickLoadsReachesTheW
         HeldHistoryLoads held;
         loads.setLoadFunction(held.function());
         QStringList shown;
-        loads.setCurrentResultHandler([&](const Loads::ResultPointer &result) { shown.append(result->commits.first()->commitHash()); });
+        loads.setCurrentResultHandler(
+            [&](const Loads::ResultPointer &result) { shown.append(result->commits.first()->commitHash()); });
         QList<std::pair<QString, bool>> completed;
         auto completion = [&](const Loads::ResultPointer &result) {
             completed.append({result->commits.first()->commitHash(), result->isCancelled()});
@@ -81,7 +82,8 @@ TEST(TSLChangesetCommitHistoryLoadsTest, PartialResultsOfTheCurrentLoadComeBefor
     HeldHistoryLoads held;
     loads.setLoadFunction(held.function());
     QStringList partials;
-    loads.setPartialResultHandler([&](const Loads::ResultPointer &result) { partials.append(result->commits.first()->commitHash()); });
+    loads.setPartialResultHandler(
+        [&](const Loads::ResultPointer &result) { partials.append(result->commits.first()->commitHash()); });
     loads.load(nullptr, 1, nullptr);
     loads.load(nullptr, 1, nullptr);
     ASSERT_EQ(held.partials.size(), 2);
@@ -230,7 +232,8 @@ TEST(TSLChangesetCommitHistoryLoadsTest, ShowingTheHistoryJoinsTheLoadOfTheSameH
     HeldHistoryLoads held;
     loads.setLoadFunction(held.function());
     QStringList partials;
-    loads.setPartialResultHandler([&](const Loads::ResultPointer &result) { partials.append(result->commits.first()->commitHash()); });
+    loads.setPartialResultHandler(
+        [&](const Loads::ResultPointer &result) { partials.append(result->commits.first()->commitHash()); });
     QStringList completed;
     auto completion = [&](const Loads::ResultPointer &result) {
         completed.append(result->commits.first()->commitHash() + (result->isCancelled() ? " cancelled" : ""));

@@ -31,7 +31,8 @@ using Popover = TSLChangesetCommitHistoryPopoverViewController;
 // main and feature, each with commits of its own since they parted.
 struct CommitHistoryScreenRepository
 {
-    CommitHistoryScreenRepository() : folder(QStringLiteral("screens"))
+    CommitHistoryScreenRepository()
+        : folder(QStringLiteral("screens"))
     {
         folder.write("notes.txt", "start\n");
         folder.commitAll("Start the notes");
@@ -101,9 +102,8 @@ TEST(ChangesetCommitHistoryScreens, PopoverMovesFromTheListToDetailsAndBack)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     Popover controller;
-    controller.setDetailViewControllerProvider([](const Loader::CommitPointer &) -> QKViewController * {
-        return new TSLGitCommitDetailViewController;
-    });
+    controller.setDetailViewControllerProvider(
+        [](const Loader::CommitPointer &) -> QKViewController * { return new TSLGitCommitDetailViewController; });
     auto *popover = new TSLPopover(controller.view(), historyButton, TSLPopover::SemiTransient);
     popover->setDeletesWhenClosed(false);
     controller.attachToPopover(popover);
@@ -132,7 +132,8 @@ TEST(ChangesetCommitHistoryScreens, PopoverMovesFromTheListToDetailsAndBack)
     QTest::mouseClick(controller.backButton(), Qt::LeftButton);
     EXPECT_TRUE(controller.isPerformingSnapshotBackTransition());
     QTest::qWait(170);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commit-history-popover-returning.png")));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("commit-history-popover-returning.png")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isPerformingSnapshotBackTransition(); }, 3000));
     saveCommitHistoryScreen(QStringLiteral("commit-history-popover-back.png"));
     EXPECT_EQ(controller.currentPage(), Popover::Page::List);

@@ -39,7 +39,8 @@ QList<CommitPointer> commitsOnDays(const QDateTime &newest, int count, int daysA
 {
     QList<CommitPointer> commits;
     for (int index = 0; index < count; ++index)
-        commits.append(commitOn(QStringLiteral("%1").arg(index + 1, 40, 16, QLatin1Char('a')), newest.addDays(-qint64(index) * daysApart)));
+        commits.append(commitOn(QStringLiteral("%1").arg(index + 1, 40, 16, QLatin1Char('a')),
+                                newest.addDays(-qint64(index) * daysApart)));
     return commits;
 }
 
@@ -54,7 +55,8 @@ TEST(ChangesetCommitHistoryTexts, ListAndSummaryTitles)
 {
     const TSLGitCommitListContextItem workingCopy = TSLChangesetCommitHistoryLoader::workingCopyContextItem();
     const TSLGitCommitListContextItem staged = TSLChangesetCommitHistoryLoader::stagedContextItem();
-    const TSLGitCommitListContextItem worktree = TSLChangesetCommitHistoryLoader::uncommittedChangesContextItem("feature", 2);
+    const TSLGitCommitListContextItem worktree
+        = TSLChangesetCommitHistoryLoader::uncommittedChangesContextItem("feature", 2);
     const struct
     {
         qsizetype count;
@@ -100,9 +102,9 @@ TEST(ChangesetCommitHistoryTexts, DateRangesOfTheListAndTheSummary)
     EXPECT_EQ(listRange(one, false, march9.addDays(30)), "Mar 9, 2024");
     EXPECT_EQ(summaryRange(one), "Mar 9, 2024");
     // Five commits of one day.
-    const QList<CommitPointer> sameDay = {commitOn("a1", march9), commitOn("a2", march9.addSecs(-3600)),
-                                          commitOn("a3", march9.addSecs(-7200)), commitOn("a4", march9.addSecs(-9000)),
-                                          commitOn("a5", march9.addSecs(-10000))};
+    const QList<CommitPointer> sameDay
+        = {commitOn("a1", march9), commitOn("a2", march9.addSecs(-3600)), commitOn("a3", march9.addSecs(-7200)),
+           commitOn("a4", march9.addSecs(-9000)), commitOn("a5", march9.addSecs(-10000))};
     EXPECT_EQ(listRange(sameDay, false, march9.addDays(30)), "Mar 9, 2024");
     // Twelve commits over eleven days: the locale's interval, the shared parts once.
     const QList<CommitPointer> twelve = commitsOnDays(march9, 12, 1);
@@ -120,7 +122,8 @@ TEST(ChangesetCommitHistoryTexts, DateRangesOfTheListAndTheSummary)
     // Nothing dated: no range. A commit without a committer date counts with its author date in the summary.
     EXPECT_EQ(listRange({commitOn("d1", QDateTime())}, false, now), QString());
     EXPECT_EQ(summaryRange({commitOn("d1", QDateTime())}), QString());
-    EXPECT_EQ(summaryRange({commitOn("e1", QDateTime(), march9), commitOn("e2", march9.addDays(-2))}), "Mar 7, 2024 - Mar 9, 2024");
+    EXPECT_EQ(summaryRange({commitOn("e1", QDateTime(), march9), commitOn("e2", march9.addDays(-2))}),
+              "Mar 7, 2024 - Mar 9, 2024");
 }
 
 TEST(ChangesetCommitHistoryPopover, PagesTitlesAndHeightsThatOnlyGrow)
@@ -212,8 +215,8 @@ TEST(ChangesetCommitHistorySidebar, InfoTextListFilterAndSelection)
 
     QList<CommitPointer> commits = commitsOnDays(commitHistoryTestDate(2024, 3, 9), 11, 2);
     commits.append(commitOn(QString(40, QLatin1Char('f')), commitHistoryTestDate(2024, 1, 1)));
-    sidebar.showCommitList(commits, {TSLChangesetCommitHistoryLoader::stagedContextItem()}, {{commits.first()->commitHash(), 1}},
-                           {"main", "feature"});
+    sidebar.showCommitList(commits, {TSLChangesetCommitHistoryLoader::stagedContextItem()},
+                           {{commits.first()->commitHash(), 1}}, {"main", "feature"});
     EXPECT_FALSE(sidebar.isShowingInfoText());
     EXPECT_FALSE(sidebar.commitListViewController()->view()->isHidden());
     EXPECT_EQ(sidebar.summaryTitleLabel()->text(), "12 Commits");

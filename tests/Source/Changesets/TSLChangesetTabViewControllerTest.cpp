@@ -1,5 +1,5 @@
-#include "ChangesetWindowTestScopes.h"
 #include "TSLChangesetTabViewController.h"
+#include "ChangesetWindowTestScopes.h"
 
 #include <QStackedWidget>
 #include <QTimer>
@@ -33,7 +33,9 @@ protected:
     }
     void select(const Tab &tab)
     {
-        tabs.selectTabViewItem(tab, [this](const Tab &requested, bool cancelled) { completions.append({requested, cancelled}); });
+        tabs.selectTabViewItem(tab, [this](const Tab &requested, bool cancelled) {
+            completions.append({requested, cancelled});
+        });
     }
     QWidget *shownView() const { return tabs.stackedWidget()->currentWidget(); }
     static QWidget *viewOf(const Tab &tab) { return tab->viewController()->view(); }
@@ -83,7 +85,7 @@ TEST_F(TSLChangesetTabViewControllerTest, AnImageTabStaysBehindUntilItsImagesHav
     imageScope->finishLoading();
     EXPECT_EQ(shownView(), viewOf(image));
     EXPECT_FALSE(tabs.handoffTimer()->isActive());
-    EXPECT_EQ(completions, (QList<std::pair<Tab, bool>> {{image, false}}));
+    EXPECT_EQ(completions, (QList<std::pair<Tab, bool>>{{image, false}}));
 }
 
 TEST_F(TSLChangesetTabViewControllerTest, AnImageTabThatNeverLoadsIsShownWhenTheTimeRunsOut)
@@ -91,7 +93,7 @@ TEST_F(TSLChangesetTabViewControllerTest, AnImageTabThatNeverLoadsIsShownWhenThe
     select(image);
     fireHandoffTimeout();
     EXPECT_EQ(shownView(), viewOf(image));
-    EXPECT_EQ(completions, (QList<std::pair<Tab, bool>> {{image, false}}));
+    EXPECT_EQ(completions, (QList<std::pair<Tab, bool>>{{image, false}}));
     EXPECT_FALSE(imageScope->callback) << "a late load changes nothing";
     imageScope->finishLoading();
     EXPECT_EQ(completions.size(), 1);

@@ -1,5 +1,5 @@
-#include "TSLFileExtensionFilterDelegate.h"
 #include "TSLFileExtensionFilterViewController.h"
+#include "TSLFileExtensionFilterDelegate.h"
 #include "TSLFileExtensionNameToItalicTransformer.h"
 #include "TSLFileExtensionNameTransformer.h"
 
@@ -53,7 +53,8 @@ TEST_F(TSLFileExtensionFilterViewControllerTest, FilesWithoutExtensionComeFirstI
 
 TEST_F(TSLFileExtensionFilterViewControllerTest, OneCheckboxTellsItsExtensionOnceAndBuildingTellsNothing)
 {
-    controller.setExtensions({QStringLiteral("swift"), QStringLiteral("md"), QStringLiteral("c")}, {QStringLiteral("c")});
+    controller.setExtensions({QStringLiteral("swift"), QStringLiteral("md"), QStringLiteral("c")},
+                             {QStringLiteral("c")});
     EXPECT_TRUE(delegate.changed.isEmpty()) << "a hidden extension is set before the delegate";
     EXPECT_FALSE(controller.checkboxes().at(0)->isChecked());
     controller.checkboxes().at(1)->setChecked(false);

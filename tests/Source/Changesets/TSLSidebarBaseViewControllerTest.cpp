@@ -18,7 +18,7 @@ class TestSidebar : public TSLSidebarBaseViewController
 public:
     TSLVimKeyTableView *table = nullptr;
     QWidget *chrome = nullptr;
-    QStandardItemModel model {50, 1};
+    QStandardItemModel model{50, 1};
 
 protected:
     QWidget *makeSidebarContentView() override
@@ -45,7 +45,10 @@ protected:
         sidebar.view()->show();
         QCoreApplication::processEvents();
     }
-    void userScrolls(QAbstractSlider::SliderAction action) { sidebar.table->verticalScrollBar()->triggerAction(action); }
+    void userScrolls(QAbstractSlider::SliderAction action)
+    {
+        sidebar.table->verticalScrollBar()->triggerAction(action);
+    }
 
     TestSidebar sidebar;
 };

@@ -1,3 +1,4 @@
+#include "TSWorkingCopyChangesetSource.h"
 #include "../Git Client/TGIGitFixture.h"
 #include "ChangesetTestSupport.h"
 #include "PLPrivateTemporaryDirectory.h"
@@ -13,11 +14,10 @@
 #include "TSLGitRepositoryMonitor.h"
 #include "TSLPopover.h"
 #include "TSLToolbarItemGroup.h"
-#include "TSLWorkingCopyOptionsViewController.h"
 #include "TSLUserNotificationCenter.h"
-#include "TSWorkingCopyChangesetQueue.h"
-#include "TSWorkingCopyChangesetSource.h"
+#include "TSLWorkingCopyOptionsViewController.h"
 #include "TSTestNotificationServer.h"
+#include "TSWorkingCopyChangesetQueue.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -35,7 +35,8 @@ void setModificationTime(const QString &path, qint64 secondsSinceEpoch)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC), QFileDevice::FileModificationTime));
 }
 
 using Source = TSWorkingCopyChangesetSource;
@@ -172,9 +173,10 @@ TEST(TSWorkingCopyChangesetSource, SnapshotSignatureIsSortedAndFollowsSizeAndDat
     TSLLiveWorkingCopyEntry moved = liveEntry("c.txt", TSChangesetItem::Moved, TSChangesetItem::Staged, "old.txt");
 
     const QString signature = Source::snapshotSignatureForEntries({changed, deleted, moved});
-    EXPECT_EQ(signature, "1:2:b.txt::5:2023-11-14 22:13:20.000 +0000\n"
-                         "3:1:a.txt::0:0001-01-01 00:00:00 +0000\n"
-                         "4:2:c.txt:old.txt:0:0001-01-01 00:00:00 +0000");
+    EXPECT_EQ(signature,
+              "1:2:b.txt::5:2023-11-14 22:13:20.000 +0000\n"
+              "3:1:a.txt::0:0001-01-01 00:00:00 +0000\n"
+              "4:2:c.txt:old.txt:0:0001-01-01 00:00:00 +0000");
     EXPECT_EQ(Source::snapshotSignatureForEntries({moved, deleted, changed}), signature) << "order does not count";
 
     // Touched without a change of content: a new date, a new signature.
@@ -183,7 +185,7 @@ TEST(TSWorkingCopyChangesetSource, SnapshotSignatureIsSortedAndFollowsSizeAndDat
     EXPECT_EQ(Source::entrySignature(changed), "1:5:2023-11-14 22:13:21.000 +0000");
     EXPECT_EQ(Source::stagedStateMapForEntries(
                   {changed, deleted, liveEntry("p", TSChangesetItem::Changed, TSChangesetItem::PartiallyStaged)}),
-              (StagedStates {{"b.txt", true}, {"a.txt", false}, {"p", true}}));
+              (StagedStates{{"b.txt", true}, {"a.txt", false}, {"p", true}}));
 }
 
 TEST(TSWorkingCopyChangesetSource, NotificationBodies)
@@ -197,57 +199,199 @@ TEST(TSWorkingCopyChangesetSource, NotificationBodies)
         StagedStates previousStaged, currentStaged;
         QList<TSLLiveWorkingCopyEntry> entries;
         bool headDidAdvance = false;
-        Source::NotificationOptions options {};
+        Source::NotificationOptions options{};
         QString subtitle;
         std::optional<QString> body;
         QStringList revealed;
     };
-    const QList<TSLLiveWorkingCopyEntry> fiveEdits = {liveEntry("1", C), liveEntry("2", C), liveEntry("3", C),
-                                                      liveEntry("4", C), liveEntry("5", C)};
+    const QList<TSLLiveWorkingCopyEntry> fiveEdits
+        = {liveEntry("1", C), liveEntry("2", C), liveEntry("3", C), liveEntry("4", C), liveEntry("5", C)};
     const Signatures fiveSignatures = {{"1", "x"}, {"2", "x"}, {"3", "x"}, {"4", "x"}, {"5", "x"}};
     const Row rows[] = {
-        {"one tracked file edited", {{"src/a.txt", "1:5:d"}}, {{"src/a.txt", "1:6:e"}}, {}, {},
-         {liveEntry("src/a.txt", C)}, false, {}, "Changed:", QStringLiteral("\u270E  a.txt"), {"src/a.txt"}},
-        {"one new untracked file", {}, {{"n.txt", "5:1:d"}}, {}, {}, {liveEntry("n.txt", Item::Untracked)}, false, {},
-         "Untracked:", QStringLiteral("?  n.txt"), {"n.txt"}},
-        {"untracked and edited, known before", {{"n.txt", "5:1:d"}}, {{"n.txt", "5:2:e"}}, {}, {},
-         {liveEntry("n.txt", Item::Untracked)}, false, {}, "Changed:", QStringLiteral("\u270E  n.txt"), {"n.txt"}},
-        {"two files committed", {{"a", "1:1:d"}, {"b", "1:1:d"}}, {}, {}, {}, {}, true, {}, "Committed:",
-         QStringLiteral("\u2713  a\n\u2713  b"), {}},
-        {"two files reverted", {{"a", "1:1:d"}, {"b", "1:1:d"}}, {}, {}, {}, {}, false, {}, "Reverted:",
-         QStringLiteral("\u21A9\uFE0E  a\n\u21A9\uFE0E  b"), {}},
-        {"staged and edited: only the edit", {{"a", "1:1:d"}}, {{"a", "1:2:e"}}, {{"a", false}}, {{"a", true}},
-         {liveEntry("a", C, Item::Staged)}, false, {}, "Changed:", QStringLiteral("\u270E  a"), {"a"}},
-        {"staged", {{"a", "1:1:d"}}, {{"a", "1:1:d"}}, {{"a", false}}, {{"a", true}}, {liveEntry("a", C, Item::Staged)},
-         false, {}, "Staged:", QStringLiteral("\u21E5  a"), {"a"}},
-        {"unstaged", {{"a", "1:1:d"}}, {{"a", "1:1:d"}}, {{"a", true}}, {{"a", false}}, {liveEntry("a", C)}, false, {},
-         "Unstaged:", QStringLiteral("\u21E4  a"), {"a"}},
-        {"moved: the old path is not reported gone", {{"old.txt", "1:1:d"}}, {{"new.txt", "4:1:d"}}, {}, {},
-         {liveEntry("new.txt", Item::Moved, Item::Staged, "old.txt")}, true, {}, "Renamed:",
-         QStringLiteral("\u219D  new.txt"), {"new.txt"}},
-        {"two kinds", {{"a", "1:1:d"}}, {{"a", "1:2:e"}, {"b", "2:1:d"}}, {}, {},
-         {liveEntry("a", C), liveEntry("b", Item::Added)}, false, {}, "Changed:", QStringLiteral("\u270E  a\n+  b"),
+        {"one tracked file edited",
+         {{"src/a.txt", "1:5:d"}},
+         {{"src/a.txt", "1:6:e"}},
+         {},
+         {},
+         {liveEntry("src/a.txt", C)},
+         false,
+         {},
+         "Changed:",
+         QStringLiteral("\u270E  a.txt"),
+         {"src/a.txt"}},
+        {"one new untracked file",
+         {},
+         {{"n.txt", "5:1:d"}},
+         {},
+         {},
+         {liveEntry("n.txt", Item::Untracked)},
+         false,
+         {},
+         "Untracked:",
+         QStringLiteral("?  n.txt"),
+         {"n.txt"}},
+        {"untracked and edited, known before",
+         {{"n.txt", "5:1:d"}},
+         {{"n.txt", "5:2:e"}},
+         {},
+         {},
+         {liveEntry("n.txt", Item::Untracked)},
+         false,
+         {},
+         "Changed:",
+         QStringLiteral("\u270E  n.txt"),
+         {"n.txt"}},
+        {"two files committed",
+         {{"a", "1:1:d"}, {"b", "1:1:d"}},
+         {},
+         {},
+         {},
+         {},
+         true,
+         {},
+         "Committed:",
+         QStringLiteral("\u2713  a\n\u2713  b"),
+         {}},
+        {"two files reverted",
+         {{"a", "1:1:d"}, {"b", "1:1:d"}},
+         {},
+         {},
+         {},
+         {},
+         false,
+         {},
+         "Reverted:",
+         QStringLiteral("\u21A9\uFE0E  a\n\u21A9\uFE0E  b"),
+         {}},
+        {"staged and edited: only the edit",
+         {{"a", "1:1:d"}},
+         {{"a", "1:2:e"}},
+         {{"a", false}},
+         {{"a", true}},
+         {liveEntry("a", C, Item::Staged)},
+         false,
+         {},
+         "Changed:",
+         QStringLiteral("\u270E  a"),
+         {"a"}},
+        {"staged",
+         {{"a", "1:1:d"}},
+         {{"a", "1:1:d"}},
+         {{"a", false}},
+         {{"a", true}},
+         {liveEntry("a", C, Item::Staged)},
+         false,
+         {},
+         "Staged:",
+         QStringLiteral("\u21E5  a"),
+         {"a"}},
+        {"unstaged",
+         {{"a", "1:1:d"}},
+         {{"a", "1:1:d"}},
+         {{"a", true}},
+         {{"a", false}},
+         {liveEntry("a", C)},
+         false,
+         {},
+         "Unstaged:",
+         QStringLiteral("\u21E4  a"),
+         {"a"}},
+        {"moved: the old path is not reported gone",
+         {{"old.txt", "1:1:d"}},
+         {{"new.txt", "4:1:d"}},
+         {},
+         {},
+         {liveEntry("new.txt", Item::Moved, Item::Staged, "old.txt")},
+         true,
+         {},
+         "Renamed:",
+         QStringLiteral("\u219D  new.txt"),
+         {"new.txt"}},
+        {"two kinds",
+         {{"a", "1:1:d"}},
+         {{"a", "1:2:e"}, {"b", "2:1:d"}},
+         {},
+         {},
+         {liveEntry("a", C), liveEntry("b", Item::Added)},
+         false,
+         {},
+         "Changed:",
+         QStringLiteral("\u270E  a\n+  b"),
          {"a", "b"}},
-        {"deleted and added words", {}, {{"d", "3:0:x"}}, {}, {}, {liveEntry("d", Item::Deleted)}, false, {}, "Removed:",
-         QStringLiteral("-  d"), {"d"}},
-        {"five lines cut to two", {}, fiveSignatures, {}, {}, fiveEdits, false, {}, "Changed:",
-         QStringLiteral("\u270E  1\n\u270E  2\n\u2026 and 3 more"), {"1", "2", "3", "4", "5"}},
-        {"three lines in full", {}, {{"1", "x"}, {"2", "x"}, {"3", "x"}}, {}, {}, fiveEdits.mid(0, 3), false, {},
-         "Changed:", QStringLiteral("\u270E  1\n\u270E  2\n\u270E  3"), {"1", "2", "3"}},
-        {"both options off", {{"a", "1:1:d"}}, {{"a", "1:2:e"}}, {{"a", false}}, {{"a", true}},
-         {liveEntry("a", C, Item::Staged)}, true, {false, false}, QString(), std::nullopt, {}},
-        {"file changes off: staging still told", {{"a", "1:1:d"}}, {{"a", "1:2:e"}}, {{"a", false}}, {{"a", true}},
-         {liveEntry("a", C, Item::Staged)}, false, {false, true}, "Staged:", QStringLiteral("\u21E5  a"), {"a"}},
-        {"nothing changed", {{"a", "1:1:d"}}, {{"a", "1:1:d"}}, {{"a", false}}, {{"a", false}}, {liveEntry("a", C)},
-         false, {}, QString(), std::nullopt, {}},
+        {"deleted and added words",
+         {},
+         {{"d", "3:0:x"}},
+         {},
+         {},
+         {liveEntry("d", Item::Deleted)},
+         false,
+         {},
+         "Removed:",
+         QStringLiteral("-  d"),
+         {"d"}},
+        {"five lines cut to two",
+         {},
+         fiveSignatures,
+         {},
+         {},
+         fiveEdits,
+         false,
+         {},
+         "Changed:",
+         QStringLiteral("\u270E  1\n\u270E  2\n\u2026 and 3 more"),
+         {"1", "2", "3", "4", "5"}},
+        {"three lines in full",
+         {},
+         {{"1", "x"}, {"2", "x"}, {"3", "x"}},
+         {},
+         {},
+         fiveEdits.mid(0, 3),
+         false,
+         {},
+         "Changed:",
+         QStringLiteral("\u270E  1\n\u270E  2\n\u270E  3"),
+         {"1", "2", "3"}},
+        {"both options off",
+         {{"a", "1:1:d"}},
+         {{"a", "1:2:e"}},
+         {{"a", false}},
+         {{"a", true}},
+         {liveEntry("a", C, Item::Staged)},
+         true,
+         {false, false},
+         QString(),
+         std::nullopt,
+         {}},
+        {"file changes off: staging still told",
+         {{"a", "1:1:d"}},
+         {{"a", "1:2:e"}},
+         {{"a", false}},
+         {{"a", true}},
+         {liveEntry("a", C, Item::Staged)},
+         false,
+         {false, true},
+         "Staged:",
+         QStringLiteral("\u21E5  a"),
+         {"a"}},
+        {"nothing changed",
+         {{"a", "1:1:d"}},
+         {{"a", "1:1:d"}},
+         {{"a", false}},
+         {{"a", false}},
+         {liveEntry("a", C)},
+         false,
+         {},
+         QString(),
+         std::nullopt,
+         {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         QString subtitle = QStringLiteral("(untouched)");
         QStringList revealed;
-        const std::optional<QString> body =
-            Source::notificationBody(row.previous, row.current, row.previousStaged, row.currentStaged, row.entries,
-                                     row.headDidAdvance, row.options, &subtitle, &revealed);
+        const std::optional<QString> body
+            = Source::notificationBody(row.previous, row.current, row.previousStaged, row.currentStaged, row.entries,
+                                       row.headDidAdvance, row.options, &subtitle, &revealed);
         EXPECT_EQ(body, row.body);
         EXPECT_EQ(subtitle, row.subtitle);
         EXPECT_EQ(revealed, row.revealed);
@@ -300,13 +444,17 @@ protected:
     QSet<QString> porcelainRows()
     {
         QSet<QString> rows;
-        const QString output = QString::fromUtf8(git.git("repo", {"status", "--porcelain=v2", "--untracked-files=normal"}));
+        const QString output
+            = QString::fromUtf8(git.git("repo", {"status", "--porcelain=v2", "--untracked-files=normal"}));
         for (const QString &line : output.split('\n', Qt::SkipEmptyParts)) {
             if (line.startsWith("? ")) {
                 QString path = line.mid(2);
                 while (path.endsWith('/'))
                     path.chop(1);
-                rows.insert(QStringLiteral("%1 %2 %3").arg(path).arg(int(TSChangesetItem::Untracked)).arg(int(TSChangesetItem::Unstaged)));
+                rows.insert(QStringLiteral("%1 %2 %3")
+                                .arg(path)
+                                .arg(int(TSChangesetItem::Untracked))
+                                .arg(int(TSChangesetItem::Unstaged)));
                 continue;
             }
             const bool renamed = line.startsWith("2 ");
@@ -324,15 +472,15 @@ protected:
                 status = TSChangesetItem::Deleted;
             const bool staged = index != '.', unstaged = workTree != '.';
             const int stagedState = staged && unstaged ? TSChangesetItem::PartiallyStaged
-                : staged                             ? TSChangesetItem::Staged
-                                                     : TSChangesetItem::Unstaged;
+                : staged                               ? TSChangesetItem::Staged
+                                                       : TSChangesetItem::Unstaged;
             rows.insert(QStringLiteral("%1 %2 %3").arg(path).arg(status).arg(stagedState));
         }
         return rows;
     }
 
     QTemporaryDir root;
-    TGIGitFixture git {root.path()};
+    TGIGitFixture git{root.path()};
     std::shared_ptr<TSLGitRepository> repository;
     TestChangesetDocument document;
 };
@@ -454,7 +602,8 @@ TEST_F(LiveSourceOnRepository, NotificationsFollowTheMinimumInterval)
     const TSLUserNotificationRegistry &registry = TSLUserNotificationCenter::defaultUserNotificationCenter().registry();
     ASSERT_TRUE(spinUntilTrue([&] {
         const QStringList posted = registry.identifiersWithThreadIdentifier(source->notificationThreadIdentifier());
-        return std::ranges::all_of(posted, [&](const QString &identifier) { return registry.entry(identifier)->serverID != 0; });
+        return std::ranges::all_of(
+            posted, [&](const QString &identifier) { return registry.entry(identifier)->serverID != 0; });
     }));
     QList<uint> serverIDs;
     for (const QString &identifier : registry.identifiersWithThreadIdentifier(source->notificationThreadIdentifier()))
@@ -474,7 +623,8 @@ TEST_F(LiveSourceOnRepository, PausedSourceOnlyRefreshesByHand)
     const auto source = Source::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()), queue);
     int optionNotices = 0;
     QObject::connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(),
-                     &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, &document, [&] { ++optionNotices; });
+                     &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, &document,
+                     [&] { ++optionNotices; });
     source->setPaused(true);
     source->setPaused(true);
     EXPECT_EQ(optionNotices, 1) << "the stored value again does nothing";
@@ -503,10 +653,12 @@ TEST_F(LiveSourceOnRepository, PausedSourceOnlyRefreshesByHand)
 TEST_F(LiveSourceOnRepository, TheOptionsPopoverWritesThroughTheSource)
 {
     makeLiveDocument();
-    auto source = Source::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()), std::make_shared<ManualLiveQueue>());
+    auto source = Source::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()),
+                               std::make_shared<ManualLiveQueue>());
     int optionNotices = 0;
     QObject::connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(),
-                     &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, &document, [&] { ++optionNotices; });
+                     &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, &document,
+                     [&] { ++optionNotices; });
     auto &defaults = PLUserDefaults::standardUserDefaults();
     TSLWorkingCopyOptionsViewController options(source);
     EXPECT_EQ(options.view()->width(), TSLWorkingCopyOptionsViewController::ViewWidth);
@@ -553,14 +705,15 @@ TEST_F(LiveSourceOnRepository, TheOptionsPopoverWritesThroughTheSource)
 TEST_F(LiveSourceOnRepository, ALiveWindowShowsTheBellAndToggleItsOptions)
 {
     makeLiveDocument();
-    auto source = Source::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()), std::make_shared<ManualLiveQueue>());
+    auto source = Source::make(&document, TSLGitWorktree(repository, repository->workingCopyURL()),
+                               std::make_shared<ManualLiveQueue>());
     document.setSource(source);
     auto *content = TSChangesetDocumentViewController::newViewController();
     content->setDocument(&document);
     content->setRepresentedObject(document.changesetArrayController());
     content->view()->resize(900, 600);
-    std::unique_ptr<QAction> made(
-        content->toolbarItemForItemIdentifier(nullptr, TSChangesetDocumentViewController::TSChangesetToolbarCommitHistoryItemIdentifier));
+    std::unique_ptr<QAction> made(content->toolbarItemForItemIdentifier(
+        nullptr, TSChangesetDocumentViewController::TSChangesetToolbarCommitHistoryItemIdentifier));
     auto *group = qobject_cast<TSLToolbarItemGroup *>(made.get());
     ASSERT_TRUE(group);
     EXPECT_EQ(group->label(), QStringLiteral("Show Files or Working Copy Options"));
@@ -697,9 +850,8 @@ TEST(TSChangesetOpeningTest, TheOutcomeResetsTheWelcomeInversionLater)
     EXPECT_EQ(posted, QList<QVariant>({QVariant(false)}));
 
     bool called = false;
-    EXPECT_FALSE(TSChangesetOpening::openChangesetForConfiguration(nullptr, nullptr, [&](TSDocument *document, const auto &error) {
-        called = !document && !error;
-    }));
+    EXPECT_FALSE(TSChangesetOpening::openChangesetForConfiguration(
+        nullptr, nullptr, [&](TSDocument *document, const auto &error) { called = !document && !error; }));
     EXPECT_TRUE(called) << "without a configuration the handler gets two nothings at once";
 }
 

@@ -11,14 +11,15 @@ const char commitSummaryTestInstructions[] = "Be brief.";
 
 LanguageModelReply summaryReply()
 {
-    return {{}, CommitHistorySummary{QStringLiteral("Headline."), {{QStringLiteral("Point"), {QStringLiteral("a1")}}}, {}}
-                    .generatedContent(),
+    return {{},
+            CommitHistorySummary{QStringLiteral("Headline."), {{QStringLiteral("Point"), {QStringLiteral("a1")}}}, {}}
+                .generatedContent(),
             {}};
 }
 
 // Structured requests get a summary, text requests the given reply.
-FakeLanguageModel::Responder summaryResponder(std::function<LanguageModelReply(const FakeLanguageModel::Request &)> text =
-                                                  nullptr)
+FakeLanguageModel::Responder summaryResponder(std::function<LanguageModelReply(const FakeLanguageModel::Request &)> text
+                                              = nullptr)
 {
     return [text](const FakeLanguageModel::Request &request) {
         if (!request.schemaName.isEmpty())
@@ -93,9 +94,9 @@ TEST(CommitSummarization, Chunks)
 
 TEST(CommitSummarization, BulletLimits)
 {
-    const std::pair<int, int> limits[] = {{0, 2},    {2, 2},     {3, 3},     {14, 3},    {15, 4},    {59, 4},
-                                          {60, 5},   {249, 5},   {250, 6},   {599, 6},   {600, 8},   {1199, 8},
-                                          {1200, 10}, {1999, 10}, {2000, 12}, {3000, 12}};
+    const std::pair<int, int> limits[]
+        = {{0, 2},   {2, 2},   {3, 3},   {14, 3},   {15, 4},    {59, 4},    {60, 5},    {249, 5},
+           {250, 6}, {599, 6}, {600, 8}, {1199, 8}, {1200, 10}, {1999, 10}, {2000, 12}, {3000, 12}};
     for (const auto &[commits, limit] : limits)
         EXPECT_EQ(CommitSummarization::bulletLimitInstruction(commits),
                   QStringLiteral("Use at most %1 bullet points, fewer if the changes don't warrant more.").arg(limit))
@@ -178,9 +179,8 @@ TEST(CommitSummarizationService, TwoChunksReportProgressAndCombine)
     auto model = std::make_shared<FakeLanguageModel>();
     model->contextSize = std::nullopt;
     model->responder = summaryResponder([](const FakeLanguageModel::Request &request) {
-        return LanguageModelReply{request.prompt.contains(QLatin1String("h0:")) ? QStringLiteral("first")
-                                                                                : QStringLiteral("second"),
-                                  {}, {}};
+        return LanguageModelReply{
+            request.prompt.contains(QLatin1String("h0:")) ? QStringLiteral("first") : QStringLiteral("second"), {}, {}};
     });
     // 38,400 characters hold 19 lines of 2,000.
     const SummaryOutcome outcome = summarize(model, numberedLines(20, 1995));
@@ -238,8 +238,11 @@ TEST(CommitSummarizationService, ContextExceededSplitsTheChunk)
     model->responder = summaryResponder([](const FakeLanguageModel::Request &request) {
         // The whole first chunk is too much; its halves are not.
         if (request.prompt.contains(QLatin1String("h0:")) && request.prompt.contains(QLatin1String("h4:")))
-            return LanguageModelReply{{}, {}, LanguageModelFailure{LanguageModelFailure::Domain::generation,
-                                                                   QStringLiteral("exceededContextWindowSize"), {}}};
+            return LanguageModelReply{{},
+                                      {},
+                                      LanguageModelFailure{LanguageModelFailure::Domain::generation,
+                                                           QStringLiteral("exceededContextWindowSize"),
+                                                           {}}};
         return LanguageModelReply{QStringLiteral("%1 lines").arg(request.prompt.count(u'\n') - 1), {}, {}};
     });
     const SummaryOutcome outcome = summarize(model, lines);
@@ -255,9 +258,12 @@ TEST(CommitSummarizationService, OneLineOverTheContextCannotBeSplit)
     model->contextSize = 100;
     model->responder = [](const FakeLanguageModel::Request &) {
         return LanguageModelReply{
-            {}, {}, LanguageModelFailure{LanguageModelFailure::Domain::framework, QStringLiteral("contextSizeExceeded"), {}}};
+            {},
+            {},
+            LanguageModelFailure{LanguageModelFailure::Domain::framework, QStringLiteral("contextSizeExceeded"), {}}};
     };
-    const SummaryOutcome outcome = summarize(model, {QStringLiteral("a: x"), QStringLiteral("b: ") + QString(300, u'y')});
+    const SummaryOutcome outcome
+        = summarize(model, {QStringLiteral("a: x"), QStringLiteral("b: ") + QString(300, u'y')});
     EXPECT_EQ(outcome.failure.error, SummarizationError::contextExceeded);
     EXPECT_FALSE(outcome.summary);
     EXPECT_EQ(outcome.progress.size(), 1) << "no progress after the failure";
@@ -280,7 +286,9 @@ TEST(CommitSummarizationService, MalformedAnswerIsRetriedOnceThenReported)
     model->requests.clear();
     model->responder = [](const FakeLanguageModel::Request &) {
         return LanguageModelReply{
-            {}, {}, LanguageModelFailure{LanguageModelFailure::Domain::service, QStringLiteral("quotaLimitReached"), {}}};
+            {},
+            {},
+            LanguageModelFailure{LanguageModelFailure::Domain::service, QStringLiteral("quotaLimitReached"), {}}};
     };
     EXPECT_EQ(summarize(model, numberedLines(3)).failure.error, SummarizationError::quotaExceeded);
     EXPECT_EQ(model->requests.size(), 1);
@@ -332,7 +340,8 @@ TEST(CommitSummarizationService, AnswerPrompts)
     ask({QStringLiteral("a1: x")});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->overview, "Yes.");
-    EXPECT_EQ(model->prompts(), QStringList{"Given these Git commits:\n\na1: x\n\nAnswer this question about them: Why?"});
+    EXPECT_EQ(model->prompts(),
+              QStringList{"Given these Git commits:\n\na1: x\n\nAnswer this question about them: Why?"});
     EXPECT_EQ(model->requests.at(0).schemaName, "CommitQuestionAnswer");
 
     model->requests.clear();

@@ -30,7 +30,8 @@ DemoRun runCommitSummaryDemo(const QStringList &arguments)
         return {};
     }
     return {demo.exitStatus() == QProcess::NormalExit ? demo.exitCode() : -1,
-            QJsonDocument::fromJson(demo.readAllStandardOutput()).object(), QString::fromUtf8(demo.readAllStandardError())};
+            QJsonDocument::fromJson(demo.readAllStandardOutput()).object(),
+            QString::fromUtf8(demo.readAllStandardError())};
 }
 
 QStringList jsonStrings(const QJsonValue &value)
@@ -62,28 +63,61 @@ TEST(CommitSummaryDemoScreen, ShowsEachStateOfThePopover)
         // Unchecked where the answer below the summary may well overflow.
         std::optional<bool> scrolls = false;
     } rows[] = {
-        {"generating", 116, {"Summarizing commits", "these commits", "using the language model"}, {}, 0, {}, {}, {}, false},
-        {"progress", 166, {"Summarizing commits", "these commits", "using the language model"}, {}, 0, {},
-         {"Summarized 1 of 5 parts"}, {}, false},
-        {"error", 0, {"Could not reach the language model. Check your network connection."}, {"Try Again"}, 0, {}, {}, {},
+        {"generating",
+         116,
+         {"Summarizing commits", "these commits", "using the language model"},
+         {},
+         0,
+         {},
+         {},
+         {},
+         false},
+        {"progress",
+         166,
+         {"Summarizing commits", "these commits", "using the language model"},
+         {},
+         0,
+         {},
+         {"Summarized 1 of 5 parts"},
+         {},
+         false},
+        {"error",
+         0,
+         {"Could not reach the language model. Check your network connection."},
+         {"Try Again"},
+         0,
+         {},
+         {},
+         {},
          false},
         {"quota", 0, {}, {}, 0, {}, {}, {"Daily language model limit reached.", "Resets "}, false},
-        {"ready", readyHeight, {"COMMIT SUMMARY", "Tickets Referenced"},
-         {QString::fromUtf8("and 2 more\u2026"), "Regenerate Summary"}, 6,
-         {"The folder scan skips **ignored** items early and reads each item's metadata once."}, {}, {}, true},
-        {"answered", readyHeight, {"Which commits change how ignore patterns match?"},
-         {QString::fromUtf8("and 2 more\u2026"), "Regenerate Summary"}, 8,
+        {"ready",
+         readyHeight,
+         {"COMMIT SUMMARY", "Tickets Referenced"},
+         {QString::fromUtf8("and 2 more\u2026"), "Regenerate Summary"},
+         6,
+         {"The folder scan skips **ignored** items early and reads each item's metadata once."},
+         {},
+         {},
+         true},
+        {"answered",
+         readyHeight,
+         {"Which commits change how ignore patterns match?"},
+         {QString::fromUtf8("and 2 more\u2026"), "Regenerate Summary"},
+         8,
          {"Two commits change how ignore patterns match: paths are now taken relative to the compared folder, and a "
           "trailing slash limits a pattern to folders.",
           "Matches patterns against relative paths.", "Makes `build/` match folders only."},
-         {}, {}, true, std::nullopt},
+         {},
+         {},
+         true,
+         std::nullopt},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.state);
         const QString screenshot = screenshotPath(QStringLiteral("commitsummary-demo-%1.png").arg(row.state));
         QFile::remove(screenshot);
-        const DemoRun run = runCommitSummaryDemo(
-            {"--state", row.state, "--describe", "--screenshot", screenshot});
+        const DemoRun run = runCommitSummaryDemo({"--state", row.state, "--describe", "--screenshot", screenshot});
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QJsonObject &shown = run.description;
         EXPECT_EQ(shown["state"].toString(), row.state);

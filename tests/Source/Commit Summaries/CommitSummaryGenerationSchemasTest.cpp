@@ -64,8 +64,8 @@ TEST(CommitSummaryGenerationSchemas, ConversionIsStrict)
 
 TEST(CommitSummaryGenerationSchemas, GeneratedContentConvertsBack)
 {
-    const CommitHistorySummary summary{QStringLiteral("h"), {{QStringLiteral("t"), {QStringLiteral("a1")}}},
-                                       {QStringLiteral("#2")}};
+    const CommitHistorySummary summary{
+        QStringLiteral("h"), {{QStringLiteral("t"), {QStringLiteral("a1")}}}, {QStringLiteral("#2")}};
     const auto back = CommitHistorySummary::fromGeneratedContent(summary.generatedContent());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->headline, "h");

@@ -162,7 +162,8 @@ TEST(CommitSummaryPopoverView, HeightFollowsTheStateTheProgressAndTheQuota)
         EXPECT_TRUE(shownLabelTexts(popover).contains("using the language model"));
         EXPECT_EQ(bool(popover.findChild<QuotaHint *>()), row.approachingQuota);
         if (row.showsProgress) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return viewModel.progress() && viewModel.progress()->totalParts >= 2; }, 5000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return viewModel.progress() && viewModel.progress()->totalParts >= 2; }, 5000));
         }
         EXPECT_EQ(popover.height(), row.generatingHeight);
         EXPECT_EQ(bool(popover.findChild<SummarizationProgressView *>()), row.showsProgress);
@@ -202,8 +203,10 @@ TEST(CommitSummaryPopoverView, FailuresShowTheirMessageAtTheirOwnHeight)
     // At the daily limit: the full quota hint, no question bar.
     auto model = std::make_shared<FakeLanguageModel>();
     model->responder = [](const FakeLanguageModel::Request &) {
-        return LanguageModelReply{{}, {}, LanguageModelFailure{LanguageModelFailure::Domain::service,
-                                                               QStringLiteral("quotaLimitReached"), {}}};
+        return LanguageModelReply{
+            {},
+            {},
+            LanguageModelFailure{LanguageModelFailure::Domain::service, QStringLiteral("quotaLimitReached"), {}}};
     };
     CommitSummaryViewModel limited(model);
     limited.update(viewModelTestCommits(2), std::nullopt);
@@ -266,8 +269,11 @@ TEST(CommitSummaryPopoverView, BulletChipsCollapseFromFiveHashesOn)
         {"five", hashes.mid(0, 5), 3, "and 2 more\u2026", 5},
         {"none", {}, 0, nullptr, 0},
         {"an unknown hash leaves no gap", {hashes[0], "fffffff", hashes[1]}, 2, nullptr, 2},
-        {"hidden unknown hashes still count", {hashes[0], hashes[1], hashes[2], "fffffff", "eeeeeee", "ddddddd"}, 3,
-         "and 3 more\u2026", 3},
+        {"hidden unknown hashes still count",
+         {hashes[0], hashes[1], hashes[2], "fffffff", "eeeeeee", "ddddddd"},
+         3,
+         "and 3 more\u2026",
+         3},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -314,7 +320,8 @@ TEST(CommitSummaryPopoverView, ChipsReportToTheDelegateOfTheirContent)
     TSLCommitSummarySectionController controller(
         popoverModel({QStringLiteral("Headline"), {{QStringLiteral("First"), {commits[1]->shortHash()}}}, {}}));
     controller.updateWithCommits(commits, std::nullopt);
-    std::unique_ptr<CommitSummaryPopoverView> withoutDelegate(controller.summaryPopoverContentViewControllerWithMaxHeight(400));
+    std::unique_ptr<CommitSummaryPopoverView> withoutDelegate(
+        controller.summaryPopoverContentViewControllerWithMaxHeight(400));
     PopoverHashViewDelegate delegate;
     controller.setHashViewDelegate(&delegate);
     std::unique_ptr<CommitSummaryPopoverView> popover(controller.summaryPopoverContentViewControllerWithMaxHeight(400));
@@ -375,7 +382,9 @@ TEST(CommitSummaryPopoverView, QuestionsShowTheirProgressThenTheirAnswer)
     EXPECT_EQ(shownSpinners(), 1) << "the question's row spins while it is answered";
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::holds_alternative<CommitSummaryViewModel::Answered>(viewModel.exchanges().at(0).answerState); },
+        [&] {
+            return std::holds_alternative<CommitSummaryViewModel::Answered>(viewModel.exchanges().at(0).answerState);
+        },
         5000));
     // Views added to a shown window show on the next turn of the event loop.
     QCoreApplication::processEvents();
@@ -403,9 +412,11 @@ TEST(MarkdownField, OpensOnlyWebLinks)
     for (const char *target : {"https://example.org/t/1", "http://example.org/t/2", "file:///etc/passwd",
                                "tessellarium://compare?a=/x", "mailto:a@example.org"})
         clickLinkInField(field, QString::fromUtf8(target));
-    EXPECT_EQ(recorder.recorded,
-              (QList<QUrl>{QUrl(QStringLiteral("https://example.org/t/1")), QUrl(QStringLiteral("http://example.org/t/2"))}));
-    EXPECT_FALSE(field.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///tmp/picture.png"))).isValid());
+    EXPECT_EQ(
+        recorder.recorded,
+        (QList<QUrl>{QUrl(QStringLiteral("https://example.org/t/1")), QUrl(QStringLiteral("http://example.org/t/2"))}));
+    EXPECT_FALSE(
+        field.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///tmp/picture.png"))).isValid());
 }
 
 TEST(CommitSummaryPopoverView, DrawsItsStates)
@@ -440,7 +451,9 @@ TEST(CommitSummaryPopoverView, DrawsItsStates)
     viewModel.setPendingQuestion(QStringLiteral("What changed in the patterns?"));
     viewModel.askQuestion();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::holds_alternative<CommitSummaryViewModel::Answered>(viewModel.exchanges().at(0).answerState); },
+        [&] {
+            return std::holds_alternative<CommitSummaryViewModel::Answered>(viewModel.exchanges().at(0).answerState);
+        },
         5000));
     QTest::qWait(100);
     const QImage ready = popover.grab().toImage();

@@ -20,7 +20,8 @@ std::shared_ptr<FakeLanguageModel> answeringModel()
         if (request.schemaName == QLatin1String("CommitHistorySummary"))
             return LanguageModelReply{{}, CommitHistorySummary{QStringLiteral("Done."), {}, {}}.generatedContent(), {}};
         return LanguageModelReply{
-            {}, CommitQuestionAnswer{QStringLiteral("Because ") + request.prompt.section(u' ', -1), {}}.generatedContent(),
+            {},
+            CommitQuestionAnswer{QStringLiteral("Because ") + request.prompt.section(u' ', -1), {}}.generatedContent(),
             {}};
     };
     return model;
@@ -92,7 +93,9 @@ TEST(CommitSummaryViewModel, WithoutModelEveryRequestSaysSo)
     ASSERT_EQ(viewModel.exchanges().size(), 1);
     EXPECT_EQ(viewModel.exchanges().at(0).question, "Why?");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::holds_alternative<CommitSummaryViewModel::AnswerError>(viewModel.exchanges().at(0).answerState); },
+        [&] {
+            return std::holds_alternative<CommitSummaryViewModel::AnswerError>(viewModel.exchanges().at(0).answerState);
+        },
         5000));
     EXPECT_EQ(std::get<CommitSummaryViewModel::AnswerError>(viewModel.exchanges().at(0).answerState).message,
               "The language model is not available.");
@@ -143,18 +146,15 @@ TEST(CommitSummaryViewModel, FailureMessages)
     };
     for (const Case &testCase : cases) {
         auto model = std::make_shared<FakeLanguageModel>();
-        model->responder = [&](const FakeLanguageModel::Request &) {
-            return failingReply(testCase.domain, testCase.caseName);
-        };
+        model->responder
+            = [&](const FakeLanguageModel::Request &) { return failingReply(testCase.domain, testCase.caseName); };
         CommitSummaryViewModel viewModel(model);
         viewModel.update(viewModelTestCommits(1), std::nullopt);
         viewModel.summarize();
         viewModel.setPendingQuestion(QStringLiteral("Why?"));
         viewModel.askQuestion();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return viewModel.state().kind != ViewState::generating && viewModel.runningAnswerCount() == 0;
-            },
+            [&] { return viewModel.state().kind != ViewState::generating && viewModel.runningAnswerCount() == 0; },
             5000));
         EXPECT_EQ(viewModel.state().kind, testCase.state) << testCase.caseName;
         EXPECT_EQ(viewModel.state().message, QString::fromUtf8(testCase.summaryMessage)) << testCase.caseName;
@@ -178,8 +178,8 @@ TEST(CommitSummaryViewModel, QuotaStatePresentsAgainOnlyOnceTheLimitLifted)
     viewModel.summarize();
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewModel.state().kind == ViewState::quotaExceeded; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewModel.runningAnswerCount() == 0; }, 5000));
-    const QString limitMessage =
-        std::get<CommitSummaryViewModel::AnswerError>(viewModel.exchanges().at(0).answerState).message;
+    const QString limitMessage
+        = std::get<CommitSummaryViewModel::AnswerError>(viewModel.exchanges().at(0).answerState).message;
     EXPECT_TRUE(limitMessage.startsWith("Daily language model limit reached. Resets ")) << limitMessage.toStdString();
     EXPECT_TRUE(limitMessage.endsWith(u'.'));
 

@@ -46,8 +46,8 @@ TEST(QuotaHint, ResetLineOnlyWithAResetDate)
     const QDateTime now = QDateTime::currentDateTime();
     EXPECT_FALSE(QuotaHint::resetText(std::nullopt, now));
     EXPECT_FALSE(QuotaHint::resetText(LanguageModelQuotaUsage{true, false, std::nullopt}, now));
-    const std::optional<QString> reset =
-        QuotaHint::resetText(LanguageModelQuotaUsage{true, false, now.addSecs(3 * 3600)}, now);
+    const std::optional<QString> reset
+        = QuotaHint::resetText(LanguageModelQuotaUsage{true, false, now.addSecs(3 * 3600)}, now);
     ASSERT_TRUE(reset);
     EXPECT_TRUE(reset->startsWith("Resets in 3 hours, ")) << reset->toStdString();
 
@@ -61,15 +61,12 @@ TEST(QuotaHint, ResetLineOnlyWithAResetDate)
 TEST(MarkdownField, NormalisesLineBreaksAndKeepsItsStyleToItself)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"one\n\n\ntwo", "one\n\ntwo"},
-        {"one\ntwo", "one\n\ntwo"},
-        {"\nfirst", "first"},
-        {"a\r\nb\rc", "a\n\nb\n\nc"},
-        {"a\n  \nb", "a\n\n  \n\nb"},
-        {"", ""},
+        {"one\n\n\ntwo", "one\n\ntwo"}, {"one\ntwo", "one\n\ntwo"},   {"\nfirst", "first"},
+        {"a\r\nb\rc", "a\n\nb\n\nc"},   {"a\n  \nb", "a\n\n  \n\nb"}, {"", ""},
     };
     for (const auto &[source, normalized] : cases)
-        EXPECT_EQ(MarkdownField::normalizedMarkdown(QString::fromUtf8(source)), QString::fromUtf8(normalized)) << source;
+        EXPECT_EQ(MarkdownField::normalizedMarkdown(QString::fromUtf8(source)), QString::fromUtf8(normalized))
+            << source;
     EXPECT_EQ(MarkdownField::normalizedMarkdown(QString::fromUtf8("a\u2028b")), "a\n\nb");
 
     const QFont sharedFont = TSLMarkdownStyle::sharedDefaultForControlSize(0)->baseFont();
@@ -98,9 +95,9 @@ TEST(CommitSummaryViews, DrawTogether)
                                         headlineFont, panel.palette().color(QPalette::WindowText)));
     auto *progress = new SummarizationProgressView({1, 4, false});
     layout->addWidget(progress, 0, Qt::AlignHCenter);
-    layout->addWidget(new QuotaHint(QString::fromUtf8(QuotaHint::nearingLimitText),
-                                    LanguageModelQuotaUsage{false, true, QDateTime::currentDateTime().addSecs(5 * 3600)},
-                                    true));
+    layout->addWidget(
+        new QuotaHint(QString::fromUtf8(QuotaHint::nearingLimitText),
+                      LanguageModelQuotaUsage{false, true, QDateTime::currentDateTime().addSecs(5 * 3600)}, true));
     layout->addWidget(new QuotaHint(QString::fromUtf8(CommitSummaryMessages::dailyLimitReached), std::nullopt, false));
     panel.show();
     QTest::qWait(80);

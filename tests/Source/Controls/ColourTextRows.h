@@ -14,8 +14,7 @@ struct ColourTextRow
     double red, green, blue, alpha;
 };
 
-template<typename Parser>
-void expectColourTexts(std::initializer_list<ColourTextRow> rows)
+template <typename Parser> void expectColourTexts(std::initializer_list<ColourTextRow> rows)
 {
     for (const ColourTextRow &row : rows) {
         SCOPED_TRACE(row.text);

@@ -50,7 +50,8 @@ public:
         : portal(highContrast)
     {
         EXPECT_TRUE(bus.isConnected()) << "the test runs on a private session bus";
-        EXPECT_TRUE(bus.registerObject(Path, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        EXPECT_TRUE(
+            bus.registerObject(Path, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
         EXPECT_TRUE(bus.registerService(Service));
     }
     ~PortalOnTheBus()
@@ -61,12 +62,13 @@ public:
     }
     void announce(const QString &nameSpace, const QString &key, bool value)
     {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(Path, QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(Path, QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
         signal << nameSpace << key << QVariant::fromValue(QDBusVariant(value));
         bus.send(signal);
     }
 
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-settings-portal"));
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-settings-portal"));
     FakeSettingsPortal portal;
 };

@@ -66,7 +66,8 @@ TEST_F(GRNLFileOperationTest, CopyNeverReplacesAndMakesMissingFoldersWithTheSour
     EXPECT_EQ(taken.userInfo().value(GRNLFileManagerFailureReasonKey).toString(), QStringLiteral("File exists."));
     EXPECT_EQ(read(QStringLiteral("dst/file")), "old");
 
-    EXPECT_TRUE(run(GRNLFileOperation::Copy, QStringLiteral("src/deep/file"), QStringLiteral("made/deep/file")).isNull());
+    EXPECT_TRUE(
+        run(GRNLFileOperation::Copy, QStringLiteral("src/deep/file"), QStringLiteral("made/deep/file")).isNull());
     EXPECT_EQ(read(QStringLiteral("made/deep/file")), "new");
     struct stat status;
     ASSERT_EQ(::stat(path(QStringLiteral("made/deep")).constData(), &status), 0);
@@ -77,7 +78,8 @@ TEST_F(GRNLFileOperationTest, FailedOrCancelledCopyLeavesNothingBehind)
 {
     write(QStringLiteral("src/file"), "new");
     write(QStringLiteral("blocker"), "a file where a folder should be");
-    const PLError blocked = run(GRNLFileOperation::Copy, QStringLiteral("src/file"), QStringLiteral("blocker/inner/file"));
+    const PLError blocked
+        = run(GRNLFileOperation::Copy, QStringLiteral("src/file"), QStringLiteral("blocker/inner/file"));
     EXPECT_EQ(blocked.code(), -120) << "the status of a folder that is not one";
     EXPECT_EQ(read(QStringLiteral("blocker")), "a file where a folder should be");
 
@@ -127,9 +129,9 @@ TEST_F(GRNLFileOperationTest, MoveNeverReplacesAndTrashOfAMissingItemSaysSo)
 
 TEST(GRNLFileManagerStatus, SystemErrorNumbersMapToFileSystemStatuses)
 {
-    const std::pair<int, qint64> rows[] = {{0, 0},         {ENOENT, -43},   {EEXIST, -48}, {ENOSPC, -34},
-                                           {EACCES, -5000}, {EPERM, -5000}, {ENOTDIR, -120}, {EROFS, -61},
-                                           {ENOTEMPTY, -47}, {EIO, -36},     {ELOOP, -36}};
+    const std::pair<int, qint64> rows[]
+        = {{0, 0},          {ENOENT, -43}, {EEXIST, -48},    {ENOSPC, -34}, {EACCES, -5000}, {EPERM, -5000},
+           {ENOTDIR, -120}, {EROFS, -61},  {ENOTEMPTY, -47}, {EIO, -36},    {ELOOP, -36}};
     for (const auto &[errorNumber, status] : rows)
         EXPECT_EQ(GRNLFileManagerStatusForErrno(errorNumber), status) << errorNumber;
     EXPECT_EQ(GRNLFileManagerFailureReason(ENOENT), QStringLiteral("No such file or directory."));
@@ -173,7 +175,9 @@ TEST_F(GRNLFileManagerTest, CopyReportsPreflightThenOnlyByteCountsAndWritesAnEqu
     manager.copyItemAtURL(
         QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("tree"))),
         QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("out/made/tree"))),
-        [&](qint64 completed, qint64 total) { reports.append({completed, total}); },
+        [&](qint64 completed, qint64 total) {
+            reports.append({completed, total});
+        },
         [&](const PLError &error) {
             ++completions;
             result = error;
@@ -243,7 +247,8 @@ TEST_F(GRNLFileManagerTest, TrashedItemIsListedWithItsOriginalPath)
     list.start(QStringLiteral("trash-list"), {});
     ASSERT_TRUE(list.waitForFinished(30000));
     qputenv("XDG_DATA_HOME", savedDataHome);
-    EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains(m_folder.filePath(QStringLiteral("doomed.txt"))));
+    EXPECT_TRUE(
+        QString::fromUtf8(list.readAllStandardOutput()).contains(m_folder.filePath(QStringLiteral("doomed.txt"))));
 }
 
 TEST_F(GRNLFileManagerTest, MoveToAnotherFileSystemCopiesThenRemovesTheOriginal)
@@ -256,7 +261,8 @@ TEST_F(GRNLFileManagerTest, MoveToAnotherFileSystemCopiesThenRemovesTheOriginal)
         GTEST_SKIP() << "needs a second file system at /dev/shm";
     write(QStringLiteral("moving/file.txt"), "travelling");
     const QString destination = otherFileSystem.filePath(QStringLiteral("arrived"));
-    GRNLFileOperation operation(GRNLFileOperation::Move, path(QStringLiteral("moving")), QFile::encodeName(destination));
+    GRNLFileOperation operation(GRNLFileOperation::Move, path(QStringLiteral("moving")),
+                                QFile::encodeName(destination));
     operation.run({});
     EXPECT_TRUE(operation.error().isNull()) << operation.error().localizedDescription().toStdString();
     EXPECT_FALSE(exists(QStringLiteral("moving")));

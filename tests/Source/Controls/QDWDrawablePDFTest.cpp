@@ -65,10 +65,11 @@ TEST(QDWDrawablePDF, ClippedFillOutlineAgreesWithARenderer)
     // The renderer draws the stroke; the agreement is about the fills, so its copy has none.
     file.write(onePagePDF("0 0 100 100 re W n 50 50 150 100 re f"));
     file.close();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
-                                 QStringLiteral("-singlefile"), file.fileName(), folder.filePath(QStringLiteral("clip"))}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                           QStringLiteral("-singlefile"), file.fileName(), folder.filePath(QStringLiteral("clip"))}),
+        0);
     const QImage rendered(folder.filePath(QStringLiteral("clip.pgm")));
     ASSERT_EQ(rendered.size(), QSize(200, 200));
     int inside = 0;

@@ -17,9 +17,18 @@ QImage drawnBezel(const RQGradientButtonCell &cell, const RQGradientButtonCell::
 }
 
 // Just inside the border at the top and the bottom of the middle column.
-QColor topColour(const QImage &image) { return image.pixelColor(60, 1); }
-QColor bottomColour(const QImage &image) { return image.pixelColor(60, 38); }
-QColor borderColour(const QImage &image) { return image.pixelColor(60, 0); }
+QColor topColour(const QImage &image)
+{
+    return image.pixelColor(60, 1);
+}
+QColor bottomColour(const QImage &image)
+{
+    return image.pixelColor(60, 38);
+}
+QColor borderColour(const QImage &image)
+{
+    return image.pixelColor(60, 0);
+}
 
 void expectNear(const QColor &actual, const QColor &expected, int tolerance, const char *what)
 {
@@ -42,14 +51,14 @@ TEST(RQGradientButtonCell, SchemesDrawTheirColoursTopToBottom)
         QColor hoverTop, pressedTop;
     };
     const Row rows[] = {
-        {"light grey", RQGradientButtonCell::setupLightGrayGradientButtonCell, QColor(255, 255, 255), QColor(235, 235, 235),
-         QColor(255, 255, 255), QColor(153, 153, 153)},
-        {"grey", RQGradientButtonCell::setupGrayGradientButtonCell, QColor(212, 212, 212), QColor(214, 214, 214), QColor(0, 0, 0, 0),
-         QColor(0, 0, 0, 0)},
-        {"blue", RQGradientButtonCell::setupBlueGradientButtonCell, QColor(66, 161, 236), QColor(0, 112, 201), QColor(74, 180, 232),
-         QColor(27, 157, 222)},
-        {"green", RQGradientButtonCell::setupGreenGradientButtonCell, QColor(35, 200, 38), QColor(18, 159, 21), QColor(53, 204, 55),
-         QColor(29, 165, 31)},
+        {"light grey", RQGradientButtonCell::setupLightGrayGradientButtonCell, QColor(255, 255, 255),
+         QColor(235, 235, 235), QColor(255, 255, 255), QColor(153, 153, 153)},
+        {"grey", RQGradientButtonCell::setupGrayGradientButtonCell, QColor(212, 212, 212), QColor(214, 214, 214),
+         QColor(0, 0, 0, 0), QColor(0, 0, 0, 0)},
+        {"blue", RQGradientButtonCell::setupBlueGradientButtonCell, QColor(66, 161, 236), QColor(0, 112, 201),
+         QColor(74, 180, 232), QColor(27, 157, 222)},
+        {"green", RQGradientButtonCell::setupGreenGradientButtonCell, QColor(35, 200, 38), QColor(18, 159, 21),
+         QColor(53, 204, 55), QColor(29, 165, 31)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -63,8 +72,9 @@ TEST(RQGradientButtonCell, SchemesDrawTheirColoursTopToBottom)
 
         QColor halfTop = row.top;
         halfTop.setAlpha(128);
-        for (const RQGradientButtonCell::DrawState state : {RQGradientButtonCell::DrawState{false, true, false, false},
-                                                             RQGradientButtonCell::DrawState{true, false, false, false}}) {
+        for (const RQGradientButtonCell::DrawState state :
+             {RQGradientButtonCell::DrawState{false, true, false, false},
+              RQGradientButtonCell::DrawState{true, false, false, false}}) {
             const QImage disabled = drawnBezel(cell, state);
             const QColor top = topColour(disabled);
             if (cell.borderColor)

@@ -18,7 +18,8 @@ namespace {
 
 TEST(NVDeclaredPropertyAttributes, AttributeStrings)
 {
-    struct Row {
+    struct Row
+    {
         const char *name, *attributes;
         qint32 storageType;
         const char *classString;
@@ -53,8 +54,9 @@ TEST(NVDeclaredPropertyAttributes, AttributeStrings)
     const auto name = NVDeclaredPropertyAttributes::fromAttributeString("name", "T@\"NSString\",R,C,N");
     const QString description = name->description();
     EXPECT_TRUE(description.startsWith("\n<NVDeclaredPropertyAttributes : 0x")) << description.toStdString();
-    EXPECT_TRUE(description.endsWith("> {\n\tClass: NSString\n\tName: name\n\tStorageType: 1\n\tStorageMethod: 2\n\tGetter: "
-                                     "name\n\tSetter: (null)\n\tReadOnly: YES\n\tNonatomic: YES\n\tDynamic: NO\n}"))
+    EXPECT_TRUE(
+        description.endsWith("> {\n\tClass: NSString\n\tName: name\n\tStorageType: 1\n\tStorageMethod: 2\n\tGetter: "
+                             "name\n\tSetter: (null)\n\tReadOnly: YES\n\tNonatomic: YES\n\tDynamic: NO\n}"))
         << description.toStdString();
 }
 
@@ -200,7 +202,8 @@ TEST(TSTimerTarget, OneShotAndAGoneDelegate)
 TEST(TSLDictionaryAdditions, FlagsOnlyFromNumbers)
 {
     const QVariantMap dictionary = {{"one", 1}, {"zero", 0}, {"yes", "YES"}, {"true", true}, {"half", 0.5}};
-    struct {
+    struct
+    {
         const char *key;
         bool flag;
     } rows[] = {{"one", true}, {"zero", false}, {"yes", false}, {"true", true}, {"half", true}, {"missing", false}};
@@ -222,13 +225,15 @@ TEST(TSLResponderChain, FocusAndParentChainDumps)
     const QStringList loop = keyViewLoopLines(&window);
     ASSERT_EQ(loop.size(), 7) << loop.join('\n').toStdString();
     EXPECT_TRUE(loop.first().startsWith("printKeyViewLoop: QWidget(")) << loop.first().toStdString();
-    EXPECT_TRUE(loop.first().endsWith(" Start =============================================")) << loop.first().toStdString();
+    EXPECT_TRUE(loop.first().endsWith(" Start ============================================="))
+        << loop.first().toStdString();
     EXPECT_TRUE(loop.at(1).contains("field0"));
     EXPECT_TRUE(loop.at(3).contains("field2"));
     EXPECT_TRUE(loop.at(4).contains("\"window\""));
     EXPECT_TRUE(loop.at(5).startsWith("CYCLE at ")) << loop.at(5).toStdString();
     EXPECT_TRUE(loop.at(5).contains("field0"));
-    EXPECT_TRUE(loop.last().endsWith(" Done  =============================================")) << loop.last().toStdString();
+    EXPECT_TRUE(loop.last().endsWith(" Done  ============================================="))
+        << loop.last().toStdString();
 
     const QStringList parents = responderChainLines(&window);
     ASSERT_EQ(parents.size(), 4) << parents.join('\n').toStdString();

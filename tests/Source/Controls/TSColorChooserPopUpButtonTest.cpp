@@ -113,8 +113,9 @@ TEST(TSColorChooserPopUpButton, SwatchesHaveTwoPicturesWithAGreyBorder)
     EXPECT_EQ(image.pixelColor(12, 6), QColor(200, 10, 10));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(150, 150, 150));
     EXPECT_EQ(image.pixelColor(23, 11), QColor(150, 150, 150));
-    EXPECT_EQ(TSColorChooserPopUpButton::ts_imageForColor(QColor()).pixmap(QSize(24, 12), 1.0).toImage().pixelColor(12, 6),
-              QColor(128, 0, 128))
+    EXPECT_EQ(
+        TSColorChooserPopUpButton::ts_imageForColor(QColor()).pixmap(QSize(24, 12), 1.0).toImage().pixelColor(12, 6),
+        QColor(128, 0, 128))
         << "a missing colour shows purple";
 }
 

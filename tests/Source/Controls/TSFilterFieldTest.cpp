@@ -65,7 +65,8 @@ TEST_F(TSFilterFieldTest, TheSearchButtonAsksForTheExtensionFilter)
     field.resize(240, 24);
     field.searchButton()->click();
     EXPECT_EQ(delegate.extensionClicks, 1);
-    EXPECT_EQ(field.searchButtonBounds(), field.searchButtonRect().translated(-3, -0.5).adjusted(-2, -2, 2, 2).toAlignedRect());
+    EXPECT_EQ(field.searchButtonBounds(),
+              field.searchButtonRect().translated(-3, -0.5).adjusted(-2, -2, 2, 2).toAlignedRect());
     EXPECT_EQ(field.searchButton()->accessibleName(), QStringLiteral("Filter file extension"));
 }
 
@@ -78,12 +79,8 @@ TEST(TSFilterFieldMasks, TogglesShowWhenTheirWholeTagIsInTheMask)
         QList<int> shown;
     };
     const Row rows[] = {
-        {{2, 4, 8}, 6, {2, 4}},
-        {{2, 4, 8}, 4, {}},
-        {{2, 4, 8}, 14, {2, 4, 8}},
-        {{6, 8}, 6, {}},
-        {{6, 8}, 14, {6, 8}},
-        {{6, 8, 2}, 2 | 8, {8, 2}},
+        {{2, 4, 8}, 6, {2, 4}}, {{2, 4, 8}, 4, {}},   {{2, 4, 8}, 14, {2, 4, 8}},
+        {{6, 8}, 6, {}},        {{6, 8}, 14, {6, 8}}, {{6, 8, 2}, 2 | 8, {8, 2}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.mask);
@@ -151,7 +148,8 @@ TEST(TSFilterFieldLayout, TogglesGrowLeftFromTheCancelButtonsPlace)
     EXPECT_EQ(text.right(), first.x() + 2 - field.filterButtonsBaseRect().width());
 
     field.setShownButtonsMask(2);
-    EXPECT_EQ(field.cancelButtonBounds(), field.filterButtonsBaseRect()) << "no toggles: the cancel button keeps its place";
+    EXPECT_EQ(field.cancelButtonBounds(), field.filterButtonsBaseRect())
+        << "no toggles: the cancel button keeps its place";
 }
 
 TEST(TSFilterFieldLook, TheFilterSymbolTurnsFilledAndAccentColouredWhileFiltering)

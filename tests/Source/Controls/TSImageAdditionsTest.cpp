@@ -11,7 +11,8 @@ namespace {
 
 TEST(TSImageAdditions, DocumentTypeIcons)
 {
-    struct {
+    struct
+    {
         unsigned type;
         const char *symbol;
     } rows[] = {{0, "doc"},
@@ -29,7 +30,8 @@ TEST(TSImageAdditions, DocumentTypeIcons)
 
 TEST(TSImageAdditions, CopyArrowsByDirectionOperationAndType)
 {
-    struct {
+    struct
+    {
         unsigned direction, operation, type;
         const char *symbol;
     } rows[] = {{1, 16, 256, "arrowtriangle.right.fill"},
@@ -64,7 +66,8 @@ TEST(TSImageAdditions, SymbolConfigurations)
     EXPECT_EQ(sidebar.pointSize, 13);
     EXPECT_TRUE(sidebar.largeScale);
     EXPECT_EQ(sidebar.primaryColor(), QColor(Qt::green));
-    EXPECT_EQ(sidebarIconConfigurationWithColor(Qt::green, true).rendering, TSSymbolConfiguration::Rendering::Monochrome);
+    EXPECT_EQ(sidebarIconConfigurationWithColor(Qt::green, true).rendering,
+              TSSymbolConfiguration::Rendering::Monochrome);
     const TSSymbolConfiguration slider = bottomTolbarSliderIconConfigurationWithColor(Qt::blue);
     ASSERT_EQ(slider.colors.size(), 2);
     EXPECT_EQ(slider.colors.at(0), secondaryLabelColor());
@@ -74,14 +77,27 @@ TEST(TSImageAdditions, SymbolConfigurations)
 // Every name the windows ask for, by family: none may come out empty.
 TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
 {
-    const QList<QIcon> additions = {headerAIcon(), menuAIcon(), headerBIcon(), menuBIcon(), headerMergeIcon(),
-                                    headerBaseIcon(), headerBaseUnifiedIcon(), changesetModifiedIcon(),
-                                    changesetAddedIcon(), changesetDeletedIcon(), changesetMovedIcon(),
-                                    changesetUntrackedIcon(), changesetModifiedOutlineIcon(),
-                                    changesetAddedOutlineIcon(), changesetDeletedOutlineIcon(),
-                                    changesetMovedOutlineIcon(), baseToAMenuIconWithAlternative(false),
-                                    baseToAMenuIconWithAlternative(true), baseToBMenuIconWithAlternative(false),
-                                    baseToBMenuIconWithAlternative(true), worktreeMenuIconForMainWorktree(true),
+    const QList<QIcon> additions = {headerAIcon(),
+                                    menuAIcon(),
+                                    headerBIcon(),
+                                    menuBIcon(),
+                                    headerMergeIcon(),
+                                    headerBaseIcon(),
+                                    headerBaseUnifiedIcon(),
+                                    changesetModifiedIcon(),
+                                    changesetAddedIcon(),
+                                    changesetDeletedIcon(),
+                                    changesetMovedIcon(),
+                                    changesetUntrackedIcon(),
+                                    changesetModifiedOutlineIcon(),
+                                    changesetAddedOutlineIcon(),
+                                    changesetDeletedOutlineIcon(),
+                                    changesetMovedOutlineIcon(),
+                                    baseToAMenuIconWithAlternative(false),
+                                    baseToAMenuIconWithAlternative(true),
+                                    baseToBMenuIconWithAlternative(false),
+                                    baseToBMenuIconWithAlternative(true),
+                                    worktreeMenuIconForMainWorktree(true),
                                     worktreeMenuIconForMainWorktree(false)};
     for (qsizetype index = 0; index < additions.size(); ++index) {
         SCOPED_TRACE(index);
@@ -91,15 +107,14 @@ TEST(TSImageAdditions, EverySymbolInUseHasAPicture)
     const char *names[] = {
         // The settings panes' symbols.
         "arrow.triangle.2.circlepath.circle.fill", "list.bullet", "list.bullet.indent", "arrow.up.right.square",
-        "text.page.fill", "photo.fill", "folder.fill", "doc.fill", "person.crop.circle", "play", "pause",
-        "play.fill", "pause.fill", "plus.circle.fill", "minus.circle.fill", "eye", "eye.circle.fill",
-        "eye.slash.circle.fill", "xmark.circle", "xmark.circle.fill", "checkmark.circle.fill", "info.circle",
-        "clock", "square.grid.3x3", "chevron.down.circle.fill", "arrow.left.arrow.right.circle",
-        "Application/logo.tessellarium", "Document/RepositoryRoot", "Menu/View/Text/syntax.coloring",
-        "Menu/View/Text/blocks", "Menu/View/Text/fluid", "Menu/View/Text/unified", "BottomToolbar/Text/NextChange",
-        "BottomToolbar/Text/PreviousChange", "Changeset/Header/git.logo.fill", "Changeset/Header/Terminal",
-        "Toolbar/file.history", "Menu/open.as.comparison", "Menu/open.file.history", "a.square.fill",
-        "b.square.fill",
+        "text.page.fill", "photo.fill", "folder.fill", "doc.fill", "person.crop.circle", "play", "pause", "play.fill",
+        "pause.fill", "plus.circle.fill", "minus.circle.fill", "eye", "eye.circle.fill", "eye.slash.circle.fill",
+        "xmark.circle", "xmark.circle.fill", "checkmark.circle.fill", "info.circle", "clock", "square.grid.3x3",
+        "chevron.down.circle.fill", "arrow.left.arrow.right.circle", "Application/logo.tessellarium",
+        "Document/RepositoryRoot", "Menu/View/Text/syntax.coloring", "Menu/View/Text/blocks", "Menu/View/Text/fluid",
+        "Menu/View/Text/unified", "BottomToolbar/Text/NextChange", "BottomToolbar/Text/PreviousChange",
+        "Changeset/Header/git.logo.fill", "Changeset/Header/Terminal", "Toolbar/file.history",
+        "Menu/open.as.comparison", "Menu/open.file.history", "a.square.fill", "b.square.fill",
         // The icons of the origins of requests, plain and filled.
         "apple.terminal", "apple.terminal.fill", "cursorarrow.square", "cursorarrow.square.fill", "clipboard",
         "clipboard.fill", "Application/integration", "Document/source.lantern.fill", "safari", "safari.fill",
@@ -154,22 +169,25 @@ TEST(TSImageAdditions, CentredTemplatePicture)
 {
     const QImage centred = templateImageCenteredInSize(halfOpaqueSquare(), QSizeF(16, 12)).toImage();
     ASSERT_EQ(centred.size(), QSize(16, 12));
-    EXPECT_EQ(centred.pixelColor(4, 2).alpha(), 255);  // the source's left half starts at (4, 2)
+    EXPECT_EQ(centred.pixelColor(4, 2).alpha(), 255); // the source's left half starts at (4, 2)
     EXPECT_EQ(centred.pixelColor(3, 2).alpha(), 0);
-    EXPECT_EQ(centred.pixelColor(8, 2).alpha(), 0);    // its transparent right half
+    EXPECT_EQ(centred.pixelColor(8, 2).alpha(), 0); // its transparent right half
     EXPECT_EQ(centred.pixelColor(4, 10).alpha(), 0);
 }
 
 TEST(TSLUserImage, InitialsAndTheirColours)
 {
-    struct {
+    struct
+    {
         const char *name, *initials;
     } rows[] = {{"Ada King Lovelace", "AL"}, {"jo", "J"}, {"  grace   hopper ", "GH"}, {"", ""}};
     for (const auto &row : rows)
-        EXPECT_EQ(TSLUserImage::stringWithInitials(QString::fromUtf8(row.name)), QString::fromUtf8(row.initials)) << row.name;
+        EXPECT_EQ(TSLUserImage::stringWithInitials(QString::fromUtf8(row.name)), QString::fromUtf8(row.initials))
+            << row.name;
 
     // Bytes 5, 6 and 7 of the SHA-256 digest of the UTF-8 text.
-    struct {
+    struct
+    {
         const char *initials;
         int red, green, blue;
     } colours[] = {{"AL", 77, 41, 106}, {"J", 73, 78, 136}, {"\u03A9", 83, 6, 93}};

@@ -28,9 +28,9 @@ TEST(TSLComparisonLayoutTest, GapsWithAndWithoutSwapButton)
         quint64 style;
         bool swapButton;
         double gap;
-    } rows[] = {{0, true, 32}, {0, false, 0}, {1, true, 32},  {2, false, 50},  {2, true, 50}, {3, false, 0},
-                {3, true, 32}, {4, false, 50}, {5, true, 32}, {6, false, 0},   {7, false, 50}, {8, true, 32},
-                {9, false, 0}, {10, true, 32}, {12, false, 0}};
+    } rows[] = {{0, true, 32},  {0, false, 0}, {1, true, 32},  {2, false, 50}, {2, true, 50},
+                {3, false, 0},  {3, true, 32}, {4, false, 50}, {5, true, 32},  {6, false, 0},
+                {7, false, 50}, {8, true, 32}, {9, false, 0},  {10, true, 32}, {12, false, 0}};
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << "style " << row.style << " swap " << row.swapButton);
         EXPECT_EQ(TSLComparisonLayout::gapForStyle(row.style, row.swapButton), row.gap);
@@ -73,14 +73,24 @@ TEST(TSLComparisonLayoutTest, ColumnsForEveryKindOfLayout)
         {"two files with swap gap", 3, 0, true, 1, true, false, {0, 484}, {516, 484}, {}},
         {"two files without gap", 3, 0, false, 1, true, false, {0, 500}, {500, 500}, {}},
         {"fluid keeps its wide gap", 4, 0, false, 1, true, false, {0, 475}, {525, 475}, {}},
-        {"merge A M B", 6, 2, true, 1, true, true, {0, third}, {1000 - third, third}, {third + 32, 1000 - 64 - 2 * third}},
+        {"merge A M B",
+         6,
+         2,
+         true,
+         1,
+         true,
+         true,
+         {0, third},
+         {1000 - third, third},
+         {third + 32, 1000 - 64 - 2 * third}},
         {"unified merge A B M", 8, 2, true, 2, true, true, {0, 234}, {266, 234}, {532, 468}},
         {"one column", 6, 3, true, 1, false, false, {0, 1000}, {}, {}},
         {"negative type is one column", 3, -1, true, 1, false, false, {0, 1000}, {}, {}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto columns = TSLComparisonLayout::columnsForWidth(1000, row.style, row.type, row.swapButton, row.multiplier);
+        const auto columns
+            = TSLComparisonLayout::columnsForWidth(1000, row.style, row.type, row.swapButton, row.multiplier);
         EXPECT_TRUE(columns.hasArea[TSLComparisonLayout::AreaA]);
         EXPECT_EQ(columns.hasArea[TSLComparisonLayout::AreaB], row.hasB);
         EXPECT_EQ(columns.hasArea[TSLComparisonLayout::AreaM], row.hasM);

@@ -79,7 +79,8 @@ TEST(TSLFadeMaskView, StopTable)
             EXPECT_EQ(stops.front().alpha, 0);
             EXPECT_DOUBLE_EQ(stops[13].location, row.a);
             EXPECT_EQ(stops[13].alpha, 1);
-            EXPECT_DOUBLE_EQ(stops[6].alpha, 1 - (6 * std::pow(7 / 13.0, 5) - 15 * std::pow(7 / 13.0, 4) + 10 * std::pow(7 / 13.0, 3)));
+            EXPECT_DOUBLE_EQ(stops[6].alpha,
+                             1 - (6 * std::pow(7 / 13.0, 5) - 15 * std::pow(7 / 13.0, 4) + 10 * std::pow(7 / 13.0, 3)));
         }
         if (row.edges & TSLFadeMaskView::FadeTrailing) {
             EXPECT_DOUBLE_EQ(stops[stops.size() - 14].location, 1 - row.a);

@@ -1,8 +1,8 @@
 // The file commands and the "Open With" submenu, over desktop entries and
 // association lists of a fixture that stands in for the XDG folders.
 
-#include "TSLDesktopApplications.h"
 #include "TSLFileURLMenuEntries.h"
+#include "TSLDesktopApplications.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -65,8 +65,8 @@ public:
     QString path(const char *relative) const { return m_root.filePath(QString::fromUtf8(relative)); }
     void write(const char *relative, const QByteArray &contents) const { writeFixtureFile(path(relative), contents); }
 
-    static constexpr const char *kVariables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME",
-                                                 "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"};
+    static constexpr const char *kVariables[]
+        = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"};
 
 private:
     QTemporaryDir m_root;
@@ -82,7 +82,8 @@ TEST(TSLFileURLMenuEntries, EntriesOfAFileAFolderAndATemporaryFile)
     // A copy git difftool made for a comparison: nothing to reveal.
     QTemporaryDir temporary(QDir::temp().filePath(QStringLiteral("git-blob-XXXXXX")));
     writeFixtureFile(temporary.filePath(QStringLiteral("file.txt")), "text");
-    struct Row {
+    struct Row
+    {
         QString path;
         QStringList titles;
     };
@@ -110,16 +111,22 @@ TEST(TSLFileURLMenuEntries, OpenWithListsTheDefaultFirstThenLookAlikesByFolder)
 {
     XDGFixture fixture;
     fixture.write("system1/applications/viewer.desktop", desktopEntry("Viewer", "true %f", "MimeType=text/plain;\n"));
-    fixture.write("system1/applications/tools/editor.desktop", desktopEntry("Editor", "true %f", "MimeType=text/plain;\n"));
-    fixture.write("system2/applications/editor-two.desktop", desktopEntry("Editor", "true %f", "MimeType=text/x-csrc;text/plain\n"));
-    fixture.write("system2/applications/helper.desktop", desktopEntry("Helper", "true %f", "MimeType=text/plain;\nNoDisplay=true\n"));
+    fixture.write("system1/applications/tools/editor.desktop",
+                  desktopEntry("Editor", "true %f", "MimeType=text/plain;\n"));
+    fixture.write("system2/applications/editor-two.desktop",
+                  desktopEntry("Editor", "true %f", "MimeType=text/x-csrc;text/plain\n"));
+    fixture.write("system2/applications/helper.desktop",
+                  desktopEntry("Helper", "true %f", "MimeType=text/plain;\nNoDisplay=true\n"));
     fixture.write("system2/applications/images.desktop", desktopEntry("Images", "true %f", "MimeType=image/png;\n"));
     fixture.write("system2/applications/gone.desktop", desktopEntry("Gone", "true %f", "MimeType=text/plain;\n"));
     fixture.write("home/applications/gone.desktop", desktopEntry("Gone", "true %f", "Hidden=true\n"));
-    fixture.write("system2/applications/unwanted.desktop", desktopEntry("Unwanted", "true %f", "MimeType=text/plain;\n"));
-    fixture.write("system2/applications/broken.desktop", desktopEntry("Broken", "true %f", "MimeType=text/plain;\nTryExec=no-such-program-here\n"));
-    fixture.write("config/mimeapps.list", "[Default Applications]\ntext/plain=viewer.desktop;\n"
-                                          "[Removed Associations]\ntext/plain=unwanted.desktop;\n");
+    fixture.write("system2/applications/unwanted.desktop",
+                  desktopEntry("Unwanted", "true %f", "MimeType=text/plain;\n"));
+    fixture.write("system2/applications/broken.desktop",
+                  desktopEntry("Broken", "true %f", "MimeType=text/plain;\nTryExec=no-such-program-here\n"));
+    fixture.write("config/mimeapps.list",
+                  "[Default Applications]\ntext/plain=viewer.desktop;\n"
+                  "[Removed Associations]\ntext/plain=unwanted.desktop;\n");
     QTemporaryDir files;
     const QString text = files.filePath(QStringLiteral("notes.txt"));
     writeFixtureFile(text, "some notes\n");
@@ -140,7 +147,8 @@ TEST(TSLFileURLMenuEntries, OpenWithListsTheDefaultFirstThenLookAlikesByFolder)
 
     // The desktop's own tool answers the same default in the same environment.
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
     ASSERT_TRUE(query.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(query.readAllStandardOutput()).trimmed(), QStringLiteral("viewer.desktop"));
     EXPECT_EQ(TSLDesktopApplications::defaultApplicationID(TSLDesktopApplications::mimeTypesOfFile(text),
@@ -167,7 +175,9 @@ TEST(TSLFileURLMenuEntries, AnApplicationEntryStartsItsProgramOnTheFile)
     XDGFixture fixture;
     const QString recorder = fixture.path("bin/record args.sh");
     const QString record = fixture.path("launched.txt");
-    fixture.write("bin/record args.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$RECORD_FILE.part\" && mv \"$RECORD_FILE.part\" \"$RECORD_FILE\"\n");
+    fixture.write(
+        "bin/record args.sh",
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$RECORD_FILE.part\" && mv \"$RECORD_FILE.part\" \"$RECORD_FILE\"\n");
     QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("RECORD_FILE", record.toUtf8());
     fixture.write("system1/applications/recorder.desktop",
@@ -196,7 +206,8 @@ TEST(TSLFileURLMenuEntries, ExecLinesSplitByTheirQuotingWithFieldCodesExpanded)
     application.icon = QStringLiteral("viewer-icon");
     application.entryPath = QStringLiteral("/apps/viewer.desktop");
     const QString file = QStringLiteral("/p/a b.txt");
-    struct Row {
+    struct Row
+    {
         QString exec;
         QStringList command;
     };
@@ -207,8 +218,8 @@ TEST(TSLFileURLMenuEntries, ExecLinesSplitByTheirQuotingWithFieldCodesExpanded)
         {QStringLiteral("viewer \"say \\\"hi\\\" \\$HOME \\\\\" 100%%"),
          {QStringLiteral("viewer"), QStringLiteral("say \"hi\" $HOME \\"), QStringLiteral("100%")}},
         {QStringLiteral("viewer %i %c %k %d --file=%f"),
-         {QStringLiteral("viewer"), QStringLiteral("--icon"), QStringLiteral("viewer-icon"), QStringLiteral("My Viewer"),
-          QStringLiteral("/apps/viewer.desktop"), QStringLiteral("--file=/p/a b.txt")}},
+         {QStringLiteral("viewer"), QStringLiteral("--icon"), QStringLiteral("viewer-icon"),
+          QStringLiteral("My Viewer"), QStringLiteral("/apps/viewer.desktop"), QStringLiteral("--file=/p/a b.txt")}},
         {QStringLiteral("viewer \"\""), {QStringLiteral("viewer"), QString()}},
         {QStringLiteral("   "), {}},
     };

@@ -90,7 +90,8 @@ TEST(TSLGradientView, ATurnedGradientFillsEveryCornerAtTheViewsOpacity)
         image.fill(Qt::transparent);
         view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         for (const QPoint &point : samples)
-            EXPECT_NEAR(image.pixelColor(point).alphaF(), alpha, 0.02) << "alpha " << alpha << " at " << point.x() << "," << point.y();
+            EXPECT_NEAR(image.pixelColor(point).alphaF(), alpha, 0.02)
+                << "alpha " << alpha << " at " << point.x() << "," << point.y();
     }
     view.setAlphaValue(3);
     EXPECT_EQ(view.alphaValue(), 1);

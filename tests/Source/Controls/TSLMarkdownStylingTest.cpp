@@ -69,13 +69,17 @@ TEST(TSLMarkdownStyle, ListLevelsIndentMarkerAndText)
     };
     for (const Row &row : {Row{1, 6, 24}, Row{2, 24, 42}, Row{3, 42, 60}}) {
         SCOPED_TRACE(row.level);
-        const auto item = style.listItemAttributesForLevel(row.level).value(TSLParagraphStyleAttributeName).value<TSLParagraphStyle>();
+        const auto item = style.listItemAttributesForLevel(row.level)
+                              .value(TSLParagraphStyleAttributeName)
+                              .value<TSLParagraphStyle>();
         EXPECT_EQ(item.firstLineHeadIndent, row.marker);
         EXPECT_EQ(item.headIndent, row.text);
         EXPECT_EQ(item.tabStops, std::vector<double>{row.text});
         EXPECT_EQ(item.lineHeightMultiple, 1.3);
         EXPECT_EQ(item.paragraphSpacing, 0);
-        const auto further = style.listNonItemAttributesForLevel(row.level).value(TSLParagraphStyleAttributeName).value<TSLParagraphStyle>();
+        const auto further = style.listNonItemAttributesForLevel(row.level)
+                                 .value(TSLParagraphStyleAttributeName)
+                                 .value<TSLParagraphStyle>();
         EXPECT_EQ(further.firstLineHeadIndent, row.text);
         EXPECT_EQ(further.headIndent, row.text);
     }
@@ -94,7 +98,8 @@ TEST(TSLMarkdownStyling, ListsGetMarkersAndTheirLevelsParagraphStyle)
     const TSLMarkdownStyle style = markdownTestStyle();
     const VLMutableAttributedString ordered = styledMarkdown(QStringLiteral("1. one\n2. two\n"));
     EXPECT_EQ(ordered.string(), QStringLiteral("1.\tone\n2.\ttwo"));
-    const TSLParagraphStyle level1 = style.listItemAttributesForLevel(1).value(TSLParagraphStyleAttributeName).value<TSLParagraphStyle>();
+    const TSLParagraphStyle level1
+        = style.listItemAttributesForLevel(1).value(TSLParagraphStyleAttributeName).value<TSLParagraphStyle>();
     EXPECT_EQ(paragraphAt(ordered, 0), level1);
     EXPECT_EQ(paragraphAt(ordered, indexOf(ordered, "2.")), level1);
 
@@ -108,7 +113,8 @@ TEST(TSLMarkdownStyling, ListsGetMarkersAndTheirLevelsParagraphStyle)
 TEST(TSLMarkdownStyling, NestedItemsTakeTheirOwnLevelAndFurtherParagraphsNoMarker)
 {
     const TSLMarkdownStyle style = markdownTestStyle();
-    const VLMutableAttributedString nested = styledMarkdown(QStringLiteral("- a\n  1. b\n  2. c\n\n  back in a\n- d\n"));
+    const VLMutableAttributedString nested
+        = styledMarkdown(QStringLiteral("- a\n  1. b\n  2. c\n\n  back in a\n- d\n"));
     EXPECT_EQ(nested.string(), QStringLiteral("•\ta\n1.\tb\n2.\tc\nback in a\n•\td"));
     EXPECT_EQ(paragraphAt(nested, indexOf(nested, "1.")).firstLineHeadIndent, 24);
     EXPECT_EQ(paragraphAt(nested, indexOf(nested, "back")).firstLineHeadIndent, 24) << "a's text indent, no marker";
@@ -141,21 +147,25 @@ TEST(TSLMarkdownStyling, HeadingsCodeAndInlineRuns)
     EXPECT_EQ(paragraphAt(code, emptyLine), paragraphAt(code, indexOf(code, "x =")));
     EXPECT_EQ(paragraphAt(code, emptyLine).lineHeightMultiple, 1.2);
 
-    const VLMutableAttributedString inlineRuns = styledMarkdown(QStringLiteral("Use `git log` with *care*\nand **this**  \nnow\n"));
+    const VLMutableAttributedString inlineRuns
+        = styledMarkdown(QStringLiteral("Use `git log` with *care*\nand **this**  \nnow\n"));
     EXPECT_EQ(inlineRuns.string(), QStringLiteral("Use git log with care\nand this\nnow"));
     const VLTextAttributes codeRun = inlineRuns.attributesAtIndex(indexOf(inlineRuns, "git"));
     EXPECT_EQ(codeRun.value(VLFontAttributeName).value<QFont>(), style.codeFont());
     EXPECT_FALSE(codeRun.contains(TSLInlinePresentationIntentAttributeName));
     EXPECT_FALSE(codeRun.contains(TSLParagraphStyleAttributeName)) << "inline code has no paragraph style of its own";
     for (const char *emphasised : {"care", "this"})
-        EXPECT_EQ(inlineRuns.attribute(VLFontAttributeName, indexOf(inlineRuns, emphasised)).value<QFont>(), style.baseFont())
+        EXPECT_EQ(inlineRuns.attribute(VLFontAttributeName, indexOf(inlineRuns, emphasised)).value<QFont>(),
+                  style.baseFont())
             << emphasised << " keeps the paragraph's font";
 }
 
 TEST(TSLMarkdownStyling, QuotesAndLinks)
 {
-    const VLMutableAttributedString quote = styledMarkdown(QStringLiteral("Before\n\n> quoted *with* [a link](https://example.org/x)\n"));
-    EXPECT_EQ(quote.string(), QStringLiteral("Before\n\nquoted with a link")) << "one empty line before the quote, none inside it";
+    const VLMutableAttributedString quote
+        = styledMarkdown(QStringLiteral("Before\n\n> quoted *with* [a link](https://example.org/x)\n"));
+    EXPECT_EQ(quote.string(), QStringLiteral("Before\n\nquoted with a link"))
+        << "one empty line before the quote, none inside it";
     EXPECT_EQ(quote.attribute(TSLLinkAttributeName, indexOf(quote, "link")).toUrl(), QUrl("https://example.org/x"));
     EXPECT_EQ(paragraphAt(quote, indexOf(quote, "quoted")).headIndent, 18);
     EXPECT_EQ(styledMarkdown(QString()).string(), QString());
@@ -186,9 +196,10 @@ TEST(TSLMarkdownStyling, BareWebAddressesAreLinks)
         for (VLInteger index = 0; index < text.size(); ++index) {
             const QUrl link = styled.attribute(TSLLinkAttributeName, index).toUrl();
             const VLInteger linkedStart = row.linkedText ? text.indexOf(QString::fromUtf8(row.linkedText)) : -1;
-            const bool insideLinkedText = row.linkedText && index >= linkedStart
-                                          && index < linkedStart + VLInteger(qstrlen(row.linkedText));
-            EXPECT_EQ(link, insideLinkedText ? QUrl(QString::fromUtf8(row.url)) : QUrl()) << "at " << index << " of " << text.toStdString();
+            const bool insideLinkedText
+                = row.linkedText && index >= linkedStart && index < linkedStart + VLInteger(qstrlen(row.linkedText));
+            EXPECT_EQ(link, insideLinkedText ? QUrl(QString::fromUtf8(row.url)) : QUrl())
+                << "at " << index << " of " << text.toStdString();
         }
     }
 }
@@ -267,7 +278,9 @@ std::vector<MarkdownLine> linesFromStyledString(const VLMutableAttributedString 
         if (!text.isEmpty()) {
             const TSLParagraphStyle paragraph = paragraphAt(string, start);
             const bool listed = paragraph.lineHeightMultiple == 1.3;
-            const int level = listed ? int((paragraph.headIndent - style.tabOffset() - style.listIndent()) / style.levelIndent()) + 1 : 0;
+            const int level = listed
+                ? int((paragraph.headIndent - style.tabOffset() - style.listIndent()) / style.levelIndent()) + 1
+                : 0;
             lines.push_back({text, level});
         }
         start += text.size() + 1;
@@ -288,7 +301,8 @@ TEST(TSLMarkdownStyling, BlockStructureAgreesWithTheCmarkProgram)
         "# Title\n## Sub\nBody text\nand a soft break\n",
         "Intro\n\n```\ncode line 1\ncode line 2\n```\nAfter\n",
         "Use `git log` and *care* with **this**.\n",
-        "Fix the parser\n\nThe parser dropped *every* second line:\n\n- read `a`\n- read b  \n  and c\n\n5. five\n6. six\n",
+        "Fix the parser\n\nThe parser dropped *every* second line:\n\n- read `a`\n- read b  \n  and c\n\n5. five\n6. "
+        "six\n",
     };
     for (const QString &source : sources) {
         SCOPED_TRACE(source.toStdString());

@@ -56,7 +56,10 @@ public:
         menu->addAction(QStringLiteral("Reveal"));
         return menu;
     }
-    TSLPathTitle attributedTitleForFileAtURL(TSLPathView *, const QUrl &) override { return QStringLiteral("a.c (staged)"); }
+    TSLPathTitle attributedTitleForFileAtURL(TSLPathView *, const QUrl &) override
+    {
+        return QStringLiteral("a.c (staged)");
+    }
     bool shouldShowRootItemForRelativePath(TSLPathView *, const QString &) override { return true; }
     QIcon rootIconForRelativePath(TSLPathView *, const QString &) override
     {
@@ -79,7 +82,8 @@ void savePathBarScreen(const QString &name)
 
 TEST(TSLPathView, ComponentsForBasesAndVolumes)
 {
-    struct Row {
+    struct Row
+    {
         const char *file;
         const char *base;
         QStringList titles;
@@ -91,8 +95,8 @@ TEST(TSLPathView, ComponentsForBasesAndVolumes)
         {"/Users/a/Projects/x/file.txt", "/Users/a/Projects/x/file.txt", {}},
     };
     for (const Row &row : rows) {
-        const QList<TSLPathComponentView *> components =
-            TSLPathView::pathComponentsForFileURL(pathBarFile(row.file), *row.base ? pathBarFile(row.base) : QUrl());
+        const QList<TSLPathComponentView *> components
+            = TSLPathView::pathComponentsForFileURL(pathBarFile(row.file), *row.base ? pathBarFile(row.base) : QUrl());
         EXPECT_EQ(pathBarTitles(components), row.titles) << row.file << " below " << row.base;
         for (qsizetype index = 0; index < components.size(); ++index)
             EXPECT_EQ(components.at(index)->chevronShown(), index + 1 < components.size());
@@ -101,7 +105,8 @@ TEST(TSLPathView, ComponentsForBasesAndVolumes)
 
     // A file on a mounted volume starts at that volume.
     if (TSLURLIsVolume(pathBarFile("/dev/shm"))) {
-        const QList<TSLPathComponentView *> onVolume = TSLPathView::pathComponentsForFileURL(pathBarFile("/dev/shm/dir/f.txt"), {});
+        const QList<TSLPathComponentView *> onVolume
+            = TSLPathView::pathComponentsForFileURL(pathBarFile("/dev/shm/dir/f.txt"), {});
         EXPECT_EQ(pathBarTitles(onVolume).first(), QStringLiteral("shm"));
         EXPECT_EQ(pathBarTitles(onVolume).size(), 3);
         qDeleteAll(onVolume);
@@ -115,7 +120,8 @@ TEST(TSLPathView, ComponentsForBasesAndVolumes)
             const QString root = QDir::cleanPath(volume.rootPath());
             EXPECT_TRUE(TSLURLIsVolume(QUrl::fromLocalFile(root))) << root.toStdString();
             if (root != QLatin1String("/")) {
-                EXPECT_FALSE(TSLURLIsVolume(QUrl::fromLocalFile(root + QStringLiteral("/no-such-mount")))) << root.toStdString();
+                EXPECT_FALSE(TSLURLIsVolume(QUrl::fromLocalFile(root + QStringLiteral("/no-such-mount"))))
+                    << root.toStdString();
             }
         }
     }

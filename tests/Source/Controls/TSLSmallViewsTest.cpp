@@ -109,8 +109,8 @@ TEST_F(TSLVimKeyTableViewTest, ClickingTheSelectedRowTellsTheDelegate)
 {
     table.selectRowAlone(1);
     const QPoint inRow1 = table.visualRect(model.index(1, 0)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, inRow1, table.viewport()->mapToGlobal(inRow1), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, inRow1, table.viewport()->mapToGlobal(inRow1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(table.viewport(), &press);
     EXPECT_EQ(delegate.reselected, QList<int>({1}));
 }
@@ -127,10 +127,12 @@ TEST(TSLClickActionView, OnlyAPlainClickSendsTheAction)
         EXPECT_EQ(sender, &view);
         ++sent;
     });
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
-                                            Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier),
-                                            Qt::KeyboardModifiers(Qt::NoModifier)}) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, modifiers);
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier),
+          Qt::KeyboardModifiers(Qt::NoModifier)}) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                          modifiers);
         QApplication::sendEvent(&view, &press);
     }
     EXPECT_EQ(sent, 1);
@@ -138,7 +140,8 @@ TEST(TSLClickActionView, OnlyAPlainClickSendsTheAction)
         QObject gone;
         view.setClickTarget(&gone);
     }
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(&view, &press);
     EXPECT_EQ(sent, 1) << "a target that is gone gets nothing";
 }
@@ -175,7 +178,8 @@ TEST(TSLContextClickView, AMetaClickIsAContextClick)
     for (const Row row : {Row{Qt::NoModifier, 0}, Row{Qt::ShiftModifier, 0}, Row{Qt::MetaModifier, 1},
                           Row{Qt::MetaModifier | Qt::ShiftModifier, 1}}) {
         view.contextClicks = 0;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, row.modifiers);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          row.modifiers);
         QApplication::sendEvent(&view, &press);
         EXPECT_EQ(view.contextClicks, row.contextClicks) << int(row.modifiers);
     }
@@ -249,11 +253,13 @@ TEST(TSLWebPreviewWindowController, OnlyWebPagesOpen)
         const char *url;
         bool web;
     };
-    for (const Row row : {Row{"https://example.org/notes", true}, Row{"HTTP://example.org", true}, Row{"file:///etc/passwd", false},
-                          Row{"javascript:alert(1)", false}, Row{"ftp://example.org", false}, Row{"", false}}) {
+    for (const Row row :
+         {Row{"https://example.org/notes", true}, Row{"HTTP://example.org", true}, Row{"file:///etc/passwd", false},
+          Row{"javascript:alert(1)", false}, Row{"ftp://example.org", false}, Row{"", false}}) {
         EXPECT_EQ(TSLWebPreviewWindowController::isWebURL(QUrl(QString::fromLatin1(row.url))), row.web) << row.url;
         if (!row.web) {
-            EXPECT_FALSE(TSLWebPreviewWindowController::showPreviewForURL(QUrl(QString::fromLatin1(row.url)))) << row.url;
+            EXPECT_FALSE(TSLWebPreviewWindowController::showPreviewForURL(QUrl(QString::fromLatin1(row.url))))
+                << row.url;
         }
     }
 }

@@ -1,5 +1,5 @@
-#include "TSLFilesInfoToolbarItem.h"
 #include "TSLToolbar.h"
+#include "TSLFilesInfoToolbarItem.h"
 #include "TSLToolbarItem.h"
 #include "TSLWindowToolbarItem.h"
 
@@ -35,7 +35,7 @@ class InterfaceValidatingReceiver : public QObject
     Q_OBJECT
 
 public:
-    Q_INVOKABLE void toggleFileProperties(QObject *sender) {}
+    Q_INVOKABLE void toggleFileProperties(QObject *sender) { }
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item)
     {
         ++validations;
@@ -57,18 +57,20 @@ TEST(TSLToolbarTest, StandardItemsByIdentifier)
         bool navigational;
         bool hasView;
     } rows[] = {
-        {TSLToolbar::TSToolbarFileShelfItemIdentifier, "File Shelf", "Toggle File Shelf", "toggleFiles", true, false, false},
-        {TSLToolbar::TSToolbarFileHistoryItemIdentifier, "History", "Toggle File History", "toggleFileHistory", true, false,
+        {TSLToolbar::TSToolbarFileShelfItemIdentifier, "File Shelf", "Toggle File Shelf", "toggleFiles", true, false,
          false},
+        {TSLToolbar::TSToolbarFileHistoryItemIdentifier, "History", "Toggle File History", "toggleFileHistory", true,
+         false, false},
         {TSLToolbar::TSToolbarPixelInspectorItemIdentifier, "Pixel Comparison", "Toggle Pixel Comparison",
          "togglePixelInspector", true, false, false},
         {TSLToolbar::TSToolbarAddFileItemIdentifier, "Add File", "Add File", "addNewFile", true, false, false},
         {TSLToolbar::TSToolbarAddFolderItemIdentifier, "Add Folder", "Add Folder", "addNewFile", true, false, false},
-        {TSLToolbar::TSToolbarPasteItemIdentifier, "Add from Clipboard", "Add from Clipboard", "paste", true, false, false},
-        {TSLToolbar::TSToolbarPasteAsFileItemIdentifier, "Add from Clipboard", "Add from Clipboard", "pasteAsFile", true,
-         false, false},
-        {TSLToolbar::TSToolbarFilesInfoIdentifier, "Files Info", "Information about Current Files", "toggleFileProperties",
-         true, false, true},
+        {TSLToolbar::TSToolbarPasteItemIdentifier, "Add from Clipboard", "Add from Clipboard", "paste", true, false,
+         false},
+        {TSLToolbar::TSToolbarPasteAsFileItemIdentifier, "Add from Clipboard", "Add from Clipboard", "pasteAsFile",
+         true, false, false},
+        {TSLToolbar::TSToolbarFilesInfoIdentifier, "Files Info", "Information about Current Files",
+         "toggleFileProperties", true, false, true},
         {TSLToolbar::TSToolbarLogoItemIdentifier, "", "Tessellarium", "logoToolbarItemAction", false, true, true},
         {TSLToolbar::TSToolbarBackItemIdentifier, "", "Show All Repositories", "backButtonAction", true, true, false},
         {TSLToolbar::TSToolbarHomeItemIdentifier, "", "Back to Home", "navigateHome", true, false, false},
@@ -104,7 +106,8 @@ TEST(TSLToolbarTest, StandardItemsByIdentifier)
 
 TEST(TSLToolbarTest, PasteItemsLookAlikeAndDifferInTheirAction)
 {
-    std::unique_ptr<TSLWindowToolbarItem> paste(TSLToolbar::toolbarItemForIdentifier(TSLToolbar::TSToolbarPasteItemIdentifier, nullptr));
+    std::unique_ptr<TSLWindowToolbarItem> paste(
+        TSLToolbar::toolbarItemForIdentifier(TSLToolbar::TSToolbarPasteItemIdentifier, nullptr));
     std::unique_ptr<TSLWindowToolbarItem> pasteAsFile(
         TSLToolbar::toolbarItemForIdentifier(TSLToolbar::TSToolbarPasteAsFileItemIdentifier, nullptr));
     EXPECT_EQ(paste->icon().pixmap(20).toImage(), pasteAsFile->icon().pixmap(20).toImage());
@@ -115,7 +118,8 @@ TEST(TSLToolbarTest, PasteItemsLookAlikeAndDifferInTheirAction)
 TEST(TSLToolbarTest, UnknownIdentifierCarriesOnlyItsIdentifier)
 {
     QObject target;
-    std::unique_ptr<TSLWindowToolbarItem> item(TSLToolbar::toolbarItemForIdentifier(QStringLiteral("TSToolbarSomethingElse"), &target));
+    std::unique_ptr<TSLWindowToolbarItem> item(
+        TSLToolbar::toolbarItemForIdentifier(QStringLiteral("TSToolbarSomethingElse"), &target));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->itemIdentifier(), QStringLiteral("TSToolbarSomethingElse"));
     EXPECT_TRUE(item->icon().isNull());
@@ -192,7 +196,8 @@ TEST(TSLToolbarTest, OtherModesAreRefused)
     TSLToolbar toolbar(QStringLiteral("TSDefaultToolbarIdentifier"));
     EXPECT_EQ(toolbar.identifier(), QStringLiteral("TSDefaultToolbarIdentifier"));
     EXPECT_EQ(toolbar.toolButtonStyle(), Qt::ToolButtonIconOnly);
-    for (Qt::ToolButtonStyle style : {Qt::ToolButtonTextOnly, Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextUnderIcon}) {
+    for (Qt::ToolButtonStyle style :
+         {Qt::ToolButtonTextOnly, Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextUnderIcon}) {
         toolbar.setDisplayMode(style);
         EXPECT_EQ(toolbar.toolButtonStyle(), Qt::ToolButtonIconOnly);
         toolbar.setToolButtonStyle(style);

@@ -22,7 +22,10 @@ protected:
         QApplication::setPalette(lightPalette());
     }
 
-    static void setOverride(int value) { PLUserDefaults::standardUserDefaults().setObject(value, AppearanceOverrideKeyForTest); }
+    static void setOverride(int value)
+    {
+        PLUserDefaults::standardUserDefaults().setObject(value, AppearanceOverrideKeyForTest);
+    }
 
     static QPalette lightPalette()
     {
@@ -77,8 +80,8 @@ TEST_F(ThemeColors, ChangeColoursFollowTheOverrideWhateverThePalette)
         setOverride(dark ? 2 : 1);
         for (const ChangeColorRow &row : ChangeColorRows) {
             SCOPED_TRACE(std::string(row.name) + (dark ? " dark" : " light"));
-            const QColor expected = hsb(row.hueDegrees / 360.0, row.saturation, row.brightness,
-                                        dark ? row.darkAlpha : row.lightAlpha);
+            const QColor expected
+                = hsb(row.hueDegrees / 360.0, row.saturation, row.brightness, dark ? row.darkAlpha : row.lightAlpha);
             EXPECT_EQ(row.color(), expected);
             EXPECT_EQ(row.color().spec(), QColor::Hsv);
         }
@@ -87,7 +90,8 @@ TEST_F(ThemeColors, ChangeColoursFollowTheOverrideWhateverThePalette)
 
 TEST_F(ThemeColors, EqualColoursChangeHueAndSaturationWithTheAppearance)
 {
-    struct {
+    struct
+    {
         int override;
         double hue, saturation;
     } rows[] = {{1, 268 / 360.0, 0.78}, {2, 281 / 360.0, 0.49}};
@@ -104,7 +108,8 @@ TEST_F(ThemeColors, EqualColoursChangeHueAndSaturationWithTheAppearance)
 
 TEST_F(ThemeColors, DarknessFromTheOverrideElseFromThePalette)
 {
-    struct {
+    struct
+    {
         int override;
         bool darkPalette, dark;
     } rows[] = {{0, false, false}, {0, true, true}, {1, true, false}, {2, false, true}, {7, true, true}};
@@ -193,10 +198,11 @@ TEST_F(ThemeColors, CheckerboardTilesAndPlanes)
     const QColor second(Qt::blue);
     const QImage tile = checkerboardPatternImageWithSize(12, first, second);
     ASSERT_EQ(tile.size(), QSize(12, 12));
-    struct {
+    struct
+    {
         QPoint pixel;
         QColor color;
-    } tileRows[] = {{{0, 0}, second}, {{5, 5}, second}, {{6, 0}, first}, {{0, 6}, first},
+    } tileRows[] = {{{0, 0}, second}, {{5, 5}, second}, {{6, 0}, first},   {{0, 6}, first},
                     {{11, 5}, first}, {{6, 6}, second}, {{11, 11}, second}};
     for (const auto &row : tileRows) {
         SCOPED_TRACE(testing::Message() << row.pixel.x() << "," << row.pixel.y());
@@ -207,8 +213,8 @@ TEST_F(ThemeColors, CheckerboardTilesAndPlanes)
     const QImage cut = checkerboardPatternImageWithSize(12, QRectF(9, -3, 6, 6), first, second);
     ASSERT_EQ(cut.size(), QSize(6, 6));
     EXPECT_EQ(cut.pixelColor(0, 0), second); // plane (9, -3): column 1, row -1
-    EXPECT_EQ(cut.pixelColor(3, 0), first);  // plane (12, -3): column 2, row -1
-    EXPECT_EQ(cut.pixelColor(0, 3), first);  // plane (9, 0): column 1, row 0
+    EXPECT_EQ(cut.pixelColor(3, 0), first); // plane (12, -3): column 2, row -1
+    EXPECT_EQ(cut.pixelColor(0, 3), first); // plane (9, 0): column 1, row 0
     EXPECT_TRUE(checkerboardPatternImageWithSize(0, first, second).isNull());
 
     const QImage pattern = defaultCheckerboardPatternColor().texture().toImage();

@@ -17,7 +17,8 @@ bool galleryIsShown(const QImage &screen)
 // appearances, which the screenshot keeps for a look.
 TEST(ThemeGalleryScreen, ShowsTheLightAndDarkHalves)
 {
-    const QImage screen = galleryScreen(QStringLiteral(THEME_GALLERY_PROGRAM), galleryIsShown, QStringLiteral("theme-gallery.png"));
+    const QImage screen
+        = galleryScreen(QStringLiteral(THEME_GALLERY_PROGRAM), galleryIsShown, QStringLiteral("theme-gallery.png"));
     ASSERT_TRUE(galleryIsShown(screen));
 
     // The modified swatch: opaque enough to differ from each half's background,

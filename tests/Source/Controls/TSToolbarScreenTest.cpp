@@ -64,7 +64,7 @@ class DemoWindow : public QWidget
     Q_OBJECT
 
 public:
-    Q_INVOKABLE void demoAction(QObject *) {}
+    Q_INVOKABLE void demoAction(QObject *) { }
 };
 
 } // namespace
@@ -82,9 +82,11 @@ TEST(TSToolbarViewScreen, NarrowWindowMovesItemsBehindTheChevron)
     auto *strip = new TSToolbarView;
     layout->addWidget(strip);
 
-    TSToolbarSegmentedControl *layouts = labelledControl(TSToolbarSegmentedControl::Selection, {"Blocks", "Fluid", "Unified"});
+    TSToolbarSegmentedControl *layouts
+        = labelledControl(TSToolbarSegmentedControl::Selection, {"Blocks", "Fluid", "Unified"});
     TSToolbarSegmentedControl *steps = labelledControl(TSToolbarSegmentedControl::Momentary, {"Previous", "Next"});
-    TSToolbarSegmentedControl *choices = labelledControl(TSToolbarSegmentedControl::IndependentButtons, {"Take A", "Take B"});
+    TSToolbarSegmentedControl *choices
+        = labelledControl(TSToolbarSegmentedControl::IndependentButtons, {"Take A", "Take B"});
     for (TSToolbarSegmentedControl *control : {layouts, steps, choices}) {
         control->setAction("demoAction");
         for (TSToolbarSegmentedControlSegment *segment : control->allSegments())

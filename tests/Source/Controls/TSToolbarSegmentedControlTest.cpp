@@ -1,6 +1,6 @@
 #include "TSToolbarSegmentedControl.h"
-#include "TSToolbarSegmentedControlSegment.h"
 #include "TSLDesktopContrast.h"
+#include "TSToolbarSegmentedControlSegment.h"
 #include "ToolbarTestSupport.h"
 
 #include <QAction>
@@ -154,12 +154,14 @@ TEST(TSToolbarSegmentedControl, FillsForHoverPressAndSelection)
         {"button on", TSToolbarSegmentedControl::IndependentButtons, false, false, 1, true, 0},
         // Under the desktop's increased contrast: no hover tint, strong fills.
         {"contrast: momentary hovered", TSToolbarSegmentedControl::Momentary, true, false, 0, true, 0, true},
-        {"contrast: momentary hovered and pressed", TSToolbarSegmentedControl::Momentary, true, true, 0, true, 0.33, true},
+        {"contrast: momentary hovered and pressed", TSToolbarSegmentedControl::Momentary, true, true, 0, true, 0.33,
+         true},
         {"contrast: mode switch pressed", TSToolbarSegmentedControl::Selection, true, true, 0, true, 0.75, true},
         {"contrast: mode switch selected", TSToolbarSegmentedControl::Selection, false, false, 1, true, 0.66, true},
-        {"contrast: momentary selected and pressed", TSToolbarSegmentedControl::Momentary, false, true, 1, true, 0.99, true},
-        {"contrast: mode switch selected and pressed, opaque at most", TSToolbarSegmentedControl::Selection, true, true, 1, true,
-         1.0, true},
+        {"contrast: momentary selected and pressed", TSToolbarSegmentedControl::Momentary, false, true, 1, true, 0.99,
+         true},
+        {"contrast: mode switch selected and pressed, opaque at most", TSToolbarSegmentedControl::Selection, true, true,
+         1, true, 1.0, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -177,7 +179,8 @@ TEST(TSToolbarSegmentedControl, FillsForHoverPressAndSelection)
             EXPECT_EQ(segment->cell().fillColor.rgb(), QColor(Qt::black).rgb()) << "light palette: black";
         }
         if (row.highContrast && row.state == 1)
-            EXPECT_EQ(segment->contentTintColor(), QColor(Qt::white)) << "the label takes the bar's colour over the strong fill";
+            EXPECT_EQ(segment->contentTintColor(), QColor(Qt::white))
+                << "the label takes the bar's colour over the strong fill";
         else
             EXPECT_EQ(segment->contentTintColor().isValid(), row.controlType == 2 && row.state == 1);
     }
@@ -409,7 +412,8 @@ TEST(TSToolbarSegmentedControl, OverflowMenuItemsExplicitAndGenerated)
 
 TEST(TSToolbarSegmentedControl, GeneratedItemsOfMomentaryAndButtonControlsSendTheSegment)
 {
-    for (int controlType : {int(TSToolbarSegmentedControl::Momentary), int(TSToolbarSegmentedControl::IndependentButtons)}) {
+    for (int controlType :
+         {int(TSToolbarSegmentedControl::Momentary), int(TSToolbarSegmentedControl::IndependentButtons)}) {
         SCOPED_TRACE(controlType);
         ControlFixture fixture(controlType);
         fixture.receiver.disabledItems = {fixture.segment(0)};

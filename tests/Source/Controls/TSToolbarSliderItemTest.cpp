@@ -1,5 +1,5 @@
-#include "TSToolbarSlider.h"
 #include "TSToolbarSliderItem.h"
+#include "TSToolbarSlider.h"
 #include "ToolbarTestSupport.h"
 #include "ZoomFactorToPercentTransformer.h"
 

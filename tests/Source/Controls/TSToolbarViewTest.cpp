@@ -1,8 +1,8 @@
+#include "TSToolbarView.h"
 #include "TSToolbarDelegate.h"
 #include "TSToolbarItem.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
-#include "TSToolbarView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -64,9 +64,8 @@ struct StripFixture
         strip.setLeftItems({newItem("L0"), newItem("L1"), newItem("L2", false)});
         strip.setCenterItems({newItem("C0"), newItem("C1")});
         strip.setRightItems({newItem("T0"), newItem("T1")});
-        QObject::connect(&strip, &TSToolbarView::itemsDetached, [this](const QList<QWidget *> &items) {
-            detachOrder += names(items);
-        });
+        QObject::connect(&strip, &TSToolbarView::itemsDetached,
+                         [this](const QList<QWidget *> &items) { detachOrder += names(items); });
         strip.resize(500, TSToolbarView::PreferredHeight);
         strip.show();
     }

@@ -16,8 +16,8 @@ namespace {
 
 TEST(ThemeValueTextsTest, WholeNumbersRoundHalvesToEven)
 {
-    const std::pair<double, const char *> rows[] = {{0.5, "0"}, {1.5, "2"}, {2.5, "2"}, {12.5, "12"},
-                                                     {99.5, "100"}, {0.49, "0"}, {359.6, "360"}};
+    const std::pair<double, const char *> rows[]
+        = {{0.5, "0"}, {1.5, "2"}, {2.5, "2"}, {12.5, "12"}, {99.5, "100"}, {0.49, "0"}, {359.6, "360"}};
     for (const auto &[value, text] : rows) {
         SCOPED_TRACE(value);
         EXPECT_EQ(TSLColorToHSBAStringValueTransformer::wholeNumber(value), QString::fromLatin1(text));
@@ -75,8 +75,9 @@ TEST(ThemeValueTextsTest, ShadowDictionaryBothWays)
     const TSShadowToDictionaryValueTransformer transformer;
     const PLShadow shadow{QColor::fromHsvF(0, 0, 1, 0.5f), QSizeF(0, -1), 2.5};
     const QVariantMap written = transformer.transformedValue(QVariant::fromValue(shadow)).toMap();
-    EXPECT_EQ(written, (QVariantMap{{"shadowColor", "hsba(0, 0, 100, 50)"}, {"shadowOffset", "{0, -1}"},
-                                    {"shadowBlurRadius", 2.5}}));
+    EXPECT_EQ(
+        written,
+        (QVariantMap{{"shadowColor", "hsba(0, 0, 100, 50)"}, {"shadowOffset", "{0, -1}"}, {"shadowBlurRadius", 2.5}}));
     const auto read = transformer.reverseTransformedValue(written).value<PLShadow>();
     EXPECT_EQ(read.shadowOffset, QSizeF(0, -1));
     EXPECT_EQ(read.shadowBlurRadius, 2.5);

@@ -24,9 +24,9 @@ namespace {
 TEST(ValueTransformersTest, TheNamedTransformersAreRegistered)
 {
     TSRegisterNamedValueTransformers();
-    for (const QString &name : {TSUnarchiveNSColorTransformerName, TSBoolToLabelColorTransformerName,
-                                TSDateToStringTransformerName, TSRelativeZoomValueTransformerName,
-                                TSAbsoluteZoomValueTransformerName}) {
+    for (const QString &name :
+         {TSUnarchiveNSColorTransformerName, TSBoolToLabelColorTransformerName, TSDateToStringTransformerName,
+          TSRelativeZoomValueTransformerName, TSAbsoluteZoomValueTransformerName}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_NE(PLValueTransformer::valueTransformerForName(name), nullptr);
     }
@@ -93,8 +93,9 @@ TEST(ValueTransformersTest, Emptiness)
         isEmpty.transformedValue(3.5);
         FAIL() << "a number has no count";
     } catch (const std::invalid_argument &error) {
-        EXPECT_STREQ(error.what(), "VLIsEmptyValueTransformer transformedValue Objects of class double don't respond "
-                                   "to count or length");
+        EXPECT_STREQ(error.what(),
+                     "VLIsEmptyValueTransformer transformedValue Objects of class double don't respond "
+                     "to count or length");
     }
     EXPECT_THROW(isNotEmpty.transformedValue(QColor()), std::invalid_argument);
 }

@@ -25,12 +25,15 @@ public:
         ++prompts;
         completion(answer);
     }
-    void clearDocumentChangeCount() override {}
+    void clearDocumentChangeCount() override { }
     bool shouldAutoSelectLastItem() const override { return autoSelectLastItem; }
     void setShouldAutoSelectLastItem(bool autoSelect) override { autoSelectLastItem = autoSelect; }
     bool isMerge() const override { return merge; }
     QVariantMap currentDifferenceOptions() const override { return options; }
-    void fileArrayControllerDidRemoveFile(TSFileArrayController &, const std::shared_ptr<TSFile> &) override { ++removals; }
+    void fileArrayControllerDidRemoveFile(TSFileArrayController &, const std::shared_ptr<TSFile> &) override
+    {
+        ++removals;
+    }
 
     bool edited = false;
     bool folderComparison = false;
@@ -48,5 +51,5 @@ public:
         alertTexts = QStringList{message, informative} + buttons;
         pendingAlert = std::move(completion);
     }
-    void addTSResource(const std::shared_ptr<TSResource> &, int) override {}
+    void addTSResource(const std::shared_ptr<TSResource> &, int) override { }
 };

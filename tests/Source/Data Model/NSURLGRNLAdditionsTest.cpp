@@ -1,7 +1,7 @@
+#include "NSURLGRNLAdditions.h"
 #include "NSStringSymlinkAdditions.h"
 #include "NSUserDefaultsTSLSharedBookmark.h"
 #include "PLUserDefaults.h"
-#include "NSURLGRNLAdditions.h"
 #include "TSFileStatusID.h"
 #include "TSResolvedSymlink.h"
 
@@ -26,9 +26,9 @@ TEST(NSURLGRNLAdditionsTest, DivergentRelativePaths)
         const char *second;
         std::optional<QStringList> expected;
     };
-    for (const Row &row : {Row{"/p/a/x.txt", "/p/b/y.txt", QStringList{"a/x.txt", "b/y.txt"}},
-                           Row{"/p/x.txt", "/p/x.txt", std::nullopt},
-                           Row{"/r", "/r/src/main.c", QStringList{"", "src/main.c"}}}) {
+    for (const Row &row :
+         {Row{"/p/a/x.txt", "/p/b/y.txt", QStringList{"a/x.txt", "b/y.txt"}}, Row{"/p/x.txt", "/p/x.txt", std::nullopt},
+          Row{"/r", "/r/src/main.c", QStringList{"", "src/main.c"}}}) {
         SCOPED_TRACE(row.first);
         EXPECT_EQ(grnl_relativePathsForDivergentComponentsOfURLs(file(row.first), file(row.second)), row.expected);
     }

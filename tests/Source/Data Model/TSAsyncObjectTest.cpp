@@ -1,5 +1,5 @@
-#include "TSAsyncData.h"
 #include "TSAsyncObject.h"
+#include "TSAsyncData.h"
 #include "TSDataRep.h"
 #include "TSDataRepCache.h"
 #include "TSProcessingRequest.h"
@@ -28,7 +28,10 @@ QVariant repData(const std::shared_ptr<Rep> &rep)
 class CountingObject : public TSAsyncObject
 {
 public:
-    explicit CountingObject(QString key = {}) : m_key(std::move(key)) {}
+    explicit CountingObject(QString key = {})
+        : m_key(std::move(key))
+    {
+    }
     int loadsStarted = 0;
 
     QVariant requestDataForDataType(const QString &dataType) override
@@ -53,7 +56,7 @@ private:
 std::shared_ptr<TSProcessingRequest> requestFor(const std::shared_ptr<TSAsyncObject> &owner, const QString &dataType)
 {
     auto request = TSProcessingRequest::make(QVariantList{QStringLiteral("input")}, dataType,
-                                            static_cast<QObject *>(nullptr), QVariant());
+                                             static_cast<QObject *>(nullptr), QVariant());
     request->addHandler(owner);
     return request;
 }
@@ -79,8 +82,8 @@ TEST(TSAsyncObjectTest, ResultsFillTheLoadedAndTheUnavailableTables)
     const Row rows[] = {
         {"one object, not yet observed", false, repData(plainRep), 6, 0.5, true, false, 0, false},
         {"one object, observed: status left to the request", true, repData(plainRep), 0, 0.5, true, false, 0, false},
-        {"a map with both types", true,
-         QVariantMap{{kPlain, repData(plainRep)}, {kNormalized, repData(normalizedRep)}}, 0, 0.5, true, false, 6, true},
+        {"a map with both types", true, QVariantMap{{kPlain, repData(plainRep)}, {kNormalized, repData(normalizedRep)}},
+         0, 0.5, true, false, 6, true},
         {"a map without the requested type", true, QVariantMap{{kNormalized, repData(normalizedRep)}}, 7, 1.0, false,
          true, 6, true},
         {"a result set back to null", true, QVariant(), 7, 1.0, false, true, 0, false},
@@ -91,8 +94,8 @@ TEST(TSAsyncObjectTest, ResultsFillTheLoadedAndTheUnavailableTables)
         QObject observer;
         int dataNotices = 0;
         if (row.observedFirst)
-            owner->registerDataObserver(&observer, kPlain, TSAsyncData::DataKeyPath,
-                                        [&](TSAsyncData &) { ++dataNotices; }, TSAsyncObject::New);
+            owner->registerDataObserver(
+                &observer, kPlain, TSAsyncData::DataKeyPath, [&](TSAsyncData &) { ++dataNotices; }, TSAsyncObject::New);
         const auto request = requestFor(owner, kPlain);
         request->setProgress(0.5);
         TSDataRepCache::sharedCache().cacheData(repData(plainRep), owner, kPlain);

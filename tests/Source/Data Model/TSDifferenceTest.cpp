@@ -26,7 +26,10 @@ struct Received
 class DifferenceRep : public TSDataRep
 {
 public:
-    explicit DifferenceRep(int run = 0) : run(run) {}
+    explicit DifferenceRep(int run = 0)
+        : run(run)
+    {
+    }
     QString representedDataType() const override { return TSDataTypeCoreImage; }
     const int run;
 };
@@ -111,8 +114,8 @@ TEST(TSDifferenceTest, TheGeneratorStartsOnceAllInputsAreLoaded)
         EXPECT_FALSE(difference->requestDataForDataType(TSDataTypeCoreImage).isValid());
         EXPECT_FALSE(difference->requestDataForDataType(TSDataTypeCoreImage).isValid());
         EXPECT_EQ(difference->observationListForTSFileDataTypes(), QStringList{TSDataTypeCoreImage});
-        ASSERT_TRUE(spinMainLoopUntil(
-            [&] { return difference->statusForDataType(TSDataTypeCoreImage) == TSStatus_Finished; }));
+        ASSERT_TRUE(
+            spinMainLoopUntil([&] { return difference->statusForDataType(TSDataTypeCoreImage) == TSStatus_Finished; }));
 
         EXPECT_EQ(generator.received().runs, 1);
         EXPECT_EQ(generator.received().inputs.size(), row.inputCount);
@@ -149,8 +152,8 @@ TEST(TSDifferenceTest, IdentityHashAndComparisonFiles)
 TEST(TSDifferenceTest, ShortOptionsDescriptionWritesBooleansAsYesAndNo)
 {
     const auto file = TSFile::makeWithResource(nullptr);
-    const auto difference = TSDifference::make(file, file, nullptr, nullptr,
-                                               {{"ignoreWhitespace", true}, {"reportsInterim", false}, {"timeLimit", 5}});
+    const auto difference = TSDifference::make(
+        file, file, nullptr, nullptr, {{"ignoreWhitespace", true}, {"reportsInterim", false}, {"timeLimit", 5}});
     EXPECT_EQ(difference->shortOptionsDescription(), QStringLiteral("YES, NO, 5"));
 }
 
@@ -166,7 +169,8 @@ TEST(TSDifferenceTest, ADataTypeWithoutGeneratorStartsNothing)
 // being made: the newer difference is what stays, whichever run ends last.
 TEST(TSDifferenceTest, ADifferenceOfOlderFileDataThatEndsLastIsNotTaken)
 {
-    struct Runs {
+    struct Runs
+    {
         std::atomic<int> started = 0;
         std::atomic<bool> firstEnded = false;
         TestSignal releaseFirst;

@@ -22,12 +22,14 @@ TEST(TSDynamicFileManagerTest, TextNamesAreShortenedQuotedAndCounted)
     const QList<Row> rows = {
         {QStringLiteral("alpha line"), QStringLiteral("Clipboard: \u201calpha line\u201d")},
         {QStringLiteral("alpha line"), QStringLiteral("Clipboard: \u201calpha line\u201d 2")},
-        {QStringLiteral("abcdefghijklmnopqrstuvwxyz1234"), QStringLiteral("Clipboard: \u201cabcdefghijklmnopqrstuvwx\u2026\u201d")},
+        {QStringLiteral("abcdefghijklmnopqrstuvwxyz1234"),
+         QStringLiteral("Clipboard: \u201cabcdefghijklmnopqrstuvwx\u2026\u201d")},
         {QStringLiteral("beta  line"), QStringLiteral("Clipboard: \u201cbeta line\u2026\u201d")},
         {QStringLiteral("tab\t\tand\n\nnew"), QStringLiteral("Clipboard: \u201ctab and new\u2026\u201d")},
         {QStringLiteral("one two three\n"), QStringLiteral("Clipboard: \u201cone two three\u201d")},
         {QStringLiteral("\n\tindented line\r\n"), QStringLiteral("Clipboard: \u201cindented line\u2026\u201d")},
-        {QStringLiteral("twenty-three characters and more"), QStringLiteral("Clipboard: \u201ctwenty-three characters\u2026\u201d")},
+        {QStringLiteral("twenty-three characters and more"),
+         QStringLiteral("Clipboard: \u201ctwenty-three characters\u2026\u201d")},
     };
     QList<std::shared_ptr<TSDynamicFileResource>> made;
     for (const Row &row : rows) {
@@ -87,7 +89,8 @@ TEST(TSDynamicFileManagerTest, ContentWrittenInTheBackgroundComesInOrder)
     QList<std::shared_ptr<TSDynamicFileResource>> made;
     TSDynamicFileManager &manager = TSDynamicFileManager::sharedManager();
     for (const QString &text : {longText, shortText})
-        manager.dynamicFileResourceForContentObjectInBackground(text, TSOrigin::Service, [&made](const auto &resource) { made.append(resource); });
+        manager.dynamicFileResourceForContentObjectInBackground(
+            text, TSOrigin::Service, [&made](const auto &resource) { made.append(resource); });
     ASSERT_TRUE(spinUntil([&] { return made.size() == 2; }, 30000));
     for (int index = 0; index < 2; ++index) {
         ASSERT_NE(made[index], nullptr);
@@ -138,7 +141,8 @@ TEST(TSResourceMenuEntriesTest, EntriesFollowTheKindAndTheDocument)
     EXPECT_EQ(dynamicEntries.first().title, QStringLiteral("Save As\u2026"));
     plain->setRelativePath(QStringLiteral("sub/file.txt"));
     const QList<TSResourceMenuEntry> plainEntries = plain->menuEntriesForDocument(true);
-    EXPECT_EQ(actions(plainEntries), (QList<Action>{Action::CopyFilePath, Action::CopyRelativePath, Action::SaveToFile}));
+    EXPECT_EQ(actions(plainEntries),
+              (QList<Action>{Action::CopyFilePath, Action::CopyRelativePath, Action::SaveToFile}));
     EXPECT_EQ(plainEntries.last().title, QStringLiteral("Save a Copy As\u2026"));
 
     EXPECT_EQ(dynamicResource->proposedSaveFileName(QString()), QStringLiteral("Untitled"));

@@ -1,8 +1,8 @@
+#include "TSFileArrayController.h"
+#include "FakeFileListDocument.h"
 #include "TSAsyncData.h"
 #include "TSDifference.h"
 #include "TSFile.h"
-#include "TSFileArrayController.h"
-#include "FakeFileListDocument.h"
 #include "TSLGitMergeInformation.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
@@ -58,47 +58,124 @@ TEST(TSFileArrayControllerTest, SelectionCases)
     };
     const Row rows[] = {
         {"three added at once, auto-selecting: the last two", 3,
-         [](Fixture &f) { f.list.setAutoSelectNewObjects(true); f.list.addObjects(f.resources); }, 1, 2},
+         [](Fixture &f) {
+             f.list.setAutoSelectNewObjects(true);
+             f.list.addObjects(f.resources);
+         },
+         1, 2},
         {"three added at once: the first two", 3, [](Fixture &f) { f.list.addObjects(f.resources); }, 0, 1},
         {"three added, the document wants the last", 3,
-         [](Fixture &f) { f.document.autoSelectLastItem = true; f.list.addObjects(f.resources); }, 0, 2},
+         [](Fixture &f) {
+             f.document.autoSelectLastItem = true;
+             f.list.addObjects(f.resources);
+         },
+         0, 2},
         {"a reset after that picks the second again", 3,
          [](Fixture &f) {
              f.document.autoSelectLastItem = true;
              f.list.addObjects(f.resources);
              f.select(-1, -1);
              f.list.resetABSelection();
-         }, 0, 1},
+         },
+         0, 1},
         {"one file is A only", 1, [](Fixture &f) { f.list.addObjects(f.resources); }, 0, -1},
         {"reset with B first and A empty makes A the second", 3,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.select(-1, 0); f.list.resetABSelection(); }, 1, 0},
-        {"spots 2 and 1", 2, [](Fixture &f) { f.list.addObjects(f.resources, {2, 1}); }, 1, 0},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.select(-1, 0);
+             f.list.resetABSelection();
+         },
+         1, 0},
+        {"spots 2 and 1", 2,
+         [](Fixture &f) {
+             f.list.addObjects(f.resources, {2, 1});
+         },
+         1, 0},
         {"spots -1 and -1 with A set", 3,
          [](Fixture &f) {
              f.list.addObject(f.resources[0], 1);
              f.list.addObjects({f.resources[1], f.resources[2]}, {-1, -1});
-         }, 0, 1},
+         },
+         0, 1},
         {"an already listed resource still resets around its file", 2,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.select(-1, -1); f.list.addObject(f.resources[1]); }, 0, 1},
-        {"next A skips B", 3, [](Fixture &f) { f.list.addObjects(f.resources); f.list.setNextA(); }, 2, 1},
-        {"next A at the end does nothing", 2, [](Fixture &f) { f.list.addObjects(f.resources); f.list.setNextA(); }, 0, 1},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.select(-1, -1);
+             f.list.addObject(f.resources[1]);
+         },
+         0, 1},
+        {"next A skips B", 3,
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.list.setNextA();
+         },
+         2, 1},
+        {"next A at the end does nothing", 2,
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.list.setNextA();
+         },
+         0, 1},
         {"next AB moves both", 5,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.select(1, 3); f.list.setNextAB(); }, 2, 4},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.select(1, 3);
+             f.list.setNextAB();
+         },
+         2, 4},
         {"next AB with B last moves A up to just before B", 5,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.select(2, 4); f.list.setNextAB(); f.list.setNextAB(); }, 3, 4},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.select(2, 4);
+             f.list.setNextAB();
+             f.list.setNextAB();
+         },
+         3, 4},
         {"previous AB", 5,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.select(2, 0); f.list.setPreviousAB(); }, 1, 0},
-        {"swap with only A set", 2, [](Fixture &f) { f.list.addObjects(f.resources); f.select(0, -1); f.list.swapAB(); }, -1, 0},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.select(2, 0);
+             f.list.setPreviousAB();
+         },
+         1, 0},
+        {"swap with only A set", 2,
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.select(0, -1);
+             f.list.swapAB();
+         },
+         -1, 0},
         {"removing A moves it to a third file", 3,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.list.removeObject(f.at(0)); }, 1, 0},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.list.removeObject(f.at(0));
+         },
+         1, 0},
         {"removing A with nowhere to go clears it", 2,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.list.removeObject(f.at(0)); }, -1, 0},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.list.removeObject(f.at(0));
+         },
+         -1, 0},
         {"removing A and B together clears both", 3,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.list.removeObjects({f.at(0), f.at(1)}); }, -1, -1},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.list.removeObjects({f.at(0), f.at(1)});
+         },
+         -1, -1},
         {"a declined prompt keeps the pair", 3,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.document.answer = false; f.list.setNextB(); }, 0, 1},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.document.answer = false;
+             f.list.setNextB();
+         },
+         0, 1},
         {"an empty content leaves no selection", 3,
-         [](Fixture &f) { f.list.addObjects(f.resources); f.list.setContent({}); }, -1, -1},
+         [](Fixture &f) {
+             f.list.addObjects(f.resources);
+             f.list.setContent({});
+         },
+         -1, -1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -157,7 +234,8 @@ namespace {
 // Gives the file a loaded-looking entry, which a reload resets to status 0.
 void markLoaded(const std::shared_ptr<TSFile> &file, QObject &observer)
 {
-    file->registerDataObserver(&observer, QStringLiteral("test.type"), TSAsyncData::StatusKeyPath, [](TSAsyncData &) {});
+    file->registerDataObserver(&observer, QStringLiteral("test.type"), TSAsyncData::StatusKeyPath,
+                               [](TSAsyncData &) {});
     file->dataByDataType().value(QStringLiteral("test.type"))->setStatus(TSStatus_Finished);
 }
 

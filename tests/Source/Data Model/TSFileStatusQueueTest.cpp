@@ -1,6 +1,6 @@
+#include "TSFileStatusQueue.h"
 #include "PLFileSystemWatcher.h"
 #include "PLInotifyCenter.h"
-#include "TSFileStatusQueue.h"
 #include "TSFileSystemEventsMonitor.h"
 
 #include "DataModelTestSupport.h"
@@ -28,10 +28,11 @@ class TSFileStatusQueueTest : public testing::Test
 protected:
     void SetUp() override
     {
-        connection = QObject::connect(&queue, &TSFileStatusQueue::fileStatusChanged,
-                                      [this](const std::shared_ptr<TSFileStatusID> &token, int type, bool isSubdirectory) {
-                                          notices.append({token->ID(), type, isSubdirectory});
-                                      });
+        connection
+            = QObject::connect(&queue, &TSFileStatusQueue::fileStatusChanged,
+                               [this](const std::shared_ptr<TSFileStatusID> &token, int type, bool isSubdirectory) {
+                                   notices.append({token->ID(), type, isSubdirectory});
+                               });
     }
     void TearDown() override
     {
@@ -108,9 +109,9 @@ TEST(TSFileSystemEventsMonitorTest, PathsMatchByWholeComponents)
         const char *watchedPath;
         bool isSubdirectory;
     };
-    for (const Row &row : {Row{"/a/b", true, "/a/b", false}, Row{"/a/b/x", true, "/a/b", true},
-                           Row{"/a/bc/x", false, "", false}, Row{"/a/bc", false, "", false},
-                           Row{"/c/d/e", true, "/c", true}, Row{"/d", false, "", false}}) {
+    for (const Row &row :
+         {Row{"/a/b", true, "/a/b", false}, Row{"/a/b/x", true, "/a/b", true}, Row{"/a/bc/x", false, "", false},
+          Row{"/a/bc", false, "", false}, Row{"/c/d/e", true, "/c", true}, Row{"/d", false, "", false}}) {
         SCOPED_TRACE(row.eventPath);
         const auto match = TSFileSystemEventsMonitor::matchEventPath(QString::fromLatin1(row.eventPath), watched);
         ASSERT_EQ(match.has_value(), row.matches);
@@ -201,10 +202,12 @@ TEST_F(TSFileStatusQueueTest, AWriteBeforeTheWatchIsNotToldToIt)
     const auto secondToken = watch(second, false, false);
     ASSERT_NE(secondToken, nullptr);
     spinFor(2 * int(TSFileSystemEventsMonitor::DefaultNotificationLatency * 1000) + 300);
-    EXPECT_TRUE(noticesFor(secondToken).isEmpty()) << noticesFor(secondToken).size() << " notices of a write made before the watch";
+    EXPECT_TRUE(noticesFor(secondToken).isEmpty())
+        << noticesFor(secondToken).size() << " notices of a write made before the watch";
 
     writeFile(second, "two again\n");
-    EXPECT_TRUE(spinUntil([&] { return !noticesFor(secondToken).isEmpty(); })) << "a write after the watch was not told";
+    EXPECT_TRUE(spinUntil([&] { return !noticesFor(secondToken).isEmpty(); }))
+        << "a write after the watch was not told";
 }
 
 TEST_F(TSFileStatusQueueTest, EventBelowAWatchedFolderButNotInItsSibling)

@@ -90,12 +90,14 @@ TEST(TSFileTest, AnImageLoadsThroughItsImporterOnThePipeline)
     const auto file = fixtures.pngFile(QStringLiteral("picture.png"));
     QObject observer;
     QStringList journal;
-    file->registerDataObserver(&observer, TSDataTypeCoreImage, TSAsyncData::StatusKeyPath,
-                               [&](TSAsyncData &entry) { journal.append(QStringLiteral("status:%1").arg(entry.status())); },
-                               TSAsyncObject::New);
-    file->registerDataObserver(&observer, TSDataTypeCoreImage, TSAsyncData::ProgressKeyPath,
-                               [&](TSAsyncData &entry) { journal.append(QStringLiteral("progress:%1").arg(entry.progress())); },
-                               TSAsyncObject::New);
+    file->registerDataObserver(
+        &observer, TSDataTypeCoreImage, TSAsyncData::StatusKeyPath,
+        [&](TSAsyncData &entry) { journal.append(QStringLiteral("status:%1").arg(entry.status())); },
+        TSAsyncObject::New);
+    file->registerDataObserver(
+        &observer, TSDataTypeCoreImage, TSAsyncData::ProgressKeyPath,
+        [&](TSAsyncData &entry) { journal.append(QStringLiteral("progress:%1").arg(entry.progress())); },
+        TSAsyncObject::New);
 
     EXPECT_FALSE(file->requestDataForDataType(TSDataTypeCoreImage).isValid());
     ASSERT_TRUE(spinMainLoopUntil([&] { return file->statusForDataType(TSDataTypeCoreImage) >= TSStatus_Finished; }));

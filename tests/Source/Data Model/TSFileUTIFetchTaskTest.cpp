@@ -11,11 +11,20 @@
 namespace {
 
 // The text importer's identifiers and the image importer's, in table order.
-const QStringList supportedUTIs = {
-    "public.image", "com.adobe.pdf", "com.apple.finder.textclipping", "com.apple.property-list", "com.apple.rtfd",
-    "com.apple.web-internet-location", "com.microsoft.word.doc", "com.microsoft.word.wordml",
-    "org.oasis-open.opendocument.text", "org.openxmlformats.wordprocessingml.document", "public.svg-image",
-    "public.xml", "public.json", "public.text"};
+const QStringList supportedUTIs = {"public.image",
+                                   "com.adobe.pdf",
+                                   "com.apple.finder.textclipping",
+                                   "com.apple.property-list",
+                                   "com.apple.rtfd",
+                                   "com.apple.web-internet-location",
+                                   "com.microsoft.word.doc",
+                                   "com.microsoft.word.wordml",
+                                   "org.oasis-open.opendocument.text",
+                                   "org.openxmlformats.wordprocessingml.document",
+                                   "public.svg-image",
+                                   "public.xml",
+                                   "public.json",
+                                   "public.text"};
 
 QByteArray binaryBytes()
 {
@@ -52,7 +61,10 @@ struct DetectionRow
 class TSFileUTIFetchTaskTest : public testing::TestWithParam<DetectionRow>
 {
 protected:
-    void SetUp() override { TSFileUTIFetchTask::setSupportedUTIsProvider([] { return supportedUTIs; }); }
+    void SetUp() override
+    {
+        TSFileUTIFetchTask::setSupportedUTIsProvider([] { return supportedUTIs; });
+    }
     void TearDown() override { TSFileUTIFetchTask::setSupportedUTIsProvider(nullptr); }
 
     QTemporaryDir folder;
@@ -75,15 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, TSFileUTIFetchTaskTest,
     testing::Values(
         DetectionRow{"poetry_lock", "poetry.lock", "[[package]]\nname = \"x\"\n", false, {}, "application/toml"},
-        DetectionRow{"ts_text", "app.ts", "const answer: number = 42;\nexport default answer;\n", false, {},
+        DetectionRow{"ts_text",
+                     "app.ts",
+                     "const answer: number = 42;\nexport default answer;\n",
+                     false,
+                     {},
                      "text/vnd.trolltech.linguist"},
         DetectionRow{"ts_binary", "clip.ts", transportStreamBytes(), false, {}, "public.mpeg-2-transport-stream"},
         DetectionRow{"override_text", "notes.md", "# Title\n\nSome text.\n", false, {"md"}, "public.text"},
         DetectionRow{"override_binary", "notes.md", binaryBytes(), false, {"md"}, ""},
         DetectionRow{"markdown_declared", "notes.md", "# Title\n", false, {}, "text/markdown"},
-        DetectionRow{"svg_as_image", "picture.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n", true, {},
-                     "public.image"},
-        DetectionRow{"svg_declared", "picture.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n", false, {},
+        DetectionRow{
+            "svg_as_image", "picture.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n", true, {}, "public.image"},
+        DetectionRow{"svg_declared",
+                     "picture.svg",
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n",
+                     false,
+                     {},
                      "public.svg-image"},
         DetectionRow{"unknown_extension_text", "data.zzq", "plain words\n", false, {}, "public.text"},
         DetectionRow{"unsupported_binary_keeps_declared", "archive.zip", binaryBytes(), false, {}, "application/zip"},
@@ -98,9 +118,9 @@ TEST(TSFileUTIFetchTaskFixedTest, NullDeviceMissingFileAndFolder)
         QString path;
         const char *expected;
     };
-    for (const Row &row : {Row{QStringLiteral("/dev/null"), "public.text"},
-                           Row{folder.filePath(QStringLiteral("missing.txt")), "public.text"},
-                           Row{folder.path(), "public.directory"}}) {
+    for (const Row &row :
+         {Row{QStringLiteral("/dev/null"), "public.text"},
+          Row{folder.filePath(QStringLiteral("missing.txt")), "public.text"}, Row{folder.path(), "public.directory"}}) {
         SCOPED_TRACE(row.path.toStdString());
         TSFileUTIFetchTask task(QUrl::fromLocalFile(row.path));
         task.start();

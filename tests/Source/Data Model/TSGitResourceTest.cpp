@@ -1,6 +1,6 @@
+#include "TSGitResource.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSGitResource.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -53,7 +53,8 @@ protected:
 
     std::shared_ptr<TSLGitCommit> commit(const QString &revision)
     {
-        auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(folder.path()), false, false);
+        auto repository
+            = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(folder.path()), false, false);
         return TSLGitCommit::commitForRevision(repository, revision);
     }
 
@@ -71,8 +72,10 @@ QByteArray contentOf(const QUrl &url)
 TEST_F(TSGitResourceTest, WritesTheCommitsContentAndFollowsTheHistoryItem)
 {
     TSResourceManager &manager = TSResourceManager::sharedManager();
-    const auto parent =
-        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(folder.filePath("tool.sh"))}, false, TSOrigin::FileOpen).first();
+    const auto parent = manager
+                            .lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(folder.filePath("tool.sh"))}, false,
+                                                            TSOrigin::FileOpen)
+                            .first();
     const auto first = commit(QStringLiteral("HEAD~1"));
     ASSERT_NE(first, nullptr);
     auto resource = TSGitResource::gitResourceWithResource(parent, *TSLGitHistoryItem::withCommit(first, "tool.sh"));
@@ -81,7 +84,8 @@ TEST_F(TSGitResourceTest, WritesTheCommitsContentAndFollowsTheHistoryItem)
     EXPECT_EQ(resource->displayName(), QStringLiteral("tool.sh (%1)").arg(first->shortHash()));
     EXPECT_EQ(resource->relativePath(), QStringLiteral("tool.sh"));
     EXPECT_EQ(resource->origin(), TSOrigin::Git);
-    EXPECT_EQ(QFileInfo(resource->dataURL().toLocalFile()).permissions() & QFileDevice::ExeOwner, QFileDevice::ExeOwner);
+    EXPECT_EQ(QFileInfo(resource->dataURL().toLocalFile()).permissions() & QFileDevice::ExeOwner,
+              QFileDevice::ExeOwner);
     EXPECT_EQ(QFileInfo(resource->dataURL().toLocalFile()).lastModified(), first->committerDate());
     EXPECT_TRUE(manager.ownersOfResource(parent).contains(resource.get()));
 
@@ -120,8 +124,10 @@ TEST_F(TSGitResourceTest, RevisionsAreNeverTakenAsOptions)
 
 TEST_F(TSGitResourceTest, HistoryItemOfAnotherKindGivesNoResource)
 {
-    const auto parent = TSResource::makeResource(QUrl::fromLocalFile(folder.filePath("tool.sh")), false, TSOrigin::FileOpen);
-    EXPECT_EQ(TSGitResource::gitResourceWithResource(parent, {TSLGitHistoryItem::WorkingCopy, QUrl(), "tool.sh"}), nullptr);
+    const auto parent
+        = TSResource::makeResource(QUrl::fromLocalFile(folder.filePath("tool.sh")), false, TSOrigin::FileOpen);
+    EXPECT_EQ(TSGitResource::gitResourceWithResource(parent, {TSLGitHistoryItem::WorkingCopy, QUrl(), "tool.sh"}),
+              nullptr);
 }
 
 TEST_F(TSGitResourceTest, DependentFilesAreTheListedGitVersionsOfTheVeryResource)
@@ -136,8 +142,10 @@ TEST_F(TSGitResourceTest, DependentFilesAreTheListedGitVersionsOfTheVeryResource
     const auto second = commit(QStringLiteral("HEAD"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    const auto older = TSGitResource::gitResourceWithResource(resources[0], *TSLGitHistoryItem::withCommit(first, "tool.sh"));
-    const auto newer = TSGitResource::gitResourceWithResource(resources[0], *TSLGitHistoryItem::withCommit(second, "tool.sh"));
+    const auto older
+        = TSGitResource::gitResourceWithResource(resources[0], *TSLGitHistoryItem::withCommit(first, "tool.sh"));
+    const auto newer
+        = TSGitResource::gitResourceWithResource(resources[0], *TSLGitHistoryItem::withCommit(second, "tool.sh"));
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
 

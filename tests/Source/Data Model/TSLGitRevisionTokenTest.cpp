@@ -1,5 +1,5 @@
-#include "TSLGitHistoryItem.h"
 #include "TSLGitRevisionToken.h"
+#include "TSLGitHistoryItem.h"
 #include "VLHexStrings.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +18,13 @@ std::string describe(const QList<Token> &tokens)
 
 TEST(TSLGitRevisionToken, CleaningDropsIndexOptionsBeforeTheLastStagedToken)
 {
-    const Token cached {Token::Option, QStringLiteral("--cached")};
-    const Token stagedOption {Token::Option, QStringLiteral("--staged")};
-    const Token stat {Token::Option, QStringLiteral("--stat")};
-    const Token staged {Token::Staged, QStringLiteral("Staged")};
-    const Token commit {Token::Commit, QStringLiteral("0123abcd")};
-    const struct {
+    const Token cached{Token::Option, QStringLiteral("--cached")};
+    const Token stagedOption{Token::Option, QStringLiteral("--staged")};
+    const Token stat{Token::Option, QStringLiteral("--stat")};
+    const Token staged{Token::Staged, QStringLiteral("Staged")};
+    const Token commit{Token::Commit, QStringLiteral("0123abcd")};
+    const struct
+    {
         const char *name;
         QList<Token> tokens;
         QList<Token> expected;
@@ -43,14 +44,21 @@ TEST(TSLGitRevisionToken, CleaningDropsIndexOptionsBeforeTheLastStagedToken)
 
 TEST(TSLGitRevisionToken, OnlyComplexRevisionsSplitOffTheirSuffix)
 {
-    const struct {
+    const struct
+    {
         Token token;
         QString revision;
         QString parameter;
     } rows[] = {
-        {{Token::ComplexRevisionWithReference, QStringLiteral("refs/heads/main~3")}, QStringLiteral("refs/heads/main"), QStringLiteral("~3")},
-        {{Token::ComplexRevisionWithCommit, QStringLiteral("0123abcd:src/file")}, QStringLiteral("0123abcd"), QStringLiteral(":src/file")},
-        {{Token::ComplexRevisionWithReference, QStringLiteral("HEAD@{u}")}, QStringLiteral("HEAD"), QStringLiteral("@{u}")},
+        {{Token::ComplexRevisionWithReference, QStringLiteral("refs/heads/main~3")},
+         QStringLiteral("refs/heads/main"),
+         QStringLiteral("~3")},
+        {{Token::ComplexRevisionWithCommit, QStringLiteral("0123abcd:src/file")},
+         QStringLiteral("0123abcd"),
+         QStringLiteral(":src/file")},
+        {{Token::ComplexRevisionWithReference, QStringLiteral("HEAD@{u}")},
+         QStringLiteral("HEAD"),
+         QStringLiteral("@{u}")},
         {{Token::ComplexRevision, QStringLiteral(":/fix")}, QString(), QStringLiteral(":/fix")},
         {{Token::ComplexRevision, QStringLiteral("plain")}, QStringLiteral("plain"), QString()},
         {{Token::Commit, QStringLiteral("0123abcd")}, QStringLiteral("0123abcd"), QString()},
@@ -65,14 +73,15 @@ TEST(TSLGitRevisionToken, OnlyComplexRevisionsSplitOffTheirSuffix)
 
 TEST(TSLGitRevisionToken, AHistoryItemSelectsItsVersion)
 {
-    const struct {
+    const struct
+    {
         TSLGitHistoryItem::Type type;
         std::optional<Token> expected;
     } rows[] = {
-        {TSLGitHistoryItem::WorkingCopy, Token {Token::Unstaged, QStringLiteral("Working Copy")}},
-        {TSLGitHistoryItem::Staged, Token {Token::Staged, QStringLiteral("Staged")}},
-        {TSLGitHistoryItem::Patch, Token {Token::Custom, QStringLiteral("Patch")}},
-        {TSLGitHistoryItem::MostRecentVersions, Token {Token::Custom, QStringLiteral("Most Recent Versions")}},
+        {TSLGitHistoryItem::WorkingCopy, Token{Token::Unstaged, QStringLiteral("Working Copy")}},
+        {TSLGitHistoryItem::Staged, Token{Token::Staged, QStringLiteral("Staged")}},
+        {TSLGitHistoryItem::Patch, Token{Token::Custom, QStringLiteral("Patch")}},
+        {TSLGitHistoryItem::MostRecentVersions, Token{Token::Custom, QStringLiteral("Most Recent Versions")}},
         // A commit item names its commit by hash; without one it names nothing.
         {TSLGitHistoryItem::Commit, std::nullopt},
     };
@@ -92,21 +101,24 @@ TEST(TSLGitRevisionToken, RevisionTypesAreCommitReferenceAndFiveToEleven)
 
 TEST(TSLGitRevisionToken, ArchiveKeepsEveryFieldAndReadsOldWorktreeTokens)
 {
-    Token complex {Token::ComplexRevisionWithReference, "HEAD@{u}"};
-    complex.underlyingToken = std::make_shared<Token>(Token {Token::Reference, "HEAD", "@{u}"});
+    Token complex{Token::ComplexRevisionWithReference, "HEAD@{u}"};
+    complex.underlyingToken = std::make_shared<Token>(Token{Token::Reference, "HEAD", "@{u}"});
     const Token worktree = Token::worktreeRevision("0123abcd", "wt1", "Linked", "/work/linked");
-    for (const Token &token : {complex, worktree, Token {Token::Option, "--staged"}}) {
+    for (const Token &token : {complex, worktree, Token{Token::Option, "--staged"}}) {
         SCOPED_TRACE(token.description().toStdString());
         EXPECT_EQ(Token::decode(token.encode()), token);
     }
     EXPECT_EQ(Token::decode(complex.encode()).underlyingToken->userArgument, "@{u}");
 
-    const struct {
+    const struct
+    {
         const char *name;
         QCborMap archive;
         Token::Type type;
     } rows[] = {
-        {"operator with a worktree title", {{"type", 3}, {"stringValue", "abc"}, {"worktreeTitle", "Linked"}}, Token::Worktree},
+        {"operator with a worktree title",
+         {{"type", 3}, {"stringValue", "abc"}, {"worktreeTitle", "Linked"}},
+         Token::Worktree},
         {"operator with a worktree id", {{"type", 3}, {"worktreeID", "wt"}}, Token::Worktree},
         {"plain operator", {{"type", 3}, {"stringValue", ".."}}, Token::RevisionSequenceOperator},
         {"nothing stored", {}, Token::Custom},
@@ -117,15 +129,16 @@ TEST(TSLGitRevisionToken, ArchiveKeepsEveryFieldAndReadsOldWorktreeTokens)
 
 TEST(TSLGitRevisionToken, DescriptionNamesTypeValueAndUserArgument)
 {
-    const Token at {Token::Reference, "HEAD", "@"};
+    const Token at{Token::Reference, "HEAD", "@"};
     EXPECT_TRUE(at.description().endsWith(" Reference `HEAD` (@)>")) << at.description().toStdString();
-    const Token unknown {Token::Type(42), "x"};
+    const Token unknown{Token::Type(42), "x"};
     EXPECT_TRUE(unknown.description().endsWith(" Custom `x`>")) << unknown.description().toStdString();
 }
 
 TEST(TSLHexUtils, PotentialHashesAreOneToFortyHexDigits)
 {
-    const struct {
+    const struct
+    {
         QString text;
         bool hex;
         bool potentialHash;

@@ -14,9 +14,10 @@ int main(int argc, char **argv)
 {
     QTemporaryDir folder;
     QCoreApplication application(argc, argv);
-    auto monitor = std::make_shared<TSFileSystemEventsMonitor>(nullptr, QStringList {folder.path()});
+    auto monitor = std::make_shared<TSFileSystemEventsMonitor>(nullptr, QStringList{folder.path()});
     if (!monitor->startWatchingPaths())
         return 2;
-    QMetaObject::invokeMethod(&application, [monitor] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &application, [monitor] {}, Qt::QueuedConnection);
     return 0;
 }

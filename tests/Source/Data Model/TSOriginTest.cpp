@@ -53,11 +53,12 @@ TEST_P(TSOriginIconTest, GivesTheSymbol)
     EXPECT_EQ(icon->accessibilityDescription, TSOrigin::nameForOrigin(row.origin));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TSOriginIconTest,
-    testing::Values(OriginIconRow{3, false, "apple.terminal", true}, OriginIconRow{3, true, "apple.terminal.fill", true},
-                    OriginIconRow{7, true, "Application/integration", false},
-                    OriginIconRow{8, false, "Application/logo.tessellarium", false},
-                    OriginIconRow{8, true, "Document/source.lantern.fill", false}, OriginIconRow{4, false, "", true},
-                    OriginIconRow{22, true, "hammer.fill", true}, OriginIconRow{-1, false, "", true},
-                    OriginIconRow{99, true, "", true}));
+INSTANTIATE_TEST_SUITE_P(Table, TSOriginIconTest,
+                         testing::Values(OriginIconRow{3, false, "apple.terminal", true},
+                                         OriginIconRow{3, true, "apple.terminal.fill", true},
+                                         OriginIconRow{7, true, "Application/integration", false},
+                                         OriginIconRow{8, false, "Application/logo.tessellarium", false},
+                                         OriginIconRow{8, true, "Document/source.lantern.fill", false},
+                                         OriginIconRow{4, false, "", true},
+                                         OriginIconRow{22, true, "hammer.fill", true},
+                                         OriginIconRow{-1, false, "", true}, OriginIconRow{99, true, "", true}));

@@ -1,8 +1,8 @@
+#include "TSResourceManager.h"
 #include "PLFileBookmark.h"
 #include "PLPrivateTemporaryDirectory.h"
 #include "TSFileHashCache.h"
 #include "TSFileSystemItemRep.h"
-#include "TSResourceManager.h"
 
 #include "DataModelTestSupport.h"
 
@@ -40,8 +40,10 @@ int ownerB = 0;
 
 TEST_F(TSResourceManagerTest, ResourceLivesUntilItsLastOwnerGoes)
 {
-    const auto resource =
-        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(makeFile("owned.txt"))}, false, TSOrigin::FileOpen).first();
+    const auto resource
+        = manager
+              .lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(makeFile("owned.txt"))}, false, TSOrigin::FileOpen)
+              .first();
     manager.registerResource(resource, &ownerA);
     manager.registerResource(resource, &ownerB);
     ASSERT_NE(manager.tokenForResource(resource.get()), nullptr);
@@ -54,8 +56,10 @@ TEST_F(TSResourceManagerTest, ResourceLivesUntilItsLastOwnerGoes)
 
 TEST_F(TSResourceManagerTest, ResourceWithoutOwnersGoesAtOnce)
 {
-    const auto resource =
-        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(makeFile("added.txt"))}, false, TSOrigin::FileOpen).first();
+    const auto resource
+        = manager
+              .lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(makeFile("added.txt"))}, false, TSOrigin::FileOpen)
+              .first();
     manager.unregisterResource(resource, &ownerA);
     EXPECT_FALSE(manager.containsResource(resource.get()));
 }
@@ -110,7 +114,8 @@ TEST_F(TSResourceManagerTest, OrderingByDateThenName)
         const QString path = makeFile(QString::fromLatin1(name));
         QFile file(path);
         file.open(QIODevice::ReadWrite);
-        file.setFileTime(QString::fromLatin1(name) == "old.txt" ? when.addDays(-1) : when, QFileDevice::FileModificationTime);
+        file.setFileTime(QString::fromLatin1(name) == "old.txt" ? when.addDays(-1) : when,
+                         QFileDevice::FileModificationTime);
         given.append(QUrl::fromLocalFile(path));
     }
     std::optional<QList<QUrl>> urls = given;
@@ -131,9 +136,10 @@ TEST_F(TSResourceManagerTest, OnlySnapshotsAVersionControlToolMadeBecomeTemporar
     const QString blobPath = makeFile(QStringLiteral("git-blob-Ab12/x.txt"));
     // The test's folder lies in the system's temporary folder, where users keep their own files.
     const QString plainPath = makeFile(QStringLiteral("plain.txt"));
-    const auto made = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(privatePath), QUrl::fromLocalFile(privatePath),
-                                                              QUrl::fromLocalFile(blobPath), QUrl::fromLocalFile(plainPath)},
-                                                             TSOrigin::TSDiff);
+    const auto made
+        = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(privatePath), QUrl::fromLocalFile(privatePath),
+                                                  QUrl::fromLocalFile(blobPath), QUrl::fromLocalFile(plainPath)},
+                                                 TSOrigin::TSDiff);
     ASSERT_EQ(made.size(), 4);
     EXPECT_TRUE(made.at(0)->isTemporaryResource());
     // Every request for a temporary resource makes a new one.
@@ -147,11 +153,12 @@ TEST_F(TSResourceManagerTest, OnlySnapshotsAVersionControlToolMadeBecomeTemporar
 TEST_F(TSResourceManagerTest, RenameThenModifyGivesOneDirtyNotice)
 {
     const QString path = makeFile(QStringLiteral("watched.txt"));
-    const auto resource =
-        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first();
+    const auto resource
+        = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first();
     int notices = 0;
-    const auto connection = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
-                                             [&](const std::shared_ptr<TSResource> &dirty) { notices += dirty == resource; });
+    const auto connection
+        = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
+                           [&](const std::shared_ptr<TSResource> &dirty) { notices += dirty == resource; });
     const auto token = manager.tokenForResource(resource.get());
     ASSERT_NE(token, nullptr);
     manager.fileStatusQueueNotification(token, 1, false);
@@ -166,11 +173,12 @@ TEST_F(TSResourceManagerTest, RenameThenModifyGivesOneDirtyNotice)
 TEST_F(TSResourceManagerTest, ExternalChangeMarksTheResourceDirty)
 {
     const QString path = makeFile(QStringLiteral("edited.txt"));
-    const auto resource =
-        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first();
+    const auto resource
+        = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first();
     int notices = 0;
-    const auto connection = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
-                                             [&](const std::shared_ptr<TSResource> &dirty) { notices += dirty == resource; });
+    const auto connection
+        = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
+                           [&](const std::shared_ptr<TSResource> &dirty) { notices += dirty == resource; });
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("more\n");
@@ -214,7 +222,8 @@ TEST_F(TSResourceManagerTest, AChangeInsideAComparedTreeIsAllThatIsReadAgain)
 {
     for (int folderIndex = 0; folderIndex < 4; ++folderIndex) {
         for (int fileIndex = 0; fileIndex < 5; ++fileIndex)
-            makeFile(QStringLiteral("tree/d/f%1/file%2").arg(folderIndex).arg(fileIndex), QByteArray::number(fileIndex));
+            makeFile(QStringLiteral("tree/d/f%1/file%2").arg(folderIndex).arg(fileIndex),
+                     QByteArray::number(fileIndex));
     }
     const QString base = folder.filePath(QStringLiteral("tree"));
     const QUrl baseURL = QUrl::fromLocalFile(base);

@@ -1,6 +1,6 @@
+#include "TSResource.h"
 #include "PLFileSystemWatcher.h"
 #include "PLUserDefaults.h"
-#include "TSResource.h"
 #include "TSResourceManager.h"
 #include "TSResourceTypeKeys.h"
 #include "TSTemporaryResource.h"
@@ -40,10 +40,12 @@ protected:
 struct WatchedResource
 {
     explicit WatchedResource(const QString &path)
-        : resource(manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first())
+        : resource(
+            manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen).first())
     {
-        connection = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
-                                      [this](const std::shared_ptr<TSResource> &dirty) { dirtyNotices += dirty == resource; });
+        connection
+            = QObject::connect(&manager, &TSResourceManager::resourceDidBecomeDirty,
+                               [this](const std::shared_ptr<TSResource> &dirty) { dirtyNotices += dirty == resource; });
     }
     ~WatchedResource()
     {
@@ -70,8 +72,8 @@ TEST_F(TSResourceTest, SamePathGivesTheSameResource)
     const QString path = makeFile(QStringLiteral("same.txt"));
     TSResourceManager &manager = TSResourceManager::sharedManager();
     const auto first = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(path)}, false, TSOrigin::FileOpen);
-    const auto second =
-        manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(folder.path() + "/./same.txt")}, false, TSOrigin::Dropped);
+    const auto second = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(folder.path() + "/./same.txt")},
+                                                               false, TSOrigin::Dropped);
     ASSERT_EQ(first.size(), 1);
     ASSERT_EQ(second.size(), 1);
     EXPECT_EQ(first.first(), second.first());
@@ -98,8 +100,9 @@ TEST_F(TSResourceTest, TemporaryCopyKeepsTheNameWithAUniqueStringAndGoesWithTheR
         const char *name;
         const char *pattern;
     };
-    for (const Row &row : {Row{"old.c", "^old_[0-9A-F-]{36}\\.c$"}, Row{"archive.tar.gz", "^archive\\.tar_[0-9A-F-]{36}\\.gz$"},
-                           Row{"Makefile", "^Makefile_[0-9A-F-]{36}$"}}) {
+    for (const Row &row :
+         {Row{"old.c", "^old_[0-9A-F-]{36}\\.c$"}, Row{"archive.tar.gz", "^archive\\.tar_[0-9A-F-]{36}\\.gz$"},
+          Row{"Makefile", "^Makefile_[0-9A-F-]{36}$"}}) {
         SCOPED_TRACE(row.name);
         const QString source = makeFile(QString::fromLatin1(row.name), "old side\n");
         auto resource = TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(source), TSOrigin::TSDiff,
@@ -125,7 +128,8 @@ TEST_F(TSResourceTest, TemporaryFolderIsReadInPlaceUnlessACopyIsAsked)
     const QString source = folder.filePath(QStringLiteral("kept"));
     ASSERT_TRUE(QDir().mkpath(source));
     writeFile(source + QStringLiteral("/a.txt"), "a\n");
-    auto resource = TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(source), TSOrigin::TSDiff, QString());
+    auto resource
+        = TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(source), TSOrigin::TSDiff, QString());
     ASSERT_NE(resource, nullptr);
     EXPECT_TRUE(resource->isTemporaryResource());
     EXPECT_EQ(resource->dataURL(), QUrl::fromLocalFile(source));
@@ -141,8 +145,8 @@ TEST_F(TSResourceTest, TemporaryFolderIsCopiedWholeAndRemovedWithItsResource)
     writeFile(source + QStringLiteral("/a.txt"), "a\n");
     writeFile(source + QStringLiteral("/sub/b.txt"), "b\n");
     ASSERT_TRUE(QFile::link(QStringLiteral("a.txt"), source + QStringLiteral("/link")));
-    auto resource = TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(source), TSOrigin::TSDiff, QString(),
-                                                                  nullptr, TSTemporaryResource::Folder::Copy);
+    auto resource = TSTemporaryResource::temporaryResourceWithURL(
+        QUrl::fromLocalFile(source), TSOrigin::TSDiff, QString(), nullptr, TSTemporaryResource::Folder::Copy);
     ASSERT_NE(resource, nullptr);
     const QString copy = resource->dataURL().toLocalFile();
     EXPECT_NE(copy, source);
@@ -151,7 +155,8 @@ TEST_F(TSResourceTest, TemporaryFolderIsCopiedWholeAndRemovedWithItsResource)
     QFile copied(copy + QStringLiteral("/sub/b.txt"));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), "b\n");
-    EXPECT_EQ(QFileInfo(copy + QStringLiteral("/link")).symLinkTarget(), QFileInfo(copy + QStringLiteral("/a.txt")).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(copy + QStringLiteral("/link")).symLinkTarget(),
+              QFileInfo(copy + QStringLiteral("/a.txt")).absoluteFilePath());
     resource.reset();
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
@@ -225,7 +230,8 @@ TEST_F(TSResourceTest, OwnSaveIsNotReportedAndClearsTheMark)
 // another program is still told.
 TEST_F(TSResourceTest, OwnSaveOutlastingTheWriteWindowIsNotReportedButALaterChangeIs)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         // How the main thread spends the write's time.
         std::function<void(int milliseconds)> pass;
@@ -257,8 +263,8 @@ TEST_F(TSResourceTest, OwnSaveOutlastingTheWriteWindowIsNotReportedButALaterChan
 
 TEST_F(TSResourceTest, CopyReplacesTheDestinationOnlyWhenComplete)
 {
-    const auto resource = TSResource::makeResource(QUrl::fromLocalFile(makeFile("source.txt", "new\n")), false,
-                                                   TSOrigin::FileOpen);
+    const auto resource
+        = TSResource::makeResource(QUrl::fromLocalFile(makeFile("source.txt", "new\n")), false, TSOrigin::FileOpen);
     const QString destination = makeFile(QStringLiteral("existing.txt"), "user's file\n");
     PLError error;
     ASSERT_TRUE(resource->copyResourceToURL(QUrl::fromLocalFile(destination), &error));

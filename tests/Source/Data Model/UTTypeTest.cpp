@@ -39,7 +39,8 @@ TEST(UTTypeTest, ExtensionWithinAParentType)
     const UTType tsText = UTType::typeWithFilenameExtension(QStringLiteral("ts"), UTType::text());
     EXPECT_TRUE(tsText.isDeclared());
     EXPECT_TRUE(tsText.conformsToType(UTType::text()));
-    EXPECT_TRUE(UTType::typeWithFilenameExtension(QStringLiteral("TOML"), UTType::text()).conformsToType(UTType::text()));
+    EXPECT_TRUE(
+        UTType::typeWithFilenameExtension(QStringLiteral("TOML"), UTType::text()).conformsToType(UTType::text()));
 }
 
 TEST(UTTypeTest, UnknownExtensionsGiveDynamicTypes)

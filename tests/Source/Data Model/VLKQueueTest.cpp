@@ -94,7 +94,10 @@ TEST_F(VLKQueueTest, RenameCarriesTheNewPathAndDeleteIsTold)
     const QString renamed = folder.filePath("new-name.txt");
     ASSERT_TRUE(QFile::rename(path, renamed));
     ASSERT_TRUE(spinUntil([&] { return !postedFor(watchID, VLKQueue::VLKQueueRenameNotification).isEmpty(); }));
-    EXPECT_EQ(postedFor(watchID, VLKQueue::VLKQueueRenameNotification).first().userInfo.value(VLKQueue::NewPathKey).toString(),
+    EXPECT_EQ(postedFor(watchID, VLKQueue::VLKQueueRenameNotification)
+                  .first()
+                  .userInfo.value(VLKQueue::NewPathKey)
+                  .toString(),
               renamed);
     EXPECT_EQ(queue.pathForID(watchID), renamed);
 
@@ -116,7 +119,7 @@ TEST_F(VLKQueueTest, ChildProcessExitGivesOneNotice)
         int count = 0;
         for (const Posted &notice : posted) {
             count += notice.name == VLKQueue::VLKQueueProcessExitNotification
-                     && notice.userInfo.value(VLKQueue::ProcessIDKey).toLongLong() == processID;
+                && notice.userInfo.value(VLKQueue::ProcessIDKey).toLongLong() == processID;
         }
         return count;
     };

@@ -4,12 +4,12 @@
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSFileArrayController.h"
+#include "TSMainWindowController.h"
 #include "TSPlaceholderViewController.h"
 #include "TSResourceManager.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewController.h"
-#include "TSMainWindowController.h"
 
 #include "../Data Model/DataModelTestSupport.h"
 
@@ -79,11 +79,15 @@ public:
 
     QString ourDocumentDisplayName() const override { return QStringLiteral("Test Document"); }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)> completion) override
+    void showCriticalAlert(const QString &, const QString &, const QStringList &,
+                           std::function<void(int)> completion) override
     {
         completion(0);
     }
-    TestDocumentViewController *view() const { return static_cast<TestDocumentViewController *>(documentViewController()); }
+    TestDocumentViewController *view() const
+    {
+        return static_cast<TestDocumentViewController *>(documentViewController());
+    }
 
 protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *) override

@@ -29,8 +29,9 @@ inline TSAsyncData &entryOf(TSAsyncObject &object, const QString &dataType = kOb
 {
     // Watching makes the entry; the watch is dropped again at once.
     static QObject maker;
-    object.registerDataObserver(&maker, dataType, TSAsyncData::StatusKeyPath, [](TSAsyncData &) {},
-                                TSAsyncObject::ObservingOptions(TSAsyncObject::New));
+    object.registerDataObserver(
+        &maker, dataType, TSAsyncData::StatusKeyPath, [](TSAsyncData &) {},
+        TSAsyncObject::ObservingOptions(TSAsyncObject::New));
     object.removeDataObserver(&maker, dataType, TSAsyncData::StatusKeyPath);
     return *object.dataByDataType().value(dataType);
 }
@@ -50,7 +51,7 @@ inline std::shared_ptr<TSDataRep> report(const std::shared_ptr<TSAsyncObject> &o
 
 struct ObserverReport
 {
-    QString kind;           // "file", "difference", "fileProgress", "differenceProgress", "deleted"
+    QString kind; // "file", "difference", "fileProgress", "differenceProgress", "deleted"
     qint64 status = -1;
     std::shared_ptr<TSDataRep> data;
     QString comparisonIndex;
@@ -75,7 +76,8 @@ public:
         return found;
     }
 
-    void dataObserverFileWasDeleted(TSScopeDataObserver &, const std::shared_ptr<TSFile> &, const QString &index) override
+    void dataObserverFileWasDeleted(TSScopeDataObserver &, const std::shared_ptr<TSFile> &,
+                                    const QString &index) override
     {
         reports.append({QStringLiteral("deleted"), -1, nullptr, index});
     }
@@ -101,7 +103,8 @@ public:
     {
         reports.append({QStringLiteral("difference"), status, data, {}});
     }
-    QString dataObserverUseDataType(TSScopeDataObserver &, const QString &dataType, const QSet<QString> &dataTypes) override
+    QString dataObserverUseDataType(TSScopeDataObserver &, const QString &dataType,
+                                    const QSet<QString> &dataTypes) override
     {
         offeredTypes.append(dataTypes);
         return answerType.isEmpty() ? dataType : answerType;

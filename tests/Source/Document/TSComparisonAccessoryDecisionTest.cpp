@@ -7,7 +7,8 @@ namespace {
 using Decision = TSComparisonAccessoryDecision;
 using Change = Decision::Change;
 
-Decision::Inputs inputs(qsizetype files, bool initial = false, FileShelfBehavior behavior = FileShelfBehavior::automatic)
+Decision::Inputs inputs(qsizetype files, bool initial = false,
+                        FileShelfBehavior behavior = FileShelfBehavior::automatic)
 {
     Decision::Inputs in;
     in.nonHistoryFileCount = files;

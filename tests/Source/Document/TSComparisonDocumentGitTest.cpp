@@ -61,7 +61,7 @@ protected:
     }
 
     QTemporaryDir root;
-    TGIGitFixture fixture {root.path()};
+    TGIGitFixture fixture{root.path()};
 };
 
 } // namespace
@@ -132,8 +132,10 @@ TEST_F(ComparisonDocumentGitTest, RecentsPathTextNamesTheRepositories)
         {"a file and its Git version", headVersionOf(a, "a.txt"), a, QStringLiteral("a.txt\nin “alpha”")},
         {"two files of one repository", a, b, QStringLiteral("a.txt\nsub/b.txt\nin “alpha”")},
         {"two repositories", a, c, QStringLiteral("a.txt\nin “alpha”\nc.txt\nin “beta”")},
-        {"only A in a repository", a, p, "a.txt\nin “alpha”\n" + (fixture.path("loose/x/p.txt").mid(1).split('/').join(sep))},
-        {"only B in a repository", p, c, (fixture.path("loose/x/p.txt").mid(1).split('/').join(sep)) + "\nc.txt\nin “beta”"},
+        {"only A in a repository", a, p,
+         "a.txt\nin “alpha”\n" + (fixture.path("loose/x/p.txt").mid(1).split('/').join(sep))},
+        {"only B in a repository", p, c,
+         (fixture.path("loose/x/p.txt").mid(1).split('/').join(sep)) + "\nc.txt\nin “beta”"},
         {"neither", p, q, "x" + sep + "p.txt\ny" + sep + "p.txt"},
         {"one side only", p, nullptr, fixture.path("loose/x/p.txt").mid(1).split('/').join(sep)},
     };
@@ -141,8 +143,8 @@ TEST_F(ComparisonDocumentGitTest, RecentsPathTextNamesTheRepositories)
         SCOPED_TRACE(row.name);
         ASSERT_NE(row.sideA, nullptr);
         TSComparisonDocument document;
-        QList<std::shared_ptr<TSResource>> added {row.sideA};
-        QList<int> spots {TSFileArrayController::SpotA};
+        QList<std::shared_ptr<TSResource>> added{row.sideA};
+        QList<int> spots{TSFileArrayController::SpotA};
         if (row.sideB) {
             added.append(row.sideB);
             spots.append(TSFileArrayController::SpotB);

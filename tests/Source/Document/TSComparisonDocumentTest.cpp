@@ -17,7 +17,8 @@ namespace {
 
 TEST(DocumentCreationContextTest, FactoriesSetTheDocumentedDefaults)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         std::shared_ptr<TSDocumentCreationContext> context;
         bool waitForReadyToDisplay;
@@ -72,7 +73,8 @@ protected:
     }
     std::shared_ptr<TSResource> temporaryResourceFor(const QString &relativePath)
     {
-        return TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(makeFile(relativePath)), TSOrigin::Clipboard);
+        return TSTemporaryResource::temporaryResourceWithURL(QUrl::fromLocalFile(makeFile(relativePath)),
+                                                             TSOrigin::Clipboard);
     }
 
     QTemporaryDir m_folder;
@@ -80,7 +82,8 @@ protected:
 
 TEST_F(ComparisonDocumentTest, TitleFollowsLabelKindAndSelectedFiles)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QString label;
         int kind;
@@ -91,11 +94,21 @@ TEST_F(ComparisonDocumentTest, TitleFollowsLabelKindAndSelectedFiles)
         {"nothing", {}, TSDocument::OtherType, {}, QStringLiteral("Tessellarium")},
         {"two names", {}, TSDocument::TextType, {"left.txt", "right.txt"}, QStringLiteral("left.txt | right.txt")},
         {"one file", {}, TSDocument::TextType, {"only.txt"}, QStringLiteral("only.txt")},
-        {"same name", {}, TSDocument::TextType, {"one/same.txt", "two/same.txt"},
+        {"same name",
+         {},
+         TSDocument::TextType,
+         {"one/same.txt", "two/same.txt"},
          QStringLiteral("same.txt (one) | same.txt (two)")},
-        {"label of an image", QStringLiteral("Review"), TSDocument::ImageType, {"a.png", "b.png"},
+        {"label of an image",
+         QStringLiteral("Review"),
+         TSDocument::ImageType,
+         {"a.png", "b.png"},
          QStringLiteral("Review – Image")},
-        {"label of no kind", QStringLiteral("Review"), TSDocument::OtherType, {"a.txt", "b.txt"}, QStringLiteral("Review")},
+        {"label of no kind",
+         QStringLiteral("Review"),
+         TSDocument::OtherType,
+         {"a.txt", "b.txt"},
+         QStringLiteral("Review")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -104,7 +117,8 @@ TEST_F(ComparisonDocumentTest, TitleFollowsLabelKindAndSelectedFiles)
         QList<std::shared_ptr<TSResource>> resources;
         for (const QString &file : row.files)
             resources.append(resourceFor(QString::fromLatin1(row.name) + QLatin1Char('/') + file));
-        document.addTSResources(resources, QList<int> {TSFileArrayController::SpotA, TSFileArrayController::SpotB}.mid(0, resources.size()));
+        document.addTSResources(
+            resources, QList<int>{TSFileArrayController::SpotA, TSFileArrayController::SpotB}.mid(0, resources.size()));
         if (!row.label.isNull())
             document.setLabel(row.label);
         EXPECT_EQ(document.displayName(), row.title);
@@ -115,7 +129,8 @@ TEST_F(ComparisonDocumentTest, TitleFollowsLabelKindAndSelectedFiles)
 TEST_F(ComparisonDocumentTest, RecentsTrackOnlyStandaloneDocumentsOfRealFiles)
 {
     TSComparisonDocument parent;
-    struct Row {
+    struct Row
+    {
         const char *name;
         bool temporary;
         bool example;
@@ -124,10 +139,8 @@ TEST_F(ComparisonDocumentTest, RecentsTrackOnlyStandaloneDocumentsOfRealFiles)
         bool tracked;
     };
     const Row rows[] = {
-        {"files from disk", false, false, false, false, true},
-        {"clipboard text", true, false, false, false, false},
-        {"example", false, true, false, false, false},
-        {"child", false, false, true, false, false},
+        {"files from disk", false, false, false, false, true}, {"clipboard text", true, false, false, false, false},
+        {"example", false, true, false, false, false},         {"child", false, false, true, false, false},
         {"empty", false, false, false, true, false},
     };
     for (const Row &row : rows) {
@@ -167,7 +180,8 @@ TEST_F(ComparisonDocumentTest, ClosedParentCountsAsNoParent)
 
 TEST_F(ComparisonDocumentTest, FileURLIsTheFirstShownFileThatIsNotTemporary)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         bool temporaryA;
         bool temporaryB;
@@ -200,8 +214,8 @@ TEST_F(ComparisonDocumentTest, SwapUpdatesTheDocumentOnce)
                             {TSFileArrayController::SpotA, TSFileArrayController::SpotB});
     int noted = 0;
     QObject receiver;
-    QObject::connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::recentDocumentNoted, &receiver,
-                     [&](TSDocument *which) { noted += which == &document; });
+    QObject::connect(&TSDocumentController::sharedDocumentController(), &TSDocumentController::recentDocumentNoted,
+                     &receiver, [&](TSDocument *which) { noted += which == &document; });
     document.fileArrayController()->swapAB();
     ASSERT_TRUE(spinUntil([&] { return !document.fileArrayController()->isSwapping(); }));
     EXPECT_EQ(noted, 1);
@@ -218,7 +232,7 @@ TEST_F(ComparisonDocumentTest, DeletedResourceLeavesWithItsFile)
     document.addTSResources({kept, deleted});
     ASSERT_EQ(document.fileArrayController()->arrangedObjects().size(), 1);
     EXPECT_EQ(document.fileArrayController()->arrangedObjects().first()->resource(), kept);
-    EXPECT_EQ(document.resources(), QList {kept});
+    EXPECT_EQ(document.resources(), QList{kept});
 
     kept->setDeleted(true);
     document.resourceDeletedDidChange(kept);

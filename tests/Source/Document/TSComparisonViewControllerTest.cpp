@@ -8,15 +8,15 @@
 #include "TSInspectorSidebar.h"
 #include "TSLComparisonContainerView.h"
 #include "TSLFileShelfViewController.h"
-#include "TSLTopLevelContainerView.h"
 #include "TSLPixelInspectorCoordinating.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSLPreferenceKeys.h"
+#include "TSLTopLevelContainerView.h"
 #include "TSScopeViewControllerClassRegistry.h"
 
 #include <QAction>
-#include <QScopeGuard>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,9 +35,9 @@ public:
 
     QKViewController *contentViewController() override { return &content; }
     void prepareForSidebarEmbedding() override { ++embeddings; }
-    void setSidebarAnimationActive(bool) override {}
+    void setSidebarAnimationActive(bool) override { }
     void setSidebarVisible(bool visible) override { sidebarVisible = visible; }
-    void updateMaximaCache() override {}
+    void updateMaximaCache() override { }
 };
 
 class TestImageScope : public TSScopeViewController, public TSLPixelInspectorScope
@@ -136,12 +136,14 @@ protected:
     void SetUp() override
     {
         TestImageScope::imagesArePresent = true;
-        TSScopeViewControllerClassRegistry::registerClass(QStringLiteral("TSLImageScopeViewController"), [](const QString &id) {
-            return TSScopeViewController::newViewControllerWithScopeIdentifier<TestImageScope>(id);
-        });
-        TSScopeViewControllerClassRegistry::registerClass(QStringLiteral("TSTextScopeViewController"), [](const QString &id) {
-            return TSScopeViewController::newViewControllerWithScopeIdentifier<TestTextScope>(id);
-        });
+        TSScopeViewControllerClassRegistry::registerClass(
+            QStringLiteral("TSLImageScopeViewController"), [](const QString &id) {
+                return TSScopeViewController::newViewControllerWithScopeIdentifier<TestImageScope>(id);
+            });
+        TSScopeViewControllerClassRegistry::registerClass(
+            QStringLiteral("TSTextScopeViewController"), [](const QString &id) {
+                return TSScopeViewController::newViewControllerWithScopeIdentifier<TestTextScope>(id);
+            });
         PLUserDefaults::standardUserDefaults().setObject(false, TSScopeViewController::TSReaderViewUserDefaultsKey);
     }
     void TearDown() override
@@ -197,9 +199,11 @@ TEST_F(ComparisonViewControllerTest, TheDocumentsFilesChooseTheScopeShownInTheCo
     EXPECT_NE(view->loadingViewHost(), nullptr);
     EXPECT_TRUE(view->showsPixelInspectorButton());
     EXPECT_FALSE(view->showsFileHistoryButton());
-    EXPECT_EQ(view->toolbarCenterItemIdentifiers(nullptr),
-              (QStringList{QStringLiteral("NSToolbarSpaceItemIdentifier"), QStringLiteral("TSToolbarFileShelfItemIdentifier"),
-                           QStringLiteral("TSToolbarFilesInfoIdentifier"), QStringLiteral("TSToolbarInspectorGroupIdentifier")}));
+    EXPECT_EQ(
+        view->toolbarCenterItemIdentifiers(nullptr),
+        (QStringList{QStringLiteral("NSToolbarSpaceItemIdentifier"), QStringLiteral("TSToolbarFileShelfItemIdentifier"),
+                     QStringLiteral("TSToolbarFilesInfoIdentifier"),
+                     QStringLiteral("TSToolbarInspectorGroupIdentifier")}));
     EXPECT_EQ(view->groupMemberIdentifiers(QStringLiteral("TSToolbarInspectorGroupIdentifier")),
               QStringList{QStringLiteral("TSToolbarPixelInspectorItemIdentifier")});
 
@@ -224,17 +228,15 @@ TEST_F(ComparisonViewControllerTest, TheDocumentsFilesChooseTheScopeShownInTheCo
 TEST_F(ComparisonViewControllerTest, ALoneImageShowsInTheViewerUntilASecondFileComes)
 {
     PLUserDefaults::standardUserDefaults().setObject(false, TSImageScopeAutoShowPixelInspectorKey);
-    TSScopeViewControllerClassRegistry::registerClass(QStringLiteral("TSLImageScopeViewerViewController"),
-                                                      [](const QString &id) {
-                                                          return TSScopeViewController::newViewControllerWithScopeIdentifier<
-                                                              TestImageViewer>(id);
-                                                      });
+    TSScopeViewControllerClassRegistry::registerClass(
+        QStringLiteral("TSLImageScopeViewerViewController"), [](const QString &id) {
+            return TSScopeViewController::newViewControllerWithScopeIdentifier<TestImageViewer>(id);
+        });
     // A text viewer that must never be chosen: a lone text stays a comparison.
-    TSScopeViewControllerClassRegistry::registerClass(QStringLiteral("TSTextScopeViewerViewController"),
-                                                      [](const QString &id) {
-                                                          return TSScopeViewController::newViewControllerWithScopeIdentifier<
-                                                              TestImageViewer>(id);
-                                                      });
+    TSScopeViewControllerClassRegistry::registerClass(
+        QStringLiteral("TSTextScopeViewerViewController"), [](const QString &id) {
+            return TSScopeViewController::newViewControllerWithScopeIdentifier<TestImageViewer>(id);
+        });
     const auto unregisterViewers = qScopeGuard([] {
         TSScopeViewControllerClassRegistry::unregisterClass(QStringLiteral("TSLImageScopeViewerViewController"));
         TSScopeViewControllerClassRegistry::unregisterClass(QStringLiteral("TSTextScopeViewerViewController"));

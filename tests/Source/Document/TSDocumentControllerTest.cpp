@@ -1,11 +1,11 @@
 #include "DocumentTestSupport.h"
 
+#include "TSCLIProxyProtocol.h"
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocumentCreationContext.h"
+#include "TSFile.h"
 #include "TSMainWindowController.h"
 #include "TSResource.h"
-#include "TSFile.h"
-#include "TSCLIProxyProtocol.h"
 
 #include "PLError.h"
 #include "PLUserDefaults.h"
@@ -59,7 +59,7 @@ TEST_F(DocumentControllerTest, MakesAComparisonOfTwoTextFiles)
 
     TSDocument *document = controller.makeDocumentOfType(controller.defaultType(), context);
     ASSERT_TRUE(document);
-    EXPECT_EQ(added, QList<TSDocument *> {document});
+    EXPECT_EQ(added, QList<TSDocument *>{document});
     EXPECT_EQ(addedContext, context);
     EXPECT_TRUE(controller.documents().contains(document));
     EXPECT_EQ(controller.mostRecentlyUsedStillExistingDocument(), document);
@@ -77,7 +77,8 @@ TEST_F(DocumentControllerTest, MakesAComparisonOfTwoTextFiles)
 TEST_F(DocumentControllerTest, UnknownTypeFailsWithAnErrorAndAddsNothing)
 {
     PLError error;
-    EXPECT_EQ(controller.makeDocumentOfType(QStringLiteral("app.tessellarium.unknown"), TSDocumentCreationContext::context(), &error),
+    EXPECT_EQ(controller.makeDocumentOfType(QStringLiteral("app.tessellarium.unknown"),
+                                            TSDocumentCreationContext::context(), &error),
               nullptr);
     EXPECT_FALSE(error.isNull());
     EXPECT_TRUE(controller.documents().isEmpty());
@@ -110,21 +111,25 @@ TEST_F(DocumentControllerTest, RemovalReleasesResourcesAndClosesTheWindowBeforeT
         events << TSDocumentController::TSDocumentWasClosedNotification;
     });
     QList<TSDocument *> removed;
-    QObject::connect(&controller, &TSDocumentController::didRemoveDocument, &controller, [&](TSDocument *document, const auto &) {
-        removed << document;
-        events << TSDocumentController::TSDocumentControllerDidRemoveDocument;
-    });
+    QObject::connect(&controller, &TSDocumentController::didRemoveDocument, &controller,
+                     [&](TSDocument *document, const auto &) {
+                         removed << document;
+                         events << TSDocumentController::TSDocumentControllerDidRemoveDocument;
+                     });
     controller.removeDocument(document);
-    EXPECT_EQ(events, (QStringList {TSDocumentController::TSDocumentWasClosedNotification,
-                                    TSDocumentController::TSDocumentControllerDidRemoveDocument}));
-    EXPECT_EQ(removed, QList<TSDocument *> {document});
-    EXPECT_FALSE(TSResourceManager::sharedManager().ownersOfResource(context->initialDocumentResources.first()).contains(document));
+    EXPECT_EQ(events,
+              (QStringList{TSDocumentController::TSDocumentWasClosedNotification,
+                           TSDocumentController::TSDocumentControllerDidRemoveDocument}));
+    EXPECT_EQ(removed, QList<TSDocument *>{document});
+    EXPECT_FALSE(TSResourceManager::sharedManager()
+                     .ownersOfResource(context->initialDocumentResources.first())
+                     .contains(document));
 
     // A document that is not listed still gets its DidRemove, and nothing else.
     events.clear();
     TestDocument unlisted;
     controller.removeDocument(&unlisted);
-    EXPECT_EQ(events, QStringList {TSDocumentController::TSDocumentControllerDidRemoveDocument});
+    EXPECT_EQ(events, QStringList{TSDocumentController::TSDocumentControllerDidRemoveDocument});
     EXPECT_EQ(removed.last(), &unlisted);
     QObject::disconnect(&controller, nullptr, &controller, nullptr);
 }
@@ -137,7 +142,8 @@ TEST_F(DocumentControllerTest, WaitingWindowShowsWhenReadyOrWhenAllFilesFailed)
         context->initialDocumentResources = twoTextFiles();
         context->waitForReadyToDisplay = true;
         int willOpen = 0;
-        auto connection = QObject::connect(&controller, &TSDocumentController::documentWillOpen, &controller, [&] { ++willOpen; });
+        auto connection
+            = QObject::connect(&controller, &TSDocumentController::documentWillOpen, &controller, [&] { ++willOpen; });
         TSDocument *document = controller.makeDocumentOfType(controller.defaultType(), context);
         ASSERT_TRUE(document);
         QWidget *window = document->mainWindowController()->window();
@@ -185,7 +191,7 @@ TEST_F(DocumentControllerTest, WhitespaceSuggestionReactsOnlyToTheDocumentsOwnDi
     controller.postDocumentMightConsiderIgnoringWhitespaceForDifference(ownDifference);
     controller.postDocumentMightConsiderIgnoringWhitespaceForDifference(ownDifference);
     EXPECT_TRUE(document->hasConsideredIgnoringWhitespace());
-    EXPECT_EQ(scope->ignoreWhitespaceRequests, QList<bool> {true});
+    EXPECT_EQ(scope->ignoreWhitespaceRequests, QList<bool>{true});
 }
 
 class MergeStandIn : public TestDocument
@@ -213,27 +219,28 @@ TEST_F(DocumentControllerTest, DistributedNotificationsComeLastAndOnlyFromTheApp
     for (const QString &name : {TSDocumentController::TSMergeFinishedByResolvingNotification,
                                 TSDocumentController::TSMergeFinishedWithoutResolvingNotification,
                                 TSDocumentController::TSCloseTabNotification}) {
-        ASSERT_TRUE(TSDistributedNotificationCenter::addObserver(&listener, name, busName, [&received, name](const QString &guid) {
-            received << name + QLatin1Char(' ') + guid;
-        }));
+        ASSERT_TRUE(TSDistributedNotificationCenter::addObserver(
+            &listener, name, busName,
+            [&received, name](const QString &guid) { received << name + QLatin1Char(' ') + guid; }));
     }
 
     // Another process on the bus cannot forge an outcome.
     QDBusConnection forger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("forger"));
-    QDBusMessage forged = QDBusMessage::createSignal(TSDistributedNotificationCenter::ObjectPath, TSDistributedNotificationCenter::Interface,
+    QDBusMessage forged = QDBusMessage::createSignal(TSDistributedNotificationCenter::ObjectPath,
+                                                     TSDistributedNotificationCenter::Interface,
                                                      TSDocumentController::TSMergeFinishedByResolvingNotification);
     forged << QStringLiteral("FORGED");
     forger.send(forged);
 
-    auto *merge = static_cast<MergeStandIn *>(controller.makeDocumentOfType(TSDocumentController::MergeDocumentType,
-                                                                           TSDocumentCreationContext::context()));
+    auto *merge = static_cast<MergeStandIn *>(
+        controller.makeDocumentOfType(TSDocumentController::MergeDocumentType, TSDocumentCreationContext::context()));
     ASSERT_TRUE(merge);
     merge->resolved = true;
     const QString guid = merge->guid();
     controller.removeDocument(merge);
 
-    const QStringList expected {TSDocumentController::TSMergeFinishedByResolvingNotification + QLatin1Char(' ') + guid,
-                                TSDocumentController::TSCloseTabNotification + QLatin1Char(' ') + guid};
+    const QStringList expected{TSDocumentController::TSMergeFinishedByResolvingNotification + QLatin1Char(' ') + guid,
+                               TSDocumentController::TSCloseTabNotification + QLatin1Char(' ') + guid};
     EXPECT_TRUE(spinUntil([&] { return received.size() >= 2; }));
     spinFor(100);
     EXPECT_EQ(received, expected);

@@ -23,16 +23,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QPointer>
-#include <QScopeGuard>
-#include <QTextBrowser>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -127,13 +127,16 @@ public:
 
     QString ourDocumentDisplayName() const override { return QStringLiteral("Comparison"); }
     void canCloseDocument(std::function<void(bool)> completion) override { runCloseCheck(std::move(completion)); }
-    void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { runCloseCheck(std::move(completion)); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+    void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override
+    {
+        runCloseCheck(std::move(completion));
+    }
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
     void presentError(const PLError &error) override { presentedErrors.append(error); }
     void setView(SavingView *view) { setDocumentViewController(view); }
 
 protected:
-    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override { }
     QMessageBox *runAlert(QMessageBox::Icon, const AlertTexts &texts, std::function<void(int)> answer) override
     {
         alerts.append(texts);
@@ -144,7 +147,11 @@ protected:
             answer(button);
         return nullptr;
     }
-    void chooseSaveLocation(SaveOperationType, const std::shared_ptr<TSResource> &, std::function<void(const QUrl &)> chosen) override { chosen(pickedLocation); }
+    void chooseSaveLocation(SaveOperationType, const std::shared_ptr<TSResource> &,
+                            std::function<void(const QUrl &)> chosen) override
+    {
+        chosen(pickedLocation);
+    }
     void reloadFromDisk() override { ++reloads; }
 };
 
@@ -173,7 +180,8 @@ protected:
     }
 
     SavingDocument *makeComparisonOfResources(const QList<std::shared_ptr<TSResource>> &resources,
-                                              const QString &scopeIdentifier = TSScopeViewControlling::TSTextScopeIdentifier)
+                                              const QString &scopeIdentifier
+                                              = TSScopeViewControlling::TSTextScopeIdentifier)
     {
         // Each comparison has a file list of its own: an edited pair never
         // lets another pair in without its document's answer.
@@ -195,10 +203,11 @@ protected:
     // not UTF-8 are made; the given one is back when the guard goes.
     auto usePrivateRuntimeFolder()
     {
-        const std::optional<QByteArray> givenRuntime =
-            qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+        const std::optional<QByteArray> givenRuntime
+            = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
         QDir().mkpath(path("runtime"));
-        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
         return qScopeGuard([givenRuntime] {
             givenRuntime ? qputenv("XDG_RUNTIME_DIR", *givenRuntime) : qunsetenv("XDG_RUNTIME_DIR");
@@ -266,14 +275,30 @@ TEST_F(DocumentSavingTest, ClosePromptNamesTheEditedFiles)
     const Row rows[] = {
         {"only A", {"a.txt", "b.txt"}, true, false, "Do you want to save the changes made to the document “a.txt”?"},
         {"only B", {"a.txt", "b.txt"}, false, true, "Do you want to save the changes made to the document “b.txt”?"},
-        {"both", {"a.txt", "b.txt"}, true, true, "Do you want to save the changes made to the documents “a.txt” and “b.txt”?"},
-        {"equal names in two folders", {"one/dir1/x.txt", "one/dir2/x.txt"}, true, true,
+        {"both",
+         {"a.txt", "b.txt"},
+         true,
+         true,
+         "Do you want to save the changes made to the documents “a.txt” and “b.txt”?"},
+        {"equal names in two folders",
+         {"one/dir1/x.txt", "one/dir2/x.txt"},
+         true,
+         true,
          "Do you want to save the changes made to the documents “x.txt” in “dir1” and “x.txt” in “dir2”?"},
-        {"equal names, one edited", {"one/dir1/x.txt", "one/dir2/x.txt"}, false, true,
+        {"equal names, one edited",
+         {"one/dir1/x.txt", "one/dir2/x.txt"},
+         false,
+         true,
          "Do you want to save the changes made to the document “x.txt” in “dir2”?"},
-        {"a file named document", {"document.txt", "b.txt"}, true, true,
+        {"a file named document",
+         {"document.txt", "b.txt"},
+         true,
+         true,
          "Do you want to save the changes made to the documents “document.txt” and “b.txt”?"},
-        {"nothing edited in a file", {"a.txt", "b.txt"}, false, false,
+        {"nothing edited in a file",
+         {"a.txt", "b.txt"},
+         false,
+         false,
          "Do you want to save the changes made to the document “Comparison”?"},
     };
     for (const Row &row : rows) {
@@ -286,7 +311,8 @@ TEST_F(DocumentSavingTest, ClosePromptNamesTheEditedFiles)
         const TSDocument::AlertTexts texts = document->closeAlertTexts();
         EXPECT_EQ(texts.messageText.toStdString(), row.message.toStdString());
         EXPECT_EQ(texts.informativeText, QStringLiteral("Your changes will be lost if you don’t save them."));
-        EXPECT_EQ(texts.buttons, (QStringList {QStringLiteral("Save"), QStringLiteral("Don’t Save"), QStringLiteral("Cancel")}));
+        EXPECT_EQ(texts.buttons,
+                  (QStringList{QStringLiteral("Save"), QStringLiteral("Don’t Save"), QStringLiteral("Cancel")}));
     }
 }
 
@@ -299,19 +325,22 @@ TEST_F(DocumentSavingTest, FolderClosePromptOffersToReviewPendingChanges)
     makeComparison({"a.txt", "b.txt"}, {}, TSScopeViewControlling::TSFileSystemItemScopeIdentifier);
     scope->allRoots = {left, right};
     document->updateChangeCount(TSDocument::ChangeDone);
-    const QStringList reviewButtons {QStringLiteral("Review Changes…"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
+    const QStringList reviewButtons{QStringLiteral("Review Changes…"), QStringLiteral("Discard"),
+                                    QStringLiteral("Cancel")};
 
     scope->pendingRoots = {right};
     TSDocument::AlertTexts texts = document->closeAlertTexts();
-    EXPECT_EQ(texts.messageText,
-              QStringLiteral("You have pending file changes in the folder “right”. Do you want to review these changes?"));
+    EXPECT_EQ(
+        texts.messageText,
+        QStringLiteral("You have pending file changes in the folder “right”. Do you want to review these changes?"));
     EXPECT_EQ(texts.informativeText, QStringLiteral("Your changes will be lost if you don’t review them."));
     EXPECT_EQ(texts.buttons, reviewButtons);
 
     scope->pendingRoots = {left, right};
-    EXPECT_EQ(document->closeAlertTexts().messageText,
-              QStringLiteral("You have pending file changes in the folders “left” and “right”. Do you want to review these "
-                             "changes?"));
+    EXPECT_EQ(
+        document->closeAlertTexts().messageText,
+        QStringLiteral("You have pending file changes in the folders “left” and “right”. Do you want to review these "
+                       "changes?"));
 
     // Nothing pending: the plain prompt.
     scope->pendingRoots = {};
@@ -368,8 +397,8 @@ TEST_F(DocumentSavingTest, CloseCheckAnswers)
         makeComparison({"a.txt", "b.txt"});
         edit(true, QStringLiteral("edited\n"));
         document->answers = {row.answer};
-        const std::optional<bool> mayClose =
-            answerOf([this](std::function<void(bool)> done) { document->canCloseDocument(std::move(done)); });
+        const std::optional<bool> mayClose
+            = answerOf([this](std::function<void(bool)> done) { document->canCloseDocument(std::move(done)); });
         EXPECT_EQ(mayClose, row.mayClose);
         EXPECT_EQ(fileBytes(path("a.txt")), row.fileA);
         // Only a save clears the edits; the caller drops a document let go.
@@ -395,15 +424,16 @@ TEST_F(DocumentSavingTest, ScopeThatRefusesToCloseIsAskedFirst)
     std::optional<bool> mayClose;
     document->canCloseDocument([&](bool answer) { mayClose = answer; });
     ASSERT_EQ(document->alerts.size(), 1);
-    EXPECT_EQ(document->alerts.first().buttons, (QStringList {QStringLiteral("Continue"), QStringLiteral("Stop Copying")}));
+    EXPECT_EQ(document->alerts.first().buttons,
+              (QStringList{QStringLiteral("Continue"), QStringLiteral("Stop Copying")}));
     EXPECT_EQ(mayClose, false);
-    EXPECT_EQ(scope->recoveryAttempts, QList {1});
+    EXPECT_EQ(scope->recoveryAttempts, QList{1});
 
     // "Stop Copying": the copy stops and the close goes on.
     document->answers = {1};
     mayClose.reset();
     document->canCloseDocument([&](bool answer) { mayClose = answer; });
-    EXPECT_EQ(scope->recoveryAttempts, (QList {1, 0}));
+    EXPECT_EQ(scope->recoveryAttempts, (QList{1, 0}));
     EXPECT_EQ(mayClose, true);
 
     // A copy that ends by itself while the user is asked: the close goes on.
@@ -415,7 +445,7 @@ TEST_F(DocumentSavingTest, ScopeThatRefusesToCloseIsAskedFirst)
     scope->copying = false;
     document->saveErrorHasBeenResolved();
     EXPECT_EQ(mayClose, true);
-    EXPECT_EQ(scope->recoveryAttempts, (QList {1, 0}));
+    EXPECT_EQ(scope->recoveryAttempts, (QList{1, 0}));
 }
 
 TEST_F(DocumentSavingTest, SavesOnlyTheEditedSidesInTheirEncodings)
@@ -431,7 +461,7 @@ TEST_F(DocumentSavingTest, SavesOnlyTheEditedSidesInTheirEncodings)
     EXPECT_EQ(save(), true);
     EXPECT_EQ(fileBytes(path("a.txt")), QByteArray("a.txt\n"));
     EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("caf\xE9\n"));
-    EXPECT_EQ(dirtied, QList {file(false)->resource()});
+    EXPECT_EQ(dirtied, QList{file(false)->resource()});
     EXPECT_FALSE(file(false)->hasUnsavedChanges());
     EXPECT_FALSE(document->isDocumentEdited());
 
@@ -453,12 +483,23 @@ TEST_F(DocumentSavingTest, KeepsEachFilesForm)
         QByteArray written;
     };
     const Row rows[] = {
-        {"UTF-16 little-endian", QByteArray("\xFF\xFE" "a\0\n\0", 6), "UTF-16", false, QStringLiteral("b\n"),
-         QByteArray("\xFF\xFE" "b\0\n\0", 6)},
+        {"UTF-16 little-endian",
+         QByteArray("\xFF\xFE"
+                    "a\0\n\0",
+                    6),
+         "UTF-16", false, QStringLiteral("b\n"),
+         QByteArray("\xFF\xFE"
+                    "b\0\n\0",
+                    6)},
         {"UTF-16 big-endian", QByteArray("\xFE\xFF\0a\0\n", 6), "UTF-16", false, QStringLiteral("b\n"),
          QByteArray("\xFE\xFF\0b\0\n", 6)},
         {"Latin-1", "caf\xE9\n", "ISO-8859-1", false, QStringLiteral("th\u00E9\n"), "th\xE9\n"},
-        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "a\n", "UTF-8", true, QStringLiteral("b\n"), "\xEF\xBB\xBF" "b\n"},
+        {"UTF-8 with a byte order mark",
+         "\xEF\xBB\xBF"
+         "a\n",
+         "UTF-8", true, QStringLiteral("b\n"),
+         "\xEF\xBB\xBF"
+         "b\n"},
         {"CRLF", "a\r\nb\r\n", "UTF-8", false, QStringLiteral("a\r\nc\r\n"), "a\r\nc\r\n"},
     };
     for (const Row &row : rows) {
@@ -481,14 +522,17 @@ TEST_F(DocumentSavingTest, KeepsPermissionBits)
         edit(true, QStringLiteral("echo\n"));
         EXPECT_EQ(save(), true);
         EXPECT_EQ(fileBytes(path("a.sh")), QByteArray("echo\n"));
-        EXPECT_EQ(QFile::permissions(path("a.sh")) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+        EXPECT_EQ(QFile::permissions(path("a.sh"))
+                      & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
                   permissions);
     }
 }
 
 struct stat statusOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     ::stat(QFile::encodeName(path).constData(), &status);
     return status;
 }
@@ -514,11 +558,11 @@ TEST_F(DocumentSavingTest, AnotherUsersFileKeepsItsOwnerGroupModeAndAttributes)
     EXPECT_EQ(after.st_gid, otherUser);
     EXPECT_EQ(after.st_mode & 07777, 0664u);
     if (attributes) {
-        char value[8] {};
+        char value[8]{};
         EXPECT_EQ(::getxattr(a.constData(), "user.kept", value, sizeof value), 3);
         EXPECT_STREQ(value, "yes");
     }
-    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList {"a.txt", "b.txt"}));
+    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "b.txt"}));
 }
 
 // A file with a second name is written in place: both names show the save,
@@ -526,7 +570,8 @@ TEST_F(DocumentSavingTest, AnotherUsersFileKeepsItsOwnerGroupModeAndAttributes)
 TEST_F(DocumentSavingTest, AFileWithASecondNameIsWrittenInPlace)
 {
     makeComparison({"a.txt", "b.txt"});
-    ASSERT_EQ(::link(QFile::encodeName(path("a.txt")).constData(), QFile::encodeName(path("second.txt")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(path("a.txt")).constData(), QFile::encodeName(path("second.txt")).constData()),
+              0);
     const ino_t inode = statusOf(path("a.txt")).st_ino;
     edit(true, QStringLiteral("edited A\n"));
     EXPECT_EQ(save(), true);
@@ -534,7 +579,7 @@ TEST_F(DocumentSavingTest, AFileWithASecondNameIsWrittenInPlace)
     EXPECT_EQ(fileBytes(path("second.txt")), QByteArray("edited A\n"));
     EXPECT_EQ(statusOf(path("a.txt")).st_nlink, 2u);
     EXPECT_EQ(statusOf(path("a.txt")).st_ino, inode);
-    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList {"a.txt", "b.txt", "second.txt"}));
+    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "b.txt", "second.txt"}));
 }
 
 // A file whose name is not UTF-8 is read through its alias, and a save
@@ -564,7 +609,7 @@ TEST_F(DocumentSavingTest, AFileWhoseNameIsNotUTF8IsSavedUnderItsOwnName)
     EXPECT_EQ(saved.readAll(), QByteArray("edited A\n"));
     EXPECT_TRUE(QFileInfo(alias).isSymLink());
     // Qt lists no name that is not UTF-8: the Latin-1 file is not among these.
-    EXPECT_EQ(QDir(path("files")).entryList(QDir::Files | QDir::Hidden), (QStringList {"b.txt"}));
+    EXPECT_EQ(QDir(path("files")).entryList(QDir::Files | QDir::Hidden), (QStringList{"b.txt"}));
 }
 
 // The names in a folder as bytes: Qt lists none that is not UTF-8.
@@ -616,8 +661,8 @@ TEST_F(DocumentSavingTest, ASaveThroughAnAliasWritesBesideTheFileItself)
             &error);
         ASSERT_TRUE(saved) << qPrintable(error.localizedDescription());
         EXPECT_EQ(aliasFolderWhileWriting, aliasFolderBefore);
-        const QList<QByteArray> namesAfter =
-            secondName ? QList<QByteArray> {"caf\xe9.txt", "second.txt"} : QList<QByteArray> {"caf\xe9.txt"};
+        const QList<QByteArray> namesAfter
+            = secondName ? QList<QByteArray>{"caf\xe9.txt", "second.txt"} : QList<QByteArray>{"caf\xe9.txt"};
         const auto hidden = std::find_if(besideFileWhileWriting.cbegin(), besideFileWhileWriting.cend(),
                                          [](const QByteArray &name) { return name.startsWith(".caf\xe9.txt."); });
         EXPECT_NE(hidden, besideFileWhileWriting.cend()) << "no copy or backup beside the file while it was written";
@@ -653,8 +698,7 @@ TEST_F(DocumentSavingTest, AFullDiskIsNamedAsTheCause)
     QFile filler(path("disk/filler"));
     ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) { }
     filler.close();
     edit(true, QStringLiteral("edited A\n"));
     edit(false, QStringLiteral("edited B\n"));
@@ -662,10 +706,11 @@ TEST_F(DocumentSavingTest, AFullDiskIsNamedAsTheCause)
     ASSERT_EQ(document->presentedErrors.size(), 1);
     const PLError error = document->presentedErrors.first();
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("The file “a.txt” couldn’t be saved."));
-    EXPECT_EQ(error.userInfo().value(TSFailureReasonErrorKey).toString(), QStringLiteral("There isn’t enough space left on the disk."));
+    EXPECT_EQ(error.userInfo().value(TSFailureReasonErrorKey).toString(),
+              QStringLiteral("There isn’t enough space left on the disk."));
     EXPECT_EQ(error.code(), TSFileWriteOutOfSpaceError);
     EXPECT_EQ(fileBytes(path("disk/a.txt")), QByteArray("disk/a.txt\n"));
-    EXPECT_EQ(QDir(path("disk")).entryList(QDir::Files | QDir::Hidden), (QStringList {"a.txt", "filler"}));
+    EXPECT_EQ(QDir(path("disk")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "filler"}));
     EXPECT_TRUE(file(true)->hasUnsavedChanges());
 }
 
@@ -720,8 +765,8 @@ TEST_F(DocumentSavingTest, ASaveOrACloseDuringASaveWaitsForItAndLosesNoEdit)
     std::optional<bool> thirdSaved;
     document->saveDocument([&](bool didSave) { thirdSaved = didSave; });
     ASSERT_TRUE(document->isSavingText());
-    const std::optional<bool> mayClose =
-        answerOf([this](std::function<void(bool)> done) { document->canCloseDocument(std::move(done)); });
+    const std::optional<bool> mayClose
+        = answerOf([this](std::function<void(bool)> done) { document->canCloseDocument(std::move(done)); });
     EXPECT_EQ(thirdSaved, true);
     EXPECT_EQ(mayClose, true);
     EXPECT_TRUE(document->alerts.isEmpty());
@@ -750,7 +795,8 @@ TEST_F(DocumentSavingTest, AnUndoDuringASaveLeavesTheSideUnsaved)
         const std::optional<bool> saved = answerOf([&](std::function<void(bool)> done) {
             document->saveDocument(std::move(done));
             ASSERT_TRUE(document->isSavingText());
-            scope->sideA = std::make_shared<TSPlainTextRep>(QStringLiteral("a.txt\n"), TSStringEncoding::fromIANACharSetName("UTF-8"));
+            scope->sideA = std::make_shared<TSPlainTextRep>(QStringLiteral("a.txt\n"),
+                                                            TSStringEncoding::fromIANACharSetName("UTF-8"));
             file(true)->updateChangeCount(TSFile::ChangeUndone);
             document->updateChangeCount(TSDocument::ChangeUndone);
             if (row.editAfterTheUndo)
@@ -779,7 +825,8 @@ TEST_F(DocumentSavingTest, FailedSideAStopsTheSave)
     EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("b.txt\n"));
     ASSERT_EQ(document->presentedErrors.size(), 1);
     EXPECT_EQ(document->presentedErrors.first().code(), TSDocument::FileWriteInapplicableStringEncodingError);
-    EXPECT_EQ(document->presentedErrors.first().localizedDescription(), QStringLiteral("The file “a.txt” couldn’t be saved."));
+    EXPECT_EQ(document->presentedErrors.first().localizedDescription(),
+              QStringLiteral("The file “a.txt” couldn’t be saved."));
     EXPECT_TRUE(file(true)->hasUnsavedChanges());
     EXPECT_TRUE(file(false)->hasUnsavedChanges());
     EXPECT_TRUE(document->isDocumentEdited());
@@ -799,7 +846,8 @@ TEST_F(DocumentSavingTest, SideInAFolderWithoutWriteAccessFails)
     QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("b.txt\n"));
     ASSERT_EQ(document->presentedErrors.size(), 1);
-    EXPECT_EQ(document->presentedErrors.first().localizedDescription(), QStringLiteral("The file “a.txt” couldn’t be saved."));
+    EXPECT_EQ(document->presentedErrors.first().localizedDescription(),
+              QStringLiteral("The file “a.txt” couldn’t be saved."));
     EXPECT_EQ(fileBytes(path("locked/a.txt")), QByteArray("locked/a.txt\n"));
     EXPECT_TRUE(file(true)->hasUnsavedChanges());
     EXPECT_TRUE(file(false)->hasUnsavedChanges());
@@ -811,7 +859,8 @@ TEST_F(DocumentSavingTest, TemporarySideIsOfferedSaveAs)
 {
     writeFile(path("clip"), "clip\n");
     writeFile(path("b.txt"), "b.txt\n");
-    auto temporary = TSResourceManager::sharedManager().createTemporaryFileResourceWithURL(QUrl::fromLocalFile(path("clip")), 6);
+    auto temporary
+        = TSResourceManager::sharedManager().createTemporaryFileResourceWithURL(QUrl::fromLocalFile(path("clip")), 6);
     ASSERT_TRUE(temporary);
     makeComparisonOfResources({temporary, resourcesForPaths({path("b.txt")}).first()});
     edit(true, QStringLiteral("edited clip\n"));
@@ -822,7 +871,7 @@ TEST_F(DocumentSavingTest, TemporarySideIsOfferedSaveAs)
     EXPECT_EQ(fileBytes(path("clip")), QByteArray("clip\n"));
     EXPECT_EQ(fileBytes(path("b.txt")), QByteArray("edited B\n"));
     ASSERT_EQ(document->alerts.size(), 1);
-    EXPECT_EQ(document->alerts.first().buttons, (QStringList {QStringLiteral("Save As…"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(document->alerts.first().buttons, (QStringList{QStringLiteral("Save As…"), QStringLiteral("Cancel")}));
     EXPECT_TRUE(file(true)->hasUnsavedChanges());
     EXPECT_TRUE(document->isDocumentEdited());
 
@@ -853,8 +902,10 @@ TEST_F(DocumentSavingTest, RenameSinceTheLastSaveIsAskedAbout)
     document->answers = {1};
     EXPECT_EQ(save(), false);
     ASSERT_EQ(document->alerts.size(), 1);
-    EXPECT_EQ(document->alerts.first().messageText, QStringLiteral("The document “a.txt” has been renamed to “renamed.txt”."));
-    EXPECT_EQ(document->alerts.first().informativeText, QStringLiteral("Would you like to save it under its new name?"));
+    EXPECT_EQ(document->alerts.first().messageText,
+              QStringLiteral("The document “a.txt” has been renamed to “renamed.txt”."));
+    EXPECT_EQ(document->alerts.first().informativeText,
+              QStringLiteral("Would you like to save it under its new name?"));
     EXPECT_EQ(fileBytes(path("renamed.txt")), QByteArray("first\n"));
 
     document->answers = {0};
@@ -875,7 +926,7 @@ TEST_F(DocumentSavingTest, MenuValidation)
         item.setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
         item.setProperty("tag", tag);
         const bool enabled = document->validateMenuItem(&item);
-        return std::tuple {enabled, item.isChecked(), item.text()};
+        return std::tuple{enabled, item.isChecked(), item.text()};
     };
     const auto enabled = [&](const char *action) { return std::get<0>(validate(action)); };
 
@@ -950,8 +1001,8 @@ TEST_F(DocumentSavingTest, ShareMenu)
         return list;
     };
     const bool mail = !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
-    QStringList expected {QStringLiteral("Save Patch File…"), QStringLiteral("Copy Patch to Clipboard"),
-                          QStringLiteral("Export as HTML…")};
+    QStringList expected{QStringLiteral("Save Patch File…"), QStringLiteral("Copy Patch to Clipboard"),
+                         QStringLiteral("Export as HTML…")};
     if (mail)
         expected << QStringLiteral("Mail");
     document->setIgnoringWhitespace(false);
@@ -979,7 +1030,8 @@ static QList<TSLDebugHTMLPreviewWindowController *> htmlPreviews()
 {
     QList<TSLDebugHTMLPreviewWindowController *> previews;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *controller = qobject_cast<TSLDebugHTMLPreviewWindowController *>(TSLDebugWindowControllerForWindow(window)))
+        if (auto *controller
+            = qobject_cast<TSLDebugHTMLPreviewWindowController *>(TSLDebugWindowControllerForWindow(window)))
             previews << controller;
     }
     return previews;

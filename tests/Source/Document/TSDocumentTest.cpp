@@ -37,8 +37,9 @@ TEST_F(DocumentTest, DifferenceOptionsHaveExactlyFourKeysWithRegisteredDefaults)
     document.setIgnoringWhitespace(false);
 
     const QVariantMap options = document.currentDifferenceOptions();
-    EXPECT_EQ(options.keys(), (QStringList {TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionKeyIgnoreWhitespace,
-                                            TSDifferenceOptionKeyDiffingReportsInterim, TSDifferenceOptionKeyTimeLimit}));
+    EXPECT_EQ(options.keys(),
+              (QStringList{TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionKeyIgnoreWhitespace,
+                           TSDifferenceOptionKeyDiffingReportsInterim, TSDifferenceOptionKeyTimeLimit}));
     EXPECT_EQ(options.value(TSDifferenceOptionKeyIgnoreWhitespace), QVariant(false));
     EXPECT_EQ(options.value(TSDifferenceOptionKeyTimeLimit).toLongLong(), 60);
     EXPECT_EQ(options.value(TSDifferenceOptionKeyDiffingAlgorithm).toString(), TSDifferenceOptionAdjustedLegacy);
@@ -63,7 +64,7 @@ TEST_F(DocumentTest, NewDocumentIgnoresWhitespaceAsTheUserDefaultSays)
 
 TEST_F(DocumentTest, ResourcePathsHashIsTheSameInAnotherProcess)
 {
-    const QStringList paths {makeFile(QStringLiteral("a.txt")), makeFile(QStringLiteral("b.txt"))};
+    const QStringList paths{makeFile(QStringLiteral("a.txt")), makeFile(QStringLiteral("b.txt"))};
     TestDocument document;
     document.addTSResources(resourcesForPaths(paths));
     const quint64 hash = document.resourcePathsHash();
@@ -84,7 +85,8 @@ TEST_F(DocumentTest, ResourcePathsHashIsTheSameInAnotherProcess)
 TEST_F(DocumentTest, ResourcePathsHashIgnoresTemporaryResourcesAndCancelsEqualContributions)
 {
     const QString path = makeFile(QStringLiteral("t.txt"));
-    auto temporary = TSResourceManager::sharedManager().createTemporaryFileResourceWithURL(QUrl::fromLocalFile(path), 0);
+    auto temporary
+        = TSResourceManager::sharedManager().createTemporaryFileResourceWithURL(QUrl::fromLocalFile(path), 0);
     ASSERT_TRUE(temporary);
     TestDocument document;
     document.addTSResources({temporary});
@@ -123,12 +125,14 @@ TEST_F(DocumentTest, ReadyNotificationsArePostedOncePerChangeToLoaded)
 {
     TestDocument document;
     QStringList posted;
-    QObject::connect(&document, &TSDocument::readyForDisplayInitially, [&] { posted << TSDocument::TSDocumentReadyForDisplayInitially; });
+    QObject::connect(&document, &TSDocument::readyForDisplayInitially,
+                     [&] { posted << TSDocument::TSDocumentReadyForDisplayInitially; });
     QObject::connect(&document, &TSDocument::pathBarLayoutChanged, [&] { posted << TSDocument::PathBarLayoutChanged; });
     for (bool loaded : {true, true, false, true})
         document.setHasLoadedInitially(loaded);
-    EXPECT_EQ(posted, (QStringList {TSDocument::TSDocumentReadyForDisplayInitially, TSDocument::PathBarLayoutChanged,
-                                    TSDocument::TSDocumentReadyForDisplayInitially, TSDocument::PathBarLayoutChanged}));
+    EXPECT_EQ(posted,
+              (QStringList{TSDocument::TSDocumentReadyForDisplayInitially, TSDocument::PathBarLayoutChanged,
+                           TSDocument::TSDocumentReadyForDisplayInitially, TSDocument::PathBarLayoutChanged}));
 }
 
 struct FailedFileCase
@@ -188,11 +192,11 @@ TEST_P(FailedFileReportTest, AlertsOnceEnoughFilesHaveReported)
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, FailedFileReportTest,
-    testing::Values(FailedFileCase {"OneResourceFails", 1, {{0, true}}, {1}},
-                    FailedFileCase {"FirstOfTwoFailsWaitsForSecond", 2, {{0, true}, {1, false}}, {0, 1}},
-                    FailedFileCase {"BothFailTogether", 2, {{0, true}, {1, true}}, {0, 2}},
-                    FailedFileCase {"LaterFailureReportedByItself", 3, {{0, false}, {1, false}, {2, true}}, {0, 0, 1}},
-                    FailedFileCase {"RepeatedReportIsIgnored", 2, {{0, false}, {0, true}, {1, false}}, {0, 0, 0}}),
+    testing::Values(FailedFileCase{"OneResourceFails", 1, {{0, true}}, {1}},
+                    FailedFileCase{"FirstOfTwoFailsWaitsForSecond", 2, {{0, true}, {1, false}}, {0, 1}},
+                    FailedFileCase{"BothFailTogether", 2, {{0, true}, {1, true}}, {0, 2}},
+                    FailedFileCase{"LaterFailureReportedByItself", 3, {{0, false}, {1, false}, {2, true}}, {0, 0, 1}},
+                    FailedFileCase{"RepeatedReportIsIgnored", 2, {{0, false}, {0, true}, {1, false}}, {0, 0, 0}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DocumentTest, FailedFileIsRemovedUnlessItIsAnExistingFolder)
@@ -206,7 +210,7 @@ TEST_F(DocumentTest, FailedFileIsRemovedUnlessItIsAnExistingFolder)
     const auto folder = TSFile::makeWithResource(folderResources.first());
     document.fileDidFinishLoading(file, true, PLError());
     document.fileDidFinishLoading(folder, true, PLError());
-    EXPECT_EQ(document.removedFiles, (QList<std::shared_ptr<TSFile>> {file}));
+    EXPECT_EQ(document.removedFiles, (QList<std::shared_ptr<TSFile>>{file}));
 }
 
 } // namespace

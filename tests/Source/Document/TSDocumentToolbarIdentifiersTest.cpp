@@ -50,7 +50,8 @@ TEST(DocumentToolbarIdentifiers, ComparisonCentreList)
     EXPECT_EQ(C::trailingItemIdentifiers(), (QStringList{Space, PasteGroup}));
     EXPECT_EQ(C::groupIdentifiers(), (QStringList{InspectorGroup, PasteGroup}));
     EXPECT_EQ(C::pasteGroupIdentifiers(),
-              (QStringList{QStringLiteral("TSToolbarPasteItemIdentifier"), QStringLiteral("TSToolbarAddFileItemIdentifier")}));
+              (QStringList{QStringLiteral("TSToolbarPasteItemIdentifier"),
+                           QStringLiteral("TSToolbarAddFileItemIdentifier")}));
 }
 
 TEST(DocumentToolbarIdentifiers, MergeCentreList)

@@ -1,5 +1,5 @@
-#include "TSInspectorPanelStates.h"
 #include "TSInspectorSidebar.h"
+#include "TSInspectorPanelStates.h"
 #include "TSInspectorSidebarHost.h"
 
 #include <QHBoxLayout>
@@ -29,7 +29,8 @@ TEST(InspectorPanelStates, AtMostOnePanelAndWhenTheSidebarCloses)
         {"HideShownHistoryCloses", &TSInspectorPanelStates::hideFileHistory, 1, 0, Step::Close, 0, 0},
         {"HideShownPixelCloses", &TSInspectorPanelStates::hidePixelInspector, 0, 1, Step::Close, 0, 0},
         {"HideHistoryWhilePixelShownStaysOpen", &TSInspectorPanelStates::hideFileHistory, 0, 1, Step::StayOpen, 0, 1},
-        {"HidePixelWhileHistoryShownStaysOpen", &TSInspectorPanelStates::hidePixelInspector, 1, 0, Step::StayOpen, 1, 0},
+        {"HidePixelWhileHistoryShownStaysOpen", &TSInspectorPanelStates::hidePixelInspector, 1, 0, Step::StayOpen, 1,
+         0},
         {"HidePixelWhenNothingShownCloses", &TSInspectorPanelStates::hidePixelInspector, 0, 0, Step::Close, 0, 0},
     };
     for (const Row &row : rows) {

@@ -10,9 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
-#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -53,7 +53,10 @@ protected:
         ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("b")));
     }
 
-    QString path(Side side) const { return m_folder.filePath(side == A ? QStringLiteral("a/same.txt") : QStringLiteral("b/same.txt")); }
+    QString path(Side side) const
+    {
+        return m_folder.filePath(side == A ? QStringLiteral("a/same.txt") : QStringLiteral("b/same.txt"));
+    }
 
     // Both files with the content, A and B given the same modification date.
     void writeBoth(const QByteArray &a, const QByteArray &b)
@@ -79,14 +82,16 @@ protected:
     {
         auto rep = std::make_shared<TSPlainTextRep>(text, TSStringEncoding::fromIANACharSetName("UTF-8"));
         rep->setHasUTF8BOM(hasBOM);
-        TSDataRepCache::sharedCache().cacheData(QVariant::fromValue<std::shared_ptr<TSDataRep>>(rep), file, TSDataTypeTextPlain);
+        TSDataRepCache::sharedCache().cacheData(QVariant::fromValue<std::shared_ptr<TSDataRep>>(rep), file,
+                                                TSDataTypeTextPlain);
     }
     static void loadImage(const std::shared_ptr<TSFile> &file, const QSize &size)
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         auto rep = std::make_shared<TSCoreImageRep>(image);
-        TSDataRepCache::sharedCache().cacheData(QVariant::fromValue<std::shared_ptr<TSDataRep>>(rep), file, TSDataTypeCoreImage);
+        TSDataRepCache::sharedCache().cacheData(QVariant::fromValue<std::shared_ptr<TSDataRep>>(rep), file,
+                                                TSDataTypeCoreImage);
     }
     const TSLFilePropertiesDataController &data() const { return m_properties.dataController(); }
 
@@ -101,7 +106,7 @@ TEST_F(FilePropertiesTest, RowsFollowTheScopeAndNeedFileA)
 {
     writeBoth("text\n", "text\n");
     makeFiles();
-    const QList<int> general {0, 1, 3, 4, 5, 6};
+    const QList<int> general{0, 1, 3, 4, 5, 6};
     struct Case
     {
         const char *name;
@@ -109,8 +114,8 @@ TEST_F(FilePropertiesTest, RowsFollowTheScopeAndNeedFileA)
         QList<int> rows;
     } cases[] = {
         {"NoScope", QString(), {}},
-        {"Text", TSScopeViewControlling::TSTextScopeIdentifier, general + QList<int> {8, 9}},
-        {"Image", TSScopeViewControlling::TSImageScopeIdentifier, general + QList<int> {10, 12, 11}},
+        {"Text", TSScopeViewControlling::TSTextScopeIdentifier, general + QList<int>{8, 9}},
+        {"Image", TSScopeViewControlling::TSImageScopeIdentifier, general + QList<int>{10, 12, 11}},
         {"Folder", QStringLiteral("app.tessellarium.TSFolderScope"), general},
     };
     for (const Case &row : cases) {
@@ -199,10 +204,11 @@ TEST_F(FilePropertiesTest, OnlyAnALaterByASecondOrMoreRaisesTheVerdict)
 TEST_F(FilePropertiesTest, PermissionsMarkEveryDifferingCharacter)
 {
     writeBoth("text\n", "text\n");
-    ASSERT_TRUE(QFile::setPermissions(path(A), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                   | QFileDevice::ReadOther));
-    ASSERT_TRUE(QFile::setPermissions(path(B), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        path(A), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(path(B),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const bool withAttribute = setxattr(QFile::encodeName(path(B)).constData(), "user.test", "1", 1, 0) == 0;
     makeFiles();
 
@@ -299,24 +305,45 @@ TEST_F(FilePropertiesTest, ColorFormatNamesTheFilesOwnChannelsAndDepth)
         const char *expected;
         const char *pngHeader;
     } rows[] = {
-        {"grey with alpha, 16 bits", {"gradient:red-blue", "-alpha", "set", "-type", "GrayscaleAlpha", "-depth", "16"},
-         "picture.tif", "Grayscale + Alpha 16-bit", nullptr},
-        {"grey with alpha, 8 bits", {"gradient:red-blue", "-alpha", "set", "-type", "GrayscaleAlpha", "-depth", "8"},
-         "picture.tif", "Grayscale + Alpha 8-bit", nullptr},
+        {"grey with alpha, 16 bits",
+         {"gradient:red-blue", "-alpha", "set", "-type", "GrayscaleAlpha", "-depth", "16"},
+         "picture.tif",
+         "Grayscale + Alpha 16-bit",
+         nullptr},
+        {"grey with alpha, 8 bits",
+         {"gradient:red-blue", "-alpha", "set", "-type", "GrayscaleAlpha", "-depth", "8"},
+         "picture.tif",
+         "Grayscale + Alpha 8-bit",
+         nullptr},
         {"a PNG of grey with alpha, 16 bits",
-         {"gradient:red-blue", "-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-fx", "0.3+0.5*i/w", "+channel", "-depth", "16"},
-         "picture.png", "Grayscale + Alpha 16-bit", "4 16"},
+         {"gradient:red-blue", "-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-fx", "0.3+0.5*i/w",
+          "+channel", "-depth", "16"},
+         "picture.png",
+         "Grayscale + Alpha 16-bit",
+         "4 16"},
         {"a PNG of grey with alpha, 8 bits",
-         {"gradient:red-blue", "-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-fx", "0.3+0.5*i/w", "+channel", "-depth", "8"},
-         "picture.png", "Grayscale + Alpha 8-bit", "4 8"},
-        {"CMYK, 16 bits", {"gradient:red-blue", "-colorspace", "CMYK", "-type", "ColorSeparation", "-depth", "16"},
-         "picture.tif", "CMYK 16-bit", nullptr},
+         {"gradient:red-blue", "-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-fx", "0.3+0.5*i/w",
+          "+channel", "-depth", "8"},
+         "picture.png",
+         "Grayscale + Alpha 8-bit",
+         "4 8"},
+        {"CMYK, 16 bits",
+         {"gradient:red-blue", "-colorspace", "CMYK", "-type", "ColorSeparation", "-depth", "16"},
+         "picture.tif",
+         "CMYK 16-bit",
+         nullptr},
         {"orange and black, 1 bit", {"%1/mono.png"}, "two.png", "Palette 1-bit", "3 1"},
         {"three colours, 2 bits", {"gradient:red-blue", "-colors", "3"}, "three.png", "Palette 2-bit", "3 2"},
-        {"a transparent colour, 8 bits", {"xc:red", "-fill", "none", "-draw", "color 0,0 reset"}, "PNG8:clear.png",
-         "Palette + Alpha 8-bit", "3 8"},
-        {"black and white, 1 bit", {"gradient:black-white", "-colors", "2", "-type", "bilevel"}, "bilevel.png",
-         "Grayscale 1-bit", "0 1"},
+        {"a transparent colour, 8 bits",
+         {"xc:red", "-fill", "none", "-draw", "color 0,0 reset"},
+         "PNG8:clear.png",
+         "Palette + Alpha 8-bit",
+         "3 8"},
+        {"black and white, 1 bit",
+         {"gradient:black-white", "-colors", "2", "-type", "bilevel"},
+         "bilevel.png",
+         "Grayscale 1-bit",
+         "0 1"},
         {"a GIF", {"gradient:red-blue", "-colors", "50"}, "picture.gif", "Palette 8-bit", nullptr},
     };
     // ImageMagick writes no 1-bit palette of colours; Qt writes its monochrome images so.
@@ -328,7 +355,7 @@ TEST_F(FilePropertiesTest, ColorFormatNamesTheFilesOwnChannelsAndDepth)
         SCOPED_TRACE(row.name);
         const QString picture = m_folder.filePath(row.output.section(u':', -1));
         QFile::remove(picture);
-        QStringList arguments {QStringLiteral("-size"), QStringLiteral("8x6")};
+        QStringList arguments{QStringLiteral("-size"), QStringLiteral("8x6")};
         for (const QString &argument : row.arguments)
             arguments.append(QString(argument).replace(QLatin1String("%1"), m_folder.path()));
         arguments.append(row.output.contains(u':') ? row.output.section(u':', 0, 0) + u':' + picture : picture);
@@ -336,7 +363,8 @@ TEST_F(FilePropertiesTest, ColorFormatNamesTheFilesOwnChannelsAndDepth)
         if (row.pngHeader) {
             QProcess identify;
             identify.start(QStringLiteral("identify"),
-                           {QStringLiteral("-format"), QStringLiteral("%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]"), picture});
+                           {QStringLiteral("-format"),
+                            QStringLiteral("%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]"), picture});
             ASSERT_TRUE(identify.waitForFinished(30000));
             EXPECT_EQ(identify.readAllStandardOutput(), QByteArray(row.pngHeader));
         }
@@ -420,7 +448,8 @@ TEST(FilePropertiesAttributeNames, KnownNamesReadAsOnTheirSystemWithTheUserNames
         {"security.selinux", "security.selinux"},
     };
     for (const auto &[name, shown] : rows)
-        EXPECT_EQ(TSLFilePropertiesDataController::displayNameForExtendedAttribute(QString::fromUtf8(name)), QString::fromUtf8(shown))
+        EXPECT_EQ(TSLFilePropertiesDataController::displayNameForExtendedAttribute(QString::fromUtf8(name)),
+                  QString::fromUtf8(shown))
             << name;
 }
 
@@ -428,10 +457,11 @@ TEST(FilePropertiesAttributeNames, KnownNamesReadAsOnTheirSystemWithTheUserNames
 TEST_F(FilePropertiesTest, SizesPermissionsAndAttributesAgreeWithTheSystemTools)
 {
     writeBoth("short\n", "a longer text\n");
-    ASSERT_TRUE(QFile::setPermissions(path(A), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                   | QFileDevice::ReadOther));
-    ASSERT_TRUE(QFile::setPermissions(path(B), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        path(A), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(path(B),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     if (setxattr(QFile::encodeName(path(B)).constData(), "user.com.apple.quarantine", "0081;", 5, 0) != 0)
         GTEST_SKIP() << "the file system of the temporary folder keeps no user extended attributes";
     makeFiles();
@@ -440,14 +470,15 @@ TEST_F(FilePropertiesTest, SizesPermissionsAndAttributesAgreeWithTheSystemTools)
         process.start(program, arguments);
         process.waitForFinished();
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
-                   ? QString::fromUtf8(process.readAllStandardOutput())
-                   : QString();
+            ? QString::fromUtf8(process.readAllStandardOutput())
+            : QString();
     };
     for (const Side side : {A, B}) {
         const std::shared_ptr<TSFile> file = side == A ? m_a : m_b;
-        const QStringList stat = run(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%s %04a"), path(side)})
-                                     .trimmed()
-                                     .split(QLatin1Char(' '));
+        const QStringList stat
+            = run(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%s %04a"), path(side)})
+                  .trimmed()
+                  .split(QLatin1Char(' '));
         ASSERT_EQ(stat.size(), 2);
         EXPECT_EQ(TSLFilePropertiesDataController::fileSizeFor(file.get()), stat[0].toLongLong());
         EXPECT_EQ(m_properties.cellForRow(6, side).toolTip, stat[1]);

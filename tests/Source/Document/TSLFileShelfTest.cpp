@@ -4,6 +4,9 @@
 #include "FakeFileListDocument.h"
 
 #include "PLDateFormatterTSLGitFormatters.h"
+#include "PLUserDefaults.h"
+#include "TSChangesetItemStepping.h"
+#include "TSDocumentViewController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLDragAndDropHelpers.h"
@@ -14,9 +17,6 @@
 #include "TSLPopover.h"
 #include "TSOrigin.h"
 #include "TSResourceManager.h"
-#include "PLUserDefaults.h"
-#include "TSChangesetItemStepping.h"
-#include "TSDocumentViewController.h"
 #include "TSScopeLoadingViewController.h"
 #include "TSScopeViewController.h"
 
@@ -95,11 +95,10 @@ TEST(TSLFileShelf, ItemWidthsShareTheShelfUpToFourFiles)
     };
     const std::vector<Row> rows{
         {1000, 2, 400}, // 488 limited to 400
-        {800, 3, 260},  // 256 raised to 260
+        {800, 3, 260}, // 256 raised to 260
         {1200, 4, 290}, // floor(1192 / 4) - 8
         {2000, 5, 260}, // more than four scroll at the default width
-        {600, 1, 400},
-        {300, 1, 284},
+        {600, 1, 400},  {300, 1, 284},
     };
     for (const Row &row : rows) {
         const QSize size = TSLFileShelfViewController::proposedItemSizeForCount(row.width, row.count);
@@ -256,8 +255,9 @@ TEST(TSLFileShelf, ATileMenuOffersTheFilesCommandsInOrder)
     std::unique_ptr<QMenu> menu(tile->contextMenu());
     const QStringList titles = titlesOf(menu.get());
     ASSERT_GE(titles.size(), 7);
-    EXPECT_EQ(titles.mid(0, 7), (QStringList{"Show in A", "Show in B", "Set Display Name", "-", "Remove",
-                                             "Move to New Comparison", "-"}));
+    EXPECT_EQ(
+        titles.mid(0, 7),
+        (QStringList{"Show in A", "Show in B", "Set Display Name", "-", "Remove", "Move to New Comparison", "-"}));
     // No repository here: no history, then the file's own entries.
     EXPECT_FALSE(titles.contains(TSLFileShelfCollectionViewItem::ShowFileHistoryTitle));
     EXPECT_TRUE(menu->actions().at(0)->isChecked());
@@ -403,7 +403,8 @@ TEST(TSLDragAndDropHelpers, DropsBecomeFileURLsOnce)
     EXPECT_TRUE(perform(fixture.shelf.collectionView(), shelfDrag, fromShelf));
     EXPECT_EQ(fromShelf.calls, 1);
     EXPECT_EQ(fromShelf.urls, QList<QUrl>{fixture.at(1)->resource()->dataURL()});
-    EXPECT_EQ(TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(fixture.shelf.collectionView(), &shelfDrag), fixture.at(1));
+    EXPECT_EQ(TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(fixture.shelf.collectionView(), &shelfDrag),
+              fixture.at(1));
     // The same data from anywhere else is no shelf file.
     EXPECT_EQ(TSLDragAndDropHelpers::internalFileFromDraggingInfoSource(nullptr, &shelfDrag), nullptr);
 
@@ -544,7 +545,7 @@ TEST(TSScopeLoadingViewControllerItemMenus, WithoutAScopeThatStepsChangesTheHost
         item.setProperty("action", QByteArray(action));
         bool enabled = false;
         EXPECT_TRUE(host.validateHostMenuItem(&item, &enabled));
-        return std::pair {item.text(), enabled};
+        return std::pair{item.text(), enabled};
     };
 
     // Cross-file navigation off: titled, disabled, and stepping does nothing.

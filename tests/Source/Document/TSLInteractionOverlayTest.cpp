@@ -33,17 +33,18 @@ TEST_P(OverlayTypes, SymbolFeedbackAndKind)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OverlayTypes,
-    testing::Values(OverlayTypeCase{0, "", Overlay::Feedback::None, false},
-                    OverlayTypeCase{1, "arrow.trianglehead.bottomleft.capsulepath.clockwise", Overlay::Feedback::Haptic, false},
-                    OverlayTypeCase{2, "arrow.up.to.line", Overlay::Feedback::Beep, false},
-                    OverlayTypeCase{3, "arrow.trianglehead.topright.capsulepath.clockwise", Overlay::Feedback::Haptic, false},
-                    OverlayTypeCase{4, "arrow.down.to.line", Overlay::Feedback::Beep, false},
-                    OverlayTypeCase{5, "arrow.down.document", Overlay::Feedback::Haptic, true},
-                    OverlayTypeCase{6, "arrow.up.document", Overlay::Feedback::Haptic, true},
-                    OverlayTypeCase{7, "arrow.trianglehead.topright.capsulepath.clockwise", Overlay::Feedback::Haptic, true},
-                    OverlayTypeCase{8, "arrow.trianglehead.bottomleft.capsulepath.clockwise", Overlay::Feedback::Haptic, true},
-                    OverlayTypeCase{9, "", Overlay::Feedback::None, false},
-                    OverlayTypeCase{-1, "", Overlay::Feedback::None, false}),
+    testing::Values(
+        OverlayTypeCase{0, "", Overlay::Feedback::None, false},
+        OverlayTypeCase{1, "arrow.trianglehead.bottomleft.capsulepath.clockwise", Overlay::Feedback::Haptic, false},
+        OverlayTypeCase{2, "arrow.up.to.line", Overlay::Feedback::Beep, false},
+        OverlayTypeCase{3, "arrow.trianglehead.topright.capsulepath.clockwise", Overlay::Feedback::Haptic, false},
+        OverlayTypeCase{4, "arrow.down.to.line", Overlay::Feedback::Beep, false},
+        OverlayTypeCase{5, "arrow.down.document", Overlay::Feedback::Haptic, true},
+        OverlayTypeCase{6, "arrow.up.document", Overlay::Feedback::Haptic, true},
+        OverlayTypeCase{7, "arrow.trianglehead.topright.capsulepath.clockwise", Overlay::Feedback::Haptic, true},
+        OverlayTypeCase{8, "arrow.trianglehead.bottomleft.capsulepath.clockwise", Overlay::Feedback::Haptic, true},
+        OverlayTypeCase{9, "", Overlay::Feedback::None, false},
+        OverlayTypeCase{-1, "", Overlay::Feedback::None, false}),
     [](const testing::TestParamInfo<OverlayTypeCase> &info) { return "Type" + std::to_string(info.index); });
 
 TEST(InteractionOverlay, AChangesetMoveCountsBackwardAndWrapOnTopOfFive)
@@ -60,14 +61,18 @@ TEST(InteractionOverlay, FadesAndPauseAddUpToTheDisplayDuration)
     {
         double duration;
         double pause;
-    } rows[] = {{0.5, 0.2333333333333333}, {0.8, 0.5333333333333333}, {0.4, 0.1333333333333333},
-                {0.39, 0.2333333333333333}, {0.1, 0.2333333333333333}};
+    } rows[] = {{0.5, 0.2333333333333333},
+                {0.8, 0.5333333333333333},
+                {0.4, 0.1333333333333333},
+                {0.39, 0.2333333333333333},
+                {0.1, 0.2333333333333333}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.duration);
         EXPECT_NEAR(Overlay::displayTimerIntervalForDuration(row.duration), row.pause, 1e-12);
     }
     // 0.5 s on screen: fade in, pause, fade out.
-    EXPECT_NEAR(Overlay::FadeDuration + Overlay::displayTimerIntervalForDuration(0.5) + Overlay::FadeDuration, 0.5, 1e-12);
+    EXPECT_NEAR(Overlay::FadeDuration + Overlay::displayTimerIntervalForDuration(0.5) + Overlay::FadeDuration, 0.5,
+                1e-12);
 }
 
 class InteractionOverlayPresentation : public testing::Test
@@ -102,7 +107,8 @@ TEST_F(InteractionOverlayPresentation, WithoutANameOnlyTheSymbolShowsForHalfASec
     {
         int type;
         const char *name;
-    } rows[] = {{Overlay::NextFile, ""}, {Overlay::BackwardStoppedAtFirst, ""}, {Overlay::ForwardWrapped, "ignored.txt"}};
+    } rows[]
+        = {{Overlay::NextFile, ""}, {Overlay::BackwardStoppedAtFirst, ""}, {Overlay::ForwardWrapped, "ignored.txt"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.type);
         m_view.presentInteractionOverlayType(row.type, QString::fromLatin1(row.name));

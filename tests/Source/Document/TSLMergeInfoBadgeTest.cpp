@@ -35,7 +35,8 @@ TEST(MergeInfoBadge, TextsSymbolsAndFlashesByCount)
         EXPECT_EQ(Badge::messageForNumberOfUnresolvedConflicts(row.count), QString::fromUtf8(row.message));
         EXPECT_EQ(Badge::badgeTextForNumberOfUnresolvedConflicts(row.count), QString::fromUtf8(row.badge));
         EXPECT_EQ(Badge::symbolNameForNumberOfUnresolvedConflicts(row.count), QString::fromUtf8(row.symbol));
-        EXPECT_EQ(Badge::symbolDescriptionForNumberOfUnresolvedConflicts(row.count), QString::fromUtf8(row.description));
+        EXPECT_EQ(Badge::symbolDescriptionForNumberOfUnresolvedConflicts(row.count),
+                  QString::fromUtf8(row.description));
         EXPECT_DOUBLE_EQ(Badge::flashDurationForNumberOfUnresolvedConflicts(row.count), row.flash);
     }
 }
@@ -65,8 +66,9 @@ TEST(MergeInfoBadge, TheFirstUpdateIsSilentAndLaterOnesFlash)
     EXPECT_EQ(badge.messageLabel()->text(), QStringLiteral("Unresolved Conflicts"));
     EXPECT_EQ(badge.iconDescription(), QStringLiteral("Conflicted"));
     EXPECT_TRUE(badge.gradientView()->isHidden()) << "the yellow-to-green gradient is kept invisible";
-    EXPECT_EQ(badge.gradientView()->colors(), QList<QColor>({Badge::tintColorForNumberOfUnresolvedConflicts(1),
-                                                            Badge::tintColorForNumberOfUnresolvedConflicts(0)}));
+    EXPECT_EQ(badge.gradientView()->colors(),
+              QList<QColor>({Badge::tintColorForNumberOfUnresolvedConflicts(1),
+                             Badge::tintColorForNumberOfUnresolvedConflicts(0)}));
     EXPECT_NEAR(badge.gradientView()->noisePercentage(), 5, 1e-4);
 
     badge.setNumberOfUnresolvedConflicts(1);
@@ -93,7 +95,8 @@ TEST(MergeInfoBadge, ACountReportedBeforeTheItemExistsIsShownByIt)
     TSMergeDocumentViewController merge;
     merge.setNumberOfUnresolvedConflicts(2);
     QToolBar toolbar;
-    QAction *item = merge.toolbarItemForItemIdentifier(&toolbar, TSMergeDocumentViewController::TSToolbarMergeInfoIdentifier);
+    QAction *item
+        = merge.toolbarItemForItemIdentifier(&toolbar, TSMergeDocumentViewController::TSToolbarMergeInfoIdentifier);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->objectName(), TSMergeDocumentViewController::TSToolbarMergeInfoIdentifier);
     EXPECT_EQ(item->text(), QStringLiteral("Merge Information"));
@@ -107,7 +110,8 @@ TEST(MergeInfoBadge, ACountReportedBeforeTheItemExistsIsShownByIt)
     EXPECT_EQ(badge->containerView()->accessibleName(), QStringLiteral("Merge Resolved"));
 
     // Each request makes a new badge and keeps that one.
-    QAction *second = merge.toolbarItemForItemIdentifier(&toolbar, TSMergeDocumentViewController::TSToolbarMergeInfoIdentifier);
+    QAction *second
+        = merge.toolbarItemForItemIdentifier(&toolbar, TSMergeDocumentViewController::TSToolbarMergeInfoIdentifier);
     EXPECT_NE(merge.toolbarItemViewController(), badge);
     EXPECT_EQ(merge.toolbarItemViewController()->numberOfUnresolvedConflicts(), 0u);
     delete second;

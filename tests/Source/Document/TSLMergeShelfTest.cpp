@@ -14,8 +14,8 @@
 
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
@@ -48,7 +48,8 @@ TEST(TSLMergeColumnHeaderText, TitleAndSentenceForEveryOperation)
     const std::vector<HeaderRow> rows{
         {"apply", 1, main, nothing, "Conflict during Apply", "Merge conflict in branch main (1111111)"},
         {"apply without a commit on A", 1, nothing, nothing, "Conflict during Apply", "Merge conflict in N/A"},
-        {"merge", 2, main, feature, "Conflict during Merge", "Merging branch feature (2222222) into branch main (1111111)"},
+        {"merge", 2, main, feature, "Conflict during Merge",
+         "Merging branch feature (2222222) into branch main (1111111)"},
         {"merge of an unnamed commit", 2, main, detachedB, "Conflict during Merge",
          "Merging 4444444 into branch main (1111111)"},
         {"revert", 3, main, feature, "Conflict during Revert", "Reverting commit 2222222 on branch main (1111111)"},
@@ -57,7 +58,8 @@ TEST(TSLMergeColumnHeaderText, TitleAndSentenceForEveryOperation)
         {"cherry-pick with a missing commit", 4, main, nothing, "Conflict during Cherry-Pick",
          "Cherry-picking commit N/A onto branch main (1111111)"},
         {"rebase", 5, main, feature, "Conflict during Rebase", "Rebasing branch feature onto branch main"},
-        {"rebase detached on both sides", 5, detachedA, detachedB, "Conflict during Rebase", "Rebasing 4444444 onto 3333333"},
+        {"rebase detached on both sides", 5, detachedA, detachedB, "Conflict during Rebase",
+         "Rebasing 4444444 onto 3333333"},
         {"no operation", 0, main, feature, "", ""},
         {"an unknown type", 6, main, feature, "", ""},
     };
@@ -131,7 +133,8 @@ TEST(TSLMergeShelf, ALaterRequestRetargetsAndOnlyItsAnimationSettlesTheShelf)
     showing->setCurrentTime(showing->duration() / 2);
     shown.shelf.setHidden(true, true, [&](bool finished) { reports.emplace_back("hide", finished); });
     ShownShelf::runToTheEnd(shown.shelf.runningAnimation());
-    const std::vector<std::pair<const char *, bool>> expected{{"hidden at once", true}, {"show", false}, {"hide", true}};
+    const std::vector<std::pair<const char *, bool>> expected{
+        {"hidden at once", true}, {"show", false}, {"hide", true}};
     EXPECT_EQ(reports, expected);
     // After a completed hide the view is hidden with its opacity back at 1.
     EXPECT_TRUE(shown.shelf.view()->isHidden());
@@ -199,12 +202,12 @@ protected:
     }
     std::unique_ptr<TSLGitMergeInformation> informationOf(const QString &repository)
     {
-        auto information = std::make_unique<TSLGitMergeInformation>(QUrl::fromLocalFile(git->path(repository + "/f.txt")));
+        auto information
+            = std::make_unique<TSLGitMergeInformation>(QUrl::fromLocalFile(git->path(repository + "/f.txt")));
         // The branches arrive late; their announcement ends the wait.
         QSignalSpy updated(information.get(), &TSLGitMergeInformation::TSLGitMergeInformationDidUpdate);
         updated.wait(10000);
-        while (updated.wait(500)) {
-        }
+        while (updated.wait(500)) { }
         return information;
     }
     QString shortHash(const QString &repository, const QString &revision)
@@ -340,7 +343,8 @@ TEST_F(TSLMergeShelfGitTest, TheSideColumnsShowTheLastChangeOnEachSideAndTheBase
     QLabel *sentence = header->mergeLabel();
     const int twoLines = 2 * TSLMergeColumnHeaderViewController::sentenceLineHeight(sentence->font());
     EXPECT_LE(sentence->height(), twoLines);
-    EXPECT_GT(sentence->heightForWidth(sentence->width()), twoLines) << "the case needs a sentence longer than two lines";
+    EXPECT_GT(sentence->heightForWidth(sentence->width()), twoLines)
+        << "the case needs a sentence longer than two lines";
     // The first two lines show whole: the label keeps its text at the top.
     EXPECT_TRUE(sentence->alignment() & Qt::AlignTop);
     EXPECT_LE(sentence->geometry().bottom(), TSLMergeShelfViewController::DesiredShelfHeight - 1);

@@ -75,8 +75,9 @@ protected:
     void SetUp() override
     {
         TSComparisonDocument::registerDocumentClass();
-        Recents::setRestorableStateCheck(Recents::DocumentClass::Changeset,
-                                         [](const QVariantMap &state) { return state.value(ChangesetFlagKey).toBool(); });
+        Recents::setRestorableStateCheck(Recents::DocumentClass::Changeset, [](const QVariantMap &state) {
+            return state.value(ChangesetFlagKey).toBool();
+        });
         for (const QString &key : {Recents::RecentDocumentsKey, Favorites::FavoriteDocumentsKey})
             PLUserDefaults::standardUserDefaults().removeObjectForKey(key);
         TSLPreferences::NSRecentDocumentsLimit().setValue(std::nullopt);
@@ -134,7 +135,8 @@ TEST_F(RecentDocumentsTest, EveryFieldSurvivesTheStoredForm)
     entry->restorableState = TSLRecentDocument::archiveRestorableState({{QStringLiteral("guid"), entry->guid}});
     auto bare = recentsEntry(QStringLiteral("guid-2"));
 
-    const TSLRecentDocument::List read = TSLRecentDocument::entriesFromStoredValue(TSLRecentDocument::storedValueFromEntries({entry, bare}));
+    const TSLRecentDocument::List read
+        = TSLRecentDocument::entriesFromStoredValue(TSLRecentDocument::storedValueFromEntries({entry, bare}));
     ASSERT_EQ(read.size(), 2);
     const TSLRecentDocument &back = *read.first();
     EXPECT_EQ(back.displayName, entry->displayName);
@@ -156,7 +158,8 @@ TEST_F(RecentDocumentsTest, EveryFieldSurvivesTheStoredForm)
 
 TEST_F(RecentDocumentsTest, MalformedStoredValuesAreDroppedWithoutACrash)
 {
-    const QCborMap good = QCborValue::fromVariant(recentsEntry(QStringLiteral("good"))->dictionaryRepresentation()).toMap();
+    const QCborMap good
+        = QCborValue::fromVariant(recentsEntry(QStringLiteral("good"))->dictionaryRepresentation()).toMap();
     const auto withValue = [&good](const QString &key, const QCborValue &value) {
         QCborMap changed = good;
         changed[key] = value;
@@ -167,8 +170,8 @@ TEST_F(RecentDocumentsTest, MalformedStoredValuesAreDroppedWithoutACrash)
         changed.remove(key);
         return changed;
     };
-    const auto listOf = [&good](const QCborValue &bad) { return QCborArray {bad, good}.toCborValue().toCbor(); };
-    const QByteArray valid = QCborArray {good}.toCborValue().toCbor();
+    const auto listOf = [&good](const QCborValue &bad) { return QCborArray{bad, good}.toCborValue().toCbor(); };
+    const QByteArray valid = QCborArray{good}.toCborValue().toCbor();
     struct Row
     {
         const char *name;
@@ -178,13 +181,14 @@ TEST_F(RecentDocumentsTest, MalformedStoredValuesAreDroppedWithoutACrash)
     const Row rows[] = {
         {"the good entry alone", valid, 1},
         {"a text instead of bytes", QStringLiteral("RecentDocuments"), 0},
-        {"a list as the old readable form", QVariantList {good.toVariantMap()}, 0},
+        {"a list as the old readable form", QVariantList{good.toVariantMap()}, 0},
         {"truncated", valid.left(valid.size() - 3), 0},
         {"trailing bytes", valid + QByteArray("\x01", 1), 0},
         {"a map, not a list", good.toCborValue().toCbor(), 0},
         {"oversized", QByteArray(TSLRecentsArchive::MaximumListBytes + 1, '\x80'), 0},
         {"a list that says it holds 2^64-1 entries", QByteArray::fromHex("9bffffffffffffffff"), 0},
-        {"a text that says it is 2^63 bytes long", QByteArray::fromHex("81") + QByteArray::fromHex("7b8000000000000000"), 0},
+        {"a text that says it is 2^63 bytes long",
+         QByteArray::fromHex("81") + QByteArray::fromHex("7b8000000000000000"), 0},
         {"an entry that is no map", listOf(QCborValue(42)), 1},
         {"an entry without displayName", listOf(without(TSLRecentDocument::DisplayNameKey)), 1},
         {"an entry without date", listOf(without(TSLRecentDocument::DateKey)), 1},
@@ -192,10 +196,12 @@ TEST_F(RecentDocumentsTest, MalformedStoredValuesAreDroppedWithoutACrash)
         {"a GUID that is a number", listOf(withValue(TSLRecentDocument::GUIDKey, 7)), 1},
         {"a type that is a text", listOf(withValue(TSLRecentDocument::TypeKey, QStringLiteral("1"))), 1},
         {"a date that is a text", listOf(withValue(TSLRecentDocument::DateKey, QStringLiteral("yesterday"))), 1},
-        {"a state that is a text", listOf(withValue(TSLRecentDocument::RestorableStateKey, QStringLiteral("state"))), 1},
+        {"a state that is a text", listOf(withValue(TSLRecentDocument::RestorableStateKey, QStringLiteral("state"))),
+         1},
         {"a hash that is a float", listOf(withValue(TSLRecentDocument::PathHashKey, 1.5)), 1},
-        {"a tagged value", listOf(withValue(TSLRecentDocument::TitleKey, QCborValue(QCborTag(32), QStringLiteral("x")))), 1},
-        {"a number as key", listOf(QCborMap {{1, QStringLiteral("x")}}), 1},
+        {"a tagged value",
+         listOf(withValue(TSLRecentDocument::TitleKey, QCborValue(QCborTag(32), QStringLiteral("x")))), 1},
+        {"a number as key", listOf(QCborMap{{1, QStringLiteral("x")}}), 1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -211,7 +217,7 @@ TEST_F(RecentDocumentsTest, RestorableStatesAreDecodedStrictly)
 {
     QVariant nested = QStringLiteral("deep");
     for (int level = 0; level <= TSLRecentsArchive::MaximumNesting; ++level)
-        nested = QVariantList {nested};
+        nested = QVariantList{nested};
     struct Row
     {
         const char *name;
@@ -220,14 +226,16 @@ TEST_F(RecentDocumentsTest, RestorableStatesAreDecodedStrictly)
     };
     const Row rows[] = {
         {"a map of the allowed kinds",
-         TSLRecentsArchive::archive(QVariantMap {{"s", "x"}, {"i", qint64(-1)}, {"b", true}, {"d", QByteArray("x")}, {"l", QVariantList {}}}),
+         TSLRecentsArchive::archive(
+             QVariantMap{{"s", "x"}, {"i", qint64(-1)}, {"b", true}, {"d", QByteArray("x")}, {"l", QVariantList{}}}),
          true},
         {"no bytes", QByteArray(), false},
-        {"a float inside", TSLRecentsArchive::archive(QVariantMap {{"f", 1.5}}), false},
-        {"null inside", QCborMap {{QStringLiteral("n"), QCborValue(nullptr)}}.toCborValue().toCbor(), false},
-        {"nested too deep", TSLRecentsArchive::archive(QVariantMap {{"n", nested}}), false},
-        {"over the size limit", TSLRecentsArchive::archive(QVariantMap {{"s", QString(TSLRecentsArchive::MaximumStateBytes, 'x')}}), false},
-        {"not a map", TSLRecentsArchive::archive(QVariantList {1}), false},
+        {"a float inside", TSLRecentsArchive::archive(QVariantMap{{"f", 1.5}}), false},
+        {"null inside", QCborMap{{QStringLiteral("n"), QCborValue(nullptr)}}.toCborValue().toCbor(), false},
+        {"nested too deep", TSLRecentsArchive::archive(QVariantMap{{"n", nested}}), false},
+        {"over the size limit",
+         TSLRecentsArchive::archive(QVariantMap{{"s", QString(TSLRecentsArchive::MaximumStateBytes, 'x')}}), false},
+        {"not a map", TSLRecentsArchive::archive(QVariantList{1}), false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -294,10 +302,12 @@ TEST_F(RecentDocumentsTest, MatchingTakesTheGUIDThenTheFilesHash)
     for (const auto &entry : {byHash, byGUID, both})
         entry->restorableState = TSLRecentDocument::archiveRestorableState(
             {{TSComparisonDocument::ResourcesStateKey,
-              QVariantList {QVariantMap {{TSComparisonDocument::ResourceURLStateKey, QUrl::fromLocalFile(path("a.txt")).toString()}}}}});
+              QVariantList{QVariantMap{
+                  {TSComparisonDocument::ResourceURLStateKey, QUrl::fromLocalFile(path("a.txt")).toString()}}}}});
     recents.setRecentDocuments({byHash, byGUID, both});
     const TSLRecentDocument::List matching = recents.recentDocumentsMatchingDocument(*document);
-    EXPECT_EQ(matching, TSLRecentDocument::List({byGUID, both, byHash, both})) << "GUIDs first; an entry meeting both is listed twice";
+    EXPECT_EQ(matching, TSLRecentDocument::List({byGUID, both, byHash, both}))
+        << "GUIDs first; an entry meeting both is listed twice";
     EXPECT_TRUE(recents.documentIsInRecents(*document));
 }
 
@@ -315,7 +325,8 @@ TEST_F(RecentDocumentsTest, ChangesetEntriesAreEqualByTheirFilesHash)
         << "another kind of document is never equal";
     recents.setRecentDocuments({one, other, two});
     EXPECT_TRUE(recents.removeFromRecents(*one));
-    EXPECT_EQ(guidsOf(recents.recentDocuments()), QStringList({QStringLiteral("three")})) << "removing one removes both";
+    EXPECT_EQ(guidsOf(recents.recentDocuments()), QStringList({QStringLiteral("three")}))
+        << "removing one removes both";
 }
 
 TEST_F(RecentDocumentsTest, LoadingKeepsTheFirstOfEqualGUIDsAndAnUnreadableStoreReadsEmpty)
@@ -480,7 +491,8 @@ TEST_F(RecentDocumentsTest, OpenRecentSubmenuListsTheEntriesAndClearMenu)
 TEST_F(RecentDocumentsTest, ReopeningFailuresAndReopeningByFile)
 {
     // The error's texts, from an underlying error with and without a suggestion.
-    const PLError plain(PLError::CocoaDomain, 260, {{PLError::LocalizedDescriptionKey, QStringLiteral("No such file.")}});
+    const PLError plain(PLError::CocoaDomain, 260,
+                        {{PLError::LocalizedDescriptionKey, QStringLiteral("No such file.")}});
     const PLError suggested(PLError::CocoaDomain, 260,
                             {{PLError::LocalizedDescriptionKey, QStringLiteral("No such file.")},
                              {TSDocumentController::RecoverySuggestionErrorKey, QStringLiteral("Check the disk.")}});
@@ -488,11 +500,14 @@ TEST_F(RecentDocumentsTest, ReopeningFailuresAndReopeningByFile)
     EXPECT_EQ(first.domain(), QStringLiteral("TSErrorDomain"));
     EXPECT_EQ(first.code(), 0);
     EXPECT_EQ(first.localizedDescription(), QStringLiteral("The document \u201Ca | b\u201D could not be opened."));
-    EXPECT_EQ(first.userInfo().value(TSDocumentController::RecoverySuggestionErrorKey).toString(), QStringLiteral("No such file."));
+    EXPECT_EQ(first.userInfo().value(TSDocumentController::RecoverySuggestionErrorKey).toString(),
+              QStringLiteral("No such file."));
     EXPECT_EQ(first.underlyingErrors().value(0), plain);
     const PLError second = TSDocumentController::couldNotOpenRecentDocumentError(QStringLiteral("x"), suggested);
-    EXPECT_EQ(second.localizedDescription(), QStringLiteral("The document \u201Cx\u201D could not be opened. No such file."));
-    EXPECT_EQ(second.userInfo().value(TSDocumentController::RecoverySuggestionErrorKey).toString(), QStringLiteral("Check the disk."));
+    EXPECT_EQ(second.localizedDescription(),
+              QStringLiteral("The document \u201Cx\u201D could not be opened. No such file."));
+    EXPECT_EQ(second.userInfo().value(TSDocumentController::RecoverySuggestionErrorKey).toString(),
+              QStringLiteral("Check the disk."));
 
     // An entry that makes nothing opens nothing.
     auto broken = recentsEntry(QStringLiteral("broken"));
@@ -522,7 +537,8 @@ TEST_F(RecentDocumentsTest, AComparisonIsRebuiltFromItsState)
     files.setSelectionA(files.arrangedObjects().at(2));
     files.setSelectionB(nullptr);
     auto filter = TSTextFilterManager::textFilterFromPlistRepresentation(
-        {{"regex", "[0-9]+"}, {"replace", "#"}, {"uuid", "5C3A7F0E-1B7E-4C39-9E33-3F1C8E0B9A11"}, {"name", "Numbers"}}, true);
+        {{"regex", "[0-9]+"}, {"replace", "#"}, {"uuid", "5C3A7F0E-1B7E-4C39-9E33-3F1C8E0B9A11"}, {"name", "Numbers"}},
+        true);
     ASSERT_TRUE(filter);
     TSTextFilterManager::sharedTextFilterManager()->addCustomFilter(filter);
     document->setTextFilter(filter);
@@ -546,7 +562,8 @@ TEST_F(RecentDocumentsTest, AComparisonIsRebuiltFromItsState)
         QVariantMap state;
         document->encodeRecentsRestorableState(state);
         EXPECT_EQ(state.contains(TSComparisonDocument::PreferredContentTypeStateKey), row.contentTypeKept);
-        EXPECT_EQ(state.value(TSComparisonDocument::SelectionBIndexStateKey).toLongLong(), TSComparisonDocument::NotFoundStateIndex);
+        EXPECT_EQ(state.value(TSComparisonDocument::SelectionBIndexStateKey).toLongLong(),
+                  TSComparisonDocument::NotFoundStateIndex);
         // Through the bytes an entry keeps.
         TSLRecentDocument entry;
         entry.restorableState = TSLRecentDocument::archiveRestorableState(state);
@@ -558,7 +575,8 @@ TEST_F(RecentDocumentsTest, AComparisonIsRebuiltFromItsState)
         restored.restoreComparisonState(stored);
         EXPECT_EQ(restored.guid(), document->guid());
         ASSERT_EQ(restored.resources().size(), 3);
-        EXPECT_EQ(restored.fileArrayController()->selectionA()->resource()->dataURL(), QUrl::fromLocalFile(path("c.txt")));
+        EXPECT_EQ(restored.fileArrayController()->selectionA()->resource()->dataURL(),
+                  QUrl::fromLocalFile(path("c.txt")));
         EXPECT_FALSE(restored.fileArrayController()->selectionB()) << "no selection on B";
         EXPECT_EQ(restored.rawPreferredContentType(), row.contentTypeKept ? row.contentType : QString());
         ASSERT_TRUE(restored.textFilter());
@@ -583,13 +601,14 @@ TEST_F(RecentDocumentsTest, AFileReplacedByASafeSaveIsFoundByItsPath)
     ASSERT_TRUE(QFile::rename(path("a.txt.new"), path("a.txt")));
     EXPECT_NE(TSComparisonDocument::fileReferenceForURL(QUrl::fromLocalFile(path("a.txt"))), reference);
     EXPECT_TRUE(TSComparisonDocument::canCreateDocumentFromRestorableState(state));
-    EXPECT_EQ(TSComparisonDocument::resourceURLsFromRestorableState(state).first(), QUrl::fromLocalFile(QFileInfo(path("a.txt")).canonicalFilePath()));
+    EXPECT_EQ(TSComparisonDocument::resourceURLsFromRestorableState(state).first(),
+              QUrl::fromLocalFile(QFileInfo(path("a.txt")).canonicalFilePath()));
 }
 
 TEST_F(RecentDocumentsTest, TheCheckNeedsEveryEntryAndFallsBackToTheOldList)
 {
     const QString a = QUrl::fromLocalFile(path("a.txt")).toString();
-    const QVariantMap entryA {{TSComparisonDocument::ResourceURLStateKey, a}};
+    const QVariantMap entryA{{TSComparisonDocument::ResourceURLStateKey, a}};
     struct Row
     {
         const char *name;
@@ -598,18 +617,25 @@ TEST_F(RecentDocumentsTest, TheCheckNeedsEveryEntryAndFallsBackToTheOldList)
         qint64 errorCode;
     };
     const Row rows[] = {
-        {"an entry per file", {{TSComparisonDocument::ResourcesStateKey, QVariantList {entryA}}}, true, 0},
-        {"one entry without its file", {{TSComparisonDocument::ResourcesStateKey, QVariantList {entryA, QVariantMap {}}}}, false, 260},
-        {"one entry that is no map", {{TSComparisonDocument::ResourcesStateKey, QVariantList {entryA, a}}}, false, 260},
+        {"an entry per file", {{TSComparisonDocument::ResourcesStateKey, QVariantList{entryA}}}, true, 0},
+        {"one entry without its file",
+         {{TSComparisonDocument::ResourcesStateKey, QVariantList{entryA, QVariantMap{}}}},
+         false,
+         260},
+        {"one entry that is no map", {{TSComparisonDocument::ResourcesStateKey, QVariantList{entryA, a}}}, false, 260},
         {"a reference that is not a file URL",
-         {{TSComparisonDocument::ResourcesStateKey, QVariantList {QVariantMap {{TSComparisonDocument::ResourceURLStateKey, "https://host/a"}}}}},
-         false, 260},
-        {"no entries but the old list", {{TSComparisonDocument::ResourceURLsStateKey, QVariantList {a}}}, true, 0},
+         {{TSComparisonDocument::ResourcesStateKey,
+           QVariantList{QVariantMap{{TSComparisonDocument::ResourceURLStateKey, "https://host/a"}}}}},
+         false,
+         260},
+        {"no entries but the old list", {{TSComparisonDocument::ResourceURLsStateKey, QVariantList{a}}}, true, 0},
         {"nothing at all", {}, false, 260},
         {"a missing file",
          {{TSComparisonDocument::ResourcesStateKey,
-           QVariantList {QVariantMap {{TSComparisonDocument::ResourceURLStateKey, QUrl::fromLocalFile(path("gone.txt")).toString()}}}}},
-         false, -1},
+           QVariantList{QVariantMap{
+               {TSComparisonDocument::ResourceURLStateKey, QUrl::fromLocalFile(path("gone.txt")).toString()}}}}},
+         false,
+         -1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -645,11 +671,12 @@ protected:
     std::shared_ptr<TSGitResource> versionOf(const std::shared_ptr<TSResource> &file, const QString &revision)
     {
         auto commit = TSLGitCommit::commitForRevision(file->gitRepository(), revision);
-        return TSGitResource::gitResourceWithResource(file, *TSLGitHistoryItem::withCommit(commit, QStringLiteral("a.txt")));
+        return TSGitResource::gitResourceWithResource(file,
+                                                      *TSLGitHistoryItem::withCommit(commit, QStringLiteral("a.txt")));
     }
 
     QTemporaryDir root;
-    TGIGitFixture fixture {root.path()};
+    TGIGitFixture fixture{root.path()};
     QString firstHash;
 };
 
@@ -673,7 +700,8 @@ TEST_F(RecentGitStateTest, AFileAndItsGitVersionRoundTrip)
     EXPECT_EQ(gitEntry.value(TSComparisonDocument::GitHashStateKey).toString(), firstHash);
     EXPECT_EQ(gitEntry.value(TSComparisonDocument::GitRelativePathStateKey).toString(), QStringLiteral("a.txt"));
     EXPECT_EQ(gitEntry.value(TSComparisonDocument::IsDefaultHistoryCommitStateKey), QVariant(false));
-    EXPECT_EQ(TSComparisonDocument::fileURLForFileReference(gitEntry.value(TSComparisonDocument::ResourceURLStateKey).toString()),
+    EXPECT_EQ(TSComparisonDocument::fileURLForFileReference(
+                  gitEntry.value(TSComparisonDocument::ResourceURLStateKey).toString()),
               QUrl::fromLocalFile(QFileInfo(fixture.path("repo/a.txt")).canonicalFilePath()))
         << "the Git version names the file it was taken from";
 
@@ -690,7 +718,8 @@ TEST_F(RecentGitStateTest, AFileAndItsGitVersionRoundTrip)
     TSComparisonDocument restored;
     restored.restoreComparisonState(stored);
     ASSERT_EQ(restored.resources().size(), 2);
-    const auto restoredVersion = std::dynamic_pointer_cast<TSGitResource>(restored.fileArrayController()->selectionA()->resource());
+    const auto restoredVersion
+        = std::dynamic_pointer_cast<TSGitResource>(restored.fileArrayController()->selectionA()->resource());
     ASSERT_TRUE(restoredVersion);
     EXPECT_EQ(restoredVersion->commit()->commitHash(), firstHash);
     EXPECT_EQ(restoredVersion->parentResource(), file);
@@ -701,19 +730,20 @@ TEST_F(RecentGitStateTest, AFileAndItsGitVersionRoundTrip)
 
 TEST_F(RecentGitStateTest, UnknownCommitsDropAndTheUsedItemsKeepTheStoredIndexes)
 {
-    const QString reference = TSComparisonDocument::fileReferenceForURL(QUrl::fromLocalFile(fixture.path("repo/a.txt")));
-    const QVariantMap unknown {{TSComparisonDocument::ResourceURLStateKey, reference},
-                               {TSComparisonDocument::GitHashStateKey, QString(40, '0')},
-                               {TSComparisonDocument::GitRelativePathStateKey, "a.txt"},
-                               {TSComparisonDocument::IsDefaultHistoryCommitStateKey, false}};
-    const QVariantMap recent {{TSComparisonDocument::ResourceURLStateKey, reference},
-                              {TSComparisonDocument::GitHashStateKey, firstHash},
+    const QString reference
+        = TSComparisonDocument::fileReferenceForURL(QUrl::fromLocalFile(fixture.path("repo/a.txt")));
+    const QVariantMap unknown{{TSComparisonDocument::ResourceURLStateKey, reference},
+                              {TSComparisonDocument::GitHashStateKey, QString(40, '0')},
                               {TSComparisonDocument::GitRelativePathStateKey, "a.txt"},
-                              {TSComparisonDocument::IsDefaultHistoryCommitStateKey, true}};
-    const QVariantMap workingCopy {{TSComparisonDocument::ResourceURLStateKey, reference}};
-    QVariantMap state {{TSComparisonDocument::ResourcesStateKey, QVariantList {unknown, recent, workingCopy}},
-                       {TSComparisonDocument::SelectionAIndexStateKey, qint64(1)},
-                       {TSComparisonDocument::SelectionBIndexStateKey, qint64(2)}};
+                              {TSComparisonDocument::IsDefaultHistoryCommitStateKey, false}};
+    const QVariantMap recent{{TSComparisonDocument::ResourceURLStateKey, reference},
+                             {TSComparisonDocument::GitHashStateKey, firstHash},
+                             {TSComparisonDocument::GitRelativePathStateKey, "a.txt"},
+                             {TSComparisonDocument::IsDefaultHistoryCommitStateKey, true}};
+    const QVariantMap workingCopy{{TSComparisonDocument::ResourceURLStateKey, reference}};
+    QVariantMap state{{TSComparisonDocument::ResourcesStateKey, QVariantList{unknown, recent, workingCopy}},
+                      {TSComparisonDocument::SelectionAIndexStateKey, qint64(1)},
+                      {TSComparisonDocument::SelectionBIndexStateKey, qint64(2)}};
 
     const QList<TSLGitHistoryItem> items = TSComparisonDocument::gitHistoryItemsFromRestorableState(state);
     ASSERT_EQ(items.size(), 2) << "the unknown commit is skipped";
@@ -723,10 +753,11 @@ TEST_F(RecentGitStateTest, UnknownCommitsDropAndTheUsedItemsKeepTheStoredIndexes
     ASSERT_EQ(used.size(), 1);
     EXPECT_EQ(used.first().type(), TSLGitHistoryItem::WorkingCopy);
     state.insert(TSComparisonDocument::SelectionAIndexStateKey, TSComparisonDocument::NotFoundStateIndex);
-    EXPECT_TRUE(TSComparisonDocument::usedGitHistoryItemsFromRestorableState(state).isEmpty()) << "not found takes nothing";
+    EXPECT_TRUE(TSComparisonDocument::usedGitHistoryItemsFromRestorableState(state).isEmpty())
+        << "not found takes nothing";
 
     // Restoring drops the unknown commit; only the old list could bring back files, and it is empty.
-    state.insert(TSComparisonDocument::ResourcesStateKey, QVariantList {unknown});
+    state.insert(TSComparisonDocument::ResourcesStateKey, QVariantList{unknown});
     TSComparisonDocument restored;
     restored.restoreComparisonState(state);
     EXPECT_TRUE(restored.resources().isEmpty());

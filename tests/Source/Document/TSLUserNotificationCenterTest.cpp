@@ -1,5 +1,5 @@
-#include "TSCapturedErrors.h"
 #include "TSLUserNotificationCenter.h"
+#include "TSCapturedErrors.h"
 #include "TSLUserNotificationRegistry.h"
 #include "TSTestNotificationServer.h"
 
@@ -53,12 +53,15 @@ TEST_P(RegistryRemovalTest, ChoosesTheIdentifiers)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RegistryRemovalTest,
-    testing::Values(RemovalCase {"EmptyPrefixRemovesAll", true, "", {"live", "live-longer", "compare", "bare"}},
-                    RemovalCase {"PrefixKeepsEveryThreadBeginningWithIt", true, LiveThread, {"compare", "bare"}},
-                    RemovalCase {"PrefixIsNotMatchedInTheMiddle", true, "UserNotification", {"live", "live-longer", "compare", "bare"}},
-                    RemovalCase {"EmptyThreadRemovesNone", false, "", {}},
-                    RemovalCase {"ThreadIsComparedExactly", false, LiveThread + ".A", {"live"}},
-                    RemovalCase {"BeginningOfAThreadRemovesNone", false, LiveThread, {}}),
+    testing::Values(RemovalCase{"EmptyPrefixRemovesAll", true, "", {"live", "live-longer", "compare", "bare"}},
+                    RemovalCase{"PrefixKeepsEveryThreadBeginningWithIt", true, LiveThread, {"compare", "bare"}},
+                    RemovalCase{"PrefixIsNotMatchedInTheMiddle",
+                                true,
+                                "UserNotification",
+                                {"live", "live-longer", "compare", "bare"}},
+                    RemovalCase{"EmptyThreadRemovesNone", false, "", {}},
+                    RemovalCase{"ThreadIsComparedExactly", false, LiveThread + ".A", {"live"}},
+                    RemovalCase{"BeginningOfAThreadRemovesNone", false, LiveThread, {}}),
     [](const testing::TestParamInfo<RemovalCase> &info) { return info.param.name; });
 
 TEST(RegistryTest, ReplacingKeepsTheServersIdAndDefaultActionIsUsedOnce)
@@ -111,8 +114,10 @@ protected:
     {
         const qsizetype before = server.notifications.size();
         center().postUserNotification(posted, std::move(action));
-        if (!spinUntil([&] { return server.notifications.size() > before && center().registry().entry(posted.identifier)
-                                        && center().registry().entry(posted.identifier)->serverID != 0; }))
+        if (!spinUntil([&] {
+                return server.notifications.size() > before && center().registry().entry(posted.identifier)
+                    && center().registry().entry(posted.identifier)->serverID != 0;
+            }))
             return 0;
         return center().registry().entry(posted.identifier)->serverID;
     }
@@ -170,7 +175,9 @@ TEST_F(NotificationCenterTest, APostingTheServerRefusesIsForgottenAndReported)
     center().postUserNotification(request("refused"), [] {});
     EXPECT_TRUE(spinUntil([] { return !center().registry().contains("refused"); }, 10000));
     EXPECT_TRUE(server.notifications.isEmpty());
-    EXPECT_EQ(captured.lines(), QStringList({QStringLiteral("error %1 0: refused by the test").arg(TSTestNotificationServer::RefusalErrorName)}));
+    EXPECT_EQ(captured.lines(),
+              QStringList(
+                  {QStringLiteral("error %1 0: refused by the test").arg(TSTestNotificationServer::RefusalErrorName)}));
 }
 
 TEST_F(NotificationCenterTest, ClickRunsTheDefaultActionOnceAndClosingForgetsTheNotification)

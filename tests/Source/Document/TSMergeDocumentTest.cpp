@@ -1,7 +1,7 @@
 #include "DocumentTestSupport.h"
 
-#include "TSChangesetItem.h"
 #include "TSCLIProxyProtocol.h"
+#include "TSChangesetItem.h"
 #include "TSDistributedNotificationCenter.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFile.h"
@@ -51,7 +51,10 @@ public:
     bool hasAutomergedChanges() const override { return automergedChanges; }
     std::shared_ptr<TSPlainTextRep> combinedTextRep() const override { return combined; }
     // The markers' places are the text scope's to know; this merged text has none.
-    QString rawMergedTextWithConflictMarkers() const override { return combined ? combined->rawMergedText() : QString(); }
+    QString rawMergedTextWithConflictMarkers() const override
+    {
+        return combined ? combined->rawMergedText() : QString();
+    }
     int detailViewControllerTag() const override { return detailTag; }
 };
 
@@ -77,10 +80,11 @@ protected:
     void runCloseAlert(const QString &messageText, const QString &informativeText, const QStringList &buttons,
                        std::function<void(int)> answer) override
     {
-        closeAlerts.append(QStringList {messageText, informativeText} + buttons);
+        closeAlerts.append(QStringList{messageText, informativeText} + buttons);
         answer(closeAnswer);
     }
-    void chooseSaveLocation(SaveOperationType operation, const std::shared_ptr<TSResource> &, std::function<void(const QUrl &)> chosen) override
+    void chooseSaveLocation(SaveOperationType operation, const std::shared_ptr<TSResource> &,
+                            std::function<void(const QUrl &)> chosen) override
     {
         panelRequests.append(operation);
         chosen(pickedLocation);
@@ -176,7 +180,8 @@ TEST_F(MergeDocumentTest, TemporaryOutputHasNoFileURLAndSaveAsksForAPlace)
 {
     const QString temporaryPath = path("Merged");
     writeFile(temporaryPath, QByteArray());
-    resources[2] = TSResourceManager::sharedManager().createTemporaryFileResourceWithURL(QUrl::fromLocalFile(temporaryPath), 18);
+    resources[2]
+        = TSResourceManager::sharedManager().createTemporaryFileResourceWithURL(QUrl::fromLocalFile(temporaryPath), 18);
     ASSERT_TRUE(resources[2]);
     TestMergeDocument *document = makeMerge();
     EXPECT_TRUE(document->fileURL().isEmpty());
@@ -186,7 +191,7 @@ TEST_F(MergeDocumentTest, TemporaryOutputHasNoFileURLAndSaveAsksForAPlace)
     document->pickedLocation = QUrl::fromLocalFile(chosen);
     std::optional<bool> saved;
     document->saveDocument([&](bool didSave) { saved = didSave; });
-    EXPECT_EQ(document->panelRequests, QList {TSMergeDocument::SaveAsOperation});
+    EXPECT_EQ(document->panelRequests, QList{TSMergeDocument::SaveAsOperation});
     ASSERT_EQ(saved, true);
     EXPECT_EQ(fileContents(chosen), QByteArray("merged\n"));
     // The saved file is the output from now on, brought in by the merge's save.
@@ -318,8 +323,9 @@ TEST_P(MergeSaveTest, WritesOnlyWhereItShouldAndResolvesOnlyAWrittenMerge)
         writeFile(picked, "existing\n");
     const QUrl pickedURL = QUrl::fromLocalFile(picked);
     QList<QVariantMap> dirtyNotices;
-    QObject::connect(&TSResourceManager::sharedManager(), &TSResourceManager::resourceDidBecomeDirty, document,
-                     [&](const std::shared_ptr<TSResource> &, const QVariantMap &userInfo) { dirtyNotices.append(userInfo); });
+    QObject::connect(
+        &TSResourceManager::sharedManager(), &TSResourceManager::resourceDidBecomeDirty, document,
+        [&](const std::shared_ptr<TSResource> &, const QVariantMap &userInfo) { dirtyNotices.append(userInfo); });
 
     PLError error;
     const QUrl url = row.operation == TSMergeDocument::SaveOperation ? document->fileURL() : pickedURL;
@@ -341,17 +347,46 @@ TEST_P(MergeSaveTest, WritesOnlyWhereItShouldAndResolvesOnlyAWrittenMerge)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MergeSaveTest,
-    testing::Values(
-        SaveRow {"resolved", "app.tessellarium.TSTextScope", false, true, TSMergeDocument::SaveOperation, true, MergedText, {}, true},
-        SaveRow {"unresolved", "app.tessellarium.TSTextScope", true, true, TSMergeDocument::SaveOperation, true, MergedText, {}, false},
-        SaveRow {"nothing merged yet", "app.tessellarium.TSTextScope", false, false, TSMergeDocument::SaveOperation, true,
-                 OriginalOutput, {}, false},
-        SaveRow {"a scope that writes nothing", "app.tessellarium.OtherScope", false, true, TSMergeDocument::SaveOperation, true,
-                 OriginalOutput, {}, false},
-        SaveRow {"save to elsewhere", "app.tessellarium.TSTextScope", false, true, TSMergeDocument::SaveToOperation, false,
-                 OriginalOutput, MergedText, false},
-        SaveRow {"save as elsewhere", "app.tessellarium.TSTextScope", false, true, TSMergeDocument::SaveAsOperation, false,
-                 OriginalOutput, MergedText, true}),
+    testing::Values(SaveRow{"resolved",
+                            "app.tessellarium.TSTextScope",
+                            false,
+                            true,
+                            TSMergeDocument::SaveOperation,
+                            true,
+                            MergedText,
+                            {},
+                            true},
+                    SaveRow{"unresolved",
+                            "app.tessellarium.TSTextScope",
+                            true,
+                            true,
+                            TSMergeDocument::SaveOperation,
+                            true,
+                            MergedText,
+                            {},
+                            false},
+                    SaveRow{"nothing merged yet",
+                            "app.tessellarium.TSTextScope",
+                            false,
+                            false,
+                            TSMergeDocument::SaveOperation,
+                            true,
+                            OriginalOutput,
+                            {},
+                            false},
+                    SaveRow{"a scope that writes nothing",
+                            "app.tessellarium.OtherScope",
+                            false,
+                            true,
+                            TSMergeDocument::SaveOperation,
+                            true,
+                            OriginalOutput,
+                            {},
+                            false},
+                    SaveRow{"save to elsewhere", "app.tessellarium.TSTextScope", false, true,
+                            TSMergeDocument::SaveToOperation, false, OriginalOutput, MergedText, false},
+                    SaveRow{"save as elsewhere", "app.tessellarium.TSTextScope", false, true,
+                            TSMergeDocument::SaveAsOperation, false, OriginalOutput, MergedText, true}),
     [](const testing::TestParamInfo<SaveRow> &info) {
         std::string name = info.param.name;
         for (char &c : name)
@@ -400,8 +435,9 @@ TEST_F(MergeDocumentTest, AFailedWriteKeepsTheOutputAndTheState)
     // A place that cannot be written: an error, and the merge's file and state as they were.
     setMergedText(QStringLiteral("lost?\n"));
     PLError error;
-    EXPECT_FALSE(document->saveToURL(QUrl::fromLocalFile(path("missing/copy.txt")), TSDocumentController::MergeDocumentType,
-                                     TSMergeDocument::SaveAsOperation, &error));
+    EXPECT_FALSE(document->saveToURL(QUrl::fromLocalFile(path("missing/copy.txt")),
+                                     TSDocumentController::MergeDocumentType, TSMergeDocument::SaveAsOperation,
+                                     &error));
     EXPECT_EQ(error.code(), TSMergeDocument::FileWriteUnknownError);
     EXPECT_EQ(fileContents(path("merged.txt")), QByteArray("caf\xE9\n"));
     EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(path("merged.txt")));
@@ -413,11 +449,11 @@ TEST_F(MergeDocumentTest, AnswersTheDocumentMachinery)
     TestMergeDocument *document = makeMerge();
     EXPECT_TRUE(document->isMerge());
     EXPECT_FALSE(document->acceptsNewResources());
-    EXPECT_EQ(document->resourcesToBeWritten(), QList {resources.at(2)});
+    EXPECT_EQ(document->resourcesToBeWritten(), QList{resources.at(2)});
     EXPECT_EQ(document->urlsOfResourcesWithUnsavedChanges(false).size(), 4);
     EXPECT_TRUE(document->urlsOfResourcesWithUnsavedChanges(true).isEmpty());
     outputFile()->setChangeCount(1);
-    EXPECT_EQ(document->urlsOfResourcesWithUnsavedChanges(true), QList {QUrl::fromLocalFile(path("merged.txt"))});
+    EXPECT_EQ(document->urlsOfResourcesWithUnsavedChanges(true), QList{QUrl::fromLocalFile(path("merged.txt"))});
 
     for (int tag : {0, 3, 4, 5}) {
         scope->detailTag = tag;
@@ -470,46 +506,57 @@ TEST_P(MergeCloseTest, AsksWhatTheMergeNeedsAndLeavesTheOutcome)
     std::optional<bool> shouldClose;
     document->canCloseDocument([&](bool answer) { shouldClose = answer; });
     EXPECT_EQ(shouldClose, row.expectedClose);
-    EXPECT_EQ(document->closeAlerts, row.expectedAlert.isEmpty() ? QList<QStringList> {} : QList<QStringList> {row.expectedAlert});
+    EXPECT_EQ(document->closeAlerts,
+              row.expectedAlert.isEmpty() ? QList<QStringList>{} : QList<QStringList>{row.expectedAlert});
     EXPECT_EQ(document->shouldMarkMergeAsResolved(), row.expectedResolved);
     EXPECT_EQ(fileContents(path("merged.txt")), row.expectedOutput);
     // Only not resolving lets the resources go here; a closing caller removes the rest.
-    const bool removed = !row.expectedAlert.isEmpty() && row.expectedAlert.at(2) == TSMergeDocument::ReviewConflictsButton
-                         && row.expectedAlert.value(2 + row.answer) == TSMergeDocument::DontResolveButton;
+    const bool removed = !row.expectedAlert.isEmpty()
+        && row.expectedAlert.at(2) == TSMergeDocument::ReviewConflictsButton
+        && row.expectedAlert.value(2 + row.answer) == TSMergeDocument::DontResolveButton;
     EXPECT_EQ(document->resources().isEmpty(), removed);
 }
 
-const QStringList ReviewSheet {QStringLiteral("The merge of “merged.txt” still has unresolved conflicts. Would you like to review them?"),
-                               QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed."),
-                               QStringLiteral("Review Conflicts"), QStringLiteral("Don’t Resolve")};
-const QStringList ReviewOrSaveSheet {ReviewSheet.at(0),
-                                     QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed. Save keeps "
-                                                    "your changes, with each conflict left between conflict markers."),
-                                     QStringLiteral("Review Conflicts"), QStringLiteral("Save"), QStringLiteral("Don’t Resolve")};
-const QStringList SaveChanges {QStringLiteral("Do you want to save the changes made to the document “merged.txt”?"),
-                               QStringLiteral("Your changes will be lost if you don’t save them."), QStringLiteral("Save"),
-                               QStringLiteral("Don’t Save"), QStringLiteral("Cancel")};
-const QStringList ResolveWithB {QStringLiteral("Do you want to resolve the conflict in “merged.txt” by choosing side B?"),
-                                QStringLiteral("Your choice will be lost if you do not resolve it."),
-                                QStringLiteral("Resolve Conflict"), QStringLiteral("Don’t Resolve"), QStringLiteral("Cancel")};
+const QStringList ReviewSheet{
+    QStringLiteral("The merge of “merged.txt” still has unresolved conflicts. Would you like to review them?"),
+    QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed."),
+    QStringLiteral("Review Conflicts"), QStringLiteral("Don’t Resolve")};
+const QStringList ReviewOrSaveSheet{
+    ReviewSheet.at(0),
+    QStringLiteral("If you don’t resolve these conflicts, your merge will not succeed. Save keeps "
+                   "your changes, with each conflict left between conflict markers."),
+    QStringLiteral("Review Conflicts"), QStringLiteral("Save"), QStringLiteral("Don’t Resolve")};
+const QStringList SaveChanges{QStringLiteral("Do you want to save the changes made to the document “merged.txt”?"),
+                              QStringLiteral("Your changes will be lost if you don’t save them."),
+                              QStringLiteral("Save"), QStringLiteral("Don’t Save"), QStringLiteral("Cancel")};
+const QStringList ResolveWithB{
+    QStringLiteral("Do you want to resolve the conflict in “merged.txt” by choosing side B?"),
+    QStringLiteral("Your choice will be lost if you do not resolve it."), QStringLiteral("Resolve Conflict"),
+    QStringLiteral("Don’t Resolve"), QStringLiteral("Cancel")};
 const char *const TextScope = "app.tessellarium.TSTextScope";
 const char *const ImageScope = "app.tessellarium.TSImageScope";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MergeCloseTest,
     testing::Values(
-        CloseRow {"conflicts_review", TextScope, true, false, false, 0, 0, ReviewSheet, false, false, OriginalOutput},
-        CloseRow {"conflicts_dont_resolve", TextScope, true, false, false, 0, 1, ReviewSheet, true, false, OriginalOutput},
-        CloseRow {"conflicts_and_choices_review", TextScope, true, false, false, 0, 0, ReviewOrSaveSheet, false, false, OriginalOutput, true},
-        CloseRow {"conflicts_and_choices_save", TextScope, true, false, false, 0, 1, ReviewOrSaveSheet, true, false, "merged\n", true},
-        CloseRow {"conflicts_and_choices_dont_resolve", TextScope, true, false, false, 0, 2, ReviewOrSaveSheet, true, false, OriginalOutput, true},
-        CloseRow {"resolved_and_saved", TextScope, false, false, true, 0, 0, {}, true, true, "merged\n"},
-        CloseRow {"resolved_then_conflict_dont_resolve", TextScope, true, false, true, 0, 1, ReviewSheet, true, true, "merged\n"},
-        CloseRow {"automerged_save", TextScope, false, true, false, 0, 0, SaveChanges, true, true, "merged\n"},
-        CloseRow {"automerged_dont_save", TextScope, false, true, false, 0, 1, SaveChanges, true, false, OriginalOutput},
-        CloseRow {"automerged_cancel", TextScope, false, true, false, 0, 2, SaveChanges, false, false, OriginalOutput},
-        CloseRow {"image_side_b_resolve", ImageScope, false, false, false, 2, 0, ResolveWithB, true, true, "side B\n"},
-        CloseRow {"image_nothing_chosen", ImageScope, false, false, false, 0, 0, ReviewSheet, false, false, OriginalOutput}),
+        CloseRow{"conflicts_review", TextScope, true, false, false, 0, 0, ReviewSheet, false, false, OriginalOutput},
+        CloseRow{"conflicts_dont_resolve", TextScope, true, false, false, 0, 1, ReviewSheet, true, false,
+                 OriginalOutput},
+        CloseRow{"conflicts_and_choices_review", TextScope, true, false, false, 0, 0, ReviewOrSaveSheet, false, false,
+                 OriginalOutput, true},
+        CloseRow{"conflicts_and_choices_save", TextScope, true, false, false, 0, 1, ReviewOrSaveSheet, true, false,
+                 "merged\n", true},
+        CloseRow{"conflicts_and_choices_dont_resolve", TextScope, true, false, false, 0, 2, ReviewOrSaveSheet, true,
+                 false, OriginalOutput, true},
+        CloseRow{"resolved_and_saved", TextScope, false, false, true, 0, 0, {}, true, true, "merged\n"},
+        CloseRow{"resolved_then_conflict_dont_resolve", TextScope, true, false, true, 0, 1, ReviewSheet, true, true,
+                 "merged\n"},
+        CloseRow{"automerged_save", TextScope, false, true, false, 0, 0, SaveChanges, true, true, "merged\n"},
+        CloseRow{"automerged_dont_save", TextScope, false, true, false, 0, 1, SaveChanges, true, false, OriginalOutput},
+        CloseRow{"automerged_cancel", TextScope, false, true, false, 0, 2, SaveChanges, false, false, OriginalOutput},
+        CloseRow{"image_side_b_resolve", ImageScope, false, false, false, 2, 0, ResolveWithB, true, true, "side B\n"},
+        CloseRow{"image_nothing_chosen", ImageScope, false, false, false, 0, 0, ReviewSheet, false, false,
+                 OriginalOutput}),
     [](const testing::TestParamInfo<CloseRow> &info) { return std::string(info.param.name); });
 
 TEST(TSLMergeModel, WorkingCopyRootIsTheCallersWorkTreeElseItsWorkingDirectory)
@@ -527,7 +574,8 @@ TEST(TSLMergeModel, WorkingCopyRootIsTheCallersWorkTreeElseItsWorkingDirectory)
         writeFile(environ, environment);
         return std::make_unique<TSLMergeModel>(std::make_shared<VLProcessInformation>(pid, proc.path()));
     };
-    EXPECT_EQ(model(QByteArray("PWD=/repo/sub\0GIT_WORK_TREE=/repo\0", 34))->workingCopyRoot(), QStringLiteral("/repo"));
+    EXPECT_EQ(model(QByteArray("PWD=/repo/sub\0GIT_WORK_TREE=/repo\0", 34))->workingCopyRoot(),
+              QStringLiteral("/repo"));
     EXPECT_EQ(model(QByteArray("PWD=/repo/sub\0", 14))->workingCopyRoot(), QStringLiteral("/repo/sub"));
 }
 
@@ -545,9 +593,9 @@ TEST_F(MergeDocumentTest, DistributedOutcomeFollowsTheLastSave)
     QObject listener;
     for (const QString &name : {TSDocumentController::TSMergeFinishedByResolvingNotification,
                                 TSDocumentController::TSMergeFinishedWithoutResolvingNotification}) {
-        ASSERT_TRUE(TSDistributedNotificationCenter::addObserver(&listener, name, busName, [&received, name](const QString &guid) {
-            received << name + QLatin1Char(' ') + guid;
-        }));
+        ASSERT_TRUE(TSDistributedNotificationCenter::addObserver(
+            &listener, name, busName,
+            [&received, name](const QString &guid) { received << name + QLatin1Char(' ') + guid; }));
     }
     TSDocumentController &controller = TSDocumentController::sharedDocumentController();
     struct Case
@@ -559,7 +607,9 @@ TEST_F(MergeDocumentTest, DistributedOutcomeFollowsTheLastSave)
     const Case cases[] = {
         {"never saved", {}, TSDocumentController::TSMergeFinishedWithoutResolvingNotification},
         {"saved resolved", {false}, TSDocumentController::TSMergeFinishedByResolvingNotification},
-        {"saved resolved, then with a conflict", {false, true}, TSDocumentController::TSMergeFinishedWithoutResolvingNotification},
+        {"saved resolved, then with a conflict",
+         {false, true},
+         TSDocumentController::TSMergeFinishedWithoutResolvingNotification},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -578,7 +628,7 @@ TEST_F(MergeDocumentTest, DistributedOutcomeFollowsTheLastSave)
         controller.removeDocument(document);
         EXPECT_TRUE(spinUntil([&] { return !received.isEmpty(); }));
         spinFor(50);
-        EXPECT_EQ(received, QStringList {testCase.expected + QLatin1Char(' ') + guid});
+        EXPECT_EQ(received, QStringList{testCase.expected + QLatin1Char(' ') + guid});
     }
     bus.unregisterService(busName);
 }
@@ -586,8 +636,8 @@ TEST_F(MergeDocumentTest, DistributedOutcomeFollowsTheLastSave)
 TEST(TSMergeDocumentClass, RegisteredForTheMergeType)
 {
     TSMergeDocument::registerDocumentClass();
-    const auto documentClass =
-        TSDocumentController::sharedDocumentController().documentClassForType(TSDocumentController::MergeDocumentType);
+    const auto documentClass = TSDocumentController::sharedDocumentController().documentClassForType(
+        TSDocumentController::MergeDocumentType);
     ASSERT_TRUE(documentClass);
     std::unique_ptr<TSDocument> document(documentClass());
     EXPECT_TRUE(qobject_cast<TSMergeDocument *>(document.get()));

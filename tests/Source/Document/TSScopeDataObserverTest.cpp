@@ -62,25 +62,23 @@ TEST_P(ScopeDataObserverStatusTest, MapsProcessingStatusToUpdateValue)
     } else {
         ASSERT_EQ(differenceReports.size(), 1);
         EXPECT_EQ(differenceReports[0].status, row.differenceUpdate);
-        EXPECT_EQ(differenceReports[0].data, row.differenceUpdate >= 1 && row.differenceUpdate <= 3 ? differenceData : nullptr);
+        EXPECT_EQ(differenceReports[0].data,
+                  row.differenceUpdate >= 1 && row.differenceUpdate <= 3 ? differenceData : nullptr);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, ScopeDataObserverStatusTest,
-                         ::testing::Values(StatusRow {TSStatus_Unknown, false, kNone, kNone},
-                                           StatusRow {TSStatus_Ready, false, 0, 0},
-                                           StatusRow {TSStatus_Waiting, false, 0, 0},
-                                           StatusRow {TSStatus_Processing, false, 0, 0},
-                                           StatusRow {TSStatus_BasicStructureAvailable, true, 1, 1},
-                                           StatusRow {TSStatus_StructureContentAvailable, true, 2, 2},
-                                           StatusRow {TSStatus_Finished, true, 3, 3},
-                                           StatusRow {TSStatus_Unavailable, true, 3, 3},
-                                           // A failed or cancelled side goes to the document, not the scope.
-                                           StatusRow {TSStatus_Canceled, false, kNone, 5},
-                                           StatusRow {TSStatus_Failed, false, kNone, 4},
-                                           StatusRow {10, false, 0, 0},
-                                           // Values 1 to 3 without data are not reported.
-                                           StatusRow {TSStatus_Finished, false, kNone, kNone}));
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ScopeDataObserverStatusTest,
+    ::testing::Values(StatusRow{TSStatus_Unknown, false, kNone, kNone}, StatusRow{TSStatus_Ready, false, 0, 0},
+                      StatusRow{TSStatus_Waiting, false, 0, 0}, StatusRow{TSStatus_Processing, false, 0, 0},
+                      StatusRow{TSStatus_BasicStructureAvailable, true, 1, 1},
+                      StatusRow{TSStatus_StructureContentAvailable, true, 2, 2},
+                      StatusRow{TSStatus_Finished, true, 3, 3}, StatusRow{TSStatus_Unavailable, true, 3, 3},
+                      // A failed or cancelled side goes to the document, not the scope.
+                      StatusRow{TSStatus_Canceled, false, kNone, 5}, StatusRow{TSStatus_Failed, false, kNone, 4},
+                      StatusRow{10, false, 0, 0},
+                      // Values 1 to 3 without data are not reported.
+                      StatusRow{TSStatus_Finished, false, kNone, kNone}));
 
 TEST(ScopeDataObserverTest, SameFileOnBothSidesIsOneSideAndNeverGenerates)
 {
@@ -138,7 +136,8 @@ TEST(ScopeDataObserverTest, GenerationStartsAtFirstUsableDataAndRestartsWhenFile
     EXPECT_TRUE(pair.delegate.reportsOfKind(QStringLiteral("difference")).isEmpty());
     pair.difference->cleanUp();
 
-    for (const TSStatusType fileStatus : {TSStatus_BasicStructureAvailable, TSStatus_StructureContentAvailable, TSStatus_Finished}) {
+    for (const TSStatusType fileStatus :
+         {TSStatus_BasicStructureAvailable, TSStatus_StructureContentAvailable, TSStatus_Finished}) {
         SCOPED_TRACE(fileStatus);
         report(pair.b, fileStatus, true);
         // Whatever was made before is gone and being made again.
@@ -185,7 +184,7 @@ TEST(ScopeDataObserverTest, UnavailableDataTypeAsksForAnotherAndRestartsWithIt)
     pair.delegate.answerType = kOtherType;
 
     report(pair.a, TSStatus_Unavailable);
-    EXPECT_EQ(pair.delegate.unavailableTypes, QStringList {kObservedType});
+    EXPECT_EQ(pair.delegate.unavailableTypes, QStringList{kObservedType});
     ASSERT_FALSE(pair.delegate.offeredTypes.isEmpty());
     EXPECT_TRUE(pair.delegate.offeredTypes.last().contains(kOtherType));
     EXPECT_EQ(pair.observer.fileDataType(), kOtherType);
@@ -267,7 +266,8 @@ TEST(ScopeDataObserverTest, LargeTextsWithDifferentLineEndingsSuggestIgnoringWhi
     };
     ObservedPair pair;
     const auto cache = [](const std::shared_ptr<TSFile> &file, const std::shared_ptr<TSPlainTextRep> &text) {
-        TSDataRepCache::sharedCache().cacheData(QVariant::fromValue(std::shared_ptr<TSDataRep>(text)), file, kObservedType);
+        TSDataRepCache::sharedCache().cacheData(QVariant::fromValue(std::shared_ptr<TSDataRep>(text)), file,
+                                                kObservedType);
     };
     cache(pair.a, textFor(QStringLiteral("\n")));
     cache(pair.b, textFor(QStringLiteral("\r\n")));

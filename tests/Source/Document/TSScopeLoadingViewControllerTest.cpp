@@ -32,7 +32,7 @@ protected:
 
     QTemporaryDir m_folder;
     TSDocumentViewController m_view;
-    TestScopeHost m_host {&m_view};
+    TestScopeHost m_host{&m_view};
 };
 
 TEST_F(ScopeLoadingTest, ChoosesTheScopeOfTheFiles)
@@ -106,16 +106,16 @@ TEST_F(ScopeLoadingTest, DefersContentUntilTheHostIsReadyAndEmptyingClearsTheMar
     m_host.setDefersContentUntilReady(true);
     auto *first = new ReadinessScope(TSScopeViewControlling::TSTextScopeIdentifier);
     m_host.setScopeViewController(first);
-    EXPECT_EQ(first->deferrals, QList<bool> {true});
+    EXPECT_EQ(first->deferrals, QList<bool>{true});
     m_host.setDidBecomeReady(true);
-    EXPECT_EQ(first->deferrals, (QList<bool> {true, false}));
+    EXPECT_EQ(first->deferrals, (QList<bool>{true, false}));
     EXPECT_EQ(first->readyCalls, 1);
 
     m_host.setScopeViewController(nullptr);
     EXPECT_FALSE(m_host.didMarkScopeViewControllerAsReady());
     auto *second = new ReadinessScope(TSScopeViewControlling::TSImageScopeIdentifier);
     m_host.setScopeViewController(second);
-    EXPECT_EQ(second->deferrals, QList<bool> {false});
+    EXPECT_EQ(second->deferrals, QList<bool>{false});
     EXPECT_EQ(second->readyCalls, 1);
 }
 
@@ -174,12 +174,13 @@ TEST_F(WatchingTest, ADeletedResourceLeavesOnlyWhenTheDocumentViewAgrees)
         view.removes = removes;
         TestScopeHost host(&view);
         const QString prefix = removes ? QStringLiteral("agrees") : QStringLiteral("declines");
-        const auto resources = resourcesForPaths({text(prefix + QStringLiteral("1.txt")), text(prefix + QStringLiteral("2.txt"))});
+        const auto resources
+            = resourcesForPaths({text(prefix + QStringLiteral("1.txt")), text(prefix + QStringLiteral("2.txt"))});
         host.addTSResources(resources);
         EXPECT_TRUE(view.asked.isEmpty());
 
         resources[1]->setDeleted(true);
-        EXPECT_EQ(view.asked, QList {resources[1]});
+        EXPECT_EQ(view.asked, QList{resources[1]});
         EXPECT_EQ(lists(host, resources[1]), !removes);
         EXPECT_TRUE(lists(host, resources[0]));
         EXPECT_EQ(host.countOfResources(), 2);
@@ -196,7 +197,7 @@ TEST_F(WatchingTest, AResourceDeletedBeforeItArrivesIsHandledAtOnce)
     const auto resources = twoTexts();
     resources[0]->setDeleted(true);
     host.addTSResources(resources);
-    EXPECT_EQ(m_answeringView.asked, QList {resources[0]});
+    EXPECT_EQ(m_answeringView.asked, QList{resources[0]});
     EXPECT_FALSE(lists(host, resources[0]));
     EXPECT_TRUE(lists(host, resources[1]));
     EXPECT_EQ(host.resources(), resources);
@@ -233,7 +234,9 @@ TEST_F(WatchingTest, AChangeMarksTheFileUnlessTheHostsOwnDocumentSavedIt)
     } cases[] = {
         {"NoSavedDocument", {}, 1},
         {"SavedByOwnDocument", {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(&m_document)}}, 0},
-        {"SavedByAnotherDocument", {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(&otherDocument)}}, 1},
+        {"SavedByAnotherDocument",
+         {{TSResourceManager::SavedDocumentKey, QVariant::fromValue<QObject *>(&otherDocument)}},
+         1},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -246,7 +249,8 @@ TEST_F(WatchingTest, AChangeMarksTheFileUnlessTheHostsOwnDocumentSavedIt)
 TEST_F(WatchingTest, SettingTheShownChangesetItemAgainChangesNothing)
 {
     TestScopeHost host(&m_answeringView);
-    const auto first = TSChangesetItem::changesetItemWithLabel(QStringLiteral("first"), twoTexts(), TSChangesetItem::Changed);
+    const auto first
+        = TSChangesetItem::changesetItemWithLabel(QStringLiteral("first"), twoTexts(), TSChangesetItem::Changed);
     host.setChangesetItem(first);
     const auto files = host.fileArrayController()->arrangedObjects();
     ASSERT_EQ(files.size(), 2);

@@ -1,6 +1,6 @@
+#include "TSUndoManager.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSUndoManager.h"
 #include "TSUndoManagerKey.h"
 
 #include <QAction>
@@ -45,7 +45,7 @@ TEST(TSUndoManagerKey, SortedGUIDsMakeASwappedPairEqual)
     y->setGUID(QStringLiteral("A-GUID"));
     const auto xy = TSUndoManagerKey::keyWithFiles({x, y});
     const auto yx = TSUndoManagerKey::keyWithFiles({y, x});
-    EXPECT_EQ(xy.fileGUIDs(), (QStringList {QStringLiteral("A-GUID"), QStringLiteral("B-GUID")}));
+    EXPECT_EQ(xy.fileGUIDs(), (QStringList{QStringLiteral("A-GUID"), QStringLiteral("B-GUID")}));
     EXPECT_EQ(xy, yx);
     EXPECT_EQ(qHash(xy), qHash(yx));
     const auto z = TSFile::makeWithResource(nullptr);
@@ -127,7 +127,7 @@ TEST(TSUndoManager, RemoveAllActionsForgetsStepsAndContextsButKeepsThePosition)
     EXPECT_TRUE(manager.undoContextDictionary().isEmpty());
     EXPECT_FALSE(manager.canUndo());
     value.set(4, QStringLiteral("d"));
-    EXPECT_EQ(manager.undoContextDictionary().keys(), QList<quint64> {3});
+    EXPECT_EQ(manager.undoContextDictionary().keys(), QList<quint64>{3});
     manager.undo();
     EXPECT_EQ(value.value(), 3);
     EXPECT_EQ(manager.undoContextForMostRecentUndoOperation(), QStringLiteral("d"));
@@ -140,7 +140,7 @@ TEST(TSUndoManager, FlushRemovesTheContextsAtAndAfterThePosition)
         manager.setUndoContext(QString::number(index), index);
     manager.setUndoContext(QVariant(), 3);
     manager.flushContextCacheForIndex(2);
-    EXPECT_EQ(manager.undoContextDictionary().keys(), (QList<quint64> {0, 1}));
+    EXPECT_EQ(manager.undoContextDictionary().keys(), (QList<quint64>{0, 1}));
 }
 
 // One group is one step: undone together, last change first, and redone in
@@ -166,13 +166,13 @@ TEST(TSUndoManager, AGroupIsUndoneAndRedoneAsOneStep)
     log.clear();
     manager.undo();
     EXPECT_EQ(text, QString());
-    EXPECT_EQ(log, (QStringList {QStringLiteral("x"), QString()}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("x"), QString()}));
     EXPECT_EQ(manager.currentUndoIndex(), 0u);
 
     log.clear();
     manager.redo();
     EXPECT_EQ(text, QStringLiteral("xy"));
-    EXPECT_EQ(log, (QStringList {QStringLiteral("x"), QStringLiteral("xy")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("x"), QStringLiteral("xy")}));
     EXPECT_EQ(manager.currentUndoIndex(), 2u);
 }
 
@@ -201,17 +201,17 @@ class SavedDocument : public TSFileArrayControllerDocument
 {
 public:
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void clearDocumentChangeCount() override {}
+    void clearDocumentChangeCount() override { }
     bool shouldAutoSelectLastItem() const override { return false; }
-    void setShouldAutoSelectLastItem(bool) override {}
+    void setShouldAutoSelectLastItem(bool) override { }
     bool isMerge() const override { return false; }
     QVariantMap currentDifferenceOptions() const override { return {}; }
     bool isDocumentEditedForResource(const TSResource &) const override { return false; }
     bool isFolderComparison() const override { return false; }
     bool currentlyPromptingForExternalChange() const override { return false; }
-    void setCurrentlyPromptingForExternalChange(bool) override {}
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
-    void addTSResource(const std::shared_ptr<TSResource> &, int) override {}
+    void setCurrentlyPromptingForExternalChange(bool) override { }
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
+    void addTSResource(const std::shared_ptr<TSResource> &, int) override { }
 };
 
 TEST(TSFileArrayControllerUndo, OneHistoryPerPairKeptAcrossSwapsAndNoneWithoutAPair)
@@ -219,8 +219,8 @@ TEST(TSFileArrayControllerUndo, OneHistoryPerPairKeptAcrossSwapsAndNoneWithoutAP
     SavedDocument document;
     TSFileArrayController files;
     files.setDocument(&document);
-    files.setContentWithFiles({TSFile::makeWithResource(nullptr), TSFile::makeWithResource(nullptr),
-                               TSFile::makeWithResource(nullptr)});
+    files.setContentWithFiles(
+        {TSFile::makeWithResource(nullptr), TSFile::makeWithResource(nullptr), TSFile::makeWithResource(nullptr)});
     const auto list = files.arrangedObjects();
     files.compoundSetSelection(list.at(0), nullptr, false);
     EXPECT_EQ(files.currentUndoManager(), nullptr);

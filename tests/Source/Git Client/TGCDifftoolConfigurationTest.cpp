@@ -19,20 +19,19 @@ QUrl folderURL(const QString &path)
 
 Configuration::Pointer full(const QUrl &url)
 {
-    return std::make_shared<Configuration>(url, 0, QUrl(), QUrl(), QStringList {"-C", "x"}, QStringList {"--stat"},
-                                           QStringList {"--cached"}, QStringList {"main", "topic"},
-                                           QList<Token> {{Token::Reference, "refs/heads/main"}},
-                                           QStringList {"a.c", "b.c"});
+    return std::make_shared<Configuration>(
+        url, 0, QUrl(), QUrl(), QStringList{"-C", "x"}, QStringList{"--stat"}, QStringList{"--cached"},
+        QStringList{"main", "topic"}, QList<Token>{{Token::Reference, "refs/heads/main"}}, QStringList{"a.c", "b.c"});
 }
 
 TEST(TGCDifftoolConfiguration, EqualityIgnoresTokensOptionsAndDisplayInformation)
 {
     const QUrl url = folderURL("/w");
     const auto base = full(url);
-    const auto other = std::make_shared<Configuration>(url, 0, QUrl(), QUrl(), QStringList {"-p"}, QStringList(),
-                                                       QStringList {"--cached"}, QStringList {"main", "topic"},
-                                                       QList<Token>(), QStringList {"a.c", "b.c"});
-    other->setCustomDisplayInformation(TSLCellCustomDisplayInformation {"Mine"});
+    const auto other = std::make_shared<Configuration>(url, 0, QUrl(), QUrl(), QStringList{"-p"}, QStringList(),
+                                                       QStringList{"--cached"}, QStringList{"main", "topic"},
+                                                       QList<Token>(), QStringList{"a.c", "b.c"});
+    other->setCustomDisplayInformation(TSLCellCustomDisplayInformation{"Mine"});
     EXPECT_TRUE(*base == *other);
     EXPECT_EQ(base->hash(), other->hash());
 
@@ -43,15 +42,17 @@ TEST(TGCDifftoolConfiguration, EqualityIgnoresTokensOptionsAndDisplayInformation
     };
     const Case differing[] = {
         {"folder", full(folderURL("/v"))},
-        {"revisions", Configuration::makeWithURL(url, {"-C", "x"}, {"--stat"}, {"--cached"}, {"main"}, {}, {"a.c", "b.c"})},
+        {"revisions",
+         Configuration::makeWithURL(url, {"-C", "x"}, {"--stat"}, {"--cached"}, {"main"}, {}, {"a.c", "b.c"})},
         {"paths", Configuration::makeWithURL(url, {}, {}, {"--cached"}, {"main", "topic"}, {}, {"a.c"})},
         {"options", Configuration::makeWithURL(url, {}, {}, {}, {"main", "topic"}, {}, {"a.c", "b.c"})},
-        {"mode", std::make_shared<Configuration>(url, 1, QUrl(), QUrl(), QStringList(), QStringList(),
-                                                 QStringList {"--cached"}, QStringList {"main", "topic"}, QList<Token>(),
-                                                 QStringList {"a.c", "b.c"})},
-        {"left folder", std::make_shared<Configuration>(url, 0, folderURL("/l"), QUrl(), QStringList(), QStringList(),
-                                                        QStringList {"--cached"}, QStringList {"main", "topic"},
-                                                        QList<Token>(), QStringList {"a.c", "b.c"})},
+        {"mode",
+         std::make_shared<Configuration>(url, 1, QUrl(), QUrl(), QStringList(), QStringList(), QStringList{"--cached"},
+                                         QStringList{"main", "topic"}, QList<Token>(), QStringList{"a.c", "b.c"})},
+        {"left folder",
+         std::make_shared<Configuration>(url, 0, folderURL("/l"), QUrl(), QStringList(), QStringList(),
+                                         QStringList{"--cached"}, QStringList{"main", "topic"}, QList<Token>(),
+                                         QStringList{"a.c", "b.c"})},
     };
     for (const Case &c : differing) {
         SCOPED_TRACE(c.name);
@@ -83,7 +84,8 @@ TEST(TGCDifftoolConfiguration, StoredHashIsDroppedWhenAHashedFieldChanges)
 
 TEST(TGCDifftoolConfiguration, ArchiveRoundTrips)
 {
-    const auto noIndex = Configuration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(folderURL("/l"), folderURL("/r"));
+    const auto noIndex = Configuration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(folderURL("/l"),
+                                                                                                      folderURL("/r"));
     const auto revisions = full(folderURL("/w"));
     for (const auto &original : {noIndex, revisions}) {
         const auto decoded = Configuration::decode(original->encode());
@@ -107,7 +109,7 @@ TEST(TGCDifftoolConfiguration, ArchiveRoundTrips)
 
     // A value of the wrong kind reads as absent.
     QCborMap wrong = revisions->encode();
-    wrong.insert(Configuration::PathsKey, QCborArray {1, 2});
+    wrong.insert(Configuration::PathsKey, QCborArray{1, 2});
     EXPECT_FALSE(Configuration::decode(wrong)->paths());
 }
 
@@ -133,14 +135,16 @@ TEST(TGCDifftoolConfiguration, Predicates)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto configuration = Configuration::makeWithURL(folderURL("/w"), {}, {}, c.options, c.revisions, {}, c.paths);
+        const auto configuration
+            = Configuration::makeWithURL(folderURL("/w"), {}, {}, c.options, c.revisions, {}, c.paths);
         EXPECT_EQ(configuration->requiresUnstagedChanges(), c.unstaged);
         EXPECT_EQ(configuration->requiresStagedChanges(), c.staged);
         EXPECT_EQ(configuration->isWholeWorkingCopyComparison(), c.wholeWorkingCopy);
         EXPECT_EQ(configuration->requiresWorkingCopyChangeForChangesetToOpen(), c.needsWorkingCopyChange);
     }
-    EXPECT_FALSE(Configuration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(folderURL("/l"), folderURL("/r"))
-                     ->requiresWorkingCopyChangeForChangesetToOpen());
+    EXPECT_FALSE(
+        Configuration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(folderURL("/l"), folderURL("/r"))
+            ->requiresWorkingCopyChangeForChangesetToOpen());
     EXPECT_TRUE(Configuration::makeWithURL(folderURL("/w"))->isBranchConfiguration());
     EXPECT_FALSE(Configuration::difftoolConfigurationWithURL(folderURL("/w"), {"abc"}, {{Token::Commit, "abc"}})
                      ->isBranchConfiguration());
@@ -155,7 +159,7 @@ TEST(TGCDifftoolConfiguration, DisplayStringsWithoutRepository)
     const auto three = Configuration::makeWithURL(folderURL("/nowhere"), {}, {}, {}, {}, {}, {"src/a.c", "b.c", "c.c"});
     EXPECT_EQ(three->fileString(), "a.c + 2");
     EXPECT_EQ(Configuration::makeWithURL(folderURL("/nowhere"), {}, {}, {}, {}, {}, {"src/a.c"})->fileString(), "a.c");
-    three->setCustomDisplayInformation(TSLCellCustomDisplayInformation {"Chosen"});
+    three->setCustomDisplayInformation(TSLCellCustomDisplayInformation{"Chosen"});
     EXPECT_EQ(three->displayName(), "Chosen");
     const QString description = full(folderURL("/w"))->description();
     EXPECT_TRUE(description.startsWith("<TGCDifftoolConfiguration 0x")) << qPrintable(description);
@@ -174,10 +178,12 @@ TEST_F(TGCDifftoolConfigurationRepositoryTest, DisplayStringsWithRepository)
     EXPECT_EQ(Configuration::difftoolConfigurationForStagedWithURL(url)->revisionString(), "Staged Changes");
     const auto files = Configuration::makeWithURL(url, {}, {}, {}, {"main", "topic"}, {}, {"a.txt", "b.txt", "c.txt"});
     EXPECT_EQ(files->displayName(), "a.txt + 2 in proj maintopic");
-    const auto tokens = Configuration::makeWithURL(
-        url, {}, {}, {"--staged"}, {"main"}, {{Token::Option, "--staged"}, {Token::Reference, "refs/heads/main"},
-                                              {Token::RevisionSequenceOperator, ".."}, {Token::Staged, "Staged"}},
-        {});
+    const auto tokens = Configuration::makeWithURL(url, {}, {}, {"--staged"}, {"main"},
+                                                   {{Token::Option, "--staged"},
+                                                    {Token::Reference, "refs/heads/main"},
+                                                    {Token::RevisionSequenceOperator, ".."},
+                                                    {Token::Staged, "Staged"}},
+                                                   {});
     EXPECT_EQ(tokens->revisionString(), "[main]..Staged");
 
     // Two commits opened from a history arrive as full hashes and are titled as their chips are.
@@ -186,23 +192,29 @@ TEST_F(TGCDifftoolConfigurationRepositoryTest, DisplayStringsWithRepository)
     const QString older = revParse("main~1");
     const QString newer = revParse("main");
     const auto commits = Configuration::makeWithURL(url, {older, newer});
-    EXPECT_EQ(commits->revisionString(), QStringLiteral("[%1][%2]").arg(repository->commitForHash(older)->shortHash(),
-                                                                         repository->commitForHash(newer)->shortHash()));
+    EXPECT_EQ(commits->revisionString(),
+              QStringLiteral("[%1][%2]")
+                  .arg(repository->commitForHash(older)->shortHash(), repository->commitForHash(newer)->shortHash()));
 }
 
 TEST_F(TGCDifftoolConfigurationRepositoryTest, ConfigurationForAHashOfARecentRepository)
 {
-    const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(folderURL(path("proj")), false, false);
+    const auto repository
+        = TSLGitRepositoryCache::sharedCache().repositoryForURL(folderURL(path("proj")), false, false);
     ASSERT_TRUE(repository);
-    const auto elsewhere = TSLGitRepositoryCache::sharedCache().repositoryForURL(folderURL(path("proj-topic")), false, false);
-    TSLRecentGitRepositories::install({}, [&] { return QList<std::shared_ptr<TSLGitRepository>> {nullptr, repository}; });
+    const auto elsewhere
+        = TSLGitRepositoryCache::sharedCache().repositoryForURL(folderURL(path("proj-topic")), false, false);
+    TSLRecentGitRepositories::install({}, [&] {
+        return QList<std::shared_ptr<TSLGitRepository>>{nullptr, repository};
+    });
 
     const QString head = revParse("main");
     const auto configuration = Configuration::difftoolConfigurationForHashString(head);
     ASSERT_TRUE(configuration);
-    EXPECT_EQ(configuration->revisions(), (QStringList {revParse("main~1"), head}));
+    EXPECT_EQ(configuration->revisions(), (QStringList{revParse("main~1"), head}));
     EXPECT_EQ(configuration->workingDirectoryURL(), repository->workingCopyURL());
-    EXPECT_FALSE(Configuration::difftoolConfigurationForHashString(revParse("main~1"))) << "a root commit has no parent";
+    EXPECT_FALSE(Configuration::difftoolConfigurationForHashString(revParse("main~1")))
+        << "a root commit has no parent";
     EXPECT_FALSE(Configuration::difftoolConfigurationForHashString("0123456789abcdef0123456789abcdef01234567"));
     TSLRecentGitRepositories::install({}, {});
 }

@@ -14,7 +14,10 @@
 class TGIGitFixture
 {
 public:
-    explicit TGIGitFixture(const QString &root) : m_root(root) {}
+    explicit TGIGitFixture(const QString &root)
+        : m_root(root)
+    {
+    }
 
     QString path(const QString &relative) const { return QDir(m_root).filePath(relative); }
 
@@ -42,8 +45,9 @@ public:
         process.start("git", arguments);
         process.waitForFinished(60000);
         if (!mayFail) {
-            EXPECT_EQ(process.exitCode(), 0) << folder.toStdString() << ": git " << arguments.join(' ').toStdString()
-                                             << "\n" << process.readAllStandardError().toStdString();
+            EXPECT_EQ(process.exitCode(), 0)
+                << folder.toStdString() << ": git " << arguments.join(' ').toStdString() << "\n"
+                << process.readAllStandardError().toStdString();
         }
         return process.readAllStandardOutput();
     }

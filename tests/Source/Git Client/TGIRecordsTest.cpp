@@ -18,7 +18,7 @@ QCborMap overTheWire(const QCborMap &map)
 
 TEST(TGIRecords, DescriptorsWithoutARequiredKeyAreNoRecords)
 {
-    TGIRepositoryDescriptor repository {"id", QUrl::fromLocalFile("/r/.git"), true, "r"};
+    TGIRepositoryDescriptor repository{"id", QUrl::fromLocalFile("/r/.git"), true, "r"};
     EXPECT_EQ(TGIRepositoryDescriptor::fromCbor(overTheWire(repository.toCbor())), repository);
     for (const char *key : {"repositoryID", "commonURL", "displayName"}) {
         QCborMap map = repository.toCbor();
@@ -29,8 +29,9 @@ TEST(TGIRecords, DescriptorsWithoutARequiredKeyAreNoRecords)
     withoutBare.remove(QLatin1String("bare"));
     EXPECT_FALSE(TGIRepositoryDescriptor::fromCbor(withoutBare)->bare);
 
-    TGIWorktreeDescriptor worktree {"wt", "id", QUrl::fromLocalFile("/w"), QUrl::fromLocalFile("/r/.git/worktrees/w"),
-                                    false, true, true, "refs/heads/x", false};
+    TGIWorktreeDescriptor worktree{
+        "wt",           "id", QUrl::fromLocalFile("/w"), QUrl::fromLocalFile("/r/.git/worktrees/w"), false, true, true,
+        "refs/heads/x", false};
     EXPECT_EQ(TGIWorktreeDescriptor::fromCbor(overTheWire(worktree.toCbor())), worktree);
     worktree.workingCopyURL.clear();
     worktree.headReferenceName.clear();
@@ -51,7 +52,7 @@ TEST(TGIRecords, StatusEntriesKeepMovesAndStagedStates)
     EXPECT_EQ(TGIWorkingCopyStatusEntry::fromCbor(overTheWire(move.toCbor())), move);
     const TGIWorkingCopyStatusEntry plain = TGIWorkingCopyStatusEntry::entry("f", TGIWorkingCopyStatusEntry::Untracked);
     EXPECT_TRUE(TGIWorkingCopyStatusEntry::fromCbor(overTheWire(plain.toCbor()))->oldRelativePath.isNull());
-    EXPECT_FALSE(TGIWorkingCopyStatusEntry::fromCbor(QCborMap {{QLatin1String("changeKind"), 1}}));
+    EXPECT_FALSE(TGIWorkingCopyStatusEntry::fromCbor(QCborMap{{QLatin1String("changeKind"), 1}}));
 }
 
 TEST(TGIRecords, CommitInformationAlwaysDecodes)
@@ -86,7 +87,8 @@ TEST(TGIRecords, ShortHashAndEqualityGoByTheHash)
     {
         const char *hash;
         const char *shortHash;
-    } cases[] = {{"abcdefg", "abcdefg"}, {"abcdefgh", "abcdefgh"}, {"0123456789abcdef0123456789abcdef01234567", "01234567"}};
+    } cases[]
+        = {{"abcdefg", "abcdefg"}, {"abcdefgh", "abcdefgh"}, {"0123456789abcdef0123456789abcdef01234567", "01234567"}};
     for (const auto &row : cases) {
         TGICommitInformation commit;
         commit.commitHash = row.hash;

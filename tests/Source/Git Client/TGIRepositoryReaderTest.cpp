@@ -1,5 +1,5 @@
-#include "TGILibrarySetUp.h"
 #include "TGIRepositoryReader.h"
+#include "TGILibrarySetUp.h"
 #include "TGIServiceRepositories.h"
 
 #include <QFileInfo>
@@ -91,12 +91,9 @@ TEST_F(TGIRepositoryReaderTest, StateNamesTheOperationInProgress)
         const char *headFile;
         QList<qint32> states;
     } cases[] = {
-        {"repo ü x", nullptr, {0}},
-        {"merge", "MERGE_HEAD", {1}},
-        {"revert", "REVERT_HEAD", {2, 3}},
-        {"cherry-pick", "CHERRY_PICK_HEAD", {4, 5}},
-        {"bisect", "BISECT_LOG", {6}},
-        {"rebase", "REBASE_HEAD", {7, 8, 9}},
+        {"repo ü x", nullptr, {0}},        {"merge", "MERGE_HEAD", {1}},
+        {"revert", "REVERT_HEAD", {2, 3}}, {"cherry-pick", "CHERRY_PICK_HEAD", {4, 5}},
+        {"bisect", "BISECT_LOG", {6}},     {"rebase", "REBASE_HEAD", {7, 8, 9}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.folder);
@@ -257,8 +254,9 @@ TEST_F(TGIRepositoryReaderTest, MergeBasesAgree)
         SCOPED_TRACE(row.a);
         const QString expected = git().gitLine(main(), {"merge-base", row.a, row.b});
         EXPECT_EQ(reader->mergeBaseForRevisionExpressions(row.a, row.b)->commitHash, expected);
-        EXPECT_EQ(reader->baseCommit(git().gitLine(main(), {"rev-parse", row.a + QString("^{commit}")}),
-                                     git().gitLine(main(), {"rev-parse", row.b + QString("^{commit}")}))
+        EXPECT_EQ(reader
+                      ->baseCommit(git().gitLine(main(), {"rev-parse", row.a + QString("^{commit}")}),
+                                   git().gitLine(main(), {"rev-parse", row.b + QString("^{commit}")}))
                       ->commitHash,
                   expected);
     }
@@ -276,8 +274,8 @@ static TGIWorkingCopyStatusEntry fromPorcelain(const QByteArray &line)
     if (line.startsWith("2 ")) {
         const QList<QByteArray> paths = line.split('\t');
         const QList<QByteArray> head = paths.at(0).split(' ');
-        entry = TGIWorkingCopyStatusEntry::move(QString::fromUtf8(head.mid(9).join(' ')), QString::fromUtf8(paths.at(1)),
-                                                head.at(8) == "R100");
+        entry = TGIWorkingCopyStatusEntry::move(QString::fromUtf8(head.mid(9).join(' ')),
+                                                QString::fromUtf8(paths.at(1)), head.at(8) == "R100");
     } else {
         const QString path = QString::fromUtf8(fields.mid(8).join(' '));
         const qint64 kind = x == 'A' ? TGIWorkingCopyStatusEntry::Added
@@ -302,8 +300,8 @@ TEST_F(TGIRepositoryReaderTest, StatusAgreesWithPorcelainV2)
     for (const QString &folder : {main(), QStringLiteral("wt linked"), QStringLiteral("merge")}) {
         SCOPED_TRACE(folder.toStdString());
         QList<TGIWorkingCopyStatusEntry> expected;
-        const QByteArray porcelain =
-            git().git(folder, {"-c", "core.quotePath=false", "status", "--porcelain=v2", "--untracked-files=normal"});
+        const QByteArray porcelain
+            = git().git(folder, {"-c", "core.quotePath=false", "status", "--porcelain=v2", "--untracked-files=normal"});
         for (const QByteArray &line : porcelain.split('\n')) {
             if (!line.isEmpty() && !line.startsWith("u "))
                 expected.append(fromPorcelain(line));
@@ -329,7 +327,7 @@ TEST_F(TGIRepositoryReaderTest, StatusAgreesWithPorcelainV2)
     EXPECT_EQ(main.value(QString::fromUtf8("moved ü.txt")).changeKind, TGIWorkingCopyStatusEntry::Untracked);
     EXPECT_TRUE(main.contains("newdir/"));
     EXPECT_FALSE(byPath(reader->statusEntries(QString(), false)).contains("untracked.txt"));
-    EXPECT_EQ(reader->untrackedDirectoryRoots(QString()), QStringList {"newdir/"});
+    EXPECT_EQ(reader->untrackedDirectoryRoots(QString()), QStringList{"newdir/"});
 
     const TGIRepositoryReader::ChangedFileCounts counts = reader->numberOfChangedFiles();
     EXPECT_EQ(counts.changed, quint64(main.size()));
@@ -362,9 +360,10 @@ TEST_F(TGIRepositoryReaderTest, HistoryAgreesWithGitLog)
         const auto reader = open(main());
         QStringList actual;
         std::atomic_bool stop = false;
-        EXPECT_TRUE(reader->commitHistory(reference, 0, stop,
-                                          [&](const TGICommitInformation &commit) { actual.append(commit.commitHash); }));
-        EXPECT_EQ(actual, git().gitLine(main(), {"log", "--format=%H", reference.isEmpty() ? "HEAD" : reference}).split('\n'));
+        EXPECT_TRUE(reader->commitHistory(
+            reference, 0, stop, [&](const TGICommitInformation &commit) { actual.append(commit.commitHash); }));
+        EXPECT_EQ(actual,
+                  git().gitLine(main(), {"log", "--format=%H", reference.isEmpty() ? "HEAD" : reference}).split('\n'));
         QStringList limited;
         reader->commitHistory(reference, 2, stop,
                               [&](const TGICommitInformation &commit) { limited.append(commit.commitHash); });
@@ -390,8 +389,10 @@ TEST_F(TGIRepositoryReaderTest, FileHistoryAgreesWithLogFollow)
     for (const QString &path : {QStringLiteral("c.txt"), QStringLiteral("a.txt"), QStringLiteral("tool.sh")}) {
         SCOPED_TRACE(path.toStdString());
         // "<hash>" line, blank line, "<status>\t<path>[\t<new path>]".
-        const QStringList lines = QString::fromUtf8(git().git(main(), {"log", "--follow", "--name-status", "--format=%H", "HEAD", "--", path}))
-                                      .split('\n', Qt::SkipEmptyParts);
+        const QStringList lines
+            = QString::fromUtf8(
+                  git().git(main(), {"log", "--follow", "--name-status", "--format=%H", "HEAD", "--", path}))
+                  .split('\n', Qt::SkipEmptyParts);
         QStringList expected;
         for (qsizetype index = 0; index + 1 < lines.size(); index += 2) {
             const QStringList fields = lines.at(index + 1).split('\t');
@@ -408,8 +409,9 @@ TEST_F(TGIRepositoryReaderTest, FileHistoryAgreesWithLogFollow)
             actual.append(describe(item));
         EXPECT_EQ(actual, expected);
         QStringList streamed;
-        const QList<TGIHistoryItem> kept = reader->fileHistory(
-            path, "refs/heads/main", QString(), QString(), [&](const TGIHistoryItem &item) { streamed.append(describe(item)); });
+        const QList<TGIHistoryItem> kept
+            = reader->fileHistory(path, "refs/heads/main", QString(), QString(),
+                                  [&](const TGIHistoryItem &item) { streamed.append(describe(item)); });
         EXPECT_EQ(streamed, expected);
         EXPECT_TRUE(kept.isEmpty()) << "streamed items are not kept a second time";
     }
@@ -456,14 +458,17 @@ TEST_F(TGIRepositoryReaderTest, HistoryAndLatestChangeAgreeWithGitAcrossAMergeTh
         QStringList actual;
         for (const TGIHistoryItem &item : reader->fileHistory(path, "refs/heads/main", QString(), QString(), nullptr))
             actual.append(item.commitInformation.summary);
-        const QStringList expected = git().gitLine(folder, {"log", "--follow", "--format=%s", "main", "--", path}).split('\n');
+        const QStringList expected
+            = git().gitLine(folder, {"log", "--follow", "--format=%s", "main", "--", path}).split('\n');
         EXPECT_EQ(actual, expected);
         const std::optional<TGICommitInformation> latest = reader->changeCommitOfFile(path, oursMerge);
         EXPECT_EQ(latest ? latest->commitHash : QString(),
                   git().gitLine(folder, {"log", "-1", "--format=%H", oursMerge, "--", path}));
     }
     // The fixture holds the case: the two walks part on f.txt.
-    EXPECT_TRUE(git().gitLine(folder, {"log", "--follow", "--format=%s", "main", "--", "f.txt"}).contains("side changes f again"));
+    EXPECT_TRUE(git()
+                    .gitLine(folder, {"log", "--follow", "--format=%s", "main", "--", "f.txt"})
+                    .contains("side changes f again"));
     EXPECT_EQ(reader->changeCommitOfFile("f.txt", oursMerge)->summary, "main changes f");
 }
 
@@ -472,7 +477,9 @@ TEST_F(TGIRepositoryReaderTest, ChangesOfACommitAgreeWithDiffNameStatus)
     const auto reader = open(main());
     for (const QString &commit : git().gitLine(main(), {"rev-list", "--all"}).split('\n')) {
         SCOPED_TRACE(commit.toStdString());
-        const QStringList lines = QString::fromUtf8(git().git(main(), {"-c", "core.quotePath=false", "diff-tree", "--root", "-r", "-M", "--name-status", "--no-commit-id", commit}))
+        const QStringList lines = QString::fromUtf8(git().git(main(),
+                                                              {"-c", "core.quotePath=false", "diff-tree", "--root",
+                                                               "-r", "-M", "--name-status", "--no-commit-id", commit}))
                                       .split('\n', Qt::SkipEmptyParts);
         QStringList expected;
         for (const QString &line : lines) {
@@ -483,8 +490,9 @@ TEST_F(TGIRepositoryReaderTest, ChangesOfACommitAgreeWithDiffNameStatus)
         for (const TGIHistoryItem &item : reader->allChangesInCommit(commit)) {
             static const char codes[] = " ADMRCI?TUX";
             actual.append(QChar(codes[item.changeType]) + QStringLiteral(" ")
-                          + (item.relativePathBeforeRename.isNull() ? item.relativePath
-                                                                    : item.relativePathBeforeRename + " " + item.relativePath));
+                          + (item.relativePathBeforeRename.isNull()
+                                 ? item.relativePath
+                                 : item.relativePathBeforeRename + " " + item.relativePath));
             EXPECT_EQ(item.commitInformation.commitHash, commit);
         }
         expected.sort();
@@ -498,7 +506,8 @@ TEST_F(TGIRepositoryReaderTest, ContentsAgreeWithCatFileAndLsTree)
     const auto reader = open(main());
     const QString head = git().gitLine(main(), {"rev-parse", "HEAD"});
     // "<mode> <type> <object>\t<path>"
-    const QList<QByteArray> entries = git().git(main(), {"-c", "core.quotePath=false", "ls-tree", "-r", head}).trimmed().split('\n');
+    const QList<QByteArray> entries
+        = git().git(main(), {"-c", "core.quotePath=false", "ls-tree", "-r", head}).trimmed().split('\n');
     QStringList paths;
     for (const QByteArray &entry : entries) {
         const QString path = QString::fromUtf8(entry.mid(entry.indexOf('\t') + 1));
@@ -511,7 +520,7 @@ TEST_F(TGIRepositoryReaderTest, ContentsAgreeWithCatFileAndLsTree)
         EXPECT_EQ(mode, fields.at(0).toULongLong(nullptr, 8));
         paths.append(path);
     }
-    const QMap<QString, QByteArray> all = reader->contentsOfFiles(paths + QStringList {"absent"}, head.left(10));
+    const QMap<QString, QByteArray> all = reader->contentsOfFiles(paths + QStringList{"absent"}, head.left(10));
     paths.sort();
     EXPECT_EQ(all.keys(), paths);
     EXPECT_FALSE(reader->contentsOfFile("absent", head, nullptr));
@@ -536,7 +545,8 @@ TEST_F(TGIRepositoryReaderTest, RemotesAgreeWithRemoteV)
 TEST_F(TGIRepositoryReaderTest, ChangeCommitsOfAFileAgreeWithLog)
 {
     const auto reader = open(main());
-    for (const QString &path : {QStringLiteral("a.txt"), QStringLiteral("c.txt"), QStringLiteral("link"), QString::fromUtf8("dir/file ü.txt")}) {
+    for (const QString &path : {QStringLiteral("a.txt"), QStringLiteral("c.txt"), QStringLiteral("link"),
+                                QString::fromUtf8("dir/file ü.txt")}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(reader->mostRecentChangeCommitOfFile(path)->commitHash,
                   git().gitLine(main(), {"log", "-1", "--format=%H", "HEAD", "--", path}));

@@ -1,7 +1,7 @@
+#include "TSLGitCommitHistory.h"
 #include "TGICommitInformation.h"
 #include "TGIServiceRepositories.h"
 #include "TSLGitCommit.h"
-#include "TSLGitCommitHistory.h"
 #include "TSLGitRepository.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,8 @@ public:
 private:
     std::map<int, std::pair<double, std::function<void()>>>::iterator firstDue()
     {
-        return std::find_if(m_timers.begin(), m_timers.end(), [&](const auto &entry) { return entry.second.first <= m_now + 1e-9; });
+        return std::find_if(m_timers.begin(), m_timers.end(),
+                            [&](const auto &entry) { return entry.second.first <= m_now + 1e-9; });
     }
     double m_now = 0;
     int m_lastID = 0;
@@ -83,7 +84,8 @@ protected:
         information.commitHash = QStringLiteral("%1").arg(number, 40, 10, QLatin1Char('0'));
         information.message = information.summary = message;
         information.authorName = information.committerName = QStringLiteral("Tester");
-        information.authorDate = information.committerDate = QDateTime::fromSecsSinceEpoch(1700000000 + number, Qt::UTC);
+        information.authorDate = information.committerDate
+            = QDateTime::fromSecsSinceEpoch(1700000000 + number, Qt::UTC);
         return repository->commitFromRecord(information.toCbor());
     }
 

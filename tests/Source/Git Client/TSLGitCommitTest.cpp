@@ -1,5 +1,5 @@
-#include "TGIGitFixture.h"
 #include "TSLGitCommit.h"
+#include "TGIGitFixture.h"
 #include "TSLGitCommitMenuItems.h"
 #include "TSLGitRepository.h"
 
@@ -43,8 +43,9 @@ protected:
         git->git("repo", {"merge", "-q", "--no-ff", "-m", "merge side", "side"});
         git->write("repo/a.txt", "three\n");
         git->git("repo", {"add", "-A"});
-        git->git("repo", {"commit", "-q", "--author=Odd Author <odd&cc=evil@example.org>", "-m",
-                          "head &bcc=x@example.org=yes?"});
+        git->git(
+            "repo",
+            {"commit", "-q", "--author=Odd Author <odd&cc=evil@example.org>", "-m", "head &bcc=x@example.org=yes?"});
         git->git("repo", {"remote", "add", "origin", "git@github.com:owner/name.git"});
     }
     static void TearDownTestSuite()
@@ -74,9 +75,9 @@ protected:
     {
         QList<Item> items;
         for (const QAction *action : actions) {
-            items.append(action->isSeparator() ? Item {"—"}
-                                               : Item {action->text(), action->property("symbolName").toString(),
-                                                       action->toolTip(), action->data().toString()});
+            items.append(action->isSeparator() ? Item{"—"}
+                                               : Item{action->text(), action->property("symbolName").toString(),
+                                                      action->toolTip(), action->data().toString()});
         }
         return items;
     }
@@ -99,13 +100,15 @@ TEST_F(TSLGitCommitTest, MenuItemsOfOneParentAMergeHEADAndTheRoot)
 {
     const QString parentSymbol = "arrow.up.and.down.square";
     const QString headSymbol = "person.crop.square";
-    const Item separator {"—"};
-    const struct {
+    const Item separator{"—"};
+    const struct
+    {
         const char *revision;
         QList<Item> items;
     } rows[] = {
         {"HEAD~3",
-         {{"Compare with Parent", parentSymbol, "Open Changeset [" + shortOf("HEAD~4") + "] .. [" + shortOf("HEAD~3") + "]", full("HEAD~4")},
+         {{"Compare with Parent", parentSymbol,
+           "Open Changeset [" + shortOf("HEAD~4") + "] .. [" + shortOf("HEAD~3") + "]", full("HEAD~4")},
           separator,
           {"Compare with HEAD", headSymbol, "Open Changeset [" + shortOf("HEAD~3") + "] .. [HEAD]", "HEAD"}}},
         {"HEAD~1",
@@ -115,7 +118,9 @@ TEST_F(TSLGitCommitTest, MenuItemsOfOneParentAMergeHEADAndTheRoot)
            "Open Changeset [" + shortOf("HEAD~1^2") + "] .. [" + shortOf("HEAD~1") + "]", full("HEAD~1^2")},
           separator,
           {"Compare with HEAD", headSymbol, "Open Changeset [" + shortOf("HEAD~1") + "] .. [HEAD]", "HEAD"}}},
-        {"HEAD", {{"Compare with Parent", parentSymbol, "Open Changeset [" + shortOf("HEAD~1") + "] .. [" + shortOf("HEAD") + "]", full("HEAD~1")}}},
+        {"HEAD",
+         {{"Compare with Parent", parentSymbol,
+           "Open Changeset [" + shortOf("HEAD~1") + "] .. [" + shortOf("HEAD") + "]", full("HEAD~1")}}},
         {"HEAD~4",
          {{"Compare with Parent", parentSymbol, "Open Changeset [] .. [" + shortOf("HEAD~4") + "]", QString()},
           separator,
@@ -156,7 +161,8 @@ TEST_F(TSLGitCommitTest, ChoosingAnItemOpensFullHashesOlderFirst)
 TEST_F(TSLGitCommitTest, FilterMatchesCaseInsensitivelyAndNeverWhenEmpty)
 {
     const auto second = commit("HEAD~3");
-    const struct {
+    const struct
+    {
         const char *filter;
         bool matches;
     } rows[] = {
@@ -184,7 +190,8 @@ TEST_F(TSLGitCommitTest, MailLinksKeepEachPartInItsPlace)
     EXPECT_EQ(link.path(), "odd&cc=evil@example.org");
     const QUrlQuery query(link);
     EXPECT_EQ(query.queryItems().size(), 2);
-    EXPECT_TRUE(query.queryItemValue("Subject", QUrl::FullyDecoded).startsWith("Commit " + shortOf("HEAD") + " - 11/14/23, "));
+    EXPECT_TRUE(
+        query.queryItemValue("Subject", QUrl::FullyDecoded).startsWith("Commit " + shortOf("HEAD") + " - 11/14/23, "));
     EXPECT_TRUE(query.queryItemValue("Subject", QUrl::FullyDecoded).endsWith(" in repo"));
     EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded),
               head->message() + "\n\nSee https://github.com/owner/name/commit/" + full("HEAD"));
@@ -219,9 +226,10 @@ TEST_F(TSLGitCommitTest, IdentityIsTheHash)
     EXPECT_TRUE(TSLGitHistoryItem::withCommit(one, "a.txt") == TSLGitHistoryItem::withCommit(again, "a.txt"));
     EXPECT_FALSE(TSLGitHistoryItem::withCommit(one, "a.txt")
                  == TSLGitHistoryItem(TSLGitHistoryItem::WorkingCopy, repository->workingCopyURL(), "a.txt"));
-    EXPECT_EQ(TSLGitHistoryItem::withCommit(one, "a.txt")->fileURL(), repository->fileURLForRepositoryRelativePath("a.txt"));
+    EXPECT_EQ(TSLGitHistoryItem::withCommit(one, "a.txt")->fileURL(),
+              repository->fileURLForRepositoryRelativePath("a.txt"));
     EXPECT_EQ(TSLGitHistoryItem::withCommit(one, "a.txt")->revisionToken(),
-              (TSLGitRevisionToken {TSLGitRevisionToken::Commit, full("HEAD")}));
+              (TSLGitRevisionToken{TSLGitRevisionToken::Commit, full("HEAD")}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "TSLGitFileHistory.h"
 #include "TGIGitFixture.h"
 #include "TSLGitCommit.h"
-#include "TSLGitFileHistory.h"
 #include "TSLGitRepository.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,10 @@ protected:
                                                    &delegate, std::move(clock));
     }
 
-    bool waitForFinalLists(qsizetype count) { return spinUntil([&] { return delegate.finalLists.size() >= count; }); }
+    bool waitForFinalLists(qsizetype count)
+    {
+        return spinUntil([&] { return delegate.finalLists.size() >= count; });
+    }
 
     // Versions 4 to LAST of f.txt on main, one commit each, written at once.
     void writeVersionsUpTo(int last)
@@ -92,8 +95,8 @@ protected:
         for (int change = 4; change <= last; ++change) {
             const QByteArray data = "f " + QByteArray::number(change) + "\n";
             stream += "commit refs/heads/main\ncommitter T <t@e> " + QByteArray::number(1800000000 + change)
-                + " +0000\ndata 2\nc\n" + (change == 4 ? "from refs/heads/main^0\n" : "")
-                + "M 644 inline f.txt\ndata " + QByteArray::number(data.size()) + "\n" + data + "\n";
+                + " +0000\ndata 2\nc\n" + (change == 4 ? "from refs/heads/main^0\n" : "") + "M 644 inline f.txt\ndata "
+                + QByteArray::number(data.size()) + "\n" + data + "\n";
         }
         git.write("stream", stream);
         QProcess fastImport;
@@ -106,7 +109,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    TGIGitFixture git {folder.path()};
+    TGIGitFixture git{folder.path()};
     RecordingFileHistoryDelegate delegate;
 };
 
@@ -124,7 +127,8 @@ TEST_F(TSLGitFileHistoryTest, AChangedFileListsItsWorkingCopyBeforeTheCommits)
         const auto history = historyOf("r/f.txt");
         ASSERT_TRUE(waitForFinalLists(1));
         EXPECT_EQ(history->relativeFilePath(), "f.txt");
-        EXPECT_EQ(delegate.calls, QStringList({"will copy", "did copy", "will items", "did " + QString::number(3 + row.edited)}));
+        EXPECT_EQ(delegate.calls,
+                  QStringList({"will copy", "did copy", "will items", "did " + QString::number(3 + row.edited)}));
         QStringList expected = gitLog("main");
         if (row.edited)
             expected.prepend("working copy");
@@ -216,8 +220,9 @@ TEST_F(TSLGitFileHistoryTest, AnEditOnDiskRefreshesWithoutAskingForUnchangedComm
     expected.prepend("working copy");
     EXPECT_EQ(commitHashes(*delegate.finalLists.last()), expected) << "the commits held are used again";
     const QStringList after = history->repository()->gitService()->callLog();
-    for (const QString &request : {QStringLiteral("requestMostRecentChangeCommitOfFileAtRelativePath:reply:"),
-                                   QStringLiteral("requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:")})
+    for (const QString &request :
+         {QStringLiteral("requestMostRecentChangeCommitOfFileAtRelativePath:reply:"),
+          QStringLiteral("requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:")})
         EXPECT_EQ(after.count(request), before.count(request)) << request.toStdString();
     EXPECT_GT(after.count("requestIsModifiedFileAtRelativePath:reply:"),
               before.count("requestIsModifiedFileAtRelativePath:reply:"));
@@ -253,7 +258,8 @@ TEST_F(TSLGitFileHistoryTest, AnotherReferenceIsAskedForAtOnce)
     history->setSelectedReference("refs/heads/main");
     history->setSelectedReference("refs/heads/side");
     history->setSelectedReference("refs/heads/main");
-    ASSERT_TRUE(spinUntil([&] { return history->historyItems() && commitHashes(*history->historyItems()) == gitLog("main"); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return history->historyItems() && commitHashes(*history->historyItems()) == gitLog("main"); }));
     spinUntil([] { return false; }, 300);
     EXPECT_EQ(commitHashes(*history->historyItems()), gitLog("main"));
 }

@@ -9,7 +9,8 @@ using Token = TSLGitRevisionToken;
 
 TEST(TSLGitHistoryItem, FileURLResolvesThePathAgainstTheBase)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QUrl base;
         QString path;
@@ -27,14 +28,15 @@ TEST(TSLGitHistoryItem, FileURLResolvesThePathAgainstTheBase)
 
 TEST(TSLGitHistoryItem, EachTypeSelectsItsVersion)
 {
-    const struct {
+    const struct
+    {
         int type;
         std::optional<Token> token;
     } rows[] = {
-        {TSLGitHistoryItem::WorkingCopy, Token {Token::Unstaged, "Working Copy"}},
-        {TSLGitHistoryItem::Staged, Token {Token::Staged, "Staged"}},
-        {TSLGitHistoryItem::Patch, Token {Token::Custom, "Patch"}},
-        {TSLGitHistoryItem::MostRecentVersions, Token {Token::Custom, "Most Recent Versions"}},
+        {TSLGitHistoryItem::WorkingCopy, Token{Token::Unstaged, "Working Copy"}},
+        {TSLGitHistoryItem::Staged, Token{Token::Staged, "Staged"}},
+        {TSLGitHistoryItem::Patch, Token{Token::Custom, "Patch"}},
+        {TSLGitHistoryItem::MostRecentVersions, Token{Token::Custom, "Most Recent Versions"}},
         {9, std::nullopt},
     };
     for (const auto &row : rows) {
@@ -65,7 +67,8 @@ TEST(TSLGitHistoryItem, CommitItemsNeedACommitAndAPath)
 
 TEST(TSLGitHistoryItem, ChangeCodesInBrackets)
 {
-    const struct {
+    const struct
+    {
         qint64 type;
         const char *code;
     } rows[] = {{-1, "(_)"}, {0, "( )"}, {1, "(A)"}, {2, "(D)"}, {3, "(M)"}, {4, "(R)"},

@@ -1,10 +1,10 @@
-#include "TGIServiceProtocol.h"
-#include "TSCLIPeerCredentials.h"
 #include "TSLGitIntegrationService.h"
+#include "TGIGitFixture.h"
+#include "TGIServiceProtocol.h"
+#include "TSBuiltGitService.h"
+#include "TSCLIPeerCredentials.h"
 #include "TSLGitIntegrationServiceDelegate.h"
 #include "TSLGitServiceLauncher.h"
-#include "TGIGitFixture.h"
-#include "TSBuiltGitService.h"
 #include "TSTestHome.h"
 
 #include <QCborMap>
@@ -44,8 +44,8 @@ protected:
         for (int index = 1; index <= kCommitCount; ++index) {
             const QByteArray data = QByteArray::number(index) + "\n";
             stream += "commit refs/heads/main\ncommitter T <t@e> " + QByteArray::number(1600000000 + index)
-                + " +0000\ndata 2\nc\n" + "M 644 inline f.txt\ndata "
-                + QByteArray::number(data.size()) + "\n" + data + "\n";
+                + " +0000\ndata 2\nc\n" + "M 644 inline f.txt\ndata " + QByteArray::number(data.size()) + "\n" + data
+                + "\n";
         }
         git->write("stream", stream);
         QProcess fastImport;
@@ -83,7 +83,7 @@ TEST_F(TSLGitIntegrationServiceTest, OpensARepositoryAndAnswers)
     EXPECT_EQ(opened->at(3).toArray().size(), 1);
     const std::optional<QCborArray> names = service.callSynchronously("requestAllReferenceNamesWithReply:", {});
     ASSERT_TRUE(names);
-    EXPECT_EQ(names->at(0).toArray().toVariantList(), QVariantList {"refs/heads/main"});
+    EXPECT_EQ(names->at(0).toArray().toVariantList(), QVariantList{"refs/heads/main"});
 }
 
 TEST_F(TSLGitIntegrationServiceTest, FailuresGiveNothingAndCallNoCompletion)
@@ -92,7 +92,8 @@ TEST_F(TSLGitIntegrationServiceTest, FailuresGiveNothingAndCallNoCompletion)
     // Before an open, and for an operation that does not exist.
     EXPECT_FALSE(service.callSynchronously("requestRepositoryStateWithReply:", {}));
     EXPECT_FALSE(service.callSynchronously("noSuchOperation", {}));
-    const std::optional<QCborArray> refused = service.callSynchronously(kOpen, {QCborValue(QUrl::fromLocalFile(home->path()))});
+    const std::optional<QCborArray> refused
+        = service.callSynchronously(kOpen, {QCborValue(QUrl::fromLocalFile(home->path()))});
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->at(0).toBool());
     std::atomic_bool completed = false;
@@ -117,11 +118,11 @@ TEST_F(TSLGitIntegrationServiceTest, CompletionsAndStreamsArriveOffTheMainThread
     EXPECT_FALSE(onMainThread.get_future().get());
     std::atomic_int eventsOnMainThread = 0;
     std::atomic_int commits = 0;
-    const std::optional<QCborArray> identifier = service.callSynchronously(
-        kHistory, {QCborValue(nullptr), 10}, [&](const QString &event, const QCborArray &) {
-            eventsOnMainThread += QThread::currentThread() == QCoreApplication::instance()->thread();
-            commits += event == TGIServiceProtocol::CommitHistoryDidFindCommit;
-        });
+    const std::optional<QCborArray> identifier
+        = service.callSynchronously(kHistory, {QCborValue(nullptr), 10}, [&](const QString &event, const QCborArray &) {
+              eventsOnMainThread += QThread::currentThread() == QCoreApplication::instance()->thread();
+              commits += event == TGIServiceProtocol::CommitHistoryDidFindCommit;
+          });
     ASSERT_TRUE(identifier);
     EXPECT_EQ(commits, 10);
     EXPECT_EQ(eventsOnMainThread, 0);

@@ -1,6 +1,6 @@
+#include "TSLGitMergeInformation.h"
 #include "TGIServiceRepositories.h"
 #include "TSLGitCommit.h"
-#include "TSLGitMergeInformation.h"
 #include "TSLGitRepository.h"
 
 #include <QElapsedTimer>
@@ -37,8 +37,7 @@ protected:
     {
         QSignalSpy updated(&information, &TSLGitMergeInformation::TSLGitMergeInformationDidUpdate);
         ASSERT_TRUE(updated.wait(30000));
-        while (updated.wait(500)) {
-        }
+        while (updated.wait(500)) { }
         QCoreApplication::processEvents();
     }
 };
@@ -71,8 +70,9 @@ TEST_F(TSLGitMergeInformationTest, EachOperationNamesItsSides)
         EXPECT_EQ(information->contentAItem()->relativePath(), "f.txt");
         if (row.hasMergeBase)
             waitForLateAnswers(*information);
-        const QString base = row.hasMergeBase ? hashOf(row.folder, git().gitLine(row.folder, {"merge-base", row.contentB, "HEAD"}))
-                                              : QString();
+        const QString base = row.hasMergeBase
+            ? hashOf(row.folder, git().gitLine(row.folder, {"merge-base", row.contentB, "HEAD"}))
+            : QString();
         EXPECT_EQ(hashOf(information->mergeBaseItem()), base);
         EXPECT_EQ(information->canRequestHistoryForItemA(), row.hasMergeBase);
         EXPECT_EQ(information->canRequestHistoryForItemB(), row.hasMergeBase);
@@ -121,11 +121,12 @@ TEST_F(TSLGitMergeInformationTest, WithoutAnOperationSideBIsTheWorkingCopysPatch
 TEST_F(TSLGitMergeInformationTest, BisectAndFilesOutsideGitHaveNoItems)
 {
     const QString outside = QDir(repositories->folder.path()).filePath("not in git.txt");
-    for (const auto &information : {informationOf("bisect"), std::make_unique<TSLGitMergeInformation>(QUrl::fromLocalFile(outside))}) {
+    for (const auto &information :
+         {informationOf("bisect"), std::make_unique<TSLGitMergeInformation>(QUrl::fromLocalFile(outside))}) {
         EXPECT_EQ(information->mergeType(), TSLGitMergeInformation::NotSupported);
         for (const auto &item : {information->headerAItem(), information->headerBItem(), information->contentAItem(),
-                                 information->contentBItem(), information->lastChangeAItem(), information->lastChangeBItem(),
-                                 information->mergeBaseItem()})
+                                 information->contentBItem(), information->lastChangeAItem(),
+                                 information->lastChangeBItem(), information->mergeBaseItem()})
             EXPECT_FALSE(item);
     }
 }

@@ -6,7 +6,8 @@ namespace {
 
 TEST(TSLGitReference, ShortNamesAndKindsFollowTheFullName)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         const char *shorthand;
         const char *shortenedName;
@@ -49,10 +50,11 @@ TEST(TSLGitReference, EqualByFullNameWhateverTheRepository)
 
 TEST(TSLGitReference, LookUpPatternsAndSpecialNamesInGitsOrder)
 {
-    EXPECT_EQ(TSLGitReference::commonReferenceFormats(),
-              (QStringList {"%1", "refs/%1", "refs/tags/%1", "refs/heads/%1", "refs/remotes/%1", "refs/remotes/%1/HEAD"}));
+    EXPECT_EQ(
+        TSLGitReference::commonReferenceFormats(),
+        (QStringList{"%1", "refs/%1", "refs/tags/%1", "refs/heads/%1", "refs/remotes/%1", "refs/remotes/%1/HEAD"}));
     EXPECT_EQ(TSLGitReference::specialSymbolicReferences(),
-              (QStringList {"HEAD", "FETCH_HEAD", "ORIG_HEAD", "MERGE_HEAD", "CHERRY_PICK_HEAD"}));
+              (QStringList{"HEAD", "FETCH_HEAD", "ORIG_HEAD", "MERGE_HEAD", "CHERRY_PICK_HEAD"}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "TSLGitRepositoryMonitor.h"
 #include "TGIGitFixture.h"
 #include "TSLGitRepository.h"
-#include "TSLGitRepositoryMonitor.h"
 #include "TSLGitRepositoryMonitorDelegate.h"
 
 #include <QCoreApplication>
@@ -42,15 +42,9 @@ TEST(TSLGitRepositoryMonitorFilters, AnEventPassesWhenItSharesAFlagWithTheFilter
         quint32 flags;
         bool passes;
     } cases[] = {
-        {0, 0x1000, true},
-        {2560, 0x200, true},
-        {2560, 0x800, true},
-        {2560, 0x100, false},
-        {2560, 0x1000, false},
-        {2560, 0x1000 | 0x10000, false},
-        {6400, 0x100, true},
-        {6400, 0x1000, true},
-        {6400, 0x200, false},
+        {0, 0x1000, true},    {2560, 0x200, true},   {2560, 0x800, true},
+        {2560, 0x100, false}, {2560, 0x1000, false}, {2560, 0x1000 | 0x10000, false},
+        {6400, 0x100, true},  {6400, 0x1000, true},  {6400, 0x200, false},
     };
     for (const auto &row : cases)
         EXPECT_EQ(TSLGitRepositoryMonitor::passes(row.filter, row.flags), row.passes) << row.filter << " " << row.flags;
@@ -68,7 +62,10 @@ TEST(TSLGitRepositoryMonitorPaths, GitDirectoriesInsideAWatchedPathAreNotWatched
     } cases[] = {
         {"main worktree", "/x/repo", "/x/repo/.git", "/x/repo/.git", {"/x/repo"}},
         {"linked worktree", "/x/wt", "/x/repo/.git", "/x/repo/.git/worktrees/wt", {"/x/wt", "/x/repo/.git"}},
-        {"a sibling whose name begins alike", "/x/repo", "/x/repo2/.git", "/x/repo2/.git/worktrees/w",
+        {"a sibling whose name begins alike",
+         "/x/repo",
+         "/x/repo2/.git",
+         "/x/repo2/.git/worktrees/w",
          {"/x/repo", "/x/repo2/.git"}},
         {"a separate Git directory", "/x/repo", "/y/repo.git", "/y/repo.git", {"/x/repo", "/y/repo.git"}},
         {"no working copy", "", "/y/bare.git", "/y/bare.git", {"/y/bare.git"}},
@@ -114,7 +111,7 @@ TEST_F(TSLGitRepositoryMonitorTest, StateSwitchesReportTheRemovalOfALockAndNotIt
     git->write("repo/.git/other.lock", "");
     QFile::remove(git->path("repo/.git/other.lock"));
     settle();
-    EXPECT_EQ(delegate.changes, QStringList {"index.lock"});
+    EXPECT_EQ(delegate.changes, QStringList{"index.lock"});
 }
 
 TEST_F(TSLGitRepositoryMonitorTest, ReferencesReportNewBranchesAndNotPlainWrites)
@@ -147,7 +144,7 @@ TEST_F(TSLGitRepositoryMonitorTest, TheWorkingCopyReportsNewFiles)
     monitor->startMonitoringWorkingCopy();
     ASSERT_TRUE(monitor->fileSystemMonitor());
     EXPECT_EQ(monitor->fileSystemMonitor()->watchedPaths(),
-              QStringList {QFileInfo(git->path("repo")).canonicalFilePath()});
+              QStringList{QFileInfo(git->path("repo")).canonicalFilePath()});
     git->write("repo/new.txt", "n\n");
     settle();
     EXPECT_TRUE(delegate.changes.contains("new.txt"));

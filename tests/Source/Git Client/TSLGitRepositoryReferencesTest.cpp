@@ -1,9 +1,9 @@
+#include "TGIServiceRepositories.h"
 #include "TSLGitCommit.h"
 #include "TSLGitNotifications.h"
 #include "TSLGitReferenceNormalizer.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRevisionToken.h"
-#include "TGIServiceRepositories.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ std::string describe(const Token &token)
 
 TEST_F(TSLGitRepositoryReferencesTest, ReferenceNamesAgreeWithGit)
 {
-    QStringList expected =
-        QString::fromUtf8(git().git(repositories->main, {"for-each-ref", "--format=%(refname)"})).split('\n', Qt::SkipEmptyParts);
+    QStringList expected = QString::fromUtf8(git().git(repositories->main, {"for-each-ref", "--format=%(refname)"}))
+                               .split('\n', Qt::SkipEmptyParts);
     QStringList names = repository->allReferenceNames();
     std::sort(expected.begin(), expected.end());
     std::sort(names.begin(), names.end());
@@ -74,7 +74,8 @@ TEST_F(TSLGitRepositoryReferencesTest, ARepositoryWithoutReferencesAnswersNothin
 TEST_F(TSLGitRepositoryReferencesTest, NormalizerTriesGitsPatternsInOrder)
 {
     const TSLGitReferenceNormalizer normalizer(repository);
-    const struct {
+    const struct
+    {
         const char *name;
         const char *full;
     } rows[] = {
@@ -95,7 +96,8 @@ TEST_F(TSLGitRepositoryReferencesTest, ResolverTurnsArgumentsIntoTokens)
     const TSLGitReferenceNormalizer normalizer(repository);
     const QString head = revParse("HEAD");
     const QString first = revParse("v1^{commit}");
-    const struct {
+    const struct
+    {
         QString argument;
         Token::Type type;
         QString value;
@@ -141,7 +143,8 @@ TEST_F(TSLGitRepositoryReferencesTest, EveryTokenTypeHasItsDisplayString)
     const QString head = revParse("HEAD");
     const QString shortHead = head.left(8);
     Token worktreeWithoutTitle = Token::worktreeRevision(head, "wt", QString(), QString());
-    const struct {
+    const struct
+    {
         Token token;
         QString display;
     } rows[] = {
@@ -180,7 +183,7 @@ TEST_F(TSLGitRepositoryReferencesTest, OnlyLockFileChangesDropTheNamesOnceHalfAS
         std::chrono::milliseconds due;
         std::function<void()> action;
     };
-    std::chrono::milliseconds now {0};
+    std::chrono::milliseconds now{0};
     std::vector<Timer> timers;
     repository->setTimerScheduler([&](std::chrono::milliseconds delay, std::function<void()> action) {
         timers.push_back({now + delay, std::move(action)});
@@ -229,7 +232,7 @@ TEST_F(TSLGitRepositoryReferencesTest, OnlyLockFileChangesDropTheNamesOnceHalfAS
     advanceTo(1499ms);
     EXPECT_TRUE(announced.empty());
     advanceTo(1500ms);
-    EXPECT_EQ(announced, std::vector<std::chrono::milliseconds> {1500ms});
+    EXPECT_EQ(announced, std::vector<std::chrono::milliseconds>{1500ms});
     advanceTo(3000ms);
     EXPECT_EQ(announced.size(), 1u);
     repository->allReferenceNames();
@@ -244,7 +247,8 @@ TEST_F(TSLGitRepositoryReferencesTest, OnlyLockFileChangesDropTheNamesOnceHalfAS
 TEST_F(TSLGitRepositoryReferencesTest, CommitLookUpsAgreeWithGit)
 {
     EXPECT_EQ(repository->commitForHEADReference()->commitHash(), revParse("HEAD"));
-    EXPECT_EQ(repository->commitForHeadOfReferenceWithFullName("refs/heads/feature")->commitHash(), revParse("feature"));
+    EXPECT_EQ(repository->commitForHeadOfReferenceWithFullName("refs/heads/feature")->commitHash(),
+              revParse("feature"));
     EXPECT_EQ(repository->commitForHeadOfReferenceWithShorthand("v1")->commitHash(), revParse("v1^{commit}"));
     EXPECT_EQ(repository->commitForHeadOfReferenceWithShorthand(QString())->commitHash(), revParse("HEAD"));
     EXPECT_EQ(repository->commitForRevisionExpression("HEAD~2")->commitHash(), revParse("HEAD~2"));
@@ -256,8 +260,8 @@ TEST_F(TSLGitRepositoryReferencesTest, CommitLookUpsAgreeWithGit)
     EXPECT_TRUE(TSLGitRepository::headRevisionForWorktreeURL(QUrl()).isNull());
 
     const auto head = repository->commitForHEADReference();
-    QStringList expected = QString::fromUtf8(git().git(repositories->main, {"for-each-ref", "--points-at", "HEAD",
-                                                                           "--format=%(refname)"}))
+    QStringList expected = QString::fromUtf8(git().git(repositories->main,
+                                                       {"for-each-ref", "--points-at", "HEAD", "--format=%(refname)"}))
                                .split('\n', Qt::SkipEmptyParts);
     QStringList names = head->referenceNames();
     std::sort(expected.begin(), expected.end());
@@ -266,7 +270,7 @@ TEST_F(TSLGitRepositoryReferencesTest, CommitLookUpsAgreeWithGit)
     EXPECT_TRUE(expected.contains(head->firstMatchingReferenceName()));
 
     const auto older = repository->commitForRevisionExpression("HEAD~3");
-    EXPECT_EQ(TSLGitRepository::sortedCommits({head, older}), (QList<TSLGitRepository::CommitPointer> {older, head}));
+    EXPECT_EQ(TSLGitRepository::sortedCommits({head, older}), (QList<TSLGitRepository::CommitPointer>{older, head}));
 }
 
 TEST_F(TSLGitRepositoryReferencesTest, EmptyExpressionsAskNothing)

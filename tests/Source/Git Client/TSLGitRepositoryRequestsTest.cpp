@@ -1,6 +1,6 @@
+#include "TGIServiceRepositories.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
-#include "TGIServiceRepositories.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,8 +25,7 @@ protected:
 
     QStringList callLog() const { return repository->gitService()->callLog(); }
 
-    template <typename Value>
-    static Value waitFor(std::future<Value> &future)
+    template <typename Value> static Value waitFor(std::future<Value> &future)
     {
         EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
         return future.get();
@@ -51,7 +50,7 @@ QStringList nameStatusLines(const QByteArray &output)
 QString nameStatusLine(const TSLGitHistoryItem &item)
 {
     static const QHash<qint64, QString> letters = {{1, "A"}, {2, "D"}, {3, "M"}, {4, "R"}, {5, "C"}, {8, "T"}};
-    QStringList fields {letters.value(item.commitDeltaType(), "?")};
+    QStringList fields{letters.value(item.commitDeltaType(), "?")};
     if (!item.relativePathBeforeRename().isEmpty())
         fields.append(item.relativePathBeforeRename());
     fields.append(item.relativePath());
@@ -77,9 +76,10 @@ TEST_F(TSLGitRepositoryRequestsTest, ChangesOfACommitAgreeWithGit)
             EXPECT_EQ(item.fileURL(), repository->fileURLForRepositoryRelativePath(item.relativePath()));
         }
         lines.sort();
-        EXPECT_EQ(lines, nameStatusLines(git().git(repositories->main, {"-c", "core.quotePath=false", "diff",
-                                                                        "--name-status", "-M",
-                                                                        QString(revision) + "^", revision})));
+        EXPECT_EQ(lines,
+                  nameStatusLines(git().git(repositories->main,
+                                            {"-c", "core.quotePath=false", "diff", "--name-status", "-M",
+                                             QString(revision) + "^", revision})));
         // Asked once: the second request answers from the commit before returning.
         bool answered = false;
         commit->requestAllChangesCompletion([&](const QList<TSLGitHistoryItem> &again) {
@@ -94,8 +94,8 @@ TEST_F(TSLGitRepositoryRequestsTest, ChangesOfACommitAgreeWithGit)
 TEST_F(TSLGitRepositoryRequestsTest, StatusAgreesWithGit)
 {
     QStringList expected;
-    const QByteArray porcelain = git().git(repositories->main, {"-c", "core.quotePath=false", "status",
-                                                                "--porcelain=v2", "--untracked-files=normal"});
+    const QByteArray porcelain = git().git(
+        repositories->main, {"-c", "core.quotePath=false", "status", "--porcelain=v2", "--untracked-files=normal"});
     for (const QString &line : QString::fromUtf8(porcelain).split('\n', Qt::SkipEmptyParts)) {
         if (line.startsWith("? "))
             expected.append(line.mid(2));
@@ -110,7 +110,7 @@ TEST_F(TSLGitRepositoryRequestsTest, StatusAgreesWithGit)
     expected.sort();
     paths.sort();
     EXPECT_EQ(paths, expected);
-    EXPECT_EQ(repository->untrackedDirectoryRootRelativePaths(), QStringList {"newdir/"});
+    EXPECT_EQ(repository->untrackedDirectoryRootRelativePaths(), QStringList{"newdir/"});
     EXPECT_TRUE(repository->workingCopyStatusEntriesForWorktreeURL(QUrl::fromLocalFile(git().path("wt detached")), true)
                     .isEmpty());
 }
@@ -132,7 +132,7 @@ TEST_F(TSLGitRepositoryRequestsTest, ContentsAgreeWithGit)
     }
     EXPECT_FALSE(repository->contentsOfFileAtRelativePath("absent.txt", commit, nullptr));
     const QMap<QString, QByteArray> files = repository->contentsOfFilesAtRelativePaths({"a.txt", "c.txt"}, commit);
-    EXPECT_EQ(files.keys(), (QStringList {"a.txt", "c.txt"}));
+    EXPECT_EQ(files.keys(), (QStringList{"a.txt", "c.txt"}));
     EXPECT_EQ(files.value("a.txt"), git().git(repositories->main, {"cat-file", "blob", "HEAD:a.txt"}));
 }
 
@@ -181,19 +181,23 @@ TEST_F(TSLGitRepositoryRequestsTest, FileHistoryStreamsItsItemsAndCommitRangesAg
     QStringList hashes;
     for (const TSLGitHistoryItem &item : items)
         hashes.append(item.commit()->commitHash());
-    EXPECT_EQ(hashes, QString::fromUtf8(git().git(repositories->main, {"log", "--follow", "--format=%H", "main", "--", "c.txt"}))
-                          .split('\n', Qt::SkipEmptyParts));
+    EXPECT_EQ(
+        hashes,
+        QString::fromUtf8(git().git(repositories->main, {"log", "--follow", "--format=%H", "main", "--", "c.txt"}))
+            .split('\n', Qt::SkipEmptyParts));
     EXPECT_EQ(streamed, 0) << "a history shorter than the first batch comes whole with the reply";
 
     std::promise<QList<TSLGitRepository::CommitPointer>> range;
     auto rangeFuture = range.get_future();
-    repository->commitHistoryFromCommit(repository->commitForRevisionExpression("main"),
-                                        repository->commitForRevisionExpression("v1"),
-                                        [&](const QList<TSLGitRepository::CommitPointer> &commits) { range.set_value(commits); });
+    repository->commitHistoryFromCommit(
+        repository->commitForRevisionExpression("main"), repository->commitForRevisionExpression("v1"),
+        [&](const QList<TSLGitRepository::CommitPointer> &commits) { range.set_value(commits); });
     QStringList rangeHashes;
     for (const auto &commit : waitFor(rangeFuture))
         rangeHashes.append(commit->commitHash());
-    EXPECT_EQ(rangeHashes, QString::fromUtf8(git().git(repositories->main, {"rev-list", "v1..main"})).split('\n', Qt::SkipEmptyParts));
+    EXPECT_EQ(
+        rangeHashes,
+        QString::fromUtf8(git().git(repositories->main, {"rev-list", "v1..main"})).split('\n', Qt::SkipEmptyParts));
 }
 
 TEST_F(TSLGitRepositoryRequestsTest, DefaultComparisonItemArrivesOnTheMainThread)
@@ -201,7 +205,8 @@ TEST_F(TSLGitRepositoryRequestsTest, DefaultComparisonItemArrivesOnTheMainThread
     bool answered = false;
     std::optional<TSLGitHistoryItem> found;
     repository->defaultComparisonCommitHistoryItemFromHEADForFileAtURL(
-        QUrl::fromLocalFile(git().path(repositories->main + "/a.txt")), [&](const std::optional<TSLGitHistoryItem> &item) {
+        QUrl::fromLocalFile(git().path(repositories->main + "/a.txt")),
+        [&](const std::optional<TSLGitHistoryItem> &item) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
             found = item;
             answered = true;

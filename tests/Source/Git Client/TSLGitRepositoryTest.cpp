@@ -1,11 +1,11 @@
-#include "PLUserDefaults.h"
-#include "TSCLIPeerCredentials.h"
-#include "TSLGitServiceLauncher.h"
-#include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
-#include "TSLGitRepositoryCache.h"
-#include "TSLGitWorktree.h"
+#include "PLUserDefaults.h"
 #include "TGIServiceRepositories.h"
+#include "TSCLIPeerCredentials.h"
+#include "TSLGitCommit.h"
+#include "TSLGitRepositoryCache.h"
+#include "TSLGitServiceLauncher.h"
+#include "TSLGitWorktree.h"
 #include "VLOperationQueue.h"
 
 #include <QFileInfo>
@@ -110,7 +110,8 @@ TEST_F(TSLGitRepositoryTest, RelativePathsStayInsideTheWorkingCopy)
         EXPECT_EQ(repository->repositoryRelativePathOfURL(QUrl::fromLocalFile(row.path)), row.relative)
             << row.path.toStdString();
     EXPECT_EQ(repository->repositoryRelativePathOfURL(QUrl()), std::nullopt);
-    EXPECT_EQ(repository->fileURLForRepositoryRelativePath("a.txt").toLocalFile(), canonical(repositories->main + "/a.txt"));
+    EXPECT_EQ(repository->fileURLForRepositoryRelativePath("a.txt").toLocalFile(),
+              canonical(repositories->main + "/a.txt"));
 }
 
 TEST_F(TSLGitRepositoryTest, WorktreeInfosListTheCurrentOneFirstAndSkipGoneOnes)
@@ -120,7 +121,8 @@ TEST_F(TSLGitRepositoryTest, WorktreeInfosListTheCurrentOneFirstAndSkipGoneOnes)
     // A worktree entry whose folder is gone, and one that names the current working copy.
     const QString worktrees = path(repositories->main + "/.git/worktrees");
     repositories->git->write(repositories->main + "/.git/worktrees/gone/gitdir", path("gone/.git").toUtf8() + "\n");
-    repositories->git->write(repositories->main + "/.git/worktrees/self/gitdir", path(repositories->main + "/.git").toUtf8());
+    repositories->git->write(repositories->main + "/.git/worktrees/self/gitdir",
+                             path(repositories->main + "/.git").toUtf8());
     const QList<QVariantMap> infos = repository->allWorktreeInfos();
     QDir(worktrees + "/gone").removeRecursively();
     QDir(worktrees + "/self").removeRecursively();
@@ -135,7 +137,7 @@ TEST_F(TSLGitRepositoryTest, WorktreeInfosListTheCurrentOneFirstAndSkipGoneOnes)
         EXPECT_EQ(info.value("isMain"), false);
     }
     // git names a worktree's entry after its folder, spaces made dashes.
-    EXPECT_EQ(names, (QStringList {"wt-detached", "wt-linked"}));
+    EXPECT_EQ(names, (QStringList{"wt-detached", "wt-linked"}));
     EXPECT_EQ(repository->allWorktreeWorkingCopyURLs().size(), 3);
 }
 
@@ -238,10 +240,11 @@ TEST_F(TSLGitRepositoryTest, WorktreeHandlesAskForTheirOwnWorkingCopy)
     const auto repository = TSLGitRepository::makeWithURL(url(repositories->main), false);
     ASSERT_TRUE(repository);
     const TSLGitWorktree linked(repository, url("wt linked"));
-    EXPECT_EQ(linked.commitForHEADReference()->commitHash(), repositories->git->gitLine("wt linked", {"rev-parse", "HEAD"}));
+    EXPECT_EQ(linked.commitForHEADReference()->commitHash(),
+              repositories->git->gitLine("wt linked", {"rev-parse", "HEAD"}));
     EXPECT_TRUE(linked.workingCopyStatusEntriesIncludingUntracked(true).isEmpty());
     const TSLGitWorktree main(repository, QUrl());
-    EXPECT_EQ(main.untrackedDirectoryRootRelativePaths(), QStringList {"newdir/"});
+    EXPECT_EQ(main.untrackedDirectoryRootRelativePaths(), QStringList{"newdir/"});
     EXPECT_FALSE(main.workingCopyStatusEntriesIncludingUntracked(false).isEmpty());
 }
 

@@ -103,7 +103,7 @@ TEST_F(TSLGitRepositoryUserSettingsSheetTest, OKSavesTheEditedSettingsAndAnnounc
     });
     QObject::disconnect(connection);
     EXPECT_EQ(response, 1);
-    EXPECT_EQ(announced, (QList<QVariantMap> {{{"repositoryURL", repository->commonURL()}}}));
+    EXPECT_EQ(announced, (QList<QVariantMap>{{{"repositoryURL", repository->commonURL()}}}));
     QFile file(plist);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();

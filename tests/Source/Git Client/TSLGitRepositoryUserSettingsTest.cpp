@@ -1,9 +1,9 @@
-#include "TSCapturedErrors.h"
+#include "TSLGitRepositoryUserSettings.h"
 #include "TGIGitFixture.h"
+#include "TSCapturedErrors.h"
 #include "TSLGitCommit.h"
 #include "TSLGitNotifications.h"
 #include "TSLGitRepository.h"
-#include "TSLGitRepositoryUserSettings.h"
 #include "TSPropertyListReader.h"
 
 #include <QFile>
@@ -21,7 +21,8 @@ TSLGitRepositoryUserSettings settings(qint64 type, const QString &base, const QS
 
 TEST(TSLGitRepositoryUserSettingsData, RemotesOnKnownHostsGiveTheirProjectAddress)
 {
-    const struct {
+    const struct
+    {
         const char *remote;
         qint64 type;
         const char *base;
@@ -48,7 +49,8 @@ TEST(TSLGitRepositoryUserSettingsData, RemotesOnKnownHostsGiveTheirProjectAddres
 TEST(TSLGitRepositoryUserSettings, EachServiceDerivesItsFormats)
 {
     const QString base = "https://host/o/n";
-    const struct {
+    const struct
+    {
         qint64 type;
         const char *name;
         QString ticketFormat, commitFormat, refFormat;
@@ -80,7 +82,8 @@ TEST(TSLGitRepositoryUserSettings, MessagesAndBranchesBecomeLinks)
 {
     const QString base = "https://host/o/n";
     const QString hash = QString("0123456789abcdef").repeated(3).left(40);
-    const struct {
+    const struct
+    {
         const char *name;
         TSLGitRepositoryUserSettings settings;
         QString message;
@@ -118,7 +121,8 @@ TEST(TSLGitRepositoryUserSettings, RemoteFormatsAreTakenLiterally)
 TEST(TSLGitRepositoryUserSettings, ReferenceLinksMatchTheRemoteAsWritten)
 {
     const QString base = "https://github.com/o/n";
-    const struct {
+    const struct
+    {
         const char *remote;
         const char *reference;
         QString url;
@@ -149,7 +153,7 @@ TEST(TSLGitRepositoryUserSettingsData, SavingWritesTheFileAndAnnouncesIt)
                                              [&](const QVariantMap &userInfo) { announced.append(userInfo); });
     data.saveData();
     QObject::disconnect(connection);
-    EXPECT_EQ(announced, (QList<QVariantMap> {{{"repositoryURL", repositoryURL}}}));
+    EXPECT_EQ(announced, (QList<QVariantMap>{{{"repositoryURL", repositoryURL}}}));
 
     QFile file(common.filePath("TessellariumSettings.plist"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -157,8 +161,11 @@ TEST(TSLGitRepositoryUserSettingsData, SavingWritesTheFileAndAnnouncesIt)
     EXPECT_TRUE(xml.startsWith("<?xml"));
     PLError error;
     EXPECT_EQ(propertyListWithXMLData(xml, &error).toMap(),
-              (QVariantMap {{"Account Type", qint64(99)}, {"Ticket Pattern", "T-(\\d+)"}, {"Commit Format", "https://c/%@"},
-                            {"Base URL", "https://tracker"}, {"Remote Name", "origin"}}));
+              (QVariantMap{{"Account Type", qint64(99)},
+                           {"Ticket Pattern", "T-(\\d+)"},
+                           {"Commit Format", "https://c/%@"},
+                           {"Base URL", "https://tracker"},
+                           {"Remote Name", "origin"}}));
     const std::optional<Data> loaded = Data::withRepositoryURL(repositoryURL);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->accountType, Data::Remote);

@@ -53,8 +53,9 @@ TEST(TSRunScriptOperation, OutputBeyondThePipeBufferDoesNotStall)
 {
     QTemporaryDir folder;
     // 2 MB on each channel, far beyond a pipe's 64 KiB.
-    const auto operation = runScript(script(folder, "head -c 2000000 /dev/zero | tr '\\0' a\n"
-                                                    "head -c 2000000 /dev/zero | tr '\\0' b >&2\n"));
+    const auto operation = runScript(script(folder,
+                                            "head -c 2000000 /dev/zero | tr '\\0' a\n"
+                                            "head -c 2000000 /dev/zero | tr '\\0' b >&2\n"));
     EXPECT_EQ(operation->exitStatus(), 0);
     EXPECT_EQ(operation->scriptOutput()->size(), 2000000);
     EXPECT_EQ(operation->scriptErrorOutput()->size(), 2000000);

@@ -5,8 +5,8 @@
 // files as a comparison does.
 
 #include "HistoryTestSupport.h"
-#include "TSFileArrayController.h"
 #include "TSFile.h"
+#include "TSFileArrayController.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSGitResource.h"
 #include "TSLGitHistoryViewController.h"
@@ -25,7 +25,8 @@
 class FileHistoryRepository
 {
 public:
-    explicit FileHistoryRepository(const QString &path) : m_path(path)
+    explicit FileHistoryRepository(const QString &path)
+        : m_path(path)
     {
         git({"init", "-q", "-b", "main"});
         commit("old.txt", "one\n", "2024-01-05T10:00:00", "Start");
@@ -45,7 +46,8 @@ public:
     QString path(const QString &name) const { return m_path + QLatin1Char('/') + name; }
     QStringList logOfFile(const QString &revision = QStringLiteral("HEAD"))
     {
-        return QString::fromUtf8(output({"log", "--follow", "--format=%H", revision, "--", "f.txt"})).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(output({"log", "--follow", "--format=%H", revision, "--", "f.txt"}))
+            .split('\n', Qt::SkipEmptyParts);
     }
 
     std::shared_ptr<TSLGitRepository> repository;
@@ -75,8 +77,9 @@ private:
         environment.insert("GIT_AUTHOR_DATE", date);
         environment.insert("GIT_COMMITTER_DATE", date);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("git"), {"-C", m_path, "-c", "user.name=Ada", "-c", "user.email=ada@example.org", "commit", "-q",
-                                              "-m", message});
+        process.start(
+            QStringLiteral("git"),
+            {"-C", m_path, "-c", "user.name=Ada", "-c", "user.email=ada@example.org", "commit", "-q", "-m", message});
         process.waitForFinished();
         ASSERT_EQ(process.exitCode(), 0);
     }
@@ -95,19 +98,25 @@ inline FileHistoryRepository &fileHistoryRepository()
 class HistoryPanelDocument : public TSFileArrayControllerDocument
 {
 public:
-    explicit HistoryPanelDocument(TSFileArrayController &files) : m_files(files) {}
+    explicit HistoryPanelDocument(TSFileArrayController &files)
+        : m_files(files)
+    {
+    }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void clearDocumentChangeCount() override {}
+    void clearDocumentChangeCount() override { }
     bool shouldAutoSelectLastItem() const override { return false; }
-    void setShouldAutoSelectLastItem(bool) override {}
+    void setShouldAutoSelectLastItem(bool) override { }
     bool isMerge() const override { return false; }
     QVariantMap currentDifferenceOptions() const override { return {}; }
-    void addTSResource(const std::shared_ptr<TSResource> &resource, int spot) override { m_files.addObject(resource, spot); }
+    void addTSResource(const std::shared_ptr<TSResource> &resource, int spot) override
+    {
+        m_files.addObject(resource, spot);
+    }
     bool isDocumentEditedForResource(const TSResource &) const override { return false; }
     bool isFolderComparison() const override { return false; }
     bool currentlyPromptingForExternalChange() const override { return false; }
-    void setCurrentlyPromptingForExternalChange(bool) override {}
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override {}
+    void setCurrentlyPromptingForExternalChange(bool) override { }
+    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
 
 private:
     TSFileArrayController &m_files;
@@ -129,10 +138,11 @@ struct HistoryPanelFixture
         : document(files)
     {
         files.setDocument(&document);
-        const auto resource = TSResourceManager::sharedManager()
-                                  .lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(fileHistoryRepository().path("f.txt"))},
-                                                                  false, TSOrigin::FileOpen)
-                                  .first();
+        const auto resource
+            = TSResourceManager::sharedManager()
+                  .lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(fileHistoryRepository().path("f.txt"))}, false,
+                                                  TSOrigin::FileOpen)
+                  .first();
         files.addObject(resource, TSFileArrayController::SpotA);
         panel.setFileArrayController(&files);
         panel.setFile(files.arrangedObjects().first());
@@ -149,8 +159,9 @@ struct HistoryPanelFixture
             QTest::qWait(10);
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure() << panel.fileHistoryEntries().size() << " entries, progress "
-                                             << panel.isProgressShown() << ", status \"" << panel.statusText().toStdString() << '"';
+        return ::testing::AssertionFailure()
+            << panel.fileHistoryEntries().size() << " entries, progress " << panel.isProgressShown() << ", status \""
+            << panel.statusText().toStdString() << '"';
     }
     std::shared_ptr<TSLGitHistoryTableEntry> entryWithSummary(const QString &summary) const
     {
@@ -164,11 +175,11 @@ struct HistoryPanelFixture
     {
         const std::shared_ptr<TSFile> file = spot == 1 ? files.selectionA() : files.selectionB();
         const auto resource = file ? std::dynamic_pointer_cast<TSGitResource>(file->resource()) : nullptr;
-        return resource && resource->commit() ? resource->commit()->summary() : (file ? QStringLiteral("working copy") : QString());
+        return resource && resource->commit() ? resource->commit()->summary()
+                                              : (file ? QStringLiteral("working copy") : QString());
     }
 
     TSFileArrayController files;
     HistoryPanelDocument document;
     TSLGitHistoryViewController panel;
 };
-

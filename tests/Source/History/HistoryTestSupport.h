@@ -59,7 +59,8 @@ inline QStringList historyMenuTitles(QMenu &menu)
 class HistoryTestGitFolder
 {
 public:
-    explicit HistoryTestGitFolder(const QString &name) : m_path(m_folder.path() + QLatin1Char('/') + name)
+    explicit HistoryTestGitFolder(const QString &name)
+        : m_path(m_folder.path() + QLatin1Char('/') + name)
     {
         QDir().mkpath(m_path);
         git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
@@ -68,7 +69,8 @@ public:
     const QString &path() const { return m_path; }
     bool git(QStringList arguments) const
     {
-        arguments = QStringList{QStringLiteral("-C"), m_path, QStringLiteral("-c"), QStringLiteral("user.name=Ada Lovelace"),
+        arguments = QStringList{QStringLiteral("-C"), m_path,
+                                QStringLiteral("-c"), QStringLiteral("user.name=Ada Lovelace"),
                                 QStringLiteral("-c"), QStringLiteral("user.email=ada@example.org")}
             + arguments;
         return QProcess::execute(QStringLiteral("git"), arguments) == 0;
@@ -85,9 +87,11 @@ public:
     QString commitAll(const QString &message) const
     {
         git({QStringLiteral("add"), QStringLiteral("-A")});
-        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), message});
+        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
+             message});
         QProcess revParse;
-        revParse.start(QStringLiteral("git"), {QStringLiteral("-C"), m_path, QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+        revParse.start(QStringLiteral("git"),
+                       {QStringLiteral("-C"), m_path, QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
         revParse.waitForFinished();
         return QString::fromLatin1(revParse.readAllStandardOutput()).trimmed();
     }
@@ -95,7 +99,8 @@ public:
     std::shared_ptr<TSLGitRepository> repository() const
     {
         if (!m_repository)
-            m_repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(m_path), false, false);
+            m_repository
+                = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(m_path), false, false);
         return m_repository;
     }
     // A fresh commit object each time: nothing of an earlier one is cached.

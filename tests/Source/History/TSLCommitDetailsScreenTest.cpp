@@ -2,8 +2,8 @@
 #include "TSLChangeStatusDetailViewController.h"
 #include "TSLGitCommitDetailViewController.h"
 #include "TSLHistoryItemViewController.h"
-#include "TSLRefsViewController.h"
 #include "TSLReferenceView.h"
+#include "TSLRefsViewController.h"
 #include "TSScreenshotPath.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "HistoryTestSupport.h"
 #include "TSLCommitGraphLayout.h"
+#include "HistoryTestSupport.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -132,8 +132,8 @@ TEST(TSLCommitGraphLayoutTest, EmptyList)
 
 TEST(TSLCommitGraphLayoutTest, LinearHistoryIsOneChainOnLaneZero)
 {
-    const auto commits = graphCommits({{longHash("3"), {longHash("2")}}, {longHash("2"), {longHash("1")}},
-                                       {longHash("1"), {}}});
+    const auto commits
+        = graphCommits({{longHash("3"), {longHash("2")}}, {longHash("2"), {longHash("1")}}, {longHash("1"), {}}});
     const TSLCommitGraphLayout unnamed(commits);
     EXPECT_EQ(describeEdges(graphRow(unnamed, longHash("3")).edges()), "(-1,0,0)");
     EXPECT_EQ(describeEdges(graphRow(unnamed, longHash("2")).edges()), "(0,-1,0)(-1,0,0)");
@@ -146,8 +146,8 @@ TEST(TSLCommitGraphLayoutTest, LinearHistoryIsOneChainOnLaneZero)
     EXPECT_EQ(unnamed.branches(), byHash);
 
     // The topmost named commit names the chain.
-    const TSLCommitGraphLayout named(commits, {}, {{longHash("2"), QStringLiteral("main")},
-                                                   {longHash("1"), QStringLiteral("old")}});
+    const TSLCommitGraphLayout named(commits, {},
+                                     {{longHash("2"), QStringLiteral("main")}, {longHash("1"), QStringLiteral("old")}});
     const QList<TSLCommitGraphBranch> byName = {{0, 0, TSLCommitGraphBranch::RoleBase, QStringLiteral("main")}};
     EXPECT_EQ(named.branches(), byName);
 }
@@ -221,10 +221,9 @@ TEST(TSLCommitGraphLayoutTest, ChainsOfOneNameShareALane)
     EXPECT_EQ(layout.chainIndexForCommitHash(longHash("d")), layout.chainIndexForCommitHash(longHash("x")));
     EXPECT_EQ(graphRow(layout, longHash("d")).nodeLane(), graphRow(layout, longHash("x")).nodeLane());
     EXPECT_EQ(graphRow(layout, longHash("d")).nodeColorIndex(), graphRow(layout, longHash("x")).nodeColorIndex());
-    const qsizetype named = std::count_if(layout.branches().cbegin(), layout.branches().cend(),
-                                          [](const TSLCommitGraphBranch &branch) {
-                                              return branch.name == QLatin1String("develop");
-                                          });
+    const qsizetype named
+        = std::count_if(layout.branches().cbegin(), layout.branches().cend(),
+                        [](const TSLCommitGraphBranch &branch) { return branch.name == QLatin1String("develop"); });
     EXPECT_EQ(named, 1);
 }
 
@@ -257,10 +256,8 @@ TEST(TSLCommitGraphLayoutTest, ColoursWrapAroundThePalette)
 TEST(TSLCommitGraphLayoutTest, FreedLaneIsTakenOnlyFromTheNextRow)
 {
     const std::vector<GraphCommit> head = {
-        {longHash("b0"), {longHash("b1")}},
-        {longHash("b1"), {longHash("b2"), longHash("x1")}},
-        {longHash("x1"), {longHash("x2")}},
-        {longHash("x2"), {longHash("x3")}},
+        {longHash("b0"), {longHash("b1")}}, {longHash("b1"), {longHash("b2"), longHash("x1")}},
+        {longHash("x1"), {longHash("x2")}}, {longHash("x2"), {longHash("x3")}},
         {longHash("x3"), {longHash("x4")}},
     };
     std::vector<GraphCommit> sameRow = head;
@@ -313,8 +310,8 @@ namespace {
 
 // The rows as a plain scan of every chain for every row computes them, from
 // the layout's chains: what the sweep over live lanes must reproduce.
-TSLCommitGraphRow scannedGraphRow(const TSLCommitGraphLayout &layout, const std::vector<GraphCommit> &history,
-                                  int row, const QSet<QString> &parentHashes)
+TSLCommitGraphRow scannedGraphRow(const TSLCommitGraphLayout &layout, const std::vector<GraphCommit> &history, int row,
+                                  const QSet<QString> &parentHashes)
 {
     const auto &spans = layout.chainSpans();
     const auto spanOf = [&](const QString &hash) { return layout.chainIndexForCommitHash(hash); };
@@ -387,7 +384,8 @@ std::vector<GraphCommit> generatedHistory(QRandomGenerator &random)
         }
         commit.parents.removeDuplicates();
         if (commit.parents.size() >= 2 && random.bounded(2))
-            commit.summary = QStringLiteral("Merge branch 'topic%1' into topic%2").arg(random.bounded(6)).arg(random.bounded(6));
+            commit.summary
+                = QStringLiteral("Merge branch 'topic%1' into topic%2").arg(random.bounded(6)).arg(random.bounded(6));
     }
     return history;
 }

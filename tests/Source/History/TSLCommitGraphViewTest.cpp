@@ -1,5 +1,5 @@
-#include "TSLCommitGraphCellView.h"
 #include "TSLCommitGraphView.h"
+#include "TSLCommitGraphCellView.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 
@@ -112,7 +112,7 @@ TEST(TSLCommitGraphViewTest, HeadMergeDrawsTwoRings)
     view.setRow(graphViewRow(0, true, true, 1, {}));
     const QImage headMerge = paintedGraph(view);
     EXPECT_TRUE(isInkOf(headMerge, 8 + 4, 12, blue, base)); // the hollow 8-point ring
-    EXPECT_TRUE(isInkOf(headMerge, 8, 12, base, blue));     // its empty inside
+    EXPECT_TRUE(isInkOf(headMerge, 8, 12, base, blue)); // its empty inside
     EXPECT_TRUE(isInkOf(headMerge, 8, 12 - 7, blue, base)); // the 13-point ring
 
     view.setRow(graphViewRow(0, false, false, 1, {}));
@@ -163,8 +163,8 @@ TEST(TSLCommitGraphViewTest, CellPlacesGutterAndContent)
     EXPECT_EQ(cell.graphView()->width(), 15);
     EXPECT_EQ(content->geometry().left(), 15);
 
-    cell.graphView()->setRow(std::make_shared<const TSLCommitGraphRow>(0, 0, false, false, 1,
-                                                                       std::vector<TSLCommitGraphEdge>{}));
+    cell.graphView()->setRow(
+        std::make_shared<const TSLCommitGraphRow>(0, 0, false, false, 1, std::vector<TSLCommitGraphEdge>{}));
     cell.prepareForReuse();
     EXPECT_FALSE(cell.graphView()->row());
 }

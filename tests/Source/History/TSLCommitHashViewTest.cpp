@@ -38,12 +38,18 @@ public:
     {
         return commitForHash;
     }
-    void hashViewShowDetailsForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &) override { ++detailsShown; }
+    void hashViewShowDetailsForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &) override
+    {
+        ++detailsShown;
+    }
     void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &, const QStringList &hashes) override
     {
         openedChangesets.append(hashes);
     }
-    void hashViewOpenLinkForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &) override { ++linksOpened; }
+    void hashViewOpenLinkForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &) override
+    {
+        ++linksOpened;
+    }
 };
 
 QAction *actionTitled(QMenu &menu, const QString &title)
@@ -74,7 +80,15 @@ TEST(TSLCommitHashView, TitleToolTipAndVisibility)
         {"a full hash", nullptr, CommitHash, {}, {}, "01234567", CommitHash, true, false},
         {"a short hash is shown whole", nullptr, "abc12", {}, {}, "abc12", "abc12", true, false},
         {"a custom title", nullptr, {}, "Working Copy", {}, "Working Copy", "Working Copy", false, false},
-        {"a custom title and a parameter", nullptr, {}, "Working Copy", "~1", "Working Copy", "Working Copy~1", true, false},
+        {"a custom title and a parameter",
+         nullptr,
+         {},
+         "Working Copy",
+         "~1",
+         "Working Copy",
+         "Working Copy~1",
+         true,
+         false},
         {"nothing to show", nullptr, {}, {}, {}, "", "", false, true},
     };
     for (const auto &row : rows) {
@@ -152,12 +166,13 @@ TEST(TSLCommitHashView, TheMenuOffersOnlyWhatTheDelegateAnswers)
     chip.setCommit(commitWithParents({FirstParent}));
     chip.setLinkName(QStringLiteral("GitHub"));
     std::unique_ptr<QMenu> menu(chip.contextMenu());
-    EXPECT_EQ(historyMenuTitles(*menu), (QStringList {QStringLiteral("Copy Commit Hash"), QStringLiteral("Copy Short Hash")}));
+    EXPECT_EQ(historyMenuTitles(*menu),
+              (QStringList{QStringLiteral("Copy Commit Hash"), QStringLiteral("Copy Short Hash")}));
 
     RecordingHashDelegate delegate;
     chip.setDelegate(&delegate);
     menu.reset(chip.contextMenu());
-    EXPECT_EQ(historyMenuTitles(*menu).mid(5), (QStringList {QStringLiteral("-"), QStringLiteral("Open in GitHub")}));
+    EXPECT_EQ(historyMenuTitles(*menu).mid(5), (QStringList{QStringLiteral("-"), QStringLiteral("Open in GitHub")}));
     menu->actions().constLast()->trigger();
     EXPECT_EQ(delegate.linksOpened, 1);
 

@@ -29,7 +29,8 @@ TSLCommitGraphLayout::CommitList screenHistory()
         const char *summary;
         int day;
     };
-    const auto hash = [](const char *name) { return (QString::fromLatin1(name) + QString(40, QLatin1Char('0'))).left(40); };
+    const auto hash
+        = [](const char *name) { return (QString::fromLatin1(name) + QString(40, QLatin1Char('0'))).left(40); };
     const Entry entries[] = {
         {"c1", {hash("b2")}, "Tidy the parser", 40},
         {"f2", {hash("f1")}, "Feature: second step", 38},
@@ -37,7 +38,10 @@ TSLCommitGraphLayout::CommitList screenHistory()
         {"d3", {hash("d2")}, "Topic: finish", 34},
         {"f1", {hash("a1")}, "Feature: first step", 30},
         {"d2", {hash("d1")}, "Topic: tests", 28},
-        {"b1", {hash("a1")}, "Fix a crash on empty input when the reader meets a file that ends without its last line break", 20},
+        {"b1",
+         {hash("a1")},
+         "Fix a crash on empty input when the reader meets a file that ends without its last line break",
+         20},
         {"d1", {hash("a1")}, "Topic: start", 15},
         {"a1", {}, "Initial commit", 1},
     };
@@ -75,7 +79,8 @@ TEST(CommitListScreen, GraphBesideHistoryCells)
     commits.first()->repository()->workingQueue().waitUntilAllOperationsAreFinished();
     QCoreApplication::processEvents();
     list.applyRefNames(list.refNameLookupGeneration(),
-                       {{commits.at(0)->commitHash(), QStringLiteral("main")}, {commits.at(1)->commitHash(), QStringLiteral("feature")}});
+                       {{commits.at(0)->commitHash(), QStringLiteral("main")},
+                        {commits.at(1)->commitHash(), QStringLiteral("feature")}});
 
     QWidget *view = list.view();
     view->setWindowTitle(QStringLiteral("Commits"));
@@ -89,7 +94,8 @@ TEST(CommitListScreen, GraphBesideHistoryCells)
     TSLCommitGraphView *topGraph = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (TSLCommitGraphView *graph : view->findChildren<TSLCommitGraphView *>()) {
-            if (graph->isVisible() && (!topGraph || graph->mapTo(view, QPoint()).y() < topGraph->mapTo(view, QPoint()).y()))
+            if (graph->isVisible()
+                && (!topGraph || graph->mapTo(view, QPoint()).y() < topGraph->mapTo(view, QPoint()).y()))
                 topGraph = graph;
         }
         return topGraph != nullptr;
@@ -132,9 +138,9 @@ TEST(CommitListScreen, AClickOnACommitsMessageSelectsItsRow)
     // A real pointer click through the X server on the message's text.
     const QPoint inWindow = message->mapTo(window, QPoint(12, message->height() / 2));
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
-                                 QString::number(inWindow.x()), QString::number(inWindow.y()), QStringLiteral("click"),
-                                 QStringLiteral("1")}),
+                                {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                 QString::number(window->winId()), QString::number(inWindow.x()),
+                                 QString::number(inWindow.y()), QStringLiteral("click"), QStringLiteral("1")}),
               0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return table->selectedRow() == row; }, 5000))
         << "selected row " << table->selectedRow() << ", clicked row " << row;
@@ -184,7 +190,8 @@ static void expectBothMessageLinesShown()
     EXPECT_GE(message->height(), 2 * lineSpacing) << "the second line is cut";
     const QRect inRow(message->mapTo(table->viewport(), QPoint()), message->size());
     const int row = table->rowAt(inRow.top());
-    EXPECT_LE(inRow.bottom(), table->rowViewportPosition(row) + table->rowHeight(row) - 1) << "the label runs past its row";
+    EXPECT_LE(inRow.bottom(), table->rowViewportPosition(row) + table->rowHeight(row) - 1)
+        << "the label runs past its row";
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         screenshotPath(QStringLiteral("commit-list-two-lines-%1pt.png").arg(QApplication::font().pointSizeF())));
 }

@@ -21,7 +21,8 @@ namespace {
 class CommitActionRepository
 {
 public:
-    CommitActionRepository() : folder(QStringLiteral("actions"))
+    CommitActionRepository()
+        : folder(QStringLiteral("actions"))
     {
         folder.write(QStringLiteral("a.txt"), "a\n");
         root = folder.commitAll(QStringLiteral("Root"));
@@ -54,12 +55,13 @@ class CommitActionRecorder : public TSLGitHistoryCellDelegate
 public:
     CommitActionRecorder()
     {
-        TSLGitHistoryViewController::setChangesetOpener([this](const TGCDifftoolConfiguration::Pointer &configuration,
-                                                               TSFileArrayControllerDocument *) {
-            opened.append(configuration->revisions().value_or(QStringList()));
-        });
+        TSLGitHistoryViewController::setChangesetOpener(
+            [this](const TGCDifftoolConfiguration::Pointer &configuration, TSFileArrayControllerDocument *) {
+                opened.append(configuration->revisions().value_or(QStringList()));
+            });
         // A commit's own items open through the commit.
-        TSLGitCommit::setChangesetOpener([this](const QUrl &, const QStringList &revisions) { opened.append(revisions); });
+        TSLGitCommit::setChangesetOpener(
+            [this](const QUrl &, const QStringList &revisions) { opened.append(revisions); });
     }
     ~CommitActionRecorder() override
     {
@@ -67,10 +69,13 @@ public:
         TSLGitCommit::setChangesetOpener(nullptr);
     }
 
-    void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64 spot) override { spots.append(spot); }
+    void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64 spot) override
+    {
+        spots.append(spot);
+    }
     bool entryLeftMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
     bool entryRightMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
-    void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override {}
+    void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override { }
 
     QList<QStringList> opened;
     QList<quint64> spots;
@@ -80,15 +85,16 @@ public:
 QString commitActionHash(const QString &name)
 {
     const CommitActionRepository &repository = commitActionRepository();
-    const QHash<QString, QString> hashes = {
-        {"root", repository.root}, {"one", repository.one}, {"merge", repository.merge}, {"head", repository.head}};
+    const QHash<QString, QString> hashes
+        = {{"root", repository.root}, {"one", repository.one}, {"merge", repository.merge}, {"head", repository.head}};
     return hashes.value(name, name);
 }
 
 std::shared_ptr<TSLGitHistoryTableEntry> commitActionEntry(const QString &revision)
 {
     const auto commit = commitActionRepository().folder.commit(commitActionHash(revision));
-    return TSLGitHistoryTableEntry::entryWithHistoryItem(*TSLGitHistoryItem::withCommit(commit, QStringLiteral("a.txt"), QString(), 3));
+    return TSLGitHistoryTableEntry::entryWithHistoryItem(
+        *TSLGitHistoryItem::withCommit(commit, QStringLiteral("a.txt"), QString(), 3));
 }
 
 QStringList comboMenuTitles(TSLComboButton *button)
@@ -150,7 +156,8 @@ TEST_P(CommitDetailOpenChangesetTest, TheButtonOffersTheOtherSides)
     if (!row.showsMenu) {
         controller.openChangesetAction(button);
         const QString parent = repository.folder.commit(hash)->firstParentHash();
-        const QList<QStringList> expected = parent.isEmpty() ? QList<QStringList>() : QList<QStringList>{{parent, hash}};
+        const QList<QStringList> expected
+            = parent.isEmpty() ? QList<QStringList>() : QList<QStringList>{{parent, hash}};
         EXPECT_EQ(recorder.opened, expected);
     }
     if (row.previous) {
@@ -158,21 +165,38 @@ TEST_P(CommitDetailOpenChangesetTest, TheButtonOffersTheOtherSides)
         item->trigger();
         const QString previous = commitActionHash(QString::fromLatin1(row.previous));
         EXPECT_EQ(recorder.opened.last(), QStringList({previous, hash}));
-        EXPECT_EQ(item->toolTip(), QStringLiteral("Open Changeset [%1] .. [%2]")
-                                       .arg(repository.folder.commit(previous)->shortHash(), repository.folder.commit(hash)->shortHash()));
+        EXPECT_EQ(
+            item->toolTip(),
+            QStringLiteral("Open Changeset [%1] .. [%2]")
+                .arg(repository.folder.commit(previous)->shortHash(), repository.folder.commit(hash)->shortHash()));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commits, CommitDetailOpenChangesetTest,
     testing::Values(
-        OpenChangesetCase{"root", "root", nullptr, TSLComboButton::Split, false, {"Compare with Parent", "-", "Compare with HEAD"}},
-        OpenChangesetCase{"one_parent", "one", nullptr, TSLComboButton::Split, false, {"Compare with Parent", "-", "Compare with HEAD"}},
+        OpenChangesetCase{
+            "root", "root", nullptr, TSLComboButton::Split, false, {"Compare with Parent", "-", "Compare with HEAD"}},
+        OpenChangesetCase{"one_parent",
+                          "one",
+                          nullptr,
+                          TSLComboButton::Split,
+                          false,
+                          {"Compare with Parent", "-", "Compare with HEAD"}},
         OpenChangesetCase{"head", "head", nullptr, TSLComboButton::Unified, false, {}},
-        OpenChangesetCase{"head_with_previous", "head", "one", TSLComboButton::Split, false,
+        OpenChangesetCase{"head_with_previous",
+                          "head",
+                          "one",
+                          TSLComboButton::Split,
+                          false,
                           {"Compare with Parent", "Compare with Previous History Entry"}},
-        OpenChangesetCase{"one_parent_with_previous", "one", "root", TSLComboButton::Split, false,
-                          {"Compare with Parent", "-", "Compare with HEAD", "-", "Compare with Previous History Entry"}}),
+        OpenChangesetCase{
+            "one_parent_with_previous",
+            "one",
+            "root",
+            TSLComboButton::Split,
+            false,
+            {"Compare with Parent", "-", "Compare with HEAD", "-", "Compare with Previous History Entry"}}),
     [](const testing::TestParamInfo<OpenChangesetCase> &info) { return std::string(info.param.name); });
 
 TEST(CommitDetailActions, AMergeCommitsButtonPopsUpOneItemPerParent)
@@ -188,10 +212,12 @@ TEST(CommitDetailActions, AMergeCommitsButtonPopsUpOneItemPerParent)
     TSLComboButton *button = controller.openChangesetButton();
     EXPECT_TRUE(controller.openChangesetButtonShowsMenu());
     EXPECT_EQ(button->comboButtonStyle(), TSLComboButton::Split);
-    EXPECT_EQ(comboMenuTitles(button),
-              QStringList({QStringLiteral("Compare with Parent [%1]").arg(repository.folder.commit(repository.one)->shortHash()),
-                           QStringLiteral("Compare with Parent [%1]").arg(repository.folder.commit(repository.side)->shortHash()), "-",
-                           "Compare with HEAD"}));
+    EXPECT_EQ(
+        comboMenuTitles(button),
+        QStringList(
+            {QStringLiteral("Compare with Parent [%1]").arg(repository.folder.commit(repository.one)->shortHash()),
+             QStringLiteral("Compare with Parent [%1]").arg(repository.folder.commit(repository.side)->shortHash()),
+             "-", "Compare with HEAD"}));
     // The second parent's item opens the side against the merge.
     button->menu()->actions().at(1)->trigger();
     EXPECT_EQ(recorder.opened, QList<QStringList>({{repository.side, repository.merge}}));

@@ -1,12 +1,12 @@
+#include "TSLGitCommitDetailViewController.h"
 #include "HistoryTestSupport.h"
 #include "TSLChangeStatusDetailViewController.h"
-#include "TSLGitCommitDetailViewController.h"
 #include "TSLGitCommitDetailViewControllerFactory.h"
 #include "TSLGitHistoryTableEntry.h"
 #include "TSLGitHistoryTableViewConfiguration.h"
 #include "TSLPopover.h"
-#include "TSLRefsViewController.h"
 #include "TSLReferenceView.h"
+#include "TSLRefsViewController.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -29,16 +29,18 @@ namespace {
 class CommitDetailRepository
 {
 public:
-    CommitDetailRepository() : folder(QStringLiteral("details"))
+    CommitDetailRepository()
+        : folder(QStringLiteral("details"))
     {
         folder.write(QStringLiteral("a.txt"), "a\n");
         first = folder.commitAll(QStringLiteral("Add a"));
         folder.write(QStringLiteral("a.txt"), "a2\n");
         folder.write(QStringLiteral("b.txt"), "b\n");
         folder.write(QStringLiteral("c/d.txt"), "d\n");
-        second = folder.commitAll(QStringLiteral(
-            "Render the details\n\nThe first paragraph was wrapped\nby hand.\n\n<img src=x onerror=alert(1)> stays text.\n\n"
-            "See [the notes](file:///etc/passwd) and [the site](https://example.org/notes)."));
+        second = folder.commitAll(
+            QStringLiteral("Render the details\n\nThe first paragraph was wrapped\nby hand.\n\n<img src=x "
+                           "onerror=alert(1)> stays text.\n\n"
+                           "See [the notes](file:///etc/passwd) and [the site](https://example.org/notes)."));
         folder.git({QStringLiteral("tag"), QStringLiteral("v1.0")});
         folder.git({QStringLiteral("branch"), QStringLiteral("feature")});
     }
@@ -63,7 +65,8 @@ std::shared_ptr<TSLGitCommit> commitWithChanges(const QList<qint64> &deltaTypes)
     std::shared_ptr<TSLGitCommit> commit = historyTestCommit(information);
     QList<TSLGitHistoryItem> changes;
     for (qint64 type : deltaTypes)
-        changes.append(*TSLGitHistoryItem::withCommit(commit, QStringLiteral("f%1.txt").arg(changes.size()), QString(), type));
+        changes.append(
+            *TSLGitHistoryItem::withCommit(commit, QStringLiteral("f%1.txt").arg(changes.size()), QString(), type));
     commit->setChanges(changes);
     return commit;
 }
@@ -162,9 +165,11 @@ TEST(CommitDetailViewController, TheRenameNoteSaysWhatMovedAndWhatWasRenamed)
     const std::shared_ptr<TSLGitCommit> commit = commitWithChanges({});
     for (const auto &row : rows) {
         SCOPED_TRACE(row.after);
-        const auto item = TSLGitHistoryItem::withCommit(commit, QString::fromUtf8(row.after), QString::fromUtf8(row.before), 4);
+        const auto item
+            = TSLGitHistoryItem::withCommit(commit, QString::fromUtf8(row.after), QString::fromUtf8(row.before), 4);
         ASSERT_TRUE(item);
-        EXPECT_EQ(plainRichText(TSLGitCommitDetailViewController::renameStringForHistoryItem(*item)), QString::fromUtf8(row.note));
+        EXPECT_EQ(plainRichText(TSLGitCommitDetailViewController::renameStringForHistoryItem(*item)),
+                  QString::fromUtf8(row.note));
     }
 }
 
@@ -173,13 +178,15 @@ TEST(CommitDetailViewController, ARenamedFileShowsItsNoteAndAnEntryOutsideTheCom
     const HistoryTestWithoutAvatars withoutAvatars;
     const std::shared_ptr<TSLGitCommit> commit = commitWithChanges({4});
     TSLGitCommitDetailViewController controller;
-    controller.setItem(TSLGitHistoryItem::withCommit(commit, QStringLiteral("docs/new.md"), QStringLiteral("docs/old.md"), 4));
+    controller.setItem(
+        TSLGitHistoryItem::withCommit(commit, QStringLiteral("docs/new.md"), QStringLiteral("docs/old.md"), 4));
     controller.configureContent();
     EXPECT_FALSE(controller.renameStack()->isHidden());
     EXPECT_EQ(controller.contentHeight(), TSLGitCommitDetailViewController::CommitContentHeight);
     EXPECT_EQ(controller.commit(), commit) << "commit mode takes the item's commit";
 
-    auto entry = TSLGitHistoryTableEntry::entryWithHistoryItem(*TSLGitHistoryItem::withCommit(commit, QStringLiteral("docs/new.md")));
+    auto entry = TSLGitHistoryTableEntry::entryWithHistoryItem(
+        *TSLGitHistoryItem::withCommit(commit, QStringLiteral("docs/new.md")));
     entry->setType(TSLGitHistoryTableEntry::InsertedForCommit);
     controller.setEntry(entry);
     EXPECT_TRUE(controller.renameStack()->isHidden());
@@ -273,7 +280,8 @@ TEST(CommitDetailViewController, NoCommitClearsWhatAnEarlierCommitLeft)
     TSLGitCommitDetailViewController controller;
     controller.view();
     const std::shared_ptr<TSLGitCommit> second = fixture.folder.commit(fixture.second);
-    auto inserted = TSLGitHistoryTableEntry::entryWithHistoryItem(*TSLGitHistoryItem::withCommit(second, QStringLiteral("z.txt")));
+    auto inserted = TSLGitHistoryTableEntry::entryWithHistoryItem(
+        *TSLGitHistoryItem::withCommit(second, QStringLiteral("z.txt")));
     inserted->setType(TSLGitHistoryTableEntry::InsertedForCommit);
     controller.setEntry(inserted);
     QTRY_COMPARE_WITH_TIMEOUT(controller.filesLabel()->text(), QStringLiteral("3 Files"), 10000);

@@ -1,5 +1,5 @@
-#include "HistoryTestSupport.h"
 #include "TSLGitCommitListRowBuilder.h"
+#include "HistoryTestSupport.h"
 #include "TSLGitHistoryRowText.h"
 #include "TSLGitHistorySectioning.h"
 #include "TSLGitHistoryTableEntry.h"
@@ -53,11 +53,12 @@ QStringList rowNames(const TSLGitCommitListPresentation &presentation)
 
 QString monthTitle(int year, int month)
 {
-    return QStringLiteral("header:") + TSLGitHistoryDateFormatting::monthYearSectionTitleForDate(localDay(year, month, 1));
+    return QStringLiteral("header:")
+        + TSLGitHistoryDateFormatting::monthYearSectionTitleForDate(localDay(year, month, 1));
 }
 
-const QList<TSLGitCommitListContextItem> WorkingCopyContext = {
-    {QStringLiteral("Working Copy"), QStringLiteral("2 changes"), QStringLiteral("working copy")}};
+const QList<TSLGitCommitListContextItem> WorkingCopyContext
+    = {{QStringLiteral("Working Copy"), QStringLiteral("2 changes"), QStringLiteral("working copy")}};
 
 } // namespace
 
@@ -112,16 +113,16 @@ TEST(TSLGitCommitListRowBuilderTest, SortOrder)
 {
     const QDateTime same = localDay(2024, 5, 1);
     const TSLCommitGraphLayout::CommitList commits = {
-        datedCommit(QStringLiteral("D"), QDateTime()), datedCommit(QStringLiteral("e1"), same),
-        datedCommit(QStringLiteral("c"), QDateTime()), datedCommit(QStringLiteral("e2"), same),
+        datedCommit(QStringLiteral("D"), QDateTime()),          datedCommit(QStringLiteral("e1"), same),
+        datedCommit(QStringLiteral("c"), QDateTime()),          datedCommit(QStringLiteral("e2"), same),
         datedCommit(QStringLiteral("f"), localDay(2023, 5, 1)), datedCommit(QStringLiteral("e3"), same),
     };
     TSLGitCommitListRowBuilder builder;
     const auto presentation = builder.presentation(commitArray(commits), {}, nullptr, nullptr, {});
-    EXPECT_EQ(rowNames(presentation),
-              QStringList({QStringLiteral("header:2024"), QStringLiteral("e1"), QStringLiteral("e2"),
-                           QStringLiteral("e3"), QStringLiteral("header:2023"), QStringLiteral("f0"),
-                           QStringLiteral("c0"), QStringLiteral("D0")}));
+    EXPECT_EQ(
+        rowNames(presentation),
+        QStringList({QStringLiteral("header:2024"), QStringLiteral("e1"), QStringLiteral("e2"), QStringLiteral("e3"),
+                     QStringLiteral("header:2023"), QStringLiteral("f0"), QStringLiteral("c0"), QStringLiteral("D0")}));
 
     // The author date stands in for a missing committer date.
     TGICommitInformation authored;
@@ -154,8 +155,9 @@ TEST(TSLGitCommitListRowBuilderTest, Filtering)
     ASSERT_EQ(presentation.rows.size(), 2);
     const TSLGitCommitListRowItem &row = presentation.rows[1];
     EXPECT_EQ(row.title, QStringLiteral("(No commit message)"));
-    EXPECT_EQ(row.subtitle, QStringLiteral("ef560000  Ada Lovelace  ")
-                                + TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(localDay(2024, 3, 1)));
+    EXPECT_EQ(row.subtitle,
+              QStringLiteral("ef560000  Ada Lovelace  ")
+                  + TSLGitHistoryDateFormatting::shortRelativeDateStringForDate(localDay(2024, 3, 1)));
     EXPECT_TRUE(row.graphRow);
     const std::shared_ptr<TSLGitHistoryTableEntry> entry = row.historyEntry();
     ASSERT_TRUE(entry);

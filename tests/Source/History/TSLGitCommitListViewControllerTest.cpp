@@ -1,5 +1,5 @@
-#include "HistoryTestSupport.h"
 #include "TSLGitCommitListViewController.h"
+#include "HistoryTestSupport.h"
 #include "TSLGitHistoryTableView.h"
 
 #include <QElapsedTimer>
@@ -38,8 +38,8 @@ CommitList forkedThenStraightHistory()
     CommitList commits = {listCommit("a1", {"b0"}, 60), listCommit("c1", {"b0"}, 59), listCommit("d1", {"b0"}, 58),
                           listCommit("b0", {"e0"}, 57)};
     for (int index = 0; index < 30; ++index)
-        commits.append(listCommit(QStringLiteral("e%1").arg(index), index < 29 ? QStringList{QStringLiteral("e%1").arg(index + 1)}
-                                                                                 : QStringList{},
+        commits.append(listCommit(QStringLiteral("e%1").arg(index),
+                                  index < 29 ? QStringList{QStringLiteral("e%1").arg(index + 1)} : QStringList{},
                                   56 - index));
     return commits;
 }
@@ -136,7 +136,8 @@ TEST(CommitList, DropsNamesForAReplacedListAndNamesTheComparedLines)
         lines.append(QStringLiteral("%1:%2:%3").arg(branch.lane).arg(qint64(branch.role)).arg(branch.name));
         if (branch.role == TSLCommitGraphBranch::RoleOther)
             continue;
-        EXPECT_EQ(list.branchNameByLane().value(branch.lane), branch.role == TSLCommitGraphBranch::RoleBase ? "main" : "topic");
+        EXPECT_EQ(list.branchNameByLane().value(branch.lane),
+                  branch.role == TSLCommitGraphBranch::RoleBase ? "main" : "topic");
         ++namedLines;
     }
     EXPECT_EQ(namedLines, 2) << lines.join(QLatin1Char(' ')).toStdString();
@@ -169,10 +170,15 @@ TEST(CommitList, AsksTheTipsNamesOfTheRepositoryInOneRequest)
     };
     ASSERT_EQ(git({"init", "-q", "-b", "main"}), 0);
     for (const char *message : {"one", "two"})
-        ASSERT_EQ(git({"-c", "user.name=Ada", "-c", "user.email=ada@example.org", "commit", "-q", "--allow-empty", "-m", message}), 0);
+        ASSERT_EQ(git({"-c", "user.name=Ada", "-c", "user.email=ada@example.org", "commit", "-q", "--allow-empty", "-m",
+                       message}),
+                  0);
     ASSERT_EQ(git({"checkout", "-q", "-b", "topic", "HEAD~1"}), 0);
-    ASSERT_EQ(git({"-c", "user.name=Ada", "-c", "user.email=ada@example.org", "commit", "-q", "--allow-empty", "-m", "side"}), 0);
-    const auto repository = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(folder.path()), false, false);
+    ASSERT_EQ(
+        git({"-c", "user.name=Ada", "-c", "user.email=ada@example.org", "commit", "-q", "--allow-empty", "-m", "side"}),
+        0);
+    const auto repository
+        = TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(folder.path()), false, false);
     ASSERT_TRUE(repository);
     CommitList commits;
     for (const char *revision : {"topic", "main", "main~1"})
@@ -190,8 +196,8 @@ TEST(CommitList, AsksTheTipsNamesOfTheRepositoryInOneRequest)
     timer.start();
     while (list.refNamesByCommitHash().isEmpty() && timer.elapsed() < 10000)
         QTest::qWait(20);
-    EXPECT_EQ(list.refNamesByCommitHash(), (QHash<QString, QString>{{commits.at(0)->commitHash(), "topic"},
-                                                                    {commits.at(1)->commitHash(), "main"}}));
+    EXPECT_EQ(list.refNamesByCommitHash(),
+              (QHash<QString, QString>{{commits.at(0)->commitHash(), "topic"}, {commits.at(1)->commitHash(), "main"}}));
 }
 
 // A history streaming in replaces the rows while the table's layout of them is still pending.

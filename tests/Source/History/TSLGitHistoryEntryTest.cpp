@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QEnterEvent>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,7 +24,8 @@ namespace {
 class HistoryEntryRepository
 {
 public:
-    explicit HistoryEntryRepository(const QString &path) : m_path(path)
+    explicit HistoryEntryRepository(const QString &path)
+        : m_path(path)
     {
         git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
         QDir(path).mkpath(QStringLiteral("Docs"));
@@ -72,8 +73,8 @@ HistoryEntryRepository &historyEntryRepository()
 
 std::shared_ptr<TSLGitHistoryTableEntry> workingCopyEntry()
 {
-    return TSLGitHistoryTableEntry::entryWithHistoryItem(
-        TSLGitHistoryItem(TSLGitHistoryItem::WorkingCopy, historyEntryRepository().url(), QStringLiteral("Docs/README.md")));
+    return TSLGitHistoryTableEntry::entryWithHistoryItem(TSLGitHistoryItem(
+        TSLGitHistoryItem::WorkingCopy, historyEntryRepository().url(), QStringLiteral("Docs/README.md")));
 }
 
 std::shared_ptr<TSLGitHistoryTableEntry> commitEntry(const std::shared_ptr<TSLGitCommit> &commit)
@@ -231,8 +232,7 @@ TEST(TSLGitHistoryCellViewTest, WorkingCopyAndCommitTexts)
     EXPECT_EQ(cell.authorLabel()->toolTip(), QStringLiteral("Grace Hopper <grace@example.org>"));
     EXPECT_EQ(cell.messageLabel()->text(), QStringLiteral("Tidy up\n\nAnd more."));
     EXPECT_FALSE(cell.messageLabel()->font().bold());
-    EXPECT_EQ(cell.dateLabel()->text(),
-              TSLGitFormatters::shortGitTodayDateFormatter().stringFromDate(today->date()));
+    EXPECT_EQ(cell.dateLabel()->text(), TSLGitFormatters::shortGitTodayDateFormatter().stringFromDate(today->date()));
     EXPECT_EQ(cell.dateLabel()->palette().color(QPalette::WindowText), secondaryLabelColor());
     EXPECT_EQ(cell.hashView()->commit(), today->commit());
 

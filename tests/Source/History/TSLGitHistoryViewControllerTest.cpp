@@ -1,9 +1,9 @@
+#include "TSLGitHistoryViewController.h"
 #include "HistoryPanelTestSupport.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLGitHistoryTableView.h"
-#include "TSLGitHistoryViewController.h"
 #include "TSResourceManager.h"
 
 #include <QApplication>
@@ -35,7 +35,8 @@ Entry datedEntry(const QString &hash, const QDateTime &date)
     information.commitHash = hash;
     information.summary = hash;
     information.committerDate = date;
-    return TSLGitHistoryTableEntry::entryWithHistoryItem(*TSLGitHistoryItem::withCommit(historyTestCommit(information), "f.txt"));
+    return TSLGitHistoryTableEntry::entryWithHistoryItem(
+        *TSLGitHistoryItem::withCommit(historyTestCommit(information), "f.txt"));
 }
 
 QStringList sectionShape(const QList<TSLGitHistoryViewController::Section> &sections)
@@ -62,7 +63,8 @@ TEST(FileHistoryPanel, ListsFewEntriesUnsectionedAndMoreInDateSections)
     EXPECT_EQ(panel.rowCount(), 3);
 
     // Four entries over two months: a header row before each month; equal dates keep their order.
-    panel.setFileHistoryEntries({datedEntry("d", january), datedEntry("a", march), datedEntry("b", march), datedEntry("c", march)});
+    panel.setFileHistoryEntries(
+        {datedEntry("d", january), datedEntry("a", march), datedEntry("b", march), datedEntry("c", march)});
     const QStringList shape = sectionShape(panel.filteredFileHistory());
     ASSERT_EQ(shape.size(), 2);
     EXPECT_TRUE(shape.at(0).endsWith(":a,b,c"));
@@ -72,23 +74,26 @@ TEST(FileHistoryPanel, ListsFewEntriesUnsectionedAndMoreInDateSections)
     EXPECT_EQ(panel.topRowWithEntry(), 1);
 
     // Runs of one title make one section each.
-    const QList<Entry> entries = {datedEntry("w", march), datedEntry("x", march), datedEntry("y", march), datedEntry("z", march)};
+    const QList<Entry> entries
+        = {datedEntry("w", march), datedEntry("x", march), datedEntry("y", march), datedEntry("z", march)};
     EXPECT_EQ(sectionShape(TSLGitHistoryViewController::sectionsForSortedEntries(entries, {"X", "X", "Y", "X"})),
               QStringList({"X:w,x", "Y:y", "X:z"}));
     // An entry without a date joins the section it follows.
-    EXPECT_EQ(sectionShape(TSLGitHistoryViewController::sectionsForSortedEntries(entries, {"X", QString(), "Y", QString()})),
-              QStringList({"X:w,x", "Y:y,z"}));
+    EXPECT_EQ(
+        sectionShape(TSLGitHistoryViewController::sectionsForSortedEntries(entries, {"X", QString(), "Y", QString()})),
+        QStringList({"X:w,x", "Y:y,z"}));
 }
 
 TEST(FileHistoryPanel, FiltersAndKeepsTheSelectionOverAReload)
 {
     TSLGitHistoryViewController panel;
     const QDateTime day(QDate(2024, 3, 2), QTime(9, 0));
-    panel.setFileHistoryEntries({datedEntry("a1", day), datedEntry("b2", day.addDays(-1)), datedEntry("c3", day.addDays(-2))});
+    panel.setFileHistoryEntries(
+        {datedEntry("a1", day), datedEntry("b2", day.addDays(-1)), datedEntry("c3", day.addDays(-2))});
     panel.selectRow(1);
     // Entries built anew for the same versions, one more in front: the same version stays selected.
-    panel.setFileHistoryEntries({datedEntry("n0", day.addDays(1)), datedEntry("a1", day), datedEntry("b2", day.addDays(-1)),
-                                 datedEntry("c3", day.addDays(-2))});
+    panel.setFileHistoryEntries({datedEntry("n0", day.addDays(1)), datedEntry("a1", day),
+                                 datedEntry("b2", day.addDays(-1)), datedEntry("c3", day.addDays(-2))});
     ASSERT_TRUE(panel.entryForRow(panel.selectedRow()));
     EXPECT_EQ(panel.entryForRow(panel.selectedRow())->commit()->commitHash(), "b2");
 
@@ -298,13 +303,15 @@ TEST(FileHistoryPanel, ContextMenuAndCommandTitles)
     ASSERT_TRUE(fixture.loaded(5));
     TSLGitHistoryViewController &panel = fixture.panel;
     std::unique_ptr<QMenu> menu(panel.contextMenuForEntry(fixture.entryWithSummary("Second")));
-    EXPECT_EQ(historyMenuTitles(*menu),
-              QStringList({"Show in A", "Show in B", "-", "Commit Details…", "Compare with Previous", "-", "Open Changeset",
-                           "Open Changeset with Previous", "-", "Copy Commit Hash", "Copy Commit Message"}));
+    EXPECT_EQ(
+        historyMenuTitles(*menu),
+        QStringList({"Show in A", "Show in B", "-", "Commit Details…", "Compare with Previous", "-", "Open Changeset",
+                     "Open Changeset with Previous", "-", "Copy Commit Hash", "Copy Commit Message"}));
     // The oldest commit has no older one; the root commit opens no changeset of its own.
     std::unique_ptr<QMenu> oldest(panel.contextMenuForEntry(fixture.entryWithSummary("Start")));
     EXPECT_EQ(historyMenuTitles(*oldest),
-              QStringList({"Show in A", "Show in B", "-", "Commit Details…", "-", "-", "Copy Commit Hash", "Copy Commit Message"}));
+              QStringList({"Show in A", "Show in B", "-", "Commit Details…", "-", "-", "Copy Commit Hash",
+                           "Copy Commit Message"}));
 
     panel.showEntryInSelectionSpot(fixture.entryWithSummary("Third"), 2);
     QTest::qWait(10);
@@ -324,18 +331,19 @@ TEST(FileHistoryPanel, ContextMenuAndCommandTitles)
     // Opening a changeset: the older revision first; with Alt, no parent document.
     QList<QStringList> opened;
     QList<bool> withParent;
-    TSLGitHistoryViewController::setChangesetOpener([&](const TGCDifftoolConfiguration::Pointer &configuration,
-                                                        TSFileArrayControllerDocument *parent) {
-        opened.append(configuration->revisions().value_or(QStringList()));
-        withParent.append(parent != nullptr);
-    });
+    TSLGitHistoryViewController::setChangesetOpener(
+        [&](const TGCDifftoolConfiguration::Pointer &configuration, TSFileArrayControllerDocument *parent) {
+            opened.append(configuration->revisions().value_or(QStringList()));
+            withParent.append(parent != nullptr);
+        });
     panel.openChangesetAB(nullptr);
     panel.changesetWithURL(QUrl::fromLocalFile(fileHistoryRepository().path(".")), {"x", "y"}, true);
     panel.changesetWithURL(QUrl(), {"x", "y"}, false);
     TSLGitHistoryViewController::setChangesetOpener({});
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened.at(0), QStringList({fixture.entryWithSummary("Fourth")->commit()->commitHash(),
-                                         fixture.entryWithSummary("Third")->commit()->commitHash()}));
+    EXPECT_EQ(opened.at(0),
+              QStringList({fixture.entryWithSummary("Fourth")->commit()->commitHash(),
+                           fixture.entryWithSummary("Third")->commit()->commitHash()}));
     EXPECT_EQ(withParent, QList<bool>({true, false}));
 }
 
@@ -351,8 +359,8 @@ TEST(FileHistoryPanel, ListsAnotherBranchAndInsertsVersionsTheHistoryLacks)
     // The feature's own commit shown in B is not in main's history: an entry is inserted for it.
     const auto featureCommit = TSLGitCommit::commitForRevision(repository.repository, repository.featureTip);
     ASSERT_TRUE(featureCommit);
-    const auto resource = TSGitResource::gitResourceWithResource(fixture.files.arrangedObjects().first()->resource(),
-                                                                 *TSLGitHistoryItem::withCommit(featureCommit, "f.txt"));
+    const auto resource = TSGitResource::gitResourceWithResource(
+        fixture.files.arrangedObjects().first()->resource(), *TSLGitHistoryItem::withCommit(featureCommit, "f.txt"));
     fixture.document.addTSResource(resource, TSFileArrayController::SpotB);
     fixture.panel.fileHistory()->updateHistory();
     ASSERT_TRUE(waitForHistory([&] {
@@ -364,7 +372,8 @@ TEST(FileHistoryPanel, ListsAnotherBranchAndInsertsVersionsTheHistoryLacks)
     panel.selectReferenceNamed("refs/heads/feature");
     EXPECT_EQ(panel.referenceName(), "refs/heads/feature");
     ASSERT_TRUE(waitForHistory([&] {
-        return !panel.isProgressShown() && commitHashesOf(panel.fileHistoryEntries()) == repository.logOfFile("feature");
+        return !panel.isProgressShown()
+            && commitHashesOf(panel.fileHistoryEntries()) == repository.logOfFile("feature");
     }));
     EXPECT_EQ(fixture.entryWithSummary("On the feature")->type(), TSLGitHistoryTableEntry::History);
 }

@@ -1,7 +1,7 @@
+#include "TSLGitReferenceMenus.h"
 #include "HistoryTestSupport.h"
 #include "TSLGitNotifications.h"
 #include "TSLGitReferenceFilterPopup.h"
-#include "TSLGitReferenceMenus.h"
 #include "TSLGitReferencePopUpButtonController.h"
 #include "TSLPopUpButton.h"
 #include "TSLRevisionTokenViewFactory.h"
@@ -21,11 +21,13 @@ namespace {
 class ReferenceMenuRepository
 {
 public:
-    explicit ReferenceMenuRepository(const QString &path) : m_path(path)
+    explicit ReferenceMenuRepository(const QString &path)
+        : m_path(path)
     {
         git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
-        git({QStringLiteral("-c"), QStringLiteral("user.name=Ada"), QStringLiteral("-c"), QStringLiteral("user.email=ada@example.org"),
-             QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), QStringLiteral("Start")});
+        git({QStringLiteral("-c"), QStringLiteral("user.name=Ada"), QStringLiteral("-c"),
+             QStringLiteral("user.email=ada@example.org"), QStringLiteral("commit"), QStringLiteral("-q"),
+             QStringLiteral("--allow-empty"), QStringLiteral("-m"), QStringLiteral("Start")});
         for (const char *branch : {"feature/login", "feature/signup"})
             git({QStringLiteral("branch"), QString::fromLatin1(branch)});
         git({QStringLiteral("tag"), QStringLiteral("release")});
@@ -60,7 +62,8 @@ QStringList referenceMenuShape(const QMenu &menu)
     QStringList shape;
     for (const QAction *item : menu.actions()) {
         if (item->isSeparator()) {
-            shape.append(item->text().isEmpty() ? QStringLiteral("-") : QLatin1Char('[') + item->text() + QLatin1Char(']'));
+            shape.append(item->text().isEmpty() ? QStringLiteral("-")
+                                                : QLatin1Char('[') + item->text() + QLatin1Char(']'));
             continue;
         }
         QString title = item->text();
@@ -86,7 +89,10 @@ QMenu *submenuTitled(const QMenu &menu, const QString &title)
 class RecordingReferenceDelegate : public TSLGitReferencePopUpButtonControllerDelegate
 {
 public:
-    void refPopUpButtonDidPickReference(TSLPopUpButton &, const TSLGitReference &reference) override { picks.append(reference.name()); }
+    void refPopUpButtonDidPickReference(TSLPopUpButton &, const TSLGitReference &reference) override
+    {
+        picks.append(reference.name());
+    }
     void refPopUpButtonMenuDidChange(TSLPopUpButton &) override { ++menuChanges; }
 
     QStringList picks;
@@ -110,7 +116,8 @@ TEST(ReferenceMenus, NestsBranchesInFoldersWithTagsAndRemotes)
     EXPECT_TRUE(submenuTitled(*menu, "feature")->menuAction()->data().toString().isEmpty());
 
     // Without tags and remotes their separators and headers go too.
-    std::unique_ptr<QMenu> branchesOnly(TSLGitReferenceMenus::referenceMenuWithAction(repository, {}, false, true, false, false));
+    std::unique_ptr<QMenu> branchesOnly(
+        TSLGitReferenceMenus::referenceMenuWithAction(repository, {}, false, true, false, false));
     EXPECT_EQ(referenceMenuShape(*branchesOnly), QStringList({"[Local Branches]", "feature>", "main"}));
 }
 
@@ -119,11 +126,13 @@ TEST(ReferenceMenus, FlatListSortsByFullNameWithHEADFirst)
     TSLGitRepository &repository = *referenceMenuRepository().repository;
     QObject owner;
     QStringList titles;
-    for (const QAction *item : TSLGitReferenceMenus::flatReferenceMenuItemsWithAction(repository, {}, true, true, true, true, &owner))
+    for (const QAction *item :
+         TSLGitReferenceMenus::flatReferenceMenuItemsWithAction(repository, {}, true, true, true, true, &owner))
         titles.append(item->text());
     EXPECT_EQ(titles, QStringList({"HEAD", "feature/login", "feature/signup", "main", "origin/main", "tags/release"}));
     titles.clear();
-    for (const QAction *item : TSLGitReferenceMenus::flatReferenceMenuItemsWithAction(repository, {}, true, false, true, false, &owner))
+    for (const QAction *item :
+         TSLGitReferenceMenus::flatReferenceMenuItemsWithAction(repository, {}, true, false, true, false, &owner))
         titles.append(item->text());
     // HEAD counts as a local branch.
     EXPECT_EQ(titles, QStringList({"tags/release"}));
@@ -133,10 +142,12 @@ TEST(ReferenceMenus, MarksTheSelectionWithAPlaceholderBoldPathAndCheckMark)
 {
     const auto repository = referenceMenuRepository().repository;
     TSLPopUpButton button;
-    std::unique_ptr<QMenu> menu(TSLGitReferenceMenus::referenceMenuWithAction(*repository, {}, false, true, true, true));
+    std::unique_ptr<QMenu> menu(
+        TSLGitReferenceMenus::referenceMenuWithAction(*repository, {}, false, true, true, true));
     button.setPopUpMenu(menu.get());
 
-    TSLGitReferenceMenus::selectReferenceInPopUpButton(*repository, TSLGitReference(repository, "refs/heads/feature/login"), button);
+    TSLGitReferenceMenus::selectReferenceInPopUpButton(*repository,
+                                                       TSLGitReference(repository, "refs/heads/feature/login"), button);
     ASSERT_EQ(menu->actions().at(0)->text(), "feature/login");
     EXPECT_EQ(TSLGitReferenceMenus::tag(menu->actions().at(0)), TSLGitReferenceMenus::PlaceholderTag);
     EXPECT_EQ(menu->actions().at(0)->data().toString(), "refs/heads/feature/login");
@@ -146,19 +157,22 @@ TEST(ReferenceMenus, MarksTheSelectionWithAPlaceholderBoldPathAndCheckMark)
     EXPECT_TRUE(submenuTitled(*menu, "feature")->menuAction()->font().bold());
 
     // Another nested reference replaces the placeholder.
-    TSLGitReferenceMenus::selectReferenceInPopUpButton(*repository, TSLGitReference(repository, "refs/tags/release"), button);
+    TSLGitReferenceMenus::selectReferenceInPopUpButton(*repository, TSLGitReference(repository, "refs/tags/release"),
+                                                       button);
     EXPECT_EQ(menu->actions().at(0)->text(), "tags/release");
     EXPECT_EQ(menu->actions().at(1)->text(), "Local Branches");
     EXPECT_FALSE(submenuTitled(*menu, "feature")->menuAction()->font().bold());
     EXPECT_EQ(referenceMenuShape(*submenuTitled(*menu, "feature")), QStringList({"login", "signup"}));
     EXPECT_EQ(referenceMenuShape(*submenuTitled(*menu, "tags")), QStringList({"release!*"}));
 
-    TSLGitReferenceMenus::selectReferenceInPopUpButton(*repository, TSLGitReference(repository, "refs/remotes/origin/main"), button);
+    TSLGitReferenceMenus::selectReferenceInPopUpButton(*repository,
+                                                       TSLGitReference(repository, "refs/remotes/origin/main"), button);
     EXPECT_EQ(button.text(), "origin/main");
     EXPECT_EQ(menu->actions().at(0)->text(), "origin/main");
 
     // A top-level reference gets the check mark itself, no placeholder.
-    TSLGitReferenceMenus::selectReferenceInPopUpButton(*repository, TSLGitReference(repository, "refs/heads/main"), button);
+    TSLGitReferenceMenus::selectReferenceInPopUpButton(*repository, TSLGitReference(repository, "refs/heads/main"),
+                                                       button);
     EXPECT_EQ(button.text(), "main");
     EXPECT_NE(TSLGitReferenceMenus::tag(menu->actions().at(0)), TSLGitReferenceMenus::PlaceholderTag);
     EXPECT_TRUE(button.selectedItem()->isChecked());
@@ -167,7 +181,8 @@ TEST(ReferenceMenus, MarksTheSelectionWithAPlaceholderBoldPathAndCheckMark)
 TEST(ReferenceMenus, FilterMatchesSubstringsAndExpressions)
 {
     using Match = TSLGitReferencePopUpButtonController::FilterMatch;
-    const QStringList titles = {"HEAD", "feature/login", "feature/signup", "main", "origin/main", "tags/release", "a^b"};
+    const QStringList titles
+        = {"HEAD", "feature/login", "feature/signup", "main", "origin/main", "tags/release", "a^b"};
     struct Case
     {
         const char *name;
@@ -180,14 +195,18 @@ TEST(ReferenceMenus, FilterMatchesSubstringsAndExpressions)
         {"substring in any case", "MAIN", false, {{3, 0, 4}, {4, 7, 4}}},
         {"a caret is a plain character without the switch", "^", false, {{6, 1, 1}}},
         {"an anchored expression", "^fea", true, {{1, 0, 3}, {2, 0, 3}}},
-        {"an expression ignores case without lower-casing the pattern", "\\D+N$", true, {{1, 0, 13}, {3, 0, 4}, {4, 0, 11}}},
+        {"an expression ignores case without lower-casing the pattern",
+         "\\D+N$",
+         true,
+         {{1, 0, 13}, {3, 0, 4}, {4, 0, 11}}},
         {"an invalid expression matches nothing", "feature(", true, {}},
         {"an empty filter matches nothing", "", false, {}},
         {"an empty match is none", "x*", true, {}},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(TSLGitReferencePopUpButtonController::filterTitles(titles, testCase.filter, testCase.regex), testCase.expected);
+        EXPECT_EQ(TSLGitReferencePopUpButtonController::filterTitles(titles, testCase.filter, testCase.regex),
+                  testCase.expected);
     }
     // A pattern that backtracks without end stops at its step budget and matches nothing.
     EXPECT_TRUE(TSLGitReferencePopUpButtonController::filterTitles({longRun}, "(a+)+$", true).isEmpty());
@@ -195,7 +214,8 @@ TEST(ReferenceMenus, FilterMatchesSubstringsAndExpressions)
     using Texts = std::pair<QString, QString>;
     EXPECT_EQ(TSLGitReferencePopUpButtonController::noMatchTexts("", false), Texts("Enter a filter or hit", "esc"));
     EXPECT_EQ(TSLGitReferencePopUpButtonController::noMatchTexts("XY", false), Texts("No items matching", "xy"));
-    EXPECT_EQ(TSLGitReferencePopUpButtonController::noMatchTexts("x(", true), Texts("No items matching expression", "x("));
+    EXPECT_EQ(TSLGitReferencePopUpButtonController::noMatchTexts("x(", true),
+              Texts("No items matching expression", "x("));
 }
 
 TEST(ReferencePopUp, FilterPicksOnlyOnAChoiceAndEscapeKeepsTheOldPick)
@@ -277,10 +297,12 @@ TEST(ReferencePopUp, TheFilterOpensWithinTheScreen)
         button.move(row.buttonPlace);
         button.show();
         const QRect buttonArea(button.mapToGlobal(QPoint(0, 0)), button.size());
-        const QRect filterArea(controller.filterPopupPlacement(buttonArea.bottomLeft() + QPoint(0, 1), filterSize), filterSize);
+        const QRect filterArea(controller.filterPopupPlacement(buttonArea.bottomLeft() + QPoint(0, 1), filterSize),
+                               filterSize);
         EXPECT_TRUE(screen.contains(filterArea)) << "the filter runs past the screen";
         EXPECT_FALSE(filterArea.intersects(buttonArea)) << "the filter covers its button";
-        EXPECT_LE(std::abs(filterArea.left() - buttonArea.left()), std::max(0, buttonArea.right() + filterSize.width() - screen.right()))
+        EXPECT_LE(std::abs(filterArea.left() - buttonArea.left()),
+                  std::max(0, buttonArea.right() + filterSize.width() - screen.right()))
             << "the filter leaves its button's side";
     }
 }

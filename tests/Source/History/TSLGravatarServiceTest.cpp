@@ -1,5 +1,5 @@
-#include "TSAvatarTestServer.h"
 #include "TSLGravatarService.h"
+#include "TSAvatarTestServer.h"
 #include "TSLPreferences.h"
 
 #include <QEventLoop>

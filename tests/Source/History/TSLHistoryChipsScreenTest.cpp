@@ -57,12 +57,13 @@ struct ChipWindow
         tokenRow->setContentsMargins(0, 0, 0, 0);
         Token worktree = screenToken(Token::Worktree, QString());
         worktree.worktreeTitle = QStringLiteral("~/wt");
-        for (const Token &token : {screenToken(Token::Commit, ScreenCommitHash),
-                                   screenToken(Token::ComplexRevisionWithReference, QStringLiteral("refs/heads/main~2")),
-                                   screenToken(Token::Option, QStringLiteral("--cached")),
-                                   screenToken(Token::Unstaged, QStringLiteral("Working Copy")),
-                                   screenToken(Token::Staged, QStringLiteral("Staged")), worktree,
-                                   screenToken(Token::LiveWorkingCopy, QStringLiteral("Working Copy Changes"))}) {
+        for (const Token &token :
+             {screenToken(Token::Commit, ScreenCommitHash),
+              screenToken(Token::ComplexRevisionWithReference, QStringLiteral("refs/heads/main~2")),
+              screenToken(Token::Option, QStringLiteral("--cached")),
+              screenToken(Token::Unstaged, QStringLiteral("Working Copy")),
+              screenToken(Token::Staged, QStringLiteral("Staged")), worktree,
+              screenToken(Token::LiveWorkingCopy, QStringLiteral("Working Copy Changes"))}) {
             if (QWidget *chip = TSLRevisionTokenViewFactory::viewForToken(token, nullptr))
                 tokenRow->addWidget(chip);
         }
@@ -97,7 +98,8 @@ struct ChipWindow
 QString clipboardReadByXclip()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     if (!xclip.waitForStarted(5000))
         return QStringLiteral("<xclip did not start>");
     if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000))
@@ -113,7 +115,8 @@ void chooseFromChipMenu(QWidget *chip, const QString &title)
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
                       chip->mapTo(window, QPoint(4, chip->height() / 2)));
     QMenu *menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000));
     QAction *chosen = nullptr;
     for (QAction *action : menu->actions()) {
         if (action->text() == title)

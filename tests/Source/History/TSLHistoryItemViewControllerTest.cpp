@@ -1,7 +1,7 @@
+#include "TSLHistoryItemViewController.h"
 #include "HistoryTestSupport.h"
 #include "TSLClickActionView.h"
 #include "TSLGitCommitDetailViewController.h"
-#include "TSLHistoryItemViewController.h"
 #include "TSLRefsViewController.h"
 #include "TSSymbolConfiguration.h"
 
@@ -18,7 +18,8 @@ namespace {
 class HistoryItemRepository
 {
 public:
-    HistoryItemRepository() : folder(QStringLiteral("items"))
+    HistoryItemRepository()
+        : folder(QStringLiteral("items"))
     {
         folder.write(QStringLiteral("a.txt"), "a\n");
         qputenv("GIT_COMMITTER_DATE", "2020-02-03T10:00:00Z");
@@ -93,7 +94,8 @@ TEST(HistoryItemViewController, ItemsWithoutACommitShowTheirPlaceholders)
     TSLHistoryItemViewController controller;
     const QString file = QDir::temp().filePath(QStringLiteral("history-item-patch.txt"));
     QFile(file).open(QIODevice::WriteOnly);
-    controller.setHistoryItem(TSLGitHistoryItem(TSLGitHistoryItem::Patch, QUrl::fromLocalFile(QDir::tempPath() + QLatin1Char('/')),
+    controller.setHistoryItem(TSLGitHistoryItem(TSLGitHistoryItem::Patch,
+                                                QUrl::fromLocalFile(QDir::tempPath() + QLatin1Char('/')),
                                                 QStringLiteral("history-item-patch.txt")));
     EXPECT_EQ(controller.authorLabel()->text(), QStringLiteral("Working Copy"));
     EXPECT_EQ(controller.messageLabel()->text(), QStringLiteral("Applied Version"));

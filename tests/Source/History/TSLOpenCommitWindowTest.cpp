@@ -25,12 +25,15 @@ namespace {
 class OpenCommitRepositories
 {
 public:
-    OpenCommitRepositories() : first(QStringLiteral("first")), second(QStringLiteral("second"))
+    OpenCommitRepositories()
+        : first(QStringLiteral("first"))
+        , second(QStringLiteral("second"))
     {
         first.write(QStringLiteral("a.txt"), "a\n");
         hash = first.commitAll(QStringLiteral("Shared commit"));
         QDir(second.path()).removeRecursively();
-        QProcess::execute(QStringLiteral("git"), {QStringLiteral("clone"), QStringLiteral("-q"), first.path(), second.path()});
+        QProcess::execute(QStringLiteral("git"),
+                          {QStringLiteral("clone"), QStringLiteral("-q"), first.path(), second.path()});
     }
 
     HistoryTestGitFolder first;
@@ -51,7 +54,8 @@ protected:
     {
         OpenCommitRepositories &fixture = openCommitRepositories();
         m_recents = {fixture.first.repository(), fixture.second.repository()};
-        TSLRecentGitRepositories::install([](const std::shared_ptr<TSLGitRepository> &) {}, [this] { return m_recents; });
+        TSLRecentGitRepositories::install([](const std::shared_ptr<TSLGitRepository> &) {},
+                                          [this] { return m_recents; });
     }
     void TearDown() override { TSLRecentGitRepositories::install(nullptr, nullptr); }
 
@@ -86,7 +90,8 @@ TEST_F(OpenCommitWindowTest, TheResultLineSaysWhatTheLookupFound)
         {"41 digits", QString(41, QLatin1Char('a')), TSLOpenCommitViewController::InvalidHashText, false, false},
         {"unknown", QStringLiteral("abcdef1234"), TSLOpenCommitViewController::NotFoundText, true, false},
         {"known", openCommitRepositories().hash, QStringLiteral("Commit in **first**:"), false, true},
-        {"known again, abbreviated", openCommitRepositories().hash.left(10), QStringLiteral("Commit in **first**:"), false, true},
+        {"known again, abbreviated", openCommitRepositories().hash.left(10), QStringLiteral("Commit in **first**:"),
+         false, true},
         {"empty after a find", QString(), TSLOpenCommitViewController::EmptyFieldText, true, false},
     };
     TSLOpenCommitViewController controller;
@@ -113,8 +118,8 @@ TEST_F(OpenCommitWindowTest, TheClipboardIsLookedUpOnlyWhenItHoldsNothingButAHas
     TSLOpenCommitViewController &controller = *windowController.contentViewController();
     windowController.window();
     controller.lookup(QStringLiteral("typed"));
-    for (const QString &text : {openCommitRepositories().hash + QLatin1Char('\n'), openCommitRepositories().hash + QLatin1Char(' '),
-                                QStringLiteral("not a hash")}) {
+    for (const QString &text : {openCommitRepositories().hash + QLatin1Char('\n'),
+                                openCommitRepositories().hash + QLatin1Char(' '), QStringLiteral("not a hash")}) {
         QGuiApplication::clipboard()->setText(text);
         windowController.checkPasteboard();
         EXPECT_EQ(controller.commitField()->text(), QStringLiteral("typed")) << qPrintable(text);
@@ -165,6 +170,7 @@ TEST_F(OpenCommitWindowTest, TheSearchMenuTemplateCarriesTheSearchFieldsTags)
     for (QAction *action : menu->actions())
         items.append(action->isSeparator() ? QStringLiteral("-")
                                            : QStringLiteral("%1 %2").arg(action->text()).arg(action->data().toInt()));
-    EXPECT_EQ(items, QStringList({QStringLiteral("Recent Searches 1000"), QStringLiteral("Recents 1001"), QStringLiteral("-"),
-                                  QStringLiteral("Clear 1002")}));
+    EXPECT_EQ(items,
+              QStringList({QStringLiteral("Recent Searches 1000"), QStringLiteral("Recents 1001"), QStringLiteral("-"),
+                           QStringLiteral("Clear 1002")}));
 }

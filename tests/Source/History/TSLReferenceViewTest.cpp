@@ -30,16 +30,37 @@ TEST(TSLReferenceView, NamesGiveKindTitleIconAndColour)
         QString icon;
         QColor color;
     } rows[] = {
-        {"local branch", "refs/heads/main", {}, Kind::LocalBranch, "main", "History/Head", systemColor(TSSystemColor::Mint)},
-        {"remote branch", "refs/remotes/origin/main", {}, Kind::RemoteBranch, "origin/main", "History/Remote",
+        {"local branch",
+         "refs/heads/main",
+         {},
+         Kind::LocalBranch,
+         "main",
+         "History/Head",
+         systemColor(TSSystemColor::Mint)},
+        {"remote branch",
+         "refs/remotes/origin/main",
+         {},
+         Kind::RemoteBranch,
+         "origin/main",
+         "History/Remote",
          systemColor(TSSystemColor::Teal)},
         {"remote branch of the repository's remote", "refs/remotes/origin/main", "origin", Kind::RemoteBranch, "main",
          "History/Remote", systemColor(TSSystemColor::Teal)},
         {"tag", "refs/tags/release", {}, Kind::Tag, "release", "History/Tag", QColor::fromHsvF(0.706f, 0.52f, 0.95f)},
-        {"worktree", "ts/worktrees/feature", {}, Kind::Worktree, "feature", "History/arrow.trianglehead.branch.right",
+        {"worktree",
+         "ts/worktrees/feature",
+         {},
+         Kind::Worktree,
+         "feature",
+         "History/arrow.trianglehead.branch.right",
          systemColor(TSSystemColor::Purple)},
         {"HEAD", "HEAD", {}, Kind::OtherReference, "HEAD", "History/Head", systemColor(TSSystemColor::Blue)},
-        {"a prefix twice goes twice", "refs/heads/heads/x", {}, Kind::LocalBranch, "x", "History/Head",
+        {"a prefix twice goes twice",
+         "refs/heads/heads/x",
+         {},
+         Kind::LocalBranch,
+         "x",
+         "History/Head",
          systemColor(TSSystemColor::Mint)},
     };
     for (const auto &row : rows) {
@@ -133,11 +154,12 @@ TEST(TSLReferenceView, TheMenuOffersWhatTheChipKnows)
     chip.setRefName(QStringLiteral("refs/remotes/origin/topic"));
     std::unique_ptr<QMenu> menu(chip.contextMenu());
     EXPECT_EQ(menu->title(), QStringLiteral("Reference"));
-    EXPECT_EQ(historyMenuTitles(*menu), QStringList {QStringLiteral("Copy Name")});
+    EXPECT_EQ(historyMenuTitles(*menu), QStringList{QStringLiteral("Copy Name")});
 
     chip.setLink(QUrl(QStringLiteral("https://example.org/repo/tree/topic")), QStringLiteral("GitHub"));
     menu.reset(chip.contextMenu());
-    EXPECT_EQ(historyMenuTitles(*menu), (QStringList {QStringLiteral("Copy Name"), QStringLiteral("-"), QStringLiteral("Open in GitHub")}));
+    EXPECT_EQ(historyMenuTitles(*menu),
+              (QStringList{QStringLiteral("Copy Name"), QStringLiteral("-"), QStringLiteral("Open in GitHub")}));
     chip.setLink(QUrl(QStringLiteral("https://example.org/repo/tree/topic")), QString());
     menu.reset(chip.contextMenu());
     EXPECT_EQ(historyMenuTitles(*menu).constLast(), QStringLiteral("Remote"));
@@ -158,8 +180,9 @@ TEST(TSLReferenceView, AWorktreeChipOffersItsFoldersEntries)
     std::unique_ptr<QMenu> menu(chip.contextMenu());
     const QStringList titles = historyMenuTitles(*menu);
     ASSERT_GE(titles.size(), 3);
-    EXPECT_EQ(titles.mid(0, 2), (QStringList {QStringLiteral("Copy Name"), QStringLiteral("-")}));
-    EXPECT_TRUE(titles.contains(QStringLiteral("Reveal in File Manager")) || titles.contains(QStringLiteral("Open in Terminal")))
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{QStringLiteral("Copy Name"), QStringLiteral("-")}));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Reveal in File Manager"))
+                || titles.contains(QStringLiteral("Open in Terminal")))
         << titles.join(QStringLiteral(", ")).toStdString();
 }
 

@@ -1,6 +1,6 @@
+#include "TSLRevisionTokenViewFactory.h"
 #include "TSLCommitHashView.h"
 #include "TSLReferenceView.h"
-#include "TSLRevisionTokenViewFactory.h"
 #include "TSThemeColors.h"
 
 #include <QApplication>
@@ -57,20 +57,31 @@ TEST(TSLRevisionTokenViewFactory, TokensBecomeChipsOrNothing)
         {"another option", tokenOf(Token::Option, "--cached"), Hash, "--cached", systemColor(TSSystemColor::Pink),
          "Revision", "--cached"},
         {"a commit", tokenOf(Token::Commit, FullHash), Hash, "01234567", {}, "Commit", FullHash},
-        {"a commit with a suffix", tokenOf(Token::ComplexRevisionWithCommit, FullHash + "~2"), Hash, "01234567~2", {},
-         "Commit", FullHash + "~2"},
+        {"a commit with a suffix",
+         tokenOf(Token::ComplexRevisionWithCommit, FullHash + "~2"),
+         Hash,
+         "01234567~2",
+         {},
+         "Commit",
+         FullHash + "~2"},
         {"a branch", tokenOf(Token::Reference, "refs/heads/main"), Reference, "main", systemColor(TSSystemColor::Mint),
          "Branch", "refs/heads/main"},
-        {"a branch with a suffix", tokenOf(Token::ComplexRevisionWithReference, "refs/heads/topic~2"), Reference, "topic~2",
-         systemColor(TSSystemColor::Mint), "Branch", "refs/heads/topic~2"},
+        {"a branch with a suffix", tokenOf(Token::ComplexRevisionWithReference, "refs/heads/topic~2"), Reference,
+         "topic~2", systemColor(TSSystemColor::Mint), "Branch", "refs/heads/topic~2"},
         {"a path typed as a branch", tokenOf(Token::Reference, "refs/heads/wt", "/srv/wt"), Reference, "wt",
          systemColor(TSSystemColor::Mint), "Worktree", "refs/heads/wt"},
-        {"the working copy", tokenOf(Token::Unstaged, "Working Copy"), Hash, "Working Copy", {}, "Working Copy", "Working Copy"},
+        {"the working copy",
+         tokenOf(Token::Unstaged, "Working Copy"),
+         Hash,
+         "Working Copy",
+         {},
+         "Working Copy",
+         "Working Copy"},
         {"the index", tokenOf(Token::Staged, "Staged"), Hash, "Staged", {}, "Staged Changes", "Staged"},
         {"a worktree by its path", tokenOf(Token::Worktree, "", home + "/wt"), Reference, "~/wt",
          systemColor(TSSystemColor::Purple), "Worktree", "~/wt"},
-        {"a worktree with nothing known", tokenOf(Token::Worktree, ""), Reference, "HEAD", systemColor(TSSystemColor::Purple),
-         "Worktree", "HEAD"},
+        {"a worktree with nothing known", tokenOf(Token::Worktree, ""), Reference, "HEAD",
+         systemColor(TSSystemColor::Purple), "Worktree", "HEAD"},
         {"a bracketed custom revision", tokenOf(Token::Custom, "[main~2]"), Hash, "[main~2]", {}, "Revision", "main~2"},
         {"two brackets stay", tokenOf(Token::Custom, "[]"), Hash, "[]", {}, "Revision", "[]"},
         {"an angled custom revision", tokenOf(Token::Custom, "<x>"), Hash, "<x>", {}, "Revision", "x"},
@@ -93,7 +104,8 @@ TEST(TSLRevisionTokenViewFactory, TokensBecomeChipsOrNothing)
         EXPECT_EQ(view->accessibleDescription(), row.value);
         if (row.color.isValid()) {
             const auto *chip = qobject_cast<TSLCommitHashView *>(view.get());
-            const QColor color = chip ? chip->baseColor() : qobject_cast<TSLReferenceView *>(view.get())->backgroundColor();
+            const QColor color
+                = chip ? chip->baseColor() : qobject_cast<TSLReferenceView *>(view.get())->backgroundColor();
             EXPECT_EQ(color, row.color);
         }
     }
@@ -112,7 +124,8 @@ TEST(TSLRevisionTokenViewFactory, AWorktreeByItsPathStandsForThatFolder)
     EXPECT_EQ(chip->toolTip(), folder);
     EXPECT_EQ(chip->controlSize(), TSLControlSizeSmall);
     // Without a path or a known worktree the token stands for no folder.
-    EXPECT_TRUE(TSLRevisionTokenViewFactory::representedFileURLForWorktreeToken(tokenOf(Token::Worktree, ""), nullptr).isEmpty());
+    EXPECT_TRUE(TSLRevisionTokenViewFactory::representedFileURLForWorktreeToken(tokenOf(Token::Worktree, ""), nullptr)
+                    .isEmpty());
     // A title the token carries comes first.
     Token titled = token;
     titled.worktreeTitle = QStringLiteral("feature");

@@ -1,6 +1,6 @@
-#include "TSLRefsViewController.h"
-#include "TSLReferenceView.h"
 #include "TSLWrappingFlowView.h"
+#include "TSLReferenceView.h"
+#include "TSLRefsViewController.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -57,7 +57,7 @@ struct FlowFixture
 
 TEST(TSLWrappingFlowView, RowsWrapWhereTheWidthRunsOut)
 {
-    const QList<QSize> threeChips {{50, 18}, {60, 20}, {70, 18}};
+    const QList<QSize> threeChips{{50, 18}, {60, 20}, {70, 18}};
     const struct
     {
         const char *name;
@@ -129,8 +129,8 @@ TEST(TSLWrappingFlowView, TheHeightOfAWidthIsKeptUntilTheWidthMoves)
 
 TEST(TSLRefsViewController, OneChipPerNameInOrder)
 {
-    const QStringList names {QStringLiteral("refs/heads/main"), QStringLiteral("refs/remotes/origin/main"),
-                             QStringLiteral("refs/tags/v1")};
+    const QStringList names{QStringLiteral("refs/heads/main"), QStringLiteral("refs/remotes/origin/main"),
+                            QStringLiteral("refs/tags/v1")};
     const auto titles = [](const TSLRefsViewController &row) {
         QStringList shown;
         for (const TSLReferenceView *chip : row.referenceViews())
@@ -144,7 +144,8 @@ TEST(TSLRefsViewController, OneChipPerNameInOrder)
         row.configureForCommit(nullptr, names, QString(), TSLControlSizeMini);
         // Filled again with the same names: still one set.
         row.configureForCommit(nullptr, names, QString(), TSLControlSizeMini);
-        EXPECT_EQ(titles(row), (QStringList {QStringLiteral("main"), QStringLiteral("origin/main"), QStringLiteral("v1")}));
+        EXPECT_EQ(titles(row),
+                  (QStringList{QStringLiteral("main"), QStringLiteral("origin/main"), QStringLiteral("v1")}));
         EXPECT_EQ(row.referenceViews().constFirst()->controlSize(), TSLControlSizeMini);
         EXPECT_TRUE(row.titleLabel()->isHidden());
 
@@ -152,7 +153,7 @@ TEST(TSLRefsViewController, OneChipPerNameInOrder)
         row.setReferenceMaximumWidth(40);
         row.configureForCommit(nullptr, {QStringLiteral("refs/heads/main"), QStringLiteral("refs/remotes/origin/main")},
                                QStringLiteral(""), TSLControlSizeSmall);
-        EXPECT_EQ(titles(row), QStringList {QStringLiteral("main")});
+        EXPECT_EQ(titles(row), QStringList{QStringLiteral("main")});
         EXPECT_EQ(row.referenceViews().constFirst()->maximumWidth(), 40);
         EXPECT_FALSE(row.titleLabel()->isHidden());
         EXPECT_TRUE(row.titleLabel()->text().isEmpty());

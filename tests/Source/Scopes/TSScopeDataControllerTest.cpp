@@ -24,7 +24,7 @@ struct ControllerFixture
     QTemporaryDir folder;
     TestDocument document;
     TSFileArrayController files;
-    RecordingDataController controller {nullptr};
+    RecordingDataController controller{nullptr};
 
     explicit ControllerFixture(int count = 2)
     {
@@ -69,7 +69,8 @@ TEST(ScopeDataControllerTest, NewDifferenceForTheSamePairKeepsTheDataWithoutUpda
     ControllerFixture f;
     f.controller.setFileArrayController(&f.files);
     const auto dataB = std::make_shared<ObservedRep>();
-    f.controller.dataObserverStatusDidUpdateForFile(f.controller.dataObserver(), 2, dataB, f.at(1), QStringLiteral("B"));
+    f.controller.dataObserverStatusDidUpdateForFile(f.controller.dataObserver(), 2, dataB, f.at(1),
+                                                    QStringLiteral("B"));
     const qsizetype updates = f.controller.updates.size();
 
     const auto replacement = TSDifference::make(f.at(0), f.at(1), nullptr, nullptr, {});
@@ -97,20 +98,25 @@ TEST(ScopeDataControllerTest, ReportsBecomeCopiesWithTheirData)
     };
     const Row rows[] = {
         {"difference data, status 3, marks the document loaded",
-         [&] { f.controller.dataObserverStatusDidUpdateForDifference(observer, 3, differenceData, f.files.difference()); },
-         true, [&](const TSScopeStateDescriptor &s) { return s.differenceData == differenceData && f.document.hasLoadedInitially(); }},
+         [&] {
+             f.controller.dataObserverStatusDidUpdateForDifference(observer, 3, differenceData, f.files.difference());
+         },
+         true,
+         [&](const TSScopeStateDescriptor &s) {
+             return s.differenceData == differenceData && f.document.hasLoadedInitially();
+         }},
         {"file data, status 2, side B: data B and no difference data",
-         [&] { f.controller.dataObserverStatusDidUpdateForFile(observer, 2, data, f.at(1), QStringLiteral("B")); }, true,
-         [&](const TSScopeStateDescriptor &s) { return s.dataB == data && !s.hasDifference(); }},
+         [&] { f.controller.dataObserverStatusDidUpdateForFile(observer, 2, data, f.at(1), QStringLiteral("B")); },
+         true, [&](const TSScopeStateDescriptor &s) { return s.dataB == data && !s.hasDifference(); }},
         {"file status 4 changes nothing",
-         [&] { f.controller.dataObserverStatusDidUpdateForFile(observer, 4, nullptr, f.at(0), QStringLiteral("A")); }, false,
-         nullptr},
+         [&] { f.controller.dataObserverStatusDidUpdateForFile(observer, 4, nullptr, f.at(0), QStringLiteral("A")); },
+         false, nullptr},
         {"file status 6 is dropped, nothing thrown",
-         [&] { f.controller.dataObserverStatusDidUpdateForFile(observer, 6, data, f.at(0), QStringLiteral("A")); }, false,
-         nullptr},
+         [&] { f.controller.dataObserverStatusDidUpdateForFile(observer, 6, data, f.at(0), QStringLiteral("A")); },
+         false, nullptr},
         {"difference status 0 changes nothing",
-         [&] { f.controller.dataObserverStatusDidUpdateForDifference(observer, 0, nullptr, f.files.difference()); }, false,
-         nullptr},
+         [&] { f.controller.dataObserverStatusDidUpdateForDifference(observer, 0, nullptr, f.files.difference()); },
+         false, nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -25,7 +25,8 @@ TEST(ScopeViewControllerTest, NamesTheScopeByItsIdentifier)
     };
     for (const auto &[identifier, name] : rows) {
         SCOPED_TRACE(identifier.toStdString());
-        std::unique_ptr<TestScope> scope(TSScopeViewController::newViewControllerWithScopeIdentifier<TestScope>(identifier));
+        std::unique_ptr<TestScope> scope(
+            TSScopeViewController::newViewControllerWithScopeIdentifier<TestScope>(identifier));
         EXPECT_EQ(scope->scopeName(), name);
         EXPECT_TRUE(scope->isRoot());
     }
@@ -51,14 +52,17 @@ TEST(ScopeViewControllerTest, NavigationItemsOutsideAChangeset)
     PLUserDefaults::standardUserDefaults().setObject(true, TSScopeViewController::TSCrossFileNavigateUserDefaultsKey);
     TestScope scope(TSScopeViewControlling::TSTextScopeIdentifier);
     QAction wrapAround;
-    wrapAround.setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("navigateToggleWrapAroundAction"));
+    wrapAround.setProperty(TSMainWindowController::ActionPropertyName,
+                           QByteArrayLiteral("navigateToggleWrapAroundAction"));
     EXPECT_TRUE(scope.validateMenuItem(&wrapAround));
     EXPECT_EQ(wrapAround.text(), TSScopeViewController::WrapAroundTitle);
     EXPECT_TRUE(wrapAround.isChecked());
     QAction crossFile;
-    crossFile.setProperty(TSMainWindowController::ActionPropertyName, QByteArrayLiteral("navigateToggleCrossFileNavigationAction"));
+    crossFile.setProperty(TSMainWindowController::ActionPropertyName,
+                          QByteArrayLiteral("navigateToggleCrossFileNavigationAction"));
     EXPECT_FALSE(scope.validateMenuItem(&crossFile));
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSScopeViewController::TSCrossFileNavigateUserDefaultsKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSScopeViewController::TSCrossFileNavigateUserDefaultsKey);
 }
 
 TEST(ScopeViewControllerMenuTest, ViewAndMergeItemsAndNoneForOtherMenus)
@@ -74,8 +78,10 @@ TEST(ScopeViewControllerMenuTest, ViewAndMergeItemsAndNoneForOtherMenus)
         {TSMainMenuViewMenuIdentifier, "Blocks", 200, "detailViewMenuAction", QKeySequence(Qt::CTRL | Qt::Key_1)},
         {TSMainMenuViewMenuIdentifier, "Fluid", 201, "detailViewMenuAction", QKeySequence(Qt::CTRL | Qt::Key_2)},
         {TSMainMenuViewMenuIdentifier, "Unified", 202, "detailViewMenuAction", QKeySequence(Qt::CTRL | Qt::Key_3)},
-        {TSMainMenuMergeMenuIdentifier, "Copy A to B", 0, "chooseAMenuItemAction", QKeySequence(Qt::CTRL | Qt::Key_Right)},
-        {TSMainMenuMergeMenuIdentifier, "Copy B to A", 0, "chooseBMenuItemAction", QKeySequence(Qt::CTRL | Qt::Key_Left)},
+        {TSMainMenuMergeMenuIdentifier, "Copy A to B", 0, "chooseAMenuItemAction",
+         QKeySequence(Qt::CTRL | Qt::Key_Right)},
+        {TSMainMenuMergeMenuIdentifier, "Copy B to A", 0, "chooseBMenuItemAction",
+         QKeySequence(Qt::CTRL | Qt::Key_Left)},
         {TSMainMenuMergeMenuIdentifier, "Reset Choice", 0, "chooseNoneMenuItemAction",
          QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Backspace)},
     };
@@ -98,7 +104,8 @@ TEST(ScopeViewControllerMenuTest, ViewAndMergeItemsAndNoneForOtherMenus)
     }
     for (const QList<QAction *> &list : items)
         qDeleteAll(list);
-    for (const QString &identifier : {TSMainMenuNavigateMenuIdentifier, TSMainMenuFileMenuIdentifier, QStringLiteral("other")})
+    for (const QString &identifier :
+         {TSMainMenuNavigateMenuIdentifier, TSMainMenuFileMenuIdentifier, QStringLiteral("other")})
         EXPECT_TRUE(scope.itemsForMenuWithIdentifier(identifier).isEmpty()) << identifier.toStdString();
 }
 

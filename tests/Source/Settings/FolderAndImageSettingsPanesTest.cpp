@@ -66,13 +66,17 @@ protected:
 
 TEST_F(FolderAndImageSettingsPanesTest, StoredFormHasExactlyThreeStringsAndReadsBackSwitchedOn)
 {
-    const FolderIgnorePattern pattern{QUuid::createUuid(), true, QStringLiteral("Logs"), QStringLiteral(R"(\.log$)"), false};
+    const FolderIgnorePattern pattern{QUuid::createUuid(), true, QStringLiteral("Logs"), QStringLiteral(R"(\.log$)"),
+                                      false};
     const QVariantMap stored = FolderIgnorePatternBridge::serialize(pattern);
-    EXPECT_EQ(stored.keys(), QStringList({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("regexString")}));
+    EXPECT_EQ(stored.keys(),
+              QStringList({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("regexString")}));
     const QString id = stored.value(QStringLiteral("id")).toString();
     EXPECT_EQ(id.size(), 36);
     EXPECT_EQ(id, id.toUpper());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")).match(id).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+                    .match(id)
+                    .hasMatch());
 
     const std::optional<FolderIgnorePattern> read = FolderIgnorePatternBridge::deserialize(stored);
     ASSERT_TRUE(read);
@@ -107,9 +111,10 @@ TEST_F(FolderAndImageSettingsPanesTest, PresetsAreTheSixExpressionsAllOffAtFirst
         EXPECT_FALSE(FolderIgnorePatternStore::isEnabled(preset));
         expressions << preset.regexString;
     }
-    EXPECT_EQ(expressions, QStringList({QStringLiteral(R"(.*\.h$)"), QStringLiteral(R"(/\.(git|hg|svn))"),
-                                        QStringLiteral(R"(/(thumbs\.db|desktop\.ini)$)"), QStringLiteral(R"(/\.DS_Store$)"),
-                                        QStringLiteral("/build"), QStringLiteral(R"(.*\.app$)")}));
+    EXPECT_EQ(expressions,
+              QStringList({QStringLiteral(R"(.*\.h$)"), QStringLiteral(R"(/\.(git|hg|svn))"),
+                           QStringLiteral(R"(/(thumbs\.db|desktop\.ini)$)"), QStringLiteral(R"(/\.DS_Store$)"),
+                           QStringLiteral("/build"), QStringLiteral(R"(.*\.app$)")}));
     EXPECT_EQ(expressions.at(2).size(), 27);
 }
 
@@ -118,7 +123,8 @@ TEST_F(FolderAndImageSettingsPanesTest, EnableDisableAndSync)
     const QList<FolderIgnorePattern> presets = FolderIgnorePattern::presets();
     const FolderIgnorePattern &mac = presets.at(3);
     const FolderIgnorePattern shared = FolderIgnorePattern::make(QStringLiteral("Also Mac"), mac.regexString, true);
-    const FolderIgnorePattern logs = FolderIgnorePattern::make(QStringLiteral("Logs"), QStringLiteral(R"(\.log$)"), true);
+    const FolderIgnorePattern logs
+        = FolderIgnorePattern::make(QStringLiteral("Logs"), QStringLiteral(R"(\.log$)"), true);
 
     FolderIgnorePatternStore::setEnabled(mac, true);
     FolderIgnorePatternStore::setEnabled(mac, true);
@@ -136,7 +142,8 @@ TEST_F(FolderAndImageSettingsPanesTest, EnableDisableAndSync)
 
 TEST_F(FolderAndImageSettingsPanesTest, TheTableAddsEditsAndRemovesPatterns)
 {
-    const FolderIgnorePattern first = FolderIgnorePattern::make(QStringLiteral("Logs"), QStringLiteral(R"(\.log$)"), true);
+    const FolderIgnorePattern first
+        = FolderIgnorePattern::make(QStringLiteral("Logs"), QStringLiteral(R"(\.log$)"), true);
     FolderIgnorePatternStore::setUserPatterns({first});
     setScanList({first.regexString});
     FolderIgnorePatternsView view{QUrl()};
@@ -153,7 +160,8 @@ TEST_F(FolderAndImageSettingsPanesTest, TheTableAddsEditsAndRemovesPatterns)
     EXPECT_TRUE(view.removeButton()->isEnabled());
 
     // A new pattern becomes the first row.
-    const FolderIgnorePattern added = FolderIgnorePattern::make(QStringLiteral("Temp"), QStringLiteral(R"(\.tmp$)"), true);
+    const FolderIgnorePattern added
+        = FolderIgnorePattern::make(QStringLiteral("Temp"), QStringLiteral(R"(\.tmp$)"), true);
     view.applyEditedPattern(added);
     EXPECT_EQ(view.userPatterns().first().id, added.id);
     EXPECT_EQ(scanList(), QStringList({added.regexString, first.regexString}));
@@ -176,7 +184,8 @@ TEST_F(FolderAndImageSettingsPanesTest, TheTableAddsEditsAndRemovesPatterns)
 
 TEST_F(FolderAndImageSettingsPanesTest, ClosingTheEditorWithoutSavingKeepsTheSwitch)
 {
-    const FolderIgnorePattern off = FolderIgnorePattern::make(QStringLiteral("Logs"), QStringLiteral(R"(\.log$)"), true);
+    const FolderIgnorePattern off
+        = FolderIgnorePattern::make(QStringLiteral("Logs"), QStringLiteral(R"(\.log$)"), true);
     FolderIgnorePatternStore::setUserPatterns({off});
     FolderIgnorePatternsView view{QUrl()};
     view.show();
@@ -220,7 +229,8 @@ TEST_F(FolderAndImageSettingsPanesTest, TheEditorSavesOnlyANamedValidExpression)
     editor.regexField()->setText(QStringLiteral("a("));
     ASSERT_TRUE(editor.patternError());
     const QString errorText = editor.validityLabel()->text();
-    EXPECT_TRUE(errorText.contains(editor.patternError()->localizedDescription().toHtmlEscaped())) << errorText.toStdString();
+    EXPECT_TRUE(errorText.contains(editor.patternError()->localizedDescription().toHtmlEscaped()))
+        << errorText.toStdString();
     EXPECT_TRUE(errorText.contains(QStringLiteral("background-color"))) << "the faulty place is marked";
     editor.regexField()->setText(QStringLiteral("a(b)"));
     EXPECT_FALSE(editor.patternError());
@@ -294,13 +304,13 @@ TEST(ColorFromHexText, SixPlacesWithAnOptionalSign)
     const QColor grey = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f);
     const QColor green(0, 249, 0);
     const std::pair<QString, QColor> rows[] = {
-        {QStringLiteral("#00f900"), green},        {QStringLiteral("00f900"), green},
-        {QStringLiteral(" #00F900\n"), green},     {QStringLiteral("+0f900"), green},
-        {QStringLiteral("-00001"), Qt::white},     {QStringLiteral("#0f0"), grey},
-        {QStringLiteral("#00f900ff"), grey},       {QString(), grey},
-        {QStringLiteral("#"), grey},               {QStringLiteral("##00f900"), grey},
-        {QStringLiteral("# 00f900"), grey},        {QStringLiteral("0x00f9"), grey},
-        {QStringLiteral("+-0f90"), grey},          {QStringLiteral("00f9e\u0301"), grey},
+        {QStringLiteral("#00f900"), green},    {QStringLiteral("00f900"), green},
+        {QStringLiteral(" #00F900\n"), green}, {QStringLiteral("+0f900"), green},
+        {QStringLiteral("-00001"), Qt::white}, {QStringLiteral("#0f0"), grey},
+        {QStringLiteral("#00f900ff"), grey},   {QString(), grey},
+        {QStringLiteral("#"), grey},           {QStringLiteral("##00f900"), grey},
+        {QStringLiteral("# 00f900"), grey},    {QStringLiteral("0x00f9"), grey},
+        {QStringLiteral("+-0f90"), grey},      {QStringLiteral("00f9e\u0301"), grey},
     };
     for (const auto &[text, expected] : rows) {
         SCOPED_TRACE(text.toStdString());
@@ -315,8 +325,9 @@ TEST(ImagesColorPickerTest, SelectionDotsAndTheOtherCircle)
         if (ColorCircle::selectionDotColor(preset.color()) == QColor(Qt::black))
             blackDots << preset.name;
     }
-    EXPECT_EQ(blackDots, QStringList({QStringLiteral("White"), QStringLiteral("Blue"), QStringLiteral("Pink"),
-                                      QStringLiteral("Red"), QStringLiteral("Yellow"), QStringLiteral("Green")}));
+    EXPECT_EQ(blackDots,
+              QStringList({QStringLiteral("White"), QStringLiteral("Blue"), QStringLiteral("Pink"),
+                           QStringLiteral("Red"), QStringLiteral("Yellow"), QStringLiteral("Green")}));
 
     ImagesColorPicker picker(PresetColor::standardPresets());
     picker.setColor(colorFromHexText(QStringLiteral("#00f900")));
@@ -339,10 +350,18 @@ TEST_F(FolderAndImageSettingsPanesTest, TransparencyPreviewAndGreyPercentages)
 {
     const QColor primary(Qt::red), light(Qt::white), dark(0x33, 0x33, 0x33);
     using Rendering = ImageScopeBackgroundRendering;
-    EXPECT_EQ(ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(Rendering::specificValue, true, primary, light, dark), primary);
-    EXPECT_EQ(ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(Rendering::specificValue, false, primary, light, dark), primary);
-    EXPECT_EQ(ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(Rendering::followAppearance, true, primary, light, dark), dark);
-    EXPECT_EQ(ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(Rendering::followAppearance, false, primary, light, dark), light);
+    EXPECT_EQ(ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(Rendering::specificValue, true, primary,
+                                                                          light, dark),
+              primary);
+    EXPECT_EQ(ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(Rendering::specificValue, false, primary,
+                                                                          light, dark),
+              primary);
+    EXPECT_EQ(ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(Rendering::followAppearance, true, primary,
+                                                                          light, dark),
+              dark);
+    EXPECT_EQ(ImagesTransparencyView::effectiveCheckerPatternPrimaryColor(Rendering::followAppearance, false, primary,
+                                                                          light, dark),
+              light);
 
     EXPECT_EQ(ImagesBackgroundView::grayPercentageText(0), QStringLiteral("0%"));
     EXPECT_EQ(ImagesBackgroundView::grayPercentageText(0.5), QStringLiteral("50%"));

@@ -27,7 +27,10 @@ void noteInStubLog(const char *line)
 class LanternStubObject : public QDBusVirtualObject
 {
 public:
-    explicit LanternStubObject(bool obeys) : m_obeys(obeys) {}
+    explicit LanternStubObject(bool obeys)
+        : m_obeys(obeys)
+    {
+    }
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {

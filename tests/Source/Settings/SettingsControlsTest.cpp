@@ -8,15 +8,15 @@
 #include "TSLSegmentedPicker.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -44,7 +44,9 @@ TEST(SettingsControlsTest, SectionHeaderIsBoldWithAColon)
 
 TEST(SettingsControlsTest, OptionRowParts)
 {
-    OptionRow plain({.isOn = true, .imageName = QStringLiteral("eye"), .label = QStringLiteral("Show"),
+    OptionRow plain({.isOn = true,
+                     .imageName = QStringLiteral("eye"),
+                     .label = QStringLiteral("Show"),
                      .tooltip = QStringLiteral("Shows it")});
     EXPECT_EQ(plain.helpButton(), nullptr);
     EXPECT_NE(plain.iconLabel(), nullptr);
@@ -158,8 +160,8 @@ TEST(SettingsControlsTest, TheRelaunchRunsOnlyAfterTheOldProcessEnded)
     QProcess oldInstance;
     oldInstance.start(QStringLiteral("sleep"), {QStringLiteral("1")});
     ASSERT_TRUE(oldInstance.waitForStarted());
-    const QStringList command =
-        RestartPopover::relaunchAfterExitCommand(oldInstance.processId(), QStringLiteral("touch"), {marker});
+    const QStringList command
+        = RestartPopover::relaunchAfterExitCommand(oldInstance.processId(), QStringLiteral("touch"), {marker});
     QProcess waiter;
     waiter.start(command.first(), command.mid(1));
     ASSERT_TRUE(waiter.waitForStarted());
@@ -220,12 +222,13 @@ TEST_F(TSLSegmentedPickerTest, TheBlockIsAPlainShareOfTheWidth)
 TEST_F(TSLSegmentedPickerTest, AClickChoosesItsSegment)
 {
     QList<QVariant> chosen;
-    QObject::connect(&picker, &TSLSegmentedPicker::selectionChanged, [&](const QVariant &item) { chosen.append(item); });
+    QObject::connect(&picker, &TSLSegmentedPicker::selectionChanged,
+                     [&](const QVariant &item) { chosen.append(item); });
     const QPointF middle = picker.segmentRect(1).center();
     QMouseEvent press(QEvent::MouseButtonPress, middle, picker.mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, middle, picker.mapToGlobal(middle), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, picker.mapToGlobal(middle), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(&picker, &press);
     QApplication::sendEvent(&picker, &release);
     EXPECT_EQ(chosen, QList<QVariant>{QStringLiteral("b")});

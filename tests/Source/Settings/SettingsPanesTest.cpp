@@ -9,8 +9,8 @@
 #include "GitPane.h"
 #include "InsetExplanationLabel.h"
 #include "PrivacyPane.h"
-#include "TSLCrashReporter.h"
 #include "SoftwareUpdateView.h"
+#include "TSLCrashReporter.h"
 #include "TSLLanternLauncherController.h"
 #include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
@@ -103,7 +103,8 @@ TEST_F(SettingsPanesTest, AppearanceTilesShowTheStoredValueAndStoreAClick)
             EXPECT_EQ(tile->isChecked(), ringed);
             EXPECT_EQ(tile->ringOpacity(), ringed ? 1.0 : 0.0);
             EXPECT_EQ(tile->captionFont().weight(), ringed ? QFont::DemiBold : QFont::Normal);
-            EXPECT_EQ(tile->captionColor(), tile->palette().color(ringed ? QPalette::WindowText : QPalette::PlaceholderText));
+            EXPECT_EQ(tile->captionColor(),
+                      tile->palette().color(ringed ? QPalette::WindowText : QPalette::PlaceholderText));
         }
     }
 }
@@ -132,7 +133,8 @@ TEST_F(SettingsPanesTest, ClickingTheDarkTileStoresTwoAndMovesTheRing)
     EXPECT_FALSE(picker->tile(AppearanceOverride::followSystem)->isSelectedTile());
     // The ring fades over 0.15 s instead of jumping.
     EXPECT_LT(picker->tile(AppearanceOverride::dark)->ringOpacity(), 1.0);
-    EXPECT_TRUE(QTest::qWaitFor([picker] { return picker->tile(AppearanceOverride::dark)->ringOpacity() == 1.0; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([picker] { return picker->tile(AppearanceOverride::dark)->ringOpacity() == 1.0; }, 2000));
     // A change made elsewhere moves the ring too.
     TSLPreferences::AppearanceOverride().setValue(AppearanceOverride::light);
     EXPECT_TRUE(picker->tile(AppearanceOverride::light)->isSelectedTile());
@@ -141,7 +143,11 @@ TEST_F(SettingsPanesTest, ClickingTheDarkTileStoresTwoAndMovesTheRing)
 class LanternViewTest : public ::testing::Test
 {
 protected:
-    LanternViewTest() : store(QDir(folder.path()).filePath(QStringLiteral("lantern.ini"))), controller(store) {}
+    LanternViewTest()
+        : store(QDir(folder.path()).filePath(QStringLiteral("lantern.ini")))
+        , controller(store)
+    {
+    }
     QTemporaryDir folder;
     PLUserDefaults store;
     TSLLanternLauncherController controller;
@@ -196,7 +202,8 @@ TEST_F(LanternViewTest, ChoosingAnOptionGoesThroughTheControllerOnce)
 
 TEST(TSLLanternLauncherControllerTest, LabelsOfTheOptions)
 {
-    EXPECT_EQ(TSLLanternLauncherController::stringForLaunchOption(3), QStringLiteral("Run While Tessellarium is Running"));
+    EXPECT_EQ(TSLLanternLauncherController::stringForLaunchOption(3),
+              QStringLiteral("Run While Tessellarium is Running"));
     EXPECT_FALSE(TSLLanternLauncherController::stringForLaunchOption(4));
     EXPECT_FALSE(TSLLanternLauncherController::stringForLaunchOption(-1));
 }
@@ -208,7 +215,8 @@ class LanternStub : public QDBusVirtualObject
 {
 public:
     explicit LanternStub(bool obeys)
-        : obeys(obeys), connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("lantern-stub")))
+        : obeys(obeys)
+        , connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("lantern-stub")))
     {
         connection.registerService(TSLLanternLauncherController::LanternBundleIdentifier);
         connection.registerVirtualObject(TSLLanternLauncherController::LanternObjectPath, this);
@@ -268,11 +276,9 @@ TEST_F(LanternViewTest, OptionChangesTellTheHelperToQuitAndWriteTheAutostartEntr
     const Row rows[] = {
         {1, 1, 0, true, false}, // the stored value again: nothing at all
         {2, 0, 0, true, false}, // a helper of the login session is left alone
-        {1, 0, 1, false, false},
-        {3, 0, 1, false, false},
+        {1, 0, 1, false, false}, {3, 0, 1, false, false},
         {0, 2, 0, true, true}, // the running helper goes on until the next login
-        {2, 1, 0, true, false},
-        {2, 3, 0, true, false},
+        {2, 1, 0, true, false},  {2, 3, 0, true, false},
         {0, 4, 0, true, false},
     };
     for (const Row &row : rows) {
@@ -292,8 +298,8 @@ TEST_F(LanternViewTest, OptionChangesTellTheHelperToQuitAndWriteTheAutostartEntr
     QFile written(entry);
     controller.openAtLogin(true);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().contains(
-        QStringLiteral("Exec=\"%1/no helper \\\\$HOME\"\n").arg(folder.path()).toUtf8()));
+    EXPECT_TRUE(
+        written.readAll().contains(QStringLiteral("Exec=\"%1/no helper \\\\$HOME\"\n").arg(folder.path()).toUtf8()));
     controller.openAtLogin(false);
     EXPECT_FALSE(QFile::exists(entry));
 }
@@ -315,7 +321,9 @@ TEST_F(LanternViewTest, QuittingTellsTheHelperToQuitOnlyWhenItRunsWithTheApplica
 class LanternStubProcessTest : public ::testing::Test
 {
 protected:
-    LanternStubProcessTest() : store(QDir(folder.path()).filePath(QStringLiteral("lantern.ini"))), controller(store)
+    LanternStubProcessTest()
+        : store(QDir(folder.path()).filePath(QStringLiteral("lantern.ini")))
+        , controller(store)
     {
         qputenv("LANTERN_STUB_LOG", log().toLocal8Bit());
         controller.setLanternProgramPath(QStringLiteral(LANTERN_STUB_PATH));
@@ -334,11 +342,13 @@ protected:
     QStringList noted() const
     {
         QFile file(log());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
     }
     static bool helperOnTheBus()
     {
-        return QDBusConnection::sessionBus().interface()->isServiceRegistered(TSLLanternLauncherController::LanternBundleIdentifier);
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            TSLLanternLauncherController::LanternBundleIdentifier);
     }
     // Starts the stub in the mode and waits until it owns the helper's name.
     bool startStub(const char *mode)
@@ -362,7 +372,7 @@ TEST_F(LanternStubProcessTest, AHelperThatQuitsIsWaitedForUntilItHasGone)
     // The wait for the helper spins the event loop, where the stub's end may already have been seen.
     ASSERT_TRUE(stub.state() == QProcess::NotRunning || stub.waitForFinished(5000));
     EXPECT_EQ(stub.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(noted(), (QStringList {QStringLiteral("started"), QStringLiteral("terminate")}));
+    EXPECT_EQ(noted(), (QStringList{QStringLiteral("started"), QStringLiteral("terminate")}));
 }
 
 // A helper that does not answer its quit request is not waited for forever:
@@ -378,7 +388,7 @@ TEST_F(LanternStubProcessTest, AHelperThatIgnoresTheQuitRequestIsSentSIGTERMAfte
     EXPECT_FALSE(helperOnTheBus());
     ASSERT_TRUE(stub.state() == QProcess::NotRunning || stub.waitForFinished(5000));
     EXPECT_EQ(stub.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(noted(), (QStringList {QStringLiteral("started"), QStringLiteral("terminate")}));
+    EXPECT_EQ(noted(), (QStringList{QStringLiteral("started"), QStringLiteral("terminate")}));
 
     ASSERT_TRUE(startStub("deaf"));
     controller.terminateLanternApp(true);
@@ -395,10 +405,10 @@ TEST_F(LanternStubProcessTest, ARunningHelperIsNotStartedAgain)
     controller.configureLauncher(TSLLanternLauncherController::TSLAppLauncherLaunchOptionWithApplication,
                                  TSLLanternLauncherController::TSLAppLauncherLaunchOptionWhileApplicationRuns);
     QTest::qWait(1000);
-    EXPECT_EQ(noted(), QStringList {QStringLiteral("started")});
+    EXPECT_EQ(noted(), QStringList{QStringLiteral("started")});
     controller.terminateLanternApp(true);
     EXPECT_FALSE(helperOnTheBus());
-    EXPECT_EQ(noted(), (QStringList {QStringLiteral("started"), QStringLiteral("terminate")}));
+    EXPECT_EQ(noted(), (QStringList{QStringLiteral("started"), QStringLiteral("terminate")}));
 }
 
 TEST_F(SettingsPanesTest, TheSoftwareUpdateRowReadsTheUpdater)
@@ -581,7 +591,8 @@ TEST_F(SettingsPanesTest, ThePrivacyTextsSayWhatStaysOnThisComputer)
     defaults().removeObjectForKey(TSAvatarBaseURLKey);
     const QStringList shipped = explanations(PrivacyPane(360));
     ASSERT_EQ(shipped.size(), 3);
-    EXPECT_TRUE(shipped[0].contains(QStringLiteral("No avatar service address is configured"))) << qPrintable(shipped[0]);
+    EXPECT_TRUE(shipped[0].contains(QStringLiteral("No avatar service address is configured")))
+        << qPrintable(shipped[0]);
     EXPECT_TRUE(shipped[1].contains(TSLCrashReporter::reportsFolderPath())) << qPrintable(shipped[1]);
     for (const QString &text : shipped) {
         EXPECT_FALSE(text.contains(QStringLiteral("only sent when"))) << qPrintable(text);
@@ -607,10 +618,12 @@ TEST(SettingsContainerTest, LabelsSitOnTheFirstBaselineOfTheirContent)
     tall->setMinimumHeight(40);
     layout->addWidget(tall);
     layout->addWidget(new QLabel(QStringLiteral("Under it"), column));
-    container.addSection({QStringLiteral("First"), box, true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignLeft});
+    container.addSection(
+        {QStringLiteral("First"), box, true, TSLSettingsLabelAlignment::firstTextBaseline, {}, Qt::AlignLeft});
     container.addSection({QStringLiteral("Second"), column, false, TSLSettingsLabelAlignment::firstTextBaseline,
                           QMargins(0, 10, 0, 0), Qt::AlignLeft});
-    container.addSection({QStringLiteral("Third"), new QWidget, false, TSLSettingsLabelAlignment::top, {}, Qt::AlignLeft});
+    container.addSection(
+        {QStringLiteral("Third"), new QWidget, false, TSLSettingsLabelAlignment::top, {}, Qt::AlignLeft});
     container.show();
     settlePanes();
     EXPECT_EQ(container.width(), TSLSettingsContainer::ContentWidth);
@@ -619,10 +632,11 @@ TEST(SettingsContainerTest, LabelsSitOnTheFirstBaselineOfTheirContent)
     for (int index : {0, 1}) {
         SCOPED_TRACE(index);
         QLabel *label = container.labelOfSection(index);
-        const int labelBaseline = label->mapTo(&container, QPoint(0, *TSLSettingsContainer::firstTextBaseline(label))).y();
+        const int labelBaseline
+            = label->mapTo(&container, QPoint(0, *TSLSettingsContainer::firstTextBaseline(label))).y();
         QWidget *content = container.contentOfSection(index);
-        const int contentBaseline =
-            content->mapTo(&container, QPoint(0, *TSLSettingsContainer::firstTextBaseline(content))).y();
+        const int contentBaseline
+            = content->mapTo(&container, QPoint(0, *TSLSettingsContainer::firstTextBaseline(content))).y();
         EXPECT_EQ(labelBaseline, contentBaseline);
         EXPECT_LE(label->x() + label->width(), content->mapTo(&container, QPoint()).x());
     }

@@ -14,20 +14,35 @@ TEST(TSLLaunchRegistrationTest, RegistersExactlyTheLaunchKeys)
 
     TSLSettingsController::sharedController().initDefaults();
 
-    QStringList expected = {
-        "VLTextViewLineWrapsUserDefaultsKey", "TSShowLineNumbersUserDefaultsKey",
-        "TSTextScopeFoldUnchangedUserDefaultsKey", "TSHighlightSyntaxUserDefaultsKey",
-        "TSIgnoreWhitespaceUserDefaultsKey", "ImageScopeBackgroundRendering", "ImageScopeBackgroundGrayValueKey",
-        "ImageScopeBackgroundLightValue", "ImageScopeBackgroundDarkValue", "TSImageScopeAutoShowNavigator",
-        "TSImageScopeAutoShowPixelInspector", "TSImageScopeAutomaticAlignmentEnabled",
-        "TSImageScopeTransparencyRendition", "TSImageScopeTransparencyCheckerSize",
-        "TSImageScopeTransparencySolidColor", "TSImageScopeTransparencyPrimaryCheckerColor",
-        "TSImageScopeTransparencyPrimaryLightCheckerColor", "TSImageScopeTransparencyPrimaryDarkCheckerColor",
-        "TSImageScopeDifferenceMaskSameHighlightColor", "TSImageScopeDifferenceMaskDifferenceHighlightColor",
-        "TSImageScopeDifferenceMaskType", "TSImageScopeDrawOutlinesForDifferentImageSize", "TSLInterpretSVGAsImage",
-        "TSPlainTextRepLargeFileThreshold", "TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey",
-        "TSTextScopeInitiallyShowsPlainText", "TSTextScopeDiffingSelectedAlgorithm", "TSTextScopeDiffingReportsInterim",
-        "TSTextScopeDiffingTimeout"};
+    QStringList expected = {"VLTextViewLineWrapsUserDefaultsKey",
+                            "TSShowLineNumbersUserDefaultsKey",
+                            "TSTextScopeFoldUnchangedUserDefaultsKey",
+                            "TSHighlightSyntaxUserDefaultsKey",
+                            "TSIgnoreWhitespaceUserDefaultsKey",
+                            "ImageScopeBackgroundRendering",
+                            "ImageScopeBackgroundGrayValueKey",
+                            "ImageScopeBackgroundLightValue",
+                            "ImageScopeBackgroundDarkValue",
+                            "TSImageScopeAutoShowNavigator",
+                            "TSImageScopeAutoShowPixelInspector",
+                            "TSImageScopeAutomaticAlignmentEnabled",
+                            "TSImageScopeTransparencyRendition",
+                            "TSImageScopeTransparencyCheckerSize",
+                            "TSImageScopeTransparencySolidColor",
+                            "TSImageScopeTransparencyPrimaryCheckerColor",
+                            "TSImageScopeTransparencyPrimaryLightCheckerColor",
+                            "TSImageScopeTransparencyPrimaryDarkCheckerColor",
+                            "TSImageScopeDifferenceMaskSameHighlightColor",
+                            "TSImageScopeDifferenceMaskDifferenceHighlightColor",
+                            "TSImageScopeDifferenceMaskType",
+                            "TSImageScopeDrawOutlinesForDifferentImageSize",
+                            "TSLInterpretSVGAsImage",
+                            "TSPlainTextRepLargeFileThreshold",
+                            "TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey",
+                            "TSTextScopeInitiallyShowsPlainText",
+                            "TSTextScopeDiffingSelectedAlgorithm",
+                            "TSTextScopeDiffingReportsInterim",
+                            "TSTextScopeDiffingTimeout"};
     expected.sort();
     QStringList registered = defaults.registeredDefaults().keys();
     registered.sort();
@@ -43,7 +58,8 @@ TEST(TSLLaunchRegistrationTest, RegistersExactlyTheLaunchKeys)
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("TSImageScopeTransparencyCheckerSize")), QVariant(qint64(2)));
     EXPECT_DOUBLE_EQ(defaults.doubleForKey(QStringLiteral("ImageScopeBackgroundGrayValueKey")), 0.5);
     // The Develop pane's "Initially show plain text" starts unticked.
-    EXPECT_EQ(defaults.registeredDefaults().value(QStringLiteral("TSTextScopeInitiallyShowsPlainText")), QVariant(false));
+    EXPECT_EQ(defaults.registeredDefaults().value(QStringLiteral("TSTextScopeInitiallyShowsPlainText")),
+              QVariant(false));
 
     // A key outside the launch set is registered only once its reader makes it.
     EXPECT_FALSE(defaults.objectForKey(KeepWelcomeWindowOpenKey).isValid());

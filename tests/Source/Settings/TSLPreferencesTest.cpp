@@ -1,5 +1,5 @@
-#include "TSLPreferenceKeys.h"
 #include "TSLPreferences.h"
+#include "TSLPreferenceKeys.h"
 #include "colorFromHexText.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TSLSettingsController.h"
-#include "TSLTextEditorHelper.h"
 #include "TSLSettingsWindow.h"
+#include "TSLTextEditorHelper.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -54,11 +54,11 @@ TEST(TSLSettingsControllerTest, PanesCarryTheirTitlesAndSymbols)
         titles.append(pane.title);
         symbols.append(pane.symbolName);
     }
-    EXPECT_EQ(titles, (QStringList{"General", "Git", "Text", "Images", "Folders", "Files", "Privacy", "Advanced",
-                                   "Develop"}));
-    EXPECT_EQ(symbols, (QStringList{"gearshape", "git.logo", "Document/text.compare", "Document/image.compare",
-                                    "Document/folder.compare", "internaldrive", "hand.raised", "gearshape.2",
-                                    "hammer"}));
+    EXPECT_EQ(titles,
+              (QStringList{"General", "Git", "Text", "Images", "Folders", "Files", "Privacy", "Advanced", "Develop"}));
+    EXPECT_EQ(symbols,
+              (QStringList{"gearshape", "git.logo", "Document/text.compare", "Document/image.compare",
+                           "Document/folder.compare", "internaldrive", "hand.raised", "gearshape.2", "hammer"}));
 }
 
 class TSLSettingsWindowFlowTest : public ::testing::Test
@@ -123,7 +123,8 @@ TEST(TSLSettingsWindowTest, OnePaneHidesTheToolbarAndUnknownPanesOpenTheFirst)
     EXPECT_FALSE(single.toolbar()->isVisible());
     EXPECT_NE(single.contentOfPane(QStringLiteral("Only")), nullptr);
 
-    TSLSettingsWindow two({TSLSettingsPane{"A", "First", "gearshape", {}}, TSLSettingsPane{"B", "Second", "hammer", {}}});
+    TSLSettingsWindow two(
+        {TSLSettingsPane{"A", "First", "gearshape", {}}, TSLSettingsPane{"B", "Second", "hammer", {}}});
     two.selectPane(QStringLiteral("B"));
     EXPECT_EQ(two.selectedPaneIdentifier(), QStringLiteral("B"));
     two.selectPane(QStringLiteral("nowhere"));
@@ -184,15 +185,17 @@ TEST(TSLSettingsControllerTest, AnalyticsSummaryNamesEveryPreferenceWithItsType)
 {
     const QVariantMap summary = TSLSettingsController().analyticsSummary();
     const QStringList texts = {"Lantern Launch Option", "Terminal App", "Text Editor", "Text Appearance", "Text Theme"};
-    const QStringList booleans = {"Software Update", "Software Update Beta", "Software Update Automatic",
-                                  "Software Update Show Updates", "Show File History", "Compare with History",
-                                  "Text Line Wrapping", "Collapse Unchanged Lines", "Text Ignore Whitespace", "Text Normalize JSON"};
+    const QStringList booleans = {
+        "Software Update",        "Software Update Beta", "Software Update Automatic", "Software Update Show Updates",
+        "Show File History",      "Compare with History", "Text Line Wrapping",        "Collapse Unchanged Lines",
+        "Text Ignore Whitespace", "Text Normalize JSON"};
     EXPECT_EQ(summary.size(), texts.size() + booleans.size()) << qPrintable(summary.keys().join(", "));
     for (const QString &key : texts)
         EXPECT_EQ(summary.value(key).typeId(), QMetaType::QString) << qPrintable(key);
     for (const QString &key : booleans)
         EXPECT_EQ(summary.value(key).typeId(), QMetaType::Bool) << qPrintable(key);
-    EXPECT_EQ(summary.value("Lantern Launch Option").toString(), QStringLiteral("Start with Tessellarium")) << "the default option";
+    EXPECT_EQ(summary.value("Lantern Launch Option").toString(), QStringLiteral("Start with Tessellarium"))
+        << "the default option";
     // Earlier tests of this program may have checked the editors: the entry is the helper's answer now.
     EXPECT_EQ(summary.value("Text Editor").toString(), TSLTextEditorHelper::shared().preferredAppID_Analytics());
     EXPECT_EQ(summary.value("Software Update Show Updates"), true);

@@ -14,8 +14,7 @@ struct RawRow
 };
 constexpr qint64 kNone = -100;
 
-template <typename E>
-void checkRows(std::initializer_list<std::pair<qint64, qint64>> rows, const char *name)
+template <typename E> void checkRows(std::initializer_list<std::pair<qint64, qint64>> rows, const char *name)
 {
     for (const auto &[raw, expected] : rows) {
         SCOPED_TRACE(std::string(name) + " raw " + std::to_string(raw));

@@ -36,8 +36,8 @@ TEST(TSLSoftwareUpdateSettingsViewController, OKEndsTheSheetWithResponseOne)
     QMainWindow window;
     window.show();
     int response = -1;
-    TSLSoftwareUpdateSettingsViewController *sheet =
-        TSLSoftwareUpdateSettingsViewController::showInWindow(&window, [&](int answer) { response = answer; });
+    TSLSoftwareUpdateSettingsViewController *sheet
+        = TSLSoftwareUpdateSettingsViewController::showInWindow(&window, [&](int answer) { response = answer; });
     EXPECT_EQ(sheet->windowTitle(), "Software Update Settings");
     EXPECT_EQ(sheet->parentWidget(), &window);
     sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();

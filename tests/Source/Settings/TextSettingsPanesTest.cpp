@@ -120,13 +120,13 @@ struct PostedKeys
     QMetaObject::Connection connection;
     PostedKeys()
     {
-        connection = QObject::connect(&TSTextScopeUserDefaultsNotifier::sharedNotifier(),
-                                      &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange,
-                                      [this](const QVariantMap &userInfo) {
-                                          const QStringList changed = userInfo.value(QStringLiteral("keys")).toStringList();
-                                          EXPECT_EQ(changed.size(), 1);
-                                          keys << changed;
-                                      });
+        connection = QObject::connect(
+            &TSTextScopeUserDefaultsNotifier::sharedNotifier(),
+            &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange, [this](const QVariantMap &userInfo) {
+                const QStringList changed = userInfo.value(QStringLiteral("keys")).toStringList();
+                EXPECT_EQ(changed.size(), 1);
+                keys << changed;
+            });
     }
     ~PostedKeys() { QObject::disconnect(connection); }
 };
@@ -189,8 +189,9 @@ TEST_F(TextSettingsPanesTest, TheWrapperWritesOneSetterPerEditAndNoneOnAnEcho)
     wrapper.setTabWidth(8);
     wrapper.setLineHeightMultipleInPercent(120);
     settleTextPanes(); // the controller's announcements come back, under isSyncing
-    EXPECT_EQ(controller.calls, QStringList({QStringLiteral("setPointSize 14"), QStringLiteral("setTabWidth 8"),
-                                             QStringLiteral("setLineHeightMultipleInPercent 120")}));
+    EXPECT_EQ(controller.calls,
+              QStringList({QStringLiteral("setPointSize 14"), QStringLiteral("setTabWidth 8"),
+                           QStringLiteral("setLineHeightMultipleInPercent 120")}));
 
     controller.calls.clear();
     wrapper.setPointSize(14); // already the controller's value
@@ -234,14 +235,16 @@ TEST_F(TextSettingsPanesTest, FontMenuNamesAndPresetButtons)
     EXPECT_EQ(TSTextScopeFontControllerWrapper::fontDisplayName(QFont(QString())), QStringLiteral("Font"));
     EXPECT_EQ(TSTextScopeFontControllerWrapper::fontDisplayName(QFontDatabase::systemFont(QFontDatabase::FixedFont)),
               QStringLiteral("System Font Mono"));
-    EXPECT_EQ(TSTextScopeFontControllerWrapper::fontDisplayName(QFont(QStringLiteral("Menlo"))), QStringLiteral("Menlo"));
+    EXPECT_EQ(TSTextScopeFontControllerWrapper::fontDisplayName(QFont(QStringLiteral("Menlo"))),
+              QStringLiteral("Menlo"));
 
     QStringList tags;
     for (const TextFontView::PresetFontItem &item : TextFontView::monospacedPresetItems())
         tags << QStringLiteral("%1 %2").arg(item.title).arg(item.tag);
-    EXPECT_EQ(tags, QStringList({QStringLiteral("System Font Mono -2"), QStringLiteral("Andale Mono 14"),
-                                 QStringLiteral("Courier 12"), QStringLiteral("Courier New 13"),
-                                 QStringLiteral("Menlo 10"), QStringLiteral("Monaco 11")}));
+    EXPECT_EQ(tags,
+              QStringList({QStringLiteral("System Font Mono -2"), QStringLiteral("Andale Mono 14"),
+                           QStringLiteral("Courier 12"), QStringLiteral("Courier New 13"), QStringLiteral("Menlo 10"),
+                           QStringLiteral("Monaco 11")}));
 
     RecordingFontController controller;
     TextFontView view(200, controller);
@@ -355,13 +358,15 @@ TEST_F(TextSettingsPanesTest, ThemeAndSyntaxViewsAnnounceTheirKeys)
     TextHighlightSyntaxView syntax;
     theme.show();
     syntax.show();
-    EXPECT_EQ(posted.keys, QStringList({QStringLiteral("highlightTheme"), QStringLiteral("TSHighlightSyntaxUserDefaultsKey")}));
+    EXPECT_EQ(posted.keys,
+              QStringList({QStringLiteral("highlightTheme"), QStringLiteral("TSHighlightSyntaxUserDefaultsKey")}));
 
     posted.keys.clear();
     theme.selectTheme(QStringLiteral("No Such Theme"));
     EXPECT_EQ(theme.themeMenuButton()->text(), QStringLiteral("No Such Theme"));
     syntax.toggle()->click();
-    EXPECT_EQ(posted.keys, QStringList({QStringLiteral("highlightTheme"), QStringLiteral("TSHighlightSyntaxUserDefaultsKey")}));
+    EXPECT_EQ(posted.keys,
+              QStringList({QStringLiteral("highlightTheme"), QStringLiteral("TSHighlightSyntaxUserDefaultsKey")}));
     EXPECT_FALSE(textPaneDefaults().boolForKey(TSHighlightSyntaxUserDefaultsKey));
 }
 
@@ -399,9 +404,8 @@ TEST(TextThemeMenu, SeparatorsAfterTheThirdBuiltInAndBeforeTheUsersThemes)
 TEST_F(TextSettingsPanesTest, ThresholdPositionsAndLabels)
 {
     const std::tuple<qint64, int, const char *> rows[] = {
-        {250000, 0, "250 KB"}, {300000, 1, "500 KB"},   {1, 0, "250 KB"},      {1000000, 2, "1 MB"},
-        {2500000, 3, "2.5 MB"}, {5000000, 4, "5 MB"},   {9000000, 4, "5 MB"},  {0, 5, "None"},
-        {-3, 5, "None"},
+        {250000, 0, "250 KB"}, {300000, 1, "500 KB"}, {1, 0, "250 KB"}, {1000000, 2, "1 MB"}, {2500000, 3, "2.5 MB"},
+        {5000000, 4, "5 MB"},  {9000000, 4, "5 MB"},  {0, 5, "None"},   {-3, 5, "None"},
     };
     for (const auto &[threshold, position, label] : rows) {
         SCOPED_TRACE(threshold);
@@ -450,7 +454,8 @@ TEST_F(TextSettingsPanesTest, TheTimeoutIsStoredWhenTheDragEndsAndReadBack)
     EXPECT_EQ(again.diffingTimeoutSeconds(), 90);
 
     again.algorithmPicker()->activated(again.algorithmPicker()->findText(QStringLiteral("Line Diff")));
-    EXPECT_EQ(textPaneDefaults().objectForKey(TSTextScopeDiffingSelectedAlgorithmKey).toString(), QStringLiteral("basicLines"));
+    EXPECT_EQ(textPaneDefaults().objectForKey(TSTextScopeDiffingSelectedAlgorithmKey).toString(),
+              QStringLiteral("basicLines"));
 }
 
 } // namespace

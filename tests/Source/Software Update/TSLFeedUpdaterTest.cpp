@@ -15,9 +15,9 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,10 @@ public:
         QTimer::singleShot(20, socket, [socket, body, from] { writeInPieces(socket, body, from + PieceSize); });
     }
 
-    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
 
     QHash<QString, std::pair<QByteArray, QByteArray>> files;
     QStringList requests;
@@ -115,7 +118,10 @@ protected:
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(payload.data()), payload.size() / 4);
         writeFile(newTree + QStringLiteral("/lib/payload.bin"), payload);
         archivePath = root.filePath(QStringLiteral("update.tar.gz"));
-        ASSERT_EQ(QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), archivePath, QStringLiteral("-C"), newTree, QStringLiteral(".")}), 0);
+        ASSERT_EQ(QProcess::execute(
+                      QStringLiteral("tar"),
+                      {QStringLiteral("-czf"), archivePath, QStringLiteral("-C"), newTree, QStringLiteral(".")}),
+                  0);
         TSLUpdateSignature::makeKeyPair(&publicKey, &secretKey);
 
         PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
@@ -123,7 +129,8 @@ protected:
         defaults.setObject(QStringLiteral("121"), TSLSoftwareUpdateKeys::LastRunBuild);
         defaults.setObject(false, TSLSoftwareUpdateManager::EnableBetaUpdatesKey);
         defaults.setObject(false, TSLSoftwareUpdateKeys::AutomaticDownloads);
-        server.files.insert(QStringLiteral("/prod/notes.html"), {"text/html; charset=utf-8", "<html><body><p>Build 122</p></body></html>"});
+        server.files.insert(QStringLiteral("/prod/notes.html"),
+                            {"text/html; charset=utf-8", "<html><body><p>Build 122</p></body></html>"});
     }
 
     void TearDown() override
@@ -134,8 +141,11 @@ protected:
     void publishFeed(const QByteArray &archive, const QByteArray &signature)
     {
         server.files.insert(QStringLiteral("/prod/update.tar.gz"), {"application/gzip", archive});
-        const QJsonObject item{{"displayVersion", "4.1"}, {"version", "122"}, {"url", "update.tar.gz"},
-                               {"length", double(archive.size())}, {"signature", QString::fromLatin1(signature.toBase64())},
+        const QJsonObject item{{"displayVersion", "4.1"},
+                               {"version", "122"},
+                               {"url", "update.tar.gz"},
+                               {"length", double(archive.size())},
+                               {"signature", QString::fromLatin1(signature.toBase64())},
                                {"releaseNotes", "notes.html"}};
         server.files.insert(QStringLiteral("/prod/feed.json"),
                             {"application/json", QJsonDocument(QJsonObject{{"items", QJsonArray{item}}}).toJson()});
@@ -146,7 +156,8 @@ protected:
         const TSLMainBundle bundle{QStringLiteral("Tessellarium"), QStringLiteral("4.0"), QStringLiteral("121")};
         return std::make_unique<TSLSoftwareUpdateManager>(
             [this, bundle](TSLSoftwareUpdateManager *manager) {
-                TSLFeedUpdater::Options options{installation, publicKey, bundle, [this](const QString &) { ++relaunches; }};
+                TSLFeedUpdater::Options options{installation, publicKey, bundle,
+                                                [this](const QString &) { ++relaunches; }};
                 auto updater = std::make_unique<TSLFeedUpdater>(manager, manager, options);
                 feedUpdater = updater.get();
                 return std::unique_ptr<TSLSoftwareUpdater>(std::move(updater));
@@ -197,7 +208,8 @@ TEST_F(TSLFeedUpdaterTest, aSignedUpdateIsFoundDownloadedAndSwitchedInAtQuit)
     EXPECT_DOUBLE_EQ(progress.fractions.last(), 1.0);
     EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
     EXPECT_EQ(progress.extractions, 1);
-    EXPECT_EQ(readFile(installation + QStringLiteral("/bin/Tessellarium")), "build 121") << "nothing changes before quitting";
+    EXPECT_EQ(readFile(installation + QStringLiteral("/bin/Tessellarium")), "build 121")
+        << "nothing changes before quitting";
 
     feedUpdater->installPendingUpdate(); // what quitting does
     EXPECT_EQ(readFile(installation + QStringLiteral("/bin/Tessellarium")), "build 122");
@@ -228,10 +240,16 @@ TEST_F(TSLFeedUpdaterTest, aTamperedArchiveIsInvalidAndChangesNothing)
     const QByteArray signature = TSLUpdateSignature::signFile(archivePath, secretKey);
     QByteArray tampered = readFile(archivePath);
     tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x20);
-    struct Row { const char *label; QByteArray archive; QByteArray signature; } rows[] = {
+    struct Row
+    {
+        const char *label;
+        QByteArray archive;
+        QByteArray signature;
+    } rows[] = {
         {"one byte changed", tampered, signature},
         {"no signature", readFile(archivePath), QByteArray()},
-        {"another key's signature", readFile(archivePath), [&] {
+        {"another key's signature", readFile(archivePath),
+         [&] {
              QByteArray otherPublic, otherSecret;
              TSLUpdateSignature::makeKeyPair(&otherPublic, &otherSecret);
              return TSLUpdateSignature::signFile(archivePath, otherSecret);
@@ -251,7 +269,8 @@ TEST_F(TSLFeedUpdaterTest, aTamperedArchiveIsInvalidAndChangesNothing)
         EXPECT_TRUE(QFile::exists(installation + QStringLiteral("/share/old-only.txt")));
         EXPECT_FALSE(QFileInfo::exists(stagingPath())) << "nothing was unpacked";
         EXPECT_FALSE(feedUpdater->hasPendingInstallation());
-        EXPECT_TRUE(QDir(PLPrivateTemporaryDirectory::path()).entryList({QStringLiteral("update-*")}, QDir::Files).isEmpty())
+        EXPECT_TRUE(
+            QDir(PLPrivateTemporaryDirectory::path()).entryList({QStringLiteral("update-*")}, QDir::Files).isEmpty())
             << "the refused archive is removed";
         EXPECT_EQ(relaunches, 0);
         manager->acknowledgeLastError();
@@ -262,8 +281,9 @@ TEST_F(TSLFeedUpdaterTest, aTamperedArchiveIsInvalidAndChangesNothing)
 
 TEST_F(TSLFeedUpdaterTest, anExplicitCheckWithoutNewerBuildIsUpToDate)
 {
-    server.files.insert(QStringLiteral("/prod/feed.json"),
-                        {"application/json", R"({"items": [{"displayVersion": "4.0", "version": "121M", "url": "x.tar.gz"}]})"});
+    server.files.insert(
+        QStringLiteral("/prod/feed.json"),
+        {"application/json", R"({"items": [{"displayVersion": "4.0", "version": "121M", "url": "x.tar.gz"}]})"});
     auto manager = makeManager();
     manager->startUpdater();
     manager->checkForUpdatesWithCompletion(nullptr);
@@ -336,10 +356,17 @@ TEST_F(TSLFeedUpdaterTest, checkingWithoutAFeedSaysUpdatesAreNotConfigured)
 
 TEST(TSLFeedUpdaterAddresses, onlyHttpsOrTheLocalTestHost)
 {
-    struct Row { const char *url; bool allowed; } rows[] = {
-        {"https://updates.example.org/feed.json", true}, {"http://127.0.0.1:8080/feed.json", true},
-        {"http://updates.example.org/feed.json", false}, {"http://localhost/feed.json", false},
-        {"file:///tmp/feed.json", false},               {"ftp://updates.example.org/feed.json", false},
+    struct Row
+    {
+        const char *url;
+        bool allowed;
+    } rows[] = {
+        {"https://updates.example.org/feed.json", true},
+        {"http://127.0.0.1:8080/feed.json", true},
+        {"http://updates.example.org/feed.json", false},
+        {"http://localhost/feed.json", false},
+        {"file:///tmp/feed.json", false},
+        {"ftp://updates.example.org/feed.json", false},
     };
     for (const Row &row : rows)
         EXPECT_EQ(TSLFeedUpdater::isAllowedURL(QUrl(row.url)), row.allowed) << row.url;

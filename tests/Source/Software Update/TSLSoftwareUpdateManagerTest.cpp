@@ -11,9 +11,12 @@
 
 namespace {
 
-const TSLUpdateItem FoundItem{QStringLiteral("4.1"), QStringLiteral("312"), 2048,
+const TSLUpdateItem FoundItem{QStringLiteral("4.1"),
+                              QStringLiteral("312"),
+                              2048,
                               QUrl(QStringLiteral("https://updates.example.org/Tessellarium-4.1.tar.gz")),
-                              QUrl(QStringLiteral("https://updates.example.org/notes/312.html")), {}};
+                              QUrl(QStringLiteral("https://updates.example.org/notes/312.html")),
+                              {}};
 
 PLError frameworkError(qint64 code, const QVariantMap &userInfo = {})
 {
@@ -26,9 +29,10 @@ protected:
     void SetUp() override
     {
         PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-        for (const QString &key : {TSLSoftwareUpdateKeys::LastRunBuild, TSLSoftwareUpdateKeys::LastRunDisplayVersion,
-                                   TSLSoftwareUpdateManager::ShowUpdatesKey, TSLSoftwareUpdateManager::EnableBetaUpdatesKey,
-                                   TSLSoftwareUpdateManager::FeedURLKey})
+        for (const QString &key :
+             {TSLSoftwareUpdateKeys::LastRunBuild, TSLSoftwareUpdateKeys::LastRunDisplayVersion,
+              TSLSoftwareUpdateManager::ShowUpdatesKey, TSLSoftwareUpdateManager::EnableBetaUpdatesKey,
+              TSLSoftwareUpdateManager::FeedURLKey})
             defaults.removeObjectForKey(key);
     }
 
@@ -223,7 +227,10 @@ TEST_F(TSLSoftwareUpdateManagerTest, postponedInstallationRunsAfterObserversSawI
     manager->didFindValidUpdate(FoundItem);
     int installs = 0;
     qint64 stateAtInstall = -2;
-    EXPECT_TRUE(manager->shouldPostponeRelaunchForUpdate(FoundItem, [&] { ++installs; stateAtInstall = manager->state(); }));
+    EXPECT_TRUE(manager->shouldPostponeRelaunchForUpdate(FoundItem, [&] {
+        ++installs;
+        stateAtInstall = manager->state();
+    }));
     EXPECT_EQ(manager->state(), TSLSoftwareUpdateStateReadyToInstall);
     EXPECT_TRUE(manager->installUpdateImmediately(true));
     EXPECT_EQ(manager->state(), TSLSoftwareUpdateStateInstalling);
@@ -267,7 +274,8 @@ TEST_F(TSLSoftwareUpdateManagerTest, noUpdateIsUpToDateAndOtherFailuresAreErrors
 
 TEST_F(TSLSoftwareUpdateManagerTest, errorTextsFollowTheCodeAndTheStates)
 {
-    const QString generic = QStringLiteral("Broken &lt;feed&gt;<p class=\"support\">Please let us know via Help &gt; Contact Support&hellip;</p>");
+    const QString generic = QStringLiteral(
+        "Broken &lt;feed&gt;<p class=\"support\">Please let us know via Help &gt; Contact Support&hellip;</p>");
     const QVariantMap described{{PLError::LocalizedDescriptionKey, QStringLiteral("Broken <feed>")}};
     struct Row
     {
@@ -281,12 +289,14 @@ TEST_F(TSLSoftwareUpdateManagerTest, errorTextsFollowTheCodeAndTheStates)
                                    .withUnderlyingError(frameworkError(TSLSoftwareUpdateErrors::ValidationFailed));
     const Row rows[] = {
         {"feed", -1, -1, frameworkError(1000, described), "Failed to Interpret Update Data"},
-        {"2001 showing a found update", TSLSoftwareUpdateStateUpdateFound, -1, frameworkError(2001, described), "Unable to Get Release Notes"},
-        {"2001 while checking", TSLSoftwareUpdateStateChecking, -1, frameworkError(2001, described), "Unable to Get Update Information"},
-        {"2001 just after checking", TSLSoftwareUpdateStateDownloading, TSLSoftwareUpdateStateChecking, frameworkError(2001, described),
+        {"2001 showing a found update", TSLSoftwareUpdateStateUpdateFound, -1, frameworkError(2001, described),
+         "Unable to Get Release Notes"},
+        {"2001 while checking", TSLSoftwareUpdateStateChecking, -1, frameworkError(2001, described),
          "Unable to Get Update Information"},
-        {"2001 after downloading", TSLSoftwareUpdateStateReadyToInstall, TSLSoftwareUpdateStateDownloading, frameworkError(2001, described),
-         "Unable to Download Update"},
+        {"2001 just after checking", TSLSoftwareUpdateStateDownloading, TSLSoftwareUpdateStateChecking,
+         frameworkError(2001, described), "Unable to Get Update Information"},
+        {"2001 after downloading", TSLSoftwareUpdateStateReadyToInstall, TSLSoftwareUpdateStateDownloading,
+         frameworkError(2001, described), "Unable to Download Update"},
         {"2001 otherwise", -1, -1, frameworkError(2001, described), "Unable to Download"},
         {"4005 with a failed validation below", -1, -1, validation, "Update Data Invalid"},
         {"4005", -1, -1, frameworkError(4005, described), "Problem During Installation"},
@@ -312,16 +322,19 @@ TEST_F(TSLSoftwareUpdateManagerTest, errorTextsFollowTheCodeAndTheStates)
     EXPECT_EQ(notConfigured->errorDescription(), "Broken &lt;feed&gt;");
 
     auto manager = startedManager();
-    manager->showUpdaterError(frameworkError(1001, {{PLError::LocalizedDescriptionKey, QStringLiteral("None")},
-                                                    {QStringLiteral("NSLocalizedRecoverySuggestion"), QStringLiteral("Try <later>")}}),
-                              [] {});
+    manager->showUpdaterError(
+        frameworkError(1001,
+                       {{PLError::LocalizedDescriptionKey, QStringLiteral("None")},
+                        {QStringLiteral("NSLocalizedRecoverySuggestion"), QStringLiteral("Try <later>")}}),
+        [] {});
     EXPECT_EQ(manager->errorTitle(), "No Available Update Found");
     EXPECT_EQ(manager->errorDescription(), "None.</p><p>Try &lt;later&gt;");
 
     manager = startedManager();
     manager->showUpdaterError(PLError(QStringLiteral("Other"), 3), [] {});
-    EXPECT_EQ(manager->errorDescription(),
-              "No description provided.<p class=\"support\">Please let us know via Help &gt; Contact Support&hellip;</p>")
+    EXPECT_EQ(
+        manager->errorDescription(),
+        "No description provided.<p class=\"support\">Please let us know via Help &gt; Contact Support&hellip;</p>")
         << "an error without its own text still gets the generic one";
 }
 
@@ -330,18 +343,25 @@ TEST_F(TSLSoftwareUpdateManagerTest, feedChoiceAndTheBetaChannel)
     auto manager = makeManager();
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     EXPECT_EQ(manager->feedURLString(), "") << "this build ships no feed address";
-    defaults.setObject(QStringLiteral("https://prod.example.org/prod/x/prod/feed.json?c=prod"), TSLSoftwareUpdateManager::FeedURLKey);
+    defaults.setObject(QStringLiteral("https://prod.example.org/prod/x/prod/feed.json?c=prod"),
+                       TSLSoftwareUpdateManager::FeedURLKey);
     EXPECT_EQ(manager->feedURLString(), "https://prod.example.org/prod/x/prod/feed.json?c=prod");
     manager->setIncludeBetaUpdates(true);
     EXPECT_EQ(manager->feedURLString(), "https://prod.example.org/beta/x/beta/feed.json?c=prod")
         << "only whole path segments change; never the host";
-    defaults.setObject(QStringLiteral("https://example.org/production/feed.json"), TSLSoftwareUpdateManager::FeedURLKey);
+    defaults.setObject(QStringLiteral("https://example.org/production/feed.json"),
+                       TSLSoftwareUpdateManager::FeedURLKey);
     EXPECT_EQ(manager->feedURLString(), "https://example.org/production/feed.json");
 }
 
 TEST_F(TSLSoftwareUpdateManagerTest, versionComparison)
 {
-    struct Row { const char *a; const char *b; int order; } rows[] = {
+    struct Row
+    {
+        const char *a;
+        const char *b;
+        int order;
+    } rows[] = {
         {"1234M", "1234", 0}, {"99", "100", -1}, {"M", "", 0}, {"100", "99", 1}, {" +12abc", "12", 0}, {"-3", "0", -1},
     };
     for (const Row &row : rows) {
@@ -370,7 +390,8 @@ TEST_F(TSLSoftwareUpdateManagerTest, settingsTurnEachOtherOff)
 TEST_F(TSLSoftwareUpdateManagerTest, releaseNotesAddressIsBuiltFromTheFeedHostUnlessAnUpdateWaits)
 {
     auto manager = startedManager();
-    EXPECT_EQ(manager->releaseNotesURL(), QUrl("https://updates.example.org/v4/release-notes/Tessellarium-4.0-121.app.html"));
+    EXPECT_EQ(manager->releaseNotesURL(),
+              QUrl("https://updates.example.org/v4/release-notes/Tessellarium-4.0-121.app.html"));
     QSignalSpy changed(manager.get(), &TSLSoftwareUpdateManager::releaseNotesURLChanged);
     manager->didFinishLoadingFeed({FoundItem});
     manager->didFinishLoadingFeed({FoundItem});

@@ -81,7 +81,8 @@ inline QStringList supportOptionTitles(const TSLSupportReportModel &model)
 {
     QStringList titles;
     for (const auto &option : model.options().value_or(QList<TSLSupportReportModel::Option>{}))
-        titles << option.title + (option.role == TSLSupportReportModel::Role::Preferred ? QStringLiteral("*") : QString());
+        titles << option.title
+                + (option.role == TSLSupportReportModel::Role::Preferred ? QStringLiteral("*") : QString());
     return titles;
 }
 
@@ -96,4 +97,3 @@ inline bool supportWaitForQuestion(const TSLSupportReportModel &model, const QSt
     }
     return false;
 }
-

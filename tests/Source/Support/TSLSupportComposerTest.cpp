@@ -63,7 +63,8 @@ TEST(SupportComposerTest, MailtoURLRoundTripsItsTexts)
     EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(url.path(), QStringLiteral("support@example.org"));
     const QString encoded = url.toString(QUrl::FullyEncoded);
-    EXPECT_TRUE(encoded.startsWith(QStringLiteral("mailto:support@example.org?subject=Tess%20%26%20Co%20%3D%201%2B1%20")))
+    EXPECT_TRUE(
+        encoded.startsWith(QStringLiteral("mailto:support@example.org?subject=Tess%20%26%20Co%20%3D%201%2B1%20")))
         << qPrintable(encoded);
     EXPECT_TRUE(encoded.contains(QStringLiteral("&body=Thanks%20")));
     EXPECT_FALSE(encoded.contains(QLatin1Char('\n')));
@@ -97,8 +98,8 @@ TEST(SupportComposerTest, PreparedMessageNotesMissingAttachments)
 {
     const SupportMessageContext context;
     const SupportMailAttachment log{"entry", SupportTexts::LogAttachmentMimeType, SupportTexts::LogAttachmentFileName};
-    const auto plain = SupportComposer::body(SupportMessageKind::SupportRequest, SupportTestConfiguration, context,
-                                             SupportTestPath);
+    const auto plain
+        = SupportComposer::body(SupportMessageKind::SupportRequest, SupportTestConfiguration, context, SupportTestPath);
 
     const auto missing = SupportComposer::prepareMessage(SupportMessageKind::SupportRequest, SupportTestConfiguration,
                                                          context, SupportTestPath, true, {});
@@ -153,21 +154,24 @@ TEST(SupportComposerTest, SheetActionsTable)
     const SupportSheetAction cancel{QStringLiteral("Cancel"), Choice::Cancel, false, true};
     const SupportSheetAction email{QStringLiteral("Email Support"), Choice::OpenInMail, true, false};
     EXPECT_EQ(SupportComposer::sheetActions(true, true),
-              (QList<SupportSheetAction>{email, {QStringLiteral("Save Log File…"), Choice::ExportLog, false, false}, cancel}));
+              (QList<SupportSheetAction>{
+                  email, {QStringLiteral("Save Log File…"), Choice::ExportLog, false, false}, cancel}));
     EXPECT_EQ(SupportComposer::sheetActions(true, false),
-              (QList<SupportSheetAction>{email, {QStringLiteral("Copy to Clipboard"), Choice::CopyDetails, false, false},
-                                         cancel}));
+              (QList<SupportSheetAction>{
+                  email, {QStringLiteral("Copy to Clipboard"), Choice::CopyDetails, false, false}, cancel}));
     EXPECT_EQ(SupportComposer::sheetActions(false, true),
               (QList<SupportSheetAction>{{QStringLiteral("Save Log File…"), Choice::ExportLog, true, false}, cancel}));
-    EXPECT_EQ(SupportComposer::sheetActions(false, false),
-              (QList<SupportSheetAction>{{QStringLiteral("Copy to Clipboard"), Choice::CopyDetails, true, false}, cancel}));
+    EXPECT_EQ(
+        SupportComposer::sheetActions(false, false),
+        (QList<SupportSheetAction>{{QStringLiteral("Copy to Clipboard"), Choice::CopyDetails, true, false}, cancel}));
     EXPECT_EQ(SupportComposer::readyMessage(false, true, true), SupportTexts::ReadyMessageNoMail);
 }
 
 // Without a support address no text speaks of one, with or without a mail program.
 TEST(SupportComposerTest, TextsWithoutAnAddressClaimNone)
 {
-    const QStringList texts{SupportComposer::readyMessage(true, true, false), SupportComposer::readyMessage(false, false, false),
+    const QStringList texts{SupportComposer::readyMessage(true, true, false),
+                            SupportComposer::readyMessage(false, false, false),
                             SupportComposer::finalMessage(true, false), SupportComposer::finalMessage(false, false)};
     for (const QString &text : texts) {
         EXPECT_FALSE(text.contains(QStringLiteral("address at the top"))) << qPrintable(text);
@@ -180,7 +184,8 @@ TEST(SupportComposerTest, TextsWithoutAnAddressClaimNone)
 
 TEST(SupportComposerTest, ClipboardText)
 {
-    EXPECT_EQ(SupportComposer::clipboardText(QStringLiteral("s@example.org"), QStringLiteral("Subj"), QStringLiteral("Body\n\n")),
+    EXPECT_EQ(SupportComposer::clipboardText(QStringLiteral("s@example.org"), QStringLiteral("Subj"),
+                                             QStringLiteral("Body\n\n")),
               QStringLiteral("To: s@example.org\nSubject: Subj\n\nBody\n\n"));
     EXPECT_EQ(SupportComposer::clipboardText(QString(), QStringLiteral("Subj"), QStringLiteral("Body\n\n")),
               QStringLiteral("Subject: Subj\n\nBody\n\n"));

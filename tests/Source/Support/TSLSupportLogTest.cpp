@@ -21,7 +21,8 @@ TEST(SupportLogTest, RecentTextIsOursOldestFirstInUTCWithoutAFinalLineFeed)
     log.append(app, QStringLiteral("General"), QStringLiteral("too old"), SupportLogTestNow.addSecs(-86401));
     log.append(app, QStringLiteral("General"), QStringLiteral("first\twith a tab\nand a line %1"),
                SupportLogTestNow.addSecs(-86400).toTimeZone(QTimeZone(7200)));
-    log.append(QStringLiteral("SomeoneElse"), QStringLiteral("General"), QStringLiteral("not ours"), SupportLogTestNow.addSecs(-10));
+    log.append(QStringLiteral("SomeoneElse"), QStringLiteral("General"), QStringLiteral("not ours"),
+               SupportLogTestNow.addSecs(-10));
     log.append(QStringLiteral("TessellariumGitService"), QStringLiteral("Git"), QStringLiteral("second \\n"),
                SupportLogTestNow.addSecs(-5));
     log.append(app, QStringLiteral("General"), QStringLiteral("from the future"), SupportLogTestNow.addSecs(5));
@@ -43,7 +44,8 @@ TEST(SupportLogTest, AnEmptyWindowGivesNoBytes)
     QTemporaryDir folder;
     TSLSupportLog log(folder.filePath(QStringLiteral("Logs")));
     EXPECT_TRUE(log.recentLogText(SupportLogTestNow).isEmpty());
-    log.append(QStringLiteral("Tessellarium"), QStringLiteral("General"), QStringLiteral("old"), SupportLogTestNow.addDays(-3));
+    log.append(QStringLiteral("Tessellarium"), QStringLiteral("General"), QStringLiteral("old"),
+               SupportLogTestNow.addDays(-3));
     EXPECT_TRUE(log.recentLogText(SupportLogTestNow).isEmpty());
 }
 
@@ -52,13 +54,15 @@ TEST(SupportLogTest, ALargeFileRotatesAndBothPartsAreRead)
     QTemporaryDir folder;
     const QString logs = folder.filePath(QStringLiteral("Logs"));
     TSLSupportLog log(logs);
-    log.append(QStringLiteral("Tessellarium"), QStringLiteral("General"), QStringLiteral("before"), SupportLogTestNow.addSecs(-20));
+    log.append(QStringLiteral("Tessellarium"), QStringLiteral("General"), QStringLiteral("before"),
+               SupportLogTestNow.addSecs(-20));
     {
         QFile file(logs + QStringLiteral("/tessellarium.log"));
         ASSERT_TRUE(file.open(QIODevice::Append));
         ASSERT_TRUE(file.resize(TSLSupportLog::RotationSize));
     }
-    log.append(QStringLiteral("Tessellarium"), QStringLiteral("General"), QStringLiteral("after"), SupportLogTestNow.addSecs(-10));
+    log.append(QStringLiteral("Tessellarium"), QStringLiteral("General"), QStringLiteral("after"),
+               SupportLogTestNow.addSecs(-10));
     EXPECT_LT(QFileInfo(logs + QStringLiteral("/tessellarium.log")).size(), 100);
     EXPECT_TRUE(QFileInfo::exists(logs + QStringLiteral("/tessellarium.log.1")));
     EXPECT_EQ(log.recentLogText(SupportLogTestNow),

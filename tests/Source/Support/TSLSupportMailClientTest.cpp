@@ -39,10 +39,12 @@ protected:
     void writeRecordingMailProgram(int exitCode = 0)
     {
         writeScript(QStringLiteral("xdg-email"),
-                    "out='" + m_recordPath.toUtf8() + "'\n: > \"$out\"\n"
-                    "prev=\nfor a in \"$@\"; do printf '%s\\n' \"${#a}\" \"$a\" >> \"$out\";\n"
-                    "  if [ \"$prev\" = --attach ]; then cat \"$a\" > \"$out.attachment\"; fi; prev=$a; done\n"
-                    "exit " + QByteArray::number(exitCode) + "\n");
+                    "out='" + m_recordPath.toUtf8()
+                        + "'\n: > \"$out\"\n"
+                          "prev=\nfor a in \"$@\"; do printf '%s\\n' \"${#a}\" \"$a\" >> \"$out\";\n"
+                          "  if [ \"$prev\" = --attach ]; then cat \"$a\" > \"$out.attachment\"; fi; prev=$a; done\n"
+                          "exit "
+                        + QByteArray::number(exitCode) + "\n");
     }
 
     QStringList recordedArguments() const
@@ -91,7 +93,8 @@ protected:
 TEST_F(SupportMailClientTest, MailCommandArguments)
 {
     EXPECT_EQ(SupportMailClient::mailCommandArguments(QStringLiteral("s@example.org"), QStringLiteral("S"),
-                                                      QStringLiteral("B"), {QStringLiteral("/a"), QStringLiteral("/b")}),
+                                                      QStringLiteral("B"),
+                                                      {QStringLiteral("/a"), QStringLiteral("/b")}),
               (QStringList{"--subject", "S", "--body", "B", "--attach", "/a", "--attach", "/b", "s@example.org"}));
 }
 
@@ -109,10 +112,10 @@ TEST_F(SupportMailClientTest, CanSendEmailFollowsTheMailtoHandler)
 TEST_F(SupportMailClientTest, ComposeHandsSubjectBodyAttachmentAndAddressToXdgEmail)
 {
     writeRecordingMailProgram();
-    const SupportPreparedMessage message{
-        QStringLiteral("Tessellarium Support Request"), QStringLiteral("Line one; $(rm -rf x) `id`\n\nLine \"two\"\n\n"),
-        {{QByteArray("[2024-05-01T09:30:12Z] [General] hello"), QStringLiteral("text/plain"),
-          QStringLiteral("tessellarium.txt")}}};
+    const SupportPreparedMessage message{QStringLiteral("Tessellarium Support Request"),
+                                         QStringLiteral("Line one; $(rm -rf x) `id`\n\nLine \"two\"\n\n"),
+                                         {{QByteArray("[2024-05-01T09:30:12Z] [General] hello"),
+                                           QStringLiteral("text/plain"), QStringLiteral("tessellarium.txt")}}};
     const auto [sent, error] = composeAndWait(QStringLiteral("support@example.org"), message);
     ASSERT_TRUE(sent) << qPrintable(error);
 
@@ -134,7 +137,8 @@ TEST_F(SupportMailClientTest, ComposeHandsSubjectBodyAttachmentAndAddressToXdgEm
 TEST_F(SupportMailClientTest, RefusedHandOverReportsAndRemovesTheAttachment)
 {
     writeRecordingMailProgram(3);
-    const SupportPreparedMessage message{QStringLiteral("S"), QStringLiteral("B"),
+    const SupportPreparedMessage message{QStringLiteral("S"),
+                                         QStringLiteral("B"),
                                          {{QByteArray("x"), QStringLiteral("text/plain"), QStringLiteral("t.txt")}}};
     const auto [sent, error] = composeAndWait(QStringLiteral("s@example.org"), message);
     EXPECT_FALSE(sent);
@@ -164,7 +168,8 @@ TEST_F(SupportMailClientTest, SaveReplacesAFileAndAFailedWriteLeavesItIntact)
     EXPECT_TRUE(error.contains(QStringLiteral("tessellarium.txt"))) << qPrintable(error);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("new report"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tessellarium.txt")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("tessellarium.txt")});
 
     EXPECT_FALSE(SupportMailClient::saveFile(folder.filePath(QStringLiteral("missing/report.txt")), "x", &error));
 }
@@ -173,10 +178,12 @@ TEST_F(SupportMailClientTest, WithoutAMailProgramTheReportGoesToTheClipboard)
 {
     qputenv("PATH", m_bin.path().toUtf8());
     EXPECT_FALSE(SupportMailClient::canSendEmail());
-    const auto [sent, error] = composeAndWait(QStringLiteral("s@example.org"), {QStringLiteral("S"), QStringLiteral("B"), {}});
+    const auto [sent, error]
+        = composeAndWait(QStringLiteral("s@example.org"), {QStringLiteral("S"), QStringLiteral("B"), {}});
     EXPECT_FALSE(sent);
     EXPECT_FALSE(error.isEmpty());
-    const QString text = SupportComposer::clipboardText(QStringLiteral("s@example.org"), QStringLiteral("S"), QStringLiteral("B"));
+    const QString text
+        = SupportComposer::clipboardText(QStringLiteral("s@example.org"), QStringLiteral("S"), QStringLiteral("B"));
     SupportMailClient::copyToClipboard(text);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("To: s@example.org\nSubject: S\n\nB"));
 }

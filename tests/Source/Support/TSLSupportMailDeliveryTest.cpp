@@ -13,8 +13,8 @@
 TEST(SupportMailDeliveryTest, FeedbackWithMailGoesStraightToTheMailProgram)
 {
     SupportRecordedDesktop desktop;
-    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(), SupportMessageKind::Feedback,
-                                                     desktop.services());
+    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(),
+                                                     SupportMessageKind::Feedback, desktop.services());
     ASSERT_NE(delivery, nullptr);
     EXPECT_EQ(delivery->panel(), nullptr);
     ASSERT_EQ(desktop.composed.size(), 1);
@@ -27,8 +27,8 @@ TEST(SupportMailDeliveryTest, WithoutAMailProgramTheFlowEndsOnTheClipboard)
 {
     SupportRecordedDesktop desktop;
     desktop.canSend = false;
-    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(), SupportMessageKind::Feedback,
-                                                     desktop.services());
+    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(),
+                                                     SupportMessageKind::Feedback, desktop.services());
     ASSERT_NE(delivery, nullptr);
     TSLSupportReportModel &model = *delivery->model();
     EXPECT_EQ(model.title(), QString::fromUtf8("Preparing Data\u2026"));
@@ -70,13 +70,16 @@ TEST(SupportMailDeliveryTest, WithoutAnAddressTheReportIsSavedAndCopiedWithoutOn
             model.select(0);
         ASSERT_TRUE(supportWaitForQuestion(model, SupportTexts::ReadyTitle));
         EXPECT_EQ(model.message(), SupportTexts::ReadyMessageNoAddress);
-        EXPECT_EQ(supportOptionTitles(model),
-                  (QStringList{withLog ? QString::fromUtf8("Save Log File\u2026*") : QStringLiteral("Copy to Clipboard*"),
-                               "Cancel"}));
+        EXPECT_EQ(
+            supportOptionTitles(model),
+            (QStringList{withLog ? QString::fromUtf8("Save Log File\u2026*") : QStringLiteral("Copy to Clipboard*"),
+                         "Cancel"}));
         model.select(0);
         ASSERT_EQ(desktop.clipboard.size(), 1);
-        EXPECT_TRUE(desktop.clipboard.front().startsWith(QStringLiteral("Subject: Tessellarium "))) << qPrintable(desktop.clipboard.front());
-        EXPECT_EQ(model.message(), withLog ? SupportTexts::FinalMessageSavedNoAddress : SupportTexts::FinalMessageCopiedNoAddress);
+        EXPECT_TRUE(desktop.clipboard.front().startsWith(QStringLiteral("Subject: Tessellarium ")))
+            << qPrintable(desktop.clipboard.front());
+        EXPECT_EQ(model.message(),
+                  withLog ? SupportTexts::FinalMessageSavedNoAddress : SupportTexts::FinalMessageCopiedNoAddress);
         EXPECT_EQ(QFile::exists(desktop.savePath), withLog);
         EXPECT_TRUE(desktop.composed.isEmpty());
         model.select(0);
@@ -93,7 +96,8 @@ TEST(SupportMailDeliveryTest, IncludedLogGoesWithTheMail)
     EXPECT_EQ(supportOptionTitles(model), (QStringList{"Include*", "Don't Include", "Cancel"}));
     model.select(0);
     ASSERT_TRUE(supportWaitForQuestion(model, SupportTexts::ReadyTitle));
-    EXPECT_EQ(supportOptionTitles(model), (QStringList{"Email Support*", QString::fromUtf8("Save Log File\u2026"), "Cancel"}));
+    EXPECT_EQ(supportOptionTitles(model),
+              (QStringList{"Email Support*", QString::fromUtf8("Save Log File\u2026"), "Cancel"}));
     EXPECT_EQ(model.message(), SupportTexts::ReadyMessageMailWithLog);
     model.select(0);
     ASSERT_EQ(desktop.composed.size(), 1);
@@ -151,7 +155,8 @@ TEST(SupportMailDeliveryTest, AFailedSaveReportsAndKeepsTheFileThenASaveSucceeds
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), provider->log);
     ASSERT_EQ(desktop.clipboard.size(), 1);
-    EXPECT_TRUE(desktop.clipboard.front().startsWith(QStringLiteral("To: support@example.org\nSubject: Tessellarium Support Request\n\n")));
+    EXPECT_TRUE(desktop.clipboard.front().startsWith(
+        QStringLiteral("To: support@example.org\nSubject: Tessellarium Support Request\n\n")));
     model.select(0);
 }
 
@@ -159,8 +164,8 @@ TEST(SupportMailDeliveryTest, ARefusedDirectMailOffersTheCopy)
 {
     SupportRecordedDesktop desktop;
     desktop.composeSucceeds = false;
-    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(), SupportMessageKind::Feedback,
-                                                     desktop.services());
+    auto *delivery = TSLSupportMailDelivery::deliver(std::make_shared<SupportTestProvider>(),
+                                                     SupportMessageKind::Feedback, desktop.services());
     ASSERT_NE(delivery->model(), nullptr);
     ASSERT_TRUE(supportWaitForQuestion(*delivery->model(), SupportTexts::ReadyTitle));
     EXPECT_EQ(supportOptionTitles(*delivery->model()), (QStringList{"Copy to Clipboard*", "Cancel"}));
@@ -173,8 +178,9 @@ TEST(SupportReportModelTest, AnAnswerIsGivenOnce)
     QList<std::optional<qint64>> answers;
     TSLSupportReportModel model(QStringLiteral("T"));
     EXPECT_FALSE(model.options().has_value());
-    model.showOptions(QStringLiteral("T"), QString(), {{QStringLiteral("A"), TSLSupportReportModel::Role::Preferred},
-                                                      {QStringLiteral("B"), TSLSupportReportModel::Role::Standard}});
+    model.showOptions(QStringLiteral("T"), QString(),
+                      {{QStringLiteral("A"), TSLSupportReportModel::Role::Preferred},
+                       {QStringLiteral("B"), TSLSupportReportModel::Role::Standard}});
     EXPECT_EQ(model.options()->at(1).id, 1);
     model.awaitSelection([&](std::optional<qint64> answer) { answers << answer; });
     model.select(1);
@@ -192,17 +198,19 @@ TEST(SupportReportModelTest, AnAnswerIsGivenOnce)
 TEST(SupportReportPanelTest, ContentChangedWhileShownOffersItsNewButtonsAtOnce)
 {
     TSLSupportReportModel model(QStringLiteral("First"));
-    model.showOptions(QStringLiteral("First"), QString(), {{QStringLiteral("A"), TSLSupportReportModel::Role::Preferred},
-                                                          {QStringLiteral("B"), TSLSupportReportModel::Role::Standard}});
+    model.showOptions(QStringLiteral("First"), QString(),
+                      {{QStringLiteral("A"), TSLSupportReportModel::Role::Preferred},
+                       {QStringLiteral("B"), TSLSupportReportModel::Role::Standard}});
     TSLSupportReportPanel panel(&model);
     panel.present();
     ASSERT_TRUE(panel.isVisible());
     std::optional<qint64> answer;
     model.awaitSelection([&](std::optional<qint64> selection) { answer = selection; });
 
-    model.showOptions(QStringLiteral("Second"), QString(), {{QStringLiteral("C"), TSLSupportReportModel::Role::Standard},
-                                                           {QStringLiteral("D"), TSLSupportReportModel::Role::Standard},
-                                                           {QStringLiteral("E"), TSLSupportReportModel::Role::Preferred}});
+    model.showOptions(QStringLiteral("Second"), QString(),
+                      {{QStringLiteral("C"), TSLSupportReportModel::Role::Standard},
+                       {QStringLiteral("D"), TSLSupportReportModel::Role::Standard},
+                       {QStringLiteral("E"), TSLSupportReportModel::Role::Preferred}});
     QStringList titles;
     for (const QPushButton *button : panel.optionButtons())
         titles << button->text();

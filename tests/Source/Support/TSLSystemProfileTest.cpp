@@ -87,7 +87,8 @@ TEST(SystemProfileTest, OsReleasePrefersThePrettyName)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("os-release"));
-    writeProfileFixture(path, "NAME=\"Debian GNU/Linux\"\nVERSION=\"12 (bookworm)\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+    writeProfileFixture(
+        path, "NAME=\"Debian GNU/Linux\"\nVERSION=\"12 (bookworm)\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
     EXPECT_EQ(SystemProfile::operatingSystemFromOsRelease(path), QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
     writeProfileFixture(path, "NAME='Some OS'\nVERSION=3\n");
     EXPECT_EQ(SystemProfile::operatingSystemFromOsRelease(path), QStringLiteral("Some OS 3"));
@@ -122,8 +123,7 @@ TEST(SystemProfileTest, CaptureReadsTheMachineFromItsSources)
 TEST(SystemProfileTest, ProfileCarriesNoEnvironmentOrSecrets)
 {
     qputenv("TS_SUPPORT_TEST_TOKEN", "ghp_secretvalue1234567890");
-    const QString text = SystemProfile::defaultDescription()
-        + ApplicationProfileFacts::processorFacts().text();
+    const QString text = SystemProfile::defaultDescription() + ApplicationProfileFacts::processorFacts().text();
     qunsetenv("TS_SUPPORT_TEST_TOKEN");
     EXPECT_FALSE(text.contains(QStringLiteral("ghp_secretvalue")));
     EXPECT_FALSE(text.contains(qEnvironmentVariable("HOME"))) << qPrintable(text);
@@ -138,14 +138,16 @@ TEST(SystemProfileTest, ApplicationProfileFromProcessorFacts)
     SystemProfileSources sources;
     sources.cpuInfoFile = folder.filePath(QStringLiteral("cpuinfo"));
     sources.cpuFrequencyFolder = folder.filePath(QStringLiteral("cpufreq"));
-    writeProfileFixture(sources.cpuInfoFile, "processor\t: 0\nmodel name\t: Test CPU @ 3.20GHz\nflags\t\t: fpu\n\n"
-                                             "processor\t: 1\nmodel name\t: Test CPU @ 3.20GHz\n");
+    writeProfileFixture(sources.cpuInfoFile,
+                        "processor\t: 0\nmodel name\t: Test CPU @ 3.20GHz\nflags\t\t: fpu\n\n"
+                        "processor\t: 1\nmodel name\t: Test CPU @ 3.20GHz\n");
     writeProfileFixture(sources.cpuFrequencyFolder + QStringLiteral("/cpuinfo_max_freq"), "3200000\n");
     ApplicationProfileFacts facts = ApplicationProfileFacts::processorFacts(sources);
     facts.commandLineToolVersion = QStringLiteral("1.0 (7)");
     facts.gitPath = QStringLiteral("/usr/bin/git");
-    EXPECT_EQ(facts.text(), QStringLiteral("CPU: Test CPU @ 3.20GHz, 2 Cores, 3 GHz\nCommand Line Tool: 1.0 (7)\n"
-                                           "Git: /usr/bin/git\n"));
+    EXPECT_EQ(facts.text(),
+              QStringLiteral("CPU: Test CPU @ 3.20GHz, 2 Cores, 3 GHz\nCommand Line Tool: 1.0 (7)\n"
+                             "Git: /usr/bin/git\n"));
 
     sources.cpuInfoFile = folder.filePath(QStringLiteral("none"));
     sources.cpuFrequencyFolder = folder.filePath(QStringLiteral("none"));

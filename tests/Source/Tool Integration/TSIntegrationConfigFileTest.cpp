@@ -13,12 +13,13 @@ const QString kFixtures = QStringLiteral(TS_GITCONFIG_FIXTURES);
 
 // The exact text a missing or empty file gets for "git-normal": every line
 // of ours carries our mark.
-const QByteArray kNormalOnEmptyFile =
-    "[difftool \"Tessellarium\"] # set by Tessellarium\n"
-    "\tcmd = tsdiff --partial-changeset --relative-path \\\"$MERGED\\\" -- \\\"$LOCAL\\\" \\\"$REMOTE\\\" # set by Tessellarium\n"
-    "[mergetool \"Tessellarium\"] # set by Tessellarium\n"
-    "\tcmd = tsdiff --merge --output \\\"$MERGED\\\" --base \\\"$BASE\\\" -- \\\"$LOCAL\\\" --snapshot \\\"$REMOTE\\\" --snapshot # set by Tessellarium\n"
-    "\ttrustExitCode = true # set by Tessellarium\n";
+const QByteArray kNormalOnEmptyFile = "[difftool \"Tessellarium\"] # set by Tessellarium\n"
+                                      "\tcmd = tsdiff --partial-changeset --relative-path \\\"$MERGED\\\" -- "
+                                      "\\\"$LOCAL\\\" \\\"$REMOTE\\\" # set by Tessellarium\n"
+                                      "[mergetool \"Tessellarium\"] # set by Tessellarium\n"
+                                      "\tcmd = tsdiff --merge --output \\\"$MERGED\\\" --base \\\"$BASE\\\" -- "
+                                      "\\\"$LOCAL\\\" --snapshot \\\"$REMOTE\\\" --snapshot # set by Tessellarium\n"
+                                      "\ttrustExitCode = true # set by Tessellarium\n";
 
 struct ConfigGoldenCase
 {
@@ -69,13 +70,14 @@ TEST_P(IntegrationConfigGoldenTest, GivesGoldenBytesOnceAndGitReadsThem)
 
     const TSIntegrationTestHome::Run list = home.run(QStringLiteral("git"), {"config", "--global", "--list"});
     EXPECT_EQ(list.exitCode, 0) << qPrintable(list.errorOutput);
-    const TSIntegrationTestHome::Run cmd =
-        home.run(QStringLiteral("git"), {"config", "--global", "--get", "difftool.Tessellarium.cmd"});
+    const TSIntegrationTestHome::Run cmd
+        = home.run(QStringLiteral("git"), {"config", "--global", "--get", "difftool.Tessellarium.cmd"});
     if (row.remove) {
         EXPECT_EQ(cmd.exitCode, 1) << qPrintable(cmd.output);
     } else {
-        EXPECT_EQ(cmd.output, QStringLiteral(R"(tsdiff --partial-changeset --relative-path "$MERGED" -- "$LOCAL" "$REMOTE")"
-                                             "\n"));
+        EXPECT_EQ(cmd.output,
+                  QStringLiteral(R"(tsdiff --partial-changeset --relative-path "$MERGED" -- "$LOCAL" "$REMOTE")"
+                                 "\n"));
     }
 }
 
@@ -95,8 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ConfigGoldenCase{"user-tools", "git-normal", true, "user-tools.removed"},
                     ConfigGoldenCase{"no-final-newline", "git-normal", false, "no-final-newline.normal"}),
     [](const testing::TestParamInfo<ConfigGoldenCase> &info) {
-        return QString::fromLatin1("%1_%2").arg(QString::fromLatin1(info.param.golden).replace(u'-', u'_').replace(u'.', u'_'))
-            .arg(info.index).toStdString();
+        return QString::fromLatin1("%1_%2")
+            .arg(QString::fromLatin1(info.param.golden).replace(u'-', u'_').replace(u'.', u'_'))
+            .arg(info.index)
+            .toStdString();
     });
 
 // Configuring and then removing gives back every byte of a file, the lines
@@ -104,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 // our merge tool: that line is ours, and removing takes it out.)
 TEST(IntegrationConfigFile, ConfigureThenRemoveRestoresTheOriginalBytes)
 {
-    for (const char *fixture : {"comments-aliases", "latin1", "includes-crlf", "crlf", "continuation", "uppercase", "empty"}) {
+    for (const char *fixture :
+         {"comments-aliases", "latin1", "includes-crlf", "crlf", "continuation", "uppercase", "empty"}) {
         for (const char *tool : {"git-normal", "git-default"}) {
             SCOPED_TRACE(std::string(fixture) + " " + tool);
             TSIntegrationTestHome home;
@@ -124,7 +129,8 @@ TEST(IntegrationConfigFile, AMissingFileIsCreatedWithExactlyTheConfiguration)
     TSIntegrationTestHome home;
     PLError error;
     EXPECT_TRUE(configTestUpdate(QStringLiteral("git-normal"), false, &error));
-    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")), "# file made by Tessellarium\n" + kNormalOnEmptyFile);
+    EXPECT_EQ(TSIntegrationTestHome::read(home.path(".gitconfig")),
+              "# file made by Tessellarium\n" + kNormalOnEmptyFile);
 }
 
 // Removing leaves the file as it was before the first install: an empty
@@ -141,7 +147,8 @@ TEST(IntegrationConfigFile, RemovingGivesBackAnEmptyOrMissingFile)
     } rows[] = {
         {"empty", QByteArray(), {}, QByteArray()},
         {"missing", std::nullopt, {}, std::nullopt},
-        {"missing, the user adds a setting", std::nullopt, "[user]\n\tname = Ada\n", QByteArray("[user]\n\tname = Ada\n")},
+        {"missing, the user adds a setting", std::nullopt, "[user]\n\tname = Ada\n",
+         QByteArray("[user]\n\tname = Ada\n")},
     };
     for (const auto &row : rows) {
         for (const char *tool : {"git-normal", "git-default"}) {
@@ -177,7 +184,9 @@ TEST(IntegrationConfigFile, ALinkedFileIsWrittenWhereItLiesAndKeepsItsMode)
     EXPECT_TRUE(configTestUpdate(QStringLiteral("git-normal"), false, &error));
     EXPECT_TRUE(QFileInfo(home.path(".gitconfig")).isSymLink());
     EXPECT_EQ(TSIntegrationTestHome::read(target), configTestFixture(QStringLiteral("comments-aliases.normal")));
-    struct stat status {};
+    struct stat status
+    {
+    };
     ASSERT_EQ(stat(QFile::encodeName(target).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
@@ -238,13 +247,17 @@ TEST(IntegrationConfigFile, IsConfiguredForNamesWhatTheFileHolds)
     };
     const QByteArray normal = kNormalOnEmptyFile;
     const QByteArray longer = QByteArray(kNormalOnEmptyFile).replace("--snapshot #", "--snapshot --extra #");
-    const QByteArray defaults = normal + "[diff]\n\ttool = Tessellarium\n[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
-                                         "[merge]\n\ttool = Tessellarium\n[mergetool]\n\tprompt = false\n";
-    const QByteArray otherValue = QByteArray(kNormalOnEmptyFile).replace("trustExitCode = true", "trustExitCode = false");
-    const QByteArray commentedOut = QByteArray(kNormalOnEmptyFile).replace("\tcmd = tsdiff --merge", "\t# cmd = tsdiff --merge");
-    for (const Row &row : {Row{"nothing", "[user]\n\tname = Ada\n", false, false}, Row{"normal", normal, true, false},
-                           Row{"longer command", longer, true, false}, Row{"default", defaults, true, true},
-                           Row{"other value", otherValue, false, false}, Row{"commented out", commentedOut, false, false}}) {
+    const QByteArray defaults = normal
+        + "[diff]\n\ttool = Tessellarium\n[difftool]\n\tprompt = false\n\ttrustExitCode = true\n"
+          "[merge]\n\ttool = Tessellarium\n[mergetool]\n\tprompt = false\n";
+    const QByteArray otherValue
+        = QByteArray(kNormalOnEmptyFile).replace("trustExitCode = true", "trustExitCode = false");
+    const QByteArray commentedOut
+        = QByteArray(kNormalOnEmptyFile).replace("\tcmd = tsdiff --merge", "\t# cmd = tsdiff --merge");
+    for (const Row &row :
+         {Row{"nothing", "[user]\n\tname = Ada\n", false, false}, Row{"normal", normal, true, false},
+          Row{"longer command", longer, true, false}, Row{"default", defaults, true, true},
+          Row{"other value", otherValue, false, false}, Row{"commented out", commentedOut, false, false}}) {
         SCOPED_TRACE(row.name);
         TSIntegrationTestHome home;
         home.write(home.path(".gitconfig"), row.contents);

@@ -1,6 +1,6 @@
+#include "../../tsdiff/TSCLITestPrinters.h"
 #include "TSIntegrationConfigFile.h"
 #include "TSIntegrationTestHome.h"
-#include "../../tsdiff/TSCLITestPrinters.h"
 
 #include <QFileInfo>
 
@@ -68,15 +68,17 @@ protected:
     // What git itself reads for the key; "<unset>" when nothing.
     QString gitValue(const char *key) const
     {
-        const TSIntegrationTestHome::Run run =
-            TSIntegrationTestHome::run(QStringLiteral("git"), {QStringLiteral("config"), QStringLiteral("--global"),
-                                                               QStringLiteral("--get"), QString::fromLatin1(key)});
+        const TSIntegrationTestHome::Run run = TSIntegrationTestHome::run(
+            QStringLiteral("git"),
+            {QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--get"), QString::fromLatin1(key)});
         return run.exitCode == 0 ? run.output.trimmed() : QStringLiteral("<unset>");
     }
     void expectLinkAndModeKept() const
     {
         EXPECT_TRUE(QFileInfo(m_link).isSymLink());
-        struct stat status {};
+        struct stat status
+        {
+        };
         ASSERT_EQ(stat(QFile::encodeName(m_target).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u);
     }
@@ -111,8 +113,9 @@ TEST_P(IntegrationConfigRoundTripTest, InstallKeepsTheUsersValuesAndRemoveRestor
         EXPECT_EQ(gitValue("difftool.prompt"), QStringLiteral("false"));
         EXPECT_EQ(gitValue("merge.tool"), QStringLiteral("Tessellarium"));
         const QStringList kept = TSIntegrationConfigFile::globalGitConfigFile()->originalContents()->keptLines();
-        EXPECT_EQ(kept, (QStringList{QStringLiteral("\tTool = meld"), QStringLiteral("\tPROMPT = true"),
-                                     QStringLiteral("\ttool = vimdiff")}));
+        EXPECT_EQ(kept,
+                  (QStringList{QStringLiteral("\tTool = meld"), QStringLiteral("\tPROMPT = true"),
+                               QStringLiteral("\ttool = vimdiff")}));
         for (const QString &line : kept)
             EXPECT_TRUE(notice.contains(line)) << qPrintable(notice);
     } else {
@@ -128,11 +131,10 @@ TEST_P(IntegrationConfigRoundTripTest, InstallKeepsTheUsersValuesAndRemoveRestor
     expectLinkAndModeKept();
 }
 
-const auto kRoundTripDefaultCases =
-    testing::Values(RoundTripCase{"DefaultLF", "git-default", "\n", false},
-                    RoundTripCase{"DefaultCRLF", "git-default", "\r\n", false},
-                    RoundTripCase{"DefaultLFWithMark", "git-default", "\n", true},
-                    RoundTripCase{"DefaultCRLFWithMark", "git-default", "\r\n", true});
+const auto kRoundTripDefaultCases = testing::Values(RoundTripCase{"DefaultLF", "git-default", "\n", false},
+                                                    RoundTripCase{"DefaultCRLF", "git-default", "\r\n", false},
+                                                    RoundTripCase{"DefaultLFWithMark", "git-default", "\n", true},
+                                                    RoundTripCase{"DefaultCRLFWithMark", "git-default", "\r\n", true});
 
 std::string roundTripCaseName(const testing::TestParamInfo<RoundTripCase> &info)
 {
@@ -204,7 +206,8 @@ QByteArray sequenceUserFile(const SequenceFile &file)
     return file.byteOrderMark ? "\xEF\xBB\xBF" + text : text;
 }
 
-class IntegrationConfigSequenceTest : public testing::TestWithParam<std::tuple<SequenceTool, SequenceFile, SequenceCase>>
+class IntegrationConfigSequenceTest
+    : public testing::TestWithParam<std::tuple<SequenceTool, SequenceFile, SequenceCase>>
 {
 protected:
     // GIT_CONFIG_GLOBAL names a link to the file, which includes another.
@@ -232,16 +235,16 @@ protected:
     }
     void git(const QStringList &arguments)
     {
-        const TSIntegrationTestHome::Run run =
-            TSIntegrationTestHome::run(QStringLiteral("git"), QStringList{QStringLiteral("config"), QStringLiteral("--global")} + arguments);
+        const TSIntegrationTestHome::Run run = TSIntegrationTestHome::run(
+            QStringLiteral("git"), QStringList{QStringLiteral("config"), QStringLiteral("--global")} + arguments);
         EXPECT_EQ(run.exitCode, 0) << qPrintable(arguments.join(u' ')) << qPrintable(run.errorOutput);
     }
     QString gitValue(const char *key) const
     {
-        const TSIntegrationTestHome::Run run =
-            TSIntegrationTestHome::run(QStringLiteral("git"), {QStringLiteral("config"), QStringLiteral("--global"),
-                                                               QStringLiteral("--includes"), QStringLiteral("--get"),
-                                                               QString::fromLatin1(key)});
+        const TSIntegrationTestHome::Run run = TSIntegrationTestHome::run(
+            QStringLiteral("git"),
+            {QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--includes"),
+             QStringLiteral("--get"), QString::fromLatin1(key)});
         return run.exitCode == 0 ? run.output.trimmed() : QStringLiteral("<unset>");
     }
 
@@ -268,7 +271,8 @@ TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
         switch (step) {
         case SequenceStep::Install:
             update(false);
-            EXPECT_TRUE(TSIntegrationConfigFile::globalGitConfigFile()->isConfiguredFor(QString::fromLatin1(tool.tool)));
+            EXPECT_TRUE(
+                TSIntegrationConfigFile::globalGitConfigFile()->isConfiguredFor(QString::fromLatin1(tool.tool)));
             EXPECT_EQ(gitValue("difftool.Tessellarium.cmd"),
                       QStringLiteral(R"(tsdiff --partial-changeset --relative-path "$MERGED" -- "$LOCAL" "$REMOTE")"));
             EXPECT_EQ(gitValue("mergetool.Tessellarium.trustExitCode"), QStringLiteral("true"));
@@ -299,7 +303,8 @@ TEST_P(IntegrationConfigSequenceTest, RemoveGivesBackTheUsersFile)
     }
 
     EXPECT_TRUE(QFileInfo(m_link).isSymLink());
-    EXPECT_EQ(TSIntegrationTestHome::read(m_home.path("dotfiles/extra.gitconfig")), QByteArray("[alias]\n\tco = checkout\n"));
+    EXPECT_EQ(TSIntegrationTestHome::read(m_home.path("dotfiles/extra.gitconfig")),
+              QByteArray("[alias]\n\tco = checkout\n"));
     if (missing) {
         // Nothing is left of a file we made, but a line the user changed,
         // under its section's header.
@@ -345,11 +350,13 @@ INSTANTIATE_TEST_SUITE_P(
                         SequenceTool{"git-normal", "mergetool.Tessellarium.trustExitCode", "false",
                                      "[mergetool \"Tessellarium\"]", "difftool.Tessellarium.cmd", "<unset>"}),
         testing::Values(SequenceFile{"LF", "\n", false, true}, SequenceFile{"CRLF", "\r\n", false, true},
-                        SequenceFile{"MarkCRLF", "\r\n", true, true}, SequenceFile{"NoFinalNewline", "\n", false, false},
+                        SequenceFile{"MarkCRLF", "\r\n", true, true},
+                        SequenceFile{"NoFinalNewline", "\n", false, false},
                         SequenceFile{"MarkCRLFNoFinalNewline", "\r\n", true, false},
                         SequenceFile{"Missing", "\n", false, true, true}),
         testing::Values(SequenceCase{"InstallRemove", kInstallRemove},
-                        SequenceCase{"InstallInstallRemove", {SequenceStep::Install, SequenceStep::Install, SequenceStep::Remove}},
+                        SequenceCase{"InstallInstallRemove",
+                                     {SequenceStep::Install, SequenceStep::Install, SequenceStep::Remove}},
                         SequenceCase{"InstallChangeInstallRemove",
                                      {SequenceStep::Install, SequenceStep::UserChangesOurValue, SequenceStep::Install,
                                       SequenceStep::Remove}},
@@ -357,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {SequenceStep::Install, SequenceStep::UserRemovesOurLine, SequenceStep::Remove}})),
     [](const auto &info) {
         return std::string(std::get<SequenceTool>(info.param).tool == std::string("git-default") ? "Default" : "Named")
-               + std::get<SequenceFile>(info.param).name + std::get<SequenceCase>(info.param).name;
+            + std::get<SequenceFile>(info.param).name + std::get<SequenceCase>(info.param).name;
     });
 
 } // namespace

@@ -12,8 +12,11 @@ class IntegrationGitToolTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_home.write(m_home.path("bin/tsdiff"), "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done >> \"$TS_STUB_LOG\"\nexit 0\n");
-        QFile::setPermissions(m_home.path("bin/tsdiff"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_home.write(
+            m_home.path("bin/tsdiff"),
+            "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done >> \"$TS_STUB_LOG\"\nexit 0\n");
+        QFile::setPermissions(m_home.path("bin/tsdiff"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert("PATH", m_home.path("bin") + ":" + m_environment.value("PATH"));
         m_environment.insert("TS_STUB_LOG", log());
@@ -28,7 +31,8 @@ protected:
         git({"commit", "-q", "-m", "one"});
 
         PLError error;
-        ASSERT_TRUE(TSIntegrationConfigFile::globalGitConfigFile()->updateForConfiguration("git-default", false, &error));
+        ASSERT_TRUE(
+            TSIntegrationConfigFile::globalGitConfigFile()->updateForConfiguration("git-default", false, &error));
     }
 
     QString repository() const { return m_home.path("repository"); }

@@ -16,10 +16,7 @@ const QString kLinkScripts = QStringLiteral(TS_INTEGRATION_SCRIPTS);
 class IntegrationLinkTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        makeTool(applicationFolder());
-    }
+    void SetUp() override { makeTool(applicationFolder()); }
 
     QString applicationFolder() const { return m_home.path("app/bin"); }
     QString link() const { return m_home.path(".local/bin/tsdiff"); }
@@ -29,11 +26,13 @@ protected:
     {
         for (const char *program : {"/tsdiff", "/Tessellarium"}) {
             m_home.write(folder + program, "#!/bin/sh\nexit 0\n");
-            QFile::setPermissions(folder + program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(folder + program,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
     }
 
-    TSIntegrationTestHome::Run runScript(const QString &name, const QStringList &arguments, const QStringList &path) const
+    TSIntegrationTestHome::Run runScript(const QString &name, const QStringList &arguments,
+                                         const QStringList &path) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("PATH", (path + QStringList{"/usr/bin", "/bin"}).join(u':'));
@@ -49,7 +48,8 @@ protected:
 
 TEST_F(IntegrationLinkTest, TheLinkIsMadeInLocalBinAndTheCheckThenAnswersZero)
 {
-    const TSIntegrationTestHome::Run install = runScript("install_tsdiff", {applicationFolder(), m_home.path(".local/bin")}, {});
+    const TSIntegrationTestHome::Run install
+        = runScript("install_tsdiff", {applicationFolder(), m_home.path(".local/bin")}, {});
     ASSERT_EQ(install.exitCode, 0) << qPrintable(install.errorOutput);
     EXPECT_TRUE(QFileInfo(link()).isSymLink());
     EXPECT_EQ(QFileInfo(link()).symLinkTarget(), applicationFolder() + "/tsdiff");
@@ -107,7 +107,8 @@ TEST_F(IntegrationLinkTest, OnlyALinkOfOursIsReplacedOrRemoved)
 {
     makeTool(m_home.path("older copy/bin"));
     m_home.write(m_home.path("mine/tsdiff"), "#!/bin/sh\necho mine\n");
-    const auto linkTo = [this](const QString &target) { return [this, target] { ASSERT_TRUE(QFile::link(target, link())); }; };
+    const auto linkTo
+        = [this](const QString &target) { return [this, target] { ASSERT_TRUE(QFile::link(target, link())); }; };
     const struct
     {
         const char *name;
@@ -125,7 +126,8 @@ TEST_F(IntegrationLinkTest, OnlyALinkOfOursIsReplacedOrRemoved)
     const auto standing = [this] {
         const QFileInfo info(link());
         return info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
-                                : info.exists() ? "file " + TSIntegrationTestHome::read(link()) : QByteArray("nothing");
+            : info.exists()     ? "file " + TSIntegrationTestHome::read(link())
+                                : QByteArray("nothing");
     };
     for (const auto &row : rows) {
         for (const bool install : {true, false}) {
@@ -134,9 +136,9 @@ TEST_F(IntegrationLinkTest, OnlyALinkOfOursIsReplacedOrRemoved)
             QFile::remove(link());
             row.place();
             const QByteArray before = standing();
-            const TSIntegrationTestHome::Run run =
-                install ? runScript("install_tsdiff", {applicationFolder(), m_home.path(".local/bin")}, {})
-                        : runScript("uninstall_tsdiff", {}, {});
+            const TSIntegrationTestHome::Run run = install
+                ? runScript("install_tsdiff", {applicationFolder(), m_home.path(".local/bin")}, {})
+                : runScript("uninstall_tsdiff", {}, {});
             if (!row.ours) {
                 EXPECT_EQ(run.exitCode, 1);
                 EXPECT_TRUE(run.errorOutput.contains(link() + " ") && run.errorOutput.contains("it was left as it is"))
@@ -145,7 +147,8 @@ TEST_F(IntegrationLinkTest, OnlyALinkOfOursIsReplacedOrRemoved)
                 continue;
             }
             EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errorOutput);
-            EXPECT_EQ(standing(), install ? "link to " + (applicationFolder() + "/tsdiff").toUtf8() : QByteArray("nothing"));
+            EXPECT_EQ(standing(),
+                      install ? "link to " + (applicationFolder() + "/tsdiff").toUtf8() : QByteArray("nothing"));
         }
     }
 }

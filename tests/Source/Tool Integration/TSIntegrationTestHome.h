@@ -15,7 +15,8 @@ class TSIntegrationTestHome
 public:
     TSIntegrationTestHome()
     {
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM"})
+        for (const char *name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM"})
             m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("HOME", QFile::encodeName(m_folder.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(".config")));
@@ -77,7 +78,8 @@ public:
     {
         QProcess process;
         process.setProcessEnvironment(environment);
-        const QString folder = workingDirectory.isEmpty() ? environment.value(QStringLiteral("HOME")) : workingDirectory;
+        const QString folder
+            = workingDirectory.isEmpty() ? environment.value(QStringLiteral("HOME")) : workingDirectory;
         if (!folder.isEmpty())
             process.setWorkingDirectory(folder);
         process.start(program, arguments);

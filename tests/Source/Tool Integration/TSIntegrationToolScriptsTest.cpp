@@ -42,7 +42,8 @@ class IntegrationToolScriptsTest : public testing::TestWithParam<ScriptedTool>
 protected:
     void SetUp() override
     {
-        for (const char *utility : {"sed", "grep", "awk", "mktemp", "dirname", "mkdir", "tail", "chmod", "mv", "rm", "rmdir", "readlink"}) {
+        for (const char *utility :
+             {"sed", "grep", "awk", "mktemp", "dirname", "mkdir", "tail", "chmod", "mv", "rm", "rmdir", "readlink"}) {
             const QString found = QStandardPaths::findExecutable(utility);
             ASSERT_FALSE(found.isEmpty()) << utility;
             QDir().mkpath(bin());
@@ -141,7 +142,8 @@ TEST_P(IntegrationToolScriptsTest, EverySequenceGivesBackTheUsersBytes)
         // (Installing again and removing are RemovalGivesBackTheFilesExactBytes.)
         {"install, change, install, remove",
          {ScriptStep::Install, ScriptStep::UserChangesOurLine, ScriptStep::Install, ScriptStep::Uninstall}},
-        {"install, take out a line, remove", {ScriptStep::Install, ScriptStep::UserRemovesOurLine, ScriptStep::Uninstall}},
+        {"install, take out a line, remove",
+         {ScriptStep::Install, ScriptStep::UserRemovesOurLine, ScriptStep::Uninstall}},
         {"install, take out the end marker, remove",
          {ScriptStep::Install, ScriptStep::UserRemovesTheEndMarker, ScriptStep::Uninstall}},
     };
@@ -176,12 +178,12 @@ TEST_P(IntegrationToolScriptsTest, EverySequenceGivesBackTheUsersBytes)
                     break;
                 case ScriptStep::UserChangesOurLine:
                     ASSERT_GE(ours, 0);
-                {
-                    // The user adds a comment of theirs to our line, its line ending kept.
-                    const qsizetype contentEnd = lineEnd - (text[lineEnd - 2] == '\r' ? 2 : 1);
-                    changedLine = text.mid(lineStart, contentEnd - lineStart) + " # mine";
-                    m_home.write(real, text.replace(lineStart, contentEnd - lineStart, changedLine));
-                }
+                    {
+                        // The user adds a comment of theirs to our line, its line ending kept.
+                        const qsizetype contentEnd = lineEnd - (text[lineEnd - 2] == '\r' ? 2 : 1);
+                        changedLine = text.mid(lineStart, contentEnd - lineStart) + " # mine";
+                        m_home.write(real, text.replace(lineStart, contentEnd - lineStart, changedLine));
+                    }
                     break;
                 case ScriptStep::UserRemovesOurLine:
                     ASSERT_GE(ours, 0);
@@ -228,7 +230,8 @@ TEST_P(IntegrationToolScriptsTest, AFileTheBlockMadeGoesWithItAndALinkStaysALink
     EXPECT_TRUE(installAndRemove().contains(GetParam().line));
     EXPECT_TRUE(QFileInfo(file()).isSymLink());
     EXPECT_EQ(TSIntegrationTestHome::read(real), "# mine\n");
-    EXPECT_EQ(QFile::permissions(real), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(real),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 TEST_P(IntegrationToolScriptsTest, WithoutTheProgramTheCheckSays209AndInstallSays201)
@@ -243,7 +246,8 @@ TEST_P(IntegrationToolScriptsTest, AnOlderBlockIsReportedWithItsVersionAndReplac
 {
     giveProgram();
     const QByteArray original = "# mine\n";
-    const QByteArray older = QByteArray("# >>> tessellarium ") + GetParam().tool + " 0 >>>\nold line\n# <<< tessellarium " + GetParam().tool + " <<<\n";
+    const QByteArray older = QByteArray("# >>> tessellarium ") + GetParam().tool
+        + " 0 >>>\nold line\n# <<< tessellarium " + GetParam().tool + " <<<\n";
     m_home.write(file(), original + older);
     const TSIntegrationTestHome::Run check = script("check");
     EXPECT_EQ(check.exitCode, 210);
@@ -263,7 +267,8 @@ TEST_P(IntegrationToolScriptsTest, AFileThatCannotBeReadIsNeverWritten)
     QDir().mkpath(file());
     EXPECT_NE(script("install").exitCode, 0);
     EXPECT_TRUE(QFileInfo(file()).isDir());
-    EXPECT_TRUE(QDir(QFileInfo(file()).absolutePath()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file is left";
+    EXPECT_TRUE(QDir(QFileInfo(file()).absolutePath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, IntegrationToolScriptsTest, testing::ValuesIn(kScriptedTools),
@@ -279,7 +284,9 @@ TEST(IntegrationBazaarScriptsTest, BothAliasesShareTheSectionAndAUsersOwnAliasIs
     QFile::setPermissions(bin + "/brz", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PATH", bin + ":/usr/bin:/bin");
-    const auto script = [&](const QString &name) { return TSIntegrationTestHome::run(kToolScripts + "/" + name, {}, {}, environment); };
+    const auto script = [&](const QString &name) {
+        return TSIntegrationTestHome::run(kToolScripts + "/" + name, {}, {}, environment);
+    };
     const QString configuration = home.path(".config/breezy/breezy.conf");
 
     // Either alias may go first: the file and its folders go with the last.
@@ -313,8 +320,9 @@ TEST(IntegrationPdbScriptTest, TheAliasHandsTsdiffTheTwoValuesTexts)
         GTEST_SKIP() << "no python3";
     TSIntegrationTestHome home;
     const QString bin = home.path("bin");
-    home.write(bin + "/tsdiff", "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; "
-                                "[ -f \"$argument\" ] && { cat \"$argument\"; printf '\\n'; }; done >> \"$HOME/tsdiff.log\"\n");
+    home.write(bin + "/tsdiff",
+               "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; "
+               "[ -f \"$argument\" ] && { cat \"$argument\"; printf '\\n'; }; done >> \"$HOME/tsdiff.log\"\n");
     QFile::setPermissions(bin + "/tsdiff", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PATH", bin + ":/usr/bin:/bin");
@@ -330,7 +338,8 @@ TEST(IntegrationPdbScriptTest, TheAliasHandsTsdiffTheTwoValuesTexts)
     ASSERT_TRUE(debugger.waitForFinished(60000));
     EXPECT_TRUE(debugger.readAllStandardOutput().contains("['a', 'b']")) << "the alias leaves no names behind";
 
-    const QStringList logged = QString::fromUtf8(TSIntegrationTestHome::read(home.path("tsdiff.log"))).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList logged
+        = QString::fromUtf8(TSIntegrationTestHome::read(home.path("tsdiff.log"))).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(logged.size(), 5) << qPrintable(logged.join(u'|'));
     EXPECT_EQ(logged[0], "--");
     EXPECT_EQ(logged[2], "{'x': 1}");

@@ -34,7 +34,8 @@ protected:
     }
 
     QString workingCopy() const { return m_home.path("work"); }
-    TSIntegrationTestHome::Run run(const QString &program, const QStringList &arguments, const QString &folder = {}) const
+    TSIntegrationTestHome::Run run(const QString &program, const QStringList &arguments,
+                                   const QString &folder = {}) const
     {
         return TSIntegrationTestHome::run(program, arguments, folder.isEmpty() ? workingCopy() : folder, m_environment);
     }

@@ -58,7 +58,8 @@ protected:
     {
         QWidget *shown = m_controller->page()->findChild<QPushButton *>(button);
         ASSERT_NE(shown, nullptr) << qPrintable(button);
-        ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isVisible() && !shown->visibleRegion().isEmpty(); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([shown] { return shown->isVisible() && !shown->visibleRegion().isEmpty(); }, 10000));
         ASSERT_TRUE(clickAt(shown, shown->rect().center()));
         ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished()))) << qPrintable(button);
     }
@@ -67,14 +68,17 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
         ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
-        ASSERT_TRUE(QTest::qWaitFor([this] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return alertCount() == 0;
-        }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return alertCount() == 0;
+            },
+            10000));
     }
 
     QTemporaryDir m_scripts;
-    std::unique_ptr<TSIntegrationWindowController> m_controller = std::make_unique<TSIntegrationWindowController>(m_scripts.path());
+    std::unique_ptr<TSIntegrationWindowController> m_controller
+        = std::make_unique<TSIntegrationWindowController>(m_scripts.path());
 };
 
 TEST_F(IntegrationWindowScreenTest, EachRowShowsWhatItsCheckAnswered)
@@ -89,9 +93,10 @@ TEST_F(IntegrationWindowScreenTest, EachRowShowsWhatItsCheckAnswered)
         const char *tool;
         const char *state;
     };
-    for (const Row &row : {Row{"tsdiff", "Installed"}, Row{"pdb", "Needs an update"},
-                           Row{"bzr-diff", "Cannot be installed on this system"}, Row{"bzr-tsdiff", "Not installed"},
-                           Row{"lldb", "Not available"}, Row{"git-normal", "Not installed"}, Row{"jetbrains", "Not installed"}}) {
+    for (const Row &row :
+         {Row{"tsdiff", "Installed"}, Row{"pdb", "Needs an update"},
+          Row{"bzr-diff", "Cannot be installed on this system"}, Row{"bzr-tsdiff", "Not installed"},
+          Row{"lldb", "Not available"}, Row{"git-normal", "Not installed"}, Row{"jetbrains", "Not installed"}}) {
         SCOPED_TRACE(row.tool);
         EXPECT_EQ(page->stateText(QString::fromLatin1(row.tool)), QString::fromLatin1(row.state));
     }
@@ -102,7 +107,8 @@ TEST_F(IntegrationWindowScreenTest, EachRowShowsWhatItsCheckAnswered)
 
     // The outdated tool's notice shows once for its version.
     EXPECT_EQ(alertCount(), 1);
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey("Integration_pdb").toStringList(), QStringList{"1.2"});
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey("Integration_pdb").toStringList(),
+              QStringList{"1.2"});
     qDeleteAll(m_controller->window()->findChildren<QMessageBox *>());
     QApplication::processEvents();
     m_controller->checkIntegration();
@@ -145,7 +151,8 @@ TEST_F(IntegrationWindowScreenTest, TheDefaultGitToolKeepsTheUsersSettingsAndSay
     TSIntegrationPage *page = m_controller->page();
     clickAndWaitForCheck("runScript:git-default");
     EXPECT_EQ(page->stateText("git-default"), "Installed");
-    const QList<QMessageBox *> alerts = m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert"));
+    const QList<QMessageBox *> alerts
+        = m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert"));
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first()->text(), QStringLiteral("Your Git settings were kept"));
     EXPECT_TRUE(alerts.first()->informativeText().contains(QStringLiteral("Tool = meld")));
@@ -169,9 +176,10 @@ TEST_F(IntegrationWindowScreenTest, TheJetBrainsToolPutsTheUsersToolBackAndSaysI
 {
     const QString options = qEnvironmentVariable("XDG_CONFIG_HOME") + "/JetBrains/PyCharm2024.1/options";
     QDir().mkpath(options);
-    const QByteArray original = "<application>\r\n  <!-- mine -->\r\n  <component name=\"ExternalDiffSettings\">\r\n"
-                                "    <option name=\"DIFF_ENABLED\" value=\"true\" />\r\n"
-                                "    <option name=\"DIFF_EXE_PATH\" value=\"/usr/bin/meld\" />\r\n  </component>\r\n</application>\r\n";
+    const QByteArray original
+        = "<application>\r\n  <!-- mine -->\r\n  <component name=\"ExternalDiffSettings\">\r\n"
+          "    <option name=\"DIFF_ENABLED\" value=\"true\" />\r\n"
+          "    <option name=\"DIFF_EXE_PATH\" value=\"/usr/bin/meld\" />\r\n  </component>\r\n</application>\r\n";
     QFile file(options + "/diff.xml");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(original);
@@ -185,7 +193,8 @@ TEST_F(IntegrationWindowScreenTest, TheJetBrainsToolPutsTheUsersToolBackAndSaysI
     TSIntegrationPage *page = m_controller->page();
     clickAndWaitForCheck("runScript:jetbrains");
     EXPECT_EQ(page->stateText("jetbrains"), "Installed");
-    const QList<QMessageBox *> alerts = m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert"));
+    const QList<QMessageBox *> alerts
+        = m_controller->window()->findChildren<QMessageBox *>(QStringLiteral("integration-alert"));
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first()->text(), QStringLiteral("Your IDE settings were kept"));
     EXPECT_TRUE(alerts.first()->informativeText().contains(QStringLiteral("DIFF_EXE_PATH = /usr/bin/meld")));
@@ -212,7 +221,7 @@ TEST_F(IntegrationWindowScreenTest, AToolThatNeedsTsdiffAsksForItFirst)
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     const bool asksForTsdiff = std::any_of(windows.begin(), windows.end(), [](QWidget *window) {
         return window->isVisible() && window->findChild<QPushButton *>() && window->findChildren<QLabel *>().size() >= 2
-               && window->findChildren<QLabel *>().first()->text() == "Command Line Tool Required";
+            && window->findChildren<QLabel *>().first()->text() == "Command Line Tool Required";
     });
     EXPECT_TRUE(asksForTsdiff);
 }
@@ -223,7 +232,8 @@ TEST_F(IntegrationWindowScreenTest, ACallThePageDoesNotKnowIsReportedAndChangesN
     ASSERT_TRUE(waitFor(m_controller.get(), SIGNAL(checkPassFinished())));
     const TSCapturedErrors captured;
     m_controller->handleCall(QStringLiteral("formatDisk:\ngit-normal"));
-    EXPECT_EQ(captured.lines(), QStringList({QStringLiteral("message: Received call to unsupported message: formatDisk:")}));
+    EXPECT_EQ(captured.lines(),
+              QStringList({QStringLiteral("message: Received call to unsupported message: formatDisk:")}));
     EXPECT_FALSE(TSIntegrationConfigFile::globalGitConfigFile()->isConfiguredFor("git-normal"));
     EXPECT_EQ(alertCount(), 0);
 }

@@ -1,6 +1,6 @@
+#include "TSLIntegrationHelperJetBrains.h"
 #include "TSIntegrationTestHome.h"
 #include "TSLIntegrationHelperAndroidStudio.h"
-#include "TSLIntegrationHelperJetBrains.h"
 
 #include <QFileInfo>
 
@@ -14,7 +14,9 @@ const QString kJetBrainsFixtures = QStringLiteral(TS_JETBRAINS_FIXTURES);
 
 ino_t jetBrainsTestInode(const QString &file)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return stat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
@@ -77,11 +79,13 @@ TEST_F(IntegrationJetBrainsTest, ConfiguringWritesTheExpectedDocumentOnce)
         const char *input; // empty: no diff.xml yet
         const char *expected;
     };
-    for (const Row &row : {Row{"", "created.expected"}, Row{"newer.xml", "newer.expected"}, Row{"older-user.xml", "older-user.expected"}}) {
+    for (const Row &row : {Row{"", "created.expected"}, Row{"newer.xml", "newer.expected"},
+                           Row{"older-user.xml", "older-user.expected"}}) {
         SCOPED_TRACE(row.expected);
         makeProduct("IntelliJIdea2024.1", QString::fromLatin1(row.input));
         PLError error;
-        ASSERT_TRUE(m_helper.configureWithFileURL(diffXML("IntelliJIdea2024.1"), &error)) << qPrintable(error.localizedDescription());
+        ASSERT_TRUE(m_helper.configureWithFileURL(diffXML("IntelliJIdea2024.1"), &error))
+            << qPrintable(error.localizedDescription());
         EXPECT_EQ(canonical(diffXML("IntelliJIdea2024.1")), expected(QString::fromLatin1(row.expected)));
         EXPECT_TRUE(m_helper.isConfiguredForInstalledProducts());
 
@@ -131,9 +135,10 @@ TEST_F(IntegrationJetBrainsTest, AFileThatHeldOnlyOurConfigurationIsDeleted)
     // Without a record, as an older version left it: what holds only our
     // options goes.
 
-    m_home.write(diffXML("IntelliJIdea2024.1"), "<application><component name=\"ExternalDiffSettings\">"
+    m_home.write(diffXML("IntelliJIdea2024.1"),
+                 "<application><component name=\"ExternalDiffSettings\">"
                  "<option name=\"DIFF_ENABLED\" value=\"true\"/><option name=\"DIFF_EXE_PATH\" value=\""
-                 + QFile::encodeName(m_helper.tsdiffPath()) + "\"/></component></application>");
+                     + QFile::encodeName(m_helper.tsdiffPath()) + "\"/></component></application>");
     EXPECT_TRUE(m_helper.disableWithFileURL(diffXML("IntelliJIdea2024.1"), &error));
     EXPECT_FALSE(QFile::exists(diffXML("IntelliJIdea2024.1")));
 }
@@ -164,18 +169,35 @@ TEST_F(IntegrationJetBrainsTest, TheCheckFollowsTheFormatOfEachProduct)
     };
     const QByteArray link = QFile::encodeName(m_helper.tsdiffPath());
     const Row rows[] = {
-        {"older, longer path of ours", "<option name=\"DIFF_ENABLED\" value=\"true\"/><option name=\"DIFF_EXE_PATH\" value=\"" + link + "-wrapper\"/>", true},
-        {"older, not enabled", "<option name=\"DIFF_ENABLED\" value=\"false\"/><option name=\"DIFF_EXE_PATH\" value=\"" + link + "\"/>", false},
-        {"older, merge only", "<option name=\"MERGE_ENABLED\" value=\"true\"/><option name=\"MERGE_EXE_PATH\" value=\"" + link + "\"/>", true},
-        {"newer, ours", "<option name=\"MIGRATE_OLD_SETTINGS\" value=\"true\"/><option name=\"DEFAULT_TOOL_CONFIGURATION\"><ExternalToolConfiguration>"
-                        "<option name=\"diffToolName\" value=\"Tsdiff\"/><option name=\"mergeToolName\" value=\"Tsdiff\"/></ExternalToolConfiguration></option>", true},
-        {"newer, another", "<option name=\"MIGRATE_OLD_SETTINGS\" value=\"true\"/><option name=\"DEFAULT_TOOL_CONFIGURATION\"><ExternalToolConfiguration>"
-                           "<option name=\"diffToolName\" value=\"Meld\"/><option name=\"mergeToolName\" value=\"Tsdiff\"/></ExternalToolConfiguration></option>", false},
+        {"older, longer path of ours",
+         "<option name=\"DIFF_ENABLED\" value=\"true\"/><option name=\"DIFF_EXE_PATH\" value=\"" + link
+             + "-wrapper\"/>",
+         true},
+        {"older, not enabled",
+         "<option name=\"DIFF_ENABLED\" value=\"false\"/><option name=\"DIFF_EXE_PATH\" value=\"" + link + "\"/>",
+         false},
+        {"older, merge only",
+         "<option name=\"MERGE_ENABLED\" value=\"true\"/><option name=\"MERGE_EXE_PATH\" value=\"" + link + "\"/>",
+         true},
+        {"newer, ours",
+         "<option name=\"MIGRATE_OLD_SETTINGS\" value=\"true\"/><option "
+         "name=\"DEFAULT_TOOL_CONFIGURATION\"><ExternalToolConfiguration>"
+         "<option name=\"diffToolName\" value=\"Tsdiff\"/><option name=\"mergeToolName\" "
+         "value=\"Tsdiff\"/></ExternalToolConfiguration></option>",
+         true},
+        {"newer, another",
+         "<option name=\"MIGRATE_OLD_SETTINGS\" value=\"true\"/><option "
+         "name=\"DEFAULT_TOOL_CONFIGURATION\"><ExternalToolConfiguration>"
+         "<option name=\"diffToolName\" value=\"Meld\"/><option name=\"mergeToolName\" "
+         "value=\"Tsdiff\"/></ExternalToolConfiguration></option>",
+         false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         makeProduct("IntelliJIdea2024.1");
-        m_home.write(diffXML("IntelliJIdea2024.1"), "<application><component name=\"ExternalDiffSettings\">" + row.component + "</component></application>");
+        m_home.write(diffXML("IntelliJIdea2024.1"),
+                     "<application><component name=\"ExternalDiffSettings\">" + row.component
+                         + "</component></application>");
         EXPECT_EQ(m_helper.isConfiguredForInstalledProducts(), row.configured);
     }
     // A product without its file yet makes the answer no.
@@ -187,7 +209,8 @@ TEST_F(IntegrationJetBrainsTest, AndroidStudioLivesUnderGoogle)
 {
     QDir().mkpath(m_home.path(".config/Google/AndroidStudio2024.1/options"));
     TSLIntegrationHelperAndroidStudio androidStudio;
-    EXPECT_EQ(androidStudio.allDiffConfigFileURLs(), QStringList({m_home.path(".config/Google/AndroidStudio2024.1/options/diff.xml")}));
+    EXPECT_EQ(androidStudio.allDiffConfigFileURLs(),
+              QStringList({m_home.path(".config/Google/AndroidStudio2024.1/options/diff.xml")}));
     PLError error;
     EXPECT_TRUE(androidStudio.configureForAllProducts(&error));
     EXPECT_TRUE(androidStudio.isConfiguredForInstalledProducts());
@@ -305,7 +328,8 @@ TEST_P(IntegrationJetBrainsSequenceTest, RemoveGivesBackTheUsersFile)
             ASSERT_TRUE(m_helper.configureForAllProducts(&error, &notice)) << qPrintable(error.localizedDescription());
             EXPECT_TRUE(m_helper.isConfiguredForInstalledProducts());
             if (!ours) {
-                EXPECT_TRUE(notice.contains(QStringLiteral("removing the integration puts them back"))) << qPrintable(notice);
+                EXPECT_TRUE(notice.contains(QStringLiteral("removing the integration puts them back")))
+                    << qPrintable(notice);
             }
             const QByteArray installed = TSIntegrationTestHome::read(target);
             EXPECT_EQ(installed.startsWith("\xEF\xBB\xBF"), userFile.byteOrderMark);
@@ -321,7 +345,8 @@ TEST_P(IntegrationJetBrainsSequenceTest, RemoveGivesBackTheUsersFile)
             const auto [start, length] = jetBrainsOptionLine(text, userFile.changedOption);
             ASSERT_GE(start, 0);
             QByteArray line = text.mid(start, length);
-            line.replace(line.indexOf("value=\"") + 7, line.indexOf('"', line.indexOf("value=\"") + 7) - line.indexOf("value=\"") - 7,
+            line.replace(line.indexOf("value=\"") + 7,
+                         line.indexOf('"', line.indexOf("value=\"") + 7) - line.indexOf("value=\"") - 7,
                          userFile.changedValue);
             m_home.write(target, text.replace(start, length, line));
             // What the user set stays where their own option was.
@@ -348,22 +373,27 @@ TEST_P(IntegrationJetBrainsSequenceTest, RemoveGivesBackTheUsersFile)
 INSTANTIATE_TEST_SUITE_P(
     Sequences, IntegrationJetBrainsSequenceTest,
     testing::Combine(
-        testing::Values(
-            JetBrainsUserFile{"OlderLF", kJetBrainsOlderUser, "\n", false, true, "DIFF_EXE_PATH", "/usr/bin/kdiff3", "DIFF_EXE_PATH"},
-            JetBrainsUserFile{"OlderCRLF", kJetBrainsOlderUser, "\r\n", false, true, "DIFF_EXE_PATH", "/usr/bin/kdiff3",
-                              "DIFF_PARAMETERS"},
-            JetBrainsUserFile{"OlderMarkCRLFNoFinalNewline", kJetBrainsOlderUser, "\r\n", true, false, "DIFF_EXE_PATH",
-                              "/usr/bin/kdiff3", "MERGE_ENABLED"},
-            JetBrainsUserFile{"NewerCRLF", kJetBrainsNewerUser, "\r\n", false, true, "EXTERNAL_TOOLS_ENABLED", "false",
-                              "EXTERNAL_TOOLS_ENABLED"},
-            JetBrainsUserFile{"NewerMarkNoFinalNewline", kJetBrainsNewerUser, "\n", true, false, "EXTERNAL_TOOLS_ENABLED", "false",
-                              "EXTERNAL_TOOLS_ENABLED"}),
-        testing::Values(
-            JetBrainsSequence{"InstallRemove", {JetBrainsStep::Install, JetBrainsStep::Remove}},
-            JetBrainsSequence{"InstallInstallRemove", {JetBrainsStep::Install, JetBrainsStep::Install, JetBrainsStep::Remove}},
-            JetBrainsSequence{"InstallChangeInstallRemove",
-                              {JetBrainsStep::Install, JetBrainsStep::UserChangesOurValue, JetBrainsStep::Install, JetBrainsStep::Remove}},
-            JetBrainsSequence{"InstallTakeOutRemove", {JetBrainsStep::Install, JetBrainsStep::UserRemovesOurLine, JetBrainsStep::Remove}})),
-    [](const auto &info) { return std::string(std::get<JetBrainsUserFile>(info.param).name) + std::get<JetBrainsSequence>(info.param).name; });
+        testing::Values(JetBrainsUserFile{"OlderLF", kJetBrainsOlderUser, "\n", false, true, "DIFF_EXE_PATH",
+                                          "/usr/bin/kdiff3", "DIFF_EXE_PATH"},
+                        JetBrainsUserFile{"OlderCRLF", kJetBrainsOlderUser, "\r\n", false, true, "DIFF_EXE_PATH",
+                                          "/usr/bin/kdiff3", "DIFF_PARAMETERS"},
+                        JetBrainsUserFile{"OlderMarkCRLFNoFinalNewline", kJetBrainsOlderUser, "\r\n", true, false,
+                                          "DIFF_EXE_PATH", "/usr/bin/kdiff3", "MERGE_ENABLED"},
+                        JetBrainsUserFile{"NewerCRLF", kJetBrainsNewerUser, "\r\n", false, true,
+                                          "EXTERNAL_TOOLS_ENABLED", "false", "EXTERNAL_TOOLS_ENABLED"},
+                        JetBrainsUserFile{"NewerMarkNoFinalNewline", kJetBrainsNewerUser, "\n", true, false,
+                                          "EXTERNAL_TOOLS_ENABLED", "false", "EXTERNAL_TOOLS_ENABLED"}),
+        testing::Values(JetBrainsSequence{"InstallRemove", {JetBrainsStep::Install, JetBrainsStep::Remove}},
+                        JetBrainsSequence{"InstallInstallRemove",
+                                          {JetBrainsStep::Install, JetBrainsStep::Install, JetBrainsStep::Remove}},
+                        JetBrainsSequence{"InstallChangeInstallRemove",
+                                          {JetBrainsStep::Install, JetBrainsStep::UserChangesOurValue,
+                                           JetBrainsStep::Install, JetBrainsStep::Remove}},
+                        JetBrainsSequence{
+                            "InstallTakeOutRemove",
+                            {JetBrainsStep::Install, JetBrainsStep::UserRemovesOurLine, JetBrainsStep::Remove}})),
+    [](const auto &info) {
+        return std::string(std::get<JetBrainsUserFile>(info.param).name) + std::get<JetBrainsSequence>(info.param).name;
+    });
 
 } // namespace

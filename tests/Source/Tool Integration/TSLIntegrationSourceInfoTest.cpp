@@ -13,7 +13,7 @@ TEST(TSLIntegrationSourceInfoTest, OriginsOfTheSenders)
         std::optional<QString> source;
         qint64 origin;
     } rows[] = {{"Lantern", 8},  {"SafariExtension", 9}, {"ShareExtension", 10},
-                {"lantern", -1}, {"Raycast", -1},         {std::nullopt, -1}};
+                {"lantern", -1}, {"Raycast", -1},        {std::nullopt, -1}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.source.value_or("(none)").toStdString());
         Info info;
@@ -61,7 +61,7 @@ TEST(TSLIntegrationSourceInfoTest, ReadingTakesMissingKeysAsAbsentAndWrongTypesA
                 {"flag as a number", {{"Source", "Lantern"}, {"OpenInFrontmostDocument", 1}}, true, true},
                 {"no source", {{"Label", "L"}}, true, false},
                 {"source of another type", {{"Source", 8}}, false, false},
-                {"label of another type", {{"Source", "Lantern"}, {"Label", QStringList {"L"}}}, false, false},
+                {"label of another type", {{"Source", "Lantern"}, {"Label", QStringList{"L"}}}, false, false},
                 {"flag of another type", {{"Source", "Lantern"}, {"OpenInFrontmostDocument", "yes"}}, false, false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -32,7 +32,10 @@ using Tokens = std::vector<VLTokenNumber>;
 class PollCountingTask : public TSCancelableTask
 {
 public:
-    explicit PollCountingTask(int cancelAtPoll) : m_cancelAtPoll(cancelAtPoll) {}
+    explicit PollCountingTask(int cancelAtPoll)
+        : m_cancelAtPoll(cancelAtPoll)
+    {
+    }
 
     void cancel() override { m_cancelAtPoll = 0; }
     bool isCancelled() const override { return ++m_polls >= m_cancelAtPoll; }
@@ -127,8 +130,8 @@ inline bool stretchesMatch(const Tokens &a, std::int64_t locationA, const Tokens
 // The diffs, in order, tile both ranges: Equals and Deletes rebuild range A,
 // Equals and Inserts rebuild range B, and what lies between two diffs (the
 // matches a script without inner Equals leaves out) is equal on both sides.
-inline testing::AssertionResult scriptRebuildsBothRanges(const VLTextDiffList &diffs, const Tokens &a,
-                                                         VLRange rangeA, const Tokens &b, VLRange rangeB)
+inline testing::AssertionResult scriptRebuildsBothRanges(const VLTextDiffList &diffs, const Tokens &a, VLRange rangeA,
+                                                         const Tokens &b, VLRange rangeB)
 {
     std::int64_t cursorA = rangeA.location;
     std::int64_t cursorB = rangeB.location;
@@ -195,11 +198,12 @@ inline std::optional<VLTextDiffList> searchEveryPartBySnakes(const Tokens &a, co
         rangeB.length -= suffix;
         if (rangeA.length == 0 || rangeB.length == 0) {
             if (rangeA.length > 0 || rangeB.length > 0)
-                diffs.append(VLTextDiff::diffWithRangeA(rangeA, rangeB,
-                                                        rangeA.length == 0 ? VLTextDiffTypeInsert : VLTextDiffTypeDelete));
+                diffs.append(VLTextDiff::diffWithRangeA(
+                    rangeA, rangeB, rangeA.length == 0 ? VLTextDiffTypeInsert : VLTextDiffTypeDelete));
             continue;
         }
-        const VLMiddleSnake snake = VLMiddleSnakeGenericArray(a, rangeA, b, rangeB, workspace, nullptr, {&workLeft, cap});
+        const VLMiddleSnake snake
+            = VLMiddleSnakeGenericArray(a, rangeA, b, rangeB, workspace, nullptr, {&workLeft, cap});
         if (snake.D == VLMiddleSnakeOutOfBudget)
             return std::nullopt;
         pending.push_back({{snake.u, rangeA.end() - snake.u}, {snake.v, rangeB.end() - snake.v}});

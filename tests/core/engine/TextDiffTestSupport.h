@@ -68,9 +68,9 @@ inline testing::AssertionResult pairsTileBothTexts(const TSTextLayoutMarkerPairL
         const VLRange rangeA = pairs[index]->rawMarkerA().range();
         const VLRange rangeB = pairs[index]->rawMarkerB().range();
         if (rangeA.location != positionA || rangeB.location != positionB) {
-            return testing::AssertionFailure() << "pair " << index << " starts at (" << rangeA.location << ", "
-                                               << rangeB.location << ") instead of (" << positionA << ", "
-                                               << positionB << ")";
+            return testing::AssertionFailure()
+                << "pair " << index << " starts at (" << rangeA.location << ", " << rangeB.location << ") instead of ("
+                << positionA << ", " << positionB << ")";
         }
         positionA = rangeA.end();
         positionB = rangeB.end();
@@ -94,13 +94,12 @@ inline testing::AssertionResult fillGapsOfBothSides(const VLTextDiffList &diffs,
         const QString textA = stringA.mid(positionA, endA - positionA);
         const QString textB = stringB.mid(positionB, endB - positionB);
         if (textA != textB) {
-            return testing::AssertionFailure() << "the gap at (" << positionA << ", " << positionB
-                                               << ") differs: \"" << textA.toStdString() << "\" against \""
-                                               << textB.toStdString() << "\"";
+            return testing::AssertionFailure() << "the gap at (" << positionA << ", " << positionB << ") differs: \""
+                                               << textA.toStdString() << "\" against \"" << textB.toStdString() << "\"";
         }
         if (!textA.isEmpty()) {
-            VLTextDiff equality = VLTextDiff::diffWithRangeA({positionA, textA.size()}, {positionB, textB.size()},
-                                                             VLTextDiffTypeEqual);
+            VLTextDiff equality
+                = VLTextDiff::diffWithRangeA({positionA, textA.size()}, {positionB, textB.size()}, VLTextDiffTypeEqual);
             equality.setString(textA);
             filled.append(equality);
         }
@@ -142,16 +141,15 @@ inline testing::AssertionResult wordDiffsLieInsideChangedLines(const VLTextDiffR
         }
         regions.push_back({diff.rangeA(), diff.rangeB()});
     }
-    const auto inside = [](VLRange inner, VLRange outer) {
-        return inner.location >= outer.location && inner.end() <= outer.end();
-    };
+    const auto inside
+        = [](VLRange inner, VLRange outer) { return inner.location >= outer.location && inner.end() <= outer.end(); };
     for (const VLTextDiff &word : result.wordDiffs()) {
         const bool contained = std::any_of(regions.begin(), regions.end(), [&](const Region &region) {
             return inside(word.rangeA(), region.rangeA) && inside(word.rangeB(), region.rangeB);
         });
         if (!contained) {
-            return testing::AssertionFailure() << "word difference " << word.description().toStdString()
-                                               << " lies in no changed region";
+            return testing::AssertionFailure()
+                << "word difference " << word.description().toStdString() << " lies in no changed region";
         }
     }
     return testing::AssertionSuccess();
@@ -187,13 +185,12 @@ inline std::string generatorName(const testing::TestParamInfo<GeneratorKind> &in
     return info.param.name;
 }
 
-inline const GeneratorKind kLegacyGenerator{"Legacy", [](TSCancelableTask *task) {
-                                                return VLTextDiffGenerator::differenceGeneratorWithTask(task);
-                                            }};
-inline const GeneratorKind kAdjustedGenerator{
-    "Adjusted", [](TSCancelableTask *task) -> std::unique_ptr<VLTextDiffGenerator> {
-        return VLTextDiffGeneratorAdjusted::differenceGeneratorWithTask(task);
-    }};
+inline const GeneratorKind kLegacyGenerator{
+    "Legacy", [](TSCancelableTask *task) { return VLTextDiffGenerator::differenceGeneratorWithTask(task); }};
+inline const GeneratorKind kAdjustedGenerator{"Adjusted",
+                                              [](TSCancelableTask *task) -> std::unique_ptr<VLTextDiffGenerator> {
+                                                  return VLTextDiffGeneratorAdjusted::differenceGeneratorWithTask(task);
+                                              }};
 
 // Two texts of a few dozen lines from a small vocabulary (so that lines and
 // words repeat), B made from A by seeded edits: words changed inside lines,
@@ -227,7 +224,8 @@ inline TextPair generatedTextPair(std::uint32_t seed)
             linesB.append(parts.join(' '));
             break;
         }
-        case 1: break;
+        case 1:
+            break;
         case 2:
             for (int count = 1 + pick(4); count > 0; --count)
                 linesB.append(line());
@@ -237,7 +235,8 @@ inline TextPair generatedTextPair(std::uint32_t seed)
             for (int count = 1 + pick(4); count > 0; --count)
                 linesB.append(line());
             break;
-        default: linesB.append(text);
+        default:
+            linesB.append(text);
         }
     }
     const QString terminator = pick(3) == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n");

@@ -63,7 +63,8 @@ VLTextDiffResult compareBounded(const QString &a, const QString &b, bool bounded
 
 TEST(VLBlockWordsBarelyShared, HoldsOnlyForLargeBlocksWhoseSidesBothBarelyShareTheirWords)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString a;
         QString b;

@@ -44,10 +44,17 @@ TextPair longTextPair(int lineCount, int editEvery, std::uint32_t seed)
         const QString text = line(i);
         linesA.append(text);
         switch (i % editEvery == editEvery / 2 ? random() % 3 : 3) {
-        case 0: linesB.append(line(i) + QStringLiteral(" // changed")); break;
-        case 1: linesB.append(line(-i)); linesB.append(text); break;
-        case 2: break;
-        default: linesB.append(text);
+        case 0:
+            linesB.append(line(i) + QStringLiteral(" // changed"));
+            break;
+        case 1:
+            linesB.append(line(-i));
+            linesB.append(text);
+            break;
+        case 2:
+            break;
+        default:
+            linesB.append(text);
         }
     }
     return {linesA.join('\n') + '\n', linesB.join('\n') + '\n'};
@@ -109,14 +116,14 @@ std::string renderResult(const VLTextDiffResult &result)
     for (const VLTextDiffList *diffs : {&result.lineDiffs(), &result.wordDiffs()}) {
         for (const VLTextDiff &diff : *diffs) {
             text += std::to_string(diff.type()) + (diff.isChange() ? "* " : " ")
-                + VLStringFromRange(diff.rangeA()).toStdString() + " "
-                + VLStringFromRange(diff.rangeB()).toStdString() + "\n";
+                + VLStringFromRange(diff.rangeA()).toStdString() + " " + VLStringFromRange(diff.rangeB()).toStdString()
+                + "\n";
         }
         text += "--\n";
     }
     for (const auto &pair : result.layoutMarkerPairs()) {
-        text += std::to_string(pair->type()) + " " + VLStringFromRange(pair->rawMarkerA().range()).toStdString()
-            + " " + VLStringFromRange(pair->rawMarkerB().range()).toStdString() + "\n";
+        text += std::to_string(pair->type()) + " " + VLStringFromRange(pair->rawMarkerA().range()).toStdString() + " "
+            + VLStringFromRange(pair->rawMarkerB().range()).toStdString() + "\n";
     }
     return text;
 }
@@ -134,8 +141,8 @@ VLTextDiffResult compare(const GeneratorKind &kind, const TextPair &pair, VLInte
 // The line tokens of a pair and the outcome of the bounded search over all of them.
 VLSESOutcome lineSearchOutcome(const TextPair &pair)
 {
-    const VLTokenHashResult hash = VLDiffTokenizer().createLineHashForStringA(
-        pair.stringA, {0, pair.stringA.size()}, pair.stringB, {0, pair.stringB.size()});
+    const VLTokenHashResult hash = VLDiffTokenizer().createLineHashForStringA(pair.stringA, {0, pair.stringA.size()},
+                                                                              pair.stringB, {0, pair.stringB.size()});
     VLSESGenerator generator(nullptr);
     generator.setBoundedSearch(true);
     VLSESOutcome outcome = VLSESOutcome::Exhausted;
@@ -232,16 +239,15 @@ TEST(VLMiddleSnakeLimits, ACapSplitsStrictlyInsideAndASpentBudgetStops)
         b.push_back(1000 + i);
     }
     VLMiddleSnakeWorkspace workspace;
-    const VLMiddleSnake capped =
-        VLMiddleSnakeGenericArray(a, {0, 400}, b, {0, 400}, workspace, nullptr, {nullptr, 16});
+    const VLMiddleSnake capped = VLMiddleSnakeGenericArray(a, {0, 400}, b, {0, 400}, workspace, nullptr, {nullptr, 16});
     EXPECT_EQ(capped.D, VLMiddleSnakeCapped);
     EXPECT_EQ(capped.x, capped.u);
     EXPECT_GT(capped.x + capped.y, 0);
     EXPECT_LT(capped.x + capped.y, 800);
 
     std::int64_t workLeft = 100;
-    const VLMiddleSnake stopped =
-        VLMiddleSnakeGenericArray(a, {0, 400}, b, {0, 400}, workspace, nullptr, {&workLeft, 0});
+    const VLMiddleSnake stopped
+        = VLMiddleSnakeGenericArray(a, {0, 400}, b, {0, 400}, workspace, nullptr, {&workLeft, 0});
     EXPECT_EQ(stopped.D, VLMiddleSnakeOutOfBudget);
     EXPECT_LT(workLeft, 0);
 }
@@ -331,8 +337,8 @@ std::pair<std::string, VLSESOutcome> boundedScript(const ses_test::Tokens &a, co
     generator.setBoundedSearch(true);
     generator.setTokenNumberCount(tokenNumberCount);
     VLSESOutcome outcome = VLSESOutcome::Exhausted;
-    const VLTextDiffList diffs =
-        generator.sesArrayA(a, {0, VLInteger(a.size())}, b, {0, VLInteger(b.size())}, true, &outcome);
+    const VLTextDiffList diffs
+        = generator.sesArrayA(a, {0, VLInteger(a.size())}, b, {0, VLInteger(b.size())}, true, &outcome);
     return {ses_test::render(diffs), outcome};
 }
 
@@ -407,7 +413,8 @@ TEST(VLSESGeneratorTokenCount, RunsTheBoundedSearchBesideALongSearchWithTheSameR
         }
         return b;
     };
-    const struct {
+    const struct
+    {
         ses_test::Tokens b;
         VLSESOutcome outcome;
     } cases[] = {
@@ -446,8 +453,8 @@ TEST(VLBoundedEditScript, GivesTheSameScriptForDenseAndSpreadNumbers)
         const VLRange rangeA{0, VLInteger(a.size())}, rangeB{0, VLInteger(b.size())};
         bool denseExhausted = true, spreadExhausted = true;
         const VLTextDiffList dense = VLBoundedEditScript(a, rangeA, b, rangeB, nullptr, 1 << 24, denseExhausted);
-        const VLTextDiffList far =
-            VLBoundedEditScript(spreadA, rangeA, spreadB, rangeB, nullptr, 1 << 24, spreadExhausted);
+        const VLTextDiffList far
+            = VLBoundedEditScript(spreadA, rangeA, spreadB, rangeB, nullptr, 1 << 24, spreadExhausted);
         EXPECT_EQ(ses_test::render(dense), ses_test::render(far));
         EXPECT_FALSE(denseExhausted);
         EXPECT_FALSE(spreadExhausted);

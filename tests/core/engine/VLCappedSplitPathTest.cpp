@@ -117,8 +117,8 @@ TEST(VLCappedSplitPath, DeclinesWhatNoKeptStepReached)
     const VLRange rangeA{0, VLInteger(testCase.a.size())}, rangeB{0, VLInteger(testCase.b.size())};
     VLMiddleSnakeWorkspace kept;
     kept.keepEveryStep(testCase.cap);
-    const VLMiddleSnake split =
-        VLMiddleSnakeGenericArray(testCase.a, rangeA, testCase.b, rangeB, kept, nullptr, {nullptr, testCase.cap});
+    const VLMiddleSnake split
+        = VLMiddleSnakeGenericArray(testCase.a, rangeA, testCase.b, rangeB, kept, nullptr, {nullptr, testCase.cap});
     ASSERT_EQ(split.D, VLMiddleSnakeCapped);
     std::vector<VLEditRun> runs{{{1, 1}, {1, 1}}};
     bool fromStart = false;
@@ -159,8 +159,8 @@ TEST(VLScriptSearch, ACappedSearchMatchesAsManyElementsWithTracedParts)
         VLScriptSearch<VLTokenNumber> search(a, b, nullptr, {&tracedLeft, kCap});
         ASSERT_TRUE(search.appendScript({0, VLInteger(a.size())}, {0, VLInteger(b.size())}));
         const VLTextDiffList traced = search.takeDiffs();
-        EXPECT_TRUE(ses_test::scriptRebuildsBothRanges(traced, a, {0, VLInteger(a.size())}, b,
-                                                       {0, VLInteger(b.size())}));
+        EXPECT_TRUE(
+            ses_test::scriptRebuildsBothRanges(traced, a, {0, VLInteger(a.size())}, b, {0, VLInteger(b.size())}));
         EXPECT_EQ(ses_test::editDistance(traced), ses_test::editDistance(*searched));
         EXPECT_LT(kBudget - tracedLeft, kBudget - searchedLeft);
     }

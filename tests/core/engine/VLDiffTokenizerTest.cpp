@@ -42,8 +42,7 @@ TEST(VLDiffTokenizer, NumbersAreDenseInFirstSeenOrderAThenB)
     EXPECT_EQ(result.infoB.tokenNumbers, (Numbers{1, 2, 3}));
     EXPECT_EQ(result.infoB.tokenRanges, (Ranges{{0, 2}, {2, 2}, {4, 1}}));
     EXPECT_EQ(result.distinctCount, 4u);
-    EXPECT_EQ(result.occurrences,
-              (std::vector<VLTokenOccurrence>{{2, 0}, {1, 1}, {0, 1}, {0, 1}}));
+    EXPECT_EQ(result.occurrences, (std::vector<VLTokenOccurrence>{{2, 0}, {1, 1}, {0, 1}, {0, 1}}));
 }
 
 // Whether the single line of A and the single line of B get the same token,
@@ -55,9 +54,14 @@ struct LineEqualityCase
     bool equal[3];
 };
 
-void PrintTo(const LineEqualityCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LineEqualityCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class LineEqualityTest : public testing::TestWithParam<LineEqualityCase> {};
+class LineEqualityTest : public testing::TestWithParam<LineEqualityCase>
+{
+};
 
 TEST_P(LineEqualityTest, EqualUnderEachWhitespaceHandling)
 {
@@ -83,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineEqualityCase{"InnerWhitespaceCounts", u"a  b\n", u"a b\n", {false, false, false}},
                     LineEqualityCase{"EmptyLinesOfDifferentTerminators", u"\r\n", u"\n", {false, true, true}},
                     LineEqualityCase{"WhitespaceOnlyLines", u" \t\n", u"\u3000\n", {false, false, true}},
-                    LineEqualityCase{"SurrogatePairsDifferInTheLowUnit", u"\U0001F600\n", u"\U0001F601\n",
-                                     {false, false, false}},
+                    LineEqualityCase{
+                        "SurrogatePairsDifferInTheLowUnit", u"\U0001F600\n", u"\U0001F601\n", {false, false, false}},
                     LineEqualityCase{"SurrogatePairsEqual", u"\U0001F600\n", u"\U0001F600", {false, true, true}}),
     testing::PrintToStringParamName());
 
@@ -200,8 +204,16 @@ VLTokenHashResult referenceHash(const QString &a, VLRange rangeA, const QString 
 // ASCII, and lines long enough to span several scanning blocks.
 QString randomLines(std::mt19937 &random, VLInteger minimumLength)
 {
-    static const char16_t *const pieces[] = {u"int", u" ", u"\t", u"x = 1;", u"}", u"\u00E9t\u00E9", u"\u65E5\u672C",
-                                             u"\U0001F600", u"\u00A0", u"return value + other * 2;"};
+    static const char16_t *const pieces[] = {u"int",
+                                             u" ",
+                                             u"\t",
+                                             u"x = 1;",
+                                             u"}",
+                                             u"\u00E9t\u00E9",
+                                             u"\u65E5\u672C",
+                                             u"\U0001F600",
+                                             u"\u00A0",
+                                             u"return value + other * 2;"};
     static const char16_t *const terminators[] = {u"\n", u"\r\n", u"\r", u"\u0085", u"\u2028", u"\u2029"};
     QString text;
     while (text.size() < minimumLength) {
@@ -270,8 +282,8 @@ TEST(VLDiffTokenizer, WordRangesNumberLikeTheWordEnumeration)
     for (const RangeCase &c : cases) {
         for (VLInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
-            const VLTokenHashResult expected =
-                referenceHash(a, c.rangeA, b, c.rangeB, whitespaceHandling, TokenUnit::Word);
+            const VLTokenHashResult expected
+                = referenceHash(a, c.rangeA, b, c.rangeB, whitespaceHandling, TokenUnit::Word);
             VLDiffTokenizer tokenizer;
             tokenizer.setWhitespaceHandling(whitespaceHandling);
             const VLTokenHashResult result = tokenizer.createWordHashForStringA(a, c.rangeA, b, c.rangeB);
@@ -286,9 +298,9 @@ TEST(VLDiffTokenizer, WordRangesNumberLikeTheWordEnumeration)
 // stretches of thousands of units without a place where a word surely ends.
 QString randomLongAsciiLines(std::mt19937 &random, VLInteger minimumLength)
 {
-    static const char16_t *const pieces[] = {u"AAAA", u"CAAC", u"sasf", u",", u";", u"+", u"/", u"a.b", u"1,2",
-                                             u"x'y", u"_id", u"42", u" ", u"  ", u"\t", u"(", u")", u"value",
-                                             u"3.14", u"=", u"\r\n", u"\n"};
+    static const char16_t *const pieces[]
+        = {u"AAAA", u"CAAC", u"sasf", u",",  u";", u"+", u"/",     u"a.b",  u"1,2", u"x'y",  u"_id",
+           u"42",   u" ",    u"  ",   u"\t", u"(", u")", u"value", u"3.14", u"=",   u"\r\n", u"\n"};
     QString text;
     while (text.size() < minimumLength) {
         if (random() % 200 == 0) {
@@ -315,21 +327,30 @@ TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
     // Text beyond ASCII throughout: accents, a combining mark, CJK, an emoji
     // sequence, a middle dot between letters, Arabic digits, no-break
     // spaces and terminators beyond ASCII, each next to the ASCII pieces.
-    static const char16_t *const beyondAscii[] = {u"\u00E9", u"e\u0301", u"\u65E5\u672C\u8A9E\u306E",
-                                                  u"\U0001F469\u200D\U0001F4BB", u"a\u00B7b", u"\u0660\u0661",
-                                                  u"\u00A0", u"\u0085", u"\u2028", u"\u00E9t\u00E9"};
+    static const char16_t *const beyondAscii[] = {u"\u00E9",
+                                                  u"e\u0301",
+                                                  u"\u65E5\u672C\u8A9E\u306E",
+                                                  u"\U0001F469\u200D\U0001F4BB",
+                                                  u"a\u00B7b",
+                                                  u"\u0660\u0661",
+                                                  u"\u00A0",
+                                                  u"\u0085",
+                                                  u"\u2028",
+                                                  u"\u00E9t\u00E9"};
     QString nonAscii = b;
     for (int insertion = 0; insertion < 400; ++insertion)
         nonAscii.insert(random() % nonAscii.size(), QString::fromUtf16(beyondAscii[random() % std::size(beyondAscii)]));
     QString nonAsciiA = a;
     for (int insertion = 0; insertion < 50; ++insertion)
-        nonAsciiA.insert(random() % nonAsciiA.size(), QString::fromUtf16(beyondAscii[random() % std::size(beyondAscii)]));
+        nonAsciiA.insert(random() % nonAsciiA.size(),
+                         QString::fromUtf16(beyondAscii[random() % std::size(beyondAscii)]));
     // Beyond ASCII in one spot only: the chunks around it stay ASCII.
     QString oneSpotBeyondAscii = b;
     oneSpotBeyondAscii.insert(b.size() / 2, QString::fromUtf16(u"\u00E9t\u00E9 \u65E5\u672C"));
     // A's last terminator a text that A's words never hold, but B's do; and
     // both sides ending with it.
-    const QString lineFeedsOnly = QString(a).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("\r\n");
+    const QString lineFeedsOnly
+        = QString(a).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("\r\n");
     const QString endingLikeIt = b + QStringLiteral("  \r\n");
     const struct
     {
@@ -352,8 +373,8 @@ TEST(VLDiffTokenizer, LongWordRangesNumberLikeTheWordEnumeration)
     for (const auto &c : cases) {
         for (VLInteger whitespaceHandling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << c.name << ", whitespace handling " << whitespaceHandling);
-            const VLTokenHashResult expected =
-                referenceHash(c.a, c.rangeA, c.b, c.rangeB, whitespaceHandling, TokenUnit::Word);
+            const VLTokenHashResult expected
+                = referenceHash(c.a, c.rangeA, c.b, c.rangeB, whitespaceHandling, TokenUnit::Word);
             VLDiffTokenizer tokenizer;
             tokenizer.setWhitespaceHandling(whitespaceHandling);
             expectSameHash(tokenizer.createWordHashForStringA(c.a, c.rangeA, c.b, c.rangeB), expected);

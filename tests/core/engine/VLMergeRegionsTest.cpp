@@ -67,29 +67,28 @@ TEST_P(VLMergeRegionsTest, regionsFollowTheBase)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, VLMergeRegionsTest,
-    testing::Values(
-        RegionRow{"nothingChanged", "abc", "abc", "abc", "U:abc|abc|abc"},
-        RegionRow{"allEmpty", "", "", "", ""},
-        RegionRow{"onlyA", "abc", "aXc", "abc", "U:a|a|a A:b|X|b U:c|c|c"},
-        RegionRow{"onlyB", "abc", "abc", "aYZc", "U:a|a|a B:b|b|YZ U:c|c|c"},
-        RegionRow{"bothOnOneLine", "abc", "aXc", "aYc", "U:a|a|a C:b|X|Y U:c|c|c"},
-        RegionRow{"sameChangeTakenOnce", "abc", "aXc", "aXc", "U:a|a|a S:b|X|X U:c|c|c"},
-        // Changes that touch in the base are one region, as in diff3.
-        RegionRow{"touchingChanges", "abcd", "aXcd", "abYd", "U:a|a|a C:bc|Xc|bY U:d|d|d"},
-        RegionRow{"oneLineBetween", "abcde", "aXcde", "abcYe", "U:a|a|a A:b|X|b U:c|c|c B:d|d|Y U:e|e|e"},
-        // B's change touches both of A's: all three form one region.
-        RegionRow{"chainedByTheOtherSide", "abcdef", "aXcYef", "abZdef", "U:a|a|a C:bcd|XcY|bZd U:ef|ef|ef"},
-        RegionRow{"deletionBesideInsertion", "abc", "ac", "abYc", "U:a|a|a C:b||bY U:c|c|c"},
-        RegionRow{"insertionsAtOnePlace", "ab", "aXb", "aYb", "U:a|a|a C:|X|Y U:b|b|b"},
-        RegionRow{"sameInsertion", "ab", "aXb", "aXb", "U:a|a|a S:|X|X U:b|b|b"},
-        RegionRow{"emptyBase", "", "X", "Y", "C:|X|Y"},
-        RegionRow{"bothDeleteAll", "ab", "", "", "S:ab||"},
-        // The join of three base lines into one against an edit of the middle one.
-        RegionRow{"joinAgainstEdit", "tqxe", "tQxe", "Je", "C:tqx|tQx|J U:e|e|e"},
-        // An insertion that repeats the line after it sits as low as it can.
-        RegionRow{"repeatedLineSlidesDown", "abc", "abbc", "abc", "U:ab|ab|ab A:|b| U:c|c|c"},
-        RegionRow{"repeatedDeletionSlidesDown", "abbc", "abc", "abbc", "U:ab|ab|ab A:b||b U:c|c|c"},
-        RegionRow{"changeAtEnd", "ab", "aX", "abY", "U:a|a|a C:b|X|bY"}),
+    testing::Values(RegionRow{"nothingChanged", "abc", "abc", "abc", "U:abc|abc|abc"},
+                    RegionRow{"allEmpty", "", "", "", ""},
+                    RegionRow{"onlyA", "abc", "aXc", "abc", "U:a|a|a A:b|X|b U:c|c|c"},
+                    RegionRow{"onlyB", "abc", "abc", "aYZc", "U:a|a|a B:b|b|YZ U:c|c|c"},
+                    RegionRow{"bothOnOneLine", "abc", "aXc", "aYc", "U:a|a|a C:b|X|Y U:c|c|c"},
+                    RegionRow{"sameChangeTakenOnce", "abc", "aXc", "aXc", "U:a|a|a S:b|X|X U:c|c|c"},
+                    // Changes that touch in the base are one region, as in diff3.
+                    RegionRow{"touchingChanges", "abcd", "aXcd", "abYd", "U:a|a|a C:bc|Xc|bY U:d|d|d"},
+                    RegionRow{"oneLineBetween", "abcde", "aXcde", "abcYe", "U:a|a|a A:b|X|b U:c|c|c B:d|d|Y U:e|e|e"},
+                    // B's change touches both of A's: all three form one region.
+                    RegionRow{"chainedByTheOtherSide", "abcdef", "aXcYef", "abZdef",
+                              "U:a|a|a C:bcd|XcY|bZd U:ef|ef|ef"},
+                    RegionRow{"deletionBesideInsertion", "abc", "ac", "abYc", "U:a|a|a C:b||bY U:c|c|c"},
+                    RegionRow{"insertionsAtOnePlace", "ab", "aXb", "aYb", "U:a|a|a C:|X|Y U:b|b|b"},
+                    RegionRow{"sameInsertion", "ab", "aXb", "aXb", "U:a|a|a S:|X|X U:b|b|b"},
+                    RegionRow{"emptyBase", "", "X", "Y", "C:|X|Y"}, RegionRow{"bothDeleteAll", "ab", "", "", "S:ab||"},
+                    // The join of three base lines into one against an edit of the middle one.
+                    RegionRow{"joinAgainstEdit", "tqxe", "tQxe", "Je", "C:tqx|tQx|J U:e|e|e"},
+                    // An insertion that repeats the line after it sits as low as it can.
+                    RegionRow{"repeatedLineSlidesDown", "abc", "abbc", "abc", "U:ab|ab|ab A:|b| U:c|c|c"},
+                    RegionRow{"repeatedDeletionSlidesDown", "abbc", "abc", "abbc", "U:ab|ab|ab A:b||b U:c|c|c"},
+                    RegionRow{"changeAtEnd", "ab", "aX", "abY", "U:a|a|a C:b|X|bY"}),
     [](const testing::TestParamInfo<RegionRow> &info) { return std::string(info.param.name); });
 
 TEST(VLMergeLinesTest, equalLinesShareNumbersAcrossTheThreeTexts)

@@ -50,14 +50,14 @@ testing::AssertionResult isMiddleSnakeOfAShortestScript(const VLMiddleSnake &sna
         return testing::AssertionFailure() << "y, v outside range B";
     if (snake.u - snake.x != snake.v - snake.y || !ses_test::stretchesMatch(a, snake.x, b, snake.y, snake.u - snake.x))
         return testing::AssertionFailure() << "the snake is not a diagonal of matches";
-    const std::int64_t whole = minimalDistance(a.data() + rangeA.location, rangeA.length, b.data() + rangeB.location,
-                                               rangeB.length);
+    const std::int64_t whole
+        = minimalDistance(a.data() + rangeA.location, rangeA.length, b.data() + rangeB.location, rangeB.length);
     if (snake.D != whole)
         return testing::AssertionFailure() << "D " << snake.D << " but the distance is " << whole;
     const std::int64_t before = minimalDistance(a.data() + rangeA.location, snake.x - rangeA.location,
                                                 b.data() + rangeB.location, snake.y - rangeB.location);
-    const std::int64_t after =
-        minimalDistance(a.data() + snake.u, rangeA.end() - snake.u, b.data() + snake.v, rangeB.end() - snake.v);
+    const std::int64_t after
+        = minimalDistance(a.data() + snake.u, rangeA.end() - snake.u, b.data() + snake.v, rangeB.end() - snake.v);
     if (before + after != whole)
         return testing::AssertionFailure() << "the snake lies on no shortest path";
     return testing::AssertionSuccess();
@@ -94,10 +94,10 @@ VLMiddleSnake papersMiddleSnake(const std::string &a, const std::string &b, std:
                 return {startX, startY, x, x - k, 2 * d - 1};
         }
         for (std::int64_t k = delta - d; k <= delta + d; k += 2) {
-            std::int64_t x = d == 0         ? N
-                           : k == delta + d ? r(k - 1)
-                           : k == delta - d ? r(k + 1) - 1
-                                            : std::min(r(k - 1), r(k + 1) - 1);
+            std::int64_t x = d == 0 ? N
+                : k == delta + d    ? r(k - 1)
+                : k == delta - d    ? r(k + 1) - 1
+                                    : std::min(r(k - 1), r(k + 1) - 1);
             const std::int64_t endX = x, endY = x - k;
             while (x > 0 && x - k > 0 && a[x - 1] == b[x - k - 1])
                 --x;
@@ -124,12 +124,12 @@ TEST(VLMiddleSnake, EveryPairOfSmallSequencesGivesThePapersSnake)
                 SCOPED_TRACE(left + " / " + right);
                 const Tokens a = guarded(left, 1000);
                 const Tokens b = guarded(right, 2000);
-                const VLMiddleSnake snake = VLMiddleSnakeGenericArray(
-                    a, {1, static_cast<VLInteger>(left.size())}, b, {1, static_cast<VLInteger>(right.size())},
-                    workspace, nullptr);
+                const VLMiddleSnake snake
+                    = VLMiddleSnakeGenericArray(a, {1, static_cast<VLInteger>(left.size())}, b,
+                                                {1, static_cast<VLInteger>(right.size())}, workspace, nullptr);
                 const VLMiddleSnake expected = papersMiddleSnake(left, right);
-                ASSERT_EQ(snake, (VLMiddleSnake{expected.x + 1, expected.y + 1, expected.u + 1, expected.v + 1,
-                                                expected.D}));
+                ASSERT_EQ(snake,
+                          (VLMiddleSnake{expected.x + 1, expected.y + 1, expected.u + 1, expected.v + 1, expected.D}));
             }
         }
     }
@@ -164,9 +164,9 @@ TEST(VLMiddleSnake, LongSequencesGiveThePapersSnakeForTheSameWork)
         const Tokens a = guarded(left, 1000);
         const Tokens b = guarded(right, 2000);
         std::int64_t workLeft = std::int64_t{1} << 40;
-        const VLMiddleSnake snake =
-            VLMiddleSnakeGenericArray(a, {1, static_cast<VLInteger>(left.size())}, b,
-                                      {1, static_cast<VLInteger>(right.size())}, workspace, nullptr, {&workLeft, 0});
+        const VLMiddleSnake snake
+            = VLMiddleSnakeGenericArray(a, {1, static_cast<VLInteger>(left.size())}, b,
+                                        {1, static_cast<VLInteger>(right.size())}, workspace, nullptr, {&workLeft, 0});
         std::int64_t work = 0;
         const VLMiddleSnake expected = papersMiddleSnake(left, right, &work);
         ASSERT_EQ(snake, (VLMiddleSnake{expected.x + 1, expected.y + 1, expected.u + 1, expected.v + 1, expected.D}));
@@ -191,8 +191,8 @@ TEST(VLMiddleSnake, EveryPairOfSmallSequencesGivesAShortestSplit)
                 const VLRange rangeB{1, static_cast<VLInteger>(right.size())};
                 const VLTextDiffList diffs = generator.sesArrayA(a, rangeA, b, rangeB, true);
                 ASSERT_TRUE(ses_test::scriptRebuildsBothRanges(diffs, a, rangeA, b, rangeB));
-                ASSERT_EQ(ses_test::editDistance(diffs), minimalDistance(a.data() + 1, rangeA.length, b.data() + 1,
-                                                                         rangeB.length));
+                ASSERT_EQ(ses_test::editDistance(diffs),
+                          minimalDistance(a.data() + 1, rangeA.length, b.data() + 1, rangeB.length));
                 if (left.empty() || right.empty())
                     continue;
                 const VLMiddleSnake snake = VLMiddleSnakeGenericArray(a, rangeA, b, rangeB, workspace, nullptr);
@@ -255,7 +255,11 @@ TEST(VLMiddleSnakeWorkspace, HoldsTheLastStepOfAnOddSearch)
 
 TEST(VLMiddleSnakeWorkspace, GrowsByDoublingFrom32PastTheBound)
 {
-    struct Step { std::int64_t maxD; std::int64_t capacity; };
+    struct Step
+    {
+        std::int64_t maxD;
+        std::int64_t capacity;
+    };
     const Step steps[] = {{0, 32}, {31, 32}, {32, 64}, {40, 64}, {3, 64}, {64, 128}, {1000, 1024}, {1024, 2048}};
     VLMiddleSnakeWorkspace workspace;
     EXPECT_EQ(workspace.capacity(), 0);

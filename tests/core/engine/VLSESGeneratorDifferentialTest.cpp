@@ -19,7 +19,10 @@ namespace {
 class LinePairMaker
 {
 public:
-    explicit LinePairMaker(std::uint64_t seed) : m_random(seed) {}
+    explicit LinePairMaker(std::uint64_t seed)
+        : m_random(seed)
+    {
+    }
 
     std::pair<QStringList, QStringList> next(int index)
     {
@@ -52,10 +55,17 @@ private:
         QStringList result;
         for (const QString &line : lines) {
             switch (pick(0, 29)) {
-            case 0: break;
-            case 1: result.append(randomLines(1, alphabet)); break;
-            case 2: result.append(randomLines(pick(1, 3), alphabet)); result.append(line); break;
-            default: result.append(line);
+            case 0:
+                break;
+            case 1:
+                result.append(randomLines(1, alphabet));
+                break;
+            case 2:
+                result.append(randomLines(pick(1, 3), alphabet));
+                result.append(line);
+                break;
+            default:
+                result.append(line);
             }
         }
         return result;

@@ -18,16 +18,21 @@ struct ScriptCase
 {
     const char *name;
     const char *a;
-    VLRange rangeA;   // not found: the whole of a
+    VLRange rangeA; // not found: the whole of a
     const char *b;
     VLRange rangeB;
     bool generateEqualityDiffs;
     const char *expected;
 };
 
-void PrintTo(const ScriptCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ScriptCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class VLSESGeneratorScriptTest : public testing::TestWithParam<ScriptCase> {};
+class VLSESGeneratorScriptTest : public testing::TestWithParam<ScriptCase>
+{
+};
 
 VLRange wholeOrGiven(VLRange range, const Tokens &tokens)
 {
@@ -59,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"IdenticalWithoutEqualities", "abc", kWhole, "abc", kWhole, false, ""},
         ScriptCase{"BothEmptyGiveOneEmptyEqual", "", kWhole, "", kWhole, true, "= A0,0 B0,0"},
         ScriptCase{"BothEmptyWithoutEqualities", "", kWhole, "", kWhole, false, ""},
-        ScriptCase{"InsertBetweenEqualities", "pq", kWhole, "pxq", kWhole, true, "= A0,1 B0,1 | + A1,0 B1,1 | = A1,1 B2,1"},
+        ScriptCase{"InsertBetweenEqualities", "pq", kWhole, "pxq", kWhole, true,
+                   "= A0,1 B0,1 | + A1,0 B1,1 | = A1,1 B2,1"},
         ScriptCase{"InsertAlone", "pq", kWhole, "pxq", kWhole, false, "+ A1,0 B1,1"},
         ScriptCase{"OnlyB", "", kWhole, "abc", kWhole, true, "+ A0,0 B0,3"},
         ScriptCase{"OnlyA", "ab", kWhole, "", kWhole, true, "- A0,2 B0,0"},
@@ -71,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "+ A0,0 B0,1 | - A0,1 B1,0 | - A1,1 B1,0"},
         ScriptCase{"InnerMatchesAreNotReportedAsEquals", "qabcq", kWhole, "qxbzq", kWhole, true,
                    "= A0,1 B0,1 | + A1,0 B1,1 | - A1,1 B2,0 | + A3,0 B3,1 | - A3,1 B4,0 | = A4,1 B4,1"},
-        ScriptCase{"RangesAtDifferentLocations", "xxpqyy", {2, 2}, "pzq", kWhole, true,
+        ScriptCase{"RangesAtDifferentLocations",
+                   "xxpqyy",
+                   {2, 2},
+                   "pzq",
+                   kWhole,
+                   true,
                    "= A2,1 B0,1 | + A3,0 B1,1 | = A3,1 B2,1"},
         ScriptCase{"EqualRangesAtDifferentLocations", "xxpqyy", {2, 2}, "zpq", {1, 2}, true, "= A2,2 B1,2"},
         ScriptCase{"ElementsOutsideTheRangesTakeNoPart", "pabq", {1, 2}, "qabp", {1, 2}, false, ""}),
@@ -92,8 +103,8 @@ TEST(VLSESGenerator, PrefixEqualKeepsEachSideInItsOwnRange)
 TEST(VLSESGenerator, CharacterFormGivesPositionsInTheWholeStrings)
 {
     // "hello" against "help!": the prefix "hel" is skipped, then "lo" against "p!".
-    const VLTextDiffList diffs =
-        VLSESGenerator(nullptr).sesStringA(QStringLiteral("xxhello"), {2, 5}, QStringLiteral("help!"), {0, 5});
+    const VLTextDiffList diffs
+        = VLSESGenerator(nullptr).sesStringA(QStringLiteral("xxhello"), {2, 5}, QStringLiteral("help!"), {0, 5});
     EXPECT_EQ(render(diffs), "+ A5,0 B3,2 | - A5,2 B5,0");
 }
 
@@ -101,8 +112,8 @@ TEST(VLSESGenerator, CharacterFormOfOverlappingPrefixAndSuffix)
 {
     // The common prefix of "aa" and "aaa" is the whole of "aa"; the suffix
     // must not be counted again over it.
-    const VLTextDiffList diffs =
-        VLSESGenerator(nullptr).sesStringA(QStringLiteral("aa"), {0, 2}, QStringLiteral("aaa"), {0, 3});
+    const VLTextDiffList diffs
+        = VLSESGenerator(nullptr).sesStringA(QStringLiteral("aa"), {0, 2}, QStringLiteral("aaa"), {0, 3});
     EXPECT_EQ(render(diffs), "+ A2,0 B2,1");
 }
 
@@ -131,7 +142,9 @@ TEST(VLSESGenerator, NullOwnerNeverCancels)
 struct ScatteredPair
 {
     Tokens a, b;
-    explicit ScatteredPair(std::size_t length) : a(length), b(length)
+    explicit ScatteredPair(std::size_t length)
+        : a(length)
+        , b(length)
     {
         std::mt19937_64 random(7);
         std::uniform_int_distribution<VLTokenNumber> token(0, 3);

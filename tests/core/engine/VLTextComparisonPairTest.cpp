@@ -1,6 +1,6 @@
+#include "VLTextComparisonPair.h"
 #include "VLComparisonIndex.h"
 #include "VLTextComparisonItem.h"
-#include "VLTextComparisonPair.h"
 #include "VLTextComparisonTriplet.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +166,11 @@ TEST_F(ThreeWayFixture, KeysAndEnumerationFollowTheTriplet)
     EXPECT_EQ(triplet->itemForComparisonIndex("Unified"), nullptr);
     EXPECT_TRUE(triplet->containsItem(merged.get()));
 
-    const struct { const char *key; QStringList siblings; } rows[] = {
+    const struct
+    {
+        const char *key;
+        QStringList siblings;
+    } rows[] = {
         {"A", {"Merged", "B"}}, {"B", {"A", "Merged"}}, {"Merged", {"A", "B"}}, {"Base", {}}, {"", {}},
     };
     for (const auto &row : rows) {

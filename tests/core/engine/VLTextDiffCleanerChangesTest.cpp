@@ -1,6 +1,6 @@
+#include "TSTestDiffs.h"
 #include "VLStringLineRanges.h"
 #include "VLTextDiffCleaner.h"
-#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,14 @@ struct MergeChangesCase
     std::vector<ExpectedPair> expected;
 };
 
-void PrintTo(const MergeChangesCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const MergeChangesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class VLTextDiffCleanerMergeChanges : public testing::TestWithParam<MergeChangesCase> {};
+class VLTextDiffCleanerMergeChanges : public testing::TestWithParam<MergeChangesCase>
+{
+};
 
 TEST_P(VLTextDiffCleanerMergeChanges, MergesOnlyRunsOfChangesOnBothSides)
 {
@@ -57,28 +62,33 @@ TEST_P(VLTextDiffCleanerMergeChanges, MergesOnlyRunsOfChangesOnBothSides)
     }
 }
 
-static ExpectedPair same(int index) { return {index, TSTextLayoutMarkerTypeChange, {}, {}}; }
-static ExpectedPair mergedChange(VLRange a, VLRange b) { return {-1, TSTextLayoutMarkerTypeChange, a, b}; }
+static ExpectedPair same(int index)
+{
+    return {index, TSTextLayoutMarkerTypeChange, {}, {}};
+}
+static ExpectedPair mergedChange(VLRange a, VLRange b)
+{
+    return {-1, TSTextLayoutMarkerTypeChange, a, b};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VLTextDiffCleanerMergeChanges,
-    testing::Values(
-        MergeChangesCase{"Empty", {}, {}},
-        MergeChangesCase{"ChangeBetweenEqualities",
-                         {equality({0, 2}, {0, 2}), change({2, 3}, {2, 1}), equality({5, 1}, {3, 1})},
-                         {same(0), same(1), same(2)}},
-        MergeChangesCase{"ThreeAdjoiningChanges",
-                         {change({0, 2}, {0, 1}), change({2, 1}, {1, 4}), change({3, 5}, {5, 2})},
-                         {mergedChange({0, 8}, {0, 7})}},
-        MergeChangesCase{"RunsBetweenOtherPairs",
-                         {change({0, 1}, {0, 1}), change({1, 1}, {1, 1}), equality({2, 1}, {2, 1}),
-                          change({3, 1}, {3, 2}), change({4, 1}, {5, 1})},
-                         {mergedChange({0, 2}, {0, 2}), same(2), mergedChange({3, 2}, {3, 3})}},
-        // A change empty on one side (an insertion or deletion) ends a run and stays apart.
-        MergeChangesCase{"OneSidedChangesStayApart",
-                         {change({0, 1}, {0, 1}), change({1, 0}, {1, 2}), change({1, 1}, {3, 1}),
-                          change({2, 3}, {4, 0})},
-                         {same(0), same(1), same(2), same(3)}}),
+    testing::Values(MergeChangesCase{"Empty", {}, {}},
+                    MergeChangesCase{"ChangeBetweenEqualities",
+                                     {equality({0, 2}, {0, 2}), change({2, 3}, {2, 1}), equality({5, 1}, {3, 1})},
+                                     {same(0), same(1), same(2)}},
+                    MergeChangesCase{"ThreeAdjoiningChanges",
+                                     {change({0, 2}, {0, 1}), change({2, 1}, {1, 4}), change({3, 5}, {5, 2})},
+                                     {mergedChange({0, 8}, {0, 7})}},
+                    MergeChangesCase{"RunsBetweenOtherPairs",
+                                     {change({0, 1}, {0, 1}), change({1, 1}, {1, 1}), equality({2, 1}, {2, 1}),
+                                      change({3, 1}, {3, 2}), change({4, 1}, {5, 1})},
+                                     {mergedChange({0, 2}, {0, 2}), same(2), mergedChange({3, 2}, {3, 3})}},
+                    // A change empty on one side (an insertion or deletion) ends a run and stays apart.
+                    MergeChangesCase{"OneSidedChangesStayApart",
+                                     {change({0, 1}, {0, 1}), change({1, 0}, {1, 2}), change({1, 1}, {3, 1}),
+                                      change({2, 3}, {4, 0})},
+                                     {same(0), same(1), same(2), same(3)}}),
     [](const testing::TestParamInfo<MergeChangesCase> &info) { return std::string(info.param.name); });
 
 TEST(VLTextDiffCleanerLineNumbers, ChangesHaveNoLinesOnTheirEmptySide)

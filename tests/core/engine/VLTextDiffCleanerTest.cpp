@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(VLTextDiffCleaner, ReorderIsStableAndPutsInsertsFirst)
 {
     const VLTextDiff equal = diff(E, {4, 0}, {4, 0});
@@ -38,35 +37,39 @@ struct RewriteCase
     VLTextDiffList expected;
 };
 
-void PrintTo(const RewriteCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RewriteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class VLTextDiffCleanerRewrite : public testing::TestWithParam<RewriteCase> {};
+class VLTextDiffCleanerRewrite : public testing::TestWithParam<RewriteCase>
+{
+};
 
 TEST_P(VLTextDiffCleanerRewrite, GivesOneInsertThenOneDelete)
 {
     EXPECT_EQ(VLTextDiffCleaner::reorderAndMergeAllContinuousInsertDeleteDiffs(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VLTextDiffCleanerRewrite,
-    testing::Values(
-        // Lines 3-4 of A deleted, lines 3-5 of B inserted.
-        RewriteCase{"DeleteThenInsert",
-                    {diff(D, {3, 2}, {3, 0}), diff(I, {5, 0}, {3, 3})},
-                    {diff(I, {3, 0}, {3, 3}), diff(D, {3, 2}, {6, 0})}},
-        RewriteCase{"InsertThenDeleteUnchanged",
-                    {diff(I, {3, 0}, {3, 3}), diff(D, {3, 2}, {6, 0})},
-                    {diff(I, {3, 0}, {3, 3}), diff(D, {3, 2}, {6, 0})}},
-        RewriteCase{"InsertDeleteInsert",
-                    {diff(I, {3, 0}, {3, 1}), diff(D, {3, 2}, {4, 0}), diff(I, {5, 0}, {4, 2})},
-                    {diff(I, {3, 0}, {3, 3}), diff(D, {3, 2}, {6, 0})}},
-        RewriteCase{"DeleteInsertDelete",
-                    {diff(D, {0, 1}, {0, 0}), diff(I, {1, 0}, {0, 2}), diff(D, {1, 3}, {2, 0})},
-                    {diff(I, {0, 0}, {0, 2}), diff(D, {0, 4}, {2, 0})}},
-        RewriteCase{"SeparatedRunsStayApart",
-                    {diff(D, {0, 1}, {0, 0}), diff(E, {1, 1}, {0, 1}), diff(I, {2, 0}, {1, 1})},
-                    {diff(D, {0, 1}, {0, 0}), diff(E, {1, 1}, {0, 1}), diff(I, {2, 0}, {1, 1})}}),
-    [](const testing::TestParamInfo<RewriteCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, VLTextDiffCleanerRewrite,
+                         testing::Values(
+                             // Lines 3-4 of A deleted, lines 3-5 of B inserted.
+                             RewriteCase{"DeleteThenInsert",
+                                         {diff(D, {3, 2}, {3, 0}), diff(I, {5, 0}, {3, 3})},
+                                         {diff(I, {3, 0}, {3, 3}), diff(D, {3, 2}, {6, 0})}},
+                             RewriteCase{"InsertThenDeleteUnchanged",
+                                         {diff(I, {3, 0}, {3, 3}), diff(D, {3, 2}, {6, 0})},
+                                         {diff(I, {3, 0}, {3, 3}), diff(D, {3, 2}, {6, 0})}},
+                             RewriteCase{"InsertDeleteInsert",
+                                         {diff(I, {3, 0}, {3, 1}), diff(D, {3, 2}, {4, 0}), diff(I, {5, 0}, {4, 2})},
+                                         {diff(I, {3, 0}, {3, 3}), diff(D, {3, 2}, {6, 0})}},
+                             RewriteCase{"DeleteInsertDelete",
+                                         {diff(D, {0, 1}, {0, 0}), diff(I, {1, 0}, {0, 2}), diff(D, {1, 3}, {2, 0})},
+                                         {diff(I, {0, 0}, {0, 2}), diff(D, {0, 4}, {2, 0})}},
+                             RewriteCase{"SeparatedRunsStayApart",
+                                         {diff(D, {0, 1}, {0, 0}), diff(E, {1, 1}, {0, 1}), diff(I, {2, 0}, {1, 1})},
+                                         {diff(D, {0, 1}, {0, 0}), diff(E, {1, 1}, {0, 1}), diff(I, {2, 0}, {1, 1})}}),
+                         [](const testing::TestParamInfo<RewriteCase> &info) { return std::string(info.param.name); });
 
 TEST(VLTextDiffCleaner, EqualitiesFillTheGapsOfA)
 {

@@ -19,7 +19,10 @@ namespace {
 class RecursivePatience
 {
 public:
-    explicit RecursivePatience(const VLTokenHashResult &hash) : m_hash(hash) {}
+    explicit RecursivePatience(const VLTokenHashResult &hash)
+        : m_hash(hash)
+    {
+    }
 
     VLTextDiffList diffs(VLRange rangeA, VLRange rangeB)
     {
@@ -64,7 +67,7 @@ private:
                 added = true;
             }
             for (i = 0; i < b.length && tokenB(b.location + i) != VLTokenHashBlankMarker
-                        && entry(table, tokenB(b.location + i)).countA == 0;
+                 && entry(table, tokenB(b.location + i)).countA == 0;
                  ++i)
                 --entry(table, tokenB(b.location + i)).countB;
             if (i > 0) {
@@ -73,7 +76,7 @@ private:
                 added = true;
             }
             for (i = 0; i < a.length && tokenA(a.location + i) != VLTokenHashBlankMarker
-                        && entry(table, tokenA(a.location + i)).countB == 0;
+                 && entry(table, tokenA(a.location + i)).countB == 0;
                  ++i)
                 --entry(table, tokenA(a.location + i)).countA;
             if (i > 0) {
@@ -102,7 +105,7 @@ private:
                 added = true;
             }
             for (i = 0; i < a.length && tokenA(a.end() - 1 - i) != VLTokenHashBlankMarker
-                        && entry(table, tokenA(a.end() - 1 - i)).countB == 0;
+                 && entry(table, tokenA(a.end() - 1 - i)).countB == 0;
                  ++i)
                 --entry(table, tokenA(a.end() - 1 - i)).countA;
             if (i > 0) {
@@ -111,7 +114,7 @@ private:
                 added = true;
             }
             for (i = 0; i < b.length && tokenB(b.end() - 1 - i) != VLTokenHashBlankMarker
-                        && entry(table, tokenB(b.end() - 1 - i)).countA == 0;
+                 && entry(table, tokenB(b.end() - 1 - i)).countA == 0;
                  ++i)
                 --entry(table, tokenB(b.end() - 1 - i)).countB;
             if (i > 0) {
@@ -200,7 +203,10 @@ private:
 class PairMaker
 {
 public:
-    explicit PairMaker(std::uint32_t seed) : m_random(seed) {}
+    explicit PairMaker(std::uint32_t seed)
+        : m_random(seed)
+    {
+    }
 
     std::pair<QString, QString> next()
     {
@@ -211,11 +217,20 @@ public:
         QStringList linesB;
         for (const QString &text : std::as_const(linesA)) {
             switch (pick(0, 11)) {
-            case 0: break;
-            case 1: linesB.append(line(vocabulary)); break;
-            case 2: linesB.append(line(vocabulary)); linesB.append(text); break;
-            case 3: linesB.insert(std::max<qsizetype>(0, linesB.size() - 1), text); break;
-            default: linesB.append(pick(0, 5) == 0 ? "  " + text : text);
+            case 0:
+                break;
+            case 1:
+                linesB.append(line(vocabulary));
+                break;
+            case 2:
+                linesB.append(line(vocabulary));
+                linesB.append(text);
+                break;
+            case 3:
+                linesB.insert(std::max<qsizetype>(0, linesB.size() - 1), text);
+                break;
+            default:
+                linesB.append(pick(0, 5) == 0 ? "  " + text : text);
             }
         }
         if (linesB.size() > 2) {
@@ -239,9 +254,12 @@ private:
     QString line(int vocabulary)
     {
         switch (pick(0, 9)) {
-        case 0: return {};
-        case 1: return pick(0, 1) ? "  " : "\t";
-        default: return QString("line %1").arg(pick(1, vocabulary));
+        case 0:
+            return {};
+        case 1:
+            return pick(0, 1) ? "  " : "\t";
+        default:
+            return QString("line %1").arg(pick(1, vocabulary));
         }
     }
 
@@ -269,13 +287,13 @@ TEST(VLTextDiffGeneratorBasicLinesDifferential, SameDifferencesAsTheRecursiveSea
                                         << stringB.toStdString());
         VLDiffTokenizer tokenizer;
         tokenizer.setWhitespaceHandling(whitespaceHandling);
-        VLTokenHashResult hash =
-            tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
+        VLTokenHashResult hash
+            = tokenizer.createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
         const VLRange rangeA{0, hash.infoA.count()};
         const VLRange rangeB{0, hash.infoB.count()};
         const VLTextDiffList expected = RecursivePatience(hash).diffs(rangeA, rangeB);
-        const VLTextDiffList actual =
-            VLTextDiffGeneratorBasicLines::patienceLineDiffsForHashResult(hash, rangeA, rangeB);
+        const VLTextDiffList actual
+            = VLTextDiffGeneratorBasicLines::patienceLineDiffsForHashResult(hash, rangeA, rangeB);
         ASSERT_EQ(actual, expected);
     }
 }

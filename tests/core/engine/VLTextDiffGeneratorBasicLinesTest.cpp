@@ -80,17 +80,16 @@ testing::AssertionResult tilesBothTexts(const VLTextDiffList &diffs, const QStri
 
 // Line differences that tile both texts, word differences equal to them, one
 // change pair per insertion or deletion, and pairs that tile both texts.
-void expectSoundResult(const VLTextDiffResult &result, const QString &stringA, const QString &stringB,
-                       bool exactText)
+void expectSoundResult(const VLTextDiffResult &result, const QString &stringA, const QString &stringB, bool exactText)
 {
     EXPECT_TRUE(tilesBothTexts(result.lineDiffs(), stringA, stringB, exactText));
     EXPECT_EQ(result.wordDiffs(), result.lineDiffs());
     EXPECT_TRUE(pairsTileBothTexts(result.layoutMarkerPairs(), stringA, stringB));
     const auto changes = std::count_if(result.lineDiffs().begin(), result.lineDiffs().end(),
                                        [](const VLTextDiff &diff) { return diff.type() != VLTextDiffTypeEqual; });
-    const auto changePairs =
-        std::count_if(result.layoutMarkerPairs().begin(), result.layoutMarkerPairs().end(),
-                      [](const auto &pair) { return pair->type() == TSTextLayoutMarkerTypeChange; });
+    const auto changePairs
+        = std::count_if(result.layoutMarkerPairs().begin(), result.layoutMarkerPairs().end(),
+                        [](const auto &pair) { return pair->type() == TSTextLayoutMarkerTypeChange; });
     EXPECT_EQ(changePairs, changes);
 }
 
@@ -124,8 +123,8 @@ TEST(VLTextDiffGeneratorBasicLines, PatienceSearchOverLineTokens)
         SCOPED_TRACE(testCase.name);
         const QString stringA = linesOf(testCase.linesA);
         const QString stringB = linesOf(testCase.linesB);
-        VLTokenHashResult hash = VLDiffTokenizer().createLineHashForStringA(stringA, {0, stringA.size()}, stringB,
-                                                                           {0, stringB.size()});
+        VLTokenHashResult hash
+            = VLDiffTokenizer().createLineHashForStringA(stringA, {0, stringA.size()}, stringB, {0, stringB.size()});
         const VLTextDiffList diffs = VLTextDiffGeneratorBasicLines::patienceLineDiffsForHashResult(
             hash, {0, hash.infoA.count()}, {0, hash.infoB.count()});
         EXPECT_EQ(renderRanges(diffs), testCase.expected);
@@ -162,8 +161,8 @@ TEST(VLTextDiffGeneratorBasicLines, EmptyAndIdenticalTextsGetTheTrivialResult)
     const std::pair<QString, QString> cases[] = {{"", ""}, {"", "b\n"}, {"a\n", ""}, {"same\ntext", "same\ntext"}};
     for (const auto &[a, b] : cases) {
         SCOPED_TRACE(a.toStdString() + "|" + b.toStdString());
-        const std::optional<VLTextDiffResult> result =
-            VLTextDiffGeneratorBasicLines::differenceGenerator()->differencesBetweenString(a, b);
+        const std::optional<VLTextDiffResult> result
+            = VLTextDiffGeneratorBasicLines::differenceGenerator()->differencesBetweenString(a, b);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->lineDiffs().size(), a == b ? 0 : 1);
         EXPECT_TRUE(pairsTileBothTexts(result->layoutMarkerPairs(), a, b));

@@ -49,8 +49,15 @@ TEST_P(EveryGeneratorConcurrently, ACancellationAtAnyPollEndsWithoutResult)
     const int allPolls = *polls;
     ASSERT_GT(allPolls, pollsBeforeReport + 2);
 
-    const int samples[] = {1, 2, pollsBeforeReport, pollsBeforeReport + 1, pollsBeforeReport + 2,
-                           (pollsBeforeReport + allPolls) / 2, allPolls - 1, allPolls, allPolls + 1};
+    const int samples[] = {1,
+                           2,
+                           pollsBeforeReport,
+                           pollsBeforeReport + 1,
+                           pollsBeforeReport + 2,
+                           (pollsBeforeReport + allPolls) / 2,
+                           allPolls - 1,
+                           allPolls,
+                           allPolls + 1};
     for (const int poll : samples) {
         SCOPED_TRACE(testing::Message() << "cancelled from poll " << poll << " of " << allPolls);
         DifferenceAlgorithmDouble task(cancelledFromPoll(poll));
@@ -66,12 +73,12 @@ TEST_P(EveryGeneratorConcurrently, ACancellationAtAnyPollEndsWithoutResult)
 TEST_P(EveryGeneratorConcurrently, ManyBlocksAtOnceGiveASoundAndRepeatableResult)
 {
     const TextPair pair = manyBlocks();
-    const std::optional<VLTextDiffResult> first = GetParam().make(nullptr)->differencesBetweenString(pair.stringA,
-                                                                                                     pair.stringB);
+    const std::optional<VLTextDiffResult> first
+        = GetParam().make(nullptr)->differencesBetweenString(pair.stringA, pair.stringB);
     ASSERT_TRUE(first);
     expectSoundResult(*first, pair.stringA, pair.stringB);
-    const std::optional<VLTextDiffResult> second = GetParam().make(nullptr)->differencesBetweenString(pair.stringA,
-                                                                                                      pair.stringB);
+    const std::optional<VLTextDiffResult> second
+        = GetParam().make(nullptr)->differencesBetweenString(pair.stringA, pair.stringB);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->wordDiffs(), first->wordDiffs());
     ASSERT_EQ(second->layoutMarkerPairs().size(), first->layoutMarkerPairs().size());
@@ -93,8 +100,8 @@ TextPair blocksWithEveryOtherWordChanged(int lineCount)
         pair.stringB += QString("unchanged line %1\n").arg(line);
         for (int word = 0; word < 12; ++word) {
             pair.stringA += QString("a%1w%2 ").arg(line).arg(word);
-            pair.stringB += word % 2 == 0 ? QString("a%1w%2 ").arg(line).arg(word)
-                                          : QString("b%1w%2 ").arg(line).arg(word);
+            pair.stringB
+                += word % 2 == 0 ? QString("a%1w%2 ").arg(line).arg(word) : QString("b%1w%2 ").arg(line).arg(word);
         }
         pair.stringA += '\n';
         pair.stringB += '\n';
@@ -124,10 +131,10 @@ TEST_P(EveryGeneratorConcurrently, ASmallPassOnTheCallingThreadGivesWhatThePoolG
     small.stringA += "unchanged tail\n";
     small.stringB += "unchanged tail\n";
     const TextPair large = blocksWithEveryOtherWordChanged(4000);
-    const std::optional<VLTextDiffResult> alone = GetParam().make(nullptr)->differencesBetweenString(small.stringA,
-                                                                                                     small.stringB);
-    const std::optional<VLTextDiffResult> pooled = GetParam().make(nullptr)->differencesBetweenString(large.stringA,
-                                                                                                      large.stringB);
+    const std::optional<VLTextDiffResult> alone
+        = GetParam().make(nullptr)->differencesBetweenString(small.stringA, small.stringB);
+    const std::optional<VLTextDiffResult> pooled
+        = GetParam().make(nullptr)->differencesBetweenString(large.stringA, large.stringB);
     ASSERT_TRUE(alone && pooled);
     expectSoundResult(*alone, small.stringA, small.stringB);
     const qsizetype count = alone->wordDiffs().size();
@@ -145,9 +152,8 @@ TEST_P(EveryGeneratorConcurrently, ASmallPassOnTheCallingThreadGivesWhatThePoolG
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VLTextDiffGenerators, EveryGeneratorConcurrently,
-    testing::Values(kLegacyGenerator, kAdjustedGenerator), generatorName);
+INSTANTIATE_TEST_SUITE_P(VLTextDiffGenerators, EveryGeneratorConcurrently,
+                         testing::Values(kLegacyGenerator, kAdjustedGenerator), generatorName);
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "VLTextDiffGenerator.h"
 #include "VLTextDiffGeneratorAdjusted.h"
 
-#include "TextDiffTestSupport.h"
 #include "TSTestDiffs.h"
+#include "TextDiffTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 using namespace text_diff_test;
 
 namespace {
-
 
 class EveryGenerator : public testing::TestWithParam<GeneratorKind>
 {
@@ -162,11 +161,11 @@ TEST_P(EveryGenerator, MarksEveryPhaseInOrder)
     auto generator = make();
     ASSERT_TRUE(generator->differencesBetweenString("a\nb\n", "a\nc\n"));
     const VLTextDiffGeneratorStatistic &statistic = generator->statistic();
-    const double marks[] = {statistic.startTimeIntervalSinceReferenceDate(),
-                            statistic.trivialFinishedTimeIntervalSinceReferenceDate(),
-                            statistic.tokenizerFinishedTimeIntervalSinceReferenceDate(),
-                            statistic.lineDiffFinishedTimeIntervalSinceReferenceDate(),
-                            statistic.wordDiffFinishedTimeIntervalSinceReferenceDate()};
+    const double marks[]
+        = {statistic.startTimeIntervalSinceReferenceDate(), statistic.trivialFinishedTimeIntervalSinceReferenceDate(),
+           statistic.tokenizerFinishedTimeIntervalSinceReferenceDate(),
+           statistic.lineDiffFinishedTimeIntervalSinceReferenceDate(),
+           statistic.wordDiffFinishedTimeIntervalSinceReferenceDate()};
     EXPECT_GT(marks[0], 0);
     for (int index = 1; index < 5; ++index)
         EXPECT_GE(marks[index], marks[index - 1]);
@@ -288,8 +287,8 @@ TEST(VLTextDiffGeneratorAdjusted, PeelsOnlyStretchesOfAtLeast31LinesOnBothSides)
     for (const int lengthA : {30, 31}) {
         SCOPED_TRACE(lengthA);
         const auto [a, b] = stretchAgainstFortyLines(lengthA);
-        const std::optional<VLTextDiffResult> result =
-            VLTextDiffGeneratorAdjusted::differenceGenerator()->differencesBetweenString(a, b);
+        const std::optional<VLTextDiffResult> result
+            = VLTextDiffGeneratorAdjusted::differenceGenerator()->differencesBetweenString(a, b);
         ASSERT_TRUE(result);
         ASSERT_FALSE(result->lineDiffs().isEmpty());
         const VLTextDiff &first = result->lineDiffs().first();
@@ -307,8 +306,8 @@ TEST(VLTextDiffGeneratorAdjusted, RewritesRunsOfInsertionsAndDeletionsIntoOneBlo
     // Three changed lines in a row: whatever the edit script's order, one insertion followed by one deletion.
     const QString a = "top\nred one\ngreen two\nblue three\nbottom\n";
     const QString b = "top\nred 1\ngreen 2\nblue 3\nbottom\n";
-    const std::optional<VLTextDiffResult> result =
-        VLTextDiffGeneratorAdjusted::differenceGenerator()->differencesBetweenString(a, b);
+    const std::optional<VLTextDiffResult> result
+        = VLTextDiffGeneratorAdjusted::differenceGenerator()->differencesBetweenString(a, b);
     ASSERT_TRUE(result);
     EXPECT_EQ(renderDiffs(result->lineDiffs()), "+red 1\ngreen 2\nblue 3\n -red one\ngreen two\nblue three\n");
     EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), "== 0,4 0,4 | !! 4,29 4,21 w | == 33,7 25,7");
@@ -389,10 +388,11 @@ TEST(VLTextDiffGeneratorAdjusted, ALimitPassedDuringTheLinePassReportsTheRestAsW
     EXPECT_EQ(result->wordDiffs()[0].rangeA(), deletion.rangeA());
     EXPECT_EQ(result->wordDiffs()[1].type(), I);
     EXPECT_EQ(result->wordDiffs()[1].rangeB(), insertion.rangeB());
-    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()), QStringLiteral("== 0,5 0,5 | !! 5,%1 5,%2 | == %3,5 %4,5")
-                                                       .arg(a.size() - 10)
-                                                       .arg(b.size() - 10)
-                                                       .arg(a.size() - 5)
-                                                       .arg(b.size() - 5));
+    EXPECT_EQ(renderDiffs(result->layoutMarkerPairs()),
+              QStringLiteral("== 0,5 0,5 | !! 5,%1 5,%2 | == %3,5 %4,5")
+                  .arg(a.size() - 10)
+                  .arg(b.size() - 10)
+                  .arg(a.size() - 5)
+                  .arg(b.size() - 5));
     expectSoundResult(*result, a, b);
 }

@@ -1,12 +1,12 @@
 #include "VLTextDiffInequalitiesByWordOperation.h"
 #include "VLTextDiffInequalitiesByWordOperationAdjusted.h"
 
+#include "TSTestDiffs.h"
 #include "TextDiffTestSupport.h"
 #include "VLComparisonIndex.h"
 #include "VLDiffTokenizer.h"
 #include "VLStringLineRanges.h"
 #include "VLTextDiffCleaner.h"
-#include "TSTestDiffs.h"
 
 #include <QRandomGenerator>
 
@@ -19,7 +19,6 @@ using Operation = VLTextDiffInequalitiesByWordOperation;
 using AdjustedOperation = VLTextDiffInequalitiesByWordOperationAdjusted;
 
 namespace {
-
 
 // The line pass's view of a block that covers both whole texts.
 VLTextDiffList wholeTextInequalities(const QString &a, const QString &b)
@@ -167,15 +166,16 @@ TEST_P(VLTextDiffInequalitiesByWordOperationMatching, AssemblesInsertionsDeletio
     const std::vector<VLRange> linesB = lineRangesInRange(c.stringB, rangeB);
     const QString &source = linesA.size() < linesB.size() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
     TSTextLayoutMarkerPairList pairs;
-    const VLTextDiffList diffs =
-        operation->matchLinesStringA(c.stringA, rangeA, linesA, c.stringB, rangeB, linesB, c.wordDiffs, source, &pairs);
+    const VLTextDiffList diffs = operation->matchLinesStringA(c.stringA, rangeA, linesA, c.stringB, rangeB, linesB,
+                                                              c.wordDiffs, source, &pairs);
     EXPECT_EQ(render(diffs), c.diffs);
     // As the block pass does next: adjoining matched pairs become one (which no longer carries the word-diff
     // region mark), one-sided pairs stay apart.
     EXPECT_EQ(render(VLTextDiffCleaner::mergeConsecutiveChanges(pairs)), c.pairs);
 
     // The same with the matched lines' words taken from the block's tokens.
-    const VLTokenHashResult blockTokens = VLDiffTokenizer().createWordHashForStringA(c.stringA, rangeA, c.stringB, rangeB);
+    const VLTokenHashResult blockTokens
+        = VLDiffTokenizer().createWordHashForStringA(c.stringA, rangeA, c.stringB, rangeB);
     TSTextLayoutMarkerPairList pairsFromBlockTokens;
     EXPECT_EQ(render(operation->matchLinesStringA(c.stringA, rangeA, linesA, c.stringB, rangeB, linesB, c.wordDiffs,
                                                   source, &pairsFromBlockTokens, &blockTokens)),
@@ -183,35 +183,46 @@ TEST_P(VLTextDiffInequalitiesByWordOperationMatching, AssemblesInsertionsDeletio
     EXPECT_EQ(render(VLTextDiffCleaner::mergeConsecutiveChanges(pairsFromBlockTokens)), c.pairs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VLTextDiffInequalitiesByWordOperationMatching,
-    testing::Values(
-        // A lines "aa\n", "bb\n"; B lines "xx\n", "aa\n", "bb\n". A0 and A1 find B1 and B2.
-        MatchCase{"ConsecutiveMatchesShareOnePair", "aa\nbb\n", "xx\naa\nbb\n",
-                  {diff(I, {0, 0}, {0, 3}), diff(E, {0, 6}, {3, 6})},
-                  "+ 0,0 0,3 | = 0,3 3,3 | = 3,3 6,3",
-                  "!! 0,0 0,3 w | !! 0,6 3,6"},
-        // A0 finds B0 and A1 finds B2: the unmatched B1 keeps the three pairs apart.
-        MatchCase{"AnUnmatchedLineBetweenKeepsPairsApart", "aa\nbb\n", "aa\nxx\nbb\n",
-                  {diff(E, {0, 3}, {0, 3}), diff(I, {3, 0}, {3, 3}), diff(E, {3, 3}, {6, 3})},
-                  "= 0,3 0,3 | + 3,0 3,3 | = 3,3 6,3",
-                  "!! 0,3 0,3 w | !! 3,0 3,3 w | !! 3,3 6,3 w"},
-        // The best runs of both A lines lie in B1: A0 takes it, A1 stays unmatched and is deleted after the
-        // last B line.
-        MatchCase{"TwoSourceLinesWantingOneTargetLine", "aa\nbb\n", "xx\naa bb\nyy\n",
-                  {diff(I, {0, 0}, {0, 3}), diff(E, {0, 2}, {3, 2}), diff(D, {2, 1}, {5, 0}),
-                   diff(I, {3, 0}, {5, 1}), diff(E, {3, 3}, {6, 3}), diff(I, {6, 0}, {9, 3})},
-                  "+ 0,0 0,3 | = 0,2 3,2 | +* 2,0 5,3 | = 2,1 8,1 | + 3,0 9,3 | - 3,3 12,0",
-                  "!! 0,0 0,3 w | !! 0,3 3,6 w | !! 3,0 9,3 w | !! 3,3 12,0 w"},
-        // Source B (fewer lines): B0 finds A1, so A0 is deleted before the matched pair.
-        MatchCase{"SourceBDeletesTheALinesBefore", "xx\naa\n", "aa\n",
-                  {diff(D, {0, 3}, {0, 0}), diff(E, {3, 3}, {0, 3})},
-                  "- 0,3 0,0 | = 3,3 0,3",
-                  "!! 0,3 0,0 w | !! 3,3 0,3 w"},
-        // A source line whose equalities are all empty stays unmatched; so does every line then.
-        MatchCase{"OnlyEmptyEqualitiesFindNoPartner", "aa\n", "xx\nyy\n",
-                  {diff(E, {0, 0}, {0, 0}), diff(I, {0, 0}, {0, 6}), diff(D, {0, 3}, {6, 0})}, "", ""}),
-    [](const testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, VLTextDiffInequalitiesByWordOperationMatching,
+                         testing::Values(
+                             // A lines "aa\n", "bb\n"; B lines "xx\n", "aa\n", "bb\n". A0 and A1 find B1 and B2.
+                             MatchCase{"ConsecutiveMatchesShareOnePair",
+                                       "aa\nbb\n",
+                                       "xx\naa\nbb\n",
+                                       {diff(I, {0, 0}, {0, 3}), diff(E, {0, 6}, {3, 6})},
+                                       "+ 0,0 0,3 | = 0,3 3,3 | = 3,3 6,3",
+                                       "!! 0,0 0,3 w | !! 0,6 3,6"},
+                             // A0 finds B0 and A1 finds B2: the unmatched B1 keeps the three pairs apart.
+                             MatchCase{"AnUnmatchedLineBetweenKeepsPairsApart",
+                                       "aa\nbb\n",
+                                       "aa\nxx\nbb\n",
+                                       {diff(E, {0, 3}, {0, 3}), diff(I, {3, 0}, {3, 3}), diff(E, {3, 3}, {6, 3})},
+                                       "= 0,3 0,3 | + 3,0 3,3 | = 3,3 6,3",
+                                       "!! 0,3 0,3 w | !! 3,0 3,3 w | !! 3,3 6,3 w"},
+                             // The best runs of both A lines lie in B1: A0 takes it, A1 stays unmatched and is deleted
+                             // after the last B line.
+                             MatchCase{"TwoSourceLinesWantingOneTargetLine",
+                                       "aa\nbb\n",
+                                       "xx\naa bb\nyy\n",
+                                       {diff(I, {0, 0}, {0, 3}), diff(E, {0, 2}, {3, 2}), diff(D, {2, 1}, {5, 0}),
+                                        diff(I, {3, 0}, {5, 1}), diff(E, {3, 3}, {6, 3}), diff(I, {6, 0}, {9, 3})},
+                                       "+ 0,0 0,3 | = 0,2 3,2 | +* 2,0 5,3 | = 2,1 8,1 | + 3,0 9,3 | - 3,3 12,0",
+                                       "!! 0,0 0,3 w | !! 0,3 3,6 w | !! 3,0 9,3 w | !! 3,3 12,0 w"},
+                             // Source B (fewer lines): B0 finds A1, so A0 is deleted before the matched pair.
+                             MatchCase{"SourceBDeletesTheALinesBefore",
+                                       "xx\naa\n",
+                                       "aa\n",
+                                       {diff(D, {0, 3}, {0, 0}), diff(E, {3, 3}, {0, 3})},
+                                       "- 0,3 0,0 | = 3,3 0,3",
+                                       "!! 0,3 0,0 w | !! 3,3 0,3 w"},
+                             // A source line whose equalities are all empty stays unmatched; so does every line then.
+                             MatchCase{"OnlyEmptyEqualitiesFindNoPartner",
+                                       "aa\n",
+                                       "xx\nyy\n",
+                                       {diff(E, {0, 0}, {0, 0}), diff(I, {0, 0}, {0, 6}), diff(D, {0, 3}, {6, 0})},
+                                       "",
+                                       ""}),
+                         [](const testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -219,8 +230,8 @@ namespace {
 // beyond ASCII; CR LF or LF; the last one now and then without a break.
 QString randomBlockText(QRandomGenerator &random, int lineCount)
 {
-    static const char16_t *const words[] = {u"alpha", u"beta", u"x.y", u"1.5", u"(", u")", u";", u" ", u"  ",
-                                            u"don't", u"\u00E9t\u00E9", u"_id", u"42", u"=", u"\t"};
+    static const char16_t *const words[] = {u"alpha", u"beta",  u"x.y",           u"1.5", u"(",  u")", u";", u" ",
+                                            u"  ",    u"don't", u"\u00E9t\u00E9", u"_id", u"42", u"=", u"\t"};
     QString text;
     for (int line = 0; line < lineCount; ++line) {
         for (int word = random.bounded(0, 7); word > 0; --word)
@@ -239,7 +250,8 @@ VLTextDiffList filledWordDiffs(const Operation &operation, const QString &a, con
     VLInteger positionA = 0, positionB = 0;
     for (const VLTextDiff &d : operation.diffByWordStringA(a, {0, a.size()}, b, {0, b.size()})) {
         if (positionA < d.rangeA().location || positionB < d.rangeB().location)
-            filled.append(diff(E, {positionA, d.rangeA().location - positionA}, {positionB, d.rangeB().location - positionB}));
+            filled.append(
+                diff(E, {positionA, d.rangeA().location - positionA}, {positionB, d.rangeB().location - positionB}));
         filled.append(d);
         positionA = d.rangeA().end();
         positionB = d.rangeB().end();
@@ -272,8 +284,8 @@ TEST(VLTextDiffInequalitiesByWordOperation, MatchedLinesTakenFromTheBlocksTokens
         const QString &source = linesA.size() < linesB.size() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
         const VLTokenHashResult blockTokens = VLDiffTokenizer().createWordHashForStringA(a, rangeA, b, rangeB);
         TSTextLayoutMarkerPairList pairs, pairsFromBlockTokens;
-        const VLTextDiffList diffs =
-            operation->matchLinesStringA(a, rangeA, linesA, b, rangeB, linesB, wordDiffs, source, &pairs);
+        const VLTextDiffList diffs
+            = operation->matchLinesStringA(a, rangeA, linesA, b, rangeB, linesB, wordDiffs, source, &pairs);
         const VLTextDiffList diffsFromBlockTokens = operation->matchLinesStringA(
             a, rangeA, linesA, b, rangeB, linesB, wordDiffs, source, &pairsFromBlockTokens, &blockTokens);
         ASSERT_EQ(render(diffsFromBlockTokens), render(diffs));
@@ -306,8 +318,8 @@ TEST(VLTextDiffInequalitiesByWordOperation, GroupingCutsEqualitiesToTheLinesOfEi
 TEST(VLTextDiffInequalitiesByWordOperation, AnEmptyEqualityAtALineEndBelongsToTheNextLine)
 {
     const std::vector<VLRange> lines{{0, 4}, {4, 4}};
-    const std::vector<VLTextDiffList> groups =
-        Operation::groupEqualDiffsByLine({diff(E, {4, 0}, {9, 0})}, lines, VLComparisonIndexAKey);
+    const std::vector<VLTextDiffList> groups
+        = Operation::groupEqualDiffsByLine({diff(E, {4, 0}, {9, 0})}, lines, VLComparisonIndexAKey);
     EXPECT_TRUE(groups[0].isEmpty());
     EXPECT_EQ(render(groups[1]), "= 4,0 9,0");
 }
@@ -316,8 +328,8 @@ TEST(VLTextDiffInequalitiesByWordOperation, BestEqualityIsTheFirstLongestAndNeve
 {
     EXPECT_FALSE(Operation::bestEqualityInDiffs({}));
     EXPECT_FALSE(Operation::bestEqualityInDiffs({diff(E, {3, 0}, {5, 0})}));
-    const std::optional<VLTextDiff> best =
-        Operation::bestEqualityInDiffs({diff(E, {0, 2}, {0, 2}), diff(E, {4, 3}, {6, 3}), diff(E, {9, 3}, {1, 3})});
+    const std::optional<VLTextDiff> best
+        = Operation::bestEqualityInDiffs({diff(E, {0, 2}, {0, 2}), diff(E, {4, 3}, {6, 3}), diff(E, {9, 3}, {1, 3})});
     ASSERT_TRUE(best);
     EXPECT_EQ(best->rangeA().location, 4);
 }
@@ -381,8 +393,8 @@ TEST(VLTextDiffInequalitiesByWordOperationAdjusted, WithinItsDeadlineItRefinesLi
     for (const std::optional<AdjustedOperation::Clock::time_point> &deadline :
          {std::optional<AdjustedOperation::Clock::time_point>(),
           std::optional(AdjustedOperation::Clock::now() + std::chrono::hours(1))}) {
-        auto adjusted = AdjustedOperation::operationWithInequalities(wholeTextInequalities(a, b), a, {0, a.size()},
-                                                                     b, {0, b.size()}, nullptr);
+        auto adjusted = AdjustedOperation::operationWithInequalities(wholeTextInequalities(a, b), a, {0, a.size()}, b,
+                                                                     {0, b.size()}, nullptr);
         adjusted->setDeadline(deadline);
         EXPECT_FALSE(adjusted->isRunningTooLong());
         adjusted->main();

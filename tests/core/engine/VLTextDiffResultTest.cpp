@@ -34,9 +34,14 @@ struct MissingDataCase
     std::vector<PairShape> pairs;
 };
 
-void PrintTo(const MissingDataCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const MissingDataCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class VLTextDiffResultMissingData : public testing::TestWithParam<MissingDataCase> {};
+class VLTextDiffResultMissingData : public testing::TestWithParam<MissingDataCase>
+{
+};
 
 TEST_P(VLTextDiffResultMissingData, CopiesLineDiffsAndFillsPairs)
 {
@@ -52,19 +57,25 @@ TEST_P(VLTextDiffResultMissingData, CopiesLineDiffsAndFillsPairs)
 static constexpr TSTextLayoutMarkerType EQ = TSTextLayoutMarkerTypeEquality;
 static constexpr TSTextLayoutMarkerType CH = TSTextLayoutMarkerTypeChange;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VLTextDiffResultMissingData,
-    testing::Values(
-        MissingDataCase{"OnlyEqualitiesGiveNoChangePairs", "a\nb\n", "a\nb\n",
-                        {diff(VLTextDiffTypeEqual, {0, 2}, {0, 2}), diff(VLTextDiffTypeEqual, {2, 2}, {2, 2})},
-                        {{EQ, {0, 4}, {0, 4}}}},
-        MissingDataCase{"ChangesWithGapsAndEnds", "a\nx\nb\nc\n", "a\ny\nb\n",
-                        {diff(VLTextDiffTypeInsert, {2, 0}, {2, 2}), diff(VLTextDiffTypeDelete, {2, 2}, {4, 0}),
-                         diff(VLTextDiffTypeDelete, {6, 2}, {6, 0})},
-                        {{EQ, {0, 2}, {0, 2}},
-                         {CH, {2, 0}, {2, 2}},
-                         {CH, {2, 2}, {4, 0}},
-                         {EQ, {4, 2}, {4, 2}},
-                         {CH, {6, 2}, {6, 0}}}},
-        MissingDataCase{"NoDiffsAtAll", "", "", {}, {}}),
-    [](const testing::TestParamInfo<MissingDataCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, VLTextDiffResultMissingData,
+                         testing::Values(MissingDataCase{"OnlyEqualitiesGiveNoChangePairs",
+                                                         "a\nb\n",
+                                                         "a\nb\n",
+                                                         {diff(VLTextDiffTypeEqual, {0, 2}, {0, 2}),
+                                                          diff(VLTextDiffTypeEqual, {2, 2}, {2, 2})},
+                                                         {{EQ, {0, 4}, {0, 4}}}},
+                                         MissingDataCase{"ChangesWithGapsAndEnds",
+                                                         "a\nx\nb\nc\n",
+                                                         "a\ny\nb\n",
+                                                         {diff(VLTextDiffTypeInsert, {2, 0}, {2, 2}),
+                                                          diff(VLTextDiffTypeDelete, {2, 2}, {4, 0}),
+                                                          diff(VLTextDiffTypeDelete, {6, 2}, {6, 0})},
+                                                         {{EQ, {0, 2}, {0, 2}},
+                                                          {CH, {2, 0}, {2, 2}},
+                                                          {CH, {2, 2}, {4, 0}},
+                                                          {EQ, {4, 2}, {4, 2}},
+                                                          {CH, {6, 2}, {6, 0}}}},
+                                         MissingDataCase{"NoDiffsAtAll", "", "", {}, {}}),
+                         [](const testing::TestParamInfo<MissingDataCase> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -1,5 +1,5 @@
-#include "VLComparisonIndex.h"
 #include "VLTextDiff.h"
+#include "VLComparisonIndex.h"
 #include "VLTextDiffEOF.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ TEST(VLTextDiff, InsertSortsBeforeDeleteAtTheSameALocation)
     const VLTextDiff remove = VLTextDiff::diffWithRangeA({4, 2}, {3, 0}, VLTextDiffTypeDelete);
     const VLTextDiff notFound = VLTextDiff::diffWithRange(VLNotFoundRange, VLTextDiffTypeEqual);
     const VLTextDiff early = VLTextDiff::diffWithRangeA({1, 2}, {0, 2}, VLTextDiffTypeEqual);
-    for (VLTextDiffList diffs : {VLTextDiffList{remove, insert, notFound, early}, VLTextDiffList{notFound, insert, early, remove}}) {
+    for (VLTextDiffList diffs :
+         {VLTextDiffList{remove, insert, notFound, early}, VLTextDiffList{notFound, insert, early, remove}}) {
         std::stable_sort(diffs.begin(), diffs.end(), VLTextDiff::lessThan);
         EXPECT_EQ(diffs, (VLTextDiffList{early, insert, remove, notFound}));
     }
@@ -57,7 +58,8 @@ TEST(VLTextDiff, ContiguousChangeGroupsBreakAtEqualities)
     const VLTextDiffList merged = VLTextDiff::mapContiguousChangeDiffs({remove, insert}, merge);
     ASSERT_EQ(merged.size(), 1);
     EXPECT_EQ(merged[0].string(), "2");
-    EXPECT_EQ(VLTextDiff::mapContiguousChangeDiffs({remove, equal, insert}, merge), (VLTextDiffList{remove, equal, insert}));
+    EXPECT_EQ(VLTextDiff::mapContiguousChangeDiffs({remove, equal, insert}, merge),
+              (VLTextDiffList{remove, equal, insert}));
     EXPECT_EQ(groups, 1);
 }
 
@@ -90,8 +92,9 @@ TEST(VLTextDiff, EnsuredTextsReadAsMidCutsThemAndDetachOnChange)
     VLTextDiff::ensureStringForDiffs(diffs, stringA, stringB);
     // All of B is B's own text, not a copy (utf16() below copies a literal's text).
     EXPECT_EQ(diffs[2].string().constData(), stringB.constData());
-    const QStringList expected{QStringLiteral("alpha"), QStringLiteral(" beta "), QStringLiteral("delta"),
-                               QString(""), QStringLiteral("ma"), QString("")};
+    const QStringList expected{QStringLiteral("alpha"), QStringLiteral(" beta "),
+                               QStringLiteral("delta"), QString(""),
+                               QStringLiteral("ma"),    QString("")};
     for (qsizetype index = 0; index < diffs.size(); ++index) {
         SCOPED_TRACE(index);
         const QString &text = diffs[index].string();

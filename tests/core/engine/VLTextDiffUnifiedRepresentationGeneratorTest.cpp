@@ -18,7 +18,10 @@ namespace {
 class PollCountingTask : public TSCancelableTask
 {
 public:
-    explicit PollCountingTask(int cancelAtPoll) : m_cancelAtPoll(cancelAtPoll) {}
+    explicit PollCountingTask(int cancelAtPoll)
+        : m_cancelAtPoll(cancelAtPoll)
+    {
+    }
 
     void cancel() override { m_cancelAtPoll = 0; }
     bool isCancelled() const override { return ++m_polls >= m_cancelAtPoll; }
@@ -66,14 +69,16 @@ Comparison comparisonOf(std::initializer_list<Region> regions)
         const VLRange rangeA{comparison.stringA.size(), region.a.size()};
         const VLRange rangeB{comparison.stringB.size(), region.b.size()};
         comparison.markerPairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, region.type));
-        comparison.editPairs.append(VLTextEditPair::makeWithStringA(region.a, region.b, rangeA, rangeB, editTypeOf(region)));
+        comparison.editPairs.append(
+            VLTextEditPair::makeWithStringA(region.a, region.b, rangeA, rangeB, editTypeOf(region)));
         comparison.stringA += region.a;
         comparison.stringB += region.b;
     }
     return comparison;
 }
 
-std::optional<VLTextDiffUnifiedRepresentationResult> run(const Comparison &comparison, const TSCancelableTask *owner = nullptr)
+std::optional<VLTextDiffUnifiedRepresentationResult> run(const Comparison &comparison,
+                                                         const TSCancelableTask *owner = nullptr)
 {
     return VLTextDiffUnifiedRepresentationGenerator(owner).calculateUnifiedRepresentationWithStringA(
         comparison.stringA, comparison.stringB, comparison.markerPairs, comparison.editPairs);
@@ -126,24 +131,55 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, ResultSharesTheGivenMarkersAndEdi
 
 TEST(VLTextDiffUnifiedRepresentationGenerator, OnlyTheLastPairReordersOrBreaksWhenAsLastLineIsOpen)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         Comparison comparison;
         const char *unified;
         VLRange unifiedA, unifiedB, unifiedLinesA, unifiedLinesB;
     } rows[] = {
-        {"A open, B terminated: B first", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", "TWO\n"}}),
-         "one\nTWO\ntwo", {8, 3}, {4, 4}, {3, 1}, {2, 1}},
-        {"A open, B empty: B first", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", ""}}),
-         "one\ntwo", {4, 3}, {4, 0}, {2, 1}, {2, 0}},
-        {"A open, B open: A, a line break, B", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", "TWO"}}),
-         "one\ntwo\nTWO", {4, 3}, {8, 3}, {2, 1}, {3, 1}},
-        {"A terminated: A first", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two\n", "TWO"}}),
-         "one\ntwo\nTWO", {4, 4}, {8, 3}, {2, 1}, {3, 1}},
-        {"A empty: A first", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "", "TWO"}}),
-         "one\nTWO", {4, 0}, {4, 3}, {2, 0}, {2, 1}},
-        {"a vertical tab ends A's part", comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two\v", "TWO\n"}}),
-         "one\ntwo\vTWO\n", {4, 4}, {8, 4}, {2, 1}, {3, 1}},
+        {"A open, B terminated: B first",
+         comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", "TWO\n"}}),
+         "one\nTWO\ntwo",
+         {8, 3},
+         {4, 4},
+         {3, 1},
+         {2, 1}},
+        {"A open, B empty: B first",
+         comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", ""}}),
+         "one\ntwo",
+         {4, 3},
+         {4, 0},
+         {2, 1},
+         {2, 0}},
+        {"A open, B open: A, a line break, B",
+         comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two", "TWO"}}),
+         "one\ntwo\nTWO",
+         {4, 3},
+         {8, 3},
+         {2, 1},
+         {3, 1}},
+        {"A terminated: A first",
+         comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two\n", "TWO"}}),
+         "one\ntwo\nTWO",
+         {4, 4},
+         {8, 3},
+         {2, 1},
+         {3, 1}},
+        {"A empty: A first",
+         comparisonOf({{Equal, "one\n", "one\n"}, {Change, "", "TWO"}}),
+         "one\nTWO",
+         {4, 0},
+         {4, 3},
+         {2, 0},
+         {2, 1}},
+        {"a vertical tab ends A's part",
+         comparisonOf({{Equal, "one\n", "one\n"}, {Change, "two\v", "TWO\n"}}),
+         "one\ntwo\vTWO\n",
+         {4, 4},
+         {8, 4},
+         {2, 1},
+         {3, 1}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -169,8 +205,8 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AnOpenChangeBeforeTheLastPairKeep
 
 TEST(VLTextDiffUnifiedRepresentationGenerator, AnInsertionLeavesAnEmptyAMarkerWhereBBegins)
 {
-    const Comparison comparison =
-        comparisonOf({{Equal, "one\n", "one\n"}, {Change, "", "new\n"}, {Equal, "two\n", "two\n"}});
+    const Comparison comparison
+        = comparisonOf({{Equal, "one\n", "one\n"}, {Change, "", "new\n"}, {Equal, "two\n", "two\n"}});
     const auto result = run(comparison);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->unifiedTextPlan().write(), "one\nnew\ntwo\n");
@@ -270,11 +306,12 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AnInsertionBeforeAChangeKeepsItsB
     // The insertion's empty A edit starts the change too, so the change's
     // pairs take the insertion in; its B edit lies outside the change's B
     // marker and keeps the range that the insertion gave it.
-    const Comparison comparison =
-        comparisonOf({{Equal, "1\n", "1\n"}, {Change, "", "2a\n"}, {Change, "2\n", "2b\n"}, {Equal, "3\n", "3\n"}});
+    const Comparison comparison
+        = comparisonOf({{Equal, "1\n", "1\n"}, {Change, "", "2a\n"}, {Change, "2\n", "2b\n"}, {Equal, "3\n", "3\n"}});
     const auto &insertion = comparison.editPairs[1];
-    ASSERT_EQ(VLTextDiffUnifiedRepresentationGenerator::editPairsInArray(comparison.editPairs, *comparison.markerPairs[2]),
-              (VLTextEditPairList{insertion, comparison.editPairs[2]}));
+    ASSERT_EQ(
+        VLTextDiffUnifiedRepresentationGenerator::editPairsInArray(comparison.editPairs, *comparison.markerPairs[2]),
+        (VLTextEditPairList{insertion, comparison.editPairs[2]}));
     const auto result = run(comparison);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->unifiedTextPlan().write(), "1\n2a\n2\n2b\n3\n");
@@ -318,7 +355,8 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, AnEditInNoMarkerPairKeepsNotFound
 
 TEST(VLTextDiffUnifiedRepresentationGenerator, UnifiedRangesAndLinesRebuildBothTexts)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         Comparison comparison;
     } rows[] = {
@@ -367,21 +405,18 @@ TEST(VLTextDiffUnifiedRepresentationGenerator, ACancelledRunGivesNothing)
     // Three marker pairs: polls 1-3 before each pair, 4 after the last, 5
     // before the line-range jobs, then one before each edit in each of the
     // two jobs (6-11), and 12 after them.
-    const struct {
+    const struct
+    {
         const char *name;
         int cancelAtPoll;
     } rows[] = {
-        {"before it starts", 1},
-        {"before the second pair", 2},
-        {"after the last pair", 4},
-        {"before the line-range jobs", 5},
-        {"during the line-range jobs", 6},
-        {"after the line-range jobs", 12},
+        {"before it starts", 1},           {"before the second pair", 2},     {"after the last pair", 4},
+        {"before the line-range jobs", 5}, {"during the line-range jobs", 6}, {"after the line-range jobs", 12},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const Comparison comparison =
-            comparisonOf({{Equal, "a\n", "a\n"}, {Change, "b\n", "c\n"}, {Equal, "d\n", "d\n"}});
+        const Comparison comparison
+            = comparisonOf({{Equal, "a\n", "a\n"}, {Change, "b\n", "c\n"}, {Equal, "d\n", "d\n"}});
         PollCountingTask task(row.cancelAtPoll);
         EXPECT_FALSE(run(comparison, &task));
         if (row.cancelAtPoll == 1) {
@@ -416,14 +451,16 @@ TEST(LineRangeFinder, GivesWhatAFreshLookUpGives)
         ranges.push_back({length, 1});
         VLLineRangeFinder forward(text);
         for (const VLRange range : ranges)
-            ASSERT_EQ(forward.rangeHolding(range), VLLineRangeHolding(text, range)) << range.location << "+" << range.length;
+            ASSERT_EQ(forward.rangeHolding(range), VLLineRangeHolding(text, range))
+                << range.location << "+" << range.length;
         VLLineRangeFinder backward(text);
         for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
             ASSERT_EQ(backward.rangeHolding(*it), VLLineRangeHolding(text, *it)) << it->location << "+" << it->length;
         VLLineRangeFinder jumping(text);
         for (std::size_t i = 0; i < ranges.size(); ++i) {
             const VLRange range = ranges[i * 7 % ranges.size()];
-            ASSERT_EQ(jumping.rangeHolding(range), VLLineRangeHolding(text, range)) << range.location << "+" << range.length;
+            ASSERT_EQ(jumping.rangeHolding(range), VLLineRangeHolding(text, range))
+                << range.location << "+" << range.length;
         }
     }
 }

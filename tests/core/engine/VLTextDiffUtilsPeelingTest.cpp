@@ -1,6 +1,6 @@
+#include "TSTestDiffs.h"
 #include "VLTextDiffUtils.h"
 #include "VLTokenHashInfo.h"
-#include "TSTestDiffs.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,6 @@ static VLTokenHashResult hashOf(const Tokens &a, const Tokens &b)
     return hash;
 }
 
-
 // Line names.
 enum : VLTokenNumber { p = 1, q, r, x, a1, a2, b1, c };
 
@@ -53,7 +52,10 @@ struct PeelCase
     VLRange remainingB;
 };
 
-void PrintTo(const PeelCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const PeelCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 static VLTextDiffList peel(End end, VLTokenHashResult &hash, VLRange &rangeA, VLRange &rangeB, bool equalities)
 {
@@ -79,7 +81,9 @@ static std::vector<VLTokenOccurrence> countsOutside(const PeelCase &c, const VLT
     return counts;
 }
 
-class VLTextDiffUtilsPeeling : public testing::TestWithParam<PeelCase> {};
+class VLTextDiffUtilsPeeling : public testing::TestWithParam<PeelCase>
+{
+};
 
 TEST_P(VLTextDiffUtilsPeeling, PeelsInTextOrderAndLowersTheCounts)
 {
@@ -104,26 +108,61 @@ INSTANTIATE_TEST_SUITE_P(
     Table, VLTextDiffUtilsPeeling,
     testing::Values(
         // A second pass takes the lines common after the one-sided run.
-        PeelCase{"LeadingTwoPasses", End::Leading, {p, q, r}, {p, x, q, r},
-                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(E, {1, 2}, {2, 2})}, {3, 0}, {4, 0}},
-        PeelCase{"LeadingInsertBeforeDeleteInOnePass", End::Leading, {p, a1, q}, {p, b1, q},
-                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(D, {1, 1}, {2, 0}), diff(E, {2, 1}, {2, 1})}, {3, 0}, {3, 0}},
+        PeelCase{"LeadingTwoPasses",
+                 End::Leading,
+                 {p, q, r},
+                 {p, x, q, r},
+                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(E, {1, 2}, {2, 2})},
+                 {3, 0},
+                 {4, 0}},
+        PeelCase{"LeadingInsertBeforeDeleteInOnePass",
+                 End::Leading,
+                 {p, a1, q},
+                 {p, b1, q},
+                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(D, {1, 1}, {2, 0}), diff(E, {2, 1}, {2, 1})},
+                 {3, 0},
+                 {3, 0}},
         // The blank line stops both one-sided runs but is taken as common.
-        PeelCase{"LeadingBlankLines", End::Leading, {BL, a1}, {b1, BL},
-                 {diff(I, {0, 0}, {0, 1}), diff(E, {0, 1}, {1, 1}), diff(D, {1, 1}, {2, 0})}, {2, 0}, {2, 0}},
-        PeelCase{"LeadingBlankStopsAOnlyRun", End::Leading, {a1, BL, a2, c}, {c},
-                 {diff(D, {0, 1}, {0, 0})}, {1, 3}, {0, 1}},
+        PeelCase{"LeadingBlankLines",
+                 End::Leading,
+                 {BL, a1},
+                 {b1, BL},
+                 {diff(I, {0, 0}, {0, 1}), diff(E, {0, 1}, {1, 1}), diff(D, {1, 1}, {2, 0})},
+                 {2, 0},
+                 {2, 0}},
+        PeelCase{
+            "LeadingBlankStopsAOnlyRun", End::Leading, {a1, BL, a2, c}, {c}, {diff(D, {0, 1}, {0, 0})}, {1, 3}, {0, 1}},
         PeelCase{"LeadingLinesElsewhereOnTheOtherSideStop", End::Leading, {x, c}, {c, x}, {}, {0, 2}, {0, 2}},
         PeelCase{"LeadingEmptyRanges", End::Leading, {}, {}, {}, {0, 0}, {0, 0}},
-        PeelCase{"TrailingTwoPasses", End::Trailing, {r, q, p}, {r, q, x, p},
-                 {diff(E, {0, 2}, {0, 2}), diff(I, {2, 0}, {2, 1}), diff(E, {2, 1}, {3, 1})}, {0, 0}, {0, 0}},
-        PeelCase{"TrailingInsertBeforeDeleteAtOnePlace", End::Trailing, {q, a1, p}, {q, b1, p},
-                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(D, {1, 1}, {2, 0}), diff(E, {2, 1}, {2, 1})}, {0, 0}, {0, 0}},
+        PeelCase{"TrailingTwoPasses",
+                 End::Trailing,
+                 {r, q, p},
+                 {r, q, x, p},
+                 {diff(E, {0, 2}, {0, 2}), diff(I, {2, 0}, {2, 1}), diff(E, {2, 1}, {3, 1})},
+                 {0, 0},
+                 {0, 0}},
+        PeelCase{"TrailingInsertBeforeDeleteAtOnePlace",
+                 End::Trailing,
+                 {q, a1, p},
+                 {q, b1, p},
+                 {diff(E, {0, 1}, {0, 1}), diff(I, {1, 0}, {1, 1}), diff(D, {1, 1}, {2, 0}), diff(E, {2, 1}, {2, 1})},
+                 {0, 0},
+                 {0, 0}},
         // The A count lowered is that of the line taken at the end.
-        PeelCase{"TrailingLowersTheCountOfTheTakenLine", End::Trailing, {c, a1, a2}, {c},
-                 {diff(E, {0, 1}, {0, 1}), diff(D, {1, 2}, {1, 0})}, {0, 0}, {0, 0}},
-        PeelCase{"TrailingBlankStopsBOnlyRun", End::Trailing, {c}, {c, b1, BL, x},
-                 {diff(I, {1, 0}, {3, 1})}, {0, 1}, {0, 3}},
+        PeelCase{"TrailingLowersTheCountOfTheTakenLine",
+                 End::Trailing,
+                 {c, a1, a2},
+                 {c},
+                 {diff(E, {0, 1}, {0, 1}), diff(D, {1, 2}, {1, 0})},
+                 {0, 0},
+                 {0, 0}},
+        PeelCase{"TrailingBlankStopsBOnlyRun",
+                 End::Trailing,
+                 {c},
+                 {c, b1, BL, x},
+                 {diff(I, {1, 0}, {3, 1})},
+                 {0, 1},
+                 {0, 3}},
         PeelCase{"TrailingLinesElsewhereOnTheOtherSideStop", End::Trailing, {x, c}, {c, x}, {}, {0, 2}, {0, 2}}),
     [](const testing::TestParamInfo<PeelCase> &info) { return std::string(info.param.name); });
 
@@ -134,7 +173,8 @@ TEST(VLTextDiffUtilsPeeling, WorksInsideTheGivenRanges)
     VLRange rangeA{1, 3};
     VLRange rangeB{1, 3};
     EXPECT_EQ(VLTextDiffUtils::leadingLineDiffsForHashResult(hash, rangeA, rangeB, true),
-              (VLTextDiffList{diff(E, {1, 1}, {1, 1}), diff(I, {2, 0}, {2, 1}), diff(D, {2, 1}, {3, 0}), diff(E, {3, 1}, {3, 1})}));
+              (VLTextDiffList{diff(E, {1, 1}, {1, 1}), diff(I, {2, 0}, {2, 1}), diff(D, {2, 1}, {3, 0}),
+                              diff(E, {3, 1}, {3, 1})}));
     EXPECT_EQ(rangeA, (VLRange{4, 0}));
     EXPECT_EQ(rangeB, (VLRange{4, 0}));
 }

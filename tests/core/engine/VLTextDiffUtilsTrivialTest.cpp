@@ -12,7 +12,10 @@ struct TrivialCase
     TSTextLayoutMarkerType pairType;
 };
 
-void PrintTo(const TrivialCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TrivialCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 static VLTextDiff withString(VLTextDiff diff, const QString &string)
 {
@@ -20,7 +23,9 @@ static VLTextDiff withString(VLTextDiff diff, const QString &string)
     return diff;
 }
 
-class VLTextDiffUtilsTrivial : public testing::TestWithParam<TrivialCase> {};
+class VLTextDiffUtilsTrivial : public testing::TestWithParam<TrivialCase>
+{
+};
 
 TEST_P(VLTextDiffUtilsTrivial, AnswersOnlyEmptyOrIdenticalTexts)
 {
@@ -41,19 +46,27 @@ TEST_P(VLTextDiffUtilsTrivial, AnswersOnlyEmptyOrIdenticalTexts)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VLTextDiffUtilsTrivial,
-    testing::Values(
-        TrivialCase{"EmptyAgainstOneCharacter", "", "x", true,
-                    {withString(VLTextDiff::diffWithRangeA({0, 0}, {0, 1}, VLTextDiffTypeInsert), "x")},
-                    TSTextLayoutMarkerTypeChange},
-        TrivialCase{"TextAgainstEmpty", "ab\n", "", true,
-                    {withString(VLTextDiff::diffWithRangeA({0, 3}, {0, 0}, VLTextDiffTypeDelete), "ab\n")},
-                    TSTextLayoutMarkerTypeChange},
-        TrivialCase{"NullAgainstText", QString(), "b", true,
-                    {withString(VLTextDiff::diffWithRangeA({0, 0}, {0, 1}, VLTextDiffTypeInsert), "b")},
-                    TSTextLayoutMarkerTypeChange},
-        TrivialCase{"BothEmpty", "", "", true, {}, TSTextLayoutMarkerTypeEquality},
-        TrivialCase{"Identical", "same\nlines", "same\nlines", true, {}, TSTextLayoutMarkerTypeEquality},
-        TrivialCase{"WhitespaceOnlyIsSearched", "a b\n", "a  b\n", false, {}, 0},
-        TrivialCase{"LineEndingOnlyIsSearched", "a\n", "a\r\n", false, {}, 0},
-        TrivialCase{"Different", "a", "b", false, {}, 0}),
+    testing::Values(TrivialCase{"EmptyAgainstOneCharacter",
+                                "",
+                                "x",
+                                true,
+                                {withString(VLTextDiff::diffWithRangeA({0, 0}, {0, 1}, VLTextDiffTypeInsert), "x")},
+                                TSTextLayoutMarkerTypeChange},
+                    TrivialCase{"TextAgainstEmpty",
+                                "ab\n",
+                                "",
+                                true,
+                                {withString(VLTextDiff::diffWithRangeA({0, 3}, {0, 0}, VLTextDiffTypeDelete), "ab\n")},
+                                TSTextLayoutMarkerTypeChange},
+                    TrivialCase{"NullAgainstText",
+                                QString(),
+                                "b",
+                                true,
+                                {withString(VLTextDiff::diffWithRangeA({0, 0}, {0, 1}, VLTextDiffTypeInsert), "b")},
+                                TSTextLayoutMarkerTypeChange},
+                    TrivialCase{"BothEmpty", "", "", true, {}, TSTextLayoutMarkerTypeEquality},
+                    TrivialCase{"Identical", "same\nlines", "same\nlines", true, {}, TSTextLayoutMarkerTypeEquality},
+                    TrivialCase{"WhitespaceOnlyIsSearched", "a b\n", "a  b\n", false, {}, 0},
+                    TrivialCase{"LineEndingOnlyIsSearched", "a\n", "a\r\n", false, {}, 0},
+                    TrivialCase{"Different", "a", "b", false, {}, 0}),
     [](const testing::TestParamInfo<TrivialCase> &info) { return std::string(info.param.name); });

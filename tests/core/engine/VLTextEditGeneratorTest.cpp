@@ -75,7 +75,8 @@ VLTextEditPair::Pointer insertion(const QString &text, VLInteger location = 0)
 
 TEST(VLTextEditGenerator, EditPairsForDiffsJoinsAtMostTwoAdjacentChangePairs)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         VLTextDiffList diffs;
         std::vector<std::string> expected;
@@ -137,13 +138,16 @@ TEST(VLTextEditGenerator, EditPairsForDiffsRefusesAFaultyChangeOfAJoin)
 TEST(VLTextEditGenerator, RunningLocationsTileBothSidesAndRebuildTheirTexts)
 {
     const VLTextDiffList diffs{
-        VLTextDiff::diffWithString("one ", VLTextDiffTypeEqual),  VLTextDiff::diffWithString("two", VLTextDiffTypeDelete),
-        VLTextDiff::diffWithString("2", VLTextDiffTypeInsert),    VLTextDiff::diffWithString(" three\n", VLTextDiffTypeEqual),
+        VLTextDiff::diffWithString("one ", VLTextDiffTypeEqual),
+        VLTextDiff::diffWithString("two", VLTextDiffTypeDelete),
+        VLTextDiff::diffWithString("2", VLTextDiffTypeInsert),
+        VLTextDiff::diffWithString(" three\n", VLTextDiffTypeEqual),
         VLTextDiff::diffWithString("four\n", VLTextDiffTypeInsert),
     };
     const VLTextEditPairList pairs = VLTextEditGenerator::editPairsFromDifferences(diffs);
-    EXPECT_EQ(render(pairs), (std::vector<std::string>{"0 one @0,4 one @0,4", "2 two@4,3 @4,0", "1 @7,0 2@4,1",
-                                                       "0  three\n@7,7  three\n@5,7", "1 @14,0 four\n@12,5"}));
+    EXPECT_EQ(render(pairs),
+              (std::vector<std::string>{"0 one @0,4 one @0,4", "2 two@4,3 @4,0", "1 @7,0 2@4,1",
+                                        "0  three\n@7,7  three\n@5,7", "1 @14,0 four\n@12,5"}));
     EXPECT_EQ(VLTextEditGenerator::sourceStringAForEdits(pairs), "one two three\n");
     EXPECT_EQ(VLTextEditGenerator::sourceStringBForEdits(pairs), "one 2 three\nfour\n");
 }
@@ -162,7 +166,8 @@ TEST(VLTextEditGenerator, FindsDeletionInsertionRunsBetweenEqualities)
     const auto del = deletion("b");
     const auto ins = insertion("c");
     const auto eq2 = equality("d");
-    const struct {
+    const struct
+    {
         const char *name;
         VLTextEditPairList pairs;
         std::vector<VLTextEditChangeCandidate> expected;
@@ -185,7 +190,8 @@ TEST(VLTextEditGenerator, FindsDeletionInsertionRunsBetweenEqualities)
 
 TEST(VLTextEditGenerator, CandidateIsAChangeWhileTheJoinedTextStaysOnOneLine)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         const char *preceding; // null: no equality
         const char *deleted;
@@ -205,8 +211,9 @@ TEST(VLTextEditGenerator, CandidateIsAChangeWhileTheJoinedTextStaysOnOneLine)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const VLTextEditChangeCandidate candidate(row.preceding ? equality(row.preceding) : nullptr, deletion(row.deleted),
-                                                  insertion(row.inserted), row.following ? equality(row.following) : nullptr);
+        const VLTextEditChangeCandidate candidate(row.preceding ? equality(row.preceding) : nullptr,
+                                                  deletion(row.deleted), insertion(row.inserted),
+                                                  row.following ? equality(row.following) : nullptr);
         EXPECT_EQ(VLTextEditGenerator::candidateIsChange(candidate), row.isChange);
     }
 }
@@ -215,12 +222,14 @@ TEST(VLTextEditGenerator, CandidateIsChangeRefusesOtherPairs)
 {
     EXPECT_THROW(VLTextEditGenerator::candidateIsChange({nullptr, insertion("a"), insertion("b"), nullptr}),
                  std::invalid_argument);
-    EXPECT_THROW(VLTextEditGenerator::candidateIsChange({nullptr, deletion("a"), nullptr, nullptr}), std::invalid_argument);
+    EXPECT_THROW(VLTextEditGenerator::candidateIsChange({nullptr, deletion("a"), nullptr, nullptr}),
+                 std::invalid_argument);
 }
 
 TEST(VLTextEditGenerator, ChangeRepresentationTakesTheLastDeletionAndInsertion)
 {
-    const VLTextEditChangeCandidate candidate(equality("a", 0), deletion("bc", 1), insertion("xyz", 1), equality("d", 3));
+    const VLTextEditChangeCandidate candidate(equality("a", 0), deletion("bc", 1), insertion("xyz", 1),
+                                              equality("d", 3));
     EXPECT_EQ(render(*VLTextEditGenerator::changeRepresentationForCandidate(candidate)), "3 bc@1,2 xyz@1,3");
 }
 

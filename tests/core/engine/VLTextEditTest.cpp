@@ -1,5 +1,5 @@
-#include "VLTextDiff.h"
 #include "VLTextEdit.h"
+#include "VLTextDiff.h"
 #include "VLTextEditPair.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,12 @@ TEST(VLTextEdit, TypeNamesArePaddedToSevenCharacters)
 
 TEST(VLTextEdit, MutatedRangesShiftByOneUpToTheCap)
 {
-    const struct { const char *name; VLRange stored; VLRange reported; } rows[] = {
+    const struct
+    {
+        const char *name;
+        VLRange stored;
+        VLRange reported;
+    } rows[] = {
         {"plain", {5, 3}, {6, 3}},
         {"at zero", {0, 0}, {1, 0}},
         {"just below the cap", {VLNotFound - 3, 1}, {VLNotFound - 2, 1}},
@@ -62,7 +67,7 @@ TEST(VLTextEdit, MutatedFlagLeavesStoredValuesAndUnshiftedFieldsAlone)
     EXPECT_EQ(edit->wordRangesUnion(), (VLRange{5, 3}));
     EXPECT_EQ(edit->contextRange(), (VLRange{2, 9}));
 
-    edit->setCharacterRange({6, 3});  // setters store what they are given
+    edit->setCharacterRange({6, 3}); // setters store what they are given
     edit->setReturnsMutatedRanges(false);
     EXPECT_EQ(edit->characterRange(), (VLRange{6, 3}));
 }
@@ -75,7 +80,7 @@ TEST(VLTextEdit, ContextRangeNeedsBothSides)
     EXPECT_EQ(edit->contextRange(), VLNotFoundRange);
     edit->setTrailingContextRange({11, 3});
     EXPECT_EQ(edit->contextRange(), (VLRange{4, 10}));
-    edit->setTrailingContextRange({0, 2});  // order does not matter
+    edit->setTrailingContextRange({0, 2}); // order does not matter
     EXPECT_EQ(edit->contextRange(), (VLRange{0, 10}));
 }
 
@@ -199,7 +204,12 @@ TEST(VLTextEditPair, RefusesEditsThatDoNotMakeARegion)
     const auto edit = [](const char *text, VLTextEditType type) {
         return VLTextEdit::editWithString(text, {0, qsizetype(strlen(text))}, type);
     };
-    const struct { const char *name; VLTextEdit::Pointer a, b; bool accepted; } rows[] = {
+    const struct
+    {
+        const char *name;
+        VLTextEdit::Pointer a, b;
+        bool accepted;
+    } rows[] = {
         {"absent edit", edit("a", 0), nullptr, false},
         {"types differ", edit("a", 0), edit("a", 3), false},
         {"deletion without text on A", edit("", 2), edit("b", 2), false},
@@ -219,7 +229,8 @@ TEST(VLTextEditPair, RefusesEditsThatDoNotMakeARegion)
 
 TEST(VLTextEditPair, PairsFromDifferencesTakeTheirTextsFromTheType)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         VLTextDiffType type;
         QString textA, textB;

@@ -84,9 +84,9 @@ void expectReferenceNumbering(const std::vector<Token> &tokens, std::size_t expe
     for (std::size_t index = 0; index < tokens.size(); ++index) {
         const Token &token = tokens[index];
         const VLTokenNumber expected = reference.number(token.text, token.blank, token.sideA);
-        ASSERT_EQ(dictionary.number(view(token.text), hash(dictionary, token.text), index, token.blank, token.sideA,
-                                    textOf),
-                  expected)
+        ASSERT_EQ(
+            dictionary.number(view(token.text), hash(dictionary, token.text), index, token.blank, token.sideA, textOf),
+            expected)
             << "token " << index;
     }
     VLTokenHashResult result;

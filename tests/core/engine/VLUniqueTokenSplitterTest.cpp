@@ -1,7 +1,7 @@
-#include "SESTestSupport.h"
-#include "VLTokenHashInfo.h"
 #include "VLUniqueTokenSplitter.h"
+#include "SESTestSupport.h"
 #include "TSTestDiffs.h"
+#include "VLTokenHashInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 using ses_test::PollCountingTask;
 using Tokens = std::vector<VLTokenNumber>;
-
 
 // Occurrence counts over the whole arrays, as the tokenizer makes them; the
 // blank marker has no entry of its own.
@@ -47,14 +46,19 @@ struct SplitCase
     VLSplitRangePairList pairs;
 };
 
-void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 static VLSplitRangePair pair(VLRange a, VLRange b)
 {
     return VLSplitRangePair::splitRangePairWithRangeA(a, b, false);
 }
 
-class VLUniqueTokenSplitterSplit : public testing::TestWithParam<SplitCase> {};
+class VLUniqueTokenSplitterSplit : public testing::TestWithParam<SplitCase>
+{
+};
 
 TEST_P(VLUniqueTokenSplitterSplit, FindsAnchorsAndStretches)
 {
@@ -85,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, VLUniqueTokenSplitterSplit,
     testing::Values(
         splitCase("IdenticalRangesAreAllPrefix", {u1, rep, rep, u2}, {u1, rep, rep, u2}, 4, 0, {}),
-        splitCase("BothEmpty", {}, {}, 0, 0, {}),
-        splitCase("OneSideEmpty", {}, {x1, x2}, 0, 0, {pair({0, 0}, {0, 2})}),
+        splitCase("BothEmpty", {}, {}, 0, 0, {}), splitCase("OneSideEmpty", {}, {x1, x2}, 0, 0, {pair({0, 0}, {0, 2})}),
         splitCase("TwoAnchorsGiveThreeStretches", {x1, u1, x2, u2, x3}, {w1, u1, w2, u2, w3}, 0, 0,
                   {pair({0, 1}, {0, 1}), pair({2, 1}, {2, 1}), pair({4, 1}, {4, 1})}),
         splitCase("ReorderedUniqueLinesStayInOneStretch", {x1, u1, u2, u3}, {w1, u1, u3, u2}, 0, 0,
@@ -148,6 +151,7 @@ TEST(VLUniqueTokenSplitter, Descriptions)
     const VLUniqueTokenSplitterResult result(1, {pair({1, 1}, {1, 2}), pair({3, 1}, {4, 1})}, 2);
     const QString text = result.debugDescription();
     EXPECT_TRUE(text.startsWith("<VLUniqueTokenSplitterResult: 0x")) << qPrintable(text);
-    EXPECT_TRUE(text.endsWith(" 2 splits, pre: 1 / suf: 2\n 0: !!    {1,  1}    {1,  2}\n 1: !!    {3,  1}    {4,  1}>"))
+    EXPECT_TRUE(
+        text.endsWith(" 2 splits, pre: 1 / suf: 2\n 0: !!    {1,  1}    {1,  2}\n 1: !!    {3,  1}    {4,  1}>"))
         << qPrintable(text);
 }

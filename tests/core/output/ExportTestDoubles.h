@@ -16,7 +16,9 @@ class ResourceDouble : public TSResourceDisplayInfo
 {
 public:
     ResourceDouble(QUrl displayURL, QString displayName, bool temporary)
-        : m_displayURL(std::move(displayURL)), m_displayName(std::move(displayName)), m_temporary(temporary)
+        : m_displayURL(std::move(displayURL))
+        , m_displayName(std::move(displayName))
+        , m_temporary(temporary)
     {
     }
 
@@ -33,7 +35,10 @@ private:
 class FileDouble : public TSFileDisplayInfo
 {
 public:
-    explicit FileDouble(std::shared_ptr<TSResourceDisplayInfo> resource) : m_resource(std::move(resource)) {}
+    explicit FileDouble(std::shared_ptr<TSResourceDisplayInfo> resource)
+        : m_resource(std::move(resource))
+    {
+    }
 
     std::shared_ptr<TSResourceDisplayInfo> resourceDisplayInfo() const override { return m_resource; }
 

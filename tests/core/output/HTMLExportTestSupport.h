@@ -78,7 +78,8 @@ struct Comparison
 inline Comparison compare(const QString &a, const QString &b)
 {
     const VLTextDiffResult result = VLTextDiffGenerator().differencesBetweenString(a, b).value();
-    const TSTextDifferenceRep::Pointer rep = TSTextDifferenceRep::textDiffRepForTextDiffResult(result, a, b, true, nullptr);
+    const TSTextDifferenceRep::Pointer rep
+        = TSTextDifferenceRep::textDiffRepForTextDiffResult(result, a, b, true, nullptr);
     return {a, b, rep->layoutMarkerPairs(), rep->editPairs()};
 }
 

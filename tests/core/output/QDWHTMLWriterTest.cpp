@@ -93,7 +93,9 @@ TEST_P(AttributeValues, AreWrittenByKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AttributeValues, testing::ValuesIn(attributeCases),
-                         [](const testing::TestParamInfo<AttributeCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<AttributeCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(QDWHTMLWriter, SortsAttributesIgnoringCaseOnlyWhenAsked)
 {
@@ -231,8 +233,8 @@ TEST(QDWHTMLWriterTemplate, ReadsTemplateFilesAsUTF8)
     file.write(QStringLiteral("é {{ $A }}").toUtf8());
     file.close();
     PLError error;
-    const auto filled = QDWHTMLWriter::htmlSourceForUTF8TemplateURL(QUrl::fromLocalFile(path),
-                                                                    {{QStringLiteral("A"), QStringLiteral("ü")}}, &error);
+    const auto filled = QDWHTMLWriter::htmlSourceForUTF8TemplateURL(
+        QUrl::fromLocalFile(path), {{QStringLiteral("A"), QStringLiteral("ü")}}, &error);
     EXPECT_EQ(filled, QStringLiteral("é ü"));
     EXPECT_TRUE(error.isNull());
 }

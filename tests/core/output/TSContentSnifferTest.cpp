@@ -23,8 +23,9 @@ protected:
         const QDir folder(s_folder->path());
         ASSERT_TRUE(folder.mkdir(QStringLiteral("folder named like text.txt")));
         writeBytes(path("notes.txt"), kPlainText);
-        writeBytes(path("data"), R"({"name": "value", "list": [1, 2, 3]})"
-                                 "\n");
+        writeBytes(path("data"),
+                   R"({"name": "value", "list": [1, 2, 3]})"
+                   "\n");
         writeFilledImage(path("picture.bin"), QSize(8, 8), QImage::Format_ARGB32, "PNG");
         writePdf(path("caption.pdf"), {QStringLiteral("Hello world")});
         writePdf(path("report.pdf"),
@@ -36,9 +37,10 @@ protected:
         writeBytes(path("text-with-nul.dat"), QByteArray("Mostly ordinary words here.\n") + '\0' + "More words.\n");
         // UTF-16 without byte-order mark: binary to libmagic, text to ICU's detector.
         const QString words = QStringLiteral("Plain words in sixteen-bit units, nothing else here.\n").repeated(10);
-        writeBytes(path("utf16.dat"),
-                   QByteArray(reinterpret_cast<const char *>(words.utf16()), words.size() * 2));
-        writeBytes(path("utf8.txt"), "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e\n");
+        writeBytes(path("utf16.dat"), QByteArray(reinterpret_cast<const char *>(words.utf16()), words.size() * 2));
+        writeBytes(path("utf8.txt"),
+                   "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                   "e\n");
     }
 
     static void TearDownTestSuite()
@@ -178,7 +180,8 @@ TEST_F(TSContentSnifferTest, WithoutADatabasePathEveryAnswerIsErrorOrInvalid)
 {
     CapturedMessages messages;
     const TSContentSniffer sniffer{QByteArray()};
-    EXPECT_EQ(messages.lines(), QStringList{QStringLiteral("%1 init Unable to find magic filepath").arg(sniffer.description())});
+    EXPECT_EQ(messages.lines(),
+              QStringList{QStringLiteral("%1 init Unable to find magic filepath").arg(sniffer.description())});
     expectNothingAnswered(sniffer, path("notes.txt"), path("folder named like text.txt"));
 }
 
@@ -187,7 +190,8 @@ TEST_F(TSContentSnifferTest, WithADatabaseThatDoesNotLoadEveryAnswerIsErrorOrInv
     const QString absent = path("absent.mgc");
     CapturedMessages messages;
     const TSContentSniffer sniffer(QFile::encodeName(absent));
-    EXPECT_EQ(messages.lines(),
-              QStringList{QStringLiteral("%1 init Unable to load magic file at: %2").arg(sniffer.description(), absent)});
+    EXPECT_EQ(
+        messages.lines(),
+        QStringList{QStringLiteral("%1 init Unable to load magic file at: %2").arg(sniffer.description(), absent)});
     expectNothingAnswered(sniffer, path("notes.txt"), path("folder named like text.txt"));
 }

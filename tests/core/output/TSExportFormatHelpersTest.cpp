@@ -27,8 +27,8 @@ TEST(TSExportFormatHelpers, DescribesEachFileFromItsResource)
         EXPECT_FALSE(component.contains(TSDisplayComponentKey_divergentPathComponent));
         EXPECT_FALSE(component.contains(TSDisplayComponentKey_suggestedAugmentation));
     }
-    const QStringList labels =
-        TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, QString(), QString());
+    const QStringList labels
+        = TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, QString(), QString());
     EXPECT_EQ(labels, (QStringList{QStringLiteral("left.txt"), QStringLiteral("right.txt"), QString()}));
 }
 
@@ -52,8 +52,8 @@ TEST(TSExportFormatHelpers, SameNamesInSiblingFoldersAreToldApartByFolder)
     EXPECT_EQ(str(components[0].value(TSDisplayComponentKey_divergentPathComponent).toString()), "old");
     EXPECT_EQ(components[1].value(TSDisplayComponentKey_suggestedAugmentation).toStringList(),
               QStringList{QStringLiteral("new")});
-    const QStringList labels =
-        TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, QString(), QString());
+    const QStringList labels
+        = TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, QString(), QString());
     EXPECT_EQ(str(labels[0]), "main.c (old)");
     EXPECT_EQ(str(labels[1]), "main.c (new)");
 }
@@ -63,8 +63,8 @@ TEST(TSExportFormatHelpers, DeeperPathIsToldApartFromTheRoot)
 {
     const QList<QVariantMap> components = TSExportFormatHelpers::displayComponentsForFiles(
         {fileAt(QStringLiteral("/x/y/a.txt")), fileAt(QStringLiteral("/y/a.txt"))});
-    const QStringList labels =
-        TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, QString(), QString());
+    const QStringList labels
+        = TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, QString(), QString());
     EXPECT_EQ(str(labels[0]), "a.txt (x)");
     EXPECT_EQ(str(labels[1]), "a.txt (/)");
 }
@@ -86,8 +86,8 @@ TEST(TSExportFormatHelpers, JoinsSeveralAugmentations)
          {TSDisplayComponentKey_suggestedAugmentation, QStringList{QStringLiteral("x"), QStringLiteral("y")}}},
         {{TSDisplayComponentKey_filename, QStringLiteral("g")}},
     };
-    const QStringList labels =
-        TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, QString(), QString());
+    const QStringList labels
+        = TSExportFormatHelpers::augmentedFilenamesAndSummaryForDisplayComponents(components, QString(), QString());
     EXPECT_EQ(str(labels[0]), "f (x, y)");
     EXPECT_EQ(str(labels[1]), "g");
 }
@@ -121,7 +121,8 @@ TEST(TSTextUnicodeFormatHelpers, LabelsCodePointsInUpperCaseHexadecimal)
 
 TEST(TSURLDisplayNameAdditions, DisplayNameIsTheLastComponent)
 {
-    EXPECT_EQ(str(grnl_displayNameForLastPathComponent(QUrl::fromLocalFile(QStringLiteral("/a/b.tar.gz")))), "b.tar.gz");
+    EXPECT_EQ(str(grnl_displayNameForLastPathComponent(QUrl::fromLocalFile(QStringLiteral("/a/b.tar.gz")))),
+              "b.tar.gz");
     EXPECT_EQ(str(grnl_displayNameForLastPathComponent(QUrl::fromLocalFile(QStringLiteral("/a/dir/")))), "dir");
     EXPECT_EQ(str(grnl_displayNameForLastPathComponent(QUrl::fromLocalFile(QStringLiteral("/")))), "/");
 }

@@ -1,7 +1,7 @@
+#include "TSLSyntaxHighlighter.h"
 #include "TSLHighlightTypes.h"
 #include "TSLHighlighterHTML.h"
 #include "TSLHighlighterProcess.h"
-#include "TSLSyntaxHighlighter.h"
 #include "TSLSyntaxHighlighterLanguages.h"
 #include "UTTypeTSAdditions.h"
 
@@ -30,12 +30,24 @@ bool helperAvailable()
 TEST(TSLSyntaxHighlighterLanguagesTest, FileNamesNameTheirLanguage)
 {
     const QList<std::pair<QString, QString>> cases = {
-        {"Gemfile", "ruby"},          {"GEMFILE", "ruby"},           {"/src/app/Podfile", "ruby"},
-        {".zshrc", "bash"},           {"PKGBUILD", "bash"},          {"GNUmakefile", "makefile"},
-        {"Dockerfile", "dockerfile"}, {"Dockerfile.dev", "dockerfile"}, {"Containerfile", "dockerfile"},
-        {"Makefile.am", "makefile"},  {"x.fs", "fsharp"},            {"X.FSX", "fsharp"},
-        {"build.makefile", "makefile"}, {"dockerfiles", ""},        {"notes.txt", ""},
-        {"x.py", ""},                 {"", ""},                      {"/tmp/", ""},
+        {"Gemfile", "ruby"},
+        {"GEMFILE", "ruby"},
+        {"/src/app/Podfile", "ruby"},
+        {".zshrc", "bash"},
+        {"PKGBUILD", "bash"},
+        {"GNUmakefile", "makefile"},
+        {"Dockerfile", "dockerfile"},
+        {"Dockerfile.dev", "dockerfile"},
+        {"Containerfile", "dockerfile"},
+        {"Makefile.am", "makefile"},
+        {"x.fs", "fsharp"},
+        {"X.FSX", "fsharp"},
+        {"build.makefile", "makefile"},
+        {"dockerfiles", ""},
+        {"notes.txt", ""},
+        {"x.py", ""},
+        {"", ""},
+        {"/tmp/", ""},
     };
     for (const auto &[filename, language] : cases) {
         SCOPED_TRACE(filename.toStdString());
@@ -84,7 +96,8 @@ TEST(TSLSyntaxHighlighterTest, CanonicalHighlightType)
     EXPECT_EQ(TSLSyntaxHighlighter::canonicalHighlightTypeForType(QString()), QString());
 
     const QString rubyType = TSLSyntaxHighlighter::languageTypes()[QStringLiteral("ruby")].constFirst();
-    EXPECT_EQ(TSLSyntaxHighlighter::canonicalHighlightTypeForType(TSLPlainTextType, QStringLiteral("Podfile")), rubyType);
+    EXPECT_EQ(TSLSyntaxHighlighter::canonicalHighlightTypeForType(TSLPlainTextType, QStringLiteral("Podfile")),
+              rubyType);
     EXPECT_EQ(TSLSyntaxHighlighter::canonicalHighlightTypeForType(QString(), QStringLiteral("notes")), QString());
 }
 
@@ -131,9 +144,10 @@ TEST(TSLHighlighterHTMLTest, UnknownMarkupIsNoAnswer)
 QList<TSStyleClassRun> referenceRuns(const QString &language, const QString &file, QString *answeredLanguage)
 {
     QProcess node;
-    node.start(QStringLiteral("node"), {QDir(kHighlightingFixtures).filePath(QStringLiteral("reference-runs.js")),
-                                        QDir(TSLSyntaxHighlighter::helperFolder()).filePath(QStringLiteral("node_modules/highlight.js")),
-                                        language, file});
+    node.start(QStringLiteral("node"),
+               {QDir(kHighlightingFixtures).filePath(QStringLiteral("reference-runs.js")),
+                QDir(TSLSyntaxHighlighter::helperFolder()).filePath(QStringLiteral("node_modules/highlight.js")),
+                language, file});
     EXPECT_TRUE(node.waitForFinished(60000));
     const QJsonObject answer = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
     *answeredLanguage = answer.value(QStringLiteral("language")).toString();
@@ -153,9 +167,9 @@ TEST(TSLSyntaxHighlighterTest, RunsEqualThoseOfHighlightJsUnderNode)
     if (!helperAvailable())
         GTEST_SKIP() << "Node.js or the highlighter's highlight.js is not installed";
     const QList<std::pair<QString, QString>> fixtures = {
-        {"sample.py", "python"}, {"sample.rb", "ruby"},   {"sample.js", "javascript"}, {"sample.c", "c"},
-        {"sample.cpp", "cpp"},   {"sample.html", "html"}, {"sample.css", "css"},       {"sample.json", "json"},
-        {"sample.xml", "xml"},   {"sample.hs", "haskell"}, {"sample.sh", "bash"},      {"sample.go", "go"},
+        {"sample.py", "python"}, {"sample.rb", "ruby"},    {"sample.js", "javascript"}, {"sample.c", "c"},
+        {"sample.cpp", "cpp"},   {"sample.html", "html"},  {"sample.css", "css"},       {"sample.json", "json"},
+        {"sample.xml", "xml"},   {"sample.hs", "haskell"}, {"sample.sh", "bash"},       {"sample.go", "go"},
         {"sample.rs", "rust"},   {"sample.yaml", "yaml"},
     };
     for (const auto &[name, language] : fixtures) {
@@ -166,7 +180,8 @@ TEST(TSLSyntaxHighlighterTest, RunsEqualThoseOfHighlightJsUnderNode)
         const QString text = QString::fromUtf8(file.readAll());
         // As a text representation asks: its file name and the type of its extension.
         const QString type = TSLTypeForExtension(QFileInfo(name).suffix(), true);
-        const TSLSyntaxHighlightingInformation information = TSLSyntaxHighlighter::highlightWithString(text, QString(), name, type);
+        const TSLSyntaxHighlightingInformation information
+            = TSLSyntaxHighlighter::highlightWithString(text, QString(), name, type);
         ASSERT_TRUE(information.highlightedText());
         EXPECT_EQ(information.syntaxName(), language);
         EXPECT_EQ(information.syntaxType(), TSLSyntaxHighlighter::languageTypes()[language].value(0));
@@ -203,9 +218,10 @@ protected:
         ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("node_modules/highlight.js")));
         QFile script(m_folder.filePath(QStringLiteral("highlighter-helper.js")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("require('readline').createInterface({ input: process.stdin }).on('line', () => {\n"
-                     "  process.stdout.write(JSON.stringify({ language: 'x', html: 'a' }) + '\\n', () => process.exit(0));\n"
-                     "});\n");
+        script.write(
+            "require('readline').createInterface({ input: process.stdin }).on('line', () => {\n"
+            "  process.stdout.write(JSON.stringify({ language: 'x', html: 'a' }) + '\\n', () => process.exit(0));\n"
+            "});\n");
     }
 
     QTemporaryDir m_folder;

@@ -27,8 +27,8 @@ protected:
     }
     QList<TSLSyntaxHighlighterThemeTuple> load() const
     {
-        return TSLSyntaxHighlighterThemeProvider::themesInLocations({m_root.filePath(QStringLiteral("user")),
-                                                                     m_root.filePath(QStringLiteral("library"))});
+        return TSLSyntaxHighlighterThemeProvider::themesInLocations(
+            {m_root.filePath(QStringLiteral("user")), m_root.filePath(QStringLiteral("library"))});
     }
 
     QTemporaryDir m_root;
@@ -46,7 +46,8 @@ TEST_F(TSLSyntaxHighlighterThemeProviderTest, PairsVariantsAndLetsUserFilesOverr
     QDir().mkpath(user(QStringLiteral("x.css")));
 
     const QList<TSLSyntaxHighlighterThemeTuple> expected = {
-        {QStringLiteral("Default"), true, library(QStringLiteral("01-Default-light.css")), user(QStringLiteral("Default-dark.css"))},
+        {QStringLiteral("Default"), true, library(QStringLiteral("01-Default-light.css")),
+         user(QStringLiteral("Default-dark.css"))},
         {QStringLiteral("Ocean"), true, library(QStringLiteral("02-Ocean-light.css")), QString()},
         {QStringLiteral("Solar"), false, user(QStringLiteral("Solar-light.css")), QString()},
     };
@@ -89,8 +90,8 @@ TEST(TSLSyntaxHighlighterThemeFileNameTest, ThemeForNameFallsBackToDefaultThenFi
 TEST(TSLSyntaxHighlighterThemeProviderLibraryTest, BuiltInDefaultShipsWithBothVariants)
 {
     // Read from the library's resources alone, so that the test leaves the user's data folder alone.
-    const QList<TSLSyntaxHighlighterThemeTuple> themes =
-        TSLSyntaxHighlighterThemeProvider::themesInLocations({QStringLiteral("/nonexistent"), QStringLiteral(":/TSCore/Highlighting")});
+    const QList<TSLSyntaxHighlighterThemeTuple> themes = TSLSyntaxHighlighterThemeProvider::themesInLocations(
+        {QStringLiteral("/nonexistent"), QStringLiteral(":/TSCore/Highlighting")});
     const std::optional<TSLSyntaxHighlighterThemeTuple> theme = TSLSyntaxHighlighterThemeProvider::themeForName(
         TSLSyntaxHighlighterThemeProvider::defaultHighlighterThemeName(), themes);
     ASSERT_TRUE(theme);

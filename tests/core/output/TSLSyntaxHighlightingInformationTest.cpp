@@ -23,7 +23,10 @@ public:
     void removeAttribute(const QString &name, VLRange range) override { fill(name, QVariant(), range); }
 
     // Never read back by these tests.
-    void enumerateAttribute(const QString &, VLRange, const std::function<void(const QVariant &, VLRange)> &) const override {}
+    void enumerateAttribute(const QString &, VLRange,
+                            const std::function<void(const QVariant &, VLRange)> &) const override
+    {
+    }
 
     QStringList classesAt(VLInteger index) const { return values[static_cast<size_t>(index)].toStringList(); }
     bool hasValueAt(VLInteger index) const { return values[static_cast<size_t>(index)].isValid(); }
@@ -59,8 +62,7 @@ const QVariant kEarlier = QVariant(QStringList{QStringLiteral("earlier")});
 // "let x = "hi"": a keyword, a plain run, an unstyled gap, a string.
 TSLSyntaxHighlightingInformation swiftInformation()
 {
-    TSHighlightedText text{QStringLiteral("let x = \"hi\""),
-                           {{{0, 3}, kKeyword}, {{3, 2}, kPlain}, {{8, 4}, kString}}};
+    TSHighlightedText text{QStringLiteral("let x = \"hi\""), {{{0, 3}, kKeyword}, {{3, 2}, kPlain}, {{8, 4}, kString}}};
     return TSLSyntaxHighlightingInformation(text, QStringLiteral("swift"), QStringLiteral("public.swift-source"));
 }
 
@@ -183,7 +185,8 @@ TEST(TSLSyntaxHighlightingInformation, NothingToCopyLeavesTheStorageUntouched)
 // every storage receives the one adjusted array.
 TEST(TSLSyntaxHighlightingInformation, AdjustedArraysAreMadeOnceAndShared)
 {
-    TSHighlightedText text{QStringLiteral("if a if b"), {{{0, 2}, kKeyword}, {{5, 2}, {QStringLiteral("hljs"), QStringLiteral("hljs-keyword")}}}};
+    TSHighlightedText text{QStringLiteral("if a if b"),
+                           {{{0, 2}, kKeyword}, {{5, 2}, {QStringLiteral("hljs"), QStringLiteral("hljs-keyword")}}}};
     TSLSyntaxHighlightingInformation information(text, QStringLiteral("swift"), QString());
     RecordingStorage first(9);
     RecordingStorage second(9);

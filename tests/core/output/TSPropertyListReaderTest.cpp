@@ -46,7 +46,8 @@ TEST(TSPropertyListReader, MalformedListsAreErrorsNotCrashes)
     QByteArray deep = "<plist>";
     for (int level = 0; level < 100'000; ++level)
         deep += "<array>";
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray data;
     } rows[] = {

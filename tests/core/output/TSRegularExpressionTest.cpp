@@ -23,7 +23,8 @@ VLRange errorRange(const PLError &error)
 
 } // namespace
 
-struct CompileErrorRow {
+struct CompileErrorRow
+{
     const char *pattern;
     qint64 code;
     const char16_t *message;
@@ -81,13 +82,17 @@ TEST(TSRegularExpressionImprovedError, DefaultOptionLetsAnchorsMatchEveryLine)
 TEST(TSRegularExpression, CallerOptionsAreMappedToICU)
 {
     PLError error;
-    const auto caseless = regularExpressionWithPatternString(QStringLiteral("abc"), TSRegularExpression::CaseInsensitive, &error);
+    const auto caseless
+        = regularExpressionWithPatternString(QStringLiteral("abc"), TSRegularExpression::CaseInsensitive, &error);
     ASSERT_TRUE(caseless.has_value());
-    EXPECT_EQ(caseless->stringByReplacingMatches(QStringLiteral("ABC abc"), QStringLiteral("x"), nullptr), QStringLiteral("x x"));
+    EXPECT_EQ(caseless->stringByReplacingMatches(QStringLiteral("ABC abc"), QStringLiteral("x"), nullptr),
+              QStringLiteral("x x"));
 
-    const auto literal = regularExpressionWithPatternString(QStringLiteral("a.c"), TSRegularExpression::IgnoreMetacharacters, &error);
+    const auto literal
+        = regularExpressionWithPatternString(QStringLiteral("a.c"), TSRegularExpression::IgnoreMetacharacters, &error);
     ASSERT_TRUE(literal.has_value());
-    EXPECT_EQ(literal->stringByReplacingMatches(QStringLiteral("abc a.c"), QStringLiteral("x"), nullptr), QStringLiteral("abc x"));
+    EXPECT_EQ(literal->stringByReplacingMatches(QStringLiteral("abc a.c"), QStringLiteral("x"), nullptr),
+              QStringLiteral("abc x"));
 }
 
 TEST(TSRegularExpression, EqualityIsPatternAndOptions)
@@ -102,7 +107,8 @@ TEST(TSRegularExpression, EqualityIsPatternAndOptions)
     EXPECT_FALSE(*lines == *other);
 }
 
-struct TemplateRow {
+struct TemplateRow
+{
     const char *name;
     const char16_t *pattern;
     const char16_t *replaceTemplate;
@@ -130,8 +136,8 @@ TEST(TSRegularExpression, ReplacementTemplatesExpandAsICUDefines)
         SCOPED_TRACE(row.name);
         const TSRegularExpression regex = compiled(QString::fromUtf16(row.pattern));
         PLError error;
-        const std::optional<QString> replaced =
-            regex.stringByReplacingMatches(QString::fromUtf16(row.text), QString::fromUtf16(row.replaceTemplate), &error);
+        const std::optional<QString> replaced = regex.stringByReplacingMatches(
+            QString::fromUtf16(row.text), QString::fromUtf16(row.replaceTemplate), &error);
         ASSERT_TRUE(replaced.has_value()) << qPrintable(error.localizedDescription());
         EXPECT_EQ(*replaced, QString::fromUtf16(row.expected));
     }
@@ -146,7 +152,8 @@ TEST(TSRegularExpression, TemplateNamingAMissingGroupIsAnError)
         EXPECT_FALSE(regex.stringByReplacingMatches(QStringLiteral("aaa"), replaceTemplate, &error).has_value());
         EXPECT_EQ(error.domain(), TSUnicodeErrorDomain);
         EXPECT_EQ(error.localizedDescription(),
-                  QStringLiteral("The replacement template refers to a capture group that the regular expression does not have."));
+                  QStringLiteral(
+                      "The replacement template refers to a capture group that the regular expression does not have."));
     }
 }
 
@@ -158,17 +165,19 @@ TEST(TSRegularExpression, RunawayBacktrackingIsStoppedAndReported)
     EXPECT_FALSE(regex.stringByReplacingMatches(text, QString(), &error).has_value());
     EXPECT_EQ(error.domain(), TSUnicodeErrorDomain);
     EXPECT_EQ(error.code(), U_REGEX_TIME_OUT);
-    EXPECT_EQ(error.localizedDescription(), QStringLiteral("The regular expression took too long on this text and was stopped."));
+    EXPECT_EQ(error.localizedDescription(),
+              QStringLiteral("The regular expression took too long on this text and was stopped."));
 }
 
 TEST(TSRegularExpression, StepBudgetLeavesLinearPatternsOnLargeTextsAlone)
 {
     QString text;
-    const QString line = QStringLiteral("# 2024-03-15 12:00 comment   \n    value = compute(42, \"text\"); // v1.2.3  \n");
+    const QString line
+        = QStringLiteral("# 2024-03-15 12:00 comment   \n    value = compute(42, \"text\"); // v1.2.3  \n");
     while (text.size() < 4'000'000)
         text += line;
-    for (const QString &pattern : {QStringLiteral("^#.*$"), QStringLiteral("\\s+$"), QStringLiteral("\\d{4}-\\d{2}-\\d{2}"),
-                                   QStringLiteral("(compute|value).*text")}) {
+    for (const QString &pattern : {QStringLiteral("^#.*$"), QStringLiteral("\\s+$"),
+                                   QStringLiteral("\\d{4}-\\d{2}-\\d{2}"), QStringLiteral("(compute|value).*text")}) {
         SCOPED_TRACE(qPrintable(pattern));
         PLError error;
         EXPECT_TRUE(compiled(pattern).stringByReplacingMatches(text, QStringLiteral("x"), &error).has_value())
@@ -179,7 +188,8 @@ TEST(TSRegularExpression, StepBudgetLeavesLinearPatternsOnLargeTextsAlone)
 TEST(TSRegularExpression, MatchesCarryTheirPlacesAndOnlyTheirOwnExpansion)
 {
     PLError error;
-    const auto matches = compiled(QStringLiteral("(b+)(c?)")).matchesWithReplacements(QStringLiteral("abbcxbd"), QStringLiteral("<$2$1>"), &error);
+    const auto matches = compiled(QStringLiteral("(b+)(c?)"))
+                             .matchesWithReplacements(QStringLiteral("abbcxbd"), QStringLiteral("<$2$1>"), &error);
     ASSERT_TRUE(matches.has_value()) << qPrintable(error.localizedDescription());
     ASSERT_EQ(matches->size(), 2);
     EXPECT_EQ(matches->at(0).start, 1);

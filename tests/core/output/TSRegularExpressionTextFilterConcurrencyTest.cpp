@@ -12,7 +12,8 @@
 TEST(TSRegularExpressionTextFilterConcurrency, ThreadsFilteringWithOneFilterGetTheirOwnResults)
 {
     const auto filter = std::make_shared<TSRegularExpressionTextFilter>(
-        *regularExpressionWithPatternString(QStringLiteral("(\\d+)-(\\d+)"), nullptr), QStringLiteral("$2-$1"), QStringLiteral("Swap"));
+        *regularExpressionWithPatternString(QStringLiteral("(\\d+)-(\\d+)"), nullptr), QStringLiteral("$2-$1"),
+        QStringLiteral("Swap"));
     constexpr int kThreadCount = 8;
     constexpr int kRounds = 200;
     std::vector<int> failures(kThreadCount, 0);

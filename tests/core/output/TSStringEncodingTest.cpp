@@ -33,7 +33,8 @@ TEST(TSStringEncoding, NamesAnEncodingByItsPreferredName)
 
 TEST(TSStringEncoding, AliasesOfOneEncodingAreEqual)
 {
-    EXPECT_EQ(TSStringEncoding::fromIANACharSetName("latin1"), TSStringEncoding::fromIANACharSetName("ISO_8859-1:1987"));
+    EXPECT_EQ(TSStringEncoding::fromIANACharSetName("latin1"),
+              TSStringEncoding::fromIANACharSetName("ISO_8859-1:1987"));
     EXPECT_NE(TSStringEncoding::fromIANACharSetName("utf-8"), TSStringEncoding::fromIANACharSetName("utf-16"));
     EXPECT_EQ(TSStringEncoding::fromIANACharSetName("binary"), TSStringEncoding());
 }
@@ -54,14 +55,18 @@ TEST(TSStringEncoding, DetectionBreaksTiesAndWeakGuessesByPreference)
         const char *expected; // empty for none
     } rows[] = {
         {"Latin-1 and Latin-2 rated alike: the common one, widened", shortFrench, {}, "windows-1252"},
-        {"rated alike, Latin-2 preferred", shortFrench, {encoding("windows-1250"), encoding("ISO-8859-2")}, "ISO-8859-2"},
+        {"rated alike, Latin-2 preferred",
+         shortFrench,
+         {encoding("windows-1250"), encoding("ISO-8859-2")},
+         "ISO-8859-2"},
         {"a weak guess, nothing preferred", shortQuotes, {}, ""},
         {"a weak guess that is preferred", shortQuotes, {encoding("windows-1252")}, "windows-1252"},
         {"a weak guess, another encoding preferred", shortQuotes, {encoding("Shift_JIS")}, ""},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(TSStringEncoding::detectedEncodingOfBytes(row.bytes, 50, row.preferred).name(), QByteArray(row.expected));
+        EXPECT_EQ(TSStringEncoding::detectedEncodingOfBytes(row.bytes, 50, row.preferred).name(),
+                  QByteArray(row.expected));
     }
 }
 
@@ -71,11 +76,13 @@ TEST(TSStringEncoding, EachLanguageHasItsLegacyEncodingsFirst)
     {
         const char *locale;
         const char *first;
-    } rows[] = {{"C", "windows-1252"}, {"en_US", "windows-1252"}, {"fr_FR", "windows-1252"}, {"pl_PL", "windows-1250"},
-                {"ru_RU", "windows-1251"}, {"ja_JP", "Shift_JIS"},     {"zh_CN", "GB18030"},      {"zh_TW", "Big5"}};
+    } rows[]
+        = {{"C", "windows-1252"},     {"en_US", "windows-1252"}, {"fr_FR", "windows-1252"}, {"pl_PL", "windows-1250"},
+           {"ru_RU", "windows-1251"}, {"ja_JP", "Shift_JIS"},    {"zh_CN", "GB18030"},      {"zh_TW", "Big5"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.locale);
-        const QList<TSStringEncoding> encodings = TSStringEncoding::legacyEncodingsOfLocale(QLocale(QString::fromLatin1(row.locale)));
+        const QList<TSStringEncoding> encodings
+            = TSStringEncoding::legacyEncodingsOfLocale(QLocale(QString::fromLatin1(row.locale)));
         ASSERT_FALSE(encodings.isEmpty());
         EXPECT_EQ(encodings.constFirst().name(), QByteArray(row.first));
     }

@@ -1,5 +1,5 @@
-#include "TSTextFilterGroup.h"
 #include "TSTextFilterManager.h"
+#include "TSTextFilterGroup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +47,8 @@ private:
     QTemporaryDir m_home;
 };
 
-[[maybe_unused]] testing::Environment *const temporaryHome = testing::AddGlobalTestEnvironment(new TemporaryHomeEnvironment);
+[[maybe_unused]] testing::Environment *const temporaryHome
+    = testing::AddGlobalTestEnvironment(new TemporaryHomeEnvironment);
 
 QStringList loggedErrors;
 
@@ -71,9 +72,12 @@ QStringList namesOf(const QList<TSTextFilterPtr> &filters)
     return names;
 }
 
-QVariantMap filterEntry(const QString &uuid, const QString &name, const QString &pattern, const QString &replaceTemplate)
+QVariantMap filterEntry(const QString &uuid, const QString &name, const QString &pattern,
+                        const QString &replaceTemplate)
 {
-    QVariantMap entry{{QStringLiteral("name"), name}, {QStringLiteral("regex"), pattern}, {QStringLiteral("replace"), replaceTemplate}};
+    QVariantMap entry{{QStringLiteral("name"), name},
+                      {QStringLiteral("regex"), pattern},
+                      {QStringLiteral("replace"), replaceTemplate}};
     if (!uuid.isNull())
         entry.insert(QStringLiteral("uuid"), uuid);
     return entry;
@@ -94,7 +98,10 @@ protected:
 
     void TearDown() override { qInstallMessageHandler(m_previousHandler); }
 
-    static void storeRawSettings(const QVariant &value) { testDefaults()->setValue(TSTextFiltersDefaultSectionKey, value); }
+    static void storeRawSettings(const QVariant &value)
+    {
+        testDefaults()->setValue(TSTextFiltersDefaultSectionKey, value);
+    }
 
     QtMessageHandler m_previousHandler = nullptr;
 };
@@ -112,7 +119,8 @@ TEST_F(TSTextFilterManagerTest, PresetsLoadInFolderOrderAndLaterNamesReplaceEarl
     TSTextFilterManager manager({kLibrary, kMissing, kUser});
     // "NUMBERS" of the user's list replaces the library's "Numbers" in its position.
     EXPECT_EQ(namesOf(manager.presetFilters()),
-              (QStringList{QStringLiteral("Dates"), QStringLiteral("NUMBERS"), QStringLiteral("Comments"), QStringLiteral("Extra")}));
+              (QStringList{QStringLiteral("Dates"), QStringLiteral("NUMBERS"), QStringLiteral("Comments"),
+                           QStringLiteral("Extra")}));
     EXPECT_EQ(manager.presetFilters().at(1)->uuidString(), kUserNumbersUUID);
     EXPECT_EQ(manager.presetFilters().at(1)->filter(QStringLiteral("a12"), nullptr), QStringLiteral("a#"));
     for (const TSTextFilterPtr &preset : manager.presetFilters())
@@ -134,9 +142,12 @@ TEST_F(TSTextFilterManagerTest, UnparsableListsAreLoggedAndSkipped)
     TSTextFilterManager manager({kMalformed, kNotADictionary, kUser});
     EXPECT_EQ(namesOf(manager.presetFilters()), (QStringList{QStringLiteral("NUMBERS"), QStringLiteral("Extra")}));
     ASSERT_EQ(loggedErrors.size(), 2) << qPrintable(loggedErrors.join(u'\n'));
-    EXPECT_TRUE(loggedErrors.at(0).startsWith(QStringLiteral("Error parsing plist '%1/TextFilters.plist': ").arg(kMalformed)));
-    EXPECT_EQ(loggedErrors.at(1), QStringLiteral("Error parsing plist '%1/TextFilters.plist': The top level of the property list is not a dictionary")
-                                      .arg(kNotADictionary));
+    EXPECT_TRUE(
+        loggedErrors.at(0).startsWith(QStringLiteral("Error parsing plist '%1/TextFilters.plist': ").arg(kMalformed)));
+    EXPECT_EQ(loggedErrors.at(1),
+              QStringLiteral(
+                  "Error parsing plist '%1/TextFilters.plist': The top level of the property list is not a dictionary")
+                  .arg(kNotADictionary));
 }
 
 TEST_F(TSTextFilterManagerTest, UnreadableListIsLoggedAndSkipped)
@@ -148,7 +159,8 @@ TEST_F(TSTextFilterManagerTest, UnreadableListIsLoggedAndSkipped)
     TSTextFilterManager manager({folder.path(), kUser});
     EXPECT_EQ(manager.presetFilters().size(), 2);
     ASSERT_EQ(loggedErrors.size(), 1);
-    EXPECT_TRUE(loggedErrors.first().startsWith(QStringLiteral("Error reading '%1/TextFilters.plist': ").arg(folder.path())));
+    EXPECT_TRUE(
+        loggedErrors.first().startsWith(QStringLiteral("Error reading '%1/TextFilters.plist': ").arg(folder.path())));
 }
 
 TEST_F(TSTextFilterManagerTest, ShippedPresetsLoadWithFixedUUIDs)
@@ -170,7 +182,8 @@ TEST_F(TSTextFilterManagerTest, DefaultFoldersEndWithTheUsersDataFolder)
 {
     const QStringList folders = TSTextFilterManager::defaultPresetFolders();
     ASSERT_EQ(folders.size(), 3);
-    EXPECT_EQ(folders.last(), QString::fromUtf8(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/TessellariumTests/CoreTests"));
+    EXPECT_EQ(folders.last(),
+              QString::fromUtf8(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/TessellariumTests/CoreTests"));
 }
 
 TEST_F(TSTextFilterManagerTest, CustomFiltersRoundTripThroughTheUserDefaults)
@@ -195,11 +208,12 @@ TEST_F(TSTextFilterManagerTest, CustomFiltersRoundTripThroughTheUserDefaults)
 
 TEST_F(TSTextFilterManagerTest, StoredEntriesWithoutUUIDGetAFreshOneOnEveryRead)
 {
-    storeRawSettings(QVariantMap{{QStringLiteral("filters"),
-                                  QVariantList{filterEntry(QString(), QStringLiteral("Loose"), QStringLiteral("a"), QStringLiteral("b")),
-                                               filterEntry(QStringLiteral("X"), QString(), QStringLiteral("a{3,1}"), QString()),
-                                               QStringLiteral("not a dictionary"),
-                                               QVariantMap{{QStringLiteral("regex"), 12}, {QStringLiteral("replace"), QString()}}}}});
+    storeRawSettings(QVariantMap{
+        {QStringLiteral("filters"),
+         QVariantList{filterEntry(QString(), QStringLiteral("Loose"), QStringLiteral("a"), QStringLiteral("b")),
+                      filterEntry(QStringLiteral("X"), QString(), QStringLiteral("a{3,1}"), QString()),
+                      QStringLiteral("not a dictionary"),
+                      QVariantMap{{QStringLiteral("regex"), 12}, {QStringLiteral("replace"), QString()}}}}});
     TSTextFilterManager first({});
     TSTextFilterManager second({});
     ASSERT_EQ(first.customFilters().size(), 1);
@@ -243,8 +257,10 @@ TEST_F(TSTextFilterManagerTest, FilterWithUUIDs)
 TEST_F(TSTextFilterManagerTest, RemovingCustomFilters)
 {
     TSTextFilterManager manager({});
-    auto keep = TSTextFilterManager::textFilterFromPlistRepresentation(filterEntry(QString(), QStringLiteral("Keep"), QStringLiteral("k"), QString()), false);
-    auto drop = TSTextFilterManager::textFilterFromPlistRepresentation(filterEntry(QString(), QStringLiteral("Drop"), QStringLiteral("d"), QString()), false);
+    auto keep = TSTextFilterManager::textFilterFromPlistRepresentation(
+        filterEntry(QString(), QStringLiteral("Keep"), QStringLiteral("k"), QString()), false);
+    auto drop = TSTextFilterManager::textFilterFromPlistRepresentation(
+        filterEntry(QString(), QStringLiteral("Drop"), QStringLiteral("d"), QString()), false);
     manager.addCustomFilter(keep);
     manager.addCustomFilter(drop);
     manager.addCustomFilter(drop->copy());
@@ -262,7 +278,8 @@ TEST_F(TSTextFilterManagerTest, RemovingCustomFilters)
 TEST_F(TSTextFilterManagerTest, UpdatingStoresACopyAndAnnouncesIt)
 {
     TSTextFilterManager manager({});
-    auto original = TSTextFilterManager::textFilterFromPlistRepresentation(filterEntry(QString(), QStringLiteral("Old"), QStringLiteral("o"), QString()), false);
+    auto original = TSTextFilterManager::textFilterFromPlistRepresentation(
+        filterEntry(QString(), QStringLiteral("Old"), QStringLiteral("o"), QString()), false);
     manager.addCustomFilter(original);
 
     TSTextFilterPtr announced;
@@ -287,5 +304,6 @@ TEST_F(TSTextFilterManagerTest, UpdatingStoresACopyAndAnnouncesIt)
     EXPECT_EQ(announced, stored);
     EXPECT_EQ(announcedOld, original);
     EXPECT_EQ(namesOf(TSTextFilterManager({}).customFilters()), QStringList{QStringLiteral("New")});
-    EXPECT_EQ(TSTextFilterManager({}).customFilters().first()->filter(QStringLiteral("foo"), nullptr), QStringLiteral("f00"));
+    EXPECT_EQ(TSTextFilterManager({}).customFilters().first()->filter(QStringLiteral("foo"), nullptr),
+              QStringLiteral("f00"));
 }

@@ -1,6 +1,6 @@
+#include "TSTextFilter.h"
 #include "TSRegularExpressionImprovedError.h"
 #include "TSRegularExpressionTextFilter.h"
-#include "TSTextFilter.h"
 #include "TSTextFilterGroup.h"
 
 #include <QRegularExpression>
@@ -115,7 +115,8 @@ TEST(TSTextFilter, SignificantChangesAreClassExpressionAndTemplate)
     auto group = groupOf({base});
     auto plain = std::make_shared<TSTextFilter>(QStringLiteral("Numbers"));
 
-    const struct {
+    const struct
+    {
         const char *name;
         TSTextFilterPtr other;
         bool significant;
@@ -150,8 +151,9 @@ TEST(TSTextFilter, PlistRepresentationHoldsTheStoredKeys)
     EXPECT_EQ(group->plistRepresentation().value(QStringLiteral("filters")).toStringList(),
               (QStringList{QStringLiteral("Comments"), QStringLiteral("Plain")}));
     EXPECT_TRUE(group->description().startsWith(QStringLiteral("<TSTextFilterGroup 0x")));
-    EXPECT_TRUE(group->description().endsWith(QStringLiteral("filters: (Comments, Plain), name: Comments, Plain, notes: , uuid: ")
-                                              + group->uuidString() + QStringLiteral("}>")));
+    EXPECT_TRUE(group->description().endsWith(
+        QStringLiteral("filters: (Comments, Plain), name: Comments, Plain, notes: , uuid: ") + group->uuidString()
+        + QStringLiteral("}>")));
 }
 
 TEST(TSRegularExpressionTextFilter, CommentLineFilterEmptiesLinesAndKeepsBreaks)
@@ -169,7 +171,8 @@ TEST(TSRegularExpressionTextFilter, RunawayPatternIsAFilterError)
     EXPECT_FALSE(runaway->filter(text, &error).has_value());
     EXPECT_EQ(error.code(), U_REGEX_TIME_OUT);
     EXPECT_EQ(error.localizedDescription(),
-              QStringLiteral("The filter 'Runaway' could not be applied: The regular expression took too long on this text and was stopped."));
+              QStringLiteral("The filter 'Runaway' could not be applied: The regular expression took too long on this "
+                             "text and was stopped."));
     ASSERT_EQ(error.underlyingErrors().size(), 1);
     EXPECT_EQ(error.underlyingErrors().first().code(), U_REGEX_TIME_OUT);
 
@@ -194,7 +197,8 @@ TEST(TSTextFilterGroup, NameJoinsMembersAndEachGroupHasItsOwnUUID)
 
     // Members apply in order, each on the result of the one before.
     EXPECT_EQ(first->filter(QStringLiteral("on 2024-03-15 at 9"), nullptr), QStringLiteral("on DATE at N"));
-    EXPECT_EQ(groupOf({numbers, dates})->filter(QStringLiteral("on 2024-03-15 at 9"), nullptr), QStringLiteral("on N-N-N at N"));
+    EXPECT_EQ(groupOf({numbers, dates})->filter(QStringLiteral("on 2024-03-15 at 9"), nullptr),
+              QStringLiteral("on N-N-N at N"));
     EXPECT_EQ(groupOf({})->filter(QStringLiteral("as is"), nullptr), QStringLiteral("as is"));
 }
 

@@ -25,12 +25,8 @@ TEST(UTTypeTSAdditions, ShortNamesDropTheGenericWords)
         const char *expected;
     };
     const Case cases[] = {
-        {"Python Script", "Python"},
-        {"C++ Source", "C++"},
-        {"Objective-C Source Code", "Objective-C"},
-        {"MARKDOWN TEXT", "MARKDOWN"},
-        {"Textile File", "Textile"},
-        {"Makefile", "Makefile"},
+        {"Python Script", "Python"},   {"C++ Source", "C++"},       {"Objective-C Source Code", "Objective-C"},
+        {"MARKDOWN TEXT", "MARKDOWN"}, {"Textile File", "Textile"}, {"Makefile", "Makefile"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.description);
@@ -80,5 +76,6 @@ TEST(UTTypeTSAdditions, ATypeWithoutTagsHasAThreeLineSummary)
     type.identifier = QStringLiteral("public.item");
     type.localizedDescription = QStringLiteral("Item");
     type.supertypeIdentifiers = {QStringLiteral("public.content"), QStringLiteral("public.data")};
-    EXPECT_EQ(TS_detailedSummaryString(type), QStringLiteral("Item (public.item)\nConforms to:\npublic.content, public.data"));
+    EXPECT_EQ(TS_detailedSummaryString(type),
+              QStringLiteral("Item (public.item)\nConforms to:\npublic.content, public.data"));
 }

@@ -4,8 +4,8 @@
 #include "HTMLExportTestSupport.h"
 #include "TSExportFormatHelpers.h"
 #include "TSPluginProcessingRequestOptions.h"
-#include "TSTextScopeExportKeys.h"
 #include "TSTestText.h"
+#include "TSTextScopeExportKeys.h"
 
 #include <QFile>
 #include <QProcess>
@@ -153,8 +153,8 @@ TEST_F(VLHTMLDiffPage, FileNamesCannotBreakOutOfTheTitle)
 TEST_F(VLHTMLDiffPage, PlaceholdersInComparedTextStayText)
 {
     const QString placeholders = QStringLiteral("{{ $HEAD }} {{ $CSS }} {{ $BODY }}\n");
-    const Comparison comparison =
-        compare(placeholders + QStringLiteral("old\n"), placeholders + QStringLiteral("new\n"));
+    const Comparison comparison
+        = compare(placeholders + QStringLiteral("old\n"), placeholders + QStringLiteral("new\n"));
     const QString html = page(namedFiles(QStringLiteral("a.txt"), QStringLiteral("b.txt")), comparison);
     EXPECT_EQ(html.count(QStringLiteral("<title>")), 1);
     EXPECT_EQ(html.count(QStringLiteral("{{ $HEAD }} {{ $CSS }} {{ $BODY }}")), 2) << str(html);
@@ -198,8 +198,9 @@ TEST_F(VLHTMLDiffPage, PageIsWellFormed)
 
         QProcess process;
         // This tidy predates the HTML5 "data" element; it is declared as the inline element it is.
-        process.start(tidy, {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-utf8"),
-                             QStringLiteral("--new-inline-tags"), QStringLiteral("data"), path});
+        process.start(tidy,
+                      {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-utf8"),
+                       QStringLiteral("--new-inline-tags"), QStringLiteral("data"), path});
         ASSERT_TRUE(process.waitForFinished(60000));
         const QString report = QString::fromUtf8(process.readAllStandardError());
         // Tidy exits with 0 when clean, 1 for warnings and 2 for errors.

@@ -2,8 +2,8 @@
 
 #include "../engine/SESTestSupport.h"
 #include "HTMLExportTestSupport.h"
-#include "TSTextScopeExportKeys.h"
 #include "TSTestText.h"
+#include "TSTextScopeExportKeys.h"
 
 #include <QRegularExpression>
 
@@ -13,8 +13,8 @@ using namespace html_test;
 
 namespace {
 
-const QString lineEndLF = QStringLiteral(
-    "<data class=\"inv lineending\"><data class=\"glyph\" data-glyph=\"\u00AC\"></data></data>");
+const QString lineEndLF
+    = QStringLiteral("<data class=\"inv lineending\"><data class=\"glyph\" data-glyph=\"\u00AC\"></data></data>");
 
 struct Table
 {
@@ -38,8 +38,7 @@ QString tableHTML(const Table &table, const TSCancelableTask *owner = nullptr)
 // The rows of the body, one string each.
 QStringList rows(const QString &html)
 {
-    static const QRegularExpression row(QStringLiteral("<tr>.*?</tr>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression row(QStringLiteral("<tr>.*?</tr>"), QRegularExpression::DotMatchesEverythingOption);
     const QString body = html.section(QStringLiteral("<tbody>"), 1);
     QStringList found;
     for (const QRegularExpressionMatch &match : row.globalMatch(body))
@@ -51,9 +50,9 @@ TEST(VLHTMLDiffTable, ContextLineShowsTabAndLineEnd)
 {
     const QString text = QStringLiteral("a\tb\n");
     const QString html = tableHTML({{equalRegion({0, 4}, 1)}, {}, text, text});
-    const QString cell = QStringLiteral(
-                             "<td class=\"blob-code blob-code-context\">a<data class=\"inv\"><data class=\"glyph\" "
-                             "data-glyph=\"\u2023\"></data>\t</data>b")
+    const QString cell
+        = QStringLiteral("<td class=\"blob-code blob-code-context\">a<data class=\"inv\"><data class=\"glyph\" "
+                         "data-glyph=\"\u2023\"></data>\t</data>b")
         + lineEndLF + QStringLiteral("</td>\n");
     const QString number = QStringLiteral("<td class=\"blob-num blob-num-context\" data-line-number=\"1\"/>");
     EXPECT_EQ(str(html),
@@ -81,7 +80,8 @@ TEST(VLHTMLDiffTable, LineEndGlyphs)
         for (const QChar glyph : QString::fromUtf8(c.glyphs))
             expected += QStringLiteral("<data class=\"glyph\" data-glyph=\"%1\"></data>").arg(glyph);
         const QString html = tableHTML({{equalRegion({0, text.size()}, 1)}, {}, text, text});
-        EXPECT_TRUE(html.contains(QStringLiteral("x<data class=\"inv lineending\">") + expected + QStringLiteral("</data></td>")))
+        EXPECT_TRUE(html.contains(QStringLiteral("x<data class=\"inv lineending\">") + expected
+                                  + QStringLiteral("</data></td>")))
             << str(html);
     }
 }
@@ -97,22 +97,22 @@ Table oneLineChange(const QString &a, const QString &b, qsizetype prefix)
 {
     const qsizetype changedA = a.size() - prefix - 1;
     const qsizetype changedB = b.size() - prefix - 1;
-    return {{region({0, a.size()}, {0, b.size()}, 1, 1)},
-            {edit(a.left(prefix), {0, prefix}, b.left(prefix), {0, prefix}, VLTextEditTypeEqual),
-             edit(a.mid(prefix, changedA), {prefix, changedA}, b.mid(prefix, changedB), {prefix, changedB},
-                  VLTextEditTypeChange),
-             edit(QStringLiteral("\n"), {a.size() - 1, 1}, QStringLiteral("\n"), {b.size() - 1, 1},
-                  VLTextEditTypeEqual)},
-            a,
-            b};
+    return {
+        {region({0, a.size()}, {0, b.size()}, 1, 1)},
+        {edit(a.left(prefix), {0, prefix}, b.left(prefix), {0, prefix}, VLTextEditTypeEqual),
+         edit(a.mid(prefix, changedA), {prefix, changedA}, b.mid(prefix, changedB), {prefix, changedB},
+              VLTextEditTypeChange),
+         edit(QStringLiteral("\n"), {a.size() - 1, 1}, QStringLiteral("\n"), {b.size() - 1, 1}, VLTextEditTypeEqual)},
+        a,
+        b};
 }
 
 TEST(VLHTMLDiffTable, ChangedWordsAreMarkedInOneRow)
 {
     const QStringList found = rows(tableHTML(oneLineChange(QStringLiteral("one two\n"), QStringLiteral("one 2\n"), 4)));
     ASSERT_EQ(found.size(), 1);
-    const QString number = QStringLiteral(
-        "<td class=\"blob-num blob-num-change\" data-code-marker=\"~\" data-line-number=\"1\"/>");
+    const QString number
+        = QStringLiteral("<td class=\"blob-num blob-num-change\" data-code-marker=\"~\" data-line-number=\"1\"/>");
     EXPECT_EQ(str(found[0]),
               str(QStringLiteral("<tr>") + number
                   + QStringLiteral("<td class=\"blob-code blob-code-change\">one <span class=\"change\">two</span>")
@@ -124,8 +124,8 @@ TEST(VLHTMLDiffTable, ChangedWordsAreMarkedInOneRow)
 TEST(VLHTMLDiffTable, ControlCharacterInAChangeIsLabelled)
 {
     const QString html = tableHTML(oneLineChange(QStringLiteral("a \a\n"), QStringLiteral("a b\n"), 2));
-    EXPECT_TRUE(html.contains(QStringLiteral(
-        "<span class=\"change\"><data class=\"inv\"><data class=\"control\" data-content=\"U+0007\"></data>\a</data></span>")))
+    EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"change\"><data class=\"inv\"><data class=\"control\" "
+                                             "data-content=\"U+0007\"></data>\a</data></span>")))
         << str(html);
 }
 
@@ -142,9 +142,8 @@ TEST(VLHTMLDiffTable, DeletionRowsAreNumberedFromTheMarker)
     const QString a = QStringLiteral("x\ny\nz\n");
     const QStringList found = rows(tableHTML({{region({0, 6}, {0, 0}, 10, 7)}, {}, a, QString()}));
     ASSERT_EQ(found.size(), 3);
-    const QString emptySide = QStringLiteral(
-        "<td></td><td class=\"blob-num blob-num-empty empty-cell\"></td>"
-        "<td class=\"blob-code blob-code-empty empty-cell\"></td></tr>");
+    const QString emptySide = QStringLiteral("<td></td><td class=\"blob-num blob-num-empty empty-cell\"></td>"
+                                             "<td class=\"blob-code blob-code-empty empty-cell\"></td></tr>");
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(str(found[row]),
@@ -200,8 +199,8 @@ TEST(VLHTMLDiffTable, EqualityWithoutMergedLineNumberWritesNoRows)
 
 TEST(VLHTMLDiffTable, ChangeWithoutEditPairsWritesNoRows)
 {
-    EXPECT_TRUE(rows(tableHTML({{region({0, 2}, {0, 2}, 1, 1)}, {}, QStringLiteral("a\n"), QStringLiteral("b\n")}))
-                    .isEmpty());
+    EXPECT_TRUE(
+        rows(tableHTML({{region({0, 2}, {0, 2}, 1, 1)}, {}, QStringLiteral("a\n"), QStringLiteral("b\n")})).isEmpty());
 }
 
 TEST(VLHTMLDiffTable, EditPairAcrossTwoRegionsIsWrittenInBoth)
@@ -228,8 +227,7 @@ Table mixedTable()
     return {{equalRegion({0, 5}, 1), region({5, 8}, {5, 8}, 2, 2), region({13, 0}, {13, 11}, 3, 3),
              region({13, 5}, {24, 5}, 3, 4, TSTextLayoutMarkerTypeEquality)},
             {edit(QStringLiteral("old"), {5, 3}, QStringLiteral("new"), {5, 3}, VLTextEditTypeChange),
-             edit(QStringLiteral(" \a\u00A0x\n"), {8, 5}, QStringLiteral(" \a\u00A0x\n"), {8, 5},
-                  VLTextEditTypeEqual)},
+             edit(QStringLiteral(" \a\u00A0x\n"), {8, 5}, QStringLiteral(" \a\u00A0x\n"), {8, 5}, VLTextEditTypeEqual)},
             a,
             b};
 }
@@ -276,7 +274,8 @@ TEST(VLHTMLDiffTable, CellsOfAnEngineComparisonRebuildBothTexts)
     const QString a = QStringLiteral("head\none two three\nfour\nfive <b> & six\nsame\nsame\nlast old\n");
     const QString b = QStringLiteral("head\none 2 three\nfive <i> & six\nsame\ninserted\nsame\nlast new\ntail\n");
     const Comparison comparison = compare(a, b);
-    const QString html = tableHTML({comparison.pairs, comparison.edits, a, b, {{TSTextScopeExportKeyHideAllInvisibles, true}}});
+    const QString html
+        = tableHTML({comparison.pairs, comparison.edits, a, b, {{TSTextScopeExportKeyHideAllInvisibles, true}}});
     static const QRegularExpression cell(QStringLiteral("<td class=\"blob-code [^\"]*\">(.*?)</td>"));
     QStringList sides[2];
     for (const QString &row : rows(html)) {

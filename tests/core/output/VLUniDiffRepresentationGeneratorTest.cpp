@@ -50,10 +50,14 @@ VLTextDiffList changedLines(const QString &a, const QString &b, std::initializer
 const HunkCase hunkCases[] = {
     {"IdenticalTextsGiveNothing", "a\nb\n", "a\nb\n", [](auto &, auto &) { return VLTextDiffList(); }, ""},
     {"FiveEqualLinesStayInOneHunk", fiveApartA, fiveApartB,
-     [](auto &a, auto &b) { return changedLines(a, b, {0, 6}); },
+     [](auto &a, auto &b) {
+         return changedLines(a, b, {0, 6});
+     },
      "@@ -1,7 +1,7 @@\n-c1\n+C1\n e1\n e2\n e3\n e4\n e5\n-c2\n+C2\n"},
     {"SixEqualLinesSplitIntoTwoHunks", sixApartA, sixApartB,
-     [](auto &a, auto &b) { return changedLines(a, b, {0, 7}); },
+     [](auto &a, auto &b) {
+         return changedLines(a, b, {0, 7});
+     },
      "@@ -1,4 +1,4 @@\n-c1\n+C1\n e1\n e2\n e3\n"
      "@@ -5,4 +5,4 @@\n e4\n e5\n e6\n-c2\n+C2\n"},
     {"FirstLineChangeHasNoLeadingContext", "a\nb\nc\nd\ne\n", "X\nb\nc\nd\ne\n",
@@ -72,18 +76,25 @@ const HunkCase hunkCases[] = {
     // The engine may give B's lines before A's; B's unterminated last line
     // must not leave its marker in the middle of the hunk.
     {"InsertionBeforeDeletionWithoutNewlines", "a\nb", "a\nc",
-     [](auto &a, auto &b) { return VLTextDiffList{insertion(a, 1, b, 1, 1), deletion(a, 1, 1, b, 2)}; },
+     [](auto &a, auto &b) {
+         return VLTextDiffList{insertion(a, 1, b, 1, 1), deletion(a, 1, 1, b, 2)};
+     },
      "@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+c\n\\ No newline at end of file\n"},
     {"InsertionBeforeDeletionIsWrittenAfterIt", "a\nb\n", "a\nc\n",
-     [](auto &a, auto &b) { return VLTextDiffList{insertion(a, 1, b, 1, 1), deletion(a, 1, 1, b, 2)}; },
+     [](auto &a, auto &b) {
+         return VLTextDiffList{insertion(a, 1, b, 1, 1), deletion(a, 1, 1, b, 2)};
+     },
      "@@ -1,2 +1,2 @@\n a\n-b\n+c\n"},
     // Patch programs end lines at line feeds only: a change after a NEL,
     // a line separator or a CR takes in the whole line-feed line.
     {"ChangeAfterANextLineTakesTheWholeLine", QStringLiteral("x\u0085y\nz\n"), QStringLiteral("x\u0085Y\nz\n"),
      [](auto &a, auto &b) { return changedLines(a, b, {1}); },
      QStringLiteral("@@ -1,2 +1,2 @@\n-x\u0085y\n+x\u0085Y\n z\n")},
-    {"ChangesOnOneLineFeedLineBecomeOne", QStringLiteral("p\u2028q\u2028r\ns\n"), QStringLiteral("P\u2028q\u2028R\ns\n"),
-     [](auto &a, auto &b) { return changedLines(a, b, {0, 2}); },
+    {"ChangesOnOneLineFeedLineBecomeOne", QStringLiteral("p\u2028q\u2028r\ns\n"),
+     QStringLiteral("P\u2028q\u2028R\ns\n"),
+     [](auto &a, auto &b) {
+         return changedLines(a, b, {0, 2});
+     },
      QStringLiteral("@@ -1,2 +1,2 @@\n-p\u2028q\u2028r\n+P\u2028q\u2028R\n s\n")},
     {"CarriageReturnsAloneMakeOneLine", "a\rb\rc", "a\rX\rc", [](auto &a, auto &b) { return changedLines(a, b, {1}); },
      "@@ -1,1 +1,1 @@\n-a\rb\rc\n\\ No newline at end of file\n+a\rX\rc\n\\ No newline at end of file\n"},

@@ -63,7 +63,8 @@ TextPair randomPair(unsigned seed)
             b.append(QStringLiteral("added %1").arg(random() % 1000));
     }
     const QString terminator = chance(30) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    return {"Random" + std::to_string(seed), joinLines(a, terminator, chance(80)), joinLines(b, terminator, chance(80))};
+    return {"Random" + std::to_string(seed), joinLines(a, terminator, chance(80)),
+            joinLines(b, terminator, chance(80))};
 }
 
 std::vector<TextPair> corpus()
@@ -99,8 +100,10 @@ std::vector<TextPair> corpus()
          joinLines(sixApart, QStringLiteral("\u0085x\n"), true)},
         {"LineSeparatorsInsideLines", joinLines(base, QStringLiteral("\u2028"), true),
          joinLines(shorter, QStringLiteral("\u2028"), true) + lf},
-        {"CarriageReturnsOnly", joinLines(base, QStringLiteral("\r"), true), joinLines(fiveApart, QStringLiteral("\r"), false)},
-        {"NextLineAmongLineFeeds", joinLines(base, lf, true).replace(QStringLiteral("line 4\n"), QStringLiteral("line 4\u0085")),
+        {"CarriageReturnsOnly", joinLines(base, QStringLiteral("\r"), true),
+         joinLines(fiveApart, QStringLiteral("\r"), false)},
+        {"NextLineAmongLineFeeds",
+         joinLines(base, lf, true).replace(QStringLiteral("line 4\n"), QStringLiteral("line 4\u0085")),
          joinLines(fiveApart, lf, true).replace(QStringLiteral("line 2\n"), QStringLiteral("line 2\u0085"))},
     };
     for (unsigned seed = 1; seed <= 40; ++seed)
@@ -138,8 +141,7 @@ testing::AssertionResult run(const QString &folder, const QString &program, cons
     if (!process.waitForFinished(60000))
         return testing::AssertionFailure() << program.toStdString() << " did not finish";
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return testing::AssertionFailure() << program.toStdString() << " failed: "
-                                           << process.readAll().toStdString();
+        return testing::AssertionFailure() << program.toStdString() << " failed: " << process.readAll().toStdString();
     }
     return testing::AssertionSuccess();
 }

@@ -47,7 +47,8 @@ public:
             return std::nullopt;
         if (found->typeId() == QMetaType::QVariantList)
             return found->toList();
-        fail(GettingStartedReadCorruptCode, QStringLiteral("The value of \"%1\" in %2 is not an array.").arg(key, path));
+        fail(GettingStartedReadCorruptCode,
+             QStringLiteral("The value of \"%1\" in %2 is not an array.").arg(key, path));
         return std::nullopt;
     }
 
@@ -58,7 +59,8 @@ public:
             return std::nullopt;
         if (found->typeId() == QMetaType::QString)
             return found->toString();
-        fail(GettingStartedReadCorruptCode, QStringLiteral("The value of \"%1\" in %2 is not a string.").arg(key, path));
+        fail(GettingStartedReadCorruptCode,
+             QStringLiteral("The value of \"%1\" in %2 is not a string.").arg(key, path));
         return std::nullopt;
     }
 
@@ -76,7 +78,8 @@ public:
         case QMetaType::ULongLong:
             return found->toDouble();
         default:
-            fail(GettingStartedReadCorruptCode, QStringLiteral("The value of \"%1\" in %2 is not a number.").arg(key, path));
+            fail(GettingStartedReadCorruptCode,
+                 QStringLiteral("The value of \"%1\" in %2 is not a number.").arg(key, path));
             return std::nullopt;
         }
     }
@@ -167,10 +170,12 @@ std::optional<GettingStartedTooltip> decodeGettingStartedTooltip(GettingStartedP
     GettingStartedTooltip tooltip;
     tooltip.title = decoder.string(*fields, QStringLiteral("title"), path).value_or(QString());
     tooltip.body = decoder.string(*fields, QStringLiteral("body"), path).value_or(QString());
-    const std::optional<int> side = decoder.enumeration(*fields, QStringLiteral("side"), path,
+    const std::optional<int> side = decoder.enumeration(
+        *fields, QStringLiteral("side"), path,
         {QStringLiteral("above"), QStringLiteral("below"), QStringLiteral("leading"), QStringLiteral("trailing")});
-    const std::optional<int> alignment = decoder.enumeration(*fields, QStringLiteral("alignment"), path,
-        {QStringLiteral("start"), QStringLiteral("center"), QStringLiteral("end")});
+    const std::optional<int> alignment
+        = decoder.enumeration(*fields, QStringLiteral("alignment"), path,
+                              {QStringLiteral("start"), QStringLiteral("center"), QStringLiteral("end")});
     tooltip.frame = decoder.rect(*fields, QStringLiteral("frame"), path, false);
     tooltip.maxWidth = decoder.number(*fields, QStringLiteral("maxWidth"), path, false);
     if (decoder.failed())
@@ -209,13 +214,15 @@ std::optional<GettingStartedPage> GettingStartedPage::fromPropertyList(const QVa
         GettingStartedPage decoded;
         decoded.imageName = decoder.string(*fields, QStringLiteral("imageName"), path).value_or(QString());
         decoded.imageSize = decoder.size(*fields, QStringLiteral("imageSize"), path).value_or(QSizeF());
-        decoded.idleDelaySeconds = decoder.duration(*fields, QStringLiteral("idleDelaySeconds"), path, true).value_or(0);
-        decoded.defaultDurationSeconds =
-            decoder.duration(*fields, QStringLiteral("defaultDurationSeconds"), path, true).value_or(0);
+        decoded.idleDelaySeconds
+            = decoder.duration(*fields, QStringLiteral("idleDelaySeconds"), path, true).value_or(0);
+        decoded.defaultDurationSeconds
+            = decoder.duration(*fields, QStringLiteral("defaultDurationSeconds"), path, true).value_or(0);
         const QVariantList callouts = decoder.array(*fields, QStringLiteral("callouts"), path).value_or(QVariantList());
         for (qsizetype index = 0; index < callouts.size() && !decoder.failed(); ++index) {
             const QString calloutPath = QStringLiteral("callouts[%1]").arg(index);
-            if (std::optional<GettingStartedCallout> callout = decodeGettingStartedCallout(decoder, callouts[index], calloutPath))
+            if (std::optional<GettingStartedCallout> callout
+                = decodeGettingStartedCallout(decoder, callouts[index], calloutPath))
                 decoded.callouts.append(*callout);
         }
         if (!decoder.failed())

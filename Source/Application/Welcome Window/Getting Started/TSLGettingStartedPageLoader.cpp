@@ -31,7 +31,10 @@ static std::pair<QString, QString> gettingStartedImageBaseAndExtension(const QSt
 // The error's domain and code with its description, the way one log line tells it.
 static QString gettingStartedErrorText(const PLError &error)
 {
-    return QStringLiteral("Error Domain=%1 Code=%2 \"%3\"").arg(error.domain()).arg(error.code()).arg(error.localizedDescription());
+    return QStringLiteral("Error Domain=%1 Code=%2 \"%3\"")
+        .arg(error.domain())
+        .arg(error.code())
+        .arg(error.localizedDescription());
 }
 
 TSLGettingStartedPageLoader::TSLGettingStartedPageLoader(QString resourceRoot)
@@ -59,7 +62,8 @@ std::optional<GettingStartedPage> TSLGettingStartedPageLoader::loadPage(const QS
     if (path.isEmpty()) {
         failure = PLError(PLError::CocoaDomain, GettingStartedFileNoSuchFileCode);
     } else if (!file.open(QIODevice::ReadOnly)) {
-        failure = PLError(PLError::CocoaDomain, GettingStartedFileReadUnknownCode, {{QStringLiteral("NSFilePath"), path}});
+        failure
+            = PLError(PLError::CocoaDomain, GettingStartedFileReadUnknownCode, {{QStringLiteral("NSFilePath"), path}});
     } else {
         const QByteArray data = file.readAll();
         const QVariant root = TSBinaryPropertyListReader::isBinaryPropertyList(data)
@@ -74,8 +78,8 @@ std::optional<GettingStartedPage> TSLGettingStartedPageLoader::loadPage(const QS
 }
 
 std::optional<GettingStartedPicture> TSLGettingStartedPageLoader::loadImage(const QString &imageName, bool dark,
-                                                                           const QString &pageName,
-                                                                           const QSizeF &imageSize) const
+                                                                            const QString &pageName,
+                                                                            const QSizeF &imageSize) const
 {
     auto [baseName, extension] = gettingStartedImageBaseAndExtension(imageName);
     if (dark)
@@ -103,8 +107,8 @@ TSLGettingStartedPageLoader::loadPageWithImages(const QString &pageName) const
     PLError error;
     const std::optional<GettingStartedPage> page = loadPage(pageName, &error);
     if (!page) {
-        qWarning().noquote() << QStringLiteral("TSLGettingStartedPageHostingController: failed to load page ") + pageName
-                + QStringLiteral(": ") + gettingStartedErrorText(error);
+        qWarning().noquote() << QStringLiteral("TSLGettingStartedPageHostingController: failed to load page ")
+                + pageName + QStringLiteral(": ") + gettingStartedErrorText(error);
         return std::nullopt;
     }
     // A named image (one at the top of the resources, found by its name

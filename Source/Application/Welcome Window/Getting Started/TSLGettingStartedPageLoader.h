@@ -29,7 +29,8 @@ public:
     // The whole sequence a page view runs once: the description, a picture
     // named exactly at the root first, else the light and dark files. A
     // failure logs one line and answers nothing; an empty name does neither.
-    std::optional<std::pair<GettingStartedPage, GettingStartedPageImages>> loadPageWithImages(const QString &pageName) const;
+    std::optional<std::pair<GettingStartedPage, GettingStartedPageImages>>
+    loadPageWithImages(const QString &pageName) const;
 
 private:
     QString resourcePath(const QString &name, const QString &extension, const QString &subdirectory) const;

@@ -43,12 +43,15 @@ void gettingStartedTooltipBody(QTextDocument &document, const GettingStartedTool
 {
     document.setDefaultFont(font);
     document.setDocumentMargin(0);
-    document.setMarkdown(tooltip.body, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    document.setMarkdown(
+        tooltip.body,
+        QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     document.setTextWidth(textWidth);
 }
 
 // A rounded rectangle stroked inside its outline: the shape inset by half the line.
-void gettingStartedStrokeInside(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &brush, qreal lineWidth)
+void gettingStartedStrokeInside(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &brush,
+                                qreal lineWidth)
 {
     const qreal inset = lineWidth / 2;
     QPen pen(brush, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -79,7 +82,8 @@ void gettingStartedSoftShadow(QPainter &painter, const QRectF &rect, qreal corne
 
 } // namespace
 
-TSLGettingStartedPageView::TSLGettingStartedPageView(GettingStartedPage page, GettingStartedPageImages images, QWidget *parent)
+TSLGettingStartedPageView::TSLGettingStartedPageView(GettingStartedPage page, GettingStartedPageImages images,
+                                                     QWidget *parent)
     : QWidget(parent)
     , m_page(std::move(page))
     , m_images(std::move(images))
@@ -116,8 +120,9 @@ qreal TSLGettingStartedPageView::springValue(qreal seconds)
     const qreal naturalFrequency = 2 * std::numbers::pi / SpringResponse;
     const qreal decay = SpringDampingFraction * naturalFrequency;
     const qreal dampedFrequency = naturalFrequency * std::sqrt(1 - SpringDampingFraction * SpringDampingFraction);
-    return 1 - std::exp(-decay * seconds)
-                   * (std::cos(dampedFrequency * seconds) + decay / dampedFrequency * std::sin(dampedFrequency * seconds));
+    return 1
+        - std::exp(-decay * seconds)
+        * (std::cos(dampedFrequency * seconds) + decay / dampedFrequency * std::sin(dampedFrequency * seconds));
 }
 
 QColor TSLGettingStartedPageView::highlightColor()
@@ -128,7 +133,8 @@ QColor TSLGettingStartedPageView::highlightColor()
     return colour;
 }
 
-QPointF TSLGettingStartedPageView::tooltipOrigin(const QRectF &callout, const GettingStartedTooltip &tooltip, const QSizeF &size)
+QPointF TSLGettingStartedPageView::tooltipOrigin(const QRectF &callout, const GettingStartedTooltip &tooltip,
+                                                 const QSizeF &size)
 {
     if (tooltip.frame)
         return tooltip.frame->topLeft();
@@ -147,29 +153,35 @@ QPointF TSLGettingStartedPageView::tooltipOrigin(const QRectF &callout, const Ge
     };
     switch (tooltip.side) {
     case Side::Above:
-        return {along(callout.left(), callout.center().x(), callout.right(), size.width()), callout.top() - TooltipGap - size.height()};
+        return {along(callout.left(), callout.center().x(), callout.right(), size.width()),
+                callout.top() - TooltipGap - size.height()};
     case Side::Below:
-        return {along(callout.left(), callout.center().x(), callout.right(), size.width()), callout.bottom() + TooltipGap};
+        return {along(callout.left(), callout.center().x(), callout.right(), size.width()),
+                callout.bottom() + TooltipGap};
     case Side::Leading:
-        return {callout.left() - TooltipGap - size.width(), along(callout.top(), callout.center().y(), callout.bottom(), size.height())};
+        return {callout.left() - TooltipGap - size.width(),
+                along(callout.top(), callout.center().y(), callout.bottom(), size.height())};
     case Side::Trailing:
-        return {callout.right() + TooltipGap, along(callout.top(), callout.center().y(), callout.bottom(), size.height())};
+        return {callout.right() + TooltipGap,
+                along(callout.top(), callout.center().y(), callout.bottom(), size.height())};
     }
     return callout.bottomLeft();
 }
 
-QPointF TSLGettingStartedPageView::clampedTooltipOffset(const QPointF &origin, const QSizeF &size, const QSizeF &pageArea)
+QPointF TSLGettingStartedPageView::clampedTooltipOffset(const QPointF &origin, const QSizeF &size,
+                                                        const QSizeF &pageArea)
 {
     return {std::min(std::max<qreal>(origin.x(), 0), std::max<qreal>(pageArea.width() - size.width(), 0)),
             std::min(std::max<qreal>(origin.y(), 0), std::max<qreal>(pageArea.height() - size.height(), 0))};
 }
 
-QPointF TSLGettingStartedPageView::tooltipAnchor(TSLGettingStartedTooltipSide side, TSLGettingStartedTooltipAlignment alignment)
+QPointF TSLGettingStartedPageView::tooltipAnchor(TSLGettingStartedTooltipSide side,
+                                                 TSLGettingStartedTooltipAlignment alignment)
 {
     using Side = TSLGettingStartedTooltipSide;
     const qreal position = alignment == TSLGettingStartedTooltipAlignment::Start ? 0
-                           : alignment == TSLGettingStartedTooltipAlignment::Center ? 0.5
-                                                                                     : 1;
+        : alignment == TSLGettingStartedTooltipAlignment::Center                 ? 0.5
+                                                                                 : 1;
     switch (side) {
     case Side::Above:
         return {position, 1};
@@ -192,13 +204,15 @@ void TSLGettingStartedPageView::measureTooltips()
         QTextDocument body;
         gettingStartedTooltipBody(body, tooltip, font(), maxTextWidth);
         const QFontMetricsF titleMetrics(titleFont);
-        const qreal titleWidth = titleMetrics.boundingRect(QRectF(0, 0, maxTextWidth, 1e6), Qt::TextWordWrap, tooltip.title).width();
+        const qreal titleWidth
+            = titleMetrics.boundingRect(QRectF(0, 0, maxTextWidth, 1e6), Qt::TextWordWrap, tooltip.title).width();
         const qreal textWidth = std::min(maxTextWidth, std::max(titleWidth, body.idealWidth()));
         body.setTextWidth(textWidth);
-        const qreal titleHeight =
-            titleMetrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, tooltip.title).height();
-        setTooltipSize(int(index), QSizeF(std::ceil(textWidth + 2 * TooltipPadding),
-                                          std::ceil(titleHeight + 4 + body.size().height() + 2 * TooltipPadding)));
+        const qreal titleHeight
+            = titleMetrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, tooltip.title).height();
+        setTooltipSize(int(index),
+                       QSizeF(std::ceil(textWidth + 2 * TooltipPadding),
+                              std::ceil(titleHeight + 4 + body.size().height() + 2 * TooltipPadding)));
     }
 }
 
@@ -345,7 +359,8 @@ void TSLGettingStartedPageView::updateCalloutAnimations()
 
 qreal TSLGettingStartedPageView::animationValue(const QVariantAnimation *animation) const
 {
-    return animation->state() == QAbstractAnimation::Running ? animation->currentValue().toReal() : animation->endValue().toReal();
+    return animation->state() == QAbstractAnimation::Running ? animation->currentValue().toReal()
+                                                             : animation->endValue().toReal();
 }
 
 std::optional<int> TSLGettingStartedPageView::calloutAt(const QPointF &point) const
@@ -440,8 +455,8 @@ void TSLGettingStartedPageView::paintHighlight(QPainter &painter, int index) con
     const qreal shownOnly = shown * (1 - hovered);
     QColor shadow(Qt::black);
     shadow.setAlphaF(float(0.1 + 0.15 * shownOnly));
-    const QRectF outline = callout.rect.adjusted(HighlightLineWidth / 2, HighlightLineWidth / 2, -HighlightLineWidth / 2,
-                                                 -HighlightLineWidth / 2);
+    const QRectF outline = callout.rect.adjusted(HighlightLineWidth / 2, HighlightLineWidth / 2,
+                                                 -HighlightLineWidth / 2, -HighlightLineWidth / 2);
     gettingStartedSoftShadow(painter, outline.translated(0, 2), radius, shadow, 2.5 - shownOnly, false);
     QColor glow = yellow;
     glow.setAlphaF(float(0.75 * std::max(shown, hovered)));

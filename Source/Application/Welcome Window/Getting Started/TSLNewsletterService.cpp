@@ -49,15 +49,12 @@ QUrl TSLNewsletterService::subscribeURL() const
     return url;
 }
 
-QByteArray TSLNewsletterService::formBody(const QString &apiKey, const QString &listIdentifier, const QString &countryCode,
-                                          const QString &emailAddress)
+QByteArray TSLNewsletterService::formBody(const QString &apiKey, const QString &listIdentifier,
+                                          const QString &countryCode, const QString &emailAddress)
 {
-    const std::pair<const char *, QString> items[] = {{"api_key", apiKey},
-                                                      {"list", listIdentifier},
-                                                      {"country", countryCode},
-                                                      {"gdpr", QStringLiteral("true")},
-                                                      {"hp", QString()},
-                                                      {"boolean", QStringLiteral("true")}};
+    const std::pair<const char *, QString> items[] = {{"api_key", apiKey},      {"list", listIdentifier},
+                                                      {"country", countryCode}, {"gdpr", QStringLiteral("true")},
+                                                      {"hp", QString()},        {"boolean", QStringLiteral("true")}};
     QByteArray body;
     for (const auto &[name, value] : items)
         // A query value keeps what a query may hold, but for the separators and "+".

@@ -24,7 +24,8 @@ QList<TSLWelcomeGettingStartedContentItem> TSLWelcomeGettingStartedContentItem::
 {
     QList<TSLWelcomeGettingStartedContentItem> items;
 
-    TSLWelcomeGettingStartedContentItem intro(RootIdentifier, QStringLiteral("Welcome to Tessellarium"),
+    TSLWelcomeGettingStartedContentItem intro(
+        RootIdentifier, QStringLiteral("Welcome to Tessellarium"),
         QStringLiteral("The following pages give you a brief overview of what Tessellarium can do."));
     intro.showsTitle = false;
     intro.showsDetailView = false;
@@ -32,27 +33,41 @@ QList<TSLWelcomeGettingStartedContentItem> TSLWelcomeGettingStartedContentItem::
     intro.containerWidth = 460;
     items.append(intro);
 
-    items.append(gettingStartedFeatureItem(CompareTextIdentifier, QStringLiteral("Compare Text"),
-        QStringLiteral("Tessellarium compares two pieces of text and shows what has been deleted, added and changed."), 0));
-    items.append(gettingStartedFeatureItem(MergeTextIdentifier, QStringLiteral("Merge Text"),
+    items.append(gettingStartedFeatureItem(
+        CompareTextIdentifier, QStringLiteral("Compare Text"),
+        QStringLiteral("Tessellarium compares two pieces of text and shows what has been deleted, added and changed."),
+        0));
+    items.append(gettingStartedFeatureItem(
+        MergeTextIdentifier, QStringLiteral("Merge Text"),
         QStringLiteral("Tessellarium helps resolve conflicts in multiple versions of code or other text."), 1));
-    items.append(gettingStartedFeatureItem(CompareImageIdentifier, QStringLiteral("Compare (and merge) Images"),
+    items.append(gettingStartedFeatureItem(
+        CompareImageIdentifier, QStringLiteral("Compare (and merge) Images"),
         QStringLiteral("Whether it is two assets of your development project or two versions of a photo, "
-                       "Tessellarium helps you find exact differences."), 2));
-    items.append(gettingStartedFeatureItem(CompareFolderIdentifier, QStringLiteral("Compare entire folders"),
+                       "Tessellarium helps you find exact differences."),
+        2));
+    items.append(gettingStartedFeatureItem(
+        CompareFolderIdentifier, QStringLiteral("Compare entire folders"),
         QStringLiteral("If your files don\u2019t live in a source code management system, or you just need to "
-                       "compare two sets of folders, Tessellarium has you covered."), 3));
-    items.append(gettingStartedFeatureItem(CompareChangesetIdentifier, QStringLiteral("Inspect Changesets"),
+                       "compare two sets of folders, Tessellarium has you covered."),
+        3));
+    items.append(gettingStartedFeatureItem(
+        CompareChangesetIdentifier, QStringLiteral("Inspect Changesets"),
         QStringLiteral("Tessellarium can show you entire source control changesets, coming from git, svn or other "
-                       "tools. Use filters to see what you want to focus on."), -1));
-    items.append(gettingStartedFeatureItem(FileHistoryIdentifier, QStringLiteral("Git File History"),
+                       "tools. Use filters to see what you want to focus on."),
+        -1));
+    items.append(gettingStartedFeatureItem(
+        FileHistoryIdentifier, QStringLiteral("Git File History"),
         QStringLiteral("Powerful integration with Git surfaces the entire history of files, allowing you to compare "
-                       "any versions, either current or previous."), -1));
-    items.append(gettingStartedFeatureItem(IntegrationIdentifier, QStringLiteral("Bring Tessellarium into your workflow"),
+                       "any versions, either current or previous."),
+        -1));
+    items.append(gettingStartedFeatureItem(
+        IntegrationIdentifier, QStringLiteral("Bring Tessellarium into your workflow"),
         QStringLiteral("Tessellarium has powerful integration options. It works with system technologies, source "
-                       "code management systems, and many apps that you already use."), -1));
+                       "code management systems, and many apps that you already use."),
+        -1));
 
-    TSLWelcomeGettingStartedContentItem subscribe(SubscribeIdentifier, QString(),
+    TSLWelcomeGettingStartedContentItem subscribe(
+        SubscribeIdentifier, QString(),
         QStringLiteral("We are continuously working to make the product better for you.\n"
                        "Subscribe to our newsletter to get a summary in your inbox, a few times a year."));
     subscribe.showsDetailView = false;

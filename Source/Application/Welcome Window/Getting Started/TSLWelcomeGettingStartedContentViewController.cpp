@@ -3,12 +3,12 @@
 #include "TSLResponderChain.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QEasingCurve>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QVariantAnimation>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -38,7 +38,8 @@ static QEasingCurve gettingStartedEaseInEaseOut()
     return curve;
 }
 
-void TSLWelcomeGettingStartedContentSegueAnimator::slide(QWidget *pageView, int fromX, int toX, std::function<void()> done)
+void TSLWelcomeGettingStartedContentSegueAnimator::slide(QWidget *pageView, int fromX, int toX,
+                                                         std::function<void()> done)
 {
     const int milliseconds = int(std::lround(m_animationDuration * 1000));
     if (milliseconds <= 0) {
@@ -87,7 +88,7 @@ void TSLWelcomeGettingStartedContentSegueAnimator::animatePresentation(QWidget *
 }
 
 void TSLWelcomeGettingStartedContentSegueAnimator::animateDismissal(QWidget *pageView, QWidget *container,
-                                                                     std::function<void()> done)
+                                                                    std::function<void()> done)
 {
     const QList<QWidget *> pages = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     if (pages.size() >= 2 && pages.last() == pageView)
@@ -247,7 +248,8 @@ void TSLWelcomeGettingStartedContentViewController::showContentAtIndex(qsizetype
     showContentWithIdentifier(m_contentIdentifiers[index], this);
 }
 
-void TSLWelcomeGettingStartedContentViewController::showContentWithIdentifier(const QString &identifier, QObject *sender)
+void TSLWelcomeGettingStartedContentViewController::showContentWithIdentifier(const QString &identifier,
+                                                                              QObject *sender)
 {
     if (identifier.isEmpty()) {
         QApplication::beep();

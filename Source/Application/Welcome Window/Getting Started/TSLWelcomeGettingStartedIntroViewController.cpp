@@ -21,16 +21,19 @@ namespace {
 // Logo; welcome line; product name; description; continue button. The logo
 // starts 3.5 s after the page appears; the button and the welcome line with
 // the product name follow it; the description comes last.
-constexpr TSLStagedFade GettingStartedIntroFades[] = {
-    {3.5, 2, QEasingCurve::InQuad}, {5.5, 2, QEasingCurve::InQuad}, {5.5, 4, QEasingCurve::InQuad},
-    {9.5, 1, QEasingCurve::InOutQuad}, {5.5, 2, QEasingCurve::InOutQuad}};
+constexpr TSLStagedFade GettingStartedIntroFades[] = {{3.5, 2, QEasingCurve::InQuad},
+                                                      {5.5, 2, QEasingCurve::InQuad},
+                                                      {5.5, 4, QEasingCurve::InQuad},
+                                                      {9.5, 1, QEasingCurve::InOutQuad},
+                                                      {5.5, 2, QEasingCurve::InOutQuad}};
 
 // The narrowest width at which the text takes no more lines than at the
 // widest: its lines come out about even, and none holds a lone last word.
 int balancedTextWidth(const QFontMetrics &metrics, const QString &text, int widest)
 {
     const auto lineCount = [&](int width) {
-        return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height() / metrics.lineSpacing();
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height()
+            / metrics.lineSpacing();
     };
     const int fewest = lineCount(widest);
     int narrow = 1;

@@ -26,7 +26,8 @@ public:
     // The staged fade-in, from the page's appearance (seconds).
     static constexpr int FadeInMilliseconds = 10500;
 
-    explicit TSLWelcomeGettingStartedIntroViewController(TSLWelcomeGettingStartedContentItem item, QObject *parent = nullptr);
+    explicit TSLWelcomeGettingStartedIntroViewController(TSLWelcomeGettingStartedContentItem item,
+                                                         QObject *parent = nullptr);
 
     void setWelcomeContext(TSLWelcomeWindowContext *context) override;
     TSLWelcomeWindowContext *welcomeContext() const;

@@ -131,7 +131,9 @@ void TSLWelcomeGettingStartedSubscribeViewController::loadView()
     m_statusLabel->setAlignment(Qt::AlignCenter);
     emailColumn->addWidget(m_statusLabel);
     // Pressing the button is the consent the form reports.
-    auto *consent = new QLabel(QStringLiteral("By subscribing you agree to receive the newsletter; every issue has a link to unsubscribe."), m_emailRow);
+    auto *consent = new QLabel(
+        QStringLiteral("By subscribing you agree to receive the newsletter; every issue has a link to unsubscribe."),
+        m_emailRow);
     consent->setWordWrap(true);
     consent->setAlignment(Qt::AlignCenter);
     consent->setForegroundRole(QPalette::PlaceholderText);
@@ -156,7 +158,8 @@ void TSLWelcomeGettingStartedSubscribeViewController::loadView()
     column->addLayout(links);
     column->addStretch();
 
-    connect(m_emailField, &QLineEdit::textEdited, this, &TSLWelcomeGettingStartedSubscribeViewController::setEmailAddress);
+    connect(m_emailField, &QLineEdit::textEdited, this,
+            &TSLWelcomeGettingStartedSubscribeViewController::setEmailAddress);
     connect(m_emailField, &QLineEdit::returnPressed, this, [this] { subscribe(m_subscribeButton); });
     connect(m_subscribeButton, &QPushButton::clicked, this, [this] { subscribe(m_subscribeButton); });
     page->installEventFilter(this);
@@ -211,7 +214,8 @@ void TSLWelcomeGettingStartedSubscribeViewController::setValidationErrorMessage(
     m_validationTimer = new QTimer(this);
     m_validationTimer->setSingleShot(true);
     m_validationTimer->setInterval(ValidationDelayMilliseconds);
-    connect(m_validationTimer, &QTimer::timeout, this, &TSLWelcomeGettingStartedSubscribeViewController::showPendingValidationError);
+    connect(m_validationTimer, &QTimer::timeout, this,
+            &TSLWelcomeGettingStartedSubscribeViewController::showPendingValidationError);
     m_validationTimer->start();
 }
 
@@ -295,8 +299,8 @@ void TSLWelcomeGettingStartedSubscribeViewController::shakeErrorLabel()
     shake->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TSLWelcomeGettingStartedSubscribeViewController::subscribeEmailAddressToNewsletter(const QString &address,
-                                                                                       std::function<void(bool)> completion)
+void TSLWelcomeGettingStartedSubscribeViewController::subscribeEmailAddressToNewsletter(
+    const QString &address, std::function<void(bool)> completion)
 {
     setStatusMessage(SubscribingMessage);
     if (!m_service.isAvailable()) {

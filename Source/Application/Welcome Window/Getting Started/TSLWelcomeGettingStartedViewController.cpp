@@ -9,12 +9,12 @@
 #include "TSLWelcomeGettingStartedSubscribeViewController.h"
 #include "TSLWelcomeHeaderViewController.h"
 #include "TSLWelcomeWindowContext.h"
-#include "TSToolbarSegmentedControl.h"
 #include "TSThemeColors.h"
+#include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
 
-#include <QEvent>
 #include <QEasingCurve>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +36,7 @@ struct GettingStartedSegment
 
 // One segment per feature page; the tag is the page's index in the tour.
 constexpr GettingStartedSegment GettingStartedSegments[] = {
-    {"Compare Text", 1}, {"Merge Text", 2}, {"Compare Images", 3}, {"Compare Folders", 4},
+    {"Compare Text", 1},       {"Merge Text", 2},   {"Compare Images", 3}, {"Compare Folders", 4},
     {"Compare Changesets", 5}, {"File History", 6}, {"Integration", 7},
 };
 
@@ -122,7 +122,8 @@ void TSLWelcomeGettingStartedViewController::loadView()
     column->addWidget(m_detailContainer);
 
     m_contentViewController = new TSLWelcomeGettingStartedContentViewController(
-        [this](const TSLWelcomeGettingStartedContentItem &item) { return makeContentPage(item, m_welcomeContext); }, this);
+        [this](const TSLWelcomeGettingStartedContentItem &item) { return makeContentPage(item, m_welcomeContext); },
+        this);
     addChildViewController(m_contentViewController);
     m_container = m_contentViewController->view();
     m_container->setParent(front);
@@ -149,19 +150,20 @@ void TSLWelcomeGettingStartedViewController::loadView()
     connect(m_forwardShortcut, &QShortcut::activated, m_forwardButton, &QPushButton::animateClick);
     connect(m_sampleButton, &QPushButton::clicked, this, [this] { showExampleButtonClicked(m_sampleButton); });
     setupGradientViews();
-    m_whiteGradientFade =
-        TSLStagedFadeTimeline(this, WhiteGradientFadeMilliseconds, [this](qreal seconds) { fadeInWhiteGradient(seconds); });
+    m_whiteGradientFade = TSLStagedFadeTimeline(this, WhiteGradientFadeMilliseconds,
+                                                [this](qreal seconds) { fadeInWhiteGradient(seconds); });
     page->installEventFilter(this);
     setView(page);
     // The intro became current while the content view loaded, before the
     // frame was listening: show it now, without animation.
-    if (const std::optional<TSLWelcomeGettingStartedContentItem> intro =
-            contentItem(m_contentViewController->currentContentViewController()))
+    if (const std::optional<TSLWelcomeGettingStartedContentItem> intro
+        = contentItem(m_contentViewController->currentContentViewController()))
         showItem(*intro, 0);
 }
 
-QKViewController *TSLWelcomeGettingStartedViewController::makeContentPage(const TSLWelcomeGettingStartedContentItem &item,
-                                                                         TSLWelcomeWindowContext *context)
+QKViewController *
+TSLWelcomeGettingStartedViewController::makeContentPage(const TSLWelcomeGettingStartedContentItem &item,
+                                                        TSLWelcomeWindowContext *context)
 {
     if (item.identifier == TSLWelcomeGettingStartedContentItem::RootIdentifier) {
         auto *intro = new TSLWelcomeGettingStartedIntroViewController(item);
@@ -290,11 +292,13 @@ void TSLWelcomeGettingStartedViewController::showExampleButtonClicked(QObject *)
 
 void TSLWelcomeGettingStartedViewController::updateColorWheelAlpha()
 {
-    const bool isIntro = m_displayedItem && m_displayedItem->identifier == TSLWelcomeGettingStartedContentItem::RootIdentifier;
+    const bool isIntro
+        = m_displayedItem && m_displayedItem->identifier == TSLWelcomeGettingStartedContentItem::RootIdentifier;
     if (!isIntro)
         m_colorGradientView->setAlphaValue(GettingStartedOtherWheelAlpha);
     else
-        m_colorGradientView->setAlphaValue(isDark() ? GettingStartedIntroWheelAlphaDark : GettingStartedIntroWheelAlpha);
+        m_colorGradientView->setAlphaValue(isDark() ? GettingStartedIntroWheelAlphaDark
+                                                    : GettingStartedIntroWheelAlpha);
 }
 
 bool TSLWelcomeGettingStartedViewController::eventFilter(QObject *watched, QEvent *event)
@@ -325,7 +329,8 @@ void TSLWelcomeGettingStartedViewController::fadeInWhiteGradient(qreal seconds)
                                                                        GettingStartedGlowFadeDuration));
     m_whiteGradientView->setLocations(
         TSLStagedFadeInterpolated(GettingStartedInitialLocations, GettingStartedMiddleLocations, progress));
-    m_whiteGradientView->setAlphaValues(TSLStagedFadeInterpolated(GettingStartedInitialAlphas, GettingStartedMiddleAlphas, progress));
+    m_whiteGradientView->setAlphaValues(
+        TSLStagedFadeInterpolated(GettingStartedInitialAlphas, GettingStartedMiddleAlphas, progress));
 }
 
 void TSLWelcomeGettingStartedViewController::viewDidDisappear()

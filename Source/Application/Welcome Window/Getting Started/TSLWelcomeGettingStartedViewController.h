@@ -38,13 +38,17 @@ public:
 
     std::optional<QString> windowTitle() const override { return QStringLiteral("Getting Started"); }
     std::optional<bool> titlebarAppearsTransparent() const override { return true; }
-    std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &) const override { return QStringList(); }
+    std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &) const override
+    {
+        return QStringList();
+    }
     void setWelcomeContext(TSLWelcomeWindowContext *context) override;
 
     // The tour's page for an item: the intro, an annotated feature page
     // (its description named after the identifier, "Pages/CompareText" for
     // "TSLWelcomeGettingStartedCompareText") or the newsletter page.
-    static QKViewController *makeContentPage(const TSLWelcomeGettingStartedContentItem &item, TSLWelcomeWindowContext *context);
+    static QKViewController *makeContentPage(const TSLWelcomeGettingStartedContentItem &item,
+                                             TSLWelcomeWindowContext *context);
     static QString pageNameForIdentifier(const QString &identifier);
 
     TSLWelcomeGettingStartedContentViewController *contentViewController() const;

@@ -29,8 +29,8 @@ public:
     using Pointer = std::shared_ptr<TSLCommonComparisonMultiCellConfiguration>;
 
     static Pointer configurationWithIcon(const QIcon &icon, const QString &title, const QString &description,
-                                         const QString &summaryFormat, const QList<TSLCommonComparisonSingleEntry> &entries,
-                                         qint64 selectedIndex);
+                                         const QString &summaryFormat,
+                                         const QList<TSLCommonComparisonSingleEntry> &entries, qint64 selectedIndex);
 
     QIcon icon;
     QString title;

@@ -217,7 +217,8 @@ bool TSLRecentGitRepositoryManager::addRecentRepositoryAtURL(const QUrl &url, QW
     // Adding goes through the cache, which records the enclosing working copy.
     if (TSLGitRepositoryCache::sharedCache().repositoryForURL(url, true, false))
         return true;
-    auto *alert = new QMessageBox(QMessageBox::Warning, QString(), NoRepositoryAddedTitle, QMessageBox::Ok, alertParent);
+    auto *alert
+        = new QMessageBox(QMessageBox::Warning, QString(), NoRepositoryAddedTitle, QMessageBox::Ok, alertParent);
     alert->setInformativeText(NoRepositoryAddedText);
     alert->setObjectName(QStringLiteral("TSLNoRepositoryAddedAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -25,7 +25,8 @@ public:
     static inline const QString AddPanelPrompt = QStringLiteral("Add Repository");
     static inline const QString AddPanelMessage = QStringLiteral("Select a folder that is part of a git working copy:");
     static inline const QString NoRepositoryAddedTitle = QStringLiteral("No Repository added.");
-    static inline const QString NoRepositoryAddedText = QStringLiteral("The selected folder is not part of a git working copy.");
+    static inline const QString NoRepositoryAddedText
+        = QStringLiteral("The selected folder is not part of a git working copy.");
     // The cap when the recent-documents maximum is 0.
     static constexpr qint64 DefaultRecentRepositoryCount = 10;
 

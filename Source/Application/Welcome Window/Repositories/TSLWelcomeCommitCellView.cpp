@@ -30,10 +30,9 @@ static const QColor commitCellAgeGrey(142, 142, 147);
 static QColor commitCellBlend(const QColor &from, const QColor &to, double fraction)
 {
     const double keep = 1.0 - fraction;
-    return QColor::fromRgbF(float(from.redF() * keep + to.redF() * fraction),
-                            float(from.greenF() * keep + to.greenF() * fraction),
-                            float(from.blueF() * keep + to.blueF() * fraction),
-                            float(from.alphaF() * keep + to.alphaF() * fraction));
+    return QColor::fromRgbF(
+        float(from.redF() * keep + to.redF() * fraction), float(from.greenF() * keep + to.greenF() * fraction),
+        float(from.blueF() * keep + to.blueF() * fraction), float(from.alphaF() * keep + to.alphaF() * fraction));
 }
 
 TSLWelcomeCommitCellView::TSLWelcomeCommitCellView(QWidget *parent)
@@ -133,7 +132,7 @@ QFont TSLWelcomeCommitCellView::filesFont()
 
 const QList<QColor> &TSLWelcomeCommitCellView::weekdayColors()
 {
-    static const QList<QColor> colors {
+    static const QList<QColor> colors{
         QColor(0xE5, 0x48, 0x4D), QColor(0x3E, 0x8E, 0xF7), QColor(0x30, 0xB0, 0xC7), QColor(0x34, 0xC7, 0x59),
         QColor(0xF2, 0xB7, 0x05), QColor(0xFF, 0x8A, 0x3D), QColor(0xAF, 0x52, 0xDE),
     };
@@ -183,15 +182,18 @@ QString TSLWelcomeCommitCellView::filesTooltipForCount(qint64 count)
 
 void TSLWelcomeCommitCellView::setCommitChanges(const std::optional<QList<TSLGitHistoryItem>> &changes)
 {
-    const bool isNew = changes.has_value() != m_commitChanges.has_value()
-        || (changes && changes->size() != m_commitChanges->size());
+    const bool isNew
+        = changes.has_value() != m_commitChanges.has_value() || (changes && changes->size() != m_commitChanges->size());
     m_commitChanges = changes;
     if (isNew && changes) {
         QPointer<TSLWelcomeCommitCellView> cell(this);
-        QMetaObject::invokeMethod(this, [cell] {
-            if (cell)
-                cell->updateFilesUI(false);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [cell] {
+                if (cell)
+                    cell->updateFilesUI(false);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -199,8 +201,9 @@ void TSLWelcomeCommitCellView::setCommitChanges(const std::optional<QList<TSLGit
 void TSLWelcomeCommitCellView::showAvatar(const QString &name, const QString &email)
 {
     const QPointer<TSLWelcomeCommitCellView> self(this);
-    TSLGravatarService::shared().showAvatarInLabel(*m_authorImageView, QSize(AvatarPointSize, AvatarPointSize), name, email,
-                                                   [self, email] { return self && self->m_commit && self->m_commit->authorEmail() == email; });
+    TSLGravatarService::shared().showAvatarInLabel(
+        *m_authorImageView, QSize(AvatarPointSize, AvatarPointSize), name, email,
+        [self, email] { return self && self->m_commit && self->m_commit->authorEmail() == email; });
 }
 
 void TSLWelcomeCommitCellView::configureForCommit(const std::shared_ptr<TSLGitCommit> &commit,
@@ -233,8 +236,8 @@ void TSLWelcomeCommitCellView::configureForCommit(const std::shared_ptr<TSLGitCo
     const QDateTime date = commit->committerDate();
     m_dateLabel->setToolTip(TSLGitFormatters::fullGitDateFormatter().stringFromDate(date));
     if (date.isValid()) {
-        const PLDateFormatter &formatter =
-            isToday(date) ? TSLGitFormatters::mediumGitTodayDateFormatter() : TSLGitFormatters::mediumGitDateFormatter();
+        const PLDateFormatter &formatter = isToday(date) ? TSLGitFormatters::mediumGitTodayDateFormatter()
+                                                         : TSLGitFormatters::mediumGitDateFormatter();
         m_dateLabel->setText(formatter.stringFromDate(date));
         m_dateColor = textColorForDate(date);
         m_clockImageView->setToolTip(TSLGitFormatters::weekdayFormatter().stringFromDate(date));
@@ -251,13 +254,16 @@ void TSLWelcomeCommitCellView::configureForCommit(const std::shared_ptr<TSLGitCo
             // The answer may come on the service's thread: the cell is only touched on the main thread. The
             // queued call must not own the commit: dropped at exit under the event queue's lock, it would
             // release the repository, whose monitor posts an event and waits for that same lock.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [cell, askedCommit, changes] {
-                if (!cell)
-                    return;
-                const std::shared_ptr<TSLGitCommit> asked = askedCommit.lock();
-                const bool same = asked && cell->m_commit && cell->m_commit->isEqualToCommit(asked.get());
-                cell->setCommitChanges(same ? std::optional(changes) : std::nullopt);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [cell, askedCommit, changes] {
+                    if (!cell)
+                        return;
+                    const std::shared_ptr<TSLGitCommit> asked = askedCommit.lock();
+                    const bool same = asked && cell->m_commit && cell->m_commit->isEqualToCommit(asked.get());
+                    cell->setCommitChanges(same ? std::optional(changes) : std::nullopt);
+                },
+                Qt::QueuedConnection);
         });
     }
     m_loadingFiles = !m_commitChanges.has_value();
@@ -316,7 +322,8 @@ void TSLWelcomeCommitCellView::resizeEvent(QResizeEvent *event)
 
 QWidget *TSLWelcomeCommitCellView::detailsPopover() const
 {
-    return m_detailViewController && m_detailViewController->popoverPresented() ? m_detailViewController->popover() : nullptr;
+    return m_detailViewController && m_detailViewController->popoverPresented() ? m_detailViewController->popover()
+                                                                                : nullptr;
 }
 
 void TSLWelcomeCommitCellView::toggleCommitDetails(QWidget *sender)
@@ -328,7 +335,8 @@ void TSLWelcomeCommitCellView::toggleCommitDetails(QWidget *sender)
     if (!m_commit)
         return;
     if (!m_detailViewController) {
-        m_detailViewController = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, nullptr, this);
+        m_detailViewController
+            = TSLGitCommitDetailViewControllerFactory::newDetailViewController(nullptr, nullptr, this);
         TSLGitCommitDetailViewControllerFactory::prepareDetailViewControllerForCommitMode(*m_detailViewController);
     }
     m_detailViewController->setCommit(m_commit);
@@ -350,7 +358,8 @@ void TSLWelcomeCommitCellView::hashViewOpenChangesetForCommitHashes(TSLCommitHas
         TSDocumentController::sharedDocumentController().openChangesetForConfiguration(configuration);
 }
 
-void TSLWelcomeCommitCellView::hashViewOpenLinkForCommit(TSLCommitHashView &, const std::shared_ptr<TSLGitCommit> &commit)
+void TSLWelcomeCommitCellView::hashViewOpenLinkForCommit(TSLCommitHashView &,
+                                                         const std::shared_ptr<TSLGitCommit> &commit)
 {
     if (!commit || !m_userSettings)
         return;

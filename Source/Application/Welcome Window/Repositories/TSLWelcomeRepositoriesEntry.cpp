@@ -4,8 +4,8 @@
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryMonitor.h"
-#include "VLOperationQueue.h"
 #include "TSLPathDisplayString.h"
+#include "VLOperationQueue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +19,9 @@ TSLWelcomeRepositoriesEntry::Pointer TSLWelcomeRepositoriesEntry::entryForAdd()
     return Pointer(new TSLWelcomeRepositoriesEntry);
 }
 
-TSLWelcomeRepositoriesEntry::Pointer TSLWelcomeRepositoriesEntry::entryForRepository(
-    const std::shared_ptr<TSLGitRepository> &repository, TimerScheduler scheduler)
+TSLWelcomeRepositoriesEntry::Pointer
+TSLWelcomeRepositoriesEntry::entryForRepository(const std::shared_ptr<TSLGitRepository> &repository,
+                                                TimerScheduler scheduler)
 {
     Pointer entry(new TSLWelcomeRepositoriesEntry);
     entry->m_repository = repository;
@@ -239,7 +240,6 @@ size_t TSLWelcomeRepositoriesEntry::hash() const
 QString TSLWelcomeRepositoriesEntry::description() const
 {
     return QStringLiteral("<%1 %2 '%3'>")
-        .arg(QString::fromLatin1(metaObject()->className()),
-             QStringLiteral("0x%1").arg(quintptr(this), 0, 16),
+        .arg(QString::fromLatin1(metaObject()->className()), QStringLiteral("0x%1").arg(quintptr(this), 0, 16),
              m_repository ? m_repository->description() : QString());
 }

@@ -39,7 +39,7 @@ public:
     static inline const QString OneItemTooltipFormat = QStringLiteral("Open Changeset for %ld Item.");
     static inline const QString ItemsTooltipFormat = QStringLiteral("Open Changeset for %ld Items.");
     static inline const QString LogoFileName = QStringLiteral("logo.png");
-    static constexpr std::chrono::milliseconds UpdateDelay {2000};
+    static constexpr std::chrono::milliseconds UpdateDelay{2000};
 
     static Pointer entryForAdd();
     // The entry starts loading at once.

@@ -74,7 +74,8 @@ TSLWelcomeRepositoriesNavigationController::~TSLWelcomeRepositoriesNavigationCon
         m_refsPickPopover->deleteLater();
 }
 
-TSLWelcomeRepositoryDetailViewController *TSLWelcomeRepositoriesNavigationController::currentDetailViewController() const
+TSLWelcomeRepositoryDetailViewController *
+TSLWelcomeRepositoriesNavigationController::currentDetailViewController() const
 {
     return m_currentDetailViewController;
 }
@@ -114,7 +115,8 @@ void TSLWelcomeRepositoriesNavigationController::loadView()
     restoreStateFromUserDefaults();
 }
 
-void TSLWelcomeRepositoriesNavigationController::pushDetailViewController(TSLWelcomeRepositoryDetailViewController *detail)
+void TSLWelcomeRepositoriesNavigationController::pushDetailViewController(
+    TSLWelcomeRepositoryDetailViewController *detail)
 {
     if (!detail)
         return;
@@ -171,13 +173,15 @@ void TSLWelcomeRepositoriesNavigationController::updateTitlebar()
     auto *window = isViewLoaded() ? qobject_cast<TSWindow *>(view()->window()) : nullptr;
     auto *controller = window ? qobject_cast<TSLWelcomeWindowController *>(window->windowController()) : nullptr;
     // Only the page on show speaks for the title bar and the toolbar.
-    if (controller && controller->tabViewController() && controller->tabViewController()->currentViewController() == this)
+    if (controller && controller->tabViewController()
+        && controller->tabViewController()->currentViewController() == this)
         controller->updateTitlebarForChildViewController(*this);
 }
 
 void TSLWelcomeRepositoriesNavigationController::saveStateToUserDefaults() const
 {
-    const QString gitFolder = m_selectedRepository ? QDir::cleanPath(m_selectedRepository->repositoryURL().toLocalFile()) : QString();
+    const QString gitFolder
+        = m_selectedRepository ? QDir::cleanPath(m_selectedRepository->repositoryURL().toLocalFile()) : QString();
     PLUserDefaults::standardUserDefaults().setObject(gitFolder, RestorableStateKey);
 }
 
@@ -186,12 +190,13 @@ void TSLWelcomeRepositoriesNavigationController::restoreStateFromUserDefaults()
     const QString gitFolder = PLUserDefaults::standardUserDefaults().stringForKey(RestorableStateKey);
     if (gitFolder.isEmpty() || !QFileInfo(gitFolder).isDir())
         return;
-    const std::shared_ptr<TSLGitRepository> repository =
-        TSLGitRepository::decode(QCborMap {{QStringLiteral("gitURL"), QCborValue(QUrl::fromLocalFile(gitFolder))}});
+    const std::shared_ptr<TSLGitRepository> repository
+        = TSLGitRepository::decode(QCborMap{{QStringLiteral("gitURL"), QCborValue(QUrl::fromLocalFile(gitFolder))}});
     if (!repository)
         return;
     m_selectedRepository = repository;
-    auto *detail = new TSLWelcomeRepositoryDetailViewController(TSLWelcomeRepositoriesEntry::entryForRepository(repository));
+    auto *detail
+        = new TSLWelcomeRepositoryDetailViewController(TSLWelcomeRepositoriesEntry::entryForRepository(repository));
     connect(detail, &TSLWelcomeRepositoryDetailViewController::popDetailViewControllerRequested, this,
             [this] { popDetailViewController(); });
     m_itemWrapper->setDisplayedViewController(detail);
@@ -232,19 +237,22 @@ std::optional<QString> TSLWelcomeRepositoriesNavigationController::toolbarIdenti
     return m_selectedRepository ? RepositoryDetailToolbarIdentifier : RepositoriesToolbarIdentifier;
 }
 
-std::optional<QStringList> TSLWelcomeRepositoriesNavigationController::itemIdentifiersForToolbarWithIdentifier(
-    const QString &identifier) const
+std::optional<QStringList>
+TSLWelcomeRepositoriesNavigationController::itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const
 {
     if (identifier == RepositoryDetailToolbarIdentifier)
-        return QStringList {TSLToolbar::TSToolbarBackItemIdentifier,       FlexibleSpaceItemIdentifier,
-                            TSLToolbar::TSToolbarRevealInFinderIdentifier, TSLToolbar::TSToolbarOpenInTerminalIdentifier,
-                            CompareItemIdentifier,                         SearchItemIdentifier};
-    return QStringList {TSLToolbar::TSToolbarLogoItemIdentifier, FlexibleSpaceItemIdentifier,
-                        TSLToolbar::TSToolbarPasteAsFileItemIdentifier, TSLToolbar::TSToolbarAddFileItemIdentifier};
+        return QStringList{TSLToolbar::TSToolbarBackItemIdentifier,
+                           FlexibleSpaceItemIdentifier,
+                           TSLToolbar::TSToolbarRevealInFinderIdentifier,
+                           TSLToolbar::TSToolbarOpenInTerminalIdentifier,
+                           CompareItemIdentifier,
+                           SearchItemIdentifier};
+    return QStringList{TSLToolbar::TSToolbarLogoItemIdentifier, FlexibleSpaceItemIdentifier,
+                       TSLToolbar::TSToolbarPasteAsFileItemIdentifier, TSLToolbar::TSToolbarAddFileItemIdentifier};
 }
 
-QAction *TSLWelcomeRepositoriesNavigationController::toolbarItemForChildItemIdentifier(TSLToolbar &, const QString &identifier,
-                                                                                        bool)
+QAction *TSLWelcomeRepositoriesNavigationController::toolbarItemForChildItemIdentifier(TSLToolbar &,
+                                                                                       const QString &identifier, bool)
 {
     if (identifier == FlexibleSpaceItemIdentifier) {
         auto *item = new TSLWindowToolbarItem(identifier);
@@ -253,7 +261,8 @@ QAction *TSLWelcomeRepositoriesNavigationController::toolbarItemForChildItemIden
         item->setView(spacer);
         return item;
     }
-    if (identifier == TSLToolbar::TSToolbarRevealInFinderIdentifier || identifier == TSLToolbar::TSToolbarOpenInTerminalIdentifier)
+    if (identifier == TSLToolbar::TSToolbarRevealInFinderIdentifier
+        || identifier == TSLToolbar::TSToolbarOpenInTerminalIdentifier)
         return TSLToolbar::toolbarItemForIdentifier(identifier, this);
     if (identifier == CompareItemIdentifier) {
         auto *item = new TSLWindowToolbarItem(identifier);
@@ -325,8 +334,8 @@ QMenu *TSLWelcomeRepositoriesNavigationController::searchMenuTemplate()
     } rows[] = {{"Filter List", 0, "Removes items that don't match the search string", "line.3.horizontal.decrease"},
                 {"Select in List", 1, "Selects all matching commits", "filemenu.and.selection"}};
     for (const auto &row : rows) {
-        QAction *item = m_searchMenu->addAction(TSLSymbolImage::pixmapForSymbol(QString::fromLatin1(row.symbol), 14, tint),
-                                                QString::fromUtf8(row.title));
+        QAction *item = m_searchMenu->addAction(
+            TSLSymbolImage::pixmapForSymbol(QString::fromLatin1(row.symbol), 14, tint), QString::fromUtf8(row.title));
         item->setData(row.tag);
         item->setToolTip(QString::fromUtf8(row.toolTip));
         item->setCheckable(true);
@@ -338,7 +347,8 @@ QMenu *TSLWelcomeRepositoriesNavigationController::searchMenuTemplate()
             if (item->isSeparator())
                 continue;
             item->setEnabled(m_currentDetailViewController != nullptr);
-            item->setChecked(m_currentDetailViewController && item->data().toULongLong() == m_currentDetailViewController->searchType());
+            item->setChecked(m_currentDetailViewController
+                             && item->data().toULongLong() == m_currentDetailViewController->searchType());
         }
     });
     return m_searchMenu;

@@ -51,7 +51,8 @@ class TSLWelcomeRepositoriesNavigationController : public QKViewController,
     Q_OBJECT
 
 public:
-    static inline const QString RestorableStateKey = QStringLiteral("TSLWelcomeRepositoriesNavigationControllerRestorableState");
+    static inline const QString RestorableStateKey
+        = QStringLiteral("TSLWelcomeRepositoriesNavigationControllerRestorableState");
     static inline const QString WindowTitle = QStringLiteral("Repositories");
     static inline const QString RepositoryDetailToolbarIdentifier = QStringLiteral("RepositoryDetail");
     static inline const QString RepositoriesToolbarIdentifier = QStringLiteral("Repositories");
@@ -65,7 +66,11 @@ public:
     static constexpr int SearchFieldWidth = 230;
     static constexpr int TransitionMilliseconds = 400;
     // How the last tab change went: sliding forward or backward with a cross-fade, or at once.
-    enum TransitionOptions : int { TransitionNone = 0, TransitionSlideForward = 0x141, TransitionSlideBackward = 0x181 };
+    enum TransitionOptions : int {
+        TransitionNone = 0,
+        TransitionSlideForward = 0x141,
+        TransitionSlideBackward = 0x181
+    };
 
     explicit TSLWelcomeRepositoriesNavigationController(QObject *parent = nullptr);
     ~TSLWelcomeRepositoriesNavigationController() override;
@@ -99,7 +104,8 @@ public:
     std::optional<bool> titlebarAppearsTransparent() const override { return !m_selectedRepository; }
     std::optional<QString> toolbarIdentifier() const override;
     std::optional<QStringList> itemIdentifiersForToolbarWithIdentifier(const QString &identifier) const override;
-    QAction *toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier, bool willBeInserted) override;
+    QAction *toolbarItemForChildItemIdentifier(TSLToolbar &toolbar, const QString &identifier,
+                                               bool willBeInserted) override;
     bool respondsToBackButtonAction() const override { return true; }
     void backButtonAction() override { popDetailViewController(); }
     // TSLResettableViewController

@@ -53,7 +53,8 @@ TSLWelcomeRepositoriesViewController::TSLWelcomeRepositoriesViewController(QObje
 
 TSLWelcomeRepositoriesViewController::~TSLWelcomeRepositoriesViewController() = default;
 
-QSizeF TSLWelcomeRepositoriesViewController::tileSizeForGridWidth(double gridWidth, double pageWidth, double leftContentInset)
+QSizeF TSLWelcomeRepositoriesViewController::tileSizeForGridWidth(double gridWidth, double pageWidth,
+                                                                  double leftContentInset)
 {
     double width = gridWidth;
     // A grid that spans the page leaves the scroll area's inset to the tiles.
@@ -62,7 +63,8 @@ QSizeF TSLWelcomeRepositoriesViewController::tileSizeForGridWidth(double gridWid
     return QSizeF((width - 2 * SectionInset - InteritemSpacing) * 0.5, TileHeight);
 }
 
-void TSLWelcomeRepositoriesViewController::setNavigationController(TSLWelcomeRepositoriesNavigationController *controller)
+void TSLWelcomeRepositoriesViewController::setNavigationController(
+    TSLWelcomeRepositoriesNavigationController *controller)
 {
     m_navigationController = controller;
 }
@@ -137,11 +139,12 @@ void TSLWelcomeRepositoriesViewController::loadView()
 
     m_contextMenu = new QMenu(page);
     const QColor tint = QApplication::palette().color(QPalette::Text);
-    m_contextMenu->addAction(TSLSymbolImage::pixmapForSymbol(QStringLiteral("plus"), 14, tint), AddRepositoryTitle, this,
-                             [this] { addRepository(view()); });
+    m_contextMenu->addAction(TSLSymbolImage::pixmapForSymbol(QStringLiteral("plus"), 14, tint), AddRepositoryTitle,
+                             this, [this] { addRepository(view()); });
     m_contextMenu->addSeparator();
     m_contextMenu->addAction(TSLSymbolImage::pixmapForSymbol(QStringLiteral("xmark.circle.fill"), 14, tint),
-                             ClearRecentRepositoriesTitle, this, &TSLWelcomeRepositoriesViewController::clearRecentRepositories);
+                             ClearRecentRepositoriesTitle, this,
+                             &TSLWelcomeRepositoriesViewController::clearRecentRepositories);
     connect(m_collectionView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { m_contextMenu->popup(m_collectionView->mapToGlobal(position)); });
     page->installEventFilter(this);
@@ -216,7 +219,8 @@ void TSLWelcomeRepositoriesViewController::addRepository(QObject *sender)
     TSLRecentGitRepositoryManager::sharedManager().addRecentRepository(sender);
 }
 
-void TSLWelcomeRepositoriesViewController::openRepositoryDetailForEntry(const TSLWelcomeRepositoriesEntry::Pointer &entry)
+void TSLWelcomeRepositoriesViewController::openRepositoryDetailForEntry(
+    const TSLWelcomeRepositoriesEntry::Pointer &entry)
 {
     if (!entry) {
         QApplication::beep();
@@ -241,14 +245,14 @@ void TSLWelcomeRepositoriesViewController::removeRepositoryForEntry(const TSLWel
 
 void TSLWelcomeRepositoriesViewController::openSelectedItem()
 {
-    openRepositoryDetailForEntry(m_selectedIndex >= 0 && m_selectedIndex < m_entries.size() ? m_entries.at(m_selectedIndex)
-                                                                                           : nullptr);
+    openRepositoryDetailForEntry(
+        m_selectedIndex >= 0 && m_selectedIndex < m_entries.size() ? m_entries.at(m_selectedIndex) : nullptr);
 }
 
 void TSLWelcomeRepositoriesViewController::removeSelectedItem()
 {
     removeRepositoryForEntry(m_selectedIndex >= 0 && m_selectedIndex < m_entries.size() ? m_entries.at(m_selectedIndex)
-                                                                                       : nullptr);
+                                                                                        : nullptr);
 }
 
 void TSLWelcomeRepositoriesViewController::clearRecentRepositories()
@@ -322,15 +326,18 @@ void TSLWelcomeRepositoriesViewController::crossFadeToPlaceholder()
                                               m_timingFunction, [] {});
 }
 
-void TSLWelcomeRepositoriesViewController::updateEntries(const QList<TSLWelcomeRepositoriesEntry::Pointer> &entries,
-                                                         const QList<TSLWelcomeRepositoriesEntry::Pointer> &selectedEntries)
+void TSLWelcomeRepositoriesViewController::updateEntries(
+    const QList<TSLWelcomeRepositoriesEntry::Pointer> &entries,
+    const QList<TSLWelcomeRepositoriesEntry::Pointer> &selectedEntries)
 {
     qDeleteAll(m_items);
     m_items.clear();
     m_entries = entries;
     for (const TSLWelcomeRepositoriesEntry::Pointer &entry : entries) {
-        auto *item = new TSLWelcomeRepositoryCollectionViewItem(entry->isEntryForAdd() ? nullptr : entry, this, m_gridContent);
-        connect(item, &TSLWelcomeRepositoryCollectionViewItem::clicked, this, &TSLWelcomeRepositoriesViewController::tileClicked);
+        auto *item
+            = new TSLWelcomeRepositoryCollectionViewItem(entry->isEntryForAdd() ? nullptr : entry, this, m_gridContent);
+        connect(item, &TSLWelcomeRepositoryCollectionViewItem::clicked, this,
+                &TSLWelcomeRepositoriesViewController::tileClicked);
         item->show();
         m_items.append(item);
     }
@@ -356,10 +363,12 @@ void TSLWelcomeRepositoriesViewController::layoutItems()
         const int column = index % 2;
         const int row = index / 2;
         m_items.at(index)->setGeometry(int(SectionInset + column * (tileWidth + InteritemSpacing)),
-                                       int(SectionInset + row * (TileHeight + InteritemSpacing)), tileWidth, int(TileHeight));
+                                       int(SectionInset + row * (TileHeight + InteritemSpacing)), tileWidth,
+                                       int(TileHeight));
     }
     const int rows = int((m_items.size() + 1) / 2);
-    m_gridContent->resize(int(gridWidth), int(2 * SectionInset + rows * TileHeight + std::max(0, rows - 1) * InteritemSpacing));
+    m_gridContent->resize(int(gridWidth),
+                          int(2 * SectionInset + rows * TileHeight + std::max(0, rows - 1) * InteritemSpacing));
 }
 
 void TSLWelcomeRepositoriesViewController::selectIndex(int index)
@@ -400,6 +409,7 @@ void TSLWelcomeRepositoriesViewController::recentDocumentsDidChange()
     const bool hasRecentDocuments = !TSLRecentDocumentsManager::sharedManager().recentDocuments().isEmpty();
     m_headerViewController->setTimingFunction(m_timingFunction);
     m_headerViewController->setAnimationDurationMilliseconds(AnimationMilliseconds);
-    m_topContainerView->setFixedHeight(hasRecentDocuments ? HeaderHeightWithRecentDocuments : HeaderHeightWithoutRecentDocuments);
+    m_topContainerView->setFixedHeight(hasRecentDocuments ? HeaderHeightWithRecentDocuments
+                                                          : HeaderHeightWithoutRecentDocuments);
     m_headerViewController->setCompact(hasRecentDocuments);
 }

@@ -21,7 +21,8 @@ class TSLWelcomeRepositoriesNavigationController;
 // selected one) opens the repository's detail page; Delete removes the
 // selected one from the list without asking; Ctrl+H, J, K, L move the
 // selection. Main thread only.
-class TSLWelcomeRepositoriesViewController : public QKViewController, public TSLWelcomeRepositoryCollectionViewItemDelegate
+class TSLWelcomeRepositoriesViewController : public QKViewController,
+                                             public TSLWelcomeRepositoryCollectionViewItemDelegate
 {
     Q_OBJECT
 
@@ -95,5 +96,5 @@ private:
     QList<TSLWelcomeRepositoriesEntry::Pointer> m_entries;
     QList<TSLWelcomeRepositoryCollectionViewItem *> m_items;
     int m_selectedIndex = -1;
-    QEasingCurve m_timingFunction {QEasingCurve::OutCubic};
+    QEasingCurve m_timingFunction{QEasingCurve::OutCubic};
 };

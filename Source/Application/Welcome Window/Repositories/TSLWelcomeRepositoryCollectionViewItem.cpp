@@ -30,7 +30,8 @@ constexpr int repositoryTileIconSize = 40;
 } // namespace
 
 TSLWelcomeRepositoryCollectionViewItem::TSLWelcomeRepositoryCollectionViewItem(
-    const TSLWelcomeRepositoriesEntry::Pointer &entry, TSLWelcomeRepositoryCollectionViewItemDelegate *delegate, QWidget *parent)
+    const TSLWelcomeRepositoriesEntry::Pointer &entry, TSLWelcomeRepositoryCollectionViewItemDelegate *delegate,
+    QWidget *parent)
     : QWidget(parent)
     , m_entry(entry)
     , m_delegate(delegate)
@@ -77,14 +78,15 @@ TSLWelcomeRepositoryCollectionViewItem::TSLWelcomeRepositoryCollectionViewItem(
     QFont buttonFont = m_workingCopyButton->font();
     buttonFont.setBold(true);
     m_workingCopyButton->setFont(buttonFont);
-    connect(m_workingCopyButton, &QToolButton::clicked, this, &TSLWelcomeRepositoryCollectionViewItem::openWorkingCopyDiff);
+    connect(m_workingCopyButton, &QToolButton::clicked, this,
+            &TSLWelcomeRepositoryCollectionViewItem::openWorkingCopyDiff);
     layout->addWidget(m_workingCopyButton);
 
     if (isAddItem()) {
         m_titleField->setText(AddTitle);
         m_secondaryTextField->setText(AddSecondaryTitle);
-        m_folderImageView->setPixmap(TSLSymbolImage::pixmapForSymbol(QStringLiteral("plus"), 24,
-                                                                     QApplication::palette().color(QPalette::Text)));
+        m_folderImageView->setPixmap(
+            TSLSymbolImage::pixmapForSymbol(QStringLiteral("plus"), 24, QApplication::palette().color(QPalette::Text)));
         m_workingCopyButton->hide();
         m_refsViewContainer->hide();
         return;
@@ -143,16 +145,19 @@ TSLRefsViewController *TSLWelcomeRepositoryCollectionViewItem::refsViewControlle
 void TSLWelcomeRepositoryCollectionViewItem::buildContextMenu()
 {
     m_contextMenu = new QMenu(this);
-    m_contextMenu->addAction(QStringLiteral("Open"), this, &TSLWelcomeRepositoryCollectionViewItem::openRepositoryDetail);
+    m_contextMenu->addAction(QStringLiteral("Open"), this,
+                             &TSLWelcomeRepositoryCollectionViewItem::openRepositoryDetail);
     m_contextMenu->addAction(TSLSymbolImage::pixmapForSymbol(QStringLiteral("dot.radiowaves.right"), 14,
                                                              QApplication::palette().color(QPalette::Text)),
                              LiveWorkingCopyTitle, this, &TSLWelcomeRepositoryCollectionViewItem::openWorkingCopyDiff);
     m_contextMenu->addSeparator();
-    m_contextMenu->addAction(QStringLiteral("Reveal in File Manager"), this, &TSLWelcomeRepositoryCollectionViewItem::revealInFinder);
+    m_contextMenu->addAction(QStringLiteral("Reveal in File Manager"), this,
+                             &TSLWelcomeRepositoryCollectionViewItem::revealInFinder);
     m_contextMenu->addAction(QStringLiteral("Repository Settings…"), this,
                              &TSLWelcomeRepositoryCollectionViewItem::openRepositorySettings);
     m_contextMenu->addSeparator();
-    m_contextMenu->addAction(QStringLiteral("Remove from Recents"), this, &TSLWelcomeRepositoryCollectionViewItem::removeItem);
+    m_contextMenu->addAction(QStringLiteral("Remove from Recents"), this,
+                             &TSLWelcomeRepositoryCollectionViewItem::removeItem);
     connect(m_contextMenu, &QMenu::aboutToHide, this, [this] {
         m_highlightState = 0;
         update();
@@ -182,7 +187,7 @@ void TSLWelcomeRepositoryCollectionViewItem::configureLogo()
     m_logoImageView->setVisible(!logo.isNull());
     if (!logo.isNull())
         m_logoImageView->setPixmap(QPixmap::fromImage(logo.scaled(repositoryTileIconSize, repositoryTileIconSize,
-                                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                                                                  Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TSLWelcomeRepositoryCollectionViewItem::configureWorkingCopyButton()
@@ -248,7 +253,8 @@ void TSLWelcomeRepositoryCollectionViewItem::revealInFinder()
 {
     // The tile opens the folder itself; the detail page's reveal selects it in its parent.
     if (m_entry && m_entry->repository())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(m_entry->repository()->workingCopyURL().toLocalFile())));
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QDir::cleanPath(m_entry->repository()->workingCopyURL().toLocalFile())));
 }
 
 void TSLWelcomeRepositoryCollectionViewItem::removeItem()
@@ -273,11 +279,13 @@ void TSLWelcomeRepositoryCollectionViewItem::paintEvent(QPaintEvent *)
     const QPalette &palette = QApplication::palette();
     QColor background;
     if (isAddItem()) {
-        background = m_selected ? palette.color(QPalette::Highlight) : m_highlightState ? palette.color(QPalette::Highlight)
-                                                                                        : QColor(Qt::gray);
+        background = m_selected ? palette.color(QPalette::Highlight)
+            : m_highlightState  ? palette.color(QPalette::Highlight)
+                                : QColor(Qt::gray);
         background.setAlphaF(m_selected ? 0.35 : m_highlightState ? 0.1 : 0.08);
     } else {
-        background = m_selected || m_highlightState ? palette.color(QPalette::Highlight) : palette.color(QPalette::Text);
+        background
+            = m_selected || m_highlightState ? palette.color(QPalette::Highlight) : palette.color(QPalette::Text);
         background.setAlphaF(m_selected ? 0.5 : m_highlightState ? 0.33 : 0.04);
     }
     QPainterPath shape;

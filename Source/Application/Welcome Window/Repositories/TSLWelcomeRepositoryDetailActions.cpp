@@ -46,7 +46,8 @@ void TSLWelcomeRepositoryDetailViewController::showContextMenu(const QPoint &pos
     }
     connect(menu, &QMenu::aboutToHide, this, [this] {
         // The chosen item runs after the menu hides; the row stays clicked until then.
-        QMetaObject::invokeMethod(this, [this] { m_clickedRow = -1; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_clickedRow = -1; }, Qt::QueuedConnection);
     });
     menu->popup(m_tableView->viewport()->mapToGlobal(position));
 }
@@ -59,7 +60,8 @@ void TSLWelcomeRepositoryDetailViewController::menuNeedsUpdate(QMenu *menu, int 
     if (!entry) {
         if (clickedRow == -1) {
             QAction *back = detailMenuItem(menu, QStringLiteral("chevron.backward"), BackToRepositoriesTitle);
-            connect(back, &QAction::triggered, this, &TSLWelcomeRepositoryDetailViewController::popDetailViewControllerRequested);
+            connect(back, &QAction::triggered, this,
+                    &TSLWelcomeRepositoryDetailViewController::popDetailViewControllerRequested);
         }
         return;
     }
@@ -70,15 +72,18 @@ void TSLWelcomeRepositoryDetailViewController::menuNeedsUpdate(QMenu *menu, int 
         QAction *heading = menu->addAction(multi ? multi->entriesDescription : QString());
         heading->setEnabled(false);
         QAction *live = detailMenuItem(menu, QStringLiteral("dot.radiowaves.right"), LiveWorkingCopyChangesTitle);
-        connect(live, &QAction::triggered, this, &TSLWelcomeRepositoryDetailViewController::openLiveWorkingCopyChangesetAction);
-        static const QStringList titles {QStringLiteral("All Current Changes"), QStringLiteral("Current Unstaged Changes"),
-                                         QStringLiteral("Current Staged Changes")};
+        connect(live, &QAction::triggered, this,
+                &TSLWelcomeRepositoryDetailViewController::openLiveWorkingCopyChangesetAction);
+        static const QStringList titles{QStringLiteral("All Current Changes"),
+                                        QStringLiteral("Current Unstaged Changes"),
+                                        QStringLiteral("Current Staged Changes")};
         const quint64 counts[] = {m_repositoriesEntry->numberOfChangedFilesInWorkingCopy(),
                                   m_repositoriesEntry->numberOfUnstagedFilesInWorkingCopy(),
                                   m_repositoriesEntry->numberOfStagedFilesInWorkingCopy()};
         const qsizetype count = std::min<qsizetype>(multi ? multi->entries.size() : 0, 3);
         for (int i = 0; i < count; ++i) {
-            QAction *item = detailMenuItem(menu, i == 0 ? QStringLiteral("arrow.left.arrow.right.circle") : QString(), titles.at(i));
+            QAction *item = detailMenuItem(menu, i == 0 ? QStringLiteral("arrow.left.arrow.right.circle") : QString(),
+                                           titles.at(i));
             item->setData(i);
             item->setEnabled(counts[i] > 0);
             connect(item, &QAction::triggered, this, [this, item] { openAction(item); });
@@ -98,7 +103,8 @@ void TSLWelcomeRepositoryDetailViewController::menuNeedsUpdate(QMenu *menu, int 
         if (!commit)
             return;
         const int selectedRow = m_tableView->selectedRow();
-        const DetailEntry::Pointer selected = selectedRow != clickedRow ? m_dataSource->entryForRow(selectedRow) : nullptr;
+        const DetailEntry::Pointer selected
+            = selectedRow != clickedRow ? m_dataSource->entryForRow(selectedRow) : nullptr;
         if (selected && selected->type() == DetailEntry::Commit && selected->commit())
             menu->addAction(
                 TSLGitCommitMenuItems::compareItem(commit, selected->commit(), CompareWithSelectedCommitTitle, menu));
@@ -124,7 +130,8 @@ void TSLWelcomeRepositoryDetailViewController::menuNeedsUpdate(QMenu *menu, int 
                 connect(invert, &QAction::triggered, this, &TSLWelcomeRepositoryDetailViewController::invertAction);
             }
             if (document && document->canBeModified()) {
-                QAction *modify = detailMenuItem(menu, QStringLiteral("square.and.pencil"), QStringLiteral("Edit and Open…"));
+                QAction *modify
+                    = detailMenuItem(menu, QStringLiteral("square.and.pencil"), QStringLiteral("Edit and Open…"));
                 connect(modify, &QAction::triggered, this, &TSLWelcomeRepositoryDetailViewController::modifyAction);
             }
             menu->addSeparator();
@@ -174,7 +181,8 @@ TSLRecentDocument::Pointer TSLWelcomeRepositoryDetailViewController::clickedRece
 void TSLWelcomeRepositoryDetailViewController::invertAction()
 {
     if (const TSLRecentDocument::Pointer document = clickedRecentDocument())
-        TSDocumentController::sharedDocumentController().openChangesetForConfiguration(document->invertedDifftoolConfiguration());
+        TSDocumentController::sharedDocumentController().openChangesetForConfiguration(
+            document->invertedDifftoolConfiguration());
 }
 
 void TSLWelcomeRepositoryDetailViewController::modifyAction()

@@ -53,7 +53,8 @@ void TSLWelcomeWorkingCopyCellView::setEnabledRow(bool enabled)
     m_subtitleField->setEnabled(enabled);
 }
 
-void TSLWelcomeWorkingCopyCellView::setCellConfiguration(const TSLCommonComparisonMultiCellConfiguration::Pointer &configuration)
+void TSLWelcomeWorkingCopyCellView::setCellConfiguration(
+    const TSLCommonComparisonMultiCellConfiguration::Pointer &configuration)
 {
     m_cellConfiguration = configuration;
 }

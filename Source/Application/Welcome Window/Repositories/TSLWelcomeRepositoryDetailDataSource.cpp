@@ -1,7 +1,7 @@
 #include "TSLWelcomeRepositoryDetailDataSource.h"
 
-const TSLWelcomeRepositoryDetailSnapshot::Section *TSLWelcomeRepositoryDetailSnapshot::sectionWithIdentifier(
-    const QString &identifier) const
+const TSLWelcomeRepositoryDetailSnapshot::Section *
+TSLWelcomeRepositoryDetailSnapshot::sectionWithIdentifier(const QString &identifier) const
 {
     for (const Section &section : sections) {
         if (section.identifier == identifier)
@@ -30,8 +30,8 @@ TSLWelcomeRepositoryDetailDataSource::TSLWelcomeRepositoryDetailDataSource(QObje
 {
 }
 
-QList<TSLWelcomeRepositoryDetailDataSource::Row> TSLWelcomeRepositoryDetailDataSource::rowsForSnapshot(
-    const TSLWelcomeRepositoryDetailSnapshot &snapshot)
+QList<TSLWelcomeRepositoryDetailDataSource::Row>
+TSLWelcomeRepositoryDetailDataSource::rowsForSnapshot(const TSLWelcomeRepositoryDetailSnapshot &snapshot)
 {
     QList<Row> rows;
     for (const TSLWelcomeRepositoryDetailSnapshot::Section &section : snapshot.sections) {

@@ -35,7 +35,10 @@ public:
     Type type() const { return m_type; }
     const std::shared_ptr<TSLGitCommit> &commit() const { return m_commit; }
     const TSLRecentDocument::Pointer &recentDocument() const { return m_recentDocument; }
-    const TSLCommonComparisonMultiCellConfiguration::Pointer &multiConfiguration() const { return m_multiConfiguration; }
+    const TSLCommonComparisonMultiCellConfiguration::Pointer &multiConfiguration() const
+    {
+        return m_multiConfiguration;
+    }
 
     QString displayName() const;
     // Whether the row opens only while the working copy has the changes it compares.
@@ -48,7 +51,10 @@ public:
     QString description() const;
 
 private:
-    explicit TSLWelcomeRepositoryDetailEntry(Type type) : m_type(type) {}
+    explicit TSLWelcomeRepositoryDetailEntry(Type type)
+        : m_type(type)
+    {
+    }
 
     Type m_type = None;
     std::shared_ptr<TSLGitCommit> m_commit;

@@ -29,19 +29,20 @@ static QString worktreeFolderName(const QUrl &url)
 }
 
 QString TSLWelcomeRepositoryDetailViewController::titleForWorktreeDescriptor(const TGIWorktreeDescriptor &descriptor,
-                                                                            const QString &repositoryName)
+                                                                             const QString &repositoryName)
 {
     const QString path = worktreeTildePath(descriptor.workingCopyURL);
     const QString name = worktreeFolderName(descriptor.workingCopyURL);
-    const bool namedAsRepository =
-        !name.isEmpty() && !repositoryName.isEmpty() && name.compare(repositoryName, Qt::CaseInsensitive) == 0;
+    const bool namedAsRepository
+        = !name.isEmpty() && !repositoryName.isEmpty() && name.compare(repositoryName, Qt::CaseInsensitive) == 0;
     if ((descriptor.mainWorktree || namedAsRepository) && !path.isEmpty())
         return path;
     return name.isEmpty() ? worktreeFolderName(descriptor.gitDirURL) : name;
 }
 
-QStringList TSLWelcomeRepositoryDetailViewController::worktreeItemTitles(const QList<TGIWorktreeDescriptor> &descriptors,
-                                                                         const QString &repositoryName)
+QStringList
+TSLWelcomeRepositoryDetailViewController::worktreeItemTitles(const QList<TGIWorktreeDescriptor> &descriptors,
+                                                             const QString &repositoryName)
 {
     QHash<QString, int> counts;
     for (const TGIWorktreeDescriptor &descriptor : descriptors)
@@ -51,7 +52,8 @@ QStringList TSLWelcomeRepositoryDetailViewController::worktreeItemTitles(const Q
         QString title = titleForWorktreeDescriptor(descriptor, repositoryName);
         const QString parent = descriptor.workingCopyURL.isEmpty()
             ? QString()
-            : stringByAbbreviatingWithTildeInPath(QFileInfo(QDir::cleanPath(descriptor.workingCopyURL.toLocalFile())).path());
+            : stringByAbbreviatingWithTildeInPath(
+                QFileInfo(QDir::cleanPath(descriptor.workingCopyURL.toLocalFile())).path());
         if (counts.value(title) >= 2 && !parent.isEmpty())
             title = QStringLiteral("%1 - %2").arg(title, parent);
         if (descriptor.mainWorktree && !title.endsWith(MainWorktreeSuffix))
@@ -96,7 +98,7 @@ QLabel *TSLWelcomeRepositoryDetailViewController::createSingleWorktreeLabelField
 void TSLWelcomeRepositoryDetailViewController::configureHeaderView(TSLWelcomeRepositoryDetailHeaderCellView *header,
                                                                    const QString &section)
 {
-    static const QStringList accessories {WorktreePopupIdentifier, SingleWorktreeLabelIdentifier, RefsPopupIdentifier};
+    static const QStringList accessories{WorktreePopupIdentifier, SingleWorktreeLabelIdentifier, RefsPopupIdentifier};
     // A header keeps no control of an earlier fill.
     for (QWidget *view : header->leadingViews()) {
         if (accessories.contains(view->objectName())) {
@@ -110,13 +112,14 @@ void TSLWelcomeRepositoryDetailViewController::configureHeaderView(TSLWelcomeRep
     QToolButton *clear = header->clearButtton();
     clear->hide();
     if (section == CommonSection) {
-        const QList<TGIWorktreeDescriptor> descriptors =
-            repository ? repository->worktreeDescriptors() : QList<TGIWorktreeDescriptor>();
+        const QList<TGIWorktreeDescriptor> descriptors
+            = repository ? repository->worktreeDescriptors() : QList<TGIWorktreeDescriptor>();
         if (descriptors.size() < 2) {
             QLabel *label = createSingleWorktreeLabelField();
             label->setObjectName(SingleWorktreeLabelIdentifier);
             const QString path = repository ? worktreeTildePath(repository->workingCopyURL()) : QString();
-            QString title = descriptors.isEmpty() ? QString() : titleForWorktreeDescriptor(descriptors.first(), repositoryName);
+            QString title
+                = descriptors.isEmpty() ? QString() : titleForWorktreeDescriptor(descriptors.first(), repositoryName);
             if (title.isEmpty())
                 title = path.isEmpty() ? CurrentWorktreeTitle : path;
             label->setText(title);
@@ -126,7 +129,8 @@ void TSLWelcomeRepositoryDetailViewController::configureHeaderView(TSLWelcomeRep
         } else {
             QComboBox *popUp = createInlinePopUpButtonWithToolTip(WorktreePopupToolTip);
             popUp->setObjectName(WorktreePopupIdentifier);
-            connect(popUp, &QComboBox::activated, this, &TSLWelcomeRepositoryDetailViewController::worktreePopUpButtonDidChange);
+            connect(popUp, &QComboBox::activated, this,
+                    &TSLWelcomeRepositoryDetailViewController::worktreePopUpButtonDidChange);
             m_worktreesPopUpButton = popUp;
             header->addLeadingView(popUp);
             updateWorktreesPopUp();
@@ -135,7 +139,8 @@ void TSLWelcomeRepositoryDetailViewController::configureHeaderView(TSLWelcomeRep
         header->secondaryTitleField()->setText(CurrentStatusSecondaryTitle);
     } else if (section == RecentsSection) {
         header->primaryTitleField()->setText(RecentComparisonsTitle);
-        header->secondaryTitleField()->setText(QString(RecentComparisonsSecondaryFormat).replace(QLatin1String("%@"), repositoryName));
+        header->secondaryTitleField()->setText(
+            QString(RecentComparisonsSecondaryFormat).replace(QLatin1String("%@"), repositoryName));
         clear->show();
     } else if (section == CommitsSection) {
         header->primaryTitleField()->setText(latestCommitsTitle(m_numberOfHistoryItemsToLoad));
@@ -190,9 +195,10 @@ void TSLWelcomeRepositoryDetailViewController::updateWorktreesPopUp()
         const QUrl location = descriptor.workingCopyURL.isEmpty() ? descriptor.gitDirURL : descriptor.workingCopyURL;
         const QString path = QDir::cleanPath(location.toLocalFile());
         popUp->addItem(titles.at(index), QVariant::fromValue(index));
-        popUp->setItemData(index,
-                           descriptor.mainWorktree ? QString(MainWorktreeToolTipFormat).replace(QLatin1String("%@"), path) : path,
-                           Qt::ToolTipRole);
+        popUp->setItemData(
+            index,
+            descriptor.mainWorktree ? QString(MainWorktreeToolTipFormat).replace(QLatin1String("%@"), path) : path,
+            Qt::ToolTipRole);
         if (!active.isEmpty() && active == descriptor.worktreeID)
             selected = index;
     }
@@ -205,8 +211,8 @@ void TSLWelcomeRepositoryDetailViewController::worktreePopUpButtonDidChange()
 {
     QComboBox *popUp = m_worktreesPopUpButton;
     const std::shared_ptr<TSLGitRepository> repository = this->repository();
-    const QList<TGIWorktreeDescriptor> descriptors =
-        repository ? repository->worktreeDescriptors() : QList<TGIWorktreeDescriptor>();
+    const QList<TGIWorktreeDescriptor> descriptors
+        = repository ? repository->worktreeDescriptors() : QList<TGIWorktreeDescriptor>();
     const QVariant data = popUp ? popUp->currentData() : QVariant();
     const int index = data.isValid() ? data.toInt() : -1;
     if (index < 0 || index >= descriptors.size()) {

@@ -1,6 +1,5 @@
 #include "TSLWelcomeRepositoryDetailViewController.h"
 
-#include "TSLAnalytics.h"
 #include "PLUserDefaults.h"
 #include "TGCDifftoolConfiguration.h"
 #include "TSComparisonDocument.h"
@@ -42,7 +41,7 @@ class TSLWelcomeRepositoryDetailBlankDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
 };
 
 constexpr int detailHeaderRowHeight = 40;
@@ -150,7 +149,8 @@ void TSLWelcomeRepositoryDetailViewController::loadView()
     connect(m_tableView, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { tableDoubleClick(index.row()); });
     m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tableView, &QWidget::customContextMenuRequested, this, &TSLWelcomeRepositoryDetailViewController::showContextMenu);
+    connect(m_tableView, &QWidget::customContextMenuRequested, this,
+            &TSLWelcomeRepositoryDetailViewController::showContextMenu);
     m_tableView->installEventFilter(this);
     m_tableView->viewport()->installEventFilter(this);
     page->installEventFilter(this);
@@ -204,8 +204,9 @@ bool TSLWelcomeRepositoryDetailViewController::isEntryEnabled(const DetailEntry 
 void TSLWelcomeRepositoryDetailViewController::loadCommonMultiComparisons()
 {
     const QUrl url = repository() ? repository()->workingCopyURL() : QUrl();
-    const QList<TSLCommonComparisonSingleEntry> entries {
-        {QStringLiteral("All"), QStringLiteral("Show All Changes"), TGCDifftoolConfiguration::makeWithURL(url, {QStringLiteral("HEAD")})},
+    const QList<TSLCommonComparisonSingleEntry> entries{
+        {QStringLiteral("All"), QStringLiteral("Show All Changes"),
+         TGCDifftoolConfiguration::makeWithURL(url, {QStringLiteral("HEAD")})},
         {QStringLiteral("Unstaged"), QStringLiteral("Only Unstaged Changes"),
          TGCDifftoolConfiguration::difftoolConfigurationForUnstagedWithURL(url)},
         {QStringLiteral("Staged"), QStringLiteral("Only Staged Changes"),
@@ -215,8 +216,8 @@ void TSLWelcomeRepositoryDetailViewController::loadCommonMultiComparisons()
     const QIcon icon = TSLSymbolImage::pixmapForSymbol(QStringLiteral("arrow.left.arrow.right.circle"), 24,
                                                        QApplication::palette().color(QPalette::Highlight));
     m_commonMultiComparisons = {TSLCommonComparisonMultiCellConfiguration::configurationWithIcon(
-        icon, title, QStringLiteral("Open Changes in the current Working Copy"), QStringLiteral("%@ ") + title,
-        entries, 0)};
+        icon, title, QStringLiteral("Open Changes in the current Working Copy"), QStringLiteral("%@ ") + title, entries,
+        0)};
 }
 
 void TSLWelcomeRepositoryDetailViewController::loadCommitHistory()
@@ -244,12 +245,13 @@ void TSLWelcomeRepositoryDetailViewController::reload()
 }
 
 void TSLWelcomeRepositoryDetailViewController::commitHistoryDidUpdate(TSLGitCommitHistory *,
-                                                             const QList<std::shared_ptr<TSLGitCommit>> &)
+                                                                      const QList<std::shared_ptr<TSLGitCommit>> &)
 {
     updateDataAnimated(true);
 }
 
-void TSLWelcomeRepositoryDetailViewController::refPopUpButtonDidPickReference(TSLPopUpButton &, const TSLGitReference &reference)
+void TSLWelcomeRepositoryDetailViewController::refPopUpButtonDidPickReference(TSLPopUpButton &,
+                                                                              const TSLGitReference &reference)
 {
     if (m_commitHistory)
         m_commitHistory->setSelectedReference(reference);
@@ -261,17 +263,21 @@ void TSLWelcomeRepositoryDetailViewController::updateDataAnimated(bool)
         return;
     TSLWelcomeRepositoryDetailSnapshot snapshot;
     snapshot.sections.append(
-        {CommonSection, {DetailEntry::entryForWorkingCopyWithMultiDifftoolConfiguration(m_commonMultiComparisons.first())}});
+        {CommonSection,
+         {DetailEntry::entryForWorkingCopyWithMultiDifftoolConfiguration(m_commonMultiComparisons.first())}});
     if (!m_recentDocuments.isEmpty()) {
-        snapshot.sections.append({RecentsSection, DetailEntry::entriesForRecentDocuments(
-                                                      TSLWelcomeRecentsViewController::uniqueRecentDocuments(m_recentDocuments))});
+        snapshot.sections.append({RecentsSection,
+                                  DetailEntry::entriesForRecentDocuments(
+                                      TSLWelcomeRecentsViewController::uniqueRecentDocuments(m_recentDocuments))});
     }
-    const QList<std::shared_ptr<TSLGitCommit>> commits =
-        m_commitHistory ? m_commitHistory->commitHistory() : QList<std::shared_ptr<TSLGitCommit>>();
-    snapshot.sections.append({CommitsSection, commits.isEmpty() ? QList<DetailEntry::Pointer> {DetailEntry::entryForNoCommitFound()}
-                                                               : DetailEntry::entriesForCommits(commits)});
+    const QList<std::shared_ptr<TSLGitCommit>> commits
+        = m_commitHistory ? m_commitHistory->commitHistory() : QList<std::shared_ptr<TSLGitCommit>>();
+    snapshot.sections.append({CommitsSection,
+                              commits.isEmpty() ? QList<DetailEntry::Pointer>{DetailEntry::entryForNoCommitFound()}
+                                                : DetailEntry::entriesForCommits(commits)});
     applySnapshot(snapshot, true);
-    QMetaObject::invokeMethod(this, [this] { updateTimeDisplayAnimated(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { updateTimeDisplayAnimated(true); }, Qt::QueuedConnection);
 }
 
 void TSLWelcomeRepositoryDetailViewController::applySnapshot(const TSLWelcomeRepositoryDetailSnapshot &snapshot,
@@ -304,10 +310,11 @@ QWidget *TSLWelcomeRepositoryDetailViewController::cellViewAtRow(int row) const
     return rowView;
 }
 
-TSLWelcomeRepositoryDetailHeaderCellView *TSLWelcomeRepositoryDetailViewController::headerViewForSection(
-    const QString &section) const
+TSLWelcomeRepositoryDetailHeaderCellView *
+TSLWelcomeRepositoryDetailViewController::headerViewForSection(const QString &section) const
 {
-    return qobject_cast<TSLWelcomeRepositoryDetailHeaderCellView *>(cellViewAtRow(m_dataSource->rowForSection(section)));
+    return qobject_cast<TSLWelcomeRepositoryDetailHeaderCellView *>(
+        cellViewAtRow(m_dataSource->rowForSection(section)));
 }
 
 void TSLWelcomeRepositoryDetailViewController::ensureVisibleRowViews()
@@ -388,8 +395,8 @@ void TSLWelcomeRepositoryDetailViewController::configureRowView(int row, TSLWelc
     const DetailEntry::Pointer entry = m_dataSource->entryForRow(row);
     if (!entry)
         return;
-    const TSLWelcomeRepositoryDetailSnapshot::Section *section =
-        m_dataSource->snapshot().sectionWithIdentifier(detailSectionForEntryType(entry->type()));
+    const TSLWelcomeRepositoryDetailSnapshot::Section *section
+        = m_dataSource->snapshot().sectionWithIdentifier(detailSectionForEntryType(entry->type()));
     if (!section || section->items.isEmpty())
         return;
     int kind = TSLWelcomeRecentsRowView::Middle;
@@ -420,7 +427,8 @@ void TSLWelcomeRepositoryDetailViewController::configureCellView(QWidget *cell, 
                                                     m_repositoriesEntry->numberOfStagedFilesInWorkingCopy());
     } else if (auto *noCommit = qobject_cast<TSLWelcomeNoCommitFoundCellView *>(cell)) {
         noCommit->textField()->setText(entry.displayName());
-        noCommit->secondaryTextField()->setText(TSLWelcomeNoCommitFoundCellView::secondaryTextForSearchString(m_searchString));
+        noCommit->secondaryTextField()->setText(
+            TSLWelcomeNoCommitFoundCellView::secondaryTextForSearchString(m_searchString));
     }
 }
 
@@ -431,7 +439,8 @@ void TSLWelcomeRepositoryDetailViewController::updateRowSelection()
     for (const QModelIndex &index : selected)
         rows.insert(index.row());
     for (int row = 0; row < m_dataSource->rowCount(); ++row) {
-        if (auto *rowView = qobject_cast<TSLWelcomeRecentsRowView *>(m_tableView->indexWidget(m_dataSource->index(row, 0))))
+        if (auto *rowView
+            = qobject_cast<TSLWelcomeRecentsRowView *>(m_tableView->indexWidget(m_dataSource->index(row, 0))))
             rowView->setSelected(rows.contains(row));
     }
 }
@@ -453,7 +462,8 @@ void TSLWelcomeRepositoryDetailViewController::updateWorkingCopyBasedEntries(boo
     QList<int> rows;
     for (int row = 0; row < m_dataSource->rowCount(); ++row) {
         const DetailEntry::Pointer entry = m_dataSource->entryForRow(row);
-        if (entry && (entry->requiresWorkingCopyChangeForChangesetToOpen() || entry->type() == DetailEntry::WorkingCopy))
+        if (entry
+            && (entry->requiresWorkingCopyChangeForChangesetToOpen() || entry->type() == DetailEntry::WorkingCopy))
             rows.append(row);
     }
     m_dataSource->reloadRows(rows);
@@ -487,7 +497,8 @@ void TSLWelcomeRepositoryDetailViewController::recentDocumentsDidChange()
     QList<TSLRecentDocument::Pointer> taken;
     TSLGitRepositoryCache &cache = TSLGitRepositoryCache::sharedCache();
     auto belongs = [&cache, &mine](const QUrl &url) {
-        const std::shared_ptr<TSLGitRepository> found = url.isEmpty() ? nullptr : cache.repositoryForURL(url, false, false);
+        const std::shared_ptr<TSLGitRepository> found
+            = url.isEmpty() ? nullptr : cache.repositoryForURL(url, false, false);
         return found && mine && found->isEqualToRepository(*mine);
     };
     for (const TSLRecentDocument::Pointer &document : TSLRecentDocumentsManager::sharedManager().recentDocuments()) {
@@ -499,7 +510,8 @@ void TSLWelcomeRepositoryDetailViewController::recentDocumentsDidChange()
                 taken.append(document);
             continue;
         }
-        const QList<QUrl> urls = TSComparisonDocument::resourceURLsFromRestorableState(document->restorableStateDictionary());
+        const QList<QUrl> urls
+            = TSComparisonDocument::resourceURLsFromRestorableState(document->restorableStateDictionary());
         if (std::any_of(urls.begin(), urls.end(), belongs))
             taken.append(document);
     }
@@ -558,10 +570,9 @@ void TSLWelcomeRepositoryDetailViewController::updateSearch()
         m_commitHistory->setSearchString(QString());
     if (!m_tableView)
         return;
-    const std::optional<QList<std::shared_ptr<TSLGitCommit>>> matches =
-        m_commitHistory->commitsMatchingSearchString(m_searchString);
-    const QList<int> rows =
-        matches ? tableRowsForMatchingCommits(m_dataSource->snapshot(), *matches) : QList<int>();
+    const std::optional<QList<std::shared_ptr<TSLGitCommit>>> matches
+        = m_commitHistory->commitsMatchingSearchString(m_searchString);
+    const QList<int> rows = matches ? tableRowsForMatchingCommits(m_dataSource->snapshot(), *matches) : QList<int>();
     m_tableView->clearSelection();
     if (rows.isEmpty())
         return;
@@ -578,9 +589,10 @@ void TSLWelcomeRepositoryDetailViewController::openEntry(const DetailEntry &entr
     case DetailEntry::Commit: {
         const std::shared_ptr<TSLGitCommit> &commit = entry.commit();
         const QUrl url = commit && commit->repository() ? commit->repository()->workingCopyURL() : QUrl();
-        const std::optional<TSLGitRevisionToken> b = commit ? TSLGitRevisionToken::revisionTokenForCommit(*commit) : std::nullopt;
-        const std::optional<TSLGitRevisionToken> a =
-            commit ? TSLGitRevisionToken::firstParentRevisionTokenForCommit(*commit) : std::nullopt;
+        const std::optional<TSLGitRevisionToken> b
+            = commit ? TSLGitRevisionToken::revisionTokenForCommit(*commit) : std::nullopt;
+        const std::optional<TSLGitRevisionToken> a
+            = commit ? TSLGitRevisionToken::firstParentRevisionTokenForCommit(*commit) : std::nullopt;
         if (url.isEmpty() || !a || !b) {
             QApplication::beep();
             return;
@@ -596,7 +608,8 @@ void TSLWelcomeRepositoryDetailViewController::openEntry(const DetailEntry &entr
     case DetailEntry::WorkingCopy: {
         TSStagingChangesets *changesets = TSStagingController::sharedController().changesets();
         if (!changesets || !repository()
-            || !changesets->openLiveWorkingCopyChangesetForRepository(repository(), repository()->workingCopyURL(), nullptr))
+            || !changesets->openLiveWorkingCopyChangesetForRepository(repository(), repository()->workingCopyURL(),
+                                                                      nullptr))
             QApplication::beep();
         return;
     }

@@ -37,13 +37,16 @@ public:
     static inline const QString CommonSection = QStringLiteral("TSLWelcomeRepositoryDetailCommonSection");
     static inline const QString RecentsSection = QStringLiteral("TSLWelcomeRepositoryDetailRecentsSection");
     static inline const QString CommitsSection = QStringLiteral("TSLWelcomeRepositoryDetailCommitsSection");
-    static inline const QString WorktreePopupIdentifier = QStringLiteral("TSLWelcomeRepositoryDetailHeaderAccessoryWorktreePopup");
-    static inline const QString SingleWorktreeLabelIdentifier =
-        QStringLiteral("TSLWelcomeRepositoryDetailHeaderAccessorySingleWorktreeLabel");
-    static inline const QString RefsPopupIdentifier = QStringLiteral("TSLWelcomeRepositoryDetailHeaderAccessoryRefsPopup");
+    static inline const QString WorktreePopupIdentifier
+        = QStringLiteral("TSLWelcomeRepositoryDetailHeaderAccessoryWorktreePopup");
+    static inline const QString SingleWorktreeLabelIdentifier
+        = QStringLiteral("TSLWelcomeRepositoryDetailHeaderAccessorySingleWorktreeLabel");
+    static inline const QString RefsPopupIdentifier
+        = QStringLiteral("TSLWelcomeRepositoryDetailHeaderAccessoryRefsPopup");
     static inline const QString RowIdentifier = QStringLiteral("TSLWelcomeRepositoryDetailRow");
     static inline const QString RepositoryCommitSearchTypeKey = QStringLiteral("RepositoryCommitSearchType");
-    static inline const QString RepositoryNumberOfCommitsInHistoryKey = QStringLiteral("RepositoryNumberOfCommitsInHistory");
+    static inline const QString RepositoryNumberOfCommitsInHistoryKey
+        = QStringLiteral("RepositoryNumberOfCommitsInHistory");
     static constexpr qint64 DefaultNumberOfCommitsInHistory = 100;
     static constexpr int MinuteMilliseconds = 60 * 1000;
 
@@ -78,7 +81,8 @@ public:
     static QString titleForWorktreeDescriptor(const TGIWorktreeDescriptor &descriptor, const QString &repositoryName);
     // The pop-up's item titles, in order: titles had twice get their parent
     // folder, the main worktree " (Main)" once.
-    static QStringList worktreeItemTitles(const QList<TGIWorktreeDescriptor> &descriptors, const QString &repositoryName);
+    static QStringList worktreeItemTitles(const QList<TGIWorktreeDescriptor> &descriptors,
+                                          const QString &repositoryName);
     // The table rows of the matching commits: each item's index among all
     // items plus one header row per non-empty section up to its own.
     static QList<int> tableRowsForMatchingCommits(const TSLWelcomeRepositoryDetailSnapshot &snapshot,
@@ -139,7 +143,8 @@ public:
     // Delete (or Ctrl+Backspace) on a recent comparison removes it from the recents.
     void removeSelectedItem(TSLVimKeyTableView &table) override;
     // TSLGitCommitHistoryDelegate
-    void commitHistoryDidUpdate(TSLGitCommitHistory *history, const QList<std::shared_ptr<TSLGitCommit>> &commits) override;
+    void commitHistoryDidUpdate(TSLGitCommitHistory *history,
+                                const QList<std::shared_ptr<TSLGitCommit>> &commits) override;
     // TSLGitReferencePopUpButtonControllerDelegate
     void refPopUpButtonDidPickReference(TSLPopUpButton &popUpButton, const TSLGitReference &reference) override;
 

@@ -7,9 +7,9 @@
 #include "TSLGitReferenceMenus.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
+#include "TSLPopUpButton.h"
 #include "TSLPopover.h"
 #include "TSLRecentDocument.h"
-#include "TSLPopUpButton.h"
 #include "TSLSegmentedKindControl.h"
 #include "VLStringAdditions.h"
 
@@ -77,7 +77,8 @@ TSLPopUpButton *TSLWelcomeRepositoryPickRefsController::refPopupButtonForSide(in
     return side(number).popUpButton;
 }
 
-TSLGitReferencePopUpButtonController *TSLWelcomeRepositoryPickRefsController::refPopUpButtonControllerForSide(int number) const
+TSLGitReferencePopUpButtonController *
+TSLWelcomeRepositoryPickRefsController::refPopUpButtonControllerForSide(int number) const
 {
     return side(number).popUpButtonController;
 }
@@ -93,10 +94,11 @@ QLabel *TSLWelcomeRepositoryPickRefsController::refCommitErrorLabelForSide(int n
 }
 
 TSLPopover *TSLWelcomeRepositoryPickRefsController::showForEditingRecentDocument(const TSLRecentDocument &document,
-                                                                                const QRect &rect, QWidget *view)
+                                                                                 const QRect &rect, QWidget *view)
 {
     const std::shared_ptr<TGCDifftoolConfiguration> configuration = document.difftoolConfiguration();
-    const std::shared_ptr<TSLGitRepository> repository = configuration && !configuration->workingDirectoryURL().isEmpty()
+    const std::shared_ptr<TSLGitRepository> repository
+        = configuration && !configuration->workingDirectoryURL().isEmpty()
         ? TSLGitRepositoryCache::sharedCache().repositoryForURL(configuration->workingDirectoryURL(), false, false)
         : nullptr;
     if (!repository || !view)
@@ -136,7 +138,8 @@ QWidget *TSLWelcomeRepositoryPickRefsController::makeSideRow(int number)
     layout->addWidget(badge, 0, Qt::AlignTop);
     auto *controls = new QVBoxLayout;
     s.segmentedControl = new TSLSegmentedKindControl(row);
-    s.segmentedControl->setObjectName(number == 1 ? QStringLiteral("refSegmentedControlA") : QStringLiteral("refSegmentedControlB"));
+    s.segmentedControl->setObjectName(number == 1 ? QStringLiteral("refSegmentedControlA")
+                                                  : QStringLiteral("refSegmentedControlB"));
     connect(s.segmentedControl, &TSLSegmentedKindControl::segmentPicked, this, [this, number](qint64 tag) {
         if (number == 1)
             setRefPickA(tag);
@@ -202,7 +205,8 @@ void TSLWelcomeRepositoryPickRefsController::loadView()
         s.popUpButtonController = new TSLGitReferencePopUpButtonController(s.popUpButton, m_repository, true, this);
         s.popUpButtonController->setDelegate(this);
     }
-    m_sideA.segmentedControl->setSegments({{ReferenceSegmentTitle, ReferencePick, {}}, {CommitSegmentTitle, CommitPick, {}}});
+    m_sideA.segmentedControl->setSegments(
+        {{ReferenceSegmentTitle, ReferencePick, {}}, {CommitSegmentTitle, CommitPick, {}}});
     m_sideB.segmentedControl->setSegments({{WorkingCopySegmentTitle, WorktreePick, WorkingCopySegmentToolTip},
                                            {ReferenceSegmentTitle, ReferencePick, {}},
                                            {CommitSegmentTitle, CommitPick, {}}});
@@ -320,7 +324,8 @@ void TSLWelcomeRepositoryPickRefsController::findBranchesToCompare()
     }
 }
 
-void TSLWelcomeRepositoryPickRefsController::selectReferenceOnSide(int number, const std::optional<TSLGitReference> &reference)
+void TSLWelcomeRepositoryPickRefsController::selectReferenceOnSide(int number,
+                                                                   const std::optional<TSLGitReference> &reference)
 {
     if (reference && side(number).popUpButtonController)
         side(number).popUpButtonController->setSelectedReference(reference);
@@ -339,7 +344,8 @@ std::optional<TSLGitReference> TSLWelcomeRepositoryPickRefsController::selectedR
         return std::nullopt;
     if (const std::optional<TSLGitReference> &selected = s.popUpButtonController->selectedReference())
         return selected;
-    return s.popUpButton ? TSLGitReferenceMenus::referenceOfItem(m_repository, s.popUpButton->selectedItem()) : std::nullopt;
+    return s.popUpButton ? TSLGitReferenceMenus::referenceOfItem(m_repository, s.popUpButton->selectedItem())
+                         : std::nullopt;
 }
 
 void TSLWelcomeRepositoryPickRefsController::selectTokens(const QList<TSLGitRevisionToken> &tokens)
@@ -405,7 +411,8 @@ void TSLWelcomeRepositoryPickRefsController::updateToRefPick(qint64 pick, int nu
         m_swapButton->setEnabled(true);
 }
 
-std::shared_ptr<TSLGitCommit> TSLWelcomeRepositoryPickRefsController::commitForTextFieldOfSide(int number, bool updateUI)
+std::shared_ptr<TSLGitCommit> TSLWelcomeRepositoryPickRefsController::commitForTextFieldOfSide(int number,
+                                                                                               bool updateUI)
 {
     Side &s = side(number);
     const QString text = s.commitTextField ? s.commitTextField->text().trimmed() : QString();
@@ -462,7 +469,8 @@ void TSLWelcomeRepositoryPickRefsController::updateTitleLabel()
         m_titleLabel->setText(pickRefsHeaderHTML(EditComparisonTitle, QString()));
     } else {
         const QString name = m_repository ? m_repository->displayName() : QString();
-        m_titleLabel->setText(pickRefsHeaderHTML(CustomComparisonTitle, QString(RepositoryTitleFormat).replace(QLatin1String("%@"), name)));
+        m_titleLabel->setText(pickRefsHeaderHTML(CustomComparisonTitle,
+                                                 QString(RepositoryTitleFormat).replace(QLatin1String("%@"), name)));
     }
     m_detachButton->setVisible(m_delegate != nullptr);
 }
@@ -519,14 +527,16 @@ std::optional<QString> TSLWelcomeRepositoryPickRefsController::revisionStringFor
     }
     const std::optional<TSLWelcomePickRefsWorktreeOption> option = selectedWorktreeOptionForSide(2);
     if (option
-        && (m_worktreeDetailModeB == HEADMode || !isCurrentWorktreeOption(*option) || currentRefPickForSide(1) == WorktreePick)) {
+        && (m_worktreeDetailModeB == HEADMode || !isCurrentWorktreeOption(*option)
+            || currentRefPickForSide(1) == WorktreePick)) {
         const QString head = TSLGitRepository::headRevisionForWorktreeURL(option->workingCopyURL);
         if (!head.isEmpty()) {
             *type = QStringLiteral("Worktree");
             return head;
         }
     }
-    *type = m_worktreeDetailModeB == StagedMode ? QStringLiteral("Staged Working Copy") : QStringLiteral("Working Copy");
+    *type
+        = m_worktreeDetailModeB == StagedMode ? QStringLiteral("Staged Working Copy") : QStringLiteral("Working Copy");
     return std::nullopt;
 }
 
@@ -541,8 +551,9 @@ QUrl TSLWelcomeRepositoryPickRefsController::liveWorkingCopyURLForSide(int numbe
     return {};
 }
 
-std::optional<TSLGitRevisionToken> TSLWelcomeRepositoryPickRefsController::revisionTokenForSide(
-    int number, const std::optional<QString> &revision, const QString &type)
+std::optional<TSLGitRevisionToken>
+TSLWelcomeRepositoryPickRefsController::revisionTokenForSide(int number, const std::optional<QString> &revision,
+                                                             const QString &type)
 {
     const bool hasRevision = revision && !revision->isEmpty();
     if (number == 1 && !hasRevision)
@@ -567,7 +578,8 @@ std::optional<TSLGitRevisionToken> TSLWelcomeRepositoryPickRefsController::revis
     std::optional<TGIWorktreeDescriptor> descriptor = option ? option->descriptor : std::nullopt;
     if (!descriptor && m_repository) {
         for (const TGIWorktreeDescriptor &candidate : m_repository->worktreeDescriptors()) {
-            if (standardizedWorkingCopyURL(candidate.workingCopyURL) == standardizedWorkingCopyURL(url) && !url.isEmpty())
+            if (standardizedWorkingCopyURL(candidate.workingCopyURL) == standardizedWorkingCopyURL(url)
+                && !url.isEmpty())
                 descriptor = candidate;
         }
     }
@@ -584,14 +596,15 @@ std::optional<TSLGitRevisionToken> TSLWelcomeRepositoryPickRefsController::revis
     }
     TSLGitRevisionToken token;
     token.type = mode == StagedMode ? TSLGitRevisionToken::Staged : TSLGitRevisionToken::Unstaged;
-    token.stringValue = !type.isEmpty() ? type : (mode == StagedMode ? QStringLiteral("Staged") : QStringLiteral("Working Copy"));
+    token.stringValue
+        = !type.isEmpty() ? type : (mode == StagedMode ? QStringLiteral("Staged") : QStringLiteral("Working Copy"));
     token.userArgument = path;
     return token;
 }
 
 TSLWelcomeRepositoryPickRefsController::Comparison TSLWelcomeRepositoryPickRefsController::comparison()
 {
-    Comparison result {nullptr, NotApplicableType, NotApplicableType};
+    Comparison result{nullptr, NotApplicableType, NotApplicableType};
     const std::optional<QString> revA = revisionStringForSide(1, &result.typeA);
     const std::optional<QString> revB = revisionStringForSide(2, &result.typeB);
     const QUrl liveA = liveWorkingCopyURLForSide(1);
@@ -599,7 +612,8 @@ TSLWelcomeRepositoryPickRefsController::Comparison TSLWelcomeRepositoryPickRefsC
     if (!liveA.isEmpty() && result.typeA == NotApplicableType)
         result.typeA = QStringLiteral("Working Copy");
     if (!liveB.isEmpty() && result.typeB == NotApplicableType)
-        result.typeB = m_worktreeDetailModeB == StagedMode ? QStringLiteral("Staged Working Copy") : QStringLiteral("Working Copy");
+        result.typeB = m_worktreeDetailModeB == StagedMode ? QStringLiteral("Staged Working Copy")
+                                                           : QStringLiteral("Working Copy");
     const std::optional<TSLGitRevisionToken> tokenA = revisionTokenForSide(1, revA, result.typeA);
     const std::optional<TSLGitRevisionToken> tokenB = revisionTokenForSide(2, revB, result.typeB);
     TGCDifftoolConfiguration::TokenList tokens;
@@ -619,7 +633,8 @@ TSLWelcomeRepositoryPickRefsController::Comparison TSLWelcomeRepositoryPickRefsC
     } else if (revB && !liveA.isEmpty()) {
         result.configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(liveA, {*revB}, tokens);
     } else if (!liveA.isEmpty() && !liveB.isEmpty()) {
-        result.configuration = TGCDifftoolConfiguration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(liveA, liveB);
+        result.configuration
+            = TGCDifftoolConfiguration::difftoolConfigurationForNoIndexDirectoryComparisonWithLeftURL(liveA, liveB);
     }
     return result;
 }

@@ -59,7 +59,8 @@ public:
 // comparison) and by the detail page (an edited recent comparison, whose
 // tokens it reads back). Worktree statuses arrive from the Git service and
 // are moved to the main thread; everything else runs there.
-class TSLWelcomeRepositoryPickRefsController : public QKViewController, public TSLGitReferencePopUpButtonControllerDelegate
+class TSLWelcomeRepositoryPickRefsController : public QKViewController,
+                                               public TSLGitReferencePopUpButtonControllerDelegate
 {
     Q_OBJECT
 
@@ -74,26 +75,29 @@ public:
     static inline const QString CommitSegmentTitle = QStringLiteral("Commit");
     static inline const QString WorktreeSegmentTitle = QStringLiteral("Worktree");
     static inline const QString WorkingCopySegmentTitle = QStringLiteral("Working Copy");
-    static inline const QString WorkingCopySegmentToolTip = QStringLiteral("Compare with the current working copy state.");
-    static inline const QString WorktreeSegmentToolTip =
-        QStringLiteral("Choose a worktree state: HEAD, Working Copy, or Staged.");
+    static inline const QString WorkingCopySegmentToolTip
+        = QStringLiteral("Compare with the current working copy state.");
+    static inline const QString WorktreeSegmentToolTip
+        = QStringLiteral("Choose a worktree state: HEAD, Working Copy, or Staged.");
     static inline const QString AllChangesTitle = QStringLiteral("All Changes");
     static inline const QString OnlyStagedChangesTitle = QStringLiteral("Only Staged Changes");
     static inline const QString WorktreesMenuTitle = QStringLiteral("Worktrees");
     static inline const QString CompareTitle = QStringLiteral("Compare");
     static inline const QString CommitNotFoundText = QStringLiteral("No commit with this hash");
     static inline const QString NoComparisonTitle = QStringLiteral("Could not construct comparison");
-    static inline const QString NoComparisonText =
-        QStringLiteral("The selected combination did not resolve to a valid Git comparison.");
+    static inline const QString NoComparisonText
+        = QStringLiteral("The selected combination did not resolve to a valid Git comparison.");
     static inline const QString NotApplicableType = QStringLiteral("N/A");
 
-    TSLWelcomeRepositoryPickRefsController(const std::shared_ptr<TSLGitRepository> &repository, QObject *parent = nullptr);
+    TSLWelcomeRepositoryPickRefsController(const std::shared_ptr<TSLGitRepository> &repository,
+                                           QObject *parent = nullptr);
     ~TSLWelcomeRepositoryPickRefsController() override;
 
     // Edits a recent comparison: a picker holding its tokens, in a transient
     // popover below the rectangle of the view. Null (and nothing shown) for
     // a comparison without a configuration or outside any repository.
-    static TSLPopover *showForEditingRecentDocument(const TSLRecentDocument &document, const QRect &rect, QWidget *view);
+    static TSLPopover *showForEditingRecentDocument(const TSLRecentDocument &document, const QRect &rect,
+                                                    QWidget *view);
 
     const std::shared_ptr<TSLGitRepository> &repository() const { return m_repository; }
     const std::optional<QList<TSLGitRevisionToken>> &revisionTokens() const { return m_revisionTokens; }

@@ -48,14 +48,16 @@ QUrl TSLWelcomeRepositoryPickRefsController::standardizedWorkingCopyURL(const QU
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
-QString TSLWelcomeRepositoryPickRefsController::titleForWorktreeDescriptor(const TGIWorktreeDescriptor &descriptor) const
+QString
+TSLWelcomeRepositoryPickRefsController::titleForWorktreeDescriptor(const TGIWorktreeDescriptor &descriptor) const
 {
     return TSLWelcomeRepositoryDetailViewController::titleForWorktreeDescriptor(
         descriptor, m_repository ? m_repository->displayName() : QString());
 }
 
-QString TSLWelcomeRepositoryPickRefsController::baseTitleForWorktreeOption(const TSLWelcomePickRefsWorktreeOption &option,
-                                                                         const QString &repositoryName)
+QString
+TSLWelcomeRepositoryPickRefsController::baseTitleForWorktreeOption(const TSLWelcomePickRefsWorktreeOption &option,
+                                                                   const QString &repositoryName)
 {
     if (option.descriptor)
         return TSLWelcomeRepositoryDetailViewController::titleForWorktreeDescriptor(*option.descriptor, repositoryName);
@@ -65,7 +67,8 @@ QString TSLWelcomeRepositoryPickRefsController::baseTitleForWorktreeOption(const
     return last.isEmpty() ? WorktreeSegmentTitle : last;
 }
 
-QString TSLWelcomeRepositoryPickRefsController::baseTitleForWorktreeOption(const TSLWelcomePickRefsWorktreeOption &option) const
+QString
+TSLWelcomeRepositoryPickRefsController::baseTitleForWorktreeOption(const TSLWelcomePickRefsWorktreeOption &option) const
 {
     return baseTitleForWorktreeOption(option, m_repository ? m_repository->displayName() : QString());
 }
@@ -78,8 +81,9 @@ QHash<QString, int> TSLWelcomeRepositoryPickRefsController::worktreeBaseTitleCou
     return counts;
 }
 
-QString TSLWelcomeRepositoryPickRefsController::displayTitleForWorktreeOption(const TSLWelcomePickRefsWorktreeOption &option,
-                                                                             const QHash<QString, int> &titleCounts) const
+QString
+TSLWelcomeRepositoryPickRefsController::displayTitleForWorktreeOption(const TSLWelcomePickRefsWorktreeOption &option,
+                                                                      const QHash<QString, int> &titleCounts) const
 {
     const QString base = baseTitleForWorktreeOption(option);
     QString title = base;
@@ -88,7 +92,8 @@ QString TSLWelcomeRepositoryPickRefsController::displayTitleForWorktreeOption(co
     if (titleCounts.value(base) >= 2 && !parent.isEmpty())
         title = QStringLiteral("%1 - %2").arg(base, parent);
     // A folder named like a mark loses it, so the computed marks are never doubled.
-    for (const QLatin1String suffix : {QLatin1String(" (Main) (current)"), QLatin1String(" (Main)"), QLatin1String(" (current)")}) {
+    for (const QLatin1String suffix :
+         {QLatin1String(" (Main) (current)"), QLatin1String(" (Main)"), QLatin1String(" (current)")}) {
         if (title.endsWith(suffix)) {
             title.chop(suffix.size());
             break;
@@ -104,14 +109,16 @@ QString TSLWelcomeRepositoryPickRefsController::displayTitleForWorktreeOption(co
     return title;
 }
 
-bool TSLWelcomeRepositoryPickRefsController::isCurrentWorktreeOption(const TSLWelcomePickRefsWorktreeOption &option) const
+bool TSLWelcomeRepositoryPickRefsController::isCurrentWorktreeOption(
+    const TSLWelcomePickRefsWorktreeOption &option) const
 {
     const QString mine = pickRefsOptionPath(option);
     const QString current = pickRefsStandardPath(repositoryWorkingCopyURL());
     return !mine.isEmpty() && !current.isEmpty() && mine == current;
 }
 
-int TSLWelcomeRepositoryPickRefsController::sortRankForWorktreeOption(const TSLWelcomePickRefsWorktreeOption &option) const
+int TSLWelcomeRepositoryPickRefsController::sortRankForWorktreeOption(
+    const TSLWelcomePickRefsWorktreeOption &option) const
 {
     if (isCurrentWorktreeOption(option))
         return 0;
@@ -135,8 +142,9 @@ QString TSLWelcomeRepositoryPickRefsController::modeLabelForWorktreeDetailMode(q
     return QStringLiteral("Working Copy");
 }
 
-QString TSLWelcomeRepositoryPickRefsController::rightWorktreeTooltipForOption(const TSLWelcomePickRefsWorktreeOption &option,
-                                                                             qint64 mode)
+QString
+TSLWelcomeRepositoryPickRefsController::rightWorktreeTooltipForOption(const TSLWelcomePickRefsWorktreeOption &option,
+                                                                      qint64 mode)
 {
     QString format = QStringLiteral("Working copy changes in worktree at\n%@");
     if (mode == StagedMode)
@@ -146,7 +154,8 @@ QString TSLWelcomeRepositoryPickRefsController::rightWorktreeTooltipForOption(co
     return format.replace(QLatin1String("%@"), pickRefsOptionPath(option));
 }
 
-QString TSLWelcomeRepositoryPickRefsController::leftWorktreeTooltipForOption(const TSLWelcomePickRefsWorktreeOption &option)
+QString
+TSLWelcomeRepositoryPickRefsController::leftWorktreeTooltipForOption(const TSLWelcomePickRefsWorktreeOption &option)
 {
     return QStringLiteral("HEAD of worktree at\n%1").arg(pickRefsOptionPath(option));
 }
@@ -155,7 +164,8 @@ void TSLWelcomeRepositoryPickRefsController::refreshWorktreeOptions()
 {
     QList<TSLWelcomePickRefsWorktreeOption> options;
     QSet<QString> seen;
-    const QList<TGIWorktreeDescriptor> descriptors = m_repository ? m_repository->worktreeDescriptors() : QList<TGIWorktreeDescriptor>();
+    const QList<TGIWorktreeDescriptor> descriptors
+        = m_repository ? m_repository->worktreeDescriptors() : QList<TGIWorktreeDescriptor>();
     auto descriptorFor = [&descriptors](const QUrl &url) -> std::optional<TGIWorktreeDescriptor> {
         const QString path = pickRefsStandardPath(url);
         if (path.isEmpty())
@@ -280,7 +290,8 @@ void TSLWelcomeRepositoryPickRefsController::refreshWorktreeStagedStatus()
     for (const TSLWelcomePickRefsWorktreeOption &option : std::as_const(m_worktreeOptions)) {
         const QUrl url = standardizedWorkingCopyURL(option.workingCopyURL);
         const QString path = pickRefsStandardPath(url);
-        if (path.isEmpty() || (m_worktreeHasChangesByPath.contains(path) && m_worktreeHasStagedChangesByPath.contains(path)))
+        if (path.isEmpty()
+            || (m_worktreeHasChangesByPath.contains(path) && m_worktreeHasStagedChangesByPath.contains(path)))
             continue;
         setHasChanges(false, url);
         setHasStagedChanges(false, url);
@@ -293,8 +304,8 @@ void TSLWelcomeRepositoryPickRefsController::refreshWorktreeStagedStatus()
     }
 }
 
-void TSLWelcomeRepositoryPickRefsController::fetchChangeStatusForWorkingCopyURL(const QUrl &url,
-                                                                                std::function<void(bool, bool)> completion)
+void TSLWelcomeRepositoryPickRefsController::fetchChangeStatusForWorkingCopyURL(
+    const QUrl &url, std::function<void(bool, bool)> completion)
 {
     const QUrl standardized = standardizedWorkingCopyURL(url);
     if (standardized.isEmpty()) {
@@ -341,7 +352,8 @@ void TSLWelcomeRepositoryPickRefsController::setHasStagedChanges(bool hasStaged,
         m_worktreeHasStagedChangesByPath.insert(path, hasStaged);
 }
 
-std::optional<TSLWelcomePickRefsWorktreeOption> TSLWelcomeRepositoryPickRefsController::worktreeOptionForURL(const QUrl &url) const
+std::optional<TSLWelcomePickRefsWorktreeOption>
+TSLWelcomeRepositoryPickRefsController::worktreeOptionForURL(const QUrl &url) const
 {
     const QUrl standardized = standardizedWorkingCopyURL(url);
     for (const TSLWelcomePickRefsWorktreeOption &option : m_worktreeOptions) {
@@ -351,8 +363,8 @@ std::optional<TSLWelcomePickRefsWorktreeOption> TSLWelcomeRepositoryPickRefsCont
     return std::nullopt;
 }
 
-std::optional<TSLWelcomePickRefsWorktreeOption> TSLWelcomeRepositoryPickRefsController::worktreeOptionForURL(const QUrl &url,
-                                                                                                          qint64 mode) const
+std::optional<TSLWelcomePickRefsWorktreeOption>
+TSLWelcomeRepositoryPickRefsController::worktreeOptionForURL(const QUrl &url, qint64 mode) const
 {
     std::optional<TSLWelcomePickRefsWorktreeOption> option = worktreeOptionForURL(url);
     if (option)
@@ -360,14 +372,16 @@ std::optional<TSLWelcomePickRefsWorktreeOption> TSLWelcomeRepositoryPickRefsCont
     return option;
 }
 
-std::optional<TSLWelcomePickRefsWorktreeOption> TSLWelcomeRepositoryPickRefsController::optionOfItem(const QAction *item) const
+std::optional<TSLWelcomePickRefsWorktreeOption>
+TSLWelcomeRepositoryPickRefsController::optionOfItem(const QAction *item) const
 {
     if (!item || !item->data().canConvert<TSLWelcomePickRefsWorktreeOption>())
         return std::nullopt;
     return item->data().value<TSLWelcomePickRefsWorktreeOption>();
 }
 
-std::optional<TSLWelcomePickRefsWorktreeOption> TSLWelcomeRepositoryPickRefsController::selectedWorktreeOptionForSide(int number)
+std::optional<TSLWelcomePickRefsWorktreeOption>
+TSLWelcomeRepositoryPickRefsController::selectedWorktreeOptionForSide(int number)
 {
     Side &s = side(number);
     const QAction *selected = s.popUpButton ? s.popUpButton->selectedItem() : nullptr;
@@ -380,8 +394,8 @@ std::optional<TSLWelcomePickRefsWorktreeOption> TSLWelcomeRepositoryPickRefsCont
     return s.selectedWorktreeOption;
 }
 
-void TSLWelcomeRepositoryPickRefsController::setSelectedWorktreeOption(const std::optional<TSLWelcomePickRefsWorktreeOption> &option,
-                                                                      int number)
+void TSLWelcomeRepositoryPickRefsController::setSelectedWorktreeOption(
+    const std::optional<TSLWelcomePickRefsWorktreeOption> &option, int number)
 {
     if (number == 1 || number == 2)
         side(number).selectedWorktreeOption = option;
@@ -390,7 +404,8 @@ void TSLWelcomeRepositoryPickRefsController::setSelectedWorktreeOption(const std
 qint64 TSLWelcomeRepositoryPickRefsController::effectiveWorktreeDetailModeB() const
 {
     const QAction *selected = m_sideB.popUpButton ? m_sideB.popUpButton->selectedItem() : nullptr;
-    if (const std::optional<TSLWelcomePickRefsWorktreeOption> option = optionOfItem(selected); option && option->worktreeMode)
+    if (const std::optional<TSLWelcomePickRefsWorktreeOption> option = optionOfItem(selected);
+        option && option->worktreeMode)
         return *option->worktreeMode;
     return m_worktreeDetailModeB;
 }
@@ -443,8 +458,8 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
         const TSLWelcomePickRefsWorktreeOption &option = m_worktreeOptions.at(index);
         const QString displayTitle = displayTitleForWorktreeOption(option, titleCounts);
         if (number == 1) {
-            QAction *item = menu->addAction(worktreeMenuIconForMainWorktree(option.descriptor && option.descriptor->mainWorktree),
-                                            displayTitle);
+            QAction *item = menu->addAction(
+                worktreeMenuIconForMainWorktree(option.descriptor && option.descriptor->mainWorktree), displayTitle);
             item->setData(QVariant::fromValue(option));
             item->setToolTip(leftWorktreeTooltipForOption(option));
             continue;
@@ -453,15 +468,16 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
         QAction *header = menu->addAction(displayTitle);
         header->setEnabled(false);
         header->setToolTip(QStringLiteral("Worktree at\n%1").arg(pickRefsOptionPath(option)));
-        QList<qint64> modes {HEADMode};
+        QList<qint64> modes{HEADMode};
         if (hasChangesForWorkingCopyURL(option.workingCopyURL))
             modes = {HEADMode, WorkingCopyMode, StagedMode};
         for (qint64 mode : modes) {
             TSLWelcomePickRefsWorktreeOption moded = option;
             moded.worktreeMode = mode;
-            QIcon icon = mode == HEADMode ? worktreeMenuIconForMainWorktree(option.descriptor && option.descriptor->mainWorktree)
-                                          : QIcon(TSLSymbolImage::pixmapForSymbol(
-                                                mode == StagedMode ? QStringLiteral("plus.circle") : QStringLiteral("folder"), 14, tint));
+            QIcon icon = mode == HEADMode
+                ? worktreeMenuIconForMainWorktree(option.descriptor && option.descriptor->mainWorktree)
+                : QIcon(TSLSymbolImage::pixmapForSymbol(
+                    mode == StagedMode ? QStringLiteral("plus.circle") : QStringLiteral("folder"), 14, tint));
             QAction *item = menu->addAction(icon, QStringLiteral("    ") + modeLabelForWorktreeDetailMode(mode));
             item->setData(QVariant::fromValue(moded));
             item->setToolTip(rightWorktreeTooltipForOption(option, mode));
@@ -482,7 +498,8 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
 
     std::optional<TSLWelcomePickRefsWorktreeOption> selected = s.selectedWorktreeOption;
     if (!selected) {
-        selected = number == 2 ? worktreeOptionForURL(repositoryURL, m_worktreeDetailModeB) : worktreeOptionForURL(repositoryURL);
+        selected = number == 2 ? worktreeOptionForURL(repositoryURL, m_worktreeDetailModeB)
+                               : worktreeOptionForURL(repositoryURL);
         s.selectedWorktreeOption = selected;
     }
     if (number == 2 && selected && selected->worktreeMode == StagedMode
@@ -534,7 +551,8 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
                 item->setText(QStringLiteral("    ") + modeLabelForWorktreeDetailMode(*option->worktreeMode));
         }
     });
-    connect(installed, &QMenu::aboutToHide, this, &TSLWelcomeRepositoryPickRefsController::applyClosedDisplayTitleForWorktreePopupIfNeeded);
+    connect(installed, &QMenu::aboutToHide, this,
+            &TSLWelcomeRepositoryPickRefsController::applyClosedDisplayTitleForWorktreePopupIfNeeded);
     applyClosedDisplayTitleForWorktreePopupIfNeeded();
 }
 

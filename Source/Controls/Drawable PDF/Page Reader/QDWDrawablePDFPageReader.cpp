@@ -15,7 +15,10 @@ namespace {
 class DrawablePDFTokenizer : public QPDFObjectHandle::ParserCallbacks
 {
 public:
-    explicit DrawablePDFTokenizer(std::vector<QDWDrawablePDFOperation> &operations) : m_operations(operations) {}
+    explicit DrawablePDFTokenizer(std::vector<QDWDrawablePDFOperation> &operations)
+        : m_operations(operations)
+    {
+    }
 
     void handleObject(QPDFObjectHandle object) override
     {
@@ -23,10 +26,11 @@ public:
             m_operations.push_back({QByteArray::fromStdString(object.getOperatorValue()), std::move(m_operands)});
             m_operands.clear();
         } else {
-            m_operands.push_back(object.isNumber() ? object.getNumericValue() : std::numeric_limits<double>::quiet_NaN());
+            m_operands.push_back(object.isNumber() ? object.getNumericValue()
+                                                   : std::numeric_limits<double>::quiet_NaN());
         }
     }
-    void handleEOF() override {}
+    void handleEOF() override { }
 
 private:
     std::vector<QDWDrawablePDFOperation> &m_operations;
@@ -35,7 +39,8 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT std::optional<QDWDrawablePDFPage> QDWReadDrawablePDFPage(const QByteArray &data, QString &error)
+extern "C" Q_DECL_EXPORT std::optional<QDWDrawablePDFPage> QDWReadDrawablePDFPage(const QByteArray &data,
+                                                                                  QString &error)
 {
     try {
         QPDF document;

@@ -7,9 +7,10 @@
 QString TSFileSystemEvent::descriptionOfFlags(quint32 flags)
 {
     static constexpr std::array<const char *, 19> names = {
-        "MustScanSubDirs", "UserDropped", "KernelDropped", "EventIdsWrapped", "HistoryDone", "RootChanged", "Mount",
-        "Unmount", "ItemCreated", "ItemRemoved", "ItemInodeMetaMod", "ItemRenamed", "ItemModified",
-        "ItemFinderInfoMod", "ItemChangeOwner", "ItemXattrMod", "ItemIsFile", "ItemIsDir", "ItemIsSymlink",
+        "MustScanSubDirs",  "UserDropped", "KernelDropped", "EventIdsWrapped",   "HistoryDone",
+        "RootChanged",      "Mount",       "Unmount",       "ItemCreated",       "ItemRemoved",
+        "ItemInodeMetaMod", "ItemRenamed", "ItemModified",  "ItemFinderInfoMod", "ItemChangeOwner",
+        "ItemXattrMod",     "ItemIsFile",  "ItemIsDir",     "ItemIsSymlink",
     };
     QStringList set;
     for (size_t bit = 0; bit < names.size(); ++bit) {

@@ -11,7 +11,9 @@ static std::atomic<quint64> nextEventId{1};
 
 TSFileSystemEventsMonitor::TSFileSystemEventsMonitor(TSFileSystemEventsMonitorDelegate *delegate,
                                                      QStringList pathsToWatch, QObject *parent)
-    : QObject(parent), m_delegate(delegate), m_watchedPaths(std::move(pathsToWatch))
+    : QObject(parent)
+    , m_delegate(delegate)
+    , m_watchedPaths(std::move(pathsToWatch))
 {
 }
 
@@ -32,7 +34,8 @@ bool TSFileSystemEventsMonitor::startWatchingPaths(const QStringList &paths, qui
     m_watchedPaths = paths;
     const int latency = static_cast<int>(m_notificationLatency * 1000);
     for (const QString &path : paths) {
-        auto watcher = std::make_unique<PLFileSystemWatcher>(path, flags & IgnoreSelfFlag, flags & WatchRootFlag, latency);
+        auto watcher
+            = std::make_unique<PLFileSystemWatcher>(path, flags & IgnoreSelfFlag, flags & WatchRootFlag, latency);
         watcher->setWatchesFoldersInBackground(flags & WatchFoldersInBackgroundFlag);
         if (!watcher->start())
             continue;
@@ -40,7 +43,8 @@ bool TSFileSystemEventsMonitor::startWatchingPaths(const QStringList &paths, qui
         m_watchers.push_back(std::move(watcher));
     }
     if (m_watchers.empty()) {
-        const QString message = QStringLiteral("Failed to create event stream for paths: %1").arg(paths.join(QStringLiteral(", ")));
+        const QString message
+            = QStringLiteral("Failed to create event stream for paths: %1").arg(paths.join(QStringLiteral(", ")));
         qWarning("%s", qPrintable(message));
         TSLAnalytics::sharedAnalytics().captureMessage(message);
         return false;
@@ -80,11 +84,12 @@ bool TSFileSystemEventsMonitor::flushEventStreamSync()
 
 QString TSFileSystemEventsMonitor::description() const
 {
-    return QStringLiteral("<TSFileSystemEventsMonitor { watchedPaths = (%1) } >").arg(m_watchedPaths.join(QStringLiteral(", ")));
+    return QStringLiteral("<TSFileSystemEventsMonitor { watchedPaths = (%1) } >")
+        .arg(m_watchedPaths.join(QStringLiteral(", ")));
 }
 
-std::optional<TSFileSystemEventsMonitor::Match> TSFileSystemEventsMonitor::matchEventPath(const QString &eventPath,
-                                                                                         const QStringList &watchedPaths)
+std::optional<TSFileSystemEventsMonitor::Match>
+TSFileSystemEventsMonitor::matchEventPath(const QString &eventPath, const QStringList &watchedPaths)
 {
     if (watchedPaths.contains(eventPath))
         return Match{eventPath, false};

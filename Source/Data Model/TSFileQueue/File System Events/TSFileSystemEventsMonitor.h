@@ -20,7 +20,8 @@ class TSFileSystemEventsMonitorDelegate
 public:
     virtual ~TSFileSystemEventsMonitorDelegate() = default;
     virtual void fileSystemEventsMonitorDidReceiveEvent(TSFileSystemEventsMonitor *monitor,
-                                                        const TSFileSystemEvent &event) = 0;
+                                                        const TSFileSystemEvent &event)
+        = 0;
 };
 
 // The owner of one event stream over a list of paths: it watches them

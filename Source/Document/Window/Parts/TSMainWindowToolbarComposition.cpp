@@ -32,8 +32,8 @@ Composition Composition::compose(const Provided &document, const Provided &scope
         composition.center.clear();
         composition.leading = {TSToolbarMainWindowTitleItemIdentifier};
     } else if (customTitle) {
-        composition.leading =
-            QStringList {TSToolbarMainWindowTitleItemIdentifier, NSToolbarFlexibleSpaceItemIdentifier} + composition.leading;
+        composition.leading = QStringList{TSToolbarMainWindowTitleItemIdentifier, NSToolbarFlexibleSpaceItemIdentifier}
+            + composition.leading;
     }
     return composition;
 }
@@ -41,8 +41,8 @@ Composition Composition::compose(const Provided &document, const Provided &scope
 QStringList Composition::itemIdentifiers(bool mergeWithCustomTitle) const
 {
     QStringList identifiers;
-    const QStringList centeredItems =
-        centered.isEmpty() ? QStringList() : QStringList {centered, NSToolbarFlexibleSpaceItemIdentifier};
+    const QStringList centeredItems
+        = centered.isEmpty() ? QStringList() : QStringList{centered, NSToolbarFlexibleSpaceItemIdentifier};
     if (mergeWithCustomTitle)
         identifiers << leading << centeredItems;
     else

@@ -8,12 +8,14 @@
 // the custom title placed among them. A value; any thread.
 struct TSMainWindowToolbarComposition
 {
-    static inline const QString TSToolbarMainWindowTitleItemIdentifier = QStringLiteral("TSToolbarMainWindowTitleItemIdentifier");
-    static inline const QString TSChangesetToolbarCommitHistoryItemIdentifier =
-        QStringLiteral("TSChangesetToolbarCommitHistoryItemIdentifier");
-    static inline const QString NSToolbarSidebarTrackingSeparatorItemIdentifier =
-        QStringLiteral("NSToolbarSidebarTrackingSeparatorItemIdentifier");
-    static inline const QString NSToolbarFlexibleSpaceItemIdentifier = QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
+    static inline const QString TSToolbarMainWindowTitleItemIdentifier
+        = QStringLiteral("TSToolbarMainWindowTitleItemIdentifier");
+    static inline const QString TSChangesetToolbarCommitHistoryItemIdentifier
+        = QStringLiteral("TSChangesetToolbarCommitHistoryItemIdentifier");
+    static inline const QString NSToolbarSidebarTrackingSeparatorItemIdentifier
+        = QStringLiteral("NSToolbarSidebarTrackingSeparatorItemIdentifier");
+    static inline const QString NSToolbarFlexibleSpaceItemIdentifier
+        = QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
     static inline const QString NSToolbarSpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItemIdentifier");
 
     // The lists one provider names; the scope names no centered item.

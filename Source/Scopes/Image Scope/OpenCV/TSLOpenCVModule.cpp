@@ -7,8 +7,7 @@
 
 // Every entry reports OpenCV's exceptions as TSLOpenCVError, a type its
 // callers know without OpenCV's headers.
-template <typename Work>
-static auto reportingOpenCVErrors(Work &&work)
+template <typename Work> static auto reportingOpenCVErrors(Work &&work)
 {
     try {
         return work();

@@ -111,8 +111,8 @@ WorkingCopy workingCopyOf(const TSLRegistrationImage &image, const QRectF &worki
     if (column == 0 && row == 0 && small.size() == size)
         return {small.clone(), toExtent};
     cv::Mat placed = cv::Mat::zeros(size, CV_32F);
-    const cv::Rect target = cv::Rect(column, row, small.cols, small.rows) &
-                            cv::Rect(cv::Point(), reducedSize(working, scale));
+    const cv::Rect target
+        = cv::Rect(column, row, small.cols, small.rows) & cv::Rect(cv::Point(), reducedSize(working, scale));
     if (!target.empty())
         small(target - cv::Point(column, row)).copyTo(placed(target));
     return {placed, toExtent};
@@ -121,8 +121,7 @@ WorkingCopy workingCopyOf(const TSLRegistrationImage &image, const QRectF &worki
 } // namespace
 
 std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const TSLRegistrationImage &floating,
-                                                         const TSLRegistrationImage &reference,
-                                                         const QRectF &working)
+                                                         const TSLRegistrationImage &reference, const QRectF &working)
 {
     const double scale = workingScale(working);
     const cv::Size size = reducedSize(working, scale);
@@ -141,8 +140,8 @@ std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const TSLRegistrationIm
     cv::createHanningWindow(windowInside, size, CV_32F);
     double response = 0;
     const cv::Point2d shift = cv::phaseCorrelate(a, b, window, &response);
-    if (!std::isfinite(response) || response < kMinimumCorrelationResponse || !std::isfinite(shift.x) ||
-        !std::isfinite(shift.y))
+    if (!std::isfinite(response) || response < kMinimumCorrelationResponse || !std::isfinite(shift.x)
+        || !std::isfinite(shift.y))
         return std::nullopt;
     // B is A moved by shift (top-left, working pixels): moving B back lays it on A.
     const QTransform back = QTransform::fromTranslate(-shift.x, -shift.y);
@@ -151,8 +150,7 @@ std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const TSLRegistrationIm
 }
 
 std::optional<QTransform> TSLRegisterHomographyOnOpenCV(const TSLRegistrationImage &floating,
-                                                        const TSLRegistrationImage &reference,
-                                                        const QRectF &working)
+                                                        const TSLRegistrationImage &reference, const QRectF &working)
 {
     const double scale = workingScale(working);
     const WorkingCopy referenceCopy = workingCopyOf(reference, working, scale);
@@ -161,8 +159,8 @@ std::optional<QTransform> TSLRegisterHomographyOnOpenCV(const TSLRegistrationIma
     referenceCopy.grey.convertTo(a8, CV_8U, 255);
     floatingCopy.grey.convertTo(b8, CV_8U, 255);
 
-    const cv::Ptr<cv::ORB> orb =
-        cv::ORB::create(kFeatureCount, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, kCornerContrast);
+    const cv::Ptr<cv::ORB> orb
+        = cv::ORB::create(kFeatureCount, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, kCornerContrast);
     std::vector<cv::KeyPoint> keysA, keysB;
     cv::Mat descriptorsA, descriptorsB;
     orb->detectAndCompute(a8, cv::noArray(), keysA, descriptorsA);

@@ -21,11 +21,9 @@ inline constexpr int TSLRegistrationWorkingSide = 2048;
 
 // Phase correlation of the two grey images: a translation.
 std::optional<QTransform> TSLRegisterTranslationOnOpenCV(const TSLRegistrationImage &floating,
-                                                         const TSLRegistrationImage &reference,
-                                                         const QRectF &working);
+                                                         const TSLRegistrationImage &reference, const QRectF &working);
 
 // ORB features matched both ways, the homography fitted with RANSAC,
 // normalised so that its m33 is 1.
 std::optional<QTransform> TSLRegisterHomographyOnOpenCV(const TSLRegistrationImage &floating,
-                                                        const TSLRegistrationImage &reference,
-                                                        const QRectF &working);
+                                                        const TSLRegistrationImage &reference, const QRectF &working);

@@ -188,8 +188,8 @@ void TSLBarBaseView::drawTriangleAtX(QPainter &painter, double x, double tipY, d
     // Qt paints no shadow: a wider stroke at the shadow's alpha stands in for
     // the soft edge (blur 1.5) that keeps the marker apart from any fill.
     const double shadowWhite = usesDarkAppearance() ? 1 : 0;
-    painter.setPen(QPen(QColor::fromRgbF(shadowWhite, shadowWhite, shadowWhite, 0.33f), lineWidth + 1.5,
-                        Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(QColor::fromRgbF(shadowWhite, shadowWhite, shadowWhite, 0.33f), lineWidth + 1.5, Qt::SolidLine,
+                        Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(m_trianglePath);
     painter.setPen(QPen(strokeColor, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

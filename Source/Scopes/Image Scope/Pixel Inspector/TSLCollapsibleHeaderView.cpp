@@ -21,7 +21,8 @@ class TSLCollapsibleChevron : public QWidget
 public:
     static constexpr int NaturalWidth = 11;
 
-    explicit TSLCollapsibleChevron(QWidget *parent) : QWidget(parent)
+    explicit TSLCollapsibleChevron(QWidget *parent)
+        : QWidget(parent)
     {
         setFixedWidth(0);
         m_turn.setDuration(TSLCollapsibleHeaderView::FoldMilliseconds);
@@ -88,7 +89,10 @@ private:
 class TSLCollapsibleContentRow : public QWidget
 {
 public:
-    explicit TSLCollapsibleContentRow(QWidget *parent) : QWidget(parent) {}
+    explicit TSLCollapsibleContentRow(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
     QPointer<QWidget> content;
     double leadingInset = 27;
 

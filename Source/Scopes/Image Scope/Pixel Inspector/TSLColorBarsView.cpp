@@ -57,7 +57,8 @@ static TSLDualColorBarView *tslDualBarViewWithTint(const QColor &tint)
 }
 
 TSLColorBarsView::TSLColorBarsView(QWidget *parent)
-    : TSLCollapsibleHeaderView(parent), m_applied(std::make_unique<AppliedCache>())
+    : TSLCollapsibleHeaderView(parent)
+    , m_applied(std::make_unique<AppliedCache>())
 {
     buildBars();
 }
@@ -115,7 +116,8 @@ void TSLColorBarsView::buildBars()
     formatRow->setSpacing(8);
     m_formatDescriptionLabel = tslBarsLabelField(QStringLiteral("Display Format:"), tslBarsSystemFont(false));
     m_formatPopUp = new QComboBox;
-    m_formatPopUp->addItems({QStringLiteral("RGB"), QStringLiteral("HSB"), QStringLiteral("HSL"), QStringLiteral("Lab")});
+    m_formatPopUp->addItems(
+        {QStringLiteral("RGB"), QStringLiteral("HSB"), QStringLiteral("HSL"), QStringLiteral("Lab")});
     m_formatPopUp->setToolTip(QStringLiteral("Display Color Format"));
     connect(m_formatPopUp, &QComboBox::activated, this, [this](int index) {
         if (m_formatChangedHandler)
@@ -155,8 +157,8 @@ void TSLColorBarsView::buildBars()
     modeStack->addWidget(m_modeDescriptionLabel);
     contentStack->addLayout(modeStack);
 
-    const QString letters[ChannelCount] = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"),
-                                           QStringLiteral("A")};
+    const QString letters[ChannelCount]
+        = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"), QStringLiteral("A")};
     for (int i = 0; i < ChannelCount; ++i) {
         auto *row = new QWidget;
         auto *rowLayout = new QHBoxLayout(row);

@@ -33,8 +33,9 @@ struct TSLColorBarsDataSet
     double maxComponent = 0;
     TSLPixelComponents minComponents{{0, 0, 0, 0}};
     TSLPixelComponents maxComponents{{1, 1, 1, 1}};
-    TSLPixelComponents referenceValues{{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-                                        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()}};
+    TSLPixelComponents referenceValues{
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+         std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()}};
     bool usesPerChannelRange = false;
     TSLLogScaleMode logScaleMode = TSLLogScaleModeLinear;
     QStringList valueStringsA;
@@ -62,9 +63,9 @@ public:
     static constexpr int ChannelCount = 4;
     static constexpr double BarHeight = 13;
     static inline const QString DeltaToolTip = QStringLiteral("Proportional Difference, as shown in View > Difference");
-    static inline const QString ModeToolTip =
-        QStringLiteral("Input Color Formats differ, so some colors need to be converted. They can either be shown in a "
-                       "common format or the display's format.");
+    static inline const QString ModeToolTip = QStringLiteral(
+        "Input Color Formats differ, so some colors need to be converted. They can either be shown in a "
+        "common format or the display's format.");
 
     // The groups of views an application may push to; what the recording
     // seam reports.
@@ -159,8 +160,8 @@ private:
     void reapply();
     // Stores the values, texts and delta every input of a set carries, then re-applies.
     void setBarsOfSet(TSLColorBarsDataSet &set, const TSLPixelComponents &valuesA, const TSLPixelComponents &valuesB,
-                      TSLLogScaleMode logScaleMode, const QStringList &valueStringsA,
-                      const QStringList &valueStringsB, double deltaValue, double deltaMax, const QString &deltaText);
+                      TSLLogScaleMode logScaleMode, const QStringList &valueStringsA, const QStringList &valueStringsB,
+                      double deltaValue, double deltaMax, const QString &deltaText);
     void record(Push push) const;
     void updateModeDescriptionForDisplay(bool useDisplay);
     void replaceBarViewAtIndex(int index, TSLBarBaseView *bar);

@@ -32,8 +32,8 @@ static QString tslStringAt(const QStringList &strings, qsizetype index)
 TSLComponentDifferenceKind TSLColorBarsView::differenceKind(const QString &stringA, const QString &stringB,
                                                             double valueA, double valueB, double span)
 {
-    if (stringA.isEmpty() || stringB.isEmpty() || stringA == stringB || !std::isfinite(valueA)
-        || !std::isfinite(valueB) || valueA - valueB == 0)
+    if (stringA.isEmpty() || stringB.isEmpty() || stringA == stringB || !std::isfinite(valueA) || !std::isfinite(valueB)
+        || valueA - valueB == 0)
         return TSLComponentDifferenceNone;
     const double difference = std::fabs(valueA - valueB);
     return difference <= 0.04 * std::max(span, 1.0) ? TSLComponentDifferenceSmall : TSLComponentDifferenceLarge;
@@ -69,12 +69,10 @@ void TSLColorBarsView::applyMode(bool useDisplay)
     }
 
     const bool barsUnchanged = applied.useDisplay == effectiveDisplay && applied.showAlpha == m_showAlpha
-                               && tslBarsNear(set.minComponent, applied.minComponent)
-                               && tslBarsNear(set.maxComponent, applied.maxComponent)
-                               && qint64(set.logScaleMode) == applied.useLogScale
-                               && set.usesPerChannelRange == applied.usePerChannelRange
-                               && tslBitwiseEqual(set.valuesA, applied.valuesA)
-                               && tslBitwiseEqual(set.valuesB, applied.valuesB) && !set.usesPerChannelRange;
+        && tslBarsNear(set.minComponent, applied.minComponent) && tslBarsNear(set.maxComponent, applied.maxComponent)
+        && qint64(set.logScaleMode) == applied.useLogScale && set.usesPerChannelRange == applied.usePerChannelRange
+        && tslBitwiseEqual(set.valuesA, applied.valuesA) && tslBitwiseEqual(set.valuesB, applied.valuesB)
+        && !set.usesPerChannelRange;
     if (!barsUnchanged) {
         applied.valuesA = set.valuesA;
         applied.valuesB = set.valuesB;
@@ -87,9 +85,8 @@ void TSLColorBarsView::applyMode(bool useDisplay)
         updateBars(set);
     }
 
-    const bool textsUnchanged = applied.valueStringsA == set.valueStringsA
-                                && applied.valueStringsB == set.valueStringsB
-                                && applied.useDisplay == effectiveDisplay && applied.differenceKinds == kinds;
+    const bool textsUnchanged = applied.valueStringsA == set.valueStringsA && applied.valueStringsB == set.valueStringsB
+        && applied.useDisplay == effectiveDisplay && applied.differenceKinds == kinds;
     if (!textsUnchanged) {
         applied.valueStringsA = set.valueStringsA;
         applied.valueStringsB = set.valueStringsB;
@@ -132,9 +129,8 @@ void TSLColorBarsView::applyMode(bool useDisplay)
         applied.referenceLineColors = colors;
         record(Push::ReferenceColors);
         for (int i = 0; i < ChannelCount && i < m_barViews.size(); ++i) {
-            m_barViews[i]->setReferenceLineColorOverride(i < colors.size() && colors[i].isValid()
-                                                             ? std::optional<QColor>(colors[i])
-                                                             : std::nullopt);
+            m_barViews[i]->setReferenceLineColorOverride(
+                i < colors.size() && colors[i].isValid() ? std::optional<QColor>(colors[i]) : std::nullopt);
             m_barViews[i]->update();
         }
     }
@@ -162,8 +158,8 @@ void TSLColorBarsView::updateBars(const TSLColorBarsDataSet &set)
         if (set.usesPerChannelRange) {
             lo = set.minComponents.values[i];
             hi = set.maxComponents.values[i];
-            const double reference = std::isfinite(set.referenceValues.values[i]) ? set.referenceValues.values[i]
-                                                                                   : std::nan("");
+            const double reference
+                = std::isfinite(set.referenceValues.values[i]) ? set.referenceValues.values[i] : std::nan("");
             if (std::isfinite(reference)) {
                 bar->setReferenceValue(reference);
                 bar->setReferenceLineVisibilityInset(bar->barCornerRadius());

@@ -2,8 +2,8 @@
 
 #include "TSLPixelInspectorColorMath.h"
 
-#include "TSThemeColors.h"
 #include "TSLReduceMotion.h"
+#include "TSThemeColors.h"
 
 #include <QPainter>
 #include <QPainterPath>

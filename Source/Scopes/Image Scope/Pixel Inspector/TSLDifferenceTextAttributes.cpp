@@ -28,8 +28,10 @@ QString TSLRichTextToHTML(const TSLRichText &text)
     const QColor labelColor = TSLPixelInspectorValueFormatter::labelColor();
     QString html;
     for (const TSLRichText::Run &run : text.runs) {
-        const QString part = text.string.mid(run.start, run.length).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
-        const QString color = run.color == labelColor ? QString() : QStringLiteral("; color:") + run.color.name(QColor::HexArgb);
+        const QString part
+            = text.string.mid(run.start, run.length).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        const QString color
+            = run.color == labelColor ? QString() : QStringLiteral("; color:") + run.color.name(QColor::HexArgb);
         html += QStringLiteral("<span style=\"font-family:'%1'; font-size:%2pt; font-weight:%3%4\">%5</span>")
                     .arg(run.font.family().toHtmlEscaped())
                     .arg(run.font.pointSizeF())

@@ -34,8 +34,8 @@ bool TSLGradientMarkerBarView::gradientColorsEqual(const QList<QColor> &a, const
             return false;
         const QColor x = a[i].toRgb();
         const QColor y = b[i].toRgb();
-        const float differences[] = {x.redF() - y.redF(), x.greenF() - y.greenF(), x.blueF() - y.blueF(),
-                                     x.alphaF() - y.alphaF()};
+        const float differences[]
+            = {x.redF() - y.redF(), x.greenF() - y.greenF(), x.blueF() - y.blueF(), x.alphaF() - y.alphaF()};
         for (const float difference : differences)
             if (std::fabs(difference) > 0.0005f)
                 return false;

@@ -41,7 +41,7 @@ void TSLHexValueInfoPopover::setContent(const QString &titleText, const QString 
     m_message->setText(message);
     // The width stays; the height follows the message.
     setFixedHeight(heightForWidth(TSLHexValueView::PopoverWidth) > 0 ? heightForWidth(TSLHexValueView::PopoverWidth)
-                                                                      : sizeHint().height());
+                                                                     : sizeHint().height());
 }
 
 QString TSLHexValueInfoPopover::titleText() const
@@ -69,8 +69,8 @@ TSLHexValueView::TSLHexValueView(QWidget *parent)
     m_infoButton->setAutoRaise(true);
     m_infoButton->setFixedSize(kTSLHexButtonSize, kTSLHexButtonSize);
     m_infoButton->setIconSize(QSize(kTSLHexButtonSize, kTSLHexButtonSize));
-    m_infoButton->setIcon(TSLSymbolImage::pixmapForSymbol(QStringLiteral("info.circle.fill"), kTSLHexButtonSize,
-                                                          secondaryLabelColor()));
+    m_infoButton->setIcon(
+        TSLSymbolImage::pixmapForSymbol(QStringLiteral("info.circle.fill"), kTSLHexButtonSize, secondaryLabelColor()));
     m_infoButton->setAccessibleName(QStringLiteral("Hex Value Info"));
     m_infoButton->hide();
     connect(m_infoButton, &QToolButton::clicked, this, &TSLHexValueView::showHexInfoPopover);
@@ -100,8 +100,8 @@ TSLRichText TSLHexValueView::attributedHexValue(const QString &text, const QList
         end = start + 2;
     }
     if (end < shown.size())
-        rich.runs.append(TSLDifferenceTextAttributes(TSLComponentDifferenceNone, baseFont, bold, end,
-                                                     int(shown.size()) - end));
+        rich.runs.append(
+            TSLDifferenceTextAttributes(TSLComponentDifferenceNone, baseFont, bold, end, int(shown.size()) - end));
     return rich;
 }
 
@@ -132,18 +132,17 @@ void TSLHexValueView::showValue()
     m_statusField->setText(TSLRichTextToHTML(m_shownValue));
     m_infoButton->setVisible(m_indicator != TSLHexValueIndicatorNone);
     if (m_indicator == TSLHexValueIndicatorClamped) {
-        m_infoButton->setIcon(TSLSymbolImage::pixmapForSymbol(QStringLiteral("exclamationmark.triangle.fill"),
-                                                              kTSLHexButtonSize,
-                                                              m_clampedMismatch ? scopeModifiedStrokeColor()
-                                                                                : secondaryLabelColor()));
+        m_infoButton->setIcon(
+            TSLSymbolImage::pixmapForSymbol(QStringLiteral("exclamationmark.triangle.fill"), kTSLHexButtonSize,
+                                            m_clampedMismatch ? scopeModifiedStrokeColor() : secondaryLabelColor()));
         m_infoButton->setAccessibleName(QStringLiteral("Clamped Hex Value"));
         m_infoButton->setToolTip(QStringLiteral("Hex value mapped into sRGB gamut"));
     } else if (m_indicator == TSLHexValueIndicatorConverted) {
         // The quaternary label: the text colour at a quarter.
         QColor quaternary = palette().color(QPalette::WindowText);
         quaternary.setAlphaF(0.25f);
-        m_infoButton->setIcon(
-            TSLSymbolImage::pixmapForSymbol(QStringLiteral("arrow.down.right.circle.fill"), kTSLHexButtonSize, quaternary));
+        m_infoButton->setIcon(TSLSymbolImage::pixmapForSymbol(QStringLiteral("arrow.down.right.circle.fill"),
+                                                              kTSLHexButtonSize, quaternary));
         m_infoButton->setAccessibleName(QStringLiteral("Converted Hex Value"));
         m_infoButton->setToolTip(QStringLiteral("Hex value converted to sRGB"));
     } else {
@@ -162,11 +161,11 @@ void TSLHexValueView::showHexInfoPopover()
         return;
     if (!m_infoPopover)
         m_infoPopover = new TSLHexValueInfoPopover(this);
-    m_infoPopover->setContent(
-        m_indicator == TSLHexValueIndicatorClamped ? QStringLiteral("Clamped Value") : QStringLiteral("Converted Value"),
-        m_infoText.isNull() ? QString() : m_infoText);
+    m_infoPopover->setContent(m_indicator == TSLHexValueIndicatorClamped ? QStringLiteral("Clamped Value")
+                                                                         : QStringLiteral("Converted Value"),
+                              m_infoText.isNull() ? QString() : m_infoText);
     // Below the button, as the note's arrow would point up at it.
-    m_infoPopover->move(m_infoButton->mapToGlobal(QPoint(m_infoButton->width() / 2 - PopoverWidth / 2,
-                                                         m_infoButton->height())));
+    m_infoPopover->move(
+        m_infoButton->mapToGlobal(QPoint(m_infoButton->width() / 2 - PopoverWidth / 2, m_infoButton->height())));
     m_infoPopover->show();
 }

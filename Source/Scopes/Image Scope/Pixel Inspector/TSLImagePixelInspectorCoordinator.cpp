@@ -81,7 +81,9 @@ QString coordinatorFormatForImage(const TSLCIImage &image, TSFile *file, bool ha
 
 TSLImagePixelInspectorCoordinator::TSLImagePixelInspectorCoordinator(
     std::unique_ptr<TSLImagePixelInspectorControlling> controller, QObject *parent)
-    : QObject(parent), m_controller(std::move(controller)), m_clock(coordinatorSteadySeconds)
+    : QObject(parent)
+    , m_controller(std::move(controller))
+    , m_clock(coordinatorSteadySeconds)
 {
     registerDefaults();
     if (!m_controller)
@@ -244,14 +246,16 @@ void TSLImagePixelInspectorCoordinator::performUpdateForDocumentPoint(QPointF po
     const PLColorSpace common = commonColorSpaceForNativeSpaces(nativeA, nativeB, !imageB.isNull(), &preferred);
 
     controller->updateWithImages(imageA, nativeA, imageB, nativeB, allowFrozen);
-    controller->updateMaxComponents(controller->hasMaxComponentsA() ? controller->maxComponentsA() : TSLPixelComponents{},
-                                    controller->hasMaxComponentsA(),
-                                    controller->hasMaxComponentsB() ? controller->maxComponentsB() : TSLPixelComponents{},
-                                    controller->hasMaxComponentsB());
-    controller->updateMinComponents(controller->hasMinComponentsA() ? controller->minComponentsA() : TSLPixelComponents{},
-                                    controller->hasMinComponentsA(),
-                                    controller->hasMinComponentsB() ? controller->minComponentsB() : TSLPixelComponents{},
-                                    controller->hasMinComponentsB());
+    controller->updateMaxComponents(
+        controller->hasMaxComponentsA() ? controller->maxComponentsA() : TSLPixelComponents{},
+        controller->hasMaxComponentsA(),
+        controller->hasMaxComponentsB() ? controller->maxComponentsB() : TSLPixelComponents{},
+        controller->hasMaxComponentsB());
+    controller->updateMinComponents(
+        controller->hasMinComponentsA() ? controller->minComponentsA() : TSLPixelComponents{},
+        controller->hasMinComponentsA(),
+        controller->hasMinComponentsB() ? controller->minComponentsB() : TSLPixelComponents{},
+        controller->hasMinComponentsB());
 
     QPointF imagePoint[2];
     bool inside[2] = {false, false};
@@ -280,8 +284,8 @@ void TSLImagePixelInspectorCoordinator::performUpdateForDocumentPoint(QPointF po
         if (images[side]->isNull())
             continue;
         if (*natives[side] != display)
-            displayColor[side] =
-                Utilities::sampleImageForDisplay(*images[side], imagePoint[side], inside[side], display).color;
+            displayColor[side]
+                = Utilities::sampleImageForDisplay(*images[side], imagePoint[side], inside[side], display).color;
         else
             displayColor[side] = nativeSample[side]->color;
     }
@@ -290,8 +294,8 @@ void TSLImagePixelInspectorCoordinator::performUpdateForDocumentPoint(QPointF po
     PLColor differenceA = commonSample[0] ? commonSample[0]->color : PLColor();
     PLColor differenceB = differenceA;
     if (!imageB.isNull()) {
-        controller->updateDisplaySamples(nativeSample[0] ? nativeSample[0]->color : PLColor(),
-                                         nativeSample[1]->color, displayColor[0], displayColor[1], display);
+        controller->updateDisplaySamples(nativeSample[0] ? nativeSample[0]->color : PLColor(), nativeSample[1]->color,
+                                         displayColor[0], displayColor[1], display);
         differenceB = commonSample[1]->color;
     } else {
         controller->updateBarModeToggleVisible(false, false);
@@ -300,8 +304,8 @@ void TSLImagePixelInspectorCoordinator::performUpdateForDocumentPoint(QPointF po
     controller->updateDifferenceValue(std::isfinite(difference) ? difference : std::numeric_limits<double>::quiet_NaN(),
                                       1.0);
 
-    const bool debug = PLUserDefaults::standardUserDefaults().boolForKey(
-        TSLImagePixelInspectorViewController::DebugCoordinatesKey);
+    const bool debug
+        = PLUserDefaults::standardUserDefaults().boolForKey(TSLImagePixelInspectorViewController::DebugCoordinatesKey);
     TSLImagePixelInspectorSampleUpdate update;
     update.coordinatesText = source.pixelInspectorCoordinatesTextForDocumentPoint(
         point, nativeSample[0] ? &*nativeSample[0] : nullptr, nativeSample[1] ? &*nativeSample[1] : nullptr);
@@ -317,11 +321,12 @@ void TSLImagePixelInspectorCoordinator::performUpdateForDocumentPoint(QPointF po
 }
 
 PLColorSpace TSLImagePixelInspectorCoordinator::commonColorSpaceForNativeSpaces(const PLColorSpace &nativeA,
-                                                                               const PLColorSpace &nativeB,
-                                                                               bool hasImageB, bool *usesPreferredSpace)
+                                                                                const PLColorSpace &nativeB,
+                                                                                bool hasImageB,
+                                                                                bool *usesPreferredSpace)
 {
-    const bool nativeCommon = hasImageB ? (!nativeA.isNull() && !nativeB.isNull() && nativeA == nativeB)
-                                        : !nativeA.isNull();
+    const bool nativeCommon
+        = hasImageB ? (!nativeA.isNull() && !nativeB.isNull() && nativeA == nativeB) : !nativeA.isNull();
     *usesPreferredSpace = !nativeCommon;
     return nativeCommon ? nativeA : PLColorSpace::extendedDisplayP3();
 }
@@ -371,7 +376,7 @@ void TSLImagePixelInspectorCoordinator::applyStaticUpdate(const TSLCIImage &imag
 
     TSLImagePixelInspectorViewController *controller = viewController();
     const bool unchanged = m_lastStaticUpdate && update.isEqualToStaticUpdate(&*m_lastStaticUpdate)
-                           && nativeA == m_lastStaticNativeSpaceA && nativeB == m_lastStaticNativeSpaceB;
+        && nativeA == m_lastStaticNativeSpaceA && nativeB == m_lastStaticNativeSpaceB;
     if (!unchanged) {
         m_lastStaticUpdate = update;
         m_lastStaticNativeSpaceA = nativeA;

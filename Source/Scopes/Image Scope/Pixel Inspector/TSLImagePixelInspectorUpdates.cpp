@@ -15,12 +15,12 @@ bool TSLImagePixelInspectorStaticUpdate::isEqualToStaticUpdate(const TSLImagePix
     if (!other)
         return false;
     return imagePresentA == other->imagePresentA && imagePresentB == other->imagePresentB
-           && imageDepthA == other->imageDepthA && imageDepthB == other->imageDepthB
-           && imageSizeA.width() == other->imageSizeA.width() && imageSizeA.height() == other->imageSizeA.height()
-           && imageSizeB.width() == other->imageSizeB.width() && imageSizeB.height() == other->imageSizeB.height()
-           && tslUpdateStringsEqual(formatA, other->formatA) && tslUpdateStringsEqual(formatB, other->formatB)
-           && tslUpdateStringsEqual(nativeNameA, other->nativeNameA)
-           && tslUpdateStringsEqual(nativeNameB, other->nativeNameB)
-           && tslUpdateStringsEqual(commonDescription, other->commonDescription) && showAlphaA == other->showAlphaA
-           && showAlphaB == other->showAlphaB;
+        && imageDepthA == other->imageDepthA && imageDepthB == other->imageDepthB
+        && imageSizeA.width() == other->imageSizeA.width() && imageSizeA.height() == other->imageSizeA.height()
+        && imageSizeB.width() == other->imageSizeB.width() && imageSizeB.height() == other->imageSizeB.height()
+        && tslUpdateStringsEqual(formatA, other->formatA) && tslUpdateStringsEqual(formatB, other->formatB)
+        && tslUpdateStringsEqual(nativeNameA, other->nativeNameA)
+        && tslUpdateStringsEqual(nativeNameB, other->nativeNameB)
+        && tslUpdateStringsEqual(commonDescription, other->commonDescription) && showAlphaA == other->showAlphaA
+        && showAlphaB == other->showAlphaB;
 }

@@ -3,8 +3,8 @@
 #include "PLLinearSRGBTable.h"
 #include "TSCoreImageRep.h"
 #include "TSDataType.h"
-#include "TSLDifferenceKernels.h"
 #include "TSFile.h"
+#include "TSLDifferenceKernels.h"
 #include "TSResource.h"
 #include "UTType.h"
 
@@ -116,8 +116,8 @@ TSLImagePixelSample TSLImagePixelInspectorUtilities::sampleImage(const TSLCIImag
         return sample;
     const PLColorSpace::Model model = colorSpace.isNull() ? PLColorSpace::Model::RGB : colorSpace.model();
     const PLColorSpace resultSpace = colorSpace.isNull() ? PLColorSpace::sRGB() : colorSpace;
-    const auto rendered =
-        tslRenderPixel(image, imagePoint, model == PLColorSpace::Model::Gray ? PLColorSpace::sRGB() : colorSpace);
+    const auto rendered
+        = tslRenderPixel(image, imagePoint, model == PLColorSpace::Model::Gray ? PLColorSpace::sRGB() : colorSpace);
     switch (model) {
     case PLColorSpace::Model::Gray:
         sample.color = PLColor(resultSpace, {rendered[0], 0, 0, 0}, rendered[3]);
@@ -135,15 +135,14 @@ TSLImagePixelSample TSLImagePixelInspectorUtilities::sampleImage(const TSLCIImag
     return sample;
 }
 
-TSLImagePixelSample TSLImagePixelInspectorUtilities::sampleImageForDisplay(const TSLCIImage &image,
-                                                                           QPointF imagePoint, bool isInside,
+TSLImagePixelSample TSLImagePixelInspectorUtilities::sampleImageForDisplay(const TSLCIImage &image, QPointF imagePoint,
+                                                                           bool isInside,
                                                                            const PLColorSpace &displayColorSpace)
 {
     TSLImagePixelSample sample = tslSampleWithoutColor(image, imagePoint, isInside);
     if (!sample.isInside)
         return sample;
-    const PLColorSpace display =
-        displayColorSpace.isNull() ? displayColorSpaceForPixelInspector() : displayColorSpace;
+    const PLColorSpace display = displayColorSpace.isNull() ? displayColorSpaceForPixelInspector() : displayColorSpace;
     const auto rendered = tslRenderPixel(image, imagePoint, display);
     sample.color = PLColor(display, {rendered[0], rendered[1], rendered[2], rendered[3]}, rendered[3]);
     sample.isTransparent = tslIsTransparent(rendered[3]);
@@ -171,8 +170,7 @@ static bool tslFileIsPDF(TSFile &file)
     return type.conformsToIdentifier(UTType::PDFIdentifier);
 }
 
-quint64 TSLImagePixelInspectorUtilities::colorDepthForFile(const std::shared_ptr<TSFile> &file,
-                                                           const TSLCIImage &image)
+quint64 TSLImagePixelInspectorUtilities::colorDepthForFile(const std::shared_ptr<TSFile> &file, const TSLCIImage &image)
 {
     if (const quint64 depth = tslBitsPerChannel(image.pixels().format()))
         return depth;
@@ -209,14 +207,14 @@ struct TSLLinearizer
 
     TSLLinearizer(const PLColorSpace &sourceSpace, QImage::Format format)
         : space(&sourceSpace)
-        , table(PLLinearSRGBTable::make(sourceSpace, format == QImage::Format_RGBA8888 ? 256
-                                                     : format == QImage::Format_RGBA64 ? 65536
-                                                                                       : 0))
+        , table(PLLinearSRGBTable::make(sourceSpace,
+                                        format == QImage::Format_RGBA8888     ? 256
+                                            : format == QImage::Format_RGBA64 ? 65536
+                                                                              : 0))
     {
     }
 
-    template <class Component>
-    void toLinear(const Component *p, double scale, double linear[3]) const
+    template <class Component> void toLinear(const Component *p, double scale, double linear[3]) const
     {
         if constexpr (!std::is_same_v<Component, float>) {
             if (table) {
@@ -241,13 +239,13 @@ struct TSLExtremesRange
 };
 
 template <class Component>
-static void tslAccumulateRows(const QImage &pixels, const TSLLinearizer &linearizer, bool luminance, int begin,
-                              int end, double scale, TSLExtremesRange &range)
+static void tslAccumulateRows(const QImage &pixels, const TSLLinearizer &linearizer, bool luminance, int begin, int end,
+                              double scale, TSLExtremesRange &range)
 {
     const double unit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const double luminanceRow[3] = {PLColorSpace::luminanceOfLinearSRGB(unit[0]),
-                                    PLColorSpace::luminanceOfLinearSRGB(unit[1]),
-                                    PLColorSpace::luminanceOfLinearSRGB(unit[2])};
+    const double luminanceRow[3]
+        = {PLColorSpace::luminanceOfLinearSRGB(unit[0]), PLColorSpace::luminanceOfLinearSRGB(unit[1]),
+           PLColorSpace::luminanceOfLinearSRGB(unit[2])};
     const int width = pixels.width();
     for (int y = begin; y < end; ++y) {
         const auto *p = reinterpret_cast<const Component *>(pixels.constScanLine(y));
@@ -255,8 +253,8 @@ static void tslAccumulateRows(const QImage &pixels, const TSLLinearizer &lineari
             double linear[3];
             linearizer.toLinear(p, scale, linear);
             if (luminance) {
-                const double luminanceY =
-                    luminanceRow[0] * linear[0] + luminanceRow[1] * linear[1] + luminanceRow[2] * linear[2];
+                const double luminanceY
+                    = luminanceRow[0] * linear[0] + luminanceRow[1] * linear[1] + luminanceRow[2] * linear[2];
                 range.min[0] = std::min(range.min[0], luminanceY);
                 range.max[0] = std::max(range.max[0], luminanceY);
                 continue;
@@ -287,10 +285,11 @@ static TSLExtremesRange tslMeasureExtremes(const QImage &image, const PLColorSpa
     const int rows = pixels.height();
     const int parts = std::min(rows, std::max(1, tslExtremesPool().maxThreadCount() * 4));
     constexpr double infinity = std::numeric_limits<double>::infinity();
-    std::vector<TSLExtremesRange> ranges(parts, TSLExtremesRange{{infinity, infinity, infinity, infinity},
-                                                                 {-infinity, -infinity, -infinity, -infinity},
-                                                                 {infinity, infinity, infinity},
-                                                                 {-infinity, -infinity, -infinity}});
+    std::vector<TSLExtremesRange> ranges(parts,
+                                         TSLExtremesRange{{infinity, infinity, infinity, infinity},
+                                                          {-infinity, -infinity, -infinity, -infinity},
+                                                          {infinity, infinity, infinity},
+                                                          {-infinity, -infinity, -infinity}});
     std::vector<QFuture<void>> work;
     work.reserve(parts);
     for (int part = 0; part < parts; ++part) {

@@ -77,18 +77,18 @@ TSToolbarSegmentedControl *inspectorFooterControl(QObject *target, const QByteAr
 
 QIcon inspectorHeaderIcon(const QIcon &icon)
 {
-    const TSSymbolConfiguration configuration =
-        headerIconConfigurationWithColor(QGuiApplication::palette().color(QPalette::Highlight));
+    const TSSymbolConfiguration configuration
+        = headerIconConfigurationWithColor(QGuiApplication::palette().color(QPalette::Highlight));
     return QIcon(TSLSymbolImage::tintedPixmap(icon, int(configuration.pointSize), configuration.primaryColor()));
 }
 
 } // namespace
 
 TSLImagePixelInspectorViewController::TSLImagePixelInspectorViewController(QObject *parent)
-    : TSViewController(parent),
-      m_state(std::make_shared<TSLPixelInspectorState>()),
-      m_maxQueue(std::make_unique<QThreadPool>()),
-      m_latestRequest(std::make_shared<std::atomic<quint64>>(0))
+    : TSViewController(parent)
+    , m_state(std::make_shared<TSLPixelInspectorState>())
+    , m_maxQueue(std::make_unique<QThreadPool>())
+    , m_latestRequest(std::make_shared<std::atomic<quint64>>(0))
 {
     // One job at a time, in request order: a serial queue of its own.
     m_maxQueue->setMaxThreadCount(1);
@@ -148,16 +148,17 @@ void TSLImagePixelInspectorViewController::buildFooter(QWidget *footer)
     auto *toolbarView = new QHBoxLayout(footer);
     toolbarView->setContentsMargins(8, 0, 8, 0);
     QObject *freezeTarget = m_freezeControlTarget ? m_freezeControlTarget.data() : this;
-    const QByteArray freezeAction = m_freezeControlAction.isEmpty() ? QByteArray("toggleFreeze") : m_freezeControlAction;
+    const QByteArray freezeAction
+        = m_freezeControlAction.isEmpty() ? QByteArray("toggleFreeze") : m_freezeControlAction;
     TSToolbarSegmentedControlSegment *lockSegment = nullptr;
-    m_freezeControl = inspectorFooterControl(freezeTarget, freezeAction,
-                                             QStringLiteral("Lock Coordinate (Shift+Ctrl+L)"),
-                                             QStringLiteral("lock.open.fill"), &lockSegment);
+    m_freezeControl
+        = inspectorFooterControl(freezeTarget, freezeAction, QStringLiteral("Lock Coordinate (Shift+Ctrl+L)"),
+                                 QStringLiteral("lock.open.fill"), &lockSegment);
     m_freezeButton = lockSegment;
     TSToolbarSegmentedControlSegment *optionsSegment = nullptr;
-    m_optionsControl = inspectorFooterControl(this, QByteArray("optionButtonAction"),
-                                              QStringLiteral("Pixel Inspector Options"), QStringLiteral("gear"),
-                                              &optionsSegment);
+    m_optionsControl
+        = inspectorFooterControl(this, QByteArray("optionButtonAction"), QStringLiteral("Pixel Inspector Options"),
+                                 QStringLiteral("gear"), &optionsSegment);
     toolbarView->addWidget(m_freezeControl);
     toolbarView->addStretch(1);
     toolbarView->addWidget(m_optionsControl);
@@ -316,14 +317,13 @@ bool TSLImagePixelInspectorViewController::barsUseDisplaySpace() const
 void TSLImagePixelInspectorViewController::updateBarModeToggleVisible(bool visible, bool usesDisplay)
 {
     const TSLPixelInspectorState &state = *m_state;
-    const bool sameFormat = !state.lastFormatA.isNull() && !state.lastFormatB.isNull()
-                            && state.lastFormatA == state.lastFormatB;
+    const bool sameFormat
+        = !state.lastFormatA.isNull() && !state.lastFormatB.isNull() && state.lastFormatA == state.lastFormatB;
     const bool sameSpace = state.lastColorSpaceA == state.lastColorSpaceB;
-    const bool displayDiffers =
-        TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(
-            state.lastSampleAColor, state.lastDisplaySampleAColor, state.lastDisplayColorSpace)
+    const bool displayDiffers = TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(
+                                    state.lastSampleAColor, state.lastDisplaySampleAColor, state.lastDisplayColorSpace)
         || TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(
-            state.lastSampleBColor, state.lastDisplaySampleBColor, state.lastDisplayColorSpace);
+                                    state.lastSampleBColor, state.lastDisplaySampleBColor, state.lastDisplayColorSpace);
     view();
     const bool formatsDiffer = !(sameFormat && sameSpace);
     // The control's note speaks of differing inputs: it is true only then.
@@ -382,15 +382,42 @@ void TSLImagePixelInspectorViewController::toggleFreeze(QObject *)
     setFrozen(!m_frozen);
 }
 
-TSToolbarSegmentedControl *TSLImagePixelInspectorViewController::freezeControl() const { return m_freezeControl; }
-TSToolbarSegmentedControlSegment *TSLImagePixelInspectorViewController::freezeButton() const { return m_freezeButton; }
-QLabel *TSLImagePixelInspectorViewController::coordinatesField() const { return m_coordinatesField; }
-TSLSwatchAndHexView *TSLImagePixelInspectorViewController::swatchAndHexView() const { return m_swatchAndHexView; }
-TSLPixelAndImageInfoView *TSLImagePixelInspectorViewController::infoViewA() const { return m_infoViewA; }
-TSLPixelAndImageInfoView *TSLImagePixelInspectorViewController::infoViewB() const { return m_infoViewB; }
-TSLColorBarsView *TSLImagePixelInspectorViewController::colorBarsView() const { return m_colorBarsView; }
-QScrollArea *TSLImagePixelInspectorViewController::contentScrollView() const { return m_contentScrollView; }
-TSLSidebarHeaderView *TSLImagePixelInspectorViewController::headerView() const { return m_headerView; }
+TSToolbarSegmentedControl *TSLImagePixelInspectorViewController::freezeControl() const
+{
+    return m_freezeControl;
+}
+TSToolbarSegmentedControlSegment *TSLImagePixelInspectorViewController::freezeButton() const
+{
+    return m_freezeButton;
+}
+QLabel *TSLImagePixelInspectorViewController::coordinatesField() const
+{
+    return m_coordinatesField;
+}
+TSLSwatchAndHexView *TSLImagePixelInspectorViewController::swatchAndHexView() const
+{
+    return m_swatchAndHexView;
+}
+TSLPixelAndImageInfoView *TSLImagePixelInspectorViewController::infoViewA() const
+{
+    return m_infoViewA;
+}
+TSLPixelAndImageInfoView *TSLImagePixelInspectorViewController::infoViewB() const
+{
+    return m_infoViewB;
+}
+TSLColorBarsView *TSLImagePixelInspectorViewController::colorBarsView() const
+{
+    return m_colorBarsView;
+}
+QScrollArea *TSLImagePixelInspectorViewController::contentScrollView() const
+{
+    return m_contentScrollView;
+}
+TSLSidebarHeaderView *TSLImagePixelInspectorViewController::headerView() const
+{
+    return m_headerView;
+}
 
 void TSLImagePixelInspectorViewController::updateSwatchBackgroundColor(const std::optional<QBrush> &pattern)
 {
@@ -455,7 +482,8 @@ QMenu *TSLImagePixelInspectorViewController::makeOptionsMenu()
         QStringLiteral("Automatically collapse pixel inspector info sections when there is not enough vertical space"));
     autoCollapse->setCheckable(true);
     autoCollapse->setChecked(defaults.boolForKey(AutoCollapseInfoViewsKey));
-    connect(autoCollapse, &QAction::triggered, this, &TSLImagePixelInspectorViewController::toggleAutoCollapseInfoViews);
+    connect(autoCollapse, &QAction::triggered, this,
+            &TSLImagePixelInspectorViewController::toggleAutoCollapseInfoViews);
     return menu;
 }
 

@@ -41,8 +41,8 @@ void TSLImagePixelInspectorViewController::updateWithImages(const TSLCIImage &im
     m_allowMaximaUpdateRequestID = allowFrozenMaximaUpdate ? request : 0;
     m_latestRequest->store(request);
     const PLColorSpace displaySpace = state.lastDisplayColorSpace.isNull()
-                                          ? TSLImagePixelInspectorUtilities::displayColorSpaceForPixelInspector()
-                                          : state.lastDisplayColorSpace;
+        ? TSLImagePixelInspectorUtilities::displayColorSpaceForPixelInspector()
+        : state.lastDisplayColorSpace;
 
     QPointer<TSLImagePixelInspectorViewController> controller(this);
     std::shared_ptr<std::atomic<quint64>> latest = m_latestRequest;
@@ -57,10 +57,10 @@ void TSLImagePixelInspectorViewController::updateWithImages(const TSLCIImage &im
                 if (images[side]->isNull())
                     continue;
                 using Utilities = TSLImagePixelInspectorUtilities;
-                delivery.known[MaxA + side] =
-                    Utilities::maxComponentsForImage(*images[side], *spaces[side], &delivery.records[MaxA + side]);
-                delivery.known[MinA + side] =
-                    Utilities::minComponentsForImage(*images[side], *spaces[side], &delivery.records[MinA + side]);
+                delivery.known[MaxA + side]
+                    = Utilities::maxComponentsForImage(*images[side], *spaces[side], &delivery.records[MaxA + side]);
+                delivery.known[MinA + side]
+                    = Utilities::minComponentsForImage(*images[side], *spaces[side], &delivery.records[MinA + side]);
                 delivery.known[DisplayMaxA + side] = Utilities::maxComponentsForImage(
                     *images[side], displaySpace, &delivery.records[DisplayMaxA + side]);
                 delivery.known[DisplayMinA + side] = Utilities::minComponentsForImage(
@@ -71,7 +71,8 @@ void TSLImagePixelInspectorViewController::updateWithImages(const TSLCIImage &im
         // here; a delivery queued to it is dropped if it goes before the turn.
         if (controller)
             QMetaObject::invokeMethod(
-                controller.data(), [controller, delivery] {
+                controller.data(),
+                [controller, delivery] {
                     if (controller)
                         controller->deliverRanges(delivery);
                 },
@@ -131,9 +132,9 @@ void TSLImagePixelInspectorViewController::applyPendingMaximaIfNeeded()
 {
     TSLPixelInspectorState &state = *m_state;
     const bool anyPending = state.hasPendingMaxComponentsA || state.hasPendingMaxComponentsB
-                            || state.hasPendingMinComponentsA || state.hasPendingMinComponentsB
-                            || state.hasPendingDisplayMaxComponentsA || state.hasPendingDisplayMaxComponentsB
-                            || state.hasPendingDisplayMinComponentsA || state.hasPendingDisplayMinComponentsB;
+        || state.hasPendingMinComponentsA || state.hasPendingMinComponentsB || state.hasPendingDisplayMaxComponentsA
+        || state.hasPendingDisplayMaxComponentsB || state.hasPendingDisplayMinComponentsA
+        || state.hasPendingDisplayMinComponentsB;
     if (!anyPending)
         return;
     state.hasMaxComponentsA = state.hasPendingMaxComponentsA;
@@ -162,14 +163,38 @@ void TSLImagePixelInspectorViewController::applyPendingMaximaIfNeeded()
     state.hasPendingDisplayMinComponentsA = state.hasPendingDisplayMinComponentsB = false;
 }
 
-bool TSLImagePixelInspectorViewController::hasMaxComponentsA() const { return m_state->hasMaxComponentsA; }
-bool TSLImagePixelInspectorViewController::hasMaxComponentsB() const { return m_state->hasMaxComponentsB; }
-bool TSLImagePixelInspectorViewController::hasMinComponentsA() const { return m_state->hasMinComponentsA; }
-bool TSLImagePixelInspectorViewController::hasMinComponentsB() const { return m_state->hasMinComponentsB; }
-TSLPixelComponents TSLImagePixelInspectorViewController::maxComponentsA() const { return m_state->maxComponentsA; }
-TSLPixelComponents TSLImagePixelInspectorViewController::maxComponentsB() const { return m_state->maxComponentsB; }
-TSLPixelComponents TSLImagePixelInspectorViewController::minComponentsA() const { return m_state->minComponentsA; }
-TSLPixelComponents TSLImagePixelInspectorViewController::minComponentsB() const { return m_state->minComponentsB; }
+bool TSLImagePixelInspectorViewController::hasMaxComponentsA() const
+{
+    return m_state->hasMaxComponentsA;
+}
+bool TSLImagePixelInspectorViewController::hasMaxComponentsB() const
+{
+    return m_state->hasMaxComponentsB;
+}
+bool TSLImagePixelInspectorViewController::hasMinComponentsA() const
+{
+    return m_state->hasMinComponentsA;
+}
+bool TSLImagePixelInspectorViewController::hasMinComponentsB() const
+{
+    return m_state->hasMinComponentsB;
+}
+TSLPixelComponents TSLImagePixelInspectorViewController::maxComponentsA() const
+{
+    return m_state->maxComponentsA;
+}
+TSLPixelComponents TSLImagePixelInspectorViewController::maxComponentsB() const
+{
+    return m_state->maxComponentsB;
+}
+TSLPixelComponents TSLImagePixelInspectorViewController::minComponentsA() const
+{
+    return m_state->minComponentsA;
+}
+TSLPixelComponents TSLImagePixelInspectorViewController::minComponentsB() const
+{
+    return m_state->minComponentsB;
+}
 TSLPixelComponents TSLImagePixelInspectorViewController::displayMaxComponentsA() const
 {
     return m_state->displayMaxComponentsA;
@@ -220,9 +245,8 @@ bool TSLImagePixelInspectorViewController::shouldShowGrayBarsForColorSpace(const
                                                                            const TSLCIImage &imageA,
                                                                            const TSLCIImage &imageB)
 {
-    const auto gray = [](const PLColorSpace &space) {
-        return !space.isNull() && space.model() == PLColorSpace::Model::Gray;
-    };
+    const auto gray
+        = [](const PLColorSpace &space) { return !space.isNull() && space.model() == PLColorSpace::Model::Gray; };
     if (imageA.isNull() && imageB.isNull())
         return false;
     if (!imageA.isNull())

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-TSLInfoValueField::TSLInfoValueField(QWidget *parent) : QLabel(parent)
+TSLInfoValueField::TSLInfoValueField(QWidget *parent)
+    : QLabel(parent)
 {
     setTextFormat(Qt::RichText);
 }

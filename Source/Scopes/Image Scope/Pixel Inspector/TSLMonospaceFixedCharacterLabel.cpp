@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-TSLMonospaceFixedCharacterLabel::TSLMonospaceFixedCharacterLabel(QWidget *parent) : QLabel(parent)
+TSLMonospaceFixedCharacterLabel::TSLMonospaceFixedCharacterLabel(QWidget *parent)
+    : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -58,7 +59,7 @@ QSize TSLMonospaceFixedCharacterLabel::sizeHint() const
     const QMargins margins = contentsMargins();
     return QSize(int(std::ceil(metrics.horizontalAdvance(QString(int(m_fixedCharacterCount), u'0')))),
                  int(std::ceil(metrics.height())))
-           + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+        + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
 QSize TSLMonospaceFixedCharacterLabel::minimumSizeHint() const

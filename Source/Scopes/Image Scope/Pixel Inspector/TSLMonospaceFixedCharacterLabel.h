@@ -13,8 +13,8 @@ class TSLMonospaceFixedCharacterLabel : public QLabel
     Q_OBJECT
 
 public:
-    static inline const QString UnsupportedAlignmentWarning =
-        QStringLiteral("TSLMonospaceFixedCharacterLabel: unsupported alignment %1; defaulting to left padding.");
+    static inline const QString UnsupportedAlignmentWarning
+        = QStringLiteral("TSLMonospaceFixedCharacterLabel: unsupported alignment %1; defaulting to left padding.");
 
     explicit TSLMonospaceFixedCharacterLabel(QWidget *parent = nullptr);
 

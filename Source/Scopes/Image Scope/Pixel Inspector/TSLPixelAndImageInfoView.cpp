@@ -64,11 +64,13 @@ QColor TSLPixelAndImageInfoView::rowLabelColor()
     const double backgroundLuminance = relativeLuminance(background);
     // From a quarter of the text's strength up, the first blend that reads.
     for (double strength = 0.25;; strength += 0.01) {
-        const QColor blend = QColor::fromRgbF(float(background.redF() + (text.redF() - background.redF()) * strength),
-                                              float(background.greenF() + (text.greenF() - background.greenF()) * strength),
-                                              float(background.blueF() + (text.blueF() - background.blueF()) * strength));
+        const QColor blend
+            = QColor::fromRgbF(float(background.redF() + (text.redF() - background.redF()) * strength),
+                               float(background.greenF() + (text.greenF() - background.greenF()) * strength),
+                               float(background.blueF() + (text.blueF() - background.blueF()) * strength));
         const double luminance = relativeLuminance(blend);
-        const double contrast = (std::max(luminance, backgroundLuminance) + 0.05) / (std::min(luminance, backgroundLuminance) + 0.05);
+        const double contrast
+            = (std::max(luminance, backgroundLuminance) + 0.05) / (std::min(luminance, backgroundLuminance) + 0.05);
         if (contrast >= MinimumContrast || strength >= 1)
             return blend;
     }
@@ -79,11 +81,17 @@ namespace {
 class RowLabelColorFollower : public QObject
 {
 public:
-    explicit RowLabelColorFollower(QLabel *label) : QObject(label), m_label(label) { apply(); }
+    explicit RowLabelColorFollower(QLabel *label)
+        : QObject(label)
+        , m_label(label)
+    {
+        apply();
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_label && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        if (watched == m_label
+            && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
             apply();
         return false;
     }
@@ -154,10 +162,10 @@ QWidget *TSLPixelAndImageInfoView::buildContentView()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(6);
     const std::pair<QString, QWidget *> entries[] = {{QStringLiteral("Coordinate"), m_coordinateField},
-                                                    {QStringLiteral("Size"), m_sizeField},
-                                                    {QStringLiteral("Format"), m_formatField},
-                                                    {QStringLiteral("Range"), m_rangeValueContainer},
-                                                    {QStringLiteral("Color"), m_colorField}};
+                                                     {QStringLiteral("Size"), m_sizeField},
+                                                     {QStringLiteral("Format"), m_formatField},
+                                                     {QStringLiteral("Range"), m_rangeValueContainer},
+                                                     {QStringLiteral("Color"), m_colorField}};
     for (const auto &[title, value] : entries) {
         // Label and value share their top, so the label stands on the
         // baseline of the value's first line (the grid's first row included).
@@ -178,8 +186,8 @@ QWidget *TSLPixelAndImageInfoView::buildContentView()
 }
 
 QWidget *TSLPixelAndImageInfoView::rangeGridViewWithLabels(const QStringList &labels,
-                                                          const QList<TSLRichText> &minValues,
-                                                          const QList<TSLRichText> &maxValues)
+                                                           const QList<TSLRichText> &minValues,
+                                                           const QList<TSLRichText> &maxValues)
 {
     auto *grid = new QWidget;
     auto *layout = new QGridLayout(grid);
@@ -194,10 +202,9 @@ QWidget *TSLPixelAndImageInfoView::rangeGridViewWithLabels(const QStringList &la
     // than the panel's following its text at full size.
     grid->setMinimumWidth(1);
     auto valueCell = [](const QList<TSLRichText> &values, qsizetype row, Qt::Alignment alignment) {
-        const TSLRichText value =
-            row < values.size() ? values[row]
-                                : TSLPixelInspectorValueFormatter::rangeValueAttributedStringForText(QString(), false,
-                                                                                                     alignment);
+        const TSLRichText value = row < values.size()
+            ? values[row]
+            : TSLPixelInspectorValueFormatter::rangeValueAttributedStringForText(QString(), false, alignment);
         TSLInfoValueField *field = tslInfoValueField(TSLMonospacedValueFont(kTSLInfoPointSize), false);
         field->setAlignment(alignment | Qt::AlignTop);
         field->setAttributedStringValue(value);
@@ -228,9 +235,9 @@ void TSLPixelAndImageInfoView::showRangeString(const std::optional<TSLRichText> 
 {
     removeRangeGrid();
     m_rangeField->show();
-    m_rangeField->setAttributedStringValue(range.value_or(
-        TSLRichText::single(TSLPixelInspectorValueFormatter::MissingValue, m_rangeField->font(),
-                            TSLPixelInspectorValueFormatter::labelColor())));
+    m_rangeField->setAttributedStringValue(
+        range.value_or(TSLRichText::single(TSLPixelInspectorValueFormatter::MissingValue, m_rangeField->font(),
+                                           TSLPixelInspectorValueFormatter::labelColor())));
 }
 
 void TSLPixelAndImageInfoView::showRangeGridWithLabels(const QStringList &labels, const QList<TSLRichText> &minValues,

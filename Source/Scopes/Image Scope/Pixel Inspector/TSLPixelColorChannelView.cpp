@@ -11,7 +11,8 @@
 
 static constexpr double kTSLDotDiameterTolerance = 0.5;
 
-TSLPixelColorDotView::TSLPixelColorDotView(QWidget *parent) : QWidget(parent)
+TSLPixelColorDotView::TSLPixelColorDotView(QWidget *parent)
+    : QWidget(parent)
 {
     setFixedSize(int(std::ceil(m_diameter)), int(std::ceil(m_diameter)));
 }
@@ -54,7 +55,8 @@ void TSLPixelColorDotView::paintEvent(QPaintEvent *)
     painter.drawEllipse(circle);
 }
 
-TSLPixelColorChannelView::TSLPixelColorChannelView(const QFont &font, QWidget *parent) : QWidget(parent)
+TSLPixelColorChannelView::TSLPixelColorChannelView(const QFont &font, QWidget *parent)
+    : QWidget(parent)
 {
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);

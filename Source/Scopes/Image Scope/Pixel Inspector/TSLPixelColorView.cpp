@@ -20,7 +20,8 @@ static bool tslIsIntegral(double value)
     return std::fabs(value - double(std::llround(value))) < 0.0000005;
 }
 
-TSLPixelColorView::TSLPixelColorView(QWidget *parent) : QWidget(parent)
+TSLPixelColorView::TSLPixelColorView(QWidget *parent)
+    : QWidget(parent)
 {
     QFont font = QWidget::font();
     font.setPointSizeF(11);
@@ -177,7 +178,8 @@ QString TSLPixelColorView::stringForValue(double value) const
     QString text = QString::asprintf(resolvedValueFormat().toUtf8().constData(), value);
     // A colour conversion leaves tiny negative values where a channel is
     // empty: what rounds to zero reads "0.000", never "-0.000".
-    if (text.startsWith(u'-') && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) { return c == u'0' || c == u'.'; }))
+    if (text.startsWith(u'-')
+        && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) { return c == u'0' || c == u'.'; }))
         text.remove(0, 1);
     return text;
 }
@@ -188,7 +190,8 @@ void TSLPixelColorView::updateReservedValueLength()
     const QString format = resolvedValueFormat();
     if (!m_hasValueRange || format.isEmpty())
         return;
-    m_reservedValueLength = quint64(std::max(stringForValue(m_valueRangeMin).size(), stringForValue(m_valueRangeMax).size()));
+    m_reservedValueLength
+        = quint64(std::max(stringForValue(m_valueRangeMin).size(), stringForValue(m_valueRangeMax).size()));
 }
 
 void TSLPixelColorView::showPlaceholder(bool shown)
@@ -311,7 +314,8 @@ void TSLPixelColorView::layoutChannels()
     const double line = tallest > 0 ? tallest : lineHeight();
     m_lastMeasuredHeight = std::max(m_lastMeasuredHeight, lines * line + (lines - 1) * LineSpacing);
     m_lastMeasuredWidth = boundsWidth;
-    if (std::fabs(m_lastMeasuredHeight - previousHeight) >= 0.5 || std::fabs(m_lastMeasuredWidth - previousWidth) >= 0.5)
+    if (std::fabs(m_lastMeasuredHeight - previousHeight) >= 0.5
+        || std::fabs(m_lastMeasuredWidth - previousWidth) >= 0.5)
         updateGeometry();
 }
 
@@ -326,8 +330,8 @@ void TSLPixelColorView::fitValuesOnOneLine(double boundsWidth)
         for (TSLPixelColorChannelView *channel : m_channelViews) {
             if (channel->valueField()->font() != font)
                 channel->valueField()->setLabelFont(font);
-            lineWidth += channel->dotView()->width() + channel->dotValueSpacing()
-                         + channel->valueField()->sizeHint().width();
+            lineWidth
+                += channel->dotView()->width() + channel->dotValueSpacing() + channel->valueField()->sizeHint().width();
         }
         return lineWidth <= boundsWidth;
     });

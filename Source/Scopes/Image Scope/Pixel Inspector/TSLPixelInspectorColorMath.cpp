@@ -190,7 +190,7 @@ QList<PLColor> TSLPixelInspectorColorMath::labBGradientColors()
 }
 
 QList<PLColor> TSLPixelInspectorColorMath::saturationGradientColorsForHue(double hue, double lightness,
-                                                                         qint64 valueFormat)
+                                                                          qint64 valueFormat)
 {
     struct Cache
     {

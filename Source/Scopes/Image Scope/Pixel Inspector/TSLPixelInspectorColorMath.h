@@ -55,5 +55,5 @@ public:
     // Whether the two colours, both converted into the display space, differ
     // by more than 0.002 in red, green, blue or alpha.
     static bool displayValuesDifferForNativeColor(const PLColor &nativeColor, const PLColor &displayColor,
-                                                   const PLColorSpace &displaySpace);
+                                                  const PLColorSpace &displaySpace);
 };

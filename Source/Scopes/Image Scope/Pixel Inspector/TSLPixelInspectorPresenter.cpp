@@ -34,23 +34,74 @@ TSLPixelInspectorPresenter::TSLPixelInspectorPresenter(std::shared_ptr<TSLPixelI
 
 TSLPixelInspectorPresenter::~TSLPixelInspectorPresenter() = default;
 
-void TSLPixelInspectorPresenter::setCoordinatesField(QLabel *field) { m_coordinatesField = field; }
-void TSLPixelInspectorPresenter::setSwatchAndHexView(TSLSwatchAndHexView *view) { m_swatchAndHexView = view; }
-void TSLPixelInspectorPresenter::setCardSwatchA(TSLColorSwatchAndHexValueView *view) { m_cardSwatchA = view; }
-void TSLPixelInspectorPresenter::setCardSwatchB(TSLColorSwatchAndHexValueView *view) { m_cardSwatchB = view; }
-void TSLPixelInspectorPresenter::setInfoCoordinateA(TSLInfoValueField *field) { m_infoCoordinateA = field; }
-void TSLPixelInspectorPresenter::setInfoSizeA(TSLInfoValueField *field) { m_infoSizeA = field; }
-void TSLPixelInspectorPresenter::setInfoFormatA(TSLInfoValueField *field) { m_infoFormatA = field; }
-void TSLPixelInspectorPresenter::setInfoColorSpaceA(TSLInfoValueField *field) { m_infoColorSpaceA = field; }
-void TSLPixelInspectorPresenter::setInfoValueA(TSLPixelColorView *view) { m_infoValueA = view; }
-void TSLPixelInspectorPresenter::setInfoCoordinateB(TSLInfoValueField *field) { m_infoCoordinateB = field; }
-void TSLPixelInspectorPresenter::setInfoSizeB(TSLInfoValueField *field) { m_infoSizeB = field; }
-void TSLPixelInspectorPresenter::setInfoFormatB(TSLInfoValueField *field) { m_infoFormatB = field; }
-void TSLPixelInspectorPresenter::setInfoColorSpaceB(TSLInfoValueField *field) { m_infoColorSpaceB = field; }
-void TSLPixelInspectorPresenter::setInfoValueB(TSLPixelColorView *view) { m_infoValueB = view; }
-void TSLPixelInspectorPresenter::setInfoViewA(TSLPixelAndImageInfoView *view) { m_infoViewA = view; }
-void TSLPixelInspectorPresenter::setInfoViewB(TSLPixelAndImageInfoView *view) { m_infoViewB = view; }
-void TSLPixelInspectorPresenter::setColorBarsView(TSLColorBarsView *view) { m_colorBarsView = view; }
+void TSLPixelInspectorPresenter::setCoordinatesField(QLabel *field)
+{
+    m_coordinatesField = field;
+}
+void TSLPixelInspectorPresenter::setSwatchAndHexView(TSLSwatchAndHexView *view)
+{
+    m_swatchAndHexView = view;
+}
+void TSLPixelInspectorPresenter::setCardSwatchA(TSLColorSwatchAndHexValueView *view)
+{
+    m_cardSwatchA = view;
+}
+void TSLPixelInspectorPresenter::setCardSwatchB(TSLColorSwatchAndHexValueView *view)
+{
+    m_cardSwatchB = view;
+}
+void TSLPixelInspectorPresenter::setInfoCoordinateA(TSLInfoValueField *field)
+{
+    m_infoCoordinateA = field;
+}
+void TSLPixelInspectorPresenter::setInfoSizeA(TSLInfoValueField *field)
+{
+    m_infoSizeA = field;
+}
+void TSLPixelInspectorPresenter::setInfoFormatA(TSLInfoValueField *field)
+{
+    m_infoFormatA = field;
+}
+void TSLPixelInspectorPresenter::setInfoColorSpaceA(TSLInfoValueField *field)
+{
+    m_infoColorSpaceA = field;
+}
+void TSLPixelInspectorPresenter::setInfoValueA(TSLPixelColorView *view)
+{
+    m_infoValueA = view;
+}
+void TSLPixelInspectorPresenter::setInfoCoordinateB(TSLInfoValueField *field)
+{
+    m_infoCoordinateB = field;
+}
+void TSLPixelInspectorPresenter::setInfoSizeB(TSLInfoValueField *field)
+{
+    m_infoSizeB = field;
+}
+void TSLPixelInspectorPresenter::setInfoFormatB(TSLInfoValueField *field)
+{
+    m_infoFormatB = field;
+}
+void TSLPixelInspectorPresenter::setInfoColorSpaceB(TSLInfoValueField *field)
+{
+    m_infoColorSpaceB = field;
+}
+void TSLPixelInspectorPresenter::setInfoValueB(TSLPixelColorView *view)
+{
+    m_infoValueB = view;
+}
+void TSLPixelInspectorPresenter::setInfoViewA(TSLPixelAndImageInfoView *view)
+{
+    m_infoViewA = view;
+}
+void TSLPixelInspectorPresenter::setInfoViewB(TSLPixelAndImageInfoView *view)
+{
+    m_infoViewB = view;
+}
+void TSLPixelInspectorPresenter::setColorBarsView(TSLColorBarsView *view)
+{
+    m_colorBarsView = view;
+}
 
 void TSLPixelInspectorPresenter::applyStaticUpdate(const TSLImagePixelInspectorStaticUpdate &update)
 {

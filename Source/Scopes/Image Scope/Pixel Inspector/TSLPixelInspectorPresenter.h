@@ -110,8 +110,8 @@ public:
     // reference line lies; the fourth is empty without alpha.
     QStringList barToolTipsForValueFormat(const BarToolTipInput &input) const;
     QString barTooltipChannelNameForValueFormat(qint64 valueFormat, qint64 componentIndex, bool showGrayBars) const;
-    QString barTooltipValueStringForValue(double value, qint64 valueFormat, qint64 componentIndex,
-                                          bool useIntegerRange, bool forceInteger) const;
+    QString barTooltipValueStringForValue(double value, qint64 valueFormat, qint64 componentIndex, bool useIntegerRange,
+                                          bool forceInteger) const;
     // A light line (white at 0.6) for a reference in the lower half of the
     // bar, which the bar's own reference colour would not show; else none.
     std::optional<QColor> referenceLineOverrideForMin(double min, double max, double reference) const;

@@ -73,7 +73,8 @@ QList<QColor> presenterChannelTints(qint64 valueFormat, bool anyAlpha)
         tints = {systemColor(TSSystemColor::Orange), systemColor(TSSystemColor::Teal), QColor(Qt::white)};
         break;
     case TSLPixelInspectorValueFormatLab:
-        tints = {systemColor(TSSystemColor::Gray), systemColor(TSSystemColor::Pink), systemColor(TSSystemColor::Yellow)};
+        tints
+            = {systemColor(TSSystemColor::Gray), systemColor(TSSystemColor::Pink), systemColor(TSSystemColor::Yellow)};
         break;
     default:
         return tints;
@@ -155,11 +156,11 @@ void presenterLabRanges(const bool has[4], const TSLPixelComponents *records[4],
     double low[3], high[3];
     for (int c = 0; c < 3; ++c) {
         low[c] = (has[2] || has[3])
-                     ? std::min(has[2] ? records[2]->values[c] : 0.0, has[3] ? records[3]->values[c] : 0.0)
-                     : 0.0;
+            ? std::min(has[2] ? records[2]->values[c] : 0.0, has[3] ? records[3]->values[c] : 0.0)
+            : 0.0;
         high[c] = (has[0] || has[1])
-                      ? std::max(has[0] ? records[0]->values[c] : 1.0, has[1] ? records[1]->values[c] : 1.0)
-                      : 1.0;
+            ? std::max(has[0] ? records[0]->values[c] : 1.0, has[1] ? records[1]->values[c] : 1.0)
+            : 1.0;
     }
     double smallest[3], largest[3];
     std::fill(std::begin(smallest), std::end(smallest), std::numeric_limits<double>::max());
@@ -204,9 +205,9 @@ void presenterLabRanges(const bool has[4], const TSLPixelComponents *records[4],
 } // namespace
 
 QList<qint64> TSLPixelInspectorPresenter::hexComponentDifferences(const QString &hexA,
-                                                                 const std::array<quint8, 4> &bytesA, bool alphaA,
-                                                                 const QString &hexB,
-                                                                 const std::array<quint8, 4> &bytesB, bool alphaB)
+                                                                  const std::array<quint8, 4> &bytesA, bool alphaA,
+                                                                  const QString &hexB,
+                                                                  const std::array<quint8, 4> &bytesB, bool alphaB)
 {
     QList<qint64> differences(4, TSLComponentDifferenceNone);
     const auto wellFormed = [](const QString &hex, bool alpha) {
@@ -275,10 +276,10 @@ void TSLPixelInspectorPresenter::applyStoredUpdate()
     RenderValues values;
     values.valueFormat = m_valueFormat;
     values.formatChanged = m_valueFormat != state.lastAppliedValueFormat;
-    values.sampleColor[0] =
-        presenterFirstColor(state.lastSampleAColor, state.lastCommonSampleAColor, state.lastDisplaySampleAColor);
-    values.sampleColor[1] =
-        presenterFirstColor(state.lastSampleBColor, state.lastCommonSampleBColor, state.lastDisplaySampleBColor);
+    values.sampleColor[0]
+        = presenterFirstColor(state.lastSampleAColor, state.lastCommonSampleAColor, state.lastDisplaySampleAColor);
+    values.sampleColor[1]
+        = presenterFirstColor(state.lastSampleBColor, state.lastCommonSampleBColor, state.lastDisplaySampleBColor);
     values.commonColor[0] = state.lastCommonSampleAColor;
     values.commonColor[1] = state.lastCommonSampleBColor;
     values.alpha[0] = state.lastShowAlphaA;
@@ -301,18 +302,18 @@ void TSLPixelInspectorPresenter::applyStoredUpdate()
     if (m_colorBarsView)
         m_colorBarsView->setFormatControlVisible(!values.grayBars);
 
-    const PLColorSpace displaySpace =
-        state.lastDisplayColorSpace.isNull() ? PLColorSpace::sRGB() : state.lastDisplayColorSpace;
+    const PLColorSpace displaySpace
+        = state.lastDisplayColorSpace.isNull() ? PLColorSpace::sRGB() : state.lastDisplayColorSpace;
     const PLColor *displaySamples[2] = {&state.lastDisplaySampleAColor, &state.lastDisplaySampleBColor};
     for (int s = 0; s < 2; ++s)
         values.swatchColor[s] = ColorMath::displayColorForColor(
             displaySamples[s]->isNull() ? values.sampleColor[s] : *displaySamples[s], displaySpace);
 
-    const Formatter::HexValue hex[2] = {
-        Formatter::hexStringForColor(values.sampleColor[0], state.lastColorSpaceA, values.alpha[0]),
-        Formatter::hexStringForColor(values.sampleColor[1], state.lastColorSpaceB, values.alpha[1])};
-    const bool clampedMismatch =
-        (hex[0].indicator == TSLHexValueIndicatorClamped) != (hex[1].indicator == TSLHexValueIndicatorClamped);
+    const Formatter::HexValue hex[2]
+        = {Formatter::hexStringForColor(values.sampleColor[0], state.lastColorSpaceA, values.alpha[0]),
+           Formatter::hexStringForColor(values.sampleColor[1], state.lastColorSpaceB, values.alpha[1])};
+    const bool clampedMismatch
+        = (hex[0].indicator == TSLHexValueIndicatorClamped) != (hex[1].indicator == TSLHexValueIndicatorClamped);
     const QList<qint64> differences = hexComponentDifferences(hex[0].string, hex[0].components, values.alpha[0],
                                                               hex[1].string, hex[1].components, values.alpha[1]);
 
@@ -321,12 +322,12 @@ void TSLPixelInspectorPresenter::applyStoredUpdate()
         values.deltaMax = state.lastDeltaMaxValue;
     } else {
         values.delta = ColorMath::deltaValueForColor(values.commonColor[0], values.commonColor[1], values.anyAlpha);
-        values.deltaMax =
-            ColorMath::deltaMaxValueForColorA(values.commonColor[0], values.commonColor[1], values.anyAlpha);
+        values.deltaMax
+            = ColorMath::deltaMaxValueForColorA(values.commonColor[0], values.commonColor[1], values.anyAlpha);
     }
     values.deltaText = (!values.commonColor[0].isNull() && !values.commonColor[1].isNull())
-                           ? QString::asprintf("%.3f", values.delta)
-                           : Formatter::MissingValue;
+        ? QString::asprintf("%.3f", values.delta)
+        : Formatter::MissingValue;
     applyDeltaGradientFromDefaults();
 
     const bool combined = m_useCombinedSwatchModule && m_swatchAndHexView;
@@ -378,12 +379,11 @@ void TSLPixelInspectorPresenter::applyStoredUpdate()
     input.showAlphaA = values.alpha[0];
     input.showAlphaB = values.alpha[1];
     input.showAlpha = values.anyAlpha;
-    const TSLRangeFormattingUI ui{m_infoCoordinateA, m_infoCoordinateB, m_infoSizeA,       m_infoSizeB,
-                                  m_infoFormatA,     m_infoFormatB,     m_infoColorSpaceA, m_infoColorSpaceB,
-                                  m_infoViewA,       m_infoViewB,       m_infoValueA,      m_infoValueB,
-                                  m_colorBarsView};
-    const TSLRangeFormattingResult result =
-        TSLPixelInspectorRangeFormatter::applyRangeAndValueFormattingWithInput(input, m_state.get(), m_valueFormat, ui);
+    const TSLRangeFormattingUI ui{m_infoCoordinateA, m_infoCoordinateB, m_infoSizeA,       m_infoSizeB, m_infoFormatA,
+                                  m_infoFormatB,     m_infoColorSpaceA, m_infoColorSpaceB, m_infoViewA, m_infoViewB,
+                                  m_infoValueA,      m_infoValueB,      m_colorBarsView};
+    const TSLRangeFormattingResult result = TSLPixelInspectorRangeFormatter::applyRangeAndValueFormattingWithInput(
+        input, m_state.get(), m_valueFormat, ui);
 
     if (m_colorBarsView) {
         m_colorBarsView->setSuppressBarAnimations(m_frozen || values.formatChanged);
@@ -412,15 +412,15 @@ void TSLPixelInspectorPresenter::renderRGBBars(const RenderValues &values, const
     for (int s = 0; s < 2; ++s) {
         for (int i = 0; i < 4; ++i) {
             const bool shown = values.hasSample[s] && (i < 3 || values.alpha[s]);
-            displayStrings[s].append(shown ? Formatter::normalizedComponentStringForValue(
-                                                 values.display[s].values[i], result.displayUseIntegerRange)
+            displayStrings[s].append(shown ? Formatter::normalizedComponentStringForValue(values.display[s].values[i],
+                                                                                          result.displayUseIntegerRange)
                                            : QString());
             if (!shown) {
                 nativeStrings[s].append(QString());
                 continue;
             }
-            const QString native = Formatter::nativeComponentStringForValue(values.sample[s].values[i],
-                                                                            values.depth[s], forceFloat[s]);
+            const QString native
+                = Formatter::nativeComponentStringForValue(values.sample[s].values[i], values.depth[s], forceFloat[s]);
             if (nativeMatches[s]) {
                 nativeStrings[s].append(native);
                 continue;
@@ -433,8 +433,8 @@ void TSLPixelInspectorPresenter::renderRGBBars(const RenderValues &values, const
                 const double span = rangeMax[s] - rangeMin[s] > 0 ? rangeMax[s] - rangeMin[s] : 1;
                 normalized = result.integerRangeMax * std::clamp((scaled - rangeMin[s]) / span, 0.0, 1.0);
             }
-            const QString normalizedString =
-                Formatter::normalizedComponentStringForValue(normalized, result.useIntegerRange);
+            const QString normalizedString
+                = Formatter::normalizedComponentStringForValue(normalized, result.useIntegerRange);
             if (normalizedString == native)
                 nativeStrings[s].append(native);
             else if (result.barsUseCommonSpace || std::fabs(normalized - scaled) > 0.02)
@@ -452,19 +452,18 @@ void TSLPixelInspectorPresenter::renderRGBBars(const RenderValues &values, const
         double maximum;
         bool useIntegerRange;
     };
-    const BarSide sides[2] = {
-        {barValues, nativeStrings, std::min(result.minComponent, 0.0), std::max(result.maxComponent, 1.0),
-         result.useIntegerRange},
-        {values.display, displayStrings, std::min(result.displayMinComponent, 0.0),
-         std::max(result.displayMaxComponent, 1.0), result.displayUseIntegerRange}};
+    const BarSide sides[2] = {{barValues, nativeStrings, std::min(result.minComponent, 0.0),
+                               std::max(result.maxComponent, 1.0), result.useIntegerRange},
+                              {values.display, displayStrings, std::min(result.displayMinComponent, 0.0),
+                               std::max(result.displayMaxComponent, 1.0), result.displayUseIntegerRange}};
     for (int side = 0; side < 2; ++side) {
         const BarSide &bar = sides[side];
         const TSLPixelComponents &a = bar.values[0];
         const TSLPixelComponents &b = bar.values[1];
-        const TSLLogScaleMode mode = logScaleModeForMagnitude(
-            presenterLargestMagnitude({bar.minimum, bar.maximum, a.values[0], a.values[1], a.values[2], b.values[0],
-                                       b.values[1], b.values[2]}),
-            1.5, 4.0);
+        const TSLLogScaleMode mode
+            = logScaleModeForMagnitude(presenterLargestMagnitude({bar.minimum, bar.maximum, a.values[0], a.values[1],
+                                                                  a.values[2], b.values[0], b.values[1], b.values[2]}),
+                                       1.5, 4.0);
         BarToolTipInput tips;
         tips.valueFormat = values.valueFormat;
         tips.showGrayBars = values.grayBars;
@@ -508,8 +507,8 @@ void TSLPixelInspectorPresenter::renderFormatBars(const RenderValues &values, co
 
     // Value components: native (the common colours) and display (the swatch colours).
     TSLPixelComponents valueComponents[2][2];
-    const PLColor *colors[2][2] = {{&values.commonColor[0], &values.commonColor[1]},
-                                   {&values.swatchColor[0], &values.swatchColor[1]}};
+    const PLColor *colors[2][2]
+        = {{&values.commonColor[0], &values.commonColor[1]}, {&values.swatchColor[0], &values.swatchColor[1]}};
     for (int set = 0; set < 2; ++set) {
         for (int s = 0; s < 2; ++s) {
             TSLPixelComponents &c = valueComponents[set][s];
@@ -571,9 +570,9 @@ void TSLPixelInspectorPresenter::renderFormatBars(const RenderValues &values, co
             for (int i = 0; i < 4; ++i) {
                 for (int s = 0; s < 2; ++s) {
                     const bool shown = i < values.visibleCount && values.hasSample[s] && (i < 3 || values.alpha[s]);
-                    strings[s].append(shown ? Formatter::normalizedComponentStringForValue(
-                                                  valueComponents[set][s].values[i], false)
-                                            : QString());
+                    strings[s].append(
+                        shown ? Formatter::normalizedComponentStringForValue(valueComponents[set][s].values[i], false)
+                              : QString());
                 }
             }
             const TSLLogScaleMode mode = logScaleModeForMagnitude(
@@ -612,11 +611,10 @@ void TSLPixelInspectorPresenter::renderFormatBars(const RenderValues &values, co
                              native ? state.lastHasMaxComponentsB : state.lastHasDisplayMaxComponentsB,
                              native ? state.lastHasMinComponentsA : state.lastHasDisplayMinComponentsA,
                              native ? state.lastHasMinComponentsB : state.lastHasDisplayMinComponentsB};
-        const TSLPixelComponents *encoded[4] = {
-            native ? &state.maxComponentsA : &state.displayMaxComponentsA,
-            native ? &state.maxComponentsB : &state.displayMaxComponentsB,
-            native ? &state.minComponentsA : &state.displayMinComponentsA,
-            native ? &state.minComponentsB : &state.displayMinComponentsB};
+        const TSLPixelComponents *encoded[4] = {native ? &state.maxComponentsA : &state.displayMaxComponentsA,
+                                                native ? &state.maxComponentsB : &state.displayMaxComponentsB,
+                                                native ? &state.minComponentsA : &state.displayMinComponentsA,
+                                                native ? &state.minComponentsB : &state.displayMinComponentsB};
         // The rules below take the extremes in linear light, as the values' maths does.
         const PLColorSpace *spaces[2] = {native ? &state.lastColorSpaceA : &state.lastDisplayColorSpace,
                                          native ? &state.lastColorSpaceB : &state.lastDisplayColorSpace};
@@ -698,8 +696,8 @@ void TSLPixelInspectorPresenter::renderFormatBars(const RenderValues &values, co
         if (hsbOrHsl) {
             // Four placeholders (invalid colours); slot 2 may carry the light line.
             referenceColors = QList<QColor>(4);
-            if (const auto override_ =
-                    referenceLineOverrideForMin(rangeMin.values[2], rangeMax.values[2], reference.values[2]))
+            if (const auto override_
+                = referenceLineOverrideForMin(rangeMin.values[2], rangeMax.values[2], reference.values[2]))
                 referenceColors[2] = *override_;
         }
 
@@ -722,8 +720,8 @@ void TSLPixelInspectorPresenter::renderFormatBars(const RenderValues &values, co
         tips.valueStringsB = strings[1];
         if (native) {
             m_colorBarsView->setNativeReferenceLineColors(referenceColors);
-            m_colorBarsView->setNativeBars(barA, barB, rangeMin, rangeMax, reference, TSLLogScaleModeLinear,
-                                           strings[0], strings[1], values.delta, values.deltaMax, values.deltaText);
+            m_colorBarsView->setNativeBars(barA, barB, rangeMin, rangeMax, reference, TSLLogScaleModeLinear, strings[0],
+                                           strings[1], values.delta, values.deltaMax, values.deltaText);
             m_colorBarsView->setNativeBarToolTips(barToolTipsForValueFormat(tips));
         } else {
             m_colorBarsView->setDisplayReferenceLineColors(referenceColors);

@@ -83,8 +83,8 @@ QStringList TSLPixelInspectorPresenter::barToolTipsForValueFormat(const BarToolT
 {
     static const QString ellipsis = QStringLiteral("\u2026");
     const qint64 format = input.valueFormat;
-    const bool integerScaling =
-        format == TSLPixelInspectorValueFormatRGB && input.useIntegerRange && input.integerRangeMax > 1;
+    const bool integerScaling
+        = format == TSLPixelInspectorValueFormatRGB && input.useIntegerRange && input.integerRangeMax > 1;
     const double k = integerScaling ? input.integerRangeMax : 1;
     QStringList toolTips;
     for (int i = 0; i < 4; ++i) {
@@ -147,7 +147,7 @@ QStringList TSLPixelInspectorPresenter::barToolTipsForValueFormat(const BarToolT
         const QString strB = input.valueStringsB.value(i);
         const bool hueFormat = format == TSLPixelInspectorValueFormatHSB || format == TSLPixelInspectorValueFormatHSL;
         const bool forceInteger = hueFormat && !strA.contains(QLatin1Char('.')) && !strB.contains(QLatin1Char('.'))
-                                  && (!strA.isEmpty() || !strB.isEmpty());
+            && (!strA.isEmpty() || !strB.isEmpty());
         auto text = [&](double value) {
             return barTooltipValueStringForValue(value, format, i, input.useIntegerRange, forceInteger);
         };

@@ -48,12 +48,11 @@ struct RangeFormatterSide
     bool hasDisplayMax;
 };
 
-RangeFormatterValueRange rangeFormatterRangeOverChannels(int channelCount, const TSLPixelComponents &lows,
-                                                         bool hasLows, const TSLPixelComponents &highs,
-                                                         bool hasHighs, const TSLPixelComponents &standIn)
+RangeFormatterValueRange rangeFormatterRangeOverChannels(int channelCount, const TSLPixelComponents &lows, bool hasLows,
+                                                         const TSLPixelComponents &highs, bool hasHighs,
+                                                         const TSLPixelComponents &standIn)
 {
-    RangeFormatterValueRange range{std::numeric_limits<double>::infinity(),
-                                   -std::numeric_limits<double>::infinity()};
+    RangeFormatterValueRange range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     for (int i = 0; i < channelCount; ++i) {
         range.low = std::min(range.low, hasLows ? lows.values[i] : standIn.values[i]);
         range.high = std::max(range.high, hasHighs ? highs.values[i] : standIn.values[i]);
@@ -85,8 +84,7 @@ Formatter::RangeSummary rangeFormatterSummary(const RangeFormatterSide &side, bo
 
 void rangeFormatterShowRange(TSLPixelAndImageInfoView *view, const RangeFormatterSide &side,
                              const Formatter::RangeSummary &own, const Formatter::RangeSummary &other,
-                             const QList<TSLRichText> &minValues, const QList<TSLRichText> &maxValues,
-                             bool preferFloat)
+                             const QList<TSLRichText> &minValues, const QList<TSLRichText> &maxValues, bool preferFloat)
 {
     if (!view)
         return;
@@ -116,7 +114,7 @@ void rangeFormatterFillColorView(TSLPixelColorView *view, const RangeFormatterSi
         return;
     if (side.hasSample) {
         view->setChannelValues(Formatter::pixelValuesForComponents(*side.sampleValues, side.isGray, side.showAlpha,
-                                                                    integerValues, side.depth));
+                                                                   integerValues, side.depth));
         view->setChannelLabels(Formatter::pixelChannelLabelsForGray(side.isGray, side.showAlpha));
         view->setValueFormat(Formatter::pixelValueFormatStringUsingIntegerRange(integerValues));
     } else {
@@ -148,19 +146,45 @@ RangeFormatterSide rangeFormatterSide(const TSLPixelInspectorState &state, const
 {
     // A grayscale file is read into RGB pixels of equal channels: its one value is shown.
     if (sideA)
-        return {&input.sampleValuesA, &input.rangeValuesA, &input.displayValuesA, input.hasSampleA,
+        return {&input.sampleValuesA,
+                &input.rangeValuesA,
+                &input.displayValuesA,
+                input.hasSampleA,
                 input.isGrayA || Formatter::formatIsGray(state.lastFormatA),
-                input.showAlphaA, state.lastImagePresentA, state.lastImageDepthA, state.lastFormatA,
-                state.lastNativeNameA, state.lastCoordinateTextA, state.lastImageSizeA, state.minComponentsA,
-                state.maxComponentsA, state.lastHasMinComponentsA, state.lastHasMaxComponentsA,
-                state.displayMinComponentsA, state.displayMaxComponentsA, state.lastHasDisplayMinComponentsA,
+                input.showAlphaA,
+                state.lastImagePresentA,
+                state.lastImageDepthA,
+                state.lastFormatA,
+                state.lastNativeNameA,
+                state.lastCoordinateTextA,
+                state.lastImageSizeA,
+                state.minComponentsA,
+                state.maxComponentsA,
+                state.lastHasMinComponentsA,
+                state.lastHasMaxComponentsA,
+                state.displayMinComponentsA,
+                state.displayMaxComponentsA,
+                state.lastHasDisplayMinComponentsA,
                 state.lastHasDisplayMaxComponentsA};
-    return {&input.sampleValuesB, &input.rangeValuesB, &input.displayValuesB, input.hasSampleB,
+    return {&input.sampleValuesB,
+            &input.rangeValuesB,
+            &input.displayValuesB,
+            input.hasSampleB,
             input.isGrayB || Formatter::formatIsGray(state.lastFormatB),
-            input.showAlphaB, state.lastImagePresentB, state.lastImageDepthB, state.lastFormatB,
-            state.lastNativeNameB, state.lastCoordinateTextB, state.lastImageSizeB, state.minComponentsB,
-            state.maxComponentsB, state.lastHasMinComponentsB, state.lastHasMaxComponentsB,
-            state.displayMinComponentsB, state.displayMaxComponentsB, state.lastHasDisplayMinComponentsB,
+            input.showAlphaB,
+            state.lastImagePresentB,
+            state.lastImageDepthB,
+            state.lastFormatB,
+            state.lastNativeNameB,
+            state.lastCoordinateTextB,
+            state.lastImageSizeB,
+            state.minComponentsB,
+            state.maxComponentsB,
+            state.lastHasMinComponentsB,
+            state.lastHasMaxComponentsB,
+            state.displayMinComponentsB,
+            state.displayMaxComponentsB,
+            state.lastHasDisplayMinComponentsB,
             state.lastHasDisplayMaxComponentsB};
 }
 
@@ -174,7 +198,8 @@ TSLRangeFormattingResult TSLPixelInspectorRangeFormatter::applyRangeAndValueForm
     const TSLPixelInspectorState &state = statePointer ? *statePointer : emptyState;
     const bool preferFloat = PLUserDefaults::standardUserDefaults().boolForKey(PreferChannelValuesAsFloatKey);
     const int channelCount = input.showAlpha ? 4 : 3;
-    const RangeFormatterSide sides[2] = {rangeFormatterSide(state, input, true), rangeFormatterSide(state, input, false)};
+    const RangeFormatterSide sides[2]
+        = {rangeFormatterSide(state, input, true), rangeFormatterSide(state, input, false)};
 
     RangeFormatterValueRange native[2];
     RangeFormatterValueRange display[2];
@@ -182,11 +207,11 @@ TSLRangeFormattingResult TSLPixelInspectorRangeFormatter::applyRangeAndValueForm
         const RangeFormatterSide &side = sides[s];
         if (!side.hasSample)
             continue;
-        native[s] = rangeFormatterRangeOverChannels(channelCount, side.minComponents, side.hasMin,
-                                                    side.maxComponents, side.hasMax, *side.rangeValues);
-        display[s] = rangeFormatterRangeOverChannels(channelCount, side.displayMinComponents, side.hasDisplayMin,
-                                                     side.displayMaxComponents, side.hasDisplayMax,
-                                                     *side.displayValues);
+        native[s] = rangeFormatterRangeOverChannels(channelCount, side.minComponents, side.hasMin, side.maxComponents,
+                                                    side.hasMax, *side.rangeValues);
+        display[s]
+            = rangeFormatterRangeOverChannels(channelCount, side.displayMinComponents, side.hasDisplayMin,
+                                              side.displayMaxComponents, side.hasDisplayMax, *side.displayValues);
     }
 
     TSLRangeFormattingResult result;
@@ -212,14 +237,14 @@ TSLRangeFormattingResult TSLPixelInspectorRangeFormatter::applyRangeAndValueForm
     for (int s = 0; s < 2; ++s) {
         const RangeFormatterSide &side = sides[s];
         integerValued[s] = !Formatter::formatIsFloat(side.format) && rangeFormatterHasOneToSixteenBits(side.depth)
-                           && Formatter::formatHasBitDepth(side.format) && native[s].low >= 0 && native[s].high <= 1;
+            && Formatter::formatHasBitDepth(side.format) && native[s].low >= 0 && native[s].high <= 1;
     }
     result.integerValuedA = integerValued[0];
     result.integerValuedB = integerValued[1];
     result.useIntegerRange = integerValued[0] && integerValued[1] && combined.low >= 0 && combined.high <= 1;
 
-    const bool formatsDiffer = state.lastFormatA.isNull() || state.lastFormatB.isNull()
-                               || state.lastFormatA != state.lastFormatB;
+    const bool formatsDiffer
+        = state.lastFormatA.isNull() || state.lastFormatB.isNull() || state.lastFormatA != state.lastFormatB;
     // Two absent spaces are the same (none); one absent differs.
     const bool spacesDiffer = state.lastColorSpaceA != state.lastColorSpaceB;
     result.barsUseCommonSpace = state.lastImagePresentA && state.lastImagePresentB && (formatsDiffer || spacesDiffer);
@@ -246,9 +271,9 @@ TSLRangeFormattingResult TSLPixelInspectorRangeFormatter::applyRangeAndValueForm
         result.rangeMinB = sides[1].hasMin ? native[1].low : 0;
         result.rangeMaxB = sides[1].hasMax ? native[1].high : 1;
         result.nativeMatchesBarsA = std::fabs(result.rangeMinA - combined.low) <= epsilon
-                                    && std::fabs(result.rangeMaxA - combined.high) <= epsilon;
+            && std::fabs(result.rangeMaxA - combined.high) <= epsilon;
         result.nativeMatchesBarsB = std::fabs(result.rangeMinB - combined.low) <= epsilon
-                                    && std::fabs(result.rangeMaxB - combined.high) <= epsilon;
+            && std::fabs(result.rangeMaxB - combined.high) <= epsilon;
     }
     result.forceFloatA = preferFloat || !integerValued[0];
     result.forceFloatB = preferFloat || !integerValued[1];
@@ -268,8 +293,8 @@ TSLRangeFormattingResult TSLPixelInspectorRangeFormatter::applyRangeAndValueForm
         sides[0].imagePresent ? rangeFormatterTextOrMissing(sides[0].nativeName) : Formatter::MissingValue,
         sides[1].imagePresent ? rangeFormatterTextOrMissing(sides[1].nativeName) : Formatter::MissingValue, false);
 
-    const Formatter::RangeSummary summaries[2] = {rangeFormatterSummary(sides[0], preferFloat),
-                                                  rangeFormatterSummary(sides[1], preferFloat)};
+    const Formatter::RangeSummary summaries[2]
+        = {rangeFormatterSummary(sides[0], preferFloat), rangeFormatterSummary(sides[1], preferFloat)};
     QList<TSLRichText> minValues[2];
     QList<TSLRichText> maxValues[2];
     if (summaries[0].usesMultiple || summaries[1].usesMultiple) {
@@ -292,27 +317,25 @@ TSLRangeFormattingResult TSLPixelInspectorRangeFormatter::applyRangeAndValueForm
 
     if (ui.colorBarsView) {
         const QString primary = result.barsUseCommonSpace ? QStringLiteral("Common") : QStringLiteral("Native");
-        const QString commonLabel = result.useIntegerRange ? QStringLiteral("Integer %1-bit").arg(commonDepth)
-                                                           : QStringLiteral("Float");
-        const QString commonDescription = state.lastCommonDescription.isEmpty() ? QStringLiteral("Common")
-                                                                                 : state.lastCommonDescription;
+        const QString commonLabel
+            = result.useIntegerRange ? QStringLiteral("Integer %1-bit").arg(commonDepth) : QStringLiteral("Float");
+        const QString commonDescription
+            = state.lastCommonDescription.isEmpty() ? QStringLiteral("Common") : state.lastCommonDescription;
         const QString nativeNameA = rangeFormatterTextOrMissing(state.lastNativeNameA);
         const QString formatName = rangeFormatterFormatName(valueFormat);
         QString primaryDescription;
         if (!formatName.isEmpty())
-            primaryDescription = QStringLiteral("%1, %2").arg(formatName, result.barsUseCommonSpace ? commonDescription
-                                                                                                    : nativeNameA);
+            primaryDescription
+                = QStringLiteral("%1, %2").arg(formatName, result.barsUseCommonSpace ? commonDescription : nativeNameA);
         else if (result.barsUseCommonSpace)
             primaryDescription = QStringLiteral("%1, %2").arg(commonLabel, commonDescription);
         else
-            primaryDescription =
-                QStringLiteral("%1, %2").arg(Formatter::formatDisplayString(state.lastFormatA), nativeNameA);
-        const QString displayDescription =
-            state.lastDisplayColorSpaceName.isEmpty()
-                ? QStringLiteral("Display")
-                : QStringLiteral("Normalized RGB, %1").arg(state.lastDisplayColorSpaceName);
-        ui.colorBarsView->updateModeLabels(primary, QStringLiteral("Display"), primaryDescription,
-                                           displayDescription);
+            primaryDescription
+                = QStringLiteral("%1, %2").arg(Formatter::formatDisplayString(state.lastFormatA), nativeNameA);
+        const QString displayDescription = state.lastDisplayColorSpaceName.isEmpty()
+            ? QStringLiteral("Display")
+            : QStringLiteral("Normalized RGB, %1").arg(state.lastDisplayColorSpaceName);
+        ui.colorBarsView->updateModeLabels(primary, QStringLiteral("Display"), primaryDescription, displayDescription);
     }
     return result;
 }

@@ -87,8 +87,8 @@ class TSLPixelInspectorRangeFormatter
 public:
     TSLPixelInspectorRangeFormatter() = delete;
 
-    static inline const QString PreferChannelValuesAsFloatKey =
-        QStringLiteral("TSLPixelComparePreferChannelValuesAsFloat");
+    static inline const QString PreferChannelValuesAsFloatKey
+        = QStringLiteral("TSLPixelComparePreferChannelValuesAsFloat");
 
     static TSLRangeFormattingResult applyRangeAndValueFormattingWithInput(const TSLRangeFormattingInput &input,
                                                                           const TSLPixelInspectorState *state,

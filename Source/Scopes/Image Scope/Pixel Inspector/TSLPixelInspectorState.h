@@ -117,7 +117,11 @@ public:
 class TSLInspectorModule
 {
 public:
-    TSLInspectorModule(const QString &identifier, QWidget *view) : m_identifier(identifier), m_view(view) {}
+    TSLInspectorModule(const QString &identifier, QWidget *view)
+        : m_identifier(identifier)
+        , m_view(view)
+    {
+    }
     QString identifier() const { return m_identifier; }
     QWidget *view() const;
 

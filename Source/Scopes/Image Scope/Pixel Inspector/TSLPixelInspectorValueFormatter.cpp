@@ -66,8 +66,8 @@ TSLRichText TSLPixelInspectorValueFormatter::attributedInfoStringForField(const 
 }
 
 void TSLPixelInspectorValueFormatter::applyDifferenceToInfoFields(TSLInfoValueField *fieldA, TSLInfoValueField *fieldB,
-                                                                   const QString &textA, const QString &textB,
-                                                                   bool boldDifferences)
+                                                                  const QString &textA, const QString &textB,
+                                                                  bool boldDifferences)
 {
     const bool differs = stringsDifferBetween(textA, textB);
     for (const auto &[field, text] : {std::pair{fieldA, textA}, std::pair{fieldB, textB}}) {
@@ -197,9 +197,10 @@ static std::pair<double, double> tslRangeEnds(const TSLPixelComponents &minCompo
     return {lower, upper};
 }
 
-QString TSLPixelInspectorValueFormatter::valueRangeStringForMinComponents(
-    const TSLPixelComponents &minComponents, const TSLPixelComponents &maxComponents, bool hasMin, bool hasMax,
-    quint64 bitDepth, bool isFloat, bool isGray, bool imagePresent)
+QString TSLPixelInspectorValueFormatter::valueRangeStringForMinComponents(const TSLPixelComponents &minComponents,
+                                                                          const TSLPixelComponents &maxComponents,
+                                                                          bool hasMin, bool hasMax, quint64 bitDepth,
+                                                                          bool isFloat, bool isGray, bool imagePresent)
 {
     if (!imagePresent)
         return MissingValue;
@@ -230,18 +231,20 @@ static bool tslChannelsReadAsFloat(const QList<int> &channelSlots, const TSLPixe
     return !tslRangeUsesIntegerCodes(lowest, highest, bitDepth, isFloat);
 }
 
-QString TSLPixelInspectorValueFormatter::rangeTooltipStringForMinComponents(
-    const TSLPixelComponents &minComponents, const TSLPixelComponents &maxComponents, bool hasMin, bool hasMax,
-    quint64 bitDepth, bool isFloat, bool isGray, bool includeAlpha, bool imagePresent)
+QString TSLPixelInspectorValueFormatter::rangeTooltipStringForMinComponents(const TSLPixelComponents &minComponents,
+                                                                            const TSLPixelComponents &maxComponents,
+                                                                            bool hasMin, bool hasMax, quint64 bitDepth,
+                                                                            bool isFloat, bool isGray,
+                                                                            bool includeAlpha, bool imagePresent)
 {
     if (!imagePresent)
         return MissingValue;
-    const QStringList labels = isGray ? QStringList{QStringLiteral("Gray"), QStringLiteral("A")}
-                                      : QStringList{QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"),
-                                                    QStringLiteral("A")};
+    const QStringList labels = isGray
+        ? QStringList{QStringLiteral("Gray"), QStringLiteral("A")}
+        : QStringList{QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B"), QStringLiteral("A")};
     const QList<int> channelSlots = tslChannelSlots(isGray, includeAlpha);
-    const bool readAsFloat =
-        tslChannelsReadAsFloat(channelSlots, minComponents, maxComponents, hasMin, hasMax, bitDepth, isFloat);
+    const bool readAsFloat
+        = tslChannelsReadAsFloat(channelSlots, minComponents, maxComponents, hasMin, hasMax, bitDepth, isFloat);
     QStringList lines;
     for (qsizetype i = 0; i < channelSlots.size(); ++i) {
         const int slot = channelSlots[i];
@@ -252,7 +255,8 @@ QString TSLPixelInspectorValueFormatter::rangeTooltipStringForMinComponents(
     return lines.join(QLatin1Char('\n'));
 }
 
-TSLPixelInspectorValueFormatter::RangeSummary TSLPixelInspectorValueFormatter::rangeSummaryAttributedStringForMinComponents(
+TSLPixelInspectorValueFormatter::RangeSummary
+TSLPixelInspectorValueFormatter::rangeSummaryAttributedStringForMinComponents(
     const TSLPixelComponents &minComponents, const TSLPixelComponents &maxComponents, bool hasMin, bool hasMax,
     quint64 bitDepth, bool isFloat, bool isGray, bool includeAlpha, bool imagePresent)
 {
@@ -263,13 +267,13 @@ TSLPixelInspectorValueFormatter::RangeSummary TSLPixelInspectorValueFormatter::r
     }
     const QStringList labels = pixelChannelLabelsForGray(isGray, includeAlpha);
     const QList<int> channelSlots = tslChannelSlots(isGray, includeAlpha);
-    const bool readAsFloat =
-        tslChannelsReadAsFloat(channelSlots, minComponents, maxComponents, hasMin, hasMax, bitDepth, isFloat);
+    const bool readAsFloat
+        = tslChannelsReadAsFloat(channelSlots, minComponents, maxComponents, hasMin, hasMax, bitDepth, isFloat);
     QStringList minValues, maxValues;
     for (const int slot : channelSlots) {
-        const QStringList pair = rangePairStringsForMinValue(hasMin ? minComponents.values[slot] : 0.0,
-                                                             hasMax ? maxComponents.values[slot] : 1.0, bitDepth,
-                                                             readAsFloat);
+        const QStringList pair
+            = rangePairStringsForMinValue(hasMin ? minComponents.values[slot] : 0.0,
+                                          hasMax ? maxComponents.values[slot] : 1.0, bitDepth, readAsFloat);
         minValues.append(pair.value(0, MissingValue));
         maxValues.append(pair.value(1, MissingValue));
     }
@@ -417,8 +421,7 @@ QString TSLPixelInspectorValueFormatter::grayNativeStringForColor(const PLColor 
     return tslIntegerChannels(letters, {std::llround(gray * scale), std::llround(alpha * scale)});
 }
 
-QString TSLPixelInspectorValueFormatter::nativeComponentStringForValue(double value, quint64 bitDepth,
-                                                                       bool forceFloat)
+QString TSLPixelInspectorValueFormatter::nativeComponentStringForValue(double value, quint64 bitDepth, bool forceFloat)
 {
     if (forceFloat || !tslDepthHasIntegerCodes(bitDepth))
         return QString::asprintf("%.3f", tslSnapped(value));
@@ -455,8 +458,9 @@ static bool tslSourceIsConverted(const PLColorSpace &source)
     return !source.isSRGBFamily();
 }
 
-TSLPixelInspectorValueFormatter::HexValue TSLPixelInspectorValueFormatter::hexStringForColor(
-    const PLColor &color, const PLColorSpace &sourceColorSpace, bool includeAlpha)
+TSLPixelInspectorValueFormatter::HexValue
+TSLPixelInspectorValueFormatter::hexStringForColor(const PLColor &color, const PLColorSpace &sourceColorSpace,
+                                                   bool includeAlpha)
 {
     HexValue hex;
     hex.string = MissingValue;
@@ -474,8 +478,8 @@ TSLPixelInspectorValueFormatter::HexValue TSLPixelInspectorValueFormatter::hexSt
             outOfGamut = outOfGamut || value < -step || value > 1 + step;
     }
     hex.indicator = outOfGamut ? TSLHexValueIndicatorClamped
-                    : converted ? TSLHexValueIndicatorConverted
-                                : TSLHexValueIndicatorNone;
+        : converted            ? TSLHexValueIndicatorConverted
+                               : TSLHexValueIndicatorNone;
     const QString prefix = QStringLiteral("Hex values are shown in sRGB for comparison. ");
     PLColor digits = *plain;
     if (outOfGamut) {
@@ -487,16 +491,16 @@ TSLPixelInspectorValueFormatter::HexValue TSLPixelInspectorValueFormatter::hexSt
                 outside.append(letters[i] + QString::asprintf(" %.3f", value));
         }
         hex.info = prefix
-                   + QStringLiteral("This color is outside the sRGB gamut (%1), so it was mapped into sRGB for display.")
-                         .arg(outside.isEmpty() ? QStringLiteral("RGB") : outside.join(QStringLiteral(", ")));
+            + QStringLiteral("This color is outside the sRGB gamut (%1), so it was mapped into sRGB for display.")
+                  .arg(outside.isEmpty() ? QStringLiteral("RGB") : outside.join(QStringLiteral(", ")));
         // Dividing by the largest channel keeps the hue before clamping.
         double r = extended->red(), g = extended->green(), b = extended->blue();
         const double largest = std::max({r, g, b});
         if (largest > 1)
             r /= largest, g /= largest, b /= largest;
-        const PLColor mapped = PLColor::rgb(PLColorSpace::extendedSRGB(), std::clamp(r, 0.0, 1.0),
-                                            std::clamp(g, 0.0, 1.0), std::clamp(b, 0.0, 1.0),
-                                            std::clamp(extended->alpha(), 0.0, 1.0));
+        const PLColor mapped
+            = PLColor::rgb(PLColorSpace::extendedSRGB(), std::clamp(r, 0.0, 1.0), std::clamp(g, 0.0, 1.0),
+                           std::clamp(b, 0.0, 1.0), std::clamp(extended->alpha(), 0.0, 1.0));
         digits = mapped.convertedTo(PLColorSpace::sRGB()).value_or(*plain);
     } else if (converted) {
         hex.info = prefix + QStringLiteral("This color was converted from its native color space without clamping.");

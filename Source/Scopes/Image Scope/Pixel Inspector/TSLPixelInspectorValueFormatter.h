@@ -69,9 +69,9 @@ public:
                                                     quint64 bitDepth, bool isFloat, bool isGray, bool imagePresent);
     // One line per channel: "Gray: …", "A: …" or "R: …" to "A: …".
     static QString rangeTooltipStringForMinComponents(const TSLPixelComponents &minComponents,
-                                                      const TSLPixelComponents &maxComponents, bool hasMin,
-                                                      bool hasMax, quint64 bitDepth, bool isFloat, bool isGray,
-                                                      bool includeAlpha, bool imagePresent);
+                                                      const TSLPixelComponents &maxComponents, bool hasMin, bool hasMax,
+                                                      quint64 bitDepth, bool isFloat, bool isGray, bool includeAlpha,
+                                                      bool imagePresent);
 
     struct RangeSummary
     {
@@ -103,21 +103,18 @@ public:
     static std::optional<PixelValueRange> pixelValueRangeForMinComponents(const TSLPixelComponents &minComponents,
                                                                           const TSLPixelComponents &maxComponents,
                                                                           bool hasMin, bool hasMax, quint64 bitDepth,
-                                                                          bool isFloat, bool isGray,
-                                                                          bool imagePresent);
+                                                                          bool isFloat, bool isGray, bool imagePresent);
 
     static QStringList pixelChannelLabelsForGray(bool isGray, bool includeAlpha);
-    static QList<double> pixelValuesForComponents(const TSLPixelComponents &components, bool isGray,
-                                                  bool includeAlpha, bool useIntegerValues, quint64 bitDepth);
+    static QList<double> pixelValuesForComponents(const TSLPixelComponents &components, bool isGray, bool includeAlpha,
+                                                  bool useIntegerValues, quint64 bitDepth);
     static QString pixelValueFormatStringUsingIntegerRange(bool useIntegerRange);
 
     // "R 255  G 128  B 0" (and "  A …"): sRGB bytes, ties to even.
     static QString rgba8StringForColor(const PLColor &color, bool includeAlpha);
     static QString rgbaFloatStringForColor(const PLColor &color, bool includeAlpha);
-    static QString rgbaNativeStringForColor(const PLColor &color, bool includeAlpha, quint64 bitDepth,
-                                            bool forceFloat);
-    static QString grayNativeStringForColor(const PLColor &color, bool includeAlpha, quint64 bitDepth,
-                                            bool forceFloat);
+    static QString rgbaNativeStringForColor(const PLColor &color, bool includeAlpha, quint64 bitDepth, bool forceFloat);
+    static QString grayNativeStringForColor(const PLColor &color, bool includeAlpha, quint64 bitDepth, bool forceFloat);
     static QString nativeComponentStringForValue(double value, quint64 bitDepth, bool forceFloat);
     static QString normalizedComponentStringForValue(double value, bool useIntegerRange);
     // Degrees of a hue given in turns, wrapped into [0, 360).

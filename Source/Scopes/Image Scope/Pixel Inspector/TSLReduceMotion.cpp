@@ -20,7 +20,8 @@ ReduceMotionAnswer &reduceMotionAnswer()
 void askDesktop()
 {
     // Kept for the program's life: it follows the setting's changes.
-    auto *setting = new TSLPortalSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), nullptr);
+    auto *setting = new TSLPortalSetting(QStringLiteral("org.gnome.desktop.interface"),
+                                         QStringLiteral("enable-animations"), nullptr);
     QObject::connect(setting, &TSLPortalSetting::valueChanged, setting, [](const QVariant &enabled) {
         reduceMotionAnswer().desktopReducesMotion = enabled.typeId() == QMetaType::Bool && !enabled.toBool();
     });

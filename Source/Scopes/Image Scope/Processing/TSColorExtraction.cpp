@@ -4,7 +4,6 @@
 
 #include <QColorTransform>
 
-
 static QColorSpace spaceOf(const TSLCIImage &image)
 {
     return image.colorSpace().isValid() ? image.colorSpace() : QColorSpace(QColorSpace::SRgb);
@@ -43,9 +42,9 @@ std::optional<QColor> TSMeanColorFromImage(const TSLCIImage &image, const QColor
     const QImage &pixels = image.pixels();
     const std::array<double, 4> mean = TSLOpenCV().meanOfChannels(pixels);
     const double unit = pixels.format() == QImage::Format_RGBA32FPx4 ? 1.0
-                        : pixels.format() == QImage::Format_RGBA64   ? 65535.0
+        : pixels.format() == QImage::Format_RGBA64                   ? 65535.0
                                                                      : 255.0;
-    const QColor color = QColor::fromRgbF(float(mean[0] / unit), float(mean[1] / unit), float(mean[2] / unit),
-                                          float(mean[3] / unit));
+    const QColor color
+        = QColor::fromRgbF(float(mean[0] / unit), float(mean[1] / unit), float(mean[2] / unit), float(mean[3] / unit));
     return inSpace(color, spaceOf(image), space);
 }

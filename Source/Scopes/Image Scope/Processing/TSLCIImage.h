@@ -43,10 +43,7 @@ public:
     const TSLImageDisplayPyramid &displayCopies() const;
 
     // Same pixels and same extent.
-    bool operator==(const TSLCIImage &other) const
-    {
-        return m_shared == other.m_shared && m_extent == other.m_extent;
-    }
+    bool operator==(const TSLCIImage &other) const { return m_shared == other.m_shared && m_extent == other.m_extent; }
 
 private:
     struct Shared;

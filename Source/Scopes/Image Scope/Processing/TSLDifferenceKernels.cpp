@@ -19,11 +19,9 @@ namespace {
 // loaded machine, few enough that a stripe is worth its scheduling.
 constexpr int kStripes = 64;
 
-template <class Component>
-struct ComponentTraits;
+template <class Component> struct ComponentTraits;
 
-template <>
-struct ComponentTraits<uint8_t>
+template <> struct ComponentTraits<uint8_t>
 {
     static float unit(uint8_t v) { return v * (1.f / 255.f); }
     static float linear(uint8_t v)
@@ -38,8 +36,7 @@ struct ComponentTraits<uint8_t>
     }
 };
 
-template <>
-struct ComponentTraits<uint16_t>
+template <> struct ComponentTraits<uint16_t>
 {
     static float unit(uint16_t v) { return v * (1.f / 65535.f); }
     static float linear(uint16_t v)
@@ -54,15 +51,13 @@ struct ComponentTraits<uint16_t>
     }
 };
 
-template <>
-struct ComponentTraits<float>
+template <> struct ComponentTraits<float>
 {
     static float unit(float v) { return v; }
     static float linear(float v) { return TSLLinearFromSRGB(v); }
 };
 
-template <class Component>
-float proportionalDifference(const Component *a, const Component *b)
+template <class Component> float proportionalDifference(const Component *a, const Component *b)
 {
     using Traits = ComponentTraits<Component>;
     const float alphaA = Traits::unit(a[3]);
@@ -99,8 +94,7 @@ void visitRow(const TSLRowSource<Component> &a, const TSLRowSource<Component> &b
 
 // Runs rowWork(stripe, firstRow, endRow) over the rows [0, height) on the
 // processors.
-template <class RowWork>
-void forEachStripe(int height, RowWork &&rowWork)
+template <class RowWork> void forEachStripe(int height, RowWork &&rowWork)
 {
     const int stripes = std::max(1, std::min(kStripes, height));
     TSLOpenCV().parallelFor(0, stripes, [&](int begin, int end) {
@@ -192,8 +186,7 @@ void blendRow(uint8_t *out, int r, int width, const TSLRowSource<Component> &bac
     const uint8_t *imageRow = image.row(r);
     const bool rowApplies = background.row(r) != nullptr;
     for (int c = 0; c < width; ++c) {
-        const uint8_t *pixel =
-            imageRow && c >= image.begin && c < image.end ? imageRow + 4 * (c - image.begin) : clear;
+        const uint8_t *pixel = imageRow && c >= image.begin && c < image.end ? imageRow + 4 * (c - image.begin) : clear;
         uint8_t *q = out + 4 * c;
         if (rowApplies && c >= background.begin && c < background.end)
             blendPixel(q, pixel, opacity);
@@ -251,8 +244,8 @@ void paintMask(const QImage &pixelsA, const QRect &rectA, const QImage &pixelsB,
 }
 
 template <class Component>
-double meanProportionalDifference(const QImage &pixelsA, const QRect &rectA, const QImage &pixelsB,
-                                  const QRect &rectB, const QRect &region)
+double meanProportionalDifference(const QImage &pixelsA, const QRect &rectA, const QImage &pixelsB, const QRect &rectB,
+                                  const QRect &region)
 {
     const TSLRowSource<Component> a(pixelsA, rectA, region);
     const TSLRowSource<Component> b(pixelsB, rectB, region);

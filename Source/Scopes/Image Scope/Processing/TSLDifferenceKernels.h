@@ -27,8 +27,7 @@
 // Outside an image's extent it counts as transparent black. The functions
 // are reentrant and spread their rows over the processors.
 
-template <class Component>
-inline bool TSLPixelsDifferAbsolutely(const Component *a, const Component *b)
+template <class Component> inline bool TSLPixelsDifferAbsolutely(const Component *a, const Component *b)
 {
     if (a[3] != b[3])
         return true;
@@ -40,8 +39,7 @@ inline bool TSLPixelsDifferAbsolutely(const Component *a, const Component *b)
 inline float TSLLinearFromSRGB(float v)
 {
     const float magnitude = std::fabs(v);
-    const float linear =
-        magnitude <= 0.04045f ? magnitude / 12.92f : std::pow((magnitude + 0.055f) / 1.055f, 2.4f);
+    const float linear = magnitude <= 0.04045f ? magnitude / 12.92f : std::pow((magnitude + 0.055f) / 1.055f, 2.4f);
     return std::copysign(linear, v);
 }
 

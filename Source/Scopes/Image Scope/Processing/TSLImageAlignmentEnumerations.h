@@ -5,10 +5,10 @@
 
 // How image B is aligned onto image A.
 enum TSLImageAlignmentMode : quint64 {
-    TSLImageAlignmentModeAuto = 0,          // the candidates are computed and the best one picked
-    TSLImageAlignmentModeAnchor = 1,        // both placed in the union of their extents at an anchor
+    TSLImageAlignmentModeAuto = 0, // the candidates are computed and the best one picked
+    TSLImageAlignmentModeAnchor = 1, // both placed in the union of their extents at an anchor
     TSLImageAlignmentModeTranslational = 2, // B moved by the registered translation
-    TSLImageAlignmentModeHomographic = 3,   // B warped by the registered perspective
+    TSLImageAlignmentModeHomographic = 3, // B warped by the registered perspective
 };
 
 // Where an image sits inside a larger container. Right is 4 and Left is 8;
@@ -26,7 +26,7 @@ enum TSLImageAnchorAlignment : quint64 {
 };
 
 enum TSLDifferenceMaskMode : quint64 {
-    TSLDifferenceMaskModeAbsolute = 0,     // every pixel is one of the two colours
+    TSLDifferenceMaskModeAbsolute = 0, // every pixel is one of the two colours
     TSLDifferenceMaskModeProportional = 1, // a mix that moves towards the difference colour
 };
 

@@ -39,8 +39,8 @@ struct TSLHomographicAlignmentObservation
 };
 
 // std::monostate: no observation.
-using TSLImageAlignmentObservation =
-    std::variant<std::monostate, TSLTranslationalAlignmentObservation, TSLHomographicAlignmentObservation>;
+using TSLImageAlignmentObservation
+    = std::variant<std::monostate, TSLTranslationalAlignmentObservation, TSLHomographicAlignmentObservation>;
 
 // The four corners of a rectangle warped, in the order top left (minX, maxY),
 // top right, bottom left, bottom right.

@@ -71,8 +71,8 @@ QColor withAlpha(QColor color, double alpha)
 } // namespace
 
 QImage TSLCreateDebugImage(QSize canvas, const QList<QRectF> &rectangles, const QList<QColor> &colors,
-                           const QStringList &labels, const QList<QPainterPath> &paths,
-                           const QList<QColor> &pathColors, const QStringList &pathLabels)
+                           const QStringList &labels, const QList<QPainterPath> &paths, const QList<QColor> &pathColors,
+                           const QStringList &pathLabels)
 {
     QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor::fromRgbF(0.95f, 0.95f, 0.95f));

@@ -2,8 +2,8 @@
 
 #include "TSImageBuffer.h"
 #include "TSLImagePixels.h"
-#include "TSLSRGBConversion.h"
 #include "TSLOpenCV.h"
+#include "TSLSRGBConversion.h"
 
 #include <QColorSpace>
 
@@ -43,7 +43,8 @@ static void halveRows(const QImage &source, int sourceFirstRow, QImage &halved, 
     for (int r = 0; r < rows; ++r) {
         const int top = sourceFirstRow + 2 * r;
         const auto *upper = reinterpret_cast<const QRgb *>(source.constScanLine(top));
-        const auto *lower = reinterpret_cast<const QRgb *>(source.constScanLine(std::min(top + 1, source.height() - 1)));
+        const auto *lower
+            = reinterpret_cast<const QRgb *>(source.constScanLine(std::min(top + 1, source.height() - 1)));
         auto *out = reinterpret_cast<QRgb *>(halved.scanLine(firstRow + r));
         for (int x = 0; x < halved.width(); ++x) {
             const int left = 2 * x;
@@ -63,8 +64,7 @@ static void halveRows(const QImage &source, int sourceFirstRow, QImage &halved, 
 // The halved image, made band by band on the processors: makeBand(first
 // source row, row count) answers the band's rows as a display copy and the
 // row of that copy where they start.
-template <class MakeBand>
-static QImage halvedInBands(QSize sourceSize, MakeBand &&makeBand)
+template <class MakeBand> static QImage halvedInBands(QSize sourceSize, MakeBand &&makeBand)
 {
     QImage level = TSMakeImageBuffer(halvedSize(sourceSize), QImage::Format_ARGB32_Premultiplied);
     if (level.isNull())

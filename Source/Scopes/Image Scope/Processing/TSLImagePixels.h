@@ -31,8 +31,7 @@ QImage::Format TSLWiderFormat(QImage::Format a, QImage::Format b);
 // row r holds the image's pixel row r - rowOffset, and output columns
 // [begin, end) hold the image's columns from 0. Extents grow upwards while
 // rows run down, so the offset counts from the tops of the two rectangles.
-template <class Component>
-struct TSLRowSource
+template <class Component> struct TSLRowSource
 {
     const QImage *pixels = nullptr;
     int rowOffset = 0;

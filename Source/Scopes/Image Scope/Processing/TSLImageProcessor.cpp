@@ -32,8 +32,8 @@ double areaOf(const QRectF &rect)
 
 bool sameSize(const TSLCIImage &a, const TSLCIImage &b)
 {
-    return std::abs(a.extent().width() - b.extent().width()) <= kSizeTolerance &&
-           std::abs(a.extent().height() - b.extent().height()) <= kSizeTolerance;
+    return std::abs(a.extent().width() - b.extent().width()) <= kSizeTolerance
+        && std::abs(a.extent().height() - b.extent().height()) <= kSizeTolerance;
 }
 
 // B moved by the manual transform, both placed in the union of their extents;
@@ -96,9 +96,9 @@ bool homographyIsTheTranslation(const TSLImageProcessor::ResultPointer &homograp
     if (m == 0)
         return false;
     const double tolerance = kReasonableTranslationTolerance;
-    const bool pureTranslation = std::abs(c0[0] / m - 1) <= tolerance && std::abs(c1[1] / m - 1) <= tolerance &&
-                                 std::abs(c1[0] / m) <= tolerance && std::abs(c0[1] / m) <= tolerance &&
-                                 std::abs(c0[2] / m) <= tolerance && std::abs(c1[2] / m) <= tolerance;
+    const bool pureTranslation = std::abs(c0[0] / m - 1) <= tolerance && std::abs(c1[1] / m - 1) <= tolerance
+        && std::abs(c1[0] / m) <= tolerance && std::abs(c0[1] / m) <= tolerance && std::abs(c0[2] / m) <= tolerance
+        && std::abs(c1[2] / m) <= tolerance;
     const QTransform t = translationOf(translational);
     return pureTranslation && std::abs(c2[0] / m - t.dx()) < tolerance && std::abs(c2[1] / m - t.dy()) < tolerance;
 }
@@ -151,7 +151,7 @@ QThreadPool &alignedImagesPool()
 void complete(const std::shared_ptr<AlignmentRun> &run, quint64 effective)
 {
     const TSLImageProcessor::ResultPointer shown = effective == TSLImageAlignmentModeTranslational ? run->translational
-                                                   : effective == TSLImageAlignmentModeHomographic ? run->homographic
+        : effective == TSLImageAlignmentModeHomographic                                            ? run->homographic
                                                                                                    : nullptr;
     if (!shown) {
         run->completion(run->results, effective);
@@ -197,13 +197,13 @@ void join(const std::shared_ptr<AlignmentRun> &run)
 TSLImageProcessor::ResultPointer registeredResult(const TSLImageProcessor::RequestPointer &request, qint64 mechanism,
                                                   const TSLImageAlignmentObservation &observation)
 {
-    const std::optional<double> score =
-        TSLImageProcessor::registeredAlignmentScore(request->imageA, request->imageB, observation);
+    const std::optional<double> score
+        = TSLImageProcessor::registeredAlignmentScore(request->imageA, request->imageB, observation);
     if (!score)
         return nullptr;
     auto result = std::make_shared<TSLImageAlignmentResult>(request);
     result->alignmentMode = mechanism == TSLImageRegistrationMechanismTranslational ? TSLImageAlignmentModeTranslational
-                                                                                     : TSLImageAlignmentModeHomographic;
+                                                                                    : TSLImageAlignmentModeHomographic;
     result->alignmentQualityScore = score;
     result->alignmentObservation = observation;
     return result;
@@ -215,8 +215,7 @@ void joinOnMainThread(const std::shared_ptr<AlignmentRun> &run, qint64 mechanism
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [run, result, mechanism] {
-            (mechanism == TSLImageRegistrationMechanismTranslational ? run->translational : run->homographic) =
-                result;
+            (mechanism == TSLImageRegistrationMechanismTranslational ? run->translational : run->homographic) = result;
             join(run);
         },
         Qt::QueuedConnection);
@@ -247,10 +246,10 @@ void registerModes(const std::shared_ptr<AlignmentRun> &run, const TSLImageProce
     }
     const TSLImageAlignmentRequest &request = *run->request;
     const quint64 mode = request.alignmentMode;
-    const bool translational = request.computeAllModes || mode == TSLImageAlignmentModeAuto ||
-                               mode == TSLImageAlignmentModeTranslational;
-    const bool homographic = mode == TSLImageAlignmentModeHomographic || request.computeAllModes ||
-                             (mode == TSLImageAlignmentModeAuto && request.homographicEligible);
+    const bool translational
+        = request.computeAllModes || mode == TSLImageAlignmentModeAuto || mode == TSLImageAlignmentModeTranslational;
+    const bool homographic = mode == TSLImageAlignmentModeHomographic || request.computeAllModes
+        || (mode == TSLImageAlignmentModeAuto && request.homographicEligible);
     run->results = {best};
     run->pending = int(translational) + int(homographic);
     if (run->pending == 0) { // a mode outside 0 to 3 registers nothing
@@ -302,8 +301,8 @@ void TSLImageProcessor::alignImagesWithRequest(const RequestPointer &request, Al
     }
     const quint64 mode = request->alignmentMode;
     const bool bothImages = !request->imageA.isNull() && !request->imageB.isNull();
-    const bool evaluateAll = mode == TSLImageAlignmentModeAuto && !request->homographicEligible && bothImages &&
-                             !sameSize(request->imageA, request->imageB);
+    const bool evaluateAll = mode == TSLImageAlignmentModeAuto && !request->homographicEligible && bothImages
+        && !sameSize(request->imageA, request->imageB);
     if ((mode == TSLImageAlignmentModeAnchor && !request->computeAllModes) || !bothImages) {
         const ResultPointer best = bestAnchorAlignmentResultForRequest(request, evaluateAll);
         completion(best ? QList<ResultPointer>{best} : QList<ResultPointer>{},
@@ -317,14 +316,13 @@ void TSLImageProcessor::alignImagesWithRequest(const RequestPointer &request, Al
     // worker, so that the pair is on screen before any score is known.
     alignedImagesPool().start([run, evaluateAll] {
         const ResultPointer best = bestAnchorAlignmentResultForRequest(run->request, evaluateAll);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [run, best] { registerModes(run, best); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [run, best] { registerModes(run, best); }, Qt::QueuedConnection);
     });
 }
 
 void TSLImageProcessor::createAnchorAlignedImages(const TSLCIImage &a, const TSLCIImage &b, quint64 anchor,
-                                                  const QTransform &manualTransform,
-                                                  const AnchorCompletion &completion)
+                                                  const QTransform &manualTransform, const AnchorCompletion &completion)
 {
     double score = 0;
     if (!a.isNull() && !b.isNull()) {
@@ -361,7 +359,7 @@ TSLImageProcessor::ResultPointer TSLImageProcessor::anchorAlignmentResultForRequ
 }
 
 TSLImageProcessor::RequestPointer TSLImageProcessor::copiedRequestFromRequest(const RequestPointer &request,
-                                                                             quint64 anchor)
+                                                                              quint64 anchor)
 {
     if (!request)
         return nullptr;
@@ -371,11 +369,11 @@ TSLImageProcessor::RequestPointer TSLImageProcessor::copiedRequestFromRequest(co
 }
 
 TSLImageProcessor::ResultPointer TSLImageProcessor::bestAnchorAlignmentResultForRequest(const RequestPointer &request,
-                                                                                       bool evaluateAllAlignments)
+                                                                                        bool evaluateAllAlignments)
 {
     const ResultPointer own = anchorAlignmentResultForRequest(request, request ? request->anchorAlignment : 0);
-    if (!own || !evaluateAllAlignments || request->imageA.isNull() || request->imageB.isNull() ||
-        sameSize(request->imageA, request->imageB))
+    if (!own || !evaluateAllAlignments || request->imageA.isNull() || request->imageB.isNull()
+        || sameSize(request->imageA, request->imageB))
         return own;
     std::array<ResultPointer, TSLImageAnchorAlignmentLeft + 1> tried;
     const quint64 anchor = bestAnchor(request->anchorAlignment, own->score(), [&](quint64 candidate) {
@@ -445,16 +443,17 @@ std::optional<double> TSLImageProcessor::registeredAlignmentScore(const TSLCIIma
 {
     if (a.isNull() || b.isNull() || std::holds_alternative<std::monostate>(observation))
         return std::nullopt;
-    const std::optional<double> aligned =
-        TSLImageRegistration::alignmentQualityScoreForFloatingImage(b, a, observation);
+    const std::optional<double> aligned
+        = TSLImageRegistration::alignmentQualityScoreForFloatingImage(b, a, observation);
     if (!aligned)
         return std::nullopt;
     return sameSizeCorrectedScore(*aligned, observation, a, b);
 }
 
-std::pair<TSLCIImage, TSLCIImage> TSLImageProcessor::registeredPlacedImages(
-    const TSLCIImage &a, const TSLCIImage &b, const TSLImageAlignmentObservation &observation,
-    const QTransform &manualTransform)
+std::pair<TSLCIImage, TSLCIImage>
+TSLImageProcessor::registeredPlacedImages(const TSLCIImage &a, const TSLCIImage &b,
+                                          const TSLImageAlignmentObservation &observation,
+                                          const QTransform &manualTransform)
 {
     QRectF both;
     TSLCIImage placedB;
@@ -606,9 +605,9 @@ std::optional<QRectF> TSLImageProcessor::contentRectForImage(const TSLCIImage &i
     return manualTransform.mapRect(rect);
 }
 
-std::optional<QPainterPath> TSLImageProcessor::contentPathForImage(const TSLCIImage &image,
-                                                                   const TSLCIImage &container, quint64 mode,
-                                                                   quint64 anchor, const QTransform &manualTransform,
+std::optional<QPainterPath> TSLImageProcessor::contentPathForImage(const TSLCIImage &image, const TSLCIImage &container,
+                                                                   quint64 mode, quint64 anchor,
+                                                                   const QTransform &manualTransform,
                                                                    const TSLImageAlignmentObservation &observation,
                                                                    bool isReferenceImage)
 {
@@ -629,8 +628,8 @@ std::optional<QPainterPath> TSLImageProcessor::contentPathForImage(const TSLCIIm
         path.closeSubpath();
         return manualTransform.isIdentity() ? path : manualTransform.map(path);
     }
-    const std::optional<QRectF> rect =
-        contentRectForImage(image, container, effective, anchor, manualTransform, observation, isReferenceImage);
+    const std::optional<QRectF> rect
+        = contentRectForImage(image, container, effective, anchor, manualTransform, observation, isReferenceImage);
     if (!rect)
         return std::nullopt;
     QPainterPath path;
@@ -686,9 +685,9 @@ bool TSLInvertWarpMatrix(TSLWarpMatrix *inverse, const TSLWarpMatrix &warp)
         return false;
     const auto &[c0, c1, c2] = warp.columns;
     // c0 . (c1 x c2)
-    const double determinant = double(c0[0]) * (double(c1[1]) * c2[2] - double(c1[2]) * c2[1]) -
-                               double(c0[1]) * (double(c1[0]) * c2[2] - double(c1[2]) * c2[0]) +
-                               double(c0[2]) * (double(c1[0]) * c2[1] - double(c1[1]) * c2[0]);
+    const double determinant = double(c0[0]) * (double(c1[1]) * c2[2] - double(c1[2]) * c2[1])
+        - double(c0[1]) * (double(c1[0]) * c2[2] - double(c1[2]) * c2[0])
+        + double(c0[2]) * (double(c1[0]) * c2[1] - double(c1[1]) * c2[0]);
     if (std::abs(determinant) < 1e-6)
         return false;
     *inverse = TSLWarpMatrix::fromTransform(warp.transform().inverted());

@@ -28,12 +28,12 @@ public:
     static constexpr qint64 InvalidInputError = 1000;
     static constexpr qint64 NotAnAnchorResultError = 1001;
     static constexpr qint64 NoSourceImagesError = 1002;
-    static inline const QString InvalidInputsMessage =
-        QStringLiteral("Invalid inputs: imageA, imageB, and alignmentObservation are required");
+    static inline const QString InvalidInputsMessage
+        = QStringLiteral("Invalid inputs: imageA, imageB, and alignmentObservation are required");
     static inline const QString InvalidResultMessage = QStringLiteral("Invalid result or missing request");
     static inline const QString MissingObservationMessage = QStringLiteral("AI alignment result missing observation");
-    static inline const QString NotAnAnchorResultMessage =
-        QStringLiteral("This method is only applicable to anchor alignment results");
+    static inline const QString NotAnAnchorResultMessage
+        = QStringLiteral("This method is only applicable to anchor alignment results");
     static inline const QString NoSourceImagesMessage = QStringLiteral("Both source images are nil");
 
     // Two scores closer than this are equally good.
@@ -42,8 +42,8 @@ public:
     using RequestPointer = std::shared_ptr<const TSLImageAlignmentRequest>;
     using ResultPointer = TSLImageAlignmentResult::Pointer;
     using AnchorCompletion = std::function<void(const TSLCIImage &a, const TSLCIImage &b, double score)>;
-    using RegisteredCompletion =
-        std::function<void(const TSLCIImage &a, const TSLCIImage &b, const PLError &error, double score)>;
+    using RegisteredCompletion
+        = std::function<void(const TSLCIImage &a, const TSLCIImage &b, const PLError &error, double score)>;
     using AlignCompletion = std::function<void(const QList<ResultPointer> &results, quint64 effectiveMode)>;
     using UpdateCompletion = std::function<void(const ResultPointer &result, const PLError &error)>;
 
@@ -71,7 +71,8 @@ public:
 
     static void createRegisteredAlignedImages(const TSLCIImage &a, const TSLCIImage &b,
                                               const TSLImageAlignmentObservation &observation,
-                                              const QTransform &manualTransform, const RegisteredCompletion &completion);
+                                              const QTransform &manualTransform,
+                                              const RegisteredCompletion &completion);
     // B registered onto A by the observation: its score, from B warped a
     // band at a time (none when B cannot be warped), and the
     // pair placed in the union of their extents, moved by the manual
@@ -97,12 +98,12 @@ public:
 
     // Where the image's content lies in the container after alignment and
     // the manual transform; none for the null rectangle.
-    static std::optional<QRectF> contentRectForImage(const TSLCIImage &image, const TSLCIImage &container,
-                                                     quint64 mode, quint64 anchor, const QTransform &manualTransform,
+    static std::optional<QRectF> contentRectForImage(const TSLCIImage &image, const TSLCIImage &container, quint64 mode,
+                                                     quint64 anchor, const QTransform &manualTransform,
                                                      const TSLImageAlignmentObservation &observation,
                                                      bool isReferenceImage);
-    static std::optional<QRectF> contentRectForImage(const TSLCIImage &image, const TSLCIImage &container,
-                                                     quint64 mode, quint64 anchor, const QTransform &manualTransform);
+    static std::optional<QRectF> contentRectForImage(const TSLCIImage &image, const TSLCIImage &container, quint64 mode,
+                                                     quint64 anchor, const QTransform &manualTransform);
     static std::optional<QPainterPath> contentPathForImage(const TSLCIImage &image, const TSLCIImage &container,
                                                            quint64 mode, quint64 anchor,
                                                            const QTransform &manualTransform,

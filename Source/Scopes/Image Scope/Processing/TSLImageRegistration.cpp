@@ -46,16 +46,15 @@ static void deliverOnMainThread(TSLImageRegistration::ObservationCompletion comp
 static std::optional<TSLImageAlignmentObservation> observationFor(const TSLCIImage &floating,
                                                                   const TSLCIImage &reference, qint64 mechanism)
 {
-    const QRectF working = TSLWholePixelBounds(
-        TSLImageRegistration::workingRectForImages(floating.extent(), reference.extent()));
+    const QRectF working
+        = TSLWholePixelBounds(TSLImageRegistration::workingRectForImages(floating.extent(), reference.extent()));
     if (mechanism == TSLImageRegistrationMechanismTranslational)
         return TSLRegisterTranslation(floating, reference, working);
     return TSLRegisterHomography(floating, reference, working);
 }
 
-void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage &floating,
-                                                                const TSLCIImage &reference, qint64 mechanism,
-                                                                ObservationCompletion completion)
+void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage &floating, const TSLCIImage &reference,
+                                                                qint64 mechanism, ObservationCompletion completion)
 {
     if (mechanism == TSLImageRegistrationMechanismNone) {
         completion({}, {});
@@ -66,15 +65,15 @@ void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage
     QMetaObject::invokeMethod(
         m_worker,
         [floating, reference, mechanism, completion = std::move(completion)] {
-            if (mechanism != TSLImageRegistrationMechanismTranslational &&
-                mechanism != TSLImageRegistrationMechanismHomographic) {
+            if (mechanism != TSLImageRegistrationMechanismTranslational
+                && mechanism != TSLImageRegistrationMechanismHomographic) {
                 deliverOnMainThread(completion, {},
                                     registrationError(FailedToCreateRequestError, FailedToCreateRequestMessage));
                 return;
             }
             try {
-                const std::optional<TSLImageAlignmentObservation> observation =
-                    observationFor(floating, reference, mechanism);
+                const std::optional<TSLImageAlignmentObservation> observation
+                    = observationFor(floating, reference, mechanism);
                 if (!observation) {
                     deliverOnMainThread(completion, {},
                                         registrationError(NoAlignmentFoundError, NoAlignmentFoundMessage));
@@ -84,9 +83,9 @@ void TSLImageRegistration::alignmentObservationForFloatingImage(const TSLCIImage
             } catch (const TSLOpenCVError &exception) {
                 const QString description = QString::fromStdString(exception.what());
                 qWarning("Registration error: %s", qPrintable(description));
-                deliverOnMainThread(completion, {},
-                                    PLError(OpenCVErrorDomain, exception.code,
-                                            {{PLError::LocalizedDescriptionKey, description}}));
+                deliverOnMainThread(
+                    completion, {},
+                    PLError(OpenCVErrorDomain, exception.code, {{PLError::LocalizedDescriptionKey, description}}));
             }
         },
         Qt::QueuedConnection);
@@ -132,7 +131,7 @@ static double rectAreaOf(const QRectF &rect)
 // The score of an aligned image of that extent, given its mean proportional
 // difference from the reference over a rectangle of both.
 static double qualityScore(const QRectF &aligned, const QRectF &reference,
-                          const std::function<double(const QRectF &)> &meanDifferenceOver)
+                           const std::function<double(const QRectF &)> &meanDifferenceOver)
 {
     const QRectF overlapRect = aligned.intersected(reference);
     if (overlapRect.width() <= 0 || overlapRect.height() <= 0)
@@ -150,22 +149,23 @@ double TSLImageRegistration::alignmentQualityScoreForAlignedImage(const TSLCIIma
 {
     if (aligned.isNull() || reference.isNull())
         return 0;
-    return qualityScore(aligned.extent(), reference.extent(), [&](const QRectF &rect) {
-        return TSLMeanProportionalDifference(aligned, reference, rect);
-    });
+    return qualityScore(aligned.extent(), reference.extent(),
+                        [&](const QRectF &rect) { return TSLMeanProportionalDifference(aligned, reference, rect); });
 }
 
 // Rows of the aligned image warped at a time while it is scored: a few
 // megabytes for the widest images, enough rows to keep the processors busy.
 static constexpr double kScoredBandRows = 256;
 
-std::optional<double> TSLImageRegistration::alignmentQualityScoreForFloatingImage(
-    const TSLCIImage &floating, const TSLCIImage &reference, const TSLImageAlignmentObservation &observation)
+std::optional<double>
+TSLImageRegistration::alignmentQualityScoreForFloatingImage(const TSLCIImage &floating, const TSLCIImage &reference,
+                                                            const TSLImageAlignmentObservation &observation)
 {
     const QTransform transform = alignmentTransformOf(observation);
     if (!TSLTransformResamples(transform)) {
         const TSLCIImage aligned = TSLImageByApplyingTransform(floating, transform);
-        return aligned.isNull() ? std::nullopt : std::optional(alignmentQualityScoreForAlignedImage(aligned, reference));
+        return aligned.isNull() ? std::nullopt
+                                : std::optional(alignmentQualityScoreForAlignedImage(aligned, reference));
     }
     const TSLImageWarp warp(floating, transform);
     if (warp.extent().isEmpty())

@@ -42,8 +42,8 @@ public:
     // Mechanism 0 completes at once on the calling thread with neither
     // observation nor error; 1 is translational, 2 homographic, anything else
     // error 1000.
-    void alignmentObservationForFloatingImage(const TSLCIImage &floating, const TSLCIImage &reference,
-                                              qint64 mechanism, ObservationCompletion completion);
+    void alignmentObservationForFloatingImage(const TSLCIImage &floating, const TSLCIImage &reference, qint64 mechanism,
+                                              ObservationCompletion completion);
 
     // The floating image aligned by the observation and the reference, both
     // placed in the union of their extents, and the quality score; error
@@ -64,8 +64,9 @@ public:
     // The score of the floating image aligned by the observation, read a
     // band of the aligned image at a time, so that a large image is scored
     // without a whole warped copy; none when it cannot be aligned.
-    static std::optional<double> alignmentQualityScoreForFloatingImage(
-        const TSLCIImage &floating, const TSLCIImage &reference, const TSLImageAlignmentObservation &observation);
+    static std::optional<double> alignmentQualityScoreForFloatingImage(const TSLCIImage &floating,
+                                                                       const TSLCIImage &reference,
+                                                                       const TSLImageAlignmentObservation &observation);
 
     // The union of the two extents (the floating one alone when equal),
     // each side of 4064 pixels or more whose whole-pixel size leaves 0 or 1

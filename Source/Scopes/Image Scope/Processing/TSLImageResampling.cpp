@@ -20,9 +20,8 @@ QRectF TSLWholePixelBounds(const QRectF &rect)
 
 bool TSLTransformResamples(const QTransform &transform)
 {
-    const bool wholePixelTranslation = transform.type() <= QTransform::TxTranslate &&
-                                       transform.dx() == std::round(transform.dx()) &&
-                                       transform.dy() == std::round(transform.dy());
+    const bool wholePixelTranslation = transform.type() <= QTransform::TxTranslate
+        && transform.dx() == std::round(transform.dx()) && transform.dy() == std::round(transform.dy());
     return !wholePixelTranslation;
 }
 
@@ -54,8 +53,8 @@ TSLImageWarp::TSLImageWarp(const TSLCIImage &image, const QTransform &transform)
     m_straightFormat = image.pixels().format();
     m_colorSpace = image.colorSpace();
     // Opaque pixels are their own premultiplied form: warped as they lie.
-    m_premultiplied = image.isOpaque() ? image.pixels()
-                                       : image.pixels().convertToFormat(premultipliedFormOf(m_straightFormat));
+    m_premultiplied
+        = image.isOpaque() ? image.pixels() : image.pixels().convertToFormat(premultipliedFormOf(m_straightFormat));
 }
 
 TSLCIImage TSLImageWarp::imageWithin(const QRectF &rect) const
@@ -65,8 +64,8 @@ TSLCIImage TSLImageWarp::imageWithin(const QRectF &rect) const
         return {};
     // Output pixel (column, row) has its centre at (x + column + 0.5, top - row - 0.5) of the extent.
     const QTransform fromTargetPixel(1, 0, 0, -1, target.x() + 0.5, target.y() + target.height() - 0.5);
-    QImage warped = TSMakeImageBuffer(QSize(int(target.width()), int(target.height())),
-                                      premultipliedFormOf(m_straightFormat));
+    QImage warped
+        = TSMakeImageBuffer(QSize(int(target.width()), int(target.height())), premultipliedFormOf(m_straightFormat));
     if (warped.isNull())
         return {};
     TSLOpenCV().warpPerspective(m_premultiplied, warped, fromTargetPixel * m_extentToSource);

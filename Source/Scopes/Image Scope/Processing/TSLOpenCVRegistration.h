@@ -1,8 +1,8 @@
 #pragma once
 
+#include "../OpenCV/TSLOpenCVFunctions.h"
 #include "TSLCIImage.h"
 #include "TSLImageAlignmentObservation.h"
-#include "../OpenCV/TSLOpenCVFunctions.h"
 
 #include <optional>
 
@@ -13,10 +13,8 @@
 
 // Phase correlation of the two grey images.
 std::optional<TSLImageAlignmentObservation> TSLRegisterTranslation(const TSLCIImage &floating,
-                                                                   const TSLCIImage &reference,
-                                                                   const QRectF &working);
+                                                                   const TSLCIImage &reference, const QRectF &working);
 
 // ORB features matched both ways, the homography fitted with RANSAC.
 std::optional<TSLImageAlignmentObservation> TSLRegisterHomography(const TSLCIImage &floating,
-                                                                  const TSLCIImage &reference,
-                                                                  const QRectF &working);
+                                                                  const TSLCIImage &reference, const QRectF &working);

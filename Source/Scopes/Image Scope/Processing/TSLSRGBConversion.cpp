@@ -47,9 +47,8 @@ static QImage bytesInSRGB(const QImage &pixels, const PLLinearSRGBTable &table, 
     converted.setColorSpace(QColorSpace::SRgb);
     const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
     const std::array<uint8_t, kLinearSteps + 1> &codes = sRGBCodesOfLinear();
-    const auto encode = [&codes](double linear) {
-        return codes[int(std::clamp(linear, 0.0, 1.0) * kLinearSteps + 0.5)];
-    };
+    const auto encode
+        = [&codes](double linear) { return codes[int(std::clamp(linear, 0.0, 1.0) * kLinearSteps + 0.5)]; };
     TSLOpenCV().parallelFor(0, pixels.height(), [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
             const uint8_t *in = pixels.constScanLine(y);

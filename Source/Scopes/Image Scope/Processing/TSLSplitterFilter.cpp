@@ -56,8 +56,7 @@ TSLCIImage TSLSplitterFilter::outputImage() const
                 while (end < output.width() && showsImage(end) == left)
                     ++end;
                 const TSLRowSource<uchar> &source = left ? image : background;
-                copySpan(out, source.row(r), source.begin,
-                         source.end, c, end, pixelBytes);
+                copySpan(out, source.row(r), source.begin, source.end, c, end, pixelBytes);
                 c = end;
             }
         }

@@ -21,16 +21,35 @@ QRectF TSLRectForImage(const QRectF &image, const QRectF &container, quint64 anc
     const double dy = container.height() - image.height();
     QPointF offset;
     switch (anchor) {
-    case TSLImageAnchorAlignmentCenter: offset = {dx / 2, dy / 2}; break;
-    case TSLImageAnchorAlignmentTop: offset = {dx / 2, dy}; break;
-    case TSLImageAnchorAlignmentTopLeft: offset = {0, dy}; break;
-    case TSLImageAnchorAlignmentTopRight: offset = {dx, dy}; break;
-    case TSLImageAnchorAlignmentRight: offset = {dx, dy / 2}; break;
-    case TSLImageAnchorAlignmentBottom: offset = {dx / 2, 0}; break;
-    case TSLImageAnchorAlignmentBottomLeft: offset = {0, 0}; break;
-    case TSLImageAnchorAlignmentBottomRight: offset = {dx, 0}; break;
-    case TSLImageAnchorAlignmentLeft: offset = {0, dy / 2}; break;
-    default: break;
+    case TSLImageAnchorAlignmentCenter:
+        offset = {dx / 2, dy / 2};
+        break;
+    case TSLImageAnchorAlignmentTop:
+        offset = {dx / 2, dy};
+        break;
+    case TSLImageAnchorAlignmentTopLeft:
+        offset = {0, dy};
+        break;
+    case TSLImageAnchorAlignmentTopRight:
+        offset = {dx, dy};
+        break;
+    case TSLImageAnchorAlignmentRight:
+        offset = {dx, dy / 2};
+        break;
+    case TSLImageAnchorAlignmentBottom:
+        offset = {dx / 2, 0};
+        break;
+    case TSLImageAnchorAlignmentBottomLeft:
+        offset = {0, 0};
+        break;
+    case TSLImageAnchorAlignmentBottomRight:
+        offset = {dx, 0};
+        break;
+    case TSLImageAnchorAlignmentLeft:
+        offset = {0, dy / 2};
+        break;
+    default:
+        break;
     }
     return QRectF(container.topLeft() + offset, image.size());
 }
@@ -118,8 +137,8 @@ TSLCIImage TSLDifferenceMaskImage(const TSLCIImage &image, const TSLCIImage &oth
         return image;
     if (opacity >= 1)
         return mode == TSLDifferenceMaskModeAbsolute
-                   ? TSLAbsoluteDifferenceMask(image, other, similarityColor, differenceColor)
-                   : TSLProportionalDifferenceMask(image, other, similarityColor, differenceColor);
+            ? TSLAbsoluteDifferenceMask(image, other, similarityColor, differenceColor)
+            : TSLProportionalDifferenceMask(image, other, similarityColor, differenceColor);
     // One buffer: the image is laid over the mask in the pass that paints it.
     return TSLMakeBlendedDifferenceMask(image, other, TSLDifferenceMaskMode(mode), similarityColor, differenceColor,
                                         opacity);

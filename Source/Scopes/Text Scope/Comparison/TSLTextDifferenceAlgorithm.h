@@ -39,8 +39,7 @@ public:
                                                                    const QVariantMap &options);
 
     // Stores the three values; never cancelled and reporting no progress until told otherwise.
-    TSLTextDifferenceAlgorithm(std::shared_ptr<TSTextRep> textA, std::shared_ptr<TSTextRep> textB,
-                               QVariantMap options);
+    TSLTextDifferenceAlgorithm(std::shared_ptr<TSTextRep> textA, std::shared_ptr<TSTextRep> textB, QVariantMap options);
     ~TSLTextDifferenceAlgorithm() override;
 
     // Runs the comparison and sets result(); the base does nothing.

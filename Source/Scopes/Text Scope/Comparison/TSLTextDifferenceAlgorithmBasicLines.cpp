@@ -13,10 +13,12 @@ void TSLTextDifferenceAlgorithmBasicLines::main()
 
     QVariantMap options = differenceOptions();
     options.insert(TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionBasicLines);
-    const std::optional<VLTextDiffResult> diff = TSTextDiffComparisonForDifferenceOptions(options, this, {})(stringA, stringB);
+    const std::optional<VLTextDiffResult> diff
+        = TSTextDiffComparisonForDifferenceOptions(options, this, {})(stringA, stringB);
     if (isCancelled() || !diff)
         return;
-    TSTextDifferenceRep::Pointer rep = TSTextDifferenceRep::textDiffRepForTextDiffResult(*diff, stringA, stringB, true, this);
+    TSTextDifferenceRep::Pointer rep
+        = TSTextDifferenceRep::textDiffRepForTextDiffResult(*diff, stringA, stringB, true, this);
     if (isCancelled() || !rep)
         return;
     setResult(rep);

@@ -10,9 +10,9 @@ QString TSLTextDifferenceAlgorithmLegacy::generatorName() const
 }
 
 TSTextDifferenceRep::Pointer TSLTextDifferenceAlgorithmLegacy::differenceRepWithFirstString(const QString &first,
-                                                                                          const QString &second,
-                                                                                          bool calculateUnifiedDiff,
-                                                                                          bool reportInterimResults)
+                                                                                            const QString &second,
+                                                                                            bool calculateUnifiedDiff,
+                                                                                            bool reportInterimResults)
 {
     const ReportInterimResult report = reportInterimResults ? reportInterimResultBlock() : ReportInterimResult();
     // The class, not the options, chooses the generator; the options still
@@ -22,8 +22,8 @@ TSTextDifferenceRep::Pointer TSLTextDifferenceAlgorithmLegacy::differenceRepWith
     options.insert(TSDifferenceOptionKeyDiffingReportsInterim, bool(report));
     const TSTextDiffComparison comparison = TSTextDiffComparisonForDifferenceOptions(
         options, this, [this, report, first, second, calculateUnifiedDiff](const VLTextDiffResult &interim) {
-            if (auto rep = TSTextDifferenceRep::textDiffRepForTextDiffResult(interim, first, second,
-                                                                            calculateUnifiedDiff, this))
+            if (auto rep
+                = TSTextDifferenceRep::textDiffRepForTextDiffResult(interim, first, second, calculateUnifiedDiff, this))
                 report(rep);
         });
     const std::optional<VLTextDiffResult> diff = comparison(first, second);
@@ -57,8 +57,8 @@ void TSLTextDifferenceAlgorithmLegacy::main()
         return;
     QVariantMap options = differenceOptions();
     options.insert(TSDifferenceOptionKeyDiffingAlgorithm, generatorName());
-    setDifferenceRepAB(differenceRepABOfMergeRegions(TSTextDiffRefinementForDifferenceOptions(options, this),
-                                                     stringA, stringB));
+    setDifferenceRepAB(
+        differenceRepABOfMergeRegions(TSTextDiffRefinementForDifferenceOptions(options, this), stringA, stringB));
     if (isCancelled())
         return;
     // An engine that gave nothing without being cancelled leaves nothing to merge.

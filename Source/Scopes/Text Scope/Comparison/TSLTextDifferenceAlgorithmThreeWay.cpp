@@ -17,9 +17,9 @@ bool sidesDiffer(const VLMergeRegion &region)
 bool TSLTextDifferenceAlgorithm::findMergeRegions(const QString &base, const QString &textA, const QString &textB)
 {
     m_mergeLines = VLMergeLinesOfTexts(base, textA, textB);
-    std::optional<std::vector<VLMergeRegion>> regions =
-        VLMergeRegionsOfLines(m_mergeLines.tokens[VLMergeTextBase], m_mergeLines.tokens[VLMergeTextA],
-                              m_mergeLines.tokens[VLMergeTextB], m_mergeLines.distinctCount, this);
+    std::optional<std::vector<VLMergeRegion>> regions
+        = VLMergeRegionsOfLines(m_mergeLines.tokens[VLMergeTextBase], m_mergeLines.tokens[VLMergeTextA],
+                                m_mergeLines.tokens[VLMergeTextB], m_mergeLines.distinctCount, this);
     if (!regions)
         return false;
     m_mergeRegions = std::move(*regions);
@@ -27,8 +27,8 @@ bool TSLTextDifferenceAlgorithm::findMergeRegions(const QString &base, const QSt
 }
 
 TSTextDifferenceRep::Pointer
-TSLTextDifferenceAlgorithm::differenceRepABOfMergeRegions(const TSTextDiffRefinement &refinement,
-                                                          const QString &textA, const QString &textB) const
+TSLTextDifferenceAlgorithm::differenceRepABOfMergeRegions(const TSTextDiffRefinement &refinement, const QString &textA,
+                                                          const QString &textB) const
 {
     if (!refinement)
         return nullptr;
@@ -94,19 +94,18 @@ quint64 TSLTextDifferenceAlgorithm::adjustMergeChoices()
             ++conflicts;
             continue;
         }
-        const TSTextLayoutMarkerPairMergeChoice choice =
-            kind == VLMergeRegionKind::ChangedInA ? TSTextLayoutMarkerPairMergeChoiceA : TSTextLayoutMarkerPairMergeChoiceB;
+        const TSTextLayoutMarkerPairMergeChoice choice = kind == VLMergeRegionKind::ChangedInA
+            ? TSTextLayoutMarkerPairMergeChoiceA
+            : TSTextLayoutMarkerPairMergeChoiceB;
         pair->setAutoMergedChoice(choice);
         pair->setMergeChoice(choice);
     }
     return conflicts;
 }
 
-std::shared_ptr<TSText3UpDifferenceRep>
-TSLTextDifferenceAlgorithm::threeUpTextDifferenceForFileAPlainTextRep(const std::shared_ptr<TSTextRep> &fileA,
-                                                                      const std::shared_ptr<TSTextRep> &fileB,
-                                                                      quint64 conflictsCount,
-                                                                      quint64 unresolvedConflictsCount) const
+std::shared_ptr<TSText3UpDifferenceRep> TSLTextDifferenceAlgorithm::threeUpTextDifferenceForFileAPlainTextRep(
+    const std::shared_ptr<TSTextRep> &fileA, const std::shared_ptr<TSTextRep> &fileB, quint64 conflictsCount,
+    quint64 unresolvedConflictsCount) const
 {
     const TSTextDifferenceRep::Pointer ab = differenceRepAB();
     const QString textB = fileB->rawText();
@@ -121,7 +120,8 @@ TSLTextDifferenceAlgorithm::threeUpTextDifferenceForFileAPlainTextRep(const std:
         VLRange mergedRange = VLMakeRange(mergedLocation, a.length);
         const bool isChange = pair->type() == TSTextLayoutMarkerTypeChange;
         const TSTextLayoutMarkerPairMergeChoice choice = pair->mergeChoice();
-        if (isChange && (choice == TSTextLayoutMarkerPairMergeChoiceB || choice == TSTextLayoutMarkerPairMergeChoiceNone)) {
+        if (isChange
+            && (choice == TSTextLayoutMarkerPairMergeChoiceB || choice == TSTextLayoutMarkerPairMergeChoiceNone)) {
             const VLRange b = pair->rawMarkerB().range();
             const QString replacement = choice == TSTextLayoutMarkerPairMergeChoiceB
                 ? textB.mid(qsizetype(b.location), qsizetype(b.length))
@@ -131,7 +131,8 @@ TSLTextDifferenceAlgorithm::threeUpTextDifferenceForFileAPlainTextRep(const std:
             shift += qint64(replacement.size()) - qint64(a.length);
         }
         const auto markerMerged = TSTextLayoutMarker::markerWithRange(mergedRange, pair->type());
-        triplets.append(TSTextLayoutMarkerTriplet::markerTripletWithMarkerA(pair->markerA(), markerMerged, pair->markerB()));
+        triplets.append(
+            TSTextLayoutMarkerTriplet::markerTripletWithMarkerA(pair->markerA(), markerMerged, pair->markerB()));
     }
     const auto plainA = std::dynamic_pointer_cast<TSPlainTextRep>(fileA);
     return TSText3UpDifferenceRep::text3UpDifferenceRepWithFileAAndFileBDiff(

@@ -22,8 +22,8 @@ static std::shared_ptr<TSTextRep> textRepOf(const QVariant &input)
 // The algorithm the name asks for; null for an unknown name and for whole
 // lines with a base (that comparison has no three-way step).
 static TSLTextDifferenceAlgorithm::Pointer algorithmNamed(const QString &name, bool hasBase,
-                                                         std::shared_ptr<TSTextRep> textA,
-                                                         std::shared_ptr<TSTextRep> textB, const QVariantMap &options)
+                                                          std::shared_ptr<TSTextRep> textA,
+                                                          std::shared_ptr<TSTextRep> textB, const QVariantMap &options)
 {
     if (name == TSDifferenceOptionBasicLines && !hasBase)
         return TSLTextDifferenceAlgorithm::differenceAlgorithmWithTextA<TSLTextDifferenceAlgorithmBasicLines>(

@@ -70,8 +70,8 @@ void TS3UpBlocksSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *s
             text->sizeToFit();
         }
     }
-    for (const QString &pane :
-         panesFollowing(sourceIndex, [this](const QString &side) { return isSyncScrollingEnabledWithComparisonIndex(side); }))
+    for (const QString &pane : panesFollowing(
+             sourceIndex, [this](const QString &side) { return isSyncScrollingEnabledWithComparisonIndex(side); }))
         followScrollOf(sourceIndex, source, pane, y);
 
     for (const QString &side : {kBlocksSyncA, kBlocksSyncMerged, kBlocksSyncB}) {
@@ -80,7 +80,8 @@ void TS3UpBlocksSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *s
     }
     if (m_containerShadowView)
         m_containerShadowView->update();
-    if (canSelectWhileScrollingForComparisonIndex(sourceIndex) && isSyncScrollingEnabledWithComparisonIndex(sourceIndex))
+    if (canSelectWhileScrollingForComparisonIndex(sourceIndex)
+        && isSyncScrollingEnabledWithComparisonIndex(sourceIndex))
         updateSelectionAfterScrollOf(sourceIndex);
     tryRemovingSelectWhileScrollingLockKey(sourceIndex);
 }

@@ -14,7 +14,8 @@ QRectF TS3UpFluidConnectionsView::lineFragmentUnionRectForMergeMarker(const TSTe
 {
     if (!m_mergeDelegate || !textView || !marker)
         return {};
-    return spreadAcrossView(this, m_mergeDelegate->connectionsViewLineFragmentUnionRectForLayoutMarker(this, marker), textView);
+    return spreadAcrossView(this, m_mergeDelegate->connectionsViewLineFragmentUnionRectForLayoutMarker(this, marker),
+                            textView);
 }
 
 void TS3UpFluidConnectionsView::paintEvent(QPaintEvent *)

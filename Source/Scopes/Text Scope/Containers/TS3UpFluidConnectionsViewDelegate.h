@@ -19,10 +19,14 @@ public:
     virtual ~TS3UpFluidConnectionsViewDelegate() = default;
 
     virtual QRectF connectionsViewLineFragmentUnionRectForLayoutMarker(TS3UpFluidConnectionsView *view,
-                                                                       const TSTextLayoutMarker::Pointer &marker) = 0;
+                                                                       const TSTextLayoutMarker::Pointer &marker)
+        = 0;
     virtual QColor connectionsViewConnectionColorForLayoutMarkerTriplet(TS3UpFluidConnectionsView *view,
-                                                                        const TSTextLayoutMarkerTriplet &triplet) = 0;
-    virtual bool connectionsViewShouldCenterConnectionPointForLayoutMarkerTriplet(TS3UpFluidConnectionsView *view,
-                                                                                  const TSTextLayoutMarkerTriplet &triplet) = 0;
+                                                                        const TSTextLayoutMarkerTriplet &triplet)
+        = 0;
+    virtual bool
+    connectionsViewShouldCenterConnectionPointForLayoutMarkerTriplet(TS3UpFluidConnectionsView *view,
+                                                                     const TSTextLayoutMarkerTriplet &triplet)
+        = 0;
     virtual bool isLeftConnectionsView() const = 0;
 };

@@ -8,7 +8,6 @@
 #include "VLScroller.h"
 #include "VLTextView.h"
 
-
 static const QString kUnified = QStringLiteral("Unified");
 static const QString kMerged = QStringLiteral("Merged");
 
@@ -52,9 +51,8 @@ void TS3UpUnifiedSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *
     QRectF band = probeBandForBounds(QRectF(sourceOrigin, QSizeF(sourceClip->width(), sourceClip->height())));
     band.setLeft(0);
     band.setWidth(sourceClip->documentSize().width());
-    const QList<TSTextLayoutMarker::Pointer> candidates =
-        candidatesInRange(layoutMarkersOfSide(markerSideOf(sourceIndex)), sourceIndex,
-                          sourceText->characterRangeInRect(band));
+    const QList<TSTextLayoutMarker::Pointer> candidates = candidatesInRange(
+        layoutMarkersOfSide(markerSideOf(sourceIndex)), sourceIndex, sourceText->characterRangeInRect(band));
     const TSTextLayoutMarker::Pointer anchor = anchorAmongCandidates(candidates);
     if (!anchor)
         return;
@@ -63,14 +61,18 @@ void TS3UpUnifiedSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *
     double wantedY = 0;
     const QSizeF targetDocument = targetClip->documentSize();
     if (targetDocument.height() > targetClip->height()) {
-        const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(anchor->siblings().value(markerSideOf(targetIndex)));
+        const auto sibling
+            = std::dynamic_pointer_cast<TSTextLayoutMarker>(anchor->siblings().value(markerSideOf(targetIndex)));
         const VLRange siblingRange = sibling ? rangeOnSide(*sibling, targetIndex) : VLNotFoundRange;
-        const double offset = lineTopOfCharacter(sourceText, rangeOnSide(*anchor, sourceIndex).location) - sourceOrigin.y();
-        wantedY = siblingRange.isNotFound() ? targetClip->boundsOrigin().y() : lineTopOfCharacter(targetText, siblingRange.location) - offset;
+        const double offset
+            = lineTopOfCharacter(sourceText, rangeOnSide(*anchor, sourceIndex).location) - sourceOrigin.y();
+        wantedY = siblingRange.isNotFound() ? targetClip->boundsOrigin().y()
+                                            : lineTopOfCharacter(targetText, siblingRange.location) - offset;
     }
     const double scrollableWidth = targetDocument.width() - targetClip->width();
     const VLScroller *sourceScroller = source->horizontalScroller();
-    const double x = (sourceScroller ? source->floatValueForScroller(sourceScroller) : 0.0) * std::max(0.0, scrollableWidth);
+    const double x
+        = (sourceScroller ? source->floatValueForScroller(sourceScroller) : 0.0) * std::max(0.0, scrollableWidth);
 
     disableSyncScrollingOf(sourceIndex, targetIndex);
     targetText->layoutManager()->ensureLayoutForRect(QRectF(x, wantedY, targetClip->width(), targetClip->height()));

@@ -7,8 +7,9 @@
 // The stored line that holds the character; -1 before the first line or in an empty pane.
 static std::int64_t lineOfCharacter(const TSBlocksLineAlignment::Pane &pane, VLInteger index)
 {
-    const auto after = std::upper_bound(pane.lines.begin(), pane.lines.end(), index,
-                                        [](VLInteger location, const VLRange &line) { return location < line.location; });
+    const auto after
+        = std::upper_bound(pane.lines.begin(), pane.lines.end(), index,
+                           [](VLInteger location, const VLRange &line) { return location < line.location; });
     return std::int64_t(after - pane.lines.begin()) - 1;
 }
 

@@ -37,8 +37,8 @@ static QRectF insetBlock(const QRectF &block, double connectionLineWidth)
     return block.adjusted(0, inset, 0, -inset);
 }
 
-TSFluidConnectionGeometry::Curve TSFluidConnectionGeometry::curve(const QRectF &rectA, const QRectF &rectB, bool centred,
-                                                                  double connectionLineWidth)
+TSFluidConnectionGeometry::Curve TSFluidConnectionGeometry::curve(const QRectF &rectA, const QRectF &rectB,
+                                                                  bool centred, double connectionLineWidth)
 {
     const QRectF a = insetBlock(rectA, connectionLineWidth);
     const QRectF b = insetBlock(rectB, connectionLineWidth);

@@ -18,7 +18,8 @@ TSFluidConnectionsView::TSFluidConnectionsView(QWidget *parent)
 {
 }
 
-QRectF TSFluidConnectionsView::spreadAcrossView(const QWidget *view, const QRectF &inDocument, const VLTextView *textView)
+QRectF TSFluidConnectionsView::spreadAcrossView(const QWidget *view, const QRectF &inDocument,
+                                                const VLTextView *textView)
 {
     const QPointF inTextView = inDocument.topLeft() - textView->visibleRect().topLeft();
     const double y = view->mapFromGlobal(textView->mapToGlobal(inTextView)).y();
@@ -30,7 +31,8 @@ QRectF TSFluidConnectionsView::lineFragmentUnionRectForLayoutMarker(const TSText
 {
     if (!m_delegate || !textView)
         return {};
-    return spreadAcrossView(this, m_delegate->connectionsViewLineFragmentUnionRectForLayoutMarker(this, marker), textView);
+    return spreadAcrossView(this, m_delegate->connectionsViewLineFragmentUnionRectForLayoutMarker(this, marker),
+                            textView);
 }
 
 void TSFluidConnectionsView::drawBackgroundInRect(QPainter *painter, const QRectF &rect)
@@ -51,8 +53,9 @@ void TSFluidConnectionsView::drawConnections(QPainter *painter, const QRectF &bo
     }
     for (const Connection &connection : connections) {
         QPainterPath bars;
-        for (const auto &bar : {TSFluidConnectionGeometry::barA(connection.rectA, borderLineWidth, connectionLineWidth),
-                                TSFluidConnectionGeometry::barB(connection.rectB, borderLineWidth, connectionLineWidth)}) {
+        for (const auto &bar :
+             {TSFluidConnectionGeometry::barA(connection.rectA, borderLineWidth, connectionLineWidth),
+              TSFluidConnectionGeometry::barB(connection.rectB, borderLineWidth, connectionLineWidth)}) {
             if (!bar)
                 continue;
             bars.moveTo(bar->p1());
@@ -61,8 +64,8 @@ void TSFluidConnectionsView::drawConnections(QPainter *painter, const QRectF &bo
         painter->strokePath(bars, QPen(connection.color, borderLineWidth, Qt::SolidLine, Qt::FlatCap));
     }
     for (const Connection &connection : connections) {
-        const TSFluidConnectionGeometry::Curve curve =
-            TSFluidConnectionGeometry::curve(connection.rectA, connection.rectB, connection.centred, connectionLineWidth);
+        const TSFluidConnectionGeometry::Curve curve = TSFluidConnectionGeometry::curve(
+            connection.rectA, connection.rectB, connection.centred, connectionLineWidth);
         QPainterPath path(curve.start);
         path.cubicTo(curve.controlA, curve.controlB, curve.end);
         painter->strokePath(path, QPen(connection.color, connectionLineWidth));
@@ -79,11 +82,13 @@ void TSFluidConnectionsView::paintEvent(QPaintEvent *)
     if (m_datasource && m_delegate) {
         VLTextView *textA = m_datasource->textViewAForConnectionsView(this);
         VLTextView *textB = m_datasource->textViewBForConnectionsView(this);
-        for (const TSTextLayoutMarkerPair::Pointer &pair : m_datasource->visibleInequalityLayoutMarkerPairsForConnectionsView(this))
-            connections.push_back({lineFragmentUnionRectForLayoutMarker(pair->markerA(), textA),
-                                   lineFragmentUnionRectForLayoutMarker(pair->markerB(), textB),
-                                   m_delegate->connectionsViewConnectionColorForLayoutMarkerPair(this, *pair),
-                                   m_delegate->connectionsViewShouldCenterConnectionPointForLayoutMarkerPair(this, *pair)});
+        for (const TSTextLayoutMarkerPair::Pointer &pair :
+             m_datasource->visibleInequalityLayoutMarkerPairsForConnectionsView(this))
+            connections.push_back(
+                {lineFragmentUnionRectForLayoutMarker(pair->markerA(), textA),
+                 lineFragmentUnionRectForLayoutMarker(pair->markerB(), textB),
+                 m_delegate->connectionsViewConnectionColorForLayoutMarkerPair(this, *pair),
+                 m_delegate->connectionsViewShouldCenterConnectionPointForLayoutMarkerPair(this, *pair)});
     }
     drawConnections(&painter, bounds, m_borderColor, m_borderLineWidth, m_connectionLineWidth, connections);
 }

@@ -58,8 +58,9 @@ public:
     // The drawing every connections view shares, after its background: the
     // two edge lines in the border colour, each connection's bars, then
     // every curve, so that the curves lie above all bars.
-    static void drawConnections(QPainter *painter, const QRectF &bounds, const QColor &borderColor, double borderLineWidth,
-                                double connectionLineWidth, const std::vector<Connection> &connections);
+    static void drawConnections(QPainter *painter, const QRectF &bounds, const QColor &borderColor,
+                                double borderLineWidth, double connectionLineWidth,
+                                const std::vector<Connection> &connections);
     // Rows given in the text view's document, moved into the view and spread over its width.
     static QRectF spreadAcrossView(const QWidget *view, const QRectF &inDocument, const VLTextView *textView);
     // Hands the wheel to the scroll view that encloses the text view; ignored without one.

@@ -13,7 +13,9 @@ class TSFluidConnectionsViewDatasource
 public:
     virtual ~TSFluidConnectionsViewDatasource() = default;
 
-    virtual TSTextLayoutMarkerPairList visibleInequalityLayoutMarkerPairsForConnectionsView(TSFluidConnectionsView *view) = 0;
+    virtual TSTextLayoutMarkerPairList
+    visibleInequalityLayoutMarkerPairsForConnectionsView(TSFluidConnectionsView *view)
+        = 0;
     virtual VLTextView *textViewAForConnectionsView(TSFluidConnectionsView *view) = 0;
     virtual VLTextView *textViewBForConnectionsView(TSFluidConnectionsView *view) = 0;
 };

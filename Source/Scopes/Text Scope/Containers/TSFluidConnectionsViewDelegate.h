@@ -17,9 +17,12 @@ public:
     virtual ~TSFluidConnectionsViewDelegate() = default;
 
     virtual QRectF connectionsViewLineFragmentUnionRectForLayoutMarker(TSFluidConnectionsView *view,
-                                                                       const TSTextLayoutMarker::Pointer &marker) = 0;
+                                                                       const TSTextLayoutMarker::Pointer &marker)
+        = 0;
     virtual QColor connectionsViewConnectionColorForLayoutMarkerPair(TSFluidConnectionsView *view,
-                                                                     const TSTextLayoutMarkerPair &pair) = 0;
+                                                                     const TSTextLayoutMarkerPair &pair)
+        = 0;
     virtual bool connectionsViewShouldCenterConnectionPointForLayoutMarkerPair(TSFluidConnectionsView *view,
-                                                                               const TSTextLayoutMarkerPair &pair) = 0;
+                                                                               const TSTextLayoutMarkerPair &pair)
+        = 0;
 };

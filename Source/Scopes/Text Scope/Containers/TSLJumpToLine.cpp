@@ -73,8 +73,8 @@ std::optional<int> TSLJumpToLineSegmentForDestination(TSLJumpToLinePickerMode pi
 QByteArray TSLJumpToLineFieldCommandForKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers command = TSQtModifier(TSKeyModifier::Command);
-    const Qt::KeyboardModifiers relevant =
-        modifiers & (command | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers relevant
+        = modifiers & (command | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
     if (relevant != command)
         return {};
     switch (key) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtCore/qnamespace.h>
-#include <QByteArray>
 
 #include <cstdint>
 #include <optional>

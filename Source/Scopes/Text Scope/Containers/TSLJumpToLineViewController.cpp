@@ -138,8 +138,8 @@ bool TSLJumpToLineViewController::eventFilter(QObject *watched, QEvent *event)
         view()->setGeometry(m_presentingView->rect());
         m_effectView->move((view()->width() - m_effectView->width()) / 2, view()->height() / 5);
     }
-    if (watched == m_lineTextField && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (watched == m_lineTextField && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         close();
         return true;
     }
@@ -180,14 +180,14 @@ void TSLJumpToLineViewController::configureSegmentedControl()
     const QColor tint = control->palette().color(QPalette::WindowText);
     for (int segment = 0; segment < count; ++segment) {
         const TSLJumpToLineDestination destination = TSLJumpToLineDestinationForSegment(m_pickerMode, segment);
-        const auto &[symbol, description] =
-            destination == 1   ? std::pair {"a.square.fill", "File A"}
-            : destination == 3 ? std::pair {"b.square.fill", "File B"}
-                               : std::pair {"Document/arrow.triangle.merge.square.fill", "Merged"};
+        const auto &[symbol, description] = destination == 1 ? std::pair{"a.square.fill", "File A"}
+            : destination == 3                               ? std::pair{"b.square.fill", "File B"}
+                               : std::pair{"Document/arrow.triangle.merge.square.fill", "Merged"};
         auto *button = new QToolButton(control);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(QIcon(TSLSymbolImage::pixmapForSymbol(QString::fromLatin1(symbol), JumpSegmentIconPointSize, tint)));
+        button->setIcon(
+            QIcon(TSLSymbolImage::pixmapForSymbol(QString::fromLatin1(symbol), JumpSegmentIconPointSize, tint)));
         button->setIconSize(QSize(JumpSegmentIconPointSize + 4, JumpSegmentIconPointSize + 4));
         button->setAccessibleDescription(tr(description));
         button->setToolTip(tr(description));
@@ -250,7 +250,8 @@ void TSLJumpToLineViewController::fadeTo(double opacity, int milliseconds,
     fade->start();
 }
 
-void TSLJumpToLineViewController::showViewAnimated(bool animated, std::function<void(bool interrupted)> completionHandler)
+void TSLJumpToLineViewController::showViewAnimated(bool animated,
+                                                   std::function<void(bool interrupted)> completionHandler)
 {
     QWidget *panel = view();
     if (panel->isHidden()) {
@@ -261,7 +262,8 @@ void TSLJumpToLineViewController::showViewAnimated(bool animated, std::function<
     fadeTo(1.0, animated ? FadeInMilliseconds : 0, std::move(completionHandler));
 }
 
-void TSLJumpToLineViewController::hideViewAnimated(bool animated, std::function<void(bool interrupted)> completionHandler)
+void TSLJumpToLineViewController::hideViewAnimated(bool animated,
+                                                   std::function<void(bool interrupted)> completionHandler)
 {
     if (view()->isHidden() && !m_fade) {
         if (completionHandler)

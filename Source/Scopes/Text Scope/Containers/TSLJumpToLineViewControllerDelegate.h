@@ -9,5 +9,5 @@ class TSLJumpToLineViewControllerDelegate
 public:
     virtual ~TSLJumpToLineViewControllerDelegate() = default;
     virtual void jumpToLineViewControllerEndedWithLine(qulonglong line, TSLJumpToLineDestination destination) = 0;
-    virtual void jumpToLineViewControllerDismissed() {}
+    virtual void jumpToLineViewControllerDismissed() { }
 };

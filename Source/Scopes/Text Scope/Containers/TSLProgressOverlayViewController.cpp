@@ -1,7 +1,7 @@
 #include "TSLProgressOverlayViewController.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -219,7 +219,8 @@ void TSLProgressOverlayViewController::animateAlphaTo(double alpha, bool animate
     fade->setEndValue(alpha);
     fade->setDuration(kFadeMilliseconds);
     fade->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { setAlphaValue(value.toDouble()); });
+    connect(fade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setAlphaValue(value.toDouble()); });
     connect(fade, &QVariantAnimation::finished, this, std::move(finished));
     m_fade = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);

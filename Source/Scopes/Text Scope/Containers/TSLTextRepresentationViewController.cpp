@@ -55,7 +55,8 @@ TSLTextRepresentationEntry TSLTextRepresentationEntry::filterEntryWithFilter(con
     return {false, Filter, filter ? filter->name() : QString(), filter ? filter->notes() : QString(), filter};
 }
 
-TSLTextRepresentationViewController::TSLTextRepresentationViewController(QWidget *parent) : QWidget(parent)
+TSLTextRepresentationViewController::TSLTextRepresentationViewController(QWidget *parent)
+    : QWidget(parent)
 {
     setMinimumWidth(MinimumWidth);
     resize(MinimumWidth, 200);
@@ -186,8 +187,8 @@ void TSLTextRepresentationViewController::rebuildRows()
             row->setFixedHeight(RowHeight);
             auto *checkbox = new QCheckBox(row);
             configureCheckbox(checkbox, entry);
-            rowLayout->setContentsMargins(entry.kind == TSLTextRepresentationEntry::Filter ? FilterInset : NormalizeInset, 0,
-                                          NormalizeInset, 0);
+            rowLayout->setContentsMargins(
+                entry.kind == TSLTextRepresentationEntry::Filter ? FilterInset : NormalizeInset, 0, NormalizeInset, 0);
             rowLayout->addWidget(checkbox, 1, Qt::AlignVCenter);
             m_checkboxRows.append({checkbox, index});
             connect(checkbox, &QCheckBox::clicked, this, [this, index](bool on) { checkboxToggled(index, on); });
@@ -198,7 +199,8 @@ void TSLTextRepresentationViewController::rebuildRows()
     }
 }
 
-void TSLTextRepresentationViewController::configureCheckbox(QCheckBox *checkbox, const TSLTextRepresentationEntry &entry)
+void TSLTextRepresentationViewController::configureCheckbox(QCheckBox *checkbox,
+                                                            const TSLTextRepresentationEntry &entry)
 {
     // A long name is cut at its end: the full name is in the tool tip.
     const int textWidth = MaximumWidth - FilterInset - NormalizeInset - 24;

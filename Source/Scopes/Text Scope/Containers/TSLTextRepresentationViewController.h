@@ -26,14 +26,21 @@ public:
     virtual ~TSLTextRepresentationViewControllerDelegate() = default;
     virtual bool textRepresentationPopoverSupportsNormalizing(TSLTextRepresentationViewController *controller) = 0;
     virtual bool textRepresentationPopoverIsNormalized(TSLTextRepresentationViewController *controller) = 0;
-    virtual void textRepresentationPopoverSetNormalized(bool normalized, TSLTextRepresentationViewController *controller) = 0;
+    virtual void textRepresentationPopoverSetNormalized(bool normalized,
+                                                        TSLTextRepresentationViewController *controller)
+        = 0;
     // Null, one filter or a group of filters.
     virtual TSTextFilterPtr textRepresentationPopoverCurrentFilter(TSLTextRepresentationViewController *controller) = 0;
     // Nothing when no filters are available at all.
-    virtual std::optional<QList<TSTextFilterPtr>> textRepresentationPopoverAvailableFilters(TSLTextRepresentationViewController *controller) = 0;
-    virtual QList<TSTextFilterPtr> textRepresentationPopoverCustomFilters(TSLTextRepresentationViewController *controller) = 0;
-    virtual QList<TSTextFilterPtr> textRepresentationPopoverPresetFilters(TSLTextRepresentationViewController *controller) = 0;
-    virtual void textRepresentationPopoverToggleFilter(const TSTextFilterPtr &filter, TSLTextRepresentationViewController *controller) = 0;
+    virtual std::optional<QList<TSTextFilterPtr>>
+    textRepresentationPopoverAvailableFilters(TSLTextRepresentationViewController *controller) = 0;
+    virtual QList<TSTextFilterPtr>
+    textRepresentationPopoverCustomFilters(TSLTextRepresentationViewController *controller) = 0;
+    virtual QList<TSTextFilterPtr>
+    textRepresentationPopoverPresetFilters(TSLTextRepresentationViewController *controller) = 0;
+    virtual void textRepresentationPopoverToggleFilter(const TSTextFilterPtr &filter,
+                                                       TSLTextRepresentationViewController *controller)
+        = 0;
     virtual void textRepresentationPopoverDisableAllFilters(TSLTextRepresentationViewController *controller) = 0;
     // Closes the popover and opens the text filters window.
     virtual void textRepresentationPopoverEditFilters(TSLTextRepresentationViewController *controller) = 0;

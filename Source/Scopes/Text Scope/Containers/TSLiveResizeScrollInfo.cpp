@@ -7,8 +7,8 @@
 static QRectF lineFragmentRectOfFirstCharacter(VLTextView *textView, VLRange range)
 {
     VLLayoutManager *layoutManager = textView->layoutManager();
-    const QRectF inContainer =
-        layoutManager->lineFragmentRectForDisplayLine(layoutManager->displayLineForCharacterIndex(range.location));
+    const QRectF inContainer
+        = layoutManager->lineFragmentRectForDisplayLine(layoutManager->displayLineForCharacterIndex(range.location));
     return inContainer.translated(textView->textContainerOrigin());
 }
 

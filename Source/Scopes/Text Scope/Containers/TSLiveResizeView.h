@@ -40,7 +40,7 @@ public:
     virtual void viewDidEndLiveResize();
 
     // Sets the frames of the panes from the bounds.
-    virtual void layoutSubviews() {}
+    virtual void layoutSubviews() { }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

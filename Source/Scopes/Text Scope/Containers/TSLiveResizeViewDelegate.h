@@ -9,6 +9,6 @@ class TSLiveResizeViewDelegate
 public:
     virtual ~TSLiveResizeViewDelegate() = default;
 
-    virtual void viewWillStartLiveResize(TSLiveResizeView *view) {}
-    virtual void viewDidEndLiveResize(TSLiveResizeView *view) {}
+    virtual void viewWillStartLiveResize(TSLiveResizeView *view) { }
+    virtual void viewDidEndLiveResize(TSLiveResizeView *view) { }
 };

@@ -3,8 +3,8 @@
 #include "TSSyncScrolling.h"
 #include "TSTextEditController.h"
 #include "TSTextLayoutMarkerController.h"
-#include "VLObjectAdditions.h"
 #include "VLLayoutManager.h"
+#include "VLObjectAdditions.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
 #include "VLTextViewController.h"
@@ -36,7 +36,8 @@ TSSyncScrollController::~TSSyncScrollController()
     }
 }
 
-VLTextViewController *TSSyncScrollController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
+VLTextViewController *
+TSSyncScrollController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
 {
     return m_sides.value(comparisonIndex).textViewController;
 }
@@ -235,7 +236,7 @@ VLRange TSSyncScrollController::rangeOnSide(const TSTextLayoutMarker &marker, co
 
 QList<TSTextLayoutMarker::Pointer>
 TSSyncScrollController::candidatesInRange(const QList<TSTextLayoutMarker::Pointer> &markers,
-                                                    const QString &comparisonIndex, VLRange characters)
+                                          const QString &comparisonIndex, VLRange characters)
 {
     QList<TSTextLayoutMarker::Pointer> candidates;
     if (characters.isNotFound())
@@ -245,18 +246,19 @@ TSSyncScrollController::candidatesInRange(const QList<TSTextLayoutMarker::Pointe
         if (range.isNotFound())
             continue;
         const bool shares = std::max(range.location, characters.location) < std::min(range.end(), characters.end());
-        const bool startsInside = range.location >= characters.location && range.location - characters.location < characters.length;
+        const bool startsInside
+            = range.location >= characters.location && range.location - characters.location < characters.length;
         if (shares || startsInside)
             candidates.append(marker);
     }
     return candidates;
 }
 
-TSTextLayoutMarker::Pointer TSSyncScrollController::anchorAmongCandidates(const QList<TSTextLayoutMarker::Pointer> &candidates)
+TSTextLayoutMarker::Pointer
+TSSyncScrollController::anchorAmongCandidates(const QList<TSTextLayoutMarker::Pointer> &candidates)
 {
-    const auto change = std::ranges::find_if(candidates, [](const auto &marker) {
-        return marker->type() == TSTextLayoutMarkerTypeChange;
-    });
+    const auto change = std::ranges::find_if(
+        candidates, [](const auto &marker) { return marker->type() == TSTextLayoutMarkerTypeChange; });
     if (change != candidates.end())
         return *change;
     return candidates.isEmpty() ? nullptr : candidates.first();
@@ -274,7 +276,8 @@ QList<TSTextLayoutMarker::Pointer> TSSyncScrollController::layoutMarkersOfSide(c
     QList<TSTextLayoutMarker::Pointer> markers;
     if (!layoutMarkerController())
         return markers;
-    for (const VLTextComparisonItem::Pointer &item : layoutMarkerController()->itemsWithComparisonIndex(comparisonIndex))
+    for (const VLTextComparisonItem::Pointer &item :
+         layoutMarkerController()->itemsWithComparisonIndex(comparisonIndex))
         if (auto marker = std::dynamic_pointer_cast<TSTextLayoutMarker>(item))
             markers.append(std::move(marker));
     return markers;

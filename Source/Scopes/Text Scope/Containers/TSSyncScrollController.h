@@ -37,10 +37,22 @@ public:
     explicit TSSyncScrollController(QObject *parent = nullptr);
     ~TSSyncScrollController() override;
 
-    VLTextViewController *textViewControllerA() const { return textViewControllerWithComparisonIndex(QStringLiteral("A")); }
-    void setTextViewControllerA(VLTextViewController *controller) { setTextViewController(controller, QStringLiteral("A")); }
-    VLTextViewController *textViewControllerB() const { return textViewControllerWithComparisonIndex(QStringLiteral("B")); }
-    void setTextViewControllerB(VLTextViewController *controller) { setTextViewController(controller, QStringLiteral("B")); }
+    VLTextViewController *textViewControllerA() const
+    {
+        return textViewControllerWithComparisonIndex(QStringLiteral("A"));
+    }
+    void setTextViewControllerA(VLTextViewController *controller)
+    {
+        setTextViewController(controller, QStringLiteral("A"));
+    }
+    VLTextViewController *textViewControllerB() const
+    {
+        return textViewControllerWithComparisonIndex(QStringLiteral("B"));
+    }
+    void setTextViewControllerB(VLTextViewController *controller)
+    {
+        setTextViewController(controller, QStringLiteral("B"));
+    }
     VLTextViewController *textViewControllerWithComparisonIndex(const QString &comparisonIndex) const;
     void setTextViewController(VLTextViewController *controller, const QString &comparisonIndex);
 
@@ -65,9 +77,15 @@ public:
     bool isSyncScrollingEnabledWithComparisonIndex(const QString &comparisonIndex) const;
     void setSyncScrollingEnabledWithComparisonIndex(const QString &comparisonIndex, bool enabled);
     bool isSyncScrollingEnabledA() const { return isSyncScrollingEnabledWithComparisonIndex(QStringLiteral("A")); }
-    void setSyncScrollingEnabledA(bool enabled) { setSyncScrollingEnabledWithComparisonIndex(QStringLiteral("A"), enabled); }
+    void setSyncScrollingEnabledA(bool enabled)
+    {
+        setSyncScrollingEnabledWithComparisonIndex(QStringLiteral("A"), enabled);
+    }
     bool isSyncScrollingEnabledB() const { return isSyncScrollingEnabledWithComparisonIndex(QStringLiteral("B")); }
-    void setSyncScrollingEnabledB(bool enabled) { setSyncScrollingEnabledWithComparisonIndex(QStringLiteral("B"), enabled); }
+    void setSyncScrollingEnabledB(bool enabled)
+    {
+        setSyncScrollingEnabledWithComparisonIndex(QStringLiteral("B"), enabled);
+    }
     // Both A and B follow; setting it sets both.
     bool isSyncScrollingEnabled() const;
     // Layouts with more sides set theirs too.

@@ -1,9 +1,9 @@
 #include "TSTextAB3UnifiedContainerView.h"
 
 // The gutter's header needs these two complete first.
+#include "VLLineNumbersView.h"
 #include "VLScrollView.h"
 #include "VLTextView.h"
-#include "VLLineNumbersView.h"
 
 #include <cmath>
 

@@ -56,8 +56,8 @@ void TSTextFindBar::performFindPanelAction(int tag, VLTextView *focusedTextView,
         return;
     const VLRange selected = focusedTextView ? focusedTextView->selectedRange() : VLNotFoundRange;
     const QString selectedText = focusedTextView && !selected.isNotFound()
-                                     ? focusedTextView->string().mid(qsizetype(selected.location), qsizetype(selected.length))
-                                     : QString();
+        ? focusedTextView->string().mid(qsizetype(selected.location), qsizetype(selected.length))
+        : QString();
     switch (tag) {
     case ShowFindPanel:
         if (m_searchViewVisible) {
@@ -88,11 +88,13 @@ void TSTextFindBar::performFindPanelAction(int tag, VLTextView *focusedTextView,
             search->setSearchSource(*searchSource);
             VLKVOContext::endTransaction();
         }
-        search->performSearchWithString(selectedText,
-                                        {{TSTextSearchControllerShowSearchResultsOnCompletionKey, true},
-                                         {TSTextSearchControllerInitialSelectionRangeKey, QVariant::fromValue(selected)}});
+        search->performSearchWithString(
+            selectedText,
+            {{TSTextSearchControllerShowSearchResultsOnCompletionKey, true},
+             {TSTextSearchControllerInitialSelectionRangeKey, QVariant::fromValue(selected)}});
         if (m_searchViewVisible)
-            m_searchViewController->searchField()->setText(selectedText.isNull() ? QString(QLatin1String("")) : selectedText);
+            m_searchViewController->searchField()->setText(selectedText.isNull() ? QString(QLatin1String(""))
+                                                                                 : selectedText);
         break;
     default:
         break;

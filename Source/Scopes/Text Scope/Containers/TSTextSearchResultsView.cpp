@@ -127,8 +127,8 @@ void TSTextSearchResultsView::drawDimmingAndRims(QPainter &painter)
         return;
     }
     VLLayoutManager *layoutManager = m_textView->layoutManager();
-    const TSTextSearchResultsInView inView =
-        TSTextSearchResultsTouchingRange(m_resultRanges, m_textView->visibleCharactersRange());
+    const TSTextSearchResultsInView inView
+        = TSTextSearchResultsTouchingRange(m_resultRanges, m_textView->visibleCharactersRange());
     std::vector<QRectF> rims;
     for (qsizetype index : inView.indexes) {
         // The match's own characters (a line's fragment reaches its right edge).
@@ -198,9 +198,10 @@ void TSTextSearchResultsView::drawFindIndicator(QPainter &painter)
 
 void TSTextSearchResultsView::drawSearchString(QPainter &painter, const QString &text, const QRectF &textRect)
 {
-    const QRectF box = textRect.adjusted(-IndicatorBoxOutset, -IndicatorBoxOutset, IndicatorBoxOutset, IndicatorBoxOutset);
-    const QImage &shadow = shadowImage(box.size(), IndicatorCornerRadius, IndicatorShadowBlur,
-                                       QColor::fromRgbF(0, 0, 0, 0.65));
+    const QRectF box
+        = textRect.adjusted(-IndicatorBoxOutset, -IndicatorBoxOutset, IndicatorBoxOutset, IndicatorBoxOutset);
+    const QImage &shadow
+        = shadowImage(box.size(), IndicatorCornerRadius, IndicatorShadowBlur, QColor::fromRgbF(0, 0, 0, 0.65));
     const double pad = (shadow.width() - box.width()) / 2;
     painter.drawImage(box.topLeft() + QPointF(-pad, -pad + IndicatorShadowOffsetY), shadow);
 
@@ -215,9 +216,9 @@ void TSTextSearchResultsView::drawSearchString(QPainter &painter, const QString 
     gradient.setColorAt(1, QColor::fromRgbF(0.933, 0.945, 0.118));
     painter.fillPath(boxPath, gradient);
     QPainterPath rimPath;
-    rimPath.addRoundedRect(textRect.adjusted(-IndicatorRimOutset, -IndicatorRimOutset, IndicatorRimOutset,
-                                             IndicatorRimOutset),
-                           IndicatorCornerRadius, IndicatorCornerRadius);
+    rimPath.addRoundedRect(
+        textRect.adjusted(-IndicatorRimOutset, -IndicatorRimOutset, IndicatorRimOutset, IndicatorRimOutset),
+        IndicatorCornerRadius, IndicatorCornerRadius);
     painter.setPen(QPen(QColor::fromRgbF(0.941, 0.925, 0.118), 1.0));
     painter.drawPath(rimPath);
     painter.restore();

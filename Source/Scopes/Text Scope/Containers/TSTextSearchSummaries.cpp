@@ -76,7 +76,9 @@ QString TSTextSearchPrimarySummary(const TSTextSearchSummaryState &state)
             return searchSummaryText("%1 results").arg(results.count);
         if (results.count == 1)
             return searchSummaryText("1 result");
-        return searchSummaryText("%1 of %2 results").arg(searchOrdinalPosition(results.selectionIndex)).arg(results.count);
+        return searchSummaryText("%1 of %2 results")
+            .arg(searchOrdinalPosition(results.selectionIndex))
+            .arg(results.count);
     }
     const TSTextSearchResultsState none;
     const TSTextSearchResultsState *found = searchResultsOfSource(state, state.searchSource);
@@ -123,8 +125,8 @@ TSTextSearchSourceControls TSTextSearchVisibleSourceControls(qulonglong barMode,
 
 QByteArray TSTextSearchFieldCommandForKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers commandOption =
-        TSQtModifier(TSKeyModifier::Command) | TSQtModifier(TSKeyModifier::Option);
+    const Qt::KeyboardModifiers commandOption
+        = TSQtModifier(TSKeyModifier::Command) | TSQtModifier(TSKeyModifier::Option);
     const bool withCommandOption = (modifiers & commandOption) == commandOption;
     if (key == Qt::Key_Escape)
         return withCommandOption ? QByteArray() : QByteArrayLiteral("endSearch");
@@ -163,8 +165,8 @@ bool TSTextSearchNavigationEnabled(const TSTextSearchSummaryState &state)
         if (state.barMode == 2 && state.searchSource != 0 && state.searchSource != 1)
             return false;
         const TSTextSearchResultsState *results = searchResultsOfSource(state, state.searchSource);
-        const TSTextSearchResultsState *beside =
-            searchResultsOfSource(state, TSTextSearchSourceNamedBeside(state.searchSource, state.searchMode));
+        const TSTextSearchResultsState *beside
+            = searchResultsOfSource(state, TSTextSearchSourceNamedBeside(state.searchSource, state.searchMode));
         return results && (results->count > 0 || beside->count > 0);
     }
     default:

@@ -44,8 +44,8 @@ std::optional<QString> TSTextSearchTertiarySummary(const TSTextSearchSummaryStat
 // The source controls that are shown; at most one is current.
 struct TSTextSearchSourceControls
 {
-    bool normal = false;  // A, B
-    bool merge = false;   // A, Merged, B
+    bool normal = false; // A, B
+    bool merge = false; // A, Merged, B
     bool unified = false; // Unified, Merged
 };
 TSTextSearchSourceControls TSTextSearchVisibleSourceControls(qulonglong barMode, qulonglong searchSource,

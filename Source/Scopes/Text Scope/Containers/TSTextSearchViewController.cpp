@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QHash>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -196,7 +196,8 @@ void TSTextSearchViewController::loadView()
     connect(m_nextButton, &QToolButton::clicked, this, &TSTextSearchViewController::selectNextSearchResult);
     connect(m_secondarySummaryButton, &QPushButton::clicked, this,
             &TSTextSearchViewController::secondarySummaryButtonAction);
-    connect(m_tertiarySummaryButton, &QPushButton::clicked, this, &TSTextSearchViewController::tertiarySummaryButtonAction);
+    connect(m_tertiarySummaryButton, &QPushButton::clicked, this,
+            &TSTextSearchViewController::tertiarySummaryButtonAction);
     connect(doneButton, &QPushButton::clicked, this, &TSTextSearchViewController::endSearch);
     connect(m_searchField, &TSTextSearchField::textEdited, this, [this] { searchFieldAction(false); });
     connect(m_searchField, &TSTextSearchField::fieldActionRequested, this, [this] { searchFieldAction(true); });
@@ -230,8 +231,8 @@ void TSTextSearchViewController::updateSubviews()
     if (!isViewLoaded())
         return;
     const TSTextSearchSummaryState state = summaryState();
-    const TSTextSearchSourceControls shown =
-        TSTextSearchVisibleSourceControls(state.barMode, state.searchSource, state.searchMode);
+    const TSTextSearchSourceControls shown
+        = TSTextSearchVisibleSourceControls(state.barMode, state.searchSource, state.searchMode);
     m_normalSourceControl->setVisible(shown.normal);
     m_mergeSourceControl->setVisible(shown.merge && !shown.normal);
     m_unifiedSourceControl->setVisible(shown.unified && !shown.normal && !shown.merge);
@@ -298,12 +299,12 @@ void TSTextSearchViewController::setHidden(bool hidden, bool animated, std::func
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, bar, [this, bar, startHeight, startOpacity, targetHeight,
-                                                               targetOpacity](const QVariant &value) {
-        const double progress = value.toDouble();
-        bar->setFixedHeight(int(std::lround(startHeight + (targetHeight - startHeight) * progress)));
-        m_opacityEffect->setOpacity(startOpacity + (targetOpacity - startOpacity) * progress);
-    });
+    connect(animation, &QVariantAnimation::valueChanged, bar,
+            [this, bar, startHeight, startOpacity, targetHeight, targetOpacity](const QVariant &value) {
+                const double progress = value.toDouble();
+                bar->setFixedHeight(int(std::lround(startHeight + (targetHeight - startHeight) * progress)));
+                m_opacityEffect->setOpacity(startOpacity + (targetOpacity - startOpacity) * progress);
+            });
     connect(animation, &QVariantAnimation::finished, this, [this, bar, hidden, targetHeight] {
         bar->setFixedHeight(targetHeight);
         bar->setVisible(!hidden);
@@ -343,9 +344,9 @@ void TSTextSearchViewController::searchFieldAction(bool isFieldAction)
 {
     if (!m_textSearchController || !isViewLoaded())
         return;
-    m_textSearchController->performSearchWithString(m_searchField->text(),
-                                                    {{TSTextSearchControllerShowSearchResultsOnCompletionKey, true},
-                                                     {TSTextSearchFieldActionKey, isFieldAction}});
+    m_textSearchController->performSearchWithString(
+        m_searchField->text(),
+        {{TSTextSearchControllerShowSearchResultsOnCompletionKey, true}, {TSTextSearchFieldActionKey, isFieldAction}});
 }
 
 void TSTextSearchViewController::selectNextSearchResult()

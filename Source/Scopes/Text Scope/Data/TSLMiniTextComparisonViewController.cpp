@@ -30,16 +30,16 @@
 #include "TSUnifiedContainerViewController.h"
 #include "TSUnifiedLineNumbersView.h"
 #include "VLComparisonIndex.h"
-#include "VLScrollView.h"
 #include "VLLayoutManager.h"
+#include "VLScrollView.h"
 #include "VLTextView.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVariantAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -109,11 +109,11 @@ std::optional<QVariantMap> TSLMiniTextComparisonViewController::scopeDefaults() 
     // The small comparison follows the user's text settings, never the merge's own changes to them.
     const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     QVariantMap values;
-    for (const QString &key : {TSShowLineNumbersUserDefaultsKey,
-                               TSTextScopeViewController::VLTextViewLineWrapsUserDefaultsKey,
-                               TSTextScopeViewController::TSHideAllInvisiblesUserDefaultsKey,
-                               TSTextScopeViewController::TSShowInvisiblesInChangesOnlyDefaultsKey,
-                               TSTextScopeViewController::TSHighlightSyntaxUserDefaultsKey}) {
+    for (const QString &key :
+         {TSShowLineNumbersUserDefaultsKey, TSTextScopeViewController::VLTextViewLineWrapsUserDefaultsKey,
+          TSTextScopeViewController::TSHideAllInvisiblesUserDefaultsKey,
+          TSTextScopeViewController::TSShowInvisiblesInChangesOnlyDefaultsKey,
+          TSTextScopeViewController::TSHighlightSyntaxUserDefaultsKey}) {
         const QVariant value = defaults.objectForKey(key);
         if (value.isValid())
             values.insert(key, value);
@@ -180,8 +180,8 @@ void TSLMiniTextComparisonViewController::updateHeaders()
     }
     m_leftHeaderImageView->setPixmap(TSLSymbolImage::tintedPixmap(baseIcon, kMiniComparisonHeaderIconSize, tint));
     m_leftHeaderImageView->setToolTip(tr("Base File"));
-    m_rightHeaderImageView->setPixmap(sideIcon.isNull() ? QPixmap()
-                                                        : TSLSymbolImage::tintedPixmap(sideIcon, kMiniComparisonHeaderIconSize, tint));
+    m_rightHeaderImageView->setPixmap(
+        sideIcon.isNull() ? QPixmap() : TSLSymbolImage::tintedPixmap(sideIcon, kMiniComparisonHeaderIconSize, tint));
     m_rightHeaderImageView->setToolTip(sideTitle);
 
     for (TSLCommitHashView *hash : {m_leftHeaderHashView.data(), m_rightHeaderHashView.data()}) {
@@ -272,7 +272,7 @@ void TSLMiniTextComparisonViewController::showAsPopoverRelativeToRect(const QRec
     const double chrome = view()->sizeHint().height() - m_containerView->sizeHint().height();
     const double width = std::min(m_contentSize.width(), m_limits.width());
     const double height = m_limits.height() > chrome ? std::min(m_contentSize.height(), m_limits.height() - chrome)
-                                                      : m_contentSize.height();
+                                                     : m_contentSize.height();
     m_containerView->setFixedSize(QSizeF(width, height).toSize());
 
     m_popover->showRelativeToRect(rect, anchorView, TSLPopover::MaxYEdge);
@@ -282,8 +282,9 @@ void TSLMiniTextComparisonViewController::showAsPopoverRelativeToRect(const QRec
     TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
     m_textScopeDataController->selectedThemeDidChange(QVariant::fromValue(themes.selectedTheme()));
     TSTextScopeViewController::applyFontSettingsToLayoutPanes(
-        container, m_textScopeViewController ? m_textScopeViewController->currentFont()
-                                             : TSTextScopeFontController::defaultController().font());
+        container,
+        m_textScopeViewController ? m_textScopeViewController->currentFont()
+                                  : TSTextScopeFontController::defaultController().font());
 
     for (TSTextViewController *pane : container->textViewControllers()) {
         if (VLTextView *text = pane->textView())
@@ -295,7 +296,7 @@ void TSLMiniTextComparisonViewController::showAsPopoverRelativeToRect(const QRec
         }
         if (gutter)
             gutter->setLineNumberOffset(pane->comparisonIndex() == VLComparisonIndexAKey ? m_lineNumberOffsetA
-                                                                                          : m_lineNumberOffsetB);
+                                                                                         : m_lineNumberOffsetB);
         connect(pane, &TSTextViewController::textDidLayout, this, &TSLMiniTextComparisonViewController::layoutComplete);
     }
     if (m_delegate)
@@ -419,7 +420,8 @@ void TSLMiniTextComparisonViewController::hashViewOpenChangesetForCommitHashes(T
     const auto repository = commit ? commit->repository() : nullptr;
     if (!repository)
         return;
-    if (const auto configuration = TGCDifftoolConfiguration::difftoolConfigurationWithURL(repository->workingCopyURL(), hashes))
+    if (const auto configuration
+        = TGCDifftoolConfiguration::difftoolConfigurationWithURL(repository->workingCopyURL(), hashes))
         TSDocumentController::sharedDocumentController().openChangesetForConfiguration(configuration);
 }
 

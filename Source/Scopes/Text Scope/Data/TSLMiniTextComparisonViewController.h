@@ -134,13 +134,13 @@ public:
     // TSTextScopeDataControllerHost: the merge's text settings, no document of its own.
     TSDocument *document() const override { return nullptr; }
     std::optional<QVariantMap> scopeDefaults() const override;
-    void setScopeDefaultsValue(const QString &, const QVariant &) override {}
+    void setScopeDefaultsValue(const QString &, const QVariant &) override { }
     bool shouldHighlightSyntax() const override { return false; }
     bool didShowViewAnimations() const override { return false; }
-    void updateDocumentSubtitle() override {}
-    void postLocalDiffCompletedNotification() override {}
+    void updateDocumentSubtitle() override { }
+    void postLocalDiffCompletedNotification() override { }
     void presentErrorSheet(const PLError &, std::function<void(int)> completion) override { completion(-1); }
-    void endErrorSheet(int) override {}
+    void endErrorSheet(int) override { }
 
     // TSLCommitHashViewDelegate
     int answeredHashViewMethods() const override;

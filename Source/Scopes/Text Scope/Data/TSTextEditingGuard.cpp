@@ -20,14 +20,17 @@ struct EditingAlert
 EditingAlert alertOfKind(TSTextEditingGuard::Kind kind)
 {
     if (kind == TSTextEditingGuard::Normalized)
-        return {QStringLiteral("Edit Normalized JSON?"),
-                QStringLiteral("You are trying to modify JSON content that has been normalized on the fly. Editing implies that the "
-                               "next save operation will overwrite the original version on disk. You can also switch to the original "
-                               "version instead."),
-                QStringLiteral("Edit Normalized")};
+        return {
+            QStringLiteral("Edit Normalized JSON?"),
+            QStringLiteral(
+                "You are trying to modify JSON content that has been normalized on the fly. Editing implies that the "
+                "next save operation will overwrite the original version on disk. You can also switch to the original "
+                "version instead."),
+            QStringLiteral("Edit Normalized")};
     return {QStringLiteral("Edit Filtered Text?"),
-            QStringLiteral("You are trying to modify content that has been filtered. If you modify it, the next Save operation "
-                           "will overwrite the original file. You can also switch back to the original version."),
+            QStringLiteral(
+                "You are trying to modify content that has been filtered. If you modify it, the next Save operation "
+                "will overwrite the original file. You can also switch back to the original version."),
             QStringLiteral("Edit Filtered")};
 }
 
@@ -45,7 +48,9 @@ void showEditingAlert(QWidget *window, const EditingAlert &alert, std::function<
     sheet->setDefaultButton(edit);
     QObject::connect(sheet, &QMessageBox::finished, sheet, [sheet, edit, original, answered = std::move(answered)] {
         const QAbstractButton *clicked = sheet->clickedButton();
-        answered(clicked == edit ? AlertAnswer::Edit : clicked == original ? AlertAnswer::SwitchToOriginal : AlertAnswer::Cancel);
+        answered(clicked == edit           ? AlertAnswer::Edit
+                     : clicked == original ? AlertAnswer::SwitchToOriginal
+                                           : AlertAnswer::Cancel);
     });
     QObject::connect(sheet, &QMessageBox::finished, sheet, &QObject::deleteLater);
     sheet->open();
@@ -55,7 +60,8 @@ void showEditingAlert(QWidget *window, const EditingAlert &alert, std::function<
 
 bool TSTextEditingGuard::applies(Kind kind) const
 {
-    for (TSObjectController *side : {&m_dataController.plainTextRepControllerA(), &m_dataController.plainTextRepControllerB()}) {
+    for (TSObjectController *side :
+         {&m_dataController.plainTextRepControllerA(), &m_dataController.plainTextRepControllerB()}) {
         const auto rep = side->contentAs<std::shared_ptr<TSDataRep>>();
         if (kind == Normalized && std::dynamic_pointer_cast<TSNormalizedPlainTextRep>(rep))
             return true;

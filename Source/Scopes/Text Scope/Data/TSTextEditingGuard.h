@@ -18,7 +18,10 @@ class TSTextEditingGuard
 public:
     enum Kind { Filtered, Normalized, KindCount };
 
-    explicit TSTextEditingGuard(TSTextScopeDataController &dataController) : m_dataController(dataController) { }
+    explicit TSTextEditingGuard(TSTextScopeDataController &dataController)
+        : m_dataController(dataController)
+    {
+    }
 
     // Whether side A's or B's text is shown filtered (normalised).
     bool applies(Kind kind) const;

@@ -8,10 +8,12 @@ void registerTextScopeViewControllerClass()
 {
     TSScopeViewControllerClassRegistry::registerClass(
         QStringLiteral("TSTextScopeViewController"), [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
-            return TSScopeViewController::newViewControllerWithScopeIdentifier<TSTextScopeViewController>(scopeIdentifier);
+            return TSScopeViewController::newViewControllerWithScopeIdentifier<TSTextScopeViewController>(
+                scopeIdentifier);
         });
     TSScopeViewControllerClassRegistry::registerClass(
-        QStringLiteral("TSTextScopeViewerViewController"), [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
+        QStringLiteral("TSTextScopeViewerViewController"),
+        [](const QString &scopeIdentifier) -> TSScopeViewControlling * {
             return TSScopeViewController::newViewControllerWithScopeIdentifier<TSTextScopeViewerViewController>(
                 scopeIdentifier);
         });

@@ -103,7 +103,8 @@ void TSTextScopeDataController::setContentLoadingDeferred(bool deferred)
     m_dataObserver.setFileA(a, b, difference, m_dataObserver.fileDataType());
 }
 
-void TSTextScopeDataController::pushSelectionToObserver(const std::shared_ptr<TSFile> &a, const std::shared_ptr<TSFile> &b,
+void TSTextScopeDataController::pushSelectionToObserver(const std::shared_ptr<TSFile> &a,
+                                                        const std::shared_ptr<TSFile> &b,
                                                         const std::shared_ptr<TSDifference> &difference)
 {
     if (m_contentLoadingDeferred) {
@@ -121,7 +122,8 @@ void TSTextScopeDataController::makeCurrent(std::unique_ptr<TSTextScopeStateDesc
     m_currentStateDescriptor = std::move(state);
 }
 
-void TSTextScopeDataController::captureScrollState(const std::shared_ptr<TSFile> &fileA, const std::shared_ptr<TSFile> &fileB)
+void TSTextScopeDataController::captureScrollState(const std::shared_ptr<TSFile> &fileA,
+                                                   const std::shared_ptr<TSFile> &fileB)
 {
     if (m_currentScrollStateDescriptor || !m_textABViewController)
         return;
@@ -150,12 +152,14 @@ void TSTextScopeDataController::differenceDidChange(const std::shared_ptr<TSDiff
         return;
 
     TSTextScopeSelectionDescriptor selection;
-    selection.setPreviousSelectionType(TSTextScopeSelectionDescriptor::selectionEventForSelectionA(previousA.get(), previousB.get()));
+    selection.setPreviousSelectionType(
+        TSTextScopeSelectionDescriptor::selectionEventForSelectionA(previousA.get(), previousB.get()));
     bool isSwap = false;
-    selection.setType(TSTextScopeSelectionDescriptor::selectionEventForCurrentSelectionA(a.get(), b.get(), previousA.get(),
-                                                                                         previousB.get(), &isSwap));
+    selection.setType(TSTextScopeSelectionDescriptor::selectionEventForCurrentSelectionA(
+        a.get(), b.get(), previousA.get(), previousB.get(), &isSwap));
     selection.setSwap(isSwap);
-    selection.setSwapCount(isSwap && m_currentSelectionDescriptor.isSwap() ? m_currentSelectionDescriptor.swapCount() + 1 : 0);
+    selection.setSwapCount(
+        isSwap && m_currentSelectionDescriptor.isSwap() ? m_currentSelectionDescriptor.swapCount() + 1 : 0);
     m_currentSelectionDescriptor = selection;
 
     captureScrollState(previousA, previousB);
@@ -172,15 +176,16 @@ void TSTextScopeDataController::differenceDidChange(const std::shared_ptr<TSDiff
         updateViewController(m_textABViewController, *m_currentStateDescriptor, SelectionChanged);
 }
 
-QString TSTextScopeDataController::dataObserverUseDataType(TSScopeDataObserver &, const QString &, const QSet<QString> &dataTypes)
+QString TSTextScopeDataController::dataObserverUseDataType(TSScopeDataObserver &, const QString &,
+                                                           const QSet<QString> &dataTypes)
 {
     QString chosen = m_fileDataType;
     if (supportsNormalizing()) {
         if (!dataTypes.contains(chosen)) {
-            const bool prefersNormalized =
-                PLUserDefaults::standardUserDefaults().boolForKey(TSTextScopePrefersNormalizedTextKey);
+            const bool prefersNormalized
+                = PLUserDefaults::standardUserDefaults().boolForKey(TSTextScopePrefersNormalizedTextKey);
             chosen = dataTypes.contains(TSDataTypeTextNormalized) && prefersNormalized ? TSDataTypeTextNormalized
-                                                                                        : TSDataTypeTextPlain;
+                                                                                       : TSDataTypeTextPlain;
         }
     } else if (chosen.isEmpty()) {
         chosen = TSDataTypeTextPlain;
@@ -224,7 +229,8 @@ static std::shared_ptr<TSTextRep> textRepOf(const std::shared_ptr<TSDataRep> &da
     return std::dynamic_pointer_cast<TSTextRep>(data);
 }
 
-void TSTextScopeDataController::dataObserverStatusDidUpdateForFile(TSScopeDataObserver &, TSScopeDataUpdateStatus status,
+void TSTextScopeDataController::dataObserverStatusDidUpdateForFile(TSScopeDataObserver &,
+                                                                   TSScopeDataUpdateStatus status,
                                                                    const std::shared_ptr<TSDataRep> &data,
                                                                    const std::shared_ptr<TSFile> &file,
                                                                    const QString &comparisonIndex)
@@ -261,10 +267,9 @@ void TSTextScopeDataController::dataObserverStatusDidUpdateForFile(TSScopeDataOb
         text->requestHighlightingInformationForType(document->preferredContentType());
 }
 
-void TSTextScopeDataController::dataObserverStatusDidUpdateForDifference(TSScopeDataObserver &,
-                                                                         TSScopeDataUpdateStatus status,
-                                                                         const std::shared_ptr<TSDataRep> &differenceData,
-                                                                         const std::shared_ptr<TSDifference> &difference)
+void TSTextScopeDataController::dataObserverStatusDidUpdateForDifference(
+    TSScopeDataObserver &, TSScopeDataUpdateStatus status, const std::shared_ptr<TSDataRep> &differenceData,
+    const std::shared_ptr<TSDifference> &difference)
 {
     if (!m_currentStateDescriptor) {
         if (status == TSScopeDataUpdateStatusStarted)
@@ -330,10 +335,11 @@ void TSTextScopeDataController::presentResult(TSTextScopeStateDescriptor &s, TSS
         captureScrollState(files->selectionA(), files->selectionB());
 
     const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(result);
-    std::shared_ptr<TSTextDifferenceRep> pairs = merge ? merge->fileAAndFileBDiffRep()
-                                                       : std::dynamic_pointer_cast<TSTextDifferenceRep>(result);
+    std::shared_ptr<TSTextDifferenceRep> pairs
+        = merge ? merge->fileAAndFileBDiffRep() : std::dynamic_pointer_cast<TSTextDifferenceRep>(result);
     if (merge && difference && difference->baseFile()) {
-        const auto baseData = difference->baseFile()->dataForDataTypeIfPresent(m_fileDataType).value<std::shared_ptr<TSDataRep>>();
+        const auto baseData
+            = difference->baseFile()->dataForDataTypeIfPresent(m_fileDataType).value<std::shared_ptr<TSDataRep>>();
         const auto baseText = textRepOf(baseData);
         s.dataBase = baseText ? std::shared_ptr<TSDataRep>(baseText->copy()) : baseData;
         m_plainTextRepControllerBase.setContent(QVariant::fromValue(s.dataBase));
@@ -357,8 +363,8 @@ void TSTextScopeDataController::presentResult(TSTextScopeStateDescriptor &s, TSS
     }
 
     if (files) {
-        const bool swappedPair = files->selectionA() && files->selectionB() && files->selectionA() == m_presentedFileB.lock()
-            && files->selectionB() == m_presentedFileA.lock();
+        const bool swappedPair = files->selectionA() && files->selectionB()
+            && files->selectionA() == m_presentedFileB.lock() && files->selectionB() == m_presentedFileA.lock();
         if (TSUndoManager *undo = files->currentUndoManager(); undo && !swappedPair)
             undo->removeAllActions();
         files->clearChangeCountOnAllFiles();
@@ -459,4 +465,3 @@ void TSTextScopeDataController::fontDidChange(const QVariant &font)
 {
     m_fontObjectController.setContent(font);
 }
-

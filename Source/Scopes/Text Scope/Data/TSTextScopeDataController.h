@@ -42,8 +42,10 @@ class TSTextScopeDataController : public QObject, public TSScopeDataObserverDele
     Q_PROPERTY(QVariant unresolvedConflictCount READ unresolvedConflictCountValue NOTIFY unresolvedConflictCountChanged)
 
 public:
-    static inline const QString TSTextScopePrefersNormalizedTextKey = QStringLiteral("TSTextScopePrefersNormalizedText");
-    static inline const QString TSTextScopeInitiallyShowsPlainTextKey = QStringLiteral("TSTextScopeInitiallyShowsPlainText");
+    static inline const QString TSTextScopePrefersNormalizedTextKey
+        = QStringLiteral("TSTextScopePrefersNormalizedText");
+    static inline const QString TSTextScopeInitiallyShowsPlainTextKey
+        = QStringLiteral("TSTextScopeInitiallyShowsPlainText");
     static inline const QString TimeoutErrorDomain = QStringLiteral("timeout");
     static constexpr qint64 TimeoutErrorCode = 5139;
     static inline const QString DiffFailedErrorDomain = QStringLiteral("Diff Failed");
@@ -101,7 +103,10 @@ public:
     TSTextABViewControlling *textABViewController() const { return m_textABViewController; }
     const TSTextScopeStateDescriptor *currentStateDescriptor() const { return m_currentStateDescriptor.get(); }
     bool hasComparisonResult() const { return m_currentStateDescriptor && m_currentStateDescriptor->differenceData; }
-    const TSTextScopeScrollStateDescriptor *currentScrollStateDescriptor() const { return m_currentScrollStateDescriptor.get(); }
+    const TSTextScopeScrollStateDescriptor *currentScrollStateDescriptor() const
+    {
+        return m_currentScrollStateDescriptor.get();
+    }
     const TSTextScopeSelectionDescriptor &currentSelectionDescriptor() const { return m_currentSelectionDescriptor; }
 
     const QString &fileDataType() const { return m_fileDataType; }
@@ -110,7 +115,8 @@ public:
     std::optional<qint64> unresolvedConflictCount() const { return m_unresolvedConflictCount; }
     QVariant unresolvedConflictCountValue() const
     {
-        return m_unresolvedConflictCount ? QVariant(qulonglong(std::max<qint64>(0, *m_unresolvedConflictCount))) : QVariant();
+        return m_unresolvedConflictCount ? QVariant(qulonglong(std::max<qint64>(0, *m_unresolvedConflictCount)))
+                                         : QVariant();
     }
     void setUnresolvedConflictCount(std::optional<qint64> count);
     qint64 conflictCount() const;
@@ -133,12 +139,16 @@ public:
     void dataObserverFileWasDeleted(TSScopeDataObserver &observer, const std::shared_ptr<TSFile> &file,
                                     const QString &comparisonIndex) override;
     void dataObserverProgressDidChangeForFile(TSScopeDataObserver &, double, const std::shared_ptr<TSFile> &,
-                                              const QString &) override {}
+                                              const QString &) override
+    {
+    }
     void dataObserverStatusDidUpdateForFile(TSScopeDataObserver &observer, TSScopeDataUpdateStatus status,
                                             const std::shared_ptr<TSDataRep> &data, const std::shared_ptr<TSFile> &file,
                                             const QString &comparisonIndex) override;
     void dataObserverProgressDidChangeForDifference(TSScopeDataObserver &, double,
-                                                    const std::shared_ptr<TSDifference> &) override {}
+                                                    const std::shared_ptr<TSDifference> &) override
+    {
+    }
     void dataObserverStatusDidUpdateForDifference(TSScopeDataObserver &observer, TSScopeDataUpdateStatus status,
                                                   const std::shared_ptr<TSDataRep> &differenceData,
                                                   const std::shared_ptr<TSDifference> &difference) override;
@@ -174,7 +184,8 @@ private:
     void presentDropPlaceholderIn2Up(TSTextABViewControlling *v, const QString &side);
     void presentViewsForData(TSTextABViewControlling *v, const QString &side);
     void presentData(TSTextABViewControlling *v, const QString &side, const TSTextScopeStateDescriptor &s);
-    void presentViewsAndDataOrLoading(TSTextABViewControlling *v, const QString &side, const TSTextScopeStateDescriptor &s);
+    void presentViewsAndDataOrLoading(TSTextABViewControlling *v, const QString &side,
+                                      const TSTextScopeStateDescriptor &s);
     void presentPlaceholders(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s);
     void presentPerSide(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s);
     void presentViewsForDifference(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s);

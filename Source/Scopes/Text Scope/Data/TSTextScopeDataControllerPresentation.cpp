@@ -37,16 +37,16 @@ VLRange lastCharacterRange(VLInteger length)
 
 // The equality pairs around the changes: the first covers each side's
 // leading padding line feed, the last its trailing line break.
-TSTextLayoutMarkerPairList withSentinelPairs(const TSTextLayoutMarkerPairList &pairs, VLInteger lengthA, VLInteger lengthB,
-                                             VLInteger unifiedLength)
+TSTextLayoutMarkerPairList withSentinelPairs(const TSTextLayoutMarkerPairList &pairs, VLInteger lengthA,
+                                             VLInteger lengthB, VLInteger unifiedLength)
 {
-    const VLRange first {0, 1};
+    const VLRange first{0, 1};
     auto leading = TSTextLayoutMarkerPair::markerPairWithRangeA(first, first, TSTextLayoutMarkerTypeEquality);
     leading->markerA()->setUnifiedRange(first);
     leading->markerB()->setUnifiedRange(first);
 
-    auto trailing = TSTextLayoutMarkerPair::markerPairWithRangeA(lastCharacterRange(lengthA), lastCharacterRange(lengthB),
-                                                                 TSTextLayoutMarkerTypeEquality);
+    auto trailing = TSTextLayoutMarkerPair::markerPairWithRangeA(
+        lastCharacterRange(lengthA), lastCharacterRange(lengthB), TSTextLayoutMarkerTypeEquality);
     const VLRange unified = lastCharacterRange(unifiedLength);
     VLInteger unifiedLine = 0;
     VLInteger mergedUnifiedLine = 0;
@@ -54,7 +54,8 @@ TSTextLayoutMarkerPairList withSentinelPairs(const TSTextLayoutMarkerPairList &p
         const auto &last = pairs.last();
         const auto lastA = last->markerA();
         const auto lastB = last->markerB();
-        for (const auto &[trailingMarker, lastMarker] : {std::pair {trailing->markerA(), lastA}, std::pair {trailing->markerB(), lastB}}) {
+        for (const auto &[trailingMarker, lastMarker] :
+             {std::pair{trailing->markerA(), lastA}, std::pair{trailing->markerB(), lastB}}) {
             trailingMarker->setLineNumberRange({VLMaxRange(lastMarker->lineNumberRange()), 1});
             trailingMarker->setMergedLineNumberRange({VLMaxRange(lastMarker->mergedLineNumberRange()), 1});
         }
@@ -68,9 +69,10 @@ TSTextLayoutMarkerPairList withSentinelPairs(const TSTextLayoutMarkerPairList &p
             mergedUnifiedLine = VLMaxRange(lastB->mergedUnifiedLineNumberRange());
             break;
         default:
-            unifiedLine = std::max(VLMaxRange(lastA->unifiedLineNumberRange()), VLMaxRange(lastB->unifiedLineNumberRange()));
-            mergedUnifiedLine =
-                std::max(VLMaxRange(lastA->mergedUnifiedLineNumberRange()), VLMaxRange(lastB->mergedUnifiedLineNumberRange()));
+            unifiedLine
+                = std::max(VLMaxRange(lastA->unifiedLineNumberRange()), VLMaxRange(lastB->unifiedLineNumberRange()));
+            mergedUnifiedLine = std::max(VLMaxRange(lastA->mergedUnifiedLineNumberRange()),
+                                         VLMaxRange(lastB->mergedUnifiedLineNumberRange()));
             break;
         }
     }
@@ -118,7 +120,8 @@ void TSTextScopeDataController::presentDifferences(TSTextABViewControlling *v, c
     if (!s.hasSelectionA() || !s.hasSelectionB() || !s.dataA || !s.dataB || !s.hasDifference())
         return;
     const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(s.differenceData);
-    const auto r = merge ? merge->fileAAndFileBDiffRep() : std::dynamic_pointer_cast<TSTextDifferenceRep>(s.differenceData);
+    const auto r
+        = merge ? merge->fileAAndFileBDiffRep() : std::dynamic_pointer_cast<TSTextDifferenceRep>(s.differenceData);
     if (!r)
         return;
     const auto textA = std::dynamic_pointer_cast<TSTextRep>(s.dataA);
@@ -148,8 +151,8 @@ void TSTextScopeDataController::presentDifferences(TSTextABViewControlling *v, c
     if (merge)
         applyTrailingLineBreak(merge->combinedTextRep().get());
 
-    const TSTextLayoutMarkerPairList markers =
-        withSentinelPairs(r->layoutMarkerPairs(), lengthOf(textA.get()), lengthOf(textB.get()), lengthOf(r->unifiedTextRep().get()));
+    const TSTextLayoutMarkerPairList markers = withSentinelPairs(
+        r->layoutMarkerPairs(), lengthOf(textA.get()), lengthOf(textB.get()), lengthOf(r->unifiedTextRep().get()));
     m_editController.setEditPairs(r->editPairs());
     m_layoutMarkerController.setLayoutMarkerPairs(markers);
     QVariantList changes;
@@ -157,9 +160,9 @@ void TSTextScopeDataController::presentDifferences(TSTextABViewControlling *v, c
         if (pair->type() == TSTextLayoutMarkerTypeChange)
             changes.append(QVariant::fromValue(pair));
     // The same changes shown again (a new layout of this comparison) keep the change the user selected.
-    const QVariantList selectedBefore =
-        changes == m_changeSelectionController.arrangedObjects() ? m_changeSelectionController.selectedObjects().value_or(QVariantList())
-                                                                 : QVariantList();
+    const QVariantList selectedBefore = changes == m_changeSelectionController.arrangedObjects()
+        ? m_changeSelectionController.selectedObjects().value_or(QVariantList())
+        : QVariantList();
     m_changeSelectionController.setContent(changes);
     if (!selectedBefore.isEmpty())
         m_changeSelectionController.setSelectedObjects(selectedBefore);
@@ -195,12 +198,12 @@ void TSTextScopeDataController::updateSearchControllerForViewController(TSTextAB
 {
     TSTextSearchController &search = m_textSearchController;
     const auto shown = [](const std::shared_ptr<TSTextRep> &text) { return text ? text->mergedText() : QString(); };
-    const auto trailing = [](const std::shared_ptr<TSTextRep> &text) {
-        return text ? text->trailingLineBreakString() : QString();
-    };
+    const auto trailing
+        = [](const std::shared_ptr<TSTextRep> &text) { return text ? text->trailingLineBreakString() : QString(); };
     const auto difference = m_textDifferenceRepController.contentAs<std::shared_ptr<TSDataRep>>();
     const auto r = std::dynamic_pointer_cast<TSTextDifferenceRep>(difference);
-    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(m_plainTextRepControllerMerged.contentAs<std::shared_ptr<TSDataRep>>());
+    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
+        m_plainTextRepControllerMerged.contentAs<std::shared_ptr<TSDataRep>>());
     const std::shared_ptr<TSTextRep> combined = merge ? merge->combinedTextRep() : nullptr;
     const bool isMerge = v && v->isMergeLayout();
     if (v && v->isUnifiedLayout()) {
@@ -311,7 +314,8 @@ void TSTextScopeDataController::triggerMergedTextHighlighting()
     // While the first merge is presented no state is current yet: the name
     // (whose extension can choose the language) is side A's.
     if (name.isEmpty()) {
-        if (const auto sideA = std::dynamic_pointer_cast<TSTextRep>(m_plainTextRepControllerA.contentAs<std::shared_ptr<TSDataRep>>()))
+        if (const auto sideA
+            = std::dynamic_pointer_cast<TSTextRep>(m_plainTextRepControllerA.contentAs<std::shared_ptr<TSDataRep>>()))
             name = sideA->logicalFilename();
     }
     if (!name.isEmpty())

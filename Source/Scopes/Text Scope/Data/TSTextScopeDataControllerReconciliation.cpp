@@ -118,7 +118,8 @@ void TSTextScopeDataController::presentViewsForData(TSTextABViewControlling *v, 
     v->presentTextViewWithComparisonIndex(side);
 }
 
-void TSTextScopeDataController::presentData(TSTextABViewControlling *v, const QString &side, const TSTextScopeStateDescriptor &s)
+void TSTextScopeDataController::presentData(TSTextABViewControlling *v, const QString &side,
+                                            const TSTextScopeStateDescriptor &s)
 {
     const auto data = s.dataForComparisonIndex(side);
     if (const auto text = std::dynamic_pointer_cast<TSTextRep>(data))
@@ -162,7 +163,8 @@ void TSTextScopeDataController::presentPerSide(TSTextABViewControlling *v, const
     }
 }
 
-void TSTextScopeDataController::presentViewsForDifference(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s)
+void TSTextScopeDataController::presentViewsForDifference(TSTextABViewControlling *v,
+                                                          const TSTextScopeStateDescriptor &s)
 {
     if (!s.hasSelectionA() || !s.hasSelectionB() || !s.dataA || !s.dataB || !s.hasDifference())
         return;
@@ -226,10 +228,11 @@ void TSTextScopeDataController::updateViewController(TSTextABViewControlling *v,
         updateForSelection(v, s);
         return;
     default:
-        throw std::invalid_argument(QStringLiteral("TSTextScopeDataController _updateViewController:toReflectState:updateSource: "
-                                                   "Unknown update source: %1")
-                                        .arg(quint64(source))
-                                        .toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("TSTextScopeDataController _updateViewController:toReflectState:updateSource: "
+                           "Unknown update source: %1")
+                .arg(quint64(source))
+                .toStdString());
     }
 }
 
@@ -264,10 +267,11 @@ void TSTextScopeDataController::updateOnBecomingDetail(TSTextABViewControlling *
             return;
         }
         if (!isMultiPane(v))
-            throw std::logic_error(QStringLiteral("TSTextScopeDataController _updateViewController:toReflectState:updateSource: "
-                                                  "Unknown view controller class %1")
-                                       .arg(v->mode())
-                                       .toStdString());
+            throw std::logic_error(
+                QStringLiteral("TSTextScopeDataController _updateViewController:toReflectState:updateSource: "
+                               "Unknown view controller class %1")
+                    .arg(v->mode())
+                    .toStdString());
         for (const QString &side : kSides) {
             const auto selection = s.selectionForComparisonIndex(side);
             if (selection && selection->isDeleted()) {
@@ -310,7 +314,9 @@ void TSTextScopeDataController::updateWhileLimited(TSTextABViewControlling *v, T
             || m_textDifferenceRepController.hasContent())
             return;
         for (const QString &side : kSides) {
-            const bool shown = plainTextRepControllerWithComparisonIndex(side).content().value<std::shared_ptr<TSDataRep>>() != nullptr;
+            const bool shown
+                = plainTextRepControllerWithComparisonIndex(side).content().value<std::shared_ptr<TSDataRep>>()
+                != nullptr;
             if (!shown && s.hasSelectionForComparisonIndex(side) && s.dataForComparisonIndex(side)) {
                 presentViewsForData(v, side);
                 presentData(v, side, s);
@@ -417,14 +423,15 @@ void TSTextScopeDataController::updateForSelection(TSTextABViewControlling *v, T
             if (isOnePane(v))
                 v->presentLoadingPlaceholderView();
             else
-                presentLoadingPlaceholder(v, previous == Event::SelectionEventAChanged ? VLComparisonIndexBKey
-                                                                                       : VLComparisonIndexAKey);
+                presentLoadingPlaceholder(
+                    v, previous == Event::SelectionEventAChanged ? VLComparisonIndexBKey : VLComparisonIndexAKey);
             showProcessingOverlay(v, s);
             s.shouldLimitFurtherViewUpdates = true;
             return;
         }
         if (none)
-            throw std::logic_error("TSTextScopeDataController _updateViewController:toReflectState:updateSource: No selection");
+            throw std::logic_error(
+                "TSTextScopeDataController _updateViewController:toReflectState:updateSource: No selection");
         if (isOnePane(v)) {
             v->presentDropPlaceholderView();
             release(v, s);

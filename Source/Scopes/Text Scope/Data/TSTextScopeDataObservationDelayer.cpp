@@ -20,7 +20,8 @@ void TSTextScopeDataObservationDelayer::dataObserverFileWasDeleted(TSScopeDataOb
         m_delegate->dataObserverFileWasDeleted(observer, file, comparisonIndex);
 }
 
-void TSTextScopeDataObservationDelayer::dataObserverProgressDidChangeForFile(TSScopeDataObserver &observer, double progress,
+void TSTextScopeDataObservationDelayer::dataObserverProgressDidChangeForFile(TSScopeDataObserver &observer,
+                                                                             double progress,
                                                                              const std::shared_ptr<TSFile> &file,
                                                                              const QString &comparisonIndex)
 {
@@ -45,8 +46,9 @@ void TSTextScopeDataObservationDelayer::dataObserverProgressDidChangeForDifferen
         m_delegate->dataObserverProgressDidChangeForDifference(observer, progress, difference);
 }
 
-QString TSTextScopeDataObservationDelayer::dataObserverUseDataType(TSScopeDataObserver &observer, const QString &dataType,
-                                                                  const QSet<QString> &dataTypes)
+QString TSTextScopeDataObservationDelayer::dataObserverUseDataType(TSScopeDataObserver &observer,
+                                                                   const QString &dataType,
+                                                                   const QSet<QString> &dataTypes)
 {
     return m_delegate ? m_delegate->dataObserverUseDataType(observer, dataType, dataTypes) : dataType;
 }
@@ -82,8 +84,8 @@ void TSTextScopeDataObservationDelayer::dataObserverStatusDidUpdateForDifference
     m_lastObserver = &observer;
     m_lastDifference = difference;
     m_lastDifferenceRep = differenceData;
-    m_delayedDeliveryTimer =
-        m_timerFactory(DelayedDeliveryInterval, false, [this](TSLOverlayTimer *) { delayedDifferenceDelivery(); });
+    m_delayedDeliveryTimer
+        = m_timerFactory(DelayedDeliveryInterval, false, [this](TSLOverlayTimer *) { delayedDifferenceDelivery(); });
 }
 
 void TSTextScopeDataObservationDelayer::delayedDifferenceDelivery()
@@ -95,5 +97,6 @@ void TSTextScopeDataObservationDelayer::delayedDifferenceDelivery()
     m_firedTimer = std::move(m_delayedDeliveryTimer);
     m_lastObserver = nullptr;
     if (m_delegate && observer)
-        m_delegate->dataObserverStatusDidUpdateForDifference(*observer, TSScopeDataUpdateStatusInterim, differenceRep, difference);
+        m_delegate->dataObserverStatusDidUpdateForDifference(*observer, TSScopeDataUpdateStatusInterim, differenceRep,
+                                                             difference);
 }

@@ -28,7 +28,8 @@ public:
     void dataObserverFileWasDeleted(TSScopeDataObserver &observer, const std::shared_ptr<TSFile> &file,
                                     const QString &comparisonIndex) override;
     void dataObserverProgressDidChangeForFile(TSScopeDataObserver &observer, double progress,
-                                              const std::shared_ptr<TSFile> &file, const QString &comparisonIndex) override;
+                                              const std::shared_ptr<TSFile> &file,
+                                              const QString &comparisonIndex) override;
     void dataObserverStatusDidUpdateForFile(TSScopeDataObserver &observer, TSScopeDataUpdateStatus status,
                                             const std::shared_ptr<TSDataRep> &data, const std::shared_ptr<TSFile> &file,
                                             const QString &comparisonIndex) override;

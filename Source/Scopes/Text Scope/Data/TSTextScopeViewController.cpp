@@ -77,8 +77,9 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
             m_bottomToolbar->readerModeDidChange();
     });
     // The text settings announce the keys they show and change; open comparisons copy them in.
-    connect(&TSTextScopeUserDefaultsNotifier::sharedNotifier(), &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange,
-            this, [this](const QVariantMap &userInfo) {
+    connect(&TSTextScopeUserDefaultsNotifier::sharedNotifier(),
+            &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange, this,
+            [this](const QVariantMap &userInfo) {
                 globalTextScopeUserDefaultsDidChange(userInfo.value(ChangedKeysKey).toStringList());
             });
     // The user's editor opens the file at the caret's place.
@@ -120,8 +121,8 @@ void TSTextScopeViewController::setRepresentedObject(TSScopeViewControllerRepres
     m_dataController->setFileArrayController(representedObject ? representedObject->fileArrayController() : nullptr);
     disconnect(m_documentEditedStateConnection);
     if (TSDocument *owner = representedObject ? document() : nullptr)
-        m_documentEditedStateConnection = connect(owner, &TSDocument::documentEditedStateDidChange, this,
-                                                  [this] { m_bottomToolbar->validate(); });
+        m_documentEditedStateConnection
+            = connect(owner, &TSDocument::documentEditedStateDidChange, this, [this] { m_bottomToolbar->validate(); });
     // The layout follows the kind of document, which the file list tells.
     if (representedObject && !m_detailViewController)
         makeDetailViewController();
@@ -300,7 +301,8 @@ void TSTextScopeViewController::saveStateInDictionary(QVariantMap &state) const
 void TSTextScopeViewController::restoreStateFromDictionary(const QVariantMap &state)
 {
     TSScopeViewController::restoreStateFromDictionary(state);
-    for (const QString &key : {VLTextViewLineWrapsUserDefaultsKey, TSShowLineNumbersUserDefaultsKey, TSHighlightSyntaxUserDefaultsKey}) {
+    for (const QString &key :
+         {VLTextViewLineWrapsUserDefaultsKey, TSShowLineNumbersUserDefaultsKey, TSHighlightSyntaxUserDefaultsKey}) {
         if (state.contains(key))
             m_scopeDefaults.insert(key, state.value(key).toBool());
     }
@@ -309,10 +311,12 @@ void TSTextScopeViewController::restoreStateFromDictionary(const QVariantMap &st
 void TSTextScopeViewController::presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion)
 {
     QWidget *parent = isViewLoaded() ? view()->window() : nullptr;
-    auto *sheet = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(), QMessageBox::NoButton, parent);
+    auto *sheet
+        = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(), QMessageBox::NoButton, parent);
     sheet->setInformativeText(error.userInfo().value(TSTextScopeDataController::RecoverySuggestionErrorKey).toString());
     sheet->setWindowModality(Qt::WindowModal);
-    const QStringList options = error.userInfo().value(TSTextScopeDataController::RecoveryOptionsErrorKey).toStringList();
+    const QStringList options
+        = error.userInfo().value(TSTextScopeDataController::RecoveryOptionsErrorKey).toStringList();
     QList<QAbstractButton *> buttons;
     for (const QString &option : options)
         buttons << sheet->addButton(option, QMessageBox::AcceptRole);
@@ -338,7 +342,8 @@ void TSTextScopeViewController::endErrorSheet(int returnCode)
     sheet->done(returnCode);
 }
 
-TSTextViewController *TSTextScopeViewController::textViewControllerForComparisonIndex(const QString &comparisonIndex) const
+TSTextViewController *
+TSTextScopeViewController::textViewControllerForComparisonIndex(const QString &comparisonIndex) const
 {
     if (!m_detailViewController)
         return nullptr;

@@ -3,22 +3,22 @@
 #include "TSInitialChangeSelecting.h"
 #include "TSLMiniTextComparisonViewController.h"
 #include "TSScopeViewController.h"
+#include "TSTextABViewController.h"
 #include "TSTextBaseComparison.h"
 #include "TSTextChangeStepper.h"
-#include "TSTextLayoutCatalog.h"
-#include "TSTextScopeBottomToolbar.h"
-#include "TSTextScopeExternalEditor.h"
-#include "TSTextScopeFind.h"
-#include "TSTextABViewController.h"
-#include "TSTextScopeDataController.h"
-#include "TSTextScopeDataControllerHost.h"
 #include "TSTextEditRecord.h"
 #include "TSTextEditingGuard.h"
-#include "TSTextViewController.h"
+#include "TSTextLayoutCatalog.h"
 #include "TSTextMergeScopeControlling.h"
 #include "TSTextMergeSession.h"
-#include "TSTextTypingUndo.h"
+#include "TSTextScopeBottomToolbar.h"
+#include "TSTextScopeDataController.h"
+#include "TSTextScopeDataControllerHost.h"
+#include "TSTextScopeExternalEditor.h"
+#include "TSTextScopeFind.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
+#include "TSTextTypingUndo.h"
+#include "TSTextViewController.h"
 #include "VLTextViewControllerEditingDelegate.h"
 
 #include <QStringList>
@@ -69,22 +69,27 @@ class TSTextScopeViewController : public TSScopeViewController,
     Q_PROPERTY(QObject *dataController READ dataControllerObject CONSTANT)
 
 public:
-    static inline const QString TS2UpInitialDetailControllerKey =
-        QStringLiteral("TS2UpTextScopeViewControllerDefaultsInitialDetailControllerClassNameKey");
-    static inline const QString TS3UpInitialDetailControllerKey =
-        QStringLiteral("TS3UpTextScopeViewControllerDefaultsInitialDetailControllerClassNameKey");
+    static inline const QString TS2UpInitialDetailControllerKey
+        = QStringLiteral("TS2UpTextScopeViewControllerDefaultsInitialDetailControllerClassNameKey");
+    static inline const QString TS3UpInitialDetailControllerKey
+        = QStringLiteral("TS3UpTextScopeViewControllerDefaultsInitialDetailControllerClassNameKey");
     static inline const QString VLTextViewTabWidthUserDefaultsKey = QStringLiteral("VLTextViewTabWidthUserDefaultsKey");
     static inline const QString PrintFontSizeKey = QStringLiteral("PrintFontSize");
     static inline const QString PrintShowLogoKey = QStringLiteral("PrintShowLogo");
-    static inline const QString VLTextViewLineWrapsUserDefaultsKey = QStringLiteral("VLTextViewLineWrapsUserDefaultsKey");
+    static inline const QString VLTextViewLineWrapsUserDefaultsKey
+        = QStringLiteral("VLTextViewLineWrapsUserDefaultsKey");
     static inline const QString TSHighlightSyntaxUserDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
-    static inline const QString TSHideAllInvisiblesUserDefaultsKey = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
-    static inline const QString TSShowInvisiblesInChangesOnlyDefaultsKey = QStringLiteral("TSShowInvisiblesInChangesOnlyDefaultsKey");
-    static inline const QString TSTextScopeFoldUnchangedUserDefaultsKey = TSTextViewController::FoldUnchangedDefaultsKey;
-    static inline const QString TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey =
-        TSTextViewController::FoldingContextLinesDefaultsKey;
+    static inline const QString TSHideAllInvisiblesUserDefaultsKey
+        = QStringLiteral("TSHideAllInvisiblesUserDefaultsKey");
+    static inline const QString TSShowInvisiblesInChangesOnlyDefaultsKey
+        = QStringLiteral("TSShowInvisiblesInChangesOnlyDefaultsKey");
+    static inline const QString TSTextScopeFoldUnchangedUserDefaultsKey
+        = TSTextViewController::FoldUnchangedDefaultsKey;
+    static inline const QString TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey
+        = TSTextViewController::FoldingContextLinesDefaultsKey;
     // Posted by the text settings through TSTextScopeUserDefaultsNotifier with the changed keys under "keys".
-    static inline const QString TSTextScopeUserDefaultsDidChange = TSTextScopeUserDefaultsNotifier::TSTextScopeUserDefaultsDidChange;
+    static inline const QString TSTextScopeUserDefaultsDidChange
+        = TSTextScopeUserDefaultsNotifier::TSTextScopeUserDefaultsDidChange;
     static inline const QString ChangedKeysKey = TSTextScopeUserDefaultsNotifier::ChangedKeysKey;
 
     // The layouts by class name are TSTextLayoutCatalog's.
@@ -92,8 +97,13 @@ public:
     static void registerDefaults();
 
     // The merge control's segments.
-    enum MergeControlTag { LeftMenuSegment = 1000, ChooseASegment = 1001, ResetSegment = 1002, ChooseBSegment = 1003,
-                           RightMenuSegment = 1004 };
+    enum MergeControlTag {
+        LeftMenuSegment = 1000,
+        ChooseASegment = 1001,
+        ResetSegment = 1002,
+        ChooseBSegment = 1003,
+        RightMenuSegment = 1004
+    };
 
     explicit TSTextScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
     ~TSTextScopeViewController() override;
@@ -123,7 +133,10 @@ public:
 
     // The scope's own text-view settings.
     std::optional<QVariantMap> scopeDefaults() const override { return m_scopeDefaults; }
-    void setScopeDefaultsValue(const QString &key, const QVariant &value) override { m_scopeDefaults.insert(key, value); }
+    void setScopeDefaultsValue(const QString &key, const QVariant &value) override
+    {
+        m_scopeDefaults.insert(key, value);
+    }
     // Copies the user defaults' values of the keys into the scope defaults and applies them to the layout's panes.
     void globalTextScopeUserDefaultsDidChange(const QStringList &keys);
     // Exactly the line-wrap, line-number and syntax-colouring settings.
@@ -133,7 +146,8 @@ public:
     // TSTextScopeDataControllerHost
     TSDocument *document() const override { return TSScopeViewController::document(); }
     bool didShowViewAnimations() const override { return false; }
-    // The change summary with ", 1 Conflict" or ", N Conflicts" while conflicts are unresolved; none without both files.
+    // The change summary with ", 1 Conflict" or ", N Conflicts" while conflicts are unresolved; none without both
+    // files.
     void updateDocumentSubtitle() override;
     static QString subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts);
     // Installed by the application: where support mail goes and the
@@ -144,7 +158,8 @@ public:
     void openSupportMail(const QString &subject, const QString &body);
     // "<title> completed", only while the scope's window is not the active one; a click brings the window forward.
     void postLocalDiffCompletedNotification() override;
-    static inline const QString CompareNotificationThreadIdentifier = QStringLiteral("app.tessellarium.UserNotification.Compare");
+    static inline const QString CompareNotificationThreadIdentifier
+        = QStringLiteral("app.tessellarium.UserNotification.Compare");
     void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) override;
     void endErrorSheet(int returnCode) override;
 
@@ -211,15 +226,42 @@ public:
     // Puts back the choices of one command's records in one pass.
     void mergeUndo(const QList<std::shared_ptr<TSTextMergeRep>> &records);
     void triggerRelayout();
-    Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone); }
-    Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA); }
-    Q_INVOKABLE void chooseBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB); }
-    Q_INVOKABLE void chooseBothAFirstMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB); }
-    Q_INVOKABLE void chooseBothBFirstMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA); }
-    Q_INVOKABLE void resetAllMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone); }
-    Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA); }
-    Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB); }
-    Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr) { selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom); }
+    Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone);
+    }
+    Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA);
+    }
+    Q_INVOKABLE void chooseBMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
+    }
+    Q_INVOKABLE void chooseBothAFirstMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB);
+    }
+    Q_INVOKABLE void chooseBothBFirstMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA);
+    }
+    Q_INVOKABLE void resetAllMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone);
+    }
+    Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA);
+    }
+    Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB);
+    }
+    Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom);
+    }
     // Whether side A's or B's text was filtered, or normalised from JSON, on the fly, and whether its alert showed.
     TSTextEditingGuard &editingGuard() { return m_editingGuard; }
 
@@ -379,17 +421,21 @@ private:
     void updateMergedFileChangeCount(int changeType);
     // Whether a choice entry method may change the text now; when not, the
     // guard's alert shows and its "Edit" calls the entry method again.
-    bool guardAllowsEditing(TSTextEditingGuard::Kind kind, TSTextLayoutMarkerPairMergeChoice choice, EntryMethod continueSelector);
+    bool guardAllowsEditing(TSTextEditingGuard::Kind kind, TSTextLayoutMarkerPairMergeChoice choice,
+                            EntryMethod continueSelector);
     // A choice of a two-file comparison that would write into a side a
     // version-control tool made is refused, and the refusal said beside the change.
-    bool refusesChoiceIntoSnapshot(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPair::Pointer &change);
-    void showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change, const QString &text);
+    bool refusesChoiceIntoSnapshot(TSTextLayoutMarkerPairMergeChoice choice,
+                                   const TSTextLayoutMarkerPair::Pointer &change);
+    void showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change,
+                                const QString &text);
     // A guard's "Switch to Original": the layout stops normalising, or drops its text filter.
     void switchToOriginalText(bool normalized);
     void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
                             bool selectAllPairsIfHidden, const QString &textEditString);
     bool applyMergeChoices(const QList<MergeChoiceChange> &changes);
-    // Rewrites gather in one batch for the outermost call: whether this call opened it, and the commit of the one that did.
+    // Rewrites gather in one batch for the outermost call: whether this call opened it, and the commit of the one that
+    // did.
     bool beginRewriteBatch();
     void endRewriteBatch(bool opened);
     // The pane whose text a rewrite of the side's region changes.
@@ -404,7 +450,7 @@ private:
     void applyFontSettingsToPanes();
 
     std::unique_ptr<TSTextScopeDataController> m_dataController;
-    TSTextEditingGuard m_editingGuard {*m_dataController};
+    TSTextEditingGuard m_editingGuard{*m_dataController};
     QPointer<TSTextABViewController> m_detailViewController;
     QPointer<TSTextScopeContainerView> m_containerView;
     std::unique_ptr<TSTextScopeFind> m_find = std::make_unique<TSTextScopeFind>(*this);

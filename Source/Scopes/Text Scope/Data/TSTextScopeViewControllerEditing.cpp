@@ -77,7 +77,8 @@ bool TSTextScopeViewController::isThreeWayMerge() const
     return m_detailViewController && m_detailViewController->isMergeLayout();
 }
 
-std::shared_ptr<TSTextRep> TSTextScopeViewController::plainTextRepForComparisonIndex(const QString &comparisonIndex) const
+std::shared_ptr<TSTextRep>
+TSTextScopeViewController::plainTextRepForComparisonIndex(const QString &comparisonIndex) const
 {
     TSTextScopeDataController &data = *m_dataController;
     if (VLComparisonIndexIsMerged(comparisonIndex)) {
@@ -127,7 +128,8 @@ bool TSTextScopeViewController::beginRewriteBatch()
 {
     if (m_rewriteBatch)
         return false;
-    m_rewriteBatch = std::make_unique<TSTextRewriteBatch>(m_dataController->layoutMarkerController(), m_rewriteRoom.get());
+    m_rewriteBatch
+        = std::make_unique<TSTextRewriteBatch>(m_dataController->layoutMarkerController(), m_rewriteRoom.get());
     m_batchUnresolvedConflictChange = 0;
     m_batchChangedConflicts = false;
     return true;
@@ -146,14 +148,15 @@ void TSTextScopeViewController::endRewriteBatch(bool opened)
         m_find->passPaneTextsToSearch();
 }
 
-bool TSTextScopeViewController::textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
+bool TSTextScopeViewController::textViewShouldChangeTextInRanges(VLTextView *textView,
+                                                                 const std::vector<VLRange> &ranges,
                                                                  const QStringList &replacementStrings)
 {
     if (!isThreeWayMerge() || !VLComparisonIndexIsMerged(comparisonIndexForTextView(textView)))
         return false;
     if (touchesPadding(ranges, textView->textStorage()->length()))
         return false;
-    TextEditingContext context {textView, ranges, replacementStrings};
+    TextEditingContext context{textView, ranges, replacementStrings};
     // A request that no change notification consumed keeps its ranges.
     if (m_textEditingContext)
         context.affectedRanges = m_textEditingContext->affectedRanges;
@@ -181,7 +184,8 @@ void TSTextScopeViewController::textDidChange(VLTextView *textView)
         const bool undoing = undo->isUndoing();
         qint64 offset = 0;
         for (const TSTextEditRecord &record : replayed.value<TSTextEditRecordList>()) {
-            records += editTextRange(record.range, side, record.string, record.layoutMarker, record.mergeChoice, offset);
+            records
+                += editTextRange(record.range, side, record.string, record.layoutMarker, record.mergeChoice, offset);
             offset += record.string.size() - qint64(record.range.length);
             if (isThreeWayMerge())
                 updateMergedFileChangeCount(undoing ? TSFile::ChangeUndone : TSFile::ChangeRedone);
@@ -191,8 +195,9 @@ void TSTextScopeViewController::textDidChange(VLTextView *textView)
         // Each range applies after the ones before it have moved the text.
         qint64 offset = 0;
         for (size_t i = 0; i < context.affectedRanges.size(); ++i) {
-            const QString replacement = qsizetype(i) < context.replacementStrings.size() ? context.replacementStrings[qsizetype(i)]
-                                                                                          : QString();
+            const QString replacement = qsizetype(i) < context.replacementStrings.size()
+                ? context.replacementStrings[qsizetype(i)]
+                : QString();
             records += editTextRange(context.affectedRanges[i], side, replacement, nullptr,
                                      TSTextLayoutMarkerPairMergeChoiceNone, offset);
             offset += replacement.size() - qint64(context.affectedRanges[i].length);
@@ -216,7 +221,8 @@ void TSTextScopeViewController::mergeTypingRecords(const TSTextEditRecordList &r
 {
     TSUndoManager *undo = currentUndoManager();
     TSTextEditRecordList stored = undo->undoContextForIndex(contextIndex).value<TSTextEditRecordList>();
-    const TSTextLayoutMarkerController::MarkerList &merged = m_dataController->layoutMarkerController().layoutMarkersMerged();
+    const TSTextLayoutMarkerController::MarkerList &merged
+        = m_dataController->layoutMarkerController().layoutMarkersMerged();
     for (const TSTextEditRecord &added : records) {
         // The marker that follows the edited one; on other sides there is none.
         TSTextLayoutMarker::Pointer following;
@@ -244,8 +250,9 @@ void TSTextScopeViewController::mergeTypingRecords(const TSTextEditRecordList &r
                 record.netInsertions = net + inserted;
             } else {
                 const qint64 removed = added.string.size();
-                record.range = qint64(record.range.length) < removed ? VLRange {added.range.location, 0}
-                                                                      : VLRange {record.range.location, record.range.length - VLInteger(removed)};
+                record.range = qint64(record.range.length) < removed
+                    ? VLRange{added.range.location, 0}
+                    : VLRange{record.range.location, record.range.length - VLInteger(removed)};
                 record.changeInLength = change - removed;
                 if (net - removed < 0) {
                     record.string = added.string.left(removed - net) + record.string;
@@ -265,7 +272,8 @@ void TSTextScopeViewController::mergeTypingRecords(const TSTextEditRecordList &r
 TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, const QString &comparisonIndex,
                                                               const QString &string,
                                                               const TSTextLayoutMarker::Pointer &layoutMarker,
-                                                              TSTextLayoutMarkerPairMergeChoice mergeChoice, qint64 offset)
+                                                              TSTextLayoutMarkerPairMergeChoice mergeChoice,
+                                                              qint64 offset)
 {
     const bool openedBatch = beginRewriteBatch();
     TSTextRewriteBatch &batch = *m_rewriteBatch;
@@ -280,7 +288,7 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
     TSTextLayoutMarkerController &markers = m_dataController->layoutMarkerController();
     TSTextLayoutMarkerController::MarkerList touched;
     // Where the edit lands now, after the ranges before it moved the text.
-    const VLRange edit {editStart, range.length};
+    const VLRange edit{editStart, range.length};
     if (layoutMarker) {
         batch.bringMarkerUpToDate(*layoutMarker);
         touched.append(layoutMarker);
@@ -289,11 +297,13 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
         touched = markers.layoutMarkersWithType(TSTextLayoutMarkerController::AnyType, edit, comparisonIndex,
                                                 &TSTextLayoutMarker::mergedRange);
         if (touched.isEmpty() && !markers.layoutMarkerTriplets().isEmpty()) {
-            if (const auto last = markers.layoutMarkerTriplets().last()->layoutMarkerForComparisonIndex(comparisonIndex))
+            if (const auto last
+                = markers.layoutMarkerTriplets().last()->layoutMarkerForComparisonIndex(comparisonIndex))
                 touched.append(last);
         }
     }
-    const TSTextLayoutMarkerPairMergeChoice newChoice = layoutMarker ? mergeChoice : TSTextLayoutMarkerPairMergeChoiceCustom;
+    const TSTextLayoutMarkerPairMergeChoice newChoice
+        = layoutMarker ? mergeChoice : TSTextLayoutMarkerPairMergeChoiceCustom;
 
     TSTextEditRecordList records;
     qint64 lengthOffset = 0;
@@ -306,13 +316,18 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
         const bool bothEmptyHere = current.length == 0 && edit.length == 0 && current.location == editStart;
         if (removed.isNotFound() || atMarkerEnd || bothEmptyHere)
             removed = {atMarkerEnd || bothEmptyHere || removed.isNotFound() ? editStart : removed.location, 0};
-        const QString oldText = removed.length > 0 && mergedText ? mergedText->currentText(removed)
-                                                                 : QString(QStringLiteral(""));
+        const QString oldText
+            = removed.length > 0 && mergedText ? mergedText->currentText(removed) : QString(QStringLiteral(""));
         const QString newText = i == 0 ? string : QString();
         const auto pair = pairOfMarker(marker);
-        const TSTextLayoutMarkerPairMergeChoice oldChoice = pair ? pair->mergeChoice() : TSTextLayoutMarkerPairMergeChoiceNone;
-        records.append({touched[i], oldText, {movedLocation(removed.location, lengthOffset), VLInteger(newText.size())},
-                        oldChoice, std::nullopt, std::nullopt});
+        const TSTextLayoutMarkerPairMergeChoice oldChoice
+            = pair ? pair->mergeChoice() : TSTextLayoutMarkerPairMergeChoiceNone;
+        records.append({touched[i],
+                        oldText,
+                        {movedLocation(removed.location, lengthOffset), VLInteger(newText.size())},
+                        oldChoice,
+                        std::nullopt,
+                        std::nullopt});
 
         const qint64 lengthChange = newText.size() - oldText.size();
         const qint64 lineChange = lineTerminatorCount(newText) - lineTerminatorCount(oldText);
@@ -320,9 +335,11 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
         if (pair) {
             pair->setMergeChoice(newChoice);
             if (pair->wasConflicted()) {
-                if (oldChoice == TSTextLayoutMarkerPairMergeChoiceNone && newChoice == TSTextLayoutMarkerPairMergeChoiceCustom)
+                if (oldChoice == TSTextLayoutMarkerPairMergeChoiceNone
+                    && newChoice == TSTextLayoutMarkerPairMergeChoiceCustom)
                     updateUnresolvedConflictCount(-1);
-                else if (oldChoice == TSTextLayoutMarkerPairMergeChoiceCustom && newChoice == TSTextLayoutMarkerPairMergeChoiceNone)
+                else if (oldChoice == TSTextLayoutMarkerPairMergeChoiceCustom
+                         && newChoice == TSTextLayoutMarkerPairMergeChoiceNone)
                     updateUnresolvedConflictCount(+1);
                 m_batchChangedConflicts = true;
             }
@@ -333,7 +350,8 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
     if (mergedText)
         mergedText->replace(edit, string);
     if (!touched.isEmpty())
-        editLayoutMarkersAfterLayoutMarker(touched.last(), lengthOffset, lineOffset, lengthOffset, lineOffset, comparisonIndex);
+        editLayoutMarkersAfterLayoutMarker(touched.last(), lengthOffset, lineOffset, lengthOffset, lineOffset,
+                                           comparisonIndex);
     endRewriteBatch(openedBatch);
     return records;
 }
@@ -345,12 +363,13 @@ void TSTextScopeViewController::offsetDestinationLayoutMarker(TSTextLayoutMarker
     marker.setMergedRange(movedRange(marker.mergedRange(), rangeOffset, changeInLength));
     marker.setMergedUnifiedRange(movedRange(marker.mergedUnifiedRange(), rangeOffset, changeInLength));
     marker.setMergedLineNumberRange(movedRange(marker.mergedLineNumberRange(), lineOffset, changeInLineLength));
-    marker.setMergedUnifiedLineNumberRange(movedRange(marker.mergedUnifiedLineNumberRange(), lineOffset, changeInLineLength));
+    marker.setMergedUnifiedLineNumberRange(
+        movedRange(marker.mergedUnifiedLineNumberRange(), lineOffset, changeInLineLength));
 }
 
-void TSTextScopeViewController::editLayoutMarkersAfterLayoutMarker(const TSTextLayoutMarker::Pointer &marker, qint64 offset,
-                                                                   qint64 lineOffset, qint64 unifiedOffset,
-                                                                   qint64 unifiedLineOffset,
+void TSTextScopeViewController::editLayoutMarkersAfterLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
+                                                                   qint64 offset, qint64 lineOffset,
+                                                                   qint64 unifiedOffset, qint64 unifiedLineOffset,
                                                                    const QString &searchComparisonIndexKey)
 {
     // The markers that follow lie after the marker in their list (the merged
@@ -366,7 +385,8 @@ QString TSTextScopeViewController::comparisonIndexForTextView(const VLTextView *
 {
     if (!textView || !m_detailViewController)
         return {};
-    for (const QString &side : {VLComparisonIndexAKey, VLComparisonIndexBKey, VLComparisonIndexMergedKey, VLComparisonIndexUnifiedKey}) {
+    for (const QString &side :
+         {VLComparisonIndexAKey, VLComparisonIndexBKey, VLComparisonIndexMergedKey, VLComparisonIndexUnifiedKey}) {
         if (m_detailViewController->textViewWithComparisonIndex(side) == textView)
             return side;
     }
@@ -378,10 +398,10 @@ VLTextView *TSTextScopeViewController::textViewForComparisonKey(const QString &c
     if (!m_detailViewController)
         return nullptr;
     const int mode = m_detailViewController->mode();
-    const bool wanted = VLComparisonIndexIsMerged(comparisonIndex) ? isThreeWayMerge()
+    const bool wanted = VLComparisonIndexIsMerged(comparisonIndex)                       ? isThreeWayMerge()
         : VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex) ? mode == 2 || mode == 3
         : VLComparisonIndexIsUnified(comparisonIndex) ? m_detailViewController->isUnifiedLayout()
-                                                       : false;
+                                                      : false;
     return wanted ? m_detailViewController->textViewWithComparisonIndex(comparisonIndex) : nullptr;
 }
 
@@ -393,7 +413,8 @@ bool TSTextScopeViewController::layoutMarkerIsVisible(const TSTextLayoutMarker::
     const bool onePane = m_detailViewController->mode() == 1;
     const bool unifiedText = onePane && (VLComparisonIndexIsA(side) || VLComparisonIndexIsB(side));
     const VLRange range = unifiedText ? marker->mergedUnifiedRange() : marker->mergedRange();
-    VLTextView *textView = m_detailViewController->textViewWithComparisonIndex(unifiedText ? VLComparisonIndexUnifiedKey : side);
+    VLTextView *textView
+        = m_detailViewController->textViewWithComparisonIndex(unifiedText ? VLComparisonIndexUnifiedKey : side);
     if (!textView)
         return false;
     return !VLIntersectionRange(range, textView->visibleCharactersRange(), false).isNotFound();
@@ -419,7 +440,8 @@ bool TSTextScopeViewController::focusedPaneShowsSideA() const
 
 std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::sidePlainTextRep(bool sideA) const
 {
-    return std::dynamic_pointer_cast<TSPlainTextRep>(plainTextRepForComparisonIndex(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey));
+    return std::dynamic_pointer_cast<TSPlainTextRep>(
+        plainTextRepForComparisonIndex(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey));
 }
 
 bool TSTextScopeViewController::hasAutomergedChanges() const

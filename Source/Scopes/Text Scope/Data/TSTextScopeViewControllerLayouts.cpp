@@ -5,8 +5,8 @@
 
 #include "PLUserDefaults.h"
 #include "TSDocument.h"
-#include "TSMainMenuIdentifiers.h"
 #include "TSLResponderChain.h"
+#include "TSMainMenuIdentifiers.h"
 
 #include <QAction>
 
@@ -68,14 +68,15 @@ void TSTextScopeViewController::showDetailViewWithViewTag(qint64 layoutTag)
     setDetailViewController(layout);
     // The next scope of this kind opens with this layout.
     PLUserDefaults::standardUserDefaults().setObject(qint64(TSTextLayoutCatalog::layoutTagForClassName(className)),
-                                                     merge ? TS3UpInitialDetailControllerKey : TS2UpInitialDetailControllerKey);
+                                                     merge ? TS3UpInitialDetailControllerKey
+                                                           : TS2UpInitialDetailControllerKey);
 }
 
 bool TSTextScopeViewController::validateLayoutMenuItem(QAction *item) const
 {
     const qint64 layoutTag = TSMenuItemTag(item) - kDetailViewMenuTagBase;
-    const QString shown = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className())
-                                                 : QString();
+    const QString shown
+        = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className()) : QString();
     item->setCheckable(true);
     item->setChecked(!shown.isEmpty() && TSTextLayoutCatalog::layoutTagForClassName(shown) == layoutTag);
     return canShowLayoutWithViewTag(layoutTag);
@@ -97,8 +98,8 @@ bool TSTextScopeViewController::validateMenuItem(QAction *item)
 
 bool TSTextScopeViewController::isViewOptionAction(const QByteArray &action)
 {
-    return action == "toggleLineWrapAction" || action == "toggleShowLineNumbersAction" || action == "toggleHideAllInvisiblesAction"
-           || action == "toggleIgnoreWhitespaceAction";
+    return action == "toggleLineWrapAction" || action == "toggleShowLineNumbersAction"
+        || action == "toggleHideAllInvisiblesAction" || action == "toggleIgnoreWhitespaceAction";
 }
 
 // The view options are the layout's; these reach it from outside its panes.

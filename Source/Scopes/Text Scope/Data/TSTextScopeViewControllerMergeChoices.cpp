@@ -10,10 +10,10 @@
 #include "TSFileArrayController.h"
 #include "TSResource.h"
 #include "TSTemporaryResource.h"
+#include "TSTextLayoutMarkerController.h"
 #include "TSTextMergeRep.h"
 #include "TSTextMergeSession.h"
 #include "TSTextRep.h"
-#include "TSTextLayoutMarkerController.h"
 #include "TSTextRewriteBatch.h"
 #include "TSTextRewriteRoom.h"
 #include "TSTextViewController.h"
@@ -63,7 +63,8 @@ void TSTextScopeViewController::changeMergeChoiceSegmentedControlAction(int tag,
     }
 }
 
-bool TSTextScopeViewController::guardAllowsEditing(TSTextEditingGuard::Kind kind, Choice choice, EntryMethod continueSelector)
+bool TSTextScopeViewController::guardAllowsEditing(TSTextEditingGuard::Kind kind, Choice choice,
+                                                   EntryMethod continueSelector)
 {
     QPointer<TSTextScopeViewController> weakSelf(this);
     return m_editingGuard.allowsEditing(
@@ -99,8 +100,8 @@ static TSTextLayoutMarkerPairList pairsOf(const QVariantList &objects)
 
 void TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair(Choice mergeChoice)
 {
-    const TSTextLayoutMarkerPairList pairs =
-        pairsOf(m_dataController->changeSelectionController().selectedObjects().value_or(QVariantList()));
+    const TSTextLayoutMarkerPairList pairs
+        = pairsOf(m_dataController->changeSelectionController().selectedObjects().value_or(QVariantList()));
     if (pairs.isEmpty() || refusesChoiceIntoSnapshot(mergeChoice, pairs.first()))
         return;
     const EntryMethod entry = &TSTextScopeViewController::selectNewMergeChoiceForCurrentSelectedMarkerPair;
@@ -115,12 +116,13 @@ bool TSTextScopeViewController::refusesChoiceIntoSnapshot(Choice choice, const T
     TSFileArrayController *files = m_dataController->fileArrayController();
     if (is3UpScope() || !files)
         return false;
-    const std::array<std::pair<QString, bool>, 2> writtenSides = {
-        {{VLComparisonIndexAKey, TSTextMergeSession::involvesSideA(choice)},
-         {VLComparisonIndexBKey, TSTextMergeSession::involvesSideB(choice)}}};
+    const std::array<std::pair<QString, bool>, 2> writtenSides
+        = {{{VLComparisonIndexAKey, TSTextMergeSession::involvesSideA(choice)},
+            {VLComparisonIndexBKey, TSTextMergeSession::involvesSideB(choice)}}};
     for (const auto &[side, written] : writtenSides) {
         const std::shared_ptr<TSFile> file = side == VLComparisonIndexAKey ? files->selectionA() : files->selectionB();
-        const QString maker = written && file ? TSTemporaryResource::snapshotMakerOfResource(file->resource().get()) : QString();
+        const QString maker
+            = written && file ? TSTemporaryResource::snapshotMakerOfResource(file->resource().get()) : QString();
         if (maker.isEmpty())
             continue;
         showNoticeBesideChange(side, change, TSTemporaryResource::SnapshotReasonFormat.arg(maker));
@@ -131,14 +133,17 @@ bool TSTextScopeViewController::refusesChoiceIntoSnapshot(Choice choice, const T
 
 void TSTextScopeViewController::selectNewMergeChoiceForAllMarkerPairs(Choice mergeChoice)
 {
-    if (!guardAllowsEditing(TSTextEditingGuard::Normalized, mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForAllMarkerPairs))
+    if (!guardAllowsEditing(TSTextEditingGuard::Normalized, mergeChoice,
+                            &TSTextScopeViewController::selectNewMergeChoiceForAllMarkerPairs))
         return;
-    applyChoiceToPairs(mergeChoice, pairsOf(m_dataController->changeSelectionController().arrangedObjects()), false, QString());
+    applyChoiceToPairs(mergeChoice, pairsOf(m_dataController->changeSelectionController().arrangedObjects()), false,
+                       QString());
 }
 
 void TSTextScopeViewController::selectNewMergeChoiceForConflictedMarkerPairs(Choice mergeChoice)
 {
-    if (!guardAllowsEditing(TSTextEditingGuard::Normalized, mergeChoice, &TSTextScopeViewController::selectNewMergeChoiceForConflictedMarkerPairs))
+    if (!guardAllowsEditing(TSTextEditingGuard::Normalized, mergeChoice,
+                            &TSTextScopeViewController::selectNewMergeChoiceForConflictedMarkerPairs))
         return;
     TSTextLayoutMarkerPairList conflicted;
     for (const auto &pair : pairsOf(m_dataController->changeSelectionController().arrangedObjects()))
@@ -197,8 +202,10 @@ bool TSTextScopeViewController::waitsForRoomToRewrite(Choice choice, const TSTex
     // Any choice puts in at most the texts of both sides of its changes.
     qsizetype slack = 0;
     for (const auto &pair : pairs) {
-        sideA = sideA || TSTextMergeSession::involvesSideA(pair->mergeChoice()) || TSTextMergeSession::involvesSideA(choice);
-        sideB = sideB || TSTextMergeSession::involvesSideB(pair->mergeChoice()) || TSTextMergeSession::involvesSideB(choice);
+        sideA = sideA || TSTextMergeSession::involvesSideA(pair->mergeChoice())
+            || TSTextMergeSession::involvesSideA(choice);
+        sideB = sideB || TSTextMergeSession::involvesSideB(pair->mergeChoice())
+            || TSTextMergeSession::involvesSideB(choice);
         slack += qsizetype(pair->rawMarkerA().range().length + pair->rawMarkerB().range().length);
     }
     QStringList sides;
@@ -215,23 +222,24 @@ bool TSTextScopeViewController::waitsForRoomToRewrite(Choice choice, const TSTex
             texts.append(pane->textStorage()->string());
     }
     QPointer<TSTextScopeViewController> weakSelf(this);
-    const bool waits = m_rewriteRoom->prepare(texts, TSTextRewriteRoom::LargeTextUnits, slack, [weakSelf, pairs, retry] {
-        QApplication::restoreOverrideCursor();
-        if (!weakSelf)
-            return;
-        // The comparison may have been made again meanwhile: its changes are other objects then.
-        QSet<const TSTextLayoutMarkerPair *> current;
-        for (const auto &pair : weakSelf->m_dataController->layoutMarkerController().layoutMarkerPairs())
-            current.insert(pair.get());
-        const bool stillShown =
-            std::all_of(pairs.cbegin(), pairs.cend(), [&current](const auto &pair) { return current.contains(pair.get()); });
-        if (stillShown)
-            retry();
-        else
-            QApplication::beep();
-        if (weakSelf)
-            weakSelf->m_rewriteRoom->clear();
-    });
+    const bool waits
+        = m_rewriteRoom->prepare(texts, TSTextRewriteRoom::LargeTextUnits, slack, [weakSelf, pairs, retry] {
+              QApplication::restoreOverrideCursor();
+              if (!weakSelf)
+                  return;
+              // The comparison may have been made again meanwhile: its changes are other objects then.
+              QSet<const TSTextLayoutMarkerPair *> current;
+              for (const auto &pair : weakSelf->m_dataController->layoutMarkerController().layoutMarkerPairs())
+                  current.insert(pair.get());
+              const bool stillShown = std::all_of(
+                  pairs.cbegin(), pairs.cend(), [&current](const auto &pair) { return current.contains(pair.get()); });
+              if (stillShown)
+                  retry();
+              else
+                  QApplication::beep();
+              if (weakSelf)
+                  weakSelf->m_rewriteRoom->clear();
+          });
     if (waits)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     return waits;
@@ -251,7 +259,10 @@ bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const T
 class TSTextScopeViewController::MergeRewriter : public TSTextMergeRewriter
 {
 public:
-    explicit MergeRewriter(TSTextScopeViewController &scope) : m_scope(scope) { }
+    explicit MergeRewriter(TSTextScopeViewController &scope)
+        : m_scope(scope)
+    {
+    }
 
     void rewriteRegion(const TSTextLayoutMarker::Pointer &destination, const TSTextLayoutMarker::Pointer &source,
                        const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth, bool sourceFirst) override
@@ -263,14 +274,16 @@ public:
     {
         m_scope.m_rewriteBatch->bringMarkerUpToDate(*merged);
         const auto combined = m_scope.plainTextRepForComparisonIndex(VLComparisonIndexMergedKey);
-        return combined ? m_scope.m_rewriteBatch->mergedTextOfRep(combined).currentText(merged->mergedRange()) : QString();
+        return combined ? m_scope.m_rewriteBatch->mergedTextOfRep(combined).currentText(merged->mergedRange())
+                        : QString();
     }
 
     void replaceMergedRegion(const TSTextLayoutMarker::Pointer &merged, const QString &text) override
     {
         m_scope.m_rewriteBatch->bringMarkerUpToDate(*merged);
         const VLRange region = merged->mergedRange();
-        m_scope.editTextRange(region, VLComparisonIndexMergedKey, text, merged, TSTextLayoutMarkerPairMergeChoiceCustom, 0);
+        m_scope.editTextRange(region, VLComparisonIndexMergedKey, text, merged, TSTextLayoutMarkerPairMergeChoiceCustom,
+                              0);
         if (VLTextView *pane = m_scope.textViewForComparisonKey(VLComparisonIndexMergedKey))
             m_scope.m_rewriteBatch->replaceInPane(pane, region, text, false);
     }
@@ -285,7 +298,8 @@ bool TSTextScopeViewController::applyMergeChoices(const QList<MergeChoiceChange>
     const TSTextMergeSession session(isThreeWayMerge());
     MergeRewriter rewriter(*this);
     const bool openedBatch = beginRewriteBatch();
-    const TSTextMergeSession::Outcome outcome = session.applyMergeChoices(changes, rewriter, files ? files->selectionA() : nullptr);
+    const TSTextMergeSession::Outcome outcome
+        = session.applyMergeChoices(changes, rewriter, files ? files->selectionA() : nullptr);
     updateUnresolvedConflictCount(outcome.unresolvedConflictChange);
     endRewriteBatch(openedBatch);
 
@@ -335,8 +349,8 @@ void TSTextScopeViewController::updateChangeCountsAfterChoice(bool sideAInvolved
         return;
     TSUndoManager *undo = currentUndoManager();
     const int changeType = undo && undo->isUndoing() ? TSFile::ChangeUndone
-        : undo && undo->isRedoing()                 ? TSFile::ChangeRedone
-                                                    : TSFile::ChangeDone;
+        : undo && undo->isRedoing()                  ? TSFile::ChangeRedone
+                                                     : TSFile::ChangeDone;
     if (isThreeWayMerge()) {
         updateMergedFileChangeCount(changeType);
         return;

@@ -8,8 +8,8 @@
 #include "TSFileArrayController.h"
 #include "TSLPopover.h"
 #include "TSLUserNotificationCenter.h"
-#include "TSTextViewController.h"
 #include "TSTextToolbarViewController.h"
+#include "TSTextViewController.h"
 #include "TSToolbarView.h"
 
 #include <TSLSupportComposer.h>
@@ -84,7 +84,7 @@ TSTextScopeSupportMailProviders &textScopeSupportMailProviders()
 } // namespace
 
 void TSTextScopeViewController::setSupportMailProviders(std::function<QString()> address,
-                                                         std::function<QString()> systemProfile)
+                                                        std::function<QString()> systemProfile)
 {
     textScopeSupportMailProviders() = {std::move(address), std::move(systemProfile)};
 }
@@ -101,7 +101,8 @@ void TSTextScopeViewController::openSupportMail(const QString &subject, const QS
         QDesktopServices::openUrl(url);
 }
 
-void TSTextScopeViewController::showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change,
+void TSTextScopeViewController::showNoticeBesideChange(const QString &side,
+                                                       const TSTextLayoutMarkerPair::Pointer &change,
                                                        const QString &text)
 {
     VLTextView *pane = textViewForComparisonKey(side);
@@ -115,8 +116,9 @@ void TSTextScopeViewController::showNoticeBesideChange(const QString &side, cons
     const QRect changeRect = paneController->lineFragmentRectUnionForLayoutMarker(marker)
                                  .translated(-pane->visibleRect().topLeft())
                                  .toAlignedRect()
-                             & pane->rect();
+        & pane->rect();
     auto *popover = new TSLPopover(new QLabel(text), pane, TSLPopover::Transient);
-    popover->showRelativeToRect(changeRect.isEmpty() ? QRect(pane->rect().topLeft(), QSize(pane->width(), 1)) : changeRect,
+    popover->showRelativeToRect(changeRect.isEmpty() ? QRect(pane->rect().topLeft(), QSize(pane->width(), 1))
+                                                     : changeRect,
                                 pane, TSLPopover::MaxYEdge);
 }

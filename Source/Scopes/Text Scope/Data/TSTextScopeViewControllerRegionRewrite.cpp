@@ -29,7 +29,7 @@ QString textAt(const std::shared_ptr<TSTextRep> &rep, VLRange range)
 
 VLRange withLength(VLRange range, VLInteger length)
 {
-    return range.isNotFound() ? VLNotFoundRange : VLRange {range.location, length};
+    return range.isNotFound() ? VLNotFoundRange : VLRange{range.location, length};
 }
 
 VLRange movedBack(VLRange range, qint64 amount)
@@ -48,8 +48,8 @@ QString sideOfMarker(const TSTextLayoutMarker &marker)
 
 void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMarker::Pointer &destination,
                                                             const TSTextLayoutMarker::Pointer &source,
-                                                            const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth,
-                                                            bool sourceFirst)
+                                                            const TSTextLayoutMarker::Pointer &secondSource,
+                                                            bool keepBoth, bool sourceFirst)
 {
     const bool openedBatch = beginRewriteBatch();
     TSTextRewriteBatch &batch = *m_rewriteBatch;
@@ -88,7 +88,8 @@ void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMa
         if (const auto sibling = std::static_pointer_cast<TSTextLayoutMarker>(d.sibling());
             sibling && d.unifiedRange().location < sibling->unifiedRange().location) {
             sibling->setMergedUnifiedRange(movedBack(sibling->mergedUnifiedRange(), unifiedChange));
-            sibling->setMergedUnifiedLineNumberRange(movedBack(sibling->mergedUnifiedLineNumberRange(), unifiedLineChange));
+            sibling->setMergedUnifiedLineNumberRange(
+                movedBack(sibling->mergedUnifiedLineNumberRange(), unifiedLineChange));
         }
     }
     editLayoutMarkersAfterLayoutMarker(destination, lengthChange, lineChange, unifiedChange, unifiedLineChange, side);
@@ -99,8 +100,9 @@ void TSTextScopeViewController::editDestinationLayoutMarker(const TSTextLayoutMa
     const QString piece = textAt(sourceRep, s.range());
     QString newText = piece;
     if (keepBoth) {
-        const QString second = secondSource ? textAt(plainTextRepForComparisonIndex(VLComparisonIndexBKey), secondSource->range())
-                                            : textAt(destinationRep, d.range());
+        const QString second = secondSource
+            ? textAt(plainTextRepForComparisonIndex(VLComparisonIndexBKey), secondSource->range())
+            : textAt(destinationRep, d.range());
         newText = sourceFirst ? piece + second : second + piece;
     }
     if (destinationRep)
@@ -130,7 +132,7 @@ VLTextView *TSTextScopeViewController::paneShowingRewriteOf(const QString &side)
         return m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
     if (mode == 2)
         return m_detailViewController->textViewWithComparisonIndex(VLComparisonIndexIsB(side) ? VLComparisonIndexBKey
-                                                                                               : VLComparisonIndexAKey);
+                                                                                              : VLComparisonIndexAKey);
     if (mode == 1 && !m_detailViewController->textViewControllers().isEmpty())
         return m_detailViewController->textViewControllers().first()->textView();
     return nullptr;

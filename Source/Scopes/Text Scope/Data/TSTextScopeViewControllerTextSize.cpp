@@ -46,7 +46,8 @@ void TSTextScopeViewController::resetTextSizeAction(QObject *)
 
 std::optional<bool> TSTextScopeViewController::validateTextSizeItem(const QByteArray &action) const
 {
-    return TSTextSizeCommands::validateTextSizeAction(action, currentTextSize(), TSTextScopeFontController::defaultController().pointSize());
+    return TSTextSizeCommands::validateTextSizeAction(action, currentTextSize(),
+                                                      TSTextScopeFontController::defaultController().pointSize());
 }
 
 QAction *TSTextScopeViewController::processingMenuItem()
@@ -88,18 +89,24 @@ QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QSt
         };
         items << separator();
         items << TSNewMenuItem({merge ? "Choose Both (A First)" : "Keep Both (A then B)", "Menu/Merge/a.then.b", 0,
-                                "chooseBothAFirstMenuItemAction", TSKeyEquivalent(Qt::Key_Right, {Command, Option, Control})});
+                                "chooseBothAFirstMenuItemAction",
+                                TSKeyEquivalent(Qt::Key_Right, {Command, Option, Control})});
         items << TSNewMenuItem({merge ? "Choose Both (B First)" : "Keep Both (B then A)", "Menu/Merge/b.then.a", 0,
-                                "chooseBothBFirstMenuItemAction", TSKeyEquivalent(Qt::Key_Left, {Command, Option, Control})});
+                                "chooseBothBFirstMenuItemAction",
+                                TSKeyEquivalent(Qt::Key_Left, {Command, Option, Control})});
         items << separator();
         if (merge) {
-            items << TSNewMenuItem({"Resolve using All from A", "Menu/Merge/all.from.a", 0, "resolveAllUsingAMenuItemAction", {}});
-            items << TSNewMenuItem({"Resolve using All from B", "Menu/Merge/all.from.b", 0, "resolveAllUsingBMenuItemAction", {}});
+            items << TSNewMenuItem(
+                {"Resolve using All from A", "Menu/Merge/all.from.a", 0, "resolveAllUsingAMenuItemAction", {}});
+            items << TSNewMenuItem(
+                {"Resolve using All from B", "Menu/Merge/all.from.b", 0, "resolveAllUsingBMenuItemAction", {}});
             items << separator();
-            items << TSNewMenuItem({"Clear Conflicts", "checkmark.circle.fill", 0, "clearAllConflictsMenuItemAction", {}});
+            items << TSNewMenuItem(
+                {"Clear Conflicts", "checkmark.circle.fill", 0, "clearAllConflictsMenuItemAction", {}});
             items << TSNewMenuItem({"Reset All Merge Choices", "xmark.circle.fill", 0, "resetAllMenuItemAction", {}});
         } else {
-            items << TSNewMenuItem({"New Merge from Comparison", "Document/text.merge", 0, "newMergeDocumentFromCurrentDocument",
+            items << TSNewMenuItem({"New Merge from Comparison", "Document/text.merge", 0,
+                                    "newMergeDocumentFromCurrentDocument",
                                     TSKeyEquivalent(Qt::Key_M, {Command, Shift})});
         }
         return items;
@@ -110,11 +117,13 @@ QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QSt
         items.append(TSTextBaseComparison::menuItems());
     items.append(TSTextSizeCommands::sharedViewTextMenuItems());
     if (!merge) {
-        QAction *whitespace = TSNewMenuItem({"Ignore Whitespace", "Menu/View/Text/ignore.whitespace", 760,
-                                             "toggleIgnoreWhitespaceAction", TSKeyEquivalent(Qt::Key_Apostrophe, {Command, Shift})});
+        QAction *whitespace
+            = TSNewMenuItem({"Ignore Whitespace", "Menu/View/Text/ignore.whitespace", 760,
+                             "toggleIgnoreWhitespaceAction", TSKeyEquivalent(Qt::Key_Apostrophe, {Command, Shift})});
         whitespace->setCheckable(true);
-        whitespace->setToolTip(tr("When enabled, changes in leading or trailing whitespace in lines of text will not be "
-                                  "considered a difference."));
+        whitespace->setToolTip(
+            tr("When enabled, changes in leading or trailing whitespace in lines of text will not be "
+               "considered a difference."));
         items << whitespace;
         if (QAction *processing = processingMenuItem())
             items << processing;

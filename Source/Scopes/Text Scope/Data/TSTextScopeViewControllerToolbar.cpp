@@ -8,17 +8,17 @@
 #include "TSDataType.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSResource.h"
-#include "VLComparisonIndex.h"
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLTextEditorHelper.h"
 #include "TSLToolbarItemGroup.h"
-#include "TSLResponderChain.h"
+#include "TSResource.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
 #include "TSToolbarView.h"
+#include "VLComparisonIndex.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -57,15 +57,18 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QObject *item)
     }
     if (!control || control->action() != TSToolbarViewController::MergeChoiceAction)
         return true;
-    const bool alternate = segment->wouldDoAlternateAction() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier);
+    const bool alternate
+        = segment->wouldDoAlternateAction() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier);
     switch (segment->tag()) {
     case LeftMenuSegment:
     case RightMenuSegment:
         return canModifyAtLeastOneFile() || is3UpScope();
     case ChooseASegment:
-        return canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceAThenB : TSTextLayoutMarkerPairMergeChoiceA);
+        return canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceAThenB
+                                                    : TSTextLayoutMarkerPairMergeChoiceA);
     case ChooseBSegment:
-        return canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceBThenA : TSTextLayoutMarkerPairMergeChoiceB);
+        return canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceBThenA
+                                                    : TSTextLayoutMarkerPairMergeChoiceB);
     default:
         return canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoiceNone);
     }
@@ -95,7 +98,8 @@ QStringList TSTextScopeViewController::toolbarLeadingItemIdentifiers(QToolBar *)
 
 int TSTextScopeViewController::viewModeToolbarSelectedIndex() const
 {
-    const QString className = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className()) : QString();
+    const QString className
+        = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className()) : QString();
     const int tag = className.isEmpty() ? 0 : TSTextLayoutCatalog::layoutTagForClassName(className);
     return tag == 2 || tag == 1 ? tag : 0;
 }
@@ -108,7 +112,8 @@ QAction *TSTextScopeViewController::toolbarItemForItemIdentifier(QToolBar *toolb
     {
         const char *label;
         const char *image;
-    } layouts[] = {{"Blocks", "Toolbar/text.blocks"}, {"Fluid", "Toolbar/text.fluid"}, {"Unified", "Menu/View/Text/unified"}};
+    } layouts[]
+        = {{"Blocks", "Toolbar/text.blocks"}, {"Fluid", "Toolbar/text.fluid"}, {"Unified", "Menu/View/Text/unified"}};
     QList<TSLWindowToolbarItem *> buttons;
     for (int index = 0; index < 3; ++index) {
         auto *button = new TSLWindowToolbarItem(identifier + QString::number(index));
@@ -132,8 +137,8 @@ QAction *TSTextScopeViewController::toolbarItemForItemIdentifier(QToolBar *toolb
 bool TSTextScopeViewController::validateToolbarItem(QAction *item)
 {
     const auto *toolbarItem = qobject_cast<TSLWindowToolbarItem *>(item);
-    const QByteArray action =
-        toolbarItem ? toolbarItem->actionName() : item->property(TSLActionPropertyName).toByteArray();
+    const QByteArray action
+        = toolbarItem ? toolbarItem->actionName() : item->property(TSLActionPropertyName).toByteArray();
     if (action == "navigateToggleWrapAroundAction") {
         item->setCheckable(true);
         item->setChecked(PLUserDefaults::standardUserDefaults().boolForKey(TSWrapAroundUserDefaultsKey));

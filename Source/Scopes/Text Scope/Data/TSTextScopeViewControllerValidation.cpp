@@ -29,7 +29,7 @@ bool TSTextScopeViewController::canModifyAtLeastOneFile()
         return false;
     const bool merge = is3UpScope();
     return sideIsWritable(files->selectionA(), m_dataController->plainTextRepControllerA(), merge)
-           || sideIsWritable(files->selectionB(), m_dataController->plainTextRepControllerB(), merge);
+        || sideIsWritable(files->selectionB(), m_dataController->plainTextRepControllerB(), merge);
 }
 
 bool TSTextScopeViewController::isReadOnlyChangesetItem()
@@ -51,13 +51,18 @@ bool TSTextScopeViewController::canChooseForSelectedChange(TSTextLayoutMarkerPai
     const bool writableA = sideIsWritable(files->selectionA(), data.plainTextRepControllerA(), merge);
     const bool writableB = sideIsWritable(files->selectionB(), data.plainTextRepControllerB(), merge);
     switch (choice) {
-    case TSTextLayoutMarkerPairMergeChoiceNone: return change->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone;
-    case TSTextLayoutMarkerPairMergeChoiceA: return writableB;
-    case TSTextLayoutMarkerPairMergeChoiceB: return writableA;
+    case TSTextLayoutMarkerPairMergeChoiceNone:
+        return change->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone;
+    case TSTextLayoutMarkerPairMergeChoiceA:
+        return writableB;
+    case TSTextLayoutMarkerPairMergeChoiceB:
+        return writableA;
     case TSTextLayoutMarkerPairMergeChoiceAThenB:
     case TSTextLayoutMarkerPairMergeChoiceBThenA:
-        return (writableA || writableB) && !TSTextLayoutMarkerPairIsInsert(*change) && !TSTextLayoutMarkerPairIsDelete(*change);
-    default: return false;
+        return (writableA || writableB) && !TSTextLayoutMarkerPairIsInsert(*change)
+            && !TSTextLayoutMarkerPairIsDelete(*change);
+    default:
+        return false;
     }
 }
 
@@ -87,7 +92,8 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
         const bool conflicts = m_changeStepper->stepsThroughConflicts();
         item->setText(conflicts ? (forward ? tr("Next Conflict") : tr("Previous Conflict"))
                                 : (forward ? tr("Next Change") : tr("Previous Change")));
-        return conflicts || !changes.arrangedObjects().isEmpty() || (!merge && m_changeStepper->canCrossFileNavigateForward(forward));
+        return conflicts || !changes.arrangedObjects().isEmpty()
+            || (!merge && m_changeStepper->canCrossFileNavigateForward(forward));
     }
     if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction"
         || action == "jumpToLineAction")
@@ -105,7 +111,8 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
         return m_baseComparison->canShow();
     if (action == "clearAllConflictsMenuItemAction")
         return m_dataController->unresolvedConflictCount().value_or(0) > 0;
-    if (action == "resetAllMenuItemAction" || action == "resolveAllUsingAMenuItemAction" || action == "resolveAllUsingBMenuItemAction")
+    if (action == "resetAllMenuItemAction" || action == "resolveAllUsingAMenuItemAction"
+        || action == "resolveAllUsingBMenuItemAction")
         return merge && !changes.arrangedObjects().isEmpty();
     static const QList<std::pair<QByteArray, TSTextLayoutMarkerPairMergeChoice>> chooseActions = {
         {"chooseNoneMenuItemAction", TSTextLayoutMarkerPairMergeChoiceNone},

@@ -104,8 +104,8 @@ void TSTextScopeViewerDataController::observeFile(const std::shared_ptr<TSFile> 
 {
     if (!file)
         return;
-    m_fileChangeConnection = connect(file.get(), &TSFile::changeUpdated, this,
-                                     &TSTextScopeViewerDataController::fileDeletedDidChange);
+    m_fileChangeConnection
+        = connect(file.get(), &TSFile::changeUpdated, this, &TSTextScopeViewerDataController::fileDeletedDidChange);
     if (file->isDeleted())
         return;
     file->registerDataObserver(this, TSDataTypeTextPlain, TSAsyncData::DataKeyPath,

@@ -9,8 +9,8 @@
 #include "TSLJumpToLineViewController.h"
 #include "TSLPreferenceKeys.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSTextFindBar.h"
 #include "TSScopeViewControllerRepresentedObject.h"
+#include "TSTextFindBar.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
@@ -34,10 +34,9 @@ namespace {
 
 const QStringList &viewerScopeDefaultsKeys()
 {
-    static const QStringList keys = {TSTextScopeViewerViewController::LineWrapsKey,
-                                     TSShowLineNumbersUserDefaultsKey,
-                                     TSTextScopeViewerViewController::HideAllInvisiblesKey,
-                                     TSTextScopeViewerViewController::HighlightSyntaxKey};
+    static const QStringList keys
+        = {TSTextScopeViewerViewController::LineWrapsKey, TSShowLineNumbersUserDefaultsKey,
+           TSTextScopeViewerViewController::HideAllInvisiblesKey, TSTextScopeViewerViewController::HighlightSyntaxKey};
     return keys;
 }
 
@@ -59,9 +58,11 @@ TSTextScopeViewerViewController::TSTextScopeViewerViewController(const QString &
             _readerModeDidChange();
     });
     // The text settings announce the keys they show and change; open comparisons copy them in.
-    connect(&TSTextScopeUserDefaultsNotifier::sharedNotifier(), &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange,
-            this, [this](const QVariantMap &userInfo) {
-                globalTextScopeUserDefaultsDidChange(userInfo.value(TSTextScopeUserDefaultsNotifier::ChangedKeysKey).toStringList());
+    connect(&TSTextScopeUserDefaultsNotifier::sharedNotifier(),
+            &TSTextScopeUserDefaultsNotifier::textScopeUserDefaultsDidChange, this,
+            [this](const QVariantMap &userInfo) {
+                globalTextScopeUserDefaultsDidChange(
+                    userInfo.value(TSTextScopeUserDefaultsNotifier::ChangedKeysKey).toStringList());
             });
 }
 
@@ -167,25 +168,32 @@ void TSTextScopeViewerViewController::viewDidLoad()
 void TSTextScopeViewerViewController::_readerModeDidChange()
 {
     if (m_containerView)
-        m_containerView->setToolbarHidden(PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
+        m_containerView->setToolbarHidden(
+            PLUserDefaults::standardUserDefaults().boolForKey(TSReaderViewUserDefaultsKey));
 }
 
 // The bottom toolbar ----------------------------------------------------------------
 
-QList<QWidget *> TSTextScopeViewerViewController::leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
+QList<QWidget *>
+TSTextScopeViewerViewController::leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
 {
-    return m_detailViewController ? m_detailViewController->leadingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
+    return m_detailViewController ? m_detailViewController->leadingItemsForToolbar(toolbar->toolbarView())
+                                  : QList<QWidget *>();
 }
 
-QList<QWidget *> TSTextScopeViewerViewController::centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
+QList<QWidget *>
+TSTextScopeViewerViewController::centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
 {
-    return m_detailViewController ? m_detailViewController->centerItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
+    return m_detailViewController ? m_detailViewController->centerItemsForToolbar(toolbar->toolbarView())
+                                  : QList<QWidget *>();
 }
 
-QList<QWidget *> TSTextScopeViewerViewController::trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
+QList<QWidget *>
+TSTextScopeViewerViewController::trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
 {
-    QList<QWidget *> items =
-        m_detailViewController ? m_detailViewController->trailingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
+    QList<QWidget *> items = m_detailViewController
+        ? m_detailViewController->trailingItemsForToolbar(toolbar->toolbarView())
+        : QList<QWidget *>();
     if (TSChangesetFileStepperToolbarItem *stepper = currentChangesetFileStepperToolbarItem())
         items << stepper;
     return items;
@@ -416,8 +424,8 @@ void TSTextScopeViewerViewController::navigateToAdjacentChangesetFileForward(boo
 bool TSTextScopeViewerViewController::validateMenuItem(QAction *item)
 {
     const QByteArray action = item->property("action").toByteArray();
-    if (action == "toggleLineWrapAction" || action == "toggleShowLineNumbersAction" ||
-        action == "toggleHideAllInvisiblesAction")
+    if (action == "toggleLineWrapAction" || action == "toggleShowLineNumbersAction"
+        || action == "toggleHideAllInvisiblesAction")
         return m_detailViewController && m_detailViewController->validateMenuItem(item);
     if (action == "performFindPanelAction" || action == "jumpToLineAction")
         return true;

@@ -93,7 +93,10 @@ public:
     Q_INVOKABLE void jumpToLineAction(QObject *sender = nullptr);
     // In a changeset, next and previous change step between its files.
     Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr) { navigateToAdjacentChangesetFileForward(true); }
-    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr) { navigateToAdjacentChangesetFileForward(false); }
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr)
+    {
+        navigateToAdjacentChangesetFileForward(false);
+    }
     bool canNavigateToAdjacentChangesetFileForward(bool forward) const;
     void navigateToAdjacentChangesetFileForward(bool forward);
     // Inside a changeset with stepping across its files on.
@@ -121,7 +124,10 @@ public:
 
     // TSTextScopeViewerScope
     QVariantMap viewerScopeDefaults() const override { return m_scopeDefaults; }
-    void setViewerScopeDefaultsValue(const QString &key, const QVariant &value) override { m_scopeDefaults.insert(key, value); }
+    void setViewerScopeDefaultsValue(const QString &key, const QVariant &value) override
+    {
+        m_scopeDefaults.insert(key, value);
+    }
     TSDocument *viewerDocument() const override { return document(); }
     QString viewerPreferredContentType() const override;
     void popUpSyntaxHighlightingMenu(QWidget *view, QPoint point) override;

@@ -27,14 +27,14 @@ QAction *newTextToolbarChainItem(QMenu *menu, const QString &title, const QByteA
     auto *item = new QAction(icon, title, menu);
     item->setProperty(TSLActionPropertyName, action);
     QPointer<QWidget> chainStart(anchor);
-    QObject::connect(item, &QAction::triggered, menu, [item, action, chainStart] {
-        sendAction(action, nullptr, item, chainStart.data());
-    });
+    QObject::connect(item, &QAction::triggered, menu,
+                     [item, action, chainStart] { sendAction(action, nullptr, item, chainStart.data()); });
     menu->addAction(item);
     return item;
 }
 
-TSToolbarSegmentedControlSegment *newMergeChoiceSegment(int tag, const QString &label, const QIcon &image, QObject *target)
+TSToolbarSegmentedControlSegment *newMergeChoiceSegment(int tag, const QString &label, const QIcon &image,
+                                                        QObject *target)
 {
     auto *segment = new TSToolbarSegmentedControlSegment;
     segment->setTag(tag);
@@ -48,7 +48,10 @@ TSToolbarSegmentedControlSegment *newMergeChoiceSegment(int tag, const QString &
 
 } // namespace
 
-TSTextToolbarViewController::TSTextToolbarViewController(QObject *parent) : TSToolbarViewController(parent) {}
+TSTextToolbarViewController::TSTextToolbarViewController(QObject *parent)
+    : TSToolbarViewController(parent)
+{
+}
 
 TSTextToolbarViewController::~TSTextToolbarViewController()
 {
@@ -85,12 +88,13 @@ QString TSTextToolbarViewController::standardMergeControlTitleForSegment(int tag
     return title ? tr(title) : QString();
 }
 
-TSToolbarSegmentedControl *TSTextToolbarViewController::standardMergeControlWithTarget(QObject *target, bool, bool hasAlternates,
+TSToolbarSegmentedControl *TSTextToolbarViewController::standardMergeControlWithTarget(QObject *target, bool,
+                                                                                       bool hasAlternates,
                                                                                        bool is3UpScope,
                                                                                        bool hasLeftRightDropDowns)
 {
-    TSToolbarSegmentedControl *control =
-        TSToolbarViewController::standardMergeControlWithTarget(target, true, hasAlternates, is3UpScope, hasLeftRightDropDowns);
+    TSToolbarSegmentedControl *control = TSToolbarViewController::standardMergeControlWithTarget(
+        target, true, hasAlternates, is3UpScope, hasLeftRightDropDowns);
     const QIcon dropDown = TSLSymbolImage::iconForSymbol(QStringLiteral("ellipsis"));
     const auto addDropDown = [&](int tag) {
         TSToolbarSegmentedControlSegment *segment = newMergeChoiceSegment(tag, tr("Show Menu"), dropDown, target);
@@ -99,9 +103,9 @@ TSToolbarSegmentedControl *TSTextToolbarViewController::standardMergeControlWith
         control->addSegment(segment);
     };
     const auto addChoice = [&](int tag, const char *image, const char *alternateImage) {
-        TSToolbarSegmentedControlSegment *segment = newMergeChoiceSegment(
-            tag, standardMergeControlTitleForSegment(tag, false, is3UpScope, false),
-            toolbarImageWithName(QString::fromLatin1(image)), target);
+        TSToolbarSegmentedControlSegment *segment
+            = newMergeChoiceSegment(tag, standardMergeControlTitleForSegment(tag, false, is3UpScope, false),
+                                    toolbarImageWithName(QString::fromLatin1(image)), target);
         if (hasAlternates) {
             segment->setAlternateImage(toolbarImageWithName(QString::fromLatin1(alternateImage)));
             segment->setAlternateLabel(standardMergeControlTitleForSegment(tag, true, is3UpScope, false));
@@ -111,8 +115,8 @@ TSToolbarSegmentedControl *TSTextToolbarViewController::standardMergeControlWith
     if (hasLeftRightDropDowns)
         addDropDown(LeftDropDownTag);
     addChoice(ChooseATag, "arrowtriangle.right.fill", "Menu/Merge/a.then.b");
-    TSToolbarSegmentedControlSegment *reset =
-        newMergeChoiceSegment(ResetTag, tr("Reset Choice"), TSLSymbolImage::iconForSymbol(QStringLiteral("xmark.circle")), target);
+    TSToolbarSegmentedControlSegment *reset = newMergeChoiceSegment(
+        ResetTag, tr("Reset Choice"), TSLSymbolImage::iconForSymbol(QStringLiteral("xmark.circle")), target);
     if (hasAlternates) {
         reset->setAlternateImage(TSLSymbolImage::iconForSymbol(QStringLiteral("xmark.circle.fill")));
         reset->setAlternateLabel(tr("Reset all Choices"));
@@ -261,24 +265,30 @@ void TSTextToolbarViewController::rebuildDropDownMenu(QMenu *menu, bool left)
     const bool is3Up = scopeIs3Up();
     const int tag = left ? ChooseATag : ChooseBTag;
     const QString title = standardMergeControlTitleForSegment(tag, false, is3Up, m_mergeButtonsToUseUnifiedVariants);
-    const QString alternateTitle = standardMergeControlTitleForSegment(tag, true, is3Up, m_mergeButtonsToUseUnifiedVariants);
-    const QIcon plain = toolbarImageWithName(left ? QStringLiteral("arrowtriangle.right.fill") : QStringLiteral("arrowtriangle.left.fill"));
-    const QIcon both = toolbarImageWithName(left ? QStringLiteral("Menu/Merge/a.then.b") : QStringLiteral("Menu/Merge/b.then.a"));
+    const QString alternateTitle
+        = standardMergeControlTitleForSegment(tag, true, is3Up, m_mergeButtonsToUseUnifiedVariants);
+    const QIcon plain = toolbarImageWithName(left ? QStringLiteral("arrowtriangle.right.fill")
+                                                  : QStringLiteral("arrowtriangle.left.fill"));
+    const QIcon both
+        = toolbarImageWithName(left ? QStringLiteral("Menu/Merge/a.then.b") : QStringLiteral("Menu/Merge/b.then.a"));
     // Both pictures centred in one size, so that the titles line up.
     constexpr int side = 16;
     const QPixmap plainPixmap = plain.pixmap(side);
     const QPixmap bothPixmap = both.pixmap(side);
-    const QSizeF size(std::max(plainPixmap.width(), bothPixmap.width()), std::max(plainPixmap.height(), bothPixmap.height()));
+    const QSizeF size(std::max(plainPixmap.width(), bothPixmap.width()),
+                      std::max(plainPixmap.height(), bothPixmap.height()));
     QWidget *anchor = isViewLoaded() ? view() : nullptr;
     newTextToolbarChainItem(menu, title, left ? "chooseAMenuItemAction" : "chooseBMenuItemAction",
                             QIcon(templateImageCenteredInSize(plainPixmap, size)), anchor);
-    newTextToolbarChainItem(menu, alternateTitle, left ? "chooseBothAFirstMenuItemAction" : "chooseBothBFirstMenuItemAction",
+    newTextToolbarChainItem(menu, alternateTitle,
+                            left ? "chooseBothAFirstMenuItemAction" : "chooseBothBFirstMenuItemAction",
                             QIcon(templateImageCenteredInSize(bothPixmap, size)), anchor);
     menu->addSeparator();
     if (is3Up) {
         newTextToolbarChainItem(menu, QString::fromLatin1(left ? ChooseAllFromATitle : ChooseAllFromBTitle),
                                 left ? "resolveAllUsingAMenuItemAction" : "resolveAllUsingBMenuItemAction",
-                                toolbarImageWithName(left ? QStringLiteral("Menu/Merge/all.from.a") : QStringLiteral("Menu/Merge/all.from.b")),
+                                toolbarImageWithName(left ? QStringLiteral("Menu/Merge/all.from.a")
+                                                          : QStringLiteral("Menu/Merge/all.from.b")),
                                 anchor);
         return;
     }

@@ -25,8 +25,13 @@ class TSTextToolbarViewController : public TSToolbarViewController, public TSToo
     Q_OBJECT
 
 public:
-    enum MergeSegmentTag : int { LeftDropDownTag = 1000, ChooseATag = 1001, ResetTag = 1002, ChooseBTag = 1003,
-                                 RightDropDownTag = 1004 };
+    enum MergeSegmentTag : int {
+        LeftDropDownTag = 1000,
+        ChooseATag = 1001,
+        ResetTag = 1002,
+        ChooseBTag = 1003,
+        RightDropDownTag = 1004
+    };
     static constexpr const char *ChooseAllFromATitle = "Choose All from A";
     static constexpr const char *ChooseAllFromBTitle = "Choose All from B";
 
@@ -35,7 +40,7 @@ public:
 
     // A new strip of the scope (its child), with the delegate set, in the
     // container's toolbar slot and filled with the delegate's items.
-    template<typename Scope>
+    template <typename Scope>
     static TSTextToolbarViewController *installStrip(Scope *scope, TSTextToolbarViewControllerDelegate *delegate,
                                                      TSTextScopeContainerView *container)
     {
@@ -48,7 +53,8 @@ public:
     }
 
     // The title of a merge-choice segment; empty for the menu ends and the reset segment.
-    static QString standardMergeControlTitleForSegment(int tag, bool isAlternate, bool is3UpScope, bool isUnifiedLayout);
+    static QString standardMergeControlTitleForSegment(int tag, bool isAlternate, bool is3UpScope,
+                                                       bool isUnifiedLayout);
     // The merge-choice control: drop-downs (when asked), choose A, reset, choose B.
     // The reset segment is always made, whatever hasReset says.
     static TSToolbarSegmentedControl *standardMergeControlWithTarget(QObject *target, bool hasReset, bool hasAlternates,

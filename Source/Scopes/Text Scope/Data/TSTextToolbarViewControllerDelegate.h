@@ -13,7 +13,7 @@ public:
     virtual QList<QWidget *> leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) = 0;
     virtual QList<QWidget *> centerItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) = 0;
     virtual QList<QWidget *> trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar) = 0;
-    virtual void toolbarControllerWillRemoveItem(TSTextToolbarViewController *, QWidget *) {}
+    virtual void toolbarControllerWillRemoveItem(TSTextToolbarViewController *, QWidget *) { }
 
 protected:
     ~TSTextToolbarViewControllerDelegate() = default;

@@ -5,7 +5,7 @@
 #include "VLTextView.h"
 
 TSTextTypingUndo::TSTextTypingUndo(TextViewNow textViewNow)
-    : m_state(std::make_shared<State>(State {std::move(textViewNow), nullptr, false}))
+    : m_state(std::make_shared<State>(State{std::move(textViewNow), nullptr, false}))
 {
 }
 
@@ -30,8 +30,8 @@ void TSTextTypingUndo::textWillChange(VLTextView *textView, const std::vector<VL
     const QString &text = textView->string();
     if (m_runView == textView && continueRun(range, replacement, text, *undoManager))
         return;
-    m_state->run = std::make_shared<Run>(
-        Run {range.location, VLInteger(replacement.size()), text.mid(qsizetype(range.location), qsizetype(range.length)), 0});
+    m_state->run = std::make_shared<Run>(Run{range.location, VLInteger(replacement.size()),
+                                             text.mid(qsizetype(range.location), qsizetype(range.length)), 0});
     m_runView = textView;
     registerRun(m_state, m_state->run, *undoManager);
     m_state->run->undoIndex = undoManager->currentUndoIndex();
@@ -69,7 +69,9 @@ void TSTextTypingUndo::registerRun(const std::weak_ptr<State> &state, const std:
 {
     // The run's extent is read when the undo runs: the run may grow until then.
     QPointer<TSUndoManager> manager(&undoManager);
-    undoManager.registerUndo([state, run, manager] { replace(state, {run->start, run->inserted}, run->removed, manager); });
+    undoManager.registerUndo([state, run, manager] {
+        replace(state, {run->start, run->inserted}, run->removed, manager);
+    });
 }
 
 void TSTextTypingUndo::replace(const std::weak_ptr<State> &weakState, VLRange range, const QString &with,
@@ -94,6 +96,7 @@ void TSTextTypingUndo::replace(const std::weak_ptr<State> &weakState, VLRange ra
     storage->endEditing();
     view->setSelectedRange({range.location, VLInteger(with.size())});
     view->didChangeText();
-    const VLRange back {range.location, VLInteger(with.size())};
-    undoManager->registerUndo([weakState, back, replaced, undoManager] { replace(weakState, back, replaced, undoManager); });
+    const VLRange back{range.location, VLInteger(with.size())};
+    undoManager->registerUndo(
+        [weakState, back, replaced, undoManager] { replace(weakState, back, replaced, undoManager); });
 }

@@ -179,7 +179,8 @@ void TSArrayController::changeSelectionDidChange()
         return;
     const QVariantMap context = m_selectionChangeContext;
     m_selectionChangeContext.clear();
-    const auto completion = context.value(TSChangeSelectionCompletionHandlerKey).value<TSChangeSelectionCompletionHandler>();
+    const auto completion
+        = context.value(TSChangeSelectionCompletionHandlerKey).value<TSChangeSelectionCompletionHandler>();
     if (!completion)
         return;
     const QList<qsizetype> indexes = selectionIndexes();

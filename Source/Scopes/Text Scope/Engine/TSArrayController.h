@@ -16,10 +16,12 @@
 // the scope controllers register it (yes).
 inline const QString TSWrapAroundUserDefaultsKey = QStringLiteral("TSWrapAroundUserDefaultsKey");
 
-inline const QString TSArrayControllerSelectionDidChangeNotification =
-    QStringLiteral("TSArrayControllerSelectionDidChangeNotification");
-inline const QString TSArrayControllerPreviousSelectionIndexKey = QStringLiteral("TSArrayControllerPreviousSelectionIndexKey");
-inline const QString TSArrayControllerCurrentSelectionIndexKey = QStringLiteral("TSArrayControllerCurrentSelectionIndexKey");
+inline const QString TSArrayControllerSelectionDidChangeNotification
+    = QStringLiteral("TSArrayControllerSelectionDidChangeNotification");
+inline const QString TSArrayControllerPreviousSelectionIndexKey
+    = QStringLiteral("TSArrayControllerPreviousSelectionIndexKey");
+inline const QString TSArrayControllerCurrentSelectionIndexKey
+    = QStringLiteral("TSArrayControllerCurrentSelectionIndexKey");
 // Context entry of a step: a TSChangeSelectionCompletionHandler, called with
 // the newly selected object once the step is done.
 inline const QString TSChangeSelectionCompletionHandlerKey = QStringLiteral("TSChangeSelectionCompletionHandlerKey");

@@ -18,8 +18,7 @@ public:
     const QVariant &content() const { return m_content; }
     void setContent(const QVariant &content);
     bool hasContent() const { return m_content.isValid(); }
-    template <class T>
-    T contentAs() const { return m_content.value<T>(); }
+    template <class T> T contentAs() const { return m_content.value<T>(); }
 
 signals:
     void contentChanged();

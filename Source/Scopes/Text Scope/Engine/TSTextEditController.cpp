@@ -63,9 +63,10 @@ TSTextEditController::EditList TSTextEditController::itemsWithTypes(const QSet<V
         const auto sideItem = [sideA](const EditPairPointer &pair) -> const VLTextComparisonItem::Pointer & {
             return sideA ? pair->itemA() : pair->itemB();
         };
-        const auto [first, last] = TSItemsThatMayMeetRange(m_editPairs.cbegin(), m_editPairs.cend(), range, [&](const EditPairPointer &pair) {
-            return (static_cast<const VLTextEdit &>(*sideItem(pair)).*rangeSelector)();
-        });
+        const auto [first, last] = TSItemsThatMayMeetRange(
+            m_editPairs.cbegin(), m_editPairs.cend(), range, [&](const EditPairPointer &pair) {
+                return (static_cast<const VLTextEdit &>(*sideItem(pair)).*rangeSelector)();
+            });
         for (auto pair = first; pair != last; ++pair) {
             const VLTextComparisonItem::Pointer &item = sideItem(*pair);
             const auto &edit = static_cast<const VLTextEdit &>(*item);

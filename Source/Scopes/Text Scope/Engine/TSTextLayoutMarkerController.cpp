@@ -105,7 +105,8 @@ MarkerList TSTextLayoutMarkerController::tupletForLayoutMarkerPair(const TSTextL
 }
 
 // Side A's or B's marker of a pair, without copying its pointer.
-static const VLTextComparisonItem::Pointer &layoutMarkerPairSideItem(const TSTextLayoutMarkerPair::Pointer &pair, bool sideA)
+static const VLTextComparisonItem::Pointer &layoutMarkerPairSideItem(const TSTextLayoutMarkerPair::Pointer &pair,
+                                                                     bool sideA)
 {
     return sideA ? pair->itemA() : pair->itemB();
 }
@@ -142,30 +143,29 @@ MarkerList TSTextLayoutMarkerController::layoutMarkersWithType(TSTextLayoutMarke
     };
     if (VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex)) {
         const bool sideA = VLComparisonIndexIsA(comparisonIndex);
-        const auto sideItem = [sideA](const TSTextLayoutMarkerPair::Pointer &pair) -> const VLTextComparisonItem::Pointer & {
+        const auto sideItem
+            = [sideA](const TSTextLayoutMarkerPair::Pointer &pair) -> const VLTextComparisonItem::Pointer & {
             return layoutMarkerPairSideItem(pair, sideA);
         };
-        const auto [first, last] = TSItemsThatMayMeetRange(m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), range,
-                                                           [&](const TSTextLayoutMarkerPair::Pointer &pair) {
-                                                               return (asMarker(sideItem(pair)).*rangeSelector)();
-                                                           });
+        const auto [first, last] = TSItemsThatMayMeetRange(
+            m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), range,
+            [&](const TSTextLayoutMarkerPair::Pointer &pair) { return (asMarker(sideItem(pair)).*rangeSelector)(); });
         for (auto pair = first; pair != last; ++pair)
             take(asMarker(sideItem(*pair)), sideItem(*pair));
         return found;
     }
     const MarkerList markers = layoutMarkersWithComparisonIndex(comparisonIndex);
-    const auto [first, last] = TSItemsThatMayMeetRange(markers.cbegin(), markers.cend(), range,
-                                                       [&](const TSTextLayoutMarker::Pointer &marker) { return ((*marker).*rangeSelector)(); });
+    const auto [first, last] = TSItemsThatMayMeetRange(
+        markers.cbegin(), markers.cend(), range,
+        [&](const TSTextLayoutMarker::Pointer &marker) { return ((*marker).*rangeSelector)(); });
     for (auto marker = first; marker != last; ++marker)
         take(**marker, *marker);
     return found;
 }
 
-TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation(VLInteger location,
-                                                                                const QString &comparisonIndex,
-                                                                                bool skipZeroLengthMarkers,
-                                                                                TSTextLayoutMarkerRangeSelector rangeSelector,
-                                                                                qsizetype *index) const
+TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation(
+    VLInteger location, const QString &comparisonIndex, bool skipZeroLengthMarkers,
+    TSTextLayoutMarkerRangeSelector rangeSelector, qsizetype *index) const
 {
     // An empty range holds no location, so skipping empty markers changes no answer.
     Q_UNUSED(skipZeroLengthMarkers);
@@ -192,8 +192,9 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerAtLocation
     return nullptr;
 }
 
-TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithComparisonIndex(const QString &comparisonIndex,
-                                                                                         VLInteger lineNumber) const
+TSTextLayoutMarker::Pointer
+TSTextLayoutMarkerController::layoutMarkerWithComparisonIndex(const QString &comparisonIndex,
+                                                              VLInteger lineNumber) const
 {
     if (VLComparisonIndexIsUnified(comparisonIndex)) {
         for (const TSTextLayoutMarker::Pointer &marker : layoutMarkersWithComparisonIndex(comparisonIndex)) {
@@ -209,9 +210,10 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerController::layoutMarkerWithCompar
     // place in the pairs, so that no list of a side's markers is made.
     if (VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex)) {
         const bool sideA = VLComparisonIndexIsA(comparisonIndex);
-        const auto pair = std::partition_point(m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), [&](const auto &candidate) {
-            return asMarker(layoutMarkerPairSideItem(candidate, sideA)).mergedLineNumberRange().end() <= lineNumber;
-        });
+        const auto pair = std::partition_point(
+            m_layoutMarkerPairs.cbegin(), m_layoutMarkerPairs.cend(), [&](const auto &candidate) {
+                return asMarker(layoutMarkerPairSideItem(candidate, sideA)).mergedLineNumberRange().end() <= lineNumber;
+            });
         if (pair == m_layoutMarkerPairs.cend())
             return nullptr;
         const VLTextComparisonItem::Pointer &item = layoutMarkerPairSideItem(*pair, sideA);

@@ -17,10 +17,9 @@ TSTextMergeRep::newMergeRepWithChangeType(quint64 changeType, TSTextLayoutMarker
     return rep;
 }
 
-std::shared_ptr<TSTextMergeRep>
-TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(TSTextLayoutMarkerPair::Pointer pair,
-                                                           TSTextLayoutMarkerPairMergeChoice mergeChoice,
-                                                           const QString &textEditString, std::shared_ptr<TSFile> fileSelectionA)
+std::shared_ptr<TSTextMergeRep> TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(
+    TSTextLayoutMarkerPair::Pointer pair, TSTextLayoutMarkerPairMergeChoice mergeChoice, const QString &textEditString,
+    std::shared_ptr<TSFile> fileSelectionA)
 {
     return newMergeRepWithChangeType(MergeChoiceType, std::move(pair), mergeChoice, std::nullopt, textEditString, 0,
                                      std::move(fileSelectionA));

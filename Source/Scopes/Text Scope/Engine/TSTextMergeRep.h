@@ -28,7 +28,8 @@ public:
                               std::shared_ptr<TSFile> fileSelectionA);
     // No range, affected file 0.
     static std::shared_ptr<TSTextMergeRep>
-    newMergeChoiceMergeRepWithLayoutMarkerPair(TSTextLayoutMarkerPair::Pointer pair, TSTextLayoutMarkerPairMergeChoice mergeChoice,
+    newMergeChoiceMergeRepWithLayoutMarkerPair(TSTextLayoutMarkerPair::Pointer pair,
+                                               TSTextLayoutMarkerPairMergeChoice mergeChoice,
                                                const QString &textEditString, std::shared_ptr<TSFile> fileSelectionA);
     // No pair, choice 0.
     static std::shared_ptr<TSTextMergeRep> newTextEditMergeRepWithRange(VLRange range, const QString &string,

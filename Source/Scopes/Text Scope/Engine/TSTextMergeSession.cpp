@@ -47,12 +47,23 @@ void TSTextMergeSession::rewriteThreeWay(const TSTextLayoutMarkerPair &pair, Cho
     if (previous != TSTextLayoutMarkerPairMergeChoiceNone)
         rewriter.rewriteRegion(merged, merged, nullptr, false, false);
     switch (change.choice) {
-    case TSTextLayoutMarkerPairMergeChoiceA: rewriter.rewriteRegion(merged, a, nullptr, false, false); break;
-    case TSTextLayoutMarkerPairMergeChoiceB: rewriter.rewriteRegion(merged, b, nullptr, false, false); break;
-    case TSTextLayoutMarkerPairMergeChoiceAThenB: rewriter.rewriteRegion(merged, a, b, true, true); break;
-    case TSTextLayoutMarkerPairMergeChoiceBThenA: rewriter.rewriteRegion(merged, a, b, true, false); break;
-    case TSTextLayoutMarkerPairMergeChoiceCustom: rewriter.replaceMergedRegion(merged, change.textEditString); break;
-    default: break;
+    case TSTextLayoutMarkerPairMergeChoiceA:
+        rewriter.rewriteRegion(merged, a, nullptr, false, false);
+        break;
+    case TSTextLayoutMarkerPairMergeChoiceB:
+        rewriter.rewriteRegion(merged, b, nullptr, false, false);
+        break;
+    case TSTextLayoutMarkerPairMergeChoiceAThenB:
+        rewriter.rewriteRegion(merged, a, b, true, true);
+        break;
+    case TSTextLayoutMarkerPairMergeChoiceBThenA:
+        rewriter.rewriteRegion(merged, a, b, true, false);
+        break;
+    case TSTextLayoutMarkerPairMergeChoiceCustom:
+        rewriter.replaceMergedRegion(merged, change.textEditString);
+        break;
+    default:
+        break;
     }
 }
 
@@ -67,8 +78,12 @@ void TSTextMergeSession::rewriteTwoWay(const TSTextLayoutMarkerPair &pair, Choic
     if (involvesSideA(previous))
         rewriter.rewriteRegion(a, a, nullptr, false, false);
     switch (next) {
-    case TSTextLayoutMarkerPairMergeChoiceA: rewriter.rewriteRegion(b, a, nullptr, false, false); break;
-    case TSTextLayoutMarkerPairMergeChoiceB: rewriter.rewriteRegion(a, b, nullptr, false, false); break;
+    case TSTextLayoutMarkerPairMergeChoiceA:
+        rewriter.rewriteRegion(b, a, nullptr, false, false);
+        break;
+    case TSTextLayoutMarkerPairMergeChoiceB:
+        rewriter.rewriteRegion(a, b, nullptr, false, false);
+        break;
     case TSTextLayoutMarkerPairMergeChoiceAThenB:
         rewriter.rewriteRegion(b, a, nullptr, true, true);
         rewriter.rewriteRegion(a, b, nullptr, true, false);
@@ -77,11 +92,13 @@ void TSTextMergeSession::rewriteTwoWay(const TSTextLayoutMarkerPair &pair, Choic
         rewriter.rewriteRegion(b, a, nullptr, true, false);
         rewriter.rewriteRegion(a, b, nullptr, true, true);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-TSTextMergeSession::Outcome TSTextMergeSession::applyMergeChoices(const QList<Change> &changes, TSTextMergeRewriter &rewriter,
+TSTextMergeSession::Outcome TSTextMergeSession::applyMergeChoices(const QList<Change> &changes,
+                                                                  TSTextMergeRewriter &rewriter,
                                                                   const std::shared_ptr<TSFile> &fileA) const
 {
     Outcome outcome;
@@ -104,8 +121,8 @@ TSTextMergeSession::Outcome TSTextMergeSession::applyMergeChoices(const QList<Ch
         } else if (!m_threeWay) {
             rewriteTwoWay(pair, previous, change.choice, rewriter);
         }
-        outcome.undoRecords.append(
-            TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(change.pair, previous, previousCustomText, fileA));
+        outcome.undoRecords.append(TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(
+            change.pair, previous, previousCustomText, fileA));
     }
     return outcome;
 }
@@ -120,11 +137,10 @@ static std::array<VLInteger, 4> rangesKey(VLRange a, VLRange b)
     return {a.location, a.length, b.location, b.length};
 }
 
-QList<TSTextMergeSession::Change> TSTextMergeSession::changesUndoing(const QList<std::shared_ptr<TSTextMergeRep>> &records,
-                                                                     const FilePath &pathOfFile,
-                                                                     const std::shared_ptr<TSFile> &currentA,
-                                                                     const std::shared_ptr<TSFile> &currentB,
-                                                                     const TSTextLayoutMarkerPairList &currentPairs)
+QList<TSTextMergeSession::Change>
+TSTextMergeSession::changesUndoing(const QList<std::shared_ptr<TSTextMergeRep>> &records, const FilePath &pathOfFile,
+                                   const std::shared_ptr<TSFile> &currentA, const std::shared_ptr<TSFile> &currentB,
+                                   const TSTextLayoutMarkerPairList &currentPairs)
 {
     const QString pathA = pathOfFile(currentA);
     const QString pathB = pathOfFile(currentB);
@@ -149,7 +165,8 @@ QList<TSTextMergeSession::Change> TSTextMergeSession::changesUndoing(const QList
                 swappedPairs->emplace(rangesKey(pair->rawMarkerA().range(), pair->rawMarkerB().range()), pair);
         }
         const TSTextLayoutMarkerPair &recorded = *record->layoutMarkerPair();
-        const auto mirrored = swappedPairs->find(rangesKey(recorded.rawMarkerB().range(), recorded.rawMarkerA().range()));
+        const auto mirrored
+            = swappedPairs->find(rangesKey(recorded.rawMarkerB().range(), recorded.rawMarkerA().range()));
         if (mirrored == swappedPairs->end()) {
             qWarning("An undo after swapping the sides found no region to put back; it is dropped.");
             continue;

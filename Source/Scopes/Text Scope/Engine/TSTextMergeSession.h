@@ -24,8 +24,10 @@ public:
     // keepBoth, that piece and the compared text of secondSource (or, without
     // one, of the destination itself), source's first when sourceFirst. A
     // region given its own marker as source gets its own text back.
-    virtual void rewriteRegion(const TSTextLayoutMarker::Pointer &destination, const TSTextLayoutMarker::Pointer &source,
-                               const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth, bool sourceFirst) = 0;
+    virtual void rewriteRegion(const TSTextLayoutMarker::Pointer &destination,
+                               const TSTextLayoutMarker::Pointer &source,
+                               const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth, bool sourceFirst)
+        = 0;
     // The merged region's text as it stands now (custom text, kept for its undo).
     virtual QString currentMergedText(const TSTextLayoutMarker::Pointer &merged) = 0;
     // The merged region gets text typed for it.
@@ -68,10 +70,14 @@ public:
     // The path a file had when a record was made, and has now; empty for none.
     using FilePath = std::function<QString(const std::shared_ptr<TSFile> &)>;
 
-    static inline const QString UnrelatedUndoReason = QStringLiteral(
-        "An undo on two files unrelated to this undo manager was a complete surprise to me at this point in your program.");
+    static inline const QString UnrelatedUndoReason
+        = QStringLiteral("An undo on two files unrelated to this undo manager was a complete surprise to me at this "
+                         "point in your program.");
 
-    explicit TSTextMergeSession(bool threeWay) : m_threeWay(threeWay) { }
+    explicit TSTextMergeSession(bool threeWay)
+        : m_threeWay(threeWay)
+    {
+    }
 
     bool isThreeWay() const { return m_threeWay; }
 
@@ -85,8 +91,9 @@ public:
     // swapped finds the pair that shows its region now (among currentPairs)
     // and gets the mirrored choice (custom text stays); one for other files,
     // or whose region is gone, is dropped with a warning.
-    static QList<Change> changesUndoing(const QList<std::shared_ptr<TSTextMergeRep>> &records, const FilePath &pathOfFile,
-                                        const std::shared_ptr<TSFile> &currentA, const std::shared_ptr<TSFile> &currentB,
+    static QList<Change> changesUndoing(const QList<std::shared_ptr<TSTextMergeRep>> &records,
+                                        const FilePath &pathOfFile, const std::shared_ptr<TSFile> &currentA,
+                                        const std::shared_ptr<TSFile> &currentB,
                                         const TSTextLayoutMarkerPairList &currentPairs);
 
     // The count of unresolved conflicts moves by this when a pair's choice changes.
@@ -99,7 +106,8 @@ private:
     // The rewrites of one pair's new choice.
     void rewriteThreeWay(const TSTextLayoutMarkerPair &pair, Choice previous, const Change &change,
                          TSTextMergeRewriter &rewriter) const;
-    static void rewriteTwoWay(const TSTextLayoutMarkerPair &pair, Choice previous, Choice next, TSTextMergeRewriter &rewriter);
+    static void rewriteTwoWay(const TSTextLayoutMarkerPair &pair, Choice previous, Choice next,
+                              TSTextMergeRewriter &rewriter);
 
     bool m_threeWay;
 };

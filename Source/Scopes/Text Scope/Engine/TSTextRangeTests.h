@@ -35,7 +35,8 @@ inline bool TSRangeMeetsOrHolds(VLRange r, VLRange q)
 // asking on every paint costs the visible items, not all of them; rangeOf
 // gives an item's range.
 template <typename Iterator, typename RangeOf>
-std::pair<Iterator, Iterator> TSItemsThatMayMeetRange(Iterator begin, Iterator end, VLRange range, const RangeOf &rangeOf)
+std::pair<Iterator, Iterator> TSItemsThatMayMeetRange(Iterator begin, Iterator end, VLRange range,
+                                                      const RangeOf &rangeOf)
 {
     const Iterator first = std::partition_point(begin, end, [&](const auto &item) {
         const VLRange itemRange = rangeOf(item);

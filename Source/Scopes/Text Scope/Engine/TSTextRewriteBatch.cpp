@@ -56,7 +56,7 @@ TSTextRewriteBatch::Shift &TSTextRewriteBatch::Shift::operator+=(const Shift &ot
 
 bool TSTextRewriteBatch::Shift::isZero() const
 {
-    return offset == std::array<qint64, 2> {} && lineOffset == std::array<qint64, 2> {} && unifiedOffset == 0
+    return offset == std::array<qint64, 2>{} && lineOffset == std::array<qint64, 2>{} && unifiedOffset == 0
         && unifiedLineOffset == 0;
 }
 
@@ -71,7 +71,8 @@ VLRange TSTextRewriteBatch::movedRange(VLRange range, qint64 startOffset, qint64
 {
     if (range.isNotFound())
         return VLNotFoundRange;
-    return {movedLocation(range.location, startOffset), VLInteger(std::max<qint64>(qint64(range.length) + lengthChange, 0))};
+    return {movedLocation(range.location, startOffset),
+            VLInteger(std::max<qint64>(qint64(range.length) + lengthChange, 0))};
 }
 
 qsizetype TSTextRewriteBatch::markerCount(const Track &track) const
@@ -82,16 +83,16 @@ qsizetype TSTextRewriteBatch::markerCount(const Track &track) const
 qsizetype TSTextRewriteBatch::indexOfMarker(const Track &track, const TSTextLayoutMarker &marker) const
 {
     if (track.merged) {
-        return indexByComputedStart(m_markers.layoutMarkersMerged(), marker,
-                                    [](const TSTextLayoutMarker::Pointer &item) -> const TSTextLayoutMarker & { return *item; });
+        return indexByComputedStart(
+            m_markers.layoutMarkersMerged(), marker,
+            [](const TSTextLayoutMarker::Pointer &item) -> const TSTextLayoutMarker & { return *item; });
     }
     const auto pair = std::static_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
     if (!pair)
         return -1;
-    return indexByComputedStart(m_markers.layoutMarkerPairs(), pair->rawMarkerA(),
-                                [](const TSTextLayoutMarkerPair::Pointer &item) -> const TSTextLayoutMarker & {
-                                    return item->rawMarkerA();
-                                });
+    return indexByComputedStart(
+        m_markers.layoutMarkerPairs(), pair->rawMarkerA(),
+        [](const TSTextLayoutMarkerPair::Pointer &item) -> const TSTextLayoutMarker & { return item->rawMarkerA(); });
 }
 
 static void shiftMergedRanges(TSTextLayoutMarker &marker, qint64 offset, qint64 lineOffset)
@@ -109,13 +110,14 @@ void TSTextRewriteBatch::applyShift(const Track &track, qsizetype index, const S
         return;
     }
     const TSTextLayoutMarkerPair &pair = *m_markers.layoutMarkerPairs()[index];
-    const std::array<TSTextLayoutMarker::Pointer, 2> markers {pair.markerA(), pair.markerB()};
+    const std::array<TSTextLayoutMarker::Pointer, 2> markers{pair.markerA(), pair.markerB()};
     for (std::size_t side = 0; side < markers.size(); ++side) {
         TSTextLayoutMarker &marker = *markers[side];
         if (shift.unifiedOffset != 0)
             marker.setMergedUnifiedRange(movedRange(marker.mergedUnifiedRange(), -shift.unifiedOffset, 0));
         if (shift.unifiedLineOffset != 0)
-            marker.setMergedUnifiedLineNumberRange(movedRange(marker.mergedUnifiedLineNumberRange(), -shift.unifiedLineOffset, 0));
+            marker.setMergedUnifiedLineNumberRange(
+                movedRange(marker.mergedUnifiedLineNumberRange(), -shift.unifiedLineOffset, 0));
         shiftMergedRanges(marker, shift.offset[side], shift.lineOffset[side]);
     }
 }
@@ -192,7 +194,8 @@ TSTextSplices &TSTextRewriteBatch::mergedTextOfRep(const std::shared_ptr<TSTextR
 
 void TSTextRewriteBatch::replaceInRep(const std::shared_ptr<TSTextRep> &rep, VLRange range, const QString &string)
 {
-    const bool collected = std::any_of(m_reps.cbegin(), m_reps.cend(), [&rep](const RepText &text) { return text.rep == rep; });
+    const bool collected
+        = std::any_of(m_reps.cbegin(), m_reps.cend(), [&rep](const RepText &text) { return text.rep == rep; });
     if (collected || !rep->isTextDeferred()) {
         mergedTextOfRep(rep).replace(range, string);
         return;
@@ -203,9 +206,11 @@ void TSTextRewriteBatch::replaceInRep(const std::shared_ptr<TSTextRep> &rep, VLR
 
 bool TSTextRewriteBatch::replaceInPane(VLTextView *textView, VLRange range, const QString &string, bool placesCaret)
 {
-    auto pane = std::find_if(m_panes.begin(), m_panes.end(), [textView](const PaneText &text) { return text.textView == textView; });
+    auto pane = std::find_if(m_panes.begin(), m_panes.end(),
+                             [textView](const PaneText &text) { return text.textView == textView; });
     if (pane == m_panes.end()) {
-        m_panes.push_back({textView, TSTextSplices(textView->textStorage()->string()), textView->selectedRanges(), false});
+        m_panes.push_back(
+            {textView, TSTextSplices(textView->textStorage()->string()), textView->selectedRanges(), false});
         pane = m_panes.end() - 1;
     }
     if (range.isNotFound() || VLMaxRange(range) > pane->splices.currentLength())

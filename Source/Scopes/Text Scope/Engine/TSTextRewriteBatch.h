@@ -78,8 +78,8 @@ private:
     // and how far the unified text shrank.
     struct Shift
     {
-        std::array<qint64, 2> offset {};
-        std::array<qint64, 2> lineOffset {};
+        std::array<qint64, 2> offset{};
+        std::array<qint64, 2> lineOffset{};
         qint64 unifiedOffset = 0;
         qint64 unifiedLineOffset = 0;
 

@@ -32,9 +32,8 @@ bool TSTextRewriteRoom::prepare(const QList<QString> &texts, qsizetype minimumUn
     for (const QString &text : texts) {
         const bool copied = std::any_of(m_copies.cbegin(), m_copies.cend(),
                                         [&text](const Copy &made) { return sameString(made.source, text); });
-        const bool listed = std::any_of(toCopy.cbegin(), toCopy.cend(), [&text](const QString &listedText) {
-            return sameString(listedText, text);
-        });
+        const bool listed = std::any_of(toCopy.cbegin(), toCopy.cend(),
+                                        [&text](const QString &listedText) { return sameString(listedText, text); });
         if (text.size() >= minimumUnits && !copied && !listed)
             toCopy.append(text);
     }
@@ -47,7 +46,7 @@ bool TSTextRewriteRoom::prepare(const QList<QString> &texts, qsizetype minimumUn
         qsizetype copies;
         std::function<void()> ready;
     };
-    auto waiting = std::make_shared<Waiting>(Waiting {toCopy.size(), std::move(ready)});
+    auto waiting = std::make_shared<Waiting>(Waiting{toCopy.size(), std::move(ready)});
     for (const QString &source : std::as_const(toCopy)) {
         m_queue->addOperationWithBlock([this, source, slack, waiting] {
             // Room at both ends: an edit near the start grows the text into
@@ -75,7 +74,8 @@ bool TSTextRewriteRoom::prepare(const QList<QString> &texts, qsizetype minimumUn
 
 QString TSTextRewriteRoom::take(const QString &text)
 {
-    const auto made = std::find_if(m_copies.begin(), m_copies.end(), [&text](const Copy &copy) { return sameString(copy.source, text); });
+    const auto made = std::find_if(m_copies.begin(), m_copies.end(),
+                                   [&text](const Copy &copy) { return sameString(copy.source, text); });
     if (made == m_copies.end())
         return QString();
     QString copy = std::move(made->copy);

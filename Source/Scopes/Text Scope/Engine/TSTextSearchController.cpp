@@ -92,7 +92,8 @@ qulonglong TSTextSearchSourceNamedBeside(qulonglong searchSource, qulonglong sea
 }
 
 TSTextSearchController::TSTextSearchController(QObject *parent)
-    : QObject(parent), m_searchQueue(VLOperationQueue::serialQueue())
+    : QObject(parent)
+    , m_searchQueue(VLOperationQueue::serialQueue())
 {
     m_searchQueue->setName(TSTextSearchControllerSearchQueueName);
     m_refreshTimer.setSingleShot(true);
@@ -274,8 +275,8 @@ void TSTextSearchController::actuallyPerformSearchWithString(const QString &stri
     if (searchesUnified(m_searchSource)) {
         if (m_unifiedString.isNull())
             return;
-        searches.append({TSTextSearchResultsUnified, m_resultsControllerUnified,
-                         unifiedSearchOperationWithSearchString(string)});
+        searches.append(
+            {TSTextSearchResultsUnified, m_resultsControllerUnified, unifiedSearchOperationWithSearchString(string)});
     } else if (searchesABOrMerged(m_searchSource)) {
         if (m_stringA.isNull() || m_stringB.isNull())
             return;
@@ -285,8 +286,8 @@ void TSTextSearchController::actuallyPerformSearchWithString(const QString &stri
                          searchOperationWithString(m_stringB, m_trailingLineBreakStringB, string)});
     }
     if (!searches.isEmpty() && mergedIsSearched)
-        searches.append({TSTextSearchResultsMerged, m_resultsControllerMerged,
-                         mergedSearchOperationWithSearchString(string)});
+        searches.append(
+            {TSTextSearchResultsMerged, m_resultsControllerMerged, mergedSearchOperationWithSearchString(string)});
 
     auto operation = std::make_shared<TSTextSearchOperation>();
     QList<std::shared_ptr<VLSearchOperation>> operations;
@@ -326,8 +327,9 @@ void TSTextSearchController::coalescedRefreshSearch()
     m_refreshTimer.start();
 }
 
-std::shared_ptr<VLSearchOperation> TSTextSearchController::searchOperationWithString(
-    const QString &text, const QString &trailingLineBreakString, const QString &searchString)
+std::shared_ptr<VLSearchOperation>
+TSTextSearchController::searchOperationWithString(const QString &text, const QString &trailingLineBreakString,
+                                                  const QString &searchString)
 {
     if (text.isNull())
         return nullptr;
@@ -339,14 +341,14 @@ std::shared_ptr<VLSearchOperation> TSTextSearchController::searchOperationWithSt
     return operation;
 }
 
-std::shared_ptr<VLSearchOperation> TSTextSearchController::unifiedSearchOperationWithSearchString(
-    const QString &searchString) const
+std::shared_ptr<VLSearchOperation>
+TSTextSearchController::unifiedSearchOperationWithSearchString(const QString &searchString) const
 {
     return searchOperationWithString(m_unifiedString, m_trailingLineBreakStringUnified, searchString);
 }
 
-std::shared_ptr<VLSearchOperation> TSTextSearchController::mergedSearchOperationWithSearchString(
-    const QString &searchString) const
+std::shared_ptr<VLSearchOperation>
+TSTextSearchController::mergedSearchOperationWithSearchString(const QString &searchString) const
 {
     return searchOperationWithString(m_mergedString, m_trailingLineBreakStringMerged, searchString);
 }
@@ -380,8 +382,8 @@ void TSTextSearchController::updateSearchResults(const Delivery &delivery, const
     TSArrayController *currentList = delivery.resultsControllers.value(currentKey);
 
     const QVariant proposal = userInfo.contains(TSTextSearchControllerInitialSelectionRangeKey)
-                                  ? userInfo.value(TSTextSearchControllerInitialSelectionRangeKey)
-                                  : m_presenter->proposedSelectionForSearchResults(currentResults);
+        ? userInfo.value(TSTextSearchControllerInitialSelectionRangeKey)
+        : m_presenter->proposedSelectionForSearchResults(currentResults);
     const bool proposalApplies = proposal.canConvert<VLRange>() && !proposal.value<VLRange>().isNotFound();
 
     static const std::array<const QString *, 4> order{&TSTextSearchResultsA, &TSTextSearchResultsB,
@@ -432,7 +434,8 @@ void TSTextSearchController::queueStep(int direction)
                 return;
             TSArrayController *list = current;
             if (list && list == controller->m_currentResultsController && list->arrangedObjects().isEmpty()) {
-                const qulonglong beside = TSTextSearchSourceNamedBeside(controller->m_searchSource, controller->m_searchMode);
+                const qulonglong beside
+                    = TSTextSearchSourceNamedBeside(controller->m_searchSource, controller->m_searchMode);
                 TSArrayController *besideList = controller->resultsControllerOfSource(beside);
                 if (besideList && !besideList->arrangedObjects().isEmpty()) {
                     controller->setSearchSource(beside);
@@ -456,8 +459,9 @@ void TSTextSearchController::beepIfNoMatchesForController(TSArrayController *res
     if (!resultsController || resultsController != m_currentResultsController)
         return;
     const bool isCurrentAOrB = (m_searchSource == SourceA && resultsController == m_resultsControllerA)
-                               || (m_searchSource == SourceB && resultsController == m_resultsControllerB);
-    TSArrayController *besideList = resultsControllerOfSource(TSTextSearchSourceNamedBeside(m_searchSource, m_searchMode));
+        || (m_searchSource == SourceB && resultsController == m_resultsControllerB);
+    TSArrayController *besideList
+        = resultsControllerOfSource(TSTextSearchSourceNamedBeside(m_searchSource, m_searchMode));
     const bool besideHasResults = besideList && !besideList->arrangedObjects().isEmpty();
     if (isCurrentAOrB && resultsController->arrangedObjects().isEmpty() && !besideHasResults)
         beep();

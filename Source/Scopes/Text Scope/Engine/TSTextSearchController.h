@@ -17,13 +17,13 @@ class VLOperationQueue;
 // Keys of the user info of a find request (every key optional).
 // Boolean: a new search shows its results when they arrive; the same string
 // again steps to the next result (the previous one while Shift is held).
-inline const QString TSTextSearchControllerShowSearchResultsOnCompletionKey =
-    QStringLiteral("TSTextSearchControllerShowSearchResultsOnCompletionKey");
+inline const QString TSTextSearchControllerShowSearchResultsOnCompletionKey
+    = QStringLiteral("TSTextSearchControllerShowSearchResultsOnCompletionKey");
 // Boolean: Return or Enter in the search field; beeps when text A or B is current and has no match.
 inline const QString TSTextSearchFieldActionKey = QStringLiteral("TSTextSearchFieldActionKey");
 // VLRange value: the result to select after a new search instead of the presenter's proposal.
-inline const QString TSTextSearchControllerInitialSelectionRangeKey =
-    QStringLiteral("TSTextSearchControllerInitialSelectionRangeKey");
+inline const QString TSTextSearchControllerInitialSelectionRangeKey
+    = QStringLiteral("TSTextSearchControllerInitialSelectionRangeKey");
 
 // The texts' keys in a delivery of results.
 inline const QString TSTextSearchResultsA = QStringLiteral("TSTextSearchResultsA");
@@ -31,8 +31,8 @@ inline const QString TSTextSearchResultsB = QStringLiteral("TSTextSearchResultsB
 inline const QString TSTextSearchResultsMerged = QStringLiteral("TSTextSearchResultsMerged");
 inline const QString TSTextSearchResultsUnified = QStringLiteral("TSTextSearchResultsUnified");
 
-inline const QString TSTextSearchControllerSearchQueueName =
-    QStringLiteral("app.tessellarium.text-scope.textSearchController.searchQueue");
+inline const QString TSTextSearchControllerSearchQueueName
+    = QStringLiteral("app.tessellarium.text-scope.textSearchController.searchQueue");
 // Context entry of the results' replacement: true when the panes should not
 // scroll to the selection that the replacement makes.
 inline const QString TSTextSearchIgnoreSelectionChangeContextKey = QStringLiteral("ignoreSelectionChange");
@@ -124,9 +124,8 @@ public:
 
     // One text's search: from after its leading line feed up to its trailing
     // line break (nothing for a text shorter than both); none for a null text.
-    static std::shared_ptr<VLSearchOperation> searchOperationWithString(const QString &text,
-                                                                        const QString &trailingLineBreakString,
-                                                                        const QString &searchString);
+    static std::shared_ptr<VLSearchOperation>
+    searchOperationWithString(const QString &text, const QString &trailingLineBreakString, const QString &searchString);
     std::shared_ptr<VLSearchOperation> unifiedSearchOperationWithSearchString(const QString &searchString) const;
     std::shared_ptr<VLSearchOperation> mergedSearchOperationWithSearchString(const QString &searchString) const;
 

@@ -21,7 +21,8 @@ public:
     // The first result that is not before the pane's first visible character;
     // an invalid QVariant when there is none.
     virtual QVariant proposedSelectionForSearchResults(const QVariantList &results,
-                                                       TSTextViewController *textViewController) = 0;
+                                                       TSTextViewController *textViewController)
+        = 0;
     // Shows the current text's results and dims the other panes; with no
     // result in any pane, hides them instead.
     virtual void showSearchResults() = 0;

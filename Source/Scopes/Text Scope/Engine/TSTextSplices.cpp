@@ -82,7 +82,8 @@ void TSTextSplices::replace(VLRange range, const QString &string)
     }
     QString text = textOfSpan(spanStart, spanEnd, span);
     text.replace(start - spanStart, end - start, string);
-    const VLRange originalRange {spanStart - span.changeBefore, (spanEnd - changeAfter) - (spanStart - span.changeBefore)};
+    const VLRange originalRange{spanStart - span.changeBefore,
+                                (spanEnd - changeAfter) - (spanStart - span.changeBefore)};
 
     const auto first = m_replacements.begin() + qsizetype(span.first);
     const auto met = m_replacements.erase(first, m_replacements.begin() + qsizetype(span.last));

@@ -9,7 +9,8 @@ class TS3UpBlocksTextLayoutController;
 // scroll by the same offsets. It makes the three-pane Blocks panes, their
 // alignment and scrolling, places the blocks again whenever the texts, the
 // markers, a merge choice or the widths change, and sets the gutters' right
-// edges: a 1-point line on every gutter once the merge shows. Owned by the text scope's view controller; main thread only.
+// edges: a 1-point line on every gutter once the merge shows. Owned by the text scope's view controller; main thread
+// only.
 class TS3UpBlocksContainerViewController : public TSText3UpContainerViewController
 {
     Q_OBJECT

@@ -25,7 +25,8 @@ TS3UpFluidSyncScrollController *TS3UpFluidContainerViewController::fluidSyncScro
 QList<TS3UpFluidConnectionsViewController *> TS3UpFluidContainerViewController::connectionsViewControllers() const
 {
     QList<TS3UpFluidConnectionsViewController *> controllers;
-    for (TS3UpFluidConnectionsViewController *controller : {m_leftConnectionsViewController.data(), m_rightConnectionsViewController.data()})
+    for (TS3UpFluidConnectionsViewController *controller :
+         {m_leftConnectionsViewController.data(), m_rightConnectionsViewController.data()})
         if (controller)
             controllers << controller;
     return controllers;

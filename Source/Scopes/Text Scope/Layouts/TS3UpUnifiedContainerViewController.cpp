@@ -1,14 +1,11 @@
 #include "TS3UpUnifiedContainerViewController.h"
 
 #include "TS3UpShadowView.h"
-#include "TSCombinedTextRepOfController.h"
-#include "TSTextLayoutMarkerController.h"
-#include "TSTextStorageHighlightingTarget.h"
-#include "TSUnifiedSyntaxStyles.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
 #include "TS3UpUnifiedSyncScrollController.h"
 #include "TS3UpUnifiedTextViewController.h"
 #include "TSArrayController.h"
+#include "TSCombinedTextRepOfController.h"
 #include "TSObjectController.h"
 #include "TSPlainTextRep.h"
 #include "TSText1UpLayoutController.h"
@@ -17,9 +14,12 @@
 #include "TSTextAB3UnifiedContainerView.h"
 #include "TSTextABOverlayViewController.h"
 #include "TSTextDifferenceRep.h"
+#include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextScopeScrollStateDescriptor.h"
+#include "TSTextStorageHighlightingTarget.h"
+#include "TSUnifiedSyntaxStyles.h"
 #include "TSUnifiedTextOfController.h"
 #include "TSUnifiedTextRep.h"
 #include "VLClipView.h"
@@ -79,10 +79,11 @@ void TS3UpUnifiedContainerViewController::viewDidLoad()
     m_syncScrollController->setTextViewController(m_textViewControllerUnified, kUnified);
     m_textViewControllerMerged->setSyncScrollController(m_syncScrollController);
     m_syncScrollController->setTextViewController(m_textViewControllerMerged, kMerged);
-    connect(m_syncScrollController, &TSSyncScrollController::selectionShouldFollowScroll, this, [this](const QString &side) {
-        if (TSTextViewController *pane = textViewControllerWithComparisonIndex(side))
-            pane->updateSelectionInResponseToScroll();
-    });
+    connect(m_syncScrollController, &TSSyncScrollController::selectionShouldFollowScroll, this,
+            [this](const QString &side) {
+                if (TSTextViewController *pane = textViewControllerWithComparisonIndex(side))
+                    pane->updateSelectionInResponseToScroll();
+            });
 
     m_unifiedContainerView = new TSTextAB3UnifiedContainerView(container);
     m_unifiedContainerView->setDelegate(this);
@@ -148,7 +149,8 @@ QList<TSTextViewController *> TS3UpUnifiedContainerViewController::textViewContr
     return panes;
 }
 
-TSTextViewController *TS3UpUnifiedContainerViewController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
+TSTextViewController *
+TS3UpUnifiedContainerViewController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
 {
     if (VLComparisonIndexIsMerged(comparisonIndex))
         return m_textViewControllerMerged;
@@ -166,7 +168,8 @@ VLTextView *TS3UpUnifiedContainerViewController::textViewWithComparisonIndex(con
 QList<QKViewController *> TS3UpUnifiedContainerViewController::placeholderViewControllers() const
 {
     QList<QKViewController *> placeholders;
-    for (TSPlaceholderViewController *placeholder : {m_placeholderViewControllerUnified.data(), m_placeholderViewControllerMerged.data()})
+    for (TSPlaceholderViewController *placeholder :
+         {m_placeholderViewControllerUnified.data(), m_placeholderViewControllerMerged.data()})
         if (placeholder)
             placeholders.append(placeholder);
     return placeholders;
@@ -248,7 +251,8 @@ void TS3UpUnifiedContainerViewController::presentDifferenceData()
     const auto combined = TSCombinedTextRepOfController(plainTextRepControllerMerged());
     merged->setString(combined ? combined->mergedText() : QString());
     // Both gutters as wide as the longer text needs, so that the split gives both texts the same room.
-    const VLInteger lineCount = std::max<VLInteger>({1, unified->textStorage()->numberOfLines(), merged->textStorage()->numberOfLines()});
+    const VLInteger lineCount
+        = std::max<VLInteger>({1, unified->textStorage()->numberOfLines(), merged->textStorage()->numberOfLines()});
     for (TSTextViewController *pane : textViewControllers()) {
         pane->invalidateTextLayout();
         if (VLLineNumbersView *gutter = pane->lineNumbersView())
@@ -269,8 +273,8 @@ void TS3UpUnifiedContainerViewController::applyHighlightingIfPossible()
     const auto sideB = highlightingOfSide(VLComparisonIndexBKey);
     if (sideA && sideB && layoutMarkerController()) {
         TSTextStorageHighlightingTarget target(*m_textViewControllerUnified->textStorage());
-        TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB, target,
-                                                   TSUnifiedSyntaxStyles::Choices::KeepBothSides);
+        TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB,
+                                                   target, TSUnifiedSyntaxStyles::Choices::KeepBothSides);
     }
     for (TSTextViewController *pane : textViewControllers())
         pane->updateThemeDisplay();
@@ -313,7 +317,8 @@ void TS3UpUnifiedContainerViewController::updateDisplayForLayoutMarkerPair(const
     }
 }
 
-void TS3UpUnifiedContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop)
+void TS3UpUnifiedContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
+                                                                  bool didLoop)
 {
     if (!pair || !m_textViewControllerUnified || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;

@@ -5,7 +5,6 @@
 #include "TSBlocksTextViewController.h"
 #include "VLTextView.h"
 
-
 TSBlocksTextLayoutController *TSBlocksContainerViewController::blocksTextLayoutController() const
 {
     return static_cast<TSBlocksTextLayoutController *>(textLayoutController());

@@ -14,5 +14,6 @@ void TSChangeStepperToolbarItem::setChangeStepperViewController(TSTextToolbarCha
 
 QList<QAction *> TSChangeStepperToolbarItem::menuItemsForOverflowMenu()
 {
-    return m_changeStepperViewController ? m_changeStepperViewController->currentOverflowMenuItems() : QList<QAction *>();
+    return m_changeStepperViewController ? m_changeStepperViewController->currentOverflowMenuItems()
+                                         : QList<QAction *>();
 }

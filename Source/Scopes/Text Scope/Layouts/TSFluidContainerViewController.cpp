@@ -140,7 +140,8 @@ void TSFluidContainerViewController::hideSearchResults()
         m_connectionsViewController->hideSearchResultsOverlay();
 }
 
-void TSFluidContainerViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &anchor)
+void TSFluidContainerViewController::updateFoldingWithAnchorLayoutMarkerPair(
+    const TSTextLayoutMarkerPair::Pointer &anchor)
 {
     TSText2UpContainerViewController::updateFoldingWithAnchorLayoutMarkerPair(anchor);
     setConnectionsNeedDisplay();

@@ -19,7 +19,6 @@
 
 #include <QEvent>
 
-
 TSText1UpContainerViewController::~TSText1UpContainerViewController() = default;
 
 void TSText1UpContainerViewController::viewDidLoad()
@@ -66,10 +65,13 @@ QList<TSTextViewController *> TSText1UpContainerViewController::textViewControll
     return {m_textViewController.data()};
 }
 
-TSTextViewController *TSText1UpContainerViewController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
+TSTextViewController *
+TSText1UpContainerViewController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
 {
-    return comparisonIndex == VLComparisonIndexAKey || comparisonIndex == VLComparisonIndexBKey || comparisonIndex == VLComparisonIndexUnifiedKey ? m_textViewController.data()
-                                                                                         : nullptr;
+    return comparisonIndex == VLComparisonIndexAKey || comparisonIndex == VLComparisonIndexBKey
+            || comparisonIndex == VLComparisonIndexUnifiedKey
+        ? m_textViewController.data()
+        : nullptr;
 }
 
 VLTextView *TSText1UpContainerViewController::textViewWithComparisonIndex(const QString &comparisonIndex) const
@@ -177,7 +179,8 @@ void TSText1UpContainerViewController::applyHighlightingIfPossible()
     const auto sideB = highlightingOfSide(VLComparisonIndexBKey);
     if (sideA && sideB && layoutMarkerController()) {
         TSTextStorageHighlightingTarget target(*m_textViewController->textStorage());
-        TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB, target);
+        TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB,
+                                                   target);
     }
     m_textViewController->updateThemeDisplay();
 }
@@ -196,7 +199,8 @@ void TSText1UpContainerViewController::updateDisplayForLayoutMarkerPair(const TS
     m_textViewController->updateDisplayForLayoutMarker(pair->markerB());
 }
 
-void TSText1UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop)
+void TSText1UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
+                                                               bool didLoop)
 {
     if (!pair || !m_textViewController || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;

@@ -42,7 +42,7 @@ public:
     void presentDropPlaceholderView() override;
     void presentDifferenceData() override;
     void applyHighlightingIfPossible() override;
-    void resetScrollToZero() override {}
+    void resetScrollToZero() override { }
 
     // Scrolls the one pane to the line without selecting it, whatever the
     // destination; the keyboard stays where it is.

@@ -35,7 +35,8 @@ TSText2UpLayoutController *TSText2UpContainerViewController::textLayoutControlle
     return static_cast<TSText2UpLayoutController *>(TSTextPaneContainerViewController::textLayoutController());
 }
 
-TSText2UpLayoutController *TSText2UpContainerViewController::makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController)
+TSText2UpLayoutController *
+TSText2UpContainerViewController::makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController)
 {
     return new TSText2UpLayoutController(textViewControllerA(), textViewControllerB(), layoutMarkerController, this);
 }
@@ -77,8 +78,8 @@ static bool holdsString(const VLTextView *textView, const QString &string)
     return held.constData() == string.constData() && held.size() == string.size();
 }
 
-void TSText2UpContainerViewController::updateTextViewController(TSText2UpTextViewController *pane, const QString &string,
-                                                               VLLineRangeTable lineRanges)
+void TSText2UpContainerViewController::updateTextViewController(TSText2UpTextViewController *pane,
+                                                                const QString &string, VLLineRangeTable lineRanges)
 {
     if (string.isNull() || holdsString(pane->textView(), string) || string == pane->textView()->string())
         return;
@@ -91,7 +92,8 @@ void TSText2UpContainerViewController::updateTextViewController(TSText2UpTextVie
 // The text rep a side's plain-text controller holds; null for none.
 static std::shared_ptr<TSTextRep> textRepOfController(const TSObjectController *controller)
 {
-    return controller ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>()) : nullptr;
+    return controller ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>())
+                      : nullptr;
 }
 
 // The text a side's plain-text controller holds; a null string for none.
@@ -108,7 +110,8 @@ void TSText2UpContainerViewController::presentStringForIndex(const QString &comp
     TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex);
     if (!pane)
         return;
-    const std::shared_ptr<TSTextRep> rep = textRepOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex));
+    const std::shared_ptr<TSTextRep> rep
+        = textRepOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex));
     const QString text = rep ? rep->text() : QString();
     // A large file's lines were counted where it was read.
     updateTextViewController(pane, text, rep ? rep->takeLineRangesOfText(text) : VLLineRangeTable());
@@ -147,8 +150,8 @@ void TSText2UpContainerViewController::presentDifferenceData()
         if (!holdsString(pane->textView(), text))
             pane->textView()->setString(text, rep ? rep->takeLineRangesOfText(text) : VLLineRangeTable());
     }
-    const VLInteger lineCount = std::max<VLInteger>({1, paneA->textView()->textStorage()->numberOfLines(),
-                                                       paneB->textView()->textStorage()->numberOfLines()});
+    const VLInteger lineCount = std::max<VLInteger>(
+        {1, paneA->textView()->textStorage()->numberOfLines(), paneB->textView()->textStorage()->numberOfLines()});
 
     passFoldingSettingsToPanes();
     simultaneouslyEdit(
@@ -173,13 +176,15 @@ void TSText2UpContainerViewController::presentDifferenceData()
         pane->setGutterRightBorderWidth(1);
 }
 
-void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop)
+void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
+                                                               bool didLoop)
 {
     if (!pair || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
     sizePanesToFitThroughChange(*pair);
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
-    TSText2UpTextViewController *pane = textViewControllerForSide(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey);
+    TSText2UpTextViewController *pane
+        = textViewControllerForSide(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey);
     if (!pane)
         return;
     pane->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
@@ -188,4 +193,3 @@ void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayou
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);
     }
 }
-

@@ -4,7 +4,6 @@
 #include "TSTextPaneContainerViewController.h"
 #include "VLLineRangeTable.h"
 
-
 // The base of the side-by-side text layouts (Blocks, Fluid): side A on the
 // left, side B on the right. It lays the two panes and their placeholders in
 // the container view, shows a loaded text or the comparison in each pane (a

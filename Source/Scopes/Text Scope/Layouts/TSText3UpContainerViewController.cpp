@@ -43,10 +43,11 @@ TSText3UpLayoutController *TSText3UpContainerViewController::textLayoutControlle
     return static_cast<TSText3UpLayoutController *>(TSTextPaneContainerViewController::textLayoutController());
 }
 
-TSText3UpLayoutController *TSText3UpContainerViewController::makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController)
+TSText3UpLayoutController *
+TSText3UpContainerViewController::makeTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController)
 {
-    return new TSText3UpLayoutController(textViewControllerA(), textViewControllerB(), textViewControllerMerged(), nullptr,
-                                         layoutMarkerController, this);
+    return new TSText3UpLayoutController(textViewControllerA(), textViewControllerB(), textViewControllerMerged(),
+                                         nullptr, layoutMarkerController, this);
 }
 
 void TSText3UpContainerViewController::viewDidLoad()
@@ -63,12 +64,13 @@ void TSText3UpContainerViewController::viewDidLoad()
     paneMerged->setTextEditingDelegate(dynamic_cast<VLTextViewControllerEditingDelegate *>(parent()));
 
     TSPlaceholderViewController *placeholderA = placeholderViewControllerA();
-    TSPlaceholderViewController *placeholderMerged = placeholderViewControllerWithComparisonIndex(VLComparisonIndexMergedKey);
+    TSPlaceholderViewController *placeholderMerged
+        = placeholderViewControllerWithComparisonIndex(VLComparisonIndexMergedKey);
     TSPlaceholderViewController *placeholderB = placeholderViewControllerB();
-    const std::pair<TSPlaceholderViewController *, int> placeholderEdges[] = {
-        {placeholderA, kThreeUpPlaceholderEdgeA},
-        {placeholderMerged, kThreeUpPlaceholderEdgeMerged},
-        {placeholderB, kThreeUpPlaceholderEdgeB}};
+    const std::pair<TSPlaceholderViewController *, int> placeholderEdges[]
+        = {{placeholderA, kThreeUpPlaceholderEdgeA},
+           {placeholderMerged, kThreeUpPlaceholderEdgeMerged},
+           {placeholderB, kThreeUpPlaceholderEdgeB}};
     for (const auto &[placeholder, edge] : placeholderEdges) {
         placeholder->setHasBorder(true);
         placeholder->setBorderEdge(edge);
@@ -131,7 +133,8 @@ void TSText3UpContainerViewController::paneWasPresented(TSText2UpTextViewControl
     m_threePaneContainerView->layoutSubviews();
 }
 
-void TSText3UpContainerViewController::updateTextViewController(TSText2UpTextViewController *pane, const QString &string)
+void TSText3UpContainerViewController::updateTextViewController(TSText2UpTextViewController *pane,
+                                                                const QString &string)
 {
     if (string.isNull() || string == pane->textView()->string())
         return;
@@ -144,7 +147,9 @@ void TSText3UpContainerViewController::updateTextViewController(TSText2UpTextVie
 // made) or its merged text; a null string for none.
 static QString threeUpTextOfController(const TSObjectController *controller, bool merged)
 {
-    const auto rep = controller ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>()) : nullptr;
+    const auto rep = controller
+        ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>())
+        : nullptr;
     if (!rep)
         return {};
     return merged ? rep->mergedText() : rep->text();
@@ -156,7 +161,8 @@ void TSText3UpContainerViewController::presentStringForIndex(const QString &comp
     TSText2UpTextViewController *pane = textViewControllerForSide(comparisonIndex);
     if (!pane || VLComparisonIndexIsMerged(comparisonIndex))
         return;
-    updateTextViewController(pane, threeUpTextOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex), false));
+    updateTextViewController(
+        pane, threeUpTextOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex), false));
     if (applyTheme)
         pane->updateThemeDisplay();
 }
@@ -221,14 +227,15 @@ void TSText3UpContainerViewController::applyHighlightingIfPossible()
         pane->updateThemeDisplay();
 }
 
-void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair, bool didLoop)
+void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
+                                                               bool didLoop)
 {
     if (!pair || neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
-    const std::pair<TSText2UpTextViewController *, TSTextLayoutMarker::Pointer> targets[] = {
-        {textViewControllerA(), pair->markerA()},
-        {textViewControllerMerged(), TSMergedMarkerOfPair(*pair)},
-        {textViewControllerB(), pair->markerB()}};
+    const std::pair<TSText2UpTextViewController *, TSTextLayoutMarker::Pointer> targets[]
+        = {{textViewControllerA(), pair->markerA()},
+           {textViewControllerMerged(), TSMergedMarkerOfPair(*pair)},
+           {textViewControllerB(), pair->markerB()}};
     // Each pane puts the change at its own reading position. Panes that followed
     // one another meanwhile would be placed by whichever region lies under the
     // scrolled pane's band, an earlier change of other height included.
@@ -244,4 +251,3 @@ void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayou
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);
     }
 }
-

@@ -21,10 +21,10 @@
 #include "TSTextScopeTheme.h"
 #include "TSTextViewController.h"
 #include "VLKVOContext.h"
+#include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLObjectAdditions.h"
 #include "VLTextStorage.h"
-#include "VLLayoutManager.h"
 #include "VLTextView.h"
 
 #include <QEvent>
@@ -88,7 +88,8 @@ bool TSTextABViewController::eventFilter(QObject *watched, QEvent *event)
     return TSViewController::eventFilter(watched, event);
 }
 
-TSObjectController *TSTextABViewController::plainTextRepControllerWithComparisonIndex(const QString &comparisonIndex) const
+TSObjectController *
+TSTextABViewController::plainTextRepControllerWithComparisonIndex(const QString &comparisonIndex) const
 {
     return comparisonIndex == QStringLiteral("A") ? plainTextRepControllerA()
         : comparisonIndex == QStringLiteral("B")  ? plainTextRepControllerB()
@@ -300,11 +301,13 @@ void TSTextABViewController::startObservingLayoutMarkerSelectionChange()
     // A selection the mouse made (in a gutter, or by scrolling) is shown where it is, not scrolled to.
     m_changeSelectionConnections.append(connect(changes, &TSArrayController::selectionIndexesChanged, this, [this] {
         const std::shared_ptr<VLKVOContext> context = VLKVOContext::currentContext();
-        changeSelectionControllerSelectionDidChange(
-            context && context->value(QStringLiteral("selectionChangeType")) == QStringLiteral("mouseEventInLineNumbersView"));
+        changeSelectionControllerSelectionDidChange(context
+                                                    && context->value(QStringLiteral("selectionChangeType"))
+                                                        == QStringLiteral("mouseEventInLineNumbersView"));
     }));
-    m_changeSelectionConnections.append(connect(changes, &TSArrayController::selectionDidChange, this,
-                                                &TSTextABViewController::changeSelectionControllerSelectionDidChangeNotification));
+    m_changeSelectionConnections.append(
+        connect(changes, &TSArrayController::selectionDidChange, this,
+                &TSTextABViewController::changeSelectionControllerSelectionDidChangeNotification));
 }
 
 void TSTextABViewController::stopObservingLayoutMarkerSelectionChange()
@@ -371,7 +374,7 @@ void TSTextABViewController::changeSelectionControllerSelectionDidChange(bool ma
 }
 
 void TSTextABViewController::changeSelectionControllerSelectionDidChangeNotification(qsizetype previousIndex,
-                                                                                    qsizetype currentIndex)
+                                                                                     qsizetype currentIndex)
 {
     TSArrayController *changes = changeSelectionController();
     if (!changes)
@@ -440,7 +443,8 @@ QString TSTextABViewController::preferredContentTypeOfScope() const
     return scope ? scope->preferredContentType() : QString();
 }
 
-std::shared_ptr<TSLSyntaxHighlightingInformation> TSTextABViewController::highlightingOfSide(const QString &comparisonIndex) const
+std::shared_ptr<TSLSyntaxHighlightingInformation>
+TSTextABViewController::highlightingOfSide(const QString &comparisonIndex) const
 {
     return TS3UpSyntaxColours::highlightingOfRep(
         TS3UpSyntaxColours::repOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex)).get(),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TSLiveResizeViewDelegate.h"
 #include "TSLJumpToLine.h"
 #include "TSLOverlayTimer.h"
+#include "TSLiveResizeViewDelegate.h"
 #include "TSObjectController.h"
 #include "TSTextABViewControlling.h"
 #include "TSTextFileProcessing.h"
@@ -19,8 +19,8 @@
 #include <QVariant>
 
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -41,8 +41,8 @@ class TSTextSearchController;
 class TSTextViewController;
 class VLTextView;
 
-inline const QString TSTextABOverlayViewControllerDisplayOverlayNotification =
-    QStringLiteral("TSTextABOverlayViewControllerDisplayOverlayNotification");
+inline const QString TSTextABOverlayViewControllerDisplayOverlayNotification
+    = QStringLiteral("TSTextABOverlayViewControllerDisplayOverlayNotification");
 inline const QString TSLInteractionRequestedOverlayType = QStringLiteral("TSLInteractionRequestedOverlayType");
 
 // The base of every text layout the text scope shows (one, two or three
@@ -84,7 +84,10 @@ public:
 
     // TSTextABViewControlling: the models.
     void setPlainTextRepController(const QString &comparisonIndex, TSObjectController *controller) override;
-    void setPlainTextRepControllerMerged(TSObjectController *controller) override { m_plainTextRepControllerMerged = controller; }
+    void setPlainTextRepControllerMerged(TSObjectController *controller) override
+    {
+        m_plainTextRepControllerMerged = controller;
+    }
     // The merge's difference rep; null in a two-file comparison.
     TSObjectController *plainTextRepControllerMerged() const { return m_plainTextRepControllerMerged; }
     void setTextDifferenceRepController(TSObjectController *controller) override;
@@ -103,19 +106,19 @@ public:
     void hideProcessingOverlay() override;
 
     // Operations of the other layout kinds do nothing here.
-    void presentLoadingPlaceholderView() override {}
-    void presentDropPlaceholderView() override {}
-    void presentFileDeletedPlaceholderView() override {}
-    void presentLoadingABPlaceholderView() override {}
-    void presentLoadingPlaceholderWithComparisonIndex(const QString &) override {}
-    void presentFileDeletedPlaceholderWithComparisonIndex(const QString &) override {}
-    void presentDropPlaceholderWithComparisonIndex(const QString &) override {}
-    void clearDiffDependantDisplayForComparisonIndex(const QString &) override {}
-    void presentTextViewWithComparisonIndex(const QString &) override {}
-    void presentStringForIndex(const QString &, bool) override {}
+    void presentLoadingPlaceholderView() override { }
+    void presentDropPlaceholderView() override { }
+    void presentFileDeletedPlaceholderView() override { }
+    void presentLoadingABPlaceholderView() override { }
+    void presentLoadingPlaceholderWithComparisonIndex(const QString &) override { }
+    void presentFileDeletedPlaceholderWithComparisonIndex(const QString &) override { }
+    void presentDropPlaceholderWithComparisonIndex(const QString &) override { }
+    void clearDiffDependantDisplayForComparisonIndex(const QString &) override { }
+    void presentTextViewWithComparisonIndex(const QString &) override { }
+    void presentStringForIndex(const QString &, bool) override { }
     // Defaults: no scroll state, no scrolling to a point.
     std::unique_ptr<TSTextScopeScrollStateDescriptor> currentScrollState() const override;
-    void scrollComparisonIndex(const QString &comparisonIndex, QPointF point) override {}
+    void scrollComparisonIndex(const QString &comparisonIndex, QPointF point) override { }
 
     // Each layout's own; the base throws std::logic_error.
     virtual QList<TSTextViewController *> textViewControllers() const;
@@ -168,7 +171,7 @@ public:
     // run after every merge choice.
     virtual void updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &anchor);
     // Syntax colouring after the texts changed; the layouts that colour do it.
-    virtual void applyHighlightingIfPossible() {}
+    virtual void applyHighlightingIfPossible() { }
 
     // --- Search (TSTextABViewControllerSearch.cpp) ---
     // Each pane follows the results list of its own text, and the layout
@@ -194,8 +197,13 @@ public:
 
     // --- View options and the bottom toolbar's controls (TSTextABViewControllerViewOptions.cpp) ---
     // Segments of the view options control.
-    enum ViewOptionSegment : int { SyntaxColoringSegment = 0, WrapLinesSegment = 1, LineNumbersSegment = 2,
-                                   InvisiblesSegment = 3, FoldingSegment = 4 };
+    enum ViewOptionSegment : int {
+        SyntaxColoringSegment = 0,
+        WrapLinesSegment = 1,
+        LineNumbersSegment = 2,
+        InvisiblesSegment = 3,
+        FoldingSegment = 4
+    };
     // The view options buttons (syntax colouring, wrapping, line numbers,
     // invisibles and, when asked, collapsing unchanged lines), each sending
     // its own action to the target; the single-file viewer has them too.
@@ -235,7 +243,7 @@ public:
     // The settings of the keys changed: each reaches the panes.
     void applyScopeDefaultsKeys(const QStringList &keys);
 
-    Q_INVOKABLE void viewOptionsSegmentedControlAction(QObject *sender = nullptr) {}
+    Q_INVOKABLE void viewOptionsSegmentedControlAction(QObject *sender = nullptr) { }
     Q_INVOKABLE void syntaxColoringAction(QObject *sender = nullptr);
     Q_INVOKABLE virtual void toggleLineWrapAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleShowLineNumbersAction(QObject *sender = nullptr);
@@ -259,8 +267,8 @@ public:
     void setNeedsDeepDisplay();
 
     // Begin and end editing once around every pane's text storage.
-    void simultaneouslyEdit(const EditStep &edit, const EditStep &beforeEditing = {},
-                            const EditStep &afterEditing = {}, const std::function<void()> &completion = {});
+    void simultaneouslyEdit(const EditStep &edit, const EditStep &beforeEditing = {}, const EditStep &afterEditing = {},
+                            const std::function<void()> &completion = {});
 
     // Change-selection events the layouts route here.
     void changeSelectionControllerSelectionDidChange(bool madeInLineNumbersView);

@@ -13,8 +13,8 @@
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextViewController.h"
-#include "VLComparisonIndex.h"
 #include "VLClipView.h"
+#include "VLComparisonIndex.h"
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLScrollView.h"
@@ -99,7 +99,7 @@ void TSTextABViewController::toggleFolded(Qt::KeyboardModifiers modifiers)
 }
 
 void TSTextABViewController::unfoldLinesAtCharacterIndex(VLInteger index, const QString &comparisonIndex,
-                                                          Qt::KeyboardModifiers modifiers)
+                                                         Qt::KeyboardModifiers modifiers)
 {
     // Alt opens every place at once; a click opens one, partly unfolding the text.
     TSLAnalytics::sharedAnalytics().trackExpandUnchangedLines(!(modifiers & Qt::AltModifier));
@@ -114,8 +114,8 @@ void TSTextABViewController::unfoldLinesAtCharacterIndex(VLInteger index, const 
     // The place is found on the side that was clicked; every pane then keeps
     // that pair's lines open, on its own side.
     const QString side = VLComparisonIndexIsUnified(comparisonIndex) ? QString() : comparisonIndex;
-    const TSTextLayoutMarker::Pointer marker =
-        markers->layoutMarkerAtLocation(index, side, true, asking->layoutMarkerRangeSelector());
+    const TSTextLayoutMarker::Pointer marker
+        = markers->layoutMarkerAtLocation(index, side, true, asking->layoutMarkerRangeSelector());
     const auto pair = marker ? std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker->pair()) : nullptr;
     if (!pair)
         return;
@@ -128,7 +128,8 @@ QList<TSTextLayoutMarkerPair::Pointer> TSTextABViewController::openedFoldingPair
 {
     QList<TSTextLayoutMarkerPair::Pointer> pairs;
     const QList<TSTextViewController *> panes = textViewControllers();
-    const std::shared_ptr<const TSLineFolding> folding = panes.isEmpty() ? nullptr : panes.first()->currentLineFolding();
+    const std::shared_ptr<const TSLineFolding> folding
+        = panes.isEmpty() ? nullptr : panes.first()->currentLineFolding();
     if (!folding)
         return pairs;
     // Every pane keeps the same pairs open, each on its own side.
@@ -165,10 +166,11 @@ void TSTextABViewController::followFoldingRequestsOfPane(TSTextViewController *p
             [this](VLInteger index, const QString &comparisonIndex) {
                 unfoldLinesAtCharacterIndex(index, comparisonIndex, QGuiApplication::keyboardModifiers());
             });
-    connect(pane, &TSTextViewController::scopeDefaultsValueChanged, this, [this](const QString &key, const QVariant &value) {
-        if (TSTextScopeDataControllerHost *host = scopeHost(parent()))
-            host->setScopeDefaultsValue(key, value);
-    });
+    connect(pane, &TSTextViewController::scopeDefaultsValueChanged, this,
+            [this](const QString &key, const QVariant &value) {
+                if (TSTextScopeDataControllerHost *host = scopeHost(parent()))
+                    host->setScopeDefaultsValue(key, value);
+            });
 }
 
 void TSTextABViewController::passFoldingSettingsToPanes()
@@ -179,7 +181,8 @@ void TSTextABViewController::passFoldingSettingsToPanes()
     const QVariantMap defaults = host->scopeDefaults().value_or(QVariantMap());
     for (TSTextViewController *pane : textViewControllers()) {
         QVariantMap own = pane->scopeDefaults();
-        for (const QString &key : {TSTextViewController::FoldUnchangedDefaultsKey, TSTextViewController::FoldingContextLinesDefaultsKey})
+        for (const QString &key :
+             {TSTextViewController::FoldUnchangedDefaultsKey, TSTextViewController::FoldingContextLinesDefaultsKey})
             own.insert(key, defaults.value(key));
         pane->setScopeDefaults(own);
     }
@@ -213,13 +216,14 @@ void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTex
         context.anchorMarkerPair = anchor;
         context.lineFolding = pane->calculateUpdatedFolding(false);
         const std::shared_ptr<const TSLineFolding> current = pane->currentLineFolding();
-        const std::optional<VLCharacterIndexSet> foldedBefore =
-            current ? current->charactersIndexSet() : std::optional<VLCharacterIndexSet>();
+        const std::optional<VLCharacterIndexSet> foldedBefore
+            = current ? current->charactersIndexSet() : std::optional<VLCharacterIndexSet>();
         context.textViewAnimator = makeAnimator(textView, textView, this, foldedBefore);
         if (VLLineNumbersView *gutter = pane->lineNumbersView(); gutter && gutter->isVisible())
             context.lineNumbersViewAnimator = makeAnimator(textView, gutter, this, foldedBefore);
         const std::optional<double> top = anchor ? anchorTop(pane, anchor) : std::nullopt;
-        for (VLLineFoldingAnimator *animator : {context.textViewAnimator.data(), context.lineNumbersViewAnimator.data()}) {
+        for (VLLineFoldingAnimator *animator :
+             {context.textViewAnimator.data(), context.lineNumbersViewAnimator.data()}) {
             if (!animator)
                 continue;
             if (top)
@@ -230,9 +234,8 @@ void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTex
         if (top)
             context.anchorMarkerPairTopOffset = *top - visible.top();
     };
-    const EditStep edit = [contexts](TSTextViewController *pane, int, bool) {
-        pane->applyFolding((*contexts)[pane].lineFolding);
-    };
+    const EditStep edit
+        = [contexts](TSTextViewController *pane, int, bool) { pane->applyFolding((*contexts)[pane].lineFolding); };
     const EditStep after = [contexts](TSTextViewController *pane, int, bool) {
         TSLineFoldingContext &context = (*contexts)[pane];
         VLTextView *textView = pane->textView();
@@ -249,7 +252,8 @@ void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTex
             std::optional<double> top = anchorTop(pane, context.anchorMarkerPair);
             for (int attempt = 0; top && attempt < 4; ++attempt) {
                 const double from = std::max(0.0, *top - 2 * visibleSize.height());
-                layoutManager->ensureLayoutForRect(QRectF(0, from, visibleSize.width(), *top - from + visibleSize.height()));
+                layoutManager->ensureLayoutForRect(
+                    QRectF(0, from, visibleSize.width(), *top - from + visibleSize.height()));
                 const std::optional<double> laidOut = anchorTop(pane, context.anchorMarkerPair);
                 const bool settled = laidOut == top;
                 top = laidOut;
@@ -257,9 +261,11 @@ void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTex
                     break;
             }
             if (top)
-                pane->scrollView()->scrollToNewPoint(QPointF(0, std::max(*top - context.anchorMarkerPairTopOffset, 0.0)));
+                pane->scrollView()->scrollToNewPoint(
+                    QPointF(0, std::max(*top - context.anchorMarkerPairTopOffset, 0.0)));
         }
-        for (VLLineFoldingAnimator *animator : {context.textViewAnimator.data(), context.lineNumbersViewAnimator.data()}) {
+        for (VLLineFoldingAnimator *animator :
+             {context.textViewAnimator.data(), context.lineNumbersViewAnimator.data()}) {
             if (!animator)
                 continue;
             animator->prepareAnimationAfterUpdatedLayout();

@@ -24,12 +24,17 @@ namespace {
 QString comparisonIndexOfSearchSource(qulonglong source)
 {
     switch (source) {
-    case 0: return VLComparisonIndexAKey;
-    case 1: return VLComparisonIndexBKey;
+    case 0:
+        return VLComparisonIndexAKey;
+    case 1:
+        return VLComparisonIndexBKey;
     case 2:
-    case 4: return VLComparisonIndexMergedKey;
-    case 3: return VLComparisonIndexUnifiedKey;
-    default: return {};
+    case 4:
+        return VLComparisonIndexMergedKey;
+    case 3:
+        return VLComparisonIndexUnifiedKey;
+    default:
+        return {};
     }
 }
 
@@ -119,8 +124,8 @@ TSTextViewController *TSTextABViewController::textViewControllerForSearchSource(
 
 QVariant TSTextABViewController::proposedSelectionForSearchResults(const QVariantList &results)
 {
-    TSTextViewController *pane = m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource())
-                                                         : nullptr;
+    TSTextViewController *pane
+        = m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
     if (!pane && !textViewControllers().isEmpty())
         pane = textViewControllers().constLast();
     return proposedSelectionForSearchResults(results, pane);
@@ -145,8 +150,8 @@ void TSTextABViewController::showSearchResults()
         return;
     }
     const QList<TSTextViewController *> panes = textViewControllers();
-    TSTextViewController *active =
-        m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
+    TSTextViewController *active
+        = m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
     for (TSTextViewController *pane : panes)
         pane->showSearchResultsOverlay(pane == active);
     if (!active)

@@ -11,6 +11,7 @@
 #include "TSDocument.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
+#include "TSLSymbolImage.h"
 #include "TSLSyntaxHighlighter.h"
 #include "TSResource.h"
 #include "TSScopeViewController.h"
@@ -21,7 +22,6 @@
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
 #include "TSToolbarViewController.h"
-#include "TSLSymbolImage.h"
 #include "UTType.h"
 #include "VLTextView.h"
 
@@ -81,17 +81,24 @@ TSToolbarSegmentedControl *TSTextABViewController::newViewOptionsControl(QObject
 {
     TSToolbarSegmentedControl *control = newViewOptionControl(target, "viewOptionsSegmentedControlAction");
     const QIcon invisibles = TSLSymbolImage::iconForSymbol(QStringLiteral("square.dashed"));
-    control->addSegment(newViewOptionSegment(target, tr("Syntax Coloring"),
-        TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/SyntaxColoring")), "syntaxColoringAction"));
-    control->addSegment(newViewOptionSegment(target, tr("Wrap Long Lines"),
-        TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/WrapLines")), "toggleLineWrapAction"));
-    control->addSegment(newViewOptionSegment(target, tr("Show Line Numbers"),
+    control->addSegment(newViewOptionSegment(
+        target, tr("Syntax Coloring"),
+        TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/SyntaxColoring")),
+        "syntaxColoringAction"));
+    control->addSegment(newViewOptionSegment(
+        target, tr("Wrap Long Lines"),
+        TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/WrapLines")),
+        "toggleLineWrapAction"));
+    control->addSegment(newViewOptionSegment(
+        target, tr("Show Line Numbers"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/ShowLineNumbers")),
         "toggleShowLineNumbersAction"));
-    control->addSegment(newViewOptionSegment(target, tr("Show Invisible Characters"), invisibles, "toggleHideAllInvisiblesAction"));
+    control->addSegment(
+        newViewOptionSegment(target, tr("Show Invisible Characters"), invisibles, "toggleHideAllInvisiblesAction"));
     control->segmentAtIndex(InvisiblesSegment)->setAccessibleDescription(QStringLiteral("invisibles"));
     if (withFolding)
-        control->addSegment(newViewOptionSegment(target, tr("Collapse Unchanged Lines"),
+        control->addSegment(newViewOptionSegment(
+            target, tr("Collapse Unchanged Lines"),
             TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/CollapseEqualRanges")),
             "toggleFoldedAction"));
     return control;
@@ -112,12 +119,14 @@ void TSTextABViewController::setupToolbarControls()
     if (isMergeDocument())
         return;
     TSToolbarSegmentedControl *whitespace = newViewOptionControl(this, "viewOptionsSegmentedControlAction");
-    whitespace->addSegment(newViewOptionSegment(this, tr("Ignore Whitespace"),
+    whitespace->addSegment(newViewOptionSegment(
+        this, tr("Ignore Whitespace"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/IgnoreWhitespace")),
         "toggleIgnoreWhitespaceAction"));
     whitespace->setState(m_fileProcessing->shouldIgnoreWhitespace(), 0);
     TSToolbarSegmentedControl *representations = newViewOptionControl(this, "representationsAction");
-    representations->addSegment(newViewOptionSegment(this, tr("File Processing"),
+    representations->addSegment(newViewOptionSegment(
+        this, tr("File Processing"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/FileProcessing")),
         "representationsAction"));
     m_fileProcessing->setControls(whitespace, representations);
@@ -353,7 +362,8 @@ void TSTextABViewController::syntaxColoringAction(QObject *sender)
     menu->setFont(small);
     connect(menu, &QMenu::aboutToHide, item, &QObject::deleteLater, Qt::QueuedConnection);
     const QRect frame = anchor->geometry();
-    const QPoint point(frame.right() + 1 + ViewOptionsSyntaxMenuOffsetX, frame.bottom() + 1 + ViewOptionsSyntaxMenuOffsetY);
+    const QPoint point(frame.right() + 1 + ViewOptionsSyntaxMenuOffsetX,
+                       frame.bottom() + 1 + ViewOptionsSyntaxMenuOffsetY);
     menu->popup(anchor->parentWidget() ? anchor->parentWidget()->mapToGlobal(point) : point);
 }
 
@@ -361,15 +371,16 @@ void TSTextABViewController::syntaxColoringAction(QObject *sender)
 
 void TSTextABViewController::updateFoldingIcon()
 {
-    TSToolbarSegmentedControlSegment *segment =
-        m_viewOptionsControl ? m_viewOptionsControl->segmentAtIndex(FoldingSegment) : nullptr;
+    TSToolbarSegmentedControlSegment *segment
+        = m_viewOptionsControl ? m_viewOptionsControl->segmentAtIndex(FoldingSegment) : nullptr;
     if (!segment)
         return;
     const bool folded = isFolded();
     segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(
-        folded ? QStringLiteral("BottomToolbar/Text/ExpandEqualRanges") : QStringLiteral("BottomToolbar/Text/CollapseEqualRanges")));
+        folded ? QStringLiteral("BottomToolbar/Text/ExpandEqualRanges")
+               : QStringLiteral("BottomToolbar/Text/CollapseEqualRanges")));
     const QString tip = !segment->isEnabled() ? tr("No Lines can be collapsed")
-                        : folded              ? tr("Expand Unchanged Lines")
+        : folded                              ? tr("Expand Unchanged Lines")
                                               : tr("Collapse Unchanged Lines");
     segment->setToolTip(tip);
     m_viewOptionsControl->setState(folded, FoldingSegment);

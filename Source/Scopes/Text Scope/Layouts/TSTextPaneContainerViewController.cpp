@@ -21,7 +21,8 @@ TSTextPaneContainerViewController::~TSTextPaneContainerViewController()
     }
 }
 
-TSText2UpTextViewController *TSTextPaneContainerViewController::textViewControllerForSide(const QString &comparisonIndex) const
+TSText2UpTextViewController *
+TSTextPaneContainerViewController::textViewControllerForSide(const QString &comparisonIndex) const
 {
     const std::optional<VLSide> side = VLSideOfComparisonIndex(comparisonIndex);
     return side ? m_panes[*side].data() : nullptr;
@@ -44,7 +45,8 @@ QList<TSTextViewController *> TSTextPaneContainerViewController::textViewControl
     return panes;
 }
 
-TSTextViewController *TSTextPaneContainerViewController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
+TSTextViewController *
+TSTextPaneContainerViewController::textViewControllerWithComparisonIndex(const QString &comparisonIndex) const
 {
     return textViewControllerForSide(comparisonIndex);
 }
@@ -90,10 +92,11 @@ void TSTextPaneContainerViewController::viewDidLoad()
         }
         m_panes[side]->setSiblingTextViewControllers(siblings);
     }
-    connect(m_syncScrollController, &TSSyncScrollController::selectionShouldFollowScroll, this, [this](const QString &side) {
-        if (TSText2UpTextViewController *pane = textViewControllerForSide(side))
-            pane->updateSelectionInResponseToScroll();
-    });
+    connect(m_syncScrollController, &TSSyncScrollController::selectionShouldFollowScroll, this,
+            [this](const QString &side) {
+                if (TSText2UpTextViewController *pane = textViewControllerForSide(side))
+                    pane->updateSelectionInResponseToScroll();
+            });
 }
 
 void TSTextPaneContainerViewController::removeObservations()
@@ -313,8 +316,9 @@ void TSTextPaneContainerViewController::updateDisplayForLayoutMarkerPair(const T
 void TSTextPaneContainerViewController::viewWillStartLiveResize(TSLiveResizeView *view)
 {
     TSTextABViewController::viewWillStartLiveResize(view);
-    m_scrollInfo = TSLiveResizeScrollInfo::anchorForSides({{VLComparisonIndexAKey, textViewWithComparisonIndex(VLComparisonIndexAKey)},
-                                                           {VLComparisonIndexBKey, textViewWithComparisonIndex(VLComparisonIndexBKey)}});
+    m_scrollInfo = TSLiveResizeScrollInfo::anchorForSides(
+        {{VLComparisonIndexAKey, textViewWithComparisonIndex(VLComparisonIndexAKey)},
+         {VLComparisonIndexBKey, textViewWithComparisonIndex(VLComparisonIndexBKey)}});
     for (TSTextViewController *pane : textViewControllers())
         pane->setLayoutEnabled(false);
     if (m_syncScrollController)
@@ -331,7 +335,8 @@ void TSTextPaneContainerViewController::viewDidEndLiveResize(TSLiveResizeView *v
         m_syncScrollController->setScrollingEnabled(true);
     if (m_scrollInfo && m_syncScrollController) {
         if (VLTextView *anchored = textViewWithComparisonIndex(m_scrollInfo->comparisonIndex()))
-            m_syncScrollController->scroll(m_scrollInfo->comparisonIndex(), m_scrollInfo->restoredScrollPoint(anchored));
+            m_syncScrollController->scroll(m_scrollInfo->comparisonIndex(),
+                                           m_scrollInfo->restoredScrollPoint(anchored));
     }
     for (TSTextViewController *pane : textViewControllers()) {
         pane->textView()->update();

@@ -25,14 +25,14 @@ public:
     virtual bool supportsNormalizing() const { return false; }
     virtual bool isNormalized() const { return false; }
     // Compares the normalised (or the plain) texts from now on.
-    virtual void setNormalized(bool) {}
+    virtual void setNormalized(bool) { }
     // The scope's data controller, which the layout's change stepper keeps; null in the base.
     virtual QObject *dataControllerObject() const { return nullptr; }
     virtual bool didShowViewAnimations() const = 0;
     virtual void updateDocumentSubtitle() = 0;
     virtual void postLocalDiffCompletedNotification() = 0;
     // A new comparison was presented: a search that shows is run again.
-    virtual void updateSearchIfNeeded() {}
+    virtual void updateSearchIfNeeded() { }
     // Shows the error as a sheet on the layout's window; the completion gets
     // the index of the recovery option chosen, or -1 when it had none.
     virtual void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) = 0;

@@ -1,19 +1,19 @@
 #include "TSTextScopeViewerContainerViewController.h"
 
 #include "TS3UpSyntaxColours.h"
-#include "TSLPreferenceKeys.h"
-#include "TSTextABViewController.h"
 #include "TSArrayController.h"
+#include "TSLPreferenceKeys.h"
 #include "TSLSyntaxHighlighter.h"
 #include "TSObjectController.h"
 #include "TSPlaceholderViewController.h"
+#include "TSTextABViewController.h"
+#include "TSTextLineNumbersView.h"
 #include "TSTextScope1UpContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
 #include "TSTextScopeViewerScope.h"
 #include "TSTextScopeViewerTextViewController.h"
 #include "TSTextSearchController.h"
-#include "TSTextLineNumbersView.h"
 #include "TSTextView.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
@@ -54,7 +54,8 @@ TSTextScopeViewerTextViewController *TSTextScopeViewerContainerViewController::t
 
 QList<TSTextScopeViewerTextViewController *> TSTextScopeViewerContainerViewController::textViewControllers() const
 {
-    return m_textViewController ? QList<TSTextScopeViewerTextViewController *>{m_textViewController} : QList<TSTextScopeViewerTextViewController *>();
+    return m_textViewController ? QList<TSTextScopeViewerTextViewController *>{m_textViewController}
+                                : QList<TSTextScopeViewerTextViewController *>();
 }
 
 QWidget *TSTextScopeViewerContainerViewController::initialFirstResponder()
@@ -88,13 +89,15 @@ void TSTextScopeViewerContainerViewController::viewDidLoad()
     // Shown at once in the shared font and theme; the data controller's own follow.
     VLTextView *textView = m_textViewController->textView();
     textView->setFont(TSTextScopeFontController::defaultController().font());
-    m_textViewController->setHideAllInvisibles(defaults.value(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey"), true).toBool());
+    m_textViewController->setHideAllInvisibles(
+        defaults.value(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey"), true).toBool());
     m_textViewController->setTheme(TSTextScopeThemeController::sharedController().selectedTheme());
     connect(m_textViewController, &TSTextScopeViewerTextViewController::hideSearchResultsRequested, this,
             &TSTextScopeViewerContainerViewController::hideSearchResults);
     // The tab width and line height of the text settings reach the open viewer at once.
     TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
-    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, this, &TSTextScopeViewerContainerViewController::fontDidChange);
+    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, this,
+            &TSTextScopeViewerContainerViewController::fontDidChange);
     connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, this,
             &TSTextScopeViewerContainerViewController::fontDidChange);
 }
@@ -134,7 +137,8 @@ void TSTextScopeViewerContainerViewController::fontDidChange()
     if (!isViewLoaded())
         return;
     const QVariant content = m_fontController ? m_fontController->content() : QVariant();
-    const QFont font = content.canConvert<QFont>() ? content.value<QFont>() : TSTextScopeFontController::defaultController().font();
+    const QFont font
+        = content.canConvert<QFont>() ? content.value<QFont>() : TSTextScopeFontController::defaultController().font();
     TSTextScopeViewerTextViewController *pane = m_textViewController;
     pane->applyFontSettings(font);
     pane->updateLineNumberWidth();
@@ -257,7 +261,8 @@ void TSTextScopeViewerContainerViewController::wrapLines(bool wraps)
         return;
     m_textViewController->textView()->setWrapsLines(wraps);
     if (m_scope)
-        m_scope->setViewerScopeDefaultsValue(QStringLiteral("VLTextViewLineWrapsUserDefaultsKey"), currentLineWrapState());
+        m_scope->setViewerScopeDefaultsValue(QStringLiteral("VLTextViewLineWrapsUserDefaultsKey"),
+                                             currentLineWrapState());
     updateViewOptionStates();
 }
 
@@ -277,8 +282,8 @@ void TSTextScopeViewerContainerViewController::setShowLineNumbers(bool shows)
 
 bool TSTextScopeViewerContainerViewController::isCurrentlyShowingAllInvisibles() const
 {
-    return m_textViewController && !m_textViewController->hideAllInvisibles() &&
-           !m_textViewController->showInvisiblesInChangesOnly();
+    return m_textViewController && !m_textViewController->hideAllInvisibles()
+        && !m_textViewController->showInvisiblesInChangesOnly();
 }
 
 void TSTextScopeViewerContainerViewController::setHideAllInvisibles(bool hide)
@@ -305,7 +310,8 @@ bool TSTextScopeViewerContainerViewController::highlightsSyntax() const
         return false;
     const std::shared_ptr<TSTextRep> rep = viewerTextRepOf(m_plainTextRepController);
     const QString contentType = m_scope ? m_scope->viewerPreferredContentType() : QString();
-    const QString type = TSLSyntaxHighlighter::canonicalHighlightTypeForType(contentType, rep ? rep->logicalFilename() : QString());
+    const QString type
+        = TSLSyntaxHighlighter::canonicalHighlightTypeForType(contentType, rep ? rep->logicalFilename() : QString());
     return type != UTType::TextIdentifier && type != UTType::PlainTextIdentifier;
 }
 
@@ -320,7 +326,8 @@ void TSTextScopeViewerContainerViewController::syntaxColoringAction(QObject *sen
     if (!anchor || !m_scope)
         return;
     const QRect frame = anchor->geometry();
-    const QPoint point(frame.x() + frame.width() + ViewerSyntaxMenuOffsetX, frame.y() + frame.height() + ViewerSyntaxMenuOffsetY);
+    const QPoint point(frame.x() + frame.width() + ViewerSyntaxMenuOffsetX,
+                       frame.y() + frame.height() + ViewerSyntaxMenuOffsetY);
     m_scope->popUpSyntaxHighlightingMenu(anchor->parentWidget(), point);
 }
 
@@ -414,8 +421,9 @@ QVariant TSTextScopeViewerContainerViewController::proposedSelectionForSearchRes
     return proposedSelectionForSearchResults(results, m_textViewController);
 }
 
-QVariant TSTextScopeViewerContainerViewController::proposedSelectionForSearchResults(const QVariantList &results,
-                                                                                     TSTextViewController *textViewController)
+QVariant
+TSTextScopeViewerContainerViewController::proposedSelectionForSearchResults(const QVariantList &results,
+                                                                            TSTextViewController *textViewController)
 {
     return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
 }
@@ -441,8 +449,8 @@ void TSTextScopeViewerContainerViewController::hideSearchResults()
 void TSTextScopeViewerContainerViewController::viewWillStartLiveResize(TSLiveResizeView *)
 {
     m_scrollInfo = m_textViewController
-                       ? TSLiveResizeScrollInfo::anchorForSides({{QString(), m_textViewController->textView()}})
-                       : std::nullopt;
+        ? TSLiveResizeScrollInfo::anchorForSides({{QString(), m_textViewController->textView()}})
+        : std::nullopt;
     for (TSTextScopeViewerTextViewController *pane : textViewControllers())
         pane->setLayoutEnabled(false);
 }

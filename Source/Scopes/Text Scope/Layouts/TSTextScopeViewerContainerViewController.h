@@ -34,7 +34,12 @@ class TSTextScopeViewerContainerViewController : public TSViewController,
     Q_OBJECT
 
 public:
-    enum ViewOptionSegment { SyntaxColoringSegment = 0, WrapLinesSegment = 1, LineNumbersSegment = 2, InvisiblesSegment = 3 };
+    enum ViewOptionSegment {
+        SyntaxColoringSegment = 0,
+        WrapLinesSegment = 1,
+        LineNumbersSegment = 2,
+        InvisiblesSegment = 3
+    };
 
     explicit TSTextScopeViewerContainerViewController(QObject *parent = nullptr);
     ~TSTextScopeViewerContainerViewController() override;
@@ -54,7 +59,7 @@ public:
 
     // Presentation, as the data controller asks for it.
     virtual void presentFileDeletedPlaceholder();
-    virtual void presentLoadingPlaceholder() {}
+    virtual void presentLoadingPlaceholder() { }
     virtual void presentViewsForData();
     virtual void presentData();
     void applyHighlightingIfPossible();
@@ -74,7 +79,7 @@ public:
     Q_INVOKABLE void toggleLineWrapAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleShowLineNumbersAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
-    Q_INVOKABLE void viewOptionsSegmentedControlAction(QObject * = nullptr) {}
+    Q_INVOKABLE void viewOptionsSegmentedControlAction(QObject * = nullptr) { }
     // A toggle item or a view-option segment gets its state; every item stays enabled.
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
     Q_INVOKABLE bool validateMenuItem(QAction *item) { return validateUserInterfaceItem(item); }

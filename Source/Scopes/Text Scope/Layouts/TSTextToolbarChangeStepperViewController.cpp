@@ -140,10 +140,11 @@ void TSTextToolbarChangeStepperViewController::setChangeSelectionController(TSAr
     m_changeSelectionConnections.clear();
     m_changeSelectionController = controller;
     if (controller) {
-        m_changeSelectionConnections << connect(controller, &TSArrayController::selectionIndexesChanged, this,
-                                                &TSTextToolbarChangeStepperViewController::refreshSelectionSummaryText)
-                                     << connect(controller, &TSArrayController::arrangedObjectsChanged, this,
-                                                &TSTextToolbarChangeStepperViewController::updateChangeSelectionSegmentedControl);
+        m_changeSelectionConnections
+            << connect(controller, &TSArrayController::selectionIndexesChanged, this,
+                       &TSTextToolbarChangeStepperViewController::refreshSelectionSummaryText)
+            << connect(controller, &TSArrayController::arrangedObjectsChanged, this,
+                       &TSTextToolbarChangeStepperViewController::updateChangeSelectionSegmentedControl);
     }
     // Both handlers run once at once, as for an observation with the initial value.
     refreshSelectionSummaryText();
@@ -193,8 +194,9 @@ bool TSTextToolbarChangeStepperViewController::selectedConflictIsResolved() cons
     return pair && (*pair)->wasConflicted() && (*pair)->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone;
 }
 
-QString TSTextToolbarChangeStepperViewController::summaryTextForChanges(const QList<TSTextLayoutMarkerPair::Pointer> &changes,
-                                                                        qsizetype selectionIndex)
+QString
+TSTextToolbarChangeStepperViewController::summaryTextForChanges(const QList<TSTextLayoutMarkerPair::Pointer> &changes,
+                                                                qsizetype selectionIndex)
 {
     const bool hasSelection = selectionIndex >= 0 && selectionIndex < changes.size() && changes.at(selectionIndex);
     if (hasSelection && changes.at(selectionIndex)->wasConflicted()) {
@@ -222,8 +224,8 @@ void TSTextToolbarChangeStepperViewController::refreshSelectionSummaryText()
         setChangeSelectionSummaryText(tr("Comparing…"));
         return;
     }
-    const qsizetype index = m_changeSelectionController ? m_changeSelectionController->selectionIndex()
-                                                        : TSArrayController::NoSelection;
+    const qsizetype index
+        = m_changeSelectionController ? m_changeSelectionController->selectionIndex() : TSArrayController::NoSelection;
     setChangeSelectionSummaryText(summaryTextForChanges(arrangedPairs(), index));
 }
 
@@ -252,7 +254,8 @@ void TSTextToolbarChangeStepperViewController::updateTextFieldContentsForActive(
     // the colour of the appearance it was first shown in. At two thirds of the
     // text colour the count reads at 4.5:1 on the toolbar in both appearances.
     QPalette palette = m_changeSelectionSummaryTextField->palette();
-    QColor secondary = QApplication::palette(m_changeSelectionSummaryTextField).color(QPalette::Active, QPalette::WindowText);
+    QColor secondary
+        = QApplication::palette(m_changeSelectionSummaryTextField).color(QPalette::Active, QPalette::WindowText);
     secondary.setAlphaF(active ? 0.66 : 0.33);
     palette.setColor(QPalette::WindowText, secondary);
     m_changeSelectionSummaryTextField->setPalette(palette);
@@ -274,8 +277,8 @@ void TSTextToolbarChangeStepperViewController::reconfigureSegmentedControlForCon
     configureSegment(m_changeSelectionSegmentedControl->segmentAtIndex(NextSegmentIndex), false, conflictMode);
 }
 
-void TSTextToolbarChangeStepperViewController::configureSegment(TSToolbarSegmentedControlSegment *segment, bool previous,
-                                                                bool conflictMode)
+void TSTextToolbarChangeStepperViewController::configureSegment(TSToolbarSegmentedControlSegment *segment,
+                                                                bool previous, bool conflictMode)
 {
     if (!segment)
         return;
@@ -286,7 +289,8 @@ void TSTextToolbarChangeStepperViewController::configureSegment(TSToolbarSegment
         segment->setLabel(previous ? tr("Previous Conflict") : tr("Next Conflict"));
         segment->setAlternateLabel(changeLabel);
         segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(
-            previous ? QStringLiteral("BottomToolbar/Text/PreviousConflict") : QStringLiteral("BottomToolbar/Text/NextConflict")));
+            previous ? QStringLiteral("BottomToolbar/Text/PreviousConflict")
+                     : QStringLiteral("BottomToolbar/Text/NextConflict")));
         segment->setAlternateImage(TSToolbarViewController::toolbarImageWithName(changeImage));
     } else {
         segment->setLabel(changeLabel);
@@ -300,7 +304,8 @@ void TSTextToolbarChangeStepperViewController::configureSegment(TSToolbarSegment
 
 QIcon TSTextToolbarChangeStepperViewController::conflictImageForActive(bool, bool resolved)
 {
-    const QString symbol = resolved ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill");
+    const QString symbol
+        = resolved ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill");
     const QColor status = resolved ? QColor(52, 199, 89) : QColor(255, 204, 0);
     const int size = QGuiApplication::font().pointSize() > 0 ? QGuiApplication::font().pointSize() + 2 : 14;
     QPixmap pixmap = TSLSymbolImage::pixmapForSymbol(symbol, size, status);
@@ -378,8 +383,8 @@ QList<QAction *> TSTextToolbarChangeStepperViewController::currentOverflowMenuIt
 void TSTextToolbarChangeStepperViewController::changeNavigationSegmentedControlAction(QObject *sender)
 {
     auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(sender);
-    TSToolbarSegmentedControl *control = segment ? segment->controlView()
-                                                  : qobject_cast<TSToolbarSegmentedControl *>(sender);
+    TSToolbarSegmentedControl *control
+        = segment ? segment->controlView() : qobject_cast<TSToolbarSegmentedControl *>(sender);
     const int index = control ? control->selectedIndex() : -1;
     if (index == PreviousSegmentIndex)
         changeNavigationSelectPrevious(sender);
@@ -395,10 +400,11 @@ void TSTextToolbarChangeStepperViewController::changeNavigationSegmentedControlA
 void TSTextToolbarChangeStepperViewController::sendNavigation(bool next, QObject *sender)
 {
     auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(sender);
-    const bool alternate = (QGuiApplication::keyboardModifiers() & Qt::AltModifier)
-                           || (segment && segment->shouldDoAlternateAction());
-    const QByteArray action = next ? (alternate ? "navigateAlternateSelectNextAction" : "navigateSelectNextAction")
-                                   : (alternate ? "navigateAlternateSelectPreviousAction" : "navigateSelectPreviousAction");
+    const bool alternate
+        = (QGuiApplication::keyboardModifiers() & Qt::AltModifier) || (segment && segment->shouldDoAlternateAction());
+    const QByteArray action = next
+        ? (alternate ? "navigateAlternateSelectNextAction" : "navigateSelectNextAction")
+        : (alternate ? "navigateAlternateSelectPreviousAction" : "navigateSelectPreviousAction");
     QWidget *chainStart = isViewLoaded() ? view() : nullptr;
     sendAction(action, nullptr, sender, chainStart);
 }
@@ -418,7 +424,7 @@ bool TSTextToolbarChangeStepperViewController::eventFilter(QObject *watched, QEv
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
         updateTextFieldContentsForActive(windowRendersActive());
     const bool windowStateMayChange = event->type() == QEvent::Show || event->type() == QEvent::WindowActivate
-                                      || event->type() == QEvent::WindowDeactivate;
+        || event->type() == QEvent::WindowDeactivate;
     if (isViewLoaded() && watched == view() && windowStateMayChange)
         updateAppearanceForWindow(view()->window(), windowRendersActive());
     return TSViewController::eventFilter(watched, event);

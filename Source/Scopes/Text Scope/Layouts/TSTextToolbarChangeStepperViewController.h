@@ -52,7 +52,8 @@ public:
     void setChangeSelectionController(TSArrayController *controller);
 
     // The summary of the selection among the arranged changes (NoSelection when none is selected).
-    static QString summaryTextForChanges(const QList<TSTextLayoutMarkerPair::Pointer> &changes, qsizetype selectionIndex);
+    static QString summaryTextForChanges(const QList<TSTextLayoutMarkerPair::Pointer> &changes,
+                                         qsizetype selectionIndex);
     const QString &changeSelectionSummaryText() const { return m_changeSelectionSummaryText; }
     Q_INVOKABLE void refreshSelectionSummaryText();
     void setChangeSelectionSummaryText(const QString &text);

@@ -10,7 +10,6 @@
 #include "VLLineNumbersView.h"
 #include "VLTextView.h"
 
-
 TSText1UpTextViewController *TSUnifiedContainerViewController::makeTextViewController()
 {
     auto *pane = new TSUnifiedTextViewController(this);
@@ -73,7 +72,8 @@ void TSUnifiedContainerViewController::presentDifferenceData()
 void TSUnifiedContainerViewController::viewWillStartLiveResize(TSLiveResizeView *view)
 {
     TSText1UpContainerViewController::viewWillStartLiveResize(view);
-    m_scrollInfo = TSLiveResizeScrollInfo::anchorForSides({{VLComparisonIndexUnifiedKey, textViewWithComparisonIndex(VLComparisonIndexUnifiedKey)}});
+    m_scrollInfo = TSLiveResizeScrollInfo::anchorForSides(
+        {{VLComparisonIndexUnifiedKey, textViewWithComparisonIndex(VLComparisonIndexUnifiedKey)}});
     for (TSTextViewController *pane : textViewControllers())
         pane->setLayoutEnabled(false);
 }

@@ -27,7 +27,7 @@ public:
     std::unique_ptr<TSTextScopeScrollStateDescriptor> currentScrollState() const override;
     // One pane: nothing to scroll together.
     bool syncScrollEnabled() const override { return false; }
-    void setSyncScrollEnabled(bool) override {}
+    void setSyncScrollEnabled(bool) override { }
     bool automaticChangeSelectionEnabled() const override;
     void setAutomaticChangeSelectionEnabled(bool enabled) override;
     void clearDiffDependantDisplayForComparisonIndex(const QString &comparisonIndex) override;

@@ -30,10 +30,10 @@ void TS3UpBlocksTextLayoutController::alignBlocks()
     for (VLTextView *view : views)
         connect(view->layoutManager(), &VLLayoutManager::layoutDidChange, this,
                 &TS3UpBlocksTextLayoutController::realignWhenLineHeightsChanged, Qt::UniqueConnection);
-    auto gaps = TSBlocksLineAlignment::gapsForMergePanes(
-        triplets, {TSBlocksTextLayoutController::paneWithoutGaps(views[0]),
-                   TSBlocksTextLayoutController::paneWithoutGaps(views[1]),
-                   TSBlocksTextLayoutController::paneWithoutGaps(views[2])});
+    auto gaps = TSBlocksLineAlignment::gapsForMergePanes(triplets,
+                                                         {TSBlocksTextLayoutController::paneWithoutGaps(views[0]),
+                                                          TSBlocksTextLayoutController::paneWithoutGaps(views[1]),
+                                                          TSBlocksTextLayoutController::paneWithoutGaps(views[2])});
     for (std::size_t side = 0; side < views.size(); ++side)
         views[side]->layoutManager()->setGapsBeforeLines(std::move(gaps[side]));
     m_heightChangesAtAlignment = heightChanges();

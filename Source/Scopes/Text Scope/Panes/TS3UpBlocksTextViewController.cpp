@@ -10,8 +10,8 @@
 #include "TSTextLayoutMarkerTheme.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextScopeTheme.h"
-#include "VLLayoutManager.h"
 #include "VLComparisonIndex.h"
+#include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLScrollView.h"
 #include "VLTextContainer.h"
@@ -23,7 +23,8 @@ VLTextView *TS3UpBlocksTextViewController::makeTextView(QSizeF frameSize, std::s
                                                         std::unique_ptr<VLLayoutManager> layoutManager,
                                                         std::unique_ptr<VLTextContainer> textContainer)
 {
-    return new TS3UpBlocksTextView(frameSize, std::move(textStorage), std::move(layoutManager), std::move(textContainer));
+    return new TS3UpBlocksTextView(frameSize, std::move(textStorage), std::move(layoutManager),
+                                   std::move(textContainer));
 }
 
 VLLineNumbersView *TS3UpBlocksTextViewController::makeLineNumbersView()
@@ -60,15 +61,15 @@ QList<QRectF> TS3UpBlocksTextViewController::blockSeparatorRects(bool inText)
         }
         const auto triplet = std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(marker->triplet());
         const TSTextLayoutMarker::Pointer following = followingLayoutMarkerForLayoutMarker(marker);
-        const auto followingSibling =
-            following ? std::dynamic_pointer_cast<TSTextLayoutMarker>(following->sibling()) : nullptr;
+        const auto followingSibling
+            = following ? std::dynamic_pointer_cast<TSTextLayoutMarker>(following->sibling()) : nullptr;
         TS3UpBlocksSeparators::Region region;
         region.own = lineFragmentRectUnionForLayoutMarker(marker);
         region.emptyHere = range.length == 0;
         region.siblings = siblings;
         region.emptyInMergedText = triplet && threeUpPaneIsEmpty(triplet->markerMerged());
-        region.followingEmptyHereAndInSibling = following && threeUpPaneIsEmpty(following) && followingSibling
-            && threeUpPaneIsEmpty(followingSibling);
+        region.followingEmptyHereAndInSibling
+            = following && threeUpPaneIsEmpty(following) && followingSibling && threeUpPaneIsEmpty(followingSibling);
         region.inMergedPane = isMergedPane();
         if (const std::optional<QRectF> band = TS3UpBlocksSeparators::separator(region, 0, width, inText))
             bands.append(*band);

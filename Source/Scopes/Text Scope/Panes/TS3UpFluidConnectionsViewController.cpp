@@ -14,7 +14,8 @@
 
 TS3UpFluidConnectionsViewController::~TS3UpFluidConnectionsViewController()
 {
-    if (TS3UpFluidConnectionsView *view = isViewLoaded() ? qobject_cast<TS3UpFluidConnectionsView *>(this->view()) : nullptr) {
+    if (TS3UpFluidConnectionsView *view
+        = isViewLoaded() ? qobject_cast<TS3UpFluidConnectionsView *>(this->view()) : nullptr) {
         view->setMergeDatasource(nullptr);
         view->setMergeDelegate(nullptr);
     }
@@ -51,7 +52,8 @@ void TS3UpFluidConnectionsViewController::setMergeLayoutController(TSText3UpLayo
     m_mergeLayoutController = controller;
 }
 
-TSText2UpTextViewController *TS3UpFluidConnectionsViewController::paneWithComparisonIndex(const QString &comparisonIndex) const
+TSText2UpTextViewController *
+TS3UpFluidConnectionsViewController::paneWithComparisonIndex(const QString &comparisonIndex) const
 {
     for (TSText2UpTextViewController *pane : {textViewControllerA(), textViewControllerB()})
         if (pane && pane->comparisonIndex() == comparisonIndex)
@@ -60,10 +62,12 @@ TSText2UpTextViewController *TS3UpFluidConnectionsViewController::paneWithCompar
 }
 
 QList<TSTextLayoutMarkerTriplet::Pointer>
-TS3UpFluidConnectionsViewController::visibleInequalityLayoutMarkerTripletsForConnectionsView(TS3UpFluidConnectionsView *)
+TS3UpFluidConnectionsViewController::visibleInequalityLayoutMarkerTripletsForConnectionsView(
+    TS3UpFluidConnectionsView *)
 {
-    return m_mergeLayoutController ? m_mergeLayoutController->visibleLayoutMarkerTripletsWithType(TSTextLayoutMarkerTypeChange, true)
-                                   : QList<TSTextLayoutMarkerTriplet::Pointer>();
+    return m_mergeLayoutController
+        ? m_mergeLayoutController->visibleLayoutMarkerTripletsWithType(TSTextLayoutMarkerTypeChange, true)
+        : QList<TSTextLayoutMarkerTriplet::Pointer>();
 }
 
 VLTextView *TS3UpFluidConnectionsViewController::textViewAForConnectionsView(TS3UpFluidConnectionsView *)
@@ -81,8 +85,8 @@ QRectF TS3UpFluidConnectionsViewController::connectionsViewLineFragmentUnionRect
 {
     if (!m_mergeLayoutController || !marker)
         return {};
-    return m_mergeLayoutController->lineFragmentRectUnionForRange((*marker.*m_mergeLayoutController->layoutMarkerRangeSelector())(),
-                                                                  marker);
+    return m_mergeLayoutController->lineFragmentRectUnionForRange(
+        (*marker.*m_mergeLayoutController->layoutMarkerRangeSelector())(), marker);
 }
 
 QColor TS3UpFluidConnectionsViewController::connectionsViewConnectionColorForLayoutMarkerTriplet(

@@ -53,8 +53,9 @@ public:
                                                                const TSTextLayoutMarker::Pointer &marker) override;
     QColor connectionsViewConnectionColorForLayoutMarkerTriplet(TS3UpFluidConnectionsView *view,
                                                                 const TSTextLayoutMarkerTriplet &triplet) override;
-    bool connectionsViewShouldCenterConnectionPointForLayoutMarkerTriplet(TS3UpFluidConnectionsView *view,
-                                                                          const TSTextLayoutMarkerTriplet &triplet) override;
+    bool
+    connectionsViewShouldCenterConnectionPointForLayoutMarkerTriplet(TS3UpFluidConnectionsView *view,
+                                                                     const TSTextLayoutMarkerTriplet &triplet) override;
 
     void removeObservations() override;
 

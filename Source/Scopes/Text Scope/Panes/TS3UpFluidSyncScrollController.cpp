@@ -33,8 +33,8 @@ QStringList TS3UpFluidSyncScrollController::panesFollowing(const QString &source
 }
 
 std::optional<VLInteger> TS3UpFluidSyncScrollController::equalTextPositionInSibling(VLInteger position,
-                                                                                     VLRange markerRange,
-                                                                                     VLRange siblingRange)
+                                                                                    VLRange markerRange,
+                                                                                    VLRange siblingRange)
 {
     if (siblingRange.location == VLNotFound)
         return std::nullopt;
@@ -64,12 +64,13 @@ std::optional<double> TS3UpFluidSyncScrollController::wantedOffset(VLScrollView 
         if (!textLayoutController())
             return std::nullopt;
         const QRectF region = textLayoutController()->lineFragmentRectUnionForRange(anchor->mergedRange(), anchor);
-        const QRectF siblingRegion = textLayoutController()->lineFragmentRectUnionForRange(sibling->mergedRange(), sibling);
+        const QRectF siblingRegion
+            = textLayoutController()->lineFragmentRectUnionForRange(sibling->mergedRange(), sibling);
         return TSFluidSyncScrollController::targetOffsetThroughChange(band, region, siblingRegion, sourceOffset);
     }
     const VLInteger position = std::max(anchor->mergedRange().location, bandCharacters.location);
-    const std::optional<VLInteger> inSibling =
-        equalTextPositionInSibling(position, anchor->mergedRange(), sibling->mergedRange());
+    const std::optional<VLInteger> inSibling
+        = equalTextPositionInSibling(position, anchor->mergedRange(), sibling->mergedRange());
     if (!inSibling)
         return std::nullopt;
     return lineTopOfCharacter(paneText, *inSibling) - lineTopOfCharacter(sourceText, position) + sourceOffset;
@@ -88,18 +89,20 @@ void TS3UpFluidSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *so
     trySettingSelectWhileScrollingLockKey(sourceIndex);
 
     const VLClipView *sourceClip = source->contentView();
-    QRectF band = probeBandForBounds(QRectF(sourceClip->boundsOrigin(), QSizeF(sourceClip->width(), sourceClip->height())));
+    QRectF band
+        = probeBandForBounds(QRectF(sourceClip->boundsOrigin(), QSizeF(sourceClip->width(), sourceClip->height())));
     band.setLeft(0);
     band.setWidth(sourceClip->documentSize().width());
     const VLRange bandCharacters = sourceText->characterRangeInRect(band);
-    const QList<TSTextLayoutMarker::Pointer> inBand =
-        candidatesInRange(layoutMarkersOfSide(sourceIndex), sourceIndex, bandCharacters);
+    const QList<TSTextLayoutMarker::Pointer> inBand
+        = candidatesInRange(layoutMarkersOfSide(sourceIndex), sourceIndex, bandCharacters);
     if (inBand.isEmpty()) {
         tryRemovingSelectWhileScrollingLockKey(sourceIndex);
         return;
     }
-    const auto firstInequality = std::ranges::find_if(
-        inBand, [](const TSTextLayoutMarker::Pointer &marker) { return marker->type() == TSTextLayoutMarkerTypeChange; });
+    const auto firstInequality = std::ranges::find_if(inBand, [](const TSTextLayoutMarker::Pointer &marker) {
+        return marker->type() == TSTextLayoutMarkerTypeChange;
+    });
     const bool inequality = firstInequality != inBand.end();
     const TSTextLayoutMarker::Pointer anchor = inequality ? *firstInequality : inBand.first();
 
@@ -110,8 +113,8 @@ void TS3UpFluidSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *so
         VLTextView *paneText = textViewOfScrollView(pane);
         if (!pane || !paneText)
             continue;
-        const std::optional<double> wanted =
-            wantedOffset(source, pane, paneIndex, anchor, inequality, bandCharacters, band);
+        const std::optional<double> wanted
+            = wantedOffset(source, pane, paneIndex, anchor, inequality, bandCharacters, band);
         if (!wanted)
             continue;
         VLClipView *paneClip = pane->contentView();
@@ -130,7 +133,8 @@ void TS3UpFluidSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *so
 
 void TS3UpFluidSyncScrollController::redisplayAfterScroll()
 {
-    for (QKViewController *connections : {m_leftConnectionsViewController.data(), m_rightConnectionsViewController.data()})
+    for (QKViewController *connections :
+         {m_leftConnectionsViewController.data(), m_rightConnectionsViewController.data()})
         if (connections && connections->isViewLoaded())
             connections->view()->update();
     for (const QString &side : {kFluidMergeA, kFluidMergeMerged, kFluidMergeB})

@@ -27,9 +27,15 @@ public:
     using TSSyncScrollController::TSSyncScrollController;
 
     QKViewController *leftConnectionsViewController() const { return m_leftConnectionsViewController; }
-    void setLeftConnectionsViewController(QKViewController *controller) { m_leftConnectionsViewController = controller; }
+    void setLeftConnectionsViewController(QKViewController *controller)
+    {
+        m_leftConnectionsViewController = controller;
+    }
     QKViewController *rightConnectionsViewController() const { return m_rightConnectionsViewController; }
-    void setRightConnectionsViewController(QKViewController *controller) { m_rightConnectionsViewController = controller; }
+    void setRightConnectionsViewController(QKViewController *controller)
+    {
+        m_rightConnectionsViewController = controller;
+    }
     // The view over the merged pane, redrawn after each following scroll.
     QWidget *containerShadowView() const { return m_containerShadowView; }
     void setContainerShadowView(QWidget *view) { m_containerShadowView = view; }
@@ -46,13 +52,13 @@ public:
     // as the character at position is into the marker's; none when the
     // sibling has no place in its text.
     static std::optional<VLInteger> equalTextPositionInSibling(VLInteger position, VLRange markerRange,
-                                                                VLRange siblingRange);
+                                                               VLRange siblingRange);
 
 private:
     // Where the pane's top goes to follow the source; none when it cannot be found.
     std::optional<double> wantedOffset(VLScrollView *source, VLScrollView *pane, const QString &paneIndex,
-                                       const TSTextLayoutMarker::Pointer &anchor, bool inequality, VLRange bandCharacters,
-                                       const QRectF &band) const;
+                                       const TSTextLayoutMarker::Pointer &anchor, bool inequality,
+                                       VLRange bandCharacters, const QRectF &band) const;
     void redisplayAfterScroll();
 
     QPointer<QKViewController> m_leftConnectionsViewController;

@@ -24,13 +24,14 @@ static QColor threeUpFluidHorizontalMarkerColor(const TSTextViewController &pane
 }
 
 QColor TS3UpFluidTextViewController::layoutManagerHorizontalMarkerColorForLayoutMarker(TSTextLayoutManager *,
-                                                                                      const TSTextLayoutMarker &marker)
+                                                                                       const TSTextLayoutMarker &marker)
 {
     return threeUpFluidHorizontalMarkerColor(*this, marker);
 }
 
-QColor TS3UpFluidTextViewController::lineNumbersViewHorizontalMarkerColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                        const TSTextLayoutMarker &marker)
+QColor
+TS3UpFluidTextViewController::lineNumbersViewHorizontalMarkerColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                                  const TSTextLayoutMarker &marker)
 {
     return threeUpFluidHorizontalMarkerColor(*this, marker);
 }
@@ -39,7 +40,8 @@ void TS3UpFluidTextViewController::textViewDidWrapText(VLTextView *textView, boo
 {
     TS3UpPane<TSFluidTextViewController>::textViewDidWrapText(textView, wrapsText);
     // Wrapping changes the heights of the regions the connections join.
-    for (QKViewController *connections : {m_leftConnectionsViewController.data(), m_rightConnectionsViewController.data()})
+    for (QKViewController *connections :
+         {m_leftConnectionsViewController.data(), m_rightConnectionsViewController.data()})
         if (connections && connections->isViewLoaded())
             connections->view()->update();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The pane headers read the text view through weak pointers: it must be complete first.
-#include "VLTextView.h"
 #include "TS3UpPane.h"
 #include "TSFluidTextViewController.h"
+#include "VLTextView.h"
 
 #include <QPointer>
 
@@ -22,9 +22,15 @@ public:
     using TS3UpPane<TSFluidTextViewController>::TS3UpPane;
 
     QKViewController *leftConnectionsViewController() const { return m_leftConnectionsViewController; }
-    void setLeftConnectionsViewController(QKViewController *controller) { m_leftConnectionsViewController = controller; }
+    void setLeftConnectionsViewController(QKViewController *controller)
+    {
+        m_leftConnectionsViewController = controller;
+    }
     QKViewController *rightConnectionsViewController() const { return m_rightConnectionsViewController; }
-    void setRightConnectionsViewController(QKViewController *controller) { m_rightConnectionsViewController = controller; }
+    void setRightConnectionsViewController(QKViewController *controller)
+    {
+        m_rightConnectionsViewController = controller;
+    }
 
     bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
                                        const TSTextLayoutMarker::Pointer &marker) override;

@@ -68,15 +68,24 @@ Member TS3UpRegionThemeMemberForLayoutMarker(const TSTextLayoutMarker &marker, b
 const TSTextLayoutMarkerTheme *TS3UpThemeMember(const TSTextLayoutMarkerThemeGroup &group, Member member)
 {
     switch (member) {
-    case Member::Conflict: return group.conflictTheme.get();
-    case Member::ConflictSelection: return group.conflictSelectionTheme.get();
-    case Member::Change: return group.changeTheme.get();
-    case Member::ChangeSelection: return group.changeSelectionTheme.get();
-    case Member::Delete: return group.deleteTheme.get();
-    case Member::DeleteSelection: return group.deleteSelectionTheme.get();
-    case Member::Insert: return group.insertTheme.get();
-    case Member::InsertSelection: return group.insertSelectionTheme.get();
-    case Member::None: break;
+    case Member::Conflict:
+        return group.conflictTheme.get();
+    case Member::ConflictSelection:
+        return group.conflictSelectionTheme.get();
+    case Member::Change:
+        return group.changeTheme.get();
+    case Member::ChangeSelection:
+        return group.changeSelectionTheme.get();
+    case Member::Delete:
+        return group.deleteTheme.get();
+    case Member::DeleteSelection:
+        return group.deleteSelectionTheme.get();
+    case Member::Insert:
+        return group.insertTheme.get();
+    case Member::InsertSelection:
+        return group.insertSelectionTheme.get();
+    case Member::None:
+        break;
     }
     return nullptr;
 }

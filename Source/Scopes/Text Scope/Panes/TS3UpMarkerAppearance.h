@@ -37,7 +37,8 @@ TS3UpMarkerThemeMember TS3UpMarkerColorMemberForLayoutMarker(const TSTextLayoutM
 // The member of the region's lines (text or gutter group): the selected region takes the selection members.
 TS3UpMarkerThemeMember TS3UpRegionThemeMemberForLayoutMarker(const TSTextLayoutMarker &marker, bool selected);
 // The group's member; null for None or a member the theme lacks.
-const TSTextLayoutMarkerTheme *TS3UpThemeMember(const TSTextLayoutMarkerThemeGroup &group, TS3UpMarkerThemeMember member);
+const TSTextLayoutMarkerTheme *TS3UpThemeMember(const TSTextLayoutMarkerThemeGroup &group,
+                                                TS3UpMarkerThemeMember member);
 // A decided region (or an equality) is drawn in the theme's equality text colour.
 bool TS3UpUsesEqualityTextColor(const TSTextLayoutMarker &marker);
 // In the unified pane of a merge: side A's lines of a change take the

@@ -20,8 +20,7 @@ class TSTextView;
 // empty, so that the three texts are equally wide), no word edits and
 // plain space and Tab as text in the typed-in merged text, and a vertical scroller on the
 // right-most pane only. Main thread only.
-template <class Pane>
-class TS3UpPane : public Pane
+template <class Pane> class TS3UpPane : public Pane
 {
 public:
     using Pane::Pane;
@@ -44,10 +43,12 @@ public:
     QList<VLTextEdit::Pointer> layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *layoutManager,
                                                                            VLRange range) override
     {
-        return isMergedPane() ? QList<VLTextEdit::Pointer>() : Pane::layoutManagerTextEditItemsForCharacterRange(layoutManager, range);
+        return isMergedPane() ? QList<VLTextEdit::Pointer>()
+                              : Pane::layoutManagerTextEditItemsForCharacterRange(layoutManager, range);
     }
 
-    QColor layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &marker) override
+    QColor layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
+                                                                const TSTextLayoutMarker &marker) override
     {
         const TSTextLayoutMarkerTheme *regionTheme = TS3UpPaneColours::regionTheme(*this, marker, false);
         return regionTheme ? regionTheme->backgroundColor : QColor();
@@ -68,7 +69,8 @@ public:
     {
         return TS3UpPaneColours::characterBackgroundColor(*this, edit);
     }
-    QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *, const TSTextLayoutMarker &marker) override
+    QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
+                                                         const TSTextLayoutMarker &marker) override
     {
         return TS3UpPaneColours::gutterBackgroundColor(*this, marker);
     }
@@ -80,7 +82,8 @@ public:
     {
         return TS3UpPaneColours::markerColor(*this, marker);
     }
-    QString lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *, const TSTextLayoutMarker &marker) override
+    QString lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *,
+                                                          const TSTextLayoutMarker &marker) override
     {
         return isMergedPane() ? QString() : TS3UpMarkerCharacterForLayoutMarker(marker);
     }

@@ -24,11 +24,12 @@ static bool isSelected(const TSTextViewController &pane, const TSTextLayoutMarke
     return pair && pane.isLayoutMarkerPairSelected(*pair);
 }
 
-const TSTextLayoutMarkerTheme *TS3UpPaneColours::regionTheme(const TSTextViewController &pane, const TSTextLayoutMarker &marker,
-                                                             bool forLineNumbersView)
+const TSTextLayoutMarkerTheme *TS3UpPaneColours::regionTheme(const TSTextViewController &pane,
+                                                             const TSTextLayoutMarker &marker, bool forLineNumbersView)
 {
     const TSTextLayoutMarkerThemeGroup *group = groupOf(pane, forLineNumbersView);
-    return group ? TS3UpThemeMember(*group, TS3UpRegionThemeMemberForLayoutMarker(marker, isSelected(pane, marker))) : nullptr;
+    return group ? TS3UpThemeMember(*group, TS3UpRegionThemeMemberForLayoutMarker(marker, isSelected(pane, marker)))
+                 : nullptr;
 }
 
 QColor TS3UpPaneColours::borderColor(const TSTextViewController &pane, const TSTextLayoutMarker &marker)
@@ -52,8 +53,9 @@ QColor TS3UpPaneColours::gutterBackgroundColor(const TSTextViewController &pane,
 QColor TS3UpPaneColours::markerColor(const TSTextViewController &pane, const TSTextLayoutMarker &marker)
 {
     const TSTextLayoutMarkerThemeGroup *group = groupOf(pane, true);
-    const TSTextLayoutMarkerTheme *theme =
-        group ? TS3UpThemeMember(*group, TS3UpMarkerColorMemberForLayoutMarker(marker, isSelected(pane, marker))) : nullptr;
+    const TSTextLayoutMarkerTheme *theme = group
+        ? TS3UpThemeMember(*group, TS3UpMarkerColorMemberForLayoutMarker(marker, isSelected(pane, marker)))
+        : nullptr;
     return theme ? theme->backgroundColor : QColor(Qt::transparent);
 }
 
@@ -83,8 +85,8 @@ QColor TS3UpPaneColours::characterBackgroundColor(const TSTextViewController &pa
     if (!group)
         return {};
     if (const TSTextLayoutMarkerPair::Pointer selected = pane.selectedLayoutMarkerPair()) {
-        const TSTextLayoutMarker::Pointer marker =
-            VLComparisonIndexIsA(edit.comparisonIndex()) ? selected->markerA() : selected->markerB();
+        const TSTextLayoutMarker::Pointer marker
+            = VLComparisonIndexIsA(edit.comparisonIndex()) ? selected->markerA() : selected->markerB();
         const VLRange range = marker ? marker->mergedRange() : VLNotFoundRange;
         const VLInteger start = edit.characterRange().location;
         if (!range.isNotFound() && range.location <= start && start < range.end()) {
@@ -95,7 +97,9 @@ QColor TS3UpPaneColours::characterBackgroundColor(const TSTextViewController &pa
     }
     const TSTextLayoutController *layout = pane.textLayoutController();
     VLTextView *textView = layout ? layout->textViewForItem(edit) : nullptr;
-    const auto *layoutManager = textView ? dynamic_cast<const TSTextLayoutManager *>(textView->layoutManager()) : nullptr;
-    const TSTextLayoutMarker::Pointer holder = layoutManager ? layoutManager->inequalityLayoutMarkerForTextEdit(edit) : nullptr;
+    const auto *layoutManager
+        = textView ? dynamic_cast<const TSTextLayoutManager *>(textView->layoutManager()) : nullptr;
+    const TSTextLayoutMarker::Pointer holder
+        = layoutManager ? layoutManager->inequalityLayoutMarkerForTextEdit(edit) : nullptr;
     return highlightOf(*group, holder && wasConflicted(*holder));
 }

@@ -16,8 +16,8 @@ class TS3UpPaneColours
 {
 public:
     // The member of the text group, or of the gutter group; null when the theme lacks it.
-    static const TSTextLayoutMarkerTheme *regionTheme(const TSTextViewController &pane, const TSTextLayoutMarker &marker,
-                                                      bool forLineNumbersView);
+    static const TSTextLayoutMarkerTheme *regionTheme(const TSTextViewController &pane,
+                                                      const TSTextLayoutMarker &marker, bool forLineNumbersView);
     static QColor borderColor(const TSTextViewController &pane, const TSTextLayoutMarker &marker);
     // A change member's insertion point colour; invalid for other members.
     static QColor insertionPointColor(const TSTextViewController &pane, const TSTextLayoutMarker &marker);

@@ -9,7 +9,7 @@
 #include "VLTextStorage.h"
 
 std::shared_ptr<TSLSyntaxHighlightingInformation> TS3UpSyntaxColours::highlightingOfRep(TSTextRep *rep,
-                                                                                       const QString &contentType)
+                                                                                        const QString &contentType)
 {
     if (!rep)
         return nullptr;
@@ -19,7 +19,8 @@ std::shared_ptr<TSLSyntaxHighlightingInformation> TS3UpSyntaxColours::highlighti
 
 std::shared_ptr<TSTextRep> TS3UpSyntaxColours::repOfController(const TSObjectController *controller)
 {
-    return controller ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>()) : nullptr;
+    return controller ? std::dynamic_pointer_cast<TSTextRep>(controller->contentAs<std::shared_ptr<TSDataRep>>())
+                      : nullptr;
 }
 
 void TS3UpSyntaxColours::copyIntoPane(TSLSyntaxHighlightingInformation &highlighting, VLTextStorage &storage)
@@ -27,7 +28,8 @@ void TS3UpSyntaxColours::copyIntoPane(TSLSyntaxHighlightingInformation &highligh
     TSTextStorageHighlightingTarget target(storage);
     target.beginEditing();
     target.removeAttribute(TSHighlighterStylesAttributeName, {0, target.length()});
-    highlighting.applyStyleClassAttributesFromRange({0, VLInteger(highlighting.highlightedText()->string.size())}, target, 1);
+    highlighting.applyStyleClassAttributesFromRange({0, VLInteger(highlighting.highlightedText()->string.size())},
+                                                    target, 1);
     target.endEditing();
 }
 

@@ -21,7 +21,8 @@ class TS3UpSyntaxColours
 {
 public:
     // The rep's highlighting for the content type, when it holds a highlighted text; else null.
-    static std::shared_ptr<TSLSyntaxHighlightingInformation> highlightingOfRep(TSTextRep *rep, const QString &contentType);
+    static std::shared_ptr<TSLSyntaxHighlightingInformation> highlightingOfRep(TSTextRep *rep,
+                                                                               const QString &contentType);
     // The rep held by the controller (a side's text rep).
     static std::shared_ptr<TSTextRep> repOfController(const TSObjectController *controller);
     // Replaces the storage's style classes with the highlighting's, one character on.

@@ -16,8 +16,9 @@ VLLineNumbersView *TS3UpUnifiedMergedTextViewController::makeLineNumbersView()
     return new TSText3UpLineNumbersView;
 }
 
-QList<VLTextEdit::Pointer> TS3UpUnifiedMergedTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *layoutManager,
-                                                                                                            VLRange range)
+QList<VLTextEdit::Pointer>
+TS3UpUnifiedMergedTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *layoutManager,
+                                                                                  VLRange range)
 {
     if (VLComparisonIndexIsMerged(comparisonIndex()))
         return {};
@@ -26,10 +27,13 @@ QList<VLTextEdit::Pointer> TS3UpUnifiedMergedTextViewController::layoutManagerTe
 
 static bool isEmptyInResult(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker::Pointer &merged)
 {
-    return merged && layoutManager->lineFragmentRectUnionForRange(merged->mergedRange(), merged).height() <= kMergedEmptyRegionHeight;
+    return merged
+        && layoutManager->lineFragmentRectUnionForRange(merged->mergedRange(), merged).height()
+        <= kMergedEmptyRegionHeight;
 }
 
-bool TS3UpUnifiedMergedTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
+bool TS3UpUnifiedMergedTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager,
+                                                                         unsigned edge,
                                                                          const TSTextLayoutMarker::Pointer &marker)
 {
     if (edge != TSTextLayoutMarkerEdgeTop && edge != TSTextLayoutMarkerEdgeBottom)
@@ -66,39 +70,40 @@ bool TS3UpUnifiedMergedTextViewController::textViewKeyDown(TSTextView *textView,
     return TSText2UpTextViewController::textViewKeyDown(textView, event);
 }
 
-QColor TS3UpUnifiedMergedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
-                                                                                                 const TSTextLayoutMarker &marker)
+QColor TS3UpUnifiedMergedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(
+    TSTextLayoutManager *, const TSTextLayoutMarker &marker)
 {
     const TSTextLayoutMarkerTheme *theme = TS3UpPaneColours::regionTheme(*this, marker, false);
     return theme ? theme->backgroundColor : QColor();
 }
 
 QColor TS3UpUnifiedMergedTextViewController::layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *,
-                                                                                    const TSTextLayoutMarker &marker)
+                                                                                     const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::borderColor(*this, marker);
 }
 
 QColor TS3UpUnifiedMergedTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *,
-                                                                             const TSTextLayoutMarker &marker)
+                                                                              const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::insertionPointColor(*this, marker);
 }
 
 QColor TS3UpUnifiedMergedTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *,
-                                                                                  const TSTextLayoutMarker &marker)
+                                                                                   const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::textColor(*this, marker);
 }
 
-QColor TS3UpUnifiedMergedTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                          const TSTextLayoutMarker &marker)
+QColor
+TS3UpUnifiedMergedTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
+                                                                                    const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::gutterBackgroundColor(*this, marker);
 }
 
 QColor TS3UpUnifiedMergedTextViewController::lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                      const TSTextLayoutMarker &marker)
+                                                                                       const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::borderColor(*this, marker);
 }

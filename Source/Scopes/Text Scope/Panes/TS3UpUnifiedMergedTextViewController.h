@@ -22,17 +22,22 @@ public:
     // Top and bottom only for a region empty in the result, and only one line between two such neighbours.
     bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
                                        const TSTextLayoutMarker::Pointer &marker) override;
-    bool lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *view, unsigned edge, const TSTextLayoutMarker &marker) override;
+    bool lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *view, unsigned edge,
+                                         const TSTextLayoutMarker &marker) override;
     bool textViewKeyDown(TSTextView *textView, QKeyEvent *event) override;
 
     QColor layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *layoutManager,
                                                                 const TSTextLayoutMarker &marker) override;
     QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *layoutManager,
                                                    const TSTextLayoutMarker &marker) override;
-    QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker &marker) override;
-    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker &marker) override;
-    QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
-    QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager,
+                                            const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                 const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                         const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                     const TSTextLayoutMarker &marker) override;
 
 protected:
     VLLineNumbersView *makeLineNumbersView() override;

@@ -33,59 +33,63 @@ void TS3UpUnifiedTextViewController::scrollTextViewToPoint(QPointF point)
     m_syncScrollController->setSelectsWhileScrolling(true);
 }
 
-QColor TS3UpUnifiedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
-                                                                                           const TSTextLayoutMarker &marker)
+QColor
+TS3UpUnifiedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
+                                                                                     const TSTextLayoutMarker &marker)
 {
     return TS3UpUnifiedLineBackgroundColor(marker, TS3UpPaneColours::regionTheme(*this, marker, false));
 }
 
 QColor TS3UpUnifiedTextViewController::layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *,
-                                                                              const TSTextLayoutMarker &marker)
+                                                                               const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::borderColor(*this, marker);
 }
 
-QColor TS3UpUnifiedTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &marker)
+QColor TS3UpUnifiedTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *,
+                                                                        const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::insertionPointColor(*this, marker);
 }
 
-QColor TS3UpUnifiedTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &marker)
+QColor TS3UpUnifiedTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *,
+                                                                             const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::textColor(*this, marker);
 }
 
-QColor TS3UpUnifiedTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &edit)
+QColor TS3UpUnifiedTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *,
+                                                                                    const VLTextEdit &edit)
 {
     return TS3UpPaneColours::characterBackgroundColor(*this, edit);
 }
 
 QColor TS3UpUnifiedTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                    const TSTextLayoutMarker &marker)
+                                                                                     const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::gutterBackgroundColor(*this, marker);
 }
 
 QColor TS3UpUnifiedTextViewController::lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                const TSTextLayoutMarker &marker)
+                                                                                 const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::borderColor(*this, marker);
 }
 
 QColor TS3UpUnifiedTextViewController::lineNumbersViewGapBorderColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                   const TSTextLayoutMarker &marker)
+                                                                                    const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::borderColor(*this, marker);
 }
 
 QColor TS3UpUnifiedTextViewController::lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                const TSTextLayoutMarker &marker)
+                                                                                 const TSTextLayoutMarker &marker)
 {
     return TS3UpPaneColours::markerColor(*this, marker);
 }
 
 QString TS3UpUnifiedTextViewController::lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *,
-                                                                                     const TSTextLayoutMarker &marker)
+                                                                                      const TSTextLayoutMarker &marker)
 {
     return TS3UpMarkerCharacterForLayoutMarker(marker);
 }

@@ -31,13 +31,20 @@ public:
                                                                 const TSTextLayoutMarker &marker) override;
     QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *layoutManager,
                                                    const TSTextLayoutMarker &marker) override;
-    QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker &marker) override;
-    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager, const TSTextLayoutMarker &marker) override;
-    QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *layoutManager, const VLTextEdit &edit) override;
-    QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
-    QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
-    QColor lineNumbersViewGapBorderColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
-    QColor lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *view, const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager,
+                                            const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
+                                                 const TSTextLayoutMarker &marker) override;
+    QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *layoutManager,
+                                                        const VLTextEdit &edit) override;
+    QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                         const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                     const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewGapBorderColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                        const TSTextLayoutMarker &marker) override;
+    QColor lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *view,
+                                                     const TSTextLayoutMarker &marker) override;
     QString lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *view,
                                                           const TSTextLayoutMarker &marker) override;
 

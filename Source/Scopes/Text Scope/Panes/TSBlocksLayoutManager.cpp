@@ -1,3 +1,5 @@
 #include "TSBlocksLayoutManager.h"
 
-void TSBlocksLayoutManager::drawBordersForCharacterRange(VLRange, QPainter *) {}
+void TSBlocksLayoutManager::drawBordersForCharacterRange(VLRange, QPainter *)
+{
+}

@@ -37,14 +37,15 @@ void TSBlocksLineNumbersView::drawBackgroundInRect(QPainter *painter, const QRec
     if (!sibling)
         return;
     const VLInteger length = view->textStorage()->length();
-    const double shift = TSBlocksTextView::documentTopInScrollView(view) - TSBlocksTextView::documentTopInScrollView(sibling);
+    const double shift
+        = TSBlocksTextView::documentTopInScrollView(view) - TSBlocksTextView::documentTopInScrollView(sibling);
     for (const TSTextLayoutMarker::Pointer &marker :
          source->lineNumbersViewVisibleSiblingTextLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange)) {
         const TSTextLayoutMarker::Pointer own = TSBlocksTextView::paddedSiblingOfMarker(*marker, length);
         if (!own)
             continue;
-        const QRectF other =
-            convertRectFromTextView(lineFragmentRectUnionForLayoutMarker(marker), sibling).translated(0, shift);
+        const QRectF other
+            = convertRectFromTextView(lineFragmentRectUnionForLayoutMarker(marker), sibling).translated(0, shift);
         if (TSBlocksTextView::_isSimpleBlockSeparator(*marker)) {
             _drawBlockSeparatorBackgroundInRect(painter, other);
             continue;
@@ -52,8 +53,8 @@ void TSBlocksLineNumbersView::drawBackgroundInRect(QPainter *painter, const QRec
         const QRectF here = convertRectFromTextView(lineFragmentRectUnionForLayoutMarker(own), view);
         if (other.height() <= here.height())
             continue;
-        _drawBlockSeparatorBackgroundInRect(painter, QRectF(other.x(), here.bottom(), other.width(),
-                                                            other.bottom() - here.bottom()));
+        _drawBlockSeparatorBackgroundInRect(
+            painter, QRectF(other.x(), here.bottom(), other.width(), other.bottom() - here.bottom()));
     }
 }
 

@@ -13,6 +13,6 @@ class TSBlocksLineNumbersViewDatasource
 {
 public:
     virtual ~TSBlocksLineNumbersViewDatasource() = default;
-    virtual QList<TSTextLayoutMarker::Pointer> lineNumbersViewVisibleSiblingTextLayoutMarkersOfType(
-        TSTextLineNumbersView *view, TSTextLayoutMarkerType type) = 0;
+    virtual QList<TSTextLayoutMarker::Pointer>
+    lineNumbersViewVisibleSiblingTextLayoutMarkersOfType(TSTextLineNumbersView *view, TSTextLayoutMarkerType type) = 0;
 };

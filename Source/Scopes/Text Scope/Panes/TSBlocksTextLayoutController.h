@@ -1,8 +1,8 @@
 #pragma once
 
 // The side-by-side geometry reads its panes through the pane controller.
-#include "TSTextViewController.h"
 #include "TSText2UpLayoutController.h"
+#include "TSTextViewController.h"
 
 #include "TSBlocksLineAlignment.h"
 

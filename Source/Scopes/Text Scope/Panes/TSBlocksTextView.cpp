@@ -86,8 +86,8 @@ void TSBlocksTextView::drawOverText(QPainter *painter, const QRectF &)
     TSBlocksTextViewDelegate *delegate = blocksDelegate();
     if (!m_datasource || !delegate)
         return;
-    const QList<TSTextLayoutMarker::Pointer> markers =
-        m_datasource->textViewVisibleSiblingTextLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange);
+    const QList<TSTextLayoutMarker::Pointer> markers
+        = m_datasource->textViewVisibleSiblingTextLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange);
     const VLTextView *sibling = delegate->siblingTextViewForTextView(this);
     if (markers.isEmpty() || !sibling)
         return;
@@ -110,8 +110,8 @@ void TSBlocksTextView::drawOverText(QPainter *painter, const QRectF &)
             continue;
         double bottom = otherHere.bottom();
         const TSTextLayoutMarker::Pointer following = m_datasource->followingLayoutMarkerForLayoutMarker(own);
-        const auto followingSibling =
-            following ? std::dynamic_pointer_cast<TSTextLayoutMarker>(following->sibling()) : nullptr;
+        const auto followingSibling
+            = following ? std::dynamic_pointer_cast<TSTextLayoutMarker>(following->sibling()) : nullptr;
         if (following && following->mergedRange().length == 0 && followingSibling
             && followingSibling->mergedRange().length == 0)
             bottom -= kTrailingShortening;

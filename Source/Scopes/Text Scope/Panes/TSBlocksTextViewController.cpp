@@ -67,7 +67,8 @@ QList<TSTextLayoutMarker::Pointer> TSBlocksTextViewController::visibleSiblingCha
 }
 
 QList<TSTextLayoutMarker::Pointer>
-TSBlocksTextViewController::textViewVisibleSiblingTextLayoutMarkersOfType(TSBlocksTextView *, TSTextLayoutMarkerType type)
+TSBlocksTextViewController::textViewVisibleSiblingTextLayoutMarkersOfType(TSBlocksTextView *,
+                                                                          TSTextLayoutMarkerType type)
 {
     return visibleSiblingChanges(type);
 }
@@ -95,8 +96,9 @@ QMap<QString, VLTextView *> TSBlocksTextViewController::siblingTextViewsForLineN
     return views;
 }
 
-QRectF TSBlocksTextViewController::textViewLineFragmentUnionRectForLayoutMarker(TSBlocksTextView *,
-                                                                                const TSTextLayoutMarker::Pointer &marker)
+QRectF
+TSBlocksTextViewController::textViewLineFragmentUnionRectForLayoutMarker(TSBlocksTextView *,
+                                                                         const TSTextLayoutMarker::Pointer &marker)
 {
     // Asked while the pane draws: a change's band is whole lines, as they
     // stand now. Laying out the pieces of a long line that hold the

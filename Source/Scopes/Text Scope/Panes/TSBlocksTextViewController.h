@@ -1,12 +1,12 @@
 #pragma once
 
 // The pane headers read the text view through weak pointers: it must be complete first.
-#include "VLTextView.h"
 #include "TSBlocksLineNumbersViewDatasource.h"
 #include "TSBlocksLineNumbersViewDelegate.h"
 #include "TSBlocksTextViewDatasource.h"
 #include "TSBlocksTextViewDelegate.h"
 #include "TSText2UpTextViewController.h"
+#include "VLTextView.h"
 
 // The pane of the Blocks layout: a side-by-side pane whose blocks its layout
 // controller aligns with the other pane's. It builds the Blocks text view,
@@ -25,11 +25,12 @@ public:
     using TSText2UpTextViewController::TSText2UpTextViewController;
 
     // The marker of the same side in the pair after the marker's pair; null for the last pair or one not found.
-    TSTextLayoutMarker::Pointer followingLayoutMarkerForLayoutMarker(const TSTextLayoutMarker::Pointer &marker) const override;
+    TSTextLayoutMarker::Pointer
+    followingLayoutMarkerForLayoutMarker(const TSTextLayoutMarker::Pointer &marker) const override;
 
     // TSBlocksTextViewDatasource
-    QList<TSTextLayoutMarker::Pointer> textViewVisibleSiblingTextLayoutMarkersOfType(TSBlocksTextView *view,
-                                                                                    TSTextLayoutMarkerType type) override;
+    QList<TSTextLayoutMarker::Pointer>
+    textViewVisibleSiblingTextLayoutMarkersOfType(TSBlocksTextView *view, TSTextLayoutMarkerType type) override;
     // TSBlocksTextViewDelegate
     VLTextView *siblingTextViewForTextView(TSBlocksTextView *view) override;
     QRectF textViewLineFragmentUnionRectForLayoutMarker(TSBlocksTextView *view,
@@ -37,8 +38,9 @@ public:
     QColor separatorFillColorForTextView(TSBlocksTextView *view) override;
 
     // TSBlocksLineNumbersViewDatasource
-    QList<TSTextLayoutMarker::Pointer> lineNumbersViewVisibleSiblingTextLayoutMarkersOfType(
-        TSTextLineNumbersView *view, TSTextLayoutMarkerType type) override;
+    QList<TSTextLayoutMarker::Pointer>
+    lineNumbersViewVisibleSiblingTextLayoutMarkersOfType(TSTextLineNumbersView *view,
+                                                         TSTextLayoutMarkerType type) override;
     // TSText2UpLineNumbersViewDelegate, answered for the Blocks gutter's change borders
     QMap<QString, VLTextView *> siblingTextViewsForLineNumbersView(TSTextLineNumbersView *view) override;
     // TSBlocksLineNumbersViewDelegate

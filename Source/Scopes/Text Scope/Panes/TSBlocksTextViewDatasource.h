@@ -13,8 +13,9 @@ class TSBlocksTextViewDatasource
 public:
     virtual ~TSBlocksTextViewDatasource() = default;
     // The other side's markers of the type that meet the other pane's visible lines.
-    virtual QList<TSTextLayoutMarker::Pointer> textViewVisibleSiblingTextLayoutMarkersOfType(TSBlocksTextView *view,
-                                                                                            TSTextLayoutMarkerType type) = 0;
+    virtual QList<TSTextLayoutMarker::Pointer>
+    textViewVisibleSiblingTextLayoutMarkersOfType(TSBlocksTextView *view, TSTextLayoutMarkerType type) = 0;
     // The marker of the same side in the pair after the marker's pair; null for the last pair or one not found.
-    virtual TSTextLayoutMarker::Pointer followingLayoutMarkerForLayoutMarker(const TSTextLayoutMarker::Pointer &marker) const = 0;
+    virtual TSTextLayoutMarker::Pointer
+    followingLayoutMarkerForLayoutMarker(const TSTextLayoutMarker::Pointer &marker) const = 0;
 };

@@ -17,7 +17,8 @@ public:
     virtual VLTextView *siblingTextViewForTextView(TSBlocksTextView *view) = 0;
     // In the document coordinates of the text view of the marker's own side, whatever view asks.
     virtual QRectF textViewLineFragmentUnionRectForLayoutMarker(TSBlocksTextView *view,
-                                                                const TSTextLayoutMarker::Pointer &marker) = 0;
+                                                                const TSTextLayoutMarker::Pointer &marker)
+        = 0;
     // An invalid colour: no bands.
     virtual QColor separatorFillColorForTextView(TSBlocksTextView *view) = 0;
 };

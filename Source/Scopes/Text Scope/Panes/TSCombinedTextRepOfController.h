@@ -9,8 +9,8 @@
 // The merged text rep of the merge the controller holds; null for none.
 inline std::shared_ptr<TSPlainTextRep> TSCombinedTextRepOfController(const TSObjectController *controller)
 {
-    const auto merge = controller ? std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
-                                        controller->contentAs<std::shared_ptr<TSDataRep>>())
-                                  : nullptr;
+    const auto merge = controller
+        ? std::dynamic_pointer_cast<TSText3UpDifferenceRep>(controller->contentAs<std::shared_ptr<TSDataRep>>())
+        : nullptr;
     return merge ? merge->combinedTextRep() : nullptr;
 }

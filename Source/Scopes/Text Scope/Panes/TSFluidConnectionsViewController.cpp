@@ -145,8 +145,9 @@ void TSFluidConnectionsViewController::hideSearchResultsOverlay()
 TSTextLayoutMarkerPairList
 TSFluidConnectionsViewController::visibleInequalityLayoutMarkerPairsForConnectionsView(TSFluidConnectionsView *)
 {
-    return m_textLayoutController ? m_textLayoutController->visibleLayoutMarkerPairsWithType(TSTextLayoutMarkerTypeChange, true)
-                                  : TSTextLayoutMarkerPairList();
+    return m_textLayoutController
+        ? m_textLayoutController->visibleLayoutMarkerPairsWithType(TSTextLayoutMarkerTypeChange, true)
+        : TSTextLayoutMarkerPairList();
 }
 
 VLTextView *TSFluidConnectionsViewController::textViewAForConnectionsView(TSFluidConnectionsView *)
@@ -164,12 +165,13 @@ QRectF TSFluidConnectionsViewController::connectionsViewLineFragmentUnionRectFor
 {
     if (!m_textLayoutController || !marker)
         return {};
-    return m_textLayoutController->lineFragmentRectUnionForRange((*marker.*m_textLayoutController->layoutMarkerRangeSelector())(),
-                                                                 marker);
+    return m_textLayoutController->lineFragmentRectUnionForRange(
+        (*marker.*m_textLayoutController->layoutMarkerRangeSelector())(), marker);
 }
 
-QColor TSFluidConnectionsViewController::connectionsViewConnectionColorForLayoutMarkerPair(TSFluidConnectionsView *,
-                                                                                        const TSTextLayoutMarkerPair &pair)
+QColor
+TSFluidConnectionsViewController::connectionsViewConnectionColorForLayoutMarkerPair(TSFluidConnectionsView *,
+                                                                                    const TSTextLayoutMarkerPair &pair)
 {
     TSTextLayoutMarker::Pointer marker = pair.markerA();
     if (marker && !TSTextLayoutMarkerIsChange(*marker) && marker->range().length == 0)
@@ -194,7 +196,8 @@ bool TSFluidConnectionsViewController::connectionsViewShouldCenterConnectionPoin
         return false;
     // The sentinel pairs at both ends keep every change between two neighbours.
     const TSTextLayoutMarkerPairList &pairs = m_layoutMarkerController->layoutMarkerPairs();
-    const qsizetype index = std::ranges::find_if(pairs, [&pair](const auto &p) { return p.get() == &pair; }) - pairs.begin();
+    const qsizetype index
+        = std::ranges::find_if(pairs, [&pair](const auto &p) { return p.get() == &pair; }) - pairs.begin();
     if (index <= 0 || index + 1 >= pairs.size())
         return false;
     return pairs.at(index - 1)->type() != TSTextLayoutMarkerTypeEquality

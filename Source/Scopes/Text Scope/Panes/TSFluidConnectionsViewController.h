@@ -54,7 +54,8 @@ public:
     void hideSearchResultsOverlay();
 
     // TSFluidConnectionsViewDatasource
-    TSTextLayoutMarkerPairList visibleInequalityLayoutMarkerPairsForConnectionsView(TSFluidConnectionsView *view) override;
+    TSTextLayoutMarkerPairList
+    visibleInequalityLayoutMarkerPairsForConnectionsView(TSFluidConnectionsView *view) override;
     VLTextView *textViewAForConnectionsView(TSFluidConnectionsView *view) override;
     VLTextView *textViewBForConnectionsView(TSFluidConnectionsView *view) override;
     // TSFluidConnectionsViewDelegate

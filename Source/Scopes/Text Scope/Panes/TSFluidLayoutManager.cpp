@@ -29,8 +29,8 @@ void TSFluidLayoutManager::_drawHorizontalMarkerInRect(const QRectF &rect, const
                                                        QPainter *painter)
 {
     auto *fluidDelegate = dynamic_cast<TSFluidLayoutManagerDelegate *>(delegate());
-    const QColor color = fluidDelegate ? fluidDelegate->layoutManagerHorizontalMarkerColorForLayoutMarker(this, marker)
-                                       : QColor();
+    const QColor color
+        = fluidDelegate ? fluidDelegate->layoutManagerHorizontalMarkerColorForLayoutMarker(this, marker) : QColor();
     if (color.isValid())
         painter->fillRect(TSFluidConnectionGeometry::horizontalMarkerRect(rect), color);
 }

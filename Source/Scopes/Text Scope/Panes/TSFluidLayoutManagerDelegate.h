@@ -15,5 +15,6 @@ public:
     virtual ~TSFluidLayoutManagerDelegate() = default;
 
     virtual QColor layoutManagerHorizontalMarkerColorForLayoutMarker(TSTextLayoutManager *layoutManager,
-                                                                     const TSTextLayoutMarker &marker) = 0;
+                                                                     const TSTextLayoutMarker &marker)
+        = 0;
 };

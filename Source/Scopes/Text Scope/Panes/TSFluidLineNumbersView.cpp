@@ -14,8 +14,8 @@ void TSFluidLineNumbersView::drawBackgroundInRect(QPainter *painter, const QRect
     for (const TSTextLayoutMarker::Pointer &marker : visibleInequalityLayoutMarkers()) {
         if (!TSFluidLayoutManager::shouldDrawHorizontalMarkerForLayoutMarker(*marker))
             continue;
-        _drawHorizontalMarkerInRect(painter, convertRectFromTextView(lineFragmentRectUnionForLayoutMarker(marker), textView()),
-                                    *marker);
+        _drawHorizontalMarkerInRect(
+            painter, convertRectFromTextView(lineFragmentRectUnionForLayoutMarker(marker), textView()), *marker);
     }
 }
 
@@ -23,8 +23,8 @@ void TSFluidLineNumbersView::_drawHorizontalMarkerInRect(QPainter *painter, cons
                                                          const TSTextLayoutMarker &marker)
 {
     auto *fluidDelegate = dynamic_cast<TSFluidLineNumbersViewDelegate *>(tsDelegate());
-    const QColor color = fluidDelegate ? fluidDelegate->lineNumbersViewHorizontalMarkerColorForLayoutMarker(this, marker)
-                                       : QColor();
+    const QColor color
+        = fluidDelegate ? fluidDelegate->lineNumbersViewHorizontalMarkerColorForLayoutMarker(this, marker) : QColor();
     if (color.isValid())
         painter->fillRect(TSFluidConnectionGeometry::horizontalMarkerRect(rect), color);
 }

@@ -15,5 +15,6 @@ public:
     virtual ~TSFluidLineNumbersViewDelegate() = default;
 
     virtual QColor lineNumbersViewHorizontalMarkerColorForLayoutMarker(TSTextLineNumbersView *view,
-                                                                       const TSTextLayoutMarker &marker) = 0;
+                                                                       const TSTextLayoutMarker &marker)
+        = 0;
 };

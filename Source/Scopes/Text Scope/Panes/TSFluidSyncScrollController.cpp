@@ -33,12 +33,13 @@ std::optional<double> TSFluidSyncScrollController::wantedTargetOffset(VLScrollVi
     VLTextView *sourceText = textViewOfScrollView(source);
     VLTextView *targetText = textViewOfScrollView(target);
     const double sourceOffset = sourceClip->boundsOrigin().y();
-    QRectF probe = probeBandForBounds(QRectF(sourceClip->boundsOrigin(), QSizeF(sourceClip->width(), sourceClip->height())));
+    QRectF probe
+        = probeBandForBounds(QRectF(sourceClip->boundsOrigin(), QSizeF(sourceClip->width(), sourceClip->height())));
     probe.setLeft(0);
     probe.setWidth(sourceClip->documentSize().width());
     const VLRange probeCharacters = sourceText->characterRangeInRect(probe);
-    const QList<TSTextLayoutMarker::Pointer> candidates =
-        candidatesInRange(layoutMarkersOfSide(sourceIndex), sourceIndex, probeCharacters);
+    const QList<TSTextLayoutMarker::Pointer> candidates
+        = candidatesInRange(layoutMarkersOfSide(sourceIndex), sourceIndex, probeCharacters);
     const TSTextLayoutMarker::Pointer anchor = anchorAmongCandidates(candidates);
     if (!anchor)
         return std::nullopt;
@@ -50,7 +51,8 @@ std::optional<double> TSFluidSyncScrollController::wantedTargetOffset(VLScrollVi
 
     if (anchor->type() == TSTextLayoutMarkerTypeChange && textLayoutController()) {
         const QRectF change = textLayoutController()->lineFragmentRectUnionForRange(anchor->mergedRange(), anchor);
-        const QRectF siblingChange = textLayoutController()->lineFragmentRectUnionForRange(sibling->mergedRange(), sibling);
+        const QRectF siblingChange
+            = textLayoutController()->lineFragmentRectUnionForRange(sibling->mergedRange(), sibling);
         return targetOffsetThroughChange(probe, change, siblingChange, sourceOffset);
     }
     // Unchanged text: the first character under the band and its counterpart at the same height.
@@ -60,7 +62,8 @@ std::optional<double> TSFluidSyncScrollController::wantedTargetOffset(VLScrollVi
         return std::nullopt;
     const VLInteger sourceIndexInText = std::max(anchorRange.location, probeCharacters.location);
     const VLInteger targetIndexInText = siblingRange.location + (sourceIndexInText - anchorRange.location);
-    return sourceOffset + lineTopOfCharacter(targetText, targetIndexInText) - lineTopOfCharacter(sourceText, sourceIndexInText);
+    return sourceOffset + lineTopOfCharacter(targetText, targetIndexInText)
+        - lineTopOfCharacter(sourceText, sourceIndexInText);
 }
 
 void TSFluidSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *source, QPointF)
@@ -71,7 +74,8 @@ void TSFluidSyncScrollController::scrollViewDidScrollToPoint(VLScrollView *sourc
     const QString targetIndex = otherComparisonIndex(sourceIndex);
     VLScrollView *target = scrollViewWithComparisonIndex(targetIndex);
     VLTextView *targetText = textViewOfScrollView(target);
-    if (!target || !targetText || !textViewOfScrollView(source) || !isSyncScrollingEnabledWithComparisonIndex(targetIndex))
+    if (!target || !targetText || !textViewOfScrollView(source)
+        || !isSyncScrollingEnabledWithComparisonIndex(targetIndex))
         return;
 
     const std::optional<double> wanted = wantedTargetOffset(source, sourceIndex, target);

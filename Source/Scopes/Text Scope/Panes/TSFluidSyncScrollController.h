@@ -40,7 +40,8 @@ public:
 
 private:
     // Where the target's top goes; nothing when no region lies under the probe band.
-    std::optional<double> wantedTargetOffset(VLScrollView *source, const QString &sourceIndex, VLScrollView *target) const;
+    std::optional<double> wantedTargetOffset(VLScrollView *source, const QString &sourceIndex,
+                                             VLScrollView *target) const;
 
     QPointer<QKViewController> m_connectionsViewController;
 };

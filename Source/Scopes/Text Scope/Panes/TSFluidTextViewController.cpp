@@ -22,13 +22,13 @@ QColor TSFluidTextViewController::_horizontalMarkerColorForLayoutMarker(const TS
 }
 
 QColor TSFluidTextViewController::layoutManagerHorizontalMarkerColorForLayoutMarker(TSTextLayoutManager *,
-                                                                                   const TSTextLayoutMarker &marker)
+                                                                                    const TSTextLayoutMarker &marker)
 {
     return _horizontalMarkerColorForLayoutMarker(marker);
 }
 
 QColor TSFluidTextViewController::lineNumbersViewHorizontalMarkerColorForLayoutMarker(TSTextLineNumbersView *,
-                                                                                     const TSTextLayoutMarker &marker)
+                                                                                      const TSTextLayoutMarker &marker)
 {
     return _horizontalMarkerColorForLayoutMarker(marker);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // The pane headers read the text view through weak pointers: it must be complete first.
-#include "VLTextView.h"
 #include "TSFluidLayoutManagerDelegate.h"
 #include "TSFluidLineNumbersViewDelegate.h"
 #include "TSText2UpTextViewController.h"
+#include "VLTextView.h"
 
 #include <QPointer>
 

@@ -25,8 +25,8 @@ public:
             return a.location != b.location ? a.location < b.location : a.length < b.length;
         }
     };
-    using IgnoreInformationMap =
-        std::map<VLRange, std::shared_ptr<TSLineFoldingTextSnippetIgnoreInformation>, RangeOrder>;
+    using IgnoreInformationMap
+        = std::map<VLRange, std::shared_ptr<TSLineFoldingTextSnippetIgnoreInformation>, RangeOrder>;
 
     // Every index set starts absent (nothing folded), the table empty.
     TSLineFolding() = default;

@@ -6,9 +6,9 @@
 
 TSLineFoldingTextSnippetIgnoreInformation::TSLineFoldingTextSnippetIgnoreInformation(
     const QString &textSnippet, const std::shared_ptr<TSTextLayoutMarkerPair> &representedObject)
-    : m_representedObject(representedObject),
-      m_initialTextSnippetCocoaHash(TSStringHash(textSnippet)),
-      m_initialTextSnippetSha256Hash(sha256CryptoHash(textSnippet).stringRepresentation())
+    : m_representedObject(representedObject)
+    , m_initialTextSnippetCocoaHash(TSStringHash(textSnippet))
+    , m_initialTextSnippetSha256Hash(sha256CryptoHash(textSnippet).stringRepresentation())
 {
 }
 

@@ -57,14 +57,14 @@ bool TSMarkedScrollerTextViewController::scrollerSlotShouldDrawIndicatorMarkers(
     return m_scrollerSlotShouldDrawMarkers;
 }
 
-QList<TSTextLayoutMarker::Pointer> TSMarkedScrollerTextViewController::scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *,
-                                                                                                       TSTextLayoutMarkerType type)
+QList<TSTextLayoutMarker::Pointer>
+TSMarkedScrollerTextViewController::scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *, TSTextLayoutMarkerType type)
 {
     return textLayoutMarkersOfType(type, {0, textStorage() ? textStorage()->length() : 0});
 }
 
-QRectF TSMarkedScrollerTextViewController::scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *,
-                                                                                            const TSTextLayoutMarker::Pointer &marker)
+QRectF TSMarkedScrollerTextViewController::scrollerSlotLineFragmentUnionRectForLayoutMarker(
+    TSTextScrollerSlot *, const TSTextLayoutMarker::Pointer &marker)
 {
     // A mark in the slot stands for thousands of points of text: laying out
     // every changed line of a long text for it would cost more than the text shown.

@@ -7,7 +7,8 @@
 TSText1UpLayoutController::TSText1UpLayoutController(TSTextViewController *textViewController,
                                                      TSTextLayoutMarkerController *layoutMarkerController,
                                                      QObject *parent)
-    : TSTextLayoutController(layoutMarkerController, parent), m_textViewController(textViewController)
+    : TSTextLayoutController(layoutMarkerController, parent)
+    , m_textViewController(textViewController)
 {
 }
 
@@ -32,7 +33,8 @@ QRectF TSText1UpLayoutController::_lineFragmentRectUnionForRange(VLRange range, 
     VLLayoutManager *layoutManager = textView ? textView->layoutManager() : nullptr;
     if (!layoutManager)
         return {};
-    const QRectF first = layoutManager->lineFragmentRectForCharacterIndex(range.location, nullptr, withoutAdditionalLayout);
+    const QRectF first
+        = layoutManager->lineFragmentRectForCharacterIndex(range.location, nullptr, withoutAdditionalLayout);
     if (range.length == 0)
         return first;
     return first | layoutManager->lineFragmentRectForCharacterIndex(range.end() - 1, nullptr, withoutAdditionalLayout);

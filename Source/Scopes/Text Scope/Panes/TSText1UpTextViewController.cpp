@@ -40,8 +40,8 @@ QList<TSTextLayoutMarker::Pointer> TSText1UpTextViewController::textLayoutMarker
     return layoutMarkerController()->layoutMarkersWithType(type, range, QString(), layoutMarkerRangeSelector());
 }
 
-QList<VLTextEdit::Pointer> TSText1UpTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *,
-                                                                                                    VLRange range)
+QList<VLTextEdit::Pointer>
+TSText1UpTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *, VLRange range)
 {
     if (!editController())
         return {};
@@ -60,4 +60,3 @@ void TSText1UpTextViewController::removeObservations()
         slot->setDelegate(nullptr);
     TSTextViewController::removeObservations();
 }
-

@@ -12,9 +12,9 @@ TSText2UpLayoutController::TSText2UpLayoutController(TSTextViewController *textV
                                                      TSTextViewController *textViewControllerB,
                                                      TSTextLayoutMarkerController *layoutMarkerController,
                                                      QObject *parent)
-    : TSTextLayoutController(layoutMarkerController, parent),
-      m_textViewControllerA(textViewControllerA),
-      m_textViewControllerB(textViewControllerB)
+    : TSTextLayoutController(layoutMarkerController, parent)
+    , m_textViewControllerA(textViewControllerA)
+    , m_textViewControllerB(textViewControllerB)
 {
 }
 
@@ -48,7 +48,7 @@ VLTextView *TSText2UpLayoutController::textViewForItem(const VLTextComparisonIte
 }
 
 TSTextLayoutMarkerPairList TSText2UpLayoutController::visibleLayoutMarkerPairsWithType(TSTextLayoutMarkerType type,
-                                                                                      bool sort) const
+                                                                                       bool sort) const
 {
     TSTextLayoutMarkerPairList pairs;
     TSTextLayoutMarkerController *controller = layoutMarkerController();
@@ -69,6 +69,7 @@ TSTextLayoutMarkerPairList TSText2UpLayoutController::visibleLayoutMarkerPairsWi
     collect(controller->layoutMarkersA(), textViewA());
     collect(controller->layoutMarkersB(), textViewB());
     if (sort)
-        std::ranges::sort(pairs, [](const auto &p, const auto &q) { return TSTextLayoutMarkerPairSortComparator(*p, *q) < 0; });
+        std::ranges::sort(
+            pairs, [](const auto &p, const auto &q) { return TSTextLayoutMarkerPairSortComparator(*p, *q) < 0; });
     return pairs;
 }

@@ -2,10 +2,10 @@
 
 #include "TSText2UpLineNumbersViewDatasource.h"
 #include "TSText2UpLineNumbersViewDelegate.h"
-#include "TSTextLineNumbersViewDatasource.h"
-#include "TSTextLineNumbersViewDelegate.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextLineNumbersViewDatasource.h"
+#include "TSTextLineNumbersViewDelegate.h"
 #include "VLStringEnumeration.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
@@ -29,12 +29,15 @@ bool TSText2UpLineNumbersView::_shouldDrawFillForLayoutMarker(const TSTextLayout
 
 void TSText2UpLineNumbersView::_drawFillInRect(QPainter *painter, const QRectF &rect, const TSTextLayoutMarker &marker)
 {
-    const QColor color = tsDelegate() ? tsDelegate()->lineNumbersViewBackgroundColorForLayoutMarker(this, marker) : QColor();
+    const QColor color
+        = tsDelegate() ? tsDelegate()->lineNumbersViewBackgroundColorForLayoutMarker(this, marker) : QColor();
     if (color.isValid())
         painter->fillRect(rect, color);
 }
 
-void TSText2UpLineNumbersView::_drawFillBordersInRect(QPainter *, const QRectF &, const TSTextLayoutMarker &) {}
+void TSText2UpLineNumbersView::_drawFillBordersInRect(QPainter *, const QRectF &, const TSTextLayoutMarker &)
+{
+}
 
 void TSText2UpLineNumbersView::drawBackgroundInRect(QPainter *painter, const QRectF &rect)
 {
@@ -64,12 +67,16 @@ void TSText2UpLineNumbersView::drawLineNumber(QPainter *painter, VLInteger numbe
         TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, attributes);
         return;
     }
-    TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, numberAttributesForLayoutMarker(*marker, attributes));
-    drawMarkForLayoutMarker(painter, *marker, range,
-                            QRectF(width() - rightAlignmentMargin() - markerWidth(), rect.y(), markerWidth(), rect.height()));
+    TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect,
+                                          numberAttributesForLayoutMarker(*marker, attributes));
+    drawMarkForLayoutMarker(
+        painter, *marker, range,
+        QRectF(width() - rightAlignmentMargin() - markerWidth(), rect.y(), markerWidth(), rect.height()));
 }
 
-void TSText2UpLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool) {}
+void TSText2UpLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool)
+{
+}
 
 void TSText2UpLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF &)
 {

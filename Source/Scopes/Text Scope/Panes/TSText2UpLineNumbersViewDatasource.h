@@ -14,5 +14,6 @@ public:
     virtual ~TSText2UpLineNumbersViewDatasource() = default;
 
     virtual TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *view,
-                                                                                 VLInteger lineNumber) = 0;
+                                                                                 VLInteger lineNumber)
+        = 0;
 };

@@ -1,6 +1,7 @@
 #include "TSText2UpLineNumbersViewDelegate.h"
 
-QMap<QString, VLTextView *> TSText2UpLineNumbersViewDelegate::siblingTextViewsForLineNumbersView(TSTextLineNumbersView *)
+QMap<QString, VLTextView *>
+TSText2UpLineNumbersViewDelegate::siblingTextViewsForLineNumbersView(TSTextLineNumbersView *)
 {
     return {};
 }

@@ -54,7 +54,8 @@ QList<VLTextEdit::Pointer> TSText2UpTextViewController::edits() const
 QMap<QString, TSText2UpTextViewController *> TSText2UpTextViewController::siblingTextViewControllers() const
 {
     QMap<QString, TSText2UpTextViewController *> siblings;
-    for (auto sibling = m_siblingTextViewControllers.cbegin(); sibling != m_siblingTextViewControllers.cend(); ++sibling) {
+    for (auto sibling = m_siblingTextViewControllers.cbegin(); sibling != m_siblingTextViewControllers.cend();
+         ++sibling) {
         if (sibling.value())
             siblings.insert(sibling.key(), sibling.value());
     }
@@ -77,7 +78,8 @@ void TSText2UpTextViewController::setSiblingTextViewController(TSText2UpTextView
         m_siblingTextViewControllers.insert(sibling->comparisonIndex(), sibling);
 }
 
-void TSText2UpTextViewController::setSiblingTextViewControllers(const QMap<QString, TSText2UpTextViewController *> &siblings)
+void TSText2UpTextViewController::setSiblingTextViewControllers(
+    const QMap<QString, TSText2UpTextViewController *> &siblings)
 {
     m_siblingTextViewControllers.clear();
     for (auto sibling = siblings.cbegin(); sibling != siblings.cend(); ++sibling)
@@ -102,8 +104,8 @@ QList<TSTextLayoutMarker::Pointer> TSText2UpTextViewController::textLayoutMarker
     return layoutMarkerController()->layoutMarkersWithType(type, range, m_comparisonIndex, layoutMarkerRangeSelector());
 }
 
-QList<VLTextEdit::Pointer> TSText2UpTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *,
-                                                                                                    VLRange range)
+QList<VLTextEdit::Pointer>
+TSText2UpTextViewController::layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *, VLRange range)
 {
     if (!editController())
         return {};
@@ -165,15 +167,15 @@ bool TSText2UpTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutMana
     if (isFluidPane())
         return false;
     const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(previous->sibling());
-    TSTextLayoutManager *siblingLayoutManager =
-        siblingTextViewController() ? siblingTextViewController()->tsLayoutManager() : nullptr;
+    TSTextLayoutManager *siblingLayoutManager
+        = siblingTextViewController() ? siblingTextViewController()->tsLayoutManager() : nullptr;
     if (!sibling || !siblingLayoutManager)
         return true;
     return siblingLayoutManager->lineFragmentRectUnionForRange(sibling->mergedRange(), sibling).height() != 1.0;
 }
 
-TSTextLayoutMarker::Pointer TSText2UpTextViewController::lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *,
-                                                                                                  VLInteger lineNumber)
+TSTextLayoutMarker::Pointer
+TSText2UpTextViewController::lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *, VLInteger lineNumber)
 {
     if (!layoutMarkerController())
         return nullptr;

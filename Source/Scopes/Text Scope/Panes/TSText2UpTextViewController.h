@@ -1,12 +1,11 @@
 #pragma once
 
+#include "TSMarkedScrollerTextViewController.h"
+#include "TSSyncScrollController.h"
 #include "TSText2UpLineNumbersViewDatasource.h"
 #include "TSText2UpLineNumbersViewDelegate.h"
-#include "TSSyncScrollController.h"
-#include "TSMarkedScrollerTextViewController.h"
 
 #include <QMap>
-
 
 // The controller of one side of a side-by-side layout (the Blocks and Fluid
 // panes derive from it): comparison index "A" or "B", the pane of the other
@@ -52,7 +51,6 @@ public:
 
     bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
                                        const TSTextLayoutMarker::Pointer &marker) override;
-
 
     TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForLineNumber(TSTextLineNumbersView *view,
                                                                          VLInteger lineNumber) override;

@@ -13,7 +13,8 @@ TSText3UpLayoutController::TSText3UpLayoutController(TSTextViewController *textV
                                                      TSTextViewController *textViewControllerB,
                                                      TSTextViewController *textViewControllerMerged,
                                                      TSTextViewController *textViewControllerUnified,
-                                                     TSTextLayoutMarkerController *layoutMarkerController, QObject *parent)
+                                                     TSTextLayoutMarkerController *layoutMarkerController,
+                                                     QObject *parent)
     : TSTextLayoutController(layoutMarkerController, parent)
     , m_textViewControllerA(textViewControllerA)
     , m_textViewControllerB(textViewControllerB)
@@ -36,11 +37,11 @@ QList<TSTextViewController *> TSText3UpLayoutController::textViewControllers() c
 
 VLTextView *TSText3UpLayoutController::textViewForComparisonIndex(const QString &comparisonIndex) const
 {
-    TSTextViewController *pane = VLComparisonIndexIsA(comparisonIndex)        ? m_textViewControllerA.data()
-                               : VLComparisonIndexIsB(comparisonIndex)        ? m_textViewControllerB.data()
-                               : VLComparisonIndexIsUnified(comparisonIndex)  ? m_textViewControllerUnified.data()
-                               : VLComparisonIndexIsMerged(comparisonIndex)   ? m_textViewControllerMerged.data()
-                                                                              : nullptr;
+    TSTextViewController *pane = VLComparisonIndexIsA(comparisonIndex) ? m_textViewControllerA.data()
+        : VLComparisonIndexIsB(comparisonIndex)                        ? m_textViewControllerB.data()
+        : VLComparisonIndexIsUnified(comparisonIndex)                  ? m_textViewControllerUnified.data()
+        : VLComparisonIndexIsMerged(comparisonIndex)                   ? m_textViewControllerMerged.data()
+                                                                       : nullptr;
     return pane ? pane->textView() : nullptr;
 }
 
@@ -61,7 +62,8 @@ static bool isInView(VLRange range, VLRange visible)
 }
 
 QList<TSTextLayoutMarkerTriplet::Pointer>
-TSText3UpLayoutController::tripletsOfMarkersInView(const QList<MarkersInView> &lists, TSTextLayoutMarkerType type, bool sort)
+TSText3UpLayoutController::tripletsOfMarkersInView(const QList<MarkersInView> &lists, TSTextLayoutMarkerType type,
+                                                   bool sort)
 {
     QList<TSTextLayoutMarkerTriplet::Pointer> triplets;
     QSet<const TSTextLayoutMarkerTriplet *> seen;
@@ -91,15 +93,15 @@ static VLRange visibleCharactersOf(const VLTextView *textView)
     return textView ? textView->visibleCharactersRange() : VLNotFoundRange;
 }
 
-QList<TSTextLayoutMarkerTriplet::Pointer> TSText3UpLayoutController::visibleLayoutMarkerTripletsWithType(TSTextLayoutMarkerType type,
-                                                                                                       bool sort) const
+QList<TSTextLayoutMarkerTriplet::Pointer>
+TSText3UpLayoutController::visibleLayoutMarkerTripletsWithType(TSTextLayoutMarkerType type, bool sort) const
 {
     const TSTextLayoutMarkerController *markers = layoutMarkerController();
     if (!markers)
         return {};
-    return tripletsOfMarkersInView({{markers->layoutMarkersA(), visibleCharactersOf(textViewForComparisonIndex(VLComparisonIndexAKey))},
-                                    {markers->layoutMarkersMerged(),
-                                     visibleCharactersOf(textViewForComparisonIndex(VLComparisonIndexMergedKey))},
-                                    {markers->layoutMarkersB(), visibleCharactersOf(textViewForComparisonIndex(VLComparisonIndexBKey))}},
-                                   type, sort);
+    return tripletsOfMarkersInView(
+        {{markers->layoutMarkersA(), visibleCharactersOf(textViewForComparisonIndex(VLComparisonIndexAKey))},
+         {markers->layoutMarkersMerged(), visibleCharactersOf(textViewForComparisonIndex(VLComparisonIndexMergedKey))},
+         {markers->layoutMarkersB(), visibleCharactersOf(textViewForComparisonIndex(VLComparisonIndexBKey))}},
+        type, sort);
 }

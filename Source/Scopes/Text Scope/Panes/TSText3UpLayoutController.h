@@ -36,7 +36,8 @@ public:
     VLTextView *textViewForItem(const VLTextComparisonItem &item) const override;
 
     // The triplets of the type's markers that A, merged or B show.
-    QList<TSTextLayoutMarkerTriplet::Pointer> visibleLayoutMarkerTripletsWithType(TSTextLayoutMarkerType type, bool sort) const;
+    QList<TSTextLayoutMarkerTriplet::Pointer> visibleLayoutMarkerTripletsWithType(TSTextLayoutMarkerType type,
+                                                                                  bool sort) const;
 
     // Each list with its pane's visible characters, walked in order: a
     // marker of the type counts when its range shares characters with them
@@ -44,7 +45,7 @@ public:
     // first seen, unless sorted by the pair order.
     using MarkersInView = std::pair<QList<TSTextLayoutMarker::Pointer>, VLRange>;
     static QList<TSTextLayoutMarkerTriplet::Pointer> tripletsOfMarkersInView(const QList<MarkersInView> &lists,
-                                                                              TSTextLayoutMarkerType type, bool sort);
+                                                                             TSTextLayoutMarkerType type, bool sort);
 
 private:
     QPointer<TSTextViewController> m_textViewControllerA;

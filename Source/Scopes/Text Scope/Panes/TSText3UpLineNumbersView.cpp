@@ -21,8 +21,8 @@ void TSText3UpLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF
     VLTextView *text = textView();
     if (!text || !datasource() || !tsDelegate())
         return;
-    const QList<TSTextLayoutMarker::Pointer> markers =
-        datasource()->lineNumbersViewTextLayoutMarkersOfType(this, TSTextLayoutMarkerTypeChange, text->visibleCharactersRange());
+    const QList<TSTextLayoutMarker::Pointer> markers = datasource()->lineNumbersViewTextLayoutMarkersOfType(
+        this, TSTextLayoutMarkerTypeChange, text->visibleCharactersRange());
     for (const TSTextLayoutMarker::Pointer &marker : markers) {
         const QRectF rect = convertRectFromTextView(lineFragmentRectUnionForLayoutMarker(marker), text);
         if (rect.height() != kEmptyRegionHeight)

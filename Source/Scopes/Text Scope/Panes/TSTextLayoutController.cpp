@@ -17,7 +17,8 @@ static std::logic_error layoutSubclassShouldImplement(const char *method)
 }
 
 TSTextLayoutController::TSTextLayoutController(TSTextLayoutMarkerController *layoutMarkerController, QObject *parent)
-    : QObject(parent), m_layoutMarkerController(layoutMarkerController)
+    : QObject(parent)
+    , m_layoutMarkerController(layoutMarkerController)
 {
 }
 
@@ -36,7 +37,8 @@ VLTextView *TSTextLayoutController::textViewForItem(const VLTextComparisonItem &
 QRectF TSTextLayoutController::_lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker &marker,
                                                                      VLTextView *textView, VLRange *markerRange)
 {
-    return _lineFragmentRectUnionForRange((marker.*m_layoutMarkerRangeSelector)(), marker, textView, markerRange, false);
+    return _lineFragmentRectUnionForRange((marker.*m_layoutMarkerRangeSelector)(), marker, textView, markerRange,
+                                          false);
 }
 
 QRectF TSTextLayoutController::_lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker &marker,
@@ -48,9 +50,11 @@ QRectF TSTextLayoutController::_lineFragmentRectUnionForRange(VLRange range, con
     VLLayoutManager *layoutManager = textView ? textView->layoutManager() : nullptr;
     if (!layoutManager || !textView->textStorage())
         return {};
-    const QRectF first = layoutManager->lineFragmentRectForCharacterIndex(range.location, nullptr, withoutAdditionalLayout);
+    const QRectF first
+        = layoutManager->lineFragmentRectForCharacterIndex(range.location, nullptr, withoutAdditionalLayout);
     if (range.length > 0)
-        return first | layoutManager->lineFragmentRectForCharacterIndex(range.end() - 1, nullptr, withoutAdditionalLayout);
+        return first
+            | layoutManager->lineFragmentRectForCharacterIndex(range.end() - 1, nullptr, withoutAdditionalLayout);
     // An empty range at the last character, after a line that does not end
     // in a line break, stands on the line the caret gets after the text.
     const QString &string = textView->textStorage()->string();
@@ -77,9 +81,9 @@ QRectF TSTextLayoutController::lineFragmentRectUnionForLayoutMarker(const TSText
         return {};
     VLTextView *textView = textViewForItem(*marker);
     VLRange markerRange = (*marker.*m_layoutMarkerRangeSelector)();
-    QRectF rect = textView ? widenedToTextView(_lineFragmentRectUnionForLayoutMarker(*marker, textView, &markerRange),
-                                               textView)
-                           : QRectF();
+    QRectF rect = textView
+        ? widenedToTextView(_lineFragmentRectUnionForLayoutMarker(*marker, textView, &markerRange), textView)
+        : QRectF();
     if (markerRange.length == 0)
         rect.setHeight(1.0);
     return rect;
@@ -92,10 +96,10 @@ QRectF TSTextLayoutController::lineFragmentRectUnionForRange(VLRange range, cons
         return {};
     VLTextView *textView = textViewForItem(*marker);
     VLRange markerRange = (*marker.*m_layoutMarkerRangeSelector)();
-    QRectF rect = textView ? widenedToTextView(_lineFragmentRectUnionForRange(range, *marker, textView, &markerRange,
-                                                                              withoutAdditionalLayout),
-                                               textView)
-                           : QRectF();
+    QRectF rect = textView
+        ? widenedToTextView(
+            _lineFragmentRectUnionForRange(range, *marker, textView, &markerRange, withoutAdditionalLayout), textView)
+        : QRectF();
     if (markerRange.length == 0)
         rect.setHeight(1.0);
     else if (isOnePaneLayout())
@@ -140,8 +144,8 @@ std::span<const QRectF> TSTextLayoutController::characterRectArrayForEdit(const 
 
     const VLRange lineRange = (edit.*m_editLineRangeSelector)();
     const QRectF firstLine = layoutManager->lineFragmentRectForCharacterIndex(lineRange.location);
-    const QRectF lastLine =
-        layoutManager->lineFragmentRectForCharacterIndex(lineRange.length > 0 ? lineRange.end() - 1 : lineRange.location);
+    const QRectF lastLine = layoutManager->lineFragmentRectForCharacterIndex(lineRange.length > 0 ? lineRange.end() - 1
+                                                                                                  : lineRange.location);
     const double lift = std::max(textView->paragraphSpacingBefore() - 1, 0.0);
     const double spacing = textView->paragraphSpacing();
     for (std::size_t i = 0; i < m_characterRects.size(); ++i) {

@@ -34,7 +34,10 @@ public:
 
     TSTextLayoutMarkerController *layoutMarkerController() const { return m_layoutMarkerController; }
     TSTextLayoutMarkerRangeSelector layoutMarkerRangeSelector() const { return m_layoutMarkerRangeSelector; }
-    void setLayoutMarkerRangeSelector(TSTextLayoutMarkerRangeSelector selector) { m_layoutMarkerRangeSelector = selector; }
+    void setLayoutMarkerRangeSelector(TSTextLayoutMarkerRangeSelector selector)
+    {
+        m_layoutMarkerRangeSelector = selector;
+    }
     VLTextEditRangeSelector editRangeSelector() const { return m_editRangeSelector; }
     void setEditRangeSelector(VLTextEditRangeSelector selector) { m_editRangeSelector = selector; }
     VLTextEditRangeSelector editLineRangeSelector() const { return m_editLineRangeSelector; }
@@ -61,9 +64,8 @@ public:
     // In text-container coordinates; markerRange receives the marker's range.
     virtual QRectF _lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker &marker, VLTextView *textView,
                                                          VLRange *markerRange);
-    virtual QRectF _lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker &marker,
-                                                  VLTextView *textView, VLRange *markerRange,
-                                                  bool withoutAdditionalLayout);
+    virtual QRectF _lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker &marker, VLTextView *textView,
+                                                  VLRange *markerRange, bool withoutAdditionalLayout);
 
 protected:
     // The one-pane layout makes a non-empty range one point taller.

@@ -68,7 +68,8 @@ static VLRange intersection(VLRange a, VLRange b)
 }
 
 TSTextLayoutManager::TSTextLayoutManager(QObject *parent)
-    : VLLayoutManager(parent), m_symbolFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+    : VLLayoutManager(parent)
+    , m_symbolFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
 {
     registerDefaults();
     const PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
@@ -117,12 +118,13 @@ TSTextLayoutMarker::Pointer TSTextLayoutManager::inequalityLayoutMarkerForTextEd
     const QString side = m_datasource->comparisonIndexInTwoPaneLayout();
     const bool twoPane = !side.isEmpty();
     const VLRange range = twoPane ? edit.characterRange() : edit.unifiedCharacterRange();
-    const TSTextLayoutMarkerRangeSelector selector = twoPane ? &TSTextLayoutMarker::range : &TSTextLayoutMarker::unifiedRange;
+    const TSTextLayoutMarkerRangeSelector selector
+        = twoPane ? &TSTextLayoutMarker::range : &TSTextLayoutMarker::unifiedRange;
     const VLRange asked = range.length == 0 ? VLRange{range.location, 1} : range;
     auto markers = controller->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, asked, side, selector);
     if (markers.isEmpty() && range.length == 0 && range.location > 0)
-        markers = controller->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, {range.location - 1, 1}, side,
-                                                    selector);
+        markers
+            = controller->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, {range.location - 1, 1}, side, selector);
     if (markers.isEmpty())
         return nullptr;
     if (markers.size() == 1)
@@ -130,8 +132,8 @@ TSTextLayoutMarker::Pointer TSTextLayoutManager::inequalityLayoutMarkerForTextEd
     return range.length > 0 ? markers.at(1) : markers.first();
 }
 
-TSTextLayoutMarker::Pointer TSTextLayoutManager::mergeChoiceLayoutMarkerForLayoutMarker(
-    const TSTextLayoutMarker::Pointer &marker)
+TSTextLayoutMarker::Pointer
+TSTextLayoutManager::mergeChoiceLayoutMarkerForLayoutMarker(const TSTextLayoutMarker::Pointer &marker)
 {
     if (!marker)
         return marker;
@@ -153,7 +155,8 @@ QRectF TSTextLayoutManager::lineFragmentRectUnionForLayoutMarker(const TSTextLay
         return {};
     if (const auto cached = m_drawingPassCache->lineFragmentRectUnionForLayoutMarker(*chosen))
         return *cached;
-    const QRectF rect = m_delegate ? m_delegate->layoutManagerLineFragmentUnionRectForLayoutMarker(this, chosen) : QRectF();
+    const QRectF rect
+        = m_delegate ? m_delegate->layoutManagerLineFragmentUnionRectForLayoutMarker(this, chosen) : QRectF();
     m_drawingPassCache->setLineFragmentRectUnion(rect, *chosen);
     return rect;
 }
@@ -256,7 +259,8 @@ std::vector<VLLayoutManager::TextColorRun> TSTextLayoutManager::textColorRunsFor
     if (!m_datasource || !m_delegate || !m_datasource->is3UpScope())
         return runs;
     for (const TSTextLayoutMarkerType type : {TSTextLayoutMarkerTypeEquality, TSTextLayoutMarkerTypeChange}) {
-        for (const TSTextLayoutMarker::Pointer &marker : m_datasource->layoutManagerTextLayoutMarkersOfType(this, type, range)) {
+        for (const TSTextLayoutMarker::Pointer &marker :
+             m_datasource->layoutManagerTextLayoutMarkersOfType(this, type, range)) {
             const QColor color = m_delegate->layoutManagerTextColorForLayoutMarker(this, *marker);
             if (color.isValid())
                 runs.push_back({(*marker.*m_layoutMarkerRangeSelector)(), color});
@@ -293,8 +297,8 @@ void TSTextLayoutManager::drawFoldingBackgroundForCharacterRange(VLRange range, 
         const double left = fragment.left();
         const double right = fragment.right();
         const QPointF upper[] = {{left, top}, {left + 2 * d, top + d}, {right - 2 * d, top + d}, {right, top}};
-        const QPointF lower[] = {
-            {left, top + h}, {left + 2 * d, top + h - d}, {right - 2 * d, top + h - d}, {right, top + h}};
+        const QPointF lower[]
+            = {{left, top + h}, {left + 2 * d, top + h - d}, {right - 2 * d, top + h - d}, {right, top + h}};
         painter->drawPolyline(upper, 4);
         painter->drawPolyline(lower, 4);
     }
@@ -398,7 +402,8 @@ void TSTextLayoutManager::drawBordersForCharacterRange(VLRange range, QPainter *
                     h -= 1;
                 rect.setHeight(h);
                 const bool endsBeforeLast = markerRange.end() + 1 < length;
-                const bool followsLineBreak = markerRange.location > 0 && markerRange.location <= VLInteger(string.size())
+                const bool followsLineBreak = markerRange.location > 0
+                    && markerRange.location <= VLInteger(string.size())
                     && VLCharacterIsLineTerminator(string.at(qsizetype(markerRange.location - 1)).unicode());
                 if (endsBeforeLast || followsLineBreak)
                     rect.translate(0, -h);
@@ -504,29 +509,30 @@ void TSTextLayoutManager::drawCapsules(VLRange passRange, QPainter *painter, con
     const VLTextView *textView = m_delegate ? m_delegate->textViewForLayoutManager(this) : nullptr;
     const QFont font = textView ? textView->font() : defaultFont();
     const double xHeight = QFontMetricsF(font).xHeight();
-    storage->enumerateAttribute(TSLIsInvisibleCharacterAttributeName, passRange, [&](const QVariant &value, VLRange run, bool &) {
-        if (!value.toBool())
-            return;
-        for (VLInteger index = run.location; index < run.end(); ++index) {
-            const char16_t unit = string.at(qsizetype(index)).unicode();
-            if (!TSLTextViewInvisibleCharacterCell::canShowUnicodeCodePoint(unit))
-                continue;
-            CharacterGeometry geometry;
-            if (!geometryForCharacterAtIndex(index, geometry) || geometry.advance <= kMinimumCapsuleAdvance)
-                continue;
-            const QRectF glyphRect(geometry.x, geometry.textTop, geometry.advance, geometry.textHeight);
-            const QRectF xHeightLine(geometry.lineFragmentRect.x(), geometry.baseline - xHeight,
-                                     geometry.lineFragmentRect.width(), xHeight);
-            const bool selected = std::ranges::any_of(state.selectedRanges, [index](VLRange selection) {
-                return index >= selection.location && index < selection.end();
-            });
-            QColor label = selected ? state.selectedTextColor : QColor();
-            if (!label.isValid())
-                label = storage->attribute(VLForegroundColorAttributeName, index).value<QColor>();
-            if (!label.isValid())
-                label = textView ? textView->palette().color(QPalette::Text) : QColor(Qt::black);
-            TSLTextViewInvisibleCharacterCell::drawUnicodeBubbleForCharacter(unit, painter, glyphRect, xHeightLine,
-                                                                              label, m_specialCharactersTextColor);
-        }
-    });
+    storage->enumerateAttribute(
+        TSLIsInvisibleCharacterAttributeName, passRange, [&](const QVariant &value, VLRange run, bool &) {
+            if (!value.toBool())
+                return;
+            for (VLInteger index = run.location; index < run.end(); ++index) {
+                const char16_t unit = string.at(qsizetype(index)).unicode();
+                if (!TSLTextViewInvisibleCharacterCell::canShowUnicodeCodePoint(unit))
+                    continue;
+                CharacterGeometry geometry;
+                if (!geometryForCharacterAtIndex(index, geometry) || geometry.advance <= kMinimumCapsuleAdvance)
+                    continue;
+                const QRectF glyphRect(geometry.x, geometry.textTop, geometry.advance, geometry.textHeight);
+                const QRectF xHeightLine(geometry.lineFragmentRect.x(), geometry.baseline - xHeight,
+                                         geometry.lineFragmentRect.width(), xHeight);
+                const bool selected = std::ranges::any_of(state.selectedRanges, [index](VLRange selection) {
+                    return index >= selection.location && index < selection.end();
+                });
+                QColor label = selected ? state.selectedTextColor : QColor();
+                if (!label.isValid())
+                    label = storage->attribute(VLForegroundColorAttributeName, index).value<QColor>();
+                if (!label.isValid())
+                    label = textView ? textView->palette().color(QPalette::Text) : QColor(Qt::black);
+                TSLTextViewInvisibleCharacterCell::drawUnicodeBubbleForCharacter(unit, painter, glyphRect, xHeightLine,
+                                                                                 label, m_specialCharactersTextColor);
+            }
+        });
 }

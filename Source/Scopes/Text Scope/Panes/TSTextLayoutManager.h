@@ -40,7 +40,10 @@ public:
     void setDelegate(TSTextLayoutManagerDelegate *delegate) { m_delegate = delegate; }
 
     TSTextLayoutMarkerRangeSelector layoutMarkerRangeSelector() const { return m_layoutMarkerRangeSelector; }
-    void setLayoutMarkerRangeSelector(TSTextLayoutMarkerRangeSelector selector) { m_layoutMarkerRangeSelector = selector; }
+    void setLayoutMarkerRangeSelector(TSTextLayoutMarkerRangeSelector selector)
+    {
+        m_layoutMarkerRangeSelector = selector;
+    }
     VLTextEditRangeSelector editRangeSelector() const { return m_editRangeSelector; }
     void setEditRangeSelector(VLTextEditRangeSelector selector) { m_editRangeSelector = selector; }
 
@@ -62,7 +65,8 @@ public:
     const TSTextLayoutManagerDrawingPassCache *drawingPassCache() const { return m_drawingPassCache.get(); }
 
     TSTextLayoutMarker::Pointer inequalityLayoutMarkerForTextEdit(const VLTextEdit &edit) const;
-    static TSTextLayoutMarker::Pointer mergeChoiceLayoutMarkerForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
+    static TSTextLayoutMarker::Pointer
+    mergeChoiceLayoutMarkerForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
 
     // Through the last pass's cache: the zero rectangle before the first pass.
     QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker);

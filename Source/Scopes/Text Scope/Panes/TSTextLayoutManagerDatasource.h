@@ -21,17 +21,19 @@ class TSTextLayoutManagerDatasource
 public:
     virtual ~TSTextLayoutManagerDatasource() = default;
 
-    virtual QList<TSTextLayoutMarker::Pointer> layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *layoutManager,
-                                                                                    TSTextLayoutMarkerType type,
-                                                                                    VLRange range) = 0;
+    virtual QList<TSTextLayoutMarker::Pointer>
+    layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *layoutManager, TSTextLayoutMarkerType type, VLRange range)
+        = 0;
     virtual QList<VLTextEdit::Pointer> layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *layoutManager,
-                                                                                   VLRange range) = 0;
+                                                                                   VLRange range)
+        = 0;
     // The rectangles of the edit's characters within the range (those of a
     // drawing pass: an edit can span far more lines than are shown). They
     // stay owned by the data source, valid until its next answer.
     virtual std::span<const QRectF> layoutManagerCharacterRectsForEdit(TSTextLayoutManager *layoutManager,
                                                                        const VLTextEdit &edit,
-                                                                       bool adjustToFitLineFragment, VLRange within) = 0;
+                                                                       bool adjustToFitLineFragment, VLRange within)
+        = 0;
 
     // The scope's answers that drawing reads: a three-way merge draws merge
     // choices differently, and a side's edits are matched to its markers only

@@ -27,28 +27,36 @@ public:
     virtual VLTextView *textViewForLayoutManager(TSTextLayoutManager *layoutManager) = 0;
     virtual VLCharacterIndexSet foldedCharactersForLayoutManager(TSTextLayoutManager *layoutManager) = 0;
     virtual QRectF layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLayoutManager *layoutManager,
-                                                                     const TSTextLayoutMarker::Pointer &marker) = 0;
+                                                                     const TSTextLayoutMarker::Pointer &marker)
+        = 0;
     virtual QRectF layoutManagerLineFragmentUnionRectForRange(TSTextLayoutManager *layoutManager, VLRange range,
-                                                              const TSTextLayoutMarker::Pointer &marker) = 0;
+                                                              const TSTextLayoutMarker::Pointer &marker)
+        = 0;
     virtual QColor layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *layoutManager,
-                                                                        const TSTextLayoutMarker &marker) = 0;
+                                                                        const TSTextLayoutMarker &marker)
+        = 0;
     virtual QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *layoutManager,
-                                                           const TSTextLayoutMarker &marker) = 0;
+                                                           const TSTextLayoutMarker &marker)
+        = 0;
     virtual bool layoutManagerShouldDrawBorder(TSTextLayoutManager *layoutManager, unsigned edge,
-                                               const TSTextLayoutMarker::Pointer &marker) = 0;
+                                               const TSTextLayoutMarker::Pointer &marker)
+        = 0;
     virtual QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *layoutManager,
-                                                                const VLTextEdit &edit) = 0;
+                                                                const VLTextEdit &edit)
+        = 0;
     virtual QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager,
-                                                    const TSTextLayoutMarker &marker) = 0;
+                                                    const TSTextLayoutMarker &marker)
+        = 0;
     // The colour of the marker's characters that are in the plain text
     // colour (a merge's decided regions); invalid keeps the stored one.
     virtual QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
-                                                         const TSTextLayoutMarker &marker) = 0;
+                                                         const TSTextLayoutMarker &marker)
+        = 0;
 
     // A zero-advance control character met during layout: the width of the
     // blank it is laid out as, or a negative width for no room.
-    virtual double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,
-                                                                VLInteger index) = 0;
+    virtual double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLInteger index)
+        = 0;
     // Layout reached the end of the text; layout was thrown away.
     virtual void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) = 0;
     virtual void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) = 0;

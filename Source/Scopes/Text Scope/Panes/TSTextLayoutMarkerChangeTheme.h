@@ -22,12 +22,12 @@ public:
         using T = TSTextLayoutMarkerChangeTheme;
         static const QList<TSThemeProperty<T>> table = [] {
             QList<TSThemeProperty<T>> keys = markerThemeProperties<T>();
-            keys.append({TSThemePropertyOf<T>(QStringLiteral("alternateBackgroundColor"), &T::alternateBackgroundColor),
-                         TSThemePropertyOf<T>(QStringLiteral("insertionPointColor"), &T::insertionPointColor),
-                         TSThemePropertyOf<T>(QStringLiteral("characterHighlightBackgroundColor"),
-                                              &T::characterHighlightBackgroundColor),
-                         TSThemePropertyOf<T>(QStringLiteral("unifiedMarkerDivisionColor"),
-                                              &T::unifiedMarkerDivisionColor)});
+            keys.append(
+                {TSThemePropertyOf<T>(QStringLiteral("alternateBackgroundColor"), &T::alternateBackgroundColor),
+                 TSThemePropertyOf<T>(QStringLiteral("insertionPointColor"), &T::insertionPointColor),
+                 TSThemePropertyOf<T>(QStringLiteral("characterHighlightBackgroundColor"),
+                                      &T::characterHighlightBackgroundColor),
+                 TSThemePropertyOf<T>(QStringLiteral("unifiedMarkerDivisionColor"), &T::unifiedMarkerDivisionColor)});
             return keys;
         }();
         return table;

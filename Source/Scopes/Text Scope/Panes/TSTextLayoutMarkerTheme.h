@@ -16,15 +16,14 @@ public:
 
     static const QList<TSThemeProperty<TSTextLayoutMarkerTheme>> &properties()
     {
-        static const QList<TSThemeProperty<TSTextLayoutMarkerTheme>> table =
-            markerThemeProperties<TSTextLayoutMarkerTheme>();
+        static const QList<TSThemeProperty<TSTextLayoutMarkerTheme>> table
+            = markerThemeProperties<TSTextLayoutMarkerTheme>();
         return table;
     }
 
 protected:
     // The three keys of every marker theme, for a subclass's table.
-    template <class T>
-    static QList<TSThemeProperty<T>> markerThemeProperties()
+    template <class T> static QList<TSThemeProperty<T>> markerThemeProperties()
     {
         return {TSThemePropertyOf<T>(QStringLiteral("borderColor"), &TSTextLayoutMarkerTheme::borderColor),
                 TSThemePropertyOf<T>(QStringLiteral("backgroundColor"), &TSTextLayoutMarkerTheme::backgroundColor),

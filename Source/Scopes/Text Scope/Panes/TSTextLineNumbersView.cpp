@@ -32,9 +32,9 @@ static bool sharesCharacters(VLRange a, VLRange b)
 }
 
 TSTextLineNumbersView::TSTextLineNumbersView(QWidget *parent)
-    : VLLineNumbersView(parent),
-      m_selectedLayoutMarkerLineNumberAttributes(lineNumbersAttributes()),
-      m_highlightedSelectedLayoutMarkerLineNumberAttributes(selectedLineNumbersAttributes())
+    : VLLineNumbersView(parent)
+    , m_selectedLayoutMarkerLineNumberAttributes(lineNumbersAttributes())
+    , m_highlightedSelectedLayoutMarkerLineNumberAttributes(selectedLineNumbersAttributes())
 {
 }
 
@@ -64,7 +64,8 @@ void TSTextLineNumbersView::applyTheme(const TSLineNumbersViewTheme &theme)
     applyValue(theme.highlightedLineNumberTextColor, VLForegroundColorAttributeName, selected);
     applyValue(theme.highlightedLineNumberShadow, kShadowAttributeName, selected);
     setSelectedLineNumbersAttributes(selected);
-    applyValue(theme.selectedLineNumberTextColor, VLForegroundColorAttributeName, m_selectedLayoutMarkerLineNumberAttributes);
+    applyValue(theme.selectedLineNumberTextColor, VLForegroundColorAttributeName,
+               m_selectedLayoutMarkerLineNumberAttributes);
     applyValue(theme.selectedLineNumberShadow, kShadowAttributeName, m_selectedLayoutMarkerLineNumberAttributes);
     applyValue(theme.selectedHighlightedLineNumberTextColor, VLForegroundColorAttributeName,
                m_highlightedSelectedLayoutMarkerLineNumberAttributes);
@@ -87,9 +88,8 @@ QList<TSTextLayoutMarker::Pointer> TSTextLineNumbersView::visibleInequalityLayou
 {
     if (!m_datasource || !textView())
         return {};
-    return m_datasource->lineNumbersViewTextLayoutMarkersOfType(const_cast<TSTextLineNumbersView *>(this),
-                                                                TSTextLayoutMarkerTypeChange,
-                                                                textView()->visibleCharactersRange());
+    return m_datasource->lineNumbersViewTextLayoutMarkersOfType(
+        const_cast<TSTextLineNumbersView *>(this), TSTextLayoutMarkerTypeChange, textView()->visibleCharactersRange());
 }
 
 QRectF TSTextLineNumbersView::lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker) const
@@ -105,13 +105,13 @@ void TSTextLineNumbersView::drawLineNumbersInRect(QPainter *painter, const QRect
     VLTextView *view = textView();
     if (!view || !view->textStorage())
         return;
-    const VLCharacterIndexSet collapsed = m_datasource ? m_datasource->collapsedLinesForLineNumbersView(this)
-                                                       : VLCharacterIndexSet();
+    const VLCharacterIndexSet collapsed
+        = m_datasource ? m_datasource->collapsedLinesForLineNumbersView(this) : VLCharacterIndexSet();
     const VLRange visible = view->visibleCharactersRange();
     const VLLineRangeTable &lines = view->textStorage()->lineRanges();
     const auto lineCount = VLInteger(lines.size());
-    const auto firstCandidate =
-        std::ranges::partition_point(lines, [&visible](VLRange line) { return line.end() <= visible.location; });
+    const auto firstCandidate
+        = std::ranges::partition_point(lines, [&visible](VLRange line) { return line.end() <= visible.location; });
     VLInteger first = 0;
     if (firstCandidate != lines.end() && sharesCharacters(*firstCandidate, visible))
         first = VLInteger(firstCandidate - lines.begin());
@@ -152,8 +152,8 @@ bool TSTextLineNumbersView::showsNumberForLine(VLInteger lineNumber) const
 bool TSTextLineNumbersView::isInSelectedPair(const TSTextLayoutMarker &marker) const
 {
     auto *self = const_cast<TSTextLineNumbersView *>(this);
-    const TSTextLayoutMarkerPair::Pointer selected =
-        m_datasource ? m_datasource->selectedLayoutMarkerPairForLineNumbersView(self) : nullptr;
+    const TSTextLayoutMarkerPair::Pointer selected
+        = m_datasource ? m_datasource->selectedLayoutMarkerPairForLineNumbersView(self) : nullptr;
     return selected && marker.isContainedByPairOrTriplet(*selected);
 }
 
@@ -175,7 +175,8 @@ void TSTextLineNumbersView::drawMarkForLayoutMarker(QPainter *painter, const TST
     if (mark.isEmpty())
         return;
     VLTextAttributes attributes = markerAttributes();
-    attributes.insert(VLForegroundColorAttributeName, m_tsDelegate->lineNumbersViewMarkerColorForLayoutMarker(this, marker));
+    attributes.insert(VLForegroundColorAttributeName,
+                      m_tsDelegate->lineNumbersViewMarkerColorForLayoutMarker(this, marker));
     drawMarkerString(painter, mark, range, rect, attributes);
 }
 

@@ -27,7 +27,10 @@ public:
     TSTextLineNumbersViewDelegate *tsDelegate() const { return m_tsDelegate; }
     void setTsDelegate(TSTextLineNumbersViewDelegate *delegate) { m_tsDelegate = delegate; }
 
-    VLTextAttributes selectedLayoutMarkerLineNumberAttributes() const { return m_selectedLayoutMarkerLineNumberAttributes; }
+    VLTextAttributes selectedLayoutMarkerLineNumberAttributes() const
+    {
+        return m_selectedLayoutMarkerLineNumberAttributes;
+    }
     void setSelectedLayoutMarkerLineNumberAttributes(const VLTextAttributes &attributes)
     {
         m_selectedLayoutMarkerLineNumberAttributes = attributes;
@@ -64,7 +67,8 @@ protected:
     VLTextAttributes numberAttributesForLayoutMarker(const TSTextLayoutMarker &marker,
                                                      const VLTextAttributes &attributes) const;
     // The delegate's mark of the kind of change ("+", "–", "~", "!") in the rectangle, in the marker's colour.
-    void drawMarkForLayoutMarker(QPainter *painter, const TSTextLayoutMarker &marker, VLRange range, const QRectF &rect);
+    void drawMarkForLayoutMarker(QPainter *painter, const TSTextLayoutMarker &marker, VLRange range,
+                                 const QRectF &rect);
 
 private:
     TSTextLineNumbersViewDatasource *m_datasource = nullptr;

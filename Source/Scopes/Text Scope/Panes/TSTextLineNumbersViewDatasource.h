@@ -19,9 +19,8 @@ public:
 
     // The folded line indexes.
     virtual VLCharacterIndexSet collapsedLinesForLineNumbersView(TSTextLineNumbersView *view) = 0;
-    virtual QList<TSTextLayoutMarker::Pointer> lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *view,
-                                                                                      TSTextLayoutMarkerType type,
-                                                                                      VLRange range) = 0;
+    virtual QList<TSTextLayoutMarker::Pointer>
+    lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *view, TSTextLayoutMarkerType type, VLRange range) = 0;
     virtual TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPairForLineNumbersView(TSTextLineNumbersView *view) = 0;
     // The pane's comparison index; a null string by default.
     virtual QString comparisonIndexForLineNumbersView(TSTextLineNumbersView *view);

@@ -1,6 +1,8 @@
 #include "TSTextLineNumbersViewDelegate.h"
 
-void TSTextLineNumbersViewDelegate::lineNumbersViewMouseDown(TSTextLineNumbersView *, QMouseEvent *) {}
+void TSTextLineNumbersViewDelegate::lineNumbersViewMouseDown(TSTextLineNumbersView *, QMouseEvent *)
+{
+}
 
 QMenu *TSTextLineNumbersViewDelegate::lineNumbersViewMenuForProposedMenu(TSTextLineNumbersView *, QMenu *menu,
                                                                          QMouseEvent *)

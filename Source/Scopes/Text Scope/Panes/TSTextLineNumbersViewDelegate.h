@@ -19,17 +19,23 @@ public:
 
     // In the text view's text-container coordinates.
     virtual QRectF lineNumbersViewLineFragmentUnionRectForLayoutMarker(TSTextLineNumbersView *view,
-                                                                       const TSTextLayoutMarker::Pointer &marker) = 0;
+                                                                       const TSTextLayoutMarker::Pointer &marker)
+        = 0;
     virtual QColor lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *view,
-                                                                 const TSTextLayoutMarker &marker) = 0;
+                                                                 const TSTextLayoutMarker &marker)
+        = 0;
     virtual QColor lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *view,
-                                                             const TSTextLayoutMarker &marker) = 0;
+                                                             const TSTextLayoutMarker &marker)
+        = 0;
     virtual QColor lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *view,
-                                                             const TSTextLayoutMarker &marker) = 0;
+                                                             const TSTextLayoutMarker &marker)
+        = 0;
     virtual QString lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *view,
-                                                                  const TSTextLayoutMarker &marker) = 0;
+                                                                  const TSTextLayoutMarker &marker)
+        = 0;
     virtual bool lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *view, unsigned edge,
-                                                 const TSTextLayoutMarker &marker) = 0;
+                                                 const TSTextLayoutMarker &marker)
+        = 0;
     virtual QColor lineNumbersViewHighlightStrokeColorForSelectedLayoutMarker(TSTextLineNumbersView *view) = 0;
     virtual unsigned lineNumbersViewHighlightStokeEdgeForSelectedLayoutMarker(TSTextLineNumbersView *view) = 0;
     virtual void lineNumbersViewMouseDown(TSTextLineNumbersView *view, QMouseEvent *event);

@@ -72,7 +72,8 @@ void TSTextScopeFontController::updateFont(const std::optional<QFont> &font)
 {
     const QFont stored = font.value_or(textEditorFontOfSize(11));
     PLUserDefaults::standardUserDefaults().setObject(
-        QVariantMap{{FontNameKey, stored.family()}, {FontSizeKey, sizeOfFont(stored)}}, TSTextScopeFontInfoUserDefaultsKey);
+        QVariantMap{{FontNameKey, stored.family()}, {FontSizeKey, sizeOfFont(stored)}},
+        TSTextScopeFontInfoUserDefaultsKey);
 }
 
 void TSTextScopeFontController::setPointSize(double size)
@@ -113,8 +114,10 @@ double TSTextScopeFontController::pointSize() const
 QFont TSTextScopeFontController::presetFontForTag(int tag) const
 {
     const double size = pointSize() > 0 ? pointSize() : 11;
-    static const QHash<int, QString> families{{10, QStringLiteral("Menlo")}, {11, QStringLiteral("Monaco")},
-                                              {12, QStringLiteral("Courier")}, {13, QStringLiteral("Courier New")},
+    static const QHash<int, QString> families{{10, QStringLiteral("Menlo")},
+                                              {11, QStringLiteral("Monaco")},
+                                              {12, QStringLiteral("Courier")},
+                                              {13, QStringLiteral("Courier New")},
                                               {14, QStringLiteral("Andale Mono")}};
     if (tag == -1)
         return fontOfSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);

@@ -19,7 +19,8 @@ class TSTextScopeFontController : public TSTextScopeFontControlling
     Q_OBJECT
 
 public:
-    static inline const QString TSTextScopeFontInfoUserDefaultsKey = QStringLiteral("TSTextScopeFontInfoUserDefaultsKey");
+    static inline const QString TSTextScopeFontInfoUserDefaultsKey
+        = QStringLiteral("TSTextScopeFontInfoUserDefaultsKey");
     static inline const QString FontNameKey = QStringLiteral("fontName");
     static inline const QString FontSizeKey = QStringLiteral("fontSize");
     static inline const QString LineHeightMultipleKey = QStringLiteral("lineHeightMultiple");

@@ -1,9 +1,9 @@
 #include "TSTextScopeTheme.h"
 
 #include "TSLSyntaxHighlighterTheme.h"
+#include "TSPropertyListReader.h"
 #include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextLayoutMarkerLineNumbersTheme.h"
-#include "TSPropertyListReader.h"
 #include "_TSPropertyListSerializer.h"
 #include "_TSTextScopeThemeUnarchiveOperation.h"
 
@@ -30,8 +30,7 @@ const QList<TSThemeProperty<TSTextScopeTheme>> &TSTextScopeTheme::properties()
     return table;
 }
 
-template <class T>
-static std::pair<QString, std::function<std::shared_ptr<TSTheme>()>> themeClass()
+template <class T> static std::pair<QString, std::function<std::shared_ptr<TSTheme>()>> themeClass()
 {
     return {T::ClassName, [] { return std::make_shared<T>(); }};
 }
@@ -80,9 +79,10 @@ std::shared_ptr<const TSTextScopeTheme> TSTextScopeTheme::defaultTheme()
     static const std::shared_ptr<const TSTextScopeTheme> theme = []() -> std::shared_ptr<const TSTextScopeTheme> {
         QFile file(QStringLiteral(":/app.tessellarium.text-scope.theme.vozoriviv.textscopetheme"));
         PLError error;
-        const QVariant propertyList =
-            file.open(QIODevice::ReadOnly) ? propertyListWithXMLData(file.readAll(), &error) : QVariant();
-        const QVariant object = _TSPropertyListSerializer(themeClasses()).unarchivedRepresentationOfValue(propertyList, &error);
+        const QVariant propertyList
+            = file.open(QIODevice::ReadOnly) ? propertyListWithXMLData(file.readAll(), &error) : QVariant();
+        const QVariant object
+            = _TSPropertyListSerializer(themeClasses()).unarchivedRepresentationOfValue(propertyList, &error);
         if (auto read = std::dynamic_pointer_cast<TSTextScopeTheme>(object.value<std::shared_ptr<TSTheme>>()))
             return read;
         return std::static_pointer_cast<TSTextScopeTheme>(_TSTextScopeThemeUnarchiveOperation(nullptr).fallbackTheme());

@@ -1,8 +1,8 @@
 #include "TSTextScopeThemeController.h"
 
 #include "PLUserDefaults.h"
-#include "TSLSyntaxHighlighterTheme.h"
 #include "TSLPreferences.h"
+#include "TSLSyntaxHighlighterTheme.h"
 #include "TSLSyntaxHighlighterThemeProvider.h"
 #include "TSTextScopeFontController.h"
 #include "_TSScopePlistLoadOperation.h"
@@ -80,7 +80,8 @@ void TSTextScopeThemeController::updateSelectedTheme()
     std::shared_ptr<const TSTextScopeTheme> selected;
     if (const auto found = themeWithIdentifier(wanted)) {
         auto recoloured = std::static_pointer_cast<TSTextScopeTheme>(found->deepCopy());
-        if (const auto highlighter = highlighterThemeForTheme(*found, TSTextScopeFontController::defaultController().font()))
+        if (const auto highlighter
+            = highlighterThemeForTheme(*found, TSTextScopeFontController::defaultController().font()))
             recoloured->updateThemeColorsForSyntaxHighlighterTheme(*highlighter);
         selected = recoloured;
     } else {
@@ -95,8 +96,9 @@ std::optional<TSLSyntaxHighlighterTheme> TSTextScopeThemeController::highlighter
     return m_selectedTheme ? highlighterThemeForTheme(*m_selectedTheme, font) : std::nullopt;
 }
 
-std::optional<TSLSyntaxHighlighterTheme> TSTextScopeThemeController::highlighterThemeForTheme(const TSTextScopeTheme &theme,
-                                                                                              const QFont &font) const
+std::optional<TSLSyntaxHighlighterTheme>
+TSTextScopeThemeController::highlighterThemeForTheme(const TSTextScopeTheme &theme, const QFont &font) const
 {
-    return TSLSyntaxHighlighterThemeProvider::chosenTheme(theme.identifier().endsWith(QStringLiteral("inverted")), font);
+    return TSLSyntaxHighlighterThemeProvider::chosenTheme(theme.identifier().endsWith(QStringLiteral("inverted")),
+                                                          font);
 }

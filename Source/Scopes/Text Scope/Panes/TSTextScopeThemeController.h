@@ -23,8 +23,8 @@ class TSTextScopeThemeController : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString TSTextScopeThemeTextStyleTagUserDefaultsKey =
-        QStringLiteral("TSTextScopeThemeTextStyleTagUserDefaultsKey");
+    static inline const QString TSTextScopeThemeTextStyleTagUserDefaultsKey
+        = QStringLiteral("TSTextScopeThemeTextStyleTagUserDefaultsKey");
     static inline const QString fallbackThemeIdentifier = QStringLiteral("app.tessellarium.text-scope.theme.vozoriviv");
     static inline const QString InvertedSuffix = QStringLiteral("-inverted");
 

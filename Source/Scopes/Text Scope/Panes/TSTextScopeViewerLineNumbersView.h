@@ -20,6 +20,6 @@ protected:
     using TSTextLineNumbersView::drawLineNumber;
     void drawLineNumber(QPainter *painter, VLInteger number, VLRange range, const QRectF &rect,
                         const VLTextAttributes &attributes) override;
-    void drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool) override {}
-    void drawBordersInRect(QPainter *, const QRectF &) override {}
+    void drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool) override { }
+    void drawBordersInRect(QPainter *, const QRectF &) override { }
 };

@@ -17,13 +17,15 @@ TSTextScopeViewerTextViewController::TSTextScopeViewerTextViewController(QObject
 {
 }
 
-VLRange TSTextScopeViewerTextViewController::viewerSelectionRangeForProposedRange(VLRange proposed, VLInteger textLength,
+VLRange TSTextScopeViewerTextViewController::viewerSelectionRangeForProposedRange(VLRange proposed,
+                                                                                  VLInteger textLength,
                                                                                   VLInteger trailingLength)
 {
     if (textLength == 0)
         return {0, 0};
     // The file's characters run from 1 to the trailing line break; a caret may stand after the last one.
-    const VLInteger limit = std::min(textLength, std::max<VLInteger>(1, textLength - std::min(trailingLength, textLength)));
+    const VLInteger limit
+        = std::min(textLength, std::max<VLInteger>(1, textLength - std::min(trailingLength, textLength)));
     const VLInteger location = std::min(proposed.location == 0 ? VLInteger(1) : proposed.location, limit);
     VLInteger length = proposed.length;
     if (length != 0 && proposed.location + proposed.length == textLength)
@@ -81,7 +83,8 @@ bool TSTextScopeViewerTextViewController::textViewKeyDown(TSTextView *, QKeyEven
     return false;
 }
 
-QMenu *TSTextScopeViewerTextViewController::textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu, QContextMenuEvent *)
+QMenu *TSTextScopeViewerTextViewController::textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu,
+                                                                        QContextMenuEvent *)
 {
     // Read-only: copying is the one editing command offered.
     QAction *copy = menu->addAction(tr("Copy"));
@@ -90,7 +93,8 @@ QMenu *TSTextScopeViewerTextViewController::textViewMenuForProposedMenu(TSTextVi
     QPointer<TSTextView> view = textView;
     connect(copy, &QAction::triggered, this, [view, selected] {
         if (view)
-            QGuiApplication::clipboard()->setText(view->string().mid(qsizetype(selected.location), qsizetype(selected.length)));
+            QGuiApplication::clipboard()->setText(
+                view->string().mid(qsizetype(selected.location), qsizetype(selected.length)));
     });
     return menu;
 }

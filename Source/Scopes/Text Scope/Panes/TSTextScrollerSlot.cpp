@@ -2,8 +2,8 @@
 
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextScopeTheme.h"
-#include "TSThemeColors.h"
 #include "TSTextScrollerSlotDelegate.h"
+#include "TSThemeColors.h"
 #include "VLTextView.h"
 
 #include <QEvent>
@@ -14,7 +14,8 @@
 // A frame change is followed by one recomputation once the frame settles.
 static constexpr int kRecalculationDelayMilliseconds = 100;
 
-TSTextScrollerSlot::TSTextScrollerSlot(QWidget *parent) : VLScrollerSlot(parent)
+TSTextScrollerSlot::TSTextScrollerSlot(QWidget *parent)
+    : VLScrollerSlot(parent)
 {
     m_delayedRecalculation.setSingleShot(true);
     m_delayedRecalculation.setInterval(kRecalculationDelayMilliseconds);
@@ -98,8 +99,8 @@ void TSTextScrollerSlot::_recalculateMarkerRects()
     kinds.reserve(std::size_t(m_inequalityMarkers.size()));
     for (const TSTextLayoutMarker::Pointer &marker : m_inequalityMarkers) {
         kinds.push_back(markKindOf(*marker));
-        const QRectF union_ = m_delegate ? m_delegate->scrollerSlotLineFragmentUnionRectForLayoutMarker(this, marker)
-                                         : QRectF();
+        const QRectF union_
+            = m_delegate ? m_delegate->scrollerSlotLineFragmentUnionRectForLayoutMarker(this, marker) : QRectF();
         QRectF rect = _convertRectFromTextView(union_, textView);
         if (rect.height() < 1) {
             const double middle = rect.center().y();
@@ -149,7 +150,8 @@ void TSTextScrollerSlot::drawRect(QPainter *painter, const QRectF &)
     }
     const std::shared_ptr<const TSTextScopeTheme> theme = m_delegate->themeForScrollerSlot(this);
     static const TSTextLayoutMarkerThemeGroup noGroups;
-    const TSTextLayoutMarkerThemeGroup &groups = theme->lineNumbersLineGroupsTheme ? *theme->lineNumbersLineGroupsTheme : noGroups;
+    const TSTextLayoutMarkerThemeGroup &groups
+        = theme->lineNumbersLineGroupsTheme ? *theme->lineNumbersLineGroupsTheme : noGroups;
     const auto borderOf = [](const std::shared_ptr<TSTextLayoutMarkerTheme> &member) {
         return member ? member->borderColor : QColor();
     };

@@ -21,10 +21,12 @@ public:
 
     virtual bool scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *slot) = 0;
     virtual QList<TSTextLayoutMarker::Pointer> scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *slot,
-                                                                               TSTextLayoutMarkerType type) = 0;
+                                                                               TSTextLayoutMarkerType type)
+        = 0;
     // In text-view (document) coordinates.
     virtual QRectF scrollerSlotLineFragmentUnionRectForLayoutMarker(TSTextScrollerSlot *slot,
-                                                                    const TSTextLayoutMarker::Pointer &marker) = 0;
+                                                                    const TSTextLayoutMarker::Pointer &marker)
+        = 0;
     virtual VLTextView *textViewForScrollerSlot(TSTextScrollerSlot *slot) = 0;
     virtual QColor dotColorForScrollerSlot(TSTextScrollerSlot *slot) = 0;
     // The theme whose line-group colours the marks take.

@@ -28,7 +28,8 @@ void TSTextStorageHighlightingTarget::removeAttribute(const QString &name, VLRan
 }
 
 void TSTextStorageHighlightingTarget::enumerateAttribute(
-    const QString &name, VLRange range, const std::function<void(const QVariant &value, VLRange stretch)> &function) const
+    const QString &name, VLRange range,
+    const std::function<void(const QVariant &value, VLRange stretch)> &function) const
 {
     m_storage.enumerateAttribute(name, range, [&](const QVariant &value, VLRange stretch, bool &) {
         if (value.isValid())

@@ -9,7 +9,10 @@ class VLTextStorage;
 class TSTextStorageHighlightingTarget : public TSHighlightingTextStorage
 {
 public:
-    explicit TSTextStorageHighlightingTarget(VLTextStorage &storage) : m_storage(storage) {}
+    explicit TSTextStorageHighlightingTarget(VLTextStorage &storage)
+        : m_storage(storage)
+    {
+    }
 
     VLInteger length() const override;
     void beginEditing() override;

@@ -13,8 +13,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <unicode/uchar.h>
 
@@ -73,9 +73,8 @@ QList<QAction *> TSTextView::TSL_menuItemsForUnicodeCodePoint(char16_t codePoint
     const QString code = QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
     const QString name = unicodeNameForCodePoint(codePoint);
     const QString noBreak(3, QChar(0x00A0));
-    auto *explanation = new QAction(code + noBreak + QChar(0x2014) + noBreak + VL_UTF8Name(character) + QLatin1Char('\n')
-                                        + name,
-                                    parent);
+    auto *explanation = new QAction(
+        code + noBreak + QChar(0x2014) + noBreak + VL_UTF8Name(character) + QLatin1Char('\n') + name, parent);
     explanation->setEnabled(false);
     auto *copyName = new QAction(TSTextViewCopyUnicodeNameTitle, parent);
     QObject::connect(copyName, &QAction::triggered, [name] { QApplication::clipboard()->setText(name); });
@@ -93,8 +92,8 @@ VLInteger TSTextView::characterIndexAtPoint(QPointF point) const
 QMenu *TSTextView::menuForEventAtPoint(QPointF point, QContextMenuEvent *event)
 {
     auto *menu = new QMenu(this);
-    VLRange invisible = selectedRange().length == 1 ? TSL_invisibleCharacterRangeAtIndex(selectedRange().location)
-                                                    : VLNotFoundRange;
+    VLRange invisible
+        = selectedRange().length == 1 ? TSL_invisibleCharacterRangeAtIndex(selectedRange().location) : VLNotFoundRange;
     if (invisible != selectedRange()) {
         invisible = TSL_invisibleCharacterRangeAtIndex(characterIndexAtPoint(point));
         if (!invisible.isNotFound())
@@ -115,8 +114,8 @@ void TSTextView::mousePressEvent(QMouseEvent *event)
 {
     TSTextViewDelegate *delegate = tsDelegate();
     // Meta (the mapped Control key) with a click acts as a right click.
-    const bool rightClick =
-        event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier));
+    const bool rightClick = event->button() == Qt::RightButton
+        || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier));
     if (rightClick) {
         if (delegate && delegate->textViewRightMouseDown(this, event))
             return;
@@ -172,7 +171,8 @@ void TSTextView::focusInEvent(QFocusEvent *event)
 {
     const TSTextViewDelegate *asked = tsDelegate();
     if (!m_canAcceptFirstResponderStatus
-        || (asked && !tsDelegate()->textViewShouldAcceptFirstResponder(this) && event->reason() != Qt::MouseFocusReason)) {
+        || (asked && !tsDelegate()->textViewShouldAcceptFirstResponder(this)
+            && event->reason() != Qt::MouseFocusReason)) {
         clearFocus();
         return;
     }
@@ -203,4 +203,6 @@ void TSTextView::paintEvent(QPaintEvent *event)
     drawOverText(&painter, QRectF(event->rect()).translated(origin));
 }
 
-void TSTextView::drawOverText(QPainter *, const QRectF &) {}
+void TSTextView::drawOverText(QPainter *, const QRectF &)
+{
+}

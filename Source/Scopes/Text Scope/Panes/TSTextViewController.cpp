@@ -4,6 +4,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSArrayController.h"
+#include "TSLSyntaxHighlighterTheme.h"
 #include "TSLTextViewInvisibleCharacterCell.h"
 #include "TSTextLayoutController.h"
 #include "TSTextLayoutManager.h"
@@ -11,13 +12,12 @@
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextLineNumbersView.h"
-#include "TSTextScrollerSlot.h"
-#include "TSTextScrollerSlotDelegate.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeScrollerTheme.h"
 #include "TSTextScopeThemeController.h"
+#include "TSTextScrollerSlot.h"
+#include "TSTextScrollerSlotDelegate.h"
 #include "TSTextStorageHighlightingTarget.h"
-#include "TSLSyntaxHighlighterTheme.h"
 #include "TSTextView.h"
 #include "VLScrollView.h"
 #include "VLScrollViewCornerView.h"
@@ -70,7 +70,10 @@ static const TSLineNumbersViewTheme &gutterOrEmpty(const std::shared_ptr<TSLineN
     return gutter ? *gutter : absent;
 }
 
-TSTextViewController::TSTextViewController(QObject *parent) : VLTextViewController(parent) {}
+TSTextViewController::TSTextViewController(QObject *parent)
+    : VLTextViewController(parent)
+{
+}
 
 TSTextViewController::~TSTextViewController() = default;
 
@@ -251,7 +254,8 @@ void TSTextViewController::updateThemeDisplay()
     view->setTypingAttributes(typing);
     view->layoutManager()->setPlainTextColor(colors.textColor);
     QPalette palette = view->palette();
-    palette.setColor(QPalette::Text, colors.insertionPointColor.isValid() ? colors.insertionPointColor : colors.textColor);
+    palette.setColor(QPalette::Text,
+                     colors.insertionPointColor.isValid() ? colors.insertionPointColor : colors.textColor);
     if (colors.selectionColor.isValid())
         palette.setColor(QPalette::Highlight, colors.selectionColor);
     palette.setColor(QPalette::HighlightedText, colors.textColor);
@@ -272,13 +276,15 @@ void TSTextViewController::_updateScrollersWithTheme(const TSTextScopeTheme &the
     if (!scrollerTheme || !scroll)
         return;
     const QString tint = scrollerTheme->usesDarkThemeImages ? QStringLiteral("dark") : QStringLiteral("light");
-    const QColor background = scrollerTheme->backgroundColor.isValid() ? scrollerTheme->backgroundColor : QColor(Qt::black);
+    const QColor background
+        = scrollerTheme->backgroundColor.isValid() ? scrollerTheme->backgroundColor : QColor(Qt::black);
     for (const auto &[scroller, orientation] : {std::pair{scroll->verticalScroller(), QStringLiteral("vert")},
                                                 std::pair{scroll->horizontalScroller(), QStringLiteral("hor")}}) {
         if (!scroller)
             continue;
         scroller->setStyle(VLScrollerStyle::styleWithImages(tint, orientation, QString(), background));
-        scroller->setAlternateStyle(VLScrollerStyle::styleWithImages(tint, orientation, QStringLiteral("_alternate"), background));
+        scroller->setAlternateStyle(
+            VLScrollerStyle::styleWithImages(tint, orientation, QStringLiteral("_alternate"), background));
         scroller->setBorderColor(scrollerTheme->borderColor);
         scroller->setBorderColorAlternate(scrollerTheme->borderColorInactive);
         scroller->update();
@@ -312,8 +318,8 @@ bool TSTextViewController::applySyntaxColours()
                                 [&](const QVariant &value, VLRange, bool &stop) { stop = styled = value.isValid(); });
     if (!styled)
         return false;
-    std::optional<TSLSyntaxHighlighterTheme> highlighter =
-        TSTextScopeThemeController::sharedController().highlighterThemeUsingFont(textView()->font());
+    std::optional<TSLSyntaxHighlighterTheme> highlighter
+        = TSTextScopeThemeController::sharedController().highlighterThemeUsingFont(textView()->font());
     if (!highlighter)
         return false;
     // Stretches that lost their classes since the last colouring (a choice
@@ -377,7 +383,7 @@ void TSTextViewController::scrollTextViewToPoint(QPointF)
 // Geometry ---------------------------------------------------------------------
 
 QRectF TSTextViewController::lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
-                                                                 bool withoutAdditionalLayout)
+                                                                  bool withoutAdditionalLayout)
 {
     if (!marker || !m_textLayoutController)
         return {};
@@ -422,8 +428,8 @@ QColor TSTextViewController::characterBackgroundColorForEdit(const VLTextEdit &e
     const TSTextLayoutMarkerThemeGroup &group = groupOrEmpty(theme()->textViewLineGroupsTheme);
     const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
     if (selected) {
-        const TSTextLayoutMarker::Pointer marker =
-            edit.comparisonIndex() == QLatin1String("A") ? selected->markerA() : selected->markerB();
+        const TSTextLayoutMarker::Pointer marker
+            = edit.comparisonIndex() == QLatin1String("A") ? selected->markerA() : selected->markerB();
         const VLRange markerRange = marker ? marker->range() : VLNotFoundRange;
         const VLInteger start = edit.characterRange().location;
         if (!markerRange.isNotFound() && start >= markerRange.location && start < markerRange.end())
@@ -455,14 +461,16 @@ bool TSTextViewController::isLayoutMarkerSelectedInLineNumbersView(const TSTextL
     if (selected->containsItem(&marker))
         return true;
     const auto triplet = std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(marker.triplet());
-    return triplet && triplet->markerA() && selected->markerA() && triplet->markerA()->isEqualToMarker(selected->markerA().get());
+    return triplet && triplet->markerA() && selected->markerA()
+        && triplet->markerA()->isEqualToMarker(selected->markerA().get());
 }
 
 bool TSTextViewController::_shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const
 {
     if (edge != TSTextLayoutMarkerEdgeTop && edge != TSTextLayoutMarkerEdgeBottom)
         return false;
-    if (marker.range().length == 0 || marker.type() == TSTextLayoutMarkerTypeEquality || TSTextLayoutMarkerIsChange(marker))
+    if (marker.range().length == 0 || marker.type() == TSTextLayoutMarkerTypeEquality
+        || TSTextLayoutMarkerIsChange(marker))
         return false;
     if (!m_layoutMarkerController)
         return false;
@@ -479,16 +487,17 @@ bool TSTextViewController::_shouldDrawBorder(unsigned edge, const TSTextLayoutMa
 
 // TSTextLayoutManagerDatasource --------------------------------------------------
 
-QList<TSTextLayoutMarker::Pointer> TSTextViewController::layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *,
-                                                                                              TSTextLayoutMarkerType type,
-                                                                                              VLRange range)
+QList<TSTextLayoutMarker::Pointer>
+TSTextViewController::layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *, TSTextLayoutMarkerType type,
+                                                           VLRange range)
 {
     return textLayoutMarkersOfType(type, range);
 }
 
 std::span<const QRectF> TSTextViewController::layoutManagerCharacterRectsForEdit(TSTextLayoutManager *,
                                                                                  const VLTextEdit &edit,
-                                                                                 bool adjustToFitLineFragment, VLRange within)
+                                                                                 bool adjustToFitLineFragment,
+                                                                                 VLRange within)
 {
     if (!m_textLayoutController)
         return {};
@@ -509,8 +518,9 @@ VLCharacterIndexSet TSTextViewController::foldedCharactersForLayoutManager(TSTex
     return *m_currentLineFolding->charactersIndexSet();
 }
 
-QRectF TSTextViewController::layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLayoutManager *,
-                                                                               const TSTextLayoutMarker::Pointer &marker)
+QRectF
+TSTextViewController::layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLayoutManager *,
+                                                                        const TSTextLayoutMarker::Pointer &marker)
 {
     return lineFragmentRectUnionForLayoutMarker(marker);
 }
@@ -579,7 +589,9 @@ void TSTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutManager *)
     emit textDidLayout();
 }
 
-void TSTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutManager *) {}
+void TSTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutManager *)
+{
+}
 
 // Line numbers -----------------------------------------------------------------
 
@@ -590,20 +602,22 @@ VLCharacterIndexSet TSTextViewController::collapsedLinesForLineNumbersView(TSTex
     return *m_currentLineFolding->linesIndexSet();
 }
 
-QList<TSTextLayoutMarker::Pointer> TSTextViewController::lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *,
-                                                                                                TSTextLayoutMarkerType type,
-                                                                                                VLRange range)
+QList<TSTextLayoutMarker::Pointer>
+TSTextViewController::lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *, TSTextLayoutMarkerType type,
+                                                             VLRange range)
 {
     return textLayoutMarkersOfType(type, range);
 }
 
-TSTextLayoutMarkerPair::Pointer TSTextViewController::selectedLayoutMarkerPairForLineNumbersView(TSTextLineNumbersView *)
+TSTextLayoutMarkerPair::Pointer
+TSTextViewController::selectedLayoutMarkerPairForLineNumbersView(TSTextLineNumbersView *)
 {
     return selectedLayoutMarkerPair();
 }
 
-QRectF TSTextViewController::lineNumbersViewLineFragmentUnionRectForLayoutMarker(TSTextLineNumbersView *,
-                                                                                 const TSTextLayoutMarker::Pointer &marker)
+QRectF
+TSTextViewController::lineNumbersViewLineFragmentUnionRectForLayoutMarker(TSTextLineNumbersView *,
+                                                                          const TSTextLayoutMarker::Pointer &marker)
 {
     return lineFragmentRectUnionForLayoutMarker(marker);
 }

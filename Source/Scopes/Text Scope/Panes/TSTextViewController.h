@@ -88,8 +88,8 @@ public:
     static inline const QString HighlightSyntaxDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
     // The scope's settings for folding unchanged lines, under these keys of the scope's defaults.
     static inline const QString FoldUnchangedDefaultsKey = QStringLiteral("TSTextScopeFoldUnchangedUserDefaultsKey");
-    static inline const QString FoldingContextLinesDefaultsKey =
-        QStringLiteral("TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey");
+    static inline const QString FoldingContextLinesDefaultsKey
+        = QStringLiteral("TSTextScopeFoldUnchangedNumberOfContextLinesUserDefaultsKey");
     // Changes one of the pane's scope settings and tells the layout, which keeps the scope's.
     void setScopeDefaultsValue(const QString &key, const QVariant &value);
 
@@ -169,7 +169,8 @@ public:
     static QRectF readingLineForVisibleRect(const QRectF &visible);
     // The marker that stands for the pair in this pane; the unified pane
     // takes side A's when scrolling down and B's otherwise.
-    TSTextLayoutMarker::Pointer bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair, unsigned scrollDirection) const;
+    TSTextLayoutMarker::Pointer bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair,
+                                                              unsigned scrollDirection) const;
     // The selected change's neighbour in the direction (in a merge, without
     // Alt, the next conflict); null at the end or without a selection.
     TSTextLayoutMarkerPair::Pointer _nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const;
@@ -188,7 +189,8 @@ public:
     // Colour answers, by the theme group of the asking view.
     QColor lineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
                                                    const TSTextLayoutMarkerThemeGroup &group, bool selected) const;
-    QColor borderColorForLayoutMarker(const TSTextLayoutMarker &marker, const TSTextLayoutMarkerThemeGroup &group) const;
+    QColor borderColorForLayoutMarker(const TSTextLayoutMarker &marker,
+                                      const TSTextLayoutMarkerThemeGroup &group) const;
     QColor characterBackgroundColorForEdit(const VLTextEdit &edit) const;
     static QString markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker);
 
@@ -217,8 +219,8 @@ public:
                                                                             TSTextLayoutMarkerType type,
                                                                             VLRange range) override;
     std::span<const QRectF> layoutManagerCharacterRectsForEdit(TSTextLayoutManager *layoutManager,
-                                                               const VLTextEdit &edit,
-                                                               bool adjustToFitLineFragment, VLRange within) override;
+                                                               const VLTextEdit &edit, bool adjustToFitLineFragment,
+                                                               VLRange within) override;
     QString comparisonIndexInTwoPaneLayout() const override { return {}; }
 
     // TSTextLayoutManagerDelegate

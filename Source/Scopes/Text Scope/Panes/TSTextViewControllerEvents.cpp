@@ -12,9 +12,9 @@
 #include "TSLTextEditorHelper.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextView.h"
+#include "VLClipView.h"
 #include "VLComparisonIndex.h"
 #include "VLKVOContext.h"
-#include "VLClipView.h"
 #include "VLTextStorage.h"
 
 #include <QAction>
@@ -48,8 +48,8 @@ qint64 dec(qint64 x)
     return std::max<qint64>(x, 1) - 1;
 }
 
-QAction *choiceItem(const QString &title, const char *action, const QString &symbol, const TSTextLayoutMarker::Pointer &marker,
-                    QObject *parent, QWidget *chainStart)
+QAction *choiceItem(const QString &title, const char *action, const QString &symbol,
+                    const TSTextLayoutMarker::Pointer &marker, QObject *parent, QWidget *chainStart)
 {
     auto *item = new QAction(title, parent);
     item->setIcon(TSLSymbolImage::iconForSymbol(symbol));
@@ -70,7 +70,8 @@ void moveFocusFrom(QWidget *widget, bool forward)
 {
     for (QWidget *next = forward ? widget->nextInFocusChain() : widget->previousInFocusChain(); next && next != widget;
          next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
-        if (next->window() == widget->window() && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+        if (next->window() == widget->window() && next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus)) {
             next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }
@@ -174,7 +175,8 @@ QMenu *TSTextViewController::textViewMenuForProposedMenu(TSTextView *textView, Q
     return menu;
 }
 
-QList<QAction *> TSTextViewController::contextMenuItemsForLayoutMarker(const TSTextLayoutMarker::Pointer &marker, QObject *parent)
+QList<QAction *> TSTextViewController::contextMenuItemsForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
+                                                                       QObject *parent)
 {
     QString side = comparisonIndex();
     bool equality = false;
@@ -189,13 +191,21 @@ QList<QAction *> TSTextViewController::contextMenuItemsForLayoutMarker(const TST
     const QString bothAFirst = merge ? tr("Choose Both (A First)") : tr("Keep Both (A then B)");
     const QString bothBFirst = merge ? tr("Choose Both (B First)") : tr("Keep Both (B then A)");
     QWidget *chain = textView();
-    const auto a = [&] { return choiceItem(chooseA, "chooseAMenuItemAction", QStringLiteral("arrowtriangle.right.fill"), marker, parent, chain); };
-    const auto b = [&] { return choiceItem(chooseB, "chooseBMenuItemAction", QStringLiteral("arrowtriangle.left.fill"), marker, parent, chain); };
+    const auto a = [&] {
+        return choiceItem(chooseA, "chooseAMenuItemAction", QStringLiteral("arrowtriangle.right.fill"), marker, parent,
+                          chain);
+    };
+    const auto b = [&] {
+        return choiceItem(chooseB, "chooseBMenuItemAction", QStringLiteral("arrowtriangle.left.fill"), marker, parent,
+                          chain);
+    };
     const auto aFirst = [&] {
-        return choiceItem(bothAFirst, "chooseBothAFirstMenuItemAction", QStringLiteral("Menu/Merge/a.then.b"), marker, parent, chain);
+        return choiceItem(bothAFirst, "chooseBothAFirstMenuItemAction", QStringLiteral("Menu/Merge/a.then.b"), marker,
+                          parent, chain);
     };
     const auto bFirst = [&] {
-        return choiceItem(bothBFirst, "chooseBothBFirstMenuItemAction", QStringLiteral("Menu/Merge/b.then.a"), marker, parent, chain);
+        return choiceItem(bothBFirst, "chooseBothBFirstMenuItemAction", QStringLiteral("Menu/Merge/b.then.a"), marker,
+                          parent, chain);
     };
     const auto separator = [parent] {
         auto *item = new QAction(parent);
@@ -257,7 +267,8 @@ TSTextLayoutMarker::Pointer TSTextViewController::layoutMarkerAtPoint(QPointF po
         return nullptr;
     for (const TSTextLayoutMarker::Pointer &marker :
          textLayoutMarkersOfType(TSTextLayoutMarkerTypeChange, text->visibleCharactersRange())) {
-        if (marker->type() == TSTextLayoutMarkerTypeChange && lineFragmentRectUnionForLayoutMarker(marker).contains(point))
+        if (marker->type() == TSTextLayoutMarkerTypeChange
+            && lineFragmentRectUnionForLayoutMarker(marker).contains(point))
             return marker;
     }
     return nullptr;
@@ -270,7 +281,8 @@ TSTextLayoutMarker::Pointer TSTextViewController::selectLayoutMarkerAtPoint(QPoi
         return marker;
     const auto pair = std::static_pointer_cast<TSTextLayoutMarkerPair>(marker->pair());
     VLKVOContext::beginTransaction();
-    VLKVOContext::setValueInCurrentContext(QStringLiteral("mouseEventInLineNumbersView"), QStringLiteral("selectionChangeType"));
+    VLKVOContext::setValueInCurrentContext(QStringLiteral("mouseEventInLineNumbersView"),
+                                           QStringLiteral("selectionChangeType"));
     if (const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair())
         m_changeSelectionController->setPreviousSelection(QVariant::fromValue(selected));
     m_changeSelectionController->setSelectedObjects({QVariant::fromValue(pair)});

@@ -19,8 +19,7 @@ bool TSTextViewController::isFoldedInScopeDefaults() const
 
 qint64 TSTextViewController::foldingContextLines() const
 {
-    return m_scopeDefaults.value(FoldingContextLinesDefaultsKey)
-        .toLongLong();
+    return m_scopeDefaults.value(FoldingContextLinesDefaultsKey).toLongLong();
 }
 
 bool TSTextViewController::hasSomethingToFold()
@@ -40,8 +39,8 @@ std::optional<VLCharacterIndexSet> TSTextViewController::calculateLinesToFold(bo
     const TSTextLayoutMarkerRangeSelector lineNumbers = layoutMarkerLineNumberRangeSelector();
     std::vector<TSUnchangedLinesFolding::PairLines> lines;
     lines.reserve(std::size_t(pairs.size()));
-    const TSLineFolding::IgnoreInformationMap *ignored =
-        respectsIgnored && m_currentLineFolding ? &m_currentLineFolding->ignoreInformationMapTable() : nullptr;
+    const TSLineFolding::IgnoreInformationMap *ignored
+        = respectsIgnored && m_currentLineFolding ? &m_currentLineFolding->ignoreInformationMapTable() : nullptr;
     for (const TSTextLayoutMarkerPair::Pointer &pair : pairs) {
         bool isIgnored = false;
         if (ignored) {
@@ -59,15 +58,16 @@ std::optional<VLCharacterIndexSet> TSTextViewController::calculateLinesToFold(bo
     return TSUnchangedLinesFolding::linesToFold(lines, foldingContextLines(), hasChanges);
 }
 
-std::optional<VLCharacterIndexSet> TSTextViewController::calculateCharactersToFold(
-    const std::optional<VLCharacterIndexSet> &lines, std::optional<VLCharacterIndexSet> &lineEndings) const
+std::optional<VLCharacterIndexSet>
+TSTextViewController::calculateCharactersToFold(const std::optional<VLCharacterIndexSet> &lines,
+                                                std::optional<VLCharacterIndexSet> &lineEndings) const
 {
     if (!lines || lines->empty() || !textStorage()) {
         lineEndings.reset();
         return std::nullopt;
     }
-    TSUnchangedLinesFolding::Characters characters =
-        TSUnchangedLinesFolding::charactersToFold(*lines, textStorage()->lineRanges(), textStorage()->string());
+    TSUnchangedLinesFolding::Characters characters
+        = TSUnchangedLinesFolding::charactersToFold(*lines, textStorage()->lineRanges(), textStorage()->string());
     lineEndings = std::move(characters.lineEndings);
     return std::move(characters.withoutLastLineEndings);
 }
@@ -112,7 +112,8 @@ std::shared_ptr<TSLineFolding> TSTextViewController::calculateUpdatedFolding(boo
     return folding;
 }
 
-void TSTextViewController::updateFolding(bool validating, const std::function<bool(const TSLineFolding &)> &checkFolding)
+void TSTextViewController::updateFolding(bool validating,
+                                         const std::function<bool(const TSLineFolding &)> &checkFolding)
 {
     std::shared_ptr<TSLineFolding> folding = calculateUpdatedFolding(validating);
     if (!checkFolding || checkFolding(*folding))
@@ -132,7 +133,8 @@ void TSTextViewController::applyFolding(std::shared_ptr<TSLineFolding> folding)
 void TSTextViewController::updateAttributesToReflectFolding(const TSLineFolding &folding)
 {
     if (textStorage())
-        textStorage()->updateAttributesToReflectFoldedCharacters(folding.charactersIndexSet().value_or(VLCharacterIndexSet()));
+        textStorage()->updateAttributesToReflectFoldedCharacters(
+            folding.charactersIndexSet().value_or(VLCharacterIndexSet()));
 }
 
 void TSTextViewController::ignoreFoldingLinesRepresentingLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair)
@@ -148,8 +150,9 @@ void TSTextViewController::ignoreFoldingLinesRepresentingLayoutMarkerPair(const 
         return;
     if (!m_currentLineFolding)
         m_currentLineFolding = std::make_shared<TSLineFolding>();
-    m_currentLineFolding->ignoreInformationMapTable()[lines] = std::make_shared<TSLineFoldingTextSnippetIgnoreInformation>(
-        text.mid(qsizetype(characters.location), qsizetype(characters.length)), pair);
+    m_currentLineFolding->ignoreInformationMapTable()[lines]
+        = std::make_shared<TSLineFoldingTextSnippetIgnoreInformation>(
+            text.mid(qsizetype(characters.location), qsizetype(characters.length)), pair);
 }
 
 void TSTextViewController::resetIgnoredFoldingLines()
@@ -162,9 +165,9 @@ void TSTextViewController::validateIgnoredLinesInLineFolding(TSLineFolding &fold
 {
     if (!m_layoutMarkerController || !textStorage())
         return;
-    TSUnchangedLinesFolding::reattachIgnoredRegions(folding, m_layoutMarkerController->layoutMarkerPairs(), comparisonIndex(),
-                                                    layoutMarkerRangeSelector(), layoutMarkerLineNumberRangeSelector(),
-                                                    textStorage()->string());
+    TSUnchangedLinesFolding::reattachIgnoredRegions(folding, m_layoutMarkerController->layoutMarkerPairs(),
+                                                    comparisonIndex(), layoutMarkerRangeSelector(),
+                                                    layoutMarkerLineNumberRangeSelector(), textStorage()->string());
 }
 
 void TSTextViewController::unfoldLinesContainingCharacterAtIndex(VLInteger index)

@@ -71,7 +71,8 @@ void TSTextViewController::scrollTextViewToLineNumber(qulonglong lineNumber)
     // Line 0 is the padding line before the text's first.
     if (lines.size() < 2)
         return;
-    scrollTextViewToCharacterIndex(lines[std::size_t(std::clamp<qulonglong>(lineNumber, 1, lines.size() - 1))].location);
+    scrollTextViewToCharacterIndex(
+        lines[std::size_t(std::clamp<qulonglong>(lineNumber, 1, lines.size() - 1))].location);
 }
 
 void TSTextViewController::scrollTextViewToLayoutRect(const QRectF &rect)
@@ -92,7 +93,7 @@ void TSTextViewController::scrollTextViewToLayoutRect(const QRectF &rect)
 }
 
 TSTextLayoutMarker::Pointer TSTextViewController::bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair,
-                                                                               unsigned scrollDirection) const
+                                                                                unsigned scrollDirection) const
 {
     const QString side = comparisonIndex();
     if (VLComparisonIndexIsA(side))
@@ -113,7 +114,8 @@ static bool alternateKeyDown()
     return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
 }
 
-TSTextLayoutMarkerPair::Pointer TSTextViewController::_nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const
+TSTextLayoutMarkerPair::Pointer
+TSTextViewController::_nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const
 {
     const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
     if (!selected || !m_changeSelectionController)
@@ -133,7 +135,8 @@ TSTextLayoutMarkerPair::Pointer TSTextViewController::_nextLayoutMarkerPairForSc
     return nullptr;
 }
 
-bool TSTextViewController::_layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker, QRectF *layoutRectInTextView)
+bool TSTextViewController::_layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker,
+                                                  QRectF *layoutRectInTextView)
 {
     if (!marker || !textView())
         return false;
@@ -156,12 +159,14 @@ void TSTextViewController::updateSelectionInResponseToScroll()
     const QRectF probe = readingLineForVisibleRect(text->visibleRectAdjustedForScrollers());
     const double readingLineBottom = probe.bottom();
     const VLRange underReadingLine = text->layoutManager()->characterRangeForRect(probe, true);
-    const QString side = comparisonIndex().isEmpty() || VLComparisonIndexIsUnified(comparisonIndex()) ? VLComparisonIndexAKey
-                                                                                                      : comparisonIndex();
+    const QString side = comparisonIndex().isEmpty() || VLComparisonIndexIsUnified(comparisonIndex())
+        ? VLComparisonIndexAKey
+        : comparisonIndex();
     QList<TSTextLayoutMarker::Pointer> candidates = m_layoutMarkerController->layoutMarkersWithType(
         TSTextLayoutMarkerTypeChange, underReadingLine, side, layoutMarkerRangeSelector());
     if (conflictsOnly)
-        candidates.removeIf([](const TSTextLayoutMarker::Pointer &marker) { return !TSTextLayoutMarkerIsConflict(*marker); });
+        candidates.removeIf(
+            [](const TSTextLayoutMarker::Pointer &marker) { return !TSTextLayoutMarkerIsConflict(*marker); });
     if (direction == kNotScrolling)
         return;
 
@@ -186,7 +191,8 @@ void TSTextViewController::updateSelectionInResponseToScroll()
     if (!next)
         next = std::static_pointer_cast<TSTextLayoutMarkerPair>(candidates.first()->pair());
     VLKVOContext::beginTransaction();
-    VLKVOContext::setValueInCurrentContext(QStringLiteral("mouseEventInLineNumbersView"), QStringLiteral("selectionChangeType"));
+    VLKVOContext::setValueInCurrentContext(QStringLiteral("mouseEventInLineNumbersView"),
+                                           QStringLiteral("selectionChangeType"));
     m_changeSelectionController->setSelectedObjects({QVariant::fromValue(next)});
     VLKVOContext::endTransaction();
 }

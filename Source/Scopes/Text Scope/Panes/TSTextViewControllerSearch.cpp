@@ -91,7 +91,8 @@ void TSTextViewController::showSearchResultsOverlay(bool showsResults)
         resultsView->raise();
         scroll->overlayView()->raise();
         scroll->installEventFilter(this);
-        connect(scroll->contentView(), &VLClipView::boundsDidChange, resultsView, &TSTextSearchResultsView::invalidateContent);
+        connect(scroll->contentView(), &VLClipView::boundsDidChange, resultsView,
+                &TSTextSearchResultsView::invalidateContent);
     }
     m_searchResultsViewController->searchResultsView()->setShowsSearchResults(showsResults);
     updateSearchResultsOverlay();
@@ -167,7 +168,8 @@ void TSTextViewController::searchResultsControllerSelectionIndexDidChange()
         updateSearchResultsOverlay();
         scrollTextViewToCurrentSearchResult();
         const bool looped = m_searchResultsList && m_searchResultsList->didLoopSelection();
-        if (looped && !searchResultsController()->arrangedObjects().isEmpty() && textView()->visibleRect() != visibleBefore)
+        if (looped && !searchResultsController()->arrangedObjects().isEmpty()
+            && textView()->visibleRect() != visibleBefore)
             emit interactionOverlayRequested(searchResultsController()->selectionIndex() == 0 ? 1 : 3);
     }
     updateSearchResultsOverlay();

@@ -15,7 +15,9 @@ bool TSTextViewDelegate::textViewKeyDown(TSTextView *, QKeyEvent *)
     return false;
 }
 
-void TSTextViewDelegate::textViewDidCancel(TSTextView *) {}
+void TSTextViewDelegate::textViewDidCancel(TSTextView *)
+{
+}
 
 QMenu *TSTextViewDelegate::textViewMenuForProposedMenu(TSTextView *, QMenu *menu, QContextMenuEvent *)
 {
@@ -27,7 +29,9 @@ VLRange TSTextViewDelegate::textViewSelectionRangeForProposedRange(TSTextView *,
     return range;
 }
 
-void TSTextViewDelegate::textViewDidSelectRange(TSTextView *, VLRange) {}
+void TSTextViewDelegate::textViewDidSelectRange(TSTextView *, VLRange)
+{
+}
 
 bool TSTextViewDelegate::textViewShouldShowInsertionPoint(TSTextView *)
 {
@@ -39,6 +43,10 @@ bool TSTextViewDelegate::textViewShouldAcceptFirstResponder(TSTextView *)
     return true;
 }
 
-void TSTextViewDelegate::textViewDidBecomeFirstResponder(TSTextView *) {}
+void TSTextViewDelegate::textViewDidBecomeFirstResponder(TSTextView *)
+{
+}
 
-void TSTextViewDelegate::textViewDidResignFirstResponder(TSTextView *) {}
+void TSTextViewDelegate::textViewDidResignFirstResponder(TSTextView *)
+{
+}

@@ -103,7 +103,8 @@ TSUnchangedLinesFolding::Characters TSUnchangedLinesFolding::charactersToFold(co
         characters.push_back({begin, end - lineEndingLength(string, lastLine) - begin});
         lineEndings.push_back({end - 1, 1});
     }
-    return {VLCharacterIndexSetFromRanges(std::move(characters)), VLCharacterIndexSetFromRanges(std::move(lineEndings))};
+    return {VLCharacterIndexSetFromRanges(std::move(characters)),
+            VLCharacterIndexSetFromRanges(std::move(lineEndings))};
 }
 
 void TSUnchangedLinesFolding::reattachIgnoredRegions(TSLineFolding &folding, const TSTextLayoutMarkerPairList &pairs,
@@ -131,7 +132,8 @@ void TSUnchangedLinesFolding::reattachIgnoredRegions(TSLineFolding &folding, con
         VLInteger bestDistance = VLNotFound;
         for (const TSTextLayoutMarkerPair::Pointer &candidate : TSTextLayoutMarkerPair::pairsMatchingIgnoreInformation(
                  information.get(), pairs, comparisonIndex, rangeSelector, text)) {
-            const VLInteger location = candidate->rangeForComparisonIndex(comparisonIndex, lineNumberRangeSelector).location;
+            const VLInteger location
+                = candidate->rangeForComparisonIndex(comparisonIndex, lineNumberRangeSelector).location;
             const VLInteger distance = location > key.location ? location - key.location : key.location - location;
             if (!best || distance < bestDistance) {
                 best = candidate;

@@ -15,10 +15,10 @@ public:
     using TSTextLayoutManager::TSTextLayoutManager;
 
     void drawBackgroundForCharacterRange(VLRange range, QPainter *painter) override;
-    void drawBordersForCharacterRange(VLRange, QPainter *) override {}
+    void drawBordersForCharacterRange(VLRange, QPainter *) override { }
 
 protected:
     // A change with text on both sides, on its A part.
     virtual bool _shouldDrawDivisionLineForLayoutMarker(const TSTextLayoutMarker &marker) const;
-    virtual void _drawDivisionLineForLineFragmentRect(const QRectF &, QPainter *) {}
+    virtual void _drawDivisionLineForLineFragmentRect(const QRectF &, QPainter *) { }
 };

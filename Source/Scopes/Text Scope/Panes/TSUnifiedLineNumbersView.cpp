@@ -26,14 +26,16 @@ static double widthOfString(const QString &string, const VLTextAttributes &attri
 }
 
 TSUnifiedLineNumbersView::TSUnifiedLineNumbersView(QWidget *parent)
-    : TSTextLineNumbersView(parent), m_ABIndicatorAttributes(lineNumbersAttributes())
+    : TSTextLineNumbersView(parent)
+    , m_ABIndicatorAttributes(lineNumbersAttributes())
 {
     updateMinimumWidth();
 }
 
 void TSUnifiedLineNumbersView::updateMinimumWidth()
 {
-    m_minimumWidth = (markerWidth() + widthOfString(VLComparisonIndexAKey, m_ABIndicatorAttributes) + kIndicatorSampleMargin) * 2;
+    m_minimumWidth
+        = (markerWidth() + widthOfString(VLComparisonIndexAKey, m_ABIndicatorAttributes) + kIndicatorSampleMargin) * 2;
 }
 
 TSUnifiedLineNumbersViewDatasource *TSUnifiedLineNumbersView::unifiedDatasource() const
@@ -82,17 +84,19 @@ double TSUnifiedLineNumbersView::requiredWidth() const
 void TSUnifiedLineNumbersView::adjustWidthToFitNumbersOfLinesOfSides()
 {
     TSUnifiedLineNumbersViewDatasource *source = unifiedDatasource();
-    const VLInteger lines = source ? std::max(source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexAKey),
-                                               source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexBKey))
-                                    : 1;
+    const VLInteger lines = source
+        ? std::max(source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexAKey),
+                   source->lineNumbersViewNumberOfLinesForComparisonIndex(this, VLComparisonIndexBKey))
+        : 1;
     delayedSetWidth(std::ceil(maxWidthForNumberOfLines(lines)));
 }
 
 double TSUnifiedLineNumbersView::maxWidthForNumberOfLines(VLInteger lineCount)
 {
     updateMarkerWidth();
-    const double column = std::ceil(leftMargin() + widthOfString(VLComparisonIndexAKey + QString::number(lineCount), lineNumbersAttributes())
-                                    + markerWidth() + rightAlignmentMargin());
+    const double column = std::ceil(
+        leftMargin() + widthOfString(VLComparisonIndexAKey + QString::number(lineCount), lineNumbersAttributes())
+        + markerWidth() + rightAlignmentMargin());
     return (std::max(m_minimumWidth, column) - 2) * 2;
 }
 
@@ -100,14 +104,15 @@ QRectF TSUnifiedLineNumbersView::boundsForNumbersWithComparisonIndex(const QStri
                                                                      bool subtractMarkerRect) const
 {
     const double half = std::floor(width() / 2.0);
-    QRectF column = comparisonIndex == VLComparisonIndexAKey ? QRectF(0, 0, half, height()) : QRectF(half, 0, width() - half, height());
+    QRectF column = comparisonIndex == VLComparisonIndexAKey ? QRectF(0, 0, half, height())
+                                                             : QRectF(half, 0, width() - half, height());
     if (subtractMarkerRect)
         column.setWidth(std::max(0.0, column.width() - markerWidth() - rightAlignmentMargin()));
     return column;
 }
 
 VLInteger TSUnifiedLineNumbersView::lineNumberForUnifiedLineNumber(VLInteger unifiedLineNumber,
-                                                                    const TSTextLayoutMarker &marker)
+                                                                   const TSTextLayoutMarker &marker)
 {
     return unifiedLineNumber + marker.lineNumberRange().location - marker.mergedUnifiedLineNumberRange().location - 1;
 }
@@ -118,7 +123,7 @@ bool TSUnifiedLineNumbersView::_shouldDrawFillForLayoutMarker(const TSTextLayout
 }
 
 bool TSUnifiedLineNumbersView::_shouldDrawIndicatorForLineNumber(VLInteger lineNumber,
-                                                                  const TSTextLayoutMarker &marker) const
+                                                                 const TSTextLayoutMarker &marker) const
 {
     return lineNumber == marker.lineNumberRange().location;
 }
@@ -144,7 +149,8 @@ QRectF TSUnifiedLineNumbersView::markerRectInColumn(const TSTextLayoutMarker::Po
 
 void TSUnifiedLineNumbersView::_drawFillInRect(QPainter *painter, const QRectF &rect, const TSTextLayoutMarker &marker)
 {
-    const QColor color = tsDelegate() ? tsDelegate()->lineNumbersViewBackgroundColorForLayoutMarker(this, marker) : QColor();
+    const QColor color
+        = tsDelegate() ? tsDelegate()->lineNumbersViewBackgroundColorForLayoutMarker(this, marker) : QColor();
     if (color.isValid())
         painter->fillRect(rect, color);
 }
@@ -178,7 +184,11 @@ void TSUnifiedLineNumbersView::drawBordersInRect(QPainter *painter, const QRectF
             continue;
         const QString own = marker->comparisonIndex();
         _drawFillBordersInRect(painter, markerRectInColumn(marker, own, false), *marker);
-        _drawGapBordersInRect(painter, markerRectInColumn(marker, own == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey, false), *marker);
+        _drawGapBordersInRect(
+            painter,
+            markerRectInColumn(marker, own == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey,
+                               false),
+            *marker);
     }
     painter->restore();
 }
@@ -204,8 +214,8 @@ void TSUnifiedLineNumbersView::_drawFillBordersInRect(QPainter *painter, const Q
 }
 
 void TSUnifiedLineNumbersView::_drawIndicatorInRect(QPainter *painter, const QRectF &rect,
-                                                    const TSTextLayoutMarker &marker, const VLTextAttributes &attributes,
-                                                    bool layoutMarkerIsSelected)
+                                                    const TSTextLayoutMarker &marker,
+                                                    const VLTextAttributes &attributes, bool layoutMarkerIsSelected)
 {
     const TSTextStack &stack = VLComparisonIndexIsA(marker.comparisonIndex()) ? m_indicatorStackA : m_indicatorStackB;
     const VLTextAttributes chosen = layoutMarkerIsSelected ? attributes : m_ABIndicatorAttributes;
@@ -219,8 +229,8 @@ void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLInteger numbe
     if (!showsNumberForLine(number))
         return;
     TSUnifiedLineNumbersViewDatasource *source = unifiedDatasource();
-    const TSTextLayoutMarker::Pointer marker =
-        source ? source->lineNumbersViewLayoutMarkerForUnifiedLineNumber(this, number - 1) : nullptr;
+    const TSTextLayoutMarker::Pointer marker
+        = source ? source->lineNumbersViewLayoutMarkerForUnifiedLineNumber(this, number - 1) : nullptr;
     if (!marker) {
         TSTextLineNumbersView::drawLineNumber(painter, number - 1, range, rect, attributes);
         return;
@@ -237,8 +247,10 @@ void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLInteger numbe
     if (marker->type() == TSTextLayoutMarkerTypeEquality) {
         const auto sibling = std::dynamic_pointer_cast<TSTextLayoutMarker>(marker->sibling());
         const VLInteger otherNumber = sibling ? lineNumberForUnifiedLineNumber(number, *sibling) : ownNumber;
-        TSTextLineNumbersView::drawLineNumber(painter, own == VLComparisonIndexAKey ? ownNumber : otherNumber, range, inColumn(VLComparisonIndexAKey), chosen);
-        TSTextLineNumbersView::drawLineNumber(painter, own == VLComparisonIndexAKey ? otherNumber : ownNumber, range, inColumn(VLComparisonIndexBKey), chosen);
+        TSTextLineNumbersView::drawLineNumber(painter, own == VLComparisonIndexAKey ? ownNumber : otherNumber, range,
+                                              inColumn(VLComparisonIndexAKey), chosen);
+        TSTextLineNumbersView::drawLineNumber(painter, own == VLComparisonIndexAKey ? otherNumber : ownNumber, range,
+                                              inColumn(VLComparisonIndexBKey), chosen);
         return;
     }
     // The other side's column beside a one-sided line, marker area included.
@@ -253,4 +265,6 @@ void TSUnifiedLineNumbersView::drawLineNumber(QPainter *painter, VLInteger numbe
     drawMarkForLayoutMarker(painter, *marker, range, QRectF(ownColumn.right(), rect.y(), markerWidth(), rect.height()));
 }
 
-void TSUnifiedLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool) {}
+void TSUnifiedLineNumbersView::drawLineNumberInExtraLineFragmentRect(QPainter *, VLInteger, bool)
+{
+}

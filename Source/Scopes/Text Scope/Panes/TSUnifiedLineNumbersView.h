@@ -69,7 +69,7 @@ protected:
     virtual void _drawFillInRect(QPainter *painter, const QRectF &rect, const TSTextLayoutMarker &marker);
     virtual void _drawFillBordersInRect(QPainter *painter, const QRectF &rect, const TSTextLayoutMarker &marker);
     // The gap beside a one-sided marker has no borders here.
-    virtual void _drawGapBordersInRect(QPainter *, const QRectF &, const TSTextLayoutMarker &) {}
+    virtual void _drawGapBordersInRect(QPainter *, const QRectF &, const TSTextLayoutMarker &) { }
     virtual void _drawBlockSeparatorBackgroundInRect(QPainter *painter, const QRectF &rect,
                                                      const TSTextLayoutMarker &marker);
     void _drawIndicatorInRect(QPainter *painter, const QRectF &rect, const TSTextLayoutMarker &marker,

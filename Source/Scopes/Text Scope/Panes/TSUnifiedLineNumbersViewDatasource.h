@@ -17,8 +17,10 @@ public:
 
     // Line numbers of the unified text count from 1; null where no marker holds the line.
     virtual TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForUnifiedLineNumber(TSTextLineNumbersView *view,
-                                                                                        VLInteger lineNumber) = 0;
+                                                                                        VLInteger lineNumber)
+        = 0;
     // Of "A" or "B": the last line number of the side's last marker with lines; 1 without one.
     virtual VLInteger lineNumbersViewNumberOfLinesForComparisonIndex(TSTextLineNumbersView *view,
-                                                                      const QString &comparisonIndex) = 0;
+                                                                     const QString &comparisonIndex)
+        = 0;
 };

@@ -17,7 +17,9 @@ public:
 
     virtual QColor separatorFillColorForLineNumbersView(TSTextLineNumbersView *view) = 0;
     virtual QColor lineNumbersViewGapBorderColorForLayoutMarker(TSTextLineNumbersView *view,
-                                                                const TSTextLayoutMarker &marker) = 0;
+                                                                const TSTextLayoutMarker &marker)
+        = 0;
     virtual bool lineNumbersViewShouldDrawGapBorder(TSTextLineNumbersView *view, unsigned edge,
-                                                    const TSTextLayoutMarker &marker) = 0;
+                                                    const TSTextLayoutMarker &marker)
+        = 0;
 };

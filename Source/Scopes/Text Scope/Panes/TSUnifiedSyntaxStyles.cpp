@@ -33,8 +33,8 @@ void copyPart(TSLSyntaxHighlightingInformation &side, const SourcePart &part, VL
 
 void TSUnifiedSyntaxStyles::copyIntoUnifiedText(const TSTextLayoutMarkerPairList &pairs,
                                                 TSLSyntaxHighlightingInformation &sideA,
-                                                TSLSyntaxHighlightingInformation &sideB, TSHighlightingTextStorage &storage,
-                                                Choices choices)
+                                                TSLSyntaxHighlightingInformation &sideB,
+                                                TSHighlightingTextStorage &storage, Choices choices)
 {
     storage.beginEditing();
     storage.removeAttribute(TSHighlighterStylesAttributeName, {0, storage.length()});

@@ -12,7 +12,8 @@
 #include "VLClipView.h"
 
 static const TSTextLayoutMarkerTheme *themeMember(const std::shared_ptr<TSTextLayoutMarkerTheme> &plain,
-                                             const std::shared_ptr<TSTextLayoutMarkerTheme> &selection, bool selected)
+                                                  const std::shared_ptr<TSTextLayoutMarkerTheme> &selection,
+                                                  bool selected)
 {
     return (selected ? selection : plain).get();
 }
@@ -69,9 +70,8 @@ void TSUnifiedTextViewController::updateThemeDisplay()
 
 // Colours and borders ------------------------------------------------------------
 
-QColor TSUnifiedTextViewController::unifiedLineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
-                                                                                   const TSTextLayoutMarkerThemeGroup &group,
-                                                                                   bool selected) const
+QColor TSUnifiedTextViewController::unifiedLineRangeBackgroundColorForLayoutMarker(
+    const TSTextLayoutMarker &marker, const TSTextLayoutMarkerThemeGroup &group, bool selected) const
 {
     if (TSTextLayoutMarkerIsChange(marker)) {
         const TSTextLayoutMarkerTheme *change = themeMember(group.changeTheme, group.changeSelectionTheme, selected);
@@ -82,13 +82,15 @@ QColor TSUnifiedTextViewController::unifiedLineRangeBackgroundColorForLayoutMark
         const auto *changeColours = dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(change);
         return changeColours ? changeColours->alternateBackgroundColor : QColor();
     }
-    const TSTextLayoutMarkerTheme *side = VLComparisonIndexIsA(marker.comparisonIndex()) ? themeMember(group.deleteTheme, group.deleteSelectionTheme, selected)
-                                                          : themeMember(group.insertTheme, group.insertSelectionTheme, selected);
+    const TSTextLayoutMarkerTheme *side = VLComparisonIndexIsA(marker.comparisonIndex())
+        ? themeMember(group.deleteTheme, group.deleteSelectionTheme, selected)
+        : themeMember(group.insertTheme, group.insertSelectionTheme, selected);
     return side ? side->backgroundColor : QColor();
 }
 
-QColor TSUnifiedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
-                                                                                         const TSTextLayoutMarker &marker)
+QColor
+TSUnifiedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
+                                                                                  const TSTextLayoutMarker &marker)
 {
     const auto group = theme()->textViewLineGroupsTheme;
     if (!group)
@@ -100,7 +102,8 @@ QColor TSUnifiedTextViewController::layoutManagerLineRangeBackgroundColorForLayo
 QColor TSUnifiedTextViewController::divisionLineColorForLayoutManager(TSTextLayoutManager *)
 {
     const auto group = theme()->textViewLineGroupsTheme;
-    const auto *change = group ? dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(group->changeTheme.get()) : nullptr;
+    const auto *change
+        = group ? dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(group->changeTheme.get()) : nullptr;
     return change ? change->unifiedMarkerDivisionColor : QColor();
 }
 
@@ -147,18 +150,20 @@ bool TSUnifiedTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumb
 
 // The gutter's questions -----------------------------------------------------------
 
-TSTextLayoutMarker::Pointer TSUnifiedTextViewController::lineNumbersViewLayoutMarkerForUnifiedLineNumber(TSTextLineNumbersView *,
-                                                                                                        VLInteger lineNumber)
+TSTextLayoutMarker::Pointer
+TSUnifiedTextViewController::lineNumbersViewLayoutMarkerForUnifiedLineNumber(TSTextLineNumbersView *,
+                                                                             VLInteger lineNumber)
 {
     return layoutMarkerController() ? layoutMarkerController()->layoutMarkerForUnifiedLineNumber(lineNumber) : nullptr;
 }
 
 VLInteger TSUnifiedTextViewController::lineNumbersViewNumberOfLinesForComparisonIndex(TSTextLineNumbersView *,
-                                                                                       const QString &comparisonIndex)
+                                                                                      const QString &comparisonIndex)
 {
     if (!layoutMarkerController())
         return 1;
-    const QList<TSTextLayoutMarker::Pointer> markers = layoutMarkerController()->layoutMarkersWithComparisonIndex(comparisonIndex);
+    const QList<TSTextLayoutMarker::Pointer> markers
+        = layoutMarkerController()->layoutMarkersWithComparisonIndex(comparisonIndex);
     for (auto it = markers.crbegin(); it != markers.crend(); ++it) {
         const VLRange lines = (*it)->lineNumberRange();
         if (!lines.isNotFound() && lines.length > 0)

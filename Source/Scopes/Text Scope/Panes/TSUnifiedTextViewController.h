@@ -42,13 +42,14 @@ public:
                                        const TSTextLayoutMarker::Pointer &marker) override;
     // The line colour of a unified line: a change's A lines take the alternate colour.
     QColor unifiedLineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
-                                                          const TSTextLayoutMarkerThemeGroup &group, bool selected) const;
+                                                          const TSTextLayoutMarkerThemeGroup &group,
+                                                          bool selected) const;
 
     // The gutter's questions.
     TSTextLayoutMarker::Pointer lineNumbersViewLayoutMarkerForUnifiedLineNumber(TSTextLineNumbersView *view,
                                                                                 VLInteger lineNumber) override;
     VLInteger lineNumbersViewNumberOfLinesForComparisonIndex(TSTextLineNumbersView *view,
-                                                              const QString &comparisonIndex) override;
+                                                             const QString &comparisonIndex) override;
     QColor separatorFillColorForLineNumbersView(TSTextLineNumbersView *view) override;
     QColor lineNumbersViewGapBorderColorForLayoutMarker(TSTextLineNumbersView *view,
                                                         const TSTextLayoutMarker &marker) override;

@@ -24,8 +24,7 @@ static QColor randomColor()
     return QColor(step(), step(), step());
 }
 
-template <class Theme>
-static std::shared_ptr<Theme> member(QColor text, QColor background, QColor border)
+template <class Theme> static std::shared_ptr<Theme> member(QColor text, QColor background, QColor border)
 {
     auto theme = std::make_shared<Theme>();
     theme->textColor = text;

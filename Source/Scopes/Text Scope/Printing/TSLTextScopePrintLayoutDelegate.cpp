@@ -11,8 +11,9 @@ TSLTextScopePrintLayoutDelegate::TSLTextScopePrintLayoutDelegate(TSTextLayoutMar
 {
 }
 
-QList<TSTextLayoutMarker::Pointer> TSLTextScopePrintLayoutDelegate::layoutManagerTextLayoutMarkersOfType(
-    TSTextLayoutManager *, TSTextLayoutMarkerType type, VLRange range)
+QList<TSTextLayoutMarker::Pointer>
+TSLTextScopePrintLayoutDelegate::layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *,
+                                                                      TSTextLayoutMarkerType type, VLRange range)
 {
     if (!m_markers)
         return {};
@@ -22,8 +23,10 @@ QList<TSTextLayoutMarker::Pointer> TSLTextScopePrintLayoutDelegate::layoutManage
 bool TSLTextScopePrintLayoutDelegate::isCharacterAtIndexInChangeBlock(VLInteger index) const
 {
     return m_markers
-           && !m_markers->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, {index, 1}, m_side, &TSTextLayoutMarker::mergedRange)
-                   .isEmpty();
+        && !m_markers
+                ->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, {index, 1}, m_side,
+                                        &TSTextLayoutMarker::mergedRange)
+                .isEmpty();
 }
 
 double TSLTextScopePrintLayoutDelegate::layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,

@@ -19,9 +19,14 @@ public:
     TSLTextScopePrintLayoutDelegate(TSTextLayoutMarkerController *markers, QString side);
 
     QList<TSTextLayoutMarker::Pointer> layoutManagerTextLayoutMarkersOfType(TSTextLayoutManager *layoutManager,
-                                                                            TSTextLayoutMarkerType type, VLRange range) override;
-    QList<VLTextEdit::Pointer> layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *, VLRange) override { return {}; }
-    std::span<const QRectF> layoutManagerCharacterRectsForEdit(TSTextLayoutManager *, const VLTextEdit &, bool, VLRange) override
+                                                                            TSTextLayoutMarkerType type,
+                                                                            VLRange range) override;
+    QList<VLTextEdit::Pointer> layoutManagerTextEditItemsForCharacterRange(TSTextLayoutManager *, VLRange) override
+    {
+        return {};
+    }
+    std::span<const QRectF> layoutManagerCharacterRectsForEdit(TSTextLayoutManager *, const VLTextEdit &, bool,
+                                                               VLRange) override
     {
         return {};
     }
@@ -31,31 +36,43 @@ public:
 
     VLTextView *textViewForLayoutManager(TSTextLayoutManager *) override { return nullptr; }
     VLCharacterIndexSet foldedCharactersForLayoutManager(TSTextLayoutManager *) override { return {}; }
-    QRectF layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker::Pointer &) override
+    QRectF layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLayoutManager *,
+                                                             const TSTextLayoutMarker::Pointer &) override
     {
         return {};
     }
-    QRectF layoutManagerLineFragmentUnionRectForRange(TSTextLayoutManager *, VLRange, const TSTextLayoutMarker::Pointer &) override
+    QRectF layoutManagerLineFragmentUnionRectForRange(TSTextLayoutManager *, VLRange,
+                                                      const TSTextLayoutMarker::Pointer &) override
     {
         return {};
     }
-    QColor layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &) override
+    QColor layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
+                                                                const TSTextLayoutMarker &) override
     {
         return {};
     }
-    QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &) override { return {}; }
+    QColor layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &) override
+    {
+        return {};
+    }
     bool layoutManagerShouldDrawBorder(TSTextLayoutManager *, unsigned, const TSTextLayoutMarker::Pointer &) override
     {
         return false;
     }
-    QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &) override { return {}; }
+    QColor layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &) override
+    {
+        return {};
+    }
     QColor layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &) override { return {}; }
-    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &) override { return {}; }
+    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &) override
+    {
+        return {};
+    }
     // A code point that gets a capsule, shown under the on-screen settings,
     // is marked and laid out as wide as its printed capsule.
     double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLInteger index) override;
-    void layoutManagerDidCompleteLayout(TSTextLayoutManager *) override {}
-    void layoutManagerDidInvalidateLayout(TSTextLayoutManager *) override {}
+    void layoutManagerDidCompleteLayout(TSTextLayoutManager *) override { }
+    void layoutManagerDidInvalidateLayout(TSTextLayoutManager *) override { }
 
 private:
     bool isCharacterAtIndexInChangeBlock(VLInteger index) const;

@@ -15,10 +15,10 @@
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextScopeThemeController.h"
-#include "TSTextViewTheme.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextStorageHighlightingTarget.h"
 #include "TSTextViewController.h"
+#include "TSTextViewTheme.h"
 #include "VLFontAdditions.h"
 #include "VLLineNumbersView.h"
 #include "VLParagraphStyle.h"
@@ -78,7 +78,7 @@ bool TSLTextScopePrintView::canPrintScopeViewController(const TSScopeViewControl
         return false;
     auto &data = const_cast<TSTextScopeDataController &>(text->dataController());
     return data.plainTextRepControllerA().hasContent() && data.plainTextRepControllerB().hasContent()
-           && data.textDifferenceRepController().hasContent();
+        && data.textDifferenceRepController().hasContent();
 }
 
 void TSLTextScopePrintView::installAsDocumentPrintView(std::function<QUrl()> logoLink)
@@ -96,8 +96,11 @@ void TSLTextScopePrintView::installAsDocumentPrintView(std::function<QUrl()> log
          }});
 }
 
-TSLTextScopePrintView::TSLTextScopePrintView(TSTextScopeViewController &scope, const QVariantMap &options, QUrl logoLink)
-    : m_scope(&scope), m_options(options), m_logoLink(std::move(logoLink))
+TSLTextScopePrintView::TSLTextScopePrintView(TSTextScopeViewController &scope, const QVariantMap &options,
+                                             QUrl logoLink)
+    : m_scope(&scope)
+    , m_options(options)
+    , m_logoLink(std::move(logoLink))
 {
 }
 
@@ -136,27 +139,31 @@ void TSLTextScopePrintView::setupColumns()
     TSTextScopeViewController &scope = *m_scope;
     TSTextABViewController *detail = scope.detailViewController();
     const QFont font = TSTextScopeFontController::fontOfSize(scope.currentFont(), documentFontSize());
-    const std::shared_ptr<const TSTextScopeTheme> theme = TSTextScopeThemeController::sharedController().defaultPrintTheme();
+    const std::shared_ptr<const TSTextScopeTheme> theme
+        = TSTextScopeThemeController::sharedController().defaultPrintTheme();
     std::optional<TSLSyntaxHighlighterTheme> syntaxTheme;
     if (theme)
         syntaxTheme = TSTextScopeThemeController::sharedController().highlighterThemeForTheme(*theme, font);
 
     bool showLineNumbers = false;
     for (int side = TSLPagination::A; side < TSLPagination::SideCount; ++side) {
-        TSTextViewController *onScreen = detail ? detail->textViewControllerWithComparisonIndex(comparisonIndexOfSide(side)) : nullptr;
+        TSTextViewController *onScreen
+            = detail ? detail->textViewControllerWithComparisonIndex(comparisonIndexOfSide(side)) : nullptr;
         if (side == TSLPagination::A && detail && !detail->textViewControllers().isEmpty()) {
             VLLineNumbersView *numbers = detail->textViewControllers().first()->lineNumbersView();
             showLineNumbers = numbers && numbers->showLineNumbers();
         }
         auto column = std::make_unique<Column>();
         if (onScreen && onScreen->textView() && onScreen->textView()->textStorage())
-            column->storage = VLTextStorage::textStorageWithAttributedString(onScreen->textView()->textStorage()->primitiveTextStorage());
+            column->storage = VLTextStorage::textStorageWithAttributedString(
+                onScreen->textView()->textStorage()->primitiveTextStorage());
         else
             column->storage = VLTextStorage::textStorageWithString(QStringLiteral("\n"));
         VLTextStorage &storage = *column->storage;
         storage.beginEditing();
         // A form feed prints as a line break; one character for another keeps every marker's range.
-        for (qsizetype at = storage.string().indexOf(QChar(0x000C)); at >= 0; at = storage.string().indexOf(QChar(0x000C), at + 1))
+        for (qsizetype at = storage.string().indexOf(QChar(0x000C)); at >= 0;
+             at = storage.string().indexOf(QChar(0x000C), at + 1))
             storage.replaceCharactersInRange({VLInteger(at), 1}, QStringLiteral("\n"));
         const VLRange whole{0, storage.length()};
         if (syntaxTheme) {
@@ -178,24 +185,28 @@ void TSLTextScopePrintView::setupColumns()
         m_textIndent = TSLTextScopePrintGeometry::LineNumberTextSpacing;
     }
     // Text view A's paragraph style, with tab stops that end before the right column's edge.
-    VLTextView *screenA = detail ? detail->textViewWithComparisonIndex(comparisonIndexOfSide(TSLPagination::A)) : nullptr;
+    VLTextView *screenA
+        = detail ? detail->textViewWithComparisonIndex(comparisonIndexOfSide(TSLPagination::A)) : nullptr;
     VLParagraphStyle paragraphStyle;
     if (screenA) {
         const QVariant typing = screenA->typingAttributes().value(VLParagraphStyleAttributeName);
         paragraphStyle = typing.isValid() ? typing.value<VLParagraphStyle>() : screenA->defaultParagraphStyle();
     }
-    paragraphStyle.setTabStops(TSLTextScopePrintGeometry::tabStops(paragraphStyle.defaultTabInterval(), m_textIndent,
-                                                                   m_page.geometry.rightTextColumnLayoutRectForPage(1).width()));
+    paragraphStyle.setTabStops(
+        TSLTextScopePrintGeometry::tabStops(paragraphStyle.defaultTabInterval(), m_textIndent,
+                                            m_page.geometry.rightTextColumnLayoutRectForPage(1).width()));
     for (const std::unique_ptr<Column> &column : m_columns)
         column->storage->addAttribute(VLParagraphStyleAttributeName, QVariant::fromValue(paragraphStyle),
                                       {0, column->storage->length()});
     const double columnWidth = m_page.geometry.leftTextColumnLayoutRectForPage(1).width();
     // Invisible characters print as the panes show them.
-    const TSTextViewController *firstPane = detail && !detail->textViewControllers().isEmpty() ? detail->textViewControllers().first() : nullptr;
+    const TSTextViewController *firstPane
+        = detail && !detail->textViewControllers().isEmpty() ? detail->textViewControllers().first() : nullptr;
     TSTextLayoutMarkerController &markers = scope.dataController().layoutMarkerController();
     for (int side = TSLPagination::A; side < TSLPagination::SideCount; ++side) {
         Column *column = m_columns[side].get();
-        column->layoutDelegate = std::make_unique<TSLTextScopePrintLayoutDelegate>(&markers, comparisonIndexOfSide(side));
+        column->layoutDelegate
+            = std::make_unique<TSLTextScopePrintLayoutDelegate>(&markers, comparisonIndexOfSide(side));
         column->layoutManager = std::make_unique<TSTextLayoutManager>();
         column->layoutManager->setDatasource(column->layoutDelegate.get());
         column->layoutManager->setDelegate(column->layoutDelegate.get());
@@ -207,7 +218,8 @@ void TSLTextScopePrintView::setupColumns()
             column->layoutManager->setSpecialCharactersTextColor(theme->textViewTheme->specialCharacterTextColor);
         column->layoutManager->takeNoteOfFontChange(font);
         column->layoutManager->setDefaultFont(font);
-        auto container = std::make_unique<VLTextContainer>(QSizeF(std::max(1.0, columnWidth - m_textIndent), TSLPrintColumnHeight));
+        auto container = std::make_unique<VLTextContainer>(
+            QSizeF(std::max(1.0, columnWidth - m_textIndent), TSLPrintColumnHeight));
         container->setLineFragmentPadding(TSLTextScopePrintGeometry::LineFragmentPadding);
         column->layoutManager->setTextContainer(std::move(container));
         column->layoutManager->replaceTextStorage(column->storage);
@@ -247,9 +259,10 @@ void TSLTextScopePrintView::placeLines()
         column.heights.assign(std::size_t(count), 0);
         column.lineNumbers.assign(std::size_t(count), 0);
         for (std::int64_t line = 0; line < count; ++line) {
-            column.heights[std::size_t(line)] = std::int32_t(std::lround(layout.lineFragmentRectForDisplayLine(line).height()));
-            column.lineNumbers[std::size_t(line)] =
-                storedLineOfCharacter(storedLines, layout.characterRangeForDisplayLine(line).location);
+            column.heights[std::size_t(line)]
+                = std::int32_t(std::lround(layout.lineFragmentRectForDisplayLine(line).height()));
+            column.lineNumbers[std::size_t(line)]
+                = storedLineOfCharacter(storedLines, layout.characterRangeForDisplayLine(line).location);
         }
         // A last line holding only the final line break is no line of the file: it gets no number, as on screen.
         if (count > 1) {
@@ -258,7 +271,8 @@ void TSLTextScopePrintView::placeLines()
             if (lastLine == QLatin1String("\n") || lastLine == QLatin1String("\r\n") || lastLine == QLatin1String("\r"))
                 column.lineNumbers[std::size_t(count - 1)] = 0;
         }
-        column.lastTextLine = column.storage->length() > 0 ? layout.displayLineForCharacterIndex(column.storage->length() - 1) : -1;
+        column.lastTextLine
+            = column.storage->length() > 0 ? layout.displayLineForCharacterIndex(column.storage->length() - 1) : -1;
     }
 
     const auto markerLines = [&](int side, const TSTextLayoutMarker::Pointer &marker) {
@@ -277,21 +291,22 @@ void TSLTextScopePrintView::placeLines()
         if (!pair)
             continue;
         TSLTextScopePrintPage::MarkerPair printed;
-        printed.lines.markers = {markerLines(TSLPagination::A, pair->markerA()), markerLines(TSLPagination::B, pair->markerB())};
+        printed.lines.markers
+            = {markerLines(TSLPagination::A, pair->markerA()), markerLines(TSLPagination::B, pair->markerB())};
         printed.lines.mergeChoice = int(pair->mergeChoice());
-        printed.kind = TSTextLayoutMarkerPairIsDelete(*pair)   ? TSLTextScopePrintPage::PairKind::Delete
-                       : TSTextLayoutMarkerPairIsInsert(*pair) ? TSLTextScopePrintPage::PairKind::Insert
-                       : TSTextLayoutMarkerPairIsChange(*pair) ? TSLTextScopePrintPage::PairKind::Change
-                                                               : TSLTextScopePrintPage::PairKind::Equal;
+        printed.kind = TSTextLayoutMarkerPairIsDelete(*pair) ? TSLTextScopePrintPage::PairKind::Delete
+            : TSTextLayoutMarkerPairIsInsert(*pair)          ? TSLTextScopePrintPage::PairKind::Insert
+            : TSTextLayoutMarkerPairIsChange(*pair)          ? TSLTextScopePrintPage::PairKind::Change
+                                                             : TSLTextScopePrintPage::PairKind::Equal;
         m_pairs.push_back(printed);
     }
     std::vector<TSLPagination::MarkerPair> linePairs;
     linePairs.reserve(m_pairs.size());
     for (const TSLTextScopePrintPage::MarkerPair &pair : m_pairs)
         linePairs.push_back(pair.lines);
-    TSLPagination::Placement placement = TSLPagination::place(
-        m_page.geometry, {m_columns[0]->heights, m_columns[1]->heights}, linePairs,
-        {m_columns[0]->lastTextLine, m_columns[1]->lastTextLine});
+    TSLPagination::Placement placement
+        = TSLPagination::place(m_page.geometry, {m_columns[0]->heights, m_columns[1]->heights}, linePairs,
+                               {m_columns[0]->lastTextLine, m_columns[1]->lastTextLine});
     m_pageCount = placement.pageCount;
 
     for (int side = TSLPagination::A; side < TSLPagination::SideCount; ++side) {
@@ -305,14 +320,15 @@ void TSLTextScopePrintView::placeLines()
             column.tops[line] = std::ceil(column.tops[line] - 1e-6);
             const double gap = column.tops[line] - (column.tops[line - 1] + column.heights[line - 1]);
             if (gap > 0)
-                gaps.emplace_back(storedLineOfCharacter(column.storage->lineRanges(),
-                                                        column.layoutManager->characterRangeForDisplayLine(std::int64_t(line)).location),
+                gaps.emplace_back(storedLineOfCharacter(
+                                      column.storage->lineRanges(),
+                                      column.layoutManager->characterRangeForDisplayLine(std::int64_t(line)).location),
                                   std::int32_t(gap));
         }
         column.layoutManager->setGapsBeforeLines(std::move(gaps));
         // Each line's icon: that of the marker it lies in.
-        const TSTextLayoutMarkerController::MarkerList &sideMarkers =
-            side == TSLPagination::A ? markers.layoutMarkersA() : markers.layoutMarkersB();
+        const TSTextLayoutMarkerController::MarkerList &sideMarkers
+            = side == TSLPagination::A ? markers.layoutMarkersA() : markers.layoutMarkersB();
         column.icons.assign(column.tops.size(), TSLTextScopePrintPage::LineIcon::None);
         qsizetype current = 0;
         for (std::size_t line = 1; line < column.tops.size(); ++line) {
@@ -323,10 +339,10 @@ void TSLTextScopePrintView::placeLines()
             if (current >= sideMarkers.size())
                 break;
             const TSTextLayoutMarker &marker = *sideMarkers[current];
-            column.icons[line] = TSTextLayoutMarkerIsInsert(marker)   ? TSLTextScopePrintPage::LineIcon::Added
-                                 : TSTextLayoutMarkerIsDelete(marker) ? TSLTextScopePrintPage::LineIcon::Deleted
-                                 : TSTextLayoutMarkerIsChange(marker) ? TSLTextScopePrintPage::LineIcon::Modified
-                                                                      : TSLTextScopePrintPage::LineIcon::None;
+            column.icons[line] = TSTextLayoutMarkerIsInsert(marker) ? TSLTextScopePrintPage::LineIcon::Added
+                : TSTextLayoutMarkerIsDelete(marker)                ? TSLTextScopePrintPage::LineIcon::Deleted
+                : TSTextLayoutMarkerIsChange(marker)                ? TSLTextScopePrintPage::LineIcon::Modified
+                                                                    : TSLTextScopePrintPage::LineIcon::None;
         }
         m_page.columns[side] = {column.heights, column.tops, column.lineNumbers, column.icons};
     }
@@ -397,10 +413,12 @@ void TSLTextScopePrintView::drawPage(QPainter &painter, int page) const
         drawColumnText(painter, side, page);
     m_page.drawOverlay(painter, page);
     const QRectF columns = m_page.geometry.columnsUnionRectForPage(page);
-    headerForPage(page).draw(painter, QRectF(columns.x() - 5, columns.y() - (TSLPrintHeaderView::DesiredDefaultHeight + 2),
-                                             columns.width() + 10, TSLPrintHeaderView::DesiredDefaultHeight));
-    footerForPage(page).draw(painter, QRectF(columns.x() - 5, columns.bottom(), columns.width() + 10,
-                                             TSLPrintFooterView::DesiredDefaultHeight));
+    headerForPage(page).draw(painter,
+                             QRectF(columns.x() - 5, columns.y() - (TSLPrintHeaderView::DesiredDefaultHeight + 2),
+                                    columns.width() + 10, TSLPrintHeaderView::DesiredDefaultHeight));
+    footerForPage(page).draw(
+        painter,
+        QRectF(columns.x() - 5, columns.bottom(), columns.width() + 10, TSLPrintFooterView::DesiredDefaultHeight));
     painter.restore();
 }
 

@@ -19,7 +19,8 @@ quint64 BernsteinHashListObjectContext::chunkHash(const char *bytes, qint64 leng
 namespace {
 
 // One chunk being hashed in a lane of chunkHashes().
-struct HashLane {
+struct HashLane
+{
     const signed char *next = nullptr;
     qint64 remaining = 0;
     size_t index = 0;

@@ -32,10 +32,11 @@ static constexpr size_t kPageSize = 4096;
 
 static char *threadChunkBuffer()
 {
-    struct AlignedBuffer {
+    struct AlignedBuffer
+    {
         AlignedBuffer()
             : data(static_cast<char *>(
-                  std::aligned_alloc(kPageSize, size_t(BernsteinHashListObjectContext::ChunkSize) + kPageSize)))
+                std::aligned_alloc(kPageSize, size_t(BernsteinHashListObjectContext::ChunkSize) + kPageSize)))
         {
         }
         ~AlignedBuffer() { std::free(data); }
@@ -153,8 +154,8 @@ void TSChunkedFileHash::hashListedFiles(int folderDescriptor, std::span<const ch
             buffer.resize(total);
         for (size_t i = 0, offset = 0; i < count; offset += size_t(capacities[i]), ++i)
             buffers[i] = buffer.data() + offset;
-        ring->read(folderDescriptor, names.subspan(start, count), {buffers.data(), count},
-                   {capacities.data(), count}, {counts.data(), count});
+        ring->read(folderDescriptor, names.subspan(start, count), {buffers.data(), count}, {capacities.data(), count},
+                   {counts.data(), count});
         // The files read whole are hashed together; the others get nothing.
         std::array<const char *, TSFileReadRing::kMaximumFiles> whole;
         std::array<qint64, TSFileReadRing::kMaximumFiles> wholeLengths;
@@ -177,7 +178,9 @@ void TSChunkedFileHash::hashListedFiles(int folderDescriptor, std::span<const ch
 }
 
 TSChunkedFileHash::TSChunkedFileHash(const QUrl &url, CompletionHandler completionHandler, AbortQuery shouldAbortQuery)
-    : m_url(url), m_completionHandler(std::move(completionHandler)), m_shouldAbortQuery(std::move(shouldAbortQuery))
+    : m_url(url)
+    , m_completionHandler(std::move(completionHandler))
+    , m_shouldAbortQuery(std::move(shouldAbortQuery))
 {
 }
 

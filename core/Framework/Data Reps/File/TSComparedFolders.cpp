@@ -35,7 +35,8 @@ QList<QByteArray> TSComparedFolders::partnersOf(const QByteArray &rootPath) cons
         if (member.rootPath != rootPath)
             continue;
         for (const Member &other : m_members) {
-            if (other.comparison == member.comparison && other.rootPath != rootPath && !partners.contains(other.rootPath))
+            if (other.comparison == member.comparison && other.rootPath != rootPath
+                && !partners.contains(other.rootPath))
                 partners.append(other.rootPath);
         }
     }

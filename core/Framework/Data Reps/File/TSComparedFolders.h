@@ -26,7 +26,8 @@ public:
     QList<QByteArray> partnersOf(const QByteArray &rootPath) const;
 
 private:
-    struct Member {
+    struct Member
+    {
         const void *comparison;
         QByteArray rootPath;
     };

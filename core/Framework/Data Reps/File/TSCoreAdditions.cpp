@@ -19,8 +19,7 @@ QByteArray TSNativePathOfFileURL(const QUrl &url)
     return path;
 }
 
-template <class Path>
-static bool isParentPath(const Path &path, const Path &other)
+template <class Path> static bool isParentPath(const Path &path, const Path &other)
 {
     if (path.isEmpty() || !other.startsWith(path))
         return false;

@@ -35,12 +35,14 @@ static std::optional<QCryptographicHash::Algorithm> algorithm(int hashValueType)
     }
 }
 
-TSCryptoHashValue::TSCryptoHashValue(const void *digest, int hashValueType) : m_type(hashValueType)
+TSCryptoHashValue::TSCryptoHashValue(const void *digest, int hashValueType)
+    : m_type(hashValueType)
 {
     std::memcpy(m_value.data(), digest, size_t(digestLength(hashValueType)));
 }
 
-TSCryptoHashValue::TSCryptoHashValue(const QUrl &url, int hashValueType) : m_type(hashValueType)
+TSCryptoHashValue::TSCryptoHashValue(const QUrl &url, int hashValueType)
+    : m_type(hashValueType)
 {
     const std::optional<QCryptographicHash::Algorithm> kind = algorithm(hashValueType);
     if (!kind)
@@ -64,8 +66,8 @@ TSCryptoHashValue::TSCryptoHashValue(const QUrl &url, int hashValueType) : m_typ
 
 static TSCryptoHashValue digestOfBytes(const void *bytes, qsizetype length, int hashValueType)
 {
-    const QByteArray result = QCryptographicHash::hash(QByteArrayView(static_cast<const char *>(bytes), length),
-                                                       *algorithm(hashValueType));
+    const QByteArray result
+        = QCryptographicHash::hash(QByteArrayView(static_cast<const char *>(bytes), length), *algorithm(hashValueType));
     return TSCryptoHashValue(result.constData(), hashValueType);
 }
 
@@ -102,9 +104,7 @@ QString TSCryptoHashValue::stringRepresentation() const
 
 QString TSCryptoHashValue::description() const
 {
-    return QStringLiteral("<TSCryptoHashValue : 0x%1> %2")
-        .arg(quintptr(this), 0, 16)
-        .arg(stringRepresentation());
+    return QStringLiteral("<TSCryptoHashValue : 0x%1> %2").arg(quintptr(this), 0, 16).arg(stringRepresentation());
 }
 
 bool TSCryptoHashValue::operator==(const TSCryptoHashValue &other) const

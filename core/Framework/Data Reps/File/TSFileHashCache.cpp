@@ -69,7 +69,8 @@ TSFileHashCache &TSFileHashCache::sharedCache()
 
 TSFileHashCache::TSFileHashCache()
     : m_largeFileSizeLimit(
-          TSFolderScanUserDefault(TSFolderScopeHashLargeFileLimitKey, TSFolderScopeHashLargeFileLimitDefault).toLongLong())
+        TSFolderScanUserDefault(TSFolderScopeHashLargeFileLimitKey, TSFolderScopeHashLargeFileLimitDefault)
+            .toLongLong())
 {
     const int m = TSActivityManager::machineBasedConcurrencyMultiplier();
     const std::array<int, 4> slotCounts = {4 * m, 2 * m, m, m};
@@ -154,10 +155,11 @@ TSFileHashCache::Slots &TSFileHashCache::slotsForSize(quint64 size)
 
 // A folder held open while its files are read by name through it: the
 // descriptor handed over, else one opened by its path.
-struct TSFileHashCache::OpenFolder {
+struct TSFileHashCache::OpenFolder
+{
     OpenFolder(const QByteArray &path, int descriptor)
-        : path(path),
-          descriptor(descriptor >= 0 ? descriptor : ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+        : path(path)
+        , descriptor(descriptor >= 0 ? descriptor : ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     {
     }
     ~OpenFolder()
@@ -446,7 +448,8 @@ void TSFileHashCache::storeHashesOfFolder(const QByteArray &folderPath,
     std::lock_guard lock(stripe.mutex);
     auto storedFolder = stripe.folders.find(folder);
     if (storedFolder == stripe.folders.end()) {
-        storedFolder = stripe.folders.emplace(StoredKey(storedKeyBytes(folder.bytes), folder.hash), StoredNames()).first;
+        storedFolder
+            = stripe.folders.emplace(StoredKey(storedKeyBytes(folder.bytes), folder.hash), StoredNames()).first;
         // Grown once: the arena keeps every outgrown table until its block goes.
         storedFolder->second.reserve(size_t(expectedCount));
     }

@@ -68,7 +68,8 @@ public:
     // file elsewhere, read by its path) and the size the listing found. A
     // file named in the folder may leave its path empty: it is then the
     // folder's path and the name, and built only if the file is read by its path.
-    struct ListedFile {
+    struct ListedFile
+    {
         QByteArray path;
         const char *name = nullptr;
         quint64 size = 0;
@@ -156,14 +157,24 @@ private:
     // its hash, worked out once per request: the stripe, the bucket and most
     // mismatches come from it, and growing a table never reads a key again.
     // The tables' entries lie in large pages too, not on fresh pages of the heap.
-    struct StoredKey {
-        explicit StoredKey(QByteArray bytes) : bytes(std::move(bytes)), hash(TSBytesHash(this->bytes)) {}
-        StoredKey(QByteArray bytes, quint64 hash) : bytes(std::move(bytes)), hash(hash) {}
+    struct StoredKey
+    {
+        explicit StoredKey(QByteArray bytes)
+            : bytes(std::move(bytes))
+            , hash(TSBytesHash(this->bytes))
+        {
+        }
+        StoredKey(QByteArray bytes, quint64 hash)
+            : bytes(std::move(bytes))
+            , hash(hash)
+        {
+        }
         bool operator==(const StoredKey &other) const { return hash == other.hash && bytes == other.bytes; }
         QByteArray bytes;
         quint64 hash;
     };
-    struct StoredKeyHasher {
+    struct StoredKeyHasher
+    {
         size_t operator()(const StoredKey &key) const { return key.hash; }
     };
     template <class Value>
@@ -171,7 +182,8 @@ private:
                                            TSLargePageAllocator<std::pair<const StoredKey, Value>>>;
     // A folder's stored hashes by file name.
     using StoredNames = StoredTable<quint64>;
-    struct Stripe {
+    struct Stripe
+    {
         std::mutex mutex;
         StoredTable<StoredNames> folders;
     };
@@ -191,8 +203,7 @@ private:
     void forgetHashOfFile(const QByteArray &path);
     // Forgets the stored hashes whose path is at or below top and that the
     // predicate (given the path) chooses.
-    template <class Predicate>
-    void forgetHashesAtOrBelow(const QByteArray &top, const Predicate &predicate);
+    template <class Predicate> void forgetHashesAtOrBelow(const QByteArray &top, const Predicate &predicate);
 
     std::atomic<qint64> m_largeFileSizeLimit;
     std::array<std::unique_ptr<Slots>, 4> m_slots;

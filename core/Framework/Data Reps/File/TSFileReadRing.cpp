@@ -40,7 +40,8 @@ static int makeFileReadRingDescriptor(io_uring_params *parameters)
 
 TSFileReadRing *TSFileReadRing::forThisThread()
 {
-    struct ThreadRing {
+    struct ThreadRing
+    {
         ThreadRing()
         {
             io_uring_params parameters;
@@ -57,7 +58,10 @@ TSFileReadRing *TSFileReadRing::forThisThread()
     return threadRing.ring.get();
 }
 
-TSFileReadRing::TSFileReadRing(int ringDescriptor) : m_ringDescriptor(ringDescriptor) {}
+TSFileReadRing::TSFileReadRing(int ringDescriptor)
+    : m_ringDescriptor(ringDescriptor)
+{
+}
 
 TSFileReadRing::~TSFileReadRing()
 {
@@ -76,8 +80,7 @@ static void *mapFileReadRingPart(int ring, std::size_t size, off_t offset)
     return part == MAP_FAILED ? nullptr : part;
 }
 
-template <class T>
-static T *fieldAt(void *base, unsigned offset)
+template <class T> static T *fieldAt(void *base, unsigned offset)
 {
     return reinterpret_cast<T *>(static_cast<char *>(base) + offset);
 }
@@ -128,8 +131,7 @@ io_uring_sqe *TSFileReadRing::nextEntry()
     return entry;
 }
 
-template <class Handler>
-bool TSFileReadRing::submitAndWait(const Handler &handler)
+template <class Handler> bool TSFileReadRing::submitAndWait(const Handler &handler)
 {
     const unsigned expected = m_queued;
     std::atomic_ref<unsigned>(*m_submissionTail).store(*m_submissionTail + m_queued, std::memory_order_release);

@@ -60,8 +60,7 @@ private:
     // handing each completion (its request's tag and result) to the handler.
     // False when the kernel refused the queue: the ring is then not used again,
     // because requests it never took would stay queued.
-    template <class Handler>
-    bool submitAndWait(const Handler &handler);
+    template <class Handler> bool submitAndWait(const Handler &handler);
 
     const int m_ringDescriptor;
     void *m_submissionRing = nullptr;

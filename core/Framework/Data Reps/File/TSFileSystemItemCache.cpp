@@ -14,8 +14,7 @@
 
 // Dropping a compared tree frees every item in it; that happens on a thread
 // of the global pool (it waits for nothing) instead of the caller's.
-template <class Removed>
-static void releaseInBackground(Removed &&removed)
+template <class Removed> static void releaseInBackground(Removed &&removed)
 {
     auto holder = std::make_shared<std::decay_t<Removed>>(std::forward<Removed>(removed));
     QThreadPool::globalInstance()->start([holder]() mutable { holder.reset(); });
@@ -91,8 +90,7 @@ bool TSFileSystemItemCache::Container::mayHoldItemsOfFolder(quint64 folderHash) 
 
 // A folder is filed before its items, so that a listing that finds no
 // folder also could not have found an item.
-template <class ItemList>
-void TSFileSystemItemCache::Container::insertWithFolders(const ItemList &items)
+template <class ItemList> void TSFileSystemItemCache::Container::insertWithFolders(const ItemList &items)
 {
     std::optional<quint64> lastFolder;
     for (const auto &item : items) {
@@ -126,8 +124,7 @@ void TSFileSystemItemCache::Container::remove(const QByteArray &path)
     stripe.collisions.erase(promoted);
 }
 
-template <class Predicate>
-void TSFileSystemItemCache::Container::removeIf(const Predicate &predicate)
+template <class Predicate> void TSFileSystemItemCache::Container::removeIf(const Predicate &predicate)
 {
     for (Stripe &stripe : stripes) {
         std::lock_guard lock(stripe.mutex);
@@ -185,9 +182,8 @@ void TSFileSystemItemCache::addFileSystemItemReps(const QList<std::shared_ptr<TS
     container->insertWithFolders(items);
 }
 
-std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItemRepForURL(const QUrl &url,
-                                                                                          bool isRootObject,
-                                                                                          const QUrl &baseURL) const
+std::shared_ptr<TSFileSystemItemRep>
+TSFileSystemItemCache::cachedFileSystemItemRepForURL(const QUrl &url, bool isRootObject, const QUrl &baseURL) const
 {
     if (url.isEmpty() || baseURL.isEmpty())
         return nullptr;
@@ -200,10 +196,8 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemCache::cachedFileSystemItem
     return container->find(TSNativePathOfFileURL(url));
 }
 
-QList<std::shared_ptr<TSFileSystemItemRep>>
-TSFileSystemItemCache::cachedFileSystemItemRepsForNames(const TSFolderEntryNames &names,
-                                                        const std::vector<quint32> &offsets,
-                                                        const QByteArray &basePath) const
+QList<std::shared_ptr<TSFileSystemItemRep>> TSFileSystemItemCache::cachedFileSystemItemRepsForNames(
+    const TSFolderEntryNames &names, const std::vector<quint32> &offsets, const QByteArray &basePath) const
 {
     QList<std::shared_ptr<TSFileSystemItemRep>> items(qsizetype(offsets.size()));
     std::shared_lock lock(m_mutex);

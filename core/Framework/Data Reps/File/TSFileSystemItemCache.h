@@ -9,10 +9,10 @@
 #include <array>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
-#include <vector>
-#include <utility>
 #include <shared_mutex>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 class TSFileSystemItemRep;
 class TSFolderEntryNames;
@@ -51,8 +51,8 @@ public:
     // item filed under its path in the base folder of a native path, or null;
     // one look-up for a whole listing, without building the entries' paths.
     QList<std::shared_ptr<TSFileSystemItemRep>> cachedFileSystemItemRepsForNames(const TSFolderEntryNames &names,
-                                                                               const std::vector<quint32> &offsets,
-                                                                               const QByteArray &basePath) const;
+                                                                                 const std::vector<quint32> &offsets,
+                                                                                 const QByteArray &basePath) const;
 
     // Empties the cache. The removed items are released on a background thread.
     void reset();
@@ -73,10 +73,12 @@ private:
     // tree, many at once, file their items side by side. An item whose hash
     // another path already holds waits among its stripe's collisions, which
     // are almost always empty: a tree costs no allocation per item.
-    struct Container {
+    struct Container
+    {
         // A tree's worth of entries, the largest table a comparison fills.
         using Items = TSKeyedPointerTable<TSFileSystemItemRep>;
-        struct Stripe {
+        struct Stripe
+        {
             mutable std::mutex mutex;
             Items items;
             QMultiHash<quint64, std::shared_ptr<TSFileSystemItemRep>> collisions;
@@ -94,8 +96,7 @@ private:
 
         static size_t stripeIndexOf(quint64 key);
         // The item whose path hashes to the key and is the path isPath() accepts.
-        template <class IsPath>
-        std::shared_ptr<TSFileSystemItemRep> find(quint64 key, const IsPath &isPath) const;
+        template <class IsPath> std::shared_ptr<TSFileSystemItemRep> find(quint64 key, const IsPath &isPath) const;
         std::shared_ptr<TSFileSystemItemRep> find(const QByteArray &path) const;
         // Replaces the item of that path. Its folder must have been filed first.
         void insert(const std::shared_ptr<TSFileSystemItemRep> &item);
@@ -103,11 +104,9 @@ private:
         // Whether an item may have been filed in the folder of that nativeFolderHash().
         bool mayHoldItemsOfFolder(quint64 folderHash) const;
         // Files the items, each after its folder.
-        template <class ItemList>
-        void insertWithFolders(const ItemList &items);
+        template <class ItemList> void insertWithFolders(const ItemList &items);
         void remove(const QByteArray &path);
-        template <class Predicate>
-        void removeIf(const Predicate &predicate);
+        template <class Predicate> void removeIf(const Predicate &predicate);
     };
     using ContainerCache = QHash<QByteArray, std::shared_ptr<Container>>;
 

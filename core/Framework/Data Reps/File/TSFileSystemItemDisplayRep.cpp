@@ -118,6 +118,7 @@ QString TSFileSystemItemDisplayRep::description() const
     return QStringLiteral("<%1 : 0x%2>\n{\nFileName: %3\nContentModificationDate: %4\nType: %5\nFileSize: %6\n}")
         .arg(TSClassName(typeid(*this)))
         .arg(quintptr(this), 0, 16)
-        .arg(fileName(), displayDateDescription(m_contentModificationDate), NSStringFromTSFileSystemItemDiffType(m_type))
+        .arg(fileName(), displayDateDescription(m_contentModificationDate),
+             NSStringFromTSFileSystemItemDiffType(m_type))
         .arg(m_fileSize);
 }

@@ -99,7 +99,8 @@ private:
     quint64 m_contentType = 0;
     std::shared_ptr<const TSFileSystemItemRep> m_item;
     // What was set in place of the item's values.
-    struct Replacements {
+    struct Replacements
+    {
         std::optional<QUrl> url;
         std::optional<QString> fileName;
         std::optional<QString> relativePath;

@@ -36,7 +36,8 @@
 namespace {
 
 // The class-wide scan settings, read from the user's settings on first use.
-struct ScanSettings {
+struct ScanSettings
+{
     ScanSettings();
 
     std::mutex mutex;
@@ -63,9 +64,9 @@ static QList<std::shared_ptr<const TSIgnoredNameRegex>> constructIgnoredNameRege
 }
 
 ScanSettings::ScanSettings()
-    : scanHiddenFiles(TSFolderScanUserDefault(TSFileSystemItemRepScanHiddenFilesKey, false).toBool()),
-      ignoredNames(TSFolderScanUserDefault(TSFileSystemItemRepScanIgnoredFileNamesKey, QStringList()).toStringList()),
-      ignoredNamesRegexes(constructIgnoredNameRegexes(ignoredNames))
+    : scanHiddenFiles(TSFolderScanUserDefault(TSFileSystemItemRepScanHiddenFilesKey, false).toBool())
+    , ignoredNames(TSFolderScanUserDefault(TSFileSystemItemRepScanIgnoredFileNamesKey, QStringList()).toStringList())
+    , ignoredNamesRegexes(constructIgnoredNameRegexes(ignoredNames))
 {
 }
 
@@ -145,7 +146,8 @@ static bool matchesIgnoredName(const QString &relativePath,
     return false;
 }
 
-struct DirectoryCloser {
+struct DirectoryCloser
+{
     void operator()(DIR *directory) const { ::closedir(directory); }
 };
 
@@ -264,8 +266,7 @@ std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::makeWithURL(const QUrl
 {
     if (url.isEmpty())
         return nullptr;
-    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(),
-                                                                MakeKey());
+    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(), MakeKey());
     const QByteArray path = TSNativePathOfFileURL(url);
     quint32 nameOffset = 0;
     auto location = TSFolderEntryNames::forPath(path, &nameOffset);
@@ -282,8 +283,7 @@ std::shared_ptr<TSFileSystemItemRep>
 TSFileSystemItemRep::makeListedChild(const std::shared_ptr<const TSFolderEntryNames> &names, quint32 nameOffset,
                                      const QByteArray &basePath, std::optional<TSFileAttributes> attributes) const
 {
-    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(),
-                                                                MakeKey());
+    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(), MakeKey());
     item->takeAttributes(names, nameOffset, basePath, std::move(attributes), m_baseURL, m_shouldFollowSymlink, false);
     if (item->m_resolvedPath)
         item->announceResolvedSymbolicLink();
@@ -335,8 +335,8 @@ void TSFileSystemItemRep::takeAttributes(std::shared_ptr<const TSFolderEntryName
         const QByteArray path = locationPath();
         const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.constData(), nullptr), &std::free);
         const QByteArray resolvedPath = resolved ? QByteArray(resolved.get()) : QByteArray();
-        const std::optional<TSFileAttributes> resolvedAttributes =
-            resolved ? TSFileAttributes::read(resolvedPath) : std::nullopt;
+        const std::optional<TSFileAttributes> resolvedAttributes
+            = resolved ? TSFileAttributes::read(resolvedPath) : std::nullopt;
         const bool resolvedIsDirectory = resolvedAttributes && resolvedAttributes->isDirectory;
         if (resolved && !resolvedIsDirectory && lastPathComponent(resolvedPath) == lastPathComponent(path)
             && parentPath(resolvedPath) != parentPath(path)) {
@@ -417,8 +417,7 @@ bool TSFileSystemItemRep::filePackageCheck(const QUrl &url)
 
 std::shared_ptr<TSFileSystemItemRep> TSFileSystemItemRep::copy() const
 {
-    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(),
-                                                                MakeKey());
+    const auto item = std::allocate_shared<TSFileSystemItemRep>(TSLargePageAllocator<TSFileSystemItemRep>(), MakeKey());
     item->m_baseURL = m_baseURL;
     item->m_location = m_location;
     item->m_nameOffset = m_nameOffset;
@@ -463,8 +462,12 @@ QString TSFileSystemItemRep::representedDataType() const
 // that one itself; the tasks wait for nothing, so the calling thread (never
 // one of the pool's) just waits until no task is left. Many folders are
 // listed at once, and both sides of a comparison walk their trees in parallel.
-struct TSFileSystemItemRep::ListingWalk : std::enable_shared_from_this<ListingWalk> {
-    explicit ListingWalk(FileSystemItemRepHashGranularity granularity) : granularity(granularity) {}
+struct TSFileSystemItemRep::ListingWalk : std::enable_shared_from_this<ListingWalk>
+{
+    explicit ListingWalk(FileSystemItemRepHashGranularity granularity)
+        : granularity(granularity)
+    {
+    }
 
     void start(std::shared_ptr<TSFileSystemItemRep> folder)
     {
@@ -472,9 +475,8 @@ struct TSFileSystemItemRep::ListingWalk : std::enable_shared_from_this<ListingWa
             std::lock_guard lock(mutex);
             ++pending;
         }
-        listingPool().start([walk = shared_from_this(), folder = std::move(folder)]() mutable {
-            walk->walk(std::move(folder));
-        });
+        listingPool().start(
+            [walk = shared_from_this(), folder = std::move(folder)]() mutable { walk->walk(std::move(folder)); });
     }
 
     void walk(std::shared_ptr<TSFileSystemItemRep> folder)
@@ -553,7 +555,7 @@ void TSFileSystemItemRep::listUnlistedDirectory(int *folderDescriptor)
 
 TSFileSystemItemRep::Contents
 TSFileSystemItemRep::recreateDirectoryContentsForGranularity(FileSystemItemRepHashGranularity granularity,
-                                                            quint64 *numberOfIgnoredContentItems)
+                                                             quint64 *numberOfIgnoredContentItems)
 {
     const Contents children = listDirectory(numberOfIgnoredContentItems);
     if (granularity > FileSystemItemRepHashGranularityBasic) {
@@ -606,8 +608,8 @@ TSFileSystemItemRep::Contents TSFileSystemItemRep::listDirectory(quint64 *number
 
     const auto count = qsizetype(nameOffsets.size());
     const bool cached = !m_baseURL.isEmpty();
-    Contents children =
-        cached ? cache().cachedFileSystemItemRepsForNames(*names, nameOffsets, basePath) : Contents(count);
+    Contents children
+        = cached ? cache().cachedFileSystemItemRepsForNames(*names, nameOffsets, basePath) : Contents(count);
     Contents made;
     made.reserve(count);
     // The entries not found in the cache are examined together.
@@ -757,8 +759,7 @@ QString TSFileSystemItemRep::description() const
         .arg(quintptr(this), 0, 16)
         .arg(path, VLStringFromBOOL(m_isDirectory))
         .arg(fileSize())
-        .arg(dateDescription(m_contentModificationDate),
-             NSStringFromFileSystemItemRepHashGranularity(granularity()))
+        .arg(dateDescription(m_contentModificationDate), NSStringFromFileSystemItemRepHashGranularity(granularity()))
         .arg(m_hash, 0, 16)
         .arg(calculateMetadataHashForDiffingWithGranularity(granularity()), 0, 16);
 }

@@ -40,7 +40,8 @@ QString NSStringFromFileSystemItemRepHashGranularity(FileSystemItemRepHashGranul
 
 // The user's settings of which directory entries the scan takes.
 inline const QString TSFileSystemItemRepScanHiddenFilesKey = QStringLiteral("TSFileSystemItemRepScanHiddenFilesKey");
-inline const QString TSFileSystemItemRepScanIgnoredFileNamesKey = QStringLiteral("TSFileSystemItemRepScanIgnoredFileNamesKey");
+inline const QString TSFileSystemItemRepScanIgnoredFileNamesKey
+    = QStringLiteral("TSFileSystemItemRepScanIgnoredFileNamesKey");
 
 // Posted on fileSystemItemNotificationCenter() when an item took the place a
 // symbolic link leads to; the item is the object, and the user-info holds the
@@ -87,12 +88,13 @@ inline constexpr quint8 TSFileSystemItemDifferenceNewer = 0x20;
 class TSFileSystemItemRep : public TSDataRep, public std::enable_shared_from_this<TSFileSystemItemRep>
 {
     // Items are made only by the class itself, each in one allocation with its shared count.
-    struct MakeKey {
+    struct MakeKey
+    {
         explicit MakeKey() = default;
     };
 
 public:
-    explicit TSFileSystemItemRep(MakeKey) {}
+    explicit TSFileSystemItemRep(MakeKey) { }
 
     using Contents = QList<std::shared_ptr<TSFileSystemItemRep>>;
     // Receives increments of progress.
@@ -314,8 +316,8 @@ private:
     void calculateFileHashWithGranularity(FileSystemItemRepHashGranularity granularity, std::atomic<bool> &stop,
                                           const OutcomeHandler &done);
     // Stores what a read of the file's content found and says what to hand on.
-    HashOutcome takeFileHash(FileSystemItemRepHashGranularity granularity, const std::atomic<bool> &stop,
-                             quint64 hash, bool comparedBySizeOnly, const PLError &error);
+    HashOutcome takeFileHash(FileSystemItemRepHashGranularity granularity, const std::atomic<bool> &stop, quint64 hash,
+                             bool comparedBySizeOnly, const PLError &error);
     // Stores and says the same for a file left unread.
     HashOutcome takeUnreadFileHash(FileSystemItemRepHashGranularity granularity);
     HashOutcome storeFileHash(FileSystemItemRepHashGranularity granularity, quint64 hash, bool comparedBySizeOnly,
@@ -361,7 +363,8 @@ private:
     // Files and unlisted folders hold none, so that the many file items of a
     // tree carry one pointer for it. Guarded by TSSharedLockForObject(this):
     // an item never holds that lock while taking another.
-    struct Listing {
+    struct Listing
+    {
         Contents contents;
         std::optional<Contents> nameSorted;
     };

@@ -6,7 +6,10 @@
 
 TSFileSystemItemRepContainer::TSFileSystemItemRepContainer(std::shared_ptr<TSFileSystemItemRep> rep,
                                                            TSFolderDiffType type, bool representsA, qint64 selection)
-    : m_representsA(representsA), m_rep(std::move(rep)), m_selection(selection), m_type(type)
+    : m_representsA(representsA)
+    , m_rep(std::move(rep))
+    , m_selection(selection)
+    , m_type(type)
 {
 }
 
@@ -57,8 +60,8 @@ TSFileSystemItemRepContainer::displayRepForFileRep(const std::shared_ptr<TSFileS
     if (!item)
         return nullptr;
     // Kept as long as the row, beside it in the rows' large pages.
-    auto displayRep = std::allocate_shared<TSFileSystemItemDisplayRep>(
-        TSLargePageAllocator<TSFileSystemItemDisplayRep>(), *item);
+    auto displayRep
+        = std::allocate_shared<TSFileSystemItemDisplayRep>(TSLargePageAllocator<TSFileSystemItemDisplayRep>(), *item);
     if (siblingItem) {
         displayRep->setNewer(item->contentModificationDate() > siblingItem->contentModificationDate());
         displayRep->setBigger(siblingItem->fileSize() != 0 && item->fileSize() > siblingItem->fileSize());

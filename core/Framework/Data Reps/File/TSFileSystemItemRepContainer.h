@@ -28,9 +28,9 @@ public:
 
     TSFileSystemItemRepContainer(std::shared_ptr<TSFileSystemItemRep> rep, TSFolderDiffType type, bool representsA,
                                  qint64 selection);
-    static std::shared_ptr<TSFileSystemItemRepContainer>
-    containerWithRep(std::shared_ptr<TSFileSystemItemRep> rep, TSFolderDiffType type, bool representsA,
-                     qint64 selection);
+    static std::shared_ptr<TSFileSystemItemRepContainer> containerWithRep(std::shared_ptr<TSFileSystemItemRep> rep,
+                                                                          TSFolderDiffType type, bool representsA,
+                                                                          qint64 selection);
 
     // Sets the sides' items and display representations, once, and makes the
     // two display representations each other's siblings.

@@ -30,7 +30,8 @@ static int enumerationThreadCount()
 }
 
 // What a hash hands to the item's parent.
-struct TSFileSystemItemRep::HashOutcome {
+struct TSFileSystemItemRep::HashOutcome
+{
     // What the completion reports: the content hash (0 for an item that was
     // not hashed at this granularity, the metadata hash for a link).
     quint64 contentHash = 0;
@@ -129,7 +130,10 @@ class RootProgressShare
 public:
     RootProgressShare(TSFileSystemItemRep::ProgressHandler rootHandler, std::shared_ptr<std::mutex> rootLock,
                       double share)
-        : m_rootHandler(std::move(rootHandler)), m_rootLock(std::move(rootLock)), m_remaining(share), m_share(share)
+        : m_rootHandler(std::move(rootHandler))
+        , m_rootLock(std::move(rootLock))
+        , m_remaining(share)
+        , m_share(share)
     {
     }
 
@@ -238,10 +242,11 @@ void TSFileSystemItemRep::calculateHashWithGranularity(FileSystemItemRepHashGran
     }
     // Walks of subfolders report from several threads; the handler hears them one at a time.
     if (progressHandler) {
-        progressHandler = [handler = std::move(progressHandler), lock = std::make_shared<std::mutex>()](double progress) {
-            std::lock_guard guard(*lock);
-            handler(progress);
-        };
+        progressHandler
+            = [handler = std::move(progressHandler), lock = std::make_shared<std::mutex>()](double progress) {
+                  std::lock_guard guard(*lock);
+                  handler(progress);
+              };
     }
     const auto report = [ownStop, completionBlock = std::move(completionBlock)](const HashOutcome &outcome) {
         completionBlock(outcome.error.isNull() ? outcome.contentHash : 0, outcome.error);
@@ -252,24 +257,25 @@ void TSFileSystemItemRep::calculateHashWithGranularity(FileSystemItemRepHashGran
         return hashItem(granularity, progressHandler, *stop, report, false);
     // A folder below a root finishes on whichever thread ends its last child;
     // called from outside, it completes on the calling thread before returning.
-    struct Result {
+    struct Result
+    {
         HashOutcome outcome;
         std::binary_semaphore finished{0};
     };
     const auto result = std::make_shared<Result>();
-    hashItem(granularity, progressHandler, *stop,
-             [result](const HashOutcome &outcome) {
-                 result->outcome = outcome;
-                 result->finished.release();
-             },
-             false);
+    hashItem(
+        granularity, progressHandler, *stop,
+        [result](const HashOutcome &outcome) {
+            result->outcome = outcome;
+            result->finished.release();
+        },
+        false);
     result->finished.acquire();
     report(result->outcome);
 }
 
-void TSFileSystemItemRep::hashItem(FileSystemItemRepHashGranularity granularity,
-                                   const ProgressHandler &progressHandler, std::atomic<bool> &stop,
-                                   const OutcomeHandler &done, bool listedByParent)
+void TSFileSystemItemRep::hashItem(FileSystemItemRepHashGranularity granularity, const ProgressHandler &progressHandler,
+                                   std::atomic<bool> &stop, const OutcomeHandler &done, bool listedByParent)
 {
     const auto self = shared_from_this();
     const OutcomeHandler finish = [self, granularity, done](const HashOutcome &outcome) {
@@ -362,7 +368,8 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
     // finishes the folder; until then a child's report may name it by a plain
     // pointer, so that a file's completion carries two pointers and nothing
     // to allocate.
-    struct Walk {
+    struct Walk
+    {
         std::shared_ptr<TSFileSystemItemRep> folder;
         Contents children;
         FileSystemItemRepHashGranularity granularity;
@@ -373,8 +380,8 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
 
         void childDidReport(const HashOutcome &outcome)
         {
-            accumulator.addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
-                                     outcome.comparedBySizeOnly, outcome.leftUnread, *stop);
+            accumulator.addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize, outcome.comparedBySizeOnly,
+                                     outcome.leftUnread, *stop);
             finishIfLast();
         }
         void finishIfLast()
@@ -400,9 +407,9 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
     const OutcomeHandler childDone = [walk](const HashOutcome &outcome) { walk->childDidReport(outcome); };
 
     const QByteArray folderPath = nativePath();
-    const std::optional<CounterpartFolders> counterparts =
-        readsFiles ? std::optional<CounterpartFolders>(std::in_place, folderPath, qsizetype(m_relativePathStart))
-                   : std::nullopt;
+    const std::optional<CounterpartFolders> counterparts = readsFiles
+        ? std::optional<CounterpartFolders>(std::in_place, folderPath, qsizetype(m_relativePathStart))
+        : std::nullopt;
     QList<TSFileHashCache::ListedFile> files;
     files.reserve(count);
     // Subfolders are walked on this thread and files are handed to the
@@ -422,8 +429,7 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
         // Files whose content is read are collected and handed over together.
         if (!child->isDirectory() && !child->isHashedByMetadataOnly()) {
             // A file followed through a link lies elsewhere and is read by its path.
-            const bool inThisFolder = !child->m_resolvedPath
-                && child->m_location->folderPath() == folderPath;
+            const bool inThisFolder = !child->m_resolvedPath && child->m_location->folderPath() == folderPath;
             const char *const name = child->m_location->name(child->m_nameOffset);
             if (inThisFolder && child->fileSize() > ReadWithoutLookingSize
                 && !counterparts->mayHoldEqualFile(name, child->fileSize(), child->m_shouldFollowSymlink)) {
@@ -432,12 +438,11 @@ void TSFileSystemItemRep::calculateDirectoryHashWithGranularity(FileSystemItemRe
             }
             TSFileSystemItemRep *const file = child.get();
             Walk *const folderWalk = walk.get();
-            files.append({inThisFolder ? QByteArray() : child->nativePath(),
-                          inThisFolder ? name : nullptr,
+            files.append({inThisFolder ? QByteArray() : child->nativePath(), inThisFolder ? name : nullptr,
                           child->fileSize(),
                           [folderWalk, file](quint64 hash, bool comparedBySizeOnly, const PLError &error) {
-                              folderWalk->childDidReport(file->takeFileHash(
-                                  folderWalk->granularity, *folderWalk->stop, hash, comparedBySizeOnly, error));
+                              folderWalk->childDidReport(file->takeFileHash(folderWalk->granularity, *folderWalk->stop,
+                                                                            hash, comparedBySizeOnly, error));
                           }});
             continue;
         }
@@ -483,15 +488,16 @@ void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemR
             childShare = std::make_shared<RootProgressShare>(progressHandler, progressLock, share);
             childProgress = [childShare](double progress) { childShare->report(progress); };
         }
-        const OutcomeHandler childDone = [accumulator, childShare, childrenFinished, &stop](const HashOutcome &outcome) {
-            accumulator->addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
-                                      outcome.comparedBySizeOnly, outcome.leftUnread, stop);
-            if (childShare)
-                childShare->reportRemainder();
-            TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeFolderContentEnumeration);
-            if (accumulator->didFinish())
-                childrenFinished->release();
-        };
+        const OutcomeHandler childDone
+            = [accumulator, childShare, childrenFinished, &stop](const HashOutcome &outcome) {
+                  accumulator->addChildHash(outcome.error, outcome.compositeHash, outcome.fileSize,
+                                            outcome.comparedBySizeOnly, outcome.leftUnread, stop);
+                  if (childShare)
+                      childShare->reportRemainder();
+                  TSActivityCounter::sharedCounter().endTaskOfType(TSActivityTaskTypeFolderContentEnumeration);
+                  if (accumulator->didFinish())
+                      childrenFinished->release();
+              };
         const std::function<void()> hashChild = [child, granularity, childProgress, &stop, childDone] {
             child->hashItem(granularity, childProgress, stop, childDone, true);
         };
@@ -499,7 +505,8 @@ void TSFileSystemItemRep::calculateRootObjectHashWithGranularity(FileSystemItemR
         // thread, else this thread walks it: every root moves on by itself,
         // however many comparisons run at once. Walks hand out work and wait
         // for none of it, so a pool thread is soon free again.
-        const bool walksTree = child->isDirectory() && granularity >= FileSystemItemRepHashGranularityIncludesDirectoryContent;
+        const bool walksTree
+            = child->isDirectory() && granularity >= FileSystemItemRepHashGranularityIncludesDirectoryContent;
         if (walksTree && enumerationPool().tryStart(hashChild))
             continue;
         hashChild();
@@ -539,9 +546,8 @@ bool TSFileSystemItemRep::holdsUnreadFileWorthReading() const
 // A folder's content hash is the sum of its children's mixed composites; its
 // composite adds its metadata, taken with the size just found.
 template <class Accumulator>
-void TSFileSystemItemRep::storeFolderHash(FileSystemItemRepHashGranularity granularity,
-                                          const Accumulator &accumulator, const std::atomic<bool> &stop,
-                                          const OutcomeHandler &done)
+void TSFileSystemItemRep::storeFolderHash(FileSystemItemRepHashGranularity granularity, const Accumulator &accumulator,
+                                          const std::atomic<bool> &stop, const OutcomeHandler &done)
 {
     if (stop)
         return done({0, 0, TSHashNotComputed, false, errorOfStoppedWalk(accumulator.firstError())});
@@ -552,7 +558,8 @@ void TSFileSystemItemRep::storeFolderHash(FileSystemItemRepHashGranularity granu
     m_contentOnlyHash = content;
     m_contentComparedBySizeOnly = accumulator.comparedBySizeOnly();
     m_contentLeftUnread = accumulator.leftUnread();
-    done({content, composite, accumulator.size(), accumulator.comparedBySizeOnly(), PLError(), accumulator.leftUnread()});
+    done({content, composite, accumulator.size(), accumulator.comparedBySizeOnly(), PLError(),
+          accumulator.leftUnread()});
 }
 
 // Marks of the kinds of item hashed by metadata alone, so that such an item
@@ -561,8 +568,8 @@ static constexpr quint64 kLinkKind = 0x6c696e6b00000001ULL;
 static constexpr quint64 kUnreadableKind = 0x756e726400000002ULL;
 static constexpr quint64 kSpecialEntryKind = 0x7370656300000003ULL;
 
-quint64 TSFileSystemItemRep::calculateMetadataHashForDiffingWithGranularity(
-    FileSystemItemRepHashGranularity granularity) const
+quint64
+TSFileSystemItemRep::calculateMetadataHashForDiffingWithGranularity(FileSystemItemRepHashGranularity granularity) const
 {
     quint64 hash = m_relativePathHash;
     if (m_isSymbolicLink || m_isAlias)
@@ -582,8 +589,8 @@ quint64 TSFileSystemItemRep::calculateMetadataHashForDiffingWithGranularity(
     const bool datesCount = granularity != FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
     // A file written within a second of its creation has no date of its own
     // worth comparing: copies of it differ only by when they were made.
-    const bool modifiedAfterCreation = !m_contentCreationDate.isValid()
-        || m_contentCreationDate.msecsTo(m_contentModificationDate) >= 1000;
+    const bool modifiedAfterCreation
+        = !m_contentCreationDate.isValid() || m_contentCreationDate.msecsTo(m_contentModificationDate) >= 1000;
     if (datesCount && m_contentModificationDate.isValid() && modifiedAfterCreation)
         hash ^= TSHashMix(quint64(m_contentModificationDate.toMSecsSinceEpoch()));
     return hash;

@@ -26,7 +26,8 @@ static int compareASCIIWithoutCase(const QString &a, const QString &b)
     return sign(int(a.size() > b.size()) - int(a.size() < b.size()));
 }
 
-TSFinderNameOrder::TSFinderNameOrder(QList<QString> names) : m_names(std::move(names))
+TSFinderNameOrder::TSFinderNameOrder(QList<QString> names)
+    : m_names(std::move(names))
 {
     m_ascii.reserve(size_t(m_names.size()));
     for (const QString &name : std::as_const(m_names))

@@ -21,7 +21,11 @@ QString NSStringFromTSFolderDiffType(TSFolderDiffType type);
 class TSFolderDiff
 {
 public:
-    TSFolderDiff(VLRange range, TSFolderDiffType type) : m_type(type), m_range(range) {}
+    TSFolderDiff(VLRange range, TSFolderDiffType type)
+        : m_type(type)
+        , m_range(range)
+    {
+    }
 
     TSFolderDiffType type() const { return m_type; }
     VLRange range() const { return m_range; }

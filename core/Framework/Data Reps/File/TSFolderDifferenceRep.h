@@ -12,7 +12,10 @@ class TSFolderDifferenceRep : public TSDataRep
 {
 public:
     TSFolderDifferenceRep() = default;
-    explicit TSFolderDifferenceRep(QList<TSFolderDiff> folderDiffs) : m_folderDiffs(std::move(folderDiffs)) {}
+    explicit TSFolderDifferenceRep(QList<TSFolderDiff> folderDiffs)
+        : m_folderDiffs(std::move(folderDiffs))
+    {
+    }
 
     QString representedDataType() const override;
 

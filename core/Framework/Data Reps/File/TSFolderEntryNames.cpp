@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-TSFolderEntryNames::TSFolderEntryNames(QByteArray folderPath) : m_folderPath(std::move(folderPath))
+TSFolderEntryNames::TSFolderEntryNames(QByteArray folderPath)
+    : m_folderPath(std::move(folderPath))
 {
     m_folderHash = TSBytesHash(separator(), TSBytesHash(m_folderPath));
 }

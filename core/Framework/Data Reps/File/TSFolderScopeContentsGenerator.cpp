@@ -30,7 +30,9 @@ static TSFolderScopeContentsGenerator::Containers containersOfBlock(std::shared_
 TSFolderScopeContentsGenerator::TSFolderScopeContentsGenerator(QList<TSFolderDiff> diffs,
                                                                std::optional<Listing> contentsA,
                                                                std::optional<Listing> contentsB)
-    : m_diffs(std::move(diffs)), m_contentsA(std::move(contentsA)), m_contentsB(std::move(contentsB))
+    : m_diffs(std::move(diffs))
+    , m_contentsA(std::move(contentsA))
+    , m_contentsB(std::move(contentsB))
 {
 }
 
@@ -125,8 +127,8 @@ TSFolderScopeContentsGenerator::fullContentsWithType(int sortType, const std::sh
                                                 false, selection));
             break;
         case TSFolderDiffTypeEqual: {
-            const std::optional<Containers> equal =
-                containersForContentsA(listingA, range, listingB, diff.secondaryRange(), selection);
+            const std::optional<Containers> equal
+                = containersForContentsA(listingA, range, listingB, diff.secondaryRange(), selection);
             if (!equal)
                 return {};
             containers.append(*equal);
@@ -140,10 +142,8 @@ TSFolderScopeContentsGenerator::fullContentsWithType(int sortType, const std::sh
     return rowDataForContainers(containers, parent, selection, sortType, ascending, false, true);
 }
 
-TSFolderScopeContentsGenerator::Rows
-TSFolderScopeContentsGenerator::partialContentsWithType(int sortType,
-                                                        const std::shared_ptr<TSFolderScopeRowData> &parent,
-                                                        qint64 selection, bool ascending) const
+TSFolderScopeContentsGenerator::Rows TSFolderScopeContentsGenerator::partialContentsWithType(
+    int sortType, const std::shared_ptr<TSFolderScopeRowData> &parent, qint64 selection, bool ascending) const
 {
     Containers containers;
     if (m_contentsA)
@@ -158,9 +158,10 @@ TSFolderScopeContentsGenerator::partialContentsWithType(int sortType,
     return rowDataForContainers(containers, parent, selection, sortType, ascending, true, bothSides);
 }
 
-TSFolderScopeContentsGenerator::Containers
-TSFolderScopeContentsGenerator::containersForReps(const Listing &reps, TSFolderDiffType type, bool representsA,
-                                                  qint64 selection)
+TSFolderScopeContentsGenerator::Containers TSFolderScopeContentsGenerator::containersForReps(const Listing &reps,
+                                                                                             TSFolderDiffType type,
+                                                                                             bool representsA,
+                                                                                             qint64 selection)
 {
     auto block = std::make_shared<ContentsContainerBlock>();
     block->reserve(size_t(reps.size()));
@@ -184,15 +185,13 @@ TSFolderScopeContentsGenerator::containersForContentsA(const Listing &contentsA,
     return containersOfBlock(std::move(block));
 }
 
-template <typename T>
-static int threeWay(const T &a, const T &b)
+template <typename T> static int threeWay(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 TSFolderScopeContentsGenerator::Containers
-TSFolderScopeContentsGenerator::sortContainerArray(const Containers &containers, const QString &sortKey,
-                                                   bool ascending)
+TSFolderScopeContentsGenerator::sortContainerArray(const Containers &containers, const QString &sortKey, bool ascending)
 {
     const bool directoriesFirst = sortKey == TSFileSystemItemRepContainer::IsDirectoryKey;
     const QString key = directoriesFirst ? TSFileSystemItemRepContainer::FileNameKey : sortKey;
@@ -280,11 +279,9 @@ static TSRolePool &subtreePool()
     return pool;
 }
 
-TSFolderScopeContentsGenerator::Rows
-TSFolderScopeContentsGenerator::rowDataForContainers(const Containers &containers,
-                                                     const std::shared_ptr<TSFolderScopeRowData> &parent,
-                                                     qint64 selection, int sortType, bool ascending, bool partial,
-                                                     bool inNameOrder)
+TSFolderScopeContentsGenerator::Rows TSFolderScopeContentsGenerator::rowDataForContainers(
+    const Containers &containers, const std::shared_ptr<TSFolderScopeRowData> &parent, qint64 selection, int sortType,
+    bool ascending, bool partial, bool inNameOrder)
 {
     for (const Container &container : containers)
         container->configure();

@@ -55,13 +55,11 @@ public:
     Rows partialContentsWithType(int sortType, const std::shared_ptr<TSFolderScopeRowData> &parent, qint64 selection,
                                  bool ascending) const;
 
-    static Containers containersForReps(const Listing &reps, TSFolderDiffType type, bool representsA,
-                                        qint64 selection);
+    static Containers containersForReps(const Listing &reps, TSFolderDiffType type, bool representsA, qint64 selection);
     // The containers of A's i-th and B's i-th items alternately (A first),
     // all equal; nothing when the ranges differ in length.
     static std::optional<Containers> containersForContentsA(const Listing &contentsA, VLRange rangeA,
-                                                            const Listing &contentsB, VLRange rangeB,
-                                                            qint64 selection);
+                                                            const Listing &contentsB, VLRange rangeB, qint64 selection);
     // Stable: by the key in the direction asked, then by type descending,
     // then side B before side A. Names compare in file-browser order, which
     // tells apart every two different names (case included), so the entries
@@ -72,8 +70,7 @@ public:
     // inNameOrder: the containers come in the order of sortContainerArray()
     // by name, ascending, which a sort by name, ascending, keeps as it is.
     static Rows rowDataForContainers(const Containers &containers, const std::shared_ptr<TSFolderScopeRowData> &parent,
-                                     qint64 selection, int sortType, bool ascending, bool partial,
-                                     bool inNameOrder);
+                                     qint64 selection, int sortType, bool ascending, bool partial, bool inNameOrder);
 
 private:
     QList<TSFolderDiff> m_diffs;

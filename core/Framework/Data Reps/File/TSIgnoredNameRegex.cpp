@@ -119,7 +119,8 @@ public:
     }
 
 private:
-    struct Kept {
+    struct Kept
+    {
         std::weak_ptr<const TSIgnoredNameRegex> expression;
         const TSIgnoredNameRegex *address;
         URegularExpression *matcher;
@@ -147,8 +148,8 @@ thread_local TSIgnoredNameThreadMatchers tsIgnoredNameThreadMatchers;
 std::shared_ptr<const TSIgnoredNameRegex> TSIgnoredNameRegex::compile(const QString &pattern, PLError *error)
 {
     UErrorCode status = U_ZERO_ERROR;
-    URegularExpression *compiled = uregex_open(reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size()),
-                                               UREGEX_CASE_INSENSITIVE, nullptr, &status);
+    URegularExpression *compiled = uregex_open(reinterpret_cast<const UChar *>(pattern.utf16()),
+                                               int32_t(pattern.size()), UREGEX_CASE_INSENSITIVE, nullptr, &status);
     if (U_FAILURE(status)) {
         uregex_close(compiled);
         if (error)
@@ -159,7 +160,9 @@ std::shared_ptr<const TSIgnoredNameRegex> TSIgnoredNameRegex::compile(const QStr
 }
 
 TSIgnoredNameRegex::TSIgnoredNameRegex(QString pattern, URegularExpression *compiled)
-    : m_pattern(std::move(pattern)), m_compiled(compiled), m_matchesFromLineStarts(isIgnoredNameDotStarOverLines(m_pattern))
+    : m_pattern(std::move(pattern))
+    , m_compiled(compiled)
+    , m_matchesFromLineStarts(isIgnoredNameDotStarOverLines(m_pattern))
 {
 }
 

@@ -15,8 +15,7 @@
 // memory. The item cache files a tree's hundreds of thousands of items in
 // such tables. Null objects cannot be stored (a null slot is a free one).
 // Not synchronised: the owner locks.
-template <class T>
-class TSKeyedPointerTable
+template <class T> class TSKeyedPointerTable
 {
 public:
     using Pointer = std::shared_ptr<T>;
@@ -85,7 +84,8 @@ public:
     }
 
 private:
-    struct Slot {
+    struct Slot
+    {
         quint64 key = 0;
         Pointer object;
     };

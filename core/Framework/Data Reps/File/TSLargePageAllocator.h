@@ -9,17 +9,13 @@
 // small objects a folder comparison makes by the hundred thousand: the object
 // and its shared count land in one large-page block. Requests larger than the
 // arena takes go to the ordinary heap. Stateless; any thread.
-template <class T>
-class TSLargePageAllocator
+template <class T> class TSLargePageAllocator
 {
 public:
     using value_type = T;
 
     TSLargePageAllocator() = default;
-    template <class U>
-    TSLargePageAllocator(const TSLargePageAllocator<U> &) noexcept
-    {
-    }
+    template <class U> TSLargePageAllocator(const TSLargePageAllocator<U> &) noexcept { }
 
     T *allocate(std::size_t count)
     {
@@ -37,9 +33,5 @@ public:
         TSLargePageArena::deallocate(object);
     }
 
-    template <class U>
-    bool operator==(const TSLargePageAllocator<U> &) const noexcept
-    {
-        return true;
-    }
+    template <class U> bool operator==(const TSLargePageAllocator<U> &) const noexcept { return true; }
 };

@@ -15,13 +15,13 @@ namespace {
 constexpr std::size_t kBlockSize = VLHugePageSize;
 constexpr std::size_t kObjectAlignment = alignof(std::max_align_t);
 
-struct Block {
+struct Block
+{
     // Live objects, plus one while the block is the current one.
     std::atomic<std::int64_t> liveCount{1};
 };
 
-constexpr std::size_t kFirstObjectOffset =
-    (sizeof(Block) + kObjectAlignment - 1) / kObjectAlignment * kObjectAlignment;
+constexpr std::size_t kFirstObjectOffset = (sizeof(Block) + kObjectAlignment - 1) / kObjectAlignment * kObjectAlignment;
 
 // Each thread places its objects in a slice of a block of its own, taken
 // under the arena's lock, so that allocating takes neither the lock nor a
@@ -32,7 +32,8 @@ constexpr std::size_t kFirstObjectOffset =
 constexpr std::size_t kSliceSize = 64 * 1024;
 constexpr std::int64_t kSliceHold = std::int64_t(1) << 40;
 
-struct Arena {
+struct Arena
+{
     std::mutex mutex;
     Block *current = nullptr;
     std::size_t used = 0;
@@ -68,7 +69,8 @@ void release(Block *block, std::int64_t count = 1) noexcept
         VLUnmapHugePages(block, kBlockSize);
 }
 
-struct Slice {
+struct Slice
+{
     Block *block = nullptr;
     char *next = nullptr;
     char *end = nullptr;

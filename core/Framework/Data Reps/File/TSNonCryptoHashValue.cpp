@@ -79,7 +79,8 @@ QThreadPool &TSNonCryptoHashValue::nonCryptoHashValueWorkQueue()
 }
 
 TSNonCryptoHashValue::TSNonCryptoHashValue(const QUrl &url, int hashValueType)
-    : m_type(hashValueType), m_value(hashFile(url, hashValueType, nullptr))
+    : m_type(hashValueType)
+    , m_value(hashFile(url, hashValueType, nullptr))
 {
 }
 

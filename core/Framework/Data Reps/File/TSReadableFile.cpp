@@ -40,7 +40,8 @@ TSReadableFile TSReadableFile::open(const QUrl &url, PLError *error)
     return TSReadableFile(descriptor);
 }
 
-TSReadableFile::TSReadableFile(TSReadableFile &&other) noexcept : m_descriptor(other.m_descriptor)
+TSReadableFile::TSReadableFile(TSReadableFile &&other) noexcept
+    : m_descriptor(other.m_descriptor)
 {
     other.m_descriptor = -1;
 }

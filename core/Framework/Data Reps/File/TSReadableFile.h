@@ -37,7 +37,10 @@ public:
     static std::optional<quint64> sizeOfFile(const QUrl &url, PLError *error);
 
 private:
-    explicit TSReadableFile(int descriptor) : m_descriptor(descriptor) {}
+    explicit TSReadableFile(int descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
 
     int m_descriptor = -1;
 };

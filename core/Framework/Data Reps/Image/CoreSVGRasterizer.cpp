@@ -41,8 +41,9 @@ static PLError rasterizerError(CoreSVGRasterizerErrorCode code)
 static PLError posixReadError(int code, const QString &path)
 {
     const QString reason = QString::fromLocal8Bit(std::strerror(code));
-    return PLError(PLError::POSIXDomain, code,
-                   {{PLError::LocalizedDescriptionKey, QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, reason)}});
+    return PLError(
+        PLError::POSIXDomain, code,
+        {{PLError::LocalizedDescriptionKey, QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, reason)}});
 }
 
 // The whole file, or nothing with readerError set when the system refused it.
@@ -201,8 +202,8 @@ QImage CIImageFromCoreSVGFileURL(double scale, const QUrl &url, PLError *error)
         scale = 1;
 
     PLError readerError;
-    const std::optional<QByteArray> bytes =
-        url.isLocalFile() ? readFileBytes(url.toLocalFile(), &readerError) : std::nullopt;
+    const std::optional<QByteArray> bytes
+        = url.isLocalFile() ? readFileBytes(url.toLocalFile(), &readerError) : std::nullopt;
     if (!bytes) {
         if (error && !readerError.isNull())
             *error = readerError;
@@ -243,7 +244,8 @@ QString ExtractAttribute(const QString &tag, const QString &name)
                     UREGEX_CASE_INSENSITIVE, nullptr, &status));
     if (U_FAILURE(status))
         return {};
-    uregex_setText(regex.get(), reinterpret_cast<const UChar *>(tag.utf16()), static_cast<int32_t>(tag.size()), &status);
+    uregex_setText(regex.get(), reinterpret_cast<const UChar *>(tag.utf16()), static_cast<int32_t>(tag.size()),
+                   &status);
     if (U_FAILURE(status) || !uregex_find(regex.get(), 0, &status) || U_FAILURE(status))
         return {};
     if (uregex_groupCount(regex.get(), &status) < 2)

@@ -46,9 +46,8 @@ static const QString kSVGExtension = QStringLiteral("svg");
 static qsizetype wordCount(const QString &text)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UBreakIterator, BreakIteratorCloser> words(
-        ubrk_open(UBRK_WORD, nullptr, reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()),
-                  &status));
+    std::unique_ptr<UBreakIterator, BreakIteratorCloser> words(ubrk_open(
+        UBRK_WORD, nullptr, reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()), &status));
     if (U_FAILURE(status))
         return 0;
     qsizetype count = 0;
@@ -101,7 +100,7 @@ static QImage readWithinSizeLimit(QImageReader &reader, QString *failure)
     const QImage::Format format = reader.imageFormat();
     if (announced.isValid() && format != QImage::Format_Invalid
         && qint64(announced.width()) * announced.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8
-               <= qint64(TSMaximumImageAllocationMegabytes) << 20)
+            <= qint64(TSMaximumImageAllocationMegabytes) << 20)
         image = TSMakeImageBuffer(announced, format);
     if (!reader.read(&image)) {
         *failure = failedReadMessage(reader);

@@ -25,14 +25,14 @@ public:
     static constexpr qint64 LoadingErrorCode = -2568;
     static inline const QString ErrorLoadingSVGImageMessage = QStringLiteral("Error loading SVG image.");
     static inline const QString UnknownErrorLoadingImageMessage = QStringLiteral("Unknown error loading the image.");
-    static inline const QString NotAnImageMessage =
-        QStringLiteral("The file is not an image in a format that Tessellarium reads.");
-    static inline const QString ImageCutShortMessage =
-        QStringLiteral("The file is cut short: it ends before its image data does.");
+    static inline const QString NotAnImageMessage
+        = QStringLiteral("The file is not an image in a format that Tessellarium reads.");
+    static inline const QString ImageCutShortMessage
+        = QStringLiteral("The file is cut short: it ends before its image data does.");
     static inline const QString ImageDamagedMessage = QStringLiteral("The image data in the file is damaged.");
     // Width, height, the limit.
-    static inline const QString ImageTooLargeFormat =
-        QStringLiteral("The image is too large: %1 × %2 pixels, where Tessellarium opens at most %3 a side.");
+    static inline const QString ImageTooLargeFormat
+        = QStringLiteral("The image is too large: %1 × %2 pixels, where Tessellarium opens at most %3 a side.");
 
     // The image of the local file at url, or null with error set. A path
     // whose extension is exactly "svg" (case-sensitive) is rasterised at

@@ -3,8 +3,8 @@
 #include "TSImageBuffer.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <tiffio.h>
 
@@ -30,8 +30,7 @@ int ignoreMessage(TIFF *, void *, const char *, const char *, va_list)
     return 1;
 }
 
-enum class Layout
-{
+enum class Layout {
     GreyAlpha,
     ColourUnassociatedAlpha,
     CMYK,
@@ -138,7 +137,8 @@ static bool dataRunsPastEnd(TIFF *tiff, const QString &path)
 {
     uint64_t *offsets = nullptr;
     uint64_t *byteCounts = nullptr;
-    if (!TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets) || !TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &byteCounts))
+    if (!TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets)
+        || !TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &byteCounts))
         return false;
     const uint64_t fileSize = uint64_t(QFileInfo(path).size());
     for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff); ++strip) {
@@ -182,11 +182,11 @@ std::optional<TSTiffSampleReader::SourceFormat> TSTiffSampleReader::sourceFormat
         return std::nullopt;
     switch (*layout) {
     case Layout::GreyAlpha:
-        return SourceFormat {QStringLiteral("Grayscale"), header.bitsPerSample, true};
+        return SourceFormat{QStringLiteral("Grayscale"), header.bitsPerSample, true};
     case Layout::ColourUnassociatedAlpha:
-        return SourceFormat {QStringLiteral("RGB"), header.bitsPerSample, true};
+        return SourceFormat{QStringLiteral("RGB"), header.bitsPerSample, true};
     case Layout::CMYK:
-        return SourceFormat {QStringLiteral("CMYK"), header.bitsPerSample, false};
+        return SourceFormat{QStringLiteral("CMYK"), header.bitsPerSample, false};
     }
     return std::nullopt;
 }
@@ -217,7 +217,8 @@ TSTiffSampleReader::Outcome TSTiffSampleReader::read(int maximumSide)
     const std::optional<Layout> layout = layoutOf(tiff.get(), &header);
     if (!layout)
         return Outcome::NotHandled;
-    m_announcedSize = QSize(int(std::min<uint32_t>(header.width, INT32_MAX)), int(std::min<uint32_t>(header.height, INT32_MAX)));
+    m_announcedSize
+        = QSize(int(std::min<uint32_t>(header.width, INT32_MAX)), int(std::min<uint32_t>(header.height, INT32_MAX)));
     if (header.width > uint32_t(maximumSide) || header.height > uint32_t(maximumSide))
         return Outcome::TooLarge;
     if (header.width == 0 || header.height == 0)

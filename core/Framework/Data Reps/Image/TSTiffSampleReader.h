@@ -14,8 +14,7 @@
 class TSTiffSampleReader
 {
 public:
-    enum class Outcome
-    {
+    enum class Outcome {
         NotHandled, // not a TIFF, or a layout Qt reads as it is: let Qt read it
         Read,
         TooLarge,

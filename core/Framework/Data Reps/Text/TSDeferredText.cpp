@@ -1,7 +1,8 @@
 #include "TSDeferredText.h"
 
 TSDeferredText::TSDeferredText(qsizetype length, std::function<QString()> make)
-    : m_length(length), m_make(std::move(make))
+    : m_length(length)
+    , m_make(std::move(make))
 {
 }
 

@@ -19,9 +19,10 @@ static TSTextDiffComparison comparisonWith(std::unique_ptr<Generator> generator,
     generator->setWhitespaceHandling(options.value(TSDifferenceOptionKeyIgnoreWhitespace).toBool() ? 2 : 0);
     if (options.value(TSDifferenceOptionKeyDiffingReportsInterim).toBool())
         generator->setReportInterimResultBlock(std::move(reportInterimResultBlock));
-    return [generator = std::shared_ptr<Generator>(std::move(generator))](const QString &stringA, const QString &stringB) {
-        return generator->differencesBetweenString(stringA, stringB);
-    };
+    return
+        [generator = std::shared_ptr<Generator>(std::move(generator))](const QString &stringA, const QString &stringB) {
+            return generator->differencesBetweenString(stringA, stringB);
+        };
 }
 
 TSTextDiffComparison TSTextDiffComparisonForDifferenceOptions(const QVariantMap &options, TSCancelableTask *owningTask,

@@ -32,7 +32,8 @@ QString TSDifferenceOptionsDiffingAlgorithm(const QVariantMap &options);
 
 // One comparison of two whole texts, run once on the caller's thread: the
 // generator's result, or nothing when its owning task was cancelled.
-using TSTextDiffComparison = std::function<std::optional<VLTextDiffResult>(const QString &stringA, const QString &stringB)>;
+using TSTextDiffComparison
+    = std::function<std::optional<VLTextDiffResult>(const QString &stringA, const QString &stringB)>;
 using TSTextDiffInterimResultBlock = std::function<void(const VLTextDiffResult &)>;
 
 // A comparison by the generator that the options name, owned by the task

@@ -7,15 +7,15 @@ TSNormalizedPlainTextRep::TSNormalizedPlainTextRep(const QString &string, const 
 {
 }
 
-TSNormalizedPlainTextRep::TSNormalizedPlainTextRep(const QString &text, const TSStringEncoding &encoding, bool isFiltered)
+TSNormalizedPlainTextRep::TSNormalizedPlainTextRep(const QString &text, const TSStringEncoding &encoding,
+                                                   bool isFiltered)
     : TSPlainTextRep(text, encoding, isFiltered)
 {
 }
 
-std::shared_ptr<TSNormalizedPlainTextRep> TSNormalizedPlainTextRep::plainTextRepWithString(const QString &string,
-                                                                                          const TSTextFilterPtr &filter,
-                                                                                          const TSStringEncoding &encoding,
-                                                                                          PLError *error)
+std::shared_ptr<TSNormalizedPlainTextRep>
+TSNormalizedPlainTextRep::plainTextRepWithString(const QString &string, const TSTextFilterPtr &filter,
+                                                 const TSStringEncoding &encoding, PLError *error)
 {
     const std::optional<QString> text = filteredString(string, filter, error);
     if (!text)
@@ -23,8 +23,8 @@ std::shared_ptr<TSNormalizedPlainTextRep> TSNormalizedPlainTextRep::plainTextRep
     return std::shared_ptr<TSNormalizedPlainTextRep>(new TSNormalizedPlainTextRep(*text, encoding, filter != nullptr));
 }
 
-std::shared_ptr<TSNormalizedPlainTextRep> TSNormalizedPlainTextRep::plainTextRepWithMutatedString(const QString &mutated,
-                                                                                                 const TSStringEncoding &encoding)
+std::shared_ptr<TSNormalizedPlainTextRep>
+TSNormalizedPlainTextRep::plainTextRepWithMutatedString(const QString &mutated, const TSStringEncoding &encoding)
 {
     std::shared_ptr<TSNormalizedPlainTextRep> rep(new TSNormalizedPlainTextRep(QString(), encoding, false));
     rep->adoptMutatedString(mutated);

@@ -18,7 +18,7 @@ public:
 
     // As TSPlainTextRep::plainTextRepWithMutatedString(), making a normalized rep.
     static std::shared_ptr<TSNormalizedPlainTextRep> plainTextRepWithMutatedString(const QString &mutated,
-                                                                                  const TSStringEncoding &encoding);
+                                                                                   const TSStringEncoding &encoding);
 
     QString representedDataType() const override;
 

@@ -19,7 +19,7 @@ namespace {
 enum LineTerminator : int { LF, CRLF, CR, NEL, LS, PS, LineTerminatorCount };
 
 const std::array<QString, LineTerminatorCount> kLineTerminatorStrings{
-    QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+    QStringLiteral("\n"),   QStringLiteral("\r\n"), QStringLiteral("\r"),
     QString(QChar(0x0085)), QString(QChar(0x2028)), QString(QChar(0x2029)),
 };
 
@@ -44,10 +44,10 @@ LineTerminator lineTerminatorAt(const char16_t *units, VLInteger length)
 // The one place where a text rep reads the user's settings.
 qint64 largeFileThreshold()
 {
-    const QVariant value = PLUserDefaults::standardUserDefaults().objectForKey(TSPlainTextRepLargeFileThresholdDefaultsKey);
+    const QVariant value
+        = PLUserDefaults::standardUserDefaults().objectForKey(TSPlainTextRepLargeFileThresholdDefaultsKey);
     return value.isValid() ? value.toLongLong() : TSPlainTextRepDefaultLargeFileThreshold;
 }
-
 
 } // namespace
 
@@ -57,20 +57,24 @@ TSPlainTextRep::TSPlainTextRep(const QString &string, const TSStringEncoding &en
 }
 
 TSPlainTextRep::TSPlainTextRep(const QString &text, const TSStringEncoding &encoding, bool isFiltered)
-    : TSTextRep(text), m_encoding(encoding), m_isFiltered(isFiltered)
+    : TSTextRep(text)
+    , m_encoding(encoding)
+    , m_isFiltered(isFiltered)
 {
     setTrailingLineBreakString(QStringLiteral("\n"));
 }
 
-std::optional<QString> TSPlainTextRep::filteredString(const QString &string, const TSTextFilterPtr &filter, PLError *error)
+std::optional<QString> TSPlainTextRep::filteredString(const QString &string, const TSTextFilterPtr &filter,
+                                                      PLError *error)
 {
     if (!filter)
         return string;
     return filter->filter(string, error);
 }
 
-std::shared_ptr<TSPlainTextRep> TSPlainTextRep::plainTextRepWithString(const QString &string, const TSTextFilterPtr &filter,
-                                                                      const TSStringEncoding &encoding, PLError *error)
+std::shared_ptr<TSPlainTextRep> TSPlainTextRep::plainTextRepWithString(const QString &string,
+                                                                       const TSTextFilterPtr &filter,
+                                                                       const TSStringEncoding &encoding, PLError *error)
 {
     const std::optional<QString> text = filteredString(string, filter, error);
     if (!text)
@@ -79,7 +83,7 @@ std::shared_ptr<TSPlainTextRep> TSPlainTextRep::plainTextRepWithString(const QSt
 }
 
 std::shared_ptr<TSPlainTextRep> TSPlainTextRep::plainTextRepWithMutatedString(const QString &mutated,
-                                                                             const TSStringEncoding &encoding)
+                                                                              const TSStringEncoding &encoding)
 {
     std::shared_ptr<TSPlainTextRep> rep(new TSPlainTextRep(QString(), encoding, false));
     rep->adoptMutatedString(mutated);

@@ -4,8 +4,8 @@ TSText3UpDifferenceRep::TSText3UpDifferenceRep(TSTextDifferenceRep::Pointer file
                                                TSTextDifferenceRep::Pointer baseFileAndFileADiff,
                                                TSTextDifferenceRep::Pointer baseFileAndFileBDiff,
                                                const QString &autoMergedString, const TSStringEncoding &stringEncoding,
-                                               TSTextLayoutMarkerTripletList layoutMarkerTriplets, qint64 conflictsCount,
-                                               qint64 unresolvedConflictsCount)
+                                               TSTextLayoutMarkerTripletList layoutMarkerTriplets,
+                                               qint64 conflictsCount, qint64 unresolvedConflictsCount)
     : m_fileAAndFileBDiffRep(std::move(fileAAndFileBDiff))
     , m_baseFileAndFileADiffRep(std::move(baseFileAndFileADiff))
     , m_baseFileAndFileBDiffRep(std::move(baseFileAndFileBDiff))

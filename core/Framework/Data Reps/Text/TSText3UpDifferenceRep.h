@@ -29,15 +29,18 @@ public:
     // The combined text rep is an unfiltered plain text rep of the merged
     // string in the given encoding (file A's); the triplets are kept as
     // passed, in order.
-    TSText3UpDifferenceRep(TSTextDifferenceRep::Pointer fileAAndFileBDiff, TSTextDifferenceRep::Pointer baseFileAndFileADiff,
+    TSText3UpDifferenceRep(TSTextDifferenceRep::Pointer fileAAndFileBDiff,
+                           TSTextDifferenceRep::Pointer baseFileAndFileADiff,
                            TSTextDifferenceRep::Pointer baseFileAndFileBDiff, const QString &autoMergedString,
                            const TSStringEncoding &stringEncoding, TSTextLayoutMarkerTripletList layoutMarkerTriplets,
                            qint64 conflictsCount, qint64 unresolvedConflictsCount);
-    static Pointer text3UpDifferenceRepWithFileAAndFileBDiff(
-        TSTextDifferenceRep::Pointer fileAAndFileBDiff, TSTextDifferenceRep::Pointer baseFileAndFileADiff,
-        TSTextDifferenceRep::Pointer baseFileAndFileBDiff, const QString &autoMergedString,
-        const TSStringEncoding &stringEncoding, const TSTextLayoutMarkerTripletList &layoutMarkerTriplets,
-        qint64 conflictsCount, qint64 unresolvedConflictsCount);
+    static Pointer text3UpDifferenceRepWithFileAAndFileBDiff(TSTextDifferenceRep::Pointer fileAAndFileBDiff,
+                                                             TSTextDifferenceRep::Pointer baseFileAndFileADiff,
+                                                             TSTextDifferenceRep::Pointer baseFileAndFileBDiff,
+                                                             const QString &autoMergedString,
+                                                             const TSStringEncoding &stringEncoding,
+                                                             const TSTextLayoutMarkerTripletList &layoutMarkerTriplets,
+                                                             qint64 conflictsCount, qint64 unresolvedConflictsCount);
 
     // File A (side A) against file B (side B).
     const TSTextDifferenceRep::Pointer &fileAAndFileBDiffRep() const { return m_fileAAndFileBDiffRep; }

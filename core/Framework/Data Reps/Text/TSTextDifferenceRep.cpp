@@ -35,11 +35,9 @@ TSTextDifferenceRep::Pointer TSTextDifferenceRep::textDiffRepForTextDiffResult(c
                                     std::move(unifiedTextRep));
 }
 
-TSTextDifferenceRep::Pointer TSTextDifferenceRep::textDiffRepWithLineDiffs(const VLTextDiffList &lineDiffs,
-                                                                           const VLTextDiffList &diffs,
-                                                                           const VLTextEditPairList &editPairs,
-                                                                           const TSTextLayoutMarkerPairList &layoutMarkers,
-                                                                           std::shared_ptr<TSUnifiedTextRep> unifiedTextRep)
+TSTextDifferenceRep::Pointer TSTextDifferenceRep::textDiffRepWithLineDiffs(
+    const VLTextDiffList &lineDiffs, const VLTextDiffList &diffs, const VLTextEditPairList &editPairs,
+    const TSTextLayoutMarkerPairList &layoutMarkers, std::shared_ptr<TSUnifiedTextRep> unifiedTextRep)
 {
     return std::make_shared<TSTextDifferenceRep>(lineDiffs, diffs, editPairs, layoutMarkers, std::move(unifiedTextRep));
 }
@@ -85,7 +83,8 @@ bool TSTextDifferenceRep::isEqual(const TSDataRep *other) const
     return rep && isEqualToTextDifferenceRep(*rep);
 }
 
-static bool unifiedTextRepsEqual(const std::shared_ptr<TSUnifiedTextRep> &rep, const std::shared_ptr<TSUnifiedTextRep> &other)
+static bool unifiedTextRepsEqual(const std::shared_ptr<TSUnifiedTextRep> &rep,
+                                 const std::shared_ptr<TSUnifiedTextRep> &other)
 {
     if (!rep || !other)
         return rep == other;

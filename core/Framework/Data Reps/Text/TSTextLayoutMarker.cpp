@@ -12,9 +12,12 @@
 QString VLStringFromTextLayoutMarkerType(TSTextLayoutMarkerType type)
 {
     switch (type) {
-    case TSTextLayoutMarkerTypeEquality: return QStringLiteral("==");
-    case TSTextLayoutMarkerTypeChange: return QStringLiteral("!!");
-    default: return QStringLiteral("??");
+    case TSTextLayoutMarkerTypeEquality:
+        return QStringLiteral("==");
+    case TSTextLayoutMarkerTypeChange:
+        return QStringLiteral("!!");
+    default:
+        return QStringLiteral("??");
     }
 }
 
@@ -95,7 +98,8 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarker::markerWithRange(VLRange range, T
 }
 
 TSTextLayoutMarker::TSTextLayoutMarker(ConstructionKey, VLRange range, TSTextLayoutMarkerType type)
-    : m_type(type), m_serialNumber(markerGUIDSource().nextSerialNumber())
+    : m_type(type)
+    , m_serialNumber(markerGUIDSource().nextSerialNumber())
 {
     m_ranges.fill(VLNotFoundRange);
     m_lineNumberRanges.fill(VLNotFoundRange);
@@ -242,7 +246,8 @@ QString TSTextLayoutMarker::description() const
     if (m_inWordDiffRegion)
         text += QLatin1String(" in word diff");
     text += QLatin1String(" |") + markerRangeText(range()) + markerRangeText(mergedRange()) + u'm';
-    text += u'|' + markerRangeText(unifiedRange()) + u'u' + markerRangeText(mergedUnifiedRange()) + QLatin1String("um|");
+    text
+        += u'|' + markerRangeText(unifiedRange()) + u'u' + markerRangeText(mergedUnifiedRange()) + QLatin1String("um|");
     text += QLatin1String(" |#") + markerRangeText(lineNumberRange()) + u'#' + markerRangeText(mergedLineNumberRange())
         + u'm';
     text += QLatin1String("|#") + markerRangeText(unifiedLineNumberRange()) + QLatin1String("u#")

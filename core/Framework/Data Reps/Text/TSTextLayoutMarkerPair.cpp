@@ -11,9 +11,9 @@
 
 TSTextLayoutMarkerPairMergeChoice TSTextLayoutMarkerPairMergeChoiceFlipped(TSTextLayoutMarkerPairMergeChoice choice)
 {
-    static constexpr TSTextLayoutMarkerPairMergeChoice flipped[] = {
-        TSTextLayoutMarkerPairMergeChoiceB, TSTextLayoutMarkerPairMergeChoiceA,
-        TSTextLayoutMarkerPairMergeChoiceBThenA, TSTextLayoutMarkerPairMergeChoiceAThenB};
+    static constexpr TSTextLayoutMarkerPairMergeChoice flipped[]
+        = {TSTextLayoutMarkerPairMergeChoiceB, TSTextLayoutMarkerPairMergeChoiceA,
+           TSTextLayoutMarkerPairMergeChoiceBThenA, TSTextLayoutMarkerPairMergeChoiceAThenB};
     if (choice < TSTextLayoutMarkerPairMergeChoiceA || choice > TSTextLayoutMarkerPairMergeChoiceBThenA)
         return TSTextLayoutMarkerPairMergeChoiceNone;
     return flipped[choice - TSTextLayoutMarkerPairMergeChoiceA];
@@ -56,21 +56,35 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerPair::markerB() const
     return std::static_pointer_cast<TSTextLayoutMarker>(itemB());
 }
 
-bool TSTextLayoutMarkerPair::isEquality() const { return TSTextLayoutMarkerPairIsEquality(*this); }
-bool TSTextLayoutMarkerPair::isChange() const { return TSTextLayoutMarkerPairIsChange(*this); }
-bool TSTextLayoutMarkerPair::isInsert() const { return TSTextLayoutMarkerPairIsInsert(*this); }
-bool TSTextLayoutMarkerPair::isDelete() const { return TSTextLayoutMarkerPairIsDelete(*this); }
+bool TSTextLayoutMarkerPair::isEquality() const
+{
+    return TSTextLayoutMarkerPairIsEquality(*this);
+}
+bool TSTextLayoutMarkerPair::isChange() const
+{
+    return TSTextLayoutMarkerPairIsChange(*this);
+}
+bool TSTextLayoutMarkerPair::isInsert() const
+{
+    return TSTextLayoutMarkerPairIsInsert(*this);
+}
+bool TSTextLayoutMarkerPair::isDelete() const
+{
+    return TSTextLayoutMarkerPairIsDelete(*this);
+}
 
 bool TSTextLayoutMarkerPair::isDeleteConsideringMergeChoice() const
 {
     return isDelete()
-        && (m_mergeChoice == TSTextLayoutMarkerPairMergeChoiceNone || m_mergeChoice == TSTextLayoutMarkerPairMergeChoiceB);
+        && (m_mergeChoice == TSTextLayoutMarkerPairMergeChoiceNone
+            || m_mergeChoice == TSTextLayoutMarkerPairMergeChoiceB);
 }
 
 bool TSTextLayoutMarkerPair::isInsertConsideringMergeChoice() const
 {
     return isInsert()
-        && (m_mergeChoice == TSTextLayoutMarkerPairMergeChoiceNone || m_mergeChoice == TSTextLayoutMarkerPairMergeChoiceA);
+        && (m_mergeChoice == TSTextLayoutMarkerPairMergeChoiceNone
+            || m_mergeChoice == TSTextLayoutMarkerPairMergeChoiceA);
 }
 
 bool TSTextLayoutMarkerPair::isChangeConsideringMergeChoice() const
@@ -116,7 +130,8 @@ bool TSTextLayoutMarkerPair::isEqualToMarkerPair(const TSTextLayoutMarkerPair &o
 
 QString TSTextLayoutMarkerPair::description() const
 {
-    return QStringLiteral("<%1:0x%2> mergeChoice:%3 autoMergeChoice:%4 conflicted:%5 mutatedRanges:%6\n{\n\t%7 : %8\n\t%9 : %10\n}")
+    return QStringLiteral("<%1:0x%2> mergeChoice:%3 autoMergeChoice:%4 conflicted:%5 mutatedRanges:%6\n{\n\t%7 : "
+                          "%8\n\t%9 : %10\n}")
         .arg(QLatin1String(className()))
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
         .arg(m_mergeChoice)
@@ -197,7 +212,8 @@ void TSTextLayoutMarkerPair::appendFillingGaps(TSTextLayoutMarkerPairList &fille
     }
 }
 
-TSTextLayoutMarkerPair::Pointer TSTextLayoutMarkerPair::unionMarkerPairForMarkerPairs(const TSTextLayoutMarkerPairList &pairs)
+TSTextLayoutMarkerPair::Pointer
+TSTextLayoutMarkerPair::unionMarkerPairForMarkerPairs(const TSTextLayoutMarkerPairList &pairs)
 {
     if (pairs.isEmpty())
         return nullptr;
@@ -208,11 +224,13 @@ TSTextLayoutMarkerPair::Pointer TSTextLayoutMarkerPair::unionMarkerPairForMarker
         const TSTextLayoutMarker &markerB = pair->rawMarkerB();
         rangeA = VLUnionRangeSkippingNotFound(rangeA, markerA.range());
         rangeB = VLUnionRangeSkippingNotFound(rangeB, markerB.range());
-        unified = VLUnionRangeSkippingNotFound(VLUnionRangeSkippingNotFound(unified, markerA.unifiedRange()), markerB.unifiedRange());
+        unified = VLUnionRangeSkippingNotFound(VLUnionRangeSkippingNotFound(unified, markerA.unifiedRange()),
+                                               markerB.unifiedRange());
         lineRangeA = VLUnionRangeSkippingNotFound(lineRangeA, markerA.lineNumberRange());
         lineRangeB = VLUnionRangeSkippingNotFound(lineRangeB, markerB.lineNumberRange());
-        unifiedLineRange =
-            VLUnionRangeSkippingNotFound(VLUnionRangeSkippingNotFound(unifiedLineRange, markerA.unifiedLineNumberRange()), markerB.unifiedLineNumberRange());
+        unifiedLineRange = VLUnionRangeSkippingNotFound(
+            VLUnionRangeSkippingNotFound(unifiedLineRange, markerA.unifiedLineNumberRange()),
+            markerB.unifiedLineNumberRange());
     }
     Pointer united = markerPairWithRangeA(rangeA, rangeB, TSTextLayoutMarkerTypeChange);
     united->markerA()->setLineNumberRange(lineRangeA);
@@ -229,7 +247,7 @@ TSTextLayoutMarkerPair::Pointer TSTextLayoutMarkerPair::unionMarkerPairForMarker
 // ends where the later one begins.
 template <typename RunMap>
 static TSTextLayoutMarkerPairList mapChangeRuns(const TSTextLayoutMarkerPairList &pairs, const QString &comparisonIndex,
-                                               RunMap mapRun)
+                                                RunMap mapRun)
 {
     const auto continuesRun = [&comparisonIndex](const TSTextLayoutMarkerPair::Pointer &previous,
                                                  const TSTextLayoutMarkerPair::Pointer &current) {
@@ -243,15 +261,15 @@ static TSTextLayoutMarkerPairList mapChangeRuns(const TSTextLayoutMarkerPairList
     return vl_mapGroupsByBlock(pairs, continuesRun, mapRun);
 }
 
-TSTextLayoutMarkerPairList TSTextLayoutMarkerPair::consecutiveChangesForMarkerPair(
-    const Pointer &pair, const QString &comparisonIndex, const TSTextLayoutMarkerPairList &changeMarkerPairs)
+TSTextLayoutMarkerPairList
+TSTextLayoutMarkerPair::consecutiveChangesForMarkerPair(const Pointer &pair, const QString &comparisonIndex,
+                                                        const TSTextLayoutMarkerPairList &changeMarkerPairs)
 {
     if (!pair)
         return {};
     return mapChangeRuns(changeMarkerPairs, comparisonIndex, [&pair](const TSTextLayoutMarkerPairList &run) {
-        const bool holdsPair = std::any_of(run.cbegin(), run.cend(), [&pair](const Pointer &member) {
-            return member->isEqual(pair.get());
-        });
+        const bool holdsPair = std::any_of(run.cbegin(), run.cend(),
+                                           [&pair](const Pointer &member) { return member->isEqual(pair.get()); });
         return holdsPair ? run : TSTextLayoutMarkerPairList();
     });
 }

@@ -42,7 +42,10 @@ public:
 
     // A new marker of the type for each range.
     // The marker's pair as a marker pair, or null.
-    static Pointer ofMarker(const TSTextLayoutMarker &marker) { return std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair()); }
+    static Pointer ofMarker(const TSTextLayoutMarker &marker)
+    {
+        return std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
+    }
     static Pointer markerPairWithRangeA(VLRange rangeA, VLRange rangeB, TSTextLayoutMarkerType type);
     static Pointer makeWithItemA(TSTextLayoutMarker::Pointer markerA, TSTextLayoutMarker::Pointer markerB);
     // The same markers with the sides swapped and the merge choice flipped.
@@ -107,9 +110,9 @@ public:
     static Pointer unionMarkerPairForMarkerPairs(const TSTextLayoutMarkerPairList &pairs);
     // The run of adjoining changes of one type on the given side that holds the
     // pair; empty when no run holds it.
-    static TSTextLayoutMarkerPairList consecutiveChangesForMarkerPair(const Pointer &pair,
-                                                                      const QString &comparisonIndex,
-                                                                      const TSTextLayoutMarkerPairList &changeMarkerPairs);
+    static TSTextLayoutMarkerPairList
+    consecutiveChangesForMarkerPair(const Pointer &pair, const QString &comparisonIndex,
+                                    const TSTextLayoutMarkerPairList &changeMarkerPairs);
     // From the pairs of a base ("A") to file ("B") difference: the base line
     // range of the runs of changes that meet the file line range, which grows
     // to cover those runs on the file side.
@@ -135,7 +138,6 @@ public:
     TSTextLayoutMarkerPair(Adopting, TSTextLayoutMarker::Pointer markerA, TSTextLayoutMarker::Pointer markerB);
 
 private:
-
     bool m_wasConflicted = false;
     TSTextLayoutMarkerPairMergeChoice m_mergeChoice = TSTextLayoutMarkerPairMergeChoiceNone;
     TSTextLayoutMarkerPairMergeChoice m_autoMergedChoice = TSTextLayoutMarkerPairMergeChoiceNone;

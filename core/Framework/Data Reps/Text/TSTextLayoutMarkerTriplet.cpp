@@ -28,7 +28,8 @@ TSTextLayoutMarker::Pointer TSTextLayoutMarkerTriplet::markerB() const
     return std::static_pointer_cast<TSTextLayoutMarker>(itemB());
 }
 
-TSTextLayoutMarker::Pointer TSTextLayoutMarkerTriplet::layoutMarkerForComparisonIndex(const QString &comparisonIndex) const
+TSTextLayoutMarker::Pointer
+TSTextLayoutMarkerTriplet::layoutMarkerForComparisonIndex(const QString &comparisonIndex) const
 {
     return std::static_pointer_cast<TSTextLayoutMarker>(itemForComparisonIndex(comparisonIndex));
 }

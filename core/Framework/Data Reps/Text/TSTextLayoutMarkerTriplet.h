@@ -16,7 +16,8 @@ public:
     using Pointer = std::shared_ptr<TSTextLayoutMarkerTriplet>;
 
     // All three markers are required: an absent one throws std::invalid_argument.
-    static Pointer markerTripletWithMarkerA(TSTextLayoutMarker::Pointer markerA, TSTextLayoutMarker::Pointer markerMerged,
+    static Pointer markerTripletWithMarkerA(TSTextLayoutMarker::Pointer markerA,
+                                            TSTextLayoutMarker::Pointer markerMerged,
                                             TSTextLayoutMarker::Pointer markerB);
 
     TSTextLayoutMarker::Pointer markerA() const;

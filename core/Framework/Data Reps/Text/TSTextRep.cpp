@@ -4,8 +4,8 @@
 #include "TSDeferredText.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "VLSharedSubstring.h"
-#include "VLStringLineRanges.h"
 #include "VLStringAdditions.h"
+#include "VLStringLineRanges.h"
 
 #include <QHash>
 
@@ -15,7 +15,8 @@
 static constexpr qsizetype kDescriptionTextLength = 100;
 
 TSTextRep::TSTextRep(const QString &string)
-    : m_text(string), m_mergedText(string)
+    : m_text(string)
+    , m_mergedText(string)
 {
 }
 
@@ -135,8 +136,8 @@ bool TSTextRep::replaceMergedCharacters(qsizetype position, qsizetype length, co
         // A large text that no one has read yet (the unified text while
         // another layout is shown) is not made for a choice: the
         // replacement waits for the first read.
-        const qsizetype mergedLength =
-            m_pendingMergedReplacements.empty() ? m_deferredText->length() : m_pendingMergedLength;
+        const qsizetype mergedLength
+            = m_pendingMergedReplacements.empty() ? m_deferredText->length() : m_pendingMergedLength;
         if (start >= 0 && length >= 0 && start + length <= mergedLength) {
             m_pendingMergedReplacements.push_back({start, length, string});
             m_pendingMergedLength = mergedLength - length + string.size();
@@ -269,9 +270,11 @@ void TSTextRep::copyFieldsTo(TSTextRep &copy) const
 QString TSTextRep::description() const
 {
     // Concatenated, not filled with arg(): the text may itself hold "%1".
-    const QString shownText = stringByTruncatingToMaxLength(stringByAddingBackslashes(rawText()), kDescriptionTextLength);
-    return u'<' + TSClassName(typeid(*this)) + QStringLiteral(": 0x") + QString::number(reinterpret_cast<quintptr>(this), 16)
-        + QStringLiteral(" \"") + shownText + QStringLiteral("\" returnsMutatedString: ")
+    const QString shownText
+        = stringByTruncatingToMaxLength(stringByAddingBackslashes(rawText()), kDescriptionTextLength);
+    return u'<' + TSClassName(typeid(*this)) + QStringLiteral(": 0x")
+        + QString::number(reinterpret_cast<quintptr>(this), 16) + QStringLiteral(" \"") + shownText
+        + QStringLiteral("\" returnsMutatedString: ")
         + (m_returnsMutatedString ? QStringLiteral("YES") : QStringLiteral("NO")) + QStringLiteral(" trailingLB: ")
         + QString::number(m_trailingLineBreakString.size()) + descriptionDetails() + u'>';
 }

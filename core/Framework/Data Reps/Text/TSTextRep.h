@@ -22,10 +22,11 @@ inline const QString TSTextRepStringKey = QStringLiteral("text");
 inline const QString TSTextRepTextKey = QStringLiteral("text");
 inline const QString TSTextRepMergedStringKey = QStringLiteral("mergedText");
 // The name of the change that textRepMergedDataDidChange() announces.
-inline const QString TSTextRepMergedDataDidChangeNotification = QStringLiteral("TSTextRepMergedDataDidChangeNotification");
+inline const QString TSTextRepMergedDataDidChangeNotification
+    = QStringLiteral("TSTextRepMergedDataDidChangeNotification");
 // The name of the change that syntaxHighlightingInformationDidBecomeAvailable() announces.
-inline const QString TSLSyntaxHighlightingInformationDidBecomeAvailableNotification =
-    QStringLiteral("TSLSyntaxHighlightingInformationDidBecomeAvailableNotification");
+inline const QString TSLSyntaxHighlightingInformationDidBecomeAvailableNotification
+    = QStringLiteral("TSLSyntaxHighlightingInformationDidBecomeAvailableNotification");
 
 // One text of a comparison: the text as loaded, the merged text that the
 // user builds by choosing changes, and the line break that the file ends
@@ -132,9 +133,11 @@ public:
     // Files the result under its syntax type and announces it (asynchronously, even when nothing was filed).
     void addSyntaxHighlightingInformation(std::shared_ptr<TSLSyntaxHighlightingInformation> information);
     // The result for the type's canonical type, else a related one, else any; null when there is none.
-    std::shared_ptr<TSLSyntaxHighlightingInformation> highlightingInformationForPreferredType(const QString &type) const;
+    std::shared_ptr<TSLSyntaxHighlightingInformation>
+    highlightingInformationForPreferredType(const QString &type) const;
     // Every result filed, by syntax type, in the order they were filed.
-    const QList<std::pair<QString, std::shared_ptr<TSLSyntaxHighlightingInformation>>> &highlightingInformationByType() const
+    const QList<std::pair<QString, std::shared_ptr<TSLSyntaxHighlightingInformation>>> &
+    highlightingInformationByType() const
     {
         return m_highlightingInformationByType;
     }

@@ -47,11 +47,12 @@ bool TSTextRep::requestHighlightingInformationForType(const QString &type)
     m_requestedHighlightTypes.insert(canonical);
     // The text and name are taken here, on the rep's own thread, rather than read from the queue's thread.
     const quint64 generation = m_textHighlightingGeneration;
-    highlightInBackground(rawText(), m_logicalFilename, type,
-                          [rep = QPointer<TSTextRep>(this), generation](std::shared_ptr<TSLSyntaxHighlightingInformation> information) {
-                              if (rep && rep->m_textHighlightingGeneration == generation)
-                                  rep->addSyntaxHighlightingInformation(std::move(information));
-                          });
+    highlightInBackground(
+        rawText(), m_logicalFilename, type,
+        [rep = QPointer<TSTextRep>(this), generation](std::shared_ptr<TSLSyntaxHighlightingInformation> information) {
+            if (rep && rep->m_textHighlightingGeneration == generation)
+                rep->addSyntaxHighlightingInformation(std::move(information));
+        });
     return true;
 }
 
@@ -92,7 +93,8 @@ void TSTextRep::addSyntaxHighlightingInformation(std::shared_ptr<TSLSyntaxHighli
     });
 }
 
-std::shared_ptr<TSLSyntaxHighlightingInformation> TSTextRep::highlightingInformationForPreferredType(const QString &type) const
+std::shared_ptr<TSLSyntaxHighlightingInformation>
+TSTextRep::highlightingInformationForPreferredType(const QString &type) const
 {
     if (m_highlightingInformationByType.isEmpty())
         return nullptr;
@@ -103,7 +105,8 @@ std::shared_ptr<TSLSyntaxHighlightingInformation> TSTextRep::highlightingInforma
                 return information;
         }
         for (const auto &[storedType, information] : m_highlightingInformationByType) {
-            if (!canonical.isEmpty() && (TSLTypeConformsTo(storedType, canonical) || TSLTypeConformsTo(canonical, storedType)))
+            if (!canonical.isEmpty()
+                && (TSLTypeConformsTo(storedType, canonical) || TSLTypeConformsTo(canonical, storedType)))
                 return information;
         }
     }

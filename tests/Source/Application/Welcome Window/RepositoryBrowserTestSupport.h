@@ -26,7 +26,10 @@ inline bool waitUntil(const std::function<bool()> &condition, int milliseconds =
 class RepositoryBrowserRepositories : public TGIGitFixture
 {
 public:
-    RepositoryBrowserRepositories() : TGIGitFixture(QDir::homePath() + QStringLiteral("/browser")) {}
+    RepositoryBrowserRepositories()
+        : TGIGitFixture(QDir::homePath() + QStringLiteral("/browser"))
+    {
+    }
 
     // A repository with one commit.
     QString makeRepository(const QString &name)

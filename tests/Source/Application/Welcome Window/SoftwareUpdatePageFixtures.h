@@ -12,7 +12,10 @@ inline TSLMainBundle softwareUpdateTestBundle()
 
 inline TSLUpdateItem softwareUpdateTestItem(const QString &displayVersion = QStringLiteral("4.1"))
 {
-    return {displayVersion, QStringLiteral("312"), 52'428'800,
+    return {displayVersion,
+            QStringLiteral("312"),
+            52'428'800,
             QUrl(QStringLiteral("https://updates.example.org/Tessellarium-4.1-312.tar.gz")),
-            QUrl(QStringLiteral("https://updates.example.org/notes/312.html")), {}};
+            QUrl(QStringLiteral("https://updates.example.org/notes/312.html")),
+            {}};
 }

@@ -5,7 +5,6 @@
 #include "TSLGettingStartedPageHostingController.h"
 #include "TSLGettingStartedPageView.h"
 #include "TSLGradientView.h"
-#include "TSShownContrast.h"
 #include "TSLNewsletterService.h"
 #include "TSLResponderChain.h"
 #include "TSLWelcomeGettingStartedContentItem.h"
@@ -14,6 +13,7 @@
 #include "TSLWelcomeGettingStartedSubscribeViewController.h"
 #include "TSLWelcomeGettingStartedViewController.h"
 #include "TSLWelcomeWindowContext.h"
+#include "TSShownContrast.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,8 +162,8 @@ TEST(TSLNewsletterServiceTest, SignsUpOnlyOverHttpsOrToThisMachine)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.address);
-        const TSLNewsletterService service {QUrl(QString::fromLatin1(row.address)), QString::fromLatin1(row.key),
-                                            QString::fromLatin1(row.list)};
+        const TSLNewsletterService service{QUrl(QString::fromLatin1(row.address)), QString::fromLatin1(row.key),
+                                           QString::fromLatin1(row.list)};
         EXPECT_EQ(service.isAvailable(), row.available);
     }
     EXPECT_EQ(TSLNewsletterService({QUrl(QStringLiteral("https://news.example/base/")), {}, {}}).subscribeURL(),
@@ -172,10 +172,11 @@ TEST(TSLNewsletterServiceTest, SignsUpOnlyOverHttpsOrToThisMachine)
               QUrl(QStringLiteral("https://news.example/subscribe")));
 
     // The address is encoded once, with "+" as %2B; "@" and the dots stay as they are.
-    EXPECT_EQ(TSLNewsletterService::formBody(QStringLiteral("Key20"), QStringLiteral("List22"), QStringLiteral("GB"),
-                                             QStringLiteral("first+last%x@mail.example.org"))
-                  .toStdString(),
-              "api_key=Key20&list=List22&country=GB&gdpr=true&hp=&boolean=true&email=first%2Blast%25x@mail.example.org");
+    EXPECT_EQ(
+        TSLNewsletterService::formBody(QStringLiteral("Key20"), QStringLiteral("List22"), QStringLiteral("GB"),
+                                       QStringLiteral("first+last%x@mail.example.org"))
+            .toStdString(),
+        "api_key=Key20&list=List22&country=GB&gdpr=true&hp=&boolean=true&email=first%2Blast%25x@mail.example.org");
     for (const char *answer : {"1", "Already subscribed."})
         EXPECT_TRUE(TSLNewsletterService::isSuccessfulAnswer(answer)) << answer;
     for (const char *answer : {"0", "", "1\n", "already subscribed.", "Error"})
@@ -200,11 +201,12 @@ public:
                 const QByteArray lengthLine = "content-length:";
                 const QByteArray lowered = m_request.left(headerEnd).toLower();
                 const qsizetype at = lowered.indexOf(lengthLine);
-                const int length = at < 0 ? 0 : lowered.mid(at + lengthLine.size()).split('\r').first().trimmed().toInt();
+                const int length
+                    = at < 0 ? 0 : lowered.mid(at + lengthLine.size()).split('\r').first().trimmed().toInt();
                 if (m_request.size() < headerEnd + 4 + length)
                     return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                              QByteArray::number(m_answer.size()) + "\r\nConnection: close\r\n\r\n" + m_answer);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                              + QByteArray::number(m_answer.size()) + "\r\nConnection: close\r\n\r\n" + m_answer);
                 socket->disconnectFromHost();
             });
         });
@@ -324,7 +326,8 @@ TEST_F(TSLWelcomeGettingStartedSubscribeTest, SignsUpWithOneFormPostAndFinishesT
     for (const auto &row : rows) {
         SCOPED_TRACE(row.answer.toStdString());
         NewsletterLoopbackServer server(row.answer);
-        TSLNewsletterService::setConfigured(TSLNewsletterService {server.address(), QStringLiteral("Key20"), QStringLiteral("List22")});
+        TSLNewsletterService::setConfigured(
+            TSLNewsletterService{server.address(), QStringLiteral("Key20"), QStringLiteral("List22")});
         NewsletterFinishRecorder recorder;
         setApplicationResponders(&recorder, nullptr);
         TSLWelcomeGettingStartedSubscribeViewController page(gettingStartedPagesItem(Item::SubscribeIdentifier));
@@ -335,7 +338,8 @@ TEST_F(TSLWelcomeGettingStartedSubscribeTest, SignsUpWithOneFormPostAndFinishesT
         ASSERT_TRUE(page.emailAddressValid());
         page.subscribeButton()->click();
         EXPECT_EQ(page.emailSubscribeStatusMessage(), QStringLiteral("Subscribing\u2026"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page.emailSubscribeStatusMessage() != QStringLiteral("Subscribing\u2026"); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return page.emailSubscribeStatusMessage() != QStringLiteral("Subscribing\u2026"); }, 10000));
 
         const QByteArray request = server.request();
         EXPECT_TRUE(request.startsWith("POST /subscribe HTTP/1.1\r\n")) << request.left(40).toStdString();
@@ -344,7 +348,8 @@ TEST_F(TSLWelcomeGettingStartedSubscribeTest, SignsUpWithOneFormPostAndFinishesT
                   "api_key=Key20&list=List22&country=GB&gdpr=true&hp=&boolean=true&email=first%2Blast@example.org");
         EXPECT_EQ(page.subscriptionSuccessful(), row.success);
         EXPECT_EQ(page.emailSubscribeStatusMessage(),
-                  row.success ? QStringLiteral("Thank you for subscribing!") : QStringLiteral("Error. Please try again."));
+                  row.success ? QStringLiteral("Thank you for subscribing!")
+                              : QStringLiteral("Error. Please try again."));
         if (!row.success) {
             EXPECT_EQ(page.successAdvanceTimer(), nullptr);
             continue;
@@ -359,7 +364,8 @@ TEST_F(TSLWelcomeGettingStartedSubscribeTest, SignsUpWithOneFormPostAndFinishesT
 TEST_F(TSLWelcomeGettingStartedSubscribeTest, LeavingThePageCancelsTheFinishAndAnUnreachableServiceFails)
 {
     NewsletterLoopbackServer server("1");
-    TSLNewsletterService::setConfigured(TSLNewsletterService {server.address(), QStringLiteral("K"), QStringLiteral("L")});
+    TSLNewsletterService::setConfigured(
+        TSLNewsletterService{server.address(), QStringLiteral("K"), QStringLiteral("L")});
     NewsletterFinishRecorder recorder;
     setApplicationResponders(&recorder, nullptr);
     TSLWelcomeGettingStartedSubscribeViewController page(gettingStartedPagesItem(Item::SubscribeIdentifier));
@@ -381,11 +387,12 @@ TEST_F(TSLWelcomeGettingStartedSubscribeTest, LeavingThePageCancelsTheFinishAndA
         NewsletterLoopbackServer gone("1");
         closed = gone.address();
     }
-    TSLNewsletterService::setConfigured(TSLNewsletterService {closed, QStringLiteral("K"), QStringLiteral("L")});
+    TSLNewsletterService::setConfigured(TSLNewsletterService{closed, QStringLiteral("K"), QStringLiteral("L")});
     TSLWelcomeGettingStartedSubscribeViewController unreachable(gettingStartedPagesItem(Item::SubscribeIdentifier));
     unreachable.view()->show();
     std::optional<bool> result;
-    unreachable.subscribeEmailAddressToNewsletter(QStringLiteral("name@example.org"), [&result](bool success) { result = success; });
+    unreachable.subscribeEmailAddressToNewsletter(QStringLiteral("name@example.org"),
+                                                  [&result](bool success) { result = success; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
     EXPECT_FALSE(*result);
     EXPECT_EQ(unreachable.emailSubscribeStatusMessage(), QStringLiteral("Error. Please try again."));
@@ -393,7 +400,7 @@ TEST_F(TSLWelcomeGettingStartedSubscribeTest, LeavingThePageCancelsTheFinishAndA
 
 TEST_F(TSLWelcomeGettingStartedSubscribeTest, WithoutAServiceOnlyTheLinksAndFinishStay)
 {
-    TSLNewsletterService::setConfigured(TSLNewsletterService {});
+    TSLNewsletterService::setConfigured(TSLNewsletterService{});
     NewsletterFinishRecorder recorder;
     setApplicationResponders(&recorder, nullptr);
     TSLWelcomeGettingStartedSubscribeViewController page(gettingStartedPagesItem(Item::SubscribeIdentifier));
@@ -497,8 +504,7 @@ TEST(TSLGettingStartedPageViewTest, CalloutsTakeTurnsAndThePointerPausesTheRotat
     {
         double seconds;
         std::optional<int> shown;
-    } beforeHover[] = {{1.9, {}}, {2, 0}, {5.9, 0}, {6, {}}, {7.4, {}}, {7.5, 1}, {13.4, 1}, {13.5, {}},
-                       {15, 2}};
+    } beforeHover[] = {{1.9, {}}, {2, 0}, {5.9, 0}, {6, {}}, {7.4, {}}, {7.5, 1}, {13.4, 1}, {13.5, {}}, {15, 2}};
     for (const auto &row : beforeHover) {
         SCOPED_TRACE(row.seconds);
         clock.advanceTo(row.seconds);
@@ -589,12 +595,18 @@ TEST(TSLGettingStartedPageViewTest, TooltipsSitBesideTheirCalloutAndStayInsideTh
         QPointF origin;
         QPointF anchor;
     } rows[] = {
-        {Side::Above, Alignment::Start, {100, 68}, {0, 1}},   {Side::Above, Alignment::Center, {90, 68}, {0.5, 1}},
-        {Side::Above, Alignment::End, {80, 68}, {1, 1}},      {Side::Below, Alignment::Start, {100, 122}, {0, 0}},
-        {Side::Below, Alignment::Center, {90, 122}, {0.5, 0}}, {Side::Below, Alignment::End, {80, 122}, {1, 0}},
-        {Side::Leading, Alignment::Start, {38, 100}, {1, 0}}, {Side::Leading, Alignment::Center, {38, 95}, {1, 0.5}},
-        {Side::Leading, Alignment::End, {38, 90}, {1, 1}},    {Side::Trailing, Alignment::Start, {142, 100}, {0, 0}},
-        {Side::Trailing, Alignment::Center, {142, 95}, {0, 0.5}}, {Side::Trailing, Alignment::End, {142, 90}, {0, 1}},
+        {Side::Above, Alignment::Start, {100, 68}, {0, 1}},
+        {Side::Above, Alignment::Center, {90, 68}, {0.5, 1}},
+        {Side::Above, Alignment::End, {80, 68}, {1, 1}},
+        {Side::Below, Alignment::Start, {100, 122}, {0, 0}},
+        {Side::Below, Alignment::Center, {90, 122}, {0.5, 0}},
+        {Side::Below, Alignment::End, {80, 122}, {1, 0}},
+        {Side::Leading, Alignment::Start, {38, 100}, {1, 0}},
+        {Side::Leading, Alignment::Center, {38, 95}, {1, 0.5}},
+        {Side::Leading, Alignment::End, {38, 90}, {1, 1}},
+        {Side::Trailing, Alignment::Start, {142, 100}, {0, 0}},
+        {Side::Trailing, Alignment::Center, {142, 95}, {0, 0.5}},
+        {Side::Trailing, Alignment::End, {142, 90}, {0, 1}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(int(row.side) * 10 + int(row.alignment));
@@ -615,7 +627,7 @@ TEST(TSLGettingStartedPageViewTest, TooltipsSitBesideTheirCalloutAndStayInsideTh
         QSizeF size;
         QPointF offset;
     } clamps[] = {
-        {{100, 100}, {60, 30}, {100, 100}}, {{-20, -5}, {60, 30}, {0, 0}},   {{600, 350}, {60, 30}, {580, 330}},
+        {{100, 100}, {60, 30}, {100, 100}}, {{-20, -5}, {60, 30}, {0, 0}},    {{600, 350}, {60, 30}, {580, 330}},
         {{300, 100}, {700, 400}, {0, 0}},   {{-50, 340}, {60, 30}, {0, 330}},
     };
     for (const auto &row : clamps)
@@ -719,7 +731,8 @@ TEST(TSLGettingStartedPageViewTest, TheTooltipTitleStandsOutInBothAppearances)
 TEST(TSLGettingStartedPageViewTest, TheSpringSettlesAndTheYellowComesFromDisplayP3)
 {
     EXPECT_EQ(TSLGettingStartedPageView::springValue(0), 0);
-    EXPECT_NEAR(TSLGettingStartedPageView::springValue(TSLGettingStartedPageView::SpringMilliseconds / 1000.0), 1, 0.002);
+    EXPECT_NEAR(TSLGettingStartedPageView::springValue(TSLGettingStartedPageView::SpringMilliseconds / 1000.0), 1,
+                0.002);
     qreal peak = 0;
     for (int step = 0; step <= 600; ++step)
         peak = std::max(peak, TSLGettingStartedPageView::springValue(step / 1000.0));
@@ -739,13 +752,15 @@ TEST(TSLGettingStartedPageHostingControllerTest, LoadsItsPageOnceAndRestartsOnEv
     QDir().mkpath(root.filePath(QStringLiteral("Pages")));
     QFile description(root.filePath(QStringLiteral("Pages/CompareText.plist")));
     ASSERT_TRUE(description.open(QIODevice::WriteOnly));
-    description.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                      "<key>imageName</key><string>CompareText</string>"
-                      "<key>imageSize</key><dict><key>width</key><integer>400</integer><key>height</key><integer>200</integer></dict>"
-                      "<key>idleDelaySeconds</key><real>30</real><key>defaultDurationSeconds</key><integer>4</integer>"
-                      "<key>callouts</key><array/></dict></plist>");
+    description.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>imageName</key><string>CompareText</string>"
+        "<key>imageSize</key><dict><key>width</key><integer>400</integer><key>height</key><integer>200</integer></dict>"
+        "<key>idleDelaySeconds</key><real>30</real><key>defaultDurationSeconds</key><integer>4</integer>"
+        "<key>callouts</key><array/></dict></plist>");
     description.close();
-    ASSERT_TRUE(gettingStartedPagesImages(Qt::white).light.standard.save(root.filePath(QStringLiteral("Pages/CompareText.png"))));
+    ASSERT_TRUE(gettingStartedPagesImages(Qt::white).light.standard.save(
+        root.filePath(QStringLiteral("Pages/CompareText.png"))));
 
     EXPECT_EQ(TSLWelcomeGettingStartedViewController::pageNameForIdentifier(Item::CompareTextIdentifier),
               QStringLiteral("Pages/CompareText"));

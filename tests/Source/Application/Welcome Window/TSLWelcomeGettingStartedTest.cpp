@@ -2,12 +2,12 @@
 // descriptions with their pictures, read from a resource folder of the test.
 #include "TSLExamplesController.h"
 #include "TSLGettingStartedPageLoader.h"
-#include "TSPropertyListReader.h"
 #include "TSLResponderChain.h"
 #include "TSLWelcomeGettingStartedContentItem.h"
 #include "TSLWelcomeGettingStartedContentViewController.h"
 #include "TSLWelcomeGettingStartedIntroViewController.h"
 #include "TSLWelcomeGettingStartedViewController.h"
+#include "TSPropertyListReader.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
 
@@ -32,16 +32,28 @@ using Item = TSLWelcomeGettingStartedContentItem;
 
 TEST(TSLWelcomeGettingStartedContentItemTest, NinePagesInTourOrderWithTheirSettings)
 {
-    struct Expected { QString identifier; QString title; qint64 example; double width; bool showsTitle, showsDetail, showsBottomBar; };
+    struct Expected
+    {
+        QString identifier;
+        QString title;
+        qint64 example;
+        double width;
+        bool showsTitle, showsDetail, showsBottomBar;
+    };
     const QList<Expected> expected = {
         {Item::RootIdentifier, QStringLiteral("Welcome to Tessellarium"), -1, 460, false, false, false},
-        {Item::CompareTextIdentifier, QStringLiteral("Compare Text"), TSLExamplesController::TextComparison, 640, true, true, true},
-        {Item::MergeTextIdentifier, QStringLiteral("Merge Text"), TSLExamplesController::TextMerge, 640, true, true, true},
-        {Item::CompareImageIdentifier, QStringLiteral("Compare (and merge) Images"), TSLExamplesController::ImageComparison, 640, true, true, true},
-        {Item::CompareFolderIdentifier, QStringLiteral("Compare entire folders"), TSLExamplesController::FolderComparison, 640, true, true, true},
+        {Item::CompareTextIdentifier, QStringLiteral("Compare Text"), TSLExamplesController::TextComparison, 640, true,
+         true, true},
+        {Item::MergeTextIdentifier, QStringLiteral("Merge Text"), TSLExamplesController::TextMerge, 640, true, true,
+         true},
+        {Item::CompareImageIdentifier, QStringLiteral("Compare (and merge) Images"),
+         TSLExamplesController::ImageComparison, 640, true, true, true},
+        {Item::CompareFolderIdentifier, QStringLiteral("Compare entire folders"),
+         TSLExamplesController::FolderComparison, 640, true, true, true},
         {Item::CompareChangesetIdentifier, QStringLiteral("Inspect Changesets"), -1, 640, true, true, true},
         {Item::FileHistoryIdentifier, QStringLiteral("Git File History"), -1, 640, true, true, true},
-        {Item::IntegrationIdentifier, QStringLiteral("Bring Tessellarium into your workflow"), -1, 640, true, true, true},
+        {Item::IntegrationIdentifier, QStringLiteral("Bring Tessellarium into your workflow"), -1, 640, true, true,
+         true},
         {Item::SubscribeIdentifier, QString(), -1, 640, true, false, true},
     };
     const QList<Item> items = Item::tourItems();
@@ -87,36 +99,98 @@ const QString GettingStartedRootKeys = QStringLiteral(
 
 QString gettingStartedCallout(const QString &tooltipKeys, const QString &calloutKeys = QString())
 {
-    return QStringLiteral("<dict><key>rect</key><dict><key>x</key><integer>10</integer><key>y</key><integer>20</integer>"
-                          "<key>width</key><integer>30</integer><key>height</key><integer>40</integer></dict>"
-                          "<key>tooltip</key><dict><key>title</key><string>Title</string><key>body</key><string>**Body**</string>%1</dict>%2</dict>")
+    return QStringLiteral(
+               "<dict><key>rect</key><dict><key>x</key><integer>10</integer><key>y</key><integer>20</integer>"
+               "<key>width</key><integer>30</integer><key>height</key><integer>40</integer></dict>"
+               "<key>tooltip</key><dict><key>title</key><string>Title</string><key>body</key><string>**Body**</"
+               "string>%1</dict>%2</dict>")
         .arg(tooltipKeys, calloutKeys);
 }
 
-const QString GettingStartedSideAlignment = QStringLiteral("<key>side</key><string>below</string><key>alignment</key><string>start</string>");
+const QString GettingStartedSideAlignment
+    = QStringLiteral("<key>side</key><string>below</string><key>alignment</key><string>start</string>");
 
 TEST(TSLGettingStartedPageDescriptionTest, DecodesStrictlyWithDefaultsAtUse)
 {
-    struct Case { const char *name; QByteArray plist; qint64 failureCode; };
-    const QString frameWithoutWidth = QStringLiteral("<key>frame</key><dict><key>x</key><integer>1</integer><key>y</key><integer>2</integer><key>height</key><integer>3</integer></dict>");
+    struct Case
+    {
+        const char *name;
+        QByteArray plist;
+        qint64 failureCode;
+    };
+    const QString frameWithoutWidth
+        = QStringLiteral("<key>frame</key><dict><key>x</key><integer>1</integer><key>y</key><integer>2</"
+                         "integer><key>height</key><integer>3</integer></dict>");
     const QList<Case> cases = {
         {"empty callouts", gettingStartedPlist(GettingStartedRootKeys, QString()), 0},
-        {"extra keys everywhere", gettingStartedPlist(GettingStartedRootKeys + QStringLiteral("<key>extra</key><true/>"),
-            gettingStartedCallout(GettingStartedSideAlignment + QStringLiteral("<key>colour</key><string>red</string>"),
-                                  QStringLiteral("<key>note</key><integer>1</integer>"))), 0},
-        {"missing imageName", gettingStartedPlist(QString(GettingStartedRootKeys).replace(QStringLiteral("imageName"), QStringLiteral("picture")), QString()), 4865},
-        {"imageName not a string", gettingStartedPlist(QString(GettingStartedRootKeys).replace(QStringLiteral("<string>Overview</string>"), QStringLiteral("<integer>3</integer>")), QString()), 4864},
-        {"imageSize without height", gettingStartedPlist(QString(GettingStartedRootKeys).replace(QStringLiteral("<key>height</key><real>300.5</real>"), QString()), QString()), 4865},
-        {"callouts not an array", gettingStartedPlist(GettingStartedRootKeys, QString()).replace("<array></array>", "<dict></dict>"), 4864},
-        {"missing callouts", gettingStartedPlist(GettingStartedRootKeys, QString()).replace("<key>callouts</key><array></array>", ""), 4865},
-        {"side top", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(QString(GettingStartedSideAlignment).replace(QStringLiteral("below"), QStringLiteral("top")))), 4864},
-        {"alignment centre", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(QString(GettingStartedSideAlignment).replace(QStringLiteral("start"), QStringLiteral("centre")))), 4864},
-        {"side with a capital", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(QString(GettingStartedSideAlignment).replace(QStringLiteral("below"), QStringLiteral("Below")))), 4864},
-        {"missing alignment", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(QStringLiteral("<key>side</key><string>above</string>"))), 4865},
-        {"frame without width", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(GettingStartedSideAlignment + frameWithoutWidth)), 4865},
-        {"number given as a string", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(GettingStartedSideAlignment, QStringLiteral("<key>cornerRadius</key><string>4</string>"))), 4864},
-        {"negative callout duration", gettingStartedPlist(GettingStartedRootKeys, gettingStartedCallout(GettingStartedSideAlignment, QStringLiteral("<key>durationSeconds</key><real>-1</real>"))), 4864},
-        {"negative idle delay", gettingStartedPlist(QString(GettingStartedRootKeys).replace(QStringLiteral("<real>1.5</real>"), QStringLiteral("<real>-0.5</real>")), QString()), 4864},
+        {"extra keys everywhere",
+         gettingStartedPlist(GettingStartedRootKeys + QStringLiteral("<key>extra</key><true/>"),
+                             gettingStartedCallout(GettingStartedSideAlignment
+                                                       + QStringLiteral("<key>colour</key><string>red</string>"),
+                                                   QStringLiteral("<key>note</key><integer>1</integer>"))),
+         0},
+        {"missing imageName",
+         gettingStartedPlist(
+             QString(GettingStartedRootKeys).replace(QStringLiteral("imageName"), QStringLiteral("picture")),
+             QString()),
+         4865},
+        {"imageName not a string",
+         gettingStartedPlist(
+             QString(GettingStartedRootKeys)
+                 .replace(QStringLiteral("<string>Overview</string>"), QStringLiteral("<integer>3</integer>")),
+             QString()),
+         4864},
+        {"imageSize without height",
+         gettingStartedPlist(
+             QString(GettingStartedRootKeys).replace(QStringLiteral("<key>height</key><real>300.5</real>"), QString()),
+             QString()),
+         4865},
+        {"callouts not an array",
+         gettingStartedPlist(GettingStartedRootKeys, QString()).replace("<array></array>", "<dict></dict>"), 4864},
+        {"missing callouts",
+         gettingStartedPlist(GettingStartedRootKeys, QString()).replace("<key>callouts</key><array></array>", ""),
+         4865},
+        {"side top",
+         gettingStartedPlist(
+             GettingStartedRootKeys,
+             gettingStartedCallout(
+                 QString(GettingStartedSideAlignment).replace(QStringLiteral("below"), QStringLiteral("top")))),
+         4864},
+        {"alignment centre",
+         gettingStartedPlist(
+             GettingStartedRootKeys,
+             gettingStartedCallout(
+                 QString(GettingStartedSideAlignment).replace(QStringLiteral("start"), QStringLiteral("centre")))),
+         4864},
+        {"side with a capital",
+         gettingStartedPlist(
+             GettingStartedRootKeys,
+             gettingStartedCallout(
+                 QString(GettingStartedSideAlignment).replace(QStringLiteral("below"), QStringLiteral("Below")))),
+         4864},
+        {"missing alignment",
+         gettingStartedPlist(GettingStartedRootKeys,
+                             gettingStartedCallout(QStringLiteral("<key>side</key><string>above</string>"))),
+         4865},
+        {"frame without width",
+         gettingStartedPlist(GettingStartedRootKeys,
+                             gettingStartedCallout(GettingStartedSideAlignment + frameWithoutWidth)),
+         4865},
+        {"number given as a string",
+         gettingStartedPlist(GettingStartedRootKeys,
+                             gettingStartedCallout(GettingStartedSideAlignment,
+                                                   QStringLiteral("<key>cornerRadius</key><string>4</string>"))),
+         4864},
+        {"negative callout duration",
+         gettingStartedPlist(GettingStartedRootKeys,
+                             gettingStartedCallout(GettingStartedSideAlignment,
+                                                   QStringLiteral("<key>durationSeconds</key><real>-1</real>"))),
+         4864},
+        {"negative idle delay",
+         gettingStartedPlist(QString(GettingStartedRootKeys)
+                                 .replace(QStringLiteral("<real>1.5</real>"), QStringLiteral("<real>-0.5</real>")),
+                             QString()),
+         4864},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -135,15 +209,21 @@ TEST(TSLGettingStartedPageDescriptionTest, DecodesStrictlyWithDefaultsAtUse)
 
 TEST(TSLGettingStartedPageDescriptionTest, KeepsOptionalFieldsEmptyAndDefaultsWhereUsed)
 {
-    const QString frame = QStringLiteral("<key>frame</key><dict><key>x</key><integer>5</integer><key>y</key><integer>6</integer>"
-                                         "<key>width</key><integer>0</integer><key>height</key><integer>0</integer></dict>");
-    const QByteArray plist = gettingStartedPlist(GettingStartedRootKeys,
+    const QString frame
+        = QStringLiteral("<key>frame</key><dict><key>x</key><integer>5</integer><key>y</key><integer>6</integer>"
+                         "<key>width</key><integer>0</integer><key>height</key><integer>0</integer></dict>");
+    const QByteArray plist = gettingStartedPlist(
+        GettingStartedRootKeys,
         gettingStartedCallout(GettingStartedSideAlignment)
-        + gettingStartedCallout(QStringLiteral("<key>side</key><string>trailing</string><key>alignment</key><string>end</string>"
-                                               "<key>maxWidth</key><integer>200</integer>") + frame,
-                                QStringLiteral("<key>durationSeconds</key><real>2.5</real><key>cornerRadius</key><integer>0</integer>")));
+            + gettingStartedCallout(
+                QStringLiteral("<key>side</key><string>trailing</string><key>alignment</key><string>end</string>"
+                               "<key>maxWidth</key><integer>200</integer>")
+                    + frame,
+                QStringLiteral(
+                    "<key>durationSeconds</key><real>2.5</real><key>cornerRadius</key><integer>0</integer>")));
     PLError error;
-    const std::optional<GettingStartedPage> page = GettingStartedPage::fromPropertyList(propertyListWithXMLData(plist, &error), &error);
+    const std::optional<GettingStartedPage> page
+        = GettingStartedPage::fromPropertyList(propertyListWithXMLData(plist, &error), &error);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->imageName, QStringLiteral("Overview"));
     EXPECT_EQ(page->imageSize, QSizeF(600, 300.5));
@@ -284,8 +364,9 @@ TEST(TSLWelcomeGettingStartedContentViewControllerTest, WalksTheTourAsAStackOfPa
     // Index lists are vectors: Qt 6.4's QList == hands an empty list's null
     // data to memcmp, which is undefined behaviour the sanitized build stops on.
     std::vector<qsizetype> reported;
-    QObject::connect(&controller, &TSLWelcomeGettingStartedContentViewController::didSelectItem,
-                     [&reported](const TSLWelcomeGettingStartedContentItem &, qsizetype index) { reported.push_back(index); });
+    QObject::connect(
+        &controller, &TSLWelcomeGettingStartedContentViewController::didSelectItem,
+        [&reported](const TSLWelcomeGettingStartedContentItem &, qsizetype index) { reported.push_back(index); });
     controller.view()->resize(640, 360);
     controller.view()->show();
     EXPECT_EQ(reported, std::vector<qsizetype>{0});
@@ -309,19 +390,60 @@ TEST(TSLWelcomeGettingStartedContentViewControllerTest, WalksTheTourAsAStackOfPa
         return indexes;
     };
 
-    struct Step { const char *name; std::function<void()> run; QStringList actions; std::vector<qsizetype> reported; std::vector<qsizetype> stack; };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> run;
+        QStringList actions;
+        std::vector<qsizetype> reported;
+        std::vector<qsizetype> stack;
+    };
     const QList<Step> steps = {
-        {"forward from the intro enters the tour", [&] { controller.forward(nullptr); }, {QStringLiteral("enter")}, {1}, upTo(1)},
-        {"back from Compare Text leaves it", [&] { controller.backward(nullptr); }, {QStringLiteral("exit")}, {0}, upTo(0)},
+        {"forward from the intro enters the tour",
+         [&] { controller.forward(nullptr); },
+         {QStringLiteral("enter")},
+         {1},
+         upTo(1)},
+        {"back from Compare Text leaves it",
+         [&] { controller.backward(nullptr); },
+         {QStringLiteral("exit")},
+         {0},
+         upTo(0)},
         {"back on the intro does nothing", [&] { controller.backward(nullptr); }, {}, {}, upTo(0)},
-        {"segment 6 presents pages 1 to 6 in order", [&] { controller.showContentAtIndex(6); }, {}, range(1, 6), upTo(6)},
+        {"segment 6 presents pages 1 to 6 in order",
+         [&] { controller.showContentAtIndex(6); },
+         {},
+         range(1, 6),
+         upTo(6)},
         {"the current page again does nothing", [&] { controller.showContentAtIndex(6); }, {}, {}, upTo(6)},
-        {"forward twice", [&] { controller.forward(nullptr); controller.forward(nullptr); }, {}, {7, 8}, upTo(8)},
+        {"forward twice",
+         [&] {
+             controller.forward(nullptr);
+             controller.forward(nullptr);
+         },
+         {},
+         {7, 8},
+         upTo(8)},
         {"back to 3 from the newsletter", [&] { controller.showContentAtIndex(3); }, {}, {3}, upTo(3)},
-        {"indexes outside the tour do nothing", [&] { controller.showContentAtIndex(9); controller.showContentAtIndex(-1); }, {}, {}, upTo(3)},
-        {"an unknown identifier does nothing", [&] { controller.showContentWithIdentifier(QStringLiteral("Elsewhere"), nullptr); }, {}, {}, upTo(3)},
+        {"indexes outside the tour do nothing",
+         [&] {
+             controller.showContentAtIndex(9);
+             controller.showContentAtIndex(-1);
+         },
+         {},
+         {},
+         upTo(3)},
+        {"an unknown identifier does nothing",
+         [&] { controller.showContentWithIdentifier(QStringLiteral("Elsewhere"), nullptr); },
+         {},
+         {},
+         upTo(3)},
         {"forward to the newsletter", [&] { controller.showContentAtIndex(8); }, {}, range(4, 8), upTo(8)},
-        {"forward on the newsletter finishes", [&] { controller.forward(nullptr); }, {QStringLiteral("finish")}, {}, upTo(8)},
+        {"forward on the newsletter finishes",
+         [&] { controller.forward(nullptr); },
+         {QStringLiteral("finish")},
+         {},
+         upTo(8)},
         {"reset", [&] { controller.reset(); }, {}, range(7, 0), upTo(0)},
     };
     for (const Step &step : steps) {
@@ -347,8 +469,9 @@ TEST(TSLWelcomeGettingStartedContentViewControllerTest, JumpBackDismissesThePage
     controller.view()->show();
     controller.showContentAtIndex(8);
     QList<qsizetype> reported;
-    QObject::connect(&controller, &TSLWelcomeGettingStartedContentViewController::didSelectItem,
-                     [&reported](const TSLWelcomeGettingStartedContentItem &, qsizetype index) { reported.append(index); });
+    QObject::connect(
+        &controller, &TSLWelcomeGettingStartedContentViewController::didSelectItem,
+        [&reported](const TSLWelcomeGettingStartedContentItem &, qsizetype index) { reported.append(index); });
     controller.showContentAtIndex(3);
     // Pages 7 to 4 are gone before the newsletter page has begun to slide away.
     EXPECT_EQ(controller.childViewControllers().size(), 5);
@@ -409,7 +532,8 @@ TEST(TSLWelcomeGettingStartedViewControllerTest, FrameFollowsThePageAndOpensItsS
         SCOPED_TRACE(segmentTag);
         openedTypes.clear();
         frame.selectGettingStartedView(segments->segmentWithTag(segmentTag));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.displayedItem()->identifier == Item::contentIdentifiers()[segmentTag]; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return frame.displayedItem()->identifier == Item::contentIdentifiers()[segmentTag]; }, 3000));
         EXPECT_EQ(segments->stateOfAnySegment(segmentTag - 1), 1);
         EXPECT_EQ(frame.sampleButton()->isVisibleTo(frame.view()), exampleType != -1);
         frame.showExampleButtonClicked(frame.sampleButton());
@@ -427,7 +551,8 @@ TEST(TSLWelcomeGettingStartedViewControllerTest, FrameFollowsThePageAndOpensItsS
     // Leaving the page returns the tour to its intro.
     frame.view()->hide();
     EXPECT_FALSE(frame.displayedItem());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.contentViewController()->childViewControllers().size() == 1; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return frame.contentViewController()->childViewControllers().size() == 1; }, 3000));
     TSLExamplesController::sharedController().setDocumentOpener({});
 }
 

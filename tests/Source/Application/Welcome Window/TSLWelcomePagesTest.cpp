@@ -57,10 +57,10 @@ protected:
         for (const QString &name : files)
             resources.append(QVariantMap(
                 {{TSComparisonDocument::ResourceURLStateKey, QUrl::fromLocalFile(folder.filePath(name)).toString()}}));
-        entry->restorableState = TSLRecentDocument::archiveRestorableState(
-            {{TSComparisonDocument::ResourcesStateKey, resources},
-             {TSComparisonDocument::SelectionAIndexStateKey, qint64(0)},
-             {TSComparisonDocument::SelectionBIndexStateKey, qint64(1)}});
+        entry->restorableState
+            = TSLRecentDocument::archiveRestorableState({{TSComparisonDocument::ResourcesStateKey, resources},
+                                                         {TSComparisonDocument::SelectionAIndexStateKey, qint64(0)},
+                                                         {TSComparisonDocument::SelectionBIndexStateKey, qint64(1)}});
         return entry;
     }
 
@@ -76,8 +76,11 @@ TEST_F(TSLWelcomeFavoritesTest, TilesAreTwoARowWithTheirInsets)
         quint64 type;
         const char *symbol;
         const char *description;
-    } rows[] = {{1, "doc.fill", "Text"}, {2, "photo.fill", "Image"}, {3, "folder.fill", "Folder"},
-                {4, "doc.fill", "Changeset"}, {7, "doc.fill", ""}};
+    } rows[] = {{1, "doc.fill", "Text"},
+                {2, "photo.fill", "Image"},
+                {3, "folder.fill", "Folder"},
+                {4, "doc.fill", "Changeset"},
+                {7, "doc.fill", ""}};
     for (const auto &row : rows) {
         const auto [symbol, description] = TSLWelcomeFavoriteCollectionViewItem::kindSymbolForDocumentType(row.type);
         EXPECT_EQ(symbol, QString::fromLatin1(row.symbol)) << row.type;
@@ -118,7 +121,7 @@ TEST_F(TSLWelcomeFavoritesTest, ATileNamesItsSidesFromTheStoredStateAlone)
 
 TEST_F(TSLWelcomeFavoritesTest, TheGridShowsTheStoredFavoritesAndAnswersItsKeys)
 {
-    const QStringList pair {QStringLiteral("left.txt"), QStringLiteral("right.txt")};
+    const QStringList pair{QStringLiteral("left.txt"), QStringLiteral("right.txt")};
     TSLFavoriteDocumentsManager::sharedManager().setFavoriteDocuments(
         {favorite("one", pair), favorite("two", pair), favorite("three", pair)});
     TSLWelcomeFavoritesViewController page;
@@ -129,7 +132,8 @@ TEST_F(TSLWelcomeFavoritesTest, TheGridShowsTheStoredFavoritesAndAnswersItsKeys)
     EXPECT_EQ(page.entryAtRow(2)->guid, "three");
     // Two a row, 10 points from the edges and apart.
     EXPECT_EQ(grid->visualRect(grid->model()->index(0, 0)).topLeft(), QPoint(10, 10));
-    EXPECT_EQ(grid->visualRect(grid->model()->index(1, 0)).left(), grid->visualRect(grid->model()->index(0, 0)).right() + 11);
+    EXPECT_EQ(grid->visualRect(grid->model()->index(1, 0)).left(),
+              grid->visualRect(grid->model()->index(0, 0)).right() + 11);
     EXPECT_EQ(grid->visualRect(grid->model()->index(2, 0)).top(), 10 + 111 + 10);
 
     FavoritesKeyRecorder keys;
@@ -168,7 +172,7 @@ TEST_F(TSLWelcomeFavoritesTest, TheGridShowsTheStoredFavoritesAndAnswersItsKeys)
 
 TEST_F(TSLWelcomeFavoritesTest, FiftyTilesLeaveNothingBehind)
 {
-    const QStringList pair {QStringLiteral("left.txt"), QStringLiteral("right.txt")};
+    const QStringList pair{QStringLiteral("left.txt"), QStringLiteral("right.txt")};
     TSLRecentDocument::List entries;
     for (int index = 0; index < 50; ++index)
         entries.append(favorite(QStringLiteral("favorite-%1").arg(index), pair));
@@ -193,9 +197,8 @@ protected:
             openedCopies.append(copies);
         });
         s_messages.clear();
-        m_previousHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-            s_messages.append(message);
-        });
+        m_previousHandler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { s_messages.append(message); });
     }
     void TearDown() override
     {
@@ -276,7 +279,8 @@ TEST_F(TSLWelcomeExamplesTest, NothingOpensWithoutEveryFile)
     EXPECT_EQ(copies.size(), 1);
     EXPECT_TRUE(openedCopies.isEmpty());
     ASSERT_EQ(s_messages.size(), 2);
-    EXPECT_TRUE(s_messages[0].startsWith(QStringLiteral("error moving example file from bundle to temp directory!! error = ")));
+    EXPECT_TRUE(
+        s_messages[0].startsWith(QStringLiteral("error moving example file from bundle to temp directory!! error = ")));
     EXPECT_EQ(s_messages[1], TSLExamplesController::NotAllCopiedLogText);
 }
 
@@ -284,7 +288,9 @@ TEST(TSLWelcomeWebPagesTest, PagesOpenTheirAddressesInTheBrowserAndNothingElse)
 {
     QUrl blog(QStringLiteral("https://blog.example/?utm_source=app&utm_medium=app"));
     TSLWelcomeWebLinks::setLookup([&blog](TSLWelcomeWebLinks::Page page, const QString &) {
-        return page == TSLWelcomeWebLinks::BlogHome ? blog : QUrl(QStringLiteral("https://blog.example/tag/integration?utm_source=app&utm_medium=app"));
+        return page == TSLWelcomeWebLinks::BlogHome
+            ? blog
+            : QUrl(QStringLiteral("https://blog.example/tag/integration?utm_source=app&utm_medium=app"));
     });
     OpenedLinkRecorder recorder;
     // The page is not shown: shown with an https address it would load the blog.
@@ -294,7 +300,8 @@ TEST(TSLWelcomeWebPagesTest, PagesOpenTheirAddressesInTheBrowserAndNothingElse)
     EXPECT_TRUE(page.openInBrowser());
     TSLWelcomeIntegrationViewController integration;
     EXPECT_TRUE(integration.showBlogArticlesAction());
-    EXPECT_EQ(recorder.opened, QList<QUrl>({blog, QUrl("https://blog.example/tag/integration?utm_source=app&utm_medium=app")}));
+    EXPECT_EQ(recorder.opened,
+              QList<QUrl>({blog, QUrl("https://blog.example/tag/integration?utm_source=app&utm_medium=app")}));
 
     // Anything but http and https is refused.
     blog = QUrl(QStringLiteral("file:///etc/passwd"));
@@ -313,9 +320,11 @@ TEST(TSLWelcomeIntroductionWindowTest, TheLaunchDateDecidesTheMenuItemButNeverAW
     EXPECT_EQ(Window::launchDate(), QDateTime(QDate(2023, 6, 1), QTime(0, 0), Qt::LocalTime));
     int offered = 0;
     Window::setMenuItemEnabler([&offered](std::function<void()>) { ++offered; });
-    EXPECT_FALSE(Window::checkAndShowUpdateWindowIfApplicable(QDateTime(QDate(2023, 5, 31), QTime(23, 59), Qt::LocalTime)));
+    EXPECT_FALSE(
+        Window::checkAndShowUpdateWindowIfApplicable(QDateTime(QDate(2023, 5, 31), QTime(23, 59), Qt::LocalTime)));
     EXPECT_EQ(offered, 0);
-    EXPECT_FALSE(Window::checkAndShowUpdateWindowIfApplicable(QDateTime(QDate(2023, 6, 1), QTime(0, 1), Qt::LocalTime)));
+    EXPECT_FALSE(
+        Window::checkAndShowUpdateWindowIfApplicable(QDateTime(QDate(2023, 6, 1), QTime(0, 1), Qt::LocalTime)));
     EXPECT_EQ(offered, 1);
     Window::setMenuItemEnabler({});
 }
@@ -363,4 +372,3 @@ TEST(TSLWelcomeIntroductionWindowTest, TheContentsFadeInOnTheirClock)
 }
 
 } // namespace
-

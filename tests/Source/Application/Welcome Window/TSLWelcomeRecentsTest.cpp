@@ -47,7 +47,9 @@ TEST(TSLWelcomeRecentsTest, RowKindsByPlaceInTheGroup)
     {
         int count;
         QList<int> kinds;
-    } rows[] = {{1, {Row::Only}}, {2, {Row::First, Row::Last}}, {3, {Row::First, Row::Middle, Row::Last}},
+    } rows[] = {{1, {Row::Only}},
+                {2, {Row::First, Row::Last}},
+                {3, {Row::First, Row::Middle, Row::Last}},
                 {4, {Row::First, Row::Middle, Row::Middle, Row::Last}}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.count);
@@ -70,7 +72,8 @@ TEST(TSLWelcomeRecentsTest, RowOutlinesRoundTheirKindsCorners)
         int kind;
         bool topRound;
         bool bottomRound;
-    } rows[] = {{Row::First, true, false}, {Row::Middle, false, false}, {Row::Last, false, true}, {Row::Only, true, true}};
+    } rows[]
+        = {{Row::First, true, false}, {Row::Middle, false, false}, {Row::Last, false, true}, {Row::Only, true, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.kind);
         const QPainterPath path = Row::pathForRect(rect, row.kind);
@@ -88,8 +91,8 @@ TEST(TSLWelcomeRecentsTest, DuplicatesAreDroppedByEqualityAndHash)
     const auto changeset = recentsTestEntry(4, QStringLiteral("guid-2"), 7);
     const auto sameChangeset = recentsTestEntry(4, QStringLiteral("guid-3"), 7);
     const auto other = recentsTestEntry(1, QStringLiteral("guid-4"));
-    const TSLRecentDocumentsManager::List unique =
-        Page::uniqueRecentDocuments({a, sameGuid, imageSameGuid, changeset, sameChangeset, other});
+    const TSLRecentDocumentsManager::List unique
+        = Page::uniqueRecentDocuments({a, sameGuid, imageSameGuid, changeset, sameChangeset, other});
     EXPECT_EQ(unique, TSLRecentDocumentsManager::List({a, imageSameGuid, changeset, other}));
 }
 
@@ -122,9 +125,10 @@ TEST(TSLWelcomeRecentsTest, MenuContentsForPlainAndGitEntries)
     PLUserDefaults::standardUserDefaults().setObject(false, KeepWelcomeWindowOpenKey);
     const QUrl workingCopy = QUrl::fromLocalFile(QStringLiteral("/tmp/repository"));
     const auto range = [] {
-        return TGCDifftoolConfiguration::TokenList {{TSLGitRevisionToken::Commit, QStringLiteral("1111111111")},
-                                                    {TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")},
-                                                    {TSLGitRevisionToken::Commit, QStringLiteral("2222222222")}};
+        return TGCDifftoolConfiguration::TokenList{
+            {TSLGitRevisionToken::Commit, QStringLiteral("1111111111")},
+            {TSLGitRevisionToken::RevisionSequenceOperator, QStringLiteral("..")},
+            {TSLGitRevisionToken::Commit, QStringLiteral("2222222222")}};
     };
     TSLRecentDocument::setDifftoolConfigurationReader([workingCopy, range](const QVariantMap &state) {
         const QStringList revisions = state.value(QStringLiteral("revisions")).toStringList();
@@ -132,19 +136,23 @@ TEST(TSLWelcomeRecentsTest, MenuContentsForPlainAndGitEntries)
     });
     const auto plain = recentsTestEntry(1, QStringLiteral("plain"));
     const auto commit = recentsTestEntry(4, QStringLiteral("commit"), 9);
-    commit->restorableState = TSLRecentDocument::archiveRestorableState({{QStringLiteral("revisions"), QStringList({"1111111111", "2222222222"})}});
+    commit->restorableState = TSLRecentDocument::archiveRestorableState(
+        {{QStringLiteral("revisions"), QStringList({"1111111111", "2222222222"})}});
     const auto oneRevision = recentsTestEntry(4, QStringLiteral("one"), 10);
-    oneRevision->restorableState = TSLRecentDocument::archiveRestorableState({{QStringLiteral("revisions"), QStringList({"1111111111"})}});
+    oneRevision->restorableState
+        = TSLRecentDocument::archiveRestorableState({{QStringLiteral("revisions"), QStringList({"1111111111"})}});
 
     const QString open = QStringLiteral("Open");
     const QString keep = QStringLiteral("Open and keep this window open");
     const QString remove = QStringLiteral("Remove from Recents");
     EXPECT_EQ(recentsMenuTitles(plain.get()), QStringList({open, keep, QStringLiteral("-"), remove}));
     EXPECT_TRUE(commit->canBeModified());
-    EXPECT_EQ(recentsMenuTitles(commit.get()), QStringList({open, keep, QStringLiteral("Open Inverted"),
-                                                            QStringLiteral("Edit and Open…"), QStringLiteral("-"), remove}));
+    EXPECT_EQ(recentsMenuTitles(commit.get()),
+              QStringList({open, keep, QStringLiteral("Open Inverted"), QStringLiteral("Edit and Open…"),
+                           QStringLiteral("-"), remove}));
     // Its tokens name two sides, so the picker can edit it although it cannot be inverted.
-    EXPECT_EQ(recentsMenuTitles(oneRevision.get()), QStringList({open, keep, QStringLiteral("Edit and Open…"), QStringLiteral("-"), remove}));
+    EXPECT_EQ(recentsMenuTitles(oneRevision.get()),
+              QStringList({open, keep, QStringLiteral("Edit and Open…"), QStringLiteral("-"), remove}));
     EXPECT_EQ(recentsMenuTitles(nullptr), QStringList({QStringLiteral("Clear Recents")}));
     PLUserDefaults::standardUserDefaults().setObject(true, KeepWelcomeWindowOpenKey);
     EXPECT_EQ(recentsMenuTitles(plain.get()).at(1), QStringLiteral("Open and close this window"));
@@ -169,7 +177,8 @@ TEST(TSLWelcomeRecentsTest, EntriesSurviveTheSettingsFileAndDropWhenTheirFilesGo
     const auto stateFor = [](const QString &path) {
         const QString url = QUrl::fromLocalFile(path).toString();
         return TSLRecentDocument::archiveRestorableState(
-            {{TSComparisonDocument::ResourcesStateKey, QVariantList({QVariantMap({{TSComparisonDocument::ResourceURLStateKey, url}})})}});
+            {{TSComparisonDocument::ResourcesStateKey,
+              QVariantList({QVariantMap({{TSComparisonDocument::ResourceURLStateKey, url}})})}});
     };
     auto first = recentsTestEntry(1, QStringLiteral("first"), 0xfedcba9876543210ULL);
     first->restorableState = stateFor(kept);
@@ -178,14 +187,15 @@ TEST(TSLWelcomeRecentsTest, EntriesSurviveTheSettingsFileAndDropWhenTheirFilesGo
     auto second = recentsTestEntry(1, QStringLiteral("second"));
     second->restorableState = stateFor(gone);
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    defaults.setObject(TSLRecentDocument::storedValueFromEntries({first, second}), TSLRecentDocumentsManager::RecentDocumentsKey);
+    defaults.setObject(TSLRecentDocument::storedValueFromEntries({first, second}),
+                       TSLRecentDocumentsManager::RecentDocumentsKey);
     defaults.synchronize();
     ASSERT_TRUE(QFile::remove(gone));
 
     // What another process (the next run) reads from the file.
     PLUserDefaults nextRun(defaults.filePath());
-    const TSLRecentDocument::List stored =
-        TSLRecentDocument::entriesFromStoredValue(nextRun.objectForKey(TSLRecentDocumentsManager::RecentDocumentsKey));
+    const TSLRecentDocument::List stored = TSLRecentDocument::entriesFromStoredValue(
+        nextRun.objectForKey(TSLRecentDocumentsManager::RecentDocumentsKey));
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.first()->dictionaryRepresentation(), first->dictionaryRepresentation());
 
@@ -196,5 +206,7 @@ TEST(TSLWelcomeRecentsTest, EntriesSurviveTheSettingsFileAndDropWhenTheirFilesGo
     EXPECT_EQ(entries.first()->guid, QStringLiteral("first"));
     EXPECT_TRUE(manager.removeFromRecents(*entries.first()));
     EXPECT_FALSE(manager.removeFromRecents(*entries.first()));
-    EXPECT_TRUE(TSLRecentDocument::entriesFromStoredValue(defaults.objectForKey(TSLRecentDocumentsManager::RecentDocumentsKey)).isEmpty());
+    EXPECT_TRUE(
+        TSLRecentDocument::entriesFromStoredValue(defaults.objectForKey(TSLRecentDocumentsManager::RecentDocumentsKey))
+            .isEmpty());
 }

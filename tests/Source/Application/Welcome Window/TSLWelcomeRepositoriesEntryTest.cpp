@@ -1,9 +1,9 @@
+#include "TSLWelcomeRepositoriesEntry.h"
 #include "RepositoryBrowserTestSupport.h"
 #include "TSLGitCommit.h"
 #include "TSLGitIntegrationService.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
-#include "TSLWelcomeRepositoriesEntry.h"
 #include "VLOperationQueue.h"
 
 #include <gtest/gtest.h>
@@ -97,10 +97,13 @@ TEST_F(TSLWelcomeRepositoriesEntryTest, TheCountsAgreeWithGitStatus)
         const char *name;
         std::function<void()> make;
     };
-    const std::vector<State> states {
+    const std::vector<State> states{
         {"clean", [] {}},
         {"modified", [] { repositories->write("entry/tracked.txt", "two\n"); }},
-        {"staged", [] { repositories->git("entry", {"add", "tracked.txt"}); }},
+        {"staged",
+         [] {
+             repositories->git("entry", {"add", "tracked.txt"});
+         }},
         {"staged and modified again", [] { repositories->write("entry/tracked.txt", "three\n"); }},
         {"untracked", [] { repositories->write("entry/new/untracked.txt", "new\n"); }},
         {"deleted", [] { QFile::remove(repositories->path("entry/other.txt")); }},
@@ -114,9 +117,9 @@ TEST_F(TSLWelcomeRepositoriesEntryTest, TheCountsAgreeWithGitStatus)
             return entry->numberOfChangedFilesInWorkingCopy() == expected[0]
                 && entry->numberOfUnstagedFilesInWorkingCopy() == expected[1]
                 && entry->numberOfStagedFilesInWorkingCopy() == expected[2];
-        })) << entry->numberOfChangedFilesInWorkingCopy() << " " << entry->numberOfUnstagedFilesInWorkingCopy() << " "
-            << entry->numberOfStagedFilesInWorkingCopy() << " expected " << expected[0] << " " << expected[1] << " "
-            << expected[2];
+        })) << entry->numberOfChangedFilesInWorkingCopy()
+            << " " << entry->numberOfUnstagedFilesInWorkingCopy() << " " << entry->numberOfStagedFilesInWorkingCopy()
+            << " expected " << expected[0] << " " << expected[1] << " " << expected[2];
         EXPECT_EQ(entry->hasWorkingCopyChanges(), expected[0] != 0);
         EXPECT_EQ(entry->workingCopyChangesDisplayString(), QString::number(expected[0]));
     }
@@ -137,8 +140,8 @@ TEST_F(TSLWelcomeRepositoriesEntryTest, TheHeadCommitComesWithItsReferenceNames)
 TEST_F(TSLWelcomeRepositoriesEntryTest, ABurstOfEventsRefreshesTheCountsOnceTwoSecondsAfterTheFirst)
 {
     EntryTestClock clock;
-    const TSLWelcomeRepositoriesEntry::Pointer entry =
-        TSLWelcomeRepositoriesEntry::entryForRepository(repository, clock.scheduler());
+    const TSLWelcomeRepositoriesEntry::Pointer entry
+        = TSLWelcomeRepositoriesEntry::entryForRepository(repository, clock.scheduler());
     ASSERT_TRUE(waitUntil([&] { return callsOf(countsOperation) >= 1; }));
     QCoreApplication::processEvents();
     const qsizetype before = callsOf(countsOperation);
@@ -160,12 +163,12 @@ TEST_F(TSLWelcomeRepositoriesEntryTest, WhatAnEventReloadsDependsOnTheFile)
         bool references;
         bool logo;
     };
-    for (const Case &row : {Case {".git/HEAD", true, false}, Case {"tracked.txt", false, false},
-                            Case {"docs/images/logo.png", false, true}}) {
+    for (const Case &row : {Case{".git/HEAD", true, false}, Case{"tracked.txt", false, false},
+                            Case{"docs/images/logo.png", false, true}}) {
         SCOPED_TRACE(row.file);
         EntryTestClock clock;
-        const TSLWelcomeRepositoriesEntry::Pointer entry =
-            TSLWelcomeRepositoriesEntry::entryForRepository(repository, clock.scheduler());
+        const TSLWelcomeRepositoriesEntry::Pointer entry
+            = TSLWelcomeRepositoriesEntry::entryForRepository(repository, clock.scheduler());
         entry->repositoryMonitorDidDetectChange(nullptr, QUrl::fromLocalFile(repositories->path("entry/") + row.file));
         EXPECT_EQ(entry->referencesNeedUpdate(), row.references);
         EXPECT_TRUE(entry->workingCopyChangesNeedsUpdate());
@@ -173,7 +176,8 @@ TEST_F(TSLWelcomeRepositoriesEntryTest, WhatAnEventReloadsDependsOnTheFile)
         ASSERT_TRUE(waitUntil([&] { return callsOf(headOperation) >= 1 && bool(entry->headCommit()); }));
         const qsizetype headsBefore = callsOf(headOperation);
         clock.runAll();
-        EXPECT_FALSE(entry->referencesNeedUpdate() || entry->workingCopyChangesNeedsUpdate() || entry->logoNeedsUpdate());
+        EXPECT_FALSE(entry->referencesNeedUpdate() || entry->workingCopyChangesNeedsUpdate()
+                     || entry->logoNeedsUpdate());
         QThread::msleep(200);
         QCoreApplication::processEvents();
         repository->workingQueue().waitUntilAllOperationsAreFinished();

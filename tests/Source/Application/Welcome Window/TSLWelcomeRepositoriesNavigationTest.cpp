@@ -2,17 +2,17 @@
 #include "RepositoryBrowserTestSupport.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
-#include "TSLRecentGitRepositoryManager.h"
 #include "TSLPopover.h"
+#include "TSLRecentGitRepositoryManager.h"
 #include "TSLToolbar.h"
 #include "TSLWelcomeRepositoriesNavigationController.h"
 #include "TSLWelcomeRepositoriesViewController.h"
 #include "TSLWelcomeRepositoryDetailViewController.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -65,7 +65,8 @@ protected:
 
     static std::shared_ptr<TSLGitRepository> repository(const QString &name)
     {
-        return TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories->path(name)), false, false);
+        return TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories->path(name)),
+                                                                     false, false);
     }
 
     static QStringList tileTitles(const Grid &grid)
@@ -85,7 +86,8 @@ TEST_F(TSLWelcomeRepositoriesNavigationTest, TilesAreTwoARowWithTheirSpacing)
     {
         double grid, page, inset, width;
     };
-    for (const Case &c : {Case {700, 700, 0, 335}, Case {700, 700, 20, 325}, Case {960, 960, 0, 465}, Case {600, 900, 20, 285}}) {
+    for (const Case &c :
+         {Case{700, 700, 0, 335}, Case{700, 700, 20, 325}, Case{960, 960, 0, 465}, Case{600, 900, 20, 285}}) {
         const QSizeF size = Grid::tileSizeForGridWidth(c.grid, c.page, c.inset);
         EXPECT_DOUBLE_EQ(size.width(), c.width) << c.grid << " in " << c.page;
         EXPECT_DOUBLE_EQ(size.height(), 80);
@@ -106,28 +108,29 @@ TEST_F(TSLWelcomeRepositoriesNavigationTest, TheGridShowsTheRecentRepositoriesTh
     Grid grid;
     grid.view()->resize(700, 600);
     grid.view()->show();
-    EXPECT_EQ(tileTitles(grid), (QStringList {"vanishing", "nav2", "nav1", "Add Repository…"}));
+    EXPECT_EQ(tileTitles(grid), (QStringList{"vanishing", "nav2", "nav1", "Add Repository…"}));
     EXPECT_TRUE(grid.placeholderView()->isHidden());
     EXPECT_TRUE(waitUntil([&] { return grid.items().at(1)->logoImageView()->isVisibleTo(grid.items().at(1)); }));
     EXPECT_FALSE(grid.items().at(2)->logoImageView()->isVisibleTo(grid.items().at(2)));
-    EXPECT_EQ(grid.items().at(1)->width(), int(Grid::tileSizeForGridWidth(grid.collectionView()->viewport()->width(), 700, 0).width()));
+    EXPECT_EQ(grid.items().at(1)->width(),
+              int(Grid::tileSizeForGridWidth(grid.collectionView()->viewport()->width(), 700, 0).width()));
     EXPECT_EQ(grid.items().at(1)->geometry().top(), 10);
     EXPECT_EQ(grid.items().at(2)->geometry().top(), 100);
 
     QDir(repositories->path("vanishing")).removeRecursively();
     grid.recentRepositoriesDidChange();
-    EXPECT_EQ(tileTitles(grid), (QStringList {"nav2", "nav1", "Add Repository…"}));
+    EXPECT_EQ(tileTitles(grid), (QStringList{"nav2", "nav1", "Add Repository…"}));
 
     // A selected tile stays selected when another repository joins.
     grid.selectIndex(1);
     recents.addToRecents(repository("nav3"));
-    EXPECT_EQ(tileTitles(grid), (QStringList {"nav3", "nav2", "nav1", "Add Repository…"}));
+    EXPECT_EQ(tileTitles(grid), (QStringList{"nav3", "nav2", "nav1", "Add Repository…"}));
     EXPECT_EQ(grid.selectedIndex(), 2);
 
     // Delete removes the selected repository at once, without asking.
     grid.collectionView()->setFocus();
     QTest::keyClick(grid.collectionView(), Qt::Key_Delete);
-    EXPECT_EQ(tileTitles(grid), (QStringList {"nav3", "nav2", "Add Repository…"}));
+    EXPECT_EQ(tileTitles(grid), (QStringList{"nav3", "nav2", "Add Repository…"}));
 }
 
 TEST_F(TSLWelcomeRepositoriesNavigationTest, ClearingAsksFirstAndThePlaceholderTakesTheGridsPlace)
@@ -147,7 +150,8 @@ TEST_F(TSLWelcomeRepositoriesNavigationTest, ClearingAsksFirstAndThePlaceholderT
         return alert != nullptr;
     }));
     EXPECT_EQ(alert->text(), "Clear all Recent Repositories?");
-    EXPECT_EQ(TSLRecentGitRepositoryManager::sharedManager().recentRepositoryURLs().size(), 1) << "nothing cleared before the answer";
+    EXPECT_EQ(TSLRecentGitRepositoryManager::sharedManager().recentRepositoryURLs().size(), 1)
+        << "nothing cleared before the answer";
     for (QAbstractButton *button : alert->buttons()) {
         if (button->text() == "Clear")
             button->click();
@@ -179,10 +183,11 @@ TEST_F(TSLWelcomeRepositoriesNavigationTest, ReturnOpensTheDetailPageAndTheNextS
         EXPECT_EQ(navigation.subtitle(), "nav2");
         EXPECT_EQ(navigation.titlebarAppearsTransparent(), false);
         EXPECT_EQ(navigation.toolbarIdentifier(), "RepositoryDetail");
-        EXPECT_EQ(navigation.itemIdentifiersForToolbarWithIdentifier("RepositoryDetail"),
-                  (QStringList {TSLToolbar::TSToolbarBackItemIdentifier, Navigation::FlexibleSpaceItemIdentifier,
-                                TSLToolbar::TSToolbarRevealInFinderIdentifier, TSLToolbar::TSToolbarOpenInTerminalIdentifier,
-                                "TSToolbarRepositoryCompareItemIdentifier", "TSToolbarRepositorySearchItemIdentifier"}));
+        EXPECT_EQ(
+            navigation.itemIdentifiersForToolbarWithIdentifier("RepositoryDetail"),
+            (QStringList{TSLToolbar::TSToolbarBackItemIdentifier, Navigation::FlexibleSpaceItemIdentifier,
+                         TSLToolbar::TSToolbarRevealInFinderIdentifier, TSLToolbar::TSToolbarOpenInTerminalIdentifier,
+                         "TSToolbarRepositoryCompareItemIdentifier", "TSToolbarRepositorySearchItemIdentifier"}));
     }
     // The stored state is the repository's Git folder.
     EXPECT_EQ(PLUserDefaults::standardUserDefaults().stringForKey(Navigation::RestorableStateKey).toStdString(),
@@ -267,7 +272,8 @@ TEST_F(TSLWelcomeRepositoriesNavigationTest, RevealSelectsTheWorkingCopyInTheFil
     if (!bus.isConnected())
         GTEST_SKIP() << "no session bus: run under dbus-run-session";
     TSLRepositoriesRecordingFileManager manager;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     PLUserDefaults::standardUserDefaults().setObject(QDir::cleanPath(repositories->path("nav3") + "/.git"),
                                                      Navigation::RestorableStateKey);
@@ -280,7 +286,8 @@ TEST_F(TSLWelcomeRepositoriesNavigationTest, RevealSelectsTheWorkingCopyInTheFil
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     ASSERT_EQ(manager.shownItems.size(), 1);
-    EXPECT_EQ(QDir(QUrl(manager.shownItems.first()).toLocalFile()).canonicalPath(), QDir(repositories->path("nav3")).canonicalPath());
+    EXPECT_EQ(QDir(QUrl(manager.shownItems.first()).toLocalFile()).canonicalPath(),
+              QDir(repositories->path("nav3")).canonicalPath());
 }
 
 } // namespace

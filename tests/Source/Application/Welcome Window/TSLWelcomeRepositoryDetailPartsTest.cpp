@@ -1,7 +1,7 @@
 #include "RepositoryBrowserTestSupport.h"
-#include "TSAvatarTestServer.h"
 #include "TGCDifftoolConfiguration.h"
 #include "TGICommitInformation.h"
+#include "TSAvatarTestServer.h"
 #include "TSComparisonDocument.h"
 #include "TSDocument.h"
 #include "TSLCellCustomDisplayInformation.h"
@@ -83,9 +83,9 @@ TEST(TSLWelcomeRepositoryDetailEntry, TheEnabledRuleFollowsTheWorkingCopyCounts)
         bool enabled;
         bool requiresWorkingCopy;
     };
-    const Case cases[] {
-        {"staged", 5, 0, false, true},  {"staged", 0, 1, true, true},     {"unstaged", 0, 3, false, true},
-        {"unstaged", 1, 0, true, true}, {"commits", 0, 0, true, false},   {"", 0, 0, true, false},
+    const Case cases[]{
+        {"staged", 5, 0, false, true},  {"staged", 0, 1, true, true},   {"unstaged", 0, 3, false, true},
+        {"unstaged", 1, 0, true, true}, {"commits", 0, 0, true, false}, {"", 0, 0, true, false},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(row.unstaged) + "/" + std::to_string(row.staged));
@@ -147,7 +147,7 @@ TEST(TSLWelcomeRepositoryDetailCells, TheWorkingCopyRowCountsItsChanges)
         const char *subtitle;
         bool accent;
     };
-    for (const Case &row : {Case {0, "No changes", false}, Case {1, "1 change", true}, Case {12, "12 changes", true}}) {
+    for (const Case &row : {Case{0, "No changes", false}, Case{1, "1 change", true}, Case{12, "12 changes", true}}) {
         cell.configureForWorkingCopyChanges(row.changed, 3, 4);
         EXPECT_EQ(cell.textField()->text(), "Working Copy Changes");
         EXPECT_EQ(cell.subtitleField()->text(), row.subtitle);
@@ -179,7 +179,7 @@ TEST(TSLWelcomeCommitCell, TheDateColourFadesByWeeksOfYear)
         QDateTime date;
         double fraction;
     };
-    const Case cases[] {
+    const Case cases[]{
         {now.addDays(-21), 3.0 / 52},
         {now.addDays(-3), 0},
         {now.addDays(2), 0},
@@ -224,8 +224,8 @@ TEST(TSLWelcomeCommitCell, TheAvatarComesFromTheServiceOnlyWhileTheSettingAllows
 
     // Off: the initials, and no request leaves.
     TSLWelcomeCommitCellView cell;
-    cell.configureForCommit(detailTestCommit(QStringLiteral("a1b2c3d4"), QStringLiteral("m"), QStringLiteral("ada@example.org")),
-                            nullptr);
+    cell.configureForCommit(
+        detailTestCommit(QStringLiteral("a1b2c3d4"), QStringLiteral("m"), QStringLiteral("ada@example.org")), nullptr);
     QCoreApplication::processEvents();
     const QColor initialsMiddle = commitCellAvatarMiddle(cell);
     EXPECT_NE(initialsMiddle, QColor(Qt::red));
@@ -233,8 +233,8 @@ TEST(TSLWelcomeCommitCell, TheAvatarComesFromTheServiceOnlyWhileTheSettingAllows
 
     // On: the served picture replaces the initials once it comes.
     TSLPreferences::UseGravatar().setValue(true);
-    cell.configureForCommit(detailTestCommit(QStringLiteral("a1b2c3d4"), QStringLiteral("m"), QStringLiteral("ada@example.org")),
-                            nullptr);
+    cell.configureForCommit(
+        detailTestCommit(QStringLiteral("a1b2c3d4"), QStringLiteral("m"), QStringLiteral("ada@example.org")), nullptr);
     EXPECT_EQ(commitCellAvatarMiddle(cell), initialsMiddle);
     for (int waited = 0; waited < 100 && commitCellAvatarMiddle(cell) != QColor(Qt::red); ++waited) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -245,8 +245,8 @@ TEST(TSLWelcomeCommitCell, TheAvatarComesFromTheServiceOnlyWhileTheSettingAllows
 
     // A row shown for another author before an answer comes keeps its own avatar.
     server.answers.insert(avatarPath(QStringLiteral("grace@example.org")), {200, pngAvatar()});
-    cell.configureForCommit(detailTestCommit(QStringLiteral("e5f6"), QStringLiteral("m"), QStringLiteral("grace@example.org")),
-                            nullptr);
+    cell.configureForCommit(
+        detailTestCommit(QStringLiteral("e5f6"), QStringLiteral("m"), QStringLiteral("grace@example.org")), nullptr);
     cell.configureForCommit(detailTestCommit(QStringLiteral("e5f7"), QStringLiteral("m"), QString()), nullptr);
     for (int waited = 0; waited < 50 && server.requests.size() < 2; ++waited) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -273,10 +273,10 @@ TEST(TSLWelcomeRepositoryDetailPage, WorktreeTitles)
     };
     const QStringList titles = TSLWelcomeRepositoryDetailViewController::worktreeItemTitles(
         {descriptor("repo", true), descriptor("one/app", false), descriptor("two/app", false)}, "repo");
-    EXPECT_EQ(titles, (QStringList {"~/repo (Main)", "app - ~/one", "app - ~/two"}));
+    EXPECT_EQ(titles, (QStringList{"~/repo (Main)", "app - ~/one", "app - ~/two"}));
     // A title that already ends so gets no second suffix.
     EXPECT_EQ(TSLWelcomeRepositoryDetailViewController::worktreeItemTitles({descriptor("x (Main)", true)}, "other"),
-              QStringList {"~/x (Main)"});
+              QStringList{"~/x (Main)"});
     // A linked worktree named as the repository shows its path.
     EXPECT_EQ(TSLWelcomeRepositoryDetailViewController::titleForWorktreeDescriptor(descriptor("w/Repo", false), "repo"),
               "~/w/Repo");
@@ -292,11 +292,12 @@ TEST(TSLWelcomeRepositoryDetailPage, SelectModeRowsCountOneHeaderPerSection)
     TSLWelcomeRepositoryDetailSnapshot withoutRecents;
     withoutRecents.sections = {{"common", {workingCopy}}, {"commits", DetailEntry::entriesForCommits({a, b, c})}};
     EXPECT_EQ(TSLWelcomeRepositoryDetailViewController::tableRowsForMatchingCommits(withoutRecents, {b, c}),
-              (QList<int> {4, 5}));
+              (QList<int>{4, 5}));
     TSLWelcomeRepositoryDetailSnapshot withRecents = withoutRecents;
-    withRecents.sections.insert(1, {"recents", DetailEntry::entriesForRecentDocuments({detailTestRecent("x"), detailTestRecent("y", "h")})});
+    withRecents.sections.insert(
+        1, {"recents", DetailEntry::entriesForRecentDocuments({detailTestRecent("x"), detailTestRecent("y", "h")})});
     EXPECT_EQ(TSLWelcomeRepositoryDetailViewController::tableRowsForMatchingCommits(withRecents, {a, c}),
-              (QList<int> {6, 8}));
+              (QList<int>{6, 8}));
     EXPECT_TRUE(TSLWelcomeRepositoryDetailViewController::tableRowsForMatchingCommits(withRecents, {}).isEmpty());
 }
 
@@ -314,16 +315,17 @@ TEST(TSLWelcomeRecentsCell, TwoGitVersionsOfOneFileShowTheirHashChips)
     repositories.write("versions/a.txt", "two\n");
     repositories.commitAll("versions", "second");
     const QString second = QString::fromLatin1(repositories.git("versions", {"rev-parse", "HEAD"}).trimmed());
-    const QString reference = TSComparisonDocument::fileReferenceForURL(QUrl::fromLocalFile(repositories.path("versions/a.txt")));
+    const QString reference
+        = TSComparisonDocument::fileReferenceForURL(QUrl::fromLocalFile(repositories.path("versions/a.txt")));
     const auto version = [&](const QString &hash) {
-        return QVariantMap {{TSComparisonDocument::ResourceURLStateKey, reference},
-                            {TSComparisonDocument::GitHashStateKey, hash},
-                            {TSComparisonDocument::GitRelativePathStateKey, "a.txt"},
-                            {TSComparisonDocument::IsDefaultHistoryCommitStateKey, false}};
+        return QVariantMap{{TSComparisonDocument::ResourceURLStateKey, reference},
+                           {TSComparisonDocument::GitHashStateKey, hash},
+                           {TSComparisonDocument::GitRelativePathStateKey, "a.txt"},
+                           {TSComparisonDocument::IsDefaultHistoryCommitStateKey, false}};
     };
-    const QVariantMap state {{TSComparisonDocument::ResourcesStateKey, QVariantList {version(first), version(second)}},
-                             {TSComparisonDocument::SelectionAIndexStateKey, qint64(0)},
-                             {TSComparisonDocument::SelectionBIndexStateKey, qint64(1)}};
+    const QVariantMap state{{TSComparisonDocument::ResourcesStateKey, QVariantList{version(first), version(second)}},
+                            {TSComparisonDocument::SelectionAIndexStateKey, qint64(0)},
+                            {TSComparisonDocument::SelectionBIndexStateKey, qint64(1)}};
     auto entry = std::make_shared<TSLRecentDocument>();
     entry->documentType = TSDocument::TextType;
     entry->displayName = QStringLiteral("a.txt | a.txt");
@@ -343,14 +345,16 @@ TEST(TSLWelcomeRecentsCell, TwoGitVersionsOfOneFileShowTheirHashChips)
             row << cell.vsLabel()->text();
     }
     EXPECT_EQ(row, QStringList({first, QStringLiteral("|"), second}));
-    EXPECT_EQ(QFileInfo(cell.repositoryURL().toLocalFile()).canonicalFilePath(), QFileInfo(repositories.path("versions")).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(cell.repositoryURL().toLocalFile()).canonicalFilePath(),
+              QFileInfo(repositories.path("versions")).canonicalFilePath());
 
     // A Git version against a file on disk of another name: no chips, the entry's name.
     QVariantMap other = state;
     other.insert(TSComparisonDocument::ResourcesStateKey,
-                 QVariantList {version(first),
-                               QVariantMap {{TSComparisonDocument::ResourceURLStateKey,
-                                             TSComparisonDocument::fileReferenceForURL(QUrl::fromLocalFile(repositories.path("versions/README")))}}});
+                 QVariantList{version(first),
+                              QVariantMap{{TSComparisonDocument::ResourceURLStateKey,
+                                           TSComparisonDocument::fileReferenceForURL(
+                                               QUrl::fromLocalFile(repositories.path("versions/README")))}}});
     auto plain = std::make_shared<TSLRecentDocument>(*entry);
     plain->restorableState = TSLRecentDocument::archiveRestorableState(other);
     cell.setRecentDocument(plain);

@@ -1,6 +1,6 @@
+#include "TSLWelcomeRepositoryDetailViewController.h"
 #include "PLUserDefaults.h"
 #include "RepositoryBrowserTestSupport.h"
-#include "TSRecordedAnalytics.h"
 #include "TSLGitCommit.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryCache.h"
@@ -8,7 +8,7 @@
 #include "TSLVimKeyTableView.h"
 #include "TSLWelcomeCommitCellView.h"
 #include "TSLWelcomeRepositoryDetailCells.h"
-#include "TSLWelcomeRepositoryDetailViewController.h"
+#include "TSRecordedAnalytics.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -74,10 +74,10 @@ protected:
     // What "git log -i --grep" finds among the latest commits, newest first.
     static QStringList grepWithinLatest(int count, const QString &text)
     {
-        const QStringList latest =
-            repositories->gitLine("history", {"log", "-n", QString::number(count), "--format=%H"}).split('\n');
-        const QStringList matching =
-            repositories->gitLine("history", {"log", "-i", "--grep=" + text, "--format=%H"}).split('\n');
+        const QStringList latest
+            = repositories->gitLine("history", {"log", "-n", QString::number(count), "--format=%H"}).split('\n');
+        const QStringList matching
+            = repositories->gitLine("history", {"log", "-i", "--grep=" + text, "--format=%H"}).split('\n');
         QStringList found;
         for (const QString &hash : latest) {
             if (matching.contains(hash))
@@ -96,8 +96,7 @@ TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, ShowsTheStatusAndTheLatestC
 {
     const std::unique_ptr<Page> page = makePage();
     ASSERT_TRUE(waitUntil([&] { return page->commitHistory()->commitHistory().size() == 100; }));
-    const QStringList expected =
-        repositories->gitLine("history", {"log", "-n", "100", "--format=%H"}).split('\n');
+    const QStringList expected = repositories->gitLine("history", {"log", "-n", "100", "--format=%H"}).split('\n');
     EXPECT_EQ(hashesOf(page->commitHistory()->commitHistory()), expected);
 
     const TSLWelcomeRepositoryDetailSnapshot &snapshot = page->dataSource()->snapshot();
@@ -141,7 +140,7 @@ TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, EachShowingReportsTheNumber
     const std::unique_ptr<Page> page = makePage();
     page->view()->hide();
     page->view()->show();
-    const QVariantMap shown {{QStringLiteral("Recent Count"), QString::number(page->recentDocuments().size())}};
+    const QVariantMap shown{{QStringLiteral("Recent Count"), QString::number(page->recentDocuments().size())}};
     EXPECT_EQ(analytics.propertiesOf(QStringLiteral("RepositoryDetail Shown")), QList<QVariantMap>({shown, shown}));
 }
 
@@ -213,7 +212,7 @@ TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, ARebuildKeepsTheSelectedRow
     page->setSearchString("Change");
     // Still selected at its new place, with the same row view.
     const QStringList selected = selectedCommitHashes(*page);
-    ASSERT_EQ(selected, QStringList {hash});
+    ASSERT_EQ(selected, QStringList{hash});
     const int row = page->tableView()->selectedRow();
     EXPECT_EQ(page->tableView()->indexWidget(page->dataSource()->index(row, 0)), viewBefore);
     // Header rows are never selectable.
@@ -244,7 +243,7 @@ TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, EachKindOfRowHasItsContextM
 
     // The empty area offers the way back, which the navigation takes.
     page->menuNeedsUpdate(&menu, -1);
-    EXPECT_EQ(detailMenuRows(menu), QStringList {"Back to Repositories"});
+    EXPECT_EQ(detailMenuRows(menu), QStringList{"Back to Repositories"});
     QSignalSpy back(page.get(), &Page::popDetailViewControllerRequested);
     menu.actions().first()->trigger();
     EXPECT_EQ(back.count(), 1);
@@ -256,8 +255,9 @@ TEST_F(TSLWelcomeRepositoryDetailViewControllerTest, EachKindOfRowHasItsContextM
     page->menuNeedsUpdate(&menu, 1);
     const QStringList rows = detailMenuRows(menu);
     ASSERT_GE(rows.size(), 6);
-    EXPECT_EQ(rows.mid(0, 6), (QStringList {"Open Changes in the current Working Copy (off)", "Live Working Copy Changes",
-                                            "All Current Changes", "Current Unstaged Changes", "Current Staged Changes", "-"}));
+    EXPECT_EQ(rows.mid(0, 6),
+              (QStringList{"Open Changes in the current Working Copy (off)", "Live Working Copy Changes",
+                           "All Current Changes", "Current Unstaged Changes", "Current Staged Changes", "-"}));
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const QString &row) { return row.startsWith("Open in "); }))
         << "the folder's own entries follow";
     entry->setNumberOfStagedFilesInWorkingCopy(0);

@@ -57,7 +57,8 @@ protected:
 
     static std::shared_ptr<TSLGitRepository> repository(const QString &folder)
     {
-        return TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories->path(folder)), false, true);
+        return TSLGitRepositoryCache::sharedCache().repositoryForURL(QUrl::fromLocalFile(repositories->path(folder)),
+                                                                     false, true);
     }
 
     // A picker as the popover shows it, with its worktree statuses in.
@@ -157,11 +158,11 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, TheCompareTableTurnsEachPairOfSidesInto
         const Picker::Comparison comparison = picker->comparison();
         ASSERT_TRUE(comparison.configuration);
         EXPECT_EQ(QDir::cleanPath(comparison.configuration->workingDirectoryURL().toLocalFile()), solo);
-        EXPECT_EQ(comparison.configuration->revisions(), QStringList {"refs/heads/main"});
+        EXPECT_EQ(comparison.configuration->revisions(), QStringList{"refs/heads/main"});
         EXPECT_FALSE(comparison.configuration->hasStagedFlag());
         EXPECT_EQ(comparison.configuration->revisionTokens(),
-                  (QList<Token> {plainToken(Token::Reference, "refs/heads/main"), rangeToken(),
-                                 plainToken(Token::Unstaged, "Working Copy", solo)}));
+                  (QList<Token>{plainToken(Token::Reference, "refs/heads/main"), rangeToken(),
+                                plainToken(Token::Unstaged, "Working Copy", solo)}));
         EXPECT_EQ(comparison.typeA, "Branch");
         EXPECT_EQ(comparison.typeB, "Working Copy");
     }
@@ -172,7 +173,7 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, TheCompareTableTurnsEachPairOfSidesInto
         pickCommit(*picker, 2, newer);
         const Picker::Comparison comparison = picker->comparison();
         ASSERT_TRUE(comparison.configuration);
-        EXPECT_EQ(comparison.configuration->revisions(), (QStringList {first, newer}));
+        EXPECT_EQ(comparison.configuration->revisions(), (QStringList{first, newer}));
         EXPECT_EQ(picker->refCommitTextFieldForSide(1)->text(), first) << "the full hash replaces the typed one";
         EXPECT_EQ(comparison.typeA, "Commit");
         EXPECT_EQ(comparison.typeB, "Commit");
@@ -194,10 +195,11 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, TheCompareTableTurnsEachPairOfSidesInto
         const Picker::Comparison comparison = picker->comparison();
         ASSERT_TRUE(comparison.configuration);
         EXPECT_TRUE(comparison.configuration->hasStagedFlag());
-        EXPECT_EQ(comparison.configuration->revisions(), QStringList {"refs/tags/v1"});
+        EXPECT_EQ(comparison.configuration->revisions(), QStringList{"refs/tags/v1"});
         EXPECT_EQ(comparison.typeA, "Tag");
         EXPECT_EQ(comparison.typeB, "Staged Working Copy");
-        EXPECT_EQ(comparison.configuration->revisionTokens()->last(), plainToken(Token::Staged, "Staged Working Copy", solo));
+        EXPECT_EQ(comparison.configuration->revisionTokens()->last(),
+                  plainToken(Token::Staged, "Staged Working Copy", solo));
     }
     // Nothing resolves: an empty field and a hash that names no commit.
     {
@@ -227,7 +229,8 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, WorktreeSidesComparedAtTheirHEADsLiveOr
     const QString two = cleanPath("two/app");
     const QString outside = repositories->path("not-a-repository");
     QDir().mkpath(outside);
-    const TSLWelcomePickRefsWorktreeOption unreadable {"not-a-repository", QUrl::fromLocalFile(outside), std::nullopt, std::nullopt};
+    const TSLWelcomePickRefsWorktreeOption unreadable{"not-a-repository", QUrl::fromLocalFile(outside), std::nullopt,
+                                                      std::nullopt};
 
     // Side B on another worktree in Working Copy mode is that worktree's HEAD.
     {
@@ -236,14 +239,15 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, WorktreeSidesComparedAtTheirHEADsLiveOr
         EXPECT_EQ(picker->refSegmentedControlForSide(2)->titleOfSegment(0), "Worktree");
         EXPECT_EQ(picker->refSegmentedControlForSide(1)->segmentCount(), 3);
         pickReference(*picker, 1, "refs/heads/main");
-        picker->setSelectedWorktreeOption(picker->worktreeOptionForURL(QUrl::fromLocalFile(two), Picker::WorkingCopyMode), 2);
+        picker->setSelectedWorktreeOption(
+            picker->worktreeOptionForURL(QUrl::fromLocalFile(two), Picker::WorkingCopyMode), 2);
         picker->refPopupButtonForSide(2)->selectItem(nullptr);
         QString type;
         EXPECT_EQ(picker->revisionStringForSide(2, &type), hashOf("two/app", "HEAD"));
         EXPECT_EQ(type, "Worktree");
         const Picker::Comparison comparison = picker->comparison();
         ASSERT_TRUE(comparison.configuration);
-        EXPECT_EQ(comparison.configuration->revisions(), (QStringList {"refs/heads/main", hashOf("two/app", "HEAD")}));
+        EXPECT_EQ(comparison.configuration->revisions(), (QStringList{"refs/heads/main", hashOf("two/app", "HEAD")}));
         const Token b = comparison.configuration->revisionTokens()->last();
         EXPECT_EQ(b.type, Token::Worktree);
         EXPECT_EQ(b.userArgument, two);
@@ -259,7 +263,7 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, WorktreeSidesComparedAtTheirHEADsLiveOr
         ASSERT_TRUE(comparison.configuration);
         EXPECT_EQ(comparison.typeA, "Working Copy");
         EXPECT_EQ(QDir::cleanPath(comparison.configuration->workingDirectoryURL().toLocalFile()), outside);
-        EXPECT_EQ(comparison.configuration->revisions(), QStringList {"refs/heads/side"});
+        EXPECT_EQ(comparison.configuration->revisions(), QStringList{"refs/heads/side"});
     }
     // Two worktrees without readable HEADs: the folders themselves.
     {
@@ -284,8 +288,8 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, WorktreeSidesComparedAtTheirHEADsLiveOr
 
 TEST_F(TSLWelcomeRepositoryPickRefsTest, AnEditedComparisonShowsItsTokens)
 {
-    const QList<Token> tokens {plainToken(Token::Option, "--staged"), plainToken(Token::Reference, "refs/heads/main"),
-                               rangeToken(), plainToken(Token::Staged, "Staged")};
+    const QList<Token> tokens{plainToken(Token::Option, "--staged"), plainToken(Token::Reference, "refs/heads/main"),
+                              rangeToken(), plainToken(Token::Staged, "Staged")};
     auto picker = shownPicker("solo", tokens);
     EXPECT_EQ(picker->refPickA(), Picker::ReferencePick);
     EXPECT_EQ(picker->refPopUpButtonControllerForSide(1)->selectedReference()->name(), "refs/heads/main");
@@ -329,23 +333,29 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, WorktreeTitlesMarksAndRanks)
     EXPECT_EQ(picker->displayTitleForWorktreeOption(main, counts), "~/browser/one/app (Main)");
 
     // Equal base titles get their parent folders; a title ending in a mark loses it before the marks are added.
-    const TSLWelcomePickRefsWorktreeOption appOne {"app", QUrl::fromLocalFile(cleanPath("two/app")), std::nullopt, std::nullopt};
-    const TSLWelcomePickRefsWorktreeOption appTwo {"app", QUrl::fromLocalFile(cleanPath("elsewhere/app")), std::nullopt, std::nullopt};
-    const QHash<QString, int> twice {{"app", 2}};
+    const TSLWelcomePickRefsWorktreeOption appOne{"app", QUrl::fromLocalFile(cleanPath("two/app")), std::nullopt,
+                                                  std::nullopt};
+    const TSLWelcomePickRefsWorktreeOption appTwo{"app", QUrl::fromLocalFile(cleanPath("elsewhere/app")), std::nullopt,
+                                                  std::nullopt};
+    const QHash<QString, int> twice{{"app", 2}};
     EXPECT_EQ(picker->displayTitleForWorktreeOption(appOne, twice), "app - ~/browser/two (current)");
     EXPECT_EQ(picker->displayTitleForWorktreeOption(appTwo, twice), "app - ~/browser/elsewhere");
-    const TSLWelcomePickRefsWorktreeOption marked {"app (Main)", QUrl::fromLocalFile(cleanPath("two/app")), main.descriptor, std::nullopt};
+    const TSLWelcomePickRefsWorktreeOption marked{"app (Main)", QUrl::fromLocalFile(cleanPath("two/app")),
+                                                  main.descriptor, std::nullopt};
     TSLWelcomePickRefsWorktreeOption namedOnly = marked;
     namedOnly.descriptor.reset();
     EXPECT_EQ(picker->displayTitleForWorktreeOption(namedOnly, {}), "app (current)");
-    EXPECT_EQ(picker->sortRankForWorktreeOption({"x", QUrl::fromLocalFile(cleanPath("elsewhere/app")), std::nullopt, std::nullopt}), 2);
+    EXPECT_EQ(picker->sortRankForWorktreeOption(
+                  {"x", QUrl::fromLocalFile(cleanPath("elsewhere/app")), std::nullopt, std::nullopt}),
+              2);
 
     // Mode labels and tooltips.
     EXPECT_EQ(Picker::modeLabelForWorktreeDetailMode(0), "Working Copy");
     EXPECT_EQ(Picker::modeLabelForWorktreeDetailMode(1), "Staged");
     EXPECT_EQ(Picker::modeLabelForWorktreeDetailMode(2), "HEAD");
     EXPECT_EQ(Picker::modeLabelForWorktreeDetailMode(7), "Working Copy");
-    EXPECT_EQ(Picker::rightWorktreeTooltipForOption(appOne, 1), "Staged changes in worktree at\n" + cleanPath("two/app"));
+    EXPECT_EQ(Picker::rightWorktreeTooltipForOption(appOne, 1),
+              "Staged changes in worktree at\n" + cleanPath("two/app"));
 }
 
 TEST_F(TSLWelcomeRepositoryPickRefsTest, SideBsWorktreeMenuOffersTheModesEachWorktreeHas)
@@ -362,7 +372,8 @@ TEST_F(TSLWelcomeRepositoryPickRefsTest, SideBsWorktreeMenuOffersTheModesEachWor
         return rows.size() == 6;
     })) << rows.join(" | ").toStdString();
     EXPECT_EQ(rows.join(" | ").toStdString(),
-              "~/browser/one/app (Main, current) (off) | HEAD • ~/browser/one/app (Main, current) | ~/browser/two/app (off) | "
+              "~/browser/one/app (Main, current) (off) | HEAD • ~/browser/one/app (Main, current) | ~/browser/two/app "
+              "(off) | "
               "HEAD | Working Copy | Staged (off)");
     // The closed pop-up names the mode and the worktree.
     EXPECT_EQ(picker->refPopupButtonForSide(2)->text(), "HEAD • ~/browser/one/app (Main, current)");

@@ -1,7 +1,7 @@
 #include "SoftwareUpdatePageFixtures.h"
 
-#include <TSLWelcomeSoftwareUpdateViewController.h>
 #include <TSLWelcomeIdentifiers.h>
+#include <TSLWelcomeSoftwareUpdateViewController.h>
 
 #include <PLUserDefaults.h>
 
@@ -78,7 +78,8 @@ TEST_F(TSLWelcomeSoftwareUpdatePageTest, titlesSubtitlesAndPanelsFollowTheState)
     manager.didFindValidUpdate(softwareUpdateTestItem()); // installsOnQuit becomes YES, state 5
     manager.didExtractUpdate(softwareUpdateTestItem());
     EXPECT_EQ(page.shownPanel(), UpdatePage::Panel::SingleButton);
-    EXPECT_EQ(page.singleButtonLabel()->text(), "**Tessellarium 4.1** has been downloaded and will be installed on quit.");
+    EXPECT_EQ(page.singleButtonLabel()->text(),
+              "**Tessellarium 4.1** has been downloaded and will be installed on quit.");
 
     manager.willInstallUpdate(softwareUpdateTestItem());
     EXPECT_EQ(page.subtitle(), "Installing…");
@@ -94,7 +95,8 @@ TEST_F(TSLWelcomeSoftwareUpdatePageTest, aFoundBuildOfTheRunningVersionNamesBoth
     manager.setAutomaticallyInstallsUpdates(true);
     manager.showUpdateFound(softwareUpdateTestItem(QStringLiteral("4.0")), [](qint64) {});
     EXPECT_EQ(page.shownPanel(), UpdatePage::Panel::SingleButton);
-    EXPECT_EQ(page.singleButtonLabel()->text(), "**Tessellarium 4.0** (312) has been downloaded and will be installed on quit.");
+    EXPECT_EQ(page.singleButtonLabel()->text(),
+              "**Tessellarium 4.0** (312) has been downloaded and will be installed on quit.");
 }
 
 TEST_F(TSLWelcomeSoftwareUpdatePageTest, anErrorShowsItsEscapedTextsOnTheErrorPage)
@@ -121,10 +123,13 @@ TEST(TSLWelcomeSoftwareUpdatePage, installedBuildIsMarkedInTheReleaseNotes)
 {
     const QString notes = QStringLiteral("<div class=\"release\" data-version=\"312\"><h2>4.1</h2></div>"
                                          "<div data-version=\"300\" class=\"release\"><h2>4.0</h2></div>");
-    const QString marked = UpdatePage::markedReleaseNotes(notes, QStringLiteral("300M"), QStringLiteral("Updated From:"));
-    EXPECT_EQ(marked, "<div class=\"release\" data-version=\"312\"><h2>4.1</h2></div>"
-                      "<div data-version=\"300\" class=\"release installed-version\"><p class=\"installed-label\"><b>Updated From:</b></p>"
-                      "<h2>4.0</h2></div>");
+    const QString marked
+        = UpdatePage::markedReleaseNotes(notes, QStringLiteral("300M"), QStringLiteral("Updated From:"));
+    EXPECT_EQ(marked,
+              "<div class=\"release\" data-version=\"312\"><h2>4.1</h2></div>"
+              "<div data-version=\"300\" class=\"release installed-version\"><p class=\"installed-label\"><b>Updated "
+              "From:</b></p>"
+              "<h2>4.0</h2></div>");
     EXPECT_EQ(UpdatePage::markedReleaseNotes(notes, QStringLiteral("300b"), QStringLiteral("Updated From:")), notes)
         << "a build with a letter besides M marks nothing";
     EXPECT_EQ(UpdatePage::markedReleaseNotes(notes, QStringLiteral("30"), QStringLiteral("Updated From:")), notes);
@@ -132,6 +137,7 @@ TEST(TSLWelcomeSoftwareUpdatePage, installedBuildIsMarkedInTheReleaseNotes)
 
 TEST(TSLWelcomeSoftwareUpdatePage, errorPageIsFilledInOnePass)
 {
-    EXPECT_EQ(UpdatePage::filledErrorPage(QStringLiteral("<h1>%@</h1><p>%@</p>%@"), QStringLiteral("A %@ <title>"), QStringLiteral("<i>%@</i>")),
+    EXPECT_EQ(UpdatePage::filledErrorPage(QStringLiteral("<h1>%@</h1><p>%@</p>%@"), QStringLiteral("A %@ <title>"),
+                                          QStringLiteral("<i>%@</i>")),
               "<h1>A %@ &lt;title&gt;</h1><p><i>%@</i></p>%@");
 }

@@ -113,11 +113,11 @@ TEST_F(TSLWelcomeSoftwareUpdateScreenTest, withoutAFeedThePageSaysUpdatesAreNotC
 {
     TSLWelcomeSoftwareUpdateViewController *page = showPage();
     ASSERT_NE(page, nullptr);
-    manager().showUpdaterError(
-        PLError(TSLSoftwareUpdateErrors::Domain, TSLSoftwareUpdateErrors::NotConfigured,
-                {{PLError::LocalizedDescriptionKey, QStringLiteral("No update feed is configured. This copy is updated by "
-                                                                   "the package manager or by whoever installed it.")}}),
-        [] {});
+    manager().showUpdaterError(PLError(TSLSoftwareUpdateErrors::Domain, TSLSoftwareUpdateErrors::NotConfigured,
+                                       {{PLError::LocalizedDescriptionKey,
+                                         QStringLiteral("No update feed is configured. This copy is updated by "
+                                                        "the package manager or by whoever installed it.")}}),
+                               [] {});
     const QString shown = page->webView()->toPlainText();
     EXPECT_TRUE(shown.contains("Updates Not Configured")) << qPrintable(shown);
     EXPECT_TRUE(shown.contains("package manager")) << qPrintable(shown);

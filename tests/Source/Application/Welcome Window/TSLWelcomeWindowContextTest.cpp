@@ -60,7 +60,8 @@ TEST_F(TSLWelcomeWindowContextTest, WhatASelectionStoresPerIdentifierAndInitialW
         TSLWelcomeWindowContext context;
         context.setInitialWelcome(row.initialWelcome);
         context.setSelectedIdentifier(row.identifier);
-        EXPECT_EQ(stored(TSLWelcomeWindowContext::WelcomeWindowSelectedEntryKey), row.storesSelection ? row.identifier : untouched);
+        EXPECT_EQ(stored(TSLWelcomeWindowContext::WelcomeWindowSelectedEntryKey),
+                  row.storesSelection ? row.identifier : untouched);
         EXPECT_EQ(stored(TSLWelcomeWindowContext::WelcomeWindowLastSelectedFileCreationEntryKey),
                   row.storesCreationPage ? row.identifier : untouched);
     }
@@ -85,9 +86,9 @@ TEST_F(TSLWelcomeWindowContextTest, ClosingBehaviourBySettingAltAndFlag)
         bool flag;
         bool closes;
     } rows[] = {
-        {"default", false, false, false, true},        {"Alt", false, true, false, false},
-        {"flag", false, false, true, false},           {"Alt and flag", false, true, true, false},
-        {"keep open", true, false, false, false},      {"keep open, Alt", true, true, false, true},
+        {"default", false, false, false, true},       {"Alt", false, true, false, false},
+        {"flag", false, false, true, false},          {"Alt and flag", false, true, true, false},
+        {"keep open", true, false, false, false},     {"keep open, Alt", true, true, false, true},
         {"keep open, flag", true, false, true, true},
     };
     for (const auto &row : rows) {
@@ -117,9 +118,9 @@ TEST_F(TSLWelcomeWindowContextTest, NotificationObjectsSetOrClearTheFlag)
         QVariant object;
         bool flag;
     } rows[] = {
-        {"number yes", QVariant(true), true},     {"number no", QVariant(false), false},
-        {"integer 0", QVariant(0), false},         {"integer 2", QVariant(2), true},
-        {"double 0", QVariant(0.0), false},        {"string", QVariant(QStringLiteral("no")), true},
+        {"number yes", QVariant(true), true},        {"number no", QVariant(false), false},
+        {"integer 0", QVariant(0), false},           {"integer 2", QVariant(2), true},
+        {"double 0", QVariant(0.0), false},          {"string", QVariant(QStringLiteral("no")), true},
         {"empty string", QVariant(QString()), true}, {"no object", QVariant(), true},
     };
     TSLWelcomeWindowContext context;

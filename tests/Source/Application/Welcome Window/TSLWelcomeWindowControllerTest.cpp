@@ -3,11 +3,11 @@
 #include "PLUserDefaults.h"
 #include "TSDocumentController.h"
 #include "TSLPreferenceKeys.h"
+#include "TSLSoftwareUpdateManager.h"
+#include "TSLSymbolImage.h"
 #include "TSLWelcomeIdentifiers.h"
 #include "TSLWelcomeMainTabViewController.h"
 #include "TSLWelcomeSidebarViewController.h"
-#include "TSLSoftwareUpdateManager.h"
-#include "TSLSymbolImage.h"
 #include "TSLWelcomeSplitViewController.h"
 #include "TSLWelcomeWindowContext.h"
 #include "TSMainMenuIdentifiers.h"
@@ -27,9 +27,10 @@ class TSLWelcomeWindowControllerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const QString &key : {TSLWelcomeWindowContext::WelcomeWindowSelectedEntryKey,
-                                   TSLWelcomeWindowContext::WelcomeWindowLastSelectedFileCreationEntryKey, KeepWelcomeWindowOpenKey,
-                                   DisableGitRepositoriesKey, TSLWelcomeWindowController::WelcomeWindowFrameKey})
+        for (const QString &key :
+             {TSLWelcomeWindowContext::WelcomeWindowSelectedEntryKey,
+              TSLWelcomeWindowContext::WelcomeWindowLastSelectedFileCreationEntryKey, KeepWelcomeWindowOpenKey,
+              DisableGitRepositoriesKey, TSLWelcomeWindowController::WelcomeWindowFrameKey})
             defaults().removeObjectForKey(key);
         TSLWelcomeWindowContext::setInvertClosingBehavior(false);
         TSLWelcomeWindowContext::setModifierQuery([] { return Qt::NoModifier; });
@@ -42,7 +43,10 @@ protected:
     }
 
     static PLUserDefaults &defaults() { return PLUserDefaults::standardUserDefaults(); }
-    static void postDocumentWillOpen() { emit TSDocumentController::sharedDocumentController().documentWillOpen(nullptr); }
+    static void postDocumentWillOpen()
+    {
+        emit TSDocumentController::sharedDocumentController().documentWillOpen(nullptr);
+    }
 
     QPointer<TSLWelcomeWindowController> controller;
 };
@@ -70,7 +74,8 @@ TEST_F(TSLWelcomeWindowControllerTest, TheOpeningChoice)
         defaults().removeObjectForKey(TSLWelcomeWindowContext::WelcomeWindowSelectedEntryKey);
         defaults().removeObjectForKey(TSLWelcomeWindowContext::WelcomeWindowLastSelectedFileCreationEntryKey);
         if (row.storedSelection)
-            defaults().setObject(QString::fromLatin1(row.storedSelection), TSLWelcomeWindowContext::WelcomeWindowSelectedEntryKey);
+            defaults().setObject(QString::fromLatin1(row.storedSelection),
+                                 TSLWelcomeWindowContext::WelcomeWindowSelectedEntryKey);
         if (row.storedCreationPage)
             defaults().setObject(QString::fromLatin1(row.storedCreationPage),
                                  TSLWelcomeWindowContext::WelcomeWindowLastSelectedFileCreationEntryKey);
@@ -151,14 +156,15 @@ TEST_F(TSLWelcomeWindowControllerTest, AWindowMarkedBeforeItShowsIsNeverShown)
 TEST_F(TSLWelcomeWindowControllerTest, TheSidebarSnapshot)
 {
     using Sidebar = TSLWelcomeSidebarViewController;
-    const Sidebar::Snapshot withGit {{Sidebar::Group1, {ids::Recents, ids::Repositories}},
-                                     {Sidebar::Group2, {ids::GettingStarted, ids::Integration, ids::Blog}},
-                                     {Sidebar::Group3, {ids::SoftwareUpdate}}};
+    const Sidebar::Snapshot withGit{{Sidebar::Group1, {ids::Recents, ids::Repositories}},
+                                    {Sidebar::Group2, {ids::GettingStarted, ids::Integration, ids::Blog}},
+                                    {Sidebar::Group3, {ids::SoftwareUpdate}}};
     EXPECT_EQ(Sidebar::sidebarSnapshot(Sidebar::hasFavorites(), false), withGit);
     Sidebar::Snapshot withoutGit = withGit;
     withoutGit[0].second = {ids::Recents};
     EXPECT_EQ(Sidebar::sidebarSnapshot(Sidebar::hasFavorites(), true), withoutGit);
-    EXPECT_EQ(Sidebar::sidebarSnapshot(true, false)[0].second, QStringList({ids::Recents, ids::Favorites, ids::Repositories}));
+    EXPECT_EQ(Sidebar::sidebarSnapshot(true, false)[0].second,
+              QStringList({ids::Recents, ids::Favorites, ids::Repositories}));
 }
 
 // The update row takes the first look that holds: installed, checking or
@@ -179,17 +185,19 @@ TEST(TSLWelcomeSidebarSoftwareUpdateRow, FollowsTheUpdatersState)
     };
     using Effect = TSLWelcomeSidebarSymbolEffect;
     const Row rows[] = {
-        {"installed wins", TSLSoftwareUpdateStateError, true, true, "Update Installed", "sparkles", QFont::Medium, Effect::Bounce},
-        {"checking turns", TSLSoftwareUpdateStateChecking, false, true, "Software Update", "arrow.triangle.2.circlepath",
-         QFont::Medium, Effect::Rotate},
+        {"installed wins", TSLSoftwareUpdateStateError, true, true, "Update Installed", "sparkles", QFont::Medium,
+         Effect::Bounce},
+        {"checking turns", TSLSoftwareUpdateStateChecking, false, true, "Software Update",
+         "arrow.triangle.2.circlepath", QFont::Medium, Effect::Rotate},
         {"up to date", TSLSoftwareUpdateStateUpToDate, false, false, "Software Update", "arrow.triangle.2.circlepath",
          QFont::Medium, Effect::None},
-        {"error", TSLSoftwareUpdateStateError, false, true, "Software Update", "exclamationmark.arrow.triangle.2.circlepath",
-         QFont::Medium, Effect::None},
+        {"error", TSLSoftwareUpdateStateError, false, true, "Software Update",
+         "exclamationmark.arrow.triangle.2.circlepath", QFont::Medium, Effect::None},
         {"available", TSLSoftwareUpdateStateUpdateFound, false, true, "Update Available", "arrowshape.up.circle.fill",
          QFont::Medium, Effect::Breathe},
         {"idle", TSLSoftwareUpdateStateIdle, false, false, "What's New", "sparkles", QFont::Normal, Effect::None},
-        {"never started", TSLSoftwareUpdateStateNotStarted, false, false, "What's New", "sparkles", QFont::Normal, Effect::None},
+        {"never started", TSLSoftwareUpdateStateNotStarted, false, false, "What's New", "sparkles", QFont::Normal,
+         Effect::None},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -211,7 +219,8 @@ TEST(TSLWelcomeSidebarSoftwareUpdateRow, FollowsTheUpdatersState)
 TEST(TSLWelcomeSidebarSoftwareUpdateRow, TheAvailableUpdatesSymbolIsAWhiteArrowOnRedInBothAppearances)
 {
     using Sidebar = TSLWelcomeSidebarViewController;
-    const auto restore = qScopeGuard([] { PLUserDefaults::standardUserDefaults().removeObjectForKey(AppearanceOverrideKey); });
+    const auto restore
+        = qScopeGuard([] { PLUserDefaults::standardUserDefaults().removeObjectForKey(AppearanceOverrideKey); });
     EXPECT_TRUE(Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateIdle, false, false).paletteColors.isEmpty());
     EXPECT_TRUE(Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateError, false, true).paletteColors.isEmpty());
     struct Appearance
@@ -220,10 +229,11 @@ TEST(TSLWelcomeSidebarSoftwareUpdateRow, TheAvailableUpdatesSymbolIsAWhiteArrowO
         int override;
         QRgb red;
     };
-    for (const Appearance appearance : {Appearance {"light", 1, 0xff3b30}, Appearance {"dark", 2, 0xff453a}}) {
+    for (const Appearance appearance : {Appearance{"light", 1, 0xff3b30}, Appearance{"dark", 2, 0xff453a}}) {
         SCOPED_TRACE(appearance.name);
         PLUserDefaults::standardUserDefaults().setObject(appearance.override, AppearanceOverrideKey);
-        const Sidebar::SoftwareUpdateRow row = Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateUpdateFound, false, true);
+        const Sidebar::SoftwareUpdateRow row
+            = Sidebar::softwareUpdateRow(TSLSoftwareUpdateStateUpdateFound, false, true);
         ASSERT_EQ(row.paletteColors, QList<QColor>({Qt::white, QColor(appearance.red)}));
         const QImage symbol = TSLSymbolImage::palettePixmapForSymbol(row.symbol, 32, row.paletteColors).toImage();
         ASSERT_FALSE(symbol.isNull());
@@ -248,7 +258,8 @@ TEST(TSLWelcomeSidebarSymbolEffect, RunsFiftyTimesWithFiveSecondsOfRest)
         Effect::Kind kind;
         qint64 length;
     };
-    for (const Case c : {Case {Effect::Bounce, Effect::BounceMilliseconds}, Case {Effect::Breathe, Effect::BreatheMilliseconds}}) {
+    for (const Case c :
+         {Case{Effect::Bounce, Effect::BounceMilliseconds}, Case{Effect::Breathe, Effect::BreatheMilliseconds}}) {
         SCOPED_TRACE(int(c.kind));
         const qint64 period = c.length + Effect::RestMilliseconds;
         const Effect::Pose firstRun = Effect::poseAt(c.kind, c.length / 2);
@@ -264,7 +275,8 @@ TEST(TSLWelcomeSidebarSymbolEffect, RunsFiftyTimesWithFiveSecondsOfRest)
         EXPECT_EQ(after.scale, 1);
         EXPECT_EQ(after.opacity, 1);
     }
-    EXPECT_LT(Effect::poseAt(Effect::Breathe, Effect::BreatheMilliseconds / 2).opacity, 0.6) << "a breath fades the symbol";
+    EXPECT_LT(Effect::poseAt(Effect::Breathe, Effect::BreatheMilliseconds / 2).opacity, 0.6)
+        << "a breath fades the symbol";
     const Effect::Pose turning = Effect::poseAt(Effect::Rotate, 1000L * 3600);
     EXPECT_FALSE(turning.resting || turning.finished);
     EXPECT_NE(Effect::poseAt(Effect::Rotate, 100).angle, Effect::poseAt(Effect::Rotate, 200).angle);
@@ -307,8 +319,9 @@ TEST_F(TSLWelcomeWindowControllerTest, TheViewMenuListsEveryPageAndMarksTheShown
             checked.append(item->objectName());
         EXPECT_TRUE(item->isEnabled());
     }
-    EXPECT_EQ(pages, QStringList({ids::Recents, ids::Favorites, ids::Repositories, ids::GettingStarted, ids::Integration, ids::Blog,
-                                  ids::SoftwareUpdate}));
+    EXPECT_EQ(pages,
+              QStringList({ids::Recents, ids::Favorites, ids::Repositories, ids::GettingStarted, ids::Integration,
+                           ids::Blog, ids::SoftwareUpdate}));
     EXPECT_EQ(checked, QStringList({ids::Integration}));
     qDeleteAll(items);
     EXPECT_TRUE(controller->itemsForMenuWithIdentifier(QStringLiteral("TSMainMenuMergeMenuIdentifier")).isEmpty());

@@ -46,7 +46,8 @@ TEST(TSLTaskLaunchEnvironment, TakesTheLoginPathAndDropsACallingGitsVariables)
     EXPECT_EQ(TSL_taskLaunchEnvironment(base, QStringLiteral("/usr/local/bin")).value("PATH"),
               "/usr/local/bin:/usr/local/bin:/home/u/.local/bin");
 
-    EXPECT_EQ(TSL_taskLaunchEnvironment(base, std::nullopt).value("PATH"), "/usr/bin:/usr/local/bin:/home/u/.local/bin");
+    EXPECT_EQ(TSL_taskLaunchEnvironment(base, std::nullopt).value("PATH"),
+              "/usr/bin:/usr/local/bin:/home/u/.local/bin");
     EXPECT_EQ(TSL_taskLaunchEnvironment(base, QString()).value("PATH"), "/usr/bin:/usr/local/bin:/home/u/.local/bin");
     base.remove("HOME");
     EXPECT_EQ(TSL_taskLaunchEnvironment(base, std::nullopt).value("PATH"), "/usr/bin:/usr/local/bin");

@@ -107,7 +107,8 @@ protected:
         for (const char *folder : {"home", "config", "data/Tessellarium", "work", "bin"})
             QDir(m_root).mkpath(QString::fromLatin1(folder));
         QDir(m_root).mkdir(QStringLiteral("runtime"));
-        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir(path("runtime")).mkdir(QStringLiteral("app.tessellarium"));
         QFile::setPermissions(path("runtime/app.tessellarium"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -210,7 +211,10 @@ TEST_F(TSCLIConnection, DiffNotWaitedOnEndsWithTheReasonsOfItsFilesNotShown)
          {{Protocol::FileNotShownNotification, kDocument}, {Protocol::FilesReadNotification, kDocument}},
          1,
          "tsdiff: " + cutShort.toUtf8() + "\n"},
-        {"another document's file", {{Protocol::FileNotShownNotification, kOther}, {Protocol::FilesReadNotification, kDocument}}, 0, ""},
+        {"another document's file",
+         {{Protocol::FileNotShownNotification, kOther}, {Protocol::FilesReadNotification, kDocument}},
+         0,
+         ""},
         {"closed before it was read", {{Protocol::CloseTabNotification, kDocument}}, 0, ""},
     };
     for (const auto &row : cases) {
@@ -232,7 +236,7 @@ TEST_F(TSCLIConnection, ServerReplacesAStaleSocketButNotALiveOne)
     {
         // A socket file whose listener is gone, as a crash leaves it.
         const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un name {};
+        sockaddr_un name{};
         name.sun_family = AF_UNIX;
         std::strncpy(name.sun_path, QFile::encodeName(socketPath()).constData(), sizeof name.sun_path - 1);
         ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr *>(&name), sizeof name), 0);
@@ -285,7 +289,9 @@ void PrintTo(const MergeCase &row, std::ostream *stream)
     *stream << row.name;
 }
 
-class TSCLIMergeOutcome : public TSCLIConnection, public testing::WithParamInterface<MergeCase> { };
+class TSCLIMergeOutcome : public TSCLIConnection, public testing::WithParamInterface<MergeCase>
+{
+};
 
 TEST_P(TSCLIMergeOutcome, ExitStatusFollowsTheMergeEvents)
 {
@@ -302,17 +308,16 @@ TEST_P(TSCLIMergeOutcome, ExitStatusFollowsTheMergeEvents)
     EXPECT_EQ(tool->exitCode(), row.exitCode);
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, TSCLIMergeOutcome,
-    testing::Values(MergeCase {"Resolved", {{Protocol::MergeFinishedByResolvingNotification, kDocument}}, 0},
-                    MergeCase {"Unresolved", {{Protocol::MergeFinishedWithoutResolvingNotification, kDocument}}, 1},
-                    MergeCase {"ClosedWithoutMergeEvent", {}, 1},
-                    MergeCase {"AnotherMergeResolved", {{Protocol::MergeFinishedByResolvingNotification, kOther}}, 1},
-                    MergeCase {"ResolvedThenUnresolved",
-                               {{Protocol::MergeFinishedByResolvingNotification, kDocument},
-                                {Protocol::MergeFinishedWithoutResolvingNotification, kDocument}},
-                               1}),
+    testing::Values(MergeCase{"Resolved", {{Protocol::MergeFinishedByResolvingNotification, kDocument}}, 0},
+                    MergeCase{"Unresolved", {{Protocol::MergeFinishedWithoutResolvingNotification, kDocument}}, 1},
+                    MergeCase{"ClosedWithoutMergeEvent", {}, 1},
+                    MergeCase{"AnotherMergeResolved", {{Protocol::MergeFinishedByResolvingNotification, kOther}}, 1},
+                    MergeCase{"ResolvedThenUnresolved",
+                              {{Protocol::MergeFinishedByResolvingNotification, kDocument},
+                               {Protocol::MergeFinishedWithoutResolvingNotification, kDocument}},
+                              1}),
     [](const testing::TestParamInfo<MergeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(TSCLIConnection, MergeWithoutWaitingIsNeverResolved)
@@ -345,7 +350,8 @@ TEST_F(TSCLIConnection, ApplicationQuittingDuringWaitEndsTheTool)
     ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(path("runtime/app.tessellarium/stand-in.txt")); }));
     QProcess *tool = startTool({QStringLiteral("-w"), QStringLiteral("a"), QStringLiteral("b")});
     // Once the stand-in has the call: a tool still starting would find no application instead.
-    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(path("runtime/app.tessellarium/stand-in-invoked.txt")) || finished(tool); }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return QFileInfo::exists(path("runtime/app.tessellarium/stand-in-invoked.txt")) || finished(tool); }));
     pumpUntil([&] { return finished(tool); }, 500);
     ASSERT_FALSE(finished(tool)) << tool->readAllStandardError().constData();
     standIn->kill();
@@ -367,7 +373,8 @@ TEST_F(TSCLIConnection, ConnectionBreakingDuringACallIsReportedAsCommunicationEr
     });
     QProcess *tool = startTool({QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_TRUE(pumpUntil([&] { return finished(tool); }));
-    EXPECT_EQ(tool->readAllStandardError(), "tsdiff has encountered an error communicating with Tessellarium. Exiting.");
+    EXPECT_EQ(tool->readAllStandardError(),
+              "tsdiff has encountered an error communicating with Tessellarium. Exiting.");
     EXPECT_EQ(tool->exitCode(), 1);
 }
 
@@ -391,14 +398,17 @@ TEST_F(TSCLIConnection, ToolLaunchesTheApplicationBesideItWithoutGitVariables)
     ASSERT_GT(standInPID, 0);
     ::kill(pid_t(standInPID), SIGTERM);
     EXPECT_TRUE(lines.contains(QStringLiteral("TSApplicationLaunchedFromTSDiff=1")));
-    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString &line) { return line.startsWith(QStringLiteral("GIT_")); }));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const QString &line) { return line.startsWith(QStringLiteral("GIT_")); }));
 }
 
 TEST_F(TSCLIConnection, LaunchThatNeverFinishesTimesOut)
 {
     write(QStringLiteral("bin/Tessellarium"), "#!/bin/sh\nexec sleep 3\n");
-    QFile::setPermissions(path("bin/Tessellarium"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    TSCLIApplicationLocator locator(QFile::encodeName(socketPath()).toStdString(), QFile::encodeName(path("bin/tsdiff")).toStdString(), 0.5);
+    QFile::setPermissions(path("bin/Tessellarium"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TSCLIApplicationLocator locator(QFile::encodeName(socketPath()).toStdString(),
+                                    QFile::encodeName(path("bin/tsdiff")).toStdString(), 0.5);
     std::optional<TSCLIError> error;
     EXPECT_EQ(locator.createProxyForTessellarium(&error), nullptr);
     ASSERT_TRUE(error.has_value());
@@ -407,12 +417,13 @@ TEST_F(TSCLIConnection, LaunchThatNeverFinishesTimesOut)
 
 TEST_F(TSCLIConnection, ClosedChangesetIsSkippedAndMarkingRecordsAndTells)
 {
-    TSChangesetCoordinator coordinator(QFile::encodeName(path("data/Tessellarium/ClosedChangesets.plist")).toStdString());
+    TSChangesetCoordinator coordinator(
+        QFile::encodeName(path("data/Tessellarium/ClosedChangesets.plist")).toStdString());
     ASSERT_TRUE(coordinator.writeIdentifiers({"UUID:closed"}));
     TSCLIProxy proxy(m_delegate, socketPath());
 
-    QProcess *skipped = startTool({QStringLiteral("--partial-changeset"), QStringLiteral("--UUID"), QStringLiteral("closed"),
-                                   QStringLiteral("a"), QStringLiteral("b")});
+    QProcess *skipped = startTool({QStringLiteral("--partial-changeset"), QStringLiteral("--UUID"),
+                                   QStringLiteral("closed"), QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_TRUE(pumpUntil([&] { return finished(skipped); }));
     EXPECT_EQ(skipped->readAll() + skipped->readAllStandardError(), "");
     EXPECT_EQ(skipped->exitCode(), 1);
@@ -427,8 +438,8 @@ TEST_F(TSCLIConnection, ClosedChangesetIsSkippedAndMarkingRecordsAndTells)
     QProcess *marked = startTool({QStringLiteral("--mark-changeset-as-closed"), QStringLiteral("open")});
     ASSERT_TRUE(pumpUntil([&] { return finished(marked); }));
     EXPECT_EQ(marked->exitCode(), 0);
-    EXPECT_EQ(m_delegate.closedIdentifiers, QStringList {QStringLiteral("UUID:open")});
-    EXPECT_EQ(coordinator.readIdentifiers(), (std::vector<std::string> {"UUID:closed", "UUID:open"}));
+    EXPECT_EQ(m_delegate.closedIdentifiers, QStringList{QStringLiteral("UUID:open")});
+    EXPECT_EQ(coordinator.readIdentifiers(), (std::vector<std::string>{"UUID:closed", "UUID:open"}));
 }
 
 TEST_F(TSCLIConnection, InvocationNamingAnUnrelatedCallerIsRefused)
@@ -442,7 +453,8 @@ TEST_F(TSCLIConnection, InvocationNamingAnUnrelatedCallerIsRefused)
     std::optional<QString> ancestor;
     // The calls block, so they run on a thread of their own while this one serves them.
     std::string failure;
-    const auto encoded = [&invocation] { return *TSCLICborValue::fromCbor(invocation.toCbor().toCbor().toStdString()); };
+    const auto encoded
+        = [&invocation] { return *TSCLICborValue::fromCbor(invocation.toCbor().toCbor().toStdString()); };
     std::unique_ptr<QThread> worker(QThread::create([&] {
         const std::string socket = socketPath().toStdString();
         auto connection = TSCLIApplicationConnection::connectToServer(socket, &failure);
@@ -512,7 +524,8 @@ protected:
                              "[init]\n\tdefaultBranch = main\n"
                              "[difftool \"tessellarium\"]\n\tcmd = \"%1\" \"$LOCAL\" \"$REMOTE\"\n"
                              "[mergetool \"tessellarium\"]\n"
-                             "\tcmd = \"%1\" --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot \"$REMOTE\" --snapshot\n"
+                             "\tcmd = \"%1\" --merge --output \"$MERGED\" --base \"$BASE\" -- \"$LOCAL\" --snapshot "
+                             "\"$REMOTE\" --snapshot\n"
                              "\ttrustExitCode = true\n"
                              "[mergetool]\n\tkeepBackup = false\n")
                   .arg(kTool)
@@ -569,8 +582,8 @@ protected:
     int runMergeTool(const QString &outcome)
     {
         TSCLIProxy proxy(m_delegate, socketPath());
-        QProcess *mergeTool = startGit({QStringLiteral("mergetool"), QStringLiteral("--no-prompt"), QStringLiteral("-t"),
-                                        QStringLiteral("tessellarium")});
+        QProcess *mergeTool = startGit({QStringLiteral("mergetool"), QStringLiteral("--no-prompt"),
+                                        QStringLiteral("-t"), QStringLiteral("tessellarium")});
         EXPECT_TRUE(pumpUntil([&] { return !m_delegate.invocations.isEmpty() || finished(mergeTool); }));
         if (m_delegate.invocations.isEmpty() || !m_delegate.invocations[0].isMerge())
             return -1;
@@ -590,7 +603,8 @@ TEST_F(TSCLIGitTools, DiffToolReachesTheApplication)
     write(QStringLiteral("work/repository/file.txt"), "two\n");
     TSCLIProxy proxy(m_delegate, socketPath());
     m_delegate.readingProxy = &proxy;
-    QProcess *diffTool = startGit({QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-t"), QStringLiteral("tessellarium")});
+    QProcess *diffTool = startGit(
+        {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-t"), QStringLiteral("tessellarium")});
     ASSERT_TRUE(pumpUntil([&] { return finished(diffTool); }));
     EXPECT_EQ(diffTool->exitCode(), 0) << diffTool->readAllStandardError().constData();
     ASSERT_EQ(m_delegate.invocations.size(), 1);
@@ -632,11 +646,11 @@ TEST_F(TSCLIForeignUser, ToolRefusesAServerOfAnotherUser)
         // Only system calls here: the parent has threads.
         ::close(listening[0]);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un name {};
+        sockaddr_un name{};
         name.sun_family = AF_UNIX;
         std::strncpy(name.sun_path, address.constData(), sizeof name.sun_path - 1);
-        if (::bind(listener, reinterpret_cast<sockaddr *>(&name), sizeof name) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0
-            || ::listen(listener, 1) != 0)
+        if (::bind(listener, reinterpret_cast<sockaddr *>(&name), sizeof name) != 0
+            || ::setresuid(kNobody, kNobody, kNobody) != 0 || ::listen(listener, 1) != 0)
             ::_exit(2);
         (void)::write(listening[1], "l", 1);
         const int peer = ::accept(listener, nullptr, nullptr);
@@ -647,7 +661,7 @@ TEST_F(TSCLIForeignUser, ToolRefusesAServerOfAnotherUser)
     }
     ::close(listening[1]);
     ASSERT_GT(child, 0);
-    pollfd ready {listening[0], POLLIN, 0};
+    pollfd ready{listening[0], POLLIN, 0};
     char mark = 0;
     const bool listens = ::poll(&ready, 1, 10000) == 1 && ::read(listening[0], &mark, 1) == 1;
     ::close(listening[0]);
@@ -669,8 +683,9 @@ TEST_F(TSCLIForeignUser, ServerDropsAPeerOfAnotherUser)
     const QString openSocket = path("open/") + Protocol::ConnectionName;
     QDir(m_root).mkdir(QStringLiteral("open"));
     for (const QString &folder : {m_root, path("open")})
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     TSCLIProxy proxy(m_delegate, openSocket);
     ASSERT_TRUE(proxy.isListening());
     ::chmod(QFile::encodeName(openSocket).constData(), 0777);
@@ -680,7 +695,7 @@ TEST_F(TSCLIForeignUser, ServerDropsAPeerOfAnotherUser)
         if (::setresuid(kNobody, kNobody, kNobody) != 0)
             ::_exit(2);
         const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un name {};
+        sockaddr_un name{};
         name.sun_family = AF_UNIX;
         std::strncpy(name.sun_path, address.constData(), sizeof name.sun_path - 1);
         if (::connect(peer, reinterpret_cast<sockaddr *>(&name), sizeof name) != 0)

@@ -24,11 +24,11 @@ public:
     {
         // A test that ends the stand-in under a waiting tool waits for this
         // mark: a tool slow to start may not have called yet.
-        QFile(QDir(PLPrivateTemporaryDirectory::sharedPath()).filePath(QStringLiteral("stand-in-invoked.txt"))).open(QIODevice::WriteOnly);
+        QFile(QDir(PLPrivateTemporaryDirectory::sharedPath()).filePath(QStringLiteral("stand-in-invoked.txt")))
+            .open(QIODevice::WriteOnly);
         if (proxy)
-            QTimer::singleShot(0, proxy, [this] {
-                proxy->postNotification(TSCLIProxyProtocol::FilesReadNotification, Document);
-            });
+            QTimer::singleShot(
+                0, proxy, [this] { proxy->postNotification(TSCLIProxyProtocol::FilesReadNotification, Document); });
         return Document;
     }
     void markChangesetWithUUIDAsClosed(const QString &) override { }

@@ -30,16 +30,23 @@ public:
     QString ourDocumentDisplayName() const override { return QStringLiteral("Staging Test Document"); }
     bool acceptsNewResources() const override { return accepts; }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
-    void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)> completion) override
+    void showCriticalAlert(const QString &, const QString &, const QStringList &,
+                           std::function<void(int)> completion) override
     {
         completion(0);
     }
-    void addTSResources(const QList<std::shared_ptr<TSResource>> &resources) override { record(resources, std::nullopt); }
+    void addTSResources(const QList<std::shared_ptr<TSResource>> &resources) override
+    {
+        record(resources, std::nullopt);
+    }
     void addTSResources(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> &spots) override
     {
         record(resources, spots);
     }
-    TestDocumentViewController *view() const { return static_cast<TestDocumentViewController *>(documentViewController()); }
+    TestDocumentViewController *view() const
+    {
+        return static_cast<TestDocumentViewController *>(documentViewController());
+    }
     QString activeScopeIdentifier() const
     {
         const TSScopeViewControlling *scope = activeScopeViewController();
@@ -86,11 +93,12 @@ protected:
     void SetUp() override
     {
         registerStagingTestDocumentClass();
-        m_reportConnection = QObject::connect(
-            &TSStagingController::sharedController(), &TSStagingController::unsupportedFilesReported,
-            [this](const auto &unsupported, const auto &errors, const auto &outOfScope, TSMainWindowController *controller) {
-                reports.append({unsupported, errors, outOfScope, controller});
-            });
+        m_reportConnection
+            = QObject::connect(&TSStagingController::sharedController(), &TSStagingController::unsupportedFilesReported,
+                               [this](const auto &unsupported, const auto &errors, const auto &outOfScope,
+                                      TSMainWindowController *controller) {
+                                   reports.append({unsupported, errors, outOfScope, controller});
+                               });
     }
     void TearDown() override
     {
@@ -135,9 +143,9 @@ protected:
     {
         if (!m_resources.contains(name)) {
             const QChar kind = name.at(0);
-            const QString path = kind == QLatin1Char('t')   ? textFile(name + QStringLiteral(".txt"))
-                                 : kind == QLatin1Char('i') ? imageFile(name + QStringLiteral(".png"))
-                                                            : unsupportedFile(name + QStringLiteral(".bin"));
+            const QString path = kind == QLatin1Char('t') ? textFile(name + QStringLiteral(".txt"))
+                : kind == QLatin1Char('i')                ? imageFile(name + QStringLiteral(".png"))
+                                                          : unsupportedFile(name + QStringLiteral(".bin"));
             m_resources.insert(name, resourcesForPaths({path}).first());
         }
         return m_resources.value(name);

@@ -77,8 +77,8 @@ TEST(TSLXCTextParserTest, TheResourceHoldsPatternsThatAllCompile)
 TEST(TSLXCTextParserTest, ABadPatternIsSkippedReportedAndTheOthersStillServe)
 {
     const TSCapturedErrors captured;
-    const TSLXCTextParser parser({QStringLiteral("(?<assert>unclosed"),
-                                  QStringLiteral("(?<assert>A): (?<lhs>\\w+) (?<rhs>\\w+)")});
+    const TSLXCTextParser parser(
+        {QStringLiteral("(?<assert>unclosed"), QStringLiteral("(?<assert>A): (?<lhs>\\w+) (?<rhs>\\w+)")});
     ASSERT_EQ(parser.expressions().size(), 1);
     EXPECT_TRUE(parser.parseString(QStringLiteral("A: x y")).match);
     EXPECT_EQ(captured.lines().size(), 1) << captured.lines().join(u'|').toStdString();
@@ -97,8 +97,8 @@ TEST(TSLXCTextParserTest, AMatchWithoutAllThreePartsLeavesTheTextToALaterExpress
 
 TEST(TSLXCTextParserTest, ARunawayExpressionIsStoppedAndTheNextOneStillRuns)
 {
-    const TSLXCTextParser parser({QStringLiteral("(?<assert>(a+)+)$(?<lhs>x)(?<rhs>y)"),
-                                  QStringLiteral("(?<assert>a)a*b(?<lhs>)(?<rhs>)")});
+    const TSLXCTextParser parser(
+        {QStringLiteral("(?<assert>(a+)+)$(?<lhs>x)(?<rhs>y)"), QStringLiteral("(?<assert>a)a*b(?<lhs>)(?<rhs>)")});
     const QString text = QString(40, u'a') + u'b';
     const TSLXCParserResult result = parser.parseString(text);
     EXPECT_TRUE(result.match);

@@ -71,14 +71,15 @@ public:
     {
         if (!offerLive)
             return std::nullopt;
-        return LiveWorkingCopy {TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile("/repo"), false), QUrl::fromLocalFile("/repo")};
+        return LiveWorkingCopy{TSLGitRepository::makeWithRepositoryURL(QUrl::fromLocalFile("/repo"), false),
+                               QUrl::fromLocalFile("/repo")};
     }
     QList<TSChangesetItem::Pointer> changesetItems(const Model &changeset) override
     {
         std::lock_guard lock(m_mutex);
         return record(changeset).items;
     }
-    void placeItemOfGitPair(const Model &, TSChangesetItem &, qint64) override {}
+    void placeItemOfGitPair(const Model &, TSChangesetItem &, qint64) override { }
     void applyItems(const Model &changeset, const QList<TSChangesetItem::Pointer> &items, bool completed) override
     {
         std::lock_guard lock(m_mutex);
@@ -91,7 +92,8 @@ public:
         m_models.insert(document, changeset);
         m_documents.insert(changeset.get(), document);
     }
-    bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &, const QUrl &, TSDocument *) override
+    bool openLiveWorkingCopyChangesetForRepository(const std::shared_ptr<TSLGitRepository> &, const QUrl &,
+                                                   TSDocument *) override
     {
         ++liveOpenings;
         return true;
@@ -114,11 +116,12 @@ protected:
     void SetUp() override
     {
         StagingTest::SetUp();
-        TSDocumentController::sharedDocumentController().registerDocumentClass(TSDocumentController::ChangesetDocumentType, [] {
-            auto *document = new StagingTestDocument();
-            document->accepts = false;
-            return document;
-        });
+        TSDocumentController::sharedDocumentController().registerDocumentClass(
+            TSDocumentController::ChangesetDocumentType, [] {
+                auto *document = new StagingTestDocument();
+                document->accepts = false;
+                return document;
+            });
         Staging &staging = Staging::sharedController();
         staging.setChangesets(&changesets);
         staging.setClock([this] { return m_now; });
@@ -158,7 +161,10 @@ protected:
         ++round;
         return {textFile(QStringLiteral("a%1.txt").arg(round)), textFile(QStringLiteral("b%1.txt").arg(round))};
     }
-    static StagingTestDocument *stagingDocument(TSDocument *document) { return static_cast<StagingTestDocument *>(document); }
+    static StagingTestDocument *stagingDocument(TSDocument *document)
+    {
+        return static_cast<StagingTestDocument *>(document);
+    }
 
     static inline int s_day = 0;
     QDateTime m_now = QDateTime::fromSecsSinceEpoch(1'900'000'000 + 86'400 * ++s_day, Qt::UTC);
@@ -189,10 +195,12 @@ TEST_F(ChangesetStagingTest, NewPartialChangesetMakesADocumentAndAppliesItsItemL
 TEST_F(ChangesetStagingTest, FoundChangesetTakesTheFileWithoutActivation)
 {
     const auto model = changesets.makeChangesetModel(4711);
-    auto *existing = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false);
+    auto *existing = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt,
+                                                                               nullptr, false, false);
     changesets.setChangesetModel(existing, model);
     changesets.found = model;
-    FakeChangesets::record(model).items = {TSChangesetItem::changesetItemWithLabel({}, resourcesNamed({"t1"}), TSChangesetItem::Added)};
+    FakeChangesets::record(model).items
+        = {TSChangesetItem::changesetItemWithLabel({}, resourcesNamed({"t1"}), TSChangesetItem::Added)};
 
     EXPECT_EQ(Staging::sharedController().openDocumentForTSDiffInvocation(partialInvocation(twoTexts())), existing);
     EXPECT_TRUE(activations.isEmpty());
@@ -209,7 +217,8 @@ TEST_F(ChangesetStagingTest, FoundChangesetTakesTheFileWithoutActivation)
 
 TEST_F(ChangesetStagingTest, EquivalentChangesetDocumentIsReused)
 {
-    auto *reused = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false);
+    auto *reused = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt,
+                                                                             nullptr, false, false);
     changesets.updatedDocument = reused;
     const qsizetype before = documentCount();
     EXPECT_EQ(Staging::sharedController().openDocumentForTSDiffInvocation(partialInvocation(twoTexts())), reused);
@@ -256,11 +265,14 @@ TEST_F(ChangesetStagingTest, TwoFoldersNeedNoSidebar)
         QStringList paths;
         bool sidebar;
     };
-    const Row rows[] = {{"TwoFolders", {folderA, folderB}, false}, {"TwoFiles", twoTexts(), true}, {"FolderAndFile", {folderA, file}, true}};
+    const Row rows[] = {{"TwoFolders", {folderA, folderB}, false},
+                        {"TwoFiles", twoTexts(), true},
+                        {"FolderAndFile", {folderA, file}, true}};
     qint32 pid = 5000;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TSDocument *document = Staging::sharedController().openDocumentForTSDiffInvocation(partialInvocation(row.paths, ++pid));
+        TSDocument *document
+            = Staging::sharedController().openDocumentForTSDiffInvocation(partialInvocation(row.paths, ++pid));
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(document->creationContext()->allowChangesetSidebar, row.sidebar);
     }

@@ -96,7 +96,11 @@ TEST_F(CommandLineTest, SameCallerRule)
     };
     Staging &staging = Staging::sharedController();
     for (const Step &step : steps) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 +%3").arg(QLatin1String(step.caller)).arg(step.pid).arg(step.secondsLater).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2 +%3")
+                         .arg(QLatin1String(step.caller))
+                         .arg(step.pid)
+                         .arg(step.secondsLater)
+                         .toStdString());
         advance(step.secondsLater);
         EXPECT_EQ(staging._previousProcessWasSameAs(step.pid, QString::fromLatin1(step.caller)), step.same);
     }
@@ -116,7 +120,7 @@ TEST_F(CommandLineTest, DiffFromTheSameCallerStaysInTheBackground)
         qint64 secondsLater;
         bool active;
     };
-    for (const Round round : {Round {0, true}, Round {10, false}, Round {31, true}}) {
+    for (const Round round : {Round{0, true}, Round{10, false}, Round{31, true}}) {
         SCOPED_TRACE(round.secondsLater);
         advance(round.secondsLater);
         activations.clear();
@@ -139,14 +143,15 @@ TEST_F(CommandLineTest, ResourcesCarryTheCallersOrigin)
         TSOriginValue origin;
         bool dynamic;
     };
-    const Row rows[] = {{"git", TSOrigin::Git, false}, {"zsh", TSOrigin::TSDiff, false}, {"lldb-rpc-server", TSOrigin::Debugger, true}};
+    const Row rows[] = {
+        {"git", TSOrigin::Git, false}, {"zsh", TSOrigin::TSDiff, false}, {"lldb-rpc-server", TSOrigin::Debugger, true}};
     const VLProcessInformation self(::getpid());
     int round = 0;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.caller);
         const QString path = pathIn(QStringLiteral("origin%1/x.txt").arg(round++));
-        const auto resources =
-            Staging::sharedController().resourcesForFileList(fileListOf({path}), invocationFrom(QString::fromLatin1(row.caller)), self);
+        const auto resources = Staging::sharedController().resourcesForFileList(
+            fileListOf({path}), invocationFrom(QString::fromLatin1(row.caller)), self);
         ASSERT_EQ(resources.size(), 1);
         EXPECT_EQ(resources.first()->origin(), row.origin);
         EXPECT_EQ(resources.first()->isDynamicResource(), row.dynamic);
@@ -164,10 +169,22 @@ TEST_F(CommandLineTest, RelativePathsOfAFileList)
         QStringList filenames;
     };
     const Row rows[] = {
-        {"SharedBelowSideFolders", {"r1/left/src/a.c", "r1/right/src/a.c"}, std::nullopt, {"src/a.c", "src/a.c"}, {"a.c", "a.c"}},
-        {"EachKeepsItsOwn", {"r2/left/src/a.c", "r2/right/src/b.c"}, std::nullopt, {"src/a.c", "src/b.c"}, {"a.c", "b.c"}},
+        {"SharedBelowSideFolders",
+         {"r1/left/src/a.c", "r1/right/src/a.c"},
+         std::nullopt,
+         {"src/a.c", "src/a.c"},
+         {"a.c", "a.c"}},
+        {"EachKeepsItsOwn",
+         {"r2/left/src/a.c", "r2/right/src/b.c"},
+         std::nullopt,
+         {"src/a.c", "src/b.c"},
+         {"a.c", "b.c"}},
         {"NoSideFolder", {"r3/x/a.c", "r3/y/a.c"}, std::nullopt, {"", ""}, {"a.c", "a.c"}},
-        {"GivenPathWins", {"r4/left/a.c", "r4/right/a.c"}, QStringLiteral("lib/z.c"), {"lib/z.c", "lib/z.c"}, {"z.c", "z.c"}},
+        {"GivenPathWins",
+         {"r4/left/a.c", "r4/right/a.c"},
+         QStringLiteral("lib/z.c"),
+         {"lib/z.c", "lib/z.c"},
+         {"z.c", "z.c"}},
     };
     const VLProcessInformation self(::getpid());
     for (const Row &row : rows) {
@@ -177,7 +194,8 @@ TEST_F(CommandLineTest, RelativePathsOfAFileList)
             paths << pathIn(file);
         auto list = fileListOf(paths);
         list.setRelativePath(row.givenRelativePath);
-        const auto resources = Staging::sharedController().resourcesForFileList(list, invocationFrom(QStringLiteral("zsh")), self);
+        const auto resources
+            = Staging::sharedController().resourcesForFileList(list, invocationFrom(QStringLiteral("zsh")), self);
         ASSERT_EQ(resources.size(), row.files.size());
         for (qsizetype index = 0; index < resources.size(); ++index) {
             EXPECT_EQ(resources.at(index)->relativePath(), row.relativePaths.at(index));
@@ -205,7 +223,8 @@ TEST_F(CommandLineTest, RelativePathOfAPath)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(Staging::relativePathOfPath(QString::fromLatin1(row.path), QString::fromLatin1(row.workTree)), row.expected);
+        EXPECT_EQ(Staging::relativePathOfPath(QString::fromLatin1(row.path), QString::fromLatin1(row.workTree)),
+                  row.expected);
     }
 }
 
@@ -234,8 +253,9 @@ TEST_F(CommandLineTest, DebuggerDisplayNames)
 TEST_F(CommandLineTest, ChangesetItemStatus)
 {
     using Item = TSChangesetItem;
-    const std::pair<qint64, Item::Status> rows[] = {{0, Item::Changed}, {1, Item::Added}, {2, Item::Deleted}, {3, Item::Moved},
-                                                    {4, Item::Copied},  {7, Item::Changed}, {-1, Item::Changed}};
+    const std::pair<qint64, Item::Status> rows[]
+        = {{0, Item::Changed}, {1, Item::Added},   {2, Item::Deleted}, {3, Item::Moved},
+           {4, Item::Copied},  {7, Item::Changed}, {-1, Item::Changed}};
     for (const auto &[fileListStatus, itemStatus] : rows)
         EXPECT_EQ(Item::statusOfFileListStatus(fileListStatus), itemStatus) << fileListStatus;
 }
@@ -255,7 +275,8 @@ TEST_F(CommandLineTest, MergeOutputIsNeverTemporary)
     invocation.setMerge(merge);
 
     // The sides are git's snapshots; the output lies among them too.
-    const auto resources = Staging::sharedController().resourcesForFileList(list, invocation, VLProcessInformation(::getpid()));
+    const auto resources
+        = Staging::sharedController().resourcesForFileList(list, invocation, VLProcessInformation(::getpid()));
     ASSERT_EQ(resources.size(), 3);
     EXPECT_TRUE(resources.at(0)->isTemporaryResource());
     EXPECT_TRUE(resources.at(1)->isTemporaryResource());
@@ -281,7 +302,14 @@ TEST_F(CommandLineTest, OnlyGitsCopiesAreSnapshotsAndOnlyANonWaitingCallersFolde
     const QString blob = make("git-blob-Xy12/a.txt");
     const QString difftoolFolder = QFileInfo(make("git-difftool.Q1/left/x.txt")).path();
 
-    struct Row { QString path; bool wait; bool temporary; bool copied; QString maker; };
+    struct Row
+    {
+        QString path;
+        bool wait;
+        bool temporary;
+        bool copied;
+        QString maker;
+    };
     const Row rows[] = {
         {userFile, false, false, false, ""},
         {userFolder, false, false, false, ""},
@@ -295,7 +323,8 @@ TEST_F(CommandLineTest, OnlyGitsCopiesAreSnapshotsAndOnlyANonWaitingCallersFolde
         list.addFile(serializedFile(row.path, std::nullopt));
         auto invocation = invocationFrom(QStringLiteral("git"));
         invocation.setWaitForTabClose(row.wait);
-        const auto resources = Staging::sharedController().resourcesForFileList(list, invocation, VLProcessInformation(::getpid()));
+        const auto resources
+            = Staging::sharedController().resourcesForFileList(list, invocation, VLProcessInformation(::getpid()));
         ASSERT_EQ(resources.size(), 1);
         const auto *snapshot = dynamic_cast<const TSTemporaryResource *>(resources.first().get());
         EXPECT_EQ(resources.first()->isTemporaryResource(), row.temporary);
@@ -339,7 +368,8 @@ TEST_F(CommandLineTest, LabelledDocumentsTakeTheFilesTheyCanShow)
     auto *review = staging.makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false);
     ASSERT_NE(review, nullptr);
     review->setLabel(QStringLiteral("Review"));
-    auto *unlabelled = staging.makeDocumentForNewTSResources(resourcesNamed({"t2"}), std::nullopt, nullptr, false, false);
+    auto *unlabelled
+        = staging.makeDocumentForNewTSResources(resourcesNamed({"t2"}), std::nullopt, nullptr, false, false);
     const qsizetype before = documentCount();
     settle();
     reports.clear();

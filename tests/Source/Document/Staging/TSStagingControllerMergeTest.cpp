@@ -19,17 +19,15 @@ protected:
     {
         StagingTest::SetUp();
         TSMergeDocument::registerDocumentClass();
-        Staging::sharedController().setApplicationActivator([this](TSDocument *document) { activations.append(document); });
+        Staging::sharedController().setApplicationActivator(
+            [this](TSDocument *document) { activations.append(document); });
     }
     void TearDown() override
     {
         Staging::sharedController().setApplicationActivator([](TSDocument *) {});
         StagingTest::TearDown();
     }
-    TSCLISerializedFile serializedFile(const QString &path)
-    {
-        return TSSentFile(path, false);
-    }
+    TSCLISerializedFile serializedFile(const QString &path) { return TSSentFile(path, false); }
     TSCLISerializedDiffInvocation mergeInvocation(const QStringList &paths, const QString &output)
     {
         TSCLISerializedFileList list;
@@ -81,9 +79,11 @@ TEST_F(MergeStagingTest, MergeWithoutFilesMakesNothingAndStaysBehind)
 
 TEST_F(MergeStagingTest, TextMergeExample)
 {
-    const QList<QUrl> urls = {QUrl::fromLocalFile(textFile(QStringLiteral("e1.txt"))), QUrl::fromLocalFile(textFile(QStringLiteral("e2.txt"))),
+    const QList<QUrl> urls = {QUrl::fromLocalFile(textFile(QStringLiteral("e1.txt"))),
+                              QUrl::fromLocalFile(textFile(QStringLiteral("e2.txt"))),
                               QUrl::fromLocalFile(textFile(QStringLiteral("e3.txt")))};
-    auto *document = qobject_cast<TSMergeDocument *>(Staging::sharedController().openExampleDocumentOfType(Staging::TextMergeExample, urls));
+    auto *document = qobject_cast<TSMergeDocument *>(
+        Staging::sharedController().openExampleDocumentOfType(Staging::TextMergeExample, urls));
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->creationContext()->isExampleDocument);
     EXPECT_EQ(document->label(), QStringLiteral("Merge Example"));
@@ -95,8 +95,8 @@ TEST_F(MergeStagingTest, TextMergeExample)
 
 TEST_F(MergeStagingTest, OtherExampleIsAComparisonOfItsFiles)
 {
-    auto *document = static_cast<StagingTestDocument *>(
-        Staging::sharedController().openExampleDocumentOfType(0, {QUrl::fromLocalFile(textFile(QStringLiteral("x1.txt")))}));
+    auto *document = static_cast<StagingTestDocument *>(Staging::sharedController().openExampleDocumentOfType(
+        0, {QUrl::fromLocalFile(textFile(QStringLiteral("x1.txt")))}));
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->creationContext()->isExampleDocument);
     EXPECT_FALSE(document->isMerge());

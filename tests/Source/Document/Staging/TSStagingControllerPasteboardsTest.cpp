@@ -3,9 +3,9 @@
 #include "TSDynamicFileResource.h"
 #include "TSLMergeModel.h"
 #include "TSLPasteboardContent.h"
+#include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
-#include "TSMainWindow.h"
 #include "TSOrigin.h"
 
 #include <QBuffer>
@@ -83,9 +83,9 @@ TEST_P(PasteboardTests, WhatAComparisonCanTakeFromAPasteboard)
     const std::unique_ptr<QMimeData> data = mimeDataFor(row.fixture, file);
     EXPECT_EQ(Documents::canReadDynamicContentObjectFromPasteboard(data.get()), row.canReadDynamicContent);
     EXPECT_EQ(Documents::canReadAddObjectFromPasteboard(data.get()), row.canReadAdd);
-    const std::array<std::optional<QString>, 4> scopes = {std::nullopt, TSScopeViewControlling::TSTextScopeIdentifier,
-                                                          TSScopeViewControlling::TSImageScopeIdentifier,
-                                                          TSScopeViewControlling::TSFileSystemItemScopeIdentifier};
+    const std::array<std::optional<QString>, 4> scopes
+        = {std::nullopt, TSScopeViewControlling::TSTextScopeIdentifier, TSScopeViewControlling::TSImageScopeIdentifier,
+           TSScopeViewControlling::TSFileSystemItemScopeIdentifier};
     for (size_t index = 0; index < scopes.size(); ++index) {
         SCOPED_TRACE(scopes[index].value_or(QStringLiteral("no scope")).toStdString());
         EXPECT_EQ(Documents::canReadPasteboard(data.get(), scopes[index]), row.canReadForScope[index]);
@@ -103,18 +103,34 @@ TEST_P(PasteboardTests, WhatAComparisonCanTakeFromAPasteboard)
 INSTANTIATE_TEST_SUITE_P(
     TSDocumentController, PasteboardTests,
     testing::Values(
-        PasteboardTestRow {{"Empty"}, false, false, {false, false, false, false}, 0, QMetaType::UnknownType},
-        PasteboardTestRow {{"FileAndItsName", true, false, false, QStringLiteral("a.txt")}, true, true, {true, true, true, true},
-                           1, QMetaType::QString},
-        PasteboardTestRow {{"WebAddressOnly", false, true}, false, false, {false, false, false, false}, 0,
-                           QMetaType::UnknownType},
-        PasteboardTestRow {{"Image", false, false, true}, true, true, {true, false, true, false}, 2, QMetaType::QImage},
-        PasteboardTestRow {{"ImageAndText", false, false, true, QStringLiteral("caption")}, true, true,
-                           {true, true, true, false}, 2, QMetaType::QImage},
-        PasteboardTestRow {{"Text", false, false, false, QStringLiteral("hello")}, true, true, {true, true, false, false}, 1,
-                           QMetaType::QString},
-        PasteboardTestRow {{"EmptyText", false, false, false, QString()}, true, true, {true, true, false, false}, 1,
-                           QMetaType::UnknownType}),
+        PasteboardTestRow{{"Empty"}, false, false, {false, false, false, false}, 0, QMetaType::UnknownType},
+        PasteboardTestRow{{"FileAndItsName", true, false, false, QStringLiteral("a.txt")},
+                          true,
+                          true,
+                          {true, true, true, true},
+                          1,
+                          QMetaType::QString},
+        PasteboardTestRow{
+            {"WebAddressOnly", false, true}, false, false, {false, false, false, false}, 0, QMetaType::UnknownType},
+        PasteboardTestRow{{"Image", false, false, true}, true, true, {true, false, true, false}, 2, QMetaType::QImage},
+        PasteboardTestRow{{"ImageAndText", false, false, true, QStringLiteral("caption")},
+                          true,
+                          true,
+                          {true, true, true, false},
+                          2,
+                          QMetaType::QImage},
+        PasteboardTestRow{{"Text", false, false, false, QStringLiteral("hello")},
+                          true,
+                          true,
+                          {true, true, false, false},
+                          1,
+                          QMetaType::QString},
+        PasteboardTestRow{{"EmptyText", false, false, false, QString()},
+                          true,
+                          true,
+                          {true, true, false, false},
+                          1,
+                          QMetaType::UnknownType}),
     [](const testing::TestParamInfo<PasteboardTestRow> &info) { return std::string(info.param.fixture.name); });
 
 QString contentsOf(const std::shared_ptr<TSResource> &resource)
@@ -130,7 +146,8 @@ protected:
     {
         StagingTest::SetUp();
         TSMergeDocument::registerDocumentClass();
-        Staging::sharedController().setApplicationActivator([this](TSDocument *document) { activations.append(document); });
+        Staging::sharedController().setApplicationActivator(
+            [this](TSDocument *document) { activations.append(document); });
     }
     void TearDown() override
     {
@@ -142,11 +159,12 @@ protected:
     // A comparison of the named files, shown, whose scope follows them.
     StagingTestDocument *comparisonOf(const QStringList &names)
     {
-        auto *document = static_cast<StagingTestDocument *>(
-            Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed(names), std::nullopt, nullptr, false, false));
+        auto *document = static_cast<StagingTestDocument *>(Staging::sharedController().makeDocumentForNewTSResources(
+            resourcesNamed(names), std::nullopt, nullptr, false, false));
         if (!document)
             return nullptr;
-        spinUntil([document] { return !document->activeScopeIdentifier().isEmpty() && document->mainWindowController(); });
+        spinUntil(
+            [document] { return !document->activeScopeIdentifier().isEmpty() && document->mainWindowController(); });
         return document;
     }
     static TSLPasteboardContent content(int imageCount, const QString &text)
@@ -171,12 +189,14 @@ protected:
 TEST_F(PasteboardStagingTest, AFileWithItsNameAsTextIsStagedAsTheFile)
 {
     const QString path = textFile(QStringLiteral("listed.txt"));
-    const std::unique_ptr<QMimeData> data = mimeDataFor({"FileAndItsName", true, false, false, QStringLiteral("listed.txt")}, path);
+    const std::unique_ptr<QMimeData> data
+        = mimeDataFor({"FileAndItsName", true, false, false, QStringLiteral("listed.txt")}, path);
     EXPECT_EQ(Staging::sharedController().addPasteboard(TSLPasteboardContent::fromMimeData(data.get()), nullptr,
                                                         TSOrigin::Dropped),
               nullptr);
     ASSERT_TRUE(spinUntil([] { return documentCount() == 1; }));
-    const QList<std::shared_ptr<TSResource>> resources = Documents::sharedDocumentController().documents().first()->resources();
+    const QList<std::shared_ptr<TSResource>> resources
+        = Documents::sharedDocumentController().documents().first()->resources();
     ASSERT_EQ(resources.size(), 1);
     EXPECT_EQ(resources.first()->dataURL().toLocalFile(), path);
     EXPECT_EQ(resources.first()->origin(), TSOrigin::Clipboard) << "always the clipboard's origin";
@@ -190,9 +210,11 @@ TEST_F(PasteboardStagingTest, ImagesBesideTextGoToAnImageComparisonAndTheTextToA
     ASSERT_EQ(images->activeScopeIdentifier(), TSScopeViewControlling::TSImageScopeIdentifier);
     ASSERT_EQ(texts->activeScopeIdentifier(), TSScopeViewControlling::TSTextScopeIdentifier);
     Staging &staging = Staging::sharedController();
-    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), images->mainWindowController(), TSOrigin::Clipboard),
+    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), images->mainWindowController(),
+                                    TSOrigin::Clipboard),
               images);
-    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), texts->mainWindowController(), TSOrigin::Clipboard),
+    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), texts->mainWindowController(),
+                                    TSOrigin::Clipboard),
               texts);
     ASSERT_EQ(images->additions.size(), 2);
     EXPECT_EQ(kindOf(images->additions.last().resources.first()), quint64(TSDocument::ImageType));
@@ -218,8 +240,8 @@ TEST_F(PasteboardStagingTest, SeveralImagesGoInOneByOneAndTheLabelOnlyWhereThere
     labelled->setLabel(QStringLiteral("Kept"));
     Staging &staging = Staging::sharedController();
     for (StagingTestDocument *document : {unlabelled, labelled}) {
-        EXPECT_EQ(staging.addPasteboard(content(2, QString()), document->mainWindowController(), QStringLiteral("Given"),
-                                        TSOrigin::Clipboard),
+        EXPECT_EQ(staging.addPasteboard(content(2, QString()), document->mainWindowController(),
+                                        QStringLiteral("Given"), TSOrigin::Clipboard),
                   document);
         ASSERT_EQ(document->additions.size(), 3) << "the two files, then each image on its own";
         EXPECT_EQ(kindOf(document->additions[1].resources.first()), quint64(TSDocument::ImageType));
@@ -251,7 +273,8 @@ TEST_F(PasteboardStagingTest, LabelledTextJoinsTheComparisonWithTheLabelElseMake
 
 TEST_F(PasteboardStagingTest, APastedTestFailureBecomesItsTwoSidesLeftFirst)
 {
-    const QString failure = QStringLiteral("Tests.swift:3: error: Suite.testA : XCTAssertEqual failed: (\"old\") is not equal to (\"new\")");
+    const QString failure = QStringLiteral(
+        "Tests.swift:3: error: Suite.testA : XCTAssertEqual failed: (\"old\") is not equal to (\"new\")");
     TSDocument *document = Staging::sharedController().addPasteboard(content(0, failure), nullptr, TSOrigin::Clipboard);
     ASSERT_NE(document, nullptr);
     const QList<std::shared_ptr<TSResource>> resources = document->resources();
@@ -283,7 +306,8 @@ TEST_F(PasteboardStagingTest, NewFromClipboardIsEnabledByWhatTheClipboardHoldsNo
     }
     for (const char *action : {"newDocument", "openDocument", "openRecentFromMenuItem", "clearRecentDocuments"})
         EXPECT_EQ(documents.validateMenuItemForAction(action), true) << action;
-    EXPECT_EQ(documents.validateMenuItemForAction("newMergeDocumentFromCurrentDocument"), false) << "no current document";
+    EXPECT_EQ(documents.validateMenuItemForAction("newMergeDocumentFromCurrentDocument"), false)
+        << "no current document";
     EXPECT_EQ(documents.validateMenuItemForAction("showHelp"), std::nullopt);
 }
 
@@ -292,7 +316,8 @@ TEST_F(PasteboardStagingTest, NewFromClipboardStagesTheClipboardIntoANewComparis
     QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
     Documents::sharedDocumentController().newDocumentFromClipboard();
     ASSERT_TRUE(spinUntil([] { return documentCount() == 1; }));
-    const QList<std::shared_ptr<TSResource>> resources = Documents::sharedDocumentController().documents().first()->resources();
+    const QList<std::shared_ptr<TSResource>> resources
+        = Documents::sharedDocumentController().documents().first()->resources();
     ASSERT_EQ(resources.size(), 1);
     EXPECT_EQ(resources.first()->origin(), TSOrigin::Clipboard);
     EXPECT_EQ(contentsOf(resources.first()), QStringLiteral("from the clipboard"));

@@ -72,8 +72,8 @@ class NewDocumentTest : public StagingTest, public testing::WithParamInterface<N
 TEST_P(NewDocumentTest, TakesTheLargestGroupAndReportsTheRest)
 {
     const NewDocumentRow &row = GetParam();
-    auto *document = static_cast<StagingTestDocument *>(
-        Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed(row.resources), std::nullopt, nullptr, false, true));
+    auto *document = static_cast<StagingTestDocument *>(Staging::sharedController().makeDocumentForNewTSResources(
+        resourcesNamed(row.resources), std::nullopt, nullptr, false, true));
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->additions.size(), 1);
     EXPECT_EQ(namesOf(document->additions.first().resources), row.shown);
@@ -89,16 +89,30 @@ TEST_P(NewDocumentTest, TakesTheLargestGroupAndReportsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(
     Mixed, NewDocumentTest,
-    testing::Values(NewDocumentRow {"TextAndImageFirstWins", {"t1", "i1"}, {"t1"}, TSScopeViewControlling::TSTextScopeIdentifier, {}, {"i1"}},
-                    NewDocumentRow {"ImageAndTextFirstWins", {"i1", "t1"}, {"i1"}, TSScopeViewControlling::TSImageScopeIdentifier, {}, {"t1"}},
-                    NewDocumentRow {"LargerImageGroupWins", {"t1", "i1", "i2"}, {"i1", "i2"}, TSScopeViewControlling::TSImageScopeIdentifier, {}, {"t1"}},
-                    NewDocumentRow {"UnsupportedReportedApart", {"u1", "t1", "t2", "i1"}, {"t1", "t2"}, TSScopeViewControlling::TSTextScopeIdentifier, {"u1"}, {"i1"}}),
+    testing::Values(
+        NewDocumentRow{
+            "TextAndImageFirstWins", {"t1", "i1"}, {"t1"}, TSScopeViewControlling::TSTextScopeIdentifier, {}, {"i1"}},
+        NewDocumentRow{
+            "ImageAndTextFirstWins", {"i1", "t1"}, {"i1"}, TSScopeViewControlling::TSImageScopeIdentifier, {}, {"t1"}},
+        NewDocumentRow{"LargerImageGroupWins",
+                       {"t1", "i1", "i2"},
+                       {"i1", "i2"},
+                       TSScopeViewControlling::TSImageScopeIdentifier,
+                       {},
+                       {"t1"}},
+        NewDocumentRow{"UnsupportedReportedApart",
+                       {"u1", "t1", "t2", "i1"},
+                       {"t1", "t2"},
+                       TSScopeViewControlling::TSTextScopeIdentifier,
+                       {"u1"},
+                       {"i1"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StagingTest, OnlyUnsupportedFilesLeaveNoDocument)
 {
     const qsizetype before = documentCount();
-    EXPECT_EQ(Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"u1", "u2"}), std::nullopt, nullptr, false, false),
+    EXPECT_EQ(Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"u1", "u2"}), std::nullopt,
+                                                                        nullptr, false, false),
               nullptr);
     EXPECT_EQ(documentCount(), before);
     settle();
@@ -110,7 +124,8 @@ TEST_F(StagingTest, OnlyUnsupportedFilesLeaveNoDocument)
 
 TEST_F(StagingTest, NothingToOpenAnswersTheDocumentAndReportsNothing)
 {
-    auto *document = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false);
+    auto *document = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt,
+                                                                               nullptr, false, false);
     ASSERT_NE(document, nullptr);
     settle();
     EXPECT_EQ(Staging::sharedController()._openTSResources({}, std::nullopt, document, false, true), document);
@@ -123,8 +138,8 @@ class ShownScopeTest : public StagingTest
 protected:
     StagingTestDocument *textDocument()
     {
-        auto *document = static_cast<StagingTestDocument *>(
-            Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false));
+        auto *document = static_cast<StagingTestDocument *>(Staging::sharedController().makeDocumentForNewTSResources(
+            resourcesNamed({"t1"}), std::nullopt, nullptr, false, false));
         EXPECT_EQ(document->activeScopeIdentifier(), TSScopeViewControlling::TSTextScopeIdentifier);
         settle();
         reports.clear();
@@ -137,7 +152,8 @@ TEST_F(ShownScopeTest, FileOfTheShownScopeJoinsWithItsSpot)
     StagingTestDocument *document = textDocument();
     const qsizetype before = documentCount();
     // The image is not the shown scope's; the spots follow each resource's position.
-    EXPECT_EQ(Staging::sharedController()._openTSResources(resourcesNamed({"t2", "i1", "t3"}), QList<int> {2, 1}, document, true, false),
+    EXPECT_EQ(Staging::sharedController()._openTSResources(resourcesNamed({"t2", "i1", "t3"}), QList<int>{2, 1},
+                                                           document, true, false),
               document);
     EXPECT_EQ(documentCount(), before);
     ASSERT_EQ(document->additions.size(), 2);
@@ -154,7 +170,9 @@ TEST_F(ShownScopeTest, OtherScopeGoesToANewDocumentOnlyWhenAsked)
 {
     StagingTestDocument *document = textDocument();
     const qsizetype before = documentCount();
-    EXPECT_EQ(Staging::sharedController()._openTSResources(resourcesNamed({"i1"}), std::nullopt, document, false, false), nullptr);
+    EXPECT_EQ(
+        Staging::sharedController()._openTSResources(resourcesNamed({"i1"}), std::nullopt, document, false, false),
+        nullptr);
     EXPECT_EQ(documentCount(), before);
 
     auto *made = static_cast<StagingTestDocument *>(
@@ -177,7 +195,8 @@ TEST_F(ShownScopeTest, ANewDocumentOfTheIntakeIsReportedOnceAsNew)
     StagingTestDocument *document = textDocument();
     sink->clear();
     const qint64 openedBefore = TSLAnalytics::sharedAnalytics().numberOfDocumentsOpened();
-    ASSERT_NE(Staging::sharedController()._openTSResources(resourcesNamed({"i1"}), std::nullopt, document, false, true), nullptr);
+    ASSERT_NE(Staging::sharedController()._openTSResources(resourcesNamed({"i1"}), std::nullopt, document, false, true),
+              nullptr);
     const auto created = sink->eventsNamed(QStringLiteral("Document Created"));
     ASSERT_EQ(created.size(), 1);
     EXPECT_EQ(created.first().properties->value(QStringLiteral("Creation")), QStringLiteral("New"));
@@ -190,8 +209,8 @@ TEST_F(ShownScopeTest, ANewDocumentOfTheIntakeIsReportedOnceAsNew)
 
 TEST_F(StagingTest, DocumentThatRefusesFilesGetsThemInANewDocument)
 {
-    auto *refusing = static_cast<StagingTestDocument *>(
-        Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false));
+    auto *refusing = static_cast<StagingTestDocument *>(Staging::sharedController().makeDocumentForNewTSResources(
+        resourcesNamed({"t1"}), std::nullopt, nullptr, false, false));
     ASSERT_NE(refusing, nullptr);
     refusing->accepts = false;
     auto *made = Staging::sharedController().addResources(resourcesNamed({"t2"}), std::nullopt, refusing, true, false);
@@ -213,13 +232,15 @@ TEST_F(StagingTest, SpotsOfURLs)
 TEST_F(StagingTest, OperationRunsOnceTheTypesAreKnown)
 {
     // Fresh resources whose type detection is still pending.
-    const auto resources = resourcesForPaths({textFile(QStringLiteral("late1.txt")), imageFile(QStringLiteral("late2.png"))});
+    const auto resources
+        = resourcesForPaths({textFile(QStringLiteral("late1.txt")), imageFile(QStringLiteral("late2.png"))});
     for (const auto &resource : resources)
         ASSERT_NE(resource->UTIFetchOperation(), nullptr);
     std::atomic<bool> ran = false;
     std::atomic<bool> typesKnown = false;
     auto operation = VLBlockOperation::make([&] {
-        typesKnown = std::ranges::all_of(resources, [](const auto &resource) { return resource->UTIFetchOperation()->isFinished(); });
+        typesKnown = std::ranges::all_of(
+            resources, [](const auto &resource) { return resource->UTIFetchOperation()->isFinished(); });
         ran = true;
     });
     Staging::sharedController()._runOperation(operation, resources);
@@ -229,7 +250,8 @@ TEST_F(StagingTest, OperationRunsOnceTheTypesAreKnown)
 
 TEST_F(StagingTest, FilesThatFailInADocumentAreReported)
 {
-    auto *document = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false);
+    auto *document = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt,
+                                                                               nullptr, false, false);
     ASSERT_NE(document, nullptr);
     settle();
     reports.clear();

@@ -35,7 +35,10 @@ protected:
         }
         return nullptr;
     }
-    static StagingTestDocument *stagingDocument(TSDocument *document) { return static_cast<StagingTestDocument *>(document); }
+    static StagingTestDocument *stagingDocument(TSDocument *document)
+    {
+        return static_cast<StagingTestDocument *>(document);
+    }
     static QWidget *windowOf(TSDocument *document) { return document->mainWindowController()->window(); }
 };
 
@@ -50,8 +53,8 @@ TEST_F(URLStagingTest, SpotsOfAFileAndItsVersions)
 
 TEST_F(URLStagingTest, ValidFilesFollowTheErrorSheetOfAVisibleWindow)
 {
-    auto *document = stagingDocument(
-        Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false));
+    auto *document = stagingDocument(Staging::sharedController().makeDocumentForNewTSResources(
+        resourcesNamed({"t1"}), std::nullopt, nullptr, false, false));
     ASSERT_TRUE(windowOf(document)->isVisible());
     const QList<QUrl> urls = {QUrl::fromLocalFile(textFile(QStringLiteral("valid.txt"))),
                               QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("missing.txt")))};
@@ -68,8 +71,8 @@ TEST_F(URLStagingTest, ValidFilesFollowTheErrorSheetOfAVisibleWindow)
 
 TEST_F(URLStagingTest, HiddenWindowGetsTheValidFilesAtOnceAndTheErrorAlone)
 {
-    auto *document = stagingDocument(
-        Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false));
+    auto *document = stagingDocument(Staging::sharedController().makeDocumentForNewTSResources(
+        resourcesNamed({"t1"}), std::nullopt, nullptr, false, false));
     windowOf(document)->hide();
     const QList<QUrl> urls = {QUrl::fromLocalFile(textFile(QStringLiteral("valid.txt"))),
                               QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("missing.txt")))};
@@ -88,8 +91,8 @@ TEST_F(URLStagingTest, FilesForAnEmptyWindowGoInOrderOfAge)
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
     file.close();
-    TSDocument *document = Staging::sharedController().addURLsToDocument({QUrl::fromLocalFile(newer), QUrl::fromLocalFile(older)},
-                                                                        nullptr, true, true, TSOrigin::Dropped);
+    TSDocument *document = Staging::sharedController().addURLsToDocument(
+        {QUrl::fromLocalFile(newer), QUrl::fromLocalFile(older)}, nullptr, true, true, TSOrigin::Dropped);
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->resources().size(), 2);
     EXPECT_EQ(document->resources().first()->filename(), QStringLiteral("older.txt"));
@@ -99,8 +102,8 @@ TEST_F(URLStagingTest, ChildDocumentForURLsKeepsTheirSpots)
 {
     EXPECT_EQ(Staging::sharedController().openDocumentForURLs({}, nullptr), nullptr);
 
-    auto *parent = stagingDocument(
-        Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, true, false));
+    auto *parent = stagingDocument(Staging::sharedController().makeDocumentForNewTSResources(
+        resourcesNamed({"t1"}), std::nullopt, nullptr, true, false));
     const QList<TSStagedURL> urls = {{QUrl::fromLocalFile(textFile(QStringLiteral("x.txt"))), 2, {}},
                                      {QUrl(QStringLiteral("https://example.invalid/gone.txt")), 1, {}},
                                      {QUrl::fromLocalFile(textFile(QStringLiteral("y.txt"))), std::nullopt, {}}};
@@ -116,28 +119,31 @@ TEST_F(URLStagingTest, ChildDocumentForURLsKeepsTheirSpots)
 
 TEST_F(URLStagingTest, ImageForAShortcutJoinsTheRecentImageComparison)
 {
-    auto *images = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"i1"}), std::nullopt, nullptr, false, false);
+    auto *images = Staging::sharedController().makeDocumentForNewTSResources(resourcesNamed({"i1"}), std::nullopt,
+                                                                             nullptr, false, false);
     ASSERT_NE(images, nullptr);
     TSDocumentController::sharedDocumentController().setMostRecentlyUsedStillExistingDocument(images);
     const qsizetype before = documentCount();
-    const TSStagedURL image {QUrl::fromLocalFile(imageFile(QStringLiteral("shortcut.png"))), std::nullopt, QStringLiteral("From Shortcut")};
+    const TSStagedURL image{QUrl::fromLocalFile(imageFile(QStringLiteral("shortcut.png"))), std::nullopt,
+                            QStringLiteral("From Shortcut")};
     EXPECT_EQ(Staging::sharedController().documentForURL(image, true), images);
     EXPECT_EQ(images->resources().last()->displayName(), QStringLiteral("From Shortcut"));
     EXPECT_EQ(images->resources().last()->origin(), TSOrigin::ShortcutIntent);
     EXPECT_EQ(documentCount(), before);
 
-    const TSStagedURL text {QUrl::fromLocalFile(textFile(QStringLiteral("shortcut.txt"))), std::nullopt, {}};
+    const TSStagedURL text{QUrl::fromLocalFile(textFile(QStringLiteral("shortcut.txt"))), std::nullopt, {}};
     TSDocument *made = Staging::sharedController().documentForURL(text, true);
     EXPECT_NE(made, images);
     EXPECT_EQ(documentCount(), before + 1);
-    EXPECT_EQ(Staging::sharedController().documentForURL({QUrl::fromLocalFile(m_folder.filePath("none.txt")), {}, {}}, true), nullptr);
+    EXPECT_EQ(
+        Staging::sharedController().documentForURL({QUrl::fromLocalFile(m_folder.filePath("none.txt")), {}, {}}, true),
+        nullptr);
 }
 
 TEST_F(URLStagingTest, FileHistoryPutsTheFileOnSideA)
 {
-    auto *document = stagingDocument(
-        Staging::sharedController().openFileHistoryForURL(QUrl::fromLocalFile(textFile(QStringLiteral("h.txt"))),
-                                                          QStringLiteral("History"), TSOrigin::FileOpen));
+    auto *document = stagingDocument(Staging::sharedController().openFileHistoryForURL(
+        QUrl::fromLocalFile(textFile(QStringLiteral("h.txt"))), QStringLiteral("History"), TSOrigin::FileOpen));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->label(), QStringLiteral("History"));
     EXPECT_TRUE(document->creationContext()->forceOpenHistory);
@@ -169,7 +175,8 @@ protected:
     {
         QProcess process;
         process.setWorkingDirectory(m_repository);
-        process.start(QStringLiteral("git"), QStringList {"-c", "user.name=Test", "-c", "user.email=test@example.invalid"} + arguments);
+        process.start(QStringLiteral("git"),
+                      QStringList{"-c", "user.name=Test", "-c", "user.email=test@example.invalid"} + arguments);
         process.waitForFinished();
         EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString();
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -201,17 +208,29 @@ TEST_F(GitVersionsTest, RevisionTokensBecomeVersions)
         std::optional<QList<int>> spots;
     };
     const Row rows[] = {
-        {"UnstagedIsTheLastCommit", {{Token::Unstaged, {}}}, {m_second}, QList<int> {2, 1}},
-        {"UnstagedBesideACommitIsSkipped", {{Token::Unstaged, {}}, {Token::Commit, m_first}}, {m_first}, QList<int> {2, 1}},
-        {"TwoCommitsAreAAndB", {{Token::Commit, m_first}, {Token::Commit, m_second}}, {m_first, m_second}, QList<int> {0, 1, 2}},
-        {"OptionsNameNoVersion", {{Token::Option, QStringLiteral("--cached")}, {Token::Staged, {}}}, {m_second}, QList<int> {2, 1}},
-        {"Reference", {{Token::Reference, QStringLiteral("refs/heads/main")}}, {m_second}, QList<int> {2, 1}},
-        {"UnknownCommitIsLeftOut", {{Token::Commit, QStringLiteral("--output=") + m_folder.filePath("x")}}, {}, std::nullopt},
+        {"UnstagedIsTheLastCommit", {{Token::Unstaged, {}}}, {m_second}, QList<int>{2, 1}},
+        {"UnstagedBesideACommitIsSkipped",
+         {{Token::Unstaged, {}}, {Token::Commit, m_first}},
+         {m_first},
+         QList<int>{2, 1}},
+        {"TwoCommitsAreAAndB",
+         {{Token::Commit, m_first}, {Token::Commit, m_second}},
+         {m_first, m_second},
+         QList<int>{0, 1, 2}},
+        {"OptionsNameNoVersion",
+         {{Token::Option, QStringLiteral("--cached")}, {Token::Staged, {}}},
+         {m_second},
+         QList<int>{2, 1}},
+        {"Reference", {{Token::Reference, QStringLiteral("refs/heads/main")}}, {m_second}, QList<int>{2, 1}},
+        {"UnknownCommitIsLeftOut",
+         {{Token::Commit, QStringLiteral("--output=") + m_folder.filePath("x")}},
+         {},
+         std::nullopt},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        auto *document = stagingDocument(
-            Staging::sharedController().openDocumentForURLRevisionTokens(QUrl::fromLocalFile(m_file), row.tokens, nullptr));
+        auto *document = stagingDocument(Staging::sharedController().openDocumentForURLRevisionTokens(
+            QUrl::fromLocalFile(m_file), row.tokens, nullptr));
         ASSERT_NE(document, nullptr);
         EXPECT_TRUE(document->creationContext()->forceOpenHistory);
         EXPECT_EQ(versionHashes(*document), row.versions);
@@ -228,10 +247,13 @@ TEST_F(GitVersionsTest, HistoryItemsBecomeVersionsAsGiven)
     const auto repository = file->gitRepository();
     ASSERT_NE(repository, nullptr);
     const QList<TSLGitHistoryItem> items = {
-        *TSLGitHistoryItem::withCommit(TSLGitCommit::commitForRevision(repository, m_second), QStringLiteral("file.txt")),
-        *TSLGitHistoryItem::withCommit(TSLGitCommit::commitForRevision(repository, m_first), QStringLiteral("file.txt")),
+        *TSLGitHistoryItem::withCommit(TSLGitCommit::commitForRevision(repository, m_second),
+                                       QStringLiteral("file.txt")),
+        *TSLGitHistoryItem::withCommit(TSLGitCommit::commitForRevision(repository, m_first),
+                                       QStringLiteral("file.txt")),
     };
-    auto *document = stagingDocument(Staging::sharedController().openDocumentForURLHistoryItems(QUrl::fromLocalFile(m_file), items, nullptr));
+    auto *document = stagingDocument(
+        Staging::sharedController().openDocumentForURLHistoryItems(QUrl::fromLocalFile(m_file), items, nullptr));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(versionHashes(*document), QStringList({m_second, m_first}));
 }

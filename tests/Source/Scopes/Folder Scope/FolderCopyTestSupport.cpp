@@ -64,8 +64,9 @@ bool itemExists(const QByteArray &nativePath)
 bool diffAgrees(const QByteArray &first, const QByteArray &second)
 {
     QProcess diff;
-    diff.start(QStringLiteral("diff"), {QStringLiteral("-r"), QStringLiteral("--no-dereference"), QStringLiteral("--"),
-                                        QFile::decodeName(first), QFile::decodeName(second)});
+    diff.start(QStringLiteral("diff"),
+               {QStringLiteral("-r"), QStringLiteral("--no-dereference"), QStringLiteral("--"),
+                QFile::decodeName(first), QFile::decodeName(second)});
     diff.waitForFinished();
     return diff.exitStatus() == QProcess::NormalExit && diff.exitCode() == 0;
 }
@@ -91,7 +92,8 @@ QString trashListing()
     return QString::fromUtf8(list.readAllStandardOutput());
 }
 
-FileOperationGate::FileOperationGate(GRNLFileOperation::Type type) : m_type(type)
+FileOperationGate::FileOperationGate(GRNLFileOperation::Type type)
+    : m_type(type)
 {
     GRNLFileManager::setOperationStartHook([this](GRNLFileOperation &operation) {
         if (operation.type() != m_type || !m_armed.exchange(false))

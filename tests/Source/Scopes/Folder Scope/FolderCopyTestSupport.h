@@ -13,7 +13,8 @@
 
 // What a copy run reported: its end, and the total progress of each copy
 // report that moved it.
-struct CopyRunOutcome {
+struct CopyRunOutcome
+{
     PLError error;
     bool finished = false;
     QList<double> totalProgress;

@@ -20,7 +20,8 @@ void waitUntil(const std::function<bool()> &condition)
     EXPECT_TRUE(condition());
 }
 
-FolderScopeFixture::FolderScopeFixture() : controller(std::make_unique<TSFolderScopeDataController>(nullptr))
+FolderScopeFixture::FolderScopeFixture()
+    : controller(std::make_unique<TSFolderScopeDataController>(nullptr))
 {
     files.setDocument(&document);
 }
@@ -37,7 +38,8 @@ void openFolderPair(TSFolderScopeDataController &controller, FolderPairFixture &
     pair.compare();
     // Opened again after the trees changed: the same files, their trees scanned afresh.
     if (files.arrangedObjects().isEmpty()) {
-        TSFileArrayController::ResourceList resources{TSResource::makeResource(pair.a.url(), false, TSOrigin::FileOpen)};
+        TSFileArrayController::ResourceList resources{
+            TSResource::makeResource(pair.a.url(), false, TSOrigin::FileOpen)};
         if (withSideB && temporarySideB)
             resources.append(TSTemporaryResource::temporaryResourceWithURL(pair.b.url(), TSOrigin::FileOpen));
         else if (withSideB)

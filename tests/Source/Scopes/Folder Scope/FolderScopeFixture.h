@@ -21,7 +21,7 @@ public:
     }
 
 protected:
-    void makeViewControllerForMainWindowController(TSMainWindowController *) override {}
+    void makeViewControllerForMainWindowController(TSMainWindowController *) override { }
 };
 
 // Two folder trees in a document's file list and a folder scope data

@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("1 bytes"), IconKind::None, nullptr},
         CellCase{"SizeOnTheSideWithoutTheItemIsEmpty", "/added.txt", 0, "Size", keep, std::nullopt,
                  FontKind::MonospacedNumber, ColorKind::Secondary, std::nullopt, IconKind::None, nullptr},
-        CellCase{"StateOfAnAddedItem", "/added.txt", 1, "State", keep, std::nullopt, FontKind::None,
-                 ColorKind::Label, std::nullopt, IconKind::Shown, scopeAddedColor},
+        CellCase{"StateOfAnAddedItem", "/added.txt", 1, "State", keep, std::nullopt, FontKind::None, ColorKind::Label,
+                 std::nullopt, IconKind::Shown, scopeAddedColor},
         CellCase{"StateOfADeletedItem", "/added.txt", 1, "State",
                  [](TSFileSystemItemDisplayRep &rep) { rep.setType(TSFileSystemItemDiffTypeDelete); }, std::nullopt,
                  FontKind::None, ColorKind::Label, std::nullopt, IconKind::Shown, scopeDeletedColor},
@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, FontKind::None, ColorKind::Label, std::nullopt, IconKind::Empty, scopeModifiedColor},
         CellCase{"StateOfAnEqualItemIsEmptyWithoutTint", "/same.txt", 0, "State", keep, std::nullopt, FontKind::None,
                  ColorKind::Label, std::nullopt, IconKind::Empty, nullptr},
-        CellCase{"DateOnTheSideWithoutTheItemIsEmpty", "/added.txt", 0, "Date", keep, std::nullopt,
-                 FontKind::DateField, ColorKind::Secondary, std::nullopt, IconKind::None, nullptr}),
+        CellCase{"DateOnTheSideWithoutTheItemIsEmpty", "/added.txt", 0, "Date", keep, std::nullopt, FontKind::DateField,
+                 ColorKind::Secondary, std::nullopt, IconKind::None, nullptr}),
     [](const testing::TestParamInfo<CellCase> &info) { return info.param.name; });
 
 TEST(FolderCells, DatesThatDifferAreSemiboldAndOnlyTheNewerIsColoured)
@@ -350,8 +350,8 @@ protected:
 
 double distance(const QColor &left, const QColor &right)
 {
-    return std::abs(left.redF() - right.redF()) + std::abs(left.greenF() - right.greenF()) +
-           std::abs(left.blueF() - right.blueF());
+    return std::abs(left.redF() - right.redF()) + std::abs(left.greenF() - right.greenF())
+        + std::abs(left.blueF() - right.blueF());
 }
 
 } // namespace
@@ -408,7 +408,8 @@ TEST_F(FolderRowRenderTest, TheNewerDateIsDrawnInTheStrokeColour)
     const auto bluest = [&](int position) {
         const QImage image = render(position);
         const QRect rect = rowRect(position, "/changed.txt");
-        const int left = sides->side(position).outlineView()->header()->sectionPosition(TSFolderOutlineModel::DateColumn);
+        const int left
+            = sides->side(position).outlineView()->header()->sectionPosition(TSFolderOutlineModel::DateColumn);
         double best = 0;
         for (int x = left; x < left + 140; ++x) {
             for (int y = rect.top(); y <= rect.bottom(); ++y) {

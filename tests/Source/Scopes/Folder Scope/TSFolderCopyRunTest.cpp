@@ -120,12 +120,13 @@ TEST_F(TSFolderCopyRunTest, UnreadableSourceStopsTheRunAndLeavesTheDestinationAs
 {
     // Root reads everything: the run itself goes to an unprivileged user.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("TS_FOLDER_COPY_UNPRIVILEGED")) {
-        const QStringList unprivileged = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                          QStringLiteral("--clear-groups")};
+        const QStringList unprivileged
+            = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
         QProcess probe;
         probe.setWorkingDirectory(QDir::tempPath());
-        probe.start(QStringLiteral("setpriv"), unprivileged + QStringList{QCoreApplication::applicationFilePath(),
-                                                                          QStringLiteral("--gtest_list_tests")});
+        probe.start(QStringLiteral("setpriv"),
+                    unprivileged
+                        + QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_list_tests")});
         if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
             GTEST_SKIP() << "an unprivileged user cannot run this test program from where it lies";
         QProcess child;
@@ -136,9 +137,10 @@ TEST_F(TSFolderCopyRunTest, UnreadableSourceStopsTheRunAndLeavesTheDestinationAs
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.setWorkingDirectory(QDir::tempPath());
         child.start(QStringLiteral("setpriv"),
-                    unprivileged + QStringList{QCoreApplication::applicationFilePath(),
-                                               QStringLiteral("--gtest_filter=TSFolderCopyRunTest."
-                                                              "UnreadableSourceStopsTheRunAndLeavesTheDestinationAsItWas")});
+                    unprivileged
+                        + QStringList{QCoreApplication::applicationFilePath(),
+                                      QStringLiteral("--gtest_filter=TSFolderCopyRunTest."
+                                                     "UnreadableSourceStopsTheRunAndLeavesTheDestinationAsItWas")});
         ASSERT_TRUE(child.waitForFinished(120000));
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
@@ -164,7 +166,8 @@ TEST_F(TSFolderCopyRunTest, UnreadableSourceStopsTheRunAndLeavesTheDestinationAs
 
 TEST_F(TSFolderCopyRunTest, CancelAtEachStageLeavesEveryItemWholeOrUntouched)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         GRNLFileOperation::Type heldAt;
         const char *firstItemAfterwards;
@@ -261,11 +264,12 @@ TEST(TSFolderActiveCommitsTest, OverlapIsFoundThroughLinks)
     QFile::link(folder.filePath(QStringLiteral("real")), folder.filePath(QStringLiteral("alias")));
     const QSet<QUrl> running = {QUrl::fromLocalFile(folder.filePath(QStringLiteral("real/inner")))};
     TSFolderScopeMergeController::addURLsToActiveCommits(running);
-    const struct {
+    const struct
+    {
         const char *path;
         bool free;
-    } cases[] = {{"alias/inner/file", false}, {"alias", false}, {"real/inner", false}, {"real/other", true},
-                 {"realm", true}};
+    } cases[]
+        = {{"alias/inner/file", false}, {"alias", false}, {"real/inner", false}, {"real/other", true}, {"realm", true}};
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.path);
         const QSet<QUrl> urls = {QUrl::fromLocalFile(folder.filePath(QString::fromUtf8(testCase.path)))};
@@ -281,7 +285,8 @@ TEST(TSFolderActiveCommitsTest, OverlapIsFoundThroughLinks)
 
 TEST_F(TSFolderCopyRunTest, ProgressWeighsItemsBySizeOrByCountWhenAllAreEmpty)
 {
-    const struct {
+    const struct
+    {
         QByteArray first;
         QByteArray second;
         QList<double> expected;
@@ -390,12 +395,16 @@ QStringList timesOrModesDiffering(const QByteArray &source, const QByteArray &co
 
 TEST_F(TSFolderCopyRunTest, FolderCopiesMatchTheirSourceEmptyFoldersTimesModesAndLinksIncluded)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         TSFolderMergeChoice choice;
         int seed;
     } cases[] = {
-        {"copy", 0x11, 1}, {"copy", 0x11, 2}, {"clone", 0x21, 3}, {"copy of a folder only in B", 0x12, 4},
+        {"copy", 0x11, 1},
+        {"copy", 0x11, 2},
+        {"clone", 0x21, 3},
+        {"copy of a folder only in B", 0x12, 4},
     };
     f.pair.a.makeFolder(QStringLiteral("proj/emptydir"));
     for (const auto &testCase : cases) {

@@ -1,6 +1,6 @@
+#include "TSFolderExpansionState.h"
 #include "FolderComparisonTestSupport.h"
 #include "FolderScopeTestSupport.h"
-#include "TSFolderExpansionState.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ TEST_F(TSFolderExpansionStateTest, FilteredCopiesAndLaterGenerationsFindTheSameE
     const auto filtered = pair.row(QStringLiteral("/dir"))->copy();
     EXPECT_TRUE(state.isExpandedForRowItem(filtered.get()));
 
-    const auto regenerated = compareFolders(pair.a.root(), pair.b.root(),
-                                            FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
+    const auto regenerated
+        = compareFolders(pair.a.root(), pair.b.root(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent);
     EXPECT_TRUE(state.isExpandedForRowItem(findRow(regenerated, QStringLiteral("/onlyB")).get()));
     EXPECT_TRUE(state.isExpandedForRowItem(findRow(regenerated, QStringLiteral("/dir")).get()));
     EXPECT_FALSE(state.isExpandedForRowItem(findRow(regenerated, QStringLiteral("/dir/file")).get()));

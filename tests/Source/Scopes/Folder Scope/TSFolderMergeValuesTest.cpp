@@ -9,7 +9,8 @@
 
 TEST(TSFolderMergeChoiceTest, DescriptionsNameTheFieldsInOrder)
 {
-    const struct {
+    const struct
+    {
         TSFolderMergeChoice choice;
         const char *text;
     } cases[] = {
@@ -54,7 +55,8 @@ protected:
 TEST_F(TSFileSystemItemMergeRepTest, SourceAndDestinationFollowTheSidesThatHoldTheItem)
 {
     enum Side { None, A, B };
-    const struct {
+    const struct
+    {
         const char *path;
         TSFolderMergeChoice choice;
         Side from;
@@ -62,14 +64,10 @@ TEST_F(TSFileSystemItemMergeRepTest, SourceAndDestinationFollowTheSidesThatHoldT
         quint64 size;
         bool deletesDestination;
     } cases[] = {
-        {"/both", 0x11, A, B, 6, true},
-        {"/both", 0x12, B, A, 10, true},
-        {"/both", 0x13, None, None, 0, true},
-        {"/onlyA", 0x11, A, B, 5, false},
-        {"/onlyA", 0x12, A, B, 5, true},
-        {"/onlyB", 0x12, B, A, 3, false},
-        {"/onlyB", 0x11, B, A, 3, true},
-        {"/onlyA", 0x10, None, None, 0, false},
+        {"/both", 0x11, A, B, 6, true},         {"/both", 0x12, B, A, 10, true},
+        {"/both", 0x13, None, None, 0, true},   {"/onlyA", 0x11, A, B, 5, false},
+        {"/onlyA", 0x12, A, B, 5, true},        {"/onlyB", 0x12, B, A, 3, false},
+        {"/onlyB", 0x11, B, A, 3, true},        {"/onlyA", 0x10, None, None, 0, false},
         {"/onlyB", 0x13, None, None, 0, false},
     };
     const auto fileOf = [this](Side side) { return side == A ? pair.fileA : side == B ? pair.fileB : nullptr; };
@@ -122,7 +120,8 @@ TEST_F(TSFileSystemItemMergeRepTest, StoredChoiceIsReadWithTheCallersSides)
 {
     const auto row = pair.row(QStringLiteral("/both"));
     const auto other = pair.row(QStringLiteral("/onlyA"));
-    const struct {
+    const struct
+    {
         TSFolderMergeChoice stored;
         std::shared_ptr<TSFileSystemItemRep> givenA;
         std::shared_ptr<TSFileSystemItemRep> givenB;
@@ -157,7 +156,8 @@ TEST_F(TSFileSystemItemMergeRepTest, KeysDoNotDependOnTheSideOfEachItem)
     EXPECT_EQ(single.fileReps().size(), 1);
 
     // Items of a fresh scan are new objects of the same places.
-    const auto rescanned = TSFileSystemItemRep::makeWithURL(row->fileRepA()->url(), row->fileRepA()->baseURL(), false, false);
+    const auto rescanned
+        = TSFileSystemItemRep::makeWithURL(row->fileRepA()->url(), row->fileRepA()->baseURL(), false, false);
     ASSERT_NE(rescanned, row->fileRepA());
     EXPECT_EQ(TSMergeChoiceKey::keyWithFileReps({row->fileRepB(), rescanned}), forwards);
     EXPECT_EQ(TSMergeChoiceKey().hash(), 0u);

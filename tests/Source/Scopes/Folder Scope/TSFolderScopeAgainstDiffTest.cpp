@@ -39,7 +39,9 @@ void listTree(const QByteArray &root, const QByteArray &relative, std::set<QByte
             continue;
         const QByteArray path = relative.isEmpty() ? name : relative + '/' + name;
         paths.insert(path);
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (::lstat((root + '/' + path).constData(), &status) == 0 && S_ISDIR(status.st_mode))
             listTree(root, path, paths);
     }
@@ -66,8 +68,9 @@ const char *nameOf(State state)
 std::map<QByteArray, State> statesByDiff(const QByteArray &rootA, const QByteArray &rootB)
 {
     QProcess diff;
-    diff.start(QStringLiteral("diff"), {QStringLiteral("-rq"), QStringLiteral("--no-dereference"),
-                                        QFile::decodeName(rootA), QFile::decodeName(rootB)});
+    diff.start(QStringLiteral("diff"),
+               {QStringLiteral("-rq"), QStringLiteral("--no-dereference"), QFile::decodeName(rootA),
+                QFile::decodeName(rootB)});
     EXPECT_TRUE(diff.waitForFinished(120000));
     // 2: some entries could not be read, which it reports on its error output.
     EXPECT_TRUE(diff.exitCode() == 0 || diff.exitCode() == 1 || diff.exitCode() == 2) << diff.exitCode();
@@ -166,7 +169,8 @@ void expectAgreementWithDiff(const Side &make, const Side &restore = {})
             ADD_FAILURE() << "a row for " << printable(path) << " (" << nameOf(state) << ") that is on neither side";
     }
     const auto count = [](const std::map<QByteArray, State> &states, State wanted) {
-        return std::count_if(states.cbegin(), states.cend(), [wanted](const auto &entry) { return entry.second == wanted; });
+        return std::count_if(states.cbegin(), states.cend(),
+                             [wanted](const auto &entry) { return entry.second == wanted; });
     };
     const Rows flat = f.controller->flatUnfilteredContents();
     EXPECT_EQ(TSFolderScopeViewController::countOfRowsMatchingFilterType(flat, TSFolderFilterDifferent),
@@ -199,12 +203,14 @@ TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
         for (const QByteArray &name : {QByteArray("other-\xff\xfe"), QByteArray("same-\xff")})
             ::unlink((side.nativePath() + '/' + name).constData());
     };
-    const struct {
+    const struct
+    {
         const char *name;
         Side make;
         Side restore = {};
     } cases[] = {
-        {"files", [](const FolderFixture &side, bool isA) {
+        {"files",
+         [](const FolderFixture &side, bool isA) {
              side.writeFile("plain.txt", "the same");
              side.writeFile("changed.txt", isA ? "abcd" : "abce");
              side.writeFile("resized.txt", isA ? "abc" : "abcdef");
@@ -214,7 +220,8 @@ TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
          }},
         // Files whose sizes differ are left unread (diff -rq reads neither);
         // equal sizes are read, whatever the depth.
-        {"sizes that tell and sizes that do not", [](const FolderFixture &side, bool isA) {
+        {"sizes that tell and sizes that do not",
+         [](const FolderFixture &side, bool isA) {
              side.makeFolder("deep/er");
              side.writeFile("deep/er/same-size", isA ? "1234" : "1243");
              side.writeFile("deep/er/other-size", isA ? "1234" : "12345");
@@ -222,12 +229,14 @@ TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
              side.writeFile("deep/er/empty-or-not", isA ? "" : "\n");
              side.writeFile(isA ? "deep/only-a" : "deep/only-b", "1234");
          }},
-        {"a socket beside files", [](const FolderFixture &side, bool isA) {
+        {"a socket beside files",
+         [](const FolderFixture &side, bool isA) {
              side.writeFile("plain.txt", "the same");
              side.writeFile("changed.txt", isA ? "old text\n" : "new, longer text\n");
              makeSpecial(side, "sock", S_IFSOCK);
          }},
-        {"pipes and sockets", [](const FolderFixture &side, bool isA) {
+        {"pipes and sockets",
+         [](const FolderFixture &side, bool isA) {
              side.makeFolder("sub/deeper");
              side.writeFile("sub/deeper/changed", isA ? "1" : "2");
              side.writeFile("sub/same", "s");
@@ -239,7 +248,8 @@ TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
                  side.writeFile("pipe-or-file", "");
              makeSpecial(side, isA ? "only-pipe" : "only-sock", isA ? S_IFIFO : S_IFSOCK);
          }},
-        {"links", [absoluteTarget](const FolderFixture &side, bool isA) {
+        {"links",
+         [absoluteTarget](const FolderFixture &side, bool isA) {
              side.makeFolder("docs");
              side.writeFile("docs/one.txt", "one");
              side.writeFile("docs/two.txt", "two");
@@ -253,7 +263,8 @@ TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
              else
                  side.writeFile("link-or-file", "one");
          }},
-        {"empty folders and a folder replaced by a file", [](const FolderFixture &side, bool isA) {
+        {"empty folders and a folder replaced by a file",
+         [](const FolderFixture &side, bool isA) {
              side.makeFolder("empty");
              side.makeFolder(isA ? "empty-only-a" : "empty-only-b");
              side.makeFolder("emptied");
@@ -266,13 +277,16 @@ TEST(TSFolderScopeAgainstDiffTest, GeneratedTreesAgreeRowByRow)
                  side.writeFile("kind", "a file now");
              }
          }},
-        {"names with new lines and bytes that are not UTF-8", [](const FolderFixture &side, bool isA) {
+        {"names with new lines and bytes that are not UTF-8",
+         [](const FolderFixture &side, bool isA) {
              side.writeFile("line\nbreak", isA ? "1" : "2");
              side.writeFile("line\nsame", "same");
              side.writeFileByName(QByteArray("other-\xff\xfe", 8), isA ? "a" : "b");
              side.writeFileByName(QByteArray("same-\xff", 6), "same");
-         }, removeNamesThatAreNotUTF8},
-        {"200 levels of folders", [](const FolderFixture &side, bool isA) {
+         },
+         removeNamesThatAreNotUTF8},
+        {"200 levels of folders",
+         [](const FolderFixture &side, bool isA) {
              QString path = QStringLiteral("n");
              QString halfway;
              for (int level = 1; level < 200; ++level) {
@@ -297,15 +311,17 @@ TEST(TSFolderScopeAgainstDiffTest, UnreadableEntriesAgreeRowByRow)
 {
     if (TSRerunsAsUnprivilegedUser())
         return;
-    expectAgreementWithDiff([](const FolderFixture &side, bool isA) {
-        side.writeFile("open.txt", "readable");
-        side.writeFile("secret-same", "the same bytes");
-        side.writeFile("secret-other", isA ? "nine byte" : "nineteen bytes long");
-        side.makeFolder("locked");
-        side.writeFile("locked/inside", "the same");
-        side.makeFolder("sub");
-        side.writeFile("sub/changed", isA ? "1" : "2");
-        for (const char *path : {"secret-same", "secret-other", "locked"})
-            ASSERT_EQ(::chmod(side.nativePath(path).constData(), 0), 0);
-    }, [](const FolderFixture &side, bool) { ::chmod(side.nativePath("locked").constData(), 0700); });
+    expectAgreementWithDiff(
+        [](const FolderFixture &side, bool isA) {
+            side.writeFile("open.txt", "readable");
+            side.writeFile("secret-same", "the same bytes");
+            side.writeFile("secret-other", isA ? "nine byte" : "nineteen bytes long");
+            side.makeFolder("locked");
+            side.writeFile("locked/inside", "the same");
+            side.makeFolder("sub");
+            side.writeFile("sub/changed", isA ? "1" : "2");
+            for (const char *path : {"secret-same", "secret-other", "locked"})
+                ASSERT_EQ(::chmod(side.nativePath(path).constData(), 0), 0);
+        },
+        [](const FolderFixture &side, bool) { ::chmod(side.nativePath("locked").constData(), 0700); });
 }

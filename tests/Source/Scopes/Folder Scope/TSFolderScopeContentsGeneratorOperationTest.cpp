@@ -1,8 +1,8 @@
-#include "FolderScopeTestSupport.h"
+#include "TSFolderScopeContentsGeneratorOperation.h"
 #include "FolderComparisonTestSupport.h"
+#include "FolderScopeTestSupport.h"
 #include "TSCoreFolderDifferenceGenerator.h"
 #include "TSFolderDifferenceRep.h"
-#include "TSFolderScopeContentsGeneratorOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +81,8 @@ TEST_F(ContentsOperationTest, ChangingTheCallersInputsAfterwardsChangesNothing)
 
 TEST(ContentsOperation, WithoutListingsTheResultIsEmpty)
 {
-    auto operation =
-        TSFolderScopeContentsGeneratorOperation::contentsOperationWithDiff({}, std::nullopt, std::nullopt, 0, 0, true);
+    auto operation = TSFolderScopeContentsGeneratorOperation::contentsOperationWithDiff({}, std::nullopt, std::nullopt,
+                                                                                        0, 0, true);
     operation->main();
     EXPECT_FALSE(operation->isCancelled());
     EXPECT_TRUE(operation->contents().isEmpty());

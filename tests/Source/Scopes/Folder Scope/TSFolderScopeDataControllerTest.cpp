@@ -57,9 +57,10 @@ protected:
 TEST_F(TSFolderScopeDataControllerTest, FilterBitsAndNameSearchChooseTheVisibleRows)
 {
     f.open();
-    const QStringList all = {"/dir", "/dir/inner.txt", "/dir/Ünïcode.txt", "/diff.txt", "/onlyA.txt",
-                             "/onlyB.txt", "/same.txt", "/Straße.txt"};
-    const struct {
+    const QStringList all = {"/dir",       "/dir/inner.txt", "/dir/Ünïcode.txt", "/diff.txt",
+                             "/onlyA.txt", "/onlyB.txt",     "/same.txt",        "/Straße.txt"};
+    const struct
+    {
         TSFolderFilterType filter;
         const char *search;
         QStringList expected;
@@ -67,7 +68,8 @@ TEST_F(TSFolderScopeDataControllerTest, FilterBitsAndNameSearchChooseTheVisibleR
         {TSFolderFilterAll, "", all},
         {0, "", {}},
         {0, "same", {}},
-        {TSFolderFilterUnmatched | TSFolderFilterDifferent, "",
+        {TSFolderFilterUnmatched | TSFolderFilterDifferent,
+         "",
          {"/dir", "/dir/Ünïcode.txt", "/diff.txt", "/onlyA.txt", "/onlyB.txt", "/Straße.txt"}},
         // An unchanged file keeps its changed folder visible.
         {TSFolderFilterEqual, "", {"/dir", "/dir/inner.txt", "/same.txt"}},
@@ -84,7 +86,10 @@ TEST_F(TSFolderScopeDataControllerTest, FilterBitsAndNameSearchChooseTheVisibleR
         {16, "", {}},
     };
     for (const auto &testCase : cases) {
-        SCOPED_TRACE(QStringLiteral("filter %1 search \"%2\"").arg(testCase.filter).arg(QString::fromUtf8(testCase.search)).toStdString());
+        SCOPED_TRACE(QStringLiteral("filter %1 search \"%2\"")
+                         .arg(testCase.filter)
+                         .arg(QString::fromUtf8(testCase.search))
+                         .toStdString());
         f.controller->setFilterType(testCase.filter);
         f.controller->setSearchFilterString(QString::fromUtf8(testCase.search));
         EXPECT_EQ(sorted(visiblePaths(f.controller->contents().value_or(TSFolderScopeRowData::Rows()))),
@@ -196,8 +201,9 @@ TEST_F(TSFolderScopeDataControllerTest, SnapshotListsValidCopiesBySourcePath)
     f.open();
     f.controller->setSortType(0);
     f.waitForRows();
-    f.controller->stageMergeChoice(0x11, {f.row(QStringLiteral("/same.txt")), f.row(QStringLiteral("/diff.txt")),
-                                         f.row(QStringLiteral("/onlyA.txt"))});
+    f.controller->stageMergeChoice(
+        0x11,
+        {f.row(QStringLiteral("/same.txt")), f.row(QStringLiteral("/diff.txt")), f.row(QStringLiteral("/onlyA.txt"))});
     f.controller->stageMergeChoice(0x12, {f.row(QStringLiteral("/onlyB.txt"))});
     QStringList paths;
     for (const auto &item : f.controller->mergeChoicesSnapshot())
@@ -256,7 +262,8 @@ TEST(TSFolderScopeDataObserverTest, TreesScannedToDifferentStagesWaitForANewStat
     const auto sameStage = fileWithTree(fine.root());
 
     ExposedFolderObserver observer;
-    observer.setFileA(fileA, fileB, TSDifference::make(fileA, fileB, nullptr, nullptr, {}), TSDataTypeTSFileSystemItemRep);
+    observer.setFileA(fileA, fileB, TSDifference::make(fileA, fileB, nullptr, nullptr, {}),
+                      TSDataTypeTSFileSystemItemRep);
     EXPECT_FALSE(observer.shouldBeginGenerationOfDifferenceData(false));
     EXPECT_TRUE(observer.shouldBeginGenerationOfDifferenceData(true));
 

@@ -52,7 +52,8 @@ protected:
     QStringList validPaths(bool includeImplicitlyDeleted) const
     {
         QStringList paths;
-        for (const auto &item : f.merge().mergeChoicesValidForMergingIncludingImplicitlyDeleted(includeImplicitlyDeleted))
+        for (const auto &item :
+             f.merge().mergeChoicesValidForMergingIncludingImplicitlyDeleted(includeImplicitlyDeleted))
             paths << item->fromRelativePath();
         paths.sort();
         return paths;
@@ -96,7 +97,8 @@ TEST_F(TSFolderScopeMergeControllerTest, CloneOfAFolderStagesTheFolderAndItsItem
 
 TEST_F(TSFolderScopeMergeControllerTest, FolderChoicesAreDerivedFromTheirChildren)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void()> staging;
         const char *folder;
@@ -104,10 +106,17 @@ TEST_F(TSFolderScopeMergeControllerTest, FolderChoicesAreDerivedFromTheirChildre
     } cases[] = {
         {"one of three", [&] { stage(0x11, {"/three/x"}); }, "/three",
          TSMergeDerived | TSMergeCoveragePartial | TSMergeOperationCopy | TSMergeDirectionAToB},
-        {"all three", [&] { stage(0x11, {"/three/x", "/three/y", "/three/z"}); }, "/three",
-         TSMergeDerived | TSMergeCoverageUnique | TSMergeOperationCopy | TSMergeDirectionAToB},
-        {"both ways", [&] { stage(0x11, {"/mixed/p"}); stage(0x12, {"/mixed/q"}); }, "/mixed",
-         TSMergeDerived | TSMergeCoverageMixed | TSMergeOperationCopy | TSMergeDirectionBoth},
+        {"all three",
+         [&] {
+             stage(0x11, {"/three/x", "/three/y", "/three/z"});
+         },
+         "/three", TSMergeDerived | TSMergeCoverageUnique | TSMergeOperationCopy | TSMergeDirectionAToB},
+        {"both ways",
+         [&] {
+             stage(0x11, {"/mixed/p"});
+             stage(0x12, {"/mixed/q"});
+         },
+         "/mixed", TSMergeDerived | TSMergeCoverageMixed | TSMergeOperationCopy | TSMergeDirectionBoth},
         {"nothing", [] {}, "/mixed", 0},
     };
     for (const auto &testCase : cases) {
@@ -119,8 +128,9 @@ TEST_F(TSFolderScopeMergeControllerTest, FolderChoicesAreDerivedFromTheirChildre
     // Several rows combine by or.
     f.merge().clearAllMergeChoices();
     stage(0x11, {"/three/x"});
-    EXPECT_EQ(f.merge().combinedMergeChoiceForRowItems({f.row(QStringLiteral("/three")), f.row(QStringLiteral("/mixed"))}),
-              TSMergeDerived | TSMergeCoveragePartial | TSMergeOperationCopy | TSMergeDirectionAToB);
+    EXPECT_EQ(
+        f.merge().combinedMergeChoiceForRowItems({f.row(QStringLiteral("/three")), f.row(QStringLiteral("/mixed"))}),
+        TSMergeDerived | TSMergeCoveragePartial | TSMergeOperationCopy | TSMergeDirectionAToB);
 }
 
 TEST_F(TSFolderScopeMergeControllerTest, ImpossibleDirectionChangesNothingYetIsAnUndoStep)
@@ -156,7 +166,8 @@ TEST_F(TSFolderScopeMergeControllerTest, UndoAndRedoSwapTheWholeStaging)
 
 TEST_F(TSFolderScopeMergeControllerTest, DocumentIsEditedFromTheChangeCountBeforeWarning)
 {
-    const struct {
+    const struct
+    {
         qint64 threshold;
         QList<bool> editedAfterEachCopy;
     } cases[] = {{1, {true, true, true}}, {3, {false, false, true}}};
@@ -172,7 +183,8 @@ TEST_F(TSFolderScopeMergeControllerTest, DocumentIsEditedFromTheChangeCountBefor
         }
         EXPECT_EQ(edited, testCase.editedAfterEachCopy);
     }
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSFolderScopeMergeController::ChangeCountBeforeWarningKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSFolderScopeMergeController::ChangeCountBeforeWarningKey);
 }
 
 TEST(TSFolderScopeMergeControllerSnapshotTest, TemporarySnapshotIsNeverADestination)

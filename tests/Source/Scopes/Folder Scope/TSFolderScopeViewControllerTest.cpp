@@ -1,3 +1,4 @@
+#include "TSFolderScopeViewController.h"
 #include "FolderComparisonTestSupport.h"
 #include "FolderCopyTestSupport.h"
 #include "FolderScopeFixture.h"
@@ -8,26 +9,25 @@
 #include "TSFolderABViewController.h"
 #include "TSFolderFilterPlaceholderViewController.h"
 #include "TSFolderMergeErrors.h"
-#include "TSFolderScopeViewController.h"
+#include "TSFolderOutlineExpansion.h"
+#include "TSFolderOutlineView.h"
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderStagingGutterViewController.h"
 #include "TSFolderToolbarCopyControl.h"
 #include "TSFolderToolbarCopyControlSegment.h"
 #include "TSFolderToolbarViewController.h"
-#include "TSFolderOutlineView.h"
-#include "TSFolderOutlineExpansion.h"
 #include "TSFolderViewController.h"
 #include "TSImageAdditions.h"
 #include "TSLFolderConfirmationData.h"
 #include "TSLFolderConfirmationSheetViewController.h"
 #include "TSLPreviewPanel.h"
 #include "TSLSymbolImage.h"
-#include "TSPlaceholderViewController.h"
-#include "TSToolbarSegmentedControl.h"
-#include "TSToolbarSegmentedControlSegment.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSOrigin.h"
+#include "TSPlaceholderViewController.h"
 #include "TSResource.h"
+#include "TSToolbarSegmentedControl.h"
+#include "TSToolbarSegmentedControlSegment.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -43,10 +43,16 @@ using Scope = TSFolderScopeViewController;
 
 TEST(FolderScopeTables, FilterItemsToggleTheirBits)
 {
-    struct Case { TSFolderFilterType filter; qint64 tag; bool menu; TSFolderFilterType result; };
+    struct Case
+    {
+        TSFolderFilterType filter;
+        qint64 tag;
+        bool menu;
+        TSFolderFilterType result;
+    };
     const Case cases[] = {
-        {14, 200, true, 10}, {14, 201, true, 6}, {14, 202, true, 12}, {0, 200, true, 4},
-        {14, 203, true, 14}, {14, 4, false, 10}, {10, 4, false, 14}, {14, 2, false, 12}, {14, 8, false, 6},
+        {14, 200, true, 10}, {14, 201, true, 6}, {14, 202, true, 12}, {0, 200, true, 4}, {14, 203, true, 14},
+        {14, 4, false, 10},  {10, 4, false, 14}, {14, 2, false, 12},  {14, 8, false, 6},
     };
     for (const Case &c : cases) {
         const TSFolderFilterType result = c.menu ? Scope::filterTypeAfterMenuItem(c.filter, c.tag)
@@ -66,7 +72,8 @@ TEST(FolderScopeTables, SubtitleCountsEachKindAndMarksHiddenOnes)
 
 TEST(FolderScopeTables, ProgressLabels)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::optional<double> a;
         std::optional<double> b;
@@ -109,7 +116,8 @@ TEST(FolderScopeTables, UpdateNoteShowsUntilDismissed)
 
 TEST(FolderScopeTables, CommitTitlesFollowTheState)
 {
-    struct Case {
+    struct Case
+    {
         Scope::CommitState state;
         const char *label;
         const char *control;
@@ -125,11 +133,27 @@ TEST(FolderScopeTables, CommitTitlesFollowTheState)
         {{false, true, 0, true}, "Copying…", "Cancel", false, true, "Cancel Copying", true},
         {{true, true, 3, true}, "Cancelling", "Cancel", false, false, "Cancelling…", false},
         // A snapshot takes no copies: the bar says who made it.
-        {{false, false, 0, true, "git difftool", "git difftool"}, "This is a temporary copy made by git difftool", "Apply…", false,
-         false, "Confirm and Apply…", false},
-        {{false, false, 0, true, "Mercurial", ""}, "A is a temporary copy made by Mercurial", "Apply…", false, false,
-         "Confirm and Apply…", false},
-        {{false, false, 2, true, "git difftool", ""}, "2 items to copy", "Apply…", true, true, "Confirm and Apply…", true},
+        {{false, false, 0, true, "git difftool", "git difftool"},
+         "This is a temporary copy made by git difftool",
+         "Apply…",
+         false,
+         false,
+         "Confirm and Apply…",
+         false},
+        {{false, false, 0, true, "Mercurial", ""},
+         "A is a temporary copy made by Mercurial",
+         "Apply…",
+         false,
+         false,
+         "Confirm and Apply…",
+         false},
+        {{false, false, 2, true, "git difftool", ""},
+         "2 items to copy",
+         "Apply…",
+         true,
+         true,
+         "Confirm and Apply…",
+         true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Scope::commitLabelTitle(c.state), QString::fromUtf8(c.label));
@@ -150,7 +174,14 @@ TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
 {
     constexpr TSFolderMergeChoice FileBoth = 0x113;
     constexpr TSFolderMergeChoice FolderBoth = 0x233;
-    struct Case { const char *action; TSFolderMergeChoice p; TSFolderMergeChoice c; bool contents; bool enabled; };
+    struct Case
+    {
+        const char *action;
+        TSFolderMergeChoice p;
+        TSFolderMergeChoice c;
+        bool contents;
+        bool enabled;
+    };
     const Case cases[] = {
         {"chooseAMenuItemAction", FileBoth, 0, true, true},
         {"chooseAMenuItemAction", 0x112, 0, true, false},
@@ -171,15 +202,25 @@ TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
     for (const Case &c : cases)
         EXPECT_EQ(Scope::mergeActionEnabled(c.action, c.p, c.c, c.contents), c.enabled) << c.action << std::hex << c.p;
 
-    struct Segment { int index; bool alt; TSFolderMergeChoice p; TSFolderMergeChoice c; bool contents; bool enabled; };
+    struct Segment
+    {
+        int index;
+        bool alt;
+        TSFolderMergeChoice p;
+        TSFolderMergeChoice c;
+        bool contents;
+        bool enabled;
+    };
     const Segment segments[] = {
-        {0, false, FileBoth, 0, true, true},   {0, false, 0x111, 0, true, false}, {1, false, 0x111, 0, true, true},
-        {3, false, 0x111, 0, true, false},     {2, false, FileBoth, 0, true, false}, {2, false, FileBoth, 0x12, true, true},
-        {2, true, FileBoth, 0, true, true},    {2, true, FileBoth, 0x12, false, false}, {4, false, FileBoth, 0x10013, true, false},
-        {5, false, 0, 0, false, true},
+        {0, false, FileBoth, 0, true, true},        {0, false, 0x111, 0, true, false},
+        {1, false, 0x111, 0, true, true},           {3, false, 0x111, 0, true, false},
+        {2, false, FileBoth, 0, true, false},       {2, false, FileBoth, 0x12, true, true},
+        {2, true, FileBoth, 0, true, true},         {2, true, FileBoth, 0x12, false, false},
+        {4, false, FileBoth, 0x10013, true, false}, {5, false, 0, 0, false, true},
     };
     for (const Segment &s : segments)
-        EXPECT_EQ(Scope::mergeSegmentEnabled(s.index, s.alt, s.p, s.c, s.contents), s.enabled) << s.index << " alt " << s.alt;
+        EXPECT_EQ(Scope::mergeSegmentEnabled(s.index, s.alt, s.p, s.c, s.contents), s.enabled)
+            << s.index << " alt " << s.alt;
     EXPECT_EQ(Scope::choiceForMergeSegment(1001, false), 17u);
     EXPECT_EQ(Scope::choiceForMergeSegment(1001, true), 33u);
     EXPECT_EQ(Scope::choiceForMergeSegment(1003, false), 18u);
@@ -188,10 +229,17 @@ TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
 
 TEST(FolderScopeTables, MergeSegmentsEnabledAfterACopyAndTheirArrows)
 {
-    struct Case { TSFolderMergeChoice p; std::optional<QSet<int>> indexes; };
+    struct Case
+    {
+        TSFolderMergeChoice p;
+        std::optional<QSet<int>> indexes;
+    };
     const Case cases[] = {
-        {0, QSet<int>()}, {0x111, QSet<int>{0, 1, 2}}, {0x112, QSet<int>{2, 3, 4}},
-        {0x233, QSet<int>{0, 1, 2, 3, 4}}, {0x4, std::nullopt},
+        {0, QSet<int>()},
+        {0x111, QSet<int>{0, 1, 2}},
+        {0x112, QSet<int>{2, 3, 4}},
+        {0x233, QSet<int>{0, 1, 2, 3, 4}},
+        {0x4, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Scope::enabledMergeSegmentIndexes(c.p), c.indexes) << std::hex << c.p;
@@ -199,11 +247,10 @@ TEST(FolderScopeTables, MergeSegmentsEnabledAfterACopyAndTheirArrows)
     EXPECT_EQ(Scope::copyArrowSymbol(1, 0x311), QStringLiteral("arrowtriangle.right")) << "folders among them";
     EXPECT_EQ(Scope::copyArrowSymbol(2, 0x112), QStringLiteral("arrowtriangle.left.fill"));
     EXPECT_EQ(Scope::copyArrowSymbol(2, 0x212), QStringLiteral("arrowtriangle.left"));
-    EXPECT_EQ(symbolNameForArrow(1, 32, 256),
-              QStringLiteral("Folder/arrowtriangle.right.fill.and.outline"));
-    for (const QString &symbol : {Scope::copyArrowSymbol(1, 0x311), symbolNameForArrow(2, 32, 256),
-                                  QStringLiteral("ellipsis"), QStringLiteral("xmark.circle.fill"),
-                                  QStringLiteral("chevron.down.circle.fill")})
+    EXPECT_EQ(symbolNameForArrow(1, 32, 256), QStringLiteral("Folder/arrowtriangle.right.fill.and.outline"));
+    for (const QString &symbol :
+         {Scope::copyArrowSymbol(1, 0x311), symbolNameForArrow(2, 32, 256), QStringLiteral("ellipsis"),
+          QStringLiteral("xmark.circle.fill"), QStringLiteral("chevron.down.circle.fill")})
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(symbol).isNull()) << symbol.toStdString();
 }
 
@@ -286,7 +333,7 @@ TEST(FolderToolbarTables, StatusAreaShowsTheLatestRequestAtMostOnceIn300Ms)
 TEST(FolderScopeTables, StageTexts)
 {
     const char *texts[] = {"Analyzing", "Preparing Move to Trash", "Moving to Trash", "Preparing to Move",
-                           "Moving", "Preparing to Copy", "Copying"};
+                           "Moving",    "Preparing to Copy",       "Copying"};
     for (int stage = 0; stage < 7; ++stage)
         EXPECT_EQ(Scope::stringForMergeStage(stage), QString::fromLatin1(texts[stage]));
     EXPECT_TRUE(Scope::stringForMergeStage(7).isEmpty());
@@ -301,7 +348,10 @@ QString errorDescription(const PLError &error)
 
 QString errorSuggestion(const PLError &error)
 {
-    return Scope::presentableCopyError(error).userInfo().value(QStringLiteral("NSLocalizedRecoverySuggestion")).toString();
+    return Scope::presentableCopyError(error)
+        .userInfo()
+        .value(QStringLiteral("NSLocalizedRecoverySuggestion"))
+        .toString();
 }
 
 } // namespace
@@ -313,9 +363,12 @@ TEST(FolderScopeTables, CopyErrorTextsNameTheItemAndBothPlaces)
     pair.b.makeFolder(QStringLiteral("docs"));
     pair.a.writeFile(QStringLiteral("docs/notes.txt"), "a");
     pair.b.writeFile(QStringLiteral("docs/notes.txt"), "b");
-    const auto from = TSFile::makeWithResource(TSResource::makeResource(pair.a.url(QStringLiteral("docs")), false, TSOrigin::FileOpen));
-    const auto to = TSFile::makeWithResource(TSResource::makeResource(pair.b.url(QStringLiteral("docs")), false, TSOrigin::FileOpen));
-    const PLError reason(PLError::POSIXDomain, 28, {{PLError::LocalizedDescriptionKey, QStringLiteral("No space left on device")}});
+    const auto from = TSFile::makeWithResource(
+        TSResource::makeResource(pair.a.url(QStringLiteral("docs")), false, TSOrigin::FileOpen));
+    const auto to = TSFile::makeWithResource(
+        TSResource::makeResource(pair.b.url(QStringLiteral("docs")), false, TSOrigin::FileOpen));
+    const PLError reason(PLError::POSIXDomain, 28,
+                         {{PLError::LocalizedDescriptionKey, QStringLiteral("No space left on device")}});
     QVariantMap info{{TSFileMergeErrorRelativeFilePathKey, QStringLiteral("docs/notes.txt")},
                      {TSFileMergeErrorFileNameKey, QStringLiteral("notes.txt")},
                      {TSFileMergeErrorFromFileKey, QVariant::fromValue(from)},
@@ -325,31 +378,35 @@ TEST(FolderScopeTables, CopyErrorTextsNameTheItemAndBothPlaces)
     const QString folderB = QFileInfo(QString::fromLocal8Bit(pair.b.nativePath())).fileName();
     for (qint64 code : {TSFileMergeErrorCopyFailed, TSFileMergeErrorTrashFailed}) {
         const PLError error(TSFileMergeErrorDomain, code, info);
-        EXPECT_EQ(errorDescription(error), QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
-                                               .arg(folderA, folderB));
+        EXPECT_EQ(errorDescription(error),
+                  QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
+                      .arg(folderA, folderB));
         EXPECT_EQ(errorSuggestion(error), QStringLiteral("No space left on device"));
     }
     // The file system's description names the hidden copy written in the
     // item's place and repeats the reason: only the reason is told, once, and
     // the item's path reads as the user knows it.
-    const PLError denied(GRNLFileManagerErrorDomain, -5000,
-                         {{PLError::LocalizedDescriptionKey,
-                           QStringLiteral("Could not write “%1/docs/.app.tessellarium.partial-c680”: Permission denied.")
-                               .arg(folderB)},
-                          {GRNLFileManagerFailureReasonKey, QStringLiteral("Permission denied.")}});
+    const PLError denied(
+        GRNLFileManagerErrorDomain, -5000,
+        {{PLError::LocalizedDescriptionKey,
+          QStringLiteral("Could not write “%1/docs/.app.tessellarium.partial-c680”: Permission denied.").arg(folderB)},
+         {GRNLFileManagerFailureReasonKey, QStringLiteral("Permission denied.")}});
     QVariantMap deniedInfo = info;
     deniedInfo.insert(TSFileMergeErrorRelativeFilePathKey, QStringLiteral("/docs/notes.txt"));
     deniedInfo.insert(TSFileMergeUnderlyingErrorsKey, QVariant::fromValue(QList<PLError>{denied}));
     for (qint64 code : {TSFileMergeErrorCopyFailed, TSFileMergeErrorTrashFailed}) {
         const PLError error(TSFileMergeErrorDomain, code, deniedInfo);
-        EXPECT_EQ(errorDescription(error), QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
-                                               .arg(folderA, folderB));
+        EXPECT_EQ(errorDescription(error),
+                  QStringLiteral("Tessellarium could not copy docs/notes.txt from %1/docs to %2/docs.")
+                      .arg(folderA, folderB));
         EXPECT_EQ(errorSuggestion(error), QStringLiteral("Permission denied."));
     }
     info.remove(TSFileMergeErrorRelativeFilePathKey);
-    EXPECT_TRUE(errorDescription(PLError(TSFileMergeErrorDomain, 5, info)).startsWith(QStringLiteral("Tessellarium could not copy “notes.txt” from")));
+    EXPECT_TRUE(errorDescription(PLError(TSFileMergeErrorDomain, 5, info))
+                    .startsWith(QStringLiteral("Tessellarium could not copy “notes.txt” from")));
     info.remove(TSFileMergeErrorToFileKey);
-    EXPECT_EQ(errorDescription(PLError(TSFileMergeErrorDomain, 5, info)), QStringLiteral("Tessellarium could not copy files."));
+    EXPECT_EQ(errorDescription(PLError(TSFileMergeErrorDomain, 5, info)),
+              QStringLiteral("Tessellarium could not copy files."));
     EXPECT_EQ(errorSuggestion(PLError(TSFileMergeErrorDomain, 2, {})), QStringLiteral("An unknown error occurred."));
     const PLError overlap(TSFileMergeErrorDomain, 2, {{PLError::LocalizedDescriptionKey, QStringLiteral("Busy.")}});
     EXPECT_EQ(errorDescription(overlap), QStringLiteral("Tessellarium could not copy files."));
@@ -396,7 +453,8 @@ protected:
         return scope.detailViewController()->viewControllerA()->expansion().isOutlineViewExpandedForRowItem(
             row(QLatin1String("/") + QLatin1String(name)).get());
     }
-    // Stages changed.txt from A to B and copies it without the sheet; the copy is held before its item goes to the Trash.
+    // Stages changed.txt from A to B and copies it without the sheet; the copy is held before its item goes to the
+    // Trash.
     void startHeldCopy(FileOperationGate &gate, std::optional<bool> &reported)
     {
         PLUserDefaults::standardUserDefaults().setObject(false, Scope::ShowCopyConfirmationKey);
@@ -451,8 +509,8 @@ TEST_F(FolderScopeViewTest, RootsThatStagedCopiesWriteInto)
     EXPECT_TRUE(scope.rootURLsWithUncommittedChangesOnly(false).isEmpty()) << "no file list";
     writeFolders();
     open();
-    EXPECT_EQ(scope.rootURLsWithUncommittedChangesOnly(false), (QList<QUrl>{files.selectionA()->displayURL(),
-                                                                            files.selectionB()->displayURL()}));
+    EXPECT_EQ(scope.rootURLsWithUncommittedChangesOnly(false),
+              (QList<QUrl>{files.selectionA()->displayURL(), files.selectionB()->displayURL()}));
     EXPECT_TRUE(scope.rootURLsWithUncommittedChangesOnly(true).isEmpty()) << "nothing staged";
     scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
     EXPECT_EQ(scope.rootURLsWithUncommittedChangesOnly(true), QList<QUrl>{files.selectionB()->displayURL()});
@@ -597,8 +655,10 @@ TEST_F(FolderScopeViewTest, PreviewShowsTheFocusedSidesFilesOfTheSelection)
     TSFolderViewController *sideA = scope.detailViewController()->viewControllerA();
     TSFolderViewController *sideB = scope.detailViewController()->viewControllerB();
     sideA->setSelectedRowItems({row(QStringLiteral("/changed.txt")), row(QStringLiteral("/only-a.txt"))});
-    EXPECT_EQ(sideA->preview().items(), (QList<QUrl>{pair.a.url(QStringLiteral("changed.txt")), pair.a.url(QStringLiteral("only-a.txt"))}));
-    EXPECT_EQ(sideB->preview().items(), QList<QUrl>{pair.b.url(QStringLiteral("changed.txt"))}) << "B has no only-a.txt";
+    EXPECT_EQ(sideA->preview().items(),
+              (QList<QUrl>{pair.a.url(QStringLiteral("changed.txt")), pair.a.url(QStringLiteral("only-a.txt"))}));
+    EXPECT_EQ(sideB->preview().items(), QList<QUrl>{pair.b.url(QStringLiteral("changed.txt"))})
+        << "B has no only-a.txt";
 
     sideA->outlineView()->setFocus();
     QTest::keyClick(sideA->outlineView(), Qt::Key_Space);
@@ -612,11 +672,13 @@ TEST_F(FolderScopeViewTest, PreviewShowsTheFocusedSidesFilesOfTheSelection)
     scope.view()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(scope.view()));
     sideB->outlineView()->setFocus();
-    EXPECT_EQ(panel->previewItems(), QList<QUrl>{pair.b.url(QStringLiteral("same.txt"))}) << "taking the focus takes the panel";
+    EXPECT_EQ(panel->previewItems(), QList<QUrl>{pair.b.url(QStringLiteral("same.txt"))})
+        << "taking the focus takes the panel";
     scope.quickLookSelection(nullptr);
     EXPECT_FALSE(panel->isVisible()) << "Ctrl+Y toggles it shut";
     scope.quickLookSelection(nullptr);
-    EXPECT_EQ(panel->previewItems(), QList<QUrl>{pair.b.url(QStringLiteral("same.txt"))}) << "the focused side opens it";
+    EXPECT_EQ(panel->previewItems(), QList<QUrl>{pair.b.url(QStringLiteral("same.txt"))})
+        << "the focused side opens it";
     panel->hide();
 }
 
@@ -660,9 +722,15 @@ TEST_F(FolderScopeViewTest, AMissingSideShowsItsPlaceholder)
 {
     TSFolderABViewController *detail = scope.detailViewController();
     ASSERT_NE(detail->placeholderViewControllerA(), nullptr);
-    EXPECT_EQ(detail->placeholderViewControllerB()->placeholderViewControllerMode(), TSPlaceholderViewController::DropFilesHere);
+    EXPECT_EQ(detail->placeholderViewControllerB()->placeholderViewControllerMode(),
+              TSPlaceholderViewController::DropFilesHere);
     EXPECT_EQ(detail->placeholderViewControllerB()->textString(), QStringLiteral("Drag Folder(s) Here"));
-    struct Case { int mode; bool placeholderA; bool placeholderB; };
+    struct Case
+    {
+        int mode;
+        bool placeholderA;
+        bool placeholderB;
+    };
     for (const Case &c : {Case{0, true, false}, Case{1, false, true}, Case{2, false, false}}) {
         detail->setPresentationMode(c.mode);
         EXPECT_EQ(detail->placeholderViewControllerA()->view()->isVisible(), c.placeholderA) << c.mode;
@@ -679,8 +747,8 @@ TEST(FolderABTables, SidesShareTheWidthBesideTheGutterAndAGetsTheOddPoint)
         bool sideB;
         TSFolderABView::SideWidths widths;
     };
-    for (const Case &c : {Case{801, 40, true, {381, 380}}, Case{800, 40, true, {380, 380}}, Case{801, 40, false, {801, 0}},
-                          Case{801, 0, true, {401, 400}}, Case{40, 40, true, {0, 0}}}) {
+    for (const Case &c : {Case{801, 40, true, {381, 380}}, Case{800, 40, true, {380, 380}},
+                          Case{801, 40, false, {801, 0}}, Case{801, 0, true, {401, 400}}, Case{40, 40, true, {0, 0}}}) {
         EXPECT_EQ(TSFolderABView::sideWidths(c.width, c.gutter, c.sideB), c.widths)
             << c.width << " with a gutter of " << c.gutter << (c.sideB ? "" : ", no side B");
     }
@@ -870,7 +938,8 @@ TEST_F(FolderScopeViewTest, ASearchTypedWhileChangedFoldersOpenShowsEveryFolderO
 
     data.setSearchFilterString(QStringLiteral("x.txt"));
     waitUntil([&] { return data.finalizedContents() && !detail->hasPendingReload(); });
-    EXPECT_FALSE(data.currentExpansionState()) << "the search shows every folder open, and that is not a choice to remember";
+    EXPECT_FALSE(data.currentExpansionState())
+        << "the search shows every folder open, and that is not a choice to remember";
     EXPECT_TRUE(expanded("then"));
     EXPECT_TRUE(expanded("same")) << "a folder without changes opens too";
     EXPECT_EQ(detail->outlineModel().rowCount(), 2) << "only the folders holding x.txt are shown";

@@ -78,8 +78,8 @@ protected:
     {
         QStringList list;
         for (const TSStagedURL &url : urls) {
-            list << QStringLiteral("%1 %2").arg(url.selectionSpot ? QString::number(*url.selectionSpot) : QStringLiteral("-"),
-                                                     url.url.toLocalFile());
+            list << QStringLiteral("%1 %2").arg(
+                url.selectionSpot ? QString::number(*url.selectionSpot) : QStringLiteral("-"), url.url.toLocalFile());
         }
         return list;
     }
@@ -112,7 +112,8 @@ TEST_F(FolderSideCommandsTest, MergeItemsFollowThePossibilityAndChoiceMasks)
         {"plain files on both sides", 0x113, 0, true, true, false, false, false, "arrowtriangle.right.fill",
          "arrowtriangle.left.fill"},
         {"folders on both sides", 0x233, 0, true, true, true, true, false, "arrowtriangle.right", "arrowtriangle.left"},
-        {"files only on B", 0x112, 0, false, true, false, false, false, "arrowtriangle.right", "arrowtriangle.left.fill"},
+        {"files only on B", 0x112, 0, false, true, false, false, false, "arrowtriangle.right",
+         "arrowtriangle.left.fill"},
         {"files and folders", 0x333, 0, true, true, false, false, false, "arrowtriangle.right", "arrowtriangle.left"},
         {"a staged copy", 0x113, 0x11, true, true, false, false, true, "arrowtriangle.right.fill",
          "arrowtriangle.left.fill"},
@@ -301,12 +302,14 @@ TEST_F(FolderSideCommandsTest, ADragCarriesThisSidesFilesAndTheOtherSidesUnlessS
 {
     sides->selectRows({0, 1});
     const QModelIndexList shown = outline(0)->visibleRows();
-    EXPECT_EQ(sides->side(0).outlineViewPasteboardWriterForItem(outline(0), shown[0]), pair.a.url(QStringLiteral("a.txt")));
+    EXPECT_EQ(sides->side(0).outlineViewPasteboardWriterForItem(outline(0), shown[0]),
+              pair.a.url(QStringLiteral("a.txt")));
     EXPECT_FALSE(sides->side(0).outlineViewPasteboardWriterForItem(outline(0), shown[1]).isValid())
         << "b.txt has no item on A";
     const QList<QUrl> own{pair.a.url(QStringLiteral("a.txt"))};
     EXPECT_EQ(outline(0)->itemsToDrag(own, Qt::NoModifier),
-              (QList<QUrl>{pair.a.url(QStringLiteral("a.txt")), pair.b.url(QStringLiteral("a.txt")), pair.b.url(QStringLiteral("b.txt"))}));
+              (QList<QUrl>{pair.a.url(QStringLiteral("a.txt")), pair.b.url(QStringLiteral("a.txt")),
+                           pair.b.url(QStringLiteral("b.txt"))}));
     EXPECT_EQ(outline(0)->itemsToDrag(own, Qt::ShiftModifier), own);
     EXPECT_FALSE(sides->side(0).outlineViewDraggingImageForItems(outline(0), own).isNull());
 }
@@ -328,7 +331,7 @@ public:
         dropped += info->mimeData()->urls();
         return true;
     }
-    void draggingExited(QWidget *) override {}
+    void draggingExited(QWidget *) override { }
     bool draggingTargetWantsPeriodicDraggingUpdates(QWidget *) override { return false; }
 
     QList<QWidget *> targets;

@@ -9,8 +9,8 @@
 #include "TSFolderStagingGutterViewController.h"
 #include "TSLFolderGutterDirectionControl.h"
 
-#include <QHBoxLayout>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -24,8 +24,8 @@ using Configuration = Control::SymbolConfiguration;
 namespace {
 
 constexpr TSFolderMergeChoice FileBoth = TSMergeItemKindFile | TSMergeOperationCopy | TSMergeDirectionBoth;
-constexpr TSFolderMergeChoice FolderBothClone =
-    TSMergeItemKindFolder | TSMergeOperationCopy | TSMergeOperationClone | TSMergeDirectionBoth;
+constexpr TSFolderMergeChoice FolderBothClone
+    = TSMergeItemKindFolder | TSMergeOperationCopy | TSMergeOperationClone | TSMergeDirectionBoth;
 
 Control::SideDrawing filled(const QString &symbol, double alpha)
 {
@@ -76,14 +76,34 @@ INSTANTIATE_TEST_SUITE_P(
         DrawingCase{"CopyBToA", 0x12, FileBoth, false, false, filled(Control::LeftArrowSymbol, 1), HiddenRight},
         DrawingCase{"BothDirections", 0x13, FileBoth, false, false, filled(Control::LeftArrowSymbol, 1),
                     filled(Control::RightArrowSymbol, 1)},
-        DrawingCase{"DeleteOnB", 0x41, FileBoth, false, false, HiddenLeft,
+        DrawingCase{"DeleteOnB",
+                    0x41,
+                    FileBoth,
+                    false,
+                    false,
+                    HiddenLeft,
                     {Control::TrashSymbol, Tint::Red, Configuration::Scaled, 0.5}},
-        DrawingCase{"DeleteOnA", 0x42, FileBoth, false, false,
-                    {Control::TrashSymbol, Tint::Red, Configuration::Scaled, 0.5}, HiddenRight},
-        DrawingCase{"CloneAToB", 0x21, FolderBothClone, false, false, HiddenLeft,
+        DrawingCase{"DeleteOnA",
+                    0x42,
+                    FileBoth,
+                    false,
+                    false,
+                    {Control::TrashSymbol, Tint::Red, Configuration::Scaled, 0.5},
+                    HiddenRight},
+        DrawingCase{"CloneAToB",
+                    0x21,
+                    FolderBothClone,
+                    false,
+                    false,
+                    HiddenLeft,
                     {Control::RightCloneSymbol, Tint::Accent, Configuration::Hierarchical, 1}},
-        DrawingCase{"CloneBToA", 0x22, FolderBothClone, false, false,
-                    {Control::LeftCloneSymbol, Tint::Accent, Configuration::Hierarchical, 1}, HiddenRight},
+        DrawingCase{"CloneBToA",
+                    0x22,
+                    FolderBothClone,
+                    false,
+                    false,
+                    {Control::LeftCloneSymbol, Tint::Accent, Configuration::Hierarchical, 1},
+                    HiddenRight},
         DrawingCase{"DerivedBothOnAFolder", 0x20013, FolderBothClone, false, false, GrayLeft, GrayRight},
         DrawingCase{"DerivedBothOnAFile", 0x20013, FileBoth, false, false, filled(Control::LeftArrowSymbol, 1),
                     filled(Control::RightArrowSymbol, 1)},
@@ -93,8 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                     HiddenRight},
         DrawingCase{"InheritedAToB", 0x10011, FileBoth, false, false, HiddenLeft,
                     filled(Control::RightArrowSymbol, 0.5)},
-        DrawingCase{"InheritedDerivedBToAOnAFolderTakesTheAccent", 0x30012, FolderBothClone, false, false,
-                    {Control::LeftOutlinedArrowSymbol, Tint::Accent, Configuration::Base, 0.5}, HiddenRight},
+        DrawingCase{"InheritedDerivedBToAOnAFolderTakesTheAccent",
+                    0x30012,
+                    FolderBothClone,
+                    false,
+                    false,
+                    {Control::LeftOutlinedArrowSymbol, Tint::Accent, Configuration::Base, 0.5},
+                    HiddenRight},
         DrawingCase{"OperationWithoutDirection", 0x10, FileBoth, false, false, filled(Control::LeftArrowSymbol, 1),
                     filled(Control::RightArrowSymbol, 1)},
         DrawingCase{"HoveredRaisesBothAllowedSides", 0, FileBoth, true, false, filled(Control::LeftArrowSymbol, 0.2),
@@ -234,33 +259,32 @@ constexpr TSFolderMergeChoice FileBToAOnly = TSMergeItemKindFile | TSMergeOperat
 TEST_P(GutterClickTest, StagesTheNextChoice)
 {
     const ClickCase &c = GetParam();
-    const TSFolderMergeChoice operation =
-        TSFolderStagingGutterViewController::mergeOperationToApplyForPossibility(c.possibility, c.modifiers);
-    const TSFolderMergeChoice direction =
-        TSFolderStagingGutterViewController::directionAfterClick(c.possibility, c.choice, operation);
+    const TSFolderMergeChoice operation
+        = TSFolderStagingGutterViewController::mergeOperationToApplyForPossibility(c.possibility, c.modifiers);
+    const TSFolderMergeChoice direction
+        = TSFolderStagingGutterViewController::directionAfterClick(c.possibility, c.choice, operation);
     EXPECT_EQ(direction | operation, c.staged) << std::hex << (direction | operation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GutterClickTest,
-    testing::Values(ClickCase{"BothNoneToAToB", FileBoth, 0, {}, 0x11},
-                    ClickCase{"BothAToBToBToA", FileBoth, 0x11, {}, 0x12},
-                    ClickCase{"BothBToAToNone", FileBoth, 0x12, {}, 0x10},
-                    ClickCase{"BothStaysBoth", FileBoth, 0x13, {}, 0x13},
-                    ClickCase{"AToBOnlyAlternates", FileAToBOnly, 0, {}, 0x11},
-                    ClickCase{"AToBOnlyBackToNone", FileAToBOnly, 0x11, {}, 0x10},
-                    ClickCase{"AToBOnlyLeavesBToA", FileAToBOnly, 0x12, {}, 0x12},
-                    ClickCase{"BToAOnlyAlternates", FileBToAOnly, 0, {}, 0x12},
-                    ClickCase{"BToAOnlyBackToNone", FileBToAOnly, 0x12, {}, 0x10},
-                    ClickCase{"NeitherAllowed", TSMergeItemKindFile | TSMergeOperationCopy, 0x11, {}, 0x11},
-                    ClickCase{"AltWithoutCloneIsCopy", FileBoth, 0, Qt::AltModifier, 0x11},
-                    ClickCase{"AltOnAFolderClones", FolderBothClone, 0, Qt::AltModifier, 0x21},
-                    ClickCase{"FolderDerivedMixedBothGoesToNone", FolderBothClone, 0x24013, {}, 0x10},
-                    ClickCase{"FolderDerivedPartialKeepsItsDirection", FolderBothClone, 0x22012, {}, 0x12},
-                    ClickCase{"AltOnACopiedFolderOnlySwitchesToClone", FolderBothClone, 0x11, Qt::AltModifier, 0x21},
-                    ClickCase{"PlainClickOnAClonedFolderSwitchesBackToCopy", FolderBothClone, 0x21, {}, 0x11},
-                    ClickCase{"PlainClickOnACopiedFolderCycles", FolderBothClone, 0x11, {}, 0x12},
-                    ClickCase{"NoCopyAllowedStagesNoOperation", TSMergeItemKindFile | TSMergeDirectionBoth, 0, {}, 0x1}),
+    testing::Values(
+        ClickCase{"BothNoneToAToB", FileBoth, 0, {}, 0x11}, ClickCase{"BothAToBToBToA", FileBoth, 0x11, {}, 0x12},
+        ClickCase{"BothBToAToNone", FileBoth, 0x12, {}, 0x10}, ClickCase{"BothStaysBoth", FileBoth, 0x13, {}, 0x13},
+        ClickCase{"AToBOnlyAlternates", FileAToBOnly, 0, {}, 0x11},
+        ClickCase{"AToBOnlyBackToNone", FileAToBOnly, 0x11, {}, 0x10},
+        ClickCase{"AToBOnlyLeavesBToA", FileAToBOnly, 0x12, {}, 0x12},
+        ClickCase{"BToAOnlyAlternates", FileBToAOnly, 0, {}, 0x12},
+        ClickCase{"BToAOnlyBackToNone", FileBToAOnly, 0x12, {}, 0x10},
+        ClickCase{"NeitherAllowed", TSMergeItemKindFile | TSMergeOperationCopy, 0x11, {}, 0x11},
+        ClickCase{"AltWithoutCloneIsCopy", FileBoth, 0, Qt::AltModifier, 0x11},
+        ClickCase{"AltOnAFolderClones", FolderBothClone, 0, Qt::AltModifier, 0x21},
+        ClickCase{"FolderDerivedMixedBothGoesToNone", FolderBothClone, 0x24013, {}, 0x10},
+        ClickCase{"FolderDerivedPartialKeepsItsDirection", FolderBothClone, 0x22012, {}, 0x12},
+        ClickCase{"AltOnACopiedFolderOnlySwitchesToClone", FolderBothClone, 0x11, Qt::AltModifier, 0x21},
+        ClickCase{"PlainClickOnAClonedFolderSwitchesBackToCopy", FolderBothClone, 0x21, {}, 0x11},
+        ClickCase{"PlainClickOnACopiedFolderCycles", FolderBothClone, 0x11, {}, 0x12},
+        ClickCase{"NoCopyAllowedStagesNoOperation", TSMergeItemKindFile | TSMergeDirectionBoth, 0, {}, 0x1}),
     [](const testing::TestParamInfo<ClickCase> &info) { return info.param.name; });
 
 namespace {
@@ -295,7 +319,10 @@ protected:
         QApplication::processEvents();
     }
 
-    TSFolderStagingGutterTableCellView *cell(const QString &path) { return gutter.cellForRowItem(pair.row(path).get()); }
+    TSFolderStagingGutterTableCellView *cell(const QString &path)
+    {
+        return gutter.cellForRowItem(pair.row(path).get());
+    }
     Control *control(const QString &path)
     {
         TSFolderStagingGutterTableCellView *found = cell(path);

@@ -57,7 +57,11 @@ TEST(FolderStagingProgress, FillGrowsFromACircleToTheWholeCapsule)
 {
     // Bounds whose inner rectangle (1 point, then 3 more, in from every side) is 100 by 10 points.
     const QRectF bounds(0, 0, 108, 18);
-    struct Case { double value; double width; };
+    struct Case
+    {
+        double value;
+        double width;
+    };
     for (const Case c : {Case{50, 55}, Case{0, 10}, Case{100, 100}, Case{25, 32.5}}) {
         const QRectF fill = TSFolderScopeStagingProgressIndicator::fillRect(bounds, 0, 100, c.value);
         EXPECT_DOUBLE_EQ(fill.width(), c.width) << c.value;

@@ -147,7 +147,11 @@ TEST_F(FolderColumnsTest, NameColumnFillsTheRoomWidensPastTenPointsAndNeverHides
     EXPECT_TRUE(view->initiallyAdjusted());
     EXPECT_EQ(nameWidth(), spare());
     const int fitted = nameWidth();
-    struct Step { int grow; int expectedWidth; };
+    struct Step
+    {
+        int grow;
+        int expectedWidth;
+    };
     for (const Step step : {Step{5, fitted}, Step{6, fitted + 11}, Step{-4, fitted + 7}, Step{-40, fitted - 33}}) {
         view->resize(view->width() + step.grow, view->height());
         EXPECT_EQ(nameWidth(), step.expectedWidth) << step.grow;
@@ -166,7 +170,8 @@ TEST(FolderViewController, TheFirstFitMayNarrowTheNameColumn)
     QHeaderView *header = view->outlineView()->header();
     // The Date, Size and State columns' widths follow the font: the pane is sized from them.
     const int others = header->sectionSize(TSFolderOutlineModel::DateColumn)
-        + header->sectionSize(TSFolderOutlineModel::SizeColumn) + header->sectionSize(TSFolderOutlineModel::StateColumn);
+        + header->sectionSize(TSFolderOutlineModel::SizeColumn)
+        + header->sectionSize(TSFolderOutlineModel::StateColumn);
     header->resizeSection(TSFolderOutlineModel::NameColumn, 900);
     view->resize(others + 250, 200);
     view->show();
@@ -281,7 +286,8 @@ TEST(FolderOutlineDrag, ShiftKeepsTheDelegatesItemsOut)
 
 TEST(FolderOutlineFocus, TakingTheFocusIsReportedAndAnEarlyRequestWaitsForTheWindow)
 {
-    struct FocusDelegate : TSFolderOutlineViewDelegate {
+    struct FocusDelegate : TSFolderOutlineViewDelegate
+    {
         void outlineViewDidBecomeFirstResponder(TSFolderOutlineView *) override { ++focused; }
         int focused = 0;
     } delegate;

@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         SteppingCase{"FirstChangeWrapOffStays", {3, 7}, {3}, false, {7}, false, {3}, false},
         SteppingCase{"OnlyChangeSelectedWrapOn", {3}, {3}, true, {3}, false, {3}, false},
         SteppingCase{"MultipleSelectionStartsFromItsFirstRow", {3, 7}, {2, 3, 4, 5}, true, {3}, false, {7}, true},
-        SteppingCase{"MultipleSelectionWrapOffLeavesItBackwards", {3, 7}, {2, 3, 4, 5}, false, {3}, false,
-                     {2, 3, 4, 5}, false},
+        SteppingCase{
+            "MultipleSelectionWrapOffLeavesItBackwards", {3, 7}, {2, 3, 4, 5}, false, {3}, false, {2, 3, 4, 5}, false},
         SteppingCase{"NoChangesAtAll", {}, {}, true, {}, false, {}, false}),
     [](const testing::TestParamInfo<SteppingCase> &info) { return info.param.name; });
 

@@ -1,6 +1,6 @@
+#include "TSLFolderConfirmationData.h"
 #include "FolderCopyTestSupport.h"
 #include "FolderScopeFixture.h"
-#include "TSLFolderConfirmationData.h"
 #include "TSLFolderConfirmationSheetViewController.h"
 
 #include <QTreeWidget>
@@ -113,7 +113,8 @@ TEST_F(FolderConfirmationDataTest, TheSheetSumsInDecimalUnitsAndEndsWithItsRespo
         TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(data, nullptr));
     EXPECT_EQ(sheet->summaryText(),
               QStringLiteral("You have selected 4 items to copy, with a total size of %1:")
-                  .arg(TSLFolderConfirmationSheetViewController::sizeText(TSLFolderConfirmationData::totalSize(sheet->data()))));
+                  .arg(TSLFolderConfirmationSheetViewController::sizeText(
+                      TSLFolderConfirmationData::totalSize(sheet->data()))));
     EXPECT_EQ(TSLFolderConfirmationSheetViewController::sizeText(1500), QStringLiteral("1.5 kB"));
     EXPECT_EQ(sheet->outlineView()->topLevelItemCount(), 4);
     EXPECT_EQ(sheet->outlineView()->topLevelItem(0)->toolTip(1), QStringLiteral("14 bytes"));

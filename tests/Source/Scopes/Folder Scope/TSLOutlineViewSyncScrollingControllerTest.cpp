@@ -1,5 +1,5 @@
-#include "GRNLScrollView.h"
 #include "TSLOutlineViewSyncScrollingController.h"
+#include "GRNLScrollView.h"
 #include "TSLOutlineViewSyncScrollingControllerDelegate.h"
 
 #include <QHeaderView>

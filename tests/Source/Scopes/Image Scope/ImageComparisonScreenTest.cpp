@@ -50,8 +50,8 @@ struct ImageComparisonScreen : ::testing::Test
     QImage screen(const QString &name)
     {
         QTest::qWait(200);
-        const QImage image =
-            window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image
+            = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         image.save(screenshotPath(name));
         return image;
     }
@@ -75,8 +75,8 @@ struct ImageComparisonScreen : ::testing::Test
 
 bool nearShownColour(QColor a, QColor b, int tolerance = 8)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 std::string name(QColor color)
@@ -181,8 +181,8 @@ TEST_F(ImageComparisonScreen, AShiftedPhotoIsAlignedAutomatically)
     int samples = 0;
     for (double x = 0.2; x <= 0.8; x += 0.05)
         for (double y = 0.2; y <= 0.8; y += 0.05) {
-            const QColor colour = shown.pixelColor(
-                windowPointOfPixel(primary, QPointF(x * document.width(), y * document.height())));
+            const QColor colour
+                = shown.pixelColor(windowPointOfPixel(primary, QPointF(x * document.width(), y * document.height())));
             dark += std::max({colour.red(), colour.green(), colour.blue()}) < 60;
             ++samples;
         }

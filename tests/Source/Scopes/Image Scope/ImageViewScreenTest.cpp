@@ -37,7 +37,8 @@ struct ImageViewScreen : ::testing::Test
     QImage screen(const QString &name)
     {
         QTest::qWait(150);
-        const QImage image = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image
+            = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         image.save(screenshotPath(name));
         return image;
     }
@@ -48,8 +49,8 @@ struct ImageViewScreen : ::testing::Test
 
 bool near(QColor a, QColor b, int tolerance = 6)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace
@@ -62,7 +63,8 @@ TEST_F(ImageViewScreen, AtFitTheImageFillsTheView)
     EXPECT_DOUBLE_EQ(view->scrollView()->magnification(), 0.2);
     const QImage shown = screen(QStringLiteral("imageview-fit.png"));
     // Corners of the view show the corners of the picture (5 view points = 25 image pixels in).
-    EXPECT_TRUE(near(shown.pixelColor(5, 5), fixture.pixelColor(25, 25))) << shown.pixelColor(5, 5).name().toStdString();
+    EXPECT_TRUE(near(shown.pixelColor(5, 5), fixture.pixelColor(25, 25)))
+        << shown.pixelColor(5, 5).name().toStdString();
     EXPECT_TRUE(near(shown.pixelColor(794, 594), fixture.pixelColor(3974, 2974)))
         << shown.pixelColor(794, 594).name().toStdString();
 }
@@ -97,7 +99,8 @@ TEST_F(ImageViewScreen, TransparentAreasShowTheCheckerboardOfTheSetting)
     view->zoomImageToFit(false);
     const QRect hole = transparentAreaOfDemoFixture(4000, 3000);
     // The middle of the transparent area, in view points (the fixture's rows run top-down).
-    const QPoint middle = view->convertPointFromDocument(QPointF(hole.center().x(), 3000 - hole.center().y())).toPoint();
+    const QPoint middle
+        = view->convertPointFromDocument(QPointF(hole.center().x(), 3000 - hole.center().y())).toPoint();
     const QImage shown = screen(QStringLiteral("imageview-transparency.png"));
     const QColor first = QColor(250, 250, 250);
     const QColor second = QColor::fromRgbF(0.55f, 0.55f, 0.55f);

@@ -69,7 +69,8 @@ inline TSLImageProcessor::ResultPointer translationalResultFor(const TSLImagePro
     auto result = std::make_shared<TSLImageAlignmentResult>(request);
     result->alignmentMode = TSLImageAlignmentModeTranslational;
     result->alignmentQualityScore = score;
-    result->alignmentObservation = TSLTranslationalAlignmentObservation{QTransform::fromTranslate(offset.x(), offset.y())};
+    result->alignmentObservation
+        = TSLTranslationalAlignmentObservation{QTransform::fromTranslate(offset.x(), offset.y())};
     TSLImageProcessor::createRegisteredAlignedImages(
         request->imageA, request->imageB, result->alignmentObservation, request->manualTransform,
         [&](const TSLCIImage &a, const TSLCIImage &b, const PLError &, double) {

@@ -18,7 +18,8 @@ public:
     int saveRequests = 0;
 
 protected:
-    void chooseSaveLocation(SaveOperationType, const std::shared_ptr<TSResource> &, std::function<void(const QUrl &)> chosen) override
+    void chooseSaveLocation(SaveOperationType, const std::shared_ptr<TSResource> &,
+                            std::function<void(const QUrl &)> chosen) override
     {
         ++saveRequests;
         chosen(QUrl());
@@ -43,7 +44,7 @@ private:
 struct StripFixture
 {
     UnsavableMergeDocument document;
-    MergeScope scope {&document};
+    MergeScope scope{&document};
     TSImageScopeConflictResolutionViewController strip;
 
     explicit StripFixture(qint32 initialChoice)
@@ -52,17 +53,20 @@ struct StripFixture
         scope.addChildViewController(&strip);
         strip.view();
     }
-    void click(int tag)
-    {
-        strip.choiceSegmentedControl()->button(tag)->click();
-    }
+    void click(int tag) { strip.choiceSegmentedControl()->button(tag)->click(); }
 };
 
 } // namespace
 
 TEST(ImageMergeStripTest, TheDocumentsChoiceSetsTheStateFromTheFirstNotice)
 {
-    const struct { qint32 choice; int tag; int state; bool completeEnabled; } rows[] = {
+    const struct
+    {
+        qint32 choice;
+        int tag;
+        int state;
+        bool completeEnabled;
+    } rows[] = {
         {TSMergeDocument::NoSide, 3, 0, false},
         {TSMergeDocument::SideA, 1, 2, true},
         {TSMergeDocument::SideB, 2, 2, true},

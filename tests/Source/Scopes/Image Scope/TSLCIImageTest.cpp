@@ -107,7 +107,8 @@ TEST(TSLCIImage, LevelsMadeInAnyOrderMatchThoseMadeOneAfterTheOther)
     QImage pixels(517, 389, QImage::Format_RGBA8888);
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x)
-            pixels.setPixelColor(x, y, QColor((x * 3 + y * 11) % 256, (x ^ y) % 256, (x * y) % 256, 100 + (x + 2 * y) % 156));
+            pixels.setPixelColor(x, y,
+                                 QColor((x * 3 + y * 11) % 256, (x ^ y) % 256, (x * y) % 256, 100 + (x + 2 * y) % 156));
     const TSLCIImage inOrder(pixels);
     for (int k = 0; k <= 2; ++k)
         ASSERT_FALSE(inOrder.displayCopies().level(k).isNull());

@@ -1,5 +1,5 @@
-#include "TSLAlignmentButton.h"
 #include "TSLImageAlignmentControl.h"
+#include "TSLAlignmentButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -8,8 +8,8 @@
 
 TEST(TSLImageCellAdditions, NamesEveryAnchorAndUnknownBeyond)
 {
-    const char *names[] = {"Center",      "Top",    "Top Left",    "Top Right",    "Right",
-                           "Bottom",      "Bottom Left", "Bottom Right", "Left"};
+    const char *names[]
+        = {"Center", "Top", "Top Left", "Top Right", "Right", "Bottom", "Bottom Left", "Bottom Right", "Left"};
     for (quint64 anchor = 0; anchor < 9; ++anchor)
         EXPECT_EQ(TSLDisplayNameForImageAlignment(anchor), QString::fromLatin1(names[anchor]));
     EXPECT_EQ(TSLDisplayNameForImageAlignment(9), QStringLiteral("Unknown"));
@@ -59,9 +59,9 @@ TEST(TSLImageAlignmentSummary, NamesTheEffectiveAlignment)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.summary);
-        EXPECT_EQ(TSLImageAlignmentSummary::summary(row.effective, row.requested, row.adjustable, row.anchor,
-                                                    row.automatic),
-                  QString::fromUtf8(row.summary));
+        EXPECT_EQ(
+            TSLImageAlignmentSummary::summary(row.effective, row.requested, row.adjustable, row.anchor, row.automatic),
+            QString::fromUtf8(row.summary));
         EXPECT_EQ(TSLImageAlignmentSummary::symbolName(row.effective, row.adjustable, row.anchor),
                   QString::fromLatin1(row.symbol));
     }

@@ -1,6 +1,6 @@
+#include "TSLImageAlignmentToolbarItem.h"
 #include "TSImageComparisonTestSupport.h"
 #include "TSLActiveImageComparisonViewSource.h"
-#include "TSLImageAlignmentToolbarItem.h"
 #include "TSLSpinnerView.h"
 
 #include <QToolButton>

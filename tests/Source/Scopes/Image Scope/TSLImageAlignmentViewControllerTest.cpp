@@ -1,5 +1,5 @@
-#include "TSImageComparisonTestSupport.h"
 #include "TSLImageAlignmentViewController.h"
+#include "TSImageComparisonTestSupport.h"
 #include "TSLImageAlignmentViewControllerDelegate.h"
 
 #include <QCheckBox>
@@ -111,10 +111,8 @@ TEST_F(AlignmentPanel, TheRevertButtonNeedsAPositionModeAndATranslation)
         bool enabled;
     };
     const Row rows[] = {
-        {TSLImageAlignmentModeAnchor, {1, 0}, true},
-        {TSLImageAlignmentModeTranslational, {0, -2}, true},
-        {TSLImageAlignmentModeHomographic, {3, 3}, false},
-        {TSLImageAlignmentModeAnchor, {0, 0}, false},
+        {TSLImageAlignmentModeAnchor, {1, 0}, true},         {TSLImageAlignmentModeTranslational, {0, -2}, true},
+        {TSLImageAlignmentModeHomographic, {3, 3}, false},   {TSLImageAlignmentModeAnchor, {0, 0}, false},
         {TSLImageAlignmentModeTranslational, {0, 0}, false},
     };
     for (const Row &row : rows) {

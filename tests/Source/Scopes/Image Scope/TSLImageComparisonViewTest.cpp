@@ -120,7 +120,8 @@ TEST_F(ComparisonView, EachModeShowsItsView)
         quint64 mode;
         bool primary, splitter, sideBySide;
     };
-    const Row rows[] = {{0, false, false, true}, {1, true, false, false}, {2, true, true, false}, {3, true, false, false}};
+    const Row rows[]
+        = {{0, false, false, true}, {1, true, false, false}, {2, true, true, false}, {3, true, false, false}};
     for (const Row &row : rows) {
         view.setComparisonMode(row.mode);
         EXPECT_EQ(view.primaryImageView()->isVisible(), row.primary) << row.mode;
@@ -430,10 +431,9 @@ TEST_F(ComparisonView, TheMaskOfALargePairIsMadeInTheBackgroundWhileTheSourceIma
         return !view.isPrimaryPicturePending();
     };
     const auto maskFor = [&](double opacity) {
-        return TSLImageProcessor::displayImageForMode(TSLImageComparisonModeDifference, largeA, largeB, 0,
-                                                      view.differenceMode(), opacity,
-                                                      view.differenceMaskSimilarityHighlightColor(),
-                                                      view.differenceMaskDifferenceHighlightColor());
+        return TSLImageProcessor::displayImageForMode(
+            TSLImageComparisonModeDifference, largeA, largeB, 0, view.differenceMode(), opacity,
+            view.differenceMaskSimilarityHighlightColor(), view.differenceMaskDifferenceHighlightColor());
     };
 
     view.setComparisonMode(TSLImageComparisonModeDifference);

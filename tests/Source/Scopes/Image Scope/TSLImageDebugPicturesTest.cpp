@@ -1,5 +1,5 @@
-#include "TSLImageAlignmentEnumerations.h"
 #include "TSLImageDebugPictures.h"
+#include "TSLImageAlignmentEnumerations.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@ TEST(TSLImageDebugPictures, LegendMetricsFollowTheShorterSide)
         QSizeF canvas;
         double f, s, p;
     } rows[] = {
-        {{400, 300}, 14, 5, 8},     // 0.025 × 300 = 7.5 is below 14
+        {{400, 300}, 14, 5, 8}, // 0.025 × 300 = 7.5 is below 14
         {{4000, 3000}, 75, 26, 45}, // 26.25 → 26, 45
-        {{1000, 1000}, 25, 9, 15},  // 8.75 → 9
+        {{1000, 1000}, 25, 9, 15}, // 8.75 → 9
     };
     for (const auto &row : rows) {
         const auto metrics = TSLImageDebugLegendMetrics::forCanvasSize(row.canvas);
@@ -32,8 +32,8 @@ TEST(TSLImageDebugPictures, LegendTextIsTheLabelBeforeItsBracket)
 TEST(TSLImageDebugPictures, ShapesAreDrawnYUpWithTheLegendTopLeft)
 {
     // A red rectangle at the bottom left, y up: it lands in the image's last rows.
-    const QImage picture = TSLCreateDebugImage(QSize(400, 300), {QRectF(300, 0, 100, 100)}, {Qt::red},
-                                               {QStringLiteral("Box")});
+    const QImage picture
+        = TSLCreateDebugImage(QSize(400, 300), {QRectF(300, 0, 100, 100)}, {Qt::red}, {QStringLiteral("Box")});
     ASSERT_EQ(picture.size(), QSize(400, 300));
     const QColor inside = picture.pixelColor(390, 290);
     EXPECT_GT(inside.red(), inside.blue() + 50);
@@ -50,7 +50,7 @@ TEST(TSLImageDebugPictures, MaskPictureAndTheStandardPicture)
     path.addRect(0, 0, 5, 5);
     const QImage mask = TSLCreateDebugMaskImage(QSize(10, 10), path);
     EXPECT_EQ(mask.format(), QImage::Format_Grayscale8);
-    EXPECT_EQ(qGray(mask.pixel(2, 8)), 51);  // inside, y up
+    EXPECT_EQ(qGray(mask.pixel(2, 8)), 51); // inside, y up
     EXPECT_EQ(qGray(mask.pixel(8, 2)), 204);
     EXPECT_TRUE(TSLDebugVisualizationForContentRects({}, {}, std::nullopt, TSLCIImage(), 1).isNull());
     QImage container(60, 40, QImage::Format_RGBA8888);

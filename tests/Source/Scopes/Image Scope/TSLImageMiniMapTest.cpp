@@ -1,6 +1,6 @@
+#include "TSLImageMiniMap.h"
 #include "TSImageViewTestSupport.h"
 #include "TSLDimmedOverlayView.h"
-#include "TSLImageMiniMap.h"
 #include "TSLImageScopeScrollDocumentView.h"
 #include "TSLImageViewDelegate.h"
 
@@ -125,10 +125,10 @@ TEST(TSLImageMiniMap, FractionsFromInsideTheBorderWithYFromTheBottom)
         QPointF fraction;
     };
     const Case cases[] = {
-        {{0, 75}, {0, 0}},     // on the border, lower left
+        {{0, 75}, {0, 0}}, // on the border, lower left
         {{1, 74}, {0, 0}},
-        {{149, 1}, {1, 1}},    // the far border
-        {{160, -10}, {1, 1}},  // past it
+        {{149, 1}, {1, 1}}, // the far border
+        {{160, -10}, {1, 1}}, // past it
         {{75, 37.5}, {74.0 / 148, 36.5 / 73}},
     };
     for (const Case &c : cases) {
@@ -220,7 +220,7 @@ TEST(TSLImageViewMiniMap, ShownOnlyWhenTheDocumentOverflowsByMoreThan50)
     const Case cases[] = {
         {{400, 300}, false},
         {{500, 300}, false}, // 50 on each side
-        {{502, 300}, true},  // 51
+        {{502, 300}, true}, // 51
         {{400, 402}, true},
     };
     for (const Case &c : cases) {

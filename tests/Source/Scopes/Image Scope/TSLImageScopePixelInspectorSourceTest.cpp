@@ -1,5 +1,5 @@
-#include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImagePixelInspectorUtilities.h"
 #include "TSLImageScopePixelInspectorAnswers.h"
@@ -93,7 +93,8 @@ TEST(TSLImageScopePixelInspectorSource, OnePointOutsideStillCounts)
     {
         QPointF point;
         bool inside;
-    } rows[] = {{QPointF(-1, 50), true}, {QPointF(-1.5, 50), false}, {QPointF(50, 101), true}, {QPointF(50, 101.5), false}};
+    } rows[]
+        = {{QPointF(-1, 50), true}, {QPointF(-1.5, 50), false}, {QPointF(50, 101), true}, {QPointF(50, 101.5), false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.point.x() << ", " << row.point.y());
         EXPECT_EQ(fixture.mapA(row.point).inside, row.inside);
@@ -160,7 +161,8 @@ TEST(TSLImageScopePixelInspectorSource, TwoUpIndicatorsFollowTheHoverAndTheLock)
     TSLImageView *a = fixture.view().sideBySideImageView()->imageViewA();
     TSLImageView *b = fixture.view().sideBySideImageView()->imageViewB();
     const auto crosshairs = [&] {
-        return std::pair{a->pixelInspectorCrosshairView()->isVisibleTo(a), b->pixelInspectorCrosshairView()->isVisibleTo(b)};
+        return std::pair{a->pixelInspectorCrosshairView()->isVisibleTo(a),
+                         b->pixelInspectorCrosshairView()->isVisibleTo(b)};
     };
     fixture.scope->imagePixelInspectorCoordinator()->setSidebarVisible(true);
     const QPointF point(40, 60);

@@ -16,7 +16,8 @@ TEST(TSLImageScopeScrollView, TheFirstImageIsCentred)
     setMagnificationOne(*view);
     EXPECT_EQ(view->relativeCenterInDocument(), QPointF(0.5, 0.5));
     const QSizeF visible = view->scrollView()->clipView()->bounds().size();
-    EXPECT_EQ(view->scrollView()->clipView()->boundsOrigin(), QPointF(500 - visible.width() / 2, 400 - visible.height() / 2));
+    EXPECT_EQ(view->scrollView()->clipView()->boundsOrigin(),
+              QPointF(500 - visible.width() / 2, 400 - visible.height() / 2));
 }
 
 TEST(TSLImageScopeScrollView, AnImageOfTheSameExtentKeepsZoomAndScroll)
@@ -64,8 +65,8 @@ TEST(TSLImageScopeScrollView, ASmallDocumentIsPlacedByTheRelativeCentrePosition)
     };
     const Row rows[] = {
         {{0.5, 0.5}, {-130 - 10, -70 - 40}}, // centred in the available area
-        {{1, 1}, {-10, -40}},                // left and bottom edges at the insets
-        {{0, 0}, {-260 - 10, -140 - 40}},    // right and top edges at the insets
+        {{1, 1}, {-10, -40}}, // left and bottom edges at the insets
+        {{0, 0}, {-260 - 10, -140 - 40}}, // right and top edges at the insets
         {{0.25, 0.75}, {-195 - 10, -35 - 40}},
     };
     for (const Row &row : rows) {

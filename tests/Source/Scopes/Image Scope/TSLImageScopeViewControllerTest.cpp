@@ -1,12 +1,12 @@
+#include "TSLImageScopeViewController.h"
 #include "TSCoreImageRep.h"
 #include "TSFile.h"
 #include "TSImageScopeDataController.h"
 #include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonView.h"
-#include "TSLImageScopeMenuItem.h"
 #include "TSLImageFlicker.h"
-#include "TSLImageScopeViewController.h"
+#include "TSLImageScopeMenuItem.h"
 #include "TSLLoadingViewHostProvider.h"
 #include "TSLPreferences.h"
 #include "TSScopeLoadingViewController.h"
@@ -40,12 +40,14 @@ struct ScopeFixture
 
     ScopeFixture()
     {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
         scope = std::make_unique<TSLImageScopeViewController>(TSScopeViewControlling::TSImageScopeIdentifier);
         scope->view()->resize(640, 480);
     }
     TSLImageComparisonView &view() const { return *scope->imageComparisonView(); }
-    TSScopeStateDescriptor descriptor(const std::shared_ptr<TSDataRep> &dataA, const std::shared_ptr<TSDataRep> &dataB) const
+    TSScopeStateDescriptor descriptor(const std::shared_ptr<TSDataRep> &dataA,
+                                      const std::shared_ptr<TSDataRep> &dataB) const
     {
         TSScopeStateDescriptor state;
         state.selectionA = fileA;
@@ -65,8 +67,14 @@ QAction *menuItem(qint64 tag, const QByteArray &action, const QString &title = {
 
 TEST(ImageScopeSettingsTest, ZoomModeIsReadAsStored)
 {
-    const struct { qint64 stored; TSLImageZoomMode mode; } rows[] = {
-        {2, TSLImageZoomModeFit}, {1, TSLImageZoomModeAdaptive}, {0, TSLImageZoomModeManual}, {7, TSLImageZoomModeManual}};
+    const struct
+    {
+        qint64 stored;
+        TSLImageZoomMode mode;
+    } rows[] = {{2, TSLImageZoomModeFit},
+                {1, TSLImageZoomModeAdaptive},
+                {0, TSLImageZoomModeManual},
+                {7, TSLImageZoomModeManual}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.stored);
         PLUserDefaults::standardUserDefaults().setObject(row.stored, TSLPreferences::ImageScopeZoomBehavior().name());
@@ -78,32 +86,46 @@ TEST(ImageScopeSettingsTest, ZoomModeIsReadAsStored)
 TEST(ImageScopeSettingsTest, ComparisonModeOutsideTheFourReadsAsDifference)
 {
     TSLImageScopeViewController::registerStandardUserDefaults();
-    const struct { qint64 stored; quint64 mode; } rows[] = {{0, 0}, {2, 2}, {3, 3}, {7, 3}, {-1, 3}};
+    const struct
+    {
+        qint64 stored;
+        quint64 mode;
+    } rows[] = {{0, 0}, {2, 2}, {3, 3}, {7, 3}, {-1, 3}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.stored);
-        PLUserDefaults::standardUserDefaults().setObject(row.stored, TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+        PLUserDefaults::standardUserDefaults().setObject(
+            row.stored, TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
         EXPECT_EQ(TSLImageScopeViewController::comparisonModeFromUserDefaults(), row.mode);
     }
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
     EXPECT_EQ(TSLImageScopeViewController::comparisonModeFromUserDefaults(), 0u);
 }
 
 TEST(ImageScopeSettingsTest, ANewScopeOpensInTheStoredModeAndWritesEveryChangeBack)
 {
-    PLUserDefaults::standardUserDefaults().setObject(-1, TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+    PLUserDefaults::standardUserDefaults().setObject(-1,
+                                                     TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
     TSLImageScopeViewController scope(TSScopeViewControlling::TSImageScopeIdentifier);
     scope.view();
     EXPECT_EQ(scope.imageComparisonView()->comparisonMode(), 3u);
     EXPECT_TRUE(scope.imageComparisonView()->isTwoUpVertical());
     EXPECT_EQ(scope.imageComparisonView()->alignment()->alignmentMode(), quint64(TSLImageAlignmentModeAnchor));
     scope.imageComparisonView()->setComparisonMode(1);
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey), 1);
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(
+                  TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey),
+              1);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
 }
 
 TEST(ImageScopeSubtitleTest, EqualSizesGiveOneEntryAndDifferentSizesTwo)
 {
-    const struct { QList<QSizeF> sizes; QString subtitle; } rows[] = {
+    const struct
+    {
+        QList<QSizeF> sizes;
+        QString subtitle;
+    } rows[] = {
         {{QSizeF(800, 600), QSizeF(800, 600)}, QStringLiteral("800 × 600 pixels")},
         {{QSizeF(800, 600), QSizeF(1024, 768)}, QStringLiteral("800 × 600 pixels | 1024 × 768 pixels")},
         {{QSizeF(1024, 768)}, QStringLiteral("1024 × 768 pixels")},
@@ -137,7 +159,8 @@ TEST(ImageScopeStateTest, ASwapKeepsZoomAndViewSettings)
 TEST(ImageScopeStateTest, NewImagesStillLoadingGetThePreviousStateWhenTheLastArrives)
 {
     ScopeFixture f;
-    PLUserDefaults::standardUserDefaults().setObject(false, TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
+    PLUserDefaults::standardUserDefaults().setObject(false,
+                                                     TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
     f.scope->updateWithStateDescriptor(f.descriptor(imageRep(80, 60), imageRep(80, 60)));
     f.view().display()->setZoomFactor(2.0, false);
     f.view().setSourceImage(1);
@@ -152,7 +175,8 @@ TEST(ImageScopeStateTest, NewImagesStillLoadingGetThePreviousStateWhenTheLastArr
     EXPECT_FALSE(f.scope->pendingStateToRestore());
     EXPECT_EQ(f.view().display()->zoomFactor(), 2.0);
     EXPECT_EQ(f.view().sourceImage(), 1u);
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().name());
 }
 
 namespace {
@@ -167,7 +191,10 @@ public:
     }
 
 protected:
-    TSScopeViewControlling *scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &) override { return nullptr; }
+    TSScopeViewControlling *scopeViewControllerForPluginDescriptor(const TSScopePluginDescriptor &) override
+    {
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -176,7 +203,8 @@ TEST(ImageScopeStateTest, ARevisitedChangesetItemGetsItsZoomAndModeBackAfterItsI
 {
     ScopeFixture first;
     ChangesetItemHost host;
-    host.setChangesetItem(TSChangesetItem::changesetItemWithLabel(QStringLiteral("a.png"), {}, TSChangesetItem::Changed));
+    host.setChangesetItem(
+        TSChangesetItem::changesetItemWithLabel(QStringLiteral("a.png"), {}, TSChangesetItem::Changed));
     first.scope->setRepresentedObject(&host);
     first.scope->updateWithStateDescriptor(first.descriptor(imageRep(80, 60), imageRep(80, 60)));
     first.view().setComparisonMode(2);

@@ -1,8 +1,8 @@
+#include "TSLImageScopeViewerViewController.h"
 #include "TSCoreImageRep.h"
 #include "TSFile.h"
 #include "TSImageScopeDataController.h"
 #include "TSLImageScopeClassRegistration.h"
-#include "TSLImageScopeViewerViewController.h"
 #include "TSLImageView.h"
 #include "TSLImageViewEnumerations.h"
 #include "TSResource.h"
@@ -67,8 +67,8 @@ protected:
 TEST(ImageViewerTest, TheViewerIsRegisteredByItsClassName)
 {
     registerImageScopeViewControllerClass();
-    const TSScopeViewControllerFactory factory =
-        TSScopeViewControllerClassRegistry::classNamed(QStringLiteral("TSLImageScopeViewerViewController"));
+    const TSScopeViewControllerFactory factory
+        = TSScopeViewControllerClassRegistry::classNamed(QStringLiteral("TSLImageScopeViewerViewController"));
     ASSERT_TRUE(factory);
     std::unique_ptr<TSScopeViewControlling> made(factory(TSScopeViewControlling::TSImageScopeIdentifier));
     EXPECT_TRUE(dynamic_cast<TSLImageScopeViewerViewController *>(made.get()));
@@ -92,7 +92,8 @@ TEST(ImageViewerTest, TheSameImageTwiceReappliesNothing)
 TEST(ImageViewerTest, APendingRestoreWaitsForTheImageAndTheCallbackRunsOnce)
 {
     ViewerChangesetItemHost host;
-    host.setChangesetItem(TSChangesetItem::changesetItemWithLabel(QStringLiteral("a.png"), {}, TSChangesetItem::Changed));
+    host.setChangesetItem(
+        TSChangesetItem::changesetItemWithLabel(QStringLiteral("a.png"), {}, TSChangesetItem::Changed));
     QVariantMap states;
     {
         ViewerFixture first;
@@ -200,7 +201,7 @@ TEST(ImageViewerTest, SideAMapsTopLeftAndSideBNever)
     };
     const Case cases[] = {
         {{5, 5}, {5, 25}, true},
-        {{-1, 10}, {-1, 20}, true},    // one point outside still counts
+        {{-1, 10}, {-1, 20}, true}, // one point outside still counts
         {{-1.5, 10}, {-1.5, 20}, false},
         {{41, 31}, {41, -1}, true},
     };

@@ -28,9 +28,9 @@ TEST(TSLImageSplitterGeometry, PositionsOffTheBorderGoToTheNearestEdge)
         {{0.3, 0.5}, {0, 0.5}, TSLRectEdgeMinX},
         {{0.5, 0.1}, {0.5, 0}, TSLRectEdgeMinY},
         {{0.5, 0.95}, {0.5, 1}, TSLRectEdgeMaxY},
-        {{0.5, 0}, {0.5, 0}, TSLRectEdgeMinY},  // on the border: unchanged
+        {{0.5, 0}, {0.5, 0}, TSLRectEdgeMinY}, // on the border: unchanged
         {{0.5, 1}, {0.5, 1}, TSLRectEdgeMaxY},
-        {{1, 0}, {1, 0}, TSLRectEdgeMaxX},      // a corner counts as the side edge
+        {{1, 0}, {1, 0}, TSLRectEdgeMaxX}, // a corner counts as the side edge
         {{0, 1}, {0, 1}, TSLRectEdgeMinX},
         {{-0.2, 0.5}, {0, 0.5}, TSLRectEdgeMinX}, // outside: the smallest distance is negative
     };
@@ -52,16 +52,16 @@ TEST(TSLImageSplitterGeometry, HandlesLieInsideTheViewMovedInFromTheirEdge)
         QPointF origin;
     };
     const Row rows[] = {
-        {{0.5, 0}, TSLRectEdgeMinY, {}, {190, 0}},       // moved in from (190, -10), held at 0
-        {{1, 1}, TSLRectEdgeMaxY, {}, {379, 279}},       // clamped at the right and the bottom
+        {{0.5, 0}, TSLRectEdgeMinY, {}, {190, 0}}, // moved in from (190, -10), held at 0
+        {{1, 1}, TSLRectEdgeMaxY, {}, {379, 279}}, // clamped at the right and the bottom
         {{0.5, 1}, TSLRectEdgeMaxY, {0, 0, 0, 40}, {190, 239}}, // lifted above a bottom toolbar
-        {{0, 0.5}, TSLRectEdgeMinX, {}, {0, 140}},       // a centred frame starting below 0 is held at 0
+        {{0, 0.5}, TSLRectEdgeMinX, {}, {0, 140}}, // a centred frame starting below 0 is held at 0
         {{1, 0.5}, TSLRectEdgeMaxX, {}, {379, 140}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(text(row.position));
-        const auto frame =
-            TSLImageSplitterGeometry::handleFrame(row.position, row.edge, QSizeF(20, 20), kBounds, row.insets);
+        const auto frame
+            = TSLImageSplitterGeometry::handleFrame(row.position, row.edge, QSizeF(20, 20), kBounds, row.insets);
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->topLeft(), row.origin) << text(frame->topLeft());
         EXPECT_EQ(frame->size(), QSizeF(20, 20));
@@ -91,8 +91,8 @@ TEST(TSLImageSplitterGeometry, ShiftSnapsToTheOtherHandleThenToQuarters)
         SCOPED_TRACE(row.name);
         const quint64 active = TSLImageSplitterGeometry::edgeForRelativePosition(
             QPointF(row.point.x() / kBounds.width(), row.point.y() / kBounds.height()));
-        const QPointF snapped =
-            TSLImageSplitterGeometry::snappedPoint(row.point, kBounds, active, row.inactiveEdge, row.inactiveCenter);
+        const QPointF snapped
+            = TSLImageSplitterGeometry::snappedPoint(row.point, kBounds, active, row.inactiveEdge, row.inactiveCenter);
         EXPECT_EQ(snapped, row.snapped) << text(snapped);
     }
 }
@@ -101,18 +101,18 @@ TEST(TSLImageSplitterGeometry, TheGuideKeepsTheDraggedHandleOnTheBorderThroughTh
 {
     // Top handle dragged, the other at the bottom middle.
     const QPointF bottom(200, 300);
-    const QPointF guided =
-        TSLImageSplitterGeometry::guidedPoint({120, 40}, false, kBounds, TSLRectEdgeMinY, TSLRectEdgeMaxY, bottom);
+    const QPointF guided
+        = TSLImageSplitterGeometry::guidedPoint({120, 40}, false, kBounds, TSLRectEdgeMinY, TSLRectEdgeMaxY, bottom);
     EXPECT_NEAR(guided.x(), 200 - 80 * 300.0 / 260, 1e-9);
     EXPECT_EQ(guided.y(), 0);
     // Towards the bottom edge it goes round the corner onto a side, never onto the bottom
     // (and, within 30 points of the bottom handle's edge, back onto its own edge).
-    const QPointF low = TSLImageSplitterGeometry::guidedPoint({20, 290}, false, kBounds, TSLRectEdgeMinY,
-                                                             TSLRectEdgeMaxY, bottom);
+    const QPointF low
+        = TSLImageSplitterGeometry::guidedPoint({20, 290}, false, kBounds, TSLRectEdgeMinY, TSLRectEdgeMaxY, bottom);
     EXPECT_EQ(low.x(), 0) << text(low);
     EXPECT_LT(low.y(), 300);
-    const QPointF lowRight = TSLImageSplitterGeometry::guidedPoint({390, 280}, false, kBounds, TSLRectEdgeMinY,
-                                                                  TSLRectEdgeMaxY, bottom);
+    const QPointF lowRight
+        = TSLImageSplitterGeometry::guidedPoint({390, 280}, false, kBounds, TSLRectEdgeMinY, TSLRectEdgeMaxY, bottom);
     EXPECT_EQ(lowRight.x(), 400) << text(lowRight);
     // With Shift near the bottom handle's x the line becomes exactly vertical.
     EXPECT_EQ(TSLImageSplitterGeometry::guidedPoint({207, 60}, true, kBounds, TSLRectEdgeMinY, TSLRectEdgeMaxY, bottom),
@@ -123,12 +123,12 @@ TEST(TSLImageSplitterGeometry, TheDraggedHandleStaysThirtyPointsFromTheOtherAcro
 {
     // The other handle on the left edge at x = 10: the dragged top handle stops at x = 40, back on the top edge.
     const QPointF left(10, 150);
-    const QPointF guided =
-        TSLImageSplitterGeometry::guidedPoint({5, 2}, false, kBounds, TSLRectEdgeMinY, TSLRectEdgeMinX, left);
+    const QPointF guided
+        = TSLImageSplitterGeometry::guidedPoint({5, 2}, false, kBounds, TSLRectEdgeMinY, TSLRectEdgeMinX, left);
     EXPECT_EQ(guided, QPointF(40, 0)) << text(guided);
     // Far enough: left alone.
-    const QPointF far =
-        TSLImageSplitterGeometry::guidedPoint({300, 0}, false, kBounds, TSLRectEdgeMinY, TSLRectEdgeMinX, left);
+    const QPointF far
+        = TSLImageSplitterGeometry::guidedPoint({300, 0}, false, kBounds, TSLRectEdgeMinY, TSLRectEdgeMinX, left);
     EXPECT_EQ(far.y(), 0);
     EXPECT_GT(far.x(), 40);
 }

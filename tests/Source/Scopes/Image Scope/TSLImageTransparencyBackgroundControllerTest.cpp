@@ -1,5 +1,5 @@
-#include "PLUserDefaults.h"
 #include "TSLImageTransparencyBackgroundController.h"
+#include "PLUserDefaults.h"
 #include "TSLPreferences.h"
 #include "TSThemeColors.h"
 
@@ -27,7 +27,10 @@ struct TransparencyFixture : ::testing::Test
     }
     void TearDown() override { QApplication::setPalette(QPalette()); }
 
-    static void set(const QString &key, const QColor &color) { PLUserDefaults::standardUserDefaults().setColor(color, key); }
+    static void set(const QString &key, const QColor &color)
+    {
+        PLUserDefaults::standardUserDefaults().setColor(color, key);
+    }
     static void setSettings(qint64 background, qint64 rendition, qint64 checkerSize)
     {
         PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
@@ -128,8 +131,8 @@ TEST_F(TransparencyFixture, FollowsTheSettingsAndTheAppearanceWhileStarted)
     EXPECT_EQ(received.back().color(), kDark);
 
     // An unreadable colour gives no pattern, and the handler hears of it.
-    PLUserDefaults::standardUserDefaults().setObject(QStringLiteral("not a colour"),
-                                                     TSLPreferences::TSImageScopeTransparencyPrimaryDarkCheckerColor().name());
+    PLUserDefaults::standardUserDefaults().setObject(
+        QStringLiteral("not a colour"), TSLPreferences::TSImageScopeTransparencyPrimaryDarkCheckerColor().name());
     EXPECT_EQ(received.back().style(), Qt::NoBrush);
 
     controller.stop();

@@ -1,5 +1,5 @@
-#include "TSImageViewTestSupport.h"
 #include "TSLImageViewState.h"
+#include "TSImageViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,11 @@ static QVariantMap validDictionary()
 TEST(TSLImageViewState, DefaultsAndRoundTrip)
 {
     TSLImageViewState state;
-    EXPECT_EQ(state.stateDictionary(), (QVariantMap{{"zoomFactor", 1.0},
-                                                    {"zoomMode", qint64(2)},
-                                                    {"relativeScrollCenterX", 0.5},
-                                                    {"relativeScrollCenterY", 0.5}}));
+    EXPECT_EQ(state.stateDictionary(),
+              (QVariantMap{{"zoomFactor", 1.0},
+                           {"zoomMode", qint64(2)},
+                           {"relativeScrollCenterX", 0.5},
+                           {"relativeScrollCenterY", 0.5}}));
     state.restoreFromStateDictionary(validDictionary());
     EXPECT_EQ(state.zoomFactor(), 2);
     EXPECT_EQ(state.zoomMode(), TSLImageZoomModeFit);

@@ -125,15 +125,16 @@ TEST(TSLImageViewZoom, SmartMagnifyChoosesTheFartherOfFitAndActualPixels)
         double current, fit, actual, expected;
     };
     const Row rows[] = {
-        {0.2, 0.2, 1, 1},   // at fit: to actual pixels
-        {1, 0.2, 1, 0.2},   // at actual pixels: to fit
+        {0.2, 0.2, 1, 1}, // at fit: to actual pixels
+        {1, 0.2, 1, 0.2}, // at actual pixels: to fit
         {0.7, 0.2, 1, 0.2}, // closer to actual pixels
-        {0.6, 0.2, 1, 1},   // exactly between: actual pixels
-        {3, 0.5, 2, 0.5},   // beyond both, closer to actual pixels
+        {0.6, 0.2, 1, 1}, // exactly between: actual pixels
+        {3, 0.5, 2, 0.5}, // beyond both, closer to actual pixels
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.current);
-        EXPECT_DOUBLE_EQ(TSLImageScopeScrollView::smartMagnificationTarget(row.current, row.fit, row.actual), row.expected);
+        EXPECT_DOUBLE_EQ(TSLImageScopeScrollView::smartMagnificationTarget(row.current, row.fit, row.actual),
+                         row.expected);
     }
 }
 
@@ -172,7 +173,8 @@ TEST(TSLImageViewZoom, ZoomToARectangleShowsItInTheMiddle)
     const double tolerance = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 3.6 / 2 + 0.1;
     const auto centred = [&] {
         const QPointF center = view->scrollView()->clipView()->bounds().center();
-        return std::abs(center.x() - rect.center().x()) <= tolerance && std::abs(center.y() - rect.center().y()) <= tolerance;
+        return std::abs(center.x() - rect.center().x()) <= tolerance
+            && std::abs(center.y() - rect.center().y()) <= tolerance;
     };
     EXPECT_TRUE(QTest::qWaitFor(centred, 3000)) << view->scrollView()->clipView()->bounds().center().x();
     EXPECT_DOUBLE_EQ(view->scrollView()->magnification(),

@@ -1,5 +1,5 @@
-#include "TSImageViewTestSupport.h"
 #include "TSLMTKView.h"
+#include "TSImageViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TSImageViewTestSupport.h"
 #include "TSLSideBySideImageView.h"
+#include "TSImageViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -106,7 +106,8 @@ public:
     std::map<const TSTextLayoutMarker *, QRectF> rects;
     std::map<const TSTextLayoutMarkerTriplet *, QColor> colours;
 
-    QList<TSTextLayoutMarkerTriplet::Pointer> visibleInequalityLayoutMarkerTripletsForConnectionsView(TS3UpFluidConnectionsView *) override
+    QList<TSTextLayoutMarkerTriplet::Pointer>
+    visibleInequalityLayoutMarkerTripletsForConnectionsView(TS3UpFluidConnectionsView *) override
     {
         return triplets;
     }
@@ -264,10 +265,10 @@ TEST(TS3UpFluidSyncScrolling, aRegionEmptyInTheMergedTextMovesThatPaneOnlyByTheB
     const double startOffset = regionA.top() - bandHeight - 30;
     const double endOffset = regionA.bottom() - 30;
     const auto bandAt = [&](double offset) { return QRectF(0, offset + 30, 400, bandHeight); };
-    const double mergedStart =
-        TSFluidSyncScrollController::targetOffsetThroughChange(bandAt(startOffset), regionA, regionMerged, startOffset);
-    const double mergedEnd =
-        TSFluidSyncScrollController::targetOffsetThroughChange(bandAt(endOffset), regionA, regionMerged, endOffset);
+    const double mergedStart = TSFluidSyncScrollController::targetOffsetThroughChange(bandAt(startOffset), regionA,
+                                                                                      regionMerged, startOffset);
+    const double mergedEnd
+        = TSFluidSyncScrollController::targetOffsetThroughChange(bandAt(endOffset), regionA, regionMerged, endOffset);
     EXPECT_DOUBLE_EQ(endOffset - startOffset, regionA.height() + bandHeight);
     EXPECT_NEAR(mergedEnd - mergedStart, bandHeight + 1.0, 1e-9);
     // Half way, both have passed half of their part of the region.

@@ -46,11 +46,16 @@ Region makeRegion(VLRange a, VLRange merged, VLRange b, TSTextLayoutMarkerType t
 Region regionOfKind(Kind kind, TSTextLayoutMarkerPairMergeChoice choice)
 {
     switch (kind) {
-    case Kind::Conflict: return makeRegion({0, 4}, {0, 4}, {0, 5}, TSTextLayoutMarkerTypeChange, true, choice);
-    case Kind::Change: return makeRegion({0, 4}, {0, 4}, {0, 5}, TSTextLayoutMarkerTypeChange, false, choice);
-    case Kind::Deletion: return makeRegion({0, 4}, {0, 4}, {0, 0}, TSTextLayoutMarkerTypeChange, false, choice);
-    case Kind::Insertion: return makeRegion({0, 0}, {0, 0}, {0, 5}, TSTextLayoutMarkerTypeChange, false, choice);
-    case Kind::Equality: return makeRegion({0, 4}, {0, 4}, {0, 4}, TSTextLayoutMarkerTypeEquality, false, choice);
+    case Kind::Conflict:
+        return makeRegion({0, 4}, {0, 4}, {0, 5}, TSTextLayoutMarkerTypeChange, true, choice);
+    case Kind::Change:
+        return makeRegion({0, 4}, {0, 4}, {0, 5}, TSTextLayoutMarkerTypeChange, false, choice);
+    case Kind::Deletion:
+        return makeRegion({0, 4}, {0, 4}, {0, 0}, TSTextLayoutMarkerTypeChange, false, choice);
+    case Kind::Insertion:
+        return makeRegion({0, 0}, {0, 0}, {0, 5}, TSTextLayoutMarkerTypeChange, false, choice);
+    case Kind::Equality:
+        return makeRegion({0, 4}, {0, 4}, {0, 4}, TSTextLayoutMarkerTypeEquality, false, choice);
     }
     return {};
 }
@@ -63,29 +68,39 @@ struct KindRow
     Kind kind;
     std::optional<TSTextLayoutMarkerPairMergeChoice> droppingChoice;
     QString markDropped, markKept;
-    Member regionDropped, regionKept;         // plain members; the selection members go with selection
+    Member regionDropped, regionKept; // plain members; the selection members go with selection
     Member markColourDropped, markColourKept; // for a region that is not selected
 };
 
 Member selectionMember(Member plain)
 {
     switch (plain) {
-    case Member::Conflict: return Member::ConflictSelection;
-    case Member::Change: return Member::ChangeSelection;
-    case Member::Delete: return Member::DeleteSelection;
-    case Member::Insert: return Member::InsertSelection;
-    default: return plain;
+    case Member::Conflict:
+        return Member::ConflictSelection;
+    case Member::Change:
+        return Member::ChangeSelection;
+    case Member::Delete:
+        return Member::DeleteSelection;
+    case Member::Insert:
+        return Member::InsertSelection;
+    default:
+        return plain;
     }
 }
 
 Member plainMember(Member selection)
 {
     switch (selection) {
-    case Member::ConflictSelection: return Member::Conflict;
-    case Member::ChangeSelection: return Member::Change;
-    case Member::DeleteSelection: return Member::Delete;
-    case Member::InsertSelection: return Member::Insert;
-    default: return selection;
+    case Member::ConflictSelection:
+        return Member::Conflict;
+    case Member::ChangeSelection:
+        return Member::Change;
+    case Member::DeleteSelection:
+        return Member::Delete;
+    case Member::InsertSelection:
+        return Member::Insert;
+    default:
+        return selection;
     }
 }
 
@@ -103,14 +118,16 @@ TEST_P(MergeRegionAppearanceTest, MarkColourAndLinesFollowStateChoiceAndSelectio
         const bool dropped = row.droppingChoice && *row.droppingChoice == choice;
         for (const TSTextLayoutMarker *marker : {&region.a(), &region.b(), &region.merged()}) {
             for (const bool selected : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "choice " << choice << (selected ? " selected" : " plain") << " side "
-                                                << marker->comparisonIndex().toStdString());
+                SCOPED_TRACE(testing::Message() << "choice " << choice << (selected ? " selected" : " plain")
+                                                << " side " << marker->comparisonIndex().toStdString());
                 EXPECT_EQ(TS3UpMarkerCharacterForLayoutMarker(*marker), dropped ? row.markDropped : row.markKept);
                 const Member region = dropped ? row.regionDropped : row.regionKept;
-                EXPECT_EQ(TS3UpRegionThemeMemberForLayoutMarker(*marker, selected), selected ? selectionMember(region) : region);
+                EXPECT_EQ(TS3UpRegionThemeMemberForLayoutMarker(*marker, selected),
+                          selected ? selectionMember(region) : region);
                 // The mark of the selected region takes the plain member, the others the selection member.
                 const Member mark = dropped ? row.markColourDropped : row.markColourKept;
-                EXPECT_EQ(TS3UpMarkerColorMemberForLayoutMarker(*marker, selected), selected ? plainMember(mark) : mark);
+                EXPECT_EQ(TS3UpMarkerColorMemberForLayoutMarker(*marker, selected),
+                          selected ? plainMember(mark) : mark);
             }
         }
     }
@@ -128,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindRow{"DeletionDroppedByB", Kind::Deletion, TSTextLayoutMarkerPairMergeChoiceB, kEnDash, "+", Member::Delete,
                 Member::Insert, Member::DeleteSelection, Member::InsertSelection},
         // Text inserted on B's side stays out when A is chosen.
-        KindRow{"InsertionDroppedByA", Kind::Insertion, TSTextLayoutMarkerPairMergeChoiceA, kEnDash, "+", Member::Delete,
-                Member::Insert, Member::DeleteSelection, Member::InsertSelection},
+        KindRow{"InsertionDroppedByA", Kind::Insertion, TSTextLayoutMarkerPairMergeChoiceA, kEnDash, "+",
+                Member::Delete, Member::Insert, Member::DeleteSelection, Member::InsertSelection},
         // An equality has no mark and no mark colour; its lines follow the non-deletion rule.
         KindRow{"Equality", Kind::Equality, TSTextLayoutMarkerPairMergeChoiceA, "", "", Member::Delete, Member::Insert,
                 Member::None, Member::None}),
@@ -142,7 +159,7 @@ TEST(MergeRegionAppearanceTest, DecidedRegionsAndEqualitiesUseTheEqualityTextCol
         Kind kind;
         TSTextLayoutMarkerPairMergeChoice choice;
         bool equalityColour;
-    } rows[] = {{Kind::Equality, 0, true},  {Kind::Change, 0, false},   {Kind::Change, 2, true},
+    } rows[] = {{Kind::Equality, 0, true},  {Kind::Change, 0, false},  {Kind::Change, 2, true},
                 {Kind::Conflict, 0, false}, {Kind::Conflict, 5, true}, {Kind::Insertion, 3, true}};
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << int(row.kind) << " choice " << row.choice);
@@ -186,7 +203,8 @@ struct ThreeRegions
     Region second = makeRegion({10, 0}, {10, 5}, {10, 5}, TSTextLayoutMarkerTypeChange);
     Region third = makeRegion({40, 5}, {60, 0}, {40, 3}, TSTextLayoutMarkerTypeChange);
 
-    QList<TSTextLayoutMarker::Pointer> side(TSTextLayoutMarker::Pointer (TSTextLayoutMarkerTriplet::*marker)() const) const
+    QList<TSTextLayoutMarker::Pointer> side(TSTextLayoutMarker::Pointer (TSTextLayoutMarkerTriplet::*marker)()
+                                                const) const
     {
         return {(*first.triplet.*marker)(), (*second.triplet.*marker)(), (*third.triplet.*marker)()};
     }
@@ -201,18 +219,23 @@ TEST(VisibleTripletsTest, EmptyMarkerAtTheFirstVisibleCharacterCountsAndEachTrip
     const auto b = regions.side(&TSTextLayoutMarkerTriplet::markerB);
 
     // A shows characters 10 to 20: only the empty marker at 10. B shows 0 to 12: the first two regions.
-    EXPECT_EQ(C::tripletsOfMarkersInView({{a, {10, 10}}, {merged, {100, 5}}, {b, {0, 12}}}, TSTextLayoutMarkerTypeChange, false),
+    EXPECT_EQ(C::tripletsOfMarkersInView({{a, {10, 10}}, {merged, {100, 5}}, {b, {0, 12}}},
+                                         TSTextLayoutMarkerTypeChange, false),
               (QList<TSTextLayoutMarkerTriplet::Pointer>{regions.second.triplet, regions.first.triplet}));
     // Sorted, the order is the regions' own.
-    EXPECT_EQ(C::tripletsOfMarkersInView({{a, {10, 10}}, {merged, {100, 5}}, {b, {0, 12}}}, TSTextLayoutMarkerTypeChange, true),
+    EXPECT_EQ(C::tripletsOfMarkersInView({{a, {10, 10}}, {merged, {100, 5}}, {b, {0, 12}}},
+                                         TSTextLayoutMarkerTypeChange, true),
               (QList<TSTextLayoutMarkerTriplet::Pointer>{regions.first.triplet, regions.second.triplet}));
     // The merged pane alone shows the third region's empty marker at 60, the start of its view.
-    EXPECT_EQ(C::tripletsOfMarkersInView({{a, {100, 5}}, {merged, {60, 10}}, {b, {100, 5}}}, TSTextLayoutMarkerTypeChange, false),
+    EXPECT_EQ(C::tripletsOfMarkersInView({{a, {100, 5}}, {merged, {60, 10}}, {b, {100, 5}}},
+                                         TSTextLayoutMarkerTypeChange, false),
               (QList<TSTextLayoutMarkerTriplet::Pointer>{regions.third.triplet}));
     // An empty marker just past the view, a range that only touches it, or another type: none.
-    EXPECT_TRUE(C::tripletsOfMarkersInView({{a, {0, 10}}, {merged, {55, 5}}, {b, {43, 10}}}, TSTextLayoutMarkerTypeEquality, false)
+    EXPECT_TRUE(C::tripletsOfMarkersInView({{a, {0, 10}}, {merged, {55, 5}}, {b, {43, 10}}},
+                                           TSTextLayoutMarkerTypeEquality, false)
                     .isEmpty());
-    EXPECT_EQ(C::tripletsOfMarkersInView({{a, {45, 10}}, {merged, {55, 5}}, {b, {20, 20}}}, TSTextLayoutMarkerTypeChange, false),
+    EXPECT_EQ(C::tripletsOfMarkersInView({{a, {45, 10}}, {merged, {55, 5}}, {b, {20, 20}}},
+                                         TSTextLayoutMarkerTypeChange, false),
               (QList<TSTextLayoutMarkerTriplet::Pointer>{}));
 }
 

@@ -81,7 +81,10 @@ TEST(UnifiedMergeScrollingTest, CandidatesUnderTheBandAndTheAnchorAmongThem)
 class FixedWidthGutter : public VLLineNumbersView
 {
 public:
-    explicit FixedWidthGutter(double width) : m_width(width) {}
+    explicit FixedWidthGutter(double width)
+        : m_width(width)
+    {
+    }
     double requiredWidth() const override { return m_width; }
 
 private:

@@ -65,8 +65,9 @@ TEST_P(TSArrayControllerLoopTest, stepMovesAndTellsHowItMoved)
                           controller.previousSelection()};
     });
     QList<std::pair<qsizetype, qsizetype>> notices;
-    QObject::connect(&controller, &TSArrayController::selectionDidChange,
-                     [&](qsizetype previous, qsizetype current) { notices.append({previous, current}); });
+    QObject::connect(&controller, &TSArrayController::selectionDidChange, [&](qsizetype previous, qsizetype current) {
+        notices.append({previous, current});
+    });
 
     row.delta > 0 ? controller.selectNext() : controller.selectPrevious();
     EXPECT_EQ(controller.selectionIndex(), row.selected) << "a looping step never runs inside the call";
@@ -76,7 +77,8 @@ TEST_P(TSArrayControllerLoopTest, stepMovesAndTellsHowItMoved)
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->direction, row.delta);
     EXPECT_EQ(seen->didLoop, row.didLoop);
-    EXPECT_EQ(seen->previous, row.selected == TSArrayController::NoSelection ? QVariant() : objects(row.count)[row.selected]);
+    EXPECT_EQ(seen->previous,
+              row.selected == TSArrayController::NoSelection ? QVariant() : objects(row.count)[row.selected]);
     EXPECT_EQ(notices, (QList<std::pair<qsizetype, qsizetype>>{{row.selected, row.expected}}));
     EXPECT_EQ(controller.selectionChangeDirection(), 0);
     EXPECT_FALSE(controller.didLoopSelection());
@@ -103,10 +105,10 @@ TEST(TSArrayControllerTest, completionHandlerRunsAfterTheNoticeWithTheNewObject)
     controller.setLoopsSelection(true);
     controller.setPostsSelectionChangeNotification(true);
     QStringList order;
-    QObject::connect(&controller, &TSArrayController::selectionDidChange, [&] { order.append(QStringLiteral("notice")); });
-    const TSChangeSelectionCompletionHandler completion = [&](const QVariant &object) {
-        order.append(object.toString());
-    };
+    QObject::connect(&controller, &TSArrayController::selectionDidChange,
+                     [&] { order.append(QStringLiteral("notice")); });
+    const TSChangeSelectionCompletionHandler completion
+        = [&](const QVariant &object) { order.append(object.toString()); };
     controller.selectNext({{TSChangeSelectionCompletionHandlerKey, QVariant::fromValue(completion)}});
     EXPECT_TRUE(order.isEmpty());
     runLaterSteps();
@@ -121,7 +123,8 @@ TEST(TSArrayControllerTest, twoRequestsRunInOrderAndTheLaterContextIsConsumedOnc
     controller.setContent(objects(3));
     controller.setLoopsSelection(true);
     QVariantList completed;
-    const TSChangeSelectionCompletionHandler first = [&](const QVariant &) { completed.append(QStringLiteral("first")); };
+    const TSChangeSelectionCompletionHandler first
+        = [&](const QVariant &) { completed.append(QStringLiteral("first")); };
     const TSChangeSelectionCompletionHandler second = [&](const QVariant &o) { completed.append(o); };
     controller.selectNext({{TSChangeSelectionCompletionHandlerKey, QVariant::fromValue(first)}});
     controller.selectNext({{TSChangeSelectionCompletionHandlerKey, QVariant::fromValue(second)}});

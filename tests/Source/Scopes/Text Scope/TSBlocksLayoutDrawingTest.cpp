@@ -1,4 +1,3 @@
-#include "TwoPaneComparison.h"
 #include "TSArrayController.h"
 #include "TSBlocksSyncScrollController.h"
 #include "TSBlocksTextLayoutController.h"
@@ -7,6 +6,8 @@
 #include "TSTextEditController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextScopeTheme.h"
+#include "TwoPaneComparison.h"
+#include "VLClipView.h"
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLScrollView.h"
@@ -14,7 +15,6 @@
 #include "VLTextStorage.h"
 #include "VLTextView.h"
 #include "VLTextViewKeys.h"
-#include "VLClipView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,7 +54,8 @@ struct BlocksPanes
     TSBlocksSyncScrollController sync;
     TSTextABContainerView container;
 
-    explicit BlocksPanes(const std::vector<DrawnBlock> &blocks) : comparison(TwoPaneComparison::of(blocks))
+    explicit BlocksPanes(const std::vector<DrawnBlock> &blocks)
+        : comparison(TwoPaneComparison::of(blocks))
     {
         markers.setLayoutMarkerPairs(comparison.pairs);
         changes.setContent(comparison.changeList());
@@ -67,7 +68,8 @@ struct BlocksPanes
             pane.setEditController(&edits);
             pane.setChangeSelectionController(&changes);
             pane.setTextLayoutController(layout.get());
-            pane.setScopeDefaults({{TSShowLineNumbersUserDefaultsKey, true}, {VLTextViewLineWrapsUserDefaultsKey, true}});
+            pane.setScopeDefaults(
+                {{TSShowLineNumbersUserDefaultsKey, true}, {VLTextViewLineWrapsUserDefaultsKey, true}});
             pane.setSyncScrollController(&sync);
         }
         sync.setTextViewControllerA(&panes[A]);
@@ -236,7 +238,8 @@ TEST_P(TSBlocksLayoutDrawingTest, theShorterSideOfAChangeShowsASeparatorBand)
         const QRectF gutterBand = panes.inContainer(shorter, inner, gutter);
         EXPECT_EQ(pixelsUnlike(image, textBand, separatorColor()), 0) << "text band not filled";
         // Clear of the edge line on the left and of the gutter's own border on the right.
-        EXPECT_EQ(pixelsUnlike(image, gutterBand.adjusted(3, 0, -1, 0), separatorColor()), 0) << "gutter band not filled";
+        EXPECT_EQ(pixelsUnlike(image, gutterBand.adjusted(3, 0, -1, 0), separatorColor()), 0)
+            << "gutter band not filled";
         ++bands;
     }
     EXPECT_GT(bands, 0);
@@ -256,7 +259,8 @@ TEST_P(TSBlocksLayoutDrawingTest, everyLineIsNumberedInItsGutter)
         const auto numberColumn = [&](const QRectF &band) {
             return band.adjusted(3, 1, -(gutter->markerWidth() + gutter->rightAlignmentMargin()), -1);
         };
-        EXPECT_EQ(pixelsUnlike(image, numberColumn(panes.inContainer(side, panes.lineRect(side, 0), gutter)), background), 0);
+        EXPECT_EQ(
+            pixelsUnlike(image, numberColumn(panes.inContainer(side, panes.lineRect(side, 0), gutter)), background), 0);
         for (std::size_t line = 1; line + 1 < lines.size(); ++line) {
             SCOPED_TRACE(line);
             const QRectF row = panes.inContainer(side, panes.lineRect(side, lines[line].location), gutter);

@@ -57,7 +57,10 @@ std::vector<TSBlocksLineAlignment::MarkerPair> pairsForBlocks(const std::vector<
     return pairs;
 }
 
-std::vector<double> uniform(std::size_t lines) { return std::vector<double>(lines, 10.0); }
+std::vector<double> uniform(std::size_t lines)
+{
+    return std::vector<double>(lines, 10.0);
+}
 
 struct BlockRow
 {
@@ -94,12 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockRow{"InsertionOnB", {{1, 1}, {0, 2}, {1, 1}}, uniform(2), uniform(4), {{1, 20}}, {}},
         BlockRow{"DeletionOnA", {{1, 1}, {2, 0}, {1, 1}}, uniform(4), uniform(2), {}, {{1, 20}}},
         // Every block lines up: the gaps of earlier blocks move the later ones.
-        BlockRow{"SeveralBlocks",
-                 {{1, 1}, {2, 1}, {1, 1}, {1, 3}, {1, 1}},
-                 uniform(6),
-                 uniform(7),
-                 {{5, 20}},
-                 {{2, 10}}},
+        BlockRow{
+            "SeveralBlocks", {{1, 1}, {2, 1}, {1, 1}, {1, 3}, {1, 1}}, uniform(6), uniform(7), {{5, 20}}, {{2, 10}}},
         // Lines of different heights (a wrapped line on A): the taller block's end wins.
         BlockRow{"WrappedLineOnA", {{1, 1}, {1, 2}, {1, 1}}, {10, 30, 10}, uniform(4), {}, {{3, 10}}},
         // The first marker keeps its place; the next block lines up below it.
@@ -178,20 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MergeBlockRow{"EqualTextsNeedNoGaps", {{1, 1, 1}, {2, 2, 2}, {1, 1, 1}}, {}},
         // Three lines in A, one merged, two in B: the merged pane waits two lines, B one, A none.
-        MergeBlockRow{"EachPaneAgainstTheTallerOfItsSiblings", {{1, 1, 1}, {3, 1, 2}, {1, 1, 1}},
+        MergeBlockRow{"EachPaneAgainstTheTallerOfItsSiblings",
+                      {{1, 1, 1}, {3, 1, 2}, {1, 1, 1}},
                       {Gaps{}, Gaps{{2, 20}}, Gaps{{3, 10}}}},
         // Lines only in A and B: the merged pane's next block starts below the taller of the two.
-        MergeBlockRow{"DeletedFromTheMergedText", {{1, 1, 1}, {2, 0, 3}, {1, 1, 1}},
-                      {Gaps{{3, 10}}, Gaps{{1, 30}}, Gaps{}}},
+        MergeBlockRow{
+            "DeletedFromTheMergedText", {{1, 1, 1}, {2, 0, 3}, {1, 1, 1}}, {Gaps{{3, 10}}, Gaps{{1, 30}}, Gaps{}}},
         // A block present only in B pads A and the merged pane by B's height.
         MergeBlockRow{"OnlyInB", {{1, 1, 1}, {0, 0, 2}, {1, 1, 1}}, {Gaps{{1, 20}}, Gaps{{1, 20}}, Gaps{}}},
         // The first block keeps its place whatever its heights; the next lines up below it.
         MergeBlockRow{"FirstBlockNeverMoves", {{2, 1, 3}, {1, 1, 1}}, {Gaps{{2, 10}}, Gaps{{1, 20}}, Gaps{}}},
         // A chosen side still pads the shorter panes of a block with lines in all three.
-        MergeBlockRow{"ChosenBlockStillAligns", {{1, 1, 1}, {1, 2, 1, 2}, {1, 1, 1}},
-                      {Gaps{{2, 10}}, Gaps{}, Gaps{{2, 10}}}},
+        MergeBlockRow{
+            "ChosenBlockStillAligns", {{1, 1, 1}, {1, 2, 1, 2}, {1, 1, 1}}, {Gaps{{2, 10}}, Gaps{}, Gaps{{2, 10}}}},
         // Gaps of earlier blocks move the later ones in every pane.
-        MergeBlockRow{"SeveralBlocks", {{1, 1, 1}, {2, 1, 1}, {1, 1, 1}, {1, 1, 3}, {1, 1, 1}},
+        MergeBlockRow{"SeveralBlocks",
+                      {{1, 1, 1}, {2, 1, 1}, {1, 1, 1}, {1, 1, 3}, {1, 1, 1}},
                       {Gaps{{5, 20}}, Gaps{{2, 10}, {4, 20}}, Gaps{{2, 10}}}}),
     [](const ::testing::TestParamInfo<MergeBlockRow> &info) { return std::string(info.param.name); });
 
@@ -228,17 +229,18 @@ TEST_P(PlacementTest, NewTop)
                      row.placed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PlacementTest,
-    ::testing::Values(PlacementRow{"BothEmptyKeepsProposed", 50, 0, {}, {}, 50},
-                      PlacementRow{"BothEmptyWithChoiceKeepsProposed", 50, 2, {}, {}, 50},
-                      PlacementRow{"OnlyHereBelow", 50, 0, 70, {}, 70},
-                      PlacementRow{"OnlyHereAboveNeverPullsUp", 50, 0, 30, {}, 50},
-                      PlacementRow{"OnlyThereAboveNeverPullsUp", 50, 0, {}, 30, 50},
-                      PlacementRow{"OnlyHereWithChoicePullsUp", 50, 1, 30, {}, 30},
-                      PlacementRow{"OnlyThereWithChoicePullsUp", 50, 3, {}, 30, 30},
-                      PlacementRow{"BothTakeTheLowerEnd", 50, 0, 40, 45, 45},
-                      PlacementRow{"BothWithChoiceTakeTheLowerEnd", 50, 4, 60, 45, 60}),
-    [](const ::testing::TestParamInfo<PlacementRow> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, PlacementTest,
+                         ::testing::Values(PlacementRow{"BothEmptyKeepsProposed", 50, 0, {}, {}, 50},
+                                           PlacementRow{"BothEmptyWithChoiceKeepsProposed", 50, 2, {}, {}, 50},
+                                           PlacementRow{"OnlyHereBelow", 50, 0, 70, {}, 70},
+                                           PlacementRow{"OnlyHereAboveNeverPullsUp", 50, 0, 30, {}, 50},
+                                           PlacementRow{"OnlyThereAboveNeverPullsUp", 50, 0, {}, 30, 50},
+                                           PlacementRow{"OnlyHereWithChoicePullsUp", 50, 1, 30, {}, 30},
+                                           PlacementRow{"OnlyThereWithChoicePullsUp", 50, 3, {}, 30, 30},
+                                           PlacementRow{"BothTakeTheLowerEnd", 50, 0, 40, 45, 45},
+                                           PlacementRow{"BothWithChoiceTakeTheLowerEnd", 50, 4, 60, 45, 60}),
+                         [](const ::testing::TestParamInfo<PlacementRow> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

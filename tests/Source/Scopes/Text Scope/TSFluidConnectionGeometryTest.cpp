@@ -32,8 +32,8 @@ TEST(TSFluidConnectionGeometryTest, anInsertionHasNoBarOnAAndAMarkerTwoPointsHig
 
 TEST(TSFluidConnectionGeometryTest, overlappingBlocksAreJoinedByALevelLine)
 {
-    const QRectF a = rows(100, 60);  // inset 7.5: 107.5 ... 152.5
-    const QRectF b = rows(130, 60);  // inset 7.5: 137.5 ... 182.5
+    const QRectF a = rows(100, 60); // inset 7.5: 107.5 ... 152.5
+    const QRectF b = rows(130, 60); // inset 7.5: 137.5 ... 182.5
     const Geometry::Curve curve = Geometry::curve(a, b, false);
     EXPECT_DOUBLE_EQ(curve.start.y(), 145);
     EXPECT_DOUBLE_EQ(curve.end.y(), 145);

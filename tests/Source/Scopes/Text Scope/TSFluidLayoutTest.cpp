@@ -1,4 +1,3 @@
-#include "TwoPaneComparison.h"
 #include "TSArrayController.h"
 #include "TSFluidConnectionsView.h"
 #include "TSFluidConnectionsViewController.h"
@@ -9,6 +8,7 @@
 #include "TSTextEditController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextScopeTheme.h"
+#include "TwoPaneComparison.h"
 #include "VLClipView.h"
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
@@ -206,7 +206,8 @@ TEST(TSFluidLayoutDrawing, facingOneLineChangesAreJoinedByALevelLineAndTheStripK
     EXPECT_GT(pixelsNear(image, QRectF(middleX - 1, top, 2, bottom - top), color), 0);
 
     // Two facing blocks at the same height: a level line at their common middle.
-    FluidPanes level({FluidBlock{{{"one"}, {"one"}}}, FluidBlock{{{"two"}, {"TWO"}}}, FluidBlock{{{"three"}, {"three"}}}});
+    FluidPanes level(
+        {FluidBlock{{{"one"}, {"one"}}}, FluidBlock{{{"two"}, {"TWO"}}}, FluidBlock{{{"three"}, {"three"}}}});
     const QImage flat = level.render("fluid-level-line.png");
     QWidget *flatStrip = level.connections.view();
     const auto facing = level.comparison.pairs.at(2);
@@ -218,7 +219,8 @@ TEST(TSFluidLayoutDrawing, facingOneLineChangesAreJoinedByALevelLineAndTheStripK
     const auto theme = TSTextScopeTheme::defaultTheme()->connectionsViewTheme;
     ASSERT_TRUE(theme);
     const QRectF background(rows.left() + 10, rows.bottom() + 12, rows.width() - 20, 6);
-    EXPECT_GT(pixelsNear(flat, background, theme->backgroundColor), int(background.width() * background.height() * 0.9));
+    EXPECT_GT(pixelsNear(flat, background, theme->backgroundColor),
+              int(background.width() * background.height() * 0.9));
 }
 
 struct ConnectionCase
@@ -234,13 +236,26 @@ TEST(TSFluidConnectionsViewController, centresTheCurveBesideAnotherChangeAndInAW
 {
     const std::vector<ConnectionCase> cases{
         {"a two-sided change between unchanged lines",
-         {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{"b"}, {"B"}}}, FluidBlock{{{"c"}, {"c"}}}}, 2, false, false},
+         {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{"b"}, {"B"}}}, FluidBlock{{{"c"}, {"c"}}}},
+         2,
+         false,
+         false},
         {"a two-sided change in a word region between unchanged lines",
-         {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{"b"}, {"B"}}}, FluidBlock{{{"c"}, {"c"}}}}, 2, true, false},
+         {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{"b"}, {"B"}}}, FluidBlock{{{"c"}, {"c"}}}},
+         2,
+         true,
+         false},
         {"a two-sided change followed by an insertion",
-         {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{"b"}, {"B"}}}, FluidBlock{{{}, {"new"}}}}, 2, false, true},
+         {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{"b"}, {"B"}}}, FluidBlock{{{}, {"new"}}}},
+         2,
+         false,
+         true},
         {"an insertion in a word region", {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{}, {"new"}}}}, 2, true, true},
-        {"an insertion outside a word region", {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{}, {"new"}}}}, 2, false, false},
+        {"an insertion outside a word region",
+         {FluidBlock{{{"a"}, {"a"}}}, FluidBlock{{{}, {"new"}}}},
+         2,
+         false,
+         false},
     };
     for (const ConnectionCase &row : cases) {
         SCOPED_TRACE(row.name);
@@ -339,7 +354,8 @@ TEST(TSFluidSyncScrolling, theTwoLinesPassWhileTheTenDo)
         // Put the probe band's bottom a fraction of the way through the change (and the band).
         const double bandHeight = std::floor(0.3 * fluid.panes[kFluidA].scrollView()->contentView()->height());
         const double bandBottom = changeA.top() + step * (bandHeight + changeA.height());
-        const double offset = bandBottom - bandHeight - 0.1 * fluid.panes[kFluidA].scrollView()->contentView()->height();
+        const double offset
+            = bandBottom - bandHeight - 0.1 * fluid.panes[kFluidA].scrollView()->contentView()->height();
         fluid.panes[kFluidA].scrollView()->scrollToNewPoint(QPointF(0, std::round(std::max(0.0, offset))));
         FluidPanes::settle();
         const double a = fluid.scrollOffset(kFluidA);
@@ -366,9 +382,9 @@ TEST(TSFluidSyncScrolling, fractionThroughAChange)
         EXPECT_DOUBLE_EQ(TSFluidSyncScrollController::fractionThroughChange(row.probe, change), row.fraction);
     }
     // Half way through ten lines facing two, the target has moved through one of its two.
-    EXPECT_DOUBLE_EQ(TSFluidSyncScrollController::targetOffsetThroughChange({0, 95, 10, 60}, {0, 100, 10, 50},
-                                                                            {0, 300, 10, 10}, 70),
-                     70 + (300 + 5) - (100 + 25));
+    EXPECT_DOUBLE_EQ(
+        TSFluidSyncScrollController::targetOffsetThroughChange({0, 95, 10, 60}, {0, 100, 10, 50}, {0, 300, 10, 10}, 70),
+        70 + (300 + 5) - (100 + 25));
 }
 
 TEST(TSFluidSyncScrolling, aTargetNoTallerThanItsPaneStaysAtTheTop)

@@ -20,8 +20,8 @@ TEST(TSLJumpToLine, LineFromTypedText)
         std::optional<qulonglong> line;
     };
     const Case cases[] = {
-        {"120", 120},   {"-7", 7},      {"x", 0},        {"", std::nullopt}, {"  42abc", 42},
-        {"+3", 3},      {"0", 0},       {"12 34", 12},   {"-", 0},           {"99999999999999999999999", 9223372036854775807ull},
+        {"120", 120}, {"-7", 7}, {"x", 0},      {"", std::nullopt}, {"  42abc", 42},
+        {"+3", 3},    {"0", 0},  {"12 34", 12}, {"-", 0},           {"99999999999999999999999", 9223372036854775807ull},
     };
     for (const Case &test : cases)
         EXPECT_EQ(TSLJumpToLineNumberFromString(QString::fromLatin1(test.typed)), test.line) << test.typed;
@@ -37,14 +37,23 @@ TEST(TSLJumpToLine, DestinationsAndSegmentsByPickerMode)
     };
     const Case cases[] = {
         // One text: nothing to choose.
-        {1, 1, std::nullopt}, {1, 3, std::nullopt}, {1, 2, std::nullopt},
+        {1, 1, std::nullopt},
+        {1, 3, std::nullopt},
+        {1, 2, std::nullopt},
         // Two texts: A, B; the merged text is not offered (beep).
-        {2, 1, 0}, {2, 3, 1}, {2, 2, std::nullopt},
+        {2, 1, 0},
+        {2, 3, 1},
+        {2, 2, std::nullopt},
         // The three-pane merge: A, merged, B.
-        {3, 1, 0}, {3, 2, 1}, {3, 3, 2},
+        {3, 1, 0},
+        {3, 2, 1},
+        {3, 3, 2},
         // The unified merge: A, B, merged.
-        {4, 1, 0}, {4, 3, 1}, {4, 2, 2},
-        {4, 0, std::nullopt}, {3, 9, std::nullopt},
+        {4, 1, 0},
+        {4, 3, 1},
+        {4, 2, 2},
+        {4, 0, std::nullopt},
+        {3, 9, std::nullopt},
     };
     for (const Case &test : cases) {
         EXPECT_EQ(TSLJumpToLineSegmentForDestination(test.mode, test.destination), test.segment)
@@ -170,8 +179,8 @@ TEST(TSLJumpToLineViewController, ReportsLineAndDestination)
     EXPECT_EQ(panel.beeps, 3);
     typeIntoJumpField(panel, QStringLiteral("x"));
 
-    const std::vector<std::pair<qulonglong, TSLJumpToLineDestination>> expected = {
-        {120, 1}, {7, 3}, {5, 2}, {6, 3}, {0, 1}};
+    const std::vector<std::pair<qulonglong, TSLJumpToLineDestination>> expected
+        = {{120, 1}, {7, 3}, {5, 2}, {6, 3}, {0, 1}};
     EXPECT_EQ(delegate.lines, expected);
     EXPECT_EQ(delegate.dismissals, 0);
 }

@@ -53,7 +53,8 @@ public:
     // Timers that their owner destroyed are forgotten through this.
     void forget(const std::vector<TSLOverlayTimer *> &alive)
     {
-        std::erase_if(timers, [&](Timer *timer) { return std::find(alive.begin(), alive.end(), timer) == alive.end(); });
+        std::erase_if(timers,
+                      [&](Timer *timer) { return std::find(alive.begin(), alive.end(), timer) == alive.end(); });
     }
 
     void advanceTo(long long milliseconds, const std::function<std::vector<TSLOverlayTimer *>()> &alive)
@@ -186,7 +187,6 @@ TEST_F(ProgressOverlayTest, DismissingStopsEveryTimerAndResetsTheIndicator)
     EXPECT_EQ(progress.updateProgressTimer(), nullptr);
     EXPECT_TRUE(progress.isIndicatorIndeterminate());
     EXPECT_DOUBLE_EQ(progress.indicatorValue(), 0);
-
 }
 
 // Waits, running the event loop, until the condition holds; whether it did.

@@ -57,7 +57,10 @@ class MergedTextRewriter : public TSTextMergeRewriter
 {
 public:
     MergedTextRewriter(const TSText3UpDifferenceRep &rep, QString a, QString b)
-        : text(rep.combinedTextRep()->text()), m_initial(text), m_a(std::move(a)), m_b(std::move(b))
+        : text(rep.combinedTextRep()->text())
+        , m_initial(text)
+        , m_a(std::move(a))
+        , m_b(std::move(b))
     {
         for (const auto &triplet : rep.layoutMarkerTriplets())
             m_order.emplace(triplet->markerMerged().get(), m_order.size());
@@ -79,14 +82,19 @@ public:
         return text.mid(start(*merged), currentLength(*merged));
     }
 
-    void replaceMergedRegion(const TSTextLayoutMarker::Pointer &merged, const QString &typed) override { replace(*merged, typed); }
+    void replaceMergedRegion(const TSTextLayoutMarker::Pointer &merged, const QString &typed) override
+    {
+        replace(*merged, typed);
+    }
 
     QString text;
 
 private:
     QString comparedText(const TSTextLayoutMarker &marker) const
     {
-        const QString &whole = marker.isMergedMarker() ? m_initial : VLComparisonIndexIsA(marker.comparisonIndex()) ? m_a : m_b;
+        const QString &whole = marker.isMergedMarker()       ? m_initial
+            : VLComparisonIndexIsA(marker.comparisonIndex()) ? m_a
+                                                             : m_b;
         return whole.mid(qsizetype(marker.range().location), qsizetype(marker.range().length));
     }
 
@@ -136,8 +144,9 @@ MergeResult mergeBySession(const TSText3UpDifferenceRep &rep, const TSTextLayout
     MergedTextRewriter rewriter(rep, a, b);
     const TSTextMergeSession session(true);
     MergeResult result{rep.conflictsCount(), {}, {}};
-    for (const TSTextLayoutMarkerPairMergeChoice choice : {TSTextLayoutMarkerPairMergeChoiceA, TSTextLayoutMarkerPairMergeChoiceNone,
-                                TSTextLayoutMarkerPairMergeChoiceB}) {
+    for (const TSTextLayoutMarkerPairMergeChoice choice :
+         {TSTextLayoutMarkerPairMergeChoiceA, TSTextLayoutMarkerPairMergeChoiceNone,
+          TSTextLayoutMarkerPairMergeChoiceB}) {
         QList<TSTextMergeSession::Change> changes;
         for (const auto &pair : pairs)
             if (pair->wasConflicted())
@@ -209,7 +218,8 @@ public:
             root.mkpath(QLatin1String(name));
         for (std::size_t index = 0; index < triples.size(); ++index) {
             const Triple &triple = triples[index];
-            for (const auto &[name, text] : {std::pair{"base", &triple.base}, std::pair{"a", &triple.a}, std::pair{"b", &triple.b}}) {
+            for (const auto &[name, text] :
+                 {std::pair{"base", &triple.base}, std::pair{"a", &triple.a}, std::pair{"b", &triple.b}}) {
                 QFile file(root.filePath(QStringLiteral("%1/%2").arg(QLatin1String(name)).arg(index)));
                 if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text->toUtf8()) < 0)
                     return {};
@@ -218,15 +228,18 @@ public:
         std::vector<Outcome> outcomes(triples.size());
         for (int side = 0; side < 2; ++side) {
             const QString patch = run(folder, executable(),
-                                      {QStringLiteral("diff"), QStringLiteral("--no-index"), QStringLiteral("--no-color"),
-                                       QStringLiteral("--no-ext-diff"), QStringLiteral("--no-renames"),
-                                       QStringLiteral("--no-indent-heuristic"), QStringLiteral("--diff-algorithm=myers"),
-                                       QStringLiteral("-U0"), QStringLiteral("base"), side == 0 ? QStringLiteral("a") : QStringLiteral("b")});
+                                      {QStringLiteral("diff"), QStringLiteral("--no-index"),
+                                       QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"),
+                                       QStringLiteral("--no-renames"), QStringLiteral("--no-indent-heuristic"),
+                                       QStringLiteral("--diff-algorithm=myers"), QStringLiteral("-U0"),
+                                       QStringLiteral("base"), side == 0 ? QStringLiteral("a") : QStringLiteral("b")});
             readChanges(patch, side, outcomes);
         }
         // The markers are longer than any line of the texts.
         run(folder, QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("ls base | xargs -P 4 -I{} \"$0\" merge-file --diff3 --marker-size=%1 a/{} base/{} b/{}").arg(kMarkerSize),
+            {QStringLiteral("-c"),
+             QStringLiteral("ls base | xargs -P 4 -I{} \"$0\" merge-file --diff3 --marker-size=%1 a/{} base/{} b/{}")
+                 .arg(kMarkerSize),
              executable()});
         for (std::size_t index = 0; index < triples.size(); ++index) {
             QFile merged(root.filePath(QStringLiteral("a/%1").arg(index)));
@@ -409,9 +422,9 @@ void compareWithGit(const Triple &triple, const GitReference::Outcome &git, Tall
     ++tally.triples;
 
     // The rule itself, on git's own changes: git's result exactly.
-    const std::vector<VLMergeRegion> gitRegions =
-        VLMergeRegionsOfChanges(git.changes[0], git.changes[1], lines.tokens[VLMergeTextBase].size(),
-                                lines.tokens[VLMergeTextA], lines.tokens[VLMergeTextB]);
+    const std::vector<VLMergeRegion> gitRegions
+        = VLMergeRegionsOfChanges(git.changes[0], git.changes[1], lines.tokens[VLMergeTextBase].size(),
+                                  lines.tokens[VLMergeTextA], lines.tokens[VLMergeTextB]);
     EXPECT_EQ(resultOfRegions(gitRegions, lines, texts), reference) << "regions of git's changes";
 
     // The merge step: git's result where it found git's changes, a valid
@@ -419,7 +432,8 @@ void compareWithGit(const Triple &triple, const GitReference::Outcome &git, Tall
     const MergeStep step = runMergeStep(triple.base, triple.a, triple.b);
     const QString invalidity = invalidityOfRegions(step.regions, lines, texts);
     EXPECT_TRUE(invalidity.isEmpty()) << invalidity.toStdString();
-    EXPECT_EQ(step.result, resultOfRegions(step.regions, lines, texts)) << "the merged text does not follow the regions";
+    EXPECT_EQ(step.result, resultOfRegions(step.regions, lines, texts))
+        << "the merged text does not follow the regions";
     EXPECT_EQ(step.bySession, step.result) << "the merge session's choices give another text";
     const auto ownChanges = [&](int side) {
         return *VLMergeLineChanges(lines.tokens[VLMergeTextBase], lines.tokens[side], lines.distinctCount);

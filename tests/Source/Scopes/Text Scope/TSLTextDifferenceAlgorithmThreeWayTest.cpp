@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeRow{"touchingChangesConflict", "1\n2\n3\n4\n", "1\nX\n3\n4\n", "1\n2\nY\n4\n", "1\n\n\n4\n", 1},
         MergeRow{"deletionBesideInsertion", "1\n2\n3\n", "1\n3\n", "1\n2\nY\n3\n", "1\n3\n", 1},
         // B joined three lines, A edited the middle one: one conflict over all three.
-        MergeRow{"joinAgainstEdit", "total = price\n  * qty\n  + tax\nend\n", "total = price\n  * qty * 2\n  + tax\nend\n",
-                 "total = price * qty + tax\nend\n", "\n\n\nend\n", 1}),
+        MergeRow{"joinAgainstEdit", "total = price\n  * qty\n  + tax\nend\n",
+                 "total = price\n  * qty * 2\n  + tax\nend\n", "total = price * qty + tax\nend\n", "\n\n\nend\n", 1}),
     [](const testing::TestParamInfo<MergeRow> &info) { return std::string(info.param.name); });
 
 TEST(TSLTextDifferenceAlgorithmMergeTest, mergedMarkersCoverTheChosenText)
@@ -104,8 +104,8 @@ TEST(TSLTextDifferenceAlgorithmMergeTest, choosingASideForAConflictGivesThatSide
     algorithm.main();
     const TSTextLayoutMarkerPairList &pairs = algorithm.differenceRepAB()->layoutMarkerPairs();
     ASSERT_EQ(std::ranges::count_if(pairs, [](const auto &pair) { return pair->wasConflicted(); }), 1);
-    for (const auto &[choice, expected] : {std::pair{TSTextLayoutMarkerPairMergeChoiceA, textA},
-                                           std::pair{TSTextLayoutMarkerPairMergeChoiceB, textB}}) {
+    for (const auto &[choice, expected] :
+         {std::pair{TSTextLayoutMarkerPairMergeChoiceA, textA}, std::pair{TSTextLayoutMarkerPairMergeChoiceB, textB}}) {
         for (const auto &pair : pairs)
             if (pair->wasConflicted())
                 pair->setMergeChoice(choice);

@@ -19,18 +19,18 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 #include <QTextCursor>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::shared_ptr<TSRegularExpressionTextFilter> regexFilter(const QString &name, const QString &pattern, const QString &replacement,
-                                                           bool preset)
+std::shared_ptr<TSRegularExpressionTextFilter> regexFilter(const QString &name, const QString &pattern,
+                                                           const QString &replacement, bool preset)
 {
     auto filter = std::make_shared<TSRegularExpressionTextFilter>(*regularExpressionWithPatternString(pattern, nullptr),
-                                                                   replacement, name);
+                                                                  replacement, name);
     filter->setIsPreset(preset);
     return filter;
 }
@@ -121,8 +121,8 @@ TEST(TSLTextFilterSampleDisplay, BubblesRoundingInsetsAndSpacing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source + std::string(" / ") + c.pattern);
-        const TSLTextFilterSampleDisplay display =
-            sampleDisplay(QString::fromUtf8(c.source), QString::fromUtf8(c.pattern), QString::fromUtf8(c.replacement));
+        const TSLTextFilterSampleDisplay display = sampleDisplay(
+            QString::fromUtf8(c.source), QString::fromUtf8(c.pattern), QString::fromUtf8(c.replacement));
         EXPECT_EQ(display.text(), QString::fromUtf8(c.display));
         ASSERT_EQ(display.marks().size(), c.marks.size());
         for (qsizetype index = 0; index < c.marks.size(); ++index) {
@@ -140,7 +140,8 @@ TEST(TSLTextFilterSampleDisplay, BubblesRoundingInsetsAndSpacing)
 
 TEST(TSLTextFilterSampleDisplay, EditsMapBackToTheSourceWithoutTheReplacements)
 {
-    const TSLTextFilterSampleDisplay display = sampleDisplay(QStringLiteral("abcabc"), QStringLiteral("b"), QStringLiteral("XY"));
+    const TSLTextFilterSampleDisplay display
+        = sampleDisplay(QStringLiteral("abcabc"), QStringLiteral("b"), QStringLiteral("XY"));
     ASSERT_EQ(display.text(), QStringLiteral("abXYcabXYc"));
     const struct
     {
@@ -290,7 +291,8 @@ TEST_F(TSLTextFiltersWindowTest, BuiltInFiltersAreReadOnly)
     sidebar->updateData(foo);
     EXPECT_EQ(editor->patternField()->text(), QStringLiteral("b"));
     EXPECT_EQ(editor->replacementField()->text(), QStringLiteral("X"));
-    for (QLineEdit *field : {editor->nameField(), editor->notesField(), editor->patternField(), editor->replacementField()})
+    for (QLineEdit *field :
+         {editor->nameField(), editor->notesField(), editor->patternField(), editor->replacementField()})
         EXPECT_TRUE(field->isReadOnly());
     EXPECT_FALSE(editor->replaceSwitch()->isEnabled());
     EXPECT_FALSE(editor->patternPickerButton()->isEnabled());

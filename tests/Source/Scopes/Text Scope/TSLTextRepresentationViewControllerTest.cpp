@@ -20,23 +20,37 @@ public:
     QList<TSTextFilterPtr> custom, presets;
     int editRequests = 0;
 
-    bool textRepresentationPopoverSupportsNormalizing(TSLTextRepresentationViewController *) override { return supportsNormalizing; }
+    bool textRepresentationPopoverSupportsNormalizing(TSLTextRepresentationViewController *) override
+    {
+        return supportsNormalizing;
+    }
     bool textRepresentationPopoverIsNormalized(TSLTextRepresentationViewController *) override { return normalized; }
     void textRepresentationPopoverSetNormalized(bool on, TSLTextRepresentationViewController *) override
     {
         if (!refuses)
             normalized = on;
     }
-    TSTextFilterPtr textRepresentationPopoverCurrentFilter(TSLTextRepresentationViewController *) override { return current; }
-    std::optional<QList<TSTextFilterPtr>> textRepresentationPopoverAvailableFilters(TSLTextRepresentationViewController *) override
+    TSTextFilterPtr textRepresentationPopoverCurrentFilter(TSLTextRepresentationViewController *) override
+    {
+        return current;
+    }
+    std::optional<QList<TSTextFilterPtr>>
+    textRepresentationPopoverAvailableFilters(TSLTextRepresentationViewController *) override
     {
         if (!hasFilters)
             return std::nullopt;
         return custom + presets;
     }
-    QList<TSTextFilterPtr> textRepresentationPopoverCustomFilters(TSLTextRepresentationViewController *) override { return custom; }
-    QList<TSTextFilterPtr> textRepresentationPopoverPresetFilters(TSLTextRepresentationViewController *) override { return presets; }
-    void textRepresentationPopoverToggleFilter(const TSTextFilterPtr &filter, TSLTextRepresentationViewController *) override
+    QList<TSTextFilterPtr> textRepresentationPopoverCustomFilters(TSLTextRepresentationViewController *) override
+    {
+        return custom;
+    }
+    QList<TSTextFilterPtr> textRepresentationPopoverPresetFilters(TSLTextRepresentationViewController *) override
+    {
+        return presets;
+    }
+    void textRepresentationPopoverToggleFilter(const TSTextFilterPtr &filter,
+                                               TSLTextRepresentationViewController *) override
     {
         if (refuses)
             return;

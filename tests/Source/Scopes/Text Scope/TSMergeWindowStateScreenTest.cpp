@@ -57,14 +57,19 @@ protected:
         const QString data = repository() + QStringLiteral("/data.bin");
         writeFile(data, kBase);
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("data.bin")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")}), 0);
-        ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")}),
+                  0);
+        ASSERT_EQ(
+            git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
         writeFile(data, kOther);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}),
+                  0);
         ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}), 0);
         writeFile(data, kMain);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}), 0);
-        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}),
+                  0);
+        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0)
+            << "the merge must conflict";
     }
 
     // git mergetool on the binary conflict: the merge document, its window
@@ -115,9 +120,10 @@ TEST_F(TSMergeWindowStateScreenTest, ALargeMergeReadsComparingUntilItsConflictsA
     writeFile(path(QStringLiteral("b.txt")), b);
     writeFile(path(QStringLiteral("out.txt")), base);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("out.txt")),
-                          QStringLiteral("--base"), path(QStringLiteral("base.txt")), QStringLiteral("--"),
-                          path(QStringLiteral("a.txt")), path(QStringLiteral("b.txt"))});
+    process.start(kTool,
+                  {QStringLiteral("--merge"), QStringLiteral("--output"), path(QStringLiteral("out.txt")),
+                   QStringLiteral("--base"), path(QStringLiteral("base.txt")), QStringLiteral("--"),
+                   path(QStringLiteral("a.txt")), path(QStringLiteral("b.txt"))});
 
     // What the badge and the stepper read, each change in order, from the
     // moment the window shows until the conflicts are counted.
@@ -131,8 +137,9 @@ TEST_F(TSMergeWindowStateScreenTest, ALargeMergeReadsComparingUntilItsConflictsA
                 return false;
             noteChange(badges, badgeText(document));
             auto *scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
-            TSTextToolbarChangeStepperViewController *stepper =
-                scope && scope->detailViewController() ? scope->detailViewController()->changeStepperViewController() : nullptr;
+            TSTextToolbarChangeStepperViewController *stepper = scope && scope->detailViewController()
+                ? scope->detailViewController()->changeStepperViewController()
+                : nullptr;
             if (stepper)
                 noteChange(summaries, stepper->changeSelectionSummaryText());
             return badges.constLast() == QStringLiteral("1250 Unresolved Conflicts");
@@ -186,7 +193,8 @@ TEST_F(TSMergeWindowStateScreenTest, ABinaryConflictIsResolvedByTheSideChosenCop
         QProcess unmerged;
         unmerged.setWorkingDirectory(repository());
         unmerged.setProcessEnvironment(environment);
-        unmerged.start(QStringLiteral("git"), {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")});
+        unmerged.start(QStringLiteral("git"),
+                       {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")});
         ASSERT_TRUE(unmerged.waitForFinished());
         EXPECT_TRUE(unmerged.readAllStandardOutput().trimmed().isEmpty()) << "git still lists the file as conflicted";
     }
@@ -205,7 +213,8 @@ TEST_F(TSMergeWindowStateScreenTest, ABinaryConflictClosedWithoutAChoiceStaysUnr
     ASSERT_TRUE(spinUntil([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; }))
         << "no question about the conflict left";
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+d")));
-    ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000)) << "git mergetool did not end";
+    ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000))
+        << "git mergetool did not end";
     EXPECT_NE(process.exitCode(), 0) << "git heard the merge as resolved";
     EXPECT_EQ(fileBytes(repository() + QStringLiteral("/data.bin")), before);
 }

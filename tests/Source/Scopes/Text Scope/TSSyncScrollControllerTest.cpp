@@ -143,7 +143,10 @@ TEST_F(BlocksSyncScrollTest, DetachedScrollViewNoLongerReports)
 class KeyScroller : public QWidget
 {
 public:
-    explicit KeyScroller(VLScrollView *pane) : m_pane(pane) {}
+    explicit KeyScroller(VLScrollView *pane)
+        : m_pane(pane)
+    {
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *) override { m_pane->scrollDeltaX(0, 100); }

@@ -1,5 +1,5 @@
-#include "TSLProgressOverlayViewController.h"
 #include "TSTextABOverlayViewController.h"
+#include "TSLProgressOverlayViewController.h"
 
 #include <gtest/gtest.h>
 

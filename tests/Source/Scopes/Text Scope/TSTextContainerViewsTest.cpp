@@ -201,8 +201,8 @@ TEST(LiveResizeAnchorTest, TopLineStaysInPlaceOverAResize)
     controller.scroll(QStringLiteral("A"), QPointF(0, 1200));
     ASSERT_GT(panes[0].contentView()->boundsOrigin().y(), 0);
 
-    const auto anchor = TSLiveResizeScrollInfo::anchorForSides(
-        {{QStringLiteral("A"), texts[0]}, {QStringLiteral("B"), texts[1]}});
+    const auto anchor
+        = TSLiveResizeScrollInfo::anchorForSides({{QStringLiteral("A"), texts[0]}, {QStringLiteral("B"), texts[1]}});
     ASSERT_TRUE(anchor.has_value());
     EXPECT_EQ(anchor->comparisonIndex(), QStringLiteral("A"));
     const double offsetBefore = anchor->lineFragmentRect().y() - anchor->visibleRect().y();
@@ -217,7 +217,8 @@ TEST(LiveResizeAnchorTest, TopLineStaysInPlaceOverAResize)
     controller.scroll(anchor->comparisonIndex(), anchor->restoredScrollPoint(texts[0]));
 
     VLLayoutManager *layout = texts[0]->layoutManager();
-    const QRectF line = layout->lineFragmentRectForDisplayLine(layout->displayLineForCharacterIndex(anchor->range().location));
+    const QRectF line
+        = layout->lineFragmentRectForDisplayLine(layout->displayLineForCharacterIndex(anchor->range().location));
     EXPECT_GT(line.y(), anchor->lineFragmentRect().y()) << "the lines above should have rewrapped";
     EXPECT_EQ(line.y() - texts[0]->visibleRect().y(), offsetBefore);
     EXPECT_EQ(panes[1].contentView()->boundsOrigin().y(), panes[0].contentView()->boundsOrigin().y());

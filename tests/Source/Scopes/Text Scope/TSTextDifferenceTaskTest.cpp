@@ -27,9 +27,9 @@ struct RecordingHandler : TSProcessingRequestHandler
     {
         events.append(QString::number(request.status()));
     }
-    void processRequestDidUpdateProgress(TSProcessingRequest &) override {}
+    void processRequestDidUpdateProgress(TSProcessingRequest &) override { }
     void processRequestDidReceiveResult(TSProcessingRequest &) override { events.append(QStringLiteral("result")); }
-    void processRequestDidReceiveError(TSProcessingRequest &) override {}
+    void processRequestDidReceiveError(TSProcessingRequest &) override { }
 };
 
 QVariant textInput(const QString &text)
@@ -48,7 +48,7 @@ struct TaskRun
 TaskRun runTask(const QVariantList &inputs, const std::function<void(TSTextDifferenceTask &)> &beforeRun = {})
 {
     TaskRun run{TSProcessingRequest::make(inputs, QStringLiteral("app.tessellarium.text.plain"), nullptr, QVariant()),
-            std::make_shared<RecordingHandler>()};
+                std::make_shared<RecordingHandler>()};
     run.request->addHandler(run.handler);
     auto task = std::make_shared<TSTextDifferenceTask>();
     task->setProcessingRequest(run.request);
@@ -108,19 +108,24 @@ const QStringList kFailed{"3", "9"};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TSTextDifferenceTaskAlgorithmTest,
-    testing::Values(
-        AlgorithmRow{"emptyOptionsAdjusted", {}, 3, kFinished, false},
-        AlgorithmRow{"legacy", {{"diffingAlgorithm", "legacy"}}, 3, kFinished, false},
-        AlgorithmRow{"basicLines", {{"diffingAlgorithm", "basicLines"}}, 3, kFinished, false},
-        AlgorithmRow{"interimAdjusted", {{"reportsInterim", true}}, 3, kInterimThenFinished, false},
-        AlgorithmRow{"interimLegacy", {{"diffingAlgorithm", "legacy"}, {"reportsInterim", true}}, 3,
-                     kInterimThenFinished, false},
-        AlgorithmRow{"interimBasicLinesNever", {{"diffingAlgorithm", "basicLines"}, {"reportsInterim", true}}, 3,
-                     kFinished, false},
-        AlgorithmRow{"threeWayLegacy", {{"diffingAlgorithm", "legacy"}}, 4, kFinished, true},
-        AlgorithmRow{"threeWayNeverInterim", {{"reportsInterim", true}}, 4, kFinished, true},
-        AlgorithmRow{"basicLinesWithBaseFails", {{"diffingAlgorithm", "basicLines"}}, 4, kFailed, false},
-        AlgorithmRow{"unknownAlgorithmFails", {{"diffingAlgorithm", "fastest"}}, 3, kFailed, false}),
+    testing::Values(AlgorithmRow{"emptyOptionsAdjusted", {}, 3, kFinished, false},
+                    AlgorithmRow{"legacy", {{"diffingAlgorithm", "legacy"}}, 3, kFinished, false},
+                    AlgorithmRow{"basicLines", {{"diffingAlgorithm", "basicLines"}}, 3, kFinished, false},
+                    AlgorithmRow{"interimAdjusted", {{"reportsInterim", true}}, 3, kInterimThenFinished, false},
+                    AlgorithmRow{"interimLegacy",
+                                 {{"diffingAlgorithm", "legacy"}, {"reportsInterim", true}},
+                                 3,
+                                 kInterimThenFinished,
+                                 false},
+                    AlgorithmRow{"interimBasicLinesNever",
+                                 {{"diffingAlgorithm", "basicLines"}, {"reportsInterim", true}},
+                                 3,
+                                 kFinished,
+                                 false},
+                    AlgorithmRow{"threeWayLegacy", {{"diffingAlgorithm", "legacy"}}, 4, kFinished, true},
+                    AlgorithmRow{"threeWayNeverInterim", {{"reportsInterim", true}}, 4, kFinished, true},
+                    AlgorithmRow{"basicLinesWithBaseFails", {{"diffingAlgorithm", "basicLines"}}, 4, kFailed, false},
+                    AlgorithmRow{"unknownAlgorithmFails", {{"diffingAlgorithm", "fastest"}}, 3, kFailed, false}),
     [](const testing::TestParamInfo<AlgorithmRow> &info) { return std::string(info.param.name); });
 
 TEST(TSTextDifferenceTaskTest, cancelledRunEndsCanceledWithProgressZero)
@@ -156,7 +161,8 @@ TEST(TSTextDifferenceTaskTest, cancelAfterInterimKeepsTheInterimResult)
     });
     EXPECT_EQ(handler->events, (QStringList{"3", "result", "5", "8"}));
     EXPECT_EQ(run.request->progress(), 0.0);
-    EXPECT_TRUE(std::dynamic_pointer_cast<TSTextDifferenceRep>(run.request->result().value<std::shared_ptr<TSDataRep>>()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<TSTextDifferenceRep>(run.request->result().value<std::shared_ptr<TSDataRep>>()));
 }
 
 // The main thread may be busy for a while as the comparison starts (showing
@@ -174,7 +180,8 @@ TEST(TSTextDifferenceTaskTest, theComparisonRunsWhileTheMainThreadIsBusy)
         }
     };
     const QVariantList inputs{QVariantMap{}, textInput(kTextA), textInput(kTextB)};
-    const auto request = TSProcessingRequest::make(inputs, QStringLiteral("app.tessellarium.text.plain"), nullptr, QVariant());
+    const auto request
+        = TSProcessingRequest::make(inputs, QStringLiteral("app.tessellarium.text.plain"), nullptr, QVariant());
     const auto handler = std::make_shared<RecordingHandler>();
     request->addHandler(handler);
     auto task = std::make_shared<ObservedTask>();
@@ -209,9 +216,12 @@ TEST(TSTextDifferenceTaskTest, whitespaceOptionReachesTheGenerator)
         const QVariantList inputs{QVariantMap{{"ignoreWhitespace", ignore}}, textInput(QStringLiteral("a  \nb\n")),
                                   textInput(QStringLiteral("a\nb\n"))};
         const TaskRun run = runTask(inputs);
-        const auto rep = std::dynamic_pointer_cast<TSTextDifferenceRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+        const auto rep
+            = std::dynamic_pointer_cast<TSTextDifferenceRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
         ASSERT_TRUE(rep);
-        const bool hasChange = std::ranges::any_of(rep->layoutMarkerPairs(), [](const auto &pair) { return pair->isChange() || pair->isInsert() || pair->isDelete(); });
+        const bool hasChange = std::ranges::any_of(rep->layoutMarkerPairs(), [](const auto &pair) {
+            return pair->isChange() || pair->isInsert() || pair->isDelete();
+        });
         EXPECT_EQ(hasChange, !ignore);
     }
 }
@@ -236,7 +246,8 @@ TEST(TSTextDifferenceTaskTest, aPairPastTheTimeLimitFinishesWithTheLineLevelResu
     const QVariantMap options{{"diffingAlgorithm", "adjustedLegacy"}, {"timeLimit", 1e-9}};
     const TaskRun run = runTask({options, textInput(textA), textInput(textB)});
     EXPECT_EQ(run.handler->events, kFinished);
-    const auto rep = std::dynamic_pointer_cast<TSTextDifferenceRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
+    const auto rep
+        = std::dynamic_pointer_cast<TSTextDifferenceRep>(run.request->result().value<std::shared_ptr<TSDataRep>>());
     ASSERT_TRUE(rep);
     qsizetype changes = 0;
     for (const auto &pair : rep->layoutMarkerPairs()) {

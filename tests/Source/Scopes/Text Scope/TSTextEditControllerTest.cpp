@@ -40,10 +40,10 @@ TEST(TSTextEditControllerTest, queriesBySideAndThroughThePairs)
     // Side B's change is [2,4): a query at [3,4) meets it; A's [2,3) does not.
     EXPECT_EQ(f.controller.itemsExcludingType(VLTextEditTypeEqual, {3, 1}, &VLTextEdit::characterRange),
               Edits{f.change->editB()});
-    EXPECT_EQ(f.controller.itemsWithTypes({VLTextEditTypeEqual}, {1, 3}, "B"),
-              (Edits{f.equal->editB()}));
-    EXPECT_EQ(f.controller.itemsWithTypes({VLTextEditTypeEqual, VLTextEditTypeChange}, {1, 2}, &VLTextEdit::characterRange),
-              (Edits{f.equal->editA(), f.equal->editB(), f.change->editA(), f.change->editB()}));
+    EXPECT_EQ(f.controller.itemsWithTypes({VLTextEditTypeEqual}, {1, 3}, "B"), (Edits{f.equal->editB()}));
+    EXPECT_EQ(
+        f.controller.itemsWithTypes({VLTextEditTypeEqual, VLTextEditTypeChange}, {1, 2}, &VLTextEdit::characterRange),
+        (Edits{f.equal->editA(), f.equal->editB(), f.change->editA(), f.change->editB()}));
     EXPECT_TRUE(f.controller.itemsWithTypes({VLTextEditTypeMove}, {0, 10}, "A").isEmpty());
 }
 
@@ -53,10 +53,9 @@ TEST(TSTextEditControllerTest, queriesBySideAndThroughThePairs)
 // (empty ones, at and across edit boundaries, past the end).
 TEST(TSTextEditControllerTest, aSideQueryFindsWhatAScanOfTheSideFinds)
 {
-    static const VLTextEditType kinds[] = {VLTextEditTypeInsert, VLTextEditTypeEqual, VLTextEditTypeDelete,
-                                           VLTextEditTypeEqual, VLTextEditTypeChange, VLTextEditTypeEqual,
-                                           VLTextEditTypeInsert, VLTextEditTypeChange, VLTextEditTypeEqual,
-                                           VLTextEditTypeDelete};
+    static const VLTextEditType kinds[]
+        = {VLTextEditTypeInsert, VLTextEditTypeEqual,  VLTextEditTypeDelete, VLTextEditTypeEqual, VLTextEditTypeChange,
+           VLTextEditTypeEqual,  VLTextEditTypeInsert, VLTextEditTypeChange, VLTextEditTypeEqual, VLTextEditTypeDelete};
     TSTextEditController::EditPairList pairs;
     VLInteger a = 0;
     VLInteger b = 0;
@@ -66,7 +65,7 @@ TEST(TSTextEditControllerTest, aSideQueryFindsWhatAScanOfTheSideFinds)
         const VLInteger lengthA = kind == VLTextEditTypeInsert ? 0 : size;
         const VLInteger lengthB = kind == VLTextEditTypeDelete ? 0 : kind == VLTextEditTypeChange ? size + 1 : size;
         pairs << VLTextEditPair::makeWithStringA(QString(qsizetype(lengthA), u'a'), QString(qsizetype(lengthB), u'b'),
-                                                {a, lengthA}, {b, lengthB}, kind);
+                                                 {a, lengthA}, {b, lengthB}, kind);
         a += lengthA;
         b += lengthB;
     }
@@ -87,8 +86,10 @@ TEST(TSTextEditControllerTest, aSideQueryFindsWhatAScanOfTheSideFinds)
             for (VLInteger length = 0; length <= 5; ++length) {
                 const VLRange range{location, length};
                 SCOPED_TRACE(testing::Message() << location << "+" << length << " of " << types.size() << " types");
-                EXPECT_EQ(controller.itemsWithTypes(types, range, VLComparisonIndexAKey), scan(controller.editsA(), types, range));
-                EXPECT_EQ(controller.itemsWithTypes(types, range, VLComparisonIndexBKey), scan(controller.editsB(), types, range));
+                EXPECT_EQ(controller.itemsWithTypes(types, range, VLComparisonIndexAKey),
+                          scan(controller.editsA(), types, range));
+                EXPECT_EQ(controller.itemsWithTypes(types, range, VLComparisonIndexBKey),
+                          scan(controller.editsB(), types, range));
             }
         }
         EXPECT_TRUE(controller.itemsWithTypes(types, VLNotFoundRange, VLComparisonIndexAKey).isEmpty());

@@ -55,7 +55,7 @@ TEST(TSTextLayoutControllerTest, withoutAdditionalLayoutALineNotLaidOutGivesItsW
         text += QStringLiteral("short\n");
     const VLInteger longLineStart = text.size();
     text += QStringLiteral("word ").repeated(150) + QStringLiteral("\nend\n");
-    const VLRange lastCharacter {longLineStart + 749, 1};
+    const VLRange lastCharacter{longLineStart + 749, 1};
     auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(lastCharacter, lastCharacter, 1);
     TextPaneFixture panes(text, text, {pair}, {});
     VLLayoutManager *layoutManager = panes.paneA.textView()->layoutManager();
@@ -81,23 +81,26 @@ TEST(TSTextLayoutControllerTest, anEditsRectanglesWithinARangeLayOutOnlyThoseLin
         text += QStringLiteral("short\n");
     const VLInteger longLineStart = text.size();
     text += QStringLiteral("word ").repeated(150) + QStringLiteral("\nend\n");
-    const VLRange whole {1, longLineStart + 750 - 1};
+    const VLRange whole{1, longLineStart + 750 - 1};
     auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(whole, whole, 1);
-    auto edit = VLTextEditPair::makeWithStringA(text.mid(1, qsizetype(whole.length)), text.mid(1, qsizetype(whole.length)), whole,
-                                                whole, VLTextEditTypeChange);
+    auto edit = VLTextEditPair::makeWithStringA(
+        text.mid(1, qsizetype(whole.length)), text.mid(1, qsizetype(whole.length)), whole, whole, VLTextEditTypeChange);
     TextPaneFixture panes(text, text, {pair}, {edit});
     VLLayoutManager *layoutManager = panes.paneA.textView()->layoutManager();
     const std::int64_t longLine = layoutManager->displayLineForCharacterIndex(whole.end() - 1);
     const QRectF unlaidBand = layoutManager->lineFragmentRectForDisplayLine(longLine, true);
 
-    const std::span<const QRectF> drawn = panes.layout->characterRectArrayForEdit(*edit->editA(), false, VLRange {1, 12});
+    const std::span<const QRectF> drawn
+        = panes.layout->characterRectArrayForEdit(*edit->editA(), false, VLRange{1, 12});
     EXPECT_EQ(drawn.size(), 2u) << "one rectangle for each of the two lines drawn";
     for (const QRectF &rect : drawn)
         EXPECT_LT(rect.bottom(), unlaidBand.top());
-    EXPECT_EQ(layoutManager->lineFragmentRectForDisplayLine(longLine, true), unlaidBand) << "the long line stays unlaid";
-    EXPECT_TRUE(panes.layout->characterRectArrayForEdit(*edit->editA(), false, VLRange {0, 1}).empty());
+    EXPECT_EQ(layoutManager->lineFragmentRectForDisplayLine(longLine, true), unlaidBand)
+        << "the long line stays unlaid";
+    EXPECT_TRUE(panes.layout->characterRectArrayForEdit(*edit->editA(), false, VLRange{0, 1}).empty());
 
-    EXPECT_GT(panes.layout->characterRectArrayForEdit(*edit->editA(), false).size(), 100u) << "without a range, all of the edit";
+    EXPECT_GT(panes.layout->characterRectArrayForEdit(*edit->editA(), false).size(), 100u)
+        << "without a range, all of the edit";
 }
 
 TEST(TSTextLayoutControllerTest, anEmptyRangeBeforeTheLastCharacterAfterTextTakesTheExtraLineInTwoPanesOnly)

@@ -20,12 +20,15 @@ struct DrawnComparison
     TSTextLayoutMarkerPair::Pointer insertion = TSTextLayoutMarkerPair::markerPairWithRangeA({15, 0}, {15, 6}, 1);
     TSTextLayoutMarkerPair::Pointer tail = TSTextLayoutMarkerPair::markerPairWithRangeA({15, 4}, {21, 4}, 0);
     VLTextEditPair::Pointer word = VLTextEditPair::makeWithStringA("old", "new", {6, 3}, {6, 3}, VLTextEditTypeChange);
-    VLTextEditPair::Pointer added =
-        VLTextEditPair::makeWithStringA("", "added\n", {15, 0}, {15, 6}, VLTextEditTypeChange);
+    VLTextEditPair::Pointer added
+        = VLTextEditPair::makeWithStringA("", "added\n", {15, 0}, {15, 6}, VLTextEditTypeChange);
     TextPaneFixture panes{kDrawnTextA, kDrawnTextB, {head, change, insertion, tail}, {word, added}};
 
     QImage renderA() { return TextPaneFixture::render(panes.paneA.textView()); }
-    QRectF lineOf(VLInteger index) { return panes.paneA.textView()->layoutManager()->lineFragmentRectForCharacterIndex(index); }
+    QRectF lineOf(VLInteger index)
+    {
+        return panes.paneA.textView()->layoutManager()->lineFragmentRectForCharacterIndex(index);
+    }
 };
 
 const TSTextLayoutMarkerThemeGroup &lineThemes()
@@ -209,8 +212,10 @@ TEST(TSTextLayoutManagerDrawingTest, capsulesAreForBackspaceAndCodePointsAboveNo
         SCOPED_TRACE(int(row.codePoint));
         EXPECT_EQ(TSLTextViewInvisibleCharacterCell::canShowUnicodeCodePoint(row.codePoint), row.capsule);
     }
-    EXPECT_EQ(TSLTextViewInvisibleCharacterCell::capsuleBoundingBoxForUnicodeCodePoint(0x200B, false), QRectF(0, 0, 42, 12));
-    EXPECT_EQ(TSLTextViewInvisibleCharacterCell::capsuleBoundingBoxForUnicodeCodePoint(0x200B, true), QRectF(0, 0, 32, 8));
+    EXPECT_EQ(TSLTextViewInvisibleCharacterCell::capsuleBoundingBoxForUnicodeCodePoint(0x200B, false),
+              QRectF(0, 0, 42, 12));
+    EXPECT_EQ(TSLTextViewInvisibleCharacterCell::capsuleBoundingBoxForUnicodeCodePoint(0x200B, true),
+              QRectF(0, 0, 32, 8));
 }
 
 TEST(TSTextLayoutManagerDrawingTest, aCapsuleSitsOnTheBaselineOnlyInATallEnoughLine)

@@ -10,9 +10,12 @@ namespace {
 // A: "eq" [0,4) change [4,6) eq [6,10); B: eq [0,4) insertion-side empty [4,4) eq [4,8).
 struct MarkerFixture
 {
-    TSTextLayoutMarkerPair::Pointer head = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 4}, {0, 4}, TSTextLayoutMarkerTypeEquality);
-    TSTextLayoutMarkerPair::Pointer change = TSTextLayoutMarkerPair::markerPairWithRangeA({4, 2}, {4, 0}, TSTextLayoutMarkerTypeChange);
-    TSTextLayoutMarkerPair::Pointer tail = TSTextLayoutMarkerPair::markerPairWithRangeA({6, 4}, {4, 4}, TSTextLayoutMarkerTypeEquality);
+    TSTextLayoutMarkerPair::Pointer head
+        = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 4}, {0, 4}, TSTextLayoutMarkerTypeEquality);
+    TSTextLayoutMarkerPair::Pointer change
+        = TSTextLayoutMarkerPair::markerPairWithRangeA({4, 2}, {4, 0}, TSTextLayoutMarkerTypeChange);
+    TSTextLayoutMarkerPair::Pointer tail
+        = TSTextLayoutMarkerPair::markerPairWithRangeA({6, 4}, {4, 4}, TSTextLayoutMarkerTypeEquality);
     TSTextLayoutMarkerController controller;
 
     MarkerFixture() { controller.setLayoutMarkerPairs({head, change, tail}); }
@@ -26,8 +29,8 @@ TEST(TSTextLayoutMarkerControllerTest, itemsBySide)
     EXPECT_EQ(f.controller.layoutMarkersWithComparisonIndex(VLComparisonIndexAKey),
               (Markers{f.head->markerA(), f.change->markerA(), f.tail->markerA()}));
     EXPECT_EQ(f.controller.layoutMarkersWithComparisonIndex(VLComparisonIndexUnifiedKey),
-              (Markers{f.head->markerA(), f.change->markerA(), f.tail->markerA(), f.head->markerB(), f.change->markerB(),
-                       f.tail->markerB()}));
+              (Markers{f.head->markerA(), f.change->markerA(), f.tail->markerA(), f.head->markerB(),
+                       f.change->markerB(), f.tail->markerB()}));
     EXPECT_TRUE(f.controller.itemsWithComparisonIndex(VLComparisonIndexBaseKey).isEmpty());
     EXPECT_TRUE(f.controller.layoutMarkersMerged().isEmpty());
     EXPECT_EQ(f.controller.itemsA().size(), 3);
@@ -64,39 +67,42 @@ TEST_P(TSTextLayoutMarkerControllerRangeTest, markersInRange)
     const RangeRow &row = GetParam();
     MarkerFixture f;
     QStringList found;
-    for (const auto &marker : f.controller.layoutMarkersWithType(row.type, row.range, row.comparisonIndex, &TSTextLayoutMarker::range))
+    for (const auto &marker :
+         f.controller.layoutMarkersWithType(row.type, row.range, row.comparisonIndex, &TSTextLayoutMarker::range))
         found.append(nameOf(f, marker));
     EXPECT_EQ(found, row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TSTextLayoutMarkerControllerRangeTest,
-    testing::Values(
-        RangeRow{"sideAny", "A", -1, {3, 2}, {"A0", "A1"}},
-        RangeRow{"sideChangesOnly", "A", 1, {0, 10}, {"A1"}},
-        // An empty query range finds what holds its location, never an empty marker starting there.
-        RangeRow{"sideEmptyQuery", "B", -1, {4, 0}, {"B2"}},
-        // An empty marker lies in a range that holds its location, not at the range's end.
-        RangeRow{"emptyMarkerInside", "B", 1, {3, 2}, {"B1"}},
-        RangeRow{"emptyMarkerAtEnd", "B", 1, {2, 2}, {}},
-        // Through the pairs, an empty query finds nothing.
-        RangeRow{"pairsEmptyQuery", QString(), -1, {5, 0}, {}},
-        RangeRow{"pairsChange", QString(), 1, {4, 1}, {"A1", "B1"}},
-        RangeRow{"unifiedLikePairs", "Unified", 0, {3, 2}, {"A0", "B0", "B2"}},
-        RangeRow{"base", "Base", -1, {0, 10}, {}}),
+    testing::Values(RangeRow{"sideAny", "A", -1, {3, 2}, {"A0", "A1"}},
+                    RangeRow{"sideChangesOnly", "A", 1, {0, 10}, {"A1"}},
+                    // An empty query range finds what holds its location, never an empty marker starting there.
+                    RangeRow{"sideEmptyQuery", "B", -1, {4, 0}, {"B2"}},
+                    // An empty marker lies in a range that holds its location, not at the range's end.
+                    RangeRow{"emptyMarkerInside", "B", 1, {3, 2}, {"B1"}},
+                    RangeRow{"emptyMarkerAtEnd", "B", 1, {2, 2}, {}},
+                    // Through the pairs, an empty query finds nothing.
+                    RangeRow{"pairsEmptyQuery", QString(), -1, {5, 0}, {}},
+                    RangeRow{"pairsChange", QString(), 1, {4, 1}, {"A1", "B1"}},
+                    RangeRow{"unifiedLikePairs", "Unified", 0, {3, 2}, {"A0", "B0", "B2"}},
+                    RangeRow{"base", "Base", -1, {0, 10}, {}}),
     [](const testing::TestParamInfo<RangeRow> &info) { return std::string(info.param.name); });
 
 TEST(TSTextLayoutMarkerControllerTest, markerAtLocation)
 {
     MarkerFixture f;
     qsizetype index = 99;
-    EXPECT_EQ(f.controller.layoutMarkerAtLocation(5, "A", true, &TSTextLayoutMarker::range, &index), f.change->markerA());
+    EXPECT_EQ(f.controller.layoutMarkerAtLocation(5, "A", true, &TSTextLayoutMarker::range, &index),
+              f.change->markerA());
     EXPECT_EQ(index, 1);
     // On B the change is empty: location 4 belongs to the tail.
-    EXPECT_EQ(f.controller.layoutMarkerAtLocation(4, "B", false, &TSTextLayoutMarker::range, &index), f.tail->markerB());
+    EXPECT_EQ(f.controller.layoutMarkerAtLocation(4, "B", false, &TSTextLayoutMarker::range, &index),
+              f.tail->markerB());
     EXPECT_EQ(index, 2);
     // Through the pairs the first tuplet marker holding the location wins: A's change at 4.
-    EXPECT_EQ(f.controller.layoutMarkerAtLocation(4, QString(), false, &TSTextLayoutMarker::range, &index), f.change->markerA());
+    EXPECT_EQ(f.controller.layoutMarkerAtLocation(4, QString(), false, &TSTextLayoutMarker::range, &index),
+              f.change->markerA());
     EXPECT_EQ(index, 1);
     index = 99;
     EXPECT_EQ(f.controller.layoutMarkerAtLocation(10, "A", false, &TSTextLayoutMarker::range, &index), nullptr);
@@ -131,7 +137,7 @@ TEST(TSTextLayoutMarkerControllerTest, aLineFindsTheMarkerAScanOfItsSideFinds)
     {
         VLRange linesA;
         VLRange linesB;
-    } rows[] = {{{0, 3}, {0, 3}}, {{3, 2}, {3, 0}}, {{5, 0}, {3, 2}}, {{5, 4}, {5, 4}},
+    } rows[] = {{{0, 3}, {0, 3}}, {{3, 2}, {3, 0}},  {{5, 0}, {3, 2}},   {{5, 4}, {5, 4}},
                 {{9, 0}, {9, 1}}, {{9, 1}, {10, 1}}, {{10, 2}, {11, 0}}, {{12, 0}, {11, 0}}};
     TSTextLayoutMarkerPairList pairs;
     for (const auto &row : rows) {
@@ -151,7 +157,8 @@ TEST(TSTextLayoutMarkerControllerTest, aLineFindsTheMarkerAScanOfItsSideFinds)
                     break;
                 }
             }
-            EXPECT_EQ(controller.layoutMarkerWithComparisonIndex(side, line), scanned) << qPrintable(side) << " " << line;
+            EXPECT_EQ(controller.layoutMarkerWithComparisonIndex(side, line), scanned)
+                << qPrintable(side) << " " << line;
         }
     }
 }
@@ -177,13 +184,15 @@ TEST(TSTextLayoutMarkerControllerTest, aRangeFindsTheMarkersAScanOfItsSideFinds)
     TSTextLayoutMarkerController controller;
     controller.setLayoutMarkerPairs(pairs);
     for (const QString &side : {QStringLiteral("A"), QStringLiteral("B")}) {
-        for (const TSTextLayoutMarkerType type : {TSTextLayoutMarkerController::AnyType, TSTextLayoutMarkerTypeChange}) {
+        for (const TSTextLayoutMarkerType type :
+             {TSTextLayoutMarkerController::AnyType, TSTextLayoutMarkerTypeChange}) {
             for (VLInteger location = 0; location <= 15; ++location) {
                 for (VLInteger length = 0; length <= 4; ++length) {
                     const VLRange range{location, length};
                     Markers scanned;
                     for (const auto &marker : controller.layoutMarkersWithComparisonIndex(side)) {
-                        const bool typeMatches = type == TSTextLayoutMarkerController::AnyType || TSEqualTextLayoutMarkerTypes(type, marker->type());
+                        const bool typeMatches = type == TSTextLayoutMarkerController::AnyType
+                            || TSEqualTextLayoutMarkerTypes(type, marker->type());
                         if (typeMatches && TSRangeMeetsOrHolds(marker->range(), range))
                             scanned.append(marker);
                     }
@@ -202,7 +211,8 @@ TEST(TSTextLayoutMarkerControllerTest, tripletsGiveMergedMarkersAndTuplets)
     Markers merged;
     for (const auto &pair : {f.head, f.change, f.tail}) {
         merged.append(TSTextLayoutMarker::markerWithRange(pair->markerA()->range(), pair->type()));
-        triplets.append(TSTextLayoutMarkerTriplet::markerTripletWithMarkerA(pair->markerA(), merged.last(), pair->markerB()));
+        triplets.append(
+            TSTextLayoutMarkerTriplet::markerTripletWithMarkerA(pair->markerA(), merged.last(), pair->markerB()));
     }
     EXPECT_TRUE(f.controller.layoutMarkersMerged().isEmpty());
     f.controller.setLayoutMarkerTriplets(triplets);

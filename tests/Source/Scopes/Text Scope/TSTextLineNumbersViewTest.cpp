@@ -77,8 +77,8 @@ TEST(TSTextLineNumbersViewTest, theMergedPanesGutterShowsNoMarks)
     struct MergedPane : TSTextLineNumbersViewDatasource
     {
         VLCharacterIndexSet collapsedLinesForLineNumbersView(TSTextLineNumbersView *) override { return {}; }
-        QList<TSTextLayoutMarker::Pointer> lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *,
-                                                                                  TSTextLayoutMarkerType, VLRange) override
+        QList<TSTextLayoutMarker::Pointer>
+        lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersView *, TSTextLayoutMarkerType, VLRange) override
         {
             return {};
         }

@@ -32,8 +32,9 @@ class RecordingRewriter : public TSTextMergeRewriter
 {
 public:
     RecordingRewriter(const TSTextLayoutMarkerPair &pair, TSTextLayoutMarker::Pointer merged)
-        : m_names {{pair.markerA().get(), QStringLiteral("A")}, {pair.markerB().get(), QStringLiteral("B")},
-                   {merged.get(), QStringLiteral("merged")}}
+        : m_names{{pair.markerA().get(), QStringLiteral("A")},
+                  {pair.markerB().get(), QStringLiteral("B")},
+                  {merged.get(), QStringLiteral("merged")}}
     {
     }
 
@@ -79,7 +80,8 @@ std::shared_ptr<TSPlainTextRep> sessionSideText(const QString &text)
 struct SmallMerge
 {
     SmallMerge()
-        : algorithm(sessionSideText(QStringLiteral("1\nx\n3\ny\n")), sessionSideText(QStringLiteral("1\nB\n3\n4\n")), {})
+        : algorithm(sessionSideText(QStringLiteral("1\nx\n3\ny\n")), sessionSideText(QStringLiteral("1\nB\n3\n4\n")),
+                    {})
     {
         algorithm.setTextBase(sessionSideText(QStringLiteral("1\n2\n3\n4\n")));
         algorithm.main();
@@ -105,7 +107,10 @@ struct ChoiceRow
     qint64 conflictChange;
 };
 
-void PrintTo(const ChoiceRow &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const ChoiceRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class TSTextMergeSessionThreeWayTest : public testing::TestWithParam<ChoiceRow>
 {
@@ -142,16 +147,20 @@ TEST_P(TSTextMergeSessionThreeWayTest, aConflictsChoiceRewritesTheMergedRegion)
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, TSTextMergeSessionThreeWayTest,
-    testing::Values(ChoiceRow {"noneToA", ChooseNone, ChooseA, {QStringLiteral("merged<-A")}, -1},
-                    ChoiceRow {"noneToB", ChooseNone, ChooseB, {QStringLiteral("merged<-B")}, -1},
-                    ChoiceRow {"noneToAThenB", ChooseNone, ChooseAThenB, {QStringLiteral("merged<-A+B")}, -1},
-                    ChoiceRow {"noneToBThenA", ChooseNone, ChooseBThenA, {QStringLiteral("merged<-B+A")}, -1},
-                    ChoiceRow {"noneToCustom", ChooseNone, ChooseCustom, {QStringLiteral("merged=typed")}, -1},
-                    ChoiceRow {"aToB", ChooseA, ChooseB, {QStringLiteral("merged<-merged"), QStringLiteral("merged<-B")}, 0},
-                    ChoiceRow {"aToNone", ChooseA, ChooseNone, {QStringLiteral("merged<-merged")}, +1},
-                    ChoiceRow {"customToA", ChooseCustom, ChooseA,
-                               {QStringLiteral("read merged"), QStringLiteral("merged<-merged"), QStringLiteral("merged<-A")}, 0},
-                    ChoiceRow {"sameChoice", ChooseB, ChooseB, {}, 0}),
+    testing::Values(
+        ChoiceRow{"noneToA", ChooseNone, ChooseA, {QStringLiteral("merged<-A")}, -1},
+        ChoiceRow{"noneToB", ChooseNone, ChooseB, {QStringLiteral("merged<-B")}, -1},
+        ChoiceRow{"noneToAThenB", ChooseNone, ChooseAThenB, {QStringLiteral("merged<-A+B")}, -1},
+        ChoiceRow{"noneToBThenA", ChooseNone, ChooseBThenA, {QStringLiteral("merged<-B+A")}, -1},
+        ChoiceRow{"noneToCustom", ChooseNone, ChooseCustom, {QStringLiteral("merged=typed")}, -1},
+        ChoiceRow{"aToB", ChooseA, ChooseB, {QStringLiteral("merged<-merged"), QStringLiteral("merged<-B")}, 0},
+        ChoiceRow{"aToNone", ChooseA, ChooseNone, {QStringLiteral("merged<-merged")}, +1},
+        ChoiceRow{"customToA",
+                  ChooseCustom,
+                  ChooseA,
+                  {QStringLiteral("read merged"), QStringLiteral("merged<-merged"), QStringLiteral("merged<-A")},
+                  0},
+        ChoiceRow{"sameChoice", ChooseB, ChooseB, {}, 0}),
     [](const testing::TestParamInfo<ChoiceRow> &info) { return std::string(info.param.name); });
 
 TEST(TSTextMergeSessionTest, aChangeOfOneSideMovesNoConflictCount)
@@ -163,9 +172,10 @@ TEST(TSTextMergeSessionTest, aChangeOfOneSideMovesNoConflictCount)
     ASSERT_NE(automatic, ChooseNone);
     const TSTextLayoutMarker::Pointer merged = TSMergedMarkerOfPair(*change);
     RecordingRewriter rewriter(*change, merged);
-    const auto outcome = TSTextMergeSession(true).applyMergeChoices({{change, ChooseNone, QString()}}, rewriter, nullptr);
+    const auto outcome
+        = TSTextMergeSession(true).applyMergeChoices({{change, ChooseNone, QString()}}, rewriter, nullptr);
     EXPECT_EQ(outcome.unresolvedConflictChange, 0);
-    EXPECT_EQ(rewriter.calls, QStringList {QStringLiteral("merged<-merged")});
+    EXPECT_EQ(rewriter.calls, QStringList{QStringLiteral("merged<-merged")});
 }
 
 struct TwoWayRow
@@ -178,7 +188,10 @@ struct TwoWayRow
     bool sideB;
 };
 
-void PrintTo(const TwoWayRow &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const TwoWayRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class TSTextMergeSessionTwoWayTest : public testing::TestWithParam<TwoWayRow>
 {
@@ -201,13 +214,17 @@ TEST_P(TSTextMergeSessionTwoWayTest, aChoiceRewritesTheSidesItWritesInto)
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, TSTextMergeSessionTwoWayTest,
-    testing::Values(TwoWayRow {"copyAToB", ChooseNone, ChooseA, {QStringLiteral("B<-A")}, false, true},
-                    TwoWayRow {"copyBToA", ChooseNone, ChooseB, {QStringLiteral("A<-B")}, true, false},
-                    TwoWayRow {"bothAThenB", ChooseNone, ChooseAThenB, {QStringLiteral("B<-A+B"), QStringLiteral("A<-A+B")}, true, true},
-                    TwoWayRow {"bothBThenA", ChooseNone, ChooseBThenA, {QStringLiteral("B<-B+A"), QStringLiteral("A<-B+A")}, true, true},
-                    TwoWayRow {"aBackToNone", ChooseA, ChooseNone, {QStringLiteral("B<-B")}, false, true},
-                    TwoWayRow {"aToB", ChooseA, ChooseB, {QStringLiteral("B<-B"), QStringLiteral("A<-B")}, true, true},
-                    TwoWayRow {"bothToNone", ChooseAThenB, ChooseNone, {QStringLiteral("B<-B"), QStringLiteral("A<-A")}, true, true}),
+    testing::Values(
+        TwoWayRow{"copyAToB", ChooseNone, ChooseA, {QStringLiteral("B<-A")}, false, true},
+        TwoWayRow{"copyBToA", ChooseNone, ChooseB, {QStringLiteral("A<-B")}, true, false},
+        TwoWayRow{
+            "bothAThenB", ChooseNone, ChooseAThenB, {QStringLiteral("B<-A+B"), QStringLiteral("A<-A+B")}, true, true},
+        TwoWayRow{
+            "bothBThenA", ChooseNone, ChooseBThenA, {QStringLiteral("B<-B+A"), QStringLiteral("A<-B+A")}, true, true},
+        TwoWayRow{"aBackToNone", ChooseA, ChooseNone, {QStringLiteral("B<-B")}, false, true},
+        TwoWayRow{"aToB", ChooseA, ChooseB, {QStringLiteral("B<-B"), QStringLiteral("A<-B")}, true, true},
+        TwoWayRow{
+            "bothToNone", ChooseAThenB, ChooseNone, {QStringLiteral("B<-B"), QStringLiteral("A<-A")}, true, true}),
     [](const testing::TestParamInfo<TwoWayRow> &info) { return std::string(info.param.name); });
 
 // The session never looks into a file: it asks pathOfFile. These stand for two
@@ -216,7 +233,8 @@ struct TwoFiles
 {
     std::shared_ptr<TSFile> file(int index) const
     {
-        return std::shared_ptr<TSFile>(std::shared_ptr<void>(), reinterpret_cast<TSFile *>(const_cast<int *>(&tags[index])));
+        return std::shared_ptr<TSFile>(std::shared_ptr<void>(),
+                                       reinterpret_cast<TSFile *>(const_cast<int *>(&tags[index])));
     }
     QString path(const std::shared_ptr<TSFile> &file) const
     {
@@ -241,7 +259,8 @@ TEST(TSTextMergeSessionTest, anUndoPutsTheChoiceBackOnItsPairOrOnTheSwappedOne)
     const auto outcome = session.applyMergeChoices({{pair, ChooseA, QString()}}, rewriter, files.file(0));
     ASSERT_EQ(outcome.undoRecords.size(), 1);
     QList<std::shared_ptr<TSTextMergeRep>> records = outcome.undoRecords;
-    records << TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(typed, ChooseCustom, QStringLiteral("kept"), files.file(0));
+    records << TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(typed, ChooseCustom, QStringLiteral("kept"),
+                                                                          files.file(0));
 
     // The same sides: the pair gets its choice back.
     const auto same = TSTextMergeSession::changesUndoing(records, pathOf, files.file(0), files.file(1), {pair, typed});
@@ -253,7 +272,8 @@ TEST(TSTextMergeSessionTest, anUndoPutsTheChoiceBackOnItsPairOrOnTheSwappedOne)
     // Swapped since: the pair that shows the region now, its choice mirrored; custom text stays.
     const auto swapped = pair->flippedMarkerPair();
     const auto typedSwapped = typed->flippedMarkerPair();
-    const auto mirrored = TSTextMergeSession::changesUndoing(records, pathOf, files.file(1), files.file(0), {typedSwapped, swapped});
+    const auto mirrored
+        = TSTextMergeSession::changesUndoing(records, pathOf, files.file(1), files.file(0), {typedSwapped, swapped});
     ASSERT_EQ(mirrored.size(), 2);
     EXPECT_EQ(mirrored[0].pair, swapped);
     EXPECT_EQ(mirrored[0].choice, ChooseA);
@@ -262,7 +282,8 @@ TEST(TSTextMergeSessionTest, anUndoPutsTheChoiceBackOnItsPairOrOnTheSwappedOne)
     EXPECT_EQ(mirrored[1].textEditString, QStringLiteral("kept"));
 
     // Swapped, with the region gone, or for other files: dropped.
-    EXPECT_TRUE(TSTextMergeSession::changesUndoing(outcome.undoRecords, pathOf, files.file(1), files.file(0), {typed}).isEmpty());
+    EXPECT_TRUE(TSTextMergeSession::changesUndoing(outcome.undoRecords, pathOf, files.file(1), files.file(0), {typed})
+                    .isEmpty());
     EXPECT_TRUE(TSTextMergeSession::changesUndoing(outcome.undoRecords, pathOf, nullptr, nullptr, {pair}).isEmpty());
 }
 

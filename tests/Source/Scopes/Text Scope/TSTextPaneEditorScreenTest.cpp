@@ -33,7 +33,8 @@ protected:
         writeFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
         QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         writeFile(desktop.filePath(QStringLiteral("data/applications/recorder.desktop")),
-                  "[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=text/plain;\nExec=" + recorder.toUtf8() + " %f\n");
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=text/plain;\nExec=" + recorder.toUtf8()
+                      + " %f\n");
         writeFile(desktop.filePath(QStringLiteral("config/mimeapps.list")),
                   "[Default Applications]\ntext/plain=recorder.desktop;\n");
         qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
@@ -86,10 +87,14 @@ TEST_F(TSTextPaneEditorScreenTest, AChangesContextMenuOpensItsSideInTheEditor)
     ASSERT_TRUE(window);
     window->activateWindow();
     TSText2UpTextViewController *paneB = shown.layout->textViewControllerB();
-    const auto change =
-        shown.scope->dataController().changeSelectionController().arrangedObjects().first().value<TSTextLayoutMarkerPair::Pointer>();
-    const QPoint inChange =
-        (paneB->lineFragmentRectUnionForLayoutMarker(change->markerB()).center() - shown.paneB()->visibleRect().topLeft()).toPoint();
+    const auto change = shown.scope->dataController()
+                            .changeSelectionController()
+                            .arrangedObjects()
+                            .first()
+                            .value<TSTextLayoutMarkerPair::Pointer>();
+    const QPoint inChange = (paneB->lineFragmentRectUnionForLayoutMarker(change->markerB()).center()
+                             - shown.paneB()->visibleRect().topLeft())
+                                .toPoint();
     ASSERT_TRUE(chooseFromMenuAt(shown.paneB(), inChange, QStringLiteral("Edit in %1").arg(editorName)))
         << "no \"Edit in " << editorName.toStdString() << "\" in pane B's menu";
     EXPECT_EQ(launchedFile(), url(QStringLiteral("b.txt")).toLocalFile());
@@ -114,8 +119,9 @@ TEST_F(TSTextPaneEditorScreenTest, TheUnifiedPaneOffersBothSidesOutsideTheChange
     VLTextView *view = unified->textViewWithComparisonIndex(QStringLiteral("Unified"));
     ASSERT_TRUE(spinUntil([&] { return view->isVisible() && view->string().contains(QStringLiteral("five")); }));
     const qsizetype lastLine = view->string().indexOf(QStringLiteral("five"));
-    const QPoint onLastLine =
-        (view->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(lastLine)).center() - view->visibleRect().topLeft()).toPoint();
+    const QPoint onLastLine = (view->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(lastLine)).center()
+                               - view->visibleRect().topLeft())
+                                  .toPoint();
     ASSERT_TRUE(chooseFromMenuAt(view, onLastLine, QStringLiteral("Edit A in %1").arg(editorName)));
     EXPECT_EQ(launchedFile(), url(QStringLiteral("a.txt")).toLocalFile());
 }

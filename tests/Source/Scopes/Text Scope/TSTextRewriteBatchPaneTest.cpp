@@ -17,7 +17,8 @@
 // large text is copied once for both, not once each.
 TEST(TSTextRewriteBatchPane, ARepChangedAsItsPaneSharesThePanesNewText)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         // The pane's text before the batch, given the rep's merged text.
         std::function<QString(const QString &)> paneText;
@@ -26,7 +27,8 @@ TEST(TSTextRewriteBatchPane, ARepChangedAsItsPaneSharesThePanesNewText)
         bool shares;
     } rows[] = {
         {"the rep's own string, changed alike", [](const QString &merged) { return merged; }, false, true},
-        {"an equal copy", [](const QString &merged) { return QString(merged.constData(), merged.size()); }, false, false},
+        {"an equal copy", [](const QString &merged) { return QString(merged.constData(), merged.size()); }, false,
+         false},
         {"the rep's own string, changed elsewhere too", [](const QString &merged) { return merged; }, true, false},
     };
     for (const auto &row : rows) {
@@ -41,7 +43,8 @@ TEST(TSTextRewriteBatchPane, ARepChangedAsItsPaneSharesThePanesNewText)
         QString expectedPane = pane.textStorage()->string();
         {
             TSTextRewriteBatch batch(markers);
-            const std::pair<VLRange, QString> steps[] = {{{5, 4}, QStringLiteral("TWO\n2\n")}, {{1, 0}, QStringLiteral("zero\n")}};
+            const std::pair<VLRange, QString> steps[]
+                = {{{5, 4}, QStringLiteral("TWO\n2\n")}, {{1, 0}, QStringLiteral("zero\n")}};
             for (const auto &[range, string] : steps) {
                 batch.mergedTextOfRep(rep).replace(range, string);
                 ASSERT_TRUE(batch.replaceInPane(&pane, range, string, false));

@@ -34,10 +34,10 @@ struct Layout
             const VLInteger lengthB = change ? length(lengthA == 0 ? 1 : 0) : lengthA;
             const auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(
                 {a, lengthA}, {b, lengthB}, change ? TSTextLayoutMarkerTypeChange : TSTextLayoutMarkerTypeEquality);
-            const VLRange unifiedA {unifiedLength, lengthA};
-            const VLRange unifiedB = change ? VLRange {unifiedLength + lengthA, lengthB} : unifiedA;
-            for (const auto &[marker, range, unified] :
-                 {std::tuple {pair->markerA(), VLRange {a, lengthA}, unifiedA}, std::tuple {pair->markerB(), VLRange {b, lengthB}, unifiedB}}) {
+            const VLRange unifiedA{unifiedLength, lengthA};
+            const VLRange unifiedB = change ? VLRange{unifiedLength + lengthA, lengthB} : unifiedA;
+            for (const auto &[marker, range, unified] : {std::tuple{pair->markerA(), VLRange{a, lengthA}, unifiedA},
+                                                         std::tuple{pair->markerB(), VLRange{b, lengthB}, unifiedB}}) {
                 marker->setUnifiedRange(unified);
                 marker->setMergedRange({range.location + 1000, range.length});
                 marker->setMergedLineNumberRange({range.location + 2000, range.length});
@@ -58,8 +58,9 @@ struct Layout
         std::vector<VLRange> ranges;
         for (const auto &pair : controller.layoutMarkerPairs()) {
             for (const auto &marker : {pair->markerA(), pair->markerB()}) {
-                ranges.insert(ranges.end(), {marker->mergedRange(), marker->mergedLineNumberRange(), marker->mergedUnifiedRange(),
-                                             marker->mergedUnifiedLineNumberRange()});
+                ranges.insert(ranges.end(),
+                              {marker->mergedRange(), marker->mergedLineNumberRange(), marker->mergedUnifiedRange(),
+                               marker->mergedUnifiedLineNumberRange()});
             }
         }
         return ranges;
@@ -75,8 +76,9 @@ bool isMarkerOfSide(const TSTextLayoutMarker &marker, bool sideA)
 // Moving the markers that follow a rewritten one by looking them up, one
 // rewrite at a time: the markers whose computed unified range meets the
 // unified text from the end of the rewritten pair's B block on.
-void moveFollowingMarkersOneByOne(Layout &layout, const TSTextLayoutMarker::Pointer &marker, qint64 offset, qint64 lineOffset,
-                                  qint64 unifiedOffset, qint64 unifiedLineOffset, const QString &side)
+void moveFollowingMarkersOneByOne(Layout &layout, const TSTextLayoutMarker::Pointer &marker, qint64 offset,
+                                  qint64 lineOffset, qint64 unifiedOffset, qint64 unifiedLineOffset,
+                                  const QString &side)
 {
     const auto pair = std::static_pointer_cast<TSTextLayoutMarkerPair>(marker->pair());
     const VLInteger start = VLMaxRange(pair->markerB()->unifiedRange());
@@ -92,8 +94,10 @@ void moveFollowingMarkersOneByOne(Layout &layout, const TSTextLayoutMarker::Poin
         if (markerPosition >= 0 && other.range().length == 0 && i < markerPosition)
             continue;
         other.setMergedUnifiedRange(TSTextRewriteBatch::movedRange(other.mergedUnifiedRange(), -unifiedOffset, 0));
-        other.setMergedUnifiedLineNumberRange(TSTextRewriteBatch::movedRange(other.mergedUnifiedLineNumberRange(), -unifiedLineOffset, 0));
-        if ((VLComparisonIndexIsA(side) && isMarkerOfSide(other, false)) || (VLComparisonIndexIsB(side) && isMarkerOfSide(other, true)))
+        other.setMergedUnifiedLineNumberRange(
+            TSTextRewriteBatch::movedRange(other.mergedUnifiedLineNumberRange(), -unifiedLineOffset, 0));
+        if ((VLComparisonIndexIsA(side) && isMarkerOfSide(other, false))
+            || (VLComparisonIndexIsB(side) && isMarkerOfSide(other, true)))
             continue;
         other.setMergedRange(TSTextRewriteBatch::movedRange(other.mergedRange(), offset, 0));
         other.setMergedLineNumberRange(TSTextRewriteBatch::movedRange(other.mergedLineNumberRange(), lineOffset, 0));
@@ -126,10 +130,11 @@ TEST(TSTextRewriteBatch, TheSweepMovesMarkersAsLookingThemUpPerRewriteDoes)
             const auto &expectedPair = expected.controller.layoutMarkerPairs()[index];
             const auto &batchedPair = batched.controller.layoutMarkerPairs()[index];
             batch.bringMarkerUpToDate(sideA ? batchedPair->rawMarkerA() : batchedPair->rawMarkerB());
-            EXPECT_EQ(batchedPair->markerA()->mergedRange(), expectedPair->markerA()->mergedRange()) << "read at step " << step;
+            EXPECT_EQ(batchedPair->markerA()->mergedRange(), expectedPair->markerA()->mergedRange())
+                << "read at step " << step;
             EXPECT_EQ(batchedPair->markerB()->mergedUnifiedRange(), expectedPair->markerB()->mergedUnifiedRange());
-            moveFollowingMarkersOneByOne(expected, sideA ? expectedPair->markerA() : expectedPair->markerB(), offset, lineOffset,
-                                         unifiedOffset, unifiedLineOffset, side);
+            moveFollowingMarkersOneByOne(expected, sideA ? expectedPair->markerA() : expectedPair->markerB(), offset,
+                                         lineOffset, unifiedOffset, unifiedLineOffset, side);
             const auto marker = sideA ? batchedPair->markerA() : batchedPair->markerB();
             batch.shiftMarkersAfter(marker.get(), offset, lineOffset, unifiedOffset, unifiedLineOffset, side);
         }

@@ -4,8 +4,8 @@
 #include "TSDocumentCreationContext.h"
 #include "TSDynamicFileResource.h"
 #include "TSLCommitHashView.h"
-#include "TSLGitReference.h"
 #include "TSLGitHistoryItem.h"
+#include "TSLGitReference.h"
 #include "TSLMiniTextComparisonViewController.h"
 #include "TSLPopover.h"
 #include "TSMainMenuIdentifiers.h"
@@ -70,7 +70,8 @@ protected:
         if (TSLMiniTextComparisonViewController *popover = scope ? scope->baseComparison().popover() : nullptr)
             popover->hide();
         TextScopeMergeTest::TearDown();
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     }
     void select(qsizetype index)
     {
@@ -122,7 +123,8 @@ TEST(TSLMiniTextComparisonSizes, ContentWidthCountsThePanesAndHeightAddsTheChrom
         {TSLMiniTextComparisonViewController::UnifiedView, QSizeF(200, 130)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TSLMiniTextComparisonViewController::contentSizeForEstimatedTextSize(QSizeF(200, 100), c.viewToUse), c.expected)
+        EXPECT_EQ(TSLMiniTextComparisonViewController::contentSizeForEstimatedTextSize(QSizeF(200, 100), c.viewToUse),
+                  c.expected)
             << c.viewToUse;
     EXPECT_EQ(TSLMiniTextComparisonViewController::limitsForScrollViewSize(QSizeF(500, 700)), QSizeF(1300, 700));
     EXPECT_EQ(TSLMiniTextComparisonViewController::limitsForScrollViewSize(QSizeF(0, 0)), QSizeF(300, 0));
@@ -137,11 +139,7 @@ TEST(TSLMiniTextComparisonSizes, LineRangesGainOneLineOfContextOnEachSide)
         VLRange lines;
         VLRange expected;
     } cases[] = {
-        {{5, 2}, {4, 4}},
-        {{1, 1}, {1, 2}},
-        {{2, 1}, {1, 3}},
-        {{4, 0}, {3, 2}},
-        {VLNotFoundRange, VLNotFoundRange},
+        {{5, 2}, {4, 4}}, {{1, 1}, {1, 2}}, {{2, 1}, {1, 3}}, {{4, 0}, {3, 2}}, {VLNotFoundRange, VLNotFoundRange},
     };
     for (const auto &c : cases) {
         const VLRange widened = TSTextBaseComparison::lineRangeWithContext(c.lines);
@@ -161,13 +159,16 @@ TEST(TSLMiniTextComparisonSizes, LineRangesGainOneLineOfContextOnEachSide)
 // The labels are Markdown that sets the branch in bold; the names in them are literal text.
 TEST(TSLMiniTextComparisonSizes, HistoryLabelsSetTheBranchInBold)
 {
-    TSLGitHistoryItem onBranch(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(QStringLiteral("/repo/")), QStringLiteral("src/a.txt"));
+    TSLGitHistoryItem onBranch(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(QStringLiteral("/repo/")),
+                               QStringLiteral("src/a.txt"));
     onBranch.setBranchReference(TSLGitReference(nullptr, QStringLiteral("refs/heads/feature")));
     ASSERT_TRUE(onBranch.branchReference());
     EXPECT_EQ(TSLMiniTextComparisonViewController::historyItemLabel(onBranch), QStringLiteral("On branch **feature**"));
     onBranch.setBranchReference(TSLGitReference(nullptr, QStringLiteral("refs/heads/fix_*x*")));
-    EXPECT_EQ(TSLMiniTextComparisonViewController::historyItemLabel(onBranch), QStringLiteral("On branch **fix\\_\\*x\\***"));
-    TSLGitHistoryItem detached(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(QStringLiteral("/repo/")), QStringLiteral("src/a.txt"));
+    EXPECT_EQ(TSLMiniTextComparisonViewController::historyItemLabel(onBranch),
+              QStringLiteral("On branch **fix\\_\\*x\\***"));
+    TSLGitHistoryItem detached(TSLGitHistoryItem::Commit, QUrl::fromLocalFile(QStringLiteral("/repo/")),
+                               QStringLiteral("src/a.txt"));
     EXPECT_EQ(TSLMiniTextComparisonViewController::historyItemLabel(detached),
               QFileInfo(detached.fileURL().path()).fileName());
 }
@@ -270,13 +271,15 @@ TEST_F(TSTextScopeBaseComparisonTest, TheBaseButtonsFollowThePopoverAndTheMenusC
     EXPECT_EQ(baseToA->action(), QByteArray("toggleBaseA"));
     EXPECT_EQ(baseToB->action(), QByteArray("toggleBaseB"));
     EXPECT_EQ(baseToA->segmentAtIndex(0)->label(), QStringLiteral("Toggle Base to A Comparison"));
-    EXPECT_EQ(baseToA->segmentAtIndex(0)->alternateLabel(), QStringLiteral("Open Base to A Comparison in new Document"));
+    EXPECT_EQ(baseToA->segmentAtIndex(0)->alternateLabel(),
+              QStringLiteral("Open Base to A Comparison in new Document"));
 
     const QList<QAction *> viewItems = scope->itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier);
     const QList<QAction *> base = baseItems(viewItems);
     ASSERT_EQ(base.size(), 4);
-    const QStringList titles = {QStringLiteral("Show Base to A Comparison"), QStringLiteral("Open Base to A Comparison"),
-                                QStringLiteral("Show Base to B Comparison"), QStringLiteral("Open Base to B Comparison")};
+    const QStringList titles
+        = {QStringLiteral("Show Base to A Comparison"), QStringLiteral("Open Base to A Comparison"),
+           QStringLiteral("Show Base to B Comparison"), QStringLiteral("Open Base to B Comparison")};
     for (int index = 0; index < 4; ++index) {
         EXPECT_EQ(base.at(index)->text(), titles.at(index));
         EXPECT_EQ(TSMenuItemTag(base.at(index)), 510 + 10 * index);
@@ -303,7 +306,8 @@ TEST_F(TSTextScopeBaseComparisonTest, TheBaseButtonsFollowThePopoverAndTheMenusC
 
 TEST_F(TSTextScopeBaseComparisonTest, TheMergedPanesMenuOffersBothBaseComparisons)
 {
-    TSTextViewController *merged = scope->detailViewController()->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey);
+    TSTextViewController *merged
+        = scope->detailViewController()->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey);
     ASSERT_TRUE(merged);
     QMenu menu;
     const QList<QAction *> items = merged->contextMenuItemsForLayoutMarker(mergedMarker(0), &menu);
@@ -332,7 +336,8 @@ TEST_F(TSTextScopeBaseComparisonTest, OpeningComparesTheBaseFileWithTheSidesFile
     const qsizetype before = TSDocumentController::sharedDocumentController().documents().size();
     select(0);
     scope->openBaseB();
-    ASSERT_TRUE(spinUntil([&] { return TSDocumentController::sharedDocumentController().documents().size() == before + 1; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return TSDocumentController::sharedDocumentController().documents().size() == before + 1; }));
     TSDocument *opened = TSDocumentController::sharedDocumentController().documents().last();
     ASSERT_TRUE(opened->creationContext());
     EXPECT_EQ(opened->creationContext()->parentDocument, document);

@@ -5,29 +5,29 @@
 #include "TS3UpFluidConnectionsViewController.h"
 #include "TS3UpFluidContainerViewController.h"
 #include "TS3UpPaneColours.h"
-#include "TSTextLayoutMarkerTheme.h"
-#include "TSTextAB3ContainerView.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TSBlocksSeparatorTheme.h"
 #include "TSFindPasteboard.h"
 #include "TSLSyntaxHighlightingInformation.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSTextAB3ContainerView.h"
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextLayoutMarkerTheme.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextRep.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextSearchController.h"
 #include "TSTextSearchResultsView.h"
 #include "TSTextSearchResultsViewController.h"
 #include "TSTextSearchViewController.h"
-#include "TSTextRep.h"
 #include "TSTextViewController.h"
-#include "VLTextAttributes.h"
-#include "VLTextStorage.h"
 #include "VLClipView.h"
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLScrollView.h"
+#include "VLTextAttributes.h"
+#include "VLTextStorage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,8 +55,10 @@ QByteArray blocksMergeTail()
 // inserted into, empty in the merged text; and a line only B added, taken
 // into the merged text.
 const QByteArray kBlocksBase = "one\ntwo\nthree\nfour\nfive\nsix\nseven\n" + blocksMergeTail();
-const QByteArray kBlocksOurs = "one\ntwo-a1\ntwo-a2\ntwo-a3\nthree\nfour\nins-a\nfive\nsix\nseven\n" + blocksMergeTail();
-const QByteArray kBlocksTheirs = "one\ntwo-b1\ntwo-b2\nthree\nfour\nins-b1\nins-b2\nfive\nsix\nonly-b\nseven\n" + blocksMergeTail();
+const QByteArray kBlocksOurs
+    = "one\ntwo-a1\ntwo-a2\ntwo-a3\nthree\nfour\nins-a\nfive\nsix\nseven\n" + blocksMergeTail();
+const QByteArray kBlocksTheirs
+    = "one\ntwo-b1\ntwo-b2\nthree\nfour\nins-b1\nins-b2\nfive\nsix\nonly-b\nseven\n" + blocksMergeTail();
 
 std::unique_ptr<QAction> blocksMergeLayoutItem(qint64 tag)
 {
@@ -81,7 +83,8 @@ protected:
     void TearDown() override
     {
         TextScopeMergeTest::TearDown();
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     }
     void chooseLayout(qint64 tag)
     {
@@ -101,7 +104,10 @@ protected:
     {
         return qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController());
     }
-    VLTextView *pane(const QString &side) const { return scope->detailViewController()->textViewWithComparisonIndex(side); }
+    VLTextView *pane(const QString &side) const
+    {
+        return scope->detailViewController()->textViewWithComparisonIndex(side);
+    }
     // The region's markers in A, the merged text and B.
     static QList<TSTextLayoutMarker::Pointer> regionMarkers(const TSTextLayoutMarkerTriplet &region)
     {
@@ -116,7 +122,12 @@ protected:
     }
     double scrollY(const QString &side) const
     {
-        return scope->detailViewController()->textViewControllerWithComparisonIndex(side)->scrollView()->contentView()->boundsOrigin().y();
+        return scope->detailViewController()
+            ->textViewControllerWithComparisonIndex(side)
+            ->scrollView()
+            ->contentView()
+            ->boundsOrigin()
+            .y();
     }
     static bool focus(VLTextView *text)
     {
@@ -147,13 +158,17 @@ protected:
 TEST_F(TSTextScopeBlocksMergeTest, EveryRegionStartsAtTheSameHeightInTheThreePanes)
 {
     int regionsSeen = 0;
-    for (const TSTextLayoutMarkerTriplet::Pointer &region : scope->dataController().layoutMarkerController().layoutMarkerTriplets()) {
+    for (const TSTextLayoutMarkerTriplet::Pointer &region :
+         scope->dataController().layoutMarkerController().layoutMarkerTriplets()) {
         std::optional<double> top;
         for (const TSTextLayoutMarker::Pointer &marker : regionMarkers(*region)) {
             const VLRange range = marker->mergedRange();
             if (range.length == 0)
                 continue;
-            const double here = pane(marker->comparisonIndex())->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top();
+            const double here = pane(marker->comparisonIndex())
+                                    ->layoutManager()
+                                    ->lineFragmentRectForCharacterIndex(range.location)
+                                    .top();
             if (!top)
                 top = here;
             EXPECT_DOUBLE_EQ(here, *top) << marker->description().toStdString();
@@ -189,12 +204,15 @@ TEST_F(TSTextScopeBlocksMergeTest, BandsFillTheGapsInTextAndGutters)
     // A document's y in its text view, which is as large as its clip view.
     const auto textPoint = [&](const QString &side, double y) { return y - scrollY(side); };
     const auto rectOf = [&](const TSTextLayoutMarker::Pointer &marker) {
-        return blocks()->textViewControllerWithComparisonIndex(marker->comparisonIndex())->lineFragmentRectUnionForLayoutMarker(marker);
+        return blocks()
+            ->textViewControllerWithComparisonIndex(marker->comparisonIndex())
+            ->lineFragmentRectUnionForLayoutMarker(marker);
     };
     // Every region shorter in a pane than in another shows a band below its
     // lines (or in their place) in that pane's text and gutter; the tallest pane shows none.
     int bandsSeen = 0;
-    for (const TSTextLayoutMarkerTriplet::Pointer &region : scope->dataController().layoutMarkerController().layoutMarkerTriplets()) {
+    for (const TSTextLayoutMarkerTriplet::Pointer &region :
+         scope->dataController().layoutMarkerController().layoutMarkerTriplets()) {
         const QList<TSTextLayoutMarker::Pointer> markers = regionMarkers(*region);
         double tallest = 0;
         double regionTop = 1e9;
@@ -211,13 +229,15 @@ TEST_F(TSTextScopeBlocksMergeTest, BandsFillTheGapsInTextAndGutters)
             VLTextView *view = pane(side);
             if (height + 6 > tallest) {
                 if (marker->mergedRange().length) {
-                    EXPECT_NE(pixel(view, view->width() / 2, textPoint(side, own.center().y())), band) << marker->description().toStdString();
+                    EXPECT_NE(pixel(view, view->width() / 2, textPoint(side, own.center().y())), band)
+                        << marker->description().toStdString();
                 }
                 continue;
             }
             // Halfway down the room between this pane's lines and the tallest pane's.
             const double y = regionTop + height + (tallest - height) / 2;
-            EXPECT_EQ(pixel(view, view->width() / 2, textPoint(side, y)), band) << side.toStdString() << " " << marker->description().toStdString();
+            EXPECT_EQ(pixel(view, view->width() / 2, textPoint(side, y)), band)
+                << side.toStdString() << " " << marker->description().toStdString();
             VLLineNumbersView *gutter = blocks()->textViewControllerWithComparisonIndex(side)->lineNumbersView();
             const double gutterY = gutter->mapFromGlobal(view->mapToGlobal(QPointF(0, textPoint(side, y)))).y();
             EXPECT_EQ(pixel(gutter, gutter->width() / 2, gutterY), band) << "gutter " << side.toStdString();
@@ -266,7 +286,10 @@ TEST_F(TSTextScopeBlocksMergeTest, OpensAtTheFirstConflictAndStoresTheLayout)
             firstConflict = index;
     blocks()->scrollToFirstConflict();
     EXPECT_EQ(scope->dataController().changeSelectionController().selectionIndex(), firstConflict);
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey).toLongLong(), 0);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults()
+                  .objectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey)
+                  .toLongLong(),
+              0);
     EXPECT_TRUE(scope->validateMenuItem(blocksMergeLayoutItem(201).get()));
 }
 
@@ -288,7 +311,8 @@ TEST_F(TSTextScopeBlocksMergeTest, MergedTextAndItsUndoSurviveASwitchOfLayout)
     ASSERT_TRUE(chosen.contains(QStringLiteral("two-a3")));
     EXPECT_EQ(pane(VLComparisonIndexMergedKey)->string(), chosen);
     // The chosen lines line up with A's.
-    EXPECT_DOUBLE_EQ(lineTop(VLComparisonIndexMergedKey, QStringLiteral("two-a3")), lineTop(VLComparisonIndexAKey, QStringLiteral("two-a3")));
+    EXPECT_DOUBLE_EQ(lineTop(VLComparisonIndexMergedKey, QStringLiteral("two-a3")),
+                     lineTop(VLComparisonIndexAKey, QStringLiteral("two-a3")));
 
     chooseLayout(202);
     auto *unified = qobject_cast<TS3UpUnifiedContainerViewController *>(scope->detailViewController());
@@ -406,16 +430,17 @@ TEST_F(TSTextScopeBlocksMergeTest, DecidedRegionsTakeTheEqualityTextColour)
 std::shared_ptr<TSLSyntaxHighlightingInformation> blocksMergeKeywordAt(const QByteArray &text, const char *word)
 {
     const QString string = QString::fromUtf8(text);
-    const VLRange run {VLInteger(string.indexOf(QLatin1String(word))), VLInteger(std::strlen(word))};
+    const VLRange run{VLInteger(string.indexOf(QLatin1String(word))), VLInteger(std::strlen(word))};
     return std::make_shared<TSLSyntaxHighlightingInformation>(
-        TSHighlightedText {string, {{run, {QStringLiteral("hljs"), QStringLiteral("hljs-keyword")}}}}, QStringLiteral("c"),
-        QStringLiteral("public.c-source"));
+        TSHighlightedText{string, {{run, {QStringLiteral("hljs"), QStringLiteral("hljs-keyword")}}}},
+        QStringLiteral("c"), QStringLiteral("public.c-source"));
 }
 
 QColor blocksMergeColorAt(VLTextView *view, const QString &word)
 {
     const qsizetype at = view->string().indexOf(word);
-    return at < 0 ? QColor() : view->textStorage()->attribute(VLForegroundColorAttributeName, VLInteger(at)).value<QColor>();
+    return at < 0 ? QColor()
+                  : view->textStorage()->attribute(VLForegroundColorAttributeName, VLInteger(at)).value<QColor>();
 }
 
 // The sides' and the merged text's highlighting arrive after the texts show:
@@ -429,8 +454,10 @@ TEST_F(TSTextScopeBlocksMergeTest, SyntaxColoursReachEveryPaneWhenTheyArrive)
     const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
         scope->dataController().plainTextRepControllerMerged().contentAs<std::shared_ptr<TSDataRep>>());
     ASSERT_TRUE(merge);
-    rep(scope->dataController().plainTextRepControllerA())->addSyntaxHighlightingInformation(blocksMergeKeywordAt(kBlocksOurs, "ins-a"));
-    rep(scope->dataController().plainTextRepControllerB())->addSyntaxHighlightingInformation(blocksMergeKeywordAt(kBlocksTheirs, "only-b"));
+    rep(scope->dataController().plainTextRepControllerA())
+        ->addSyntaxHighlightingInformation(blocksMergeKeywordAt(kBlocksOurs, "ins-a"));
+    rep(scope->dataController().plainTextRepControllerB())
+        ->addSyntaxHighlightingInformation(blocksMergeKeywordAt(kBlocksTheirs, "only-b"));
     const QByteArray mergedBytes = mergedText().mid(1).toUtf8();
     merge->combinedTextRep()->addSyntaxHighlightingInformation(blocksMergeKeywordAt(mergedBytes, "seven"));
 
@@ -446,7 +473,8 @@ TEST_F(TSTextScopeBlocksMergeTest, SyntaxColoursReachEveryPaneWhenTheyArrive)
 
     // The change whose side holds the word, in that side's padded text.
     const auto changeHolding = [&](bool sideA, const QString &word) -> TSTextLayoutMarkerPair::Pointer {
-        const VLInteger at = VLInteger(pane(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey)->string().indexOf(word));
+        const VLInteger at
+            = VLInteger(pane(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey)->string().indexOf(word));
         for (qsizetype index = 0; index < changes().size(); ++index) {
             const VLRange range = (sideA ? change(index)->markerA() : change(index)->markerB())->range();
             if (at >= range.location && at < VLMaxRange(range))
@@ -517,7 +545,8 @@ TEST_F(TSTextScopeBlocksMergeTest, EachPaneSearchesAndJumpsAsItsOwnSource)
         unsigned source;
         int destination;
         qulonglong line;
-    } rows[] = {{VLComparisonIndexAKey, 0, 1, 150}, {VLComparisonIndexBKey, 1, 3, 20}, {VLComparisonIndexMergedKey, 2, 2, 150}};
+    } rows[] = {
+        {VLComparisonIndexAKey, 0, 1, 150}, {VLComparisonIndexBKey, 1, 3, 20}, {VLComparisonIndexMergedKey, 2, 2, 150}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.side.toStdString());
         ASSERT_TRUE(focus(pane(row.side)));
@@ -570,7 +599,8 @@ TEST_F(TSTextScopeBlocksMergeTest, FindSearchesTheTextOfTheFocusedPaneInBothMerg
     EXPECT_EQ(search.searchSource(), 2u);
     ASSERT_TRUE(spinUntil([&] { return search.resultsControllerMerged()->arrangedObjects().size() == 11; }));
     EXPECT_EQ(search.resultsControllerA()->arrangedObjects().size(), 11);
-    ASSERT_TRUE(spinUntil([&] { return showsResults(blocks()->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey)); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return showsResults(blocks()->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey)); }));
     EXPECT_FALSE(showsResults(blocks()->textViewControllerA()));
     EXPECT_EQ(scope->find().searchViewController()->mode(), 3u);
     // Jumping in the merged text moves its pane.
@@ -618,7 +648,8 @@ protected:
     double lineTopInView(const QString &side, const QString &line) const { return lineTop(side, line) - scrollY(side); }
     TSTextLayoutMarkerTriplet::Pointer firstConflict() const
     {
-        for (const TSTextLayoutMarkerTriplet::Pointer &region : scope->dataController().layoutMarkerController().layoutMarkerTriplets())
+        for (const TSTextLayoutMarkerTriplet::Pointer &region :
+             scope->dataController().layoutMarkerController().layoutMarkerTriplets())
             if (const auto pair = TSTextLayoutMarkerPair::ofMarker(*region->markerA()); pair && pair->wasConflicted())
                 return region;
         return nullptr;
@@ -627,7 +658,10 @@ protected:
 
 TEST_F(TSTextScopeFluidMergeTest, ThePanesFlowFreelyWithAStripBetweenNeighbours)
 {
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey).toLongLong(), 1);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults()
+                  .objectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey)
+                  .toLongLong(),
+              1);
     QWidget *left = fluid()->leftConnectionsViewController()->view();
     QWidget *right = fluid()->rightConnectionsViewController()->view();
     ASSERT_TRUE(left->isVisible());
@@ -653,23 +687,27 @@ TEST_F(TSTextScopeFluidMergeTest, TheStripsTakeTheOuterPanesColourAndTheirBarsSt
     ASSERT_TRUE(conflict);
     TS3UpFluidConnectionsViewController *leftStrip = fluid()->leftConnectionsViewController();
     TS3UpFluidConnectionsViewController *rightStrip = fluid()->rightConnectionsViewController();
-    const QColor colourA = leftStrip->connectionsViewConnectionColorForLayoutMarkerTriplet(leftStrip->mergeConnectionsView(), *conflict);
-    const QColor colourB = rightStrip->connectionsViewConnectionColorForLayoutMarkerTriplet(rightStrip->mergeConnectionsView(), *conflict);
-    const TSTextLayoutMarkerTheme *memberA = TS3UpPaneColours::regionTheme(*fluid()->textViewControllerA(), *conflict->markerA(), true);
+    const QColor colourA
+        = leftStrip->connectionsViewConnectionColorForLayoutMarkerTriplet(leftStrip->mergeConnectionsView(), *conflict);
+    const QColor colourB = rightStrip->connectionsViewConnectionColorForLayoutMarkerTriplet(
+        rightStrip->mergeConnectionsView(), *conflict);
+    const TSTextLayoutMarkerTheme *memberA
+        = TS3UpPaneColours::regionTheme(*fluid()->textViewControllerA(), *conflict->markerA(), true);
     ASSERT_TRUE(memberA);
     EXPECT_EQ(colourA, memberA->borderColor);
     EXPECT_TRUE(colourB.isValid());
     // A's three lines: a bar of that colour along the left strip's left edge, beside them.
     QWidget *strip = leftStrip->view();
     const QImage image = strip->grab().toImage();
-    const QRectF rows = leftStrip->mergeConnectionsView()->lineFragmentUnionRectForMergeMarker(conflict->markerA(), pane(VLComparisonIndexAKey));
+    const QRectF rows = leftStrip->mergeConnectionsView()->lineFragmentUnionRectForMergeMarker(
+        conflict->markerA(), pane(VLComparisonIndexAKey));
     ASSERT_GT(rows.height(), 30);
     int barPixels = 0;
-    for (int y = int(rows.top()) + 3; y < int(rows.bottom()) - 3; ++y)
-    {
+    for (int y = int(rows.top()) + 3; y < int(rows.bottom()) - 3; ++y) {
         const QColor seen(image.pixel(0, y));
         barPixels += std::abs(seen.red() - colourA.red()) + std::abs(seen.green() - colourA.green())
-                             + std::abs(seen.blue() - colourA.blue()) < 30
+                    + std::abs(seen.blue() - colourA.blue())
+                < 30
             ? 1
             : 0;
     }
@@ -687,7 +725,8 @@ TEST_F(TSTextScopeFluidMergeTest, ScrollingAnyPaneKeepsTheRegionsJoined)
         // In unchanged text every pane shows the same line at the same height.
         const double top = lineTopInView(VLComparisonIndexAKey, "tail 60");
         for (const QString &side : sides)
-            EXPECT_NEAR(lineTopInView(side, "tail 60"), top, 0.5) << source.toStdString() << " moved " << side.toStdString();
+            EXPECT_NEAR(lineTopInView(side, "tail 60"), top, 0.5)
+                << source.toStdString() << " moved " << side.toStdString();
         target += 90;
     }
 }
@@ -709,7 +748,8 @@ TEST_F(TSTextScopeFluidMergeTest, TheStripsDimWhileASearchShowsResults)
     EXPECT_TRUE(spinUntil(dimmed)) << "the strips stay bright over a search with results";
     EXPECT_TRUE(spinUntil([&] { return leftDim->size() == fluid()->leftConnectionsViewController()->view()->size(); }))
         << "the dimming covers only part of the strip";
-    EXPECT_NEAR(leftDim->palette().color(QPalette::Window).alphaF(), TSTextSearchResultsView::OtherPaneDimmingAlpha, 0.01);
+    EXPECT_NEAR(leftDim->palette().color(QPalette::Window).alphaF(), TSTextSearchResultsView::OtherPaneDimmingAlpha,
+                0.01);
 
     // Searched as the find field searches: its results are shown once found.
     const auto searchFor = [&](const QString &string) {
@@ -734,7 +774,8 @@ TEST_F(TSTextScopeFluidMergeTest, AWheelOverTheRightStripScrollsTheMergedPane)
     QCoreApplication::sendEvent(strip, &wheel);
     spinUntil([&] { return scrollY(VLComparisonIndexMergedKey) > before; }, 2000);
     EXPECT_GT(scrollY(VLComparisonIndexMergedKey), before);
-    EXPECT_NEAR(lineTopInView(VLComparisonIndexAKey, "tail 60"), lineTopInView(VLComparisonIndexMergedKey, "tail 60"), 0.5);
+    EXPECT_NEAR(lineTopInView(VLComparisonIndexAKey, "tail 60"), lineTopInView(VLComparisonIndexMergedKey, "tail 60"),
+                0.5);
 }
 
 } // namespace

@@ -47,9 +47,13 @@ TEST_F(TSTextScopeChoiceScreenTest, StepCopyAcrossAndUndoInARealWindow)
     QTest::keyClick(shown.paneB(), Qt::Key_J, Qt::MetaModifier);
     ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 1; }));
     const auto second = changes.arrangedObjects().at(1).value<TSTextLayoutMarkerPair::Pointer>();
-    const double quarter = TSTextViewController::readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(paneB->view()->size()))).center().y();
+    const double quarter
+        = TSTextViewController::readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(paneB->view()->size()))).center().y();
     EXPECT_TRUE(spinUntil([&] {
-        const double top = shown.paneB()->layoutManager()->lineFragmentRectForCharacterIndex(second->markerB()->mergedRange().location).y()
+        const double top = shown.paneB()
+                               ->layoutManager()
+                               ->lineFragmentRectForCharacterIndex(second->markerB()->mergedRange().location)
+                               .y()
             - paneB->scrollView()->contentView()->boundsOrigin().y();
         return std::abs(top - quarter) <= 1.0;
     })) << "the change's first line is not at a quarter of the pane";
@@ -64,7 +68,8 @@ TEST_F(TSTextScopeChoiceScreenTest, StepCopyAcrossAndUndoInARealWindow)
     chooseFromContextMenu(QStringLiteral("Copy A to B"), &chosen);
     // The press as the server delivers it, then the menu request that follows it.
     QTest::mousePress(shown.paneA(), Qt::RightButton, Qt::NoModifier, inChange.toPoint());
-    QContextMenuEvent request(QContextMenuEvent::Mouse, inChange.toPoint(), shown.paneA()->mapToGlobal(inChange.toPoint()));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, inChange.toPoint(),
+                              shown.paneA()->mapToGlobal(inChange.toPoint()));
     QCoreApplication::sendEvent(shown.paneA(), &request);
     QTest::mouseRelease(shown.paneA(), Qt::RightButton, Qt::NoModifier, inChange.toPoint());
     ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no context menu with an enabled \"Copy A to B\"";

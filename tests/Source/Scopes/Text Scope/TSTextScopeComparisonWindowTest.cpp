@@ -19,11 +19,12 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
     ASSERT_TRUE(document) << "no text scope with the Blocks layout and two panes";
     const ShownComparison shown = shownComparison(document);
     TSTextScopeDataController &data = shown.scope->dataController();
-    EXPECT_TRUE(spinUntil([&] { return data.plainTextRepControllerA().hasContent() && data.plainTextRepControllerB().hasContent(); }));
+    EXPECT_TRUE(spinUntil(
+        [&] { return data.plainTextRepControllerA().hasContent() && data.plainTextRepControllerB().hasContent(); }));
     // Each pane shows its text below the padding line, with the trailing line break after the last line.
     EXPECT_TRUE(spinUntil([&] {
         return shown.layout->textViewControllerA()->textView()->string() == QStringLiteral("\none\ntwo\nfour\n\n")
-               && shown.layout->textViewControllerB()->textView()->string() == QStringLiteral("\none\nthree\nfour\n\n");
+            && shown.layout->textViewControllerB()->textView()->string() == QStringLiteral("\none\nthree\nfour\n\n");
     })) << "the two texts never reached the panes";
     QWidget *window = document->mainWindowController()->window()->window();
     EXPECT_TRUE(window->isVisible());
@@ -33,10 +34,10 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
     for (QAction *item : document->itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier))
         viewItems.append(item->text());
     // Syntax Coloring stands before the item before Wrap Long Lines; the menu sorts the items by tag.
-    EXPECT_EQ(viewItems, (QStringList{"Blocks", "Fluid", "Unified", "Increase Text Size", "Decrease Text Size",
-                                      "Syntax Coloring", "Reset Text Size", "Wrap Long Lines", "Show Line Numbers",
-                                      "Show Invisible Characters", "Collapse Unchanged Lines", "Ignore Whitespace",
-                                      "Processing"}));
+    EXPECT_EQ(viewItems,
+              (QStringList{"Blocks", "Fluid", "Unified", "Increase Text Size", "Decrease Text Size", "Syntax Coloring",
+                           "Reset Text Size", "Wrap Long Lines", "Show Line Numbers", "Show Invisible Characters",
+                           "Collapse Unchanged Lines", "Ignore Whitespace", "Processing"}));
     if (qEnvironmentVariableIsSet("TS_COMPARISON_SCREENSHOT"))
         window->grab().save(qEnvironmentVariable("TS_COMPARISON_SCREENSHOT"));
 }
@@ -53,7 +54,8 @@ TEST_F(TSTextScopeComparisonWindowTest, AnOpenComparisonFollowsTheTextStyleAndTh
     defaults.setObject(0, style);
     EXPECT_TRUE(spinUntil([&] { return pane->backgroundColor().lightnessF() > 0.8; }));
     defaults.setObject(1, style);
-    EXPECT_TRUE(spinUntil([&] { return pane->backgroundColor().lightnessF() < 0.3; })) << "white on black never reached the pane";
+    EXPECT_TRUE(spinUntil([&] { return pane->backgroundColor().lightnessF() < 0.3; }))
+        << "white on black never reached the pane";
 
     TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
     fonts.setPointSize(fonts.pointSize() + 7);

@@ -35,11 +35,11 @@ protected:
     void TearDown() override
     {
         PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-        for (const QString &key : {TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey,
-                                   TSTextScopeFontController::TSTextScopeFontInfoUserDefaultsKey,
-                                   TSTextScopeFontController::LineHeightMultipleKey,
-                                   TSTextScopeFontController::VLTextViewTabWidthUserDefaultsKey,
-                                   QStringLiteral("AppearanceOverride")})
+        for (const QString &key :
+             {TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey,
+              TSTextScopeFontController::TSTextScopeFontInfoUserDefaultsKey,
+              TSTextScopeFontController::LineHeightMultipleKey,
+              TSTextScopeFontController::VLTextViewTabWidthUserDefaultsKey, QStringLiteral("AppearanceOverride")})
             defaults.removeObjectForKey(key);
         QApplication::setPalette(m_palette);
     }
@@ -57,15 +57,16 @@ TEST_F(TSTextScopeControllersTest, TextStyleAndPaletteSelectTheTheme)
         const QString &identifier;
     };
     const Row rows[] = {
-        {0, Qt::white, kNormal}, {0, QColor(30, 30, 30), kNormal},
+        {0, Qt::white, kNormal},   {0, QColor(30, 30, 30), kNormal},
         {1, Qt::white, kInverted}, {1, QColor(30, 30, 30), kInverted},
-        {2, Qt::white, kNormal}, {2, QColor(30, 30, 30), kInverted},
+        {2, Qt::white, kNormal},   {2, QColor(30, 30, 30), kInverted},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.style);
         SCOPED_TRACE(row.window.name().toStdString());
         QApplication::setPalette(paletteWithWindow(row.window));
-        PLUserDefaults::standardUserDefaults().setObject(row.style, TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey);
+        PLUserDefaults::standardUserDefaults().setObject(
+            row.style, TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey);
         ASSERT_TRUE(controller.selectedTheme());
         EXPECT_EQ(controller.selectedTheme()->identifier(), row.identifier);
         EXPECT_EQ(controller.defaultPrintTheme()->identifier(), kNormal);
@@ -76,7 +77,8 @@ TEST_F(TSTextScopeControllersTest, AppearanceSettingOverridesThePalette)
 {
     TSTextScopeThemeController controller;
     QApplication::setPalette(paletteWithWindow(Qt::white));
-    PLUserDefaults::standardUserDefaults().setObject(2, TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey);
+    PLUserDefaults::standardUserDefaults().setObject(
+        2, TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey);
     PLUserDefaults::standardUserDefaults().setObject(2, QStringLiteral("AppearanceOverride"));
     EXPECT_TRUE(controller.shouldUseWhiteOnBlack());
 }
@@ -96,7 +98,8 @@ TEST_F(TSTextScopeControllersTest, WithoutThemeFilesTheBuiltInThemeIsSelected)
 {
     QTemporaryDir empty;
     for (qint64 style : {0, 1}) {
-        PLUserDefaults::standardUserDefaults().setObject(style, TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey);
+        PLUserDefaults::standardUserDefaults().setObject(
+            style, TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey);
         TSTextScopeThemeController controller({empty.path()});
         ASSERT_EQ(controller.themes().size(), 1);
         ASSERT_TRUE(controller.selectedTheme());
@@ -138,8 +141,11 @@ TEST_F(TSTextScopeControllersTest, FontDefaults)
         SCOPED_TRACE(written);
         controller.setTabWidth(written);
         EXPECT_EQ(PLUserDefaults::standardUserDefaults()
-                      .objectForKey(TSTextScopeFontController::VLTextViewTabWidthUserDefaultsKey).toLongLong(), kept);
-        PLUserDefaults::standardUserDefaults().setObject(written, TSTextScopeFontController::VLTextViewTabWidthUserDefaultsKey);
+                      .objectForKey(TSTextScopeFontController::VLTextViewTabWidthUserDefaultsKey)
+                      .toLongLong(),
+                  kept);
+        PLUserDefaults::standardUserDefaults().setObject(written,
+                                                         TSTextScopeFontController::VLTextViewTabWidthUserDefaultsKey);
         EXPECT_EQ(controller.tabWidth(), kept);
     }
     QSignalSpy sizes(&controller, &TSTextScopeFontController::pointSizeChanged);

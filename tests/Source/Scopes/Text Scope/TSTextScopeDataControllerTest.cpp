@@ -30,9 +30,9 @@ struct DataFixture
 {
     ManualTimers timers;
     RecordingHost host;
-    std::chrono::steady_clock::time_point now {};
-    TSTextScopeDataController controller {&host, true, timers.factory(), [this] { return now; }};
-    RecordingViewController view {2};
+    std::chrono::steady_clock::time_point now{};
+    TSTextScopeDataController controller{&host, true, timers.factory(), [this] { return now; }};
+    RecordingViewController view{2};
     TSFileArrayController files;
     QList<std::shared_ptr<TSFile>> file;
 
@@ -52,7 +52,10 @@ struct DataFixture
         controller.selectedThemeDidChange(QStringLiteral("theme"));
         view.take();
     }
-    void select(int a, int b) { files.compoundSetSelection(a < 0 ? nullptr : file[a], b < 0 ? nullptr : file[b], false); }
+    void select(int a, int b)
+    {
+        files.compoundSetSelection(a < 0 ? nullptr : file[a], b < 0 ? nullptr : file[b], false);
+    }
     std::shared_ptr<TSDataRep> load(const QString &side, const QString &text, qint64 status = 3)
     {
         std::shared_ptr<TSDataRep> data = plain(text);
@@ -62,7 +65,8 @@ struct DataFixture
     }
     void differenceStatus(qint64 status, const std::shared_ptr<TSDataRep> &data = nullptr)
     {
-        controller.dataObserverStatusDidUpdateForDifference(controller.dataObserver(), status, data, files.difference());
+        controller.dataObserverStatusDidUpdateForDifference(controller.dataObserver(), status, data,
+                                                            files.difference());
     }
     // Both texts loaded and compared.
     std::shared_ptr<TSDataRep> compare(const QString &textA, const QString &textB, qint64 status = 3)
@@ -88,14 +92,17 @@ struct DataFixture
 TEST(TextScopeDataControllerTest, OpeningTwoFilesWaitsThenPresentsTheDifferenceOnce)
 {
     TSTextScopeDataController::registerDefaults();
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().registeredDefaults().value(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey),
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().registeredDefaults().value(
+                  TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey),
               QVariant(false));
-    ASSERT_FALSE(PLUserDefaults::standardUserDefaults().hasStoredValueForKey(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey));
+    ASSERT_FALSE(PLUserDefaults::standardUserDefaults().hasStoredValueForKey(
+        TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey));
     DataFixture f;
     f.showView();
     f.controller.setFileArrayController(&f.files);
-    EXPECT_EQ(f.view.take(), QStringList({QStringLiteral("presentLoadingABPlaceholderView"),
-                                          QStringLiteral("showProcessingOverlay 0")}));
+    EXPECT_EQ(
+        f.view.take(),
+        QStringList({QStringLiteral("presentLoadingABPlaceholderView"), QStringLiteral("showProcessingOverlay 0")}));
     EXPECT_TRUE(f.controller.currentStateDescriptor()->shouldLimitFurtherViewUpdates);
 
     // Updates are held while the comparison runs.
@@ -110,10 +117,11 @@ TEST(TextScopeDataControllerTest, OpeningTwoFilesWaitsThenPresentsTheDifferenceO
     TSLTextDifferenceAlgorithmLegacy algorithm(a, b, {});
     algorithm.main();
     f.differenceStatus(3, algorithm.result());
-    EXPECT_EQ(f.view.take(), QStringList({QStringLiteral("presentViewsForDifferences"), QStringLiteral("stopObservingSelection"),
-                                          QStringLiteral("presentViewsForDifferences"), QStringLiteral("presentDifferenceData"),
-                                          QStringLiteral("scrollToChangeSelection"), QStringLiteral("hideProcessingOverlay"),
-                                          QStringLiteral("startObservingSelection"), QStringLiteral("hideProcessingOverlay")}));
+    EXPECT_EQ(f.view.take(),
+              QStringList({QStringLiteral("presentViewsForDifferences"), QStringLiteral("stopObservingSelection"),
+                           QStringLiteral("presentViewsForDifferences"), QStringLiteral("presentDifferenceData"),
+                           QStringLiteral("scrollToChangeSelection"), QStringLiteral("hideProcessingOverlay"),
+                           QStringLiteral("startObservingSelection"), QStringLiteral("hideProcessingOverlay")}));
     EXPECT_EQ(f.watchdogs(), 0);
     EXPECT_FALSE(f.controller.currentStateDescriptor()->shouldLimitFurtherViewUpdates);
     EXPECT_EQ(f.controller.changeSelectionController().arrangedObjects().size(), 1);
@@ -125,7 +133,8 @@ TEST(TextScopeDataControllerTest, OpeningTwoFilesWaitsThenPresentsTheDifferenceO
 
 TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingWhenThePreferenceSaysSo)
 {
-    PLUserDefaults::standardUserDefaults().setObject(true, TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
+    PLUserDefaults::standardUserDefaults().setObject(true,
+                                                     TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
     DataFixture f;
     f.showView();
     f.controller.setFileArrayController(&f.files);
@@ -144,8 +153,11 @@ TEST(TextScopeDataControllerTest, PlainTextsShowWhileComparingWhenThePreferenceS
     const auto result = std::dynamic_pointer_cast<TSTextDifferenceRep>(algorithm.result());
     ASSERT_TRUE(result);
     const auto &pairs = result->layoutMarkerPairs();
-    EXPECT_EQ(std::count_if(pairs.cbegin(), pairs.cend(), [](const auto &pair) { return pair->type() == TSTextLayoutMarkerTypeChange; }), 1);
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
+    EXPECT_EQ(std::count_if(pairs.cbegin(), pairs.cend(),
+                            [](const auto &pair) { return pair->type() == TSTextLayoutMarkerTypeChange; }),
+              1);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSTextScopeDataController::TSTextScopeInitiallyShowsPlainTextKey);
 }
 
 // A summary read before the comparison answers would be "No Changes" for
@@ -187,13 +199,13 @@ TEST(TextScopeDataControllerTest, MarkerListHasAnEqualitySentinelAtEachEnd)
     const auto &lastChange = pairs[pairs.size() - 2];
     EXPECT_EQ(leading->type(), TSTextLayoutMarkerTypeEquality);
     EXPECT_EQ(trailing->type(), TSTextLayoutMarkerTypeEquality);
-    EXPECT_EQ(leading->markerA()->range(), (VLRange {0, 1}));
-    EXPECT_EQ(leading->markerB()->unifiedRange(), (VLRange {0, 1}));
+    EXPECT_EQ(leading->markerA()->range(), (VLRange{0, 1}));
+    EXPECT_EQ(leading->markerB()->unifiedRange(), (VLRange{0, 1}));
     const auto textA = std::static_pointer_cast<TSTextRep>(f.controller.currentStateDescriptor()->dataA);
     ASSERT_TRUE(textA->returnsMutatedString());
     EXPECT_TRUE(textA->text().startsWith(QLatin1Char('\n')));
     EXPECT_TRUE(textA->text().endsWith(QStringLiteral("\n\n")));
-    EXPECT_EQ(trailing->markerA()->range(), (VLRange {VLInteger(textA->text().size()) - 1, 1}));
+    EXPECT_EQ(trailing->markerA()->range(), (VLRange{VLInteger(textA->text().size()) - 1, 1}));
     // The last change ends on the last line; the sentinel lies one line further.
     EXPECT_EQ(trailing->markerA()->lineNumberRange().location, VLMaxRange(lastChange->markerA()->lineNumberRange()));
     // Only changes reach the change list.
@@ -213,7 +225,9 @@ TEST(TextScopeDataControllerTest, WatchdogRunsUnlessTheAlgorithmLimitsItself)
         {"no algorithm named (adjusted) without a time limit", {}, 1},
         {"legacy", {{TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionLegacy}}, 1},
         {"adjusted legacy with a time limit of 5",
-         {{TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionAdjustedLegacy}, {TSDifferenceOptionKeyTimeLimit, 5}}, 0},
+         {{TSDifferenceOptionKeyDiffingAlgorithm, TSDifferenceOptionAdjustedLegacy},
+          {TSDifferenceOptionKeyTimeLimit, 5}},
+         0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -304,7 +318,7 @@ TEST(TextScopeDataControllerTest, ResultArrivingUnderTheTimeOutSheetEndsItAsCont
     f.differenceStatus(0);
     f.timers.fire(60.0);
     f.compare(QStringLiteral("a\n"), QStringLiteral("b\n"));
-    EXPECT_EQ(f.host.endedSheets, QList<int> {TSTextScopeDataController::TimeoutSheetRecoveredReturnCode});
+    EXPECT_EQ(f.host.endedSheets, QList<int>{TSTextScopeDataController::TimeoutSheetRecoveredReturnCode});
     EXPECT_FALSE(f.controller.watchdog().error().has_value());
 }
 
@@ -413,15 +427,15 @@ TEST(TextScopeDataControllerTest, SwapsAlternateTheSideTheyScroll)
     f.compare(QStringLiteral("a\n"), QStringLiteral("b\n"));
     f.view.scrollState.textViewOriginA = {0, 10};
     f.view.scrollState.textViewOriginB = {0, 20};
-    const QStringList expected = {QStringLiteral("scroll B to 0,10"), QStringLiteral("scroll A to 0,20"),
-                                  QStringLiteral("scroll B to 0,10")};
+    const QStringList expected
+        = {QStringLiteral("scroll B to 0,10"), QStringLiteral("scroll A to 0,20"), QStringLiteral("scroll B to 0,10")};
     for (qsizetype swap = 0; swap < expected.size(); ++swap) {
         SCOPED_TRACE(swap);
         f.files.compoundSetSelection(f.files.selectionB(), f.files.selectionA(), false);
         EXPECT_EQ(f.controller.currentSelectionDescriptor().swapCount(), quint64(swap));
         f.view.take();
         f.compare(QStringLiteral("a\n"), QStringLiteral("b\n"));
-        EXPECT_EQ(f.view.take().filter(QRegularExpression(QStringLiteral("^scroll"))), QStringList {expected[swap]});
+        EXPECT_EQ(f.view.take().filter(QRegularExpression(QStringLiteral("^scroll"))), QStringList{expected[swap]});
     }
 }
 
@@ -432,7 +446,7 @@ TEST(TextScopeDataControllerTest, ComparisonWithoutChangesScrollsToTheTop)
     f.controller.setFileArrayController(&f.files);
     f.compare(QStringLiteral("same\n"), QStringLiteral("same\n"));
     EXPECT_EQ(f.view.calls.filter(QRegularExpression(QStringLiteral("^(scroll|reset)"))),
-              QStringList {QStringLiteral("resetScrollToZero")});
+              QStringList{QStringLiteral("resetScrollToZero")});
 }
 
 } // namespace

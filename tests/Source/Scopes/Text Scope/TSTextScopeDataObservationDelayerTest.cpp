@@ -11,10 +11,11 @@ struct DelayerFixture
 {
     ManualTimers timers;
     RecordingObserverDelegate delegate;
-    TSTextScopeDataObservationDelayer delayer {timers.factory()};
+    TSTextScopeDataObservationDelayer delayer{timers.factory()};
     TSScopeDataObserver observer;
     std::shared_ptr<TSFile> a = TSFile::makeWithResource(nullptr);
-    std::shared_ptr<TSDifference> difference = TSDifference::make(a, TSFile::makeWithResource(nullptr), nullptr, nullptr, {});
+    std::shared_ptr<TSDifference> difference
+        = TSDifference::make(a, TSFile::makeWithResource(nullptr), nullptr, nullptr, {});
 
     DelayerFixture() { delayer.setDelegate(&delegate); }
     std::shared_ptr<TSDataRep> differenceStatus(qint64 status)
@@ -79,7 +80,8 @@ TEST(TextScopeDataObservationDelayerTest, OtherReportsAreNeverDelayedWhileAResul
 {
     DelayerFixture f;
     f.differenceStatus(2);
-    f.delayer.dataObserverStatusDidUpdateForFile(f.observer, 3, std::make_shared<ObservedRep>(), f.a, QStringLiteral("A"));
+    f.delayer.dataObserverStatusDidUpdateForFile(f.observer, 3, std::make_shared<ObservedRep>(), f.a,
+                                                 QStringLiteral("A"));
     f.delayer.dataObserverProgressDidChangeForFile(f.observer, 0.5, f.a, QStringLiteral("A"));
     f.delayer.dataObserverProgressDidChangeForDifference(f.observer, 0.5, f.difference);
     f.delayer.dataObserverFileWasDeleted(f.observer, f.a, QStringLiteral("A"));
@@ -88,7 +90,7 @@ TEST(TextScopeDataObservationDelayerTest, OtherReportsAreNeverDelayedWhileAResul
     EXPECT_EQ(f.delayer.dataObserverUseDataType(f.observer, kObservedType, {kOtherType}), kOtherType);
 
     EXPECT_EQ(f.delegate.reports.size(), 4);
-    EXPECT_EQ(f.delegate.unavailableTypes, QStringList {kObservedType});
+    EXPECT_EQ(f.delegate.unavailableTypes, QStringList{kObservedType});
     EXPECT_TRUE(f.delayer.isHoldingInterimResult()) << "the interim result is still held";
 }
 

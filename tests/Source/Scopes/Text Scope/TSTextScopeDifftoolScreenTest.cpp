@@ -5,8 +5,8 @@
 #include "TextScopeScreenSupport.h"
 
 #include "PLUserDefaults.h"
-#include "TSCLIProxy.h"
 #include "TSBuiltToolPath.h"
+#include "TSCLIProxy.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLPopover.h"
@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
 
 class TSTextScopeDifftoolScreenTest : public ::testing::Test
 {
@@ -62,7 +61,8 @@ protected:
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         writeFile(repository() + QStringLiteral("/notes.txt"), "alpha\nbravo\ncharlie\ndelta\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("notes")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("notes")}),
+                  0);
         writeFile(repository() + QStringLiteral("/notes.txt"), "alpha\nbravo\nCHARLIE changed\ndelta\n");
     }
     QString repository() const { return path(QStringLiteral("repository")); }
@@ -81,7 +81,8 @@ protected:
     void startDifftool()
     {
         difftool.setProgram(QStringLiteral("git"));
-        difftool.setArguments({QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("--tool=tessellarium")});
+        difftool.setArguments(
+            {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("--tool=tessellarium")});
         difftool.setWorkingDirectory(repository());
         difftool.setProcessEnvironment(environment);
         difftool.setStandardInputFile(QProcess::nullDevice());
@@ -96,7 +97,7 @@ protected:
                 const auto documents = TSDocumentController::sharedDocumentController().documents();
                 document = documents.size() == 1 ? documents.first() : nullptr;
                 return document && documentWindow(document) && documentWindow(document)->isVisible()
-                       && shownComparison(document).layout;
+                    && shownComparison(document).layout;
             },
             20000);
         return document;
@@ -137,7 +138,8 @@ TEST_F(TSTextScopeDifftoolScreenTest, TheComparisonReachesTheScreenAndGitReturns
         },
         10000);
     shownBands.screen.save(screenshotPath(QStringLiteral("difftool-comparison.png")));
-    ASSERT_TRUE(tinted) << "no changed line on the screen; see " << screenshotPath(QStringLiteral("difftool-comparison.png")).toStdString();
+    ASSERT_TRUE(tinted) << "no changed line on the screen; see "
+                        << screenshotPath(QStringLiteral("difftool-comparison.png")).toStdString();
     const auto &[screen, paneA, paneB, backgroundA, backgroundB, bandA, bandB] = shownBands;
 
     // The changed line's tint is a change colour of the theme, the same in both panes, at the same height.
@@ -214,12 +216,14 @@ TEST_F(TSTextScopeDifftoolScreenTest, ACopyIntoGitsSideSaysWhoMadeItAndChangesNo
     QTest::keyClick(popover, Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() == nullptr; }));
 
-    const QPointF inChange = shown.layout->textViewControllerB()->lineFragmentRectUnionForLayoutMarker(change->markerB()).center()
+    const QPointF inChange
+        = shown.layout->textViewControllerB()->lineFragmentRectUnionForLayoutMarker(change->markerB()).center()
         - shown.paneB()->visibleRect().topLeft();
     bool chosen = false;
     chooseFromContextMenu(QStringLiteral("Copy B to A"), &chosen);
     QTest::mousePress(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange.toPoint());
-    QContextMenuEvent request(QContextMenuEvent::Mouse, inChange.toPoint(), shown.paneB()->mapToGlobal(inChange.toPoint()));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, inChange.toPoint(),
+                              shown.paneB()->mapToGlobal(inChange.toPoint()));
     QCoreApplication::sendEvent(shown.paneB(), &request);
     QTest::mouseRelease(shown.paneB(), Qt::RightButton, Qt::NoModifier, inChange.toPoint());
     ASSERT_TRUE(spinUntil([&] { return chosen; })) << "no context menu with \"Copy B to A\"";

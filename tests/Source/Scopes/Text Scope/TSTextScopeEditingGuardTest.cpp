@@ -47,7 +47,8 @@ protected:
         QMessageBox *box = sheet();
         ASSERT_TRUE(box);
         const auto buttons = box->buttons();
-        const auto button = std::find_if(buttons.cbegin(), buttons.cend(), [&](QAbstractButton *b) { return b->text() == title; });
+        const auto button
+            = std::find_if(buttons.cbegin(), buttons.cend(), [&](QAbstractButton *b) { return b->text() == title; });
         ASSERT_NE(button, buttons.cend()) << title.toStdString();
         (*button)->click();
     }
@@ -95,7 +96,8 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
     EXPECT_TRUE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
     EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
-    ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; })) << "the edits of the earlier choice were not asked about";
+    ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; }))
+        << "the edits of the earlier choice were not asked about";
     answer(TSDocument::DontSaveButton);
     EXPECT_TRUE(spinUntil([&] { return !shown.scope->isNormalized(); })) << "the comparison still normalises";
     EXPECT_TRUE(spinUntil([&] {
@@ -113,8 +115,8 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     const auto plain = std::dynamic_pointer_cast<TSPlainTextRep>(sideA.contentAs<std::shared_ptr<TSDataRep>>());
     ASSERT_TRUE(plain);
     // Side A as a filter that leaves the text as it is would give it, in the panes' form.
-    const auto filtered = TSPlainTextRep::plainTextRepWithString(plain->rawText(), std::make_shared<TSTextFilter>(),
-                                                                 plain->encoding());
+    const auto filtered
+        = TSPlainTextRep::plainTextRepWithString(plain->rawText(), std::make_shared<TSTextFilter>(), plain->encoding());
     ASSERT_TRUE(filtered && filtered->isFiltered());
     filtered->setTrailingLineBreakString(plain->trailingLineBreakString());
     filtered->setReturnsMutatedString(plain->returnsMutatedString());

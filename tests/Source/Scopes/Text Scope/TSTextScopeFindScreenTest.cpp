@@ -38,9 +38,11 @@ protected:
             return nullptr;
         document->mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
         TSTextSearchViewController *bar = shown.scope->find().searchViewController();
-        return spinUntil([&] { return shown.scope->find().isSearchViewVisible() && QApplication::focusWidget() == bar->searchField(); })
-                   ? bar
-                   : nullptr;
+        return spinUntil([&] {
+            return shown.scope->find().isSearchViewVisible() && QApplication::focusWidget() == bar->searchField();
+        })
+            ? bar
+            : nullptr;
     }
 };
 
@@ -94,8 +96,8 @@ TEST_F(TSTextScopeFindScreenTest, AMatchOutOfViewIsShownInTheMiddleOfThePane)
     const QRectF matchRect = shown.paneB()->layoutManager()->boundingRectForCharacterRange(match);
     const QRectF visible = shown.paneB()->visibleRect();
     ASSERT_FALSE(visibleBefore.contains(matchRect)) << "the second match starts out of view";
-    ASSERT_TRUE(visible.contains(matchRect)) << "match at " << matchRect.top() << "-" << matchRect.bottom() << ", visible "
-                                             << visible.top() << "-" << visible.bottom();
+    ASSERT_TRUE(visible.contains(matchRect)) << "match at " << matchRect.top() << "-" << matchRect.bottom()
+                                             << ", visible " << visible.top() << "-" << visible.bottom();
     const double place = (matchRect.center().y() - visible.top()) / visible.height();
     EXPECT_GT(place, 0.3) << "the match sits in the middle third of the pane";
     EXPECT_LT(place, 0.7) << "the match sits in the middle third of the pane";

@@ -143,7 +143,7 @@ TEST_F(TSTextScopeFindTest, ShowingTheBarTakesTheSourceOfTheFocusedPane)
         const char *pane;
         qulonglong source;
     };
-    for (const Row &row : {Row {"A", 0}, Row {"B", 1}}) {
+    for (const Row &row : {Row{"A", 0}, Row{"B", 1}}) {
         SCOPED_TRACE(row.pane);
         focusPane(QByteArray(row.pane) == "A" ? paneA() : paneB());
         find(1);
@@ -254,7 +254,7 @@ TEST_F(TSTextScopeFindTest, SteppingRoundTheEndAsksForTheLoopedOverlay)
     search().resultsControllerA()->setSelectionIndex(2);
     spinFor(100);
     overlays.clear();
-    for (const Step &step : {Step {2, 0, {1}}, Step {3, 2, {3}}}) {
+    for (const Step &step : {Step{2, 0, {1}}, Step{3, 2, {3}}}) {
         SCOPED_TRACE(step.tag);
         find(step.tag);
         ASSERT_TRUE(spinUntil([&] { return search().resultsControllerA()->selectionIndex() == step.selected; }));
@@ -294,8 +294,10 @@ TEST_F(TSTextScopeFindTest, JumpToLineOffersTheTextsOfTheLayoutAndScrollsThePane
         qint64 layoutIndex;
         TSLJumpToLinePickerMode pickerMode;
     };
-    for (const Mode &row : {Mode {0, 2}, Mode {1, 2}, Mode {2, 2}, Mode {3, 3}, Mode {4, 3}, Mode {5, 4}, Mode {-1, 2}, Mode {6, 2}})
-        EXPECT_EQ(TSTextScopeFind::jumpToLinePickerModeForLayoutIndex(row.layoutIndex), row.pickerMode) << row.layoutIndex;
+    for (const Mode &row :
+         {Mode{0, 2}, Mode{1, 2}, Mode{2, 2}, Mode{3, 3}, Mode{4, 3}, Mode{5, 4}, Mode{-1, 2}, Mode{6, 2}})
+        EXPECT_EQ(TSTextScopeFind::jumpToLinePickerModeForLayoutIndex(row.layoutIndex), row.pickerMode)
+            << row.layoutIndex;
 
     const auto topOf = [](TSTextViewController *pane) { return pane->scrollView()->contentView()->boundsOrigin().y(); };
     const auto lineTop = [](TSTextViewController *pane, const QString &line) {

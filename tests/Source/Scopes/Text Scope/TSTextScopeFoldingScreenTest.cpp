@@ -56,7 +56,8 @@ double offsetInVisibleArea(VLTextView *pane, const QString &text)
     const qsizetype at = pane->string().indexOf(QLatin1Char('\n') + text + QLatin1Char('\n'));
     if (at < 0)
         return -1e9;
-    return pane->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1)).top() - pane->visibleRect().top();
+    return pane->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1)).top()
+        - pane->visibleRect().top();
 }
 
 // Whether the View menu would enable the item now: the menus ask the
@@ -84,14 +85,17 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
 {
     // A change every 20 lines: folded, the text is still taller than the window.
     TSDocument *document = openComparison(
-        numberedLines(400), numberedLines(400, {20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300, 320, 340, 360, 380}));
+        numberedLines(400),
+        numberedLines(400,
+                      {20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300, 320, 340, 360, 380}));
     ASSERT_TRUE(document);
     ShownComparison shown = shownComparison(document);
     QWidget *window = documentWindow(document);
     ASSERT_TRUE(window);
     // The main menu asks the window in front; the window manager makes it so in its own time.
     window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }, 20000)) << "the window never became active";
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }, 20000))
+        << "the window never became active";
     TSTextScopeViewController *scope = shown.scope;
     TSTextABViewController *layout = shown.layout;
 
@@ -128,7 +132,8 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
     // Select the fifth change; the panes scroll to it.
     for (int step = 0; step < 5; ++step) {
         scope->navigateSelectNextAction();
-        ASSERT_TRUE(spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == step; }));
+        ASSERT_TRUE(
+            spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == step; }));
     }
     spinFor(300);
     const double offsetA = offsetInVisibleArea(shown.paneA(), QStringLiteral("line 100"));
@@ -213,11 +218,15 @@ TEST_F(TSTextScopeFoldingScreenTest, AnOpenedPlaceStaysOpenUntilAltFoldsItAgain)
         if (!event.name.startsWith(QStringLiteral("UnchangedLines")))
             continue;
         const QVariant partial = event.properties.value_or(QVariantMap()).value(QStringLiteral("Partial"));
-        recorded << event.name + (partial.isValid() ? (partial.toBool() ? QStringLiteral(" partial") : QStringLiteral(" whole")) : QString());
+        recorded << event.name
+                + (partial.isValid() ? (partial.toBool() ? QStringLiteral(" partial") : QStringLiteral(" whole"))
+                                     : QString());
     }
-    EXPECT_EQ(recorded, QStringList({QStringLiteral("UnchangedLines Expanded partial"), QStringLiteral("UnchangedLines Collapsed"),
-                                     QStringLiteral("UnchangedLines Expanded whole"), QStringLiteral("UnchangedLines Collapsed"),
-                                     QStringLiteral("UnchangedLines Expanded whole")}));
+    EXPECT_EQ(
+        recorded,
+        QStringList({QStringLiteral("UnchangedLines Expanded partial"), QStringLiteral("UnchangedLines Collapsed"),
+                     QStringLiteral("UnchangedLines Expanded whole"), QStringLiteral("UnchangedLines Collapsed"),
+                     QStringLiteral("UnchangedLines Expanded whole")}));
 }
 
 TEST_F(TSTextScopeFoldingScreenTest, ChangingTheContextLinesRefoldsAndForgetsOpenedPlaces)
@@ -226,7 +235,8 @@ TEST_F(TSTextScopeFoldingScreenTest, ChangingTheContextLinesRefoldsAndForgetsOpe
     ASSERT_TRUE(document);
     TSBlocksContainerViewController *layout = shownComparison(document).layout;
     layout->setFolded(true);
-    const VLInteger placeholder = layout->textViewControllerA()->textView()->string().indexOf(QStringLiteral("\nline 104\n")) + 1;
+    const VLInteger placeholder
+        = layout->textViewControllerA()->textView()->string().indexOf(QStringLiteral("\nline 104\n")) + 1;
     layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
 
     PLUserDefaults::standardUserDefaults().setObject(qint64(7), TSTextViewController::FoldingContextLinesDefaultsKey);
@@ -276,8 +286,9 @@ QStringList foldLabels(TSTextViewController *pane)
     for (const VLRange &folded : foldedLines(pane)) {
         if (std::size_t(folded.location) >= lines.size())
             continue;
-        const auto placeholder = storage->attribute(VLAttachmentAttributeName, lines[std::size_t(folded.location)].location)
-                                     .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
+        const auto placeholder
+            = storage->attribute(VLAttachmentAttributeName, lines[std::size_t(folded.location)].location)
+                  .value<std::shared_ptr<VLLineFoldingTextAttachment>>();
         labels.append(placeholder ? placeholder->text() : QStringLiteral("(no label)"));
     }
     return labels;
@@ -293,8 +304,10 @@ TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitc
     {
         const char *keys;
         const char *layout;
-    } switches[] = {{"ctrl+2", "TSFluidContainerViewController"}, {"ctrl+3", "TSUnifiedContainerViewController"},
-                    {"ctrl+2", "TSFluidContainerViewController"}, {"ctrl+1", "TSBlocksContainerViewController"}};
+    } switches[] = {{"ctrl+2", "TSFluidContainerViewController"},
+                    {"ctrl+3", "TSUnifiedContainerViewController"},
+                    {"ctrl+2", "TSFluidContainerViewController"},
+                    {"ctrl+1", "TSBlocksContainerViewController"}};
     // Changes at lines 20, 330 and 640 of 700: 303 lines fold between two changes.
     TSDocument *document = openComparison(numberedLines(700), numberedLines(700, {20, 330, 640}));
     ASSERT_TRUE(document);
@@ -322,7 +335,8 @@ TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitc
             return layout && qstrcmp(layout->metaObject()->className(), step.layout) == 0
                 && layout->textViewControllers().first()->textView()->isVisible()
                 && layout->textViewControllers().first()->currentLineFolding();
-        })) << "no switch to " << step.layout;
+        })) << "no switch to "
+            << step.layout;
         EXPECT_TRUE(layout->isFolded());
         EXPECT_EQ(scope->dataController().changeSelectionController().selectionIndex(), 2);
         for (TSTextViewController *pane : layout->textViewControllers()) {
@@ -332,11 +346,12 @@ TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitc
             VLTextView *text = pane->textView();
             const QRectF visible = text->visibleRect();
             const QString changed = VLComparisonIndexIsB(pane->comparisonIndex()) ? QStringLiteral("changed 640")
-                                                                                   : QStringLiteral("line 640");
+                                                                                  : QStringLiteral("line 640");
             const double changeTop = offsetInVisibleArea(text, changed);
             EXPECT_GE(changeTop, 0);
             EXPECT_LT(changeTop, visible.height());
-            EXPECT_LE(visible.bottom(), text->layoutManager()->usedRect().height() + visible.height()) << "past the end";
+            EXPECT_LE(visible.bottom(), text->layoutManager()->usedRect().height() + visible.height())
+                << "past the end";
         }
     }
 }
@@ -372,10 +387,10 @@ TEST_F(TSTextScopeFoldingScreenTest, EveryRunFoldedEachLayoutStandsWithinItsText
             VLTextView *text = pane->textView();
             const QRectF visible = text->visibleRect();
             const double end = std::max(text->layoutManager()->usedRect().bottom(), visible.height());
-            EXPECT_LE(visible.bottom(), end + 2) << "past the end of the text: " << visible.top() << "-" << visible.bottom()
-                                                 << " shown, text laid out to " << end;
+            EXPECT_LE(visible.bottom(), end + 2) << "past the end of the text: " << visible.top() << "-"
+                                                 << visible.bottom() << " shown, text laid out to " << end;
             const QString changed = VLComparisonIndexIsB(pane->comparisonIndex()) ? QStringLiteral("changed 640")
-                                                                                   : QStringLiteral("line 640");
+                                                                                  : QStringLiteral("line 640");
             const double changeTop = offsetInVisibleArea(text, changed);
             EXPECT_GE(changeTop, 0);
             EXPECT_LT(changeTop, visible.height());

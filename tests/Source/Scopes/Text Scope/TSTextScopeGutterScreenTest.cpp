@@ -5,8 +5,8 @@
 // row of a wrapped line's continuation or of padding may carry one.
 #include "TextScopeScreenSupport.h"
 
-#include "TSTextViewController.h"
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextViewController.h"
 #include "VLLayoutManager.h"
 #include "VLLineNumbersView.h"
 #include "VLTextStorage.h"
@@ -78,7 +78,8 @@ QRect numberColumnRows(QWidget *window, VLTextView *view, VLLineNumbersView *gut
     const QPoint left = gutter->mapTo(window, QPoint(0, 0));
     const int right = gutter->width() - int(std::ceil(gutter->markerWidth() + gutter->rightAlignmentMargin()));
     const double ratio = window->devicePixelRatioF();
-    return QRectF(QPointF((left.x() + 3) * ratio, y0 * ratio), QPointF((left.x() + right) * ratio, y1 * ratio)).toRect();
+    return QRectF(QPointF((left.x() + 3) * ratio, y0 * ratio), QPointF((left.x() + right) * ratio, y1 * ratio))
+        .toRect();
 }
 
 // Whether some pixel is dark enough to be a glyph's (the fills of changes and padding are light).

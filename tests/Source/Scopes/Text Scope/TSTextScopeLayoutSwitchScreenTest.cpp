@@ -2,9 +2,9 @@
 
 #include "TSFluidConnectionsViewController.h"
 #include "TSFluidContainerViewController.h"
-#include "TSTextToolbarChangeStepperViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSTextToolbarChangeStepperViewController.h"
 #include "TSUnifiedContainerViewController.h"
 #include "TSUnifiedLineNumbersView.h"
 #include "TSUnifiedTextViewController.h"
@@ -69,7 +69,9 @@ double lineTop(VLTextView *pane, const QString &line)
 
 qint64 storedTwoFileLayout()
 {
-    return PLUserDefaults::standardUserDefaults().objectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey).toLongLong();
+    return PLUserDefaults::standardUserDefaults()
+        .objectForKey(TSTextScopeViewController::TS2UpInitialDetailControllerKey)
+        .toLongLong();
 }
 
 TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWindow)
@@ -104,8 +106,8 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     VLTextView *fluidA = fluidLayout->textViewWithComparisonIndex(QStringLiteral("A"));
     VLTextView *fluidB = fluidLayout->textViewWithComparisonIndex(QStringLiteral("B"));
     ASSERT_TRUE(spinUntil([&] {
-        return fluidA->string().contains(QStringLiteral("line 10")) && fluidB->string().contains(QStringLiteral("changed 10"))
-            && fluidA->isVisible() && fluidB->isVisible();
+        return fluidA->string().contains(QStringLiteral("line 10"))
+            && fluidB->string().contains(QStringLiteral("changed 10")) && fluidA->isVisible() && fluidB->isVisible();
     })) << "Fluid did not show both texts";
     EXPECT_TRUE(scope->validateMenuItem(fluid.get()));
     EXPECT_TRUE(fluid->isChecked());
@@ -169,7 +171,8 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     })) << "back to Blocks did not show both texts";
     EXPECT_GE(resignedActive.count(), 2);
     EXPECT_EQ(storedTwoFileLayout(), 0);
-    ASSERT_TRUE(spinUntil([&] { return paneBandsOnScreen(window, shown).found(); })) << "the change is not tinted in Blocks";
+    ASSERT_TRUE(spinUntil([&] { return paneBandsOnScreen(window, shown).found(); }))
+        << "the change is not tinted in Blocks";
 
     // The new Blocks layout was made for a finished comparison and then took
     // the scope's font: every row still meets its counterpart, around the
@@ -182,7 +185,8 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
                 {"line 40", "line 40"}, {"line 79", "line 79"},    {"line 81", "line 81"}, {"line 120", "line 120"}};
     const auto rowsMeet = [&] {
         for (const auto &row : rows) {
-            if (lineTop(shown.paneA(), QString::fromLatin1(row.lineA)) != lineTop(shown.paneB(), QString::fromLatin1(row.lineB)))
+            if (lineTop(shown.paneA(), QString::fromLatin1(row.lineA))
+                != lineTop(shown.paneB(), QString::fromLatin1(row.lineB)))
                 return false;
         }
         return true;
@@ -225,7 +229,8 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, EachSwitchByItsKeysShowsTheSelectedCha
     changes.setSelectionIndex(1);
     const auto selected = changes.arrangedObjects().at(1).value<TSTextLayoutMarkerPair::Pointer>();
     VLTextView *firstPane = shownComparison(document).paneA();
-    const double lineHeight = lineTop(firstPane, QStringLiteral("line 3")) - lineTop(firstPane, QStringLiteral("line 2"));
+    const double lineHeight
+        = lineTop(firstPane, QStringLiteral("line 3")) - lineTop(firstPane, QStringLiteral("line 2"));
     ASSERT_GT(lineHeight, 0);
 
     const struct
@@ -252,7 +257,8 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, EachSwitchByItsKeysShowsTheSelectedCha
             return std::all_of(panes.begin(), panes.end(), [](TSTextViewController *pane) {
                 return pane->textView() && pane->textView()->isVisible() && pane->textView()->string().size() > 1;
             });
-        })) << "no switch to " << step.layout;
+        })) << "no switch to "
+            << step.layout;
         EXPECT_EQ(changes.selectionIndex(), 1) << "the switch dropped the selected change";
         // The new layout's change count, made outside the window, reads as the
         // active window's (the inactive look is half as strong).
@@ -267,7 +273,8 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, EachSwitchByItsKeysShowsTheSelectedCha
         const int paneHeight = pane->visibleRect().toRect().height();
         for (const int top : tops) {
             // At the reading position: a quarter of the way down, not merely somewhere in view.
-            EXPECT_NEAR(top - paneTop, paneHeight / 4, 2 * lineHeight) << "pane top " << paneTop << ", height " << paneHeight;
+            EXPECT_NEAR(top - paneTop, paneHeight / 4, 2 * lineHeight)
+                << "pane top " << paneTop << ", height " << paneHeight;
             EXPECT_NEAR(top, tops.first(), 1) << "not level: " << tops.first() << " and " << top;
         }
     }

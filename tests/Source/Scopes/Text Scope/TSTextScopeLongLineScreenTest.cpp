@@ -58,8 +58,8 @@ TEST_F(TSTextScopeLongLineScreenTest, ControlEndShowsTheEndOfAMegabyteLine)
         << "pane A shows characters " << visible.location << "-" << visible.end() << " of " << length;
     const QRectF caret = shown.paneA()->layoutManager()->insertionPointRectForCharacterIndex(VLInteger(length));
     const QRectF shownRect = shown.paneA()->visibleRect();
-    EXPECT_TRUE(shownRect.contains(caret)) << "the caret at the end, at " << caret.top() << ", visible "
-                                           << shownRect.top() << "-" << shownRect.bottom();
+    EXPECT_TRUE(shownRect.contains(caret))
+        << "the caret at the end, at " << caret.top() << ", visible " << shownRect.top() << "-" << shownRect.bottom();
 }
 
 // Lines enough to fill several screens, then a long line of which B changes
@@ -82,8 +82,8 @@ std::string endAndView(VLTextView *pane)
 {
     const QRectF caret = pane->layoutManager()->insertionPointRectForCharacterIndex(VLInteger(pane->string().size()));
     const QRectF visible = pane->visibleRect();
-    return "the caret at the end at " + std::to_string(caret.top()) + "-" + std::to_string(caret.bottom()) + ", visible "
-        + std::to_string(visible.top()) + "-" + std::to_string(visible.bottom());
+    return "the caret at the end at " + std::to_string(caret.top()) + "-" + std::to_string(caret.bottom())
+        + ", visible " + std::to_string(visible.top()) + "-" + std::to_string(visible.bottom());
 }
 
 bool showsItsEnd(VLTextView *pane)
@@ -158,8 +158,8 @@ TEST_P(TSTextScopeChangedLongLineEndScreenTest, KeysAfterControlEndLeaveTheEnd)
     ASSERT_TRUE(spinUntil([&] { return pane->selectedRange().location <= 1; }));
     spinFor(300);
     const QRectF start = pane->layoutManager()->insertionPointRectForCharacterIndex(pane->selectedRange().location);
-    EXPECT_TRUE(pane->visibleRect().contains(start)) << "the caret at " << start.top() << ", visible from "
-                                                    << pane->visibleRect().top();
+    EXPECT_TRUE(pane->visibleRect().contains(start))
+        << "the caret at " << start.top() << ", visible from " << pane->visibleRect().top();
     EXPECT_LT(pane->visibleRect().top(), pane->visibleRect().height());
 }
 
@@ -173,7 +173,8 @@ std::pair<QByteArray, QByteArray> pairWithGapNearTheEnd()
 {
     QByteArray head;
     for (int line = 0; line < 3000; ++line)
-        head += "    const value" + QByteArray::number(line) + " = stream.read(" + QByteArray::number(line % 97) + ");\n";
+        head += "    const value" + QByteArray::number(line) + " = stream.read(" + QByteArray::number(line % 97)
+            + ");\n";
     QByteArray onlyInA;
     for (int line = 0; line < 40; ++line)
         onlyInA += "  extra" + QByteArray::number(line) + ",\n";
@@ -229,7 +230,7 @@ TEST_F(TSTextScopeLongLineScreenTest, NextChangePastAMegabyteLineIsShown)
     ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 1; }));
     spinFor(500);
     const QString text = shown.paneA()->string();
-    const VLRange last {VLInteger(text.indexOf(QStringLiteral("last line"))), 9};
+    const VLRange last{VLInteger(text.indexOf(QStringLiteral("last line"))), 9};
     const QRectF lastRect = shown.paneA()->layoutManager()->boundingRectForCharacterRange(last);
     const QRectF visible = shown.paneA()->visibleRect();
     EXPECT_TRUE(visible.contains(lastRect)) << "the changed line at " << lastRect.top() << "-" << lastRect.bottom()

@@ -22,11 +22,24 @@ std::pair<QByteArray, QByteArray> generatedPair()
     for (int change = 0; change < 40; ++change) {
         const QByteArray n = QByteArray::number(change);
         switch (change % 5) {
-        case 0: a += "value " + n + "\n"; b += "VALUE " + n + "!!\n"; break;
-        case 1: a += "deleted " + n + "\n"; break;
-        case 2: b += "added " + n + "\n"; break;
-        case 3: a += "one " + n + "\ntwo " + n + "\n"; b += "both " + n + "\n"; break;
-        default: a += "crlf " + n + "\r\n"; b += "CRLF " + n + "\r\n"; break;
+        case 0:
+            a += "value " + n + "\n";
+            b += "VALUE " + n + "!!\n";
+            break;
+        case 1:
+            a += "deleted " + n + "\n";
+            break;
+        case 2:
+            b += "added " + n + "\n";
+            break;
+        case 3:
+            a += "one " + n + "\ntwo " + n + "\n";
+            b += "both " + n + "\n";
+            break;
+        default:
+            a += "crlf " + n + "\r\n";
+            b += "CRLF " + n + "\r\n";
+            break;
         }
         if (change < 39) {
             a += "same " + n + "\nsame again\n";
@@ -37,10 +50,10 @@ std::pair<QByteArray, QByteArray> generatedPair()
     return {a, b};
 }
 
-const Choice kChoices[] = {TSTextLayoutMarkerPairMergeChoiceA, TSTextLayoutMarkerPairMergeChoiceB,
+const Choice kChoices[] = {TSTextLayoutMarkerPairMergeChoiceA,      TSTextLayoutMarkerPairMergeChoiceB,
                            TSTextLayoutMarkerPairMergeChoiceAThenB, TSTextLayoutMarkerPairMergeChoiceBThenA,
-                           TSTextLayoutMarkerPairMergeChoiceNone, TSTextLayoutMarkerPairMergeChoiceCustom,
-                           TSTextLayoutMarkerPairMergeChoiceB, TSTextLayoutMarkerPairMergeChoiceA};
+                           TSTextLayoutMarkerPairMergeChoiceNone,   TSTextLayoutMarkerPairMergeChoiceCustom,
+                           TSTextLayoutMarkerPairMergeChoiceB,      TSTextLayoutMarkerPairMergeChoiceA};
 
 // Everything a choice changes: the texts, the panes and every marker's current ranges.
 struct ScopeState
@@ -79,17 +92,22 @@ protected:
     }
     std::shared_ptr<TSTextRep> unifiedRep() const
     {
-        return std::dynamic_pointer_cast<TSTextDifferenceRep>(data().textDifferenceRepController().contentAs<std::shared_ptr<TSDataRep>>())
+        return std::dynamic_pointer_cast<TSTextDifferenceRep>(
+                   data().textDifferenceRepController().contentAs<std::shared_ptr<TSDataRep>>())
             ->unifiedTextRep();
     }
     ScopeState state() const
     {
-        ScopeState state {rep(data().plainTextRepControllerA())->mergedText(), rep(data().plainTextRepControllerB())->mergedText(),
-                          unifiedRep()->mergedText(), shown.paneA()->string(), shown.paneB()->string(), {}};
+        ScopeState state{rep(data().plainTextRepControllerA())->mergedText(),
+                         rep(data().plainTextRepControllerB())->mergedText(),
+                         unifiedRep()->mergedText(),
+                         shown.paneA()->string(),
+                         shown.paneB()->string(),
+                         {}};
         for (const auto &pair : data().layoutMarkerController().layoutMarkerPairs()) {
             for (const auto &marker : {pair->markerA(), pair->markerB()}) {
-                state.markerRanges.push_back({marker->mergedRange(), marker->mergedLineNumberRange(), marker->mergedUnifiedRange(),
-                                              marker->mergedUnifiedLineNumberRange()});
+                state.markerRanges.push_back({marker->mergedRange(), marker->mergedLineNumberRange(),
+                                              marker->mergedUnifiedRange(), marker->mergedUnifiedLineNumberRange()});
             }
         }
         return state;
@@ -101,13 +119,16 @@ protected:
     // for the unified text (a copied change shows its text once).
     void expectTextsOfTheChoices() const
     {
-        const QString compared[2] = {rep(data().plainTextRepControllerA())->text(), rep(data().plainTextRepControllerB())->text()};
+        const QString compared[2]
+            = {rep(data().plainTextRepControllerA())->text(), rep(data().plainTextRepControllerB())->text()};
         const QString comparedUnified = unifiedRep()->text();
         QString expected[2];
         QString expectedUnified;
         for (const auto &pair : data().layoutMarkerController().layoutMarkerPairs()) {
-            const QString a = compared[0].mid(qsizetype(pair->markerA()->range().location), qsizetype(pair->markerA()->range().length));
-            const QString b = compared[1].mid(qsizetype(pair->markerB()->range().location), qsizetype(pair->markerB()->range().length));
+            const QString a = compared[0].mid(qsizetype(pair->markerA()->range().location),
+                                              qsizetype(pair->markerA()->range().length));
+            const QString b = compared[1].mid(qsizetype(pair->markerB()->range().location),
+                                              qsizetype(pair->markerB()->range().length));
             const VLRange unifiedA = pair->markerA()->unifiedRange();
             if (pair->type() != TSTextLayoutMarkerTypeChange) {
                 expected[0] += a;
@@ -119,11 +140,31 @@ protected:
             const QString bothBlocks = comparedUnified.mid(qsizetype(unifiedA.location),
                                                            qsizetype(VLMaxRange(unifiedB) - unifiedA.location));
             switch (pair->mergeChoice()) {
-            case TSTextLayoutMarkerPairMergeChoiceA: expected[0] += a; expected[1] += a; expectedUnified += a; break;
-            case TSTextLayoutMarkerPairMergeChoiceB: expected[0] += b; expected[1] += b; expectedUnified += b; break;
-            case TSTextLayoutMarkerPairMergeChoiceAThenB: expected[0] += a + b; expected[1] += a + b; expectedUnified += a + b; break;
-            case TSTextLayoutMarkerPairMergeChoiceBThenA: expected[0] += b + a; expected[1] += b + a; expectedUnified += b + a; break;
-            default: expected[0] += a; expected[1] += b; expectedUnified += bothBlocks; break;
+            case TSTextLayoutMarkerPairMergeChoiceA:
+                expected[0] += a;
+                expected[1] += a;
+                expectedUnified += a;
+                break;
+            case TSTextLayoutMarkerPairMergeChoiceB:
+                expected[0] += b;
+                expected[1] += b;
+                expectedUnified += b;
+                break;
+            case TSTextLayoutMarkerPairMergeChoiceAThenB:
+                expected[0] += a + b;
+                expected[1] += a + b;
+                expectedUnified += a + b;
+                break;
+            case TSTextLayoutMarkerPairMergeChoiceBThenA:
+                expected[0] += b + a;
+                expected[1] += b + a;
+                expectedUnified += b + a;
+                break;
+            default:
+                expected[0] += a;
+                expected[1] += b;
+                expectedUnified += bothBlocks;
+                break;
             }
         }
         const ScopeState now = state();

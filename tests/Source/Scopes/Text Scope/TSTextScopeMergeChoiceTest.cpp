@@ -84,7 +84,8 @@ protected:
             EXPECT_EQ(current.location, next) << "a gap or an overlap before " << marker->description().toStdString();
             const QString shownText = pane.mid(qsizetype(current.location), qsizetype(current.length));
             if (!rewritten.contains(marker)) {
-                EXPECT_EQ(shownText, rep->text().mid(qsizetype(marker->range().location), qsizetype(marker->range().length)))
+                EXPECT_EQ(shownText,
+                          rep->text().mid(qsizetype(marker->range().location), qsizetype(marker->range().length)))
                     << marker->description().toStdString();
             }
             next = VLMaxRange(current);
@@ -111,8 +112,10 @@ TEST_P(TSTextScopeMergeChoiceTest, ChoiceRewritesTheRegionsAndUndoRedoAreExact)
     EXPECT_EQ(shown.paneA()->string(), row.paneA);
     EXPECT_EQ(shown.paneB()->string(), row.paneB);
     // The reps' merged texts are what a save writes: the same as the panes.
-    const auto repA = std::dynamic_pointer_cast<TSTextRep>(data().plainTextRepControllerA().contentAs<std::shared_ptr<TSDataRep>>());
-    const auto repB = std::dynamic_pointer_cast<TSTextRep>(data().plainTextRepControllerB().contentAs<std::shared_ptr<TSDataRep>>());
+    const auto repA = std::dynamic_pointer_cast<TSTextRep>(
+        data().plainTextRepControllerA().contentAs<std::shared_ptr<TSDataRep>>());
+    const auto repB = std::dynamic_pointer_cast<TSTextRep>(
+        data().plainTextRepControllerB().contentAs<std::shared_ptr<TSDataRep>>());
     EXPECT_EQ(repA->mergedText(), row.paneA);
     EXPECT_EQ(repB->mergedText(), row.paneB);
     expectMarkersTileThePane(VLComparisonIndexAKey, row.paneA, {pair->markerA()});
@@ -150,33 +153,29 @@ TEST_P(TSTextScopeMergeChoiceTest, ChoiceRewritesTheRegionsAndUndoRedoAreExact)
 INSTANTIATE_TEST_SUITE_P(
     TwoFiles, TSTextScopeMergeChoiceTest,
     ::testing::Values(
-        ChoiceRow {"CopyAToBOnAChangedLine", TSTextLayoutMarkerPairMergeChoiceA, 0,
-                   "\none\ntwo\nthree\nfour\nfive\n\n", "\none\ntwo\nthree\nfive\nsix\n\n",
-                   "\none\ntwo\nthree\nfour\nfive\nsix\n\n", false, true},
-        ChoiceRow {"CopyBToAOnAChangedLine", TSTextLayoutMarkerPairMergeChoiceB, 0,
-                   "\none\nTWO!!\nthree\nfour\nfive\n\n", "\none\nTWO!!\nthree\nfive\nsix\n\n",
-                   "\none\nTWO!!\nthree\nfour\nfive\nsix\n\n", true, false},
-        ChoiceRow {"KeepBothAThenB", TSTextLayoutMarkerPairMergeChoiceAThenB, 0,
-                   "\none\ntwo\nTWO!!\nthree\nfour\nfive\n\n", "\none\ntwo\nTWO!!\nthree\nfive\nsix\n\n",
-                   "\none\ntwo\nTWO!!\nthree\nfour\nfive\nsix\n\n", true, true},
-        ChoiceRow {"KeepBothBThenA", TSTextLayoutMarkerPairMergeChoiceBThenA, 0,
-                   "\none\nTWO!!\ntwo\nthree\nfour\nfive\n\n", "\none\nTWO!!\ntwo\nthree\nfive\nsix\n\n",
-                   "\none\nTWO!!\ntwo\nthree\nfour\nfive\nsix\n\n", true, true},
-        ChoiceRow {"CopyAToBRestoresADeletedLine", TSTextLayoutMarkerPairMergeChoiceA, 1,
-                   "\none\ntwo\nthree\nfour\nfive\n\n", "\none\nTWO!!\nthree\nfour\nfive\nsix\n\n",
-                   kUnified, false, true},
-        ChoiceRow {"CopyBToADeletesTheLine", TSTextLayoutMarkerPairMergeChoiceB, 1,
-                   "\none\ntwo\nthree\nfive\n\n", "\none\nTWO!!\nthree\nfive\nsix\n\n",
-                   "\none\ntwo\nTWO!!\nthree\nfive\nsix\n\n", true, false},
-        ChoiceRow {"CopyBToAAddsTheLastLine", TSTextLayoutMarkerPairMergeChoiceB, 2,
-                   "\none\ntwo\nthree\nfour\nfive\nsix\n\n", "\none\nTWO!!\nthree\nfive\nsix\n\n",
-                   kUnified, true, false},
-        ChoiceRow {"NoneChangesNothing", TSTextLayoutMarkerPairMergeChoiceNone, 0,
-                   "\none\ntwo\nthree\nfour\nfive\n\n", "\none\nTWO!!\nthree\nfive\nsix\n\n",
-                   kUnified, false, false},
-        ChoiceRow {"CustomTextChangesTheChoiceButNoText", TSTextLayoutMarkerPairMergeChoiceCustom, 0,
-                   "\none\ntwo\nthree\nfour\nfive\n\n", "\none\nTWO!!\nthree\nfive\nsix\n\n",
-                   kUnified, false, false}),
+        ChoiceRow{"CopyAToBOnAChangedLine", TSTextLayoutMarkerPairMergeChoiceA, 0, "\none\ntwo\nthree\nfour\nfive\n\n",
+                  "\none\ntwo\nthree\nfive\nsix\n\n", "\none\ntwo\nthree\nfour\nfive\nsix\n\n", false, true},
+        ChoiceRow{"CopyBToAOnAChangedLine", TSTextLayoutMarkerPairMergeChoiceB, 0,
+                  "\none\nTWO!!\nthree\nfour\nfive\n\n", "\none\nTWO!!\nthree\nfive\nsix\n\n",
+                  "\none\nTWO!!\nthree\nfour\nfive\nsix\n\n", true, false},
+        ChoiceRow{"KeepBothAThenB", TSTextLayoutMarkerPairMergeChoiceAThenB, 0,
+                  "\none\ntwo\nTWO!!\nthree\nfour\nfive\n\n", "\none\ntwo\nTWO!!\nthree\nfive\nsix\n\n",
+                  "\none\ntwo\nTWO!!\nthree\nfour\nfive\nsix\n\n", true, true},
+        ChoiceRow{"KeepBothBThenA", TSTextLayoutMarkerPairMergeChoiceBThenA, 0,
+                  "\none\nTWO!!\ntwo\nthree\nfour\nfive\n\n", "\none\nTWO!!\ntwo\nthree\nfive\nsix\n\n",
+                  "\none\nTWO!!\ntwo\nthree\nfour\nfive\nsix\n\n", true, true},
+        ChoiceRow{"CopyAToBRestoresADeletedLine", TSTextLayoutMarkerPairMergeChoiceA, 1,
+                  "\none\ntwo\nthree\nfour\nfive\n\n", "\none\nTWO!!\nthree\nfour\nfive\nsix\n\n", kUnified, false,
+                  true},
+        ChoiceRow{"CopyBToADeletesTheLine", TSTextLayoutMarkerPairMergeChoiceB, 1, "\none\ntwo\nthree\nfive\n\n",
+                  "\none\nTWO!!\nthree\nfive\nsix\n\n", "\none\ntwo\nTWO!!\nthree\nfive\nsix\n\n", true, false},
+        ChoiceRow{"CopyBToAAddsTheLastLine", TSTextLayoutMarkerPairMergeChoiceB, 2,
+                  "\none\ntwo\nthree\nfour\nfive\nsix\n\n", "\none\nTWO!!\nthree\nfive\nsix\n\n", kUnified, true,
+                  false},
+        ChoiceRow{"NoneChangesNothing", TSTextLayoutMarkerPairMergeChoiceNone, 0, "\none\ntwo\nthree\nfour\nfive\n\n",
+                  "\none\nTWO!!\nthree\nfive\nsix\n\n", kUnified, false, false},
+        ChoiceRow{"CustomTextChangesTheChoiceButNoText", TSTextLayoutMarkerPairMergeChoiceCustom, 0,
+                  "\none\ntwo\nthree\nfour\nfive\n\n", "\none\nTWO!!\nthree\nfive\nsix\n\n", kUnified, false, false}),
     [](const ::testing::TestParamInfo<ChoiceRow> &info) { return std::string(info.param.name); });
 
 using TSTextScopeMergeChoiceSequenceTest = TSTextScopeMergeChoiceTest;
@@ -188,7 +187,7 @@ TEST_F(TSTextScopeMergeChoiceSequenceTest, ASecondChoiceReplacesTheFirstAndUndoe
     TSUndoManager *undo = files().currentUndoManager();
     data().changeSelectionController().setSelectionIndex(0);
     shown.scope->chooseBothAFirstMenuItemAction();
-    const std::pair<QString, QString> keptBoth {shown.paneA()->string(), shown.paneB()->string()};
+    const std::pair<QString, QString> keptBoth{shown.paneA()->string(), shown.paneB()->string()};
     shown.scope->chooseAMenuItemAction();
     EXPECT_EQ(shown.paneA()->string(), original.first);
     EXPECT_EQ(shown.paneB()->string(), QStringLiteral("\none\ntwo\nthree\nfive\nsix\n\n"));
@@ -269,7 +268,8 @@ TEST_F(TextScopeWindowTest, AChoiceInATextTooLargeToCopyAtOnceUndoesAndRedoesExa
     TSTextScopeDataController &data = shown.scope->dataController();
     const QString original = shown.paneA()->string();
     const QString chosen = QLatin1Char('\n') + QString::fromLatin1(textB) + QLatin1Char('\n');
-    const auto repA = std::dynamic_pointer_cast<TSTextRep>(data.plainTextRepControllerA().contentAs<std::shared_ptr<TSDataRep>>());
+    const auto repA
+        = std::dynamic_pointer_cast<TSTextRep>(data.plainTextRepControllerA().contentAs<std::shared_ptr<TSDataRep>>());
     const auto expectPaneA = [&](const QString &text) {
         EXPECT_TRUE(shown.paneA()->string() == text);
         EXPECT_TRUE(repA->mergedText() == text);

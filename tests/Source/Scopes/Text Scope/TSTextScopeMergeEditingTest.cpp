@@ -38,7 +38,8 @@ protected:
         VLInteger line = 0;
         for (const auto &marker : scope->dataController().layoutMarkerController().layoutMarkersMerged()) {
             const VLRange range = marker->mergedRange();
-            const VLInteger count = VLInteger(text.mid(qsizetype(range.location), qsizetype(range.length)).count(u'\n'));
+            const VLInteger count
+                = VLInteger(text.mid(qsizetype(range.location), qsizetype(range.length)).count(u'\n'));
             marker->setMergedLineNumberRange({line, count});
             line += count;
         }
@@ -180,10 +181,11 @@ TEST_F(TSTextScopeMergeEditingTest, ATypingRunKeepsOneRecordOfWhatItRemoved)
     const VLInteger caret = mergedMarker(taken)->mergedRange().location + 3;
     typeAt(caret, QStringLiteral("xyz\b\b\b\b\b"));
     EXPECT_EQ(region(taken), QStringLiteral("TEE-B\n"));
-    const auto records = undo->undoContextForIndex(quint64(undo->mostRecentContextIndex())).value<TSTextEditRecordList>();
+    const auto records
+        = undo->undoContextForIndex(quint64(undo->mostRecentContextIndex())).value<TSTextEditRecordList>();
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].string, before.mid(qsizetype(caret) - 2, 2));
-    EXPECT_EQ(records[0].range, (VLRange {caret - 2, 0}));
+    EXPECT_EQ(records[0].range, (VLRange{caret - 2, 0}));
     EXPECT_EQ(records[0].netInsertions, 0);
     EXPECT_EQ(records[0].changeInLength, -2);
     expectMergedMarkersTileTheText();
@@ -226,12 +228,13 @@ TEST_F(TSTextScopeMergeEditingTest, AReplacedSelectionOverTwoRegionsResolvesBoth
     scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
     // From "ON|E-A\n" to "tw|o\n" in the equality after it.
     const VLRange region = mergedMarker(first)->mergedRange();
-    const VLRange selection {region.location + 2, region.length - 2 + 2};
+    const VLRange selection{region.location + 2, region.length - 2 + 2};
     const QString before = mergedText();
     mergedPane()->setSelectedRange(selection);
     mergedPane()->insertText(QStringLiteral("#"));
-    EXPECT_EQ(mergedText(), before.left(qsizetype(selection.location)) + QStringLiteral("#")
-                                + before.mid(qsizetype(VLMaxRange(selection))));
+    EXPECT_EQ(mergedText(),
+              before.left(qsizetype(selection.location)) + QStringLiteral("#")
+                  + before.mid(qsizetype(VLMaxRange(selection))));
     EXPECT_EQ(change(first)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceCustom);
     EXPECT_EQ(this->region(first), QStringLiteral("ON#"));
     const auto &merged = scope->dataController().layoutMarkerController().layoutMarkersMerged();
@@ -252,8 +255,8 @@ TEST_F(TSTextScopeMergeEditingTest, TypingRunsAndChoicesUndoAndRedoInTurn)
 {
     const qsizetype first = conflicts[0];
     const qsizetype second = conflicts[1];
-    std::vector<QString> texts {mergedText()};
-    std::vector<qint64> counts {unresolved()};
+    std::vector<QString> texts{mergedText()};
+    std::vector<qint64> counts{unresolved()};
     const auto remember = [&] {
         texts.push_back(mergedText());
         counts.push_back(unresolved());
@@ -300,7 +303,7 @@ TEST_F(TSTextScopeMergeEditingTest, TypingElsewhereStartsANewStep)
     typeAt(secondStart + 2, QStringLiteral("34"));
     undo->undo();
     EXPECT_EQ(mergedText(), afterFirstRun);
-    EXPECT_EQ(mergedPane()->selectedRange(), (VLRange {secondStart + 2, 0}));
+    EXPECT_EQ(mergedPane()->selectedRange(), (VLRange{secondStart + 2, 0}));
     undo->undo();
     EXPECT_EQ(mergedText(), before);
     EXPECT_EQ(unresolved(), 2);
@@ -313,7 +316,8 @@ TEST_F(TSTextScopeMergeEditingTest, AChangeOfSeveralRangesAppliesThemInTurn)
     const VLInteger first = mergedMarker(conflicts[0])->mergedRange().location;
     const VLInteger second = mergedMarker(conflicts[1])->mergedRange().location;
     VLTextView *pane = mergedPane();
-    ASSERT_TRUE(scope->textViewShouldChangeTextInRanges(pane, {{first, 0}, {second, 0}}, {QStringLiteral("xx"), QStringLiteral("yy")}));
+    ASSERT_TRUE(scope->textViewShouldChangeTextInRanges(pane, {{first, 0}, {second, 0}},
+                                                        {QStringLiteral("xx"), QStringLiteral("yy")}));
     pane->textStorage()->beginEditing();
     pane->textStorage()->replaceCharactersInRange({first, 0}, QStringLiteral("xx"));
     pane->textStorage()->replaceCharactersInRange({second + 2, 0}, QStringLiteral("yy"));
@@ -332,8 +336,8 @@ TEST_F(TSTextScopeMergeEditingTest, AChangeOfSeveralRangesAppliesThemInTurn)
 TEST(TSTextMergeRepTest, MadeByItsClassOperations)
 {
     const auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({1, 2}, {3, 4}, TSTextLayoutMarkerTypeChange);
-    const auto choice = TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(pair, TSTextLayoutMarkerPairMergeChoiceCustom,
-                                                                                 QStringLiteral("text"), nullptr);
+    const auto choice = TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(
+        pair, TSTextLayoutMarkerPairMergeChoiceCustom, QStringLiteral("text"), nullptr);
     EXPECT_TRUE(choice->isMergeChoiceType());
     EXPECT_FALSE(choice->isTextEditType());
     EXPECT_EQ(choice->layoutMarkerPair(), pair);
@@ -345,7 +349,7 @@ TEST(TSTextMergeRepTest, MadeByItsClassOperations)
     EXPECT_TRUE(edit->isTextEditType());
     EXPECT_EQ(edit->layoutMarkerPair(), nullptr);
     EXPECT_EQ(edit->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
-    EXPECT_EQ(edit->textEditRangeValue(), (VLRange {5, 6}));
+    EXPECT_EQ(edit->textEditRangeValue(), (VLRange{5, 6}));
     EXPECT_EQ(edit->textEditAffectedFile(), 2u);
 }
 
@@ -353,8 +357,8 @@ TEST_F(TSTextScopeMergeEditingTest, AnUndoRecordOfUnrelatedFilesIsDropped)
 {
     const QString before = mergedText();
     const auto stranger = TSFile::makeWithResource(nullptr);
-    const auto record = TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(change(conflicts[0]),
-                                                                                 TSTextLayoutMarkerPairMergeChoiceA, {}, stranger);
+    const auto record = TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(
+        change(conflicts[0]), TSTextLayoutMarkerPairMergeChoiceA, {}, stranger);
     EXPECT_NO_THROW(scope->mergeUndo({record}));
     EXPECT_EQ(mergedText(), before);
     EXPECT_EQ(change(conflicts[0])->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);

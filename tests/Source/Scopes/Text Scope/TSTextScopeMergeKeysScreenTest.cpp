@@ -45,15 +45,16 @@ namespace {
 QByteArray twelveLines(const char *line2, const char *line6, const char *line10)
 {
     return QByteArray("alpha\n") + line2 + "\ncharlie\ndelta\necho\n" + line6 + "\ngolf\nhotel\nindia\n" + line10
-         + "\nkilo\nlima\n";
+        + "\nkilo\nlima\n";
 }
 
 const QByteArray kBase = twelveLines("bravo", "foxtrot", "juliet");
 const QByteArray kSideA = twelveLines("bravo main", "foxtrot", "juliet main");
 const QByteArray kSideB = twelveLines("bravo other", "foxtrot other", "juliet other");
 // B chosen for the first conflict, the second left in Git's markers.
-const QByteArray kFirstChosenBSecondMarked = "alpha\nbravo other\ncharlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
-                                             "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
+const QByteArray kFirstChosenBSecondMarked
+    = "alpha\nbravo other\ncharlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
+      "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
 
 // Numbered lines around a text, so that its changes lie below the first screen.
 QByteArray padded(const QByteArray &text)
@@ -72,34 +73,42 @@ class TSTextScopeMergeKeysScreenTest : public MergeScreenTest
 protected:
     void TearDown() override
     {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSTextScopeViewController::TS3UpInitialDetailControllerKey);
         MergeScreenTest::TearDown();
     }
     QString path(const char *name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
 
     // tsdiff --merge on A, B and their base into output.txt, in the layout of the tag (0 Blocks, 1 Fluid, 2 Unified).
-    bool openMerge(qint64 layoutTag, const std::function<QByteArray(const QByteArray &)> &shape = [](const QByteArray &text) { return text; })
+    bool openMerge(
+        qint64 layoutTag,
+        const std::function<QByteArray(const QByteArray &)> &shape = [](const QByteArray &text) { return text; })
     {
         writeFile(path("output.txt"), shape(kBase));
         return openMergeOf(layoutTag, shape(kBase), shape(kSideA), shape(kSideB));
     }
-    // The same with the files' bytes given, once the merge shows its conflicts; output.txt is left as it is (or missing).
-    bool openMergeOf(qint64 layoutTag, const QByteArray &base, const QByteArray &sideA, const QByteArray &sideB, qint64 conflicts = 2)
+    // The same with the files' bytes given, once the merge shows its conflicts; output.txt is left as it is (or
+    // missing).
+    bool openMergeOf(qint64 layoutTag, const QByteArray &base, const QByteArray &sideA, const QByteArray &sideB,
+                     qint64 conflicts = 2)
     {
-        PLUserDefaults::standardUserDefaults().setObject(layoutTag, TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        PLUserDefaults::standardUserDefaults().setObject(layoutTag,
+                                                         TSTextScopeViewController::TS3UpInitialDetailControllerKey);
         writeFile(path("base.txt"), base);
         writeFile(path("a.txt"), sideA);
         writeFile(path("b.txt"), sideB);
         process.setStandardInputFile(QProcess::nullDevice());
-        process.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("output.txt"), QStringLiteral("--base"),
-                           path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")});
+        process.start(kTool,
+                      {QStringLiteral("--merge"), QStringLiteral("--output"), path("output.txt"),
+                       QStringLiteral("--base"), path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")});
         const bool shown = spinUntil(
             [&] {
                 document = firstDocument();
-                scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+                scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController())
+                                 : nullptr;
                 VLTextView *merged = mergedPane();
-                return merged && documentWindow(document) && documentWindow(document)->isVisible() && merged->string().size() > 1
-                    && unresolved() == conflicts;
+                return merged && documentWindow(document) && documentWindow(document)->isVisible()
+                    && merged->string().size() > 1 && unresolved() == conflicts;
             },
             30000);
         if (!shown)
@@ -134,7 +143,8 @@ protected:
         if (at < 0)
             return false;
         const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1));
-        const QPoint point = (line.topLeft() + QPointF(30, line.height() / 2) - pane->visibleRect().topLeft()).toPoint();
+        const QPoint point
+            = (line.topLeft() + QPointF(30, line.height() / 2) - pane->visibleRect().topLeft()).toPoint();
         // A click beside the pane would go to another window and take the keyboard with it.
         if (!pane->visibleRegion().contains(point))
             return false;
@@ -171,10 +181,12 @@ protected:
     static QMessageBox *shownAlert()
     {
         QMessageBox *alert = nullptr;
-        spinUntil([&] {
-            alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            return alert && alert->isVisible();
-        }, 20000);
+        spinUntil(
+            [&] {
+                alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                return alert && alert->isVisible();
+            },
+            20000);
         return alert;
     }
     // Clicks the alert's button with the X server's pointer.
@@ -218,7 +230,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, MergeKeysInTheMergedPaneChooseAndStepInEv
         EXPECT_TRUE(spinUntil([&] { return unresolved() == 1; })) << "Meta+H did not choose A";
         EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA);
         // The strip's badge follows the choice at once, as the window's badge does.
-        const TSTextToolbarChangeStepperViewController *stepper = scope->detailViewController()->changeStepperViewController();
+        const TSTextToolbarChangeStepperViewController *stepper
+            = scope->detailViewController()->changeStepperViewController();
         ASSERT_TRUE(stepper && stepper->conflictImageView());
         EXPECT_EQ(stepper->changeSelectionSummaryText(), QStringLiteral("Conflict 1 of 2"));
         EXPECT_EQ(stepper->conflictImageView()->accessibleName(), QStringLiteral("Resolved Conflict"));
@@ -230,7 +243,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, MergeKeysInTheMergedPaneChooseAndStepInEv
         EXPECT_TRUE(spinUntil([&] { return unresolved() == 0; })) << "Meta+L did not choose B";
         QTest::qWait(100);
         // The merged text is what the two choices made of it, not a letter more.
-        EXPECT_EQ(mergedText(), shownForm(twelveLines("bravo main", "foxtrot other", "juliet other"))) << mergedText().toStdString();
+        EXPECT_EQ(mergedText(), shownForm(twelveLines("bravo main", "foxtrot other", "juliet other")))
+            << mergedText().toStdString();
         EXPECT_TRUE(mergedPane()->hasFocus());
 
         // Typed text still goes in: plain keys are the merged text's own.
@@ -337,16 +351,25 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
     const TSTextLayoutMarkerPair::Pointer second = change(2);
     ASSERT_TRUE(second && second->wasConflicted());
     changes().setSelectionIndex(2);
-    const auto isFluid = [](TSTextABViewController *layout) { return dynamic_cast<TS3UpFluidContainerViewController *>(layout) != nullptr; };
-    const auto isUnified = [](TSTextABViewController *layout) { return dynamic_cast<TS3UpUnifiedContainerViewController *>(layout) != nullptr; };
-    const auto isBlocks = [](TSTextABViewController *layout) { return dynamic_cast<TS3UpBlocksContainerViewController *>(layout) != nullptr; };
+    const auto isFluid = [](TSTextABViewController *layout) {
+        return dynamic_cast<TS3UpFluidContainerViewController *>(layout) != nullptr;
+    };
+    const auto isUnified = [](TSTextABViewController *layout) {
+        return dynamic_cast<TS3UpUnifiedContainerViewController *>(layout) != nullptr;
+    };
+    const auto isBlocks = [](TSTextABViewController *layout) {
+        return dynamic_cast<TS3UpBlocksContainerViewController *>(layout) != nullptr;
+    };
     const struct
     {
         const char *keys;
         const char *name;
         std::function<bool(TSTextABViewController *)> shown;
-    } switches[] = {{"ctrl+2", "Fluid", isFluid}, {"ctrl+3", "Unified", isUnified}, {"ctrl+1", "Blocks", isBlocks},
-                    {"ctrl+3", "Unified", isUnified}, {"ctrl+2", "Fluid", isFluid}};
+    } switches[] = {{"ctrl+2", "Fluid", isFluid},
+                    {"ctrl+3", "Unified", isUnified},
+                    {"ctrl+1", "Blocks", isBlocks},
+                    {"ctrl+3", "Unified", isUnified},
+                    {"ctrl+2", "Fluid", isFluid}};
     for (const auto &step : switches) {
         SCOPED_TRACE(step.name);
         // The keys go to the active window: under load the window manager may still be handing it over.
@@ -355,8 +378,9 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
         ASSERT_TRUE(spinUntil([&] {
             return step.shown(scope->detailViewController()) && mergedPane() && mergedPane()->isVisible()
                 && mergedPane()->string().size() > 1;
-        })) << "no switch: focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
-             << ", active " << (QApplication::activeWindow() == window);
+        })) << "no switch: focus "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << ", active " << (QApplication::activeWindow() == window);
         // As soon as the new layout shows, with no wheel turned and no pause: the
         // change is still selected and stands level in every pane.
         EXPECT_EQ(selectedChange(), second);
@@ -372,9 +396,10 @@ TEST_F(TSTextScopeMergeKeysScreenTest, ALayoutSwitchKeepsTheSelectedChangeInView
 }
 
 // Both conflicts left, in Git's markers, around what the rest of the merge holds.
-const QByteArray kBothConflictsMarked = "alpha\n<<<<<<< a.txt\nbravo main\n=======\nbravo other\n>>>>>>> b.txt\n"
-                                        "charlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
-                                        "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
+const QByteArray kBothConflictsMarked
+    = "alpha\n<<<<<<< a.txt\nbravo main\n=======\nbravo other\n>>>>>>> b.txt\n"
+      "charlie\ndelta\necho\nfoxtrot other\ngolf\nhotel\nindia\n"
+      "<<<<<<< a.txt\njuliet main\n=======\njuliet other\n>>>>>>> b.txt\nkilo\nlima\n";
 
 QByteArray withCRLF(QByteArray text)
 {
@@ -476,7 +501,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, SavingKeepsTheOutputsByteOrderMarkAndLine
     const QByteArray chosenA = twelveLines("bravo main", "foxtrot other", "juliet main");
     const QByteArray chosenB = twelveLines("bravo other", "foxtrot other", "juliet other");
     // A side in CR LF whose changed lines were written with LF, as an editor may leave them.
-    const auto changedLinesInLF = [](QByteArray text) { return text.replace(" main\r\n", " main\n").replace(" other\r\n", " other\n"); };
+    const auto changedLinesInLF
+        = [](QByteArray text) { return text.replace(" main\r\n", " main\n").replace(" other\r\n", " other\n"); };
     const struct
     {
         const char *name;
@@ -489,9 +515,10 @@ TEST_F(TSTextScopeMergeKeysScreenTest, SavingKeepsTheOutputsByteOrderMarkAndLine
          bom + withCRLF(kBase), "super+l", bom + withCRLF(chosenB)},
         {"A's LF lines into an output of CR LF", withCRLF(kBase), changedLinesInLF(withCRLF(kSideA)), withCRLF(kSideB),
          withCRLF(kBase), "super+h", withCRLF(chosenA)},
-        {"B's LF lines into a new output after A's CR LF", withCRLF(kBase), withCRLF(kSideA), changedLinesInLF(withCRLF(kSideB)),
-         std::nullopt, "super+l", withCRLF(chosenB)},
-        {"CR LF lines into an output of LF", withCRLF(kBase), withCRLF(kSideA), withCRLF(kSideB), kBase, "super+l", chosenB},
+        {"B's LF lines into a new output after A's CR LF", withCRLF(kBase), withCRLF(kSideA),
+         changedLinesInLF(withCRLF(kSideB)), std::nullopt, "super+l", withCRLF(chosenB)},
+        {"CR LF lines into an output of LF", withCRLF(kBase), withCRLF(kSideA), withCRLF(kSideB), kBase, "super+l",
+         chosenB},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -501,7 +528,8 @@ TEST_F(TSTextScopeMergeKeysScreenTest, SavingKeepsTheOutputsByteOrderMarkAndLine
         ASSERT_TRUE(openMergeOf(0, row.base, row.sideA, row.sideB)) << "no merge window";
         ASSERT_TRUE(chooseForBothConflicts(row.choice, row.choice));
         ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
-        EXPECT_TRUE(spinUntil([&] { return outputBytes() == row.expected; })) << outputBytes().toPercentEncoding().constData();
+        EXPECT_TRUE(spinUntil([&] { return outputBytes() == row.expected; }))
+            << outputBytes().toPercentEncoding().constData();
         closeAllDocuments();
         process.kill();
         process.waitForFinished();
@@ -530,18 +558,21 @@ TEST_F(TSTextScopeMergeKeysScreenTest, AnImageMergeOpensUnresolvedUntilASideIsCh
     writePNG(path("a.png"), qRgb(200, 30, 30));
     writePNG(path("b.png"), qRgb(30, 30, 200));
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("out.png"), path("a.png"), path("b.png")});
+    process.start(
+        kTool, {QStringLiteral("--merge"), QStringLiteral("--output"), path("out.png"), path("a.png"), path("b.png")});
     TSMergeDocumentViewController *content = nullptr;
     ASSERT_TRUE(spinUntil(
         [&] {
             document = firstDocument();
-            content = document ? qobject_cast<TSMergeDocumentViewController *>(document->documentViewController()) : nullptr;
+            content = document ? qobject_cast<TSMergeDocumentViewController *>(document->documentViewController())
+                               : nullptr;
             return content && documentWindow(document) && documentWindow(document)->isVisible();
         },
         30000))
         << "no merge window";
     const auto badge = [&] {
-        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
+        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(
+            content->numberOfUnresolvedConflicts());
     };
     EXPECT_TRUE(spinUntil([&] { return badge() == QStringLiteral("1 Unresolved Conflict"); })) << badge().toStdString();
     QTest::qWait(300);

@@ -12,25 +12,25 @@
 #include "TS3UpBlocksContainerViewController.h"
 #include "TS3UpFluidConnectionsViewController.h"
 #include "TS3UpFluidContainerViewController.h"
-#include "TSComparisonViewController.h"
-#include "TSLCommitHashView.h"
-#include "TSLGitCommit.h"
-#include "TSLHistoryItemViewController.h"
-#include "TSLMergeColumnHeaderViewController.h"
-#include "TSLMiniTextComparisonViewController.h"
-#include "TSDynamicFileResource.h"
-#include "TSLMergeShelfViewController.h"
 #include "TS3UpUnifiedContainerViewController.h"
 #include "TS3UpUnifiedMergedTextViewController.h"
 #include "TS3UpUnifiedTextViewController.h"
+#include "TSBuiltToolPath.h"
+#include "TSComparisonViewController.h"
+#include "TSDynamicFileResource.h"
+#include "TSLCommitHashView.h"
 #include "TSLCounterView.h"
+#include "TSLGitCommit.h"
+#include "TSLHistoryItemViewController.h"
+#include "TSLMergeColumnHeaderViewController.h"
 #include "TSLMergeInfoToolbarItemViewController.h"
 #include "TSLMergeModel.h"
+#include "TSLMergeShelfViewController.h"
+#include "TSLMiniTextComparisonViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
-#include "TSBuiltToolPath.h"
 #include "VLClipView.h"
 #include "VLLayoutManager.h"
 #include "VLScrollView.h"
@@ -55,12 +55,11 @@
 
 namespace {
 
-
 // Twelve lines; both branches change lines 2 and 10, only "other" changes line 6.
 QByteArray lines(const char *line2, const char *line6, const char *line10)
 {
     return QByteArray("alpha\n") + line2 + "\ncharlie\ndelta\necho\n" + line6 + "\ngolf\nhotel\nindia\n" + line10
-         + "\nkilo\nlima\n";
+        + "\nkilo\nlima\n";
 }
 
 // The merge window's content once its unified merge shows the merge with its regions listed.
@@ -126,14 +125,16 @@ protected:
     void makeConflictedMerge()
     {
         makeConflictingBranches();
-        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0) << "the merge must conflict";
+        ASSERT_NE(git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")}), 0)
+            << "the merge must conflict";
     }
     // The two branches, main checked out.
     void makeConflictingBranches()
     {
         ASSERT_TRUE(QDir().mkpath(repository()));
         writeFile(QDir(folder.path()).filePath(QStringLiteral("gitconfig")), mergetoolConfiguration(kTool));
-        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QDir(folder.path()).filePath(QStringLiteral("gitconfig")));
+        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"),
+                           QDir(folder.path()).filePath(QStringLiteral("gitconfig")));
         environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
         // The tool's debug log goes to git's standard error, shown when a check fails.
         const QString toolConfiguration = QDir(folder.path()).filePath(QStringLiteral("tool-config"));
@@ -143,15 +144,19 @@ protected:
         ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
         writeFile(notes(), lines("bravo", "foxtrot", "juliet") + sharedTail);
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("notes.txt")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")}), 0);
-        ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")}),
+                  0);
+        ASSERT_EQ(
+            git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")}), 0);
         writeFile(notes(), lines("bravo other", "foxtrot other", "juliet other") + sharedTail);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("other")}),
+                  0);
         if (branchesMoveOn)
             commitLaterFile(QStringLiteral("other"));
         ASSERT_EQ(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}), 0);
         writeFile(notes(), lines("bravo main", "foxtrot", "juliet main") + sharedTail);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("main")}),
+                  0);
         if (branchesMoveOn)
             commitLaterFile(QStringLiteral("main"));
     }
@@ -160,7 +165,9 @@ protected:
     {
         writeFile(repository() + QStringLiteral("/%1-later.txt").arg(branch), "later\n");
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("-A")}), 0);
-        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), branch + QStringLiteral(" later")}), 0);
+        ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"),
+                       branch + QStringLiteral(" later")}),
+                  0);
     }
     QString revision(const QStringList &arguments)
     {
@@ -202,9 +209,11 @@ protected:
     std::string shownInstead() const
     {
         TSDocument *document = firstDocument();
-        auto *scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
-        QString layout = scope && scope->detailViewController() ? scope->detailViewController()->metaObject()->className()
-                                                                  : QStringLiteral("none");
+        auto *scope
+            = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+        QString layout = scope && scope->detailViewController()
+            ? scope->detailViewController()->metaObject()->className()
+            : QStringLiteral("none");
         const ShownMerge merge = shownMerge(document);
         return QStringLiteral("documents %1, scope %2, layout %3, merged text %4, regions %5")
             .arg(TSDocumentController::sharedDocumentController().documents().size())
@@ -216,8 +225,7 @@ protected:
     }
     // git mergetool on the conflicted merge with the merge layout of the tag
     // kept from before: the layout once it shows both texts and the regions.
-    template <class Layout>
-    Layout *mergetoolInStoredLayout(qint64 layoutTag, TSTextScopeViewController *&scope)
+    template <class Layout> Layout *mergetoolInStoredLayout(qint64 layoutTag, TSTextScopeViewController *&scope)
     {
         PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
         defaults.setObject(layoutTag, TSTextScopeViewController::TS3UpInitialDetailControllerKey);
@@ -227,7 +235,8 @@ protected:
         const bool shown = spinUntil(
             [&] {
                 TSDocument *document = firstDocument();
-                scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+                scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController())
+                                 : nullptr;
                 layout = scope ? qobject_cast<Layout *>(scope->detailViewController()) : nullptr;
                 return layout && documentWindow(document) && documentWindow(document)->isVisible()
                     && layout->textViewControllerMerged()->textView()->string().size() > 1
@@ -261,7 +270,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForG
     makeConflictedMerge();
     startMergetool();
     TSDocument *document = waitForMerge();
-    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << process.readAllStandardOutput().constData()
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n"
+                                 << process.readAllStandardOutput().constData()
                                  << process.readAllStandardError().constData();
     ASSERT_TRUE(qobject_cast<TSMergeDocument *>(document));
     const ShownMerge merge = shownMerge(document);
@@ -269,17 +279,23 @@ TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForG
     window->activateWindow();
 
     // A and B interleaved on the left, the merged result on the right.
-    EXPECT_LT(merge.unifiedPane()->mapTo(window, QPoint(0, 0)).x(), merge.mergedPane()->mapTo(window, QPoint(0, 0)).x());
+    EXPECT_LT(merge.unifiedPane()->mapTo(window, QPoint(0, 0)).x(),
+              merge.mergedPane()->mapTo(window, QPoint(0, 0)).x());
     EXPECT_TRUE(merge.unifiedPane()->string().contains(QStringLiteral("bravo main\nbravo other\n")))
         << merge.unifiedPane()->string().toStdString();
-    EXPECT_TRUE(merge.mergedPane()->string().contains(QStringLiteral("foxtrot other\n"))) << "the clean change is merged";
+    EXPECT_TRUE(merge.mergedPane()->string().contains(QStringLiteral("foxtrot other\n")))
+        << "the clean change is merged";
     EXPECT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("2 Unresolved Conflicts"); }))
         << badgeText(document).toStdString();
     const TSTextLayoutMarkerPair::Pointer first = conflict(merge, 1);
     const TSTextLayoutMarkerPair::Pointer second = conflict(merge, 2);
     ASSERT_TRUE(first && second);
     // The merge opens on its first conflict.
-    EXPECT_EQ(merge.scope->dataController().changeSelectionController().selectedObjects().value_or(QVariantList()).value(0)
+    EXPECT_EQ(merge.scope->dataController()
+                  .changeSelectionController()
+                  .selectedObjects()
+                  .value_or(QVariantList())
+                  .value(0)
                   .value<TSTextLayoutMarkerPair::Pointer>(),
               first);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-unified-opened.png")));
@@ -336,7 +352,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
 {
     QByteArray before;
     TSDocument *document = mergetoolOnConflictedMerge(before);
-    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << process.readAllStandardOutput().constData()
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n"
+                                 << process.readAllStandardOutput().constData()
                                  << process.readAllStandardError().constData();
     const ShownMerge merge = shownMerge(document);
     merge.unifiedPane()->setFocus();
@@ -351,12 +368,14 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingWithAConflictLeftAndDontResolveLea
         << "no question about the conflict left";
     // A sheet of the window, as the program's other alerts: the question is its text, not its title.
     EXPECT_FALSE(question->text().isEmpty());
-    EXPECT_TRUE(question->windowTitle().isEmpty()) << "the question is the alert's title too: " << qPrintable(question->windowTitle());
+    EXPECT_TRUE(question->windowTitle().isEmpty())
+        << "the question is the alert's title too: " << qPrintable(question->windowTitle());
     ASSERT_TRUE(answerAlert(TSMergeDocument::DontResolveButton)) << "no question about the conflict left";
     ASSERT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
     EXPECT_NE(process.exitCode(), 0) << "git heard the merge as resolved";
     const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
-    EXPECT_TRUE(said.contains("merge of notes.txt failed")) << "git did not report the merge as failed: " << said.constData();
+    EXPECT_TRUE(said.contains("merge of notes.txt failed"))
+        << "git did not report the merge as failed: " << said.constData();
     EXPECT_EQ(notesOnDisk(), before);
     QByteArray unmerged;
     git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, &unmerged);
@@ -370,7 +389,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, ClosingAfterAChoiceWithAConflictLeftOffer
 {
     QByteArray before;
     TSDocument *document = mergetoolOnConflictedMerge(before);
-    ASSERT_NE(document, nullptr) << shownInstead() << "\n" << process.readAllStandardOutput().constData()
+    ASSERT_NE(document, nullptr) << shownInstead() << "\n"
+                                 << process.readAllStandardOutput().constData()
                                  << process.readAllStandardError().constData();
     const ShownMerge merge = shownMerge(document);
     QWidget *window = documentWindow(document);
@@ -418,7 +438,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
 
     // From the View menu to Unified and back: the merged text, with its choice, stays.
     scope->dataController().changeSelectionController().setSelectionIndex(
-        scope->dataController().changeSelectionController().arrangedObjects().indexOf(QVariant::fromValue(conflict(ShownMerge{scope, nullptr}, 1))));
+        scope->dataController().changeSelectionController().arrangedObjects().indexOf(
+            QVariant::fromValue(conflict(ShownMerge{scope, nullptr}, 1))));
     scope->chooseBMenuItemAction();
     const QString chosen = merged->string();
     EXPECT_TRUE(chosen.contains(QStringLiteral("bravo other\n")));
@@ -429,9 +450,11 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
         ASSERT_TRUE(scope->validateMenuItem(&item));
         document->mainWindowController()->performActionSelector("detailViewMenuAction", &item);
         ASSERT_TRUE(spinUntil([&] {
-            VLTextView *shownMerged = scope->detailViewController()->textViewWithComparisonIndex(QStringLiteral("Merged"));
+            VLTextView *shownMerged
+                = scope->detailViewController()->textViewWithComparisonIndex(QStringLiteral("Merged"));
             return shownMerged && shownMerged->string() == chosen;
-        })) << "layout tag " << tag;
+        })) << "layout tag "
+            << tag;
     }
     defaults.removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     blocks = qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController());
@@ -439,9 +462,10 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
 
     // The mouse wheel turned over pane A, on the screen, scrolls the three
     // panes as one, down and back up, every line level across them.
-    TSText2UpTextViewController *const panes[] = {blocks->textViewControllerA(), blocks->textViewControllerMerged(),
-                                                  blocks->textViewControllerB()};
-    const auto scrollYOf = [](TSText2UpTextViewController *pane) { return pane->scrollView()->contentView()->boundsOrigin().y(); };
+    TSText2UpTextViewController *const panes[]
+        = {blocks->textViewControllerA(), blocks->textViewControllerMerged(), blocks->textViewControllerB()};
+    const auto scrollYOf
+        = [](TSText2UpTextViewController *pane) { return pane->scrollView()->contentView()->boundsOrigin().y(); };
     const auto topOnScreen = [&](TSText2UpTextViewController *pane, const QString &line) {
         VLTextView *view = pane->textView();
         const qsizetype at = view->string().indexOf(u'\n' + line + u'\n');
@@ -449,7 +473,9 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
     };
     const auto panesLevel = [&] {
         for (TSText2UpTextViewController *pane : panes)
-            if (std::abs(topOnScreen(pane, QStringLiteral("tail 40")) - topOnScreen(panes[0], QStringLiteral("tail 40"))) > 0.5)
+            if (std::abs(topOnScreen(pane, QStringLiteral("tail 40"))
+                         - topOnScreen(panes[0], QStringLiteral("tail 40")))
+                > 0.5)
                 return false;
         return true;
     };
@@ -459,9 +485,10 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
     const QPoint overA = scrollA->mapTo(window, scrollA->rect().center());
     const auto turnWheel = [&](const char *button) {
         return QProcess::execute(QStringLiteral("xdotool"),
-                                 {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
-                                  QString::number(overA.x()), QString::number(overA.y()), QStringLiteral("click"),
-                                  QStringLiteral("--repeat"), QStringLiteral("4"), QString::fromLatin1(button)});
+                                 {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                  QString::number(window->winId()), QString::number(overA.x()),
+                                  QString::number(overA.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                  QStringLiteral("4"), QString::fromLatin1(button)});
     };
     ASSERT_EQ(turnWheel("5"), 0);
     EXPECT_TRUE(spinUntil([&] { return scrollYOf(panes[0]) > 20 && panesLevel(); }, 5000))
@@ -470,7 +497,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
     EXPECT_GT(scrollYOf(panes[2]), 20);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-blocks-wheel.png")));
     ASSERT_EQ(turnWheel("4"), 0);
-    EXPECT_TRUE(spinUntil([&] { return scrollYOf(panes[0]) == 0 && scrollYOf(panes[1]) == 0 && scrollYOf(panes[2]) == 0; }, 5000))
+    EXPECT_TRUE(spinUntil(
+        [&] { return scrollYOf(panes[0]) == 0 && scrollYOf(panes[1]) == 0 && scrollYOf(panes[2]) == 0; }, 5000))
         << "A at " << scrollYOf(panes[0]) << ", merged at " << scrollYOf(panes[1]) << ", B at " << scrollYOf(panes[2]);
     documentWindow(document)->close();
     answerAlert(TSMergeDocument::DontResolveButton);
@@ -491,26 +519,32 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredFluidLayoutUnderThe
     auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
     ASSERT_TRUE(content);
     TSLMergeShelfViewController *shelf = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        shelf = qobject_cast<TSLMergeShelfViewController *>(content->mergeViewController()->mergeShelfViewController());
-        return shelf && shelf->isViewLoaded() && shelf->view()->isVisible() && shelf->view()->height() == 60
-            && shelf->mergeHeaderViewController()->text().plainSentence().contains(QStringLiteral("branch other"));
-    }, 20000)) << "no shelf naming the merge";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            shelf = qobject_cast<TSLMergeShelfViewController *>(
+                content->mergeViewController()->mergeShelfViewController());
+            return shelf && shelf->isViewLoaded() && shelf->view()->isVisible() && shelf->view()->height() == 60
+                && shelf->mergeHeaderViewController()->text().plainSentence().contains(QStringLiteral("branch other"));
+        },
+        20000))
+        << "no shelf naming the merge";
     QByteArray mainHash;
     QByteArray otherHash;
     git({QStringLiteral("rev-parse"), QStringLiteral("--short=8"), QStringLiteral("main")}, &mainHash);
     git({QStringLiteral("rev-parse"), QStringLiteral("--short=8"), QStringLiteral("other")}, &otherHash);
     TSLMergeColumnHeaderViewController *header = shelf->mergeHeaderViewController();
     EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("Conflict during Merge"));
-    EXPECT_EQ(header->text().plainSentence(), QStringLiteral("Merging branch other (%1) into branch main (%2)")
-                                                  .arg(QString::fromUtf8(otherHash.trimmed()), QString::fromUtf8(mainHash.trimmed())));
+    EXPECT_EQ(header->text().plainSentence(),
+              QStringLiteral("Merging branch other (%1) into branch main (%2)")
+                  .arg(QString::fromUtf8(otherHash.trimmed()), QString::fromUtf8(mainHash.trimmed())));
     QTest::qWait(300);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-fluid-opened.png")));
     expectHeaderFitsTheShelf(shelf, "Fluid");
 
     // The other layouts move the columns; the header's texts stay whole in each.
     const auto restoreLayout = qScopeGuard([] {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     });
     for (const auto &[tag, name] : {std::pair<qint64, const char *>{0, "Blocks"}, {2, "Unified"}, {1, "Fluid again"}}) {
         scope->showDetailViewWithViewTag(tag);
@@ -532,8 +566,10 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredFluidLayoutUnderThe
         return view->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1)).top()
             - pane->scrollView()->contentView()->boundsOrigin().y();
     };
-    EXPECT_NEAR(topOf(fluid->textViewControllerMerged(), QStringLiteral("kilo")), topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
-    EXPECT_NEAR(topOf(fluid->textViewControllerB(), QStringLiteral("kilo")), topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
+    EXPECT_NEAR(topOf(fluid->textViewControllerMerged(), QStringLiteral("kilo")),
+                topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
+    EXPECT_NEAR(topOf(fluid->textViewControllerB(), QStringLiteral("kilo")),
+                topOf(fluid->textViewControllerA(), QStringLiteral("kilo")), 0.5);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-fluid-scrolled.png")));
     documentWindow(document)->close();
     answerAlert(TSMergeDocument::DontResolveButton);
@@ -554,26 +590,33 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
     const auto shortOf = [&](const QString &commit) {
         return revision({QStringLiteral("rev-parse"), QStringLiteral("--short=8"), commit});
     };
-    const auto hashOf = [](TSLCommitHashView *chip) { return chip->commit() ? chip->commit()->commitHash() : QString(); };
+    const auto hashOf
+        = [](TSLCommitHashView *chip) { return chip->commit() ? chip->commit()->commitHash() : QString(); };
 
     // Each side column shows the notes' last change on its side, which the git log of that side names.
     auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
     ASSERT_TRUE(content);
     TSLMergeShelfViewController *shelf = nullptr;
-    const bool columnsShown = spinUntil([&] {
-        shelf = qobject_cast<TSLMergeShelfViewController *>(content->mergeViewController()->mergeShelfViewController());
-        return shelf && shelf->isViewLoaded() && shelf->view()->isVisible()
-            && hashOf(shelf->historyItemAViewController()->hashView()) == changeA
-            && hashOf(shelf->historyItemBViewController()->hashView()) == changeB;
-    }, 20000);
-    ASSERT_TRUE(columnsShown) << "A shows " << (shelf ? hashOf(shelf->historyItemAViewController()->hashView()).toStdString() : "no shelf")
+    const bool columnsShown = spinUntil(
+        [&] {
+            shelf = qobject_cast<TSLMergeShelfViewController *>(
+                content->mergeViewController()->mergeShelfViewController());
+            return shelf && shelf->isViewLoaded() && shelf->view()->isVisible()
+                && hashOf(shelf->historyItemAViewController()->hashView()) == changeA
+                && hashOf(shelf->historyItemBViewController()->hashView()) == changeB;
+        },
+        20000);
+    ASSERT_TRUE(columnsShown) << "A shows "
+                              << (shelf ? hashOf(shelf->historyItemAViewController()->hashView()).toStdString()
+                                        : "no shelf")
                               << ", git says " << changeA.toStdString();
     const struct
     {
         TSLHistoryItemViewController *column;
         QString commit;
         const char *message;
-    } columns[] = {{shelf->historyItemAViewController(), changeA, "main"}, {shelf->historyItemBViewController(), changeB, "other"}};
+    } columns[] = {{shelf->historyItemAViewController(), changeA, "main"},
+                   {shelf->historyItemBViewController(), changeB, "other"}};
     for (const auto &column : columns) {
         SCOPED_TRACE(column.message);
         EXPECT_TRUE(column.column->hashView()->isVisible());
@@ -595,7 +638,8 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         VLTextView *merged = unified->textViewControllerMerged()->textView();
         const qsizetype conflictLine = merged->string().indexOf(QStringLiteral("alpha\n")) + 6;
         const QRectF line = merged->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(conflictLine));
-        const QPoint at = merged->mapTo(window, (line.center() - merged->visibleRect().topLeft()).toPoint() + QPoint(20, 0));
+        const QPoint at
+            = merged->mapTo(window, (line.center() - merged->visibleRect().topLeft()).toPoint() + QPoint(20, 0));
         // The menu runs its own event loop: it is answered from inside it, as a user picks an item.
         bool offered = false;
         QTimer answer;
@@ -615,8 +659,9 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         });
         answer.start();
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                    {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
-                                     QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("3")}),
+                                    {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                     QString::number(window->winId()), QString::number(at.x()), QString::number(at.y()),
+                                     QStringLiteral("click"), QStringLiteral("3")}),
                   0);
         ASSERT_TRUE(spinUntil([&] { return !answer.isActive(); })) << "no context menu over the merged pane's conflict";
         EXPECT_TRUE(offered) << "the merged pane's menu has no base comparison";
@@ -628,8 +673,10 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         QString commit;
         QString label;
         QString sideLine;
-    } sides[] = {{"A", fromMergedPanesMenu, changeA, QStringLiteral("On branch **main**"), QStringLiteral("bravo main\n")},
-                 {"B", [&] { scope->toggleBaseB(); }, changeB, QStringLiteral("On branch **other**"), QStringLiteral("bravo other\n")}};
+    } sides[]
+        = {{"A", fromMergedPanesMenu, changeA, QStringLiteral("On branch **main**"), QStringLiteral("bravo main\n")},
+           {"B", [&] { scope->toggleBaseB(); }, changeB, QStringLiteral("On branch **other**"),
+            QStringLiteral("bravo other\n")}};
     for (const auto &side : sides) {
         SCOPED_TRACE(side.name);
         side.open();
@@ -650,8 +697,10 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         EXPECT_TRUE(right->isVisible());
         EXPECT_EQ(popover->rightHeaderLabel()->text(), side.label);
         QTest::qWait(300);
-        screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-base-popover-%1.png").arg(QString::fromUtf8(side.name))));
-        const QStringList snippets{popover->stringAResource()->dataURL().toLocalFile(), popover->stringBResource()->dataURL().toLocalFile()};
+        screenImageOfWindow(window).save(
+            screenshotPath(QStringLiteral("merge-base-popover-%1.png").arg(QString::fromUtf8(side.name))));
+        const QStringList snippets{popover->stringAResource()->dataURL().toLocalFile(),
+                                   popover->stringBResource()->dataURL().toLocalFile()};
         scope->toggleBaseA();
         ASSERT_TRUE(spinUntil([&] { return !scope->baseComparison().popover(); })) << "the popover stays";
         for (const QString &snippet : snippets)
@@ -676,34 +725,47 @@ TEST_F(TSTextScopeMergetoolScreenTest, EachGitOperationStoppedOnAConflictIsNamed
         QString title;
         std::function<QString()> sentence;
     } rows[] = {
-        {"cherry-pick", [&] { EXPECT_NE(run({QStringLiteral("cherry-pick"), QStringLiteral("other")}), 0); },
+        {"cherry-pick",
+         [&] {
+             EXPECT_NE(run({QStringLiteral("cherry-pick"), QStringLiteral("other")}), 0);
+         },
          QStringLiteral("Conflict during Cherry-Pick"),
          [&] {
-             return QStringLiteral("Cherry-picking commit %1 onto branch main (%2)").arg(shortHash("CHERRY_PICK_HEAD"), shortHash("HEAD"));
+             return QStringLiteral("Cherry-picking commit %1 onto branch main (%2)")
+                 .arg(shortHash("CHERRY_PICK_HEAD"), shortHash("HEAD"));
          }},
         {"rebase",
          [&] {
              ASSERT_EQ(run({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("other")}), 0);
              EXPECT_NE(run({QStringLiteral("rebase"), QStringLiteral("main")}), 0);
          },
-         QStringLiteral("Conflict during Rebase"), [] { return QStringLiteral("Rebasing branch other onto branch main"); }},
+         QStringLiteral("Conflict during Rebase"),
+         [] { return QStringLiteral("Rebasing branch other onto branch main"); }},
         {"revert",
          [&] {
              writeFile(notes(), lines("bravo again", "foxtrot", "juliet again") + sharedTail);
-             ASSERT_EQ(run({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("again")}), 0);
+             ASSERT_EQ(
+                 run({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("again")}),
+                 0);
              EXPECT_NE(run({QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("main~1")}), 0);
          },
          QStringLiteral("Conflict during Revert"),
-         [&] { return QStringLiteral("Reverting commit %1 on branch main (%2)").arg(shortHash("REVERT_HEAD"), shortHash("HEAD")); }},
+         [&] {
+             return QStringLiteral("Reverting commit %1 on branch main (%2)")
+                 .arg(shortHash("REVERT_HEAD"), shortHash("HEAD"));
+         }},
         {"apply",
          [&] {
              QByteArray patch;
-             git({QStringLiteral("diff"), QStringLiteral("main~1"), QStringLiteral("other"), QStringLiteral("--"), QStringLiteral("notes.txt")}, &patch);
+             git({QStringLiteral("diff"), QStringLiteral("main~1"), QStringLiteral("other"), QStringLiteral("--"),
+                  QStringLiteral("notes.txt")},
+                 &patch);
              const QString patchFile = QDir(folder.path()).filePath(QStringLiteral("change.patch"));
              writeFile(patchFile, patch);
              EXPECT_NE(run({QStringLiteral("apply"), QStringLiteral("--3way"), patchFile}), 0);
          },
-         QStringLiteral("Conflict during Apply"), [&] { return QStringLiteral("Merge conflict in branch main (%1)").arg(shortHash("HEAD")); }},
+         QStringLiteral("Conflict during Apply"),
+         [&] { return QStringLiteral("Merge conflict in branch main (%1)").arg(shortHash("HEAD")); }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.operation);
@@ -718,19 +780,28 @@ TEST_F(TSTextScopeMergetoolScreenTest, EachGitOperationStoppedOnAConflictIsNamed
         startMergetool();
         TSDocument *document = nullptr;
         TSLMergeShelfViewController *shelf = nullptr;
-        const bool named = spinUntil([&] {
-            document = firstDocument();
-            auto *content = document ? qobject_cast<TSMergeDocumentViewController *>(document->documentViewController()) : nullptr;
-            shelf = content ? qobject_cast<TSLMergeShelfViewController *>(content->mergeViewController()->mergeShelfViewController()) : nullptr;
-            return shelf && shelf->isViewLoaded() && shelf->view()->isVisible()
-                && shelf->mergeHeaderViewController()->text().plainSentence() == sentence;
-        }, 30000);
+        const bool named = spinUntil(
+            [&] {
+                document = firstDocument();
+                auto *content = document
+                    ? qobject_cast<TSMergeDocumentViewController *>(document->documentViewController())
+                    : nullptr;
+                shelf = content ? qobject_cast<TSLMergeShelfViewController *>(
+                            content->mergeViewController()->mergeShelfViewController())
+                                : nullptr;
+                return shelf && shelf->isViewLoaded() && shelf->view()->isVisible()
+                    && shelf->mergeHeaderViewController()->text().plainSentence() == sentence;
+            },
+            30000);
         ASSERT_TRUE(named) << "git says \"" << sentence.toStdString() << "\", the shelf \""
-                           << (shelf ? shelf->mergeHeaderViewController()->text().plainSentence().toStdString() : "(none)") << "\"\n"
+                           << (shelf ? shelf->mergeHeaderViewController()->text().plainSentence().toStdString()
+                                     : "(none)")
+                           << "\"\n"
                            << process.readAllStandardOutput().constData();
         EXPECT_EQ(shelf->mergeHeaderViewController()->titleLabel()->text(), row.title);
         QTest::qWait(200);
-        screenImageOfWindow(documentWindow(document)).save(screenshotPath(QStringLiteral("merge-shelf-%1.png").arg(repositoryName)));
+        screenImageOfWindow(documentWindow(document))
+            .save(screenshotPath(QStringLiteral("merge-shelf-%1.png").arg(repositoryName)));
 
         // Closing leaves the notes unresolved for git, whether or not the window asks first.
         documentWindow(document)->close();

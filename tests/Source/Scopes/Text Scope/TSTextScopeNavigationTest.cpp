@@ -21,8 +21,8 @@ TEST(TSTextReadingPositionTest, BandAndReadingLine)
         QRectF bounds;
         QRectF band;
     };
-    for (const Row &row : {Row {{0, 0, 400, 600}, {0, 60, 400, 180}}, Row {{0, 0, 300, 100}, {0, 10, 300, 30}},
-                           Row {{0, 20, 300, 101}, {0, 30, 300, 31}}}) {
+    for (const Row &row : {Row{{0, 0, 400, 600}, {0, 60, 400, 180}}, Row{{0, 0, 300, 100}, {0, 10, 300, 30}},
+                           Row{{0, 20, 300, 101}, {0, 30, 300, 31}}}) {
         SCOPED_TRACE(row.bounds.height());
         EXPECT_EQ(TSTextViewController::readingBandForBounds(row.bounds), row.band);
     }
@@ -76,7 +76,9 @@ protected:
     }
     double readingLineTop() const
     {
-        return TSTextViewController::readingLineForVisibleRect(QRectF(QPointF(0, 0), pane->textView()->visibleRectAdjustedForScrollers().size())).top();
+        return TSTextViewController::readingLineForVisibleRect(
+                   QRectF(QPointF(0, 0), pane->textView()->visibleRectAdjustedForScrollers().size()))
+            .top();
     }
 
     TSDocument *document = nullptr;
@@ -86,7 +88,8 @@ protected:
 
 TEST_F(TSTextScopeScrollingTest, ASelectedChangeLandsAQuarterOfThePaneBelowItsTop)
 {
-    const double centre = TSTextViewController::readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(pane->view()->size()))).center().y();
+    const double centre
+        = TSTextViewController::readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(pane->view()->size()))).center().y();
     ASSERT_GT(pane->view()->height(), 200);
     for (qsizetype index : {1, 2, 0}) {
         SCOPED_TRACE(index);
@@ -112,7 +115,8 @@ void PrintTo(const FollowRow &row, std::ostream *out)
     *out << row.name;
 }
 
-class TSTextScopeSelectWhileScrollingTest : public TSTextScopeScrollingTest, public ::testing::WithParamInterface<FollowRow>
+class TSTextScopeSelectWhileScrollingTest : public TSTextScopeScrollingTest,
+                                            public ::testing::WithParamInterface<FollowRow>
 {
 };
 
@@ -123,7 +127,8 @@ TEST_P(TSTextScopeSelectWhileScrollingTest, TheChangeUnderTheReadingLineIsSelect
     // Arrive from the other direction, so that the pane's last move is the row's.
     scrollChangeTo(row.placed, readingLineTop() + row.offset + (row.down ? 300 : -300));
     scrollChangeTo(row.placed, readingLineTop() + row.offset);
-    ASSERT_EQ(pane->scrollView()->scrollDirectionY(), row.down ? VLClipView::ScrollDirectionDown : VLClipView::ScrollDirectionUp);
+    ASSERT_EQ(pane->scrollView()->scrollDirectionY(),
+              row.down ? VLClipView::ScrollDirectionDown : VLClipView::ScrollDirectionUp);
     const QPointF origin = pane->scrollView()->contentView()->boundsOrigin();
     pane->updateSelectionInResponseToScroll();
     EXPECT_EQ(changes().selectionIndex(), row.expected);
@@ -131,20 +136,19 @@ TEST_P(TSTextScopeSelectWhileScrollingTest, TheChangeUnderTheReadingLineIsSelect
     EXPECT_EQ(pane->scrollView()->contentView()->boundsOrigin(), origin);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, TSTextScopeSelectWhileScrollingTest,
-    ::testing::Values(
-        // Scrolling down: the selected change, still below the reading line, stays.
-        FollowRow {"DownSelectedStillBelow", 1, 1, 40, true, 1},
-        // Scrolling up: the selected change, still above the reading line, stays.
-        FollowRow {"UpSelectedStillAbove", 1, 1, -100, false, 1},
-        // Scrolling up, the selected change gone below the view: its neighbour under the line.
-        FollowRow {"UpNeighbourUnderTheLine", 2, 1, 0, false, 1},
-        // Nothing under the reading line: the selection stays.
-        FollowRow {"NoCandidates", 0, 1, 60, true, 0},
-        // The selected change scrolled out of view: its visible neighbour, under the line.
-        FollowRow {"SelectedOutOfViewNeighbour", 0, 1, 0, true, 1}),
-    [](const ::testing::TestParamInfo<FollowRow> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, TSTextScopeSelectWhileScrollingTest,
+                         ::testing::Values(
+                             // Scrolling down: the selected change, still below the reading line, stays.
+                             FollowRow{"DownSelectedStillBelow", 1, 1, 40, true, 1},
+                             // Scrolling up: the selected change, still above the reading line, stays.
+                             FollowRow{"UpSelectedStillAbove", 1, 1, -100, false, 1},
+                             // Scrolling up, the selected change gone below the view: its neighbour under the line.
+                             FollowRow{"UpNeighbourUnderTheLine", 2, 1, 0, false, 1},
+                             // Nothing under the reading line: the selection stays.
+                             FollowRow{"NoCandidates", 0, 1, 60, true, 0},
+                             // The selected change scrolled out of view: its visible neighbour, under the line.
+                             FollowRow{"SelectedOutOfViewNeighbour", 0, 1, 0, true, 1}),
+                         [](const ::testing::TestParamInfo<FollowRow> &info) { return std::string(info.param.name); });
 
 // In a merge the selection follows only conflicts while scrolling, unless
 // Alt is held. A two-file comparison has no conflicts: its pane, told it is
@@ -178,21 +182,22 @@ TEST_F(TSTextScopeScrollingTest, StepsPutCaretsOnlyInPanesWithoutASelection)
     shown.scope->navigateSelectNextAction();
     ASSERT_TRUE(spinUntil([&] { return changes().selectionIndex() == 1; }));
     ASSERT_TRUE(spinUntil([&] { return paneB->selectedRange().location != 3; }));
-    EXPECT_EQ(paneA->selectedRange(), (VLRange {3, 4}));
-    EXPECT_EQ(paneB->selectedRange(), (VLRange {change(1)->markerB()->mergedRange().location, 0}));
+    EXPECT_EQ(paneA->selectedRange(), (VLRange{3, 4}));
+    EXPECT_EQ(paneB->selectedRange(), (VLRange{change(1)->markerB()->mergedRange().location, 0}));
     shown.scope->navigateSelectPreviousAction();
     EXPECT_TRUE(spinUntil([&] { return changes().selectionIndex() == 0; }));
 }
 
 TEST_F(TSTextScopeScrollingTest, APendingInitialSelectionWaitsForTheChanges)
 {
-    for (const auto &[pending, expected] : {std::pair {qint64(1), qsizetype(0)}, std::pair {qint64(2), qsizetype(2)}}) {
+    for (const auto &[pending, expected] : {std::pair{qint64(1), qsizetype(0)}, std::pair{qint64(2), qsizetype(2)}}) {
         SCOPED_TRACE(pending);
         const QVariantList list = changes().arrangedObjects();
         changes().setContent({});
         shown.scope->setPendingInitialChangeSelection(pending);
         shown.scope->applyPendingInitialChangeSelectionIfReady();
-        EXPECT_EQ(shown.scope->changeStepper().pendingInitialChangeSelection(), pending) << "applied to an empty change list";
+        EXPECT_EQ(shown.scope->changeStepper().pendingInitialChangeSelection(), pending)
+            << "applied to an empty change list";
         changes().setContent(list);
         EXPECT_EQ(changes().selectionIndex(), expected);
         EXPECT_EQ(shown.scope->changeStepper().pendingInitialChangeSelection(), 0);

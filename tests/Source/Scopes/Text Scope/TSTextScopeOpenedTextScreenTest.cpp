@@ -9,8 +9,8 @@
 
 #include "TSBuiltToolPath.h"
 #include "TSPlainTextRep.h"
-#include "TSTextScopeStateDescriptor.h"
 #include "TSTextABViewController.h"
+#include "TSTextScopeStateDescriptor.h"
 #include "VLLayoutManager.h"
 #include "VLTextView.h"
 
@@ -30,9 +30,11 @@ protected:
 
     static VLTextView *pane(TSDocument *document, const QString &comparisonIndex)
     {
-        auto *scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
-        return scope && scope->detailViewController() ? scope->detailViewController()->textViewWithComparisonIndex(comparisonIndex)
-                                                      : nullptr;
+        auto *scope
+            = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+        return scope && scope->detailViewController()
+            ? scope->detailViewController()->textViewWithComparisonIndex(comparisonIndex)
+            : nullptr;
     }
 
     // tsdiff with the arguments; the document, its window active, once the
@@ -58,8 +60,9 @@ protected:
     {
         ASSERT_TRUE(clickAtEndOfLine(shownPane, text)) << shownPane->string().toStdString();
         // A keyboard with the euro sign on AltGr+5 (ISO_Level3_Shift), as Western layouts have it.
-        ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-variant"),
-                                                                  QStringLiteral("euro")}),
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"),
+                                    {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-variant"),
+                                     QStringLiteral("euro")}),
                   0);
         spinFor(500);
         ASSERT_TRUE(pressKeys(QStringLiteral("space")) && pressKeys(QStringLiteral("ISO_Level3_Shift+5")));
@@ -67,7 +70,6 @@ protected:
             << shownPane->string().toStdString();
         ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
     }
-
 };
 
 // A comparison reads its sides through the same import as a merge.
@@ -98,17 +100,20 @@ TEST_F(TSTextScopeOpenedTextScreenTest, AShortLatin1MergeReadsAsWesternTextAndSa
     writeFile(path("a.txt"), "titre c\xF4t\xE9\nmilieu\nligne\n");
     writeFile(path("b.txt"), "titre\nmilieu\np\xE8re, se\xF1or, l\xE0\n");
     writeFile(path("out.txt"), "titre\nmilieu\nligne\n");
-    TSDocument *document = openWithTool({QStringLiteral("--merge"), QStringLiteral("--output"), path("out.txt"), QStringLiteral("--base"),
-                                         path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")},
-                                        QStringLiteral("Merged"));
+    TSDocument *document
+        = openWithTool({QStringLiteral("--merge"), QStringLiteral("--output"), path("out.txt"),
+                        QStringLiteral("--base"), path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")},
+                       QStringLiteral("Merged"));
     ASSERT_NE(document, nullptr) << "no merge window";
     VLTextView *merged = pane(document, QStringLiteral("Merged"));
-    ASSERT_TRUE(spinUntil([&] { return merged->string() == QStringLiteral("\ntitre côté\nmilieu\npère, señor, là\n\n"); }))
-        << merged->string().toStdString();
+    ASSERT_TRUE(spinUntil([&] {
+        return merged->string() == QStringLiteral("\ntitre côté\nmilieu\npère, señor, là\n\n");
+    })) << merged->string().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(typeEuroAfterLineAndSave(merged, QStringLiteral("titre côté")));
-    EXPECT_TRUE(spinUntil([&] { return fileBytes(path("out.txt")) == "titre c\xF4t\xE9 \x80\nmilieu\np\xE8re, se\xF1or, l\xE0\n"; }))
-        << fileBytes(path("out.txt")).toHex().constData();
+    EXPECT_TRUE(spinUntil([&] {
+        return fileBytes(path("out.txt")) == "titre c\xF4t\xE9 \x80\nmilieu\np\xE8re, se\xF1or, l\xE0\n";
+    })) << fileBytes(path("out.txt")).toHex().constData();
 }
 
 // B's text chosen into side A with real keys shows the edited mark in the
@@ -119,9 +124,13 @@ TEST_F(TSTextScopeOpenedTextScreenTest, AChoiceIntoSideAIsSavedWithCtrlSIntoTheF
 {
     writeFile(path("a.txt"), "first line\nsecond\n");
     writeFile(path("b.txt"), "first line\nsecond, other\n");
-    ASSERT_EQ(::link(QFile::encodeName(path("a.txt")).constData(), QFile::encodeName(path("a-second-name.txt")).constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(path("a.txt")).constData(), QFile::encodeName(path("a-second-name.txt")).constData()),
+        0);
     ASSERT_EQ(::chmod(QFile::encodeName(path("a.txt")).constData(), 0640), 0);
-    struct stat before {};
+    struct stat before
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(path("a.txt")).constData(), &before), 0);
 
     TSDocument *document = openWithTool({path("a.txt"), path("b.txt")}, QStringLiteral("A"));
@@ -139,22 +148,28 @@ TEST_F(TSTextScopeOpenedTextScreenTest, AChoiceIntoSideAIsSavedWithCtrlSIntoTheF
     VLTextView *paneA = pane(document, QStringLiteral("A"));
     ASSERT_TRUE(clickAtEndOfLine(paneA, QStringLiteral("second"))) << paneA->string().toStdString();
     ASSERT_TRUE(pressKeys(QStringLiteral("super+l")));
-    ASSERT_TRUE(spinUntil([&] { return paneA->string().contains(QStringLiteral("\nsecond, other\n")); })) << paneA->string().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return paneA->string().contains(QStringLiteral("\nsecond, other\n")); }))
+        << paneA->string().toStdString();
     const auto titleOnServer = [&] {
         QProcess name;
         name.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), windowId});
         name.waitForFinished();
         return QString::fromUtf8(name.readAllStandardOutput()).trimmed();
     };
-    ASSERT_TRUE(spinUntil([&] { return titleOnServer().startsWith(TSMainWindowController::EditedMark); })) << titleOnServer().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return titleOnServer().startsWith(TSMainWindowController::EditedMark); }))
+        << titleOnServer().toStdString();
 
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+s")));
     const QByteArray saved = "first line\nsecond, other\n";
-    EXPECT_TRUE(spinUntil([&] { return fileBytes(path("a.txt")) == saved; })) << fileBytes(path("a.txt")).toHex().constData();
-    EXPECT_TRUE(spinUntil([&] { return !titleOnServer().startsWith(TSMainWindowController::EditedMark); })) << titleOnServer().toStdString();
+    EXPECT_TRUE(spinUntil([&] { return fileBytes(path("a.txt")) == saved; }))
+        << fileBytes(path("a.txt")).toHex().constData();
+    EXPECT_TRUE(spinUntil([&] { return !titleOnServer().startsWith(TSMainWindowController::EditedMark); }))
+        << titleOnServer().toStdString();
     EXPECT_EQ(fileBytes(path("a-second-name.txt")), saved);
     EXPECT_EQ(fileBytes(path("b.txt")), "first line\nsecond, other\n");
-    struct stat after {};
+    struct stat after
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(path("a.txt")).constData(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
@@ -180,8 +195,8 @@ TEST_F(TSTextScopeOpenedTextScreenTest, UnifiedLayoutsKeepUnterminatedLastLinesO
     } openings[] = {
         {"comparison", {path("a.txt"), path("b.txt")}, "A"},
         {"merge",
-         {QStringLiteral("--merge"), QStringLiteral("--output"), path("out.txt"), QStringLiteral("--base"), path("base.txt"),
-          QStringLiteral("--"), path("a.txt"), path("b.txt")},
+         {QStringLiteral("--merge"), QStringLiteral("--output"), path("out.txt"), QStringLiteral("--base"),
+          path("base.txt"), QStringLiteral("--"), path("a.txt"), path("b.txt")},
          "Merged"},
     };
     for (const auto &opening : openings) {

@@ -8,8 +8,8 @@
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -97,8 +97,9 @@ TEST_F(TSTextScopePrintTest, AComparisonPrintsInTwoColumnsWithAHeaderAndAFooterO
     // start level on both sides.
     if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext")); !pdftotext.isEmpty()) {
         QProcess reader;
-        reader.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                 QStringLiteral("1"), path, QStringLiteral("-")});
+        reader.start(pdftotext,
+                     {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                      QStringLiteral("1"), path, QStringLiteral("-")});
         ASSERT_TRUE(reader.waitForFinished(30000));
         const QString page = QString::fromUtf8(reader.readAllStandardOutput());
         for (const char *row : {"^1\\s+one\\s+1\\s+one$", "^2\\s+two\\s+2\\s+two$", "^14\\s+row 11\\s+13\\s+row 11$",
@@ -159,13 +160,15 @@ TEST_F(TSTextScopePrintTest, SpecialInvisibleCharactersPrintAsCapsulesWhereThePa
     // Each label fits its capsule of 32 by 8 points.
     if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext")); !pdftotext.isEmpty()) {
         QProcess reader;
-        reader.start(pdftotext, {QStringLiteral("-bbox"), QDir(folder.path()).filePath(QStringLiteral("everywhere.pdf")),
-                                 QStringLiteral("-")});
+        reader.start(pdftotext,
+                     {QStringLiteral("-bbox"), QDir(folder.path()).filePath(QStringLiteral("everywhere.pdf")),
+                      QStringLiteral("-")});
         ASSERT_TRUE(reader.waitForFinished(30000));
         const QRegularExpression word(QStringLiteral(
             R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">U\+200B</word>)re"));
         int labels = 0;
-        for (QRegularExpressionMatchIterator it = word.globalMatch(QString::fromUtf8(reader.readAllStandardOutput())); it.hasNext(); ++labels) {
+        for (QRegularExpressionMatchIterator it = word.globalMatch(QString::fromUtf8(reader.readAllStandardOutput()));
+             it.hasNext(); ++labels) {
             const QRegularExpressionMatch box = it.next();
             EXPECT_LE(box.captured(3).toDouble() - box.captured(1).toDouble(), 30);
             EXPECT_LE(box.captured(4).toDouble() - box.captured(2).toDouble(), 8);
@@ -206,8 +209,9 @@ TEST_F(TSTextScopePrintTest, EveryPrintedLineStandsWhereTheComparisonPutsIt)
         const QString name = QString::fromLatin1(row.name) + QStringLiteral(".pdf");
         printToPDF(document, name, false);
         QProcess reader;
-        reader.start(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                 QStringLiteral("1"), QDir(folder.path()).filePath(name), QStringLiteral("-")});
+        reader.start(pdftotext,
+                     {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                      QStringLiteral("1"), QDir(folder.path()).filePath(name), QStringLiteral("-")});
         ASSERT_TRUE(reader.waitForFinished(30000));
         const QString boxes = QString::fromUtf8(reader.readAllStandardOutput());
         const double middle = page.match(boxes).captured(1).toDouble() / 2;

@@ -70,7 +70,8 @@ protected:
     void SetUp() override
     {
         TextScopeScreenTest::SetUp();
-        TSPluginClassRegistry::registerClass(kTaskClass, [gate = gate] { return std::make_shared<HeldTextDifferenceTask>(gate); });
+        TSPluginClassRegistry::registerClass(kTaskClass,
+                                             [gate = gate] { return std::make_shared<HeldTextDifferenceTask>(gate); });
     }
     void TearDown() override
     {
@@ -157,7 +158,7 @@ TEST_F(TSTextScopeProgressOverlayScreenTest, ASlowComparisonShowsComparingAfterA
     EXPECT_EQ(progress->determinateDelayTimer(), nullptr);
     EXPECT_TRUE(spinUntil([&] {
         return shown.paneA()->string() == QStringLiteral("\nkept\nleft side\nkept too\n\n")
-               && shown.paneB()->string() == QStringLiteral("\nkept\nright side\nkept too\n\n");
+            && shown.paneB()->string() == QStringLiteral("\nkept\nright side\nkept too\n\n");
     })) << "the two texts never reached the panes";
     spinFor(100);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("progress-finished.png")));

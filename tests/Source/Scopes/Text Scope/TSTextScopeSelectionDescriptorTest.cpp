@@ -35,21 +35,23 @@ TEST_P(TSTextScopeSelectionEventTest, eventAndSwap)
     EXPECT_EQ(swap, row.swap);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, TSTextScopeSelectionEventTest,
-    testing::Values(EventRow{"unchanged", x, y, x, y, 3, false}, EventRow{"newA", z, y, x, y, 1, false},
-                    EventRow{"newB", x, z, x, y, 2, false}, EventRow{"swapped", y, x, x, y, 3, true},
-                    EventRow{"oldBMovedToAOnly", y, z, x, y, 3, false}, EventRow{"bothNew", z, x, nullptr, nullptr, 3, false},
-                    EventRow{"firstSelection", x, y, nullptr, nullptr, 3, false},
-                    EventRow{"bothEmptied", nullptr, nullptr, x, y, 1, false},
-                    EventRow{"nothingEver", nullptr, nullptr, nullptr, nullptr, 4, false},
-                    EventRow{"aMovedToB", nullptr, x, x, nullptr, 3, true},
-                    EventRow{"bMovedToA", y, nullptr, nullptr, y, 3, true},
-                    EventRow{"aRemoved", nullptr, y, x, y, 1, false}, EventRow{"bRemoved", x, nullptr, x, y, 2, false},
-                    EventRow{"onlyAFirstSelected", x, nullptr, nullptr, nullptr, 4, false},
-                    EventRow{"onlyBFirstSelected", nullptr, y, nullptr, nullptr, 4, false},
-                    EventRow{"bReplacedWithAOnly", x, nullptr, nullptr, y, 2, false}),
-    [](const testing::TestParamInfo<EventRow> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, TSTextScopeSelectionEventTest,
+                         testing::Values(EventRow{"unchanged", x, y, x, y, 3, false},
+                                         EventRow{"newA", z, y, x, y, 1, false}, EventRow{"newB", x, z, x, y, 2, false},
+                                         EventRow{"swapped", y, x, x, y, 3, true},
+                                         EventRow{"oldBMovedToAOnly", y, z, x, y, 3, false},
+                                         EventRow{"bothNew", z, x, nullptr, nullptr, 3, false},
+                                         EventRow{"firstSelection", x, y, nullptr, nullptr, 3, false},
+                                         EventRow{"bothEmptied", nullptr, nullptr, x, y, 1, false},
+                                         EventRow{"nothingEver", nullptr, nullptr, nullptr, nullptr, 4, false},
+                                         EventRow{"aMovedToB", nullptr, x, x, nullptr, 3, true},
+                                         EventRow{"bMovedToA", y, nullptr, nullptr, y, 3, true},
+                                         EventRow{"aRemoved", nullptr, y, x, y, 1, false},
+                                         EventRow{"bRemoved", x, nullptr, x, y, 2, false},
+                                         EventRow{"onlyAFirstSelected", x, nullptr, nullptr, nullptr, 4, false},
+                                         EventRow{"onlyBFirstSelected", nullptr, y, nullptr, nullptr, 4, false},
+                                         EventRow{"bReplacedWithAOnly", x, nullptr, nullptr, y, 2, false}),
+                         [](const testing::TestParamInfo<EventRow> &info) { return std::string(info.param.name); });
 
 TEST(TSTextScopeSelectionDescriptorTest, eventOfTheSelectionsAlone)
 {

@@ -4,8 +4,8 @@
 // stand on the baseline of their lines' text.
 #include "TextScopeScreenSupport.h"
 
-#include "TSTextScopeFontController.h"
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
 #include "TSTextViewController.h"
 #include "VLLayoutManager.h"
@@ -38,8 +38,8 @@ protected:
             *document = firstDocument();
             shown = *document ? shownComparison(*document) : ShownComparison();
             return shown.layout && shown.paneA()->string() == QStringLiteral("\none\ntwo\n\n")
-                   && shown.layout->textViewControllerA()->layoutMarkerController()
-                   && !shown.layout->textViewControllerA()->layoutMarkerController()->layoutMarkerPairs().isEmpty();
+                && shown.layout->textViewControllerA()->layoutMarkerController()
+                && !shown.layout->textViewControllerA()->layoutMarkerController()->layoutMarkerPairs().isEmpty();
         });
         return shown;
     }
@@ -47,8 +47,8 @@ protected:
 
 void setTextStyle(int style)
 {
-    PLUserDefaults::standardUserDefaults().setObject(style,
-                                                     TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey);
+    PLUserDefaults::standardUserDefaults().setObject(
+        style, TSTextScopeThemeController::TSTextScopeThemeTextStyleTagUserDefaultsKey);
 }
 
 // Rows [top, bottom) of the window's image that show a band of the text view's document.
@@ -81,7 +81,8 @@ int numberToTextBaseline(QWidget *window, TSTextViewController *pane, const QIma
     VLTextView *view = pane->textView();
     VLLineNumbersView *gutter = pane->lineNumbersView();
     const VLRange firstLine = view->textStorage()->lineRanges()[1];
-    const auto rows = windowRows(window, view, view->layoutManager()->lineFragmentRectForCharacterIndex(firstLine.location));
+    const auto rows
+        = windowRows(window, view, view->layoutManager()->lineFragmentRectForCharacterIndex(firstLine.location));
     const int numberColumn = gutter->width() - int(std::ceil(gutter->markerWidth() + gutter->rightAlignmentMargin()));
     const int number = lowestInkRow(screen, window, gutter, numberColumn, rows);
     const int text = lowestInkRow(screen, window, view, view->width(), rows);
@@ -149,7 +150,8 @@ TEST_F(TSTextScopeStyleAndFontScreenTest, ALargerFontReachesThePanesAndTheirGutt
         EXPECT_EQ(pane->textView()->font().pixelSize(), qRound(fonts.pointSize()));
         // The small number settles on its line's baseline at the new size
         // (the gutter repaints after the text view has laid out again).
-        EXPECT_TRUE(spinUntil([&] { return std::abs(numberToTextBaseline(window, pane, screenImageOfWindow(window))) <= 2; }, 3000))
+        EXPECT_TRUE(spinUntil(
+            [&] { return std::abs(numberToTextBaseline(window, pane, screenImageOfWindow(window))) <= 2; }, 3000))
             << seeScreenshot;
     }
 }

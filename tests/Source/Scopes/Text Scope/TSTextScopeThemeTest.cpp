@@ -1,10 +1,10 @@
+#include "TSTextScopeTheme.h"
 #include "PLShadow.h"
 #include "TSLColorToHSBAStringValueTransformer.h"
 #include "TSLSyntaxHighlighterTheme.h"
 #include "TSPropertyListReader.h"
 #include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextLayoutMarkerLineNumbersTheme.h"
-#include "TSTextScopeTheme.h"
 #include "_TSPropertyListSerializer.h"
 #include "_TSScopePlistLoadOperation.h"
 #include "_TSTextScopeThemeUnarchiveOperation.h"
@@ -36,8 +36,8 @@ QVariant wrapped(const QString &className, const QVariantMap &properties)
 std::shared_ptr<TSTheme> read(const QVariant &propertyList, PLError *error = nullptr)
 {
     PLError failure;
-    const QVariant object =
-        _TSPropertyListSerializer(TSTextScopeTheme::themeClasses()).unarchivedRepresentationOfValue(propertyList, &failure);
+    const QVariant object = _TSPropertyListSerializer(TSTextScopeTheme::themeClasses())
+                                .unarchivedRepresentationOfValue(propertyList, &failure);
     if (error)
         *error = failure;
     return object.value<std::shared_ptr<TSTheme>>();
@@ -101,20 +101,25 @@ TEST(TSTextScopeThemeTest, ShippedFilesReadCompleteAndWriteBackUnchanged)
 
 TEST(TSTextScopeThemeTest, UnknownKeysAreIgnoredAndUnknownClassesAreAbsent)
 {
-    const QVariant file = wrapped("TSTextScopeTheme", {
-        {"identifier", "x"},
-        {"favouriteFood", "soup"},
-        {"equalityTextColor", "hsba(0, 0, 50)"},
-        {"lineNumbersBorderColor", "not a colour"},
-        {"scrollerTheme", wrapped("TSMysteryTheme", {{"dotColor", "hsba(0, 0, 0)"}})},
-        {"textViewTheme", wrapped("TSTextViewTheme", {{"textColor", "(255, 0, 0)"}, {"unknown", 3}})},
-        // A class the key does not hold leaves the component absent.
-        {"connectionsViewTheme", wrapped("TSTextViewTheme", {})},
-        {"textViewLineGroupsTheme", wrapped("TSTextLayoutMarkerThemeGroup", {
-            {"changeTheme", wrapped("TSTextLayoutMarkerLineNumbersTheme", {{"identifierTextColor", "(1, 2, 3)"}})},
-        })},
-        {"blocksSeparatorTheme", wrapped("TSBlocksSeparatorTheme", {{"hasBorder", wrapped("TSMysteryTheme", {})}})},
-    });
+    const QVariant file = wrapped(
+        "TSTextScopeTheme",
+        {
+            {"identifier", "x"},
+            {"favouriteFood", "soup"},
+            {"equalityTextColor", "hsba(0, 0, 50)"},
+            {"lineNumbersBorderColor", "not a colour"},
+            {"scrollerTheme", wrapped("TSMysteryTheme", {{"dotColor", "hsba(0, 0, 0)"}})},
+            {"textViewTheme", wrapped("TSTextViewTheme", {{"textColor", "(255, 0, 0)"}, {"unknown", 3}})},
+            // A class the key does not hold leaves the component absent.
+            {"connectionsViewTheme", wrapped("TSTextViewTheme", {})},
+            {"textViewLineGroupsTheme",
+             wrapped("TSTextLayoutMarkerThemeGroup",
+                     {
+                         {"changeTheme",
+                          wrapped("TSTextLayoutMarkerLineNumbersTheme", {{"identifierTextColor", "(1, 2, 3)"}})},
+                     })},
+            {"blocksSeparatorTheme", wrapped("TSBlocksSeparatorTheme", {{"hasBorder", wrapped("TSMysteryTheme", {})}})},
+        });
     const auto theme = readTheme(file);
     ASSERT_TRUE(theme);
     EXPECT_EQ(theme->identifier(), "x");
@@ -124,8 +129,8 @@ TEST(TSTextScopeThemeTest, UnknownKeysAreIgnoredAndUnknownClassesAreAbsent)
     EXPECT_FALSE(theme->scrollerTheme);
     EXPECT_FALSE(theme->connectionsViewTheme);
     EXPECT_EQ(theme->textViewTheme->textColor, QColor(255, 0, 0));
-    const auto *member =
-        dynamic_cast<const TSTextLayoutMarkerLineNumbersTheme *>(theme->textViewLineGroupsTheme->changeTheme.get());
+    const auto *member
+        = dynamic_cast<const TSTextLayoutMarkerLineNumbersTheme *>(theme->textViewLineGroupsTheme->changeTheme.get());
     ASSERT_TRUE(member);
     EXPECT_EQ(member->identifierTextColor, QColor(1, 2, 3));
     EXPECT_FALSE(theme->blocksSeparatorTheme->hasBorder);
@@ -148,11 +153,13 @@ TEST(TSTextScopeThemeTest, MalformedValuesAreErrorsNotAborts)
         {"an array value", wrapped("TSTextScopeTheme", {{"identifier", QVariantList{1, 2}}}), archive,
          "Unable to unarchive a plist representation:"},
         {"an edge of the wrong case",
-         wrapped("TSTextScopeTheme", {{"lineNumbersViewTheme", wrapped("TSLineNumbersViewTheme", {
-                                           {"selectedLayoutMarkerHighlightStrokeEdge", "MinY"}})}}),
+         wrapped("TSTextScopeTheme",
+                 {{"lineNumbersViewTheme",
+                   wrapped("TSLineNumbersViewTheme", {{"selectedLayoutMarkerHighlightStrokeEdge", "MinY"}})}}),
          QStringLiteral("NSInvalidArgumentException"), "Unknown rect squareComponent: MinY"},
-        {"properties that are no dictionary", QVariantMap{{"TSPlistClassName", "TSTextScopeTheme"}, {"TSPlistProperties", 4}},
-         archive, "Unable to unarchive a plist representation:4"},
+        {"properties that are no dictionary",
+         QVariantMap{{"TSPlistClassName", "TSTextScopeTheme"}, {"TSPlistProperties", 4}}, archive,
+         "Unable to unarchive a plist representation:4"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -196,7 +203,8 @@ TEST(TSTextScopeThemeTest, EqualityIsByIdentifier)
 TEST(TSTextScopeThemeTest, RecolouringSkipsAbsentComponents)
 {
     const TSLSyntaxHighlighterTheme highlighter({}, "Night", QFont(), QColor(10, 20, 30));
-    const auto theme = std::static_pointer_cast<TSTextScopeTheme>(_TSTextScopeThemeUnarchiveOperation(nullptr).fallbackTheme());
+    const auto theme
+        = std::static_pointer_cast<TSTextScopeTheme>(_TSTextScopeThemeUnarchiveOperation(nullptr).fallbackTheme());
     theme->updateThemeColorsForSyntaxHighlighterTheme(highlighter);
     EXPECT_EQ(theme->textViewTheme->backgroundColor, QColor(10, 20, 30));
     EXPECT_EQ(theme->textViewTheme->textColor, highlighter.textColor());
@@ -230,12 +238,15 @@ TEST(TSTextScopeThemeTest, TheBuiltInTheme)
         {theme->textViewLineGroupsTheme->insertSelectionTheme->borderColor, QColor(103, 189, 100)},
         {theme->textViewLineGroupsTheme->changeSelectionTheme->textColor, Qt::black},
         {dynamic_cast<TSTextLayoutMarkerChangeTheme &>(*theme->textViewLineGroupsTheme->changeTheme)
-             .characterHighlightBackgroundColor, QColor(199, 168, 255)},
+             .characterHighlightBackgroundColor,
+         QColor(199, 168, 255)},
         {dynamic_cast<TSTextLayoutMarkerChangeTheme &>(*theme->textViewLineGroupsTheme->changeSelectionTheme)
-             .alternateBackgroundColor, QColor(233, 225, 250)},
+             .alternateBackgroundColor,
+         QColor(233, 225, 250)},
         {theme->lineNumbersLineGroupsTheme->changeSelectionTheme->borderColor, QColor(89, 75, 150)},
         {dynamic_cast<TSTextLayoutMarkerLineNumbersTheme &>(*theme->lineNumbersLineGroupsTheme->insertTheme)
-             .identifierTextColor, grey(2.0 / 3.0, 1)},
+             .identifierTextColor,
+         grey(2.0 / 3.0, 1)},
     };
     for (const auto &[actual, expected] : colours)
         EXPECT_EQ(actual, expected) << hsba(actual).toStdString();

@@ -44,8 +44,7 @@ protected:
 TEST_F(TSTextScopeTimeLimitScreenTest, BothSidesShowTheirTextWhenTheTimeLimitEndsTheComparison)
 {
     writeFile(url(QStringLiteral("left.txt")).toLocalFile(), "kept\nalpha one\nbravo two\ncharlie three\nkept too\n");
-    writeFile(url(QStringLiteral("right.txt")).toLocalFile(),
-              "kept\nalpha 1\nbravo 2\ncharlie 3\ndelta 4\nkept too\n");
+    writeFile(url(QStringLiteral("right.txt")).toLocalFile(), "kept\nalpha 1\nbravo 2\ncharlie 3\ndelta 4\nkept too\n");
     delegate.openURLs({url(QStringLiteral("left.txt")), url(QStringLiteral("right.txt"))});
 
     TSDocument *document = nullptr;
@@ -53,7 +52,7 @@ TEST_F(TSTextScopeTimeLimitScreenTest, BothSidesShowTheirTextWhenTheTimeLimitEnd
         [&] {
             document = firstDocument();
             return document && documentWindow(document) && documentWindow(document)->isVisible()
-                   && shownComparison(document).layout;
+                && shownComparison(document).layout;
         },
         20000))
         << "no comparison window";
@@ -86,7 +85,7 @@ TEST_F(TSTextScopeTimeLimitScreenTest, BothSidesShowTheirTextWhenTheTimeLimitEnd
             blockA = changedRows(shownBands.paneA, shownBands.backgroundA);
             blockB = changedRows(shownBands.paneB, shownBands.backgroundB);
             return blockA.found() && blockB.found() && hasInk(shownBands.paneA, blockA.top, blockA.bottom)
-                   && hasInk(shownBands.paneB, blockB.top, blockB.bottom);
+                && hasInk(shownBands.paneB, blockB.top, blockB.bottom);
         },
         10000);
     const QString picture = screenshotPath(QStringLiteral("time-limit-comparison.png"));

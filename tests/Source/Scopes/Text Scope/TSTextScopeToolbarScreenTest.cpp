@@ -22,7 +22,8 @@ QByteArray toolbarScreenLines(bool changed)
     QByteArray text;
     for (int line = 1; line <= 40; ++line) {
         const QByteArray indent = changed && line == 20 ? "        " : "    ";
-        text += indent + (changed && (line == 10 || line == 30) ? "changed " : "line ") + QByteArray::number(line) + '\n';
+        text += indent + (changed && (line == 10 || line == 30) ? "changed " : "line ") + QByteArray::number(line)
+            + '\n';
     }
     return text;
 }
@@ -67,13 +68,15 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
         strip->resize(width, strip->height());
     }
     EXPECT_TRUE(strip->overflowItems().contains(shown.layout->viewOptionsControl()));
-    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->fileProcessing().ignoreWhitespaceControl())) << "inner leading items go first";
+    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->fileProcessing().ignoreWhitespaceControl()))
+        << "inner leading items go first";
     EXPECT_FALSE(strip->overflowItems().contains(shown.layout->changeStepperToolbarItem()));
     EXPECT_TRUE(strip->overflowButtonIsInRow());
     // Widened again, the items are back on screen in their order, the chevron gone.
     strip->resize(wide, strip->height());
     EXPECT_TRUE(spinUntil([&] {
-        return shown.layout->viewOptionsControl()->isVisible() && shown.layout->fileProcessing().ignoreWhitespaceControl()->isVisible();
+        return shown.layout->viewOptionsControl()->isVisible()
+            && shown.layout->fileProcessing().ignoreWhitespaceControl()->isVisible();
     })) << "the items taken out did not come back";
     EXPECT_FALSE(strip->overflowButton()->isVisible());
     const QList<QWidget *> leading = strip->leftItems();
@@ -104,9 +107,10 @@ TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
     TSToolbarSegmentedControl *buttons = shown.scope->bottomToolbar().controller()->mergeChoiceSegmentedControl();
     ASSERT_TRUE(spinUntil([&] { return buttons->isVisible(); }));
     using Choice = TSTextLayoutMarkerPairMergeChoice;
-    const std::pair<int, Choice> segments[] = {{TSTextToolbarViewController::ChooseATag, TSTextLayoutMarkerPairMergeChoiceA},
-                                               {TSTextToolbarViewController::ResetTag, TSTextLayoutMarkerPairMergeChoiceNone},
-                                               {TSTextToolbarViewController::ChooseBTag, TSTextLayoutMarkerPairMergeChoiceB}};
+    const std::pair<int, Choice> segments[]
+        = {{TSTextToolbarViewController::ChooseATag, TSTextLayoutMarkerPairMergeChoiceA},
+           {TSTextToolbarViewController::ResetTag, TSTextLayoutMarkerPairMergeChoiceNone},
+           {TSTextToolbarViewController::ChooseBTag, TSTextLayoutMarkerPairMergeChoiceB}};
     const auto shownStates = [&] {
         QList<bool> states;
         for (const auto &[tag, choice] : segments)

@@ -3,24 +3,24 @@
 
 #include "TextScopeMergeSupport.h"
 
+#include "PLUserDefaults.h"
 #include "TSArrayController.h"
+#include "TSChangeStepperToolbarItem.h"
 #include "TSDocumentViewController.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSLTextEditorHelper.h"
-#include "TSLWindowToolbarItem.h"
-#include "TSChangeStepperToolbarItem.h"
-#include "TSLUserNotificationCenter.h"
-#include "TSLTextRepresentationViewController.h"
-#include "PLUserDefaults.h"
-#include "TSTextFilterManager.h"
 #include "TSLTextFilterEditorViewController.h"
 #include "TSLTextFiltersSidebarViewController.h"
 #include "TSLTextFiltersWindowController.h"
+#include "TSLTextRepresentationViewController.h"
+#include "TSLUserNotificationCenter.h"
+#include "TSLWindowToolbarItem.h"
 #include "TSRegularExpressionImprovedError.h"
 #include "TSRegularExpressionTextFilter.h"
 #include "TSTestNotificationServer.h"
-#include "TSTextToolbarChangeStepperViewController.h"
+#include "TSTextFilterManager.h"
 #include "TSTextSizeCommands.h"
+#include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarSegmentedControl.h"
 #include "TSToolbarSegmentedControlSegment.h"
@@ -53,7 +53,8 @@ QStringList menuTitles(QMenu *menu)
     return titles;
 }
 
-TSTextLayoutMarkerPair::Pointer toolbarTestPair(bool conflicted, TSTextLayoutMarkerPairMergeChoice choice = TSTextLayoutMarkerPairMergeChoiceNone)
+TSTextLayoutMarkerPair::Pointer
+toolbarTestPair(bool conflicted, TSTextLayoutMarkerPairMergeChoice choice = TSTextLayoutMarkerPairMergeChoiceNone)
 {
     auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, TSTextLayoutMarkerTypeChange);
     pair->setWasConflicted(conflicted);
@@ -124,7 +125,8 @@ TEST(TSTextToolbarViewControllerTitles, MergeControlTitlesFollowTheKindAlternate
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.tag << (row.alternate ? " Alt" : "") << (row.is3Up ? " 3Up" : " 2Up")
                                         << (row.unified ? " Unified" : ""));
-        EXPECT_EQ(TSTextToolbarViewController::standardMergeControlTitleForSegment(row.tag, row.alternate, row.is3Up, row.unified),
+        EXPECT_EQ(TSTextToolbarViewController::standardMergeControlTitleForSegment(row.tag, row.alternate, row.is3Up,
+                                                                                   row.unified),
                   QString::fromLatin1(row.title));
     }
 }
@@ -159,9 +161,10 @@ TEST(TSTextToolbarViewControllerTitles, MergeControlHasItsFiveSegmentsWithResetA
 // Every picture the text strip names is among the application's images.
 TEST(TSTextToolbarViewControllerTitles, EveryPictureOfTheStripExists)
 {
-    const char *names[] = {"SyntaxColoring", "WrapLines", "ShowLineNumbers", "CollapseEqualRanges", "ExpandEqualRanges",
-                           "IgnoreWhitespace", "FileProcessing", "OpenInEditor", "BaseToA", "BaseToA-alt", "BaseToB",
-                           "BaseToB-alt", "PreviousChange", "NextChange", "PreviousConflict", "NextConflict"};
+    const char *names[] = {"SyntaxColoring",    "WrapLines",        "ShowLineNumbers",  "CollapseEqualRanges",
+                           "ExpandEqualRanges", "IgnoreWhitespace", "FileProcessing",   "OpenInEditor",
+                           "BaseToA",           "BaseToA-alt",      "BaseToB",          "BaseToB-alt",
+                           "PreviousChange",    "NextChange",       "PreviousConflict", "NextConflict"};
     for (const char *name : names) {
         const QString image = QStringLiteral("BottomToolbar/Text/") + QString::fromLatin1(name);
         EXPECT_FALSE(TSToolbarViewController::toolbarImageWithName(image).isNull()) << name;
@@ -191,13 +194,26 @@ TEST(TSTextToolbarChangeStepperSummary, CountsChangesOrConflictsOfTheSelection)
     };
     const Row rows[] = {
         {"no changes", {}, TSArrayController::NoSelection, "No Changes"},
-        {"second of three", {toolbarTestPair(false), toolbarTestPair(false), toolbarTestPair(false)}, 1, "Change 2 of 3"},
-        {"nothing selected", {toolbarTestPair(false), toolbarTestPair(false)}, TSArrayController::NoSelection, "Change 0 of 2"},
-        {"second conflict", {toolbarTestPair(true), toolbarTestPair(false), toolbarTestPair(true)}, 2, "Conflict 2 of 2"},
-        {"resolved conflicts still count",
-         {toolbarTestPair(true, TSTextLayoutMarkerPairMergeChoiceA), toolbarTestPair(true, TSTextLayoutMarkerPairMergeChoiceB)}, 1,
+        {"second of three",
+         {toolbarTestPair(false), toolbarTestPair(false), toolbarTestPair(false)},
+         1,
+         "Change 2 of 3"},
+        {"nothing selected",
+         {toolbarTestPair(false), toolbarTestPair(false)},
+         TSArrayController::NoSelection,
+         "Change 0 of 2"},
+        {"second conflict",
+         {toolbarTestPair(true), toolbarTestPair(false), toolbarTestPair(true)},
+         2,
          "Conflict 2 of 2"},
-        {"a plain change among conflicts", {toolbarTestPair(true), toolbarTestPair(false), toolbarTestPair(true)}, 1,
+        {"resolved conflicts still count",
+         {toolbarTestPair(true, TSTextLayoutMarkerPairMergeChoiceA),
+          toolbarTestPair(true, TSTextLayoutMarkerPairMergeChoiceB)},
+         1,
+         "Conflict 2 of 2"},
+        {"a plain change among conflicts",
+         {toolbarTestPair(true), toolbarTestPair(false), toolbarTestPair(true)},
+         1,
          "Change 2 of 3"},
     };
     for (const Row &row : rows) {
@@ -261,8 +277,9 @@ TEST_F(TSTextToolbarChangeStepperTest, ConflictWordingNeedsConflictModeButTheBad
             titles << item->text();
             delete item;
         }
-        EXPECT_EQ(titles, conflictMode ? (QStringList{"Previous Conflict", "Next Conflict"})
-                                       : (QStringList{"Previous Change", "Next Change"}));
+        EXPECT_EQ(titles,
+                  conflictMode ? (QStringList{"Previous Conflict", "Next Conflict"})
+                               : (QStringList{"Previous Change", "Next Change"}));
         EXPECT_EQ(fresh.summaryTextField()->text(), QStringLiteral("Conflict 1 of 1"));
         ASSERT_TRUE(fresh.conflictImageView());
         fresh.setChangeSelectionController(nullptr);
@@ -317,7 +334,10 @@ protected:
         toolbar = shown.scope->bottomToolbar().controller();
         ASSERT_TRUE(toolbar);
     }
-    QVariant scopeDefault(const QString &key) const { return shown.scope->scopeDefaults().value_or(QVariantMap()).value(key); }
+    QVariant scopeDefault(const QString &key) const
+    {
+        return shown.scope->scopeDefaults().value_or(QVariantMap()).value(key);
+    }
 
     TSDocument *document = nullptr;
     ShownComparison shown;
@@ -360,7 +380,8 @@ TEST_F(TSTextScopeToolbarTest, TwoFileMenusEndWithNewMergeFromComparison)
     toolbar->menuNeedsUpdate(left);
     toolbar->menuNeedsUpdate(right);
     EXPECT_EQ(menuTitles(left), (QStringList{"Copy A to B", "Keep Both (A then B)", "-", "New Merge from Comparison"}));
-    EXPECT_EQ(menuTitles(right), (QStringList{"Copy B to A", "Keep Both (B then A)", "-", "New Merge from Comparison"}));
+    EXPECT_EQ(menuTitles(right),
+              (QStringList{"Copy B to A", "Keep Both (B then A)", "-", "New Merge from Comparison"}));
     for (QAction *item : left->actions())
         EXPECT_TRUE(item->shortcut().isEmpty());
 }
@@ -440,7 +461,8 @@ TEST_F(TSTextScopeToolbarTest, SettingsChangedWhileOpenReachThePanes)
     for (const bool show : {false, true}) {
         defaults.setObject(show, key);
         EXPECT_EQ(shown.layout->currentShowLineNumbersState(), show);
-        EXPECT_EQ(shown.layout->viewOptionsControl()->stateOfAnySegment(TSTextABViewController::LineNumbersSegment), show ? 1 : 0);
+        EXPECT_EQ(shown.layout->viewOptionsControl()->stateOfAnySegment(TSTextABViewController::LineNumbersSegment),
+                  show ? 1 : 0);
         EXPECT_EQ(shown.layout->textViewControllerA()->lineNumbersView()->showLineNumbers(), show);
     }
     if (before.isValid())
@@ -461,7 +483,8 @@ TEST_F(TSTextScopeToolbarTest, IgnoreWhitespaceRerunsTheComparison)
     shown.layout->toggleIgnoreWhitespaceAction();
     EXPECT_TRUE(document->ignoringWhitespace());
     EXPECT_EQ(shown.layout->fileProcessing().ignoreWhitespaceControl()->stateOfAnySegment(0), 1);
-    EXPECT_TRUE(spinUntil([&] { return shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty(); }));
+    EXPECT_TRUE(spinUntil(
+        [&] { return shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty(); }));
     // The same value again does nothing.
     shown.layout->fileProcessing().setShouldIgnoreWhitespace(true);
     EXPECT_TRUE(document->ignoringWhitespace());
@@ -516,8 +539,9 @@ TEST_F(TSTextScopeToolbarTest, ProcessingMenuListsFiltersByOrigin)
     filters->setCustomFilters({});
     QMenu menu;
     shown.layout->fileProcessing().fillRepresentationsMenu(&menu);
-    EXPECT_EQ(menuTitles(&menu), (QStringList{"Normalize JSON", "-", "No Filter", "Built-In", "    Strip Dates", "-",
-                                             "Edit Filters\u2026"}));
+    EXPECT_EQ(
+        menuTitles(&menu),
+        (QStringList{"Normalize JSON", "-", "No Filter", "Built-In", "    Strip Dates", "-", "Edit Filters\u2026"}));
     EXPECT_FALSE(menu.actions().first()->isEnabled()) << "plain text cannot be normalised";
 
     auto mine = std::make_shared<TSTextFilter>(QStringLiteral("Mine"));
@@ -597,7 +621,8 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
     EXPECT_TRUE(spinUntil([&] { return switched->fileProcessing().isRepresentationsPopoverShown(); }))
         << "no popover under the new layout's button";
     EXPECT_FALSE(switched->fileProcessing().shouldRestoreRepresentationsPopover());
-    EXPECT_EQ(switched->fileProcessing().representationsPopover(), popover.data()) << "the popover closed and another opened";
+    EXPECT_EQ(switched->fileProcessing().representationsPopover(), popover.data())
+        << "the popover closed and another opened";
     ASSERT_TRUE(switched->fileProcessing().representationsPopover());
     EXPECT_FALSE(former) << "the former layout went";
 
@@ -614,8 +639,8 @@ TEST_F(TSTextScopeToolbarTest, EditingAnAppliedFilterInTheWindowFiltersTheCompar
     TSTextFilterManager *filters = TSTextFilterManager::sharedTextFilterManager();
     const QList<TSTextFilterPtr> custom = filters->customFilters();
     const QList<TSTextFilterPtr> presets = filters->presetFilters();
-    auto digits = std::make_shared<TSRegularExpressionTextFilter>(*regularExpressionWithPatternString(QStringLiteral("x"), nullptr),
-                                                                   QString(), QStringLiteral("Numbers"));
+    auto digits = std::make_shared<TSRegularExpressionTextFilter>(
+        *regularExpressionWithPatternString(QStringLiteral("x"), nullptr), QString(), QStringLiteral("Numbers"));
     filters->setPresetFilters({});
     filters->setCustomFilters({digits});
     const auto changes = [&] { return shown.scope->dataController().changeSelectionController().arrangedObjects(); };
@@ -644,7 +669,8 @@ TEST(TSTextScopeSubtitle, ConflictsJoinTheChangeSummary)
     const QString summary = QStringLiteral("3 changes");
     EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 0), summary);
     EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 1), QStringLiteral("3 changes, 1 Conflict"));
-    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 4), QStringLiteral("3 changes, 4 Conflicts"));
+    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 4),
+              QStringLiteral("3 changes, 4 Conflicts"));
 }
 
 TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
@@ -735,7 +761,8 @@ TEST_F(TSTextScopeToolbarTest, CancelledSavePromptKeepsTheOption)
         document->updateChangeCount(TSDocument::ChangeDone);
         row.change();
         QPointer<QMessageBox> prompt;
-        ASSERT_TRUE(spinUntil([&] { return (prompt = documentWindow(document)->findChild<QMessageBox *>()) != nullptr; }));
+        ASSERT_TRUE(
+            spinUntil([&] { return (prompt = documentWindow(document)->findChild<QMessageBox *>()) != nullptr; }));
         QAbstractButton *cancel = nullptr;
         for (QAbstractButton *button : prompt->buttons())
             if (button->text() == TSDocument::CancelButton)
@@ -769,19 +796,15 @@ TEST(TSTextScopeTextSize, StepsAreOfferedWithinTheLimits)
         double afterDecrease;
     };
     const Row rows[] = {
-        {35.5, false, true, 36, 34.5},
-        {35, true, true, 36, 34},
-        {36, false, true, 36, 35},
-        {8.5, true, false, 9.5, 8},
-        {9, true, true, 10, 8},
-        {8, true, false, 9, 8},
-        {12, true, true, 13, 11},
+        {35.5, false, true, 36, 34.5}, {35, true, true, 36, 34}, {36, false, true, 36, 35}, {8.5, true, false, 9.5, 8},
+        {9, true, true, 10, 8},        {8, true, false, 9, 8},   {12, true, true, 13, 11},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.size);
         EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("increaseTextSizeAction", row.size, shared), row.increase);
         EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("decreaseTextSizeAction", row.size, shared), row.decrease);
-        EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("resetTextSizeAction", row.size, shared), row.size != shared);
+        EXPECT_EQ(TSTextSizeCommands::validateTextSizeAction("resetTextSizeAction", row.size, shared),
+                  row.size != shared);
         EXPECT_EQ(TSTextSizeCommands::clampedTextSize(row.size + 1), row.afterIncrease);
         EXPECT_EQ(TSTextSizeCommands::clampedTextSize(row.size - 1), row.afterDecrease);
     }
@@ -812,7 +835,8 @@ TEST_F(TSTextScopeToolbarTest, TextSizeItemsStopAtTheLimits)
 TEST_F(TSTextScopeToolbarTest, WrapAroundToolbarItemShowsTheSettingWhileThereAreChanges)
 {
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
-    for (const auto &[a, b, hasChanges] : {std::tuple{"one\ntwo\n", "one\n2\n", true}, std::tuple{"same\n", "same\n", false}}) {
+    for (const auto &[a, b, hasChanges] :
+         {std::tuple{"one\ntwo\n", "one\n2\n", true}, std::tuple{"same\n", "same\n", false}}) {
         SCOPED_TRACE(a);
         closeAllDocuments();
         ASSERT_NO_FATAL_FAILURE(open(a, b));
@@ -845,7 +869,8 @@ TEST_F(TSTextScopeToolbarTest, LoopedStepsShowTheOverlayOfTheDocument)
     TSDocumentViewController *view = shown.scope->documentViewController();
     ASSERT_TRUE(view);
     emit shown.layout->interactionOverlayRequested(3);
-    EXPECT_EQ(view->interactionOverlayViewController()->imageName(), TSLInteractionOverlayViewController::imageNameForOverlayType(3));
+    EXPECT_EQ(view->interactionOverlayViewController()->imageName(),
+              TSLInteractionOverlayViewController::imageNameForOverlayType(3));
 }
 
 class TSTextScopeMergeToolbarTest : public TextScopeMergeTest

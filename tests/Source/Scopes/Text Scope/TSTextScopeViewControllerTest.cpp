@@ -1,9 +1,9 @@
+#include "TSTextScopeViewController.h"
 #include "PLUserDefaults.h"
 #include "TSLPreferenceKeys.h"
 #include "TSScopeViewControlling.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
-#include "TSTextScopeViewController.h"
 #include "TSTextSizeCommands.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,8 @@ TEST(TextScopeViewControllerTest, LayoutsTableByClassName)
         EXPECT_EQ(TSTextLayoutCatalog::layoutIndexForClassName(row.className), row.index);
         EXPECT_EQ(TSTextLayoutCatalog::layoutTagForClassName(row.className), row.tag);
         EXPECT_EQ(TSTextLayoutCatalog::searchSourceForClassName(row.className), row.searchSource);
-        EXPECT_EQ(TSTextLayoutCatalog::isValidDetailViewControllerClassName(row.className), row.index != TSTextLayoutCatalog::NotFoundLayoutIndex);
+        EXPECT_EQ(TSTextLayoutCatalog::isValidDetailViewControllerClassName(row.className),
+                  row.index != TSTextLayoutCatalog::NotFoundLayoutIndex);
     }
     EXPECT_FALSE(TSTextLayoutCatalog::isValidDetailViewControllerClassName(QString()));
 }
@@ -56,7 +57,8 @@ TEST(TextScopeViewControllerTest, ViewTagChoosesTheLayoutOfTheScopeKind)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.className);
-        EXPECT_EQ(TSTextLayoutCatalog::detailViewControllerClassNameForViewTag(row.tag, row.merge), QLatin1String(row.className));
+        EXPECT_EQ(TSTextLayoutCatalog::detailViewControllerClassNameForViewTag(row.tag, row.merge),
+                  QLatin1String(row.className));
     }
 }
 
@@ -131,7 +133,8 @@ TEST(TextScopeViewControllerTest, TextSizeIsClampedAfterTheStep)
         double step;
         double expected;
     };
-    for (const Row &row : {Row{35.5, 1, 36}, Row{8.5, -1, 8}, Row{12, 1, 13}, Row{36, 1, 36}, Row{8, -1, 8}, Row{40, -1, 36}}) {
+    for (const Row &row :
+         {Row{35.5, 1, 36}, Row{8.5, -1, 8}, Row{12, 1, 13}, Row{36, 1, 36}, Row{8, -1, 8}, Row{40, -1, 36}}) {
         SCOPED_TRACE(testing::Message() << row.size << " + " << row.step);
         EXPECT_DOUBLE_EQ(TSTextSizeCommands::clampedTextSize(row.size + row.step), row.expected);
     }

@@ -1,29 +1,29 @@
 #include "PLUserDefaults.h"
+#include "TSArrayController.h"
 #include "TSDocumentViewController.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSLPreferenceKeys.h"
 #include "TSMainMenuIdentifiers.h"
-#include "TSTextLineNumbersView.h"
-#include "TSTextScopeContainerView.h"
-#include "TSTextToolbarViewController.h"
-#include "TSToolbarSegmentedControl.h"
-#include "TSToolbarSegmentedControlSegment.h"
-#include "TSToolbarView.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControlling.h"
+#include "TSStringEncoding.h"
+#include "TSTextLineNumbersView.h"
+#include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeViewController.h"
-#include "TSTextSizeCommands.h"
 #include "TSTextScopeViewerContainerViewController.h"
 #include "TSTextScopeViewerDataController.h"
 #include "TSTextScopeViewerTextViewController.h"
 #include "TSTextScopeViewerViewController.h"
-#include "TSArrayController.h"
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
 #include "TSTextSearchViewController.h"
+#include "TSTextSizeCommands.h"
+#include "TSTextToolbarViewController.h"
+#include "TSToolbarSegmentedControl.h"
+#include "TSToolbarSegmentedControlSegment.h"
+#include "TSToolbarView.h"
 #include "VLTextStorage.h"
-#include "TSStringEncoding.h"
 #include "VLTextView.h"
 
 #include <QAction>
@@ -70,13 +70,13 @@ TEST(TSTextScopeViewerTest, SelectionStaysOnTheFilesCharacters)
     };
     // "\nabc\n": the file's characters are 1 to 3, the caret may stand at 4.
     const Case cases[] = {
-        {{0, 0}, 5, 1, {1, 0}},   // a click at the very start
-        {{5, 0}, 5, 1, {4, 0}},   // a click at the end
-        {{0, 5}, 5, 1, {1, 3}},   // Select All
-        {{0, 4}, 5, 1, {1, 3}},   // (0, N - 1)
-        {{0, 2}, 5, 1, {1, 2}},   // a drag from the start
+        {{0, 0}, 5, 1, {1, 0}}, // a click at the very start
+        {{5, 0}, 5, 1, {4, 0}}, // a click at the end
+        {{0, 5}, 5, 1, {1, 3}}, // Select All
+        {{0, 4}, 5, 1, {1, 3}}, // (0, N - 1)
+        {{0, 2}, 5, 1, {1, 2}}, // a drag from the start
         {{2, 1}, 5, 1, {2, 1}},
-        {{2, 3}, 5, 1, {2, 2}},   // to the end of the text
+        {{2, 3}, 5, 1, {2, 2}}, // to the end of the text
         // A file without a final line break keeps its last character.
         {{0, 4}, 4, 0, {1, 3}},
         {{4, 0}, 4, 0, {4, 0}},
@@ -86,12 +86,14 @@ TEST(TSTextScopeViewerTest, SelectionStaysOnTheFilesCharacters)
         {{0, 0}, 0, 0, {0, 0}},
     };
     for (const Case &test : cases) {
-        VLRange once = TSTextScopeViewerTextViewController::viewerSelectionRangeForProposedRange(test.proposed, test.length,
-                                                                                                  test.trailing);
-        EXPECT_EQ(once, test.expected) << test.proposed.location << "," << test.proposed.length << " of " << test.length;
+        VLRange once = TSTextScopeViewerTextViewController::viewerSelectionRangeForProposedRange(
+            test.proposed, test.length, test.trailing);
+        EXPECT_EQ(once, test.expected) << test.proposed.location << "," << test.proposed.length << " of "
+                                       << test.length;
         // The text view asks twice: the answer holds.
-        EXPECT_EQ(TSTextScopeViewerTextViewController::viewerSelectionRangeForProposedRange(once, test.length, test.trailing),
-                  once);
+        EXPECT_EQ(
+            TSTextScopeViewerTextViewController::viewerSelectionRangeForProposedRange(once, test.length, test.trailing),
+            once);
     }
 }
 
@@ -231,9 +233,10 @@ TEST(TSTextScopeViewerTest, ViewOptionButtonsAndMenuItemsAgree)
         const char *action;
         TSTextScopeViewerContainerViewController::ViewOptionSegment segment;
     };
-    for (const Toggle toggle : {Toggle{"toggleLineWrapAction", TSTextScopeViewerContainerViewController::WrapLinesSegment},
-                                Toggle{"toggleShowLineNumbersAction", TSTextScopeViewerContainerViewController::LineNumbersSegment},
-                                Toggle{"toggleHideAllInvisiblesAction", TSTextScopeViewerContainerViewController::InvisiblesSegment}}) {
+    for (const Toggle toggle :
+         {Toggle{"toggleLineWrapAction", TSTextScopeViewerContainerViewController::WrapLinesSegment},
+          Toggle{"toggleShowLineNumbersAction", TSTextScopeViewerContainerViewController::LineNumbersSegment},
+          Toggle{"toggleHideAllInvisiblesAction", TSTextScopeViewerContainerViewController::InvisiblesSegment}}) {
         QAction item;
         item.setCheckable(true);
         item.setProperty("action", QByteArray(toggle.action));
@@ -281,8 +284,9 @@ TEST(TSTextScopeViewerTest, SettingsChangedWhileOpenReachTheViewer)
         defaults.setObject(show, TSShowLineNumbersUserDefaultsKey);
         EXPECT_EQ(pane->currentShowLineNumbersState(), show);
         EXPECT_EQ(pane->textViewController()->lineNumbersView()->showLineNumbers(), show);
-        EXPECT_EQ(pane->viewOptionsControl()->stateOfAnySegment(TSTextScopeViewerContainerViewController::LineNumbersSegment),
-                  show ? 1 : 0);
+        EXPECT_EQ(
+            pane->viewOptionsControl()->stateOfAnySegment(TSTextScopeViewerContainerViewController::LineNumbersSegment),
+            show ? 1 : 0);
     }
     fonts.setTabWidth(tabWidth == 7 ? 3 : 7);
     EXPECT_EQ(qint64(text->tabWidth()), fonts.tabWidth());
@@ -315,7 +319,9 @@ TEST(TSTextScopeViewerTest, LineNumbersSitOnTheViewersBaseline)
         TSTextLineNumbersView comparisonGutter;
         comparisonGutter.setFont(font);
         pane->lineNumbersView()->setFont(font);
-        EXPECT_DOUBLE_EQ(pane->lineNumbersView()->baselineOffset(), std::max(0.0, comparisonGutter.baselineOffset() - 2)) << size;
+        EXPECT_DOUBLE_EQ(pane->lineNumbersView()->baselineOffset(),
+                         std::max(0.0, comparisonGutter.baselineOffset() - 2))
+            << size;
     }
 }
 
@@ -355,7 +361,9 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     window.show();
     QString file;
     for (int line = 1; line <= 80; ++line)
-        file += QStringLiteral("line %1 of the viewer%2\n").arg(line).arg(line % 10 == 0 ? QStringLiteral(" needle") : QString());
+        file += QStringLiteral("line %1 of the viewer%2\n")
+                    .arg(line)
+                    .arg(line % 10 == 0 ? QStringLiteral(" needle") : QString());
     file.chop(1);
     auto rep = std::make_shared<TSPlainTextRep>(file, TSStringEncoding());
     TSTextScopeViewerState state = viewer.dataController().currentState();

@@ -45,7 +45,8 @@ struct Marks : TSTextScrollerSlotDelegate
     }
 
     bool scrollerSlotShouldDrawIndicatorMarkers(TSTextScrollerSlot *) override { return true; }
-    QList<TSTextLayoutMarker::Pointer> scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *, TSTextLayoutMarkerType) override
+    QList<TSTextLayoutMarker::Pointer> scrollerSlotLayoutMarkersOfType(TSTextScrollerSlot *,
+                                                                       TSTextLayoutMarkerType) override
     {
         ++markerRequests;
         return markers;
@@ -125,7 +126,8 @@ TEST(TSTextScrollerSlotTest, aShownSlotIsDrawnAgainOnlyWhenItsMarksChange)
     };
     runEventsForAMoment();
     EXPECT_GE(counter.paints, 1);
-    EXPECT_LE(counter.paints, 2) << "a slot without changes measures its marks at each drawing, and must not ask for another";
+    EXPECT_LE(counter.paints, 2)
+        << "a slot without changes measures its marks at each drawing, and must not ask for another";
     m.add(QRectF(0, 100, 400, 50));
     counter.paints = 0;
     m.slot.setNeedsUpdate();
@@ -162,8 +164,8 @@ TEST(TSTextScrollerSlotTest, smallMarksAreMoreOpaqueThanLargeOnes)
         double dark;
         double light;
     };
-    for (const Case &row : {Case{4, 0.9, 0.8}, Case{4.5, 0.75, 0.4}, Case{12, 0.75, 0.4}, Case{24, 0.5, 0.3},
-                            Case{30, 0.35, 0.2}}) {
+    for (const Case &row :
+         {Case{4, 0.9, 0.8}, Case{4.5, 0.75, 0.4}, Case{12, 0.75, 0.4}, Case{24, 0.5, 0.3}, Case{30, 0.35, 0.2}}) {
         SCOPED_TRACE(row.height);
         EXPECT_DOUBLE_EQ(TSTextScrollerSlot::alphaForMarkHeight(row.height, true), row.dark);
         EXPECT_DOUBLE_EQ(TSTextScrollerSlot::alphaForMarkHeight(row.height, false), row.light);
@@ -276,20 +278,24 @@ TEST(TSTextPaneScrollerStyleTest, ScrollersTakeTheThemesLightOrDarkImagesAndColo
         for (const auto &[scroller, orientation] :
              {std::pair{panes.paneA.scrollView()->verticalScroller(), QStringLiteral("vert")},
               std::pair{panes.paneA.scrollView()->horizontalScroller(), QStringLiteral("hor")}}) {
-            const VLScrollerStyle expected = VLScrollerStyle::styleWithImages(tint, orientation, QString(), row.background);
+            const VLScrollerStyle expected
+                = VLScrollerStyle::styleWithImages(tint, orientation, QString(), row.background);
             ASSERT_FALSE(expected.knobCenterFillImage().isNull()) << "the images exist";
             EXPECT_TRUE(scroller->style() == expected) << orientation.toStdString();
-            EXPECT_TRUE(scroller->alternateStyle()
-                        == VLScrollerStyle::styleWithImages(tint, orientation, QStringLiteral("_alternate"), row.background));
+            EXPECT_TRUE(
+                scroller->alternateStyle()
+                == VLScrollerStyle::styleWithImages(tint, orientation, QStringLiteral("_alternate"), row.background));
             EXPECT_EQ(scroller->borderColor(), row.border);
             EXPECT_EQ(scroller->borderColorAlternate(), row.inactiveBorder);
         }
     }
     // The dark knob stands out on a dark slot: it is drawn light.
-    const QImage darkKnob = VLScrollerStyle::styleWithImages(QStringLiteral("dark"), QStringLiteral("vert"), QString(), Qt::black)
-                                .knobCenterFillImage();
-    const QImage lightKnob = VLScrollerStyle::styleWithImages(QStringLiteral("light"), QStringLiteral("vert"), QString(), Qt::white)
-                                 .knobCenterFillImage();
+    const QImage darkKnob
+        = VLScrollerStyle::styleWithImages(QStringLiteral("dark"), QStringLiteral("vert"), QString(), Qt::black)
+              .knobCenterFillImage();
+    const QImage lightKnob
+        = VLScrollerStyle::styleWithImages(QStringLiteral("light"), QStringLiteral("vert"), QString(), Qt::white)
+              .knobCenterFillImage();
     const int middle = darkKnob.width() / 2;
     EXPECT_GT(qGray(darkKnob.pixel(middle, 0)), 200);
     EXPECT_LT(qGray(lightKnob.pixel(middle, 0)), 50);

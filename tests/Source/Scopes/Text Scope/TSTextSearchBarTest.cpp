@@ -63,9 +63,9 @@ TEST(TSTextSearchSummaries, PrimaryInEveryBranch)
 TEST(TSTextSearchSummaries, OrdinalsInEnglish)
 {
     const EnglishSearchSummaryLocale english;
-    const char *ordinals[] = {"1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",
-                              "9th",  "10th", "11th", "12th", "13th", "14th", "15th", "16th",
-                              "17th", "18th", "19th", "20th", "21st", "22nd", "23rd"};
+    const char *ordinals[]
+        = {"1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",  "9th",  "10th", "11th", "12th",
+           "13th", "14th", "15th", "16th", "17th", "18th", "19th", "20th", "21st", "22nd", "23rd"};
     for (int position = 1; position <= 23; ++position) {
         const TSTextSearchSummaryState state = summaryStateWith(2, 0, 2, {30, position - 1}, {});
         EXPECT_EQ(TSTextSearchPrimarySummary(state),
@@ -119,8 +119,8 @@ TEST(TSTextSearchSummaries, SourceControlByModeAndSource)
         {3, 4, 3, {false, false, true}},  {3, 3, 1, {false, true, false}}, {0, 0, 0, {false, false, false}},
     };
     for (const Case &test : cases) {
-        const TSTextSearchSourceControls shown =
-            TSTextSearchVisibleSourceControls(test.barMode, test.source, test.searchMode);
+        const TSTextSearchSourceControls shown
+            = TSTextSearchVisibleSourceControls(test.barMode, test.source, test.searchMode);
         EXPECT_EQ(shown.normal, test.expected.normal) << test.barMode << "/" << test.source;
         EXPECT_EQ(shown.merge, test.expected.merge) << test.barMode << "/" << test.source;
         EXPECT_EQ(shown.unified, test.expected.unified) << test.barMode << "/" << test.source;

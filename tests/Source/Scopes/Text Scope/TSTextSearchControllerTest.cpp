@@ -31,9 +31,15 @@ const MatchRow matchRows[] = {
     {"matches never overlap", QStringLiteral("aaaa"), {}, QStringLiteral("aa"), {{1, 2}, {3, 2}}},
     {"the leading line feed never matches", QStringLiteral("ab"), {}, QStringLiteral("\na"), {}},
     {"the trailing line break never matches", QStringLiteral("ab"), QStringLiteral("\r\n"), QStringLiteral("b\r"), {}},
-    {"text right before the trailing line break", QStringLiteral("ab"), QStringLiteral("\n"), QStringLiteral("b"),
+    {"text right before the trailing line break",
+     QStringLiteral("ab"),
+     QStringLiteral("\n"),
+     QStringLiteral("b"),
      {{2, 1}}},
-    {"a line break inside the text matches", QStringLiteral("a\nb"), QStringLiteral("\n"), QStringLiteral("a\nb"),
+    {"a line break inside the text matches",
+     QStringLiteral("a\nb"),
+     QStringLiteral("\n"),
+     QStringLiteral("a\nb"),
      {{1, 3}}},
     {"an empty string matches nothing", QStringLiteral("abc"), {}, QString(""), {}},
     {"no match", QStringLiteral("abc"), {}, QStringLiteral("abd"), {}},
@@ -41,21 +47,31 @@ const MatchRow matchRows[] = {
 
 // Diacritics and case fold away on both sides; a match covers whole characters.
 const MatchRow diacriticRows[] = {
-    {"e finds e with an acute accent", QStringLiteral("e \u00E9 \u00C9 e\u0301"), {}, QStringLiteral("e"),
+    {"e finds e with an acute accent",
+     QStringLiteral("e \u00E9 \u00C9 e\u0301"),
+     {},
+     QStringLiteral("e"),
      {{1, 1}, {3, 1}, {5, 1}, {7, 2}}},
-    {"an accented search finds the plain letter", QStringLiteral("cafe CAF\u00C9"), {}, QStringLiteral("caf\u00E9"),
+    {"an accented search finds the plain letter",
+     QStringLiteral("cafe CAF\u00C9"),
+     {},
+     QStringLiteral("caf\u00E9"),
      {{1, 4}, {6, 4}}},
     {"umlaut", QStringLiteral("M\u00FCller MULLER"), {}, QStringLiteral("muller"), {{1, 6}, {8, 6}}},
     {"several marks on one letter", QStringLiteral("o\u0302\u0323x"), {}, QStringLiteral("ox"), {{1, 4}}},
-    {"cedilla and ring", QStringLiteral("Fran\u00E7ais \u00C5land"), {}, QStringLiteral("francais aland"),
-     {{1, 14}}},
-    {"sharp s is a letter of its own", QStringLiteral("Stra\u00DFe STRASSE \u1E9E"), {}, QStringLiteral("\u00DF"),
+    {"cedilla and ring", QStringLiteral("Fran\u00E7ais \u00C5land"), {}, QStringLiteral("francais aland"), {{1, 14}}},
+    {"sharp s is a letter of its own",
+     QStringLiteral("Stra\u00DFe STRASSE \u1E9E"),
+     {},
+     QStringLiteral("\u00DF"),
      {{5, 1}, {16, 1}}},
-    {"a syllable matches whole", QStringLiteral("\uD55C\uAD6D \uD55C"), {}, QStringLiteral("\uD55C"),
-     {{1, 1}, {4, 1}}},
+    {"a syllable matches whole", QStringLiteral("\uD55C\uAD6D \uD55C"), {}, QStringLiteral("\uD55C"), {{1, 1}, {4, 1}}},
     {"part of a syllable is no match", QStringLiteral("\uD55C"), {}, QStringLiteral("\u1112"), {}},
     {"final sigma", QStringLiteral("\u039F\u03A3 \u03BF\u03C2"), {}, QStringLiteral("\u03BF\u03C3"), {{1, 2}, {4, 2}}},
-    {"letters beyond the first plane", QStringLiteral("\U0001D400x\U0001D400"), {}, QStringLiteral("\U0001D400"),
+    {"letters beyond the first plane",
+     QStringLiteral("\U0001D400x\U0001D400"),
+     {},
+     QStringLiteral("\U0001D400"),
      {{1, 2}, {4, 2}}},
 };
 
@@ -114,8 +130,8 @@ qsizetype grepCount(const QString &path, const QString &pattern)
     QProcess grep;
     QProcess shell;
     grep.setStandardOutputProcess(&shell);
-    grep.start(QStringLiteral("grep"), {QStringLiteral("-i"), QStringLiteral("-F"), QStringLiteral("-o"),
-                                        QStringLiteral("--"), pattern, path});
+    grep.start(QStringLiteral("grep"),
+               {QStringLiteral("-i"), QStringLiteral("-F"), QStringLiteral("-o"), QStringLiteral("--"), pattern, path});
     shell.start(QStringLiteral("wc"), {QStringLiteral("-l")});
     grep.waitForFinished();
     shell.waitForFinished();
@@ -176,8 +192,11 @@ TEST(TSTextSearchController, proposalIsSelectedOutsideTheReplacementContext)
         {"no proposal", {}, {}, 0, false},
         {"not-found proposal", QVariant::fromValue(VLNotFoundRange), {}, 0, false},
         {"presenter's proposal", QVariant::fromValue(VLRange{7, 3}), {}, 2, true},
-        {"initial range beats the presenter", QVariant::fromValue(VLRange{7, 3}),
-         {{TSTextSearchControllerInitialSelectionRangeKey, QVariant::fromValue(VLRange{4, 3})}}, 1, true},
+        {"initial range beats the presenter",
+         QVariant::fromValue(VLRange{7, 3}),
+         {{TSTextSearchControllerInitialSelectionRangeKey, QVariant::fromValue(VLRange{4, 3})}},
+         1,
+         true},
         {"proposal that is no result", QVariant::fromValue(VLRange{2, 3}), {}, 0, true},
     };
     for (const auto &row : rows) {
@@ -310,7 +329,14 @@ TEST(TSTextSearchController, sourcesPickTheirTextsAndLists)
         {"two texts, A", 2, 0, false, {{1, 1}}, {{2, 1}}, {}, {}, "resultsControllerA"},
         {"two texts, B", 2, 1, false, {{1, 1}}, {{2, 1}}, {}, {}, "resultsControllerB"},
         {"merge, merged", 3, 2, false, {{1, 1}}, {{2, 1}}, {}, {{3, 1}}, "resultsControllerMerged"},
-        {"merge without its mode leaves the merged text", 2, 2, false, {{1, 1}}, {{2, 1}}, {}, {},
+        {"merge without its mode leaves the merged text",
+         2,
+         2,
+         false,
+         {{1, 1}},
+         {{2, 1}},
+         {},
+         {},
          "resultsControllerMerged"},
         {"one text, unified", 1, 3, true, {}, {}, {{4, 1}}, {}, "resultsControllerUnified"},
         {"unified merge, unified", 3, 3, true, {}, {}, {{4, 1}}, {{3, 1}}, "resultsControllerUnified"},
@@ -352,8 +378,8 @@ TEST(TSTextSearchController, sourceFollowsComparisonIndexAndNotifiesOnlyChanges)
         qulonglong source;
         int notifications;
     } rows[] = {
-        {QStringLiteral("B"), 1, 1},      {QStringLiteral("B"), 1, 1},        {QStringLiteral("Merged"), 2, 2},
-        {QStringLiteral("Unified"), 3, 3}, {QString(), 3, 3},                 {QStringLiteral("Base"), 0, 4},
+        {QStringLiteral("B"), 1, 1},       {QStringLiteral("B"), 1, 1}, {QStringLiteral("Merged"), 2, 2},
+        {QStringLiteral("Unified"), 3, 3}, {QString(), 3, 3},           {QStringLiteral("Base"), 0, 4},
         {QStringLiteral("A"), 0, 4},
     };
     for (const auto &row : rows) {
@@ -375,9 +401,9 @@ TEST(TSTextSearchController, searchingIsEnabledByModeAndTexts)
         bool a, b, unified;
         bool enabled;
     } rows[] = {
-        {"nothing to search", 0, true, true, true, false}, {"two texts", 2, true, true, false, true},
+        {"nothing to search", 0, true, true, true, false},    {"two texts", 2, true, true, false, true},
         {"two texts without B", 2, true, false, true, false}, {"one text", 1, false, false, true, true},
-        {"one text missing", 1, true, true, false, false},   {"merge", 3, true, true, true, false},
+        {"one text missing", 1, true, true, false, false},    {"merge", 3, true, true, true, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -404,11 +430,15 @@ TEST(TSTextSearchController, textChangesRefreshWhatTheSearchCovers)
         qulonglong source;
         bool refreshes;
     } rows[] = {
-        {"A in two texts", A, 2, 0, true},          {"B in two texts", B, 2, 1, true},
-        {"A in a merge", A, 3, 2, true},            {"A beside the unified text", A, 3, 3, false},
-        {"merged in a merge", Merged, 3, 0, true},  {"merged in two texts", Merged, 2, 0, false},
+        {"A in two texts", A, 2, 0, true},
+        {"B in two texts", B, 2, 1, true},
+        {"A in a merge", A, 3, 2, true},
+        {"A beside the unified text", A, 3, 3, false},
+        {"merged in a merge", Merged, 3, 0, true},
+        {"merged in two texts", Merged, 2, 0, false},
         {"merged beside the unified", Merged, 3, 4, false},
-        {"unified alone", Unified, 1, 3, true},     {"unified in a merge", Unified, 3, 4, true},
+        {"unified alone", Unified, 1, 3, true},
+        {"unified in a merge", Unified, 3, 4, true},
         {"unified under source A", Unified, 3, 0, false},
     };
     for (const auto &row : rows) {
@@ -426,10 +456,18 @@ TEST(TSTextSearchController, textChangesRefreshWhatTheSearchCovers)
         ASSERT_TRUE(runEventsUntil([&] { return controller.searchString() == QStringLiteral("x"); }));
         const QString changed = padded(QStringLiteral("x x"));
         switch (row.setter) {
-        case A: controller.setStringA(changed); break;
-        case B: controller.setStringB(changed); break;
-        case Merged: controller.setMergedString(changed); break;
-        case Unified: controller.setUnifiedString(changed); break;
+        case A:
+            controller.setStringA(changed);
+            break;
+        case B:
+            controller.setStringB(changed);
+            break;
+        case Merged:
+            controller.setMergedString(changed);
+            break;
+        case Unified:
+            controller.setUnifiedString(changed);
+            break;
         }
         drainSearches(controller, presenter);
         EXPECT_EQ(presenter.proposals, row.refreshes ? 2 : 1);

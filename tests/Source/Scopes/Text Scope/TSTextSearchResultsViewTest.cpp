@@ -22,12 +22,9 @@ TEST(TSTextSearchResultsView, WalkStopsAtTheFirstResultPastTheView)
     };
     const Case cases[] = {
         // A result that starts before the view but reaches into it counts.
-        {{12, 20}, {1, 2, 3}, 5},
-        {{0, 100}, {0, 1, 2, 3, 4, 5, 6}, 7},
-        {{20, 10}, {}, 4},
-        {{31, 1}, {3}, 5},
-        {{90, 5}, {}, 7},
-        {{0, 2}, {}, 1},
+        {{12, 20}, {1, 2, 3}, 5}, {{0, 100}, {0, 1, 2, 3, 4, 5, 6}, 7},
+        {{20, 10}, {}, 4},        {{31, 1}, {3}, 5},
+        {{90, 5}, {}, 7},         {{0, 2}, {}, 1},
     };
     for (const Case &test : cases) {
         const TSTextSearchResultsInView inView = TSTextSearchResultsTouchingRange(results, test.visible);

@@ -24,7 +24,8 @@ void expectSameAsReplacingInTurn(const QString &original, const std::vector<TSTe
 
     QString rebuilt = original;
     VLInteger previousEnd = -1;
-    for (auto replacement = splices.replacements().crbegin(); replacement != splices.replacements().crend(); ++replacement)
+    for (auto replacement = splices.replacements().crbegin(); replacement != splices.replacements().crend();
+         ++replacement)
         rebuilt.replace(replacement->first.location, replacement->first.length, replacement->second);
     for (const auto &[range, string] : splices.replacements()) {
         EXPECT_GT(range.location, previousEnd) << "replacements touch or overlap";
@@ -68,7 +69,8 @@ TEST(TSTextSplices, RandomReplacementsGiveTheTextOfReplacingInTurn)
         qsizetype length = original.size();
         for (int step = 0; step < 8; ++step) {
             const qsizetype location = std::uniform_int_distribution<qsizetype>(0, length)(random);
-            const qsizetype removed = std::uniform_int_distribution<qsizetype>(0, std::min<qsizetype>(5, length - location))(random);
+            const qsizetype removed
+                = std::uniform_int_distribution<qsizetype>(0, std::min<qsizetype>(5, length - location))(random);
             const QString inserted = QString(std::uniform_int_distribution<int>(0, 4)(random), QChar(u'A' + step));
             steps.push_back({{location, removed}, inserted});
             length += inserted.size() - removed;

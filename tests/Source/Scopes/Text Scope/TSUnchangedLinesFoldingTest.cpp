@@ -1,5 +1,5 @@
-#include "TSLineFoldingTextSnippetIgnoreInformation.h"
 #include "TSUnchangedLinesFolding.h"
+#include "TSLineFoldingTextSnippetIgnoreInformation.h"
 
 #include <gtest/gtest.h>
 
@@ -104,15 +104,16 @@ TEST(TSUnchangedLinesFoldingTest, anOpenedRegionFollowsItsTextToNewLineNumbers)
     const QString before = QStringLiteral("\nx1\nx2\nx3\nx4\nk1\nk2\nk3\ny\n");
     const QString after = QStringLiteral("\nx1\nx2\nx3\nx4\nn1\nn2\nn3\nk1\nk2\nk3\ny\n");
     const auto region = [](VLInteger location, VLInteger firstLine) {
-        auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({location, 9}, {location, 9}, TSTextLayoutMarkerTypeEquality);
+        auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA({location, 9}, {location, 9},
+                                                                 TSTextLayoutMarkerTypeEquality);
         pair->markerA()->setLineNumberRange({firstLine, 3});
         pair->markerB()->setLineNumberRange({firstLine, 3});
         return pair;
     };
     const auto opened = region(13, 5);
     TSLineFolding folding;
-    folding.ignoreInformationMapTable()[{5, 3}] =
-        std::make_shared<TSLineFoldingTextSnippetIgnoreInformation>(before.sliced(13, 9), opened);
+    folding.ignoreInformationMapTable()[{5, 3}]
+        = std::make_shared<TSLineFoldingTextSnippetIgnoreInformation>(before.sliced(13, 9), opened);
 
     // The recomputed comparison: the region's text is now at lines 8-10; a decoy elsewhere differs.
     const auto moved = region(22, 8);
@@ -131,8 +132,8 @@ TEST(TSUnchangedLinesFoldingTest, anOpenedRegionFollowsItsTextToNewLineNumbers)
     EXPECT_TRUE(Folding::linesToFold(pairs, 3, true)->empty());
 
     // A region whose text is found nowhere is forgotten.
-    Folding::reattachIgnoredRegions(folding, {decoy}, a, &TSTextLayoutMarker::range, &TSTextLayoutMarker::lineNumberRange,
-                                    after);
+    Folding::reattachIgnoredRegions(folding, {decoy}, a, &TSTextLayoutMarker::range,
+                                    &TSTextLayoutMarker::lineNumberRange, after);
     EXPECT_TRUE(folding.ignoreInformationMapTable().empty());
 }
 

@@ -1,7 +1,7 @@
+#include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSUnifiedLineNumbersView.h"
 #include "UnifiedPaneFixture.h"
 #include "VLLayoutManager.h"
-#include "TSTextLayoutMarkerChangeTheme.h"
 #include "VLTextStorage.h"
 
 #include <QDir>
@@ -83,7 +83,8 @@ TEST(TSUnifiedLineNumbersViewTest, anUnchangedLineIsNumberedInBothColumns)
     ASSERT_TRUE(fixture.gutter);
     const QImage image = UnifiedPaneFixture::render(fixture.gutter);
     if (qEnvironmentVariableIsSet("TS_SCREENSHOT_DIR"))
-        UnifiedPaneFixture::render(&fixture.panes.window).save(QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR")).filePath(QStringLiteral("unified-pane.png")));
+        UnifiedPaneFixture::render(&fixture.panes.window)
+            .save(QDir(qEnvironmentVariable("TS_SCREENSHOT_DIR")).filePath(QStringLiteral("unified-pane.png")));
     for (int line : {2, 6, 8}) {
         SCOPED_TRACE(line);
         EXPECT_GT(inkIn(image, fixture.numbers(line, kA)), 3);
@@ -138,8 +139,8 @@ TEST(TSUnifiedLineNumbersViewTest, aCustomIndicatorReplacesTheLetter)
     const QImage image = UnifiedPaneFixture::render(fixture.gutter);
     // "Mine" reaches where "A" ends; past the first letter there is ink.
     const QRectF letter = fixture.indicator(3, kA);
-    const QRectF after(letter.right(), letter.y(), QFontMetricsF(fixture.gutter->font()).horizontalAdvance(QStringLiteral("ine")),
-                       letter.height());
+    const QRectF after(letter.right(), letter.y(),
+                       QFontMetricsF(fixture.gutter->font()).horizontalAdvance(QStringLiteral("ine")), letter.height());
     EXPECT_GT(inkIn(image, after), 3);
 }
 
@@ -191,7 +192,8 @@ TEST(TSUnifiedLineNumbersViewTest, widthFitsTheLargerSideAndNeverLessThanTheMini
     };
     for (VLInteger count : {VLInteger(1), VLInteger(99999999)}) {
         SCOPED_TRACE(count);
-        EXPECT_DOUBLE_EQ(gutter->maxWidthForNumberOfLines(count), (std::max(gutter->minimumWidth(), column(count)) - 2) * 2);
+        EXPECT_DOUBLE_EQ(gutter->maxWidthForNumberOfLines(count),
+                         (std::max(gutter->minimumWidth(), column(count)) - 2) * 2);
         EXPECT_GE(gutter->maxWidthForNumberOfLines(count), (gutter->minimumWidth() - 2) * 2);
     }
     gutter->adjustWidthToFitNumbersOfLinesOfSides();

@@ -1,6 +1,6 @@
+#include "TSUnifiedSyntaxStyles.h"
 #include "TSHighlightingTextStorage.h"
 #include "TSLSyntaxHighlightingInformation.h"
-#include "TSUnifiedSyntaxStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,14 @@ namespace {
 class LetterStorage : public TSHighlightingTextStorage
 {
 public:
-    explicit LetterStorage(VLInteger length) : m_letters(std::size_t(length), u'-') {}
+    explicit LetterStorage(VLInteger length)
+        : m_letters(std::size_t(length), u'-')
+    {
+    }
 
     VLInteger length() const override { return VLInteger(m_letters.size()); }
-    void beginEditing() override {}
-    void endEditing() override {}
+    void beginEditing() override { }
+    void endEditing() override { }
     void addAttribute(const QString &, const QVariant &value, VLRange range) override
     {
         const QStringList classes = value.toStringList();
@@ -32,7 +35,10 @@ public:
     }
 
     // Never read back by these tests.
-    void enumerateAttribute(const QString &, VLRange, const std::function<void(const QVariant &, VLRange)> &) const override {}
+    void enumerateAttribute(const QString &, VLRange,
+                            const std::function<void(const QVariant &, VLRange)> &) const override
+    {
+    }
 
     QString letters() const { return QString(m_letters.data(), qsizetype(m_letters.size())); }
 

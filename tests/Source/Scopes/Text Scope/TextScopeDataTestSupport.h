@@ -19,7 +19,9 @@ public:
     {
     public:
         Timer(ManualTimers &owner, double seconds, std::function<void(TSLOverlayTimer *)> callback)
-            : seconds(seconds), m_owner(owner), m_callback(std::move(callback))
+            : seconds(seconds)
+            , m_owner(owner)
+            , m_callback(std::move(callback))
         {
             m_owner.m_live.append(this);
         }
@@ -73,7 +75,10 @@ private:
 class RecordingViewController : public TSTextABViewControlling
 {
 public:
-    explicit RecordingViewController(int mode = 2) : m_mode(mode) {}
+    explicit RecordingViewController(int mode = 2)
+        : m_mode(mode)
+    {
+    }
 
     QStringList calls;
     TSTextScopeScrollStateDescriptor scrollState;
@@ -92,14 +97,26 @@ public:
     void presentDropPlaceholderView() override { calls << QStringLiteral("presentDropPlaceholderView"); }
     void presentFileDeletedPlaceholderView() override { calls << QStringLiteral("presentFileDeletedPlaceholderView"); }
     void presentLoadingABPlaceholderView() override { calls << QStringLiteral("presentLoadingABPlaceholderView"); }
-    void presentLoadingPlaceholderWithComparisonIndex(const QString &i) override { calls << QStringLiteral("presentLoadingPlaceholder ") + i; }
+    void presentLoadingPlaceholderWithComparisonIndex(const QString &i) override
+    {
+        calls << QStringLiteral("presentLoadingPlaceholder ") + i;
+    }
     void presentFileDeletedPlaceholderWithComparisonIndex(const QString &i) override
     {
         calls << QStringLiteral("presentFileDeletedPlaceholder ") + i;
     }
-    void presentDropPlaceholderWithComparisonIndex(const QString &i) override { calls << QStringLiteral("presentDropPlaceholder ") + i; }
-    void clearDiffDependantDisplayForComparisonIndex(const QString &i) override { calls << QStringLiteral("clearDiffDependantDisplay ") + i; }
-    void presentTextViewWithComparisonIndex(const QString &i) override { calls << QStringLiteral("presentTextView ") + i; }
+    void presentDropPlaceholderWithComparisonIndex(const QString &i) override
+    {
+        calls << QStringLiteral("presentDropPlaceholder ") + i;
+    }
+    void clearDiffDependantDisplayForComparisonIndex(const QString &i) override
+    {
+        calls << QStringLiteral("clearDiffDependantDisplay ") + i;
+    }
+    void presentTextViewWithComparisonIndex(const QString &i) override
+    {
+        calls << QStringLiteral("presentTextView ") + i;
+    }
     void presentStringForIndex(const QString &i, bool) override { calls << QStringLiteral("presentString ") + i; }
     void presentViewsForDifferences() override { calls << QStringLiteral("presentViewsForDifferences"); }
     void presentDifferenceData() override { calls << QStringLiteral("presentDifferenceData"); }
@@ -114,15 +131,21 @@ public:
     void scrollToChangeSelection() override { calls << QStringLiteral("scrollToChangeSelection"); }
     void scrollToFirstConflict() override { calls << QStringLiteral("scrollToFirstConflict"); }
     void resetScrollToZero() override { calls << QStringLiteral("resetScrollToZero"); }
-    void setPlainTextRepController(const QString &i, TSObjectController *c) override { connected(QStringLiteral("rep ") + i, c); }
+    void setPlainTextRepController(const QString &i, TSObjectController *c) override
+    {
+        connected(QStringLiteral("rep ") + i, c);
+    }
     void setPlainTextRepControllerMerged(TSObjectController *c) override { connected(QStringLiteral("rep Merged"), c); }
     void setTextDifferenceRepController(TSObjectController *c) override { connected(QStringLiteral("difference"), c); }
     void setEditController(TSTextEditController *c) override { connected(QStringLiteral("edits"), c); }
-    void setLayoutMarkerController(TSTextLayoutMarkerController *c) override { connected(QStringLiteral("markers"), c); }
+    void setLayoutMarkerController(TSTextLayoutMarkerController *c) override
+    {
+        connected(QStringLiteral("markers"), c);
+    }
     void setChangeSelectionController(TSArrayController *c) override { connected(QStringLiteral("changes"), c); }
     void setThemeController(TSObjectController *c) override { connected(QStringLiteral("theme"), c); }
     void setFontController(TSObjectController *c) override { connected(QStringLiteral("font"), c); }
-    void setTextSearchController(TSTextSearchController *) override {}
+    void setTextSearchController(TSTextSearchController *) override { }
     void startObservingLayoutMarkerSelectionChange() override { calls << QStringLiteral("startObservingSelection"); }
     void stopObservingLayoutMarkerSelectionChange() override { calls << QStringLiteral("stopObservingSelection"); }
 
@@ -149,7 +172,7 @@ public:
 
     TSDocument *document() const override { return documentValue; }
     std::optional<QVariantMap> scopeDefaults() const override { return QVariantMap(); }
-    void setScopeDefaultsValue(const QString &, const QVariant &) override {}
+    void setScopeDefaultsValue(const QString &, const QVariant &) override { }
     bool shouldHighlightSyntax() const override { return false; }
     bool didShowViewAnimations() const override { return false; }
     // Called at each subtitle update, to read the controller's state at that moment.

@@ -4,8 +4,8 @@
 // three-way layout the application opens a merge in (the unified one, unless
 // a test stored another), with its editable merged pane.
 
-#include "TextScopeScreenSupport.h"
 #include "TSSentFile.h"
+#include "TextScopeScreenSupport.h"
 
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSLMergeModel.h"
@@ -28,10 +28,11 @@ protected:
     TSMergeDocument *openMerge(const QByteArray &base, const QByteArray &ours, const QByteArray &theirs)
     {
         TSMergeDocument::registerDocumentClass();
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSTextScopeViewController::TS3UpInitialDetailControllerKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(
+            TSTextScopeViewController::TS3UpInitialDetailControllerKey);
         QStringList paths;
-        for (const auto &[name, text] : {std::pair {"ours.txt", ours}, std::pair {"theirs.txt", theirs},
-                                         std::pair {"merged.txt", base}, std::pair {"base.txt", base}}) {
+        for (const auto &[name, text] : {std::pair{"ours.txt", ours}, std::pair{"theirs.txt", theirs},
+                                         std::pair{"merged.txt", base}, std::pair{"base.txt", base}}) {
             paths << url(QString::fromLatin1(name)).toLocalFile();
             writeFile(paths.last(), text);
         }
@@ -47,7 +48,9 @@ protected:
         invocation.setMerge(merge);
         auto *document = qobject_cast<TSMergeDocument *>(
             TSStagingController::sharedController().openDocumentForTSDiffInvocation(invocation));
-        if (!document || !spinUntil([&] { return dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()); }))
+        if (!document || !spinUntil([&] {
+                return dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+            }))
             return nullptr;
         scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
         const bool shown = spinUntil([&] {
@@ -60,8 +63,14 @@ protected:
         return document;
     }
 
-    const QVariantList &changes() const { return scope->dataController().changeSelectionController().arrangedObjects(); }
-    TSTextLayoutMarkerPair::Pointer change(qsizetype index) const { return changes().at(index).value<TSTextLayoutMarkerPair::Pointer>(); }
+    const QVariantList &changes() const
+    {
+        return scope->dataController().changeSelectionController().arrangedObjects();
+    }
+    TSTextLayoutMarkerPair::Pointer change(qsizetype index) const
+    {
+        return changes().at(index).value<TSTextLayoutMarkerPair::Pointer>();
+    }
     qint64 unresolved() const { return scope->dataController().unresolvedConflictCount().value_or(-1); }
     QString mergedText() const
     {
@@ -71,11 +80,15 @@ protected:
     }
     TSTextLayoutMarker::Pointer mergedMarker(qsizetype changeIndex) const
     {
-        return std::static_pointer_cast<TSTextLayoutMarkerTriplet>(change(changeIndex)->markerA()->triplet())->markerMerged();
+        return std::static_pointer_cast<TSTextLayoutMarkerTriplet>(change(changeIndex)->markerA()->triplet())
+            ->markerMerged();
     }
 
     TSTextABViewController *layout() const { return scope->detailViewController(); }
-    VLTextView *mergedPane() const { return layout() ? layout()->textViewWithComparisonIndex(VLComparisonIndexMergedKey) : nullptr; }
+    VLTextView *mergedPane() const
+    {
+        return layout() ? layout()->textViewWithComparisonIndex(VLComparisonIndexMergedKey) : nullptr;
+    }
 
     TSTextScopeViewController *scope = nullptr;
     TSUndoManager *undo = nullptr;

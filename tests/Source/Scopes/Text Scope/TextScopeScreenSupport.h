@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -41,9 +42,8 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -142,8 +142,11 @@ inline QString badgeText(TSDocument *document)
         return QStringLiteral("(no merge window)");
     TSLMergeInfoToolbarItemViewController *badge = content->toolbarItemViewController();
     if (!badge || !badge->isViewLoaded())
-        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(content->numberOfUnresolvedConflicts());
-    const QString count = badge->counterView()->isVisibleTo(badge->view()) ? QString::number(badge->counterView()->count()) + u' ' : QString();
+        return TSLMergeInfoToolbarItemViewController::badgeTextForNumberOfUnresolvedConflicts(
+            content->numberOfUnresolvedConflicts());
+    const QString count = badge->counterView()->isVisibleTo(badge->view())
+        ? QString::number(badge->counterView()->count()) + u' '
+        : QString();
     return count + badge->messageLabel()->text();
 }
 
@@ -164,7 +167,8 @@ inline bool clickAtEndOfLine(VLTextView *pane, const QString &text)
         return false;
     const QRectF line = pane->layoutManager()->lineFragmentRectForCharacterIndex(VLInteger(at + 1));
     const QPointF onLine(pane->width() - 40, line.center().y() - pane->visibleRect().top());
-    return clickAt(pane, onLine.toPoint()) && spinUntil([&] { return pane->hasFocus(); }) && pressKeys(QStringLiteral("End"));
+    return clickAt(pane, onLine.toPoint()) && spinUntil([&] { return pane->hasFocus(); })
+        && pressKeys(QStringLiteral("End"));
 }
 
 // Where the change's first line stands in the window, in each pane of the
@@ -175,11 +179,12 @@ inline QList<int> windowTopsOfChange(TSTextScopeViewController *scope, const TST
     for (TSTextViewController *pane : scope->detailViewController()->textViewControllers()) {
         const QString side = pane->comparisonIndex();
         const TSTextLayoutMarker::Pointer marker = VLComparisonIndexIsMerged(side) ? TSMergedMarkerOfPair(*change)
-                                                 : VLComparisonIndexIsB(side)      ? change->markerB()
+            : VLComparisonIndexIsB(side)                                           ? change->markerB()
                                                                                    : change->markerA();
         const VLRange range = ((*marker).*pane->layoutMarkerRangeSelector())();
         VLTextView *view = pane->textView();
-        const double top = view->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top() - view->visibleRect().top();
+        const double top = view->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top()
+            - view->visibleRect().top();
         tops.append(view->mapTo(view->window(), QPoint(0, int(std::lround(top)))).y());
     }
     return tops;
@@ -258,7 +263,8 @@ inline bool isChangeTint(QRgb colour, QRgb background)
                 continue;
             for (int percent = 25; percent <= 100; ++percent) {
                 const double alpha = percent / 100.0;
-                const auto blend = [&](int over, int under) { return int(std::lround(alpha * over + (1 - alpha) * under)); };
+                const auto blend
+                    = [&](int over, int under) { return int(std::lround(alpha * over + (1 - alpha) * under)); };
                 const QRgb blended = qRgb(blend(fill.red(), qRed(background)), blend(fill.green(), qGreen(background)),
                                           blend(fill.blue(), qBlue(background)));
                 if (channelDistance(colour, blended) <= 2)
@@ -353,14 +359,18 @@ protected:
         writeFile(url(QStringLiteral("b.txt")).toLocalFile(), b);
         delegate.openURLs({url(QStringLiteral("a.txt")), url(QStringLiteral("b.txt"))});
         TSDocument *document = nullptr;
-        const bool shown = spinUntil([&] {
-            document = firstDocument();
-            if (!document)
-                return false;
-            const ShownComparison comparison = shownComparison(document);
-            return comparison.layout && comparison.paneA()->string().size() > 1 && comparison.paneB()->string().size() > 1
-                && (a == b || !comparison.scope->dataController().changeSelectionController().arrangedObjects().isEmpty());
-        }, 30000);
+        const bool shown = spinUntil(
+            [&] {
+                document = firstDocument();
+                if (!document)
+                    return false;
+                const ShownComparison comparison = shownComparison(document);
+                return comparison.layout && comparison.paneA()->string().size() > 1
+                    && comparison.paneB()->string().size() > 1
+                    && (a == b
+                        || !comparison.scope->dataController().changeSelectionController().arrangedObjects().isEmpty());
+            },
+            30000);
         return shown ? document : nullptr;
     }
 

@@ -47,7 +47,8 @@ struct TwoPaneComparison
         std::array<VLInteger, SideCount> lineCount{1, 1};
         for (int side : {A, B})
             comparison.text[side] = QStringLiteral("\n");
-        comparison.pairs.append(TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, TSTextLayoutMarkerTypeEquality));
+        comparison.pairs.append(
+            TSTextLayoutMarkerPair::markerPairWithRangeA({0, 1}, {0, 1}, TSTextLayoutMarkerTypeEquality));
         for (const Block &block : blocks) {
             std::array<VLRange, SideCount> range;
             for (int side : {A, B}) {

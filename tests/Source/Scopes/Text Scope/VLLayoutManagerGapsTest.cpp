@@ -63,7 +63,6 @@ TEST(VLLayoutManagerGapsTest, anEmptyRangeGivesOneCaretRectAndARangeOverALineEnd
     EXPECT_EQ(across[1].left(), layoutManager->rectArrayForCharacterRange({4, 0}).front().left());
 }
 
-
 TEST(VLLayoutManagerGapsTest, newGapsKeepTheHeightsOfLinesAlreadyLaidOut)
 {
     // Words of about 0.6 of a line fragment wrap one to a fragment, while the

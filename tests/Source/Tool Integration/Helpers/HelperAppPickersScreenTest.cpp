@@ -52,20 +52,24 @@ TEST(HelperAppPickersScreenTest, PickersMenusAndTheEditorCheck)
     QTemporaryDir settings;
     PLUserDefaults defaults(settings.filePath(QStringLiteral("settings.ini")));
     TSLTerminalHelper terminals(
-        TSLHelperAppTable({{QStringLiteral("org.test.Terminal"), helperTableEntry(QStringLiteral("Test Terminal"), {}, {}, true)},
-                           {QStringLiteral("org.test.Missing"), helperTableEntry(QStringLiteral("Missing Terminal"), {}, {})}}),
+        TSLHelperAppTable(
+            {{QStringLiteral("org.test.Terminal"), helperTableEntry(QStringLiteral("Test Terminal"), {}, {}, true)},
+             {QStringLiteral("org.test.Missing"), helperTableEntry(QStringLiteral("Missing Terminal"), {}, {})}}),
         defaults);
-    const QVariantMap checked {{QStringLiteral("Command"), QStringLiteral("screen-editor")},
-                               {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
-                               {QStringLiteral("CheckReplyPattern"), QStringLiteral("screen ([0-9.]+)")},
-                               {QStringLiteral("MinVersion"), QStringLiteral("2.0")}};
+    const QVariantMap checked{{QStringLiteral("Command"), QStringLiteral("screen-editor")},
+                              {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
+                              {QStringLiteral("CheckReplyPattern"), QStringLiteral("screen ([0-9.]+)")},
+                              {QStringLiteral("MinVersion"), QStringLiteral("2.0")}};
     QVariantMap builtIn = checked;
     builtIn.remove(QStringLiteral("MinVersion"));
     builtIn.insert(QStringLiteral("Built-In"), true);
     TSLTextEditorHelper editors(
-        TSLHelperAppTable({{QStringLiteral("org.test.Editor"), helperTableEntry(QStringLiteral("Test Editor"), QStringLiteral("Suite"), builtIn)},
-                           {QStringLiteral("org.test.Old"), helperTableEntry(QStringLiteral("Old Editor"), QStringLiteral("Suite"), checked)},
-                           {QStringLiteral("org.test.Gone"), helperTableEntry(QStringLiteral("Gone Editor"), {}, checked)}}),
+        TSLHelperAppTable(
+            {{QStringLiteral("org.test.Editor"),
+              helperTableEntry(QStringLiteral("Test Editor"), QStringLiteral("Suite"), builtIn)},
+             {QStringLiteral("org.test.Old"),
+              helperTableEntry(QStringLiteral("Old Editor"), QStringLiteral("Suite"), checked)},
+             {QStringLiteral("org.test.Gone"), helperTableEntry(QStringLiteral("Gone Editor"), {}, checked)}}),
         defaults);
     writeDesktopEntry(QStringLiteral("org.test.Old"), QStringLiteral("screen-editor"));
 
@@ -99,7 +103,8 @@ TEST(HelperAppPickersScreenTest, PickersMenusAndTheEditorCheck)
     ASSERT_TRUE(QTest::qWaitFor([group] { return group->isVisible(); }, 5000));
     EXPECT_EQ(group->actions()[0]->text(), QStringLiteral("Old Editor"));
     EXPECT_FALSE(group->actions()[0]->isEnabled());
-    EXPECT_EQ(group->actions()[0]->toolTip(), QStringLiteral("This version of Old Editor is not compatible with Tessellarium"));
+    EXPECT_EQ(group->actions()[0]->toolTip(),
+              QStringLiteral("This version of Old Editor is not compatible with Tessellarium"));
     EXPECT_TRUE(group->actions()[1]->isChecked());
     saveScreen(QStringLiteral("helper-pickers-editor-menu.png"));
     group->close();

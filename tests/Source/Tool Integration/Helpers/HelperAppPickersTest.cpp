@@ -26,9 +26,11 @@
 
 namespace {
 
-TSLHelperApp pickerApp(const QString &bundleID, const QString &group, TSLHelperAppState state = TSLHelperAppStateAvailable)
+TSLHelperApp pickerApp(const QString &bundleID, const QString &group,
+                       TSLHelperAppState state = TSLHelperAppStateAvailable)
 {
-    return TSLHelperApp(bundleID, group, bundleID.toUpper(), QIcon(), state, QUrl(), bundleID + QStringLiteral(" tip"), std::nullopt);
+    return TSLHelperApp(bundleID, group, bundleID.toUpper(), QIcon(), state, QUrl(), bundleID + QStringLiteral(" tip"),
+                        std::nullopt);
 }
 
 QStringList menuTexts(const QMenu *menu)
@@ -64,9 +66,12 @@ QAction *menuAction(const QMenu *menu, const QString &text)
 TEST(EditorMenuItemTest, GroupsByTrimmedNameWhereTheFirstMemberStands)
 {
     const QList<TSLHelperApp> apps = {
-        pickerApp(QStringLiteral("a"), QString()),        pickerApp(QStringLiteral("b"), QStringLiteral("KDE")),
-        pickerApp(QStringLiteral("c"), QStringLiteral("   ")), pickerApp(QStringLiteral("d"), QStringLiteral(" KDE\n")),
-        pickerApp(QStringLiteral("e"), QStringLiteral("GNOME")), pickerApp(QStringLiteral("f"), QStringLiteral("KDE")),
+        pickerApp(QStringLiteral("a"), QString()),
+        pickerApp(QStringLiteral("b"), QStringLiteral("KDE")),
+        pickerApp(QStringLiteral("c"), QStringLiteral("   ")),
+        pickerApp(QStringLiteral("d"), QStringLiteral(" KDE\n")),
+        pickerApp(QStringLiteral("e"), QStringLiteral("GNOME")),
+        pickerApp(QStringLiteral("f"), QStringLiteral("KDE")),
     };
     QStringList shape;
     for (const EditorMenuItem &item : editorMenuItems(apps)) {
@@ -75,31 +80,43 @@ TEST(EditorMenuItemTest, GroupsByTrimmedNameWhereTheFirstMemberStands)
             text += u' ' + member.bundleID();
         shape.append(text);
     }
-    EXPECT_EQ(shape, (QStringList {QStringLiteral("app:a"), QStringLiteral("group:KDE b d f"), QStringLiteral("app:c"),
-                                   QStringLiteral("group:GNOME e")}));
+    EXPECT_EQ(shape,
+              (QStringList{QStringLiteral("app:a"), QStringLiteral("group:KDE b d f"), QStringLiteral("app:c"),
+                           QStringLiteral("group:GNOME e")}));
     EXPECT_TRUE(editorMenuItems({}).isEmpty());
 }
 
 TEST(TextEditorDebugReportTest, ReportBytes)
 {
-    const QString head = QStringLiteral("### Text Editing Apps\n\n* Date: 1/2/27, 9:05\u202fAM\n* Machine: host\n* Tessellarium Version: 4.1 (4.1)"
-                                        "\n\n\n| App | Path | State | Error | Version | Tool Path |\n| ----| -----|-------|-------|---------|-----------|");
+    const QString head = QStringLiteral(
+        "### Text Editing Apps\n\n* Date: 1/2/27, 9:05\u202fAM\n* Machine: host\n* Tessellarium Version: 4.1 (4.1)"
+        "\n\n\n| App | Path | State | Error | Version | Tool Path |\n| ----| "
+        "-----|-------|-------|---------|-----------|");
     const auto report = [](const QList<TextEditorDebugReportRow> &rows) {
-        return textEditorDebugReport(rows, QStringLiteral("1/2/27, 9:05\u202fAM"), QStringLiteral("host"), QStringLiteral("4.1"),
-                                     QStringLiteral("4.1"));
+        return textEditorDebugReport(rows, QStringLiteral("1/2/27, 9:05\u202fAM"), QStringLiteral("host"),
+                                     QStringLiteral("4.1"), QStringLiteral("4.1"));
     };
     EXPECT_EQ(report({}), head + QStringLiteral("\n\n"));
-    const TextEditorDebugReportRow gedit {QStringLiteral("gedit"), QStringLiteral("/usr/bin/gedit"), QStringLiteral("Available"),
-                                          QString(), QStringLiteral("44.2-1"), QStringLiteral("/usr/bin/gedit")};
-    EXPECT_EQ(report({gedit}), head + QStringLiteral("\n| gedit | /usr/bin/gedit | Available |   | 44.2-1 | /usr/bin/gedit |\n\n"));
-    const TextEditorDebugReportRow missing {QStringLiteral("Kate"), QString(), QStringLiteral("App not installed"),
-                                            QStringLiteral("App with BundleID org.kde.kate not found"), QStringLiteral(" "), QString()};
-    const TextEditorDebugReportRow old {QStringLiteral("Code"), QStringLiteral("/usr/bin/code"), QStringLiteral("Incompatible version"),
-                                        QStringLiteral("too old"), QStringLiteral("1.2"), QStringLiteral("/usr/bin/code")};
-    EXPECT_EQ(report({gedit, missing, old}),
-              head + QStringLiteral("\n| gedit | /usr/bin/gedit | Available |   | 44.2-1 | /usr/bin/gedit |"
-                                    "\n| Kate |   | App not installed | App with BundleID org.kde.kate not found |   |   |"
-                                    "\n| Code | /usr/bin/code | Incompatible version | too old | 1.2 | /usr/bin/code |\n\n"));
+    const TextEditorDebugReportRow gedit{QStringLiteral("gedit"),     QStringLiteral("/usr/bin/gedit"),
+                                         QStringLiteral("Available"), QString(),
+                                         QStringLiteral("44.2-1"),    QStringLiteral("/usr/bin/gedit")};
+    EXPECT_EQ(report({gedit}),
+              head + QStringLiteral("\n| gedit | /usr/bin/gedit | Available |   | 44.2-1 | /usr/bin/gedit |\n\n"));
+    const TextEditorDebugReportRow missing{QStringLiteral("Kate"),
+                                           QString(),
+                                           QStringLiteral("App not installed"),
+                                           QStringLiteral("App with BundleID org.kde.kate not found"),
+                                           QStringLiteral(" "),
+                                           QString()};
+    const TextEditorDebugReportRow old{
+        QStringLiteral("Code"),    QStringLiteral("/usr/bin/code"), QStringLiteral("Incompatible version"),
+        QStringLiteral("too old"), QStringLiteral("1.2"),           QStringLiteral("/usr/bin/code")};
+    EXPECT_EQ(
+        report({gedit, missing, old}),
+        head
+            + QStringLiteral("\n| gedit | /usr/bin/gedit | Available |   | 44.2-1 | /usr/bin/gedit |"
+                             "\n| Kate |   | App not installed | App with BundleID org.kde.kate not found |   |   |"
+                             "\n| Code | /usr/bin/code | Incompatible version | too old | 1.2 | /usr/bin/code |\n\n"));
 }
 
 namespace {
@@ -121,26 +138,29 @@ protected:
     static TSLHelperAppTable terminals()
     {
         return TSLHelperAppTable({
-            {QStringLiteral("org.test.Terminal"), helperTableEntry(QStringLiteral("Test Terminal"), QString(), {}, true)},
+            {QStringLiteral("org.test.Terminal"),
+             helperTableEntry(QStringLiteral("Test Terminal"), QString(), {}, true)},
             {QStringLiteral("org.test.Other"), helperTableEntry(QStringLiteral("Other Terminal"), QString(), {})},
         });
     }
     static TSLHelperAppTable editors()
     {
-        const QVariantMap checked {{QStringLiteral("Command"), QStringLiteral("picker-editor")},
-                                   {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
-                                   {QStringLiteral("CheckReplyPattern"), QStringLiteral("editor ([0-9.]+)")}};
+        const QVariantMap checked{{QStringLiteral("Command"), QStringLiteral("picker-editor")},
+                                  {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
+                                  {QStringLiteral("CheckReplyPattern"), QStringLiteral("editor ([0-9.]+)")}};
         QVariantMap builtIn = checked;
         builtIn.insert(QStringLiteral("Built-In"), true);
         return TSLHelperAppTable({
-            {QStringLiteral("org.test.EditorA"), helperTableEntry(QStringLiteral("Editor A"), QStringLiteral("Suite"), builtIn)},
-            {QStringLiteral("org.test.EditorB"), helperTableEntry(QStringLiteral("Editor B"), QStringLiteral(" Suite"), checked)},
+            {QStringLiteral("org.test.EditorA"),
+             helperTableEntry(QStringLiteral("Editor A"), QStringLiteral("Suite"), builtIn)},
+            {QStringLiteral("org.test.EditorB"),
+             helperTableEntry(QStringLiteral("Editor B"), QStringLiteral(" Suite"), checked)},
             {QStringLiteral("org.test.Gone"), helperTableEntry(QStringLiteral("Gone"), QString(), checked)},
         });
     }
 
     QTemporaryDir m_settingsFolder;
-    PLUserDefaults m_defaults {m_settingsFolder.filePath(QStringLiteral("settings.ini"))};
+    PLUserDefaults m_defaults{m_settingsFolder.filePath(QStringLiteral("settings.ini"))};
 };
 
 } // namespace
@@ -161,17 +181,19 @@ TEST_F(HelperAppPickersTest, TerminalPickerListsPicksAndFallsBack)
     view.reload();
     // The stored terminal is not installed: the built-in one shows.
     EXPECT_EQ(view.picker()->titleText(), QStringLiteral("Test Terminal"));
-    EXPECT_EQ(menuTexts(view.picker()->pickerMenu()), (QStringList {QStringLiteral("Other Terminal-"), QStringLiteral("Test Terminal*")}));
+    EXPECT_EQ(menuTexts(view.picker()->pickerMenu()),
+              (QStringList{QStringLiteral("Other Terminal-"), QStringLiteral("Test Terminal*")}));
     EXPECT_EQ(menuAction(view.picker()->pickerMenu(), QStringLiteral("Other Terminal"))->toolTip(),
               QStringLiteral("Other Terminal is not installed"));
 
     m_defaults.removeObjectForKey(TSLTerminalHelper::TerminalAppKey);
-    TSLTerminalHelper withoutBuiltIn(TSLHelperAppTable({{QStringLiteral("org.test.Terminal"), helperTableEntry(QStringLiteral("Test Terminal"), {}, {})}}),
+    TSLTerminalHelper withoutBuiltIn(TSLHelperAppTable({{QStringLiteral("org.test.Terminal"),
+                                                         helperTableEntry(QStringLiteral("Test Terminal"), {}, {})}}),
                                      m_defaults);
     TerminalAppView unselected(withoutBuiltIn, 240);
     unselected.reload();
     EXPECT_EQ(unselected.picker()->titleText(), QStringLiteral("Select Terminal App"));
-    EXPECT_EQ(menuTexts(unselected.picker()->pickerMenu()), (QStringList {QStringLiteral("Test Terminal")}));
+    EXPECT_EQ(menuTexts(unselected.picker()->pickerMenu()), (QStringList{QStringLiteral("Test Terminal")}));
     menuAction(unselected.picker()->pickerMenu(), QStringLiteral("Test Terminal"))->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(unselected.picker()->titleText(), QStringLiteral("Test Terminal"));
@@ -198,8 +220,9 @@ TEST_F(HelperAppPickersTest, EditorPickerLoadsGroupsAndFollowsTheHelper)
     EXPECT_EQ(view.selectedEditorAppID(), QStringLiteral("org.test.EditorA"));
     EXPECT_EQ(view.picker()->titleText(), QStringLiteral("Editor A"));
     EXPECT_EQ(menuTexts(view.picker()->pickerMenu()),
-              (QStringList {QStringLiteral("Suite[Editor B,Editor A*]"), QStringLiteral("Gone-")}));
-    EXPECT_EQ(menuAction(view.picker()->pickerMenu(), QStringLiteral("Gone"))->toolTip(), QStringLiteral("Gone is not installed"));
+              (QStringList{QStringLiteral("Suite[Editor B,Editor A*]"), QStringLiteral("Gone-")}));
+    EXPECT_EQ(menuAction(view.picker()->pickerMenu(), QStringLiteral("Gone"))->toolTip(),
+              QStringLiteral("Gone is not installed"));
 
     menuAction(view.picker()->pickerMenu(), QStringLiteral("Editor B"))->trigger();
     QCoreApplication::processEvents();
@@ -210,7 +233,7 @@ TEST_F(HelperAppPickersTest, EditorPickerLoadsGroupsAndFollowsTheHelper)
     helper.setPreferredAppID(QStringLiteral("org.test.EditorA"));
     EXPECT_EQ(view.selectedEditorAppID(), QStringLiteral("org.test.EditorA"));
     EXPECT_EQ(menuTexts(view.picker()->pickerMenu()),
-              (QStringList {QStringLiteral("Suite[Editor B,Editor A*]"), QStringLiteral("Gone-")}));
+              (QStringList{QStringLiteral("Suite[Editor B,Editor A*]"), QStringLiteral("Gone-")}));
 }
 
 TEST_F(HelperAppPickersTest, EditorPickerWithoutEditorsOrWithAForeignChoice)
@@ -224,8 +247,10 @@ TEST_F(HelperAppPickersTest, EditorPickerWithoutEditorsOrWithAForeignChoice)
     EXPECT_FALSE(none.helpButton()->isHidden());
 
     // Without a built-in editor, a choice that is not in the table leaves the row unselected.
-    const QVariantMap integration {{QStringLiteral("Command"), QStringLiteral("picker-editor")}, {QStringLiteral("SkipCheck"), true}};
-    TSLTextEditorHelper helper(TSLHelperAppTable({{QStringLiteral("org.test.EditorA"), helperTableEntry(QStringLiteral("Editor A"), {}, integration)}}),
+    const QVariantMap integration{{QStringLiteral("Command"), QStringLiteral("picker-editor")},
+                                  {QStringLiteral("SkipCheck"), true}};
+    TSLTextEditorHelper helper(TSLHelperAppTable({{QStringLiteral("org.test.EditorA"),
+                                                   helperTableEntry(QStringLiteral("Editor A"), {}, integration)}}),
                                m_defaults);
     m_defaults.setObject(QStringLiteral("org.test.NotListed"), TSLTextEditorHelper::TextEditorKey);
     TextEditorView view(helper, 240, QUrl());
@@ -233,7 +258,7 @@ TEST_F(HelperAppPickersTest, EditorPickerWithoutEditorsOrWithAForeignChoice)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isLoading(); }, 20000));
     EXPECT_TRUE(view.selectedEditorAppID().isNull());
     EXPECT_EQ(view.picker()->titleText(), QStringLiteral("Select Editor"));
-    EXPECT_EQ(menuTexts(view.picker()->pickerMenu()), (QStringList {QStringLiteral("Editor A")}));
+    EXPECT_EQ(menuTexts(view.picker()->pickerMenu()), (QStringList{QStringLiteral("Editor A")}));
 }
 
 namespace {
@@ -259,7 +284,7 @@ TEST_F(HelperAppPickersTest, HelpButtonOpensThePageOrWithCtrlAltTheCheckWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isLoading(); }, 20000));
 
     QTest::mouseClick(view.helpButton(), Qt::LeftButton);
-    EXPECT_EQ(recorder.opened, (QList<QUrl> {QUrl(QStringLiteral("https://site.example/help/docs/text-editing"))}));
+    EXPECT_EQ(recorder.opened, (QList<QUrl>{QUrl(QStringLiteral("https://site.example/help/docs/text-editing"))}));
     EXPECT_EQ(view.debugWindow(), nullptr);
     EXPECT_FALSE(view.helpButton()->showHelp());
 
@@ -279,12 +304,15 @@ TEST_F(HelperAppPickersTest, EditorCheckShowsStatesErrorsAndWritesItsReport)
 {
     TSLTextEditorHelper helper(editors(), m_defaults);
     const QList<TSLHelperApp> apps = {
-        TSLHelperApp(QStringLiteral("org.test.EditorA"), QString(), QStringLiteral("Editor A"), QIcon(), TSLHelperAppStateAvailable,
-                     QUrl::fromLocalFile(stubProgramFolder() + QStringLiteral("/picker-editor")), QString(), std::nullopt),
-        TSLHelperApp(QStringLiteral("org.test.Gone"), QString(), QStringLiteral("Gone"), QIcon(), TSLHelperAppStateCheckFailed, QUrl(),
-                     QString(), TSLTextEditorHelper::editorError(6, QStringLiteral("Unexpected output for gone: \"?\""))),
-        TSLHelperApp(QStringLiteral("org.test.Odd"), QString(), QStringLiteral("Odd"), QIcon(), TSLHelperAppState(7), QUrl(), QString(),
+        TSLHelperApp(QStringLiteral("org.test.EditorA"), QString(), QStringLiteral("Editor A"), QIcon(),
+                     TSLHelperAppStateAvailable,
+                     QUrl::fromLocalFile(stubProgramFolder() + QStringLiteral("/picker-editor")), QString(),
                      std::nullopt),
+        TSLHelperApp(QStringLiteral("org.test.Gone"), QString(), QStringLiteral("Gone"), QIcon(),
+                     TSLHelperAppStateCheckFailed, QUrl(), QString(),
+                     TSLTextEditorHelper::editorError(6, QStringLiteral("Unexpected output for gone: \"?\""))),
+        TSLHelperApp(QStringLiteral("org.test.Odd"), QString(), QStringLiteral("Odd"), QIcon(), TSLHelperAppState(7),
+                     QUrl(), QString(), std::nullopt),
     };
     TextEditorDebugView view(helper, apps);
     view.show();
@@ -304,7 +332,8 @@ TEST_F(HelperAppPickersTest, EditorCheckShowsStatesErrorsAndWritesItsReport)
     QDialog *sheet = view.errorSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->findChild<QLabel *>()->text() == QStringLiteral("Error occurred while checking Gone:"));
-    EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("errorDescription"))->text(), QStringLiteral("Unexpected output for gone: \"?\""));
+    EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("errorDescription"))->text(),
+              QStringLiteral("Unexpected output for gone: \"?\""));
     QTest::keyClick(sheet, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.errorSheet(), nullptr);
@@ -316,8 +345,9 @@ TEST_F(HelperAppPickersTest, EditorCheckShowsStatesErrorsAndWritesItsReport)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString report = QString::fromUtf8(written.readAll());
     EXPECT_TRUE(report.startsWith(QStringLiteral("### Text Editing Apps\n\n* Date: ")));
-    EXPECT_TRUE(report.endsWith(QStringLiteral("\n| Gone |   | Error during check | Unexpected output for gone: \"?\" |   |   |"
-                                               "\n| Odd |   | Error during check |   |   |   |\n\n")))
+    EXPECT_TRUE(
+        report.endsWith(QStringLiteral("\n| Gone |   | Error during check | Unexpected output for gone: \"?\" |   |   |"
+                                       "\n| Odd |   | Error during check |   |   |   |\n\n")))
         << report.toStdString();
     EXPECT_FALSE(view.writeReport(folder.filePath(QStringLiteral("missing/report.markdown"))));
 }
@@ -326,13 +356,15 @@ TEST_F(HelperAppPickersTest, EditorCheckShowsStatesErrorsAndWritesItsReport)
 TEST(TextEditorDebugViewTest, VersionsOfTheProgramsPackages)
 {
     QProcess dpkg;
-    dpkg.start(QStringLiteral("dpkg-query"), {QStringLiteral("--show"), QStringLiteral("--showformat=${Version}"), QStringLiteral("dpkg")});
+    dpkg.start(QStringLiteral("dpkg-query"),
+               {QStringLiteral("--show"), QStringLiteral("--showformat=${Version}"), QStringLiteral("dpkg")});
     ASSERT_TRUE(dpkg.waitForFinished());
     const QString version = QString::fromUtf8(dpkg.readAllStandardOutput());
     ASSERT_FALSE(version.isEmpty());
-    EXPECT_EQ(TextEditorDebugView::versionTexts({QStringLiteral("/usr/bin/dpkg-query"), QString(), QStringLiteral("/nonexistent/editor"),
+    EXPECT_EQ(TextEditorDebugView::versionTexts({QStringLiteral("/usr/bin/dpkg-query"), QString(),
+                                                 QStringLiteral("/nonexistent/editor"),
                                                  QStringLiteral("/usr/bin/dpkg-query")}),
-              (QStringList {version, QStringLiteral(" "), QStringLiteral(" "), version}));
+              (QStringList{version, QStringLiteral(" "), QStringLiteral(" "), version}));
     EXPECT_EQ(TextEditorDebugView::versionTexts({}), QStringList());
 }
 

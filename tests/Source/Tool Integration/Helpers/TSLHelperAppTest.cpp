@@ -45,8 +45,9 @@ TEST(TSLHelperAppTest, SortStringAndDebugDescription)
     EXPECT_EQ(grouped.debugGroupName(), QStringLiteral("KDE"));
     EXPECT_EQ(grouped.debugDescription(), QStringLiteral("v KDE Kate (org.kde.kate), Command: (null)"));
 
-    const TSLHelperApp alone(QStringLiteral("code"), QString(), QStringLiteral("Code"), QIcon(), TSLHelperAppStateAvailable,
-                             QUrl::fromLocalFile(QStringLiteral("/usr/bin/code")), QStringLiteral("tip"), std::nullopt);
+    const TSLHelperApp alone(QStringLiteral("code"), QString(), QStringLiteral("Code"), QIcon(),
+                             TSLHelperAppStateAvailable, QUrl::fromLocalFile(QStringLiteral("/usr/bin/code")),
+                             QStringLiteral("tip"), std::nullopt);
     EXPECT_EQ(alone.sortString(), QStringLiteral("Code"));
     EXPECT_EQ(alone.description(), QStringLiteral("Y - Code (code), Command: file:///usr/bin/code"));
 }

@@ -1,5 +1,5 @@
-#include "PLUserDefaults.h"
 #include "TSLTerminalHelper.h"
+#include "PLUserDefaults.h"
 #include "ToolHelpersTestFixtures.h"
 
 #include <QTemporaryDir>
@@ -37,8 +37,9 @@ protected:
     }
     static TSLHelperAppTable table(bool withBuiltIn = true)
     {
-        return TSLHelperAppTable(QVariantMap {
-            {QStringLiteral("builtin"), entry(QStringLiteral("Built-in Terminal"), withBuiltIn, QStringLiteral("builtin-terminal"))},
+        return TSLHelperAppTable(QVariantMap{
+            {QStringLiteral("builtin"),
+             entry(QStringLiteral("Built-in Terminal"), withBuiltIn, QStringLiteral("builtin-terminal"))},
             {QStringLiteral("org.test.Installed"), entry(QStringLiteral("installed one"))},
             {QStringLiteral("org.test.Missing"), entry(QStringLiteral("Missing One"))},
             {QStringLiteral("dev.warp.Warp"), entry(QStringLiteral("Warp"))},
@@ -46,7 +47,7 @@ protected:
     }
 
     QTemporaryDir m_settingsFolder;
-    PLUserDefaults m_defaults {m_settingsFolder.filePath(QStringLiteral("settings.ini"))};
+    PLUserDefaults m_defaults{m_settingsFolder.filePath(QStringLiteral("settings.ini"))};
 };
 
 } // namespace
@@ -55,19 +56,19 @@ TEST_F(TSLTerminalHelperTest, PreferenceWithAndWithoutTheCheck)
 {
     const struct
     {
-        const char *stored;  // "TerminalApp", nullptr when absent
-        int previous;        // "TSLTerminalApp", -1 when absent
+        const char *stored; // "TerminalApp", nullptr when absent
+        int previous; // "TSLTerminalApp", -1 when absent
         const char *unchecked;
         const char *checked;
     } rows[] = {
         {nullptr, -1, "builtin", "builtin"},
         {nullptr, 0, "builtin", "builtin"},
         {nullptr, 4, "builtin", "builtin"},
-        {nullptr, 2, "dev.warp.Warp", "builtin"},  // in the table, not installed
+        {nullptr, 2, "dev.warp.Warp", "builtin"}, // in the table, not installed
         {nullptr, 3, "com.mitchellh.ghostty", "builtin"},
         {"org.test.Installed", 2, "org.test.Installed", "org.test.Installed"},
         {"org.test.Missing", -1, "org.test.Missing", "builtin"},
-        {"org.test.Stray", -1, "org.test.Stray", "builtin"},  // installed, not in the table
+        {"org.test.Stray", -1, "org.test.Stray", "builtin"}, // installed, not in the table
     };
     const TSLTerminalHelper helper(table(), m_defaults);
     for (const auto &row : rows) {
@@ -77,7 +78,8 @@ TEST_F(TSLTerminalHelperTest, PreferenceWithAndWithoutTheCheck)
             m_defaults.setObject(QString::fromLatin1(row.stored), TSLTerminalHelper::TerminalAppKey);
         if (row.previous >= 0)
             m_defaults.setObject(row.previous, TSLTerminalHelper::PreviousTerminalAppKey);
-        const QString context = QStringLiteral("%1/%2").arg(QLatin1String(row.stored ? row.stored : "-")).arg(row.previous);
+        const QString context
+            = QStringLiteral("%1/%2").arg(QLatin1String(row.stored ? row.stored : "-")).arg(row.previous);
         EXPECT_EQ(helper.preferredAppID_Analytics(), QLatin1String(row.unchecked)) << qPrintable(context);
         EXPECT_EQ(helper.preferredAppID(), QLatin1String(row.checked)) << qPrintable(context);
     }
@@ -109,7 +111,7 @@ TEST_F(TSLTerminalHelperTest, WithoutABuiltInEntryOpeningNamesNotAvailable)
                   QStringLiteral("Tessellarium cannot find N/A on your system. Select a different Terminal App in "
                                  "Settings, or download and install N/A."));
         EXPECT_EQ(error.userInfo().value(TSLTerminalHelper::RecoveryOptionsErrorKey).toStringList(),
-                  (QStringList {QStringLiteral("OK"), QStringLiteral("Open Download Page")}));
+                  (QStringList{QStringLiteral("OK"), QStringLiteral("Open Download Page")}));
     });
     EXPECT_TRUE(called);
 }
@@ -121,8 +123,9 @@ TEST_F(TSLTerminalHelperTest, ListingSortsByNameAndTellsWhatIsMissing)
     QStringList names;
     for (const TSLHelperApp &app : apps)
         names.append(app.name());
-    EXPECT_EQ(names, (QStringList {QStringLiteral("Built-in Terminal"), QStringLiteral("installed one"),
-                                   QStringLiteral("Missing One"), QStringLiteral("Warp")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Built-in Terminal"), QStringLiteral("installed one"),
+                           QStringLiteral("Missing One"), QStringLiteral("Warp")}));
     EXPECT_EQ(apps[1].state(), TSLHelperAppStateAvailable);
     EXPECT_EQ(apps[1].tooltip(), QStringLiteral("installed one"));
     EXPECT_EQ(apps[2].state(), TSLHelperAppStateAppNotInstalled);
@@ -137,18 +140,20 @@ TEST_F(TSLTerminalHelperTest, StubTerminalReceivesTheFolderExactly)
 {
     QTemporaryDir work;
     const QString log = work.filePath(QStringLiteral("terminal.log"));
-    writeStubProgram(QStringLiteral("logging-terminal"),
-                     QStringLiteral("{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; echo end; } > '%1'")
-                         .arg(log));
+    writeStubProgram(
+        QStringLiteral("logging-terminal"),
+        QStringLiteral(
+            "{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; echo end; } > '%1'")
+            .arg(log));
     writeDesktopEntry(QStringLiteral("org.test.Logging"), QStringLiteral("logging-terminal"));
-    TSLTerminalHelper helper(
-        TSLHelperAppTable(QVariantMap {{QStringLiteral("org.test.Logging"),
-                                        entry(QStringLiteral("Logging"), true, QString(),
-                                              {QStringLiteral("--working-directory={folder}"), QStringLiteral("{folder}")})}}),
-        m_defaults);
+    TSLTerminalHelper helper(TSLHelperAppTable(QVariantMap{{QStringLiteral("org.test.Logging"),
+                                                            entry(QStringLiteral("Logging"), true, QString(),
+                                                                  {QStringLiteral("--working-directory={folder}"),
+                                                                   QStringLiteral("{folder}")})}}),
+                             m_defaults);
     helper.setPreferredAppID(QStringLiteral("org.test.Logging"));
-    for (const QString &name : {QStringLiteral("with spaces"), QStringLiteral("it's \"quoted\""), QStringLiteral("$(touch pwned)"),
-                                QStringLiteral("-rf"), QStringLiteral("a;b`c`")}) {
+    for (const QString &name : {QStringLiteral("with spaces"), QStringLiteral("it's \"quoted\""),
+                                QStringLiteral("$(touch pwned)"), QStringLiteral("-rf"), QStringLiteral("a;b`c`")}) {
         QFile::remove(log);
         const QString folder = work.filePath(name);
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -156,7 +161,8 @@ TEST_F(TSLTerminalHelperTest, StubTerminalReceivesTheFolderExactly)
         helper.openFileURL(QUrl::fromLocalFile(folder), [&](bool ok, const PLError &) { success = ok; });
         ASSERT_TRUE(success) << qPrintable(name);
         const QString canonical = QFileInfo(folder).canonicalFilePath();
-        EXPECT_EQ(waitForStubLog(log), QStringLiteral("cwd=%1\narg=--working-directory=%2\narg=%2\nend\n").arg(canonical, folder))
+        EXPECT_EQ(waitForStubLog(log),
+                  QStringLiteral("cwd=%1\narg=--working-directory=%2\narg=%2\nend\n").arg(canonical, folder))
             << qPrintable(name);
     }
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("pwned"))));

@@ -1,5 +1,5 @@
-#include "PLUserDefaults.h"
 #include "TSLTextEditorHelper.h"
+#include "PLUserDefaults.h"
 #include "ToolHelpersTestFixtures.h"
 
 #include <QElapsedTimer>
@@ -42,12 +42,13 @@ TEST(TSLTextEditorHelperArgumentsTest, VersionsCompareByDigitRuns)
         const char *version, *minimum;
         bool lower;
     } rows[] = {
-        {"9.9", "10.2", true},      {"10.2", "9.9", false},   {"1.9.0", "1.10", true}, {"1.10.2", "1.10", false},
-        {"1.10", "1.10.0", false},  {"1.10", "1.10.1", true}, {"v2.0-beta", "2", false}, {"007", "7", false},
-        {"123456789012345678901", "99999999999999999999", false},
+        {"9.9", "10.2", true},     {"10.2", "9.9", false},    {"1.9.0", "1.10", true},
+        {"1.10.2", "1.10", false}, {"1.10", "1.10.0", false}, {"1.10", "1.10.1", true},
+        {"v2.0-beta", "2", false}, {"007", "7", false},       {"123456789012345678901", "99999999999999999999", false},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(TSLTextEditorHelper::versionIsLower(QLatin1String(row.version), QLatin1String(row.minimum)), row.lower)
+        EXPECT_EQ(TSLTextEditorHelper::versionIsLower(QLatin1String(row.version), QLatin1String(row.minimum)),
+                  row.lower)
             << row.version << " vs " << row.minimum;
 }
 
@@ -65,7 +66,7 @@ protected:
     }
 
     QTemporaryDir m_settingsFolder;
-    PLUserDefaults m_defaults {m_settingsFolder.filePath(QStringLiteral("settings.ini"))};
+    PLUserDefaults m_defaults{m_settingsFolder.filePath(QStringLiteral("settings.ini"))};
 };
 
 std::optional<qint64> errorCode(const TSLTextEditorHelper::CheckResult &result)
@@ -81,7 +82,7 @@ TEST_F(TSLTextEditorHelperTest, CheckStatesAndErrorCodes)
 {
     const struct
     {
-        const char *launcherScript;  // nullptr: no launcher program at all
+        const char *launcherScript; // nullptr: no launcher program at all
         QVariantMap integration;
         bool installed;
         quint64 state;
@@ -89,30 +90,85 @@ TEST_F(TSLTextEditorHelperTest, CheckStatesAndErrorCodes)
         const char *description;
     } rows[] = {
         {"echo 'stub 1.9.0'",
-         {{"Command", "stub-editor"}, {"CheckQuery", "--version"}, {"CheckReplyPattern", "stub (\\d+(\\.\\d+)*)"}, {"MinVersion", "1.10"}},
-         true, TSLHelperAppStateIncompatibleVersion, 5, "The stub-editor version 1.9.0 is lower than the required minimum version 1.10."},
+         {{"Command", "stub-editor"},
+          {"CheckQuery", "--version"},
+          {"CheckReplyPattern", "stub (\\d+(\\.\\d+)*)"},
+          {"MinVersion", "1.10"}},
+         true,
+         TSLHelperAppStateIncompatibleVersion,
+         5,
+         "The stub-editor version 1.9.0 is lower than the required minimum version 1.10."},
         {"echo 'STUB 1.10.2'",
-         {{"Command", "stub-editor"}, {"CheckQuery", "--version"}, {"CheckReplyPattern", "stub (\\d+(\\.\\d+)*)"}, {"MinVersion", "1.10"}},
-         true, TSLHelperAppStateAvailable, std::nullopt, nullptr},
+         {{"Command", "stub-editor"},
+          {"CheckQuery", "--version"},
+          {"CheckReplyPattern", "stub (\\d+(\\.\\d+)*)"},
+          {"MinVersion", "1.10"}},
+         true,
+         TSLHelperAppStateAvailable,
+         std::nullopt,
+         nullptr},
         // Without a group the whole match is the version: "stub 2" has the digit run 2.
-        {"printf 'stub\\n2'", {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "stub.\\d"}, {"MinVersion", "3"}},
-         true, TSLHelperAppStateIncompatibleVersion, 5, "The stub-editor version stub\n2 is lower than the required minimum version 3."},
-        {"echo 'something else'", {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "stub"}}, true,
-         TSLHelperAppStateCheckFailed, 6, "Unexpected output for stub-editor: \"something else\""},
-        {"echo broken >&2; exit 1", {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "stub"}}, true,
-         TSLHelperAppStateCheckFailed, 7, "The stub-editor command failed with status 1: broken\n"},
-        {nullptr, {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "stub"}}, true,
-         TSLHelperAppStateToolNotInstalled, 4, nullptr},
-        {"exit 0", {{"Command", "stub-editor"}}, false, TSLHelperAppStateAppNotInstalled, 1, "App with BundleID org.test.Editor not found"},
-        {"exit 0", {{"Name", "Stub"}, {"Command", "stub-editor"}}, true, TSLHelperAppStateToolNotInstalled, 2,
+        {"printf 'stub\\n2'",
+         {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "stub.\\d"}, {"MinVersion", "3"}},
+         true,
+         TSLHelperAppStateIncompatibleVersion,
+         5,
+         "The stub-editor version stub\n2 is lower than the required minimum version 3."},
+        {"echo 'something else'",
+         {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "stub"}},
+         true,
+         TSLHelperAppStateCheckFailed,
+         6,
+         "Unexpected output for stub-editor: \"something else\""},
+        {"echo broken >&2; exit 1",
+         {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "stub"}},
+         true,
+         TSLHelperAppStateCheckFailed,
+         7,
+         "The stub-editor command failed with status 1: broken\n"},
+        {nullptr,
+         {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "stub"}},
+         true,
+         TSLHelperAppStateToolNotInstalled,
+         4,
+         nullptr},
+        {"exit 0",
+         {{"Command", "stub-editor"}},
+         false,
+         TSLHelperAppStateAppNotInstalled,
+         1,
+         "App with BundleID org.test.Editor not found"},
+        {"exit 0",
+         {{"Name", "Stub"}, {"Command", "stub-editor"}},
+         true,
+         TSLHelperAppStateToolNotInstalled,
+         2,
          "No check available for command stub-editor of Stub"},
         {"exit 0", {{"Name", "Stub"}}, true, TSLHelperAppStateToolNotInstalled, 2, "Command  for Stub not found"},
-        {"exit 0", {{"Command", "stub-editor"}, {"SkipCheck", true}}, true, TSLHelperAppStateAvailable, std::nullopt, nullptr},
-        {"exit 0", {{"Command", "stub-editor"}, {"SkipCheck", "YES"}}, true, TSLHelperAppStateToolNotInstalled, 2, nullptr},
-        {"exit 3", {{"Command", "stub-editor"}, {"Built-In", true}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "x"}}, true,
-         TSLHelperAppStateAvailable, std::nullopt, nullptr},
-        {"echo 1", {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "("}}, true,
-         TSLHelperAppStateCheckFailed, std::nullopt, nullptr},
+        {"exit 0",
+         {{"Command", "stub-editor"}, {"SkipCheck", true}},
+         true,
+         TSLHelperAppStateAvailable,
+         std::nullopt,
+         nullptr},
+        {"exit 0",
+         {{"Command", "stub-editor"}, {"SkipCheck", "YES"}},
+         true,
+         TSLHelperAppStateToolNotInstalled,
+         2,
+         nullptr},
+        {"exit 3",
+         {{"Command", "stub-editor"}, {"Built-In", true}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "x"}},
+         true,
+         TSLHelperAppStateAvailable,
+         std::nullopt,
+         nullptr},
+        {"echo 1",
+         {{"Command", "stub-editor"}, {"CheckQuery", "-v"}, {"CheckReplyPattern", "("}},
+         true,
+         TSLHelperAppStateCheckFailed,
+         std::nullopt,
+         nullptr},
     };
     for (const auto &row : rows) {
         removeStubs();
@@ -123,8 +179,10 @@ TEST_F(TSLTextEditorHelperTest, CheckStatesAndErrorCodes)
         if (row.launcherScript)
             writeStubProgram(QStringLiteral("stub-editor"), QString::fromUtf8(row.launcherScript));
         const TSLTextEditorHelper helper(
-            TSLHelperAppTable({{QStringLiteral("org.test.Editor"), editor(QStringLiteral("Stub"), row.integration)}}), m_defaults);
-        const TSLTextEditorHelper::CheckResult result = helper.checkAvailabilityOfAppIDNow(QStringLiteral("org.test.Editor"));
+            TSLHelperAppTable({{QStringLiteral("org.test.Editor"), editor(QStringLiteral("Stub"), row.integration)}}),
+            m_defaults);
+        const TSLTextEditorHelper::CheckResult result
+            = helper.checkAvailabilityOfAppIDNow(QStringLiteral("org.test.Editor"));
         const std::string context = row.launcherScript ? row.launcherScript : "(no launcher)";
         EXPECT_EQ(quint64(result.state), row.state) << context;
         if (row.code) {
@@ -138,7 +196,8 @@ TEST_F(TSLTextEditorHelperTest, CheckStatesAndErrorCodes)
             EXPECT_EQ(result.error->localizedDescription(), QString::fromUtf8(row.description)) << context;
         }
         if (result.state == TSLHelperAppStateAvailable || result.state == TSLHelperAppStateIncompatibleVersion) {
-            EXPECT_EQ(result.commandURL, QUrl::fromLocalFile(stubProgramFolder() + QStringLiteral("/stub-editor"))) << context;
+            EXPECT_EQ(result.commandURL, QUrl::fromLocalFile(stubProgramFolder() + QStringLiteral("/stub-editor")))
+                << context;
         }
     }
 }
@@ -154,19 +213,24 @@ protected:
     {
         TSLTextEditorHelperTest::SetUp();
         m_count = m_work.filePath(QStringLiteral("checks"));
-        writeStubProgram(QStringLiteral("counted-editor"), QStringLiteral("echo x >> '%1'; echo 'counted 2.0'").arg(m_count));
+        writeStubProgram(QStringLiteral("counted-editor"),
+                         QStringLiteral("echo x >> '%1'; echo 'counted 2.0'").arg(m_count));
         writeStubProgram(QStringLiteral("builtin-editor"), QStringLiteral("exit 0"));
-        writeDesktopEntry(QStringLiteral("org.test.Counted"), QStringLiteral("counted-editor"), QStringLiteral("Counted Editor"));
+        writeDesktopEntry(QStringLiteral("org.test.Counted"), QStringLiteral("counted-editor"),
+                          QStringLiteral("Counted Editor"));
         m_helper = std::make_unique<TSLTextEditorHelper>(
             TSLHelperAppTable({
                 {QStringLiteral("org.test.Counted"),
-                 editor(QStringLiteral("Counted"), {{QStringLiteral("Command"), QStringLiteral("counted-editor")},
-                                                    {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
-                                                    {QStringLiteral("CheckReplyPattern"), QStringLiteral("counted ([0-9.]+)")}})},
+                 editor(QStringLiteral("Counted"),
+                        {{QStringLiteral("Command"), QStringLiteral("counted-editor")},
+                         {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
+                         {QStringLiteral("CheckReplyPattern"), QStringLiteral("counted ([0-9.]+)")}})},
                 {QStringLiteral("org.test.Builtin"),
-                 editor(QStringLiteral("Builtin"), {{QStringLiteral("Command"), QStringLiteral("builtin-editor")},
-                                                    {QStringLiteral("Built-In"), true}})},
-                {QStringLiteral("org.test.Absent"), editor(QStringLiteral("Absent"), {{QStringLiteral("Command"), QStringLiteral("absent")}})},
+                 editor(QStringLiteral("Builtin"),
+                        {{QStringLiteral("Command"), QStringLiteral("builtin-editor")},
+                         {QStringLiteral("Built-In"), true}})},
+                {QStringLiteral("org.test.Absent"),
+                 editor(QStringLiteral("Absent"), {{QStringLiteral("Command"), QStringLiteral("absent")}})},
             }),
             m_defaults);
     }
@@ -309,15 +373,18 @@ TEST_F(TSLTextEditorHelperListingTest, StubEditorReceivesFileLineAndColumn)
                                     {QStringLiteral("CheckQuery"), QStringLiteral("--version")},
                                     {QStringLiteral("CheckReplyPattern"), QStringLiteral("logging")},
                                     {QStringLiteral("ColumnOffset"), 1},
-                                    {QStringLiteral("Arguments"), QStringList {QStringLiteral("+{line}:{column}"), QStringLiteral("{file}")}}})}}),
+                                    {QStringLiteral("Arguments"),
+                                     QStringList{QStringLiteral("+{line}:{column}"), QStringLiteral("{file}")}}})}}),
         m_defaults);
     helper.setPreferredAppID(QStringLiteral("org.test.Logging"));
-    for (const QString &name : {QStringLiteral("with spaces.txt"), QStringLiteral("it's \"quoted\".txt"),
-                                QStringLiteral("$(touch pwned).txt"), QStringLiteral("-n.txt"), QStringLiteral("{line}.txt")}) {
+    for (const QString &name :
+         {QStringLiteral("with spaces.txt"), QStringLiteral("it's \"quoted\".txt"),
+          QStringLiteral("$(touch pwned).txt"), QStringLiteral("-n.txt"), QStringLiteral("{line}.txt")}) {
         QFile::remove(log);
         const QString file = m_work.filePath(name);
         bool started = false;
-        helper.openFileURL(QUrl::fromLocalFile(file), 12, 4, 0, [&](bool success, const std::optional<PLError> &) { started = success; });
+        helper.openFileURL(QUrl::fromLocalFile(file), 12, 4, 0,
+                           [&](bool success, const std::optional<PLError> &) { started = success; });
         ASSERT_TRUE(started) << qPrintable(name);
         EXPECT_EQ(waitForStubLog(log), QStringLiteral("arg=+12:5\narg=%1\nend\n").arg(file)) << qPrintable(name);
     }

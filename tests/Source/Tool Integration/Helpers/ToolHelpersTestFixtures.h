@@ -31,7 +31,8 @@ inline QString writeStubProgram(const QString &name, const QString &body)
 
 inline QString desktopEntryPath(const QString &identifier)
 {
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + identifier + QStringLiteral(".desktop");
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + identifier
+        + QStringLiteral(".desktop");
 }
 
 // A desktop entry that starts the program (a stub of the folder, by name).
@@ -46,7 +47,8 @@ inline void writeDesktopEntry(const QString &identifier, const QString &program,
 
 inline void removeStubs()
 {
-    for (const QString &folder : {stubProgramFolder(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications")}) {
+    for (const QString &folder :
+         {stubProgramFolder(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications")}) {
         QDir dir(folder);
         for (const QString &name : dir.entryList(QDir::Files))
             dir.remove(name);
@@ -75,7 +77,7 @@ inline QString waitForStubLog(const QString &path)
 inline QVariantMap helperTableEntry(const QString &name, const QString &group, const QVariantMap &integration,
                                     bool builtIn = false)
 {
-    QVariantMap made {{QStringLiteral("Name"), name}, {QStringLiteral("Integrations"), QVariantList {integration}}};
+    QVariantMap made{{QStringLiteral("Name"), name}, {QStringLiteral("Integrations"), QVariantList{integration}}};
     if (!group.isEmpty())
         made.insert(QStringLiteral("Group"), group);
     if (builtIn)

@@ -1,5 +1,5 @@
-#include "TSAbstractOperation.h"
 #include "TSDataRep.h"
+#include "TSAbstractOperation.h"
 #include "TSDataType.h"
 
 #include <gtest/gtest.h>

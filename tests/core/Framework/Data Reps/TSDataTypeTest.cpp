@@ -4,7 +4,8 @@
 
 TEST(TSDataType, IdentifiersAreTheExportedStrings)
 {
-    struct Row {
+    struct Row
+    {
         const QString &constant;
         const char *value;
     };

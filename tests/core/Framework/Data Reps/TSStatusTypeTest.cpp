@@ -6,7 +6,8 @@
 
 TEST(TSStatusType, NamesFollowTheValueWithUnknownForEverythingElse)
 {
-    struct Row {
+    struct Row
+    {
         TSStatusType status;
         const char *name;
     };

@@ -35,7 +35,11 @@ struct FakeClock
 class RecordingHandler : public TSProcessingRequestHandler
 {
 public:
-    RecordingHandler(QString name, QStringList &journal) : m_name(std::move(name)), m_journal(journal) {}
+    RecordingHandler(QString name, QStringList &journal)
+        : m_name(std::move(name))
+        , m_journal(journal)
+    {
+    }
 
     // Runs inside every notice, after it is written down.
     std::function<void(TSProcessingRequest &)> onNotice;

@@ -22,8 +22,8 @@ class RequestNotices : public ::testing::Test
 protected:
     void SetUp() override
     {
-        request = TSProcessingRequest::make(QVariantList{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, TSDataTypeTextPlain,
-                                            nullptr, QVariant(), clock.clock());
+        request = TSProcessingRequest::make(QVariantList{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))},
+                                            TSDataTypeTextPlain, nullptr, QVariant(), clock.clock());
         request->addHandler(handler);
     }
 
@@ -71,15 +71,19 @@ TEST_P(StatusNotices, RepeatsOfOneStatusAreToldAtMostOnceASecond)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TSProcessingRequest, StatusNotices, ::testing::Values(
-    StatusCase{"FirstStatusIsTold", {{0, 3, false, true}}},
-    StatusCase{"FirstStatusIsToldEvenWhenUnknown", {{0, 0, false, true}}},
-    StatusCase{"SameStatusWithinASecondIsNotTold", {{0, 3, false, true}, {500, 3, false, false}}},
-    StatusCase{"SameStatusExactlyASecondLaterIsNotTold", {{0, 3, false, true}, {1000, 3, false, false}}},
-    StatusCase{"SameStatusAfterMoreThanASecondIsTold", {{0, 3, false, true}, {1001, 3, false, true}}},
-    StatusCase{"SilentRepeatsDoNotRestartTheSecond", {{0, 3, false, true}, {600, 3, false, false}, {1001, 3, false, true}}},
-    StatusCase{"AnotherStatusIsToldAtOnce", {{0, 3, false, true}, {10, 6, false, true}, {20, 3, false, true}}},
-    StatusCase{"EnsuredNotificationTellsTheSameStatus", {{0, 3, false, true}, {10, 3, true, true}, {20, 3, false, false}}}),
+INSTANTIATE_TEST_SUITE_P(
+    TSProcessingRequest, StatusNotices,
+    ::testing::Values(
+        StatusCase{"FirstStatusIsTold", {{0, 3, false, true}}},
+        StatusCase{"FirstStatusIsToldEvenWhenUnknown", {{0, 0, false, true}}},
+        StatusCase{"SameStatusWithinASecondIsNotTold", {{0, 3, false, true}, {500, 3, false, false}}},
+        StatusCase{"SameStatusExactlyASecondLaterIsNotTold", {{0, 3, false, true}, {1000, 3, false, false}}},
+        StatusCase{"SameStatusAfterMoreThanASecondIsTold", {{0, 3, false, true}, {1001, 3, false, true}}},
+        StatusCase{"SilentRepeatsDoNotRestartTheSecond",
+                   {{0, 3, false, true}, {600, 3, false, false}, {1001, 3, false, true}}},
+        StatusCase{"AnotherStatusIsToldAtOnce", {{0, 3, false, true}, {10, 6, false, true}, {20, 3, false, true}}},
+        StatusCase{"EnsuredNotificationTellsTheSameStatus",
+                   {{0, 3, false, true}, {10, 3, true, true}, {20, 3, false, false}}}),
     [](const ::testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
 
 struct ProgressStep
@@ -122,14 +126,18 @@ TEST_P(ProgressNotices, SmallQuickStepsAreStoredSilently)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TSProcessingRequest, ProgressNotices, ::testing::Values(
-    ProgressCase{"FirstValueIsToldEvenWhenZero", {{0, 0.0, true}}},
-    ProgressCase{"StepsAreToldOnceTheyAddUpToMoreThanOnePercent",
-                 {{0, 0.0, true}, {100, 0.005, false}, {200, 0.008, false}, {250, 0.0125, true}, {260, 0.02, false}}},
-    ProgressCase{"AnyChangeIsToldAfterMoreThanThreeTenths", {{0, 0.1, true}, {300, 0.1005, false}, {301, 0.101, true}}},
-    ProgressCase{"TheIntervalCountsFromTheLastNotice", {{0, 0.1, true}, {200, 0.102, false}, {301, 0.104, true}}},
-    ProgressCase{"ReachingOneIsToldOnce", {{0, 0.995, true}, {10, 1.0, true}, {20, 1.0, false}}},
-    ProgressCase{"GoingBackMoreThanOnePercentIsTold", {{0, 0.5, true}, {10, 0.4, true}}}),
+INSTANTIATE_TEST_SUITE_P(
+    TSProcessingRequest, ProgressNotices,
+    ::testing::Values(
+        ProgressCase{"FirstValueIsToldEvenWhenZero", {{0, 0.0, true}}},
+        ProgressCase{
+            "StepsAreToldOnceTheyAddUpToMoreThanOnePercent",
+            {{0, 0.0, true}, {100, 0.005, false}, {200, 0.008, false}, {250, 0.0125, true}, {260, 0.02, false}}},
+        ProgressCase{"AnyChangeIsToldAfterMoreThanThreeTenths",
+                     {{0, 0.1, true}, {300, 0.1005, false}, {301, 0.101, true}}},
+        ProgressCase{"TheIntervalCountsFromTheLastNotice", {{0, 0.1, true}, {200, 0.102, false}, {301, 0.104, true}}},
+        ProgressCase{"ReachingOneIsToldOnce", {{0, 0.995, true}, {10, 1.0, true}, {20, 1.0, false}}},
+        ProgressCase{"GoingBackMoreThanOnePercentIsTold", {{0, 0.5, true}, {10, 0.4, true}}}),
     [](const ::testing::TestParamInfo<ProgressCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RequestNotices, TheSameResultIsToldOnce)

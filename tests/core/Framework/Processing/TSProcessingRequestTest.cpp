@@ -1,6 +1,6 @@
+#include "TSProcessingRequest.h"
 #include "ProcessingTestDoubles.h"
 #include "TSDataType.h"
-#include "TSProcessingRequest.h"
 
 #include <QUrl>
 
@@ -43,7 +43,8 @@ static std::shared_ptr<TSProcessingRequest> makeRequest(QVariantList inputs, QSt
 
 TEST(TSProcessingRequest, MissingInputsOrDataTypeMakeNoRequestAndSayWhy)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QVariantList inputs;
         QString dataType;
@@ -67,7 +68,8 @@ TEST(TSProcessingRequest, StartsUnknownAtTheClocksTime)
     FakeClock clock;
     clock.advanceTo(5s);
     QObject document;
-    const auto request = TSProcessingRequest::make(QVariantList{kFileA}, TSDataTypeTextPlain, &document, QVariant(7), clock.clock());
+    const auto request
+        = TSProcessingRequest::make(QVariantList{kFileA}, TSDataTypeTextPlain, &document, QVariant(7), clock.clock());
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->status(), TSStatus_Unknown);
     EXPECT_EQ(request->progress(), 0);
@@ -85,7 +87,8 @@ TEST(TSProcessingRequest, StartsUnknownAtTheClocksTime)
 TEST(TSProcessingRequest, HoldsTheDocumentWeakly)
 {
     auto document = std::make_unique<QObject>();
-    const auto request = TSProcessingRequest::make(QVariantList{kFileA}, TSDataTypeTextPlain, document.get(), QVariant());
+    const auto request
+        = TSProcessingRequest::make(QVariantList{kFileA}, TSDataTypeTextPlain, document.get(), QVariant());
     document.reset();
     EXPECT_EQ(request->document(), nullptr);
 
@@ -127,14 +130,15 @@ TEST(TSProcessingRequest, RemovingAnUnregisteredHandlerIsLogged)
     CapturedMessages log;
     request->removeHandler(stranger);
     ASSERT_EQ(log.messages().size(), 1);
-    EXPECT_TRUE(log.messages()[0].contains(
-        QStringLiteral("trying to remove a handler that isn't registered with a processing request: <RecordingHandler: ")));
+    EXPECT_TRUE(log.messages()[0].contains(QStringLiteral(
+        "trying to remove a handler that isn't registered with a processing request: <RecordingHandler: ")));
 }
 
 TEST(TSProcessingRequest, EqualityGoesByDataTypeInputsAndIdentifier)
 {
     const QString rebuiltPlain = QStringLiteral("app.tessellarium.text.") + QString::fromUtf8("plain");
-    struct Row {
+    struct Row
+    {
         const char *name;
         QVariantList inputs;
         QString dataType;
@@ -174,8 +178,8 @@ TEST(TSProcessingRequest, CopyKeepsWhatWasGivenAndStartsItsNewsAfresh)
     QStringList journal;
     const auto handler = std::make_shared<RecordingHandler>(QStringLiteral("h"), journal);
     QObject document;
-    const auto original = TSProcessingRequest::make<RequestWithOperation>(QVariantList{kFileA}, TSDataTypeTextPlain, &document,
-                                                                          QVariant(QStringLiteral("guid")), clock.clock());
+    const auto original = TSProcessingRequest::make<RequestWithOperation>(
+        QVariantList{kFileA}, TSDataTypeTextPlain, &document, QVariant(QStringLiteral("guid")), clock.clock());
     original->addHandler(handler);
     original->setStatus(TSStatus_Processing);
     original->setProgress(0.5);
@@ -203,15 +207,19 @@ TEST(TSProcessingRequest, CopyKeepsWhatWasGivenAndStartsItsNewsAfresh)
 TEST(TSProcessingRequest, OperationForPipelineIsTheSubclassesJob)
 {
     TSProcessingPipeline pipeline;
-    EXPECT_NE(TSProcessingRequest::make<RequestWithOperation>(QVariantList{kFileA}, TSDataTypeTextPlain, nullptr, QVariant())
-                  ->operationForPipeline(pipeline),
-              nullptr);
-    const auto bare = TSProcessingRequest::make<RequestWithoutOperation>(QVariantList{kFileA}, TSDataTypeTextPlain, nullptr, QVariant());
+    EXPECT_NE(
+        TSProcessingRequest::make<RequestWithOperation>(QVariantList{kFileA}, TSDataTypeTextPlain, nullptr, QVariant())
+            ->operationForPipeline(pipeline),
+        nullptr);
+    const auto bare = TSProcessingRequest::make<RequestWithoutOperation>(QVariantList{kFileA}, TSDataTypeTextPlain,
+                                                                         nullptr, QVariant());
     try {
         bare->operationForPipeline(pipeline);
         FAIL() << "nothing raised";
     } catch (const std::logic_error &error) {
-        EXPECT_STREQ(error.what(), "RequestWithoutOperation is designed such that subclasses are required to implement operationForPipeline");
+        EXPECT_STREQ(
+            error.what(),
+            "RequestWithoutOperation is designed such that subclasses are required to implement operationForPipeline");
     }
 }
 

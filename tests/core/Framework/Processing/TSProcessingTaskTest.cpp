@@ -1,8 +1,8 @@
+#include "TSProcessingTask.h"
 #include "ProcessingTestDoubles.h"
 #include "TSDataType.h"
 #include "TSImportTask.h"
 #include "TSProcessingRequest.h"
-#include "TSProcessingTask.h"
 
 #include <QUrl>
 
@@ -24,7 +24,8 @@ class ImporterWithoutImport : public TSImportTask
 class RecordingImporter : public TSImportTask
 {
 public:
-    struct Call {
+    struct Call
+    {
         QUrl url;
         QVariant options;
     };
@@ -33,8 +34,7 @@ public:
     void importURL(const QUrl &url, const QVariant &options) override { call = Call{url, options}; }
 };
 
-template <class Operation>
-static std::string abstractOperationMessage(Operation operation)
+template <class Operation> static std::string abstractOperationMessage(Operation operation)
 {
     try {
         operation();
@@ -90,7 +90,8 @@ TEST(TSImportTask, ImportsTheSecondInputWithTheFirstAsOptions)
 {
     const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"));
     const QVariantMap options{{QStringLiteral("encoding"), QStringLiteral("UTF-8")}};
-    struct Row {
+    struct Row
+    {
         const char *name;
         QVariantList inputs;
         bool imports;
@@ -120,8 +121,8 @@ TEST(TSImportTask, DoesNothingWithoutItsRequest)
     importer.main();
     EXPECT_FALSE(importer.call.has_value());
 
-    auto request = TSProcessingRequest::make(QVariantList{QVariantMap{}, QUrl(QStringLiteral("file:///tmp/a"))}, TSDataTypeTextPlain,
-                                             nullptr, QVariant());
+    auto request = TSProcessingRequest::make(QVariantList{QVariantMap{}, QUrl(QStringLiteral("file:///tmp/a"))},
+                                             TSDataTypeTextPlain, nullptr, QVariant());
     importer.setProcessingRequest(request);
     request.reset();
     importer.main();

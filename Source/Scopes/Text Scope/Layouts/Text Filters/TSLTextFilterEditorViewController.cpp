@@ -99,7 +99,8 @@ void TSLTextFilterEditorViewController::loadView()
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
     connect(m_replaceSwitch, &QCheckBox::clicked, this, &TSLTextFilterEditorViewController::replaceAction);
     connect(m_patternPickerButton, &QToolButton::clicked, this, &TSLTextFilterEditorViewController::showPatternPicker);
-    connect(m_replacementPickerButton, &QToolButton::clicked, this, &TSLTextFilterEditorViewController::showReplacementPicker);
+    connect(m_replacementPickerButton, &QToolButton::clicked, this,
+            &TSLTextFilterEditorViewController::showReplacementPicker);
     connect(help, &QToolButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(RegularExpressionGuideURL)); });
     connect(&TSLTextFiltersWindowSelection::defaultCenter(), &TSLTextFiltersWindowSelection::selectionDidChange, this,
             &TSLTextFilterEditorViewController::setCurrentTextFilter);
@@ -180,8 +181,8 @@ void TSLTextFilterEditorViewController::validatePatternUI()
         return;
     }
     if (patternIsValid()) {
-        m_validityImageView->setPixmap(TSLSymbolImage::pixmapForSymbol(QStringLiteral("checkmark.seal.fill"), kValidityIconSize,
-                                                                       QColor(Qt::darkGreen)));
+        m_validityImageView->setPixmap(TSLSymbolImage::pixmapForSymbol(QStringLiteral("checkmark.seal.fill"),
+                                                                       kValidityIconSize, QColor(Qt::darkGreen)));
         m_validityImageView->setAccessibleName(tr("valid"));
         m_validityTextField->setText(tr("Valid"));
         setPatternErrorHighlight(std::nullopt);
@@ -200,7 +201,8 @@ void TSLTextFilterEditorViewController::validatePatternUI()
         const QVariant range = m_lastPatternError->userInfo().value(TSRegularExpressionErrorRangeKey);
         if (range.isValid()) {
             const VLRange inside = VLIntersectionRange(range.value<VLRange>(), {0, VLInteger(pattern.size())}, false);
-            setPatternErrorHighlight(inside.isNotFound() || inside.length == 0 ? std::nullopt : std::optional<VLRange>(inside));
+            setPatternErrorHighlight(inside.isNotFound() || inside.length == 0 ? std::nullopt
+                                                                               : std::optional<VLRange>(inside));
         }
     } else {
         m_validityTextField->setText(tr("Pattern is invalid"));
@@ -365,7 +367,8 @@ void TSLTextFilterEditorViewController::showPatternPicker()
         for (const auto &[pattern, description] : entries) {
             QAction *item = menu.addAction(pattern + QStringLiteral("\t") + description);
             item->setFont(editorFont());
-            connect(item, &QAction::triggered, this, [this, pattern] { patternViewControllerDidSelectString(pattern); });
+            connect(item, &QAction::triggered, this,
+                    [this, pattern] { patternViewControllerDidSelectString(pattern); });
         }
     }
     menu.exec(m_patternPickerButton->mapToGlobal(QPoint(0, m_patternPickerButton->height())));
@@ -382,7 +385,8 @@ void TSLTextFilterEditorViewController::showReplacementPicker()
             menu.addSeparator();
         const QString inserted = choices.at(index).second;
         QAction *item = menu.addAction(choices.at(index).first);
-        connect(item, &QAction::triggered, this, [this, inserted] { charactersViewControllerDidSelectString(inserted); });
+        connect(item, &QAction::triggered, this,
+                [this, inserted] { charactersViewControllerDidSelectString(inserted); });
     }
     menu.exec(m_replacementPickerButton->mapToGlobal(QPoint(0, m_replacementPickerButton->height())));
 }

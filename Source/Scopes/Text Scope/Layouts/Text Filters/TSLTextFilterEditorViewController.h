@@ -31,8 +31,8 @@ class TSLTextFilterEditorViewController : public QKViewController
 public:
     static inline const QString PatternsResource = QStringLiteral(":/TSLTextFilterPatterns.plist");
     static inline const QString ReplacementCharactersResource = QStringLiteral(":/TSLTextReplacementCharacters.plist");
-    static inline const QString RegularExpressionGuideURL =
-        QStringLiteral("https://unicode-org.github.io/icu/userguide/strings/regexp.html");
+    static inline const QString RegularExpressionGuideURL
+        = QStringLiteral("https://unicode-org.github.io/icu/userguide/strings/regexp.html");
 
     explicit TSLTextFilterEditorViewController(QObject *parent = nullptr);
 

@@ -8,7 +8,8 @@ static qsizetype lastComposedCharacterBefore(const QString &text, qsizetype end)
     return end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate() ? end - 2 : end - 1;
 }
 
-TSLTextFilterSampleDisplay TSLTextFilterSampleDisplay::displayForSource(const QString &source, const TSRegularExpression *regex,
+TSLTextFilterSampleDisplay TSLTextFilterSampleDisplay::displayForSource(const QString &source,
+                                                                        const TSRegularExpression *regex,
                                                                         const QString &replaceTemplate)
 {
     TSLTextFilterSampleDisplay display;
@@ -20,7 +21,8 @@ TSLTextFilterSampleDisplay TSLTextFilterSampleDisplay::displayForSource(const QS
         return display;
     // A match of length 0 is never shown and takes no part in adjacency.
     QList<TSRegularExpression::MatchReplacement> matches;
-    std::copy_if(found->cbegin(), found->cend(), std::back_inserter(matches), [](const auto &match) { return match.length > 0; });
+    std::copy_if(found->cbegin(), found->cend(), std::back_inserter(matches),
+                 [](const auto &match) { return match.length > 0; });
 
     QString text;
     qsizetype copiedUpTo = 0;
@@ -41,13 +43,15 @@ TSLTextFilterSampleDisplay TSLTextFilterSampleDisplay::displayForSource(const QS
         display.m_marks.append({deletionStart, match.length, false,
                                 replaced ? TSLTextFilterSampleMark::RoundedStart : TSLTextFilterSampleMark::RoundedBoth,
                                 !replaced && adjacent ? BubbleGap : 0});
-        display.m_kerns.insert(lastComposedCharacterBefore(text, text.size()), replaced || adjacent ? AdjacentBubbleGap : BubbleGap);
+        display.m_kerns.insert(lastComposedCharacterBefore(text, text.size()),
+                               replaced || adjacent ? AdjacentBubbleGap : BubbleGap);
         if (replaced) {
             const qsizetype insertionStart = text.size();
             text += match.replacement;
             display.m_marks.append({insertionStart, match.replacement.size(), true, TSLTextFilterSampleMark::RoundedEnd,
                                     adjacent ? BubbleGap : 0});
-            display.m_kerns.insert(lastComposedCharacterBefore(text, text.size()), adjacent ? AdjacentBubbleGap : BubbleGap);
+            display.m_kerns.insert(lastComposedCharacterBefore(text, text.size()),
+                                   adjacent ? AdjacentBubbleGap : BubbleGap);
         }
         copiedUpTo = matchEnd;
     }
@@ -71,7 +75,8 @@ qsizetype TSLTextFilterSampleDisplay::endOfInsertionAt(qsizetype position) const
     return position;
 }
 
-std::pair<qsizetype, qsizetype> TSLTextFilterSampleDisplay::editableRangeForTestedRange(qsizetype location, qsizetype length) const
+std::pair<qsizetype, qsizetype> TSLTextFilterSampleDisplay::editableRangeForTestedRange(qsizetype location,
+                                                                                        qsizetype length) const
 {
     qsizetype before = 0;
     qsizetype inside = 0;

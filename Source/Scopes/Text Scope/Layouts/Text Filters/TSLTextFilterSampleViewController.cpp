@@ -27,11 +27,11 @@
 
 #include <algorithm>
 
-static const QString kFilterSampleText = QStringLiteral(
-    "2024-03-15 12:04:59 INFO  [worker-7] Processed 1,024 items in 0.42s\n"
-    "2024-03-15 12:05:03 WARN  [worker-2] Retrying request 0x1F3A after timeout\n"
-    "UUID: 3F2504E0-4F89-11D3-9A0C-0305E82C3301   \n"
-    "    let total = compute(a: 42, b: \"text\") // version 1.2.3\n");
+static const QString kFilterSampleText
+    = QStringLiteral("2024-03-15 12:04:59 INFO  [worker-7] Processed 1,024 items in 0.42s\n"
+                     "2024-03-15 12:05:03 WARN  [worker-2] Retrying request 0x1F3A after timeout\n"
+                     "UUID: 3F2504E0-4F89-11D3-9A0C-0305E82C3301   \n"
+                     "    let total = compute(a: 42, b: \"text\") // version 1.2.3\n");
 
 // A rectangle rounded on its left or right side only, or on both.
 static QPainterPath bubblePath(const QRectF &rect, double radius, bool roundStart, bool roundEnd)
@@ -71,14 +71,16 @@ QList<QRectF> TSLTextFilterSampleTextView::rectsForDisplayRange(qsizetype start,
     document()->documentLayout()->documentSize();
     const qsizetype end = start + length;
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    for (QTextBlock block = document()->findBlock(int(start)); block.isValid() && block.position() < end; block = block.next()) {
+    for (QTextBlock block = document()->findBlock(int(start)); block.isValid() && block.position() < end;
+         block = block.next()) {
         const QTextLayout *layout = block.layout();
         const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft() + offset;
         for (int index = 0; index < layout->lineCount(); ++index) {
             const QTextLine line = layout->lineAt(index);
             const qsizetype lineStart = block.position() + line.textStart();
             // Line breaks are never inside a bubble.
-            const qsizetype lineEnd = std::min<qsizetype>(lineStart + line.textLength(), block.position() + block.length() - 1);
+            const qsizetype lineEnd
+                = std::min<qsizetype>(lineStart + line.textLength(), block.position() + block.length() - 1);
             const qsizetype from = std::max(start, lineStart);
             const qsizetype to = std::min(end, lineEnd);
             if (from >= to)
@@ -106,8 +108,9 @@ void TSLTextFilterSampleTextView::paintEvent(QPaintEvent *event)
                     rect.adjust(-2, 0, -mark.additionalEndInset, 0);
                 else if (mask == TSLTextFilterSampleMark::RoundedStart)
                     rect.translate(-2, 0);
-                const QPainterPath path = bubblePath(rect, m_backgroundRadius, mask & TSLTextFilterSampleMark::RoundedStart,
-                                                     mask & TSLTextFilterSampleMark::RoundedEnd);
+                const QPainterPath path
+                    = bubblePath(rect, m_backgroundRadius, mask & TSLTextFilterSampleMark::RoundedStart,
+                                 mask & TSLTextFilterSampleMark::RoundedEnd);
                 painter.strokePath(path, QPen(outline, 1));
                 painter.fillPath(path, fill);
             }
@@ -164,7 +167,8 @@ void TSLTextFilterSampleTextView::insertFromMimeData(const QMimeData *source)
 }
 
 TSLTextFilterSampleViewController::TSLTextFilterSampleViewController(QObject *parent)
-    : QKViewController(parent), m_sourceText(kFilterSampleText)
+    : QKViewController(parent)
+    , m_sourceText(kFilterSampleText)
 {
 }
 
@@ -197,10 +201,11 @@ void TSLTextFilterSampleViewController::loadView()
         fixAttributes();
         testRegex();
     });
-    connect(&TSTextScopeThemeController::sharedController(), &TSTextScopeThemeController::selectedThemeChanged, this, [this] {
-        fixAttributes();
-        testRegex();
-    });
+    connect(&TSTextScopeThemeController::sharedController(), &TSTextScopeThemeController::selectedThemeChanged, this,
+            [this] {
+                fixAttributes();
+                testRegex();
+            });
     fixAttributes();
     testRegex();
 }
@@ -254,7 +259,8 @@ void TSLTextFilterSampleViewController::fixAttributes()
 
 std::pair<QColor, QColor> TSLTextFilterSampleViewController::colorsForMark(const TSLTextFilterSampleMark &mark) const
 {
-    return mark.insertion ? std::pair{m_insertionFill, m_insertionOutline} : std::pair{m_deletionFill, m_deletionOutline};
+    return mark.insertion ? std::pair{m_insertionFill, m_insertionOutline}
+                          : std::pair{m_deletionFill, m_deletionOutline};
 }
 
 void TSLTextFilterSampleViewController::testRegex()

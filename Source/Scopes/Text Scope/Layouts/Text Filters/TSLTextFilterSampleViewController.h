@@ -22,7 +22,8 @@ public:
     // The corner radius of the bubbles.
     double backgroundRadius() const { return m_backgroundRadius; }
     void setBackgroundRadius(double radius) { m_backgroundRadius = radius; }
-    // The rectangles (in viewport coordinates) that a bubble over the display range covers: one per line, line breaks left out.
+    // The rectangles (in viewport coordinates) that a bubble over the display range covers: one per line, line breaks
+    // left out.
     QList<QRectF> rectsForDisplayRange(qsizetype start, qsizetype length) const;
 
 protected:

@@ -125,7 +125,8 @@ void TSLTextFiltersSidebarViewController::fillMenuForRow(QMenu *menu, int row)
     }
 }
 
-void TSLTextFiltersSidebarViewController::customTextFilterDidChange(const TSTextFilterPtr &filter, const TSTextFilterPtr &oldFilter)
+void TSLTextFiltersSidebarViewController::customTextFilterDidChange(const TSTextFilterPtr &filter,
+                                                                    const TSTextFilterPtr &oldFilter)
 {
     if (!filter || (oldFilter && oldFilter->name() == filter->name()))
         return;

@@ -190,7 +190,8 @@ void TSLTextFiltersWindowController::remove(const TSTextFilterPtr &filter)
     auto *alert = new QMessageBox(m_window);
     alert->setIcon(QMessageBox::Warning);
     alert->setText(tr("Delete Filter?"));
-    alert->setInformativeText(tr("Are you sure you want to delete the filter \"%1\"? This cannot be undone.").arg(selected->name()));
+    alert->setInformativeText(
+        tr("Are you sure you want to delete the filter \"%1\"? This cannot be undone.").arg(selected->name()));
     QPushButton *deleteButton = alert->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     // A deleted filter cannot be brought back, so Return must not be the way to delete it.
     QPushButton *cancelButton = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);

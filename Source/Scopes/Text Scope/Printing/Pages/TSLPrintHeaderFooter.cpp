@@ -78,7 +78,8 @@ void TSLPrintHeaderView::draw(QPainter &painter, const QRectF &frame) const
             painter.setPen(divider);
             painter.drawLine(QPointF(middle, names.top() + 5.5), QPointF(middle, names.bottom() - 5.5));
             painter.setPen(Qt::black);
-            drawTextVerticallyCentred(painter, displayNameA, QRectF(names.x() - 7, names.y(), names.width() / 2, names.height()),
+            drawTextVerticallyCentred(painter, displayNameA,
+                                      QRectF(names.x() - 7, names.y(), names.width() / 2, names.height()),
                                       Qt::AlignRight, Qt::ElideMiddle);
             drawTextVerticallyCentred(painter, displayNameB,
                                       QRectF(middle + 7, names.y(), names.width() / 2, names.height()), Qt::AlignLeft,
@@ -89,10 +90,12 @@ void TSLPrintHeaderView::draw(QPainter &painter, const QRectF &frame) const
     const double half = width / 2;
     painter.setFont(fileNameFont);
     TSLDrawPrintAsset(painter, QStringLiteral("PrintA"), Qt::black, QRectF(x + 4, band + 2.75, 10, 10));
-    drawTextVerticallyCentred(painter, fileNameA, QRectF(x + 17, band + 1, half - 18, 14), Qt::AlignLeft, Qt::ElideLeft);
+    drawTextVerticallyCentred(painter, fileNameA, QRectF(x + 17, band + 1, half - 18, 14), Qt::AlignLeft,
+                              Qt::ElideLeft);
     const double xB = x + half;
     TSLDrawPrintAsset(painter, QStringLiteral("PrintB"), Qt::black, QRectF(xB + 8, band + 2.75, 10, 10));
-    drawTextVerticallyCentred(painter, fileNameB, QRectF(xB + 21, band + 1, half - 22, 14), Qt::AlignLeft, Qt::ElideLeft);
+    drawTextVerticallyCentred(painter, fileNameB, QRectF(xB + 21, band + 1, half - 22, 14), Qt::AlignLeft,
+                              Qt::ElideLeft);
     painter.restore();
 }
 
@@ -114,9 +117,10 @@ void TSLPrintFooterView::draw(QPainter &painter, const QRectF &frame) const
         type.setDocumentMargin(0);
         type.setDefaultFont(printHeaderFont(9, QFont::DemiBold));
         const QString name = QStringLiteral("Tessellarium");
-        type.setHtml(logoLink.isEmpty() ? name.toHtmlEscaped()
-                                        : QStringLiteral("<a href=\"%1\" style=\"color:black; text-decoration:none\">%2</a>")
-                                              .arg(QString::fromUtf8(logoLink.toEncoded()).toHtmlEscaped(), name));
+        type.setHtml(logoLink.isEmpty()
+                         ? name.toHtmlEscaped()
+                         : QStringLiteral("<a href=\"%1\" style=\"color:black; text-decoration:none\">%2</a>")
+                               .arg(QString::fromUtf8(logoLink.toEncoded()).toHtmlEscaped(), name));
         painter.translate(mark.right() + 3, band.center().y() - type.size().height() / 2);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, Qt::black);

@@ -51,7 +51,8 @@ void TSLTextScopePrintPage::drawSkippedLinePattern(QPainter &painter, const QRec
     const auto last = std::int64_t(std::ceil((rect.right() + rect.bottom()) / HatchSpacing)) + 1;
     for (std::int64_t k = first; k <= last; ++k) {
         const double sum = double(k) * HatchSpacing;
-        painter.drawLine(QPointF(sum - rect.top() + 1, rect.top() - 1), QPointF(sum - rect.bottom() - 1, rect.bottom() + 1));
+        painter.drawLine(QPointF(sum - rect.top() + 1, rect.top() - 1),
+                         QPointF(sum - rect.bottom() - 1, rect.bottom() + 1));
     }
     painter.restore();
 }
@@ -60,7 +61,8 @@ void TSLTextScopePrintPage::drawSkippedBackground(QPainter &painter, const QRect
 {
     drawSkippedLinePattern(painter, rect);
     const double half = RuleWidth / 2;
-    drawRule(painter, SkippedEdgeColour, isDelete ? rect.left() - half : rect.right() + half, rect.top(), rect.bottom());
+    drawRule(painter, SkippedEdgeColour, isDelete ? rect.left() - half : rect.right() + half, rect.top(),
+             rect.bottom());
 }
 
 void TSLTextScopePrintPage::drawBackground(QPainter &painter, int page) const
@@ -78,9 +80,9 @@ void TSLTextScopePrintPage::drawBackground(QPainter &painter, int page) const
             continue;
         // The tint of the changed lines themselves, as the panes show them.
         const QColor tint = pair.kind == PairKind::Change ? colours.changeBackground
-                            : pair.kind == PairKind::Insert ? colours.insertBackground
-                            : pair.kind == PairKind::Delete ? colours.deleteBackground
-                                                            : QColor();
+            : pair.kind == PairKind::Insert               ? colours.insertBackground
+            : pair.kind == PairKind::Delete               ? colours.deleteBackground
+                                                          : QColor();
         if (tint.isValid()) {
             for (const QRectF &block : {blockA, blockB})
                 if (!block.isNull())
@@ -96,12 +98,14 @@ void TSLTextScopePrintPage::drawBackground(QPainter &painter, int page) const
             else
                 drawRule(painter, colours.insertBorder, block.left() - half, block.top(), block.bottom());
             const QRectF emptyColumn = columnRect(isDelete ? TSLPagination::B : TSLPagination::A);
-            drawSkippedBackground(painter, QRectF(emptyColumn.x(), block.y(), emptyColumn.width(), block.height()), isDelete);
+            drawSkippedBackground(painter, QRectF(emptyColumn.x(), block.y(), emptyColumn.width(), block.height()),
+                                  isDelete);
             continue;
         }
         const bool isChange = pair.kind == PairKind::Change;
         const QColor colour = isChange ? colours.changeHighlight : EqualRuleColour;
-        const double lowerEnd = std::max(blockA.isNull() ? 0.0 : blockA.bottom(), blockB.isNull() ? 0.0 : blockB.bottom());
+        const double lowerEnd
+            = std::max(blockA.isNull() ? 0.0 : blockA.bottom(), blockB.isNull() ? 0.0 : blockB.bottom());
         if (!blockA.isNull())
             drawRule(painter, colour, blockA.right() + half, blockA.top(), isChange ? lowerEnd : blockA.bottom());
         if (!blockB.isNull())
@@ -116,8 +120,9 @@ void TSLTextScopePrintPage::drawColumnOverlay(QPainter &painter, int side, const
     painter.setFont(lineNumberFont);
     // Tops grow with the line: start at the first line that starts less than a page above the clip.
     const QRectF columnOnPage1 = columnRect(side);
-    const auto firstVisible = std::lower_bound(column.lineTops.begin() + std::min<std::size_t>(1, column.lineTops.size()),
-                                               column.lineTops.end(), clip.top() - columnOnPage1.y() - geometry.paper.height());
+    const auto firstVisible
+        = std::lower_bound(column.lineTops.begin() + std::min<std::size_t>(1, column.lineTops.size()),
+                           column.lineTops.end(), clip.top() - columnOnPage1.y() - geometry.paper.height());
     for (auto line = std::size_t(firstVisible - column.lineTops.begin()); line < column.lineTops.size(); ++line) {
         const QRectF fragment = lineRect(side, std::int64_t(line));
         const QRectF box(fragment.x() + LineNumberBoxInset, fragment.y(), lineNumberMargin - 3, fragment.height());
@@ -127,7 +132,8 @@ void TSLTextScopePrintPage::drawColumnOverlay(QPainter &painter, int side, const
             continue;
         double iconX = box.x() + IconInset;
         if (showLineNumbers) {
-            const std::int64_t number = line < column.lineNumbers.size() ? column.lineNumbers[line] : std::int64_t(line);
+            const std::int64_t number
+                = line < column.lineNumbers.size() ? column.lineNumbers[line] : std::int64_t(line);
             painter.setPen(LineNumberColour);
             if (number > 0)
                 painter.drawText(box, int(Qt::AlignRight | Qt::AlignVCenter), QString::number(number));
@@ -136,12 +142,12 @@ void TSLTextScopePrintPage::drawColumnOverlay(QPainter &painter, int side, const
         const LineIcon icon = line < column.lineIcons.size() ? column.lineIcons[line] : LineIcon::None;
         if (icon == LineIcon::None)
             continue;
-        const QString name = icon == LineIcon::Added     ? QStringLiteral("Added")
-                             : icon == LineIcon::Deleted ? QStringLiteral("Deleted")
-                                                         : QStringLiteral("Modified");
-        const QColor colour = icon == LineIcon::Added     ? colours.insertBorder
-                              : icon == LineIcon::Deleted ? colours.deleteBorder
-                                                          : colours.changeMark;
+        const QString name = icon == LineIcon::Added ? QStringLiteral("Added")
+            : icon == LineIcon::Deleted              ? QStringLiteral("Deleted")
+                                                     : QStringLiteral("Modified");
+        const QColor colour = icon == LineIcon::Added ? colours.insertBorder
+            : icon == LineIcon::Deleted               ? colours.deleteBorder
+                                                      : colours.changeMark;
         const double width = TSLPrintAssetWidthForHeight(name, IconHeight);
         if (width > 0)
             TSLDrawPrintAsset(painter, name, colour,

@@ -20,7 +20,9 @@ class TSLPrintColumnPlacer
 public:
     TSLPrintColumnPlacer(const TSLTextScopePrintGeometry &geometry, std::span<const std::int32_t> heights,
                          std::vector<double> &tops)
-        : m_geometry(geometry), m_heights(heights), m_tops(tops)
+        : m_geometry(geometry)
+        , m_heights(heights)
+        , m_tops(tops)
     {
         m_tops.assign(heights.size(), 0);
     }
@@ -30,7 +32,7 @@ public:
     double bottomOfLine(std::int64_t line) const { return m_tops[std::size_t(line)] + m_heights[std::size_t(line)]; }
 
     // Places the next line; an aligned top replaces the proposed one between the two page fits.
-    template<typename Align> void placeNextLine(Align &&align)
+    template <typename Align> void placeNextLine(Align &&align)
     {
         const std::size_t line = std::size_t(m_next++);
         const double height = m_heights[line];
@@ -63,11 +65,9 @@ private:
 
 } // namespace
 
-TSLTextScopePrintPagination::Placement
-TSLTextScopePrintPagination::place(const TSLTextScopePrintGeometry &geometry,
-                                   const std::array<std::span<const std::int32_t>, SideCount> &lineHeights,
-                                   std::span<const MarkerPair> pairs,
-                                   const std::array<std::int64_t, SideCount> &lastTextLine)
+TSLTextScopePrintPagination::Placement TSLTextScopePrintPagination::place(
+    const TSLTextScopePrintGeometry &geometry, const std::array<std::span<const std::int32_t>, SideCount> &lineHeights,
+    std::span<const MarkerPair> pairs, const std::array<std::int64_t, SideCount> &lastTextLine)
 {
     Placement placement;
     std::array<TSLPrintColumnPlacer, SideCount> placers{
@@ -103,8 +103,9 @@ TSLTextScopePrintPagination::place(const TSLTextScopePrintGeometry &geometry,
     for (int side = A; side < SideCount; ++side) {
         placers[side].placeThrough(placers[side].lineCount() - 1);
         if (lastTextLine[side] >= 0 && lastTextLine[side] < placers[side].lineCount())
-            bottom = std::max(bottom, placers[side].bottomOfLine(lastTextLine[side])
-                                          + geometry.leftTextColumnLayoutRectForPage(1).y());
+            bottom = std::max(bottom,
+                              placers[side].bottomOfLine(lastTextLine[side])
+                                  + geometry.leftTextColumnLayoutRectForPage(1).y());
     }
     placement.pageCount = std::max(1, geometry.pageForPoint({0, bottom}));
     return placement;

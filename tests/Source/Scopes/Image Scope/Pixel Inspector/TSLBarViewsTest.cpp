@@ -21,7 +21,7 @@ bool isFill(QRgb pixel, const QColor &fill)
 {
     const QRgb expected = fill.rgb();
     return std::abs(qRed(pixel) - qRed(expected)) <= 6 && std::abs(qGreen(pixel) - qGreen(expected)) <= 6
-           && std::abs(qBlue(pixel) - qBlue(expected)) <= 6;
+        && std::abs(qBlue(pixel) - qBlue(expected)) <= 6;
 }
 
 // Light appearance: the markers are black with a white edge.

@@ -16,7 +16,10 @@ namespace {
 class SizedBlock : public QWidget
 {
 public:
-    explicit SizedBlock(int height) : m_height(height) {}
+    explicit SizedBlock(int height)
+        : m_height(height)
+    {
+    }
     QSize sizeHint() const override { return QSize(100, m_height); }
     void setHintHeight(int height)
     {

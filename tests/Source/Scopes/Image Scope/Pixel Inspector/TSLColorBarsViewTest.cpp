@@ -79,8 +79,8 @@ std::vector<BarsRunLook> barsRunLooks(const TSLRichText &rich)
     std::vector<BarsRunLook> looks;
     for (const auto &run : rich.runs) {
         const auto color = run.color == TSLPixelInspectorValueFormatter::differenceColor() ? BarsRunLook::Difference
-                           : run.color == TSLPixelAndImageInfoView::rowLabelColor() ? BarsRunLook::Tertiary
-                                                                                          : BarsRunLook::Label;
+            : run.color == TSLPixelAndImageInfoView::rowLabelColor()                       ? BarsRunLook::Tertiary
+                                                                                           : BarsRunLook::Label;
         looks.push_back({rich.string.mid(run.start, run.length), run.font.bold(), color});
     }
     return looks;
@@ -91,11 +91,14 @@ TEST(TSLColorBarsView, ValueTextRuns)
     const QFont base = TSLMonospacedValueFont(11);
     const QString text = "128 (0.502)";
     EXPECT_EQ(barsRunLooks(TSLColorBarsView::valueText(text, base, Qt::AlignLeft, TSLComponentDifferenceLarge)),
-              (std::vector<BarsRunLook>{{"128", false, BarsRunLook::Difference}, {" (0.502)", false, BarsRunLook::Tertiary}}));
-    EXPECT_EQ(barsRunLooks(TSLColorBarsView::valueText(text, base, Qt::AlignLeft, TSLComponentDifferenceSmall)),
-              (std::vector<BarsRunLook>{{"128", true, BarsRunLook::Difference}, {" (0.502)", false, BarsRunLook::Tertiary}}));
-    EXPECT_EQ(barsRunLooks(TSLColorBarsView::valueText(text, base, Qt::AlignLeft, TSLComponentDifferenceNone)),
-              (std::vector<BarsRunLook>{{"128", false, BarsRunLook::Label}, {" (0.502)", false, BarsRunLook::Tertiary}}));
+              (std::vector<BarsRunLook>{{"128", false, BarsRunLook::Difference},
+                                        {" (0.502)", false, BarsRunLook::Tertiary}}));
+    EXPECT_EQ(
+        barsRunLooks(TSLColorBarsView::valueText(text, base, Qt::AlignLeft, TSLComponentDifferenceSmall)),
+        (std::vector<BarsRunLook>{{"128", true, BarsRunLook::Difference}, {" (0.502)", false, BarsRunLook::Tertiary}}));
+    EXPECT_EQ(
+        barsRunLooks(TSLColorBarsView::valueText(text, base, Qt::AlignLeft, TSLComponentDifferenceNone)),
+        (std::vector<BarsRunLook>{{"128", false, BarsRunLook::Label}, {" (0.502)", false, BarsRunLook::Tertiary}}));
     EXPECT_EQ(barsRunLooks(TSLColorBarsView::valueText("45.0%", base, Qt::AlignLeft, TSLComponentDifferenceSmall)),
               (std::vector<BarsRunLook>{{"45.0", true, BarsRunLook::Difference}, {"%", false, BarsRunLook::Tertiary}}));
     EXPECT_EQ(barsRunLooks(TSLColorBarsView::valueText("120°", base, Qt::AlignLeft, TSLComponentDifferenceNone)),
@@ -160,8 +163,9 @@ TEST(TSLColorBarsView, TheDisplaySetOnlyWhileItsControlShows)
 {
     RecordedColorBars bars;
     feedNativeBars(bars.view);
-    bars.view.setDisplayBars(barComponents(0.4, 0.1, 0.1, 1), barComponents(0.4, 0.1, 0.2, 1), 0, 1, TSLLogScaleModeLinear,
-                             {"0.400", "0.100", "0.100", "1"}, {"0.400", "0.100", "0.200", "1"}, 0.1, 1, "0.100");
+    bars.view.setDisplayBars(barComponents(0.4, 0.1, 0.1, 1), barComponents(0.4, 0.1, 0.2, 1), 0, 1,
+                             TSLLogScaleModeLinear, {"0.400", "0.100", "0.100", "1"}, {"0.400", "0.100", "0.200", "1"},
+                             0.1, 1, "0.100");
     bars.view.setModeControlVisible(false, true);
     EXPECT_EQ(bars.view.selectedModeSegment(), 1);
     EXPECT_EQ(bars.view.valueFieldA(0)->attributedStringValue().string, "100") << "the native set while hidden";
@@ -187,8 +191,8 @@ TEST(TSLColorBarsView, BarsRangesReferenceAndAlpha)
 {
     TSLColorBarsView view;
     view.setShowAlpha(true);
-    view.setNativeBars(barComponents(0.5, 1.4, 0.2, 1.7), barComponents(0.5, 1.2, 0.2, -0.5), 0, 1.6, TSLLogScaleModeLinear,
-                       {"a", "b", "c", "d"}, {"a", "e", "c", "f"}, 3, 0, "3");
+    view.setNativeBars(barComponents(0.5, 1.4, 0.2, 1.7), barComponents(0.5, 1.2, 0.2, -0.5), 0, 1.6,
+                       TSLLogScaleModeLinear, {"a", "b", "c", "d"}, {"a", "e", "c", "f"}, 3, 0, "3");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(view.barView(i)->referenceValue(), 1.0) << i;
     EXPECT_TRUE(std::isnan(view.barView(3)->referenceValue()));

@@ -1,9 +1,9 @@
-#include "TSLDifferenceTextAttributes.h"
 #include "TSLHexValueView.h"
 #include "TSLColorSwatchAndHexValueView.h"
 #include "TSLColorSwatchView.h"
-#include "TSLSwatchAndHexView.h"
+#include "TSLDifferenceTextAttributes.h"
 #include "TSLPixelInspectorValueFormatter.h"
+#include "TSLSwatchAndHexView.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 
@@ -39,17 +39,22 @@ bool operator==(const RunLook &a, const RunLook &b)
 TEST(TSLHexValueView, DigitPairsHighlightedByKind)
 {
     const QFont base = TSLMonospacedValueFont(11);
-    const TSLRichText three = TSLHexValueView::attributedHexValue(QStringLiteral("#12AB34"), {0, 2, 1}, base, Qt::AlignCenter);
-    EXPECT_EQ(looks(three), (std::vector<RunLook>{{0, 1, false, false}, {1, 2, false, false}, {3, 2, false, true},
-                                                  {5, 2, true, true}}));
+    const TSLRichText three
+        = TSLHexValueView::attributedHexValue(QStringLiteral("#12AB34"), {0, 2, 1}, base, Qt::AlignCenter);
+    EXPECT_EQ(
+        looks(three),
+        (std::vector<RunLook>{{0, 1, false, false}, {1, 2, false, false}, {3, 2, false, true}, {5, 2, true, true}}));
 
-    const TSLRichText tooShort = TSLHexValueView::attributedHexValue(QStringLiteral("#12AB34"), {0, 2, 1, 1}, base, Qt::AlignCenter);
+    const TSLRichText tooShort
+        = TSLHexValueView::attributedHexValue(QStringLiteral("#12AB34"), {0, 2, 1, 1}, base, Qt::AlignCenter);
     EXPECT_EQ(looks(tooShort), (std::vector<RunLook>{{0, 7, false, false}})) << "7 characters hold no 4 pairs";
 
-    const TSLRichText four =
-        TSLHexValueView::attributedHexValue(QStringLiteral("#12AB34FF"), {1, 0, 2, 1}, base, Qt::AlignCenter);
-    EXPECT_EQ(looks(four), (std::vector<RunLook>{{0, 1, false, false}, {1, 2, true, true}, {3, 2, false, false},
-                                                 {5, 2, false, true}, {7, 2, true, true}}));
+    const TSLRichText four
+        = TSLHexValueView::attributedHexValue(QStringLiteral("#12AB34FF"), {1, 0, 2, 1}, base, Qt::AlignCenter);
+    EXPECT_EQ(
+        looks(four),
+        (std::vector<RunLook>{
+            {0, 1, false, false}, {1, 2, true, true}, {3, 2, false, false}, {5, 2, false, true}, {7, 2, true, true}}));
 
     const TSLRichText missing = TSLHexValueView::attributedHexValue(QString(), {2, 2, 2}, base, Qt::AlignCenter);
     EXPECT_EQ(missing.string, TSLPixelInspectorValueFormatter::MissingValue);
@@ -70,7 +75,8 @@ QColor iconInk(QToolButton *button)
 
 bool sameInk(const QColor &a, const QColor &b)
 {
-    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12
+        && std::abs(a.blue() - b.blue()) < 12;
 }
 
 TEST(TSLHexValueView, ClampedIndicatorTintedByTheMismatch)
@@ -112,7 +118,9 @@ TEST(TSLHexValueView, IndicatorTooltipsAndTheNote)
     EXPECT_EQ(note->width(), TSLHexValueView::PopoverWidth);
     const int shortHeight = note->height();
 
-    view.setHexValue(QStringLiteral("#FF0000"), TSLHexValueIndicatorClamped, QString(200, QLatin1Char('x')).replace(QStringLiteral("xxxxx"), QStringLiteral("word ")), {}, false);
+    view.setHexValue(QStringLiteral("#FF0000"), TSLHexValueIndicatorClamped,
+                     QString(200, QLatin1Char('x')).replace(QStringLiteral("xxxxx"), QStringLiteral("word ")), {},
+                     false);
     EXPECT_FALSE(note->isVisible()) << "a new value closes the note";
     view.showHexInfoPopover();
     EXPECT_EQ(view.infoPopover(), note) << "the same note, with fresh content";
@@ -150,7 +158,8 @@ TEST(TSLSwatchAndHexView, SwatchesAsTheHeaderAndValuesBeneath)
     EXPECT_EQ(section.contentLeadingInset(), 0);
     EXPECT_EQ(section.swatchViewA()->height(), 44);
     section.setHexValueA(QStringLiteral("#112233"), TSLHexValueIndicatorNone, QString(), {0, 0, 2}, false);
-    section.setHexValueB(QStringLiteral("#112234"), TSLHexValueIndicatorConverted, QStringLiteral("note"), {0, 0, 2}, false);
+    section.setHexValueB(QStringLiteral("#112234"), TSLHexValueIndicatorConverted, QStringLiteral("note"), {0, 0, 2},
+                         false);
     EXPECT_EQ(section.hexValueViewA()->shownValue().string, QStringLiteral("#112233"));
     EXPECT_EQ(section.hexValueViewB()->indicator(), TSLHexValueIndicatorConverted);
     EXPECT_EQ(section.hexValueViewB()->infoText(), QStringLiteral("note"));
@@ -172,7 +181,8 @@ TEST(TSLColorSwatchAndHexValueView, ACardOfTheFullWidthSwatchAboveItsValue)
     EXPECT_EQ(card.swatchView()->width(), 200) << "the width argument constrains nothing";
     EXPECT_EQ(card.hexValueView()->y(), 40 + TSLColorSwatchAndHexValueView::SpacingBelowSwatch);
     EXPECT_EQ(card.hexValueView()->geometry().center().x(), card.rect().center().x());
-    card.setHexValue(QStringLiteral("#FF0000"), TSLHexValueIndicatorClamped, QStringLiteral("clamped"), {2, 0, 0}, true);
+    card.setHexValue(QStringLiteral("#FF0000"), TSLHexValueIndicatorClamped, QStringLiteral("clamped"), {2, 0, 0},
+                     true);
     EXPECT_EQ(card.hexValueView()->shownValue().string, QStringLiteral("#FF0000"));
     card.showHexInfoPopover();
     ASSERT_NE(card.hexValueView()->infoPopover(), nullptr);

@@ -58,8 +58,8 @@ TEST(TSLImagePixelInspectorUtilities, SamplesTheRowsTopDown)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(row.point.x()).arg(row.point.y()).toStdString());
-        const TSLImagePixelSample sample =
-            TSLImagePixelInspectorUtilities::sampleImage(image, row.point, true, PLColorSpace::sRGB());
+        const TSLImagePixelSample sample
+            = TSLImagePixelInspectorUtilities::sampleImage(image, row.point, true, PLColorSpace::sRGB());
         ASSERT_FALSE(sample.color.isNull());
         EXPECT_EQ(sample.color.colorSpace(), PLColorSpace::sRGB());
         EXPECT_EQ(sample.imagePoint, row.point);
@@ -72,15 +72,15 @@ TEST(TSLImagePixelInspectorUtilities, SamplesTheRowsTopDown)
 
 TEST(TSLImagePixelInspectorUtilities, OutsideOrWithoutAnImage)
 {
-    const TSLImagePixelSample outside =
-        TSLImagePixelInspectorUtilities::sampleImage(asymmetricImage(), QPointF(1, 1), false, PLColorSpace::sRGB());
+    const TSLImagePixelSample outside
+        = TSLImagePixelInspectorUtilities::sampleImage(asymmetricImage(), QPointF(1, 1), false, PLColorSpace::sRGB());
     EXPECT_FALSE(outside.isInside);
     EXPECT_EQ(outside.imagePoint, QPointF(1, 1));
     EXPECT_TRUE(outside.color.isNull());
     EXPECT_FALSE(outside.isTransparent);
 
-    const TSLImagePixelSample none =
-        TSLImagePixelInspectorUtilities::sampleImage(TSLCIImage(), QPointF(1, 1), true, PLColorSpace::sRGB());
+    const TSLImagePixelSample none
+        = TSLImagePixelInspectorUtilities::sampleImage(TSLCIImage(), QPointF(1, 1), true, PLColorSpace::sRGB());
     EXPECT_FALSE(none.isInside);
     EXPECT_EQ(none.imagePoint, QPointF());
     EXPECT_TRUE(none.color.isNull());
@@ -101,25 +101,25 @@ TEST(TSLImagePixelInspectorUtilities, TransparentAtOneThousandthWidenedToDouble)
 TEST(TSLImagePixelInspectorUtilities, ModelsOfTheSampledSpace)
 {
     const TSLCIImage image = asymmetricImage();
-    const TSLImagePixelSample gray =
-        TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(1, 1), true, PLColorSpace::genericGray());
+    const TSLImagePixelSample gray
+        = TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(1, 1), true, PLColorSpace::genericGray());
     EXPECT_EQ(gray.color.colorSpace(), PLColorSpace::genericGray());
     EXPECT_NEAR(gray.color.white(), 128 / 255.0, 1e-6) << "the sRGB red of the pixel";
 
     QByteArray header(128, '\0');
     header.replace(16, 4, "CMYK");
-    const TSLImagePixelSample cmyk =
-        TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0, 1), true, PLColorSpace::fromICCProfile(header));
+    const TSLImagePixelSample cmyk = TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0, 1), true,
+                                                                                  PLColorSpace::fromICCProfile(header));
     EXPECT_EQ(cmyk.color.colorSpace(), PLColorSpace::sRGB());
     EXPECT_NEAR(cmyk.color.red(), 10 / 255.0, 1e-6);
 
-    const TSLImagePixelSample p3 =
-        TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0, 0), true, PLColorSpace::extendedDisplayP3());
+    const TSLImagePixelSample p3
+        = TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0, 0), true, PLColorSpace::extendedDisplayP3());
     EXPECT_NEAR(p3.color.red(), 0.9175, 1e-3);
     EXPECT_NEAR(p3.color.green(), 0.2003, 1e-3);
 
-    const TSLImagePixelSample display =
-        TSLImagePixelInspectorUtilities::sampleImageForDisplay(image, QPointF(2, 0), true, PLColorSpace());
+    const TSLImagePixelSample display
+        = TSLImagePixelInspectorUtilities::sampleImageForDisplay(image, QPointF(2, 0), true, PLColorSpace());
     EXPECT_EQ(display.color.colorSpace(), TSLImagePixelInspectorUtilities::displayColorSpaceForPixelInspector());
     EXPECT_NEAR(display.color.blue(), 1, 1e-6);
 }
@@ -128,8 +128,8 @@ TEST(TSLImagePixelInspectorUtilities, NonFiniteChannelsReadAsZero)
 {
     const float infinity = std::numeric_limits<float>::infinity();
     const TSLCIImage image = floatImage({{std::nanf(""), infinity, 0.25f, 1}});
-    const TSLImagePixelSample sample =
-        TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0, 0), true, PLColorSpace());
+    const TSLImagePixelSample sample
+        = TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0, 0), true, PLColorSpace());
     EXPECT_EQ(sample.color.red(), 0);
     EXPECT_EQ(sample.color.green(), 0);
     EXPECT_FLOAT_EQ(sample.color.blue(), 0.25f);
@@ -147,7 +147,8 @@ TEST(TSLImagePixelInspectorUtilities, ColourDepth)
             TSResource::makeResource(QUrl::fromLocalFile(folder.filePath(name)), false, TSOrigin::FileOpen));
     };
     EXPECT_EQ(TSLImagePixelInspectorUtilities::colorDepthForFile(nullptr, asymmetricImage()), 8u);
-    EXPECT_EQ(TSLImagePixelInspectorUtilities::colorDepthForFile(nullptr, TSLCIImage(QImage(1, 1, QImage::Format_Grayscale16))),
+    EXPECT_EQ(TSLImagePixelInspectorUtilities::colorDepthForFile(nullptr,
+                                                                 TSLCIImage(QImage(1, 1, QImage::Format_Grayscale16))),
               16u);
     EXPECT_EQ(TSLImagePixelInspectorUtilities::colorDepthForFile(nullptr, floatImage({{0, 0, 0, 1}})), 32u);
     EXPECT_EQ(TSLImagePixelInspectorUtilities::colorDepthForFile(nullptr, TSLCIImage()), 0u);
@@ -173,8 +174,8 @@ TEST(TSLImagePixelInspectorUtilities, ExtremesOfAColourImageAreTheValuesItStores
     }
     // Linear light is an encoding of its own: there the values are the linear ones.
     TSLPixelComponents linearMax;
-    ASSERT_TRUE(TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::extendedLinearSRGB(),
-                                                                       &linearMax));
+    ASSERT_TRUE(
+        TSLImagePixelInspectorUtilities::maxComponentsForImage(image, PLColorSpace::extendedLinearSRGB(), &linearMax));
     EXPECT_NEAR(linearMax.values[0], 0.2140411, 1e-6);
     EXPECT_NEAR(linearMax.values[1], std::pow((1.5 + 0.055) / 1.055, 2.4), 1e-6);
 
@@ -223,8 +224,8 @@ TEST(TSLImagePixelInspectorUtilities, ImagesWithPrimariesOfTheirOwnConvertThroug
     EXPECT_EQ(max, (TSLPixelComponents{{1, 1, 0, 1}}));
     EXPECT_EQ(min, (TSLPixelComponents{{0, 0, 0, 1}}));
 
-    const TSLImagePixelSample sample =
-        TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0.5, 0.5), true, PLColorSpace::extendedSRGB());
+    const TSLImagePixelSample sample
+        = TSLImagePixelInspectorUtilities::sampleImage(image, QPointF(0.5, 0.5), true, PLColorSpace::extendedSRGB());
     const auto expected = green->convertedTo(PLColorSpace::extendedSRGB());
     EXPECT_NEAR(sample.color.red(), expected->red(), 1e-6);
     EXPECT_NEAR(sample.color.green(), expected->green(), 1e-6);

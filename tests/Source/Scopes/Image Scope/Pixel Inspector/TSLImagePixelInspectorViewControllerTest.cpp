@@ -139,7 +139,7 @@ TEST(TSLImagePixelInspectorViewController, DifferenceKeptOnlyWhenFinite)
         double value;
         double maximum;
         bool kept;
-    } rows[] = {{0.25, 1, true}, {nan, 1, false}, {infinity, 1, false}, {0.25, 0, false},
+    } rows[] = {{0.25, 1, true},   {nan, 1, false},         {infinity, 1, false}, {0.25, 0, false},
                 {0.25, -1, false}, {0.25, infinity, false}, {0, 2, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.value << " of " << row.maximum);
@@ -315,7 +315,7 @@ TEST(TSLImagePixelInspectorViewController, GrayBars)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(TSLImagePixelInspectorViewController::shouldShowGrayBarsForColorSpace(row.spaceA, row.spaceB,
-                                                                                       row.imageA, row.imageB),
+                                                                                        row.imageA, row.imageB),
                   row.gray);
     }
 }

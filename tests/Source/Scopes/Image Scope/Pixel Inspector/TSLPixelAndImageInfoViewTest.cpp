@@ -1,5 +1,5 @@
-#include "TSLInfoValueField.h"
 #include "TSLPixelAndImageInfoView.h"
+#include "TSLInfoValueField.h"
 #include "TSLPixelColorView.h"
 #include "TSLPixelInspectorValueFormatter.h"
 
@@ -58,8 +58,8 @@ TEST(TSLPixelAndImageInfoView, RangeGridAndString)
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(view.rangeField()->isHidden());
     EXPECT_EQ(view.rangeGridFirstLabel()->text(), "R");
-    const QStringList firstRow = {cellText(grid, 0, 0), cellText(grid, 0, 2), cellText(grid, 0, 4),
-                                  cellText(grid, 0, 6)};
+    const QStringList firstRow
+        = {cellText(grid, 0, 0), cellText(grid, 0, 2), cellText(grid, 0, 4), cellText(grid, 0, 6)};
     EXPECT_EQ(firstRow, QStringList({"R", "0", "…", "255"}));
     EXPECT_EQ(cellText(grid, 2, 2), "—") << "a missing minimum";
     EXPECT_EQ(cellText(grid, 2, 6), "9");
@@ -105,8 +105,8 @@ TEST(TSLPixelInspectorValueFormatter, DifferencesMarkBothInfoFields)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        TSLPixelInspectorValueFormatter::applyDifferenceToInfoFields(a.coordinateField(), b.coordinateField(), row.textA,
-                                                                     row.textB, row.bold);
+        TSLPixelInspectorValueFormatter::applyDifferenceToInfoFields(a.coordinateField(), b.coordinateField(),
+                                                                     row.textA, row.textB, row.bold);
         for (TSLInfoValueField *field : {a.coordinateField(), b.coordinateField()}) {
             const TSLRichText shown = field->attributedStringValue();
             ASSERT_EQ(shown.runs.size(), 1);

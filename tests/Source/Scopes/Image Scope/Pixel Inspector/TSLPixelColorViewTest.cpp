@@ -1,7 +1,7 @@
+#include "TSLPixelColorView.h"
+#include "TSLFittingPointSize.h"
 #include "TSLMonospaceFixedCharacterLabel.h"
 #include "TSLPixelColorChannelView.h"
-#include "TSLFittingPointSize.h"
-#include "TSLPixelColorView.h"
 #include "TSThemeColors.h"
 
 #include <QLabel>
@@ -32,8 +32,9 @@ TEST(TSLPixelColorView, FractionsWithoutLabelsFormatOrRange)
     TSLPixelColorView view;
     view.setChannelValues({0.5, 0.25, 1.0});
     EXPECT_EQ(valueTexts(view), QStringList({"0.500", "0.250", "1.000"}));
-    EXPECT_EQ(dotColors(view), QList<QColor>({systemColor(TSSystemColor::Red), systemColor(TSSystemColor::Green),
-                                              systemColor(TSSystemColor::Blue)}));
+    EXPECT_EQ(dotColors(view),
+              QList<QColor>({systemColor(TSSystemColor::Red), systemColor(TSSystemColor::Green),
+                             systemColor(TSSystemColor::Blue)}));
     EXPECT_EQ(view.toolTip(), "Red: 0.500, Green: 0.250, Blue: 1.000");
     EXPECT_TRUE(view.placeholderField()->text().isEmpty());
 }
@@ -178,10 +179,11 @@ TEST(TSLMonospaceFixedCharacterLabel, WarnsOnceAboutCentredAlignment)
 {
     static int warnings = 0;
     warnings = 0;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        if (text.startsWith("TSLMonospaceFixedCharacterLabel: unsupported alignment"))
-            ++warnings;
-    });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+              if (text.startsWith("TSLMonospaceFixedCharacterLabel: unsupported alignment"))
+                  ++warnings;
+          });
     TSLMonospaceFixedCharacterLabel label;
     label.setFixedCharacterCount(5);
     label.setLabelAlignment(Qt::AlignHCenter);

@@ -54,8 +54,9 @@ TEST(TSLPixelInspectorBarToolTips, LogScaleAndTheLineAtOne)
     input.actualValuesA = toolTipComponents(0.5, 0.4, 3.5, 1);
     input.logScaleModes = std::array<qint64, 4>{1, 2, 7, 0};
     const QStringList toolTips = presenter.barToolTipsForValueFormat(input);
-    EXPECT_EQ(toolTips[0], QStringLiteral("Red. \U0001F170: 0.200, \U0001F171: 0.300\nValue Range: 0 \u2026 3.500"
-                                          "\nBar Range: 0 \u2026 3.500 (Log)\nLine at 1.000"));
+    EXPECT_EQ(toolTips[0],
+              QStringLiteral("Red. \U0001F170: 0.200, \U0001F171: 0.300\nValue Range: 0 \u2026 3.500"
+                             "\nBar Range: 0 \u2026 3.500 (Log)\nLine at 1.000"));
     EXPECT_TRUE(toolTips[1].contains(QStringLiteral("(Log²)")));
     EXPECT_TRUE(toolTips[2].endsWith(QStringLiteral("Bar Range: 0 \u2026 3.500\nLine at 1.000")));
 
@@ -102,8 +103,9 @@ TEST(TSLPixelInspectorBarToolTips, SymmetricLabChannels)
     input.valueStringsB = {"60.0", "12.0", "-4.0"};
     const QStringList toolTips = presenter.barToolTipsForValueFormat(input);
     EXPECT_EQ(toolTips[0], QStringLiteral("Lightness. \U0001F170: 50.0, \U0001F171: 60.0\nRange: 0 \u2026 100.0"));
-    EXPECT_EQ(toolTips[1], QStringLiteral("a. \U0001F170: -5.0, \U0001F171: 12.0\nValue Range: -20.0 \u2026 20.0"
-                                          "\nBar Range: -128.0 \u2026 128.0"));
+    EXPECT_EQ(toolTips[1],
+              QStringLiteral("a. \U0001F170: -5.0, \U0001F171: 12.0\nValue Range: -20.0 \u2026 20.0"
+                             "\nBar Range: -128.0 \u2026 128.0"));
 }
 
 TEST(TSLPixelInspectorBarToolTips, ValueTexts)
@@ -117,15 +119,9 @@ TEST(TSLPixelInspectorBarToolTips, ValueTexts)
         bool forceInteger;
         const char *expected;
     } rows[] = {
-        {0.5, 1, 0, false, "180°"},
-        {0.50005, 1, 0, false, "180.0°"},
-        {0.50005, 2, 0, true, "180°"},
-        {0.0003, 0, 0, false, "0"},
-        {0.0003, 1, 0, false, "0°"},
-        {0.0003, 2, 1, false, "0%"},
-        {NAN, 0, 0, false, "\u2014"},
-        {-12.34, 3, 1, false, "-12.3"},
-        {0.25, 0, 2, false, "0.250"},
+        {0.5, 1, 0, false, "180°"},   {0.50005, 1, 0, false, "180.0°"}, {0.50005, 2, 0, true, "180°"},
+        {0.0003, 0, 0, false, "0"},   {0.0003, 1, 0, false, "0°"},      {0.0003, 2, 1, false, "0%"},
+        {NAN, 0, 0, false, "\u2014"}, {-12.34, 3, 1, false, "-12.3"},   {0.25, 0, 2, false, "0.250"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.expected);

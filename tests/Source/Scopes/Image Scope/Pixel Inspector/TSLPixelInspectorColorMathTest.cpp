@@ -20,7 +20,8 @@ void expectComponents(const TSLPixelComponents &actual, std::array<double, 4> ex
 TEST(TSLPixelInspectorColorMath, ExtractsInExtendedLinearSRGB)
 {
     TSLPixelComponents components;
-    ASSERT_TRUE(TSLPixelInspectorColorMath::rgbaComponents(&components, PLColor::rgb(PLColorSpace::sRGB(), 0.5, 1, 0, 0.5)));
+    ASSERT_TRUE(
+        TSLPixelInspectorColorMath::rgbaComponents(&components, PLColor::rgb(PLColorSpace::sRGB(), 0.5, 1, 0, 0.5)));
     expectComponents(components, {0.2140411, 1, 0, 0.5}, 1e-6);
     ASSERT_TRUE(TSLPixelInspectorColorMath::rgbaComponents(&components, PLColor::gray(0.5, 0.25)));
     expectComponents(components, {0.5, 0.5, 0.5, 0.25});
@@ -143,9 +144,12 @@ TEST(TSLPixelInspectorColorMath, GrayTestAndDisplayDifference)
 
     const PLColorSpace display = PLColorSpace::sRGB();
     const PLColor a = PLColor::rgb(PLColorSpace::sRGB(), 0.5, 0.5, 0.5);
-    EXPECT_FALSE(TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(a, PLColor::rgb(display, 0.5015, 0.5, 0.5), display));
-    EXPECT_TRUE(TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(a, PLColor::rgb(display, 0.5025, 0.5, 0.5), display));
-    EXPECT_TRUE(TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(a, PLColor::rgb(display, 0.5, 0.5, 0.5, 0.99), display));
+    EXPECT_FALSE(TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(
+        a, PLColor::rgb(display, 0.5015, 0.5, 0.5), display));
+    EXPECT_TRUE(TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(
+        a, PLColor::rgb(display, 0.5025, 0.5, 0.5), display));
+    EXPECT_TRUE(TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(
+        a, PLColor::rgb(display, 0.5, 0.5, 0.5, 0.99), display));
     EXPECT_FALSE(TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(gray, a, display));
     EXPECT_FALSE(TSLPixelInspectorColorMath::displayValuesDifferForNativeColor(a, PLColor(), display));
 

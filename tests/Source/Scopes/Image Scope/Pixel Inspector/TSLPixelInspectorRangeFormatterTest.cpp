@@ -44,9 +44,18 @@ struct RangeFormatterFixture
 
     TSLRangeFormattingUI ui() const
     {
-        return {infoA->coordinateField(), infoB->coordinateField(), infoA->sizeField(), infoB->sizeField(),
-                infoA->formatField(),     infoB->formatField(),     infoA->colorField(), infoB->colorField(),
-                infoA.get(),              infoB.get(),              infoA->valueView(),  infoB->valueView(),
+        return {infoA->coordinateField(),
+                infoB->coordinateField(),
+                infoA->sizeField(),
+                infoB->sizeField(),
+                infoA->formatField(),
+                infoB->formatField(),
+                infoA->colorField(),
+                infoB->colorField(),
+                infoA.get(),
+                infoB.get(),
+                infoA->valueView(),
+                infoB->valueView(),
                 bars.get()};
     }
 
@@ -58,7 +67,8 @@ struct RangeFormatterFixture
 
 void setPreferFloat(bool prefer)
 {
-    PLUserDefaults::standardUserDefaults().setObject(prefer, TSLPixelInspectorRangeFormatter::PreferChannelValuesAsFloatKey);
+    PLUserDefaults::standardUserDefaults().setObject(prefer,
+                                                     TSLPixelInspectorRangeFormatter::PreferChannelValuesAsFloatKey);
 }
 
 TEST(TSLPixelInspectorRangeFormatter, EightBitPairSharesIntegerCodes)

@@ -1,5 +1,5 @@
-#include "TSLImagePixelInspectorUpdates.h"
 #include "TSLPixelInspectorState.h"
+#include "TSLImagePixelInspectorUpdates.h"
 
 #include <gtest/gtest.h>
 

@@ -85,24 +85,24 @@ TEST(TSLPixelInspectorValueFormatter, SummaryOrGrid)
 {
     const TSLPixelComponents lo = formatterComponents(0, 0, 0, 0.5);
     const TSLPixelComponents hi = formatterComponents(1, 1, 1, 1);
-    const auto one = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 8, false, false,
-                                                                             false, true);
+    const auto one
+        = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 8, false, false, false, true);
     EXPECT_FALSE(one.usesMultiple);
     EXPECT_EQ(one.string, QStringLiteral("0\u202F\u2026\u202F255"));
     ASSERT_TRUE(one.attributedString);
     EXPECT_EQ(one.attributedString->string, one.string);
     EXPECT_FALSE(one.labels);
 
-    const auto grid = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 8, false, false,
-                                                                              true, true);
+    const auto grid
+        = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 8, false, false, true, true);
     EXPECT_TRUE(grid.usesMultiple) << "alpha's own minimum counts";
     EXPECT_FALSE(grid.attributedString);
     EXPECT_EQ(*grid.labels, (QStringList{"R", "G", "B", "A"}));
     EXPECT_EQ(*grid.minValues, (QStringList{"0", "0", "0", "128"}));
     EXPECT_EQ(*grid.maxValues, (QStringList{"255", "255", "255", "255"}));
 
-    const auto none = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 8, false, false,
-                                                                              true, false);
+    const auto none
+        = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 8, false, false, true, false);
     EXPECT_EQ(none.string, dash);
     EXPECT_FALSE(none.attributedString);
 }
@@ -114,8 +114,8 @@ TEST(TSLPixelInspectorValueFormatter, TheChannelsOfAGridShareOneNotation)
 {
     const TSLPixelComponents lo = formatterComponents(0.100008, 0.2, 0.300008, 1);
     const TSLPixelComponents hi = formatterComponents(0.900008, 0.6, 0.4, 1);
-    const auto codes = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 16, false, false,
-                                                                               false, true);
+    const auto codes
+        = Formatter::rangeSummaryAttributedStringForMinComponents(lo, hi, true, true, 16, false, false, false, true);
     ASSERT_TRUE(codes.usesMultiple);
     EXPECT_EQ(*codes.minValues, (QStringList{"6554", "13107", "19661"}));
     EXPECT_EQ(*codes.maxValues, (QStringList{"58982", "39321", "26214"}));
@@ -137,7 +137,8 @@ TEST(TSLPixelInspectorValueFormatter, ChannelStrings)
     EXPECT_EQ(Formatter::rgbaFloatStringForColor(linear, true),
               QStringLiteral("R\u00A00.500  G\u00A00.000  B\u00A01.250  A\u00A00.500"));
     EXPECT_EQ(Formatter::rgbaNativeStringForColor(linear, false, 8, false),
-              QStringLiteral("R\u00A00.500  G\u00A00.000  B\u00A01.250")) << "beyond 1: decimals";
+              QStringLiteral("R\u00A00.500  G\u00A00.000  B\u00A01.250"))
+        << "beyond 1: decimals";
     const PLColor inside = PLColor::rgb(PLColorSpace::extendedLinearSRGB(), 0.5, 0.25, 1, 1);
     EXPECT_EQ(Formatter::rgbaNativeStringForColor(inside, true, 8, false),
               QStringLiteral("R\u00A0128  G\u00A064  B\u00A0255  A\u00A0255"));
@@ -146,11 +147,11 @@ TEST(TSLPixelInspectorValueFormatter, ChannelStrings)
               QStringLiteral("Gray\u00A032768  A\u00A065535"));
     EXPECT_EQ(Formatter::grayNativeStringForColor(PLColor::gray(0.5, 1), false, 16, true),
               QStringLiteral("Gray\u00A00.500"));
-    for (const QString &text : {Formatter::rgba8StringForColor(PLColor(), true),
-                                Formatter::rgbaFloatStringForColor(PLColor(), true),
-                                Formatter::rgbaNativeStringForColor(PLColor(), true, 8, false),
-                                Formatter::grayNativeStringForColor(PLColor(), true, 8, false),
-                                Formatter::hexStringForColor(PLColor(), PLColorSpace(), true).string})
+    for (const QString &text :
+         {Formatter::rgba8StringForColor(PLColor(), true), Formatter::rgbaFloatStringForColor(PLColor(), true),
+          Formatter::rgbaNativeStringForColor(PLColor(), true, 8, false),
+          Formatter::grayNativeStringForColor(PLColor(), true, 8, false),
+          Formatter::hexStringForColor(PLColor(), PLColorSpace(), true).string})
         EXPECT_EQ(text, dash);
 
     EXPECT_EQ(Formatter::nativeComponentStringForValue(-0.0002, 0, false), QStringLiteral("0.000"));
@@ -175,16 +176,18 @@ TEST(TSLPixelInspectorValueFormatter, HexValuesInSRGB)
     const PLColor p3Inside = PLColor::rgb(PLColorSpace::displayP3(), 0.5, 0.4, 0.3);
     const auto converted = Formatter::hexStringForColor(p3Inside, PLColorSpace(), true);
     EXPECT_EQ(converted.indicator, TSLHexValueIndicatorConverted);
-    EXPECT_EQ(converted.info, QStringLiteral("Hex values are shown in sRGB for comparison. This color was converted "
-                                             "from its native color space without clamping."));
+    EXPECT_EQ(converted.info,
+              QStringLiteral("Hex values are shown in sRGB for comparison. This color was converted "
+                             "from its native color space without clamping."));
     EXPECT_EQ(converted.string.size(), 9);
 
     const PLColor p3Red = PLColor::rgb(PLColorSpace::displayP3(), 1, 0, 0);
     const auto clamped = Formatter::hexStringForColor(p3Red, PLColorSpace::displayP3(), false);
     EXPECT_EQ(clamped.indicator, TSLHexValueIndicatorClamped);
-    EXPECT_EQ(clamped.info, QStringLiteral("Hex values are shown in sRGB for comparison. This color is outside the "
-                                           "sRGB gamut (R 1.093, G -0.227, B -0.150), so it was mapped into sRGB for "
-                                           "display."));
+    EXPECT_EQ(clamped.info,
+              QStringLiteral("Hex values are shown in sRGB for comparison. This color is outside the "
+                             "sRGB gamut (R 1.093, G -0.227, B -0.150), so it was mapped into sRGB for "
+                             "display."));
     // Scaled by 1.093 before clamping: red stays full, the rest clamp to 0.
     EXPECT_EQ(clamped.string, QStringLiteral("#FF0000"));
 
@@ -207,7 +210,8 @@ TEST(TSLPixelInspectorValueFormatter, DifferencesAndFormats)
     EXPECT_TRUE(Formatter::stringsDifferBetween(QStringLiteral("1"), QStringLiteral("2")));
     EXPECT_FALSE(Formatter::stringsDifferBetween(QStringLiteral("1"), QStringLiteral("1")));
 
-    const auto marked = Formatter::rangeValueAttributedStringsForValues({"0", "255", "9"}, {"0", "254"}, Qt::AlignRight);
+    const auto marked
+        = Formatter::rangeValueAttributedStringsForValues({"0", "255", "9"}, {"0", "254"}, Qt::AlignRight);
     ASSERT_EQ(marked.size(), 3);
     EXPECT_EQ(marked[0].runs[0].color, Formatter::labelColor());
     EXPECT_EQ(marked[1].runs[0].color, Formatter::differenceColor());

@@ -83,10 +83,10 @@ QList<Fixture> fixtures()
     auto translucent = [](int x, int y) { return QColor(x * 10, y * 10, 50, (x + y) % 3 == 0 ? 0 : 40 + x * 9); };
     const QImage alphaA = testPixels(16, 12, translucent);
     QImage alphaB = alphaA;
-    alphaB.setPixelColor(0, 0, QColor(255, 0, 0, 0));   // another colour under alpha 0: equal
-    alphaB.setPixelColor(1, 0, QColor(11, 0, 50, 49));  // one level under partial alpha
-    alphaB.setPixelColor(2, 0, QColor(20, 0, 50, 57));  // alpha one level
-    alphaB.setPixelColor(4, 4, QColor(40, 40, 50, 0));  // made fully transparent
+    alphaB.setPixelColor(0, 0, QColor(255, 0, 0, 0)); // another colour under alpha 0: equal
+    alphaB.setPixelColor(1, 0, QColor(11, 0, 50, 49)); // one level under partial alpha
+    alphaB.setPixelColor(2, 0, QColor(20, 0, 50, 57)); // alpha one level
+    alphaB.setPixelColor(4, 4, QColor(40, 40, 50, 0)); // made fully transparent
     list.append({"semi-transparent and transparent pixels", alphaA, alphaB});
 
     const QImage grey = base.convertToFormat(QImage::Format_Grayscale8);
@@ -131,9 +131,9 @@ int whitePixels(const TSLCIImage &mask)
 struct FileFormat
 {
     const char *name;
-    QString source;  // convert's arguments that make the picture
-    QString output;  // its arguments that choose the file's layout
-    QString file;    // the file name, with any format prefix
+    QString source; // convert's arguments that make the picture
+    QString output; // its arguments that choose the file's layout
+    QString file; // the file name, with any format prefix
     int change;
 };
 
@@ -161,15 +161,15 @@ QList<FileFormat> fileFormats()
         {"TIFF RGBA 8-bit", colour + translucent, "-type TrueColorAlpha -depth 8", "f.tif", OneLevelAt8Bits},
         {"TIFF grey 16-bit", grey, "-type Grayscale -depth 16", "f.tif", BelowOneLevelAt8Bits},
         // Opaque alpha, as `-alpha set` leaves it.
-        {"TIFF grey+alpha 16-bit", grey + " -alpha set", "-type GrayscaleAlpha -depth 16", "f.tif", BelowOneLevelAt8Bits},
+        {"TIFF grey+alpha 16-bit", grey + " -alpha set", "-type GrayscaleAlpha -depth 16", "f.tif",
+         BelowOneLevelAt8Bits},
         {"TIFF grey+translucent alpha 16-bit", grey + translucent, "-type GrayscaleAlpha -depth 16", "f.tif",
          BelowOneLevelAt8Bits},
         {"TIFF RGB 16-bit", colour, "-type TrueColor -depth 16", "f.tif", BelowOneLevelAt8Bits},
         {"TIFF RGBA 16-bit", colour + translucent, "-type TrueColorAlpha -depth 16", "f.tif", BelowOneLevelAt8Bits},
         {"TIFF palette", colour, "-type Palette", "f.tif", OneLevelAt8Bits},
         {"TIFF CMYK 8-bit", colour, "-colorspace CMYK -type ColorSeparation -depth 8", "f.tif", OneLevelAt8Bits},
-        {"TIFF CMYK 16-bit", colour, "-colorspace CMYK -type ColorSeparation -depth 16", "f.tif",
-         BelowOneLevelAt8Bits},
+        {"TIFF CMYK 16-bit", colour, "-colorspace CMYK -type ColorSeparation -depth 16", "f.tif", BelowOneLevelAt8Bits},
         // Lossy: compare reads the same decoded pixels from the files.
         {"JPEG RGB", colour, "-quality 90", "f.jpg", OneLevelAt8Bits * 6},
         {"JPEG grey", grey, "-type Grayscale -quality 90", "f.jpg", OneLevelAt8Bits * 6},
@@ -211,8 +211,8 @@ TEST(TSImageMagickAgreement, AbsoluteMaskEqualsCompare)
         ASSERT_FALSE(mask.isNull());
         const int ours = whitePixels(mask);
 
-        const QString count = runCompare({QStringLiteral("-metric"), QStringLiteral("AE"), pathA, pathB,
-                                          QStringLiteral("null:")});
+        const QString count
+            = runCompare({QStringLiteral("-metric"), QStringLiteral("AE"), pathA, pathB, QStringLiteral("null:")});
         EXPECT_EQ(count.toInt() + fixture.onlyOurs, ours) << count.toStdString();
 
         runCompare({QStringLiteral("-compose"), QStringLiteral("src"), QStringLiteral("-highlight-color"),
@@ -237,22 +237,22 @@ TEST(TSImageMagickAgreement, MaskOfEveryFormatAndDepthCountsWhatCompareCounts)
     for (const FileFormat &format : fileFormats()) {
         SCOPED_TRACE(format.name);
         QTemporaryDir folder;
-        const QString prefix = format.file.contains(QLatin1Char(':')) ? format.file.section(QLatin1Char(':'), 0, 0) + ':'
-                                                                      : QString();
+        const QString prefix
+            = format.file.contains(QLatin1Char(':')) ? format.file.section(QLatin1Char(':'), 0, 0) + ':' : QString();
         const QString name = format.file.section(QLatin1Char(':'), -1);
         const QString pathA = folder.filePath(QStringLiteral("a-") + name);
         const QString pathB = folder.filePath(QStringLiteral("b-") + name);
         const QString block = QStringLiteral("-region 40x30+30+20 -evaluate add %1 +region").arg(format.change);
-        ASSERT_TRUE(convert(words(format.source) + words(format.output) + QStringList {prefix + pathA}));
-        ASSERT_TRUE(convert(words(format.source) + words(block) + words(format.output) + QStringList {prefix + pathB}));
+        ASSERT_TRUE(convert(words(format.source) + words(format.output) + QStringList{prefix + pathA}));
+        ASSERT_TRUE(convert(words(format.source) + words(block) + words(format.output) + QStringList{prefix + pathB}));
 
         const TSLCIImage imageA = decoded(pathA);
         const TSLCIImage imageB = decoded(pathB);
         ASSERT_FALSE(imageA.isNull());
         ASSERT_FALSE(imageB.isNull());
         const TSLCIImage mask = TSLAbsoluteDifferenceMask(imageA, imageB, Qt::black, Qt::white);
-        const QString count = runCompare({QStringLiteral("-metric"), QStringLiteral("AE"), pathA, pathB,
-                                          QStringLiteral("null:")});
+        const QString count
+            = runCompare({QStringLiteral("-metric"), QStringLiteral("AE"), pathA, pathB, QStringLiteral("null:")});
         EXPECT_GT(count.toInt(), 0) << "no changed block";
         EXPECT_EQ(whitePixels(mask), count.toInt()) << count.toStdString();
     }

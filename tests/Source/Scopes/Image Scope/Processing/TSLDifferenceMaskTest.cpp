@@ -11,7 +11,8 @@
 
 static TSLCIImage onePixel(const QColor &color, QImage::Format format = QImage::Format_RGBA8888)
 {
-    return TSLCIImage(testPixels(1, 1, [&](int, int) { return color; }, format));
+    return TSLCIImage(testPixels(
+        1, 1, [&](int, int) { return color; }, format));
 }
 
 static QColor maskColor(const QColor &a, const QColor &b, quint64 mode, QImage::Format format = QImage::Format_RGBA8888)
@@ -53,7 +54,8 @@ TEST(TSLDifferenceMask, ImagesOfDifferentDepthsCompareAtTheWiderDepth)
     filter.setInputImage(onePixel(QColor(10, 20, 30)));
     filter.setInputBackgroundImage(onePixel(QColor::fromRgba64(10 * 257, 20 * 257, 30 * 257), QImage::Format_RGBA64));
     EXPECT_EQ(filter.outputImage().pixels().pixelColor(0, 0), QColor(Qt::black));
-    filter.setInputBackgroundImage(onePixel(QColor::fromRgba64(10 * 257 + 1, 20 * 257, 30 * 257), QImage::Format_RGBA64));
+    filter.setInputBackgroundImage(
+        onePixel(QColor::fromRgba64(10 * 257 + 1, 20 * 257, 30 * 257), QImage::Format_RGBA64));
     EXPECT_EQ(filter.outputImage().pixels().pixelColor(0, 0), QColor(Qt::white));
 }
 
@@ -84,8 +86,9 @@ TEST(TSLDifferenceMask, ProportionalContract)
         filter.setSameHighlightColor(Qt::white);
         filter.setDifferentHighlightColor(Qt::black);
         EXPECT_NEAR(1 - filter.outputImage().pixels().pixelColor(0, 0).redF(), row.t, 0.5 / 255);
-        EXPECT_NEAR(TSLMeanProportionalDifference(filter.inputImage(), filter.inputBackgroundImage(), QRectF(0, 0, 1, 1)),
-                    row.t, 1e-3);
+        EXPECT_NEAR(
+            TSLMeanProportionalDifference(filter.inputImage(), filter.inputBackgroundImage(), QRectF(0, 0, 1, 1)),
+            row.t, 1e-3);
     }
 }
 
@@ -146,8 +149,9 @@ TEST(TSLDifferenceMask, BlendAgreesWithTheMaskLaidOverTheImagePixelByPixel)
     QImage imagePixels = testPixels(3, 2, [](int x, int y) { return QColor(40 * x, 90 + 50 * y, 200, y ? 255 : 128); });
     imagePixels.setColorSpace(QColorSpace::DisplayP3);
     const TSLCIImage image = TSLCIImage(imagePixels).imageByApplyingTranslation({1, 0});
-    const TSLCIImage other =
-        TSLCIImage(testPixels(3, 2, [](int x, int) { return QColor(30 * x, 120, 180); })).imageByApplyingTranslation({0, 1});
+    const TSLCIImage other = TSLCIImage(testPixels(3, 2, [](int x, int) {
+                                 return QColor(30 * x, 120, 180);
+                             })).imageByApplyingTranslation({0, 1});
     const QColor similarity(0, 0, 0, 40);
     const QColor difference(250, 20, 0);
     const double opacity = 0.6;
@@ -155,15 +159,16 @@ TEST(TSLDifferenceMask, BlendAgreesWithTheMaskLaidOverTheImagePixelByPixel)
         SCOPED_TRACE(mode);
         const TSLCIImage mask = mode == 0 ? TSLAbsoluteDifferenceMask(image, other, similarity, difference)
                                           : TSLProportionalDifferenceMask(image, other, similarity, difference);
-        const TSLCIImage inSRGB =
-            TSLCIImage(imagePixels.convertedToColorSpace(QColorSpace::SRgb)).imageByApplyingTranslation({1, 0});
+        const TSLCIImage inSRGB
+            = TSLCIImage(imagePixels.convertedToColorSpace(QColorSpace::SRgb)).imageByApplyingTranslation({1, 0});
         const TSLCIImage blended = TSLDifferenceMaskImage(image, other, mode, opacity, similarity, difference);
         ASSERT_EQ(blended.extent(), QRectF(0, 0, 4, 3));
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 4; ++x) {
                 SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(x).arg(y).toStdString());
                 const QPointF point(x + 0.5, y + 0.5);
-                const QColor under = image.extent().contains(point) ? colorAtExtentPoint(inSRGB, x, y) : QColor(0, 0, 0, 0);
+                const QColor under
+                    = image.extent().contains(point) ? colorAtExtentPoint(inSRGB, x, y) : QColor(0, 0, 0, 0);
                 const QColor got = colorAtExtentPoint(blended, x, y);
                 if (!other.extent().contains(point)) {
                     EXPECT_EQ(got.rgba(), under.rgba());
@@ -220,7 +225,8 @@ TEST(TSLSplitter, OneSignRuleServesEveryLine)
 
 TEST(TSColorExtraction, OnePixelAndMeanColours)
 {
-    const TSLCIImage image = TSLCIImage(testPixels(2, 2, [](int, int y) { return y == 1 ? QColor(200, 0, 0) : QColor(0, 0, 100); }));
+    const TSLCIImage image
+        = TSLCIImage(testPixels(2, 2, [](int, int y) { return y == 1 ? QColor(200, 0, 0) : QColor(0, 0, 100); }));
     EXPECT_EQ(TSColorFromSinglePixelImage(image)->toRgb(), QColor(200, 0, 0)); // bottom-left: the last row
     const QColor mean = *TSMeanColorFromImage(image);
     EXPECT_NEAR(mean.redF(), 100 / 255.0, 1e-4);

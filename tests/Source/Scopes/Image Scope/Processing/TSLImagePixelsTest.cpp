@@ -19,9 +19,10 @@ struct SpaceRow
 // Every red code beside a spread of green, blue and alpha codes.
 QImage rampIn(const QColorSpace &space, QImage::Format format)
 {
-    QImage image = testPixels(256, 16, [](int x, int y) {
-        return QColor(x, (y * 17 + x) % 256, (255 - x + y * 29) % 256, 255 - (y * 13) % 200);
-    }, format);
+    QImage image = testPixels(
+        256, 16,
+        [](int x, int y) { return QColor(x, (y * 17 + x) % 256, (255 - x + y * 29) % 256, 255 - (y * 13) % 200); },
+        format);
     image.setColorSpace(space);
     return image;
 }

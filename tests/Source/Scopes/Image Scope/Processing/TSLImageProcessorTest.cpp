@@ -1,5 +1,5 @@
-#include "TSLImageAlignmentEnumerations.h"
 #include "TSLImageProcessor.h"
+#include "TSLImageAlignmentEnumerations.h"
 #include "TSLImageResampling.h"
 #include "TSLImageTestPixels.h"
 #include "TSLTexturedPicture.h"
@@ -137,12 +137,24 @@ TEST(TSLImageProcessor, AutomaticChoicesAndScoresOfRegisteredPairs)
     };
     const Row rows[] = {
         // Lifted for the cover a shift lacks, the exact shift beats a homography.
-        {"a shifted photo", TSLCIImage(base.copy(20, 20, 400, 300)), TSLCIImage(base.copy(32, 15, 400, 300)), true,
-         2, {0.800106592670, 0.999988097648, 0.997943313541}},
-        {"a photo seen in perspective", perspectiveA, TSLImageByApplyingTransform(perspectiveA, toB), true, 3,
+        {"a shifted photo",
+         TSLCIImage(base.copy(20, 20, 400, 300)),
+         TSLCIImage(base.copy(32, 15, 400, 300)),
+         true,
+         2,
+         {0.800106592670, 0.999988097648, 0.997943313541}},
+        {"a photo seen in perspective",
+         perspectiveA,
+         TSLImageByApplyingTransform(perspectiveA, toB),
+         true,
+         3,
          {0.809000182570, 0.828267599126, 0.982011938530}},
-        {"a smaller shifted screenshot", TSLCIImage(base.copy(20, 20, 400, 300)),
-         TSLCIImage(base.copy(32, 15, 380, 280)), false, 2, {0.874596742690, 0.974845951660, 0.970892998353}},
+        {"a smaller shifted screenshot",
+         TSLCIImage(base.copy(20, 20, 400, 300)),
+         TSLCIImage(base.copy(32, 15, 380, 280)),
+         false,
+         2,
+         {0.874596742690, 0.974845951660, 0.970892998353}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -187,8 +199,7 @@ TEST(TSLImageProcessor, AutomaticAlignmentLaysAShiftedPhotoOfOneSizeOnItsShift)
         {"12 right and 5 down, as PNG", 12, -5, "PNG"},
     };
     // Soft, as a photo out of focus is: little for a registration to hold on to.
-    const QImage base =
-        texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage base = texturedPicture(169, 129, 11).scaled(676, 516, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const auto saved = [&](const QImage &image) {
@@ -208,10 +219,9 @@ TEST(TSLImageProcessor, AutomaticAlignmentLaysAShiftedPhotoOfOneSizeOnItsShift)
         ASSERT_TRUE(alignment.mode == 2 || alignment.mode == 3) << alignment.mode;
         const Result::Pointer chosen = Result::resultForAlignmentMode(alignment.mode, alignment.results);
         ASSERT_TRUE(chosen);
-        const QTransform placement =
-            alignment.mode == 2 ? chosen->transformB()
-                                : std::get<TSLHomographicAlignmentObservation>(chosen->alignmentObservation)
-                                      .warpTransform.transform();
+        const QTransform placement = alignment.mode == 2
+            ? chosen->transformB()
+            : std::get<TSLHomographicAlignmentObservation>(chosen->alignmentObservation).warpTransform.transform();
         const QRectF extent = b.extent();
         for (const QPointF corner : {extent.topLeft(), extent.topRight(), extent.bottomLeft(), extent.bottomRight()}) {
             const QPointF placed = placement.map(corner);
@@ -372,8 +382,9 @@ TEST(TSLImageProcessor, ErrorsOfTheUpdates)
     const Row rows[] = {
         {"no result", [](auto done) { Processor::updateAlignmentResult(nullptr, {}, done); }, 1000,
          "Invalid result or missing request"},
-        {"no result for the anchor update", [](auto done) { Processor::updateAnchorAlignmentResult(nullptr, 0, {}, done); },
-         1000, "Invalid result or missing request"},
+        {"no result for the anchor update",
+         [](auto done) { Processor::updateAnchorAlignmentResult(nullptr, 0, {}, done); }, 1000,
+         "Invalid result or missing request"},
         {"anchor update of another mode",
          [&](auto done) { Processor::updateAnchorAlignmentResult(registeredWithoutObservation, 0, {}, done); }, 1001,
          "This method is only applicable to anchor alignment results"},
@@ -400,15 +411,15 @@ TEST(TSLImageProcessor, ErrorsOfTheUpdates)
     }
 
     int calls = 0;
-    Processor::createRegisteredAlignedImages(solidImage(2, 2, Qt::red), TSLCIImage(), translationBy(1, 0), {},
-                                             [&](const TSLCIImage &a, const TSLCIImage &b, const PLError &error, double score) {
-                                                 ++calls;
-                                                 EXPECT_TRUE(a.isNull() && b.isNull());
-                                                 EXPECT_EQ(error.code(), 1000);
-                                                 EXPECT_EQ(error.localizedDescription(),
-                                                           Processor::InvalidInputsMessage);
-                                                 EXPECT_EQ(score, 0);
-                                             });
+    Processor::createRegisteredAlignedImages(
+        solidImage(2, 2, Qt::red), TSLCIImage(), translationBy(1, 0), {},
+        [&](const TSLCIImage &a, const TSLCIImage &b, const PLError &error, double score) {
+            ++calls;
+            EXPECT_TRUE(a.isNull() && b.isNull());
+            EXPECT_EQ(error.code(), 1000);
+            EXPECT_EQ(error.localizedDescription(), Processor::InvalidInputsMessage);
+            EXPECT_EQ(score, 0);
+        });
     EXPECT_EQ(calls, 1);
 }
 

@@ -1,5 +1,5 @@
-#include "TSLImageAlignmentEnumerations.h"
 #include "TSLImageRegistration.h"
+#include "TSLImageAlignmentEnumerations.h"
 #include "TSLImageResampling.h"
 #include "TSLImageTestPixels.h"
 #include "TSLOpenCVRegistration.h"
@@ -28,7 +28,8 @@ Answer registered(const TSLCIImage &floating, const TSLCIImage &reference, qint6
 {
     auto answer = std::make_shared<Answer>();
     TSLImageRegistration::sharedInstance().alignmentObservationForFloatingImage(
-        floating, reference, mechanism, [answer](const TSLImageAlignmentObservation &observation, const PLError &error) {
+        floating, reference, mechanism,
+        [answer](const TSLImageAlignmentObservation &observation, const PLError &error) {
             ++answer->calls;
             answer->observation = observation;
             answer->error = error;
@@ -164,8 +165,8 @@ TEST(TSLImageRegistration, LargeImagesOfDifferentSizesAreReducedBeforeTheyArePla
     EXPECT_LT(QLineF(found, expected).length(), 0.3) << found.x() << ", " << found.y();
 
     const QRectF working = TSLImageRegistration::workingRectForImages(b.extent(), a.extent());
-    const std::optional<TSLImageAlignmentObservation> placedFirst = TSLRegisterTranslation(
-        TSLContainerImageWithRect(b, working), TSLContainerImageWithRect(a, working), working);
+    const std::optional<TSLImageAlignmentObservation> placedFirst
+        = TSLRegisterTranslation(TSLContainerImageWithRect(b, working), TSLContainerImageWithRect(a, working), working);
     ASSERT_TRUE(placedFirst);
     const QTransform old = std::get<TSLTranslationalAlignmentObservation>(*placedFirst).alignmentTransform;
     EXPECT_LT(QLineF(QPointF(old.dx(), old.dy()), expected).length(), 0.3) << old.dx() << ", " << old.dy();
@@ -184,7 +185,8 @@ TEST(TSLImageRegistration, LargeImagesOfDifferentSizesAreReducedBeforeTheyArePla
 TEST(TSLImageRegistration, AFlatPairFindsNothing)
 {
     const TSLCIImage grey = solidImage(200, 150, QColor(128, 128, 128));
-    for (qint64 mechanism : {qint64(TSLImageRegistrationMechanismTranslational), qint64(TSLImageRegistrationMechanismHomographic)}) {
+    for (qint64 mechanism :
+         {qint64(TSLImageRegistrationMechanismTranslational), qint64(TSLImageRegistrationMechanismHomographic)}) {
         SCOPED_TRACE(mechanism);
         const Answer answer = registered(grey, grey, mechanism);
         EXPECT_EQ(answer.calls, 1);
@@ -299,8 +301,8 @@ TEST(TSLImageRegistration, BandedScoresEqualThoseOfTheWholeWarpedImage)
         SCOPED_TRACE(row.name);
         const TSLCIImage whole = TSLImageRegistration::makeAlignedImageFromFloatingImage(row.floating, row.observation);
         const double expected = TSLImageRegistration::alignmentQualityScoreForAlignedImage(whole, reference);
-        const std::optional<double> banded =
-            TSLImageRegistration::alignmentQualityScoreForFloatingImage(row.floating, reference, row.observation);
+        const std::optional<double> banded
+            = TSLImageRegistration::alignmentQualityScoreForFloatingImage(row.floating, reference, row.observation);
         ASSERT_TRUE(banded);
         EXPECT_GT(expected, 0.1);
         EXPECT_NEAR(*banded, expected, 1e-12);

@@ -20,8 +20,7 @@ inline QImage testPixels(int width, int height, const std::function<QColor(int x
 
 inline TSLCIImage solidImage(int width, int height, const QColor &color, QPointF origin = {})
 {
-    return TSLCIImage(testPixels(width, height, [&](int, int) { return color; }))
-        .imageByApplyingTranslation(origin);
+    return TSLCIImage(testPixels(width, height, [&](int, int) { return color; })).imageByApplyingTranslation(origin);
 }
 
 // The colour at a point of the extent (y up).

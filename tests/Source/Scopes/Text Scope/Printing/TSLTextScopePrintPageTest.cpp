@@ -1,5 +1,5 @@
-#include "TSLPrintHeaderFooter.h"
 #include "TSLTextScopePrintPage.h"
+#include "TSLPrintHeaderFooter.h"
 
 #include <QFile>
 #include <QImage>
@@ -72,8 +72,9 @@ struct MarkedPage
 
 bool near(QColor actual, QColor expected, int tolerance = 40)
 {
-    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 QString pdfText(QPdfDocument &document, int page)
@@ -90,7 +91,8 @@ TEST(TSLTextScopePrintPageTest, RulesAndHatchingStandInTheGapAtTheBlocksHeights)
     // Column coordinates + 100 on the page: line 2 at 121..141, line 4 at 161..181.
     const int deletedY = 100 + 30, insertedY = 100 + 70, equalY = 100 + 10, changedY = 100 + 110;
     // A deletion: its colour at A's right edge, a grey rule at the hatching's left edge.
-    EXPECT_TRUE(near(image.pixelColor(193, deletedY), DeleteRed)) << image.pixelColor(193, deletedY).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(193, deletedY), DeleteRed))
+        << image.pixelColor(193, deletedY).name().toStdString();
     EXPECT_TRUE(near(image.pixelColor(206, deletedY), QColor::fromRgbF(0.6, 0.6, 0.6), 20));
     // An insertion mirrors it: its colour at B's left edge, grey at the right edge of A's hatching.
     EXPECT_TRUE(near(image.pixelColor(206, insertedY), InsertGreen));
@@ -147,7 +149,8 @@ TEST(TSLTextScopePrintPageTest, IconsSitBesideTheirLinesWithOrWithoutNumbers)
         const double middle = 100 + tops[std::size_t(line)] + 10;
         for (int y = int(middle - 3); y <= int(middle + 3); ++y)
             for (int column = int(x); column <= int(x + 6); ++column)
-                if (colour == Qt::white ? image.pixelColor(column, y) != colour : near(image.pixelColor(column, y), colour))
+                if (colour == Qt::white ? image.pixelColor(column, y) != colour
+                                        : near(image.pixelColor(column, y), colour))
                     return colour != Qt::white;
         return colour == Qt::white;
     };
@@ -191,7 +194,10 @@ TEST(TSLTextScopePrintPageTest, HeaderAndFooterReadBackFromThePDF)
                 writer.newPage();
             TSLPrintHeaderView header{QStringLiteral("a.txt – 3 changes"),
                                       QStringLiteral("/home/user/projects/a-very-long-folder-name/and/another/a.txt"),
-                                      QStringLiteral("b.txt"), QStringLiteral("Left Name"), QStringLiteral("Right Name"), page};
+                                      QStringLiteral("b.txt"),
+                                      QStringLiteral("Left Name"),
+                                      QStringLiteral("Right Name"),
+                                      page};
             header.draw(painter, QRectF(27, page == 1 ? 30 : -27, 346, 68));
             TSLPrintFooterView footer{showLogo, page, 3, link};
             footer.draw(painter, QRectF(27, 236, 346, 32));
@@ -221,7 +227,8 @@ TEST(TSLTextScopePrintPageTest, HeaderAndFooterReadBackFromThePDF)
     EXPECT_EQ(bytes.count("/URI (https://site.example/?utm_source=shared-export&utm_medium=pdf)"), 3);
     EXPECT_EQ(bytes.count("utm_source"), 3);
 
-    for (const auto &[name, showLogo, address] : {std::tuple{"nologo.pdf", false, link}, std::tuple{"noaddress.pdf", true, QUrl()}}) {
+    for (const auto &[name, showLogo, address] :
+         {std::tuple{"nologo.pdf", false, link}, std::tuple{"noaddress.pdf", true, QUrl()}}) {
         QFile other(writePDF(QString::fromLatin1(name), showLogo, address));
         ASSERT_TRUE(other.open(QIODevice::ReadOnly));
         EXPECT_FALSE(other.readAll().contains("/URI")) << name;

@@ -56,13 +56,13 @@ TEST(TSLTextScopePrintGeometryTest, ALineIsFittedToItsPageInOneStep)
         double height;
         double fitted;
     } cases[] = {
-        {0, 10, 0},       // at the top of the text area
-        {126, 10, 126},   // ends exactly on the bottom: stays
-        {127, 10, 243},   // overhangs by one point: next page
-        {200, 10, 243},   // in page 1's footer and page 2's margin: down to page 2's text area
-        {240, 10, 243},   // in page 2's header band
-        {243, 10, 243},   // on page 2's first line
-        {380, 200, 543},  // taller than what is left: moved once, not tested again
+        {0, 10, 0}, // at the top of the text area
+        {126, 10, 126}, // ends exactly on the bottom: stays
+        {127, 10, 243}, // overhangs by one point: next page
+        {200, 10, 243}, // in page 1's footer and page 2's margin: down to page 2's text area
+        {240, 10, 243}, // in page 2's header band
+        {243, 10, 243}, // on page 2's first line
+        {380, 200, 543}, // taller than what is left: moved once, not tested again
     };
     for (const auto &c : cases)
         EXPECT_EQ(geometry.fittedLineTop(c.top, c.height), c.fitted) << c.top << " + " << c.height;
@@ -156,9 +156,9 @@ TEST(TSLTextScopePrintPaginationTest, LinesAreAlignedBlockByBlockAndKeptOffTheBa
          2},
     };
     for (const Case &c : cases) {
-        const Pagination::Placement placement = Pagination::place(
-            geometry, {c.heightsA, c.heightsB}, c.pairs,
-            {std::int64_t(c.heightsA.size()) - 1, std::int64_t(c.heightsB.size()) - 1});
+        const Pagination::Placement placement
+            = Pagination::place(geometry, {c.heightsA, c.heightsB}, c.pairs,
+                                {std::int64_t(c.heightsA.size()) - 1, std::int64_t(c.heightsB.size()) - 1});
         EXPECT_EQ(placement.lineTops[Pagination::A], c.topsA) << c.name;
         EXPECT_EQ(placement.lineTops[Pagination::B], c.topsB) << c.name;
         EXPECT_EQ(placement.pageCount, c.pages) << c.name;
@@ -174,12 +174,9 @@ TEST(TSLTextScopePrintPaginationTest, AlignmentNeverMovesALineUpWithoutAChoice)
         std::optional<double> own, other;
         double top;
     } cases[] = {
-        {50, 0, 40, 30, 50},
-        {50, 0, 40, 70, 70},
-        {50, 0, std::nullopt, 60, 60},
-        {50, 1, 40, 30, 40},
-        {50, 2, std::nullopt, 70, 70},
-        {50, 1, std::nullopt, std::nullopt, 50},  // both blocks before it empty
+        {50, 0, 40, 30, 50},           {50, 0, 40, 70, 70},
+        {50, 0, std::nullopt, 60, 60}, {50, 1, 40, 30, 40},
+        {50, 2, std::nullopt, 70, 70}, {50, 1, std::nullopt, std::nullopt, 50}, // both blocks before it empty
     };
     for (const auto &c : cases)
         EXPECT_EQ(Pagination::alignedTop(c.proposed, c.choice, c.own, c.other), c.top) << c.proposed << " " << c.choice;

@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 ScanSettingsGuard::ScanSettingsGuard()
-    : m_scanHiddenFiles(TSFileSystemItemRep::scanHiddenFiles()), m_ignoredNames(TSFileSystemItemRep::ignoredNames())
+    : m_scanHiddenFiles(TSFileSystemItemRep::scanHiddenFiles())
+    , m_ignoredNames(TSFileSystemItemRep::ignoredNames())
 {
 }
 
@@ -89,7 +90,8 @@ void FolderFixture::setModifiedAfterCreation(const QString &relativePath, qint64
     else
         ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &created), 0);
     const qint64 nanoseconds = qint64(created.tv_nsec) + milliseconds * 1000000;
-    const struct timespec modified = {time_t(created.tv_sec + nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
+    const struct timespec modified
+        = {time_t(created.tv_sec + nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
     const struct timespec times[2] = {modified, modified};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 }
@@ -104,11 +106,12 @@ HashResult hashItem(const std::shared_ptr<TSFileSystemItemRep> &item, FileSystem
 {
     auto result = std::make_shared<HashResult>();
     auto completed = std::make_shared<std::binary_semaphore>(0);
-    item->calculateHashWithGranularity(granularity, nullptr, stop, [result, completed](quint64 hash, const PLError &error) {
-        result->hash = hash;
-        result->error = error;
-        completed->release();
-    });
+    item->calculateHashWithGranularity(granularity, nullptr, stop,
+                                       [result, completed](quint64 hash, const PLError &error) {
+                                           result->hash = hash;
+                                           result->error = error;
+                                           completed->release();
+                                       });
     EXPECT_TRUE(completed->try_acquire_for(kGenerousDeadline)) << "the hash never completed";
     return *result;
 }

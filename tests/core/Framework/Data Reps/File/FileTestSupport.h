@@ -67,7 +67,8 @@ private:
 };
 
 // What a hash completed with.
-struct HashResult {
+struct HashResult
+{
     quint64 hash = 0;
     PLError error;
 };

@@ -5,7 +5,8 @@
 
 TEST(TSActivityManager, MultipliersClampTheProcessorCount)
 {
-    struct Case {
+    struct Case
+    {
         int processors;
         int multiplier;
         int ioBoundMultiplier;

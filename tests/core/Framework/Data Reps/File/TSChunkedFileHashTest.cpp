@@ -38,7 +38,8 @@ static QByteArray patternBytes(qint64 size)
 TEST(TSChunkedFileHash, GivesTheChunkedValueOfTheWholeFile)
 {
     FolderFixture folder;
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray content;
         quint64 hash;
@@ -87,7 +88,8 @@ TEST(TSChunkedFileHash, FilesThatCannotBeReadAreErrors)
 {
     FolderFixture folder;
     folder.makeFolder("folder");
-    struct Case {
+    struct Case
+    {
         const char *name;
         QUrl url;
         QString domain;
@@ -116,13 +118,13 @@ TEST(TSChunkedFileHash, EndsItsActivityBeforeItCompletes)
     const qint64 before = counter.updateValueForKey(TSActivityTaskTypeNonCryptoHash, 0);
     auto countAtCompletion = std::make_shared<qint64>(-100);
     auto completed = std::make_shared<std::binary_semaphore>(0);
-    TSNonCryptoHashValue::hashFile(
-        folder.url("file"), TSNonCryptoHashValueTypeDJB2XOR,
-        [countAtCompletion, completed, &counter](quint64, const PLError &) {
-            *countAtCompletion = counter.updateValueForKey(TSActivityTaskTypeNonCryptoHash, 0);
-            completed->release();
-        },
-        {});
+    TSNonCryptoHashValue::hashFile(folder.url("file"), TSNonCryptoHashValueTypeDJB2XOR,
+                                   [countAtCompletion, completed, &counter](quint64, const PLError &) {
+                                       *countAtCompletion
+                                           = counter.updateValueForKey(TSActivityTaskTypeNonCryptoHash, 0);
+                                       completed->release();
+                                   },
+                                   {});
     ASSERT_TRUE(completed->try_acquire_for(kGenerousDeadline));
     EXPECT_EQ(*countAtCompletion, before);
 }

@@ -6,15 +6,16 @@
 
 TEST(TSCoreAdditions, ParentDirectoryTestComparesWholeComponents)
 {
-    struct Case {
+    struct Case
+    {
         const char *path;
         const char *other;
         bool isParent;
     };
     const Case cases[] = {
-        {"/a", "/a", true},    {"/a", "/a/b", true},   {"/a", "/a/b/c", true}, {"/a", "/ab", false},
-        {"/a", "/a/", false},  {"/a/", "/a/", true},   {"/a/", "/a/b", true},  {"/a/b", "/a", false},
-        {"", "/a", false},     {"", "", false},        {"/", "/a", true},
+        {"/a", "/a", true},   {"/a", "/a/b", true}, {"/a", "/a/b/c", true}, {"/a", "/ab", false},
+        {"/a", "/a/", false}, {"/a/", "/a/", true}, {"/a/", "/a/b", true},  {"/a/b", "/a", false},
+        {"", "/a", false},    {"", "", false},      {"/", "/a", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.path) + " / " + c.other);
@@ -33,11 +34,14 @@ TEST(TSCoreAdditions, ParentDirectoryTestOnURLsUsesTheirPaths)
 
 TEST(TSCoreAdditions, FileURLsKeepTheFileSystemsBytes)
 {
-    const QByteArray notUTF8("/tmp/bad\xff\xfe" "name");
+    const QByteArray notUTF8("/tmp/bad\xff\xfe"
+                             "name");
     const QUrl url = TSFileURLWithNativePath(notUTF8);
     EXPECT_EQ(TSNativePathOfFileURL(url), notUTF8);
     EXPECT_TRUE(url.isLocalFile());
-    EXPECT_NE(TSFileURLWithNativePath("/tmp/bad\xfd" "name"), url);
+    EXPECT_NE(TSFileURLWithNativePath("/tmp/bad\xfd"
+                                      "name"),
+              url);
 
     const QByteArray utf8 = QStringLiteral("/tmp/caf\u00e9 a%41#?").toUtf8();
     EXPECT_EQ(TSFileURLWithNativePath(utf8), QUrl::fromLocalFile(QString::fromUtf8(utf8)));

@@ -117,7 +117,8 @@ protected:
 
 TEST_F(TSCoreFolderDifferenceGeneratorTest, ListingDifferences)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         Tokens a;
         Tokens b;
@@ -131,14 +132,19 @@ TEST_F(TSCoreFolderDifferenceGeneratorTest, ListingDifferences)
         {"one added at the end keeps the empty delete", {7}, {7, 8}, {equal(0, 0, 1), deleted(1, 0), inserted(1, 1)}},
         {"one removed at the end keeps the empty insert", {7, 8}, {7}, {equal(0, 0, 1), deleted(1, 1), inserted(1, 0)}},
         {"nothing in common", {1, 2}, {3, 4}, {deleted(0, 2), inserted(0, 2)}},
-        {"one replaced in the middle", {1, 2, 3}, {1, 9, 3},
+        {"one replaced in the middle",
+         {1, 2, 3},
+         {1, 9, 3},
          {equal(0, 0, 1), deleted(1, 1), inserted(1, 1), equal(2, 2, 1)}},
-        {"an equal run inside the edit script", {1, 2, 5, 3}, {1, 8, 5, 9, 3},
+        {"an equal run inside the edit script",
+         {1, 2, 5, 3},
+         {1, 8, 5, 9, 3},
          {equal(0, 0, 1), inserted(1, 1), deleted(1, 1), equal(2, 2, 1), inserted(3, 1), equal(3, 4, 1)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<TSFolderDiff> diffs = TSCoreFolderDifferenceGenerator::diffFileArrayA(listing(0, c.a), listing(1, c.b));
+        const QList<TSFolderDiff> diffs
+            = TSCoreFolderDifferenceGenerator::diffFileArrayA(listing(0, c.a), listing(1, c.b));
         EXPECT_EQ(diffs, c.expected) << describe(diffs);
         expectMinimalCover(c.a, c.b, diffs);
     }
@@ -160,8 +166,7 @@ TEST(TSCoreFolderDifferenceGenerator, EditScriptCoversBothListingsMinimally)
         const Tokens a = randomTokens();
         const Tokens b = randomTokens();
         QList<TSFolderDiff> diffs;
-        TSCoreFolderDifferenceGenerator::sesForArrayA(a, {0, VLInteger(a.size())}, b, {0, VLInteger(b.size())},
-                                                      diffs);
+        TSCoreFolderDifferenceGenerator::sesForArrayA(a, {0, VLInteger(a.size())}, b, {0, VLInteger(b.size())}, diffs);
         expectMinimalCover(a, b, diffs);
     }
 }

@@ -17,7 +17,8 @@
 
 static constexpr qint64 kMiB = 1048576;
 
-struct CacheAnswer {
+struct CacheAnswer
+{
     quint64 hash = 0;
     bool comparedBySizeOnly = false;
     PLError error;
@@ -116,13 +117,16 @@ TEST_F(TSFileHashCacheTest, AFileIsReadOnceUntilItsHashIsInvalidated)
 TEST_F(TSFileHashCacheTest, EveryWayOfForgettingAHashHasTheFileReadAgain)
 {
     const std::vector<std::pair<const char *, std::function<void(TSFileHashCache &, FolderFixture &)>>> ways = {
-        {"the file", [](TSFileHashCache &cache, FolderFixture &folder) {
+        {"the file",
+         [](TSFileHashCache &cache, FolderFixture &folder) {
              cache.invalidateContentHashForFileURL(folder.url("dir/file"), false);
          }},
-        {"its folder", [](TSFileHashCache &cache, FolderFixture &folder) {
+        {"its folder",
+         [](TSFileHashCache &cache, FolderFixture &folder) {
              cache.invalidateContentHashForFileURL(folder.url("dir"), true);
          }},
-        {"its folder, sparing another", [](TSFileHashCache &cache, FolderFixture &folder) {
+        {"its folder, sparing another",
+         [](TSFileHashCache &cache, FolderFixture &folder) {
              cache.invalidateContentHashForFileURL(folder.url("dir"), {folder.url("dir/spared")});
          }},
         {"everything", [](TSFileHashCache &cache, FolderFixture &) { cache.resetCache(); }},
@@ -281,7 +285,12 @@ TEST_F(TSFileHashCacheTest, RequestsForListedFilesAnswerEachAsAlone)
     folder.writeFile("shrank", "short");
     folder.makeFolder("sub");
     folder.writeFile("sub/elsewhere", "read by its path");
-    names << "one chunk" << "one chunk and a byte" << "large" << "grew" << "shrank" << "../sub/elsewhere";
+    names << "one chunk"
+          << "one chunk and a byte"
+          << "large"
+          << "grew"
+          << "shrank"
+          << "../sub/elsewhere";
     const QHash<QByteArray, quint64> listedSizes = {{"grew", 4}, {"shrank", 500}};
 
     const std::vector<CacheAnswer> together = askCacheForListed(cache, folder, names, nullptr, listedSizes);
@@ -290,8 +299,8 @@ TEST_F(TSFileHashCacheTest, RequestsForListedFilesAnswerEachAsAlone)
     for (qsizetype i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names.at(i).toStdString());
         const QByteArray &name = names.at(i);
-        const CacheAnswer expected =
-            askCache(alone, folder.url(QString::fromUtf8(name.startsWith("../") ? name.mid(3) : name)));
+        const CacheAnswer expected
+            = askCache(alone, folder.url(QString::fromUtf8(name.startsWith("../") ? name.mid(3) : name)));
         EXPECT_EQ(together[size_t(i)].hash, expected.hash);
         EXPECT_EQ(together[size_t(i)].comparedBySizeOnly, expected.comparedBySizeOnly);
         EXPECT_EQ(together[size_t(i)].error, expected.error);
@@ -368,9 +377,10 @@ TEST_F(TSFileHashCacheTest, AHashStoredByPathAnswersAListingAndTheOtherWayRound)
 // it, however the names begin; forgetting a file reaches that file alone.
 TEST_F(TSFileHashCacheTest, ForgettingReachesExactlyWhatLiesAtOrBelowThePath)
 {
-    const QStringList files = {"dir/file", "dir/sub/file", "dir/sub/deeper/file", "dirt/file",
-                               "dir2", "other/dir", "top"};
-    struct Case {
+    const QStringList files
+        = {"dir/file", "dir/sub/file", "dir/sub/deeper/file", "dirt/file", "dir2", "other/dir", "top"};
+    struct Case
+    {
         const char *path;
         bool isDirectory;
         QStringList forgotten;

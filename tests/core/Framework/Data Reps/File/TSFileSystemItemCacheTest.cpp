@@ -1,8 +1,8 @@
 #include "TSFileSystemItemCache.h"
 
 #include "FileTestSupport.h"
-#include "TSFolderEntryNames.h"
 #include "TSFileSystemItemRep.h"
+#include "TSFolderEntryNames.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ TEST_F(TSFileSystemItemCacheTest, ListingsFindItemsFiledOneByOneOrAtOnce)
 {
     const auto single = add("/x/a/one", "/x");
     const auto top = add("/top", "/x");
-    const QList<std::shared_ptr<TSFileSystemItemRep>> listed = {
-        TSFileSystemItemRep::makeWithURL(url("/x/a/two"), QUrl(), false, false),
-        TSFileSystemItemRep::makeWithURL(url("/x/b/three"), QUrl(), false, false)};
+    const QList<std::shared_ptr<TSFileSystemItemRep>> listed
+        = {TSFileSystemItemRep::makeWithURL(url("/x/a/two"), QUrl(), false, false),
+           TSFileSystemItemRep::makeWithURL(url("/x/b/three"), QUrl(), false, false)};
     cache.addFileSystemItemReps(listed, "/x");
     const auto lookUp = [this](const char *folder, const std::vector<const char *> &names, const char *basePath) {
         TSFolderEntryNames entries(folder);
@@ -75,7 +75,8 @@ TEST_F(TSFileSystemItemCacheTest, ListingsFindItemsFiledOneByOneOrAtOnce)
         return cache.cachedFileSystemItemRepsForNames(entries, offsets, basePath);
     };
     using Items = QList<std::shared_ptr<TSFileSystemItemRep>>;
-    const struct {
+    const struct
+    {
         const char *folder;
         std::vector<const char *> names;
         const char *basePath;

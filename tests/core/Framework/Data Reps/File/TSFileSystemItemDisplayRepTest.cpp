@@ -42,9 +42,11 @@ TEST(TSFileSystemItemDisplayRep, CopiesTheItemAndStartsWithUnknownState)
 
 TEST(TSFileSystemItemDisplayRep, StateNames)
 {
-    const std::pair<TSFileSystemItemDiffType, const char *> names[] = {
-        {0, "Uninitialized"}, {1, "Equal"}, {2, "Different"}, {3, "Insert"},
-        {4, "Delete"},        {5, "Uninitialized"}, {-1, "Uninitialized"}, {TSFileSystemItemDiffTypeUnknown, "Unknown"}};
+    const std::pair<TSFileSystemItemDiffType, const char *> names[]
+        = {{0, "Uninitialized"},  {1, "Equal"},
+           {2, "Different"},      {3, "Insert"},
+           {4, "Delete"},         {5, "Uninitialized"},
+           {-1, "Uninitialized"}, {TSFileSystemItemDiffTypeUnknown, "Unknown"}};
     for (const auto &[type, name] : names) {
         SCOPED_TRACE(type);
         EXPECT_EQ(NSStringFromTSFileSystemItemDiffType(type), name);

@@ -65,13 +65,15 @@ TEST_F(TSFileSystemItemRepTest, NamesArePrecomposed)
 {
     folder.writeFile(QStringLiteral("cafe\u0301.txt"), "x");
     const auto root = folder.root();
-    EXPECT_EQ(listedPaths(root, FileSystemItemRepHashGranularityBasic), QStringList({QStringLiteral("/caf\u00e9.txt")}));
+    EXPECT_EQ(listedPaths(root, FileSystemItemRepHashGranularityBasic),
+              QStringList({QStringLiteral("/caf\u00e9.txt")}));
     EXPECT_EQ(findItem(root, QStringLiteral("/caf\u00e9.txt"))->fileName(), QStringLiteral("caf\u00e9.txt"));
 }
 
 TEST_F(TSFileSystemItemRepTest, NamesThatAreNotUTF8AreListedAndStillReachTheirFile)
 {
-    const QByteArray name("bad\xff" "name");
+    const QByteArray name("bad\xff"
+                          "name");
     const QByteArray path = folder.nativePath() + '/' + name;
     QFile file(QString::fromUtf8(folder.nativePath()) + QStringLiteral("/placeholder"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -100,7 +102,8 @@ TEST_F(TSFileSystemItemRepTest, HiddenEntriesAreSkippedCountedAndIgnoredUntilSca
     folder.writeFile("sub/.hidden2", "h");
     const auto root = folder.root();
 
-    EXPECT_EQ(listedPaths(root, FileSystemItemRepHashGranularityIncludesDirectoryContent), QStringList({"/shown", "/sub"}));
+    EXPECT_EQ(listedPaths(root, FileSystemItemRepHashGranularityIncludesDirectoryContent),
+              QStringList({"/shown", "/sub"}));
     EXPECT_EQ(root->numberOfIgnoredContentItems(), 1u);
     EXPECT_EQ(root->totalIgnoredContentItemsCount(), 2u);
     EXPECT_TRUE(TSFileHashCache::sharedCache().isOnIgnoreList(folder.url(".hidden")));
@@ -172,18 +175,20 @@ TEST_F(TSFileSystemItemRepTest, ALinkToAFileOfTheSameNameElsewhereIsResolved)
     FolderFixture elsewhere;
     elsewhere.writeFile("notes.txt", "far away");
     folder.makeSymbolicLink(elsewhere.nativePath("notes.txt"), "notes.txt");
-    struct Notification {
+    struct Notification
+    {
         QString name;
         std::shared_ptr<TSFileSystemItemRep> object;
         QVariantMap userInfo;
     };
     QList<Notification> posted;
     TSFileSystemItemNotificationCenter &center = TSFileSystemItemRep::fileSystemItemNotificationCenter();
-    const QMetaObject::Connection connection = QObject::connect(
-        &center, &TSFileSystemItemNotificationCenter::notificationPosted,
-        [&posted](const QString &name, const std::shared_ptr<TSFileSystemItemRep> &object, const QVariantMap &userInfo) {
-            posted.append({name, object, userInfo});
-        });
+    const QMetaObject::Connection connection
+        = QObject::connect(&center, &TSFileSystemItemNotificationCenter::notificationPosted,
+                           [&posted](const QString &name, const std::shared_ptr<TSFileSystemItemRep> &object,
+                                     const QVariantMap &userInfo) {
+                               posted.append({name, object, userInfo});
+                           });
 
     const auto item = TSFileSystemItemRep::itemRepWithURL(folder.url("notes.txt"), folder.url(), true, false);
     QObject::disconnect(connection);
@@ -211,7 +216,8 @@ TEST_F(TSFileSystemItemRepTest, OtherLinksStayLinks)
     folder.makeSymbolicLink(elsewhere.nativePath("dir"), "dir");
     folder.makeSymbolicLink(folder.nativePath("nowhere"), "dangling");
     folder.makeSymbolicLink(elsewhere.nativePath("target.txt"), "target.txt");
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool follow;
     };
@@ -246,9 +252,9 @@ TEST_F(TSFileSystemItemRepTest, CreationDateIsTheBirthTimeNeverTheChangeTime)
 
 TEST_F(TSFileSystemItemRepTest, FilePackagesAreAppComponentsLongerThanFourCharacters)
 {
-    const std::pair<const char *, bool> cases[] = {{"/x/Tools.app", true},     {"/x/MyApp.app/Contents/y", true},
-                                                   {"/x/TOOLS.APP", true},     {"/x/.app", false},
-                                                   {"/x/app", false},          {"/x/Tools.apps", false}};
+    const std::pair<const char *, bool> cases[]
+        = {{"/x/Tools.app", true}, {"/x/MyApp.app/Contents/y", true}, {"/x/TOOLS.APP", true}, {"/x/.app", false},
+           {"/x/app", false},      {"/x/Tools.apps", false}};
     for (const auto &[path, isPackage] : cases) {
         SCOPED_TRACE(path);
         EXPECT_EQ(TSFileSystemItemRep::filePackageCheck(QUrl::fromLocalFile(path)), isPackage);
@@ -256,7 +262,8 @@ TEST_F(TSFileSystemItemRepTest, FilePackagesAreAppComponentsLongerThanFourCharac
     folder.makeFolder("Tools.app/Contents");
     const QUrl bundle = folder.url("Tools.app");
     EXPECT_TRUE(TSFileSystemItemRep::makeWithURL(bundle, bundle, true, true)->isFilePackage());
-    EXPECT_FALSE(TSFileSystemItemRep::makeWithURL(folder.url("Tools.app/Contents"), bundle, true, false)->isFilePackage());
+    EXPECT_FALSE(
+        TSFileSystemItemRep::makeWithURL(folder.url("Tools.app/Contents"), bundle, true, false)->isFilePackage());
 }
 
 TEST_F(TSFileSystemItemRepTest, ItemsOfOneURLDifferByDirectoryAndRootFlags)
@@ -295,8 +302,8 @@ TEST_F(TSFileSystemItemRepTest, ListedItemsAreFoundAgainByURLAndByAnotherListing
             << item->nativePath().constData();
 
     quint64 ignored = 0;
-    const Contents relisted = sub->recreateDirectoryContentsForGranularity(FileSystemItemRepHashGranularityBasic,
-                                                                           &ignored);
+    const Contents relisted
+        = sub->recreateDirectoryContentsForGranularity(FileSystemItemRepHashGranularityBasic, &ignored);
     using Items = std::set<std::shared_ptr<TSFileSystemItemRep>>;
     EXPECT_EQ(Items(relisted.cbegin(), relisted.cend()), Items(listed.cbegin(), listed.cend()));
 }
@@ -380,7 +387,8 @@ TEST_F(TSFileSystemItemRepTest, DescriptionsNameThePathAndState)
     EXPECT_TRUE(description.startsWith(QStringLiteral("<TSFileSystemItemRep: 0x"))) << description.toStdString();
     EXPECT_TRUE(description.contains(QStringLiteral("path:'/a.txt', isDir:NO, FileSize:3, Modified:")));
     EXPECT_TRUE(description.contains(QStringLiteral("Granularity:Unknown")));
-    EXPECT_TRUE(item->shortDescription().contains(QStringLiteral("path:'/a.txt' isDir:NO FileSize:3 Granularity:Unknown")));
+    EXPECT_TRUE(
+        item->shortDescription().contains(QStringLiteral("path:'/a.txt' isDir:NO FileSize:3 Granularity:Unknown")));
 }
 
 TEST(TSFileSystemItemRepGranularity, NamesTheFourGranularities)

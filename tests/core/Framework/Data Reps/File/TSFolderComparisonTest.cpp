@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <latch>
 #include <optional>
-#include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -67,7 +67,8 @@ void makeChangedTrees(const FolderFixture &a, const FolderFixture &b)
     b.writeFile("kind/inside", "a folder there");
 }
 
-struct Differences {
+struct Differences
+{
     QSet<QString> entries;
     QSet<QString> folders;
 };
@@ -185,7 +186,8 @@ TEST_F(TSFolderComparisonTest, ReadsOnlyFilesTheOtherSideHoldsAFileOfTheSameSize
     const auto large = [](qsizetype beyond) {
         return QByteArray(qsizetype(TSFileSystemItemRep::ReadWithoutLookingSize) + beyond, 'x');
     };
-    struct Entry {
+    struct Entry
+    {
         const char *name;
         std::optional<QByteArray> contentA;
         std::optional<QByteArray> contentB;
@@ -316,15 +318,15 @@ TEST_F(TSFolderComparisonTest, ThreeComparisonsAtOnceAllFinishAlike)
 TEST(TSFolderComparisonEntryKindsTest, ListedEntriesCompareAsTheyAre)
 {
     using Side = std::function<void(const FolderFixture &)>;
-    struct Case {
+    struct Case
+    {
         const char *name;
         Side makeA;
         Side makeB;
         bool unchanged;
     };
-    const auto file = [](QByteArray content) {
-        return [content](const FolderFixture &side) { side.writeFile("sub/x", content); };
-    };
+    const auto file
+        = [](QByteArray content) { return [content](const FolderFixture &side) { side.writeFile("sub/x", content); }; };
     const auto unreadableFile = [](QByteArray content) {
         return [content](const FolderFixture &side) {
             side.writeFile("sub/x", content);
@@ -392,7 +394,8 @@ TEST(TSFolderComparisonEntryKindsTest, ManyFilesOfAFolderEachGetTheirOwnHash)
     folder.makeFolder("many");
     constexpr int kFiles = 150;
     for (int i = 0; i < kFiles; ++i)
-        folder.writeFile(QStringLiteral("many/f%1").arg(i), QByteArray(i * 7, char('a' + i % 26)) + QByteArray::number(i));
+        folder.writeFile(QStringLiteral("many/f%1").arg(i),
+                         QByteArray(i * 7, char('a' + i % 26)) + QByteArray::number(i));
     const auto root = folder.root();
     ASSERT_TRUE(hashItem(root, kContent).error.isNull());
     for (int i = 0; i < kFiles; ++i) {

@@ -16,7 +16,8 @@ namespace {
 
 using Side = std::function<void(const FolderFixture &)>;
 
-struct ListingCase {
+struct ListingCase
+{
     const char *name;
     Side makeA;
     Side makeB;

@@ -77,10 +77,12 @@ TEST_F(TSFolderScopeRowsTest, AChangedFileIsOneRowOfTwoDifferentItems)
     EXPECT_FALSE(sideA->isBigger());
     EXPECT_TRUE(sideB->isNewer());
     EXPECT_TRUE(sideB->isBigger());
-    EXPECT_EQ(sideB->flags(), TSFileSystemItemDifferenceModificationDate | TSFileSystemItemDifferenceFileSize
-                                  | TSFileSystemItemDifferenceContent | TSFileSystemItemDifferenceNewer);
-    EXPECT_EQ(sideA->flags(), TSFileSystemItemDifferenceModificationDate | TSFileSystemItemDifferenceFileSize
-                                  | TSFileSystemItemDifferenceContent);
+    EXPECT_EQ(sideB->flags(),
+              TSFileSystemItemDifferenceModificationDate | TSFileSystemItemDifferenceFileSize
+                  | TSFileSystemItemDifferenceContent | TSFileSystemItemDifferenceNewer);
+    EXPECT_EQ(sideA->flags(),
+              TSFileSystemItemDifferenceModificationDate | TSFileSystemItemDifferenceFileSize
+                  | TSFileSystemItemDifferenceContent);
 }
 
 // Names that differ only by case are different entries on Linux: each half
@@ -125,7 +127,8 @@ std::string describePairs(const TSFolderScopeRowData::Rows &rows)
 // its own bytes on the other side. Valid names in two Unicode forms still pair.
 TEST(TSFolderScopeRowsPairing, NamesThatAreNotUTF8PairOnlyWithTheSameBytes)
 {
-    struct Case {
+    struct Case
+    {
         const char *label;
         std::vector<QByteArray> namesA;
         std::vector<QByteArray> namesB;
@@ -134,7 +137,9 @@ TEST(TSFolderScopeRowsPairing, NamesThatAreNotUTF8PairOnlyWithTheSameBytes)
     const Case cases[] = {
         {"one name on both sides, one on A only", {"bad-\xff", "bad-\xfe"}, {"bad-\xff"}, "bad-%FE|- bad-%FF|bad-%FF "},
         {"one name on A, the other on B", {"bad-\xfe"}, {"bad-\xff"}, "-|bad-%FF bad-%FE|- "},
-        {"both names on both sides", {"bad-\xfe", "bad-\xff"}, {"bad-\xff", "bad-\xfe"},
+        {"both names on both sides",
+         {"bad-\xfe", "bad-\xff"},
+         {"bad-\xff", "bad-\xfe"},
          "bad-%FE|bad-%FE bad-%FF|bad-%FF "},
         {"precomposed on A, decomposed on B", {"\xc3\xa4"}, {"a\xcc\x88"}, "%C3%A4|a%CC%88 "},
     };
@@ -144,8 +149,8 @@ TEST(TSFolderScopeRowsPairing, NamesThatAreNotUTF8PairOnlyWithTheSameBytes)
         const FolderFixture b;
         for (const auto &[side, names] : {std::pair{&a, testCase.namesA}, std::pair{&b, testCase.namesB}}) {
             for (const QByteArray &name : names) {
-                const int descriptor =
-                    ::open((side->nativePath() + '/' + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                const int descriptor
+                    = ::open((side->nativePath() + '/' + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
                 ASSERT_GE(descriptor, 0);
                 ASSERT_EQ(::write(descriptor, "x", 1), 1);
                 ::close(descriptor);
@@ -223,7 +228,8 @@ TEST_F(TSFolderScopeRowsTest, WhichContentsAreBuilt)
     const auto listingA = rootA->nameSortedContentsAscending();
     const auto listingB = rootB->nameSortedContentsAscending();
     const QList<TSFolderDiff> diffs = {TSFolderDiff({0, 1}, TSFolderDiffTypeInsert)};
-    struct Case {
+    struct Case
+    {
         const char *name;
         QList<TSFolderDiff> diffs;
         std::optional<TSFileSystemItemRep::Contents> listingA;
@@ -255,8 +261,8 @@ TEST_F(TSFolderScopeRowsTest, SortingByKind)
     hashItem(rootA, kContent);
     hashItem(rootB, kContent);
     using Generator = TSFolderScopeContentsGenerator;
-    const Generator::Containers containers = Generator::containersForReps(*rootA->nameSortedContentsAscending(),
-                                                                          TSFolderDiffTypeEqual, true, 0)
+    const Generator::Containers containers
+        = Generator::containersForReps(*rootA->nameSortedContentsAscending(), TSFolderDiffTypeEqual, true, 0)
         + Generator::containersForReps(*rootB->nameSortedContentsAscending(), TSFolderDiffTypeEqual, false, 0);
     const auto order = [](const Generator::Containers &sorted) {
         std::string text;
@@ -268,11 +274,11 @@ TEST_F(TSFolderScopeRowsTest, SortingByKind)
               "zetaA alphaA sameB sameA ");
     EXPECT_EQ(order(Generator::sortContainerArray(containers, TSFileSystemItemRepContainer::FileNameKey, false)),
               "zetaA sameB sameA alphaA ");
-    const Generator::Containers mixed = {
-        TSFileSystemItemRepContainer::containerWithRep(rootA->nameSortedContentsAscending()->at(0),
-                                                       TSFolderDiffTypeInsert, false, 0),
-        TSFileSystemItemRepContainer::containerWithRep(rootA->nameSortedContentsAscending()->at(0),
-                                                       TSFolderDiffTypeDelete, true, 0)};
+    const Generator::Containers mixed
+        = {TSFileSystemItemRepContainer::containerWithRep(rootA->nameSortedContentsAscending()->at(0),
+                                                          TSFolderDiffTypeInsert, false, 0),
+           TSFileSystemItemRepContainer::containerWithRep(rootA->nameSortedContentsAscending()->at(0),
+                                                          TSFolderDiffTypeDelete, true, 0)};
     EXPECT_EQ(order(Generator::sortContainerArray(mixed, TSFileSystemItemRepContainer::FileNameKey, true)),
               "alphaA alphaB ");
 }
@@ -315,7 +321,8 @@ TEST_F(TSFolderScopeRowsTest, SortingBySizeAndByTheSelectedSidesDate)
     const auto difference = TSCoreFolderDifferenceGenerator::processFileSystemItemRepA(rootA, rootB);
     const TSFolderScopeContentsGenerator generator(difference->folderDiffs(), rootA->nameSortedContentsAscending(),
                                                    rootB->nameSortedContentsAscending());
-    struct Case {
+    struct Case
+    {
         int sortType;
         qint64 selection;
         bool ascending;

@@ -18,9 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static constexpr FileSystemItemRepHashGranularity kGranularities[] = {
-    FileSystemItemRepHashGranularityBasic, FileSystemItemRepHashGranularityIncludesDirectoryContent,
-    FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent};
+static constexpr FileSystemItemRepHashGranularity kGranularities[]
+    = {FileSystemItemRepHashGranularityBasic, FileSystemItemRepHashGranularityIncludesDirectoryContent,
+       FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent};
 
 // The tree both sides of most tests start from.
 static void makeTree(const FolderFixture &folder)
@@ -39,7 +39,8 @@ static void makeTree(const FolderFixture &folder)
 // were written later than they were made must not bring dates into the test.
 static void settleDates(const FolderFixture &folder)
 {
-    QDirIterator files(QString::fromUtf8(folder.nativePath()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator files(QString::fromUtf8(folder.nativePath()), QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
     const qsizetype baseLength = folder.nativePath().size() + 1;
     while (files.hasNext())
         folder.setModifiedAfterCreation(files.next().mid(baseLength), 0);
@@ -57,7 +58,10 @@ static quint64 chunkedHash(const QByteArray &content)
 class LargeFileLimitGuard
 {
 public:
-    LargeFileLimitGuard() : m_limit(TSFileHashCache::sharedCache().largeFileSizeLimit()) {}
+    LargeFileLimitGuard()
+        : m_limit(TSFileHashCache::sharedCache().largeFileSizeLimit())
+    {
+    }
     ~LargeFileLimitGuard() { TSFileHashCache::sharedCache().setLargeFileSizeLimit(m_limit); }
 
 private:
@@ -137,7 +141,8 @@ TEST_F(TSFolderTreeHashTest, IdenticalTreesHashAlike)
 // and tie every content to its name, so nothing below a folder goes unseen.
 TEST_F(TSFolderTreeHashTest, ChangesShowAtTheGranularitiesThatLookAtThem)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<void(const FolderFixture &a, const FolderFixture &b)> change;
         bool differs[3];
@@ -147,15 +152,20 @@ TEST_F(TSFolderTreeHashTest, ChangesShowAtTheGranularitiesThatLookAtThem)
     };
     const Case cases[] = {
         {"no change", [](const auto &, const auto &) {}, {false, false, false}},
-        {"size of a top-level file", [](const auto &, const auto &b) { b.writeFile("a.txt", "alpha!"); },
+        {"size of a top-level file",
+         [](const auto &, const auto &b) { b.writeFile("a.txt", "alpha!"); },
          {true, true, true}},
-        {"content of a top-level file", [](const auto &, const auto &b) { b.writeFile("a.txt", "ALPHA"); },
+        {"content of a top-level file",
+         [](const auto &, const auto &b) { b.writeFile("a.txt", "ALPHA"); },
          {false, false, true}},
-        {"content of a deep file", [](const auto &, const auto &b) { b.writeFile("docs/deep/c.txt", "GAMMA"); },
+        {"content of a deep file",
+         [](const auto &, const auto &b) { b.writeFile("docs/deep/c.txt", "GAMMA"); },
          {false, false, true}},
-        {"a deep file renamed", [&](const auto &, const auto &b) { rename(b, "docs/deep/c.txt", "docs/deep/d.txt"); },
+        {"a deep file renamed",
+         [&](const auto &, const auto &b) { rename(b, "docs/deep/c.txt", "docs/deep/d.txt"); },
          {false, true, true}},
-        {"an empty folder renamed", [&](const auto &, const auto &b) { rename(b, "empty", "void"); },
+        {"an empty folder renamed",
+         [&](const auto &, const auto &b) { rename(b, "empty", "void"); },
          {true, true, true}},
         {"contents swapped between two files",
          [](const auto &, const auto &b) {
@@ -193,7 +203,8 @@ TEST_F(TSFolderTreeHashTest, ChangesShowAtTheGranularitiesThatLookAtThem)
 
 TEST_F(TSFolderTreeHashTest, DatesCountBelowGranularityThreeForFilesModifiedLater)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         qint64 millisecondsA;
         qint64 millisecondsB;
@@ -218,7 +229,8 @@ TEST_F(TSFolderTreeHashTest, DatesCountBelowGranularityThreeForFilesModifiedLate
             const auto rootB = b.root();
             ASSERT_TRUE(hashItem(rootA, granularity).error.isNull());
             ASSERT_TRUE(hashItem(rootB, granularity).error.isNull());
-            const bool datesCount = c.differsBelowThree && granularity < FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
+            const bool datesCount
+                = c.differsBelowThree && granularity < FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent;
             EXPECT_EQ(findItem(rootA, "/top.txt")->compositeHash() != findItem(rootB, "/top.txt")->compositeHash(),
                       datesCount);
             // At "Basic" nothing below the top level is hashed.
@@ -248,7 +260,8 @@ TEST_F(TSFolderTreeHashTest, AnEmptyFolderHashesToItsPath)
 
 TEST_F(TSFolderTreeHashTest, FilesAtTheLargeFileLimitAreComparedBySizeAndSaySo)
 {
-    struct Case {
+    struct Case
+    {
         qint64 limit;
         bool bySize;
     };
@@ -280,7 +293,8 @@ TEST_F(TSFolderTreeHashTest, FilesAtTheLargeFileLimitAreComparedBySizeAndSaySo)
 // flag is set, and the folders above it store nothing.
 TEST_F(TSFolderTreeHashTest, AFileThatCannotBeReadFailsTheHash)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<void(const FolderFixture &)> breakFile;
         qint64 code;
@@ -309,7 +323,8 @@ TEST_F(TSFolderTreeHashTest, AFileThatCannotBeReadFailsTheHash)
         c.breakFile(folder);
 
         std::atomic<bool> stop = false;
-        const HashResult result = hashItem(root, FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, &stop);
+        const HashResult result
+            = hashItem(root, FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, &stop);
         EXPECT_EQ(result.hash, 0u);
         EXPECT_EQ(result.error.domain(), TSDispatchIOErrorDomain);
         EXPECT_EQ(result.error.code(), c.code);
@@ -415,7 +430,8 @@ TEST_F(TSFolderTreeHashTest, HashingATreeLeavesNoFolderOpen)
     other.writeFile("outer/inner/z", "zeta");
     std::atomic<bool> stop = false;
     TSFileHashCache::setBeforeFileReadHookForTesting([&stop] { stop = true; });
-    const HashResult stopped = hashItem(other.root(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, &stop);
+    const HashResult stopped
+        = hashItem(other.root(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent, &stop);
     TSFileHashCache::setBeforeFileReadHookForTesting(nullptr);
     EXPECT_EQ(stopped.error, PLError(PLError::CocoaDomain, TSUserCancelledErrorCode));
     EXPECT_TRUE(leavesNothingOpenBelow(other.nativePath()));
@@ -497,6 +513,7 @@ TEST_F(TSFolderTreeHashTest, EveryTopLevelChildEndsItsActivity)
     makeTree(folder);
     TSActivityCounter &counter = TSActivityCounter::sharedCounter();
     const qint64 before = counter.updateValueForKey(TSActivityTaskTypeFolderContentEnumeration, 0);
-    ASSERT_TRUE(hashItem(folder.root(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent).error.isNull());
+    ASSERT_TRUE(
+        hashItem(folder.root(), FileSystemItemRepHashGranularityIncludesFileAndDirectoryContent).error.isNull());
     EXPECT_EQ(counter.updateValueForKey(TSActivityTaskTypeFolderContentEnumeration, 0), before);
 }

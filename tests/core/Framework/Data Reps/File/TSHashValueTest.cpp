@@ -27,7 +27,8 @@ static quint64 expectedChunkedHash(const QByteArray &bytes)
 
 TEST(TSNonCryptoHashValue, ByteHashesSignExtendEveryByte)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray bytes;
         int type;
@@ -106,7 +107,8 @@ TEST(TSNonCryptoHashValue, ValuesCompareByValueAlone)
 
 TEST(BernsteinHashListObjectContext, ChunkCountRoundsUpToWholeMebibytes)
 {
-    const std::pair<quint64, qint64> cases[] = {{0, 0}, {1, 1}, {quint64(kMiB), 1}, {quint64(kMiB) + 1, 2}, {quint64(3 * kMiB), 3}};
+    const std::pair<quint64, qint64> cases[]
+        = {{0, 0}, {1, 1}, {quint64(kMiB), 1}, {quint64(kMiB) + 1, 2}, {quint64(3 * kMiB), 3}};
     for (const auto &[size, count] : cases) {
         SCOPED_TRACE(size);
         EXPECT_EQ(BernsteinHashListObjectContext(size).count(), count);
@@ -134,7 +136,8 @@ TEST(BernsteinHashListObjectContext, ChunksHashedTogetherMatchEachHashedAlone)
             bytes[i] = char((i * 131 + seed * 17) % 256);
         return bytes;
     };
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::vector<qsizetype> lengths;
     };
@@ -171,7 +174,8 @@ TEST(TSNonCryptoHashValue, ChunkedFileHashVectors)
 {
     FolderFixture folder;
     const QByteArray oneChunk(kMiB, 'x');
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray content;
         quint64 hash;
@@ -220,7 +224,8 @@ TEST(TSCryptoHashValue, FileDigestsEqualDataDigests)
     EXPECT_EQ(TSCryptoHashValue::hashWithFileURL(folder.url("file"), TSCryptoHashValueTypeMD5),
               TSCryptoHashValue::md5HashWithData(content));
 
-    const TSCryptoHashValue missing = TSCryptoHashValue::hashWithFileURL(folder.url("missing"), TSCryptoHashValueTypeMD5);
+    const TSCryptoHashValue missing
+        = TSCryptoHashValue::hashWithFileURL(folder.url("missing"), TSCryptoHashValueTypeMD5);
     EXPECT_EQ(missing.stringRepresentation(), QString(32, QLatin1Char('0')));
     EXPECT_TRUE(TSCryptoHashValue::hashWithFileURL(folder.url("file"), 5).stringRepresentation().isEmpty());
 }

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct IgnoredNameSearchCase {
+struct IgnoredNameSearchCase
+{
     const char16_t *pattern;
     const char16_t *path;
 };

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sys/mman.h>
 #include <thread>
@@ -57,7 +57,8 @@ TEST(TSLargePageArena, ObjectsOfManyThreadsKeepTheirBytesAndMayBeFreedByOthers)
             const auto expected = static_cast<unsigned char>(thread * 31 + index);
             ASSERT_TRUE(std::all_of(object, object + size, [&](unsigned char byte) { return byte == expected; }))
                 << "thread " << thread << ", object " << index;
-            spans.emplace_back(reinterpret_cast<std::uintptr_t>(object), reinterpret_cast<std::uintptr_t>(object) + size);
+            spans.emplace_back(reinterpret_cast<std::uintptr_t>(object),
+                               reinterpret_cast<std::uintptr_t>(object) + size);
         }
     }
     std::sort(spans.begin(), spans.end());
@@ -90,8 +91,7 @@ TEST(TSLargePageArena, ThreadsAllocatingTogetherShareNoCacheLine)
     for (int thread = 0; thread < kThreads; ++thread) {
         makers.emplace_back([&, thread] {
             ++ready;
-            while (ready < kThreads) {
-            }
+            while (ready < kThreads) { }
             for (int index = 0; index < kObjectsPerThread; ++index) {
                 void *const object = TSLargePageArena::allocate(48);
                 objects[thread].push_back(object);
@@ -166,10 +166,12 @@ TEST(TSLargePageArena, ABlockGoesBackToTheSystemWithItsLastObject)
 
 TEST(TSLargePageArena, SharedObjectsOfAnySizeLiveUntilTheirLastOwnerGoes)
 {
-    struct Small {
+    struct Small
+    {
         std::uint64_t value;
     };
-    struct Large {
+    struct Large
+    {
         unsigned char bytes[2 * TSLargePageArena::kLargestObject];
     };
     auto small = std::allocate_shared<Small>(TSLargePageAllocator<Small>(), Small{42});

@@ -56,8 +56,8 @@ const SizeCase kSizeCases[] = {
      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 0 10" width="5" height="5"><rect width="1" height="1"/></svg>)",
      QSize(10, 10), 0},
     {"a percentage width without view box has no size",
-     R"(<svg xmlns="http://www.w3.org/2000/svg" width="50%" height="10"><rect width="1" height="1"/></svg>)",
-     QSize(), CoreSVGRasterizerErrorNoSize},
+     R"(<svg xmlns="http://www.w3.org/2000/svg" width="50%" height="10"><rect width="1" height="1"/></svg>)", QSize(),
+     CoreSVGRasterizerErrorNoSize},
     {"no svg element has no size", "<html><body>not a picture</body></html>", QSize(), CoreSVGRasterizerErrorNoSize},
     {"an svg tag that never closes has no size", R"(<svg width="10" height="10")", QSize(),
      CoreSVGRasterizerErrorNoSize},
@@ -67,14 +67,14 @@ const SizeCase kSizeCases[] = {
      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8192 1"><rect width="1" height="1"/></svg>)",
      QSize(16384, 2), 0},
     {"one pixel beyond the largest side",
-     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8192.5 1"><rect width="1" height="1"/></svg>)",
-     QSize(), CoreSVGRasterizerErrorNoBitmap},
+     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8192.5 1"><rect width="1" height="1"/></svg>)", QSize(),
+     CoreSVGRasterizerErrorNoBitmap},
     {"a view box of ten million units a side",
      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10000000 10000000"><rect width="1" height="1"/></svg>)",
      QSize(), CoreSVGRasterizerErrorNoBitmap},
     {"a size that overflows to infinity",
-     R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e400" height="2"><rect width="1" height="1"/></svg>)",
-     QSize(), CoreSVGRasterizerErrorNoBitmap},
+     R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e400" height="2"><rect width="1" height="1"/></svg>)", QSize(),
+     CoreSVGRasterizerErrorNoBitmap},
 };
 
 } // namespace
@@ -140,8 +140,9 @@ TEST_F(CoreSVGRasterizerTest, AURLWithoutReaderErrorReportsCodeOneOnlyIntoAnEmpt
 TEST_F(CoreSVGRasterizerTest, ReadsLatinOneWhenTheBytesAreNoUTF8)
 {
     // The é in the comment is a lone 0xE9 byte, invalid in UTF-8.
-    const QByteArray svg = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- caf\xE9 -->"
-                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"5\"><rect width=\"1\" height=\"1\"/></svg>";
+    const QByteArray svg
+        = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- caf\xE9 -->"
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"5\"><rect width=\"1\" height=\"1\"/></svg>";
     EXPECT_EQ(CIImageFromCoreSVGFileURL(1, writeSVG(QStringLiteral("latin.svg"), svg), nullptr).size(), QSize(4, 5));
 }
 
@@ -182,11 +183,19 @@ TEST(CoreSVGRasterizerParseNumberFromLength, ReadsALeadingPositiveNumber)
         std::optional<double> number;
     };
     const Case cases[] = {
-        {QStringLiteral("100px"), 100},     {QStringLiteral(" 12\n"), 12},   {QStringLiteral("10.5"), 10.5},
-        {QStringLiteral(".5em"), 0.5},      {QStringLiteral("1e2"), 100},    {QStringLiteral("+3"), 3},
-        {QStringLiteral("50%"), std::nullopt}, {QStringLiteral("100 %"), std::nullopt},
-        {QStringLiteral("0"), std::nullopt}, {QStringLiteral("-3"), std::nullopt},
-        {QStringLiteral("px10"), std::nullopt}, {QStringLiteral("  "), std::nullopt}, {QString(), std::nullopt},
+        {QStringLiteral("100px"), 100},
+        {QStringLiteral(" 12\n"), 12},
+        {QStringLiteral("10.5"), 10.5},
+        {QStringLiteral(".5em"), 0.5},
+        {QStringLiteral("1e2"), 100},
+        {QStringLiteral("+3"), 3},
+        {QStringLiteral("50%"), std::nullopt},
+        {QStringLiteral("100 %"), std::nullopt},
+        {QStringLiteral("0"), std::nullopt},
+        {QStringLiteral("-3"), std::nullopt},
+        {QStringLiteral("px10"), std::nullopt},
+        {QStringLiteral("  "), std::nullopt},
+        {QString(), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -17,10 +17,10 @@
 
 namespace {
 
-const QByteArray kPercentSizedSVG =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0,0,120,80" width="100%" height="100%"><rect width="1" height="1"/></svg>)";
-const QByteArray kSizelessSVG =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="50%" height="10"><rect width="1" height="1"/></svg>)";
+const QByteArray kPercentSizedSVG
+    = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0,0,120,80" width="100%" height="100%"><rect width="1" height="1"/></svg>)";
+const QByteArray kSizelessSVG
+    = R"(<svg xmlns="http://www.w3.org/2000/svg" width="50%" height="10"><rect width="1" height="1"/></svg>)";
 
 // A JPEG of 4 × 2 pixels whose EXIF orientation (6) says: turn it a quarter
 // clockwise to show it.
@@ -33,10 +33,10 @@ QByteArray jpegTurnedAQuarter()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG");
 
-    const char tiff[] = "MM\x00\x2A\x00\x00\x00\x08"                  // big-endian header, first directory at 8
-                        "\x00\x01"                                     // one entry
+    const char tiff[] = "MM\x00\x2A\x00\x00\x00\x08" // big-endian header, first directory at 8
+                        "\x00\x01" // one entry
                         "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" // Orientation, SHORT, 1, value 6
-                        "\x00\x00\x00\x00";                            // no next directory
+                        "\x00\x00\x00\x00"; // no next directory
     const QByteArray payload = QByteArray("Exif\0\0", 6) + QByteArray(tiff, sizeof(tiff) - 1);
     const int segmentLength = payload.size() + 2;
     QByteArray app1("\xFF\xE1", 2);
@@ -128,8 +128,9 @@ TEST_F(TSCoreImageRepTest, AnSVGWithoutSizeFailsWithTheRasterisersErrorUnderneat
 
 TEST_F(TSCoreImageRepTest, AHugeSVGViewBoxFailsInsteadOfAllocating)
 {
-    writeBytes(path("huge.svg"),
-               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10000000 10000000"><rect width="1" height="1"/></svg>)");
+    writeBytes(
+        path("huge.svg"),
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10000000 10000000"><rect width="1" height="1"/></svg>)");
     PLError error;
     EXPECT_FALSE(TSCoreImageRep::makeWithURL(url("huge.svg"), &error));
     expectLoadingError(error, TSCoreImageRep::ErrorLoadingSVGImageMessage);
@@ -225,10 +226,8 @@ TEST_F(TSCoreImageRepTest, LargeImagesDecodeIntoTheirBufferPixelForPixel)
         const char *fileFormat;
     };
     const Case cases[] = {
-        {"colour.png", QImage::Format_RGB32, "PNG"},
-        {"alpha.png", QImage::Format_ARGB32, "PNG"},
-        {"grey.png", QImage::Format_Grayscale8, "PNG"},
-        {"deep.png", QImage::Format_RGBA64, "PNG"},
+        {"colour.png", QImage::Format_RGB32, "PNG"},    {"alpha.png", QImage::Format_ARGB32, "PNG"},
+        {"grey.png", QImage::Format_Grayscale8, "PNG"}, {"deep.png", QImage::Format_RGBA64, "PNG"},
         {"photo.jpg", QImage::Format_RGB32, "JPEG"},
     };
     for (const Case &c : cases) {
@@ -244,7 +243,8 @@ TEST_F(TSCoreImageRepTest, LargeImagesDecodeIntoTheirBufferPixelForPixel)
         const QImage expected = QImage(path(c.name)).convertToFormat(decoded.format());
         ASSERT_EQ(decoded.size(), expected.size());
         for (int y = 0; y < decoded.height(); ++y)
-            ASSERT_EQ(std::memcmp(decoded.constScanLine(y), expected.constScanLine(y), size_t(decoded.bytesPerLine())), 0)
+            ASSERT_EQ(std::memcmp(decoded.constScanLine(y), expected.constScanLine(y), size_t(decoded.bytesPerLine())),
+                      0)
                 << "row " << y;
     }
 }

@@ -11,8 +11,11 @@ namespace {
 class FixedTask : public TSCancelableTask
 {
 public:
-    explicit FixedTask(bool cancelled) : m_cancelled(cancelled) {}
-    void cancel() override {}
+    explicit FixedTask(bool cancelled)
+        : m_cancelled(cancelled)
+    {
+    }
+    void cancel() override { }
     bool isCancelled() const override { return m_cancelled; }
 
 private:
@@ -41,7 +44,8 @@ TEST(TSDifferenceOptions, AbsentAlgorithmMeansAdjustedLegacy)
 TEST(TSDifferenceOptions, TheAlgorithmNamePicksTheGenerator)
 {
     const double passedAtOnce = 1e-9;
-    const struct {
+    const struct
+    {
         const char *name;
         QVariantMap options;
         bool made;
@@ -51,9 +55,12 @@ TEST(TSDifferenceOptions, TheAlgorithmNamePicksTheGenerator)
         {"absent, limit passed", {{TSDifferenceOptionKeyTimeLimit, passedAtOnce}}, true, false},
         {"adjusted legacy, limit passed",
          {{TSDifferenceOptionKeyDiffingAlgorithm, "adjustedLegacy"}, {TSDifferenceOptionKeyTimeLimit, passedAtOnce}},
-         true, false},
+         true,
+         false},
         {"legacy, limit passed",
-         {{TSDifferenceOptionKeyDiffingAlgorithm, "legacy"}, {TSDifferenceOptionKeyTimeLimit, passedAtOnce}}, true, true},
+         {{TSDifferenceOptionKeyDiffingAlgorithm, "legacy"}, {TSDifferenceOptionKeyTimeLimit, passedAtOnce}},
+         true,
+         true},
         {"basic lines", {{TSDifferenceOptionKeyDiffingAlgorithm, "basicLines"}}, true, false},
         {"unknown", {{TSDifferenceOptionKeyDiffingAlgorithm, "patience"}}, false, false},
     };
@@ -89,7 +96,8 @@ TEST(TSDifferenceOptions, IgnoringWhitespaceReachesEveryGenerator)
 
 TEST(TSDifferenceOptions, InterimResultsAreReportedOnlyWhenAskedFor)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QVariantMap options;
         int reports;
@@ -98,15 +106,17 @@ TEST(TSDifferenceOptions, InterimResultsAreReportedOnlyWhenAskedFor)
         {"false", {{TSDifferenceOptionKeyDiffingReportsInterim, false}}, 0},
         {"true", {{TSDifferenceOptionKeyDiffingReportsInterim, true}}, 1},
         {"true with legacy",
-         {{TSDifferenceOptionKeyDiffingReportsInterim, true}, {TSDifferenceOptionKeyDiffingAlgorithm, "legacy"}}, 1},
+         {{TSDifferenceOptionKeyDiffingReportsInterim, true}, {TSDifferenceOptionKeyDiffingAlgorithm, "legacy"}},
+         1},
         {"true with basic lines, which has no interim stage",
-         {{TSDifferenceOptionKeyDiffingReportsInterim, true}, {TSDifferenceOptionKeyDiffingAlgorithm, "basicLines"}}, 0},
+         {{TSDifferenceOptionKeyDiffingReportsInterim, true}, {TSDifferenceOptionKeyDiffingAlgorithm, "basicLines"}},
+         0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         int reports = 0;
-        const auto comparison =
-            TSTextDiffComparisonForDifferenceOptions(row.options, nullptr, [&](const VLTextDiffResult &) { ++reports; });
+        const auto comparison = TSTextDiffComparisonForDifferenceOptions(row.options, nullptr,
+                                                                         [&](const VLTextDiffResult &) { ++reports; });
         ASSERT_TRUE(comparison(kOptionsStringA, kOptionsStringB));
         EXPECT_EQ(reports, row.reports);
     }
@@ -118,7 +128,8 @@ TEST(TSDifferenceOptions, TheOwningTaskReachesEveryGenerator)
         SCOPED_TRACE(algorithm);
         const QVariantMap options{{TSDifferenceOptionKeyDiffingAlgorithm, algorithm}};
         FixedTask cancelled(true);
-        EXPECT_FALSE(TSTextDiffComparisonForDifferenceOptions(options, &cancelled, {})(kOptionsStringA, kOptionsStringB));
+        EXPECT_FALSE(
+            TSTextDiffComparisonForDifferenceOptions(options, &cancelled, {})(kOptionsStringA, kOptionsStringB));
         FixedTask running(false);
         EXPECT_TRUE(TSTextDiffComparisonForDifferenceOptions(options, &running, {})(kOptionsStringA, kOptionsStringB));
     }

@@ -1,5 +1,5 @@
-#include "TSNormalizedPlainTextRep.h"
 #include "TSPlainTextRep.h"
+#include "TSNormalizedPlainTextRep.h"
 
 #include "PLUserDefaults.h"
 #include "TSDataType.h"
@@ -67,11 +67,12 @@ TEST(TSPlainTextRep, AFilterIsAppliedAndMarksTheRepFilteredEvenWhenItChangesNoth
 TEST(TSPlainTextRep, AFilterThatCannotBeAppliedMakesNoRep)
 {
     PLError error;
-    EXPECT_EQ(TSPlainTextRep::plainTextRepWithString(QStringLiteral("text"), std::make_shared<FailingFilter>(), kUTF8, &error),
+    EXPECT_EQ(TSPlainTextRep::plainTextRepWithString(QStringLiteral("text"), std::make_shared<FailingFilter>(), kUTF8,
+                                                     &error),
               nullptr);
     EXPECT_EQ(error.domain(), "TestDomain");
-    EXPECT_EQ(TSNormalizedPlainTextRep::plainTextRepWithString(QStringLiteral("text"), std::make_shared<FailingFilter>(),
-                                                               kUTF8),
+    EXPECT_EQ(TSNormalizedPlainTextRep::plainTextRepWithString(QStringLiteral("text"),
+                                                               std::make_shared<FailingFilter>(), kUTF8),
               nullptr);
 }
 

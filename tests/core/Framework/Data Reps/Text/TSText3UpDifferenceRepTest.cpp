@@ -16,7 +16,9 @@ TSTextDifferenceRep::Pointer emptyDifference()
 
 TSTextLayoutMarkerTriplet::Pointer tripletAt(VLInteger location)
 {
-    const auto marker = [location] { return TSTextLayoutMarker::markerWithRange({location, 1}, TSTextLayoutMarkerTypeEquality); };
+    const auto marker = [location] {
+        return TSTextLayoutMarker::markerWithRange({location, 1}, TSTextLayoutMarkerTypeEquality);
+    };
     return TSTextLayoutMarkerTriplet::markerTripletWithMarkerA(marker(), marker(), marker());
 }
 
@@ -30,8 +32,8 @@ struct MergeFixture
 
     TSText3UpDifferenceRep::Pointer make(const QString &merged, qint64 conflicts, qint64 unresolved) const
     {
-        return TSText3UpDifferenceRep::text3UpDifferenceRepWithFileAAndFileBDiff(aAndB, baseAndA, baseAndB, merged, latin1,
-                                                                                 triplets, conflicts, unresolved);
+        return TSText3UpDifferenceRep::text3UpDifferenceRepWithFileAAndFileBDiff(
+            aAndB, baseAndA, baseAndB, merged, latin1, triplets, conflicts, unresolved);
     }
 };
 

@@ -18,8 +18,11 @@ namespace {
 class RepPollCountingTask : public TSCancelableTask
 {
 public:
-    explicit RepPollCountingTask(int cancelAtPoll) : m_cancelAtPoll(cancelAtPoll) {}
-    void cancel() override {}
+    explicit RepPollCountingTask(int cancelAtPoll)
+        : m_cancelAtPoll(cancelAtPoll)
+    {
+    }
+    void cancel() override { }
     bool isCancelled() const override { return ++m_polls >= m_cancelAtPoll; }
 
 private:
@@ -56,8 +59,9 @@ TSTextDifferenceRep::Pointer repWithUnifiedText(const QString &unified, const VL
 {
     const VLTextDiffResult result = changedSecondLine();
     const auto editPairs = VLTextEditGenerator::editPairsForDiffs(result.wordDiffs());
-    return TSTextDifferenceRep::textDiffRepWithLineDiffs(lineDiffs, result.wordDiffs(), editPairs, {},
-                                                         unified.isNull() ? nullptr : std::make_shared<TSUnifiedTextRep>(unified));
+    return TSTextDifferenceRep::textDiffRepWithLineDiffs(
+        lineDiffs, result.wordDiffs(), editPairs, {},
+        unified.isNull() ? nullptr : std::make_shared<TSUnifiedTextRep>(unified));
 }
 
 } // namespace
@@ -99,14 +103,16 @@ TEST(TSTextDifferenceRep, ACancelledUnifiedRunGivesNoRep)
     for (const int cancelAtPoll : {1, 2, 4, 5, 11}) {
         SCOPED_TRACE(cancelAtPoll);
         RepPollCountingTask task(cancelAtPoll);
-        EXPECT_EQ(TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, &task),
-                  nullptr);
+        EXPECT_EQ(
+            TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, &task),
+            nullptr);
     }
     RepPollCountingTask cancelledAtOnce(1);
     EXPECT_TRUE(TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, false,
                                                                   &cancelledAtOnce));
     RepPollCountingTask never(INT_MAX);
-    EXPECT_TRUE(TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, &never));
+    EXPECT_TRUE(
+        TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, &never));
 }
 
 TEST(TSTextDifferenceRep, EqualityComparesWordDiffsEditPairsAndUnifiedTexts)
@@ -134,7 +140,8 @@ TEST(TSTextDifferenceRep, EqualityComparesWordDiffsEditPairsAndUnifiedTexts)
 
 TEST(TSTextDifferenceRep, ACopyHasItsOwnUnifiedTextRepsAndSharesThePairs)
 {
-    const auto rep = TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, nullptr);
+    const auto rep
+        = TSTextDifferenceRep::textDiffRepForTextDiffResult(changedSecondLine(), kStringA, kStringB, true, nullptr);
     ASSERT_TRUE(rep);
     ASSERT_TRUE(rep->mergedUnifiedTextRep()->setMergedText("one\nTWO\n"));
     const auto copy = rep->copy();
@@ -152,7 +159,8 @@ TEST(TSTextDifferenceRep, ACopyHasItsOwnUnifiedTextRepsAndSharesThePairs)
 // every edit's unified range holds its text.
 TEST(TSTextDifferenceRep, TheUnifiedTextOfARealComparisonRebuildsBothSides)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         const char *a;
         const char *b;

@@ -1,5 +1,5 @@
-#include "TSLineFoldingIgnoreInformation.h"
 #include "TSTextLayoutMarkerPair.h"
+#include "TSLineFoldingIgnoreInformation.h"
 #include "VLComparisonIndex.h"
 
 #include <QCryptographicHash>
@@ -49,7 +49,8 @@ TEST(TSTextLayoutMarkerPair, FlippedPairSwapsTheSameMarkers)
 TEST(TSTextLayoutMarkerPair, PredicatesConsideringMergeChoices)
 {
     enum Kind { Insert, Delete, Modify, Equal };
-    const struct {
+    const struct
+    {
         const char *name;
         Kind kind;
         TSTextLayoutMarkerPairMergeChoice choice;
@@ -71,8 +72,8 @@ TEST(TSTextLayoutMarkerPair, PredicatesConsideringMergeChoices)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const Pair pair = row.kind == Insert ? markerChange({4, 0}, {4, 7})
-                        : row.kind == Delete ? markerChange({4, 7}, {4, 0})
-                        : row.kind == Modify ? markerChange({4, 2}, {4, 7})
+            : row.kind == Delete             ? markerChange({4, 7}, {4, 0})
+            : row.kind == Modify             ? markerChange({4, 2}, {4, 7})
                                              : markerEquality({0, 4}, {0, 4});
         pair->setMergeChoice(row.choice);
         EXPECT_EQ(pair->isInsert(), row.kind == Insert);
@@ -92,7 +93,12 @@ TEST(TSTextLayoutMarkerPair, ChangeSummaries)
     const auto remove = [] { return markerChange({0, 3}, {0, 0}); };
     const auto modify = [] { return markerChange({0, 3}, {0, 2}); };
     const auto same = [] { return markerEquality({0, 3}, {0, 3}); };
-    const struct { const char *name; TSTextLayoutMarkerPairList pairs; const char *summary; } rows[] = {
+    const struct
+    {
+        const char *name;
+        TSTextLayoutMarkerPairList pairs;
+        const char *summary;
+    } rows[] = {
         {"none", {}, "No Changes"},
         {"equalities only", {same(), same()}, "No Changes"},
         {"singular below two", {insert(), remove(), remove(), modify()}, "1 Addition, 2 Deletions, 1 Change"},
@@ -131,7 +137,8 @@ static RangePairs rangesOf(const TSTextLayoutMarkerPairList &pairs)
 
 TEST(TSTextLayoutMarkerPair, GapFilling)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         RangePairs changes;
         qsizetype lengthA, lengthB;
@@ -139,11 +146,22 @@ TEST(TSTextLayoutMarkerPair, GapFilling)
     } rows[] = {
         {"a change in the middle", {{{2, 1}, {2, 3}}}, 5, 7, {{{0, 2}, {0, 2}}, {{2, 1}, {2, 3}}, {{3, 2}, {5, 2}}}},
         {"changes from start to end", {{{0, 5}, {0, 7}}}, 5, 7, {{{0, 5}, {0, 7}}}},
-        {"a gap on one side only", {{{0, 2}, {0, 0}}, {{2, 0}, {1, 2}}}, 2, 3,
+        {"a gap on one side only",
+         {{{0, 2}, {0, 0}}, {{2, 0}, {1, 2}}},
+         2,
+         3,
          {{{0, 2}, {0, 0}}, {{2, 0}, {0, 1}}, {{2, 0}, {1, 2}}}},
         {"only the tail of B remains", {{{0, 1}, {0, 1}}}, 1, 4, {{{0, 1}, {0, 1}}, {{1, 0}, {1, 3}}}},
-        {"gaps between three changes", {{{1, 1}, {1, 0}}, {{3, 0}, {2, 2}}, {{4, 1}, {5, 1}}}, 6, 7,
-         {{{0, 1}, {0, 1}}, {{1, 1}, {1, 0}}, {{2, 1}, {1, 1}}, {{3, 0}, {2, 2}}, {{3, 1}, {4, 1}}, {{4, 1}, {5, 1}},
+        {"gaps between three changes",
+         {{{1, 1}, {1, 0}}, {{3, 0}, {2, 2}}, {{4, 1}, {5, 1}}},
+         6,
+         7,
+         {{{0, 1}, {0, 1}},
+          {{1, 1}, {1, 0}},
+          {{2, 1}, {1, 1}},
+          {{3, 0}, {2, 2}},
+          {{3, 1}, {4, 1}},
+          {{4, 1}, {5, 1}},
           {{5, 1}, {6, 1}}}},
         {"no changes", {}, 3, 4, {{{0, 3}, {0, 4}}}},
         {"two empty texts", {}, 0, 0, {}},
@@ -154,8 +172,8 @@ TEST(TSTextLayoutMarkerPair, GapFilling)
         for (const auto &[rangeA, rangeB] : row.changes)
             changes.append(markerChange(rangeA, rangeB));
         const QString stringA(row.lengthA, u'a'), stringB(row.lengthB, u'b');
-        const TSTextLayoutMarkerPairList filled =
-            TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(changes, stringA, stringB);
+        const TSTextLayoutMarkerPairList filled
+            = TSTextLayoutMarkerPair::updatedLayoutMarkerPairs(changes, stringA, stringB);
         EXPECT_EQ(rangesOf(filled), row.filled);
         for (const Pair &pair : filled) {
             const bool given = std::any_of(changes.cbegin(), changes.cend(), [&](const Pair &c) { return c == pair; });
@@ -211,7 +229,12 @@ TEST(TSTextLayoutMarkerPair, UnionCoversEveryRangeAndSkipsNotFound)
 
 TEST(TSTextLayoutMarkerPair, SortComparator)
 {
-    const struct { const char *name; RangePairs p, q; int order; } rows[] = {
+    const struct
+    {
+        const char *name;
+        RangePairs p, q;
+        int order;
+    } rows[] = {
         {"earlier on A", {{{1, 5}, {9, 1}}}, {{{2, 1}, {3, 1}}}, -1},
         {"earlier on B", {{{5, 1}, {1, 1}}}, {{{5, 1}, {2, 1}}}, -1},
         {"later", {{{6, 1}, {2, 1}}}, {{{5, 1}, {2, 1}}}, 1},
@@ -233,7 +256,13 @@ TEST(TSTextLayoutMarkerPair, RangeForComparisonIndex)
     const Pair pair = markerChange({2, 3}, {10, 4});
     const Pair onlyB = markerChange(VLNotFoundRange, {10, 4});
     const Pair onlyA = markerChange({2, 3}, VLNotFoundRange);
-    const struct { const char *name; Pair pair; QString index; VLRange range; } rows[] = {
+    const struct
+    {
+        const char *name;
+        Pair pair;
+        QString index;
+        VLRange range;
+    } rows[] = {
         {"A", pair, "A", {2, 3}},
         {"B", pair, "B", {10, 4}},
         {"unified is the union", pair, "Unified", {2, 12}},
@@ -294,23 +323,27 @@ TEST(TSTextLayoutMarkerPair, BaseLineRangeOfChangesAroundFileLines)
 {
     // Base to file: lines 2-3 of the base became lines 2-4 of the file, in two
     // adjoining pieces; line 10 of the base became lines 11-12 of the file.
-    const auto pairWithLines = [](VLRange rangeA, VLRange rangeB, VLRange linesA, VLRange linesB,
-                                  TSTextLayoutMarkerType type) {
-        const Pair pair = TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, type);
-        pair->markerA()->setLineNumberRange(linesA);
-        pair->markerB()->setLineNumberRange(linesB);
-        return pair;
-    };
+    const auto pairWithLines
+        = [](VLRange rangeA, VLRange rangeB, VLRange linesA, VLRange linesB, TSTextLayoutMarkerType type) {
+              const Pair pair = TSTextLayoutMarkerPair::markerPairWithRangeA(rangeA, rangeB, type);
+              pair->markerA()->setLineNumberRange(linesA);
+              pair->markerB()->setLineNumberRange(linesB);
+              return pair;
+          };
     const TSTextLayoutMarkerPairList pairs{
         pairWithLines({10, 5}, {10, 8}, {2, 1}, {2, 2}, TSTextLayoutMarkerTypeChange),
         pairWithLines({15, 5}, {18, 4}, {3, 1}, {4, 1}, TSTextLayoutMarkerTypeChange),
         pairWithLines({50, 5}, {60, 9}, {10, 1}, {11, 2}, TSTextLayoutMarkerTypeChange),
     };
-    const struct { const char *name; VLRange fileLines; VLRange base; VLRange grownFileLines; } rows[] = {
-        {"inside the first run", {2, 1}, {2, 2}, {2, 3}},
-        {"touching the run's end", {5, 1}, {2, 2}, {2, 4}},
-        {"empty range inside", {3, 0}, {2, 2}, {2, 3}},
-        {"both runs", {4, 8}, {2, 9}, {2, 11}},
+    const struct
+    {
+        const char *name;
+        VLRange fileLines;
+        VLRange base;
+        VLRange grownFileLines;
+    } rows[] = {
+        {"inside the first run", {2, 1}, {2, 2}, {2, 3}},      {"touching the run's end", {5, 1}, {2, 2}, {2, 4}},
+        {"empty range inside", {3, 0}, {2, 2}, {2, 3}},        {"both runs", {4, 8}, {2, 9}, {2, 11}},
         {"between the runs", {7, 2}, VLNotFoundRange, {7, 2}},
     };
     for (const auto &row : rows) {
@@ -329,7 +362,9 @@ class FakeIgnoreInformation : public TSLineFoldingIgnoreInformation
 {
 public:
     FakeIgnoreInformation(Pair represented, const QString &snippet)
-        : m_represented(std::move(represented)), m_hash(qHash(snippet)), m_digest(sha256(snippet))
+        : m_represented(std::move(represented))
+        , m_hash(qHash(snippet))
+        , m_digest(sha256(snippet))
     {
     }
 

@@ -28,7 +28,12 @@ TEST(TSTextLayoutMarker, NewMarkerSetsRangeAndMergedRangeOnly)
 
 TEST(TSTextLayoutMarker, OffsetFormShiftsByOneWithinItsBounds)
 {
-    const struct { const char *name; VLRange plain; VLRange offset; } rows[] = {
+    const struct
+    {
+        const char *name;
+        VLRange plain;
+        VLRange offset;
+    } rows[] = {
         {"plain", {5, 3}, {6, 3}},
         {"at zero", {0, 2}, {1, 2}},
         {"below the cap", {VLNotFound - 3, 1}, {VLNotFound - 2, 1}},
@@ -48,7 +53,13 @@ TEST(TSTextLayoutMarker, OffsetFormShiftsByOneWithinItsBounds)
 
 TEST(TSTextLayoutMarker, MutatedSettersStoreThePlainLocation)
 {
-    const struct { const char *name; VLRange given; VLRange plain; VLRange read; } rows[] = {
+    const struct
+    {
+        const char *name;
+        VLRange given;
+        VLRange plain;
+        VLRange read;
+    } rows[] = {
         {"one back", {7, 2}, {6, 2}, {7, 2}},
         {"location 1", {1, 2}, {0, 2}, {1, 2}},
         {"location 0 has no plain place", {0, 2}, {0, 2}, {1, 2}},
@@ -73,7 +84,14 @@ TEST(TSTextLayoutMarker, SideSettersAlsoWriteTheMergedField)
 {
     using Getter = VLRange (TSTextLayoutMarker::*)() const;
     using Setter = void (TSTextLayoutMarker::*)(VLRange);
-    const struct { const char *name; Setter set; Getter written; Getter alsoWritten; Getter untouched; } rows[] = {
+    const struct
+    {
+        const char *name;
+        Setter set;
+        Getter written;
+        Getter alsoWritten;
+        Getter untouched;
+    } rows[] = {
         {"range", &TSTextLayoutMarker::setRange, &TSTextLayoutMarker::range, &TSTextLayoutMarker::mergedRange,
          &TSTextLayoutMarker::unifiedRange},
         {"merged range", &TSTextLayoutMarker::setMergedRange, &TSTextLayoutMarker::mergedRange,
@@ -134,7 +152,8 @@ TEST(TSTextLayoutMarker, IdentityIsTheGUID)
 
 TEST(TSTextLayoutMarker, GUIDsAreDistinctUUIDStringsThatStayPut)
 {
-    const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"));
+    const QRegularExpression uuid(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"));
     QSet<QString> guids;
     std::vector<TSTextLayoutMarker::Pointer> markers;
     for (int index = 0; index < 1000; ++index) {
@@ -180,7 +199,8 @@ TEST(TSTextLayoutMarker, TypeNames)
 
 TEST(TSTextLayoutMarker, ChangeNeedsTextOnBothSides)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         VLRange rangeA, rangeB;
         TSTextLayoutMarkerType type;
@@ -190,7 +210,12 @@ TEST(TSTextLayoutMarker, ChangeNeedsTextOnBothSides)
         {"insertion", {4, 0}, {4, 7}, TSTextLayoutMarkerTypeChange, false, true, false},
         {"deletion", {4, 2}, {4, 0}, TSTextLayoutMarkerTypeChange, false, false, true},
         {"equality", {0, 3}, {0, 3}, TSTextLayoutMarkerTypeEquality, false, false, false},
-        {"empty equality counts as insertion by length", {0, 0}, {0, 3}, TSTextLayoutMarkerTypeEquality, false, true,
+        {"empty equality counts as insertion by length",
+         {0, 0},
+         {0, 3},
+         TSTextLayoutMarkerTypeEquality,
+         false,
+         true,
          false},
     };
     for (const auto &row : rows) {
@@ -229,11 +254,11 @@ TEST(TSTextLayoutMarker, ConflictComesFromThePair)
 // marker only in the triplet.
 struct MarkerTripletFixture : testing::Test
 {
-    TSTextLayoutMarkerPair::Pointer pair =
-        TSTextLayoutMarkerPair::markerPairWithRangeA({0, 3}, {0, 4}, TSTextLayoutMarkerTypeChange);
+    TSTextLayoutMarkerPair::Pointer pair
+        = TSTextLayoutMarkerPair::markerPairWithRangeA({0, 3}, {0, 4}, TSTextLayoutMarkerTypeChange);
     TSTextLayoutMarker::Pointer merged = TSTextLayoutMarker::markerWithRange({0, 0}, TSTextLayoutMarkerTypeChange);
-    TSTextLayoutMarkerTriplet::Pointer triplet =
-        TSTextLayoutMarkerTriplet::markerTripletWithMarkerA(pair->markerA(), merged, pair->markerB());
+    TSTextLayoutMarkerTriplet::Pointer triplet
+        = TSTextLayoutMarkerTriplet::markerTripletWithMarkerA(pair->markerA(), merged, pair->markerB());
 };
 
 TEST_F(MarkerTripletFixture, MergedMarkerLooksAtTheAAndBMarkers)
@@ -242,7 +267,7 @@ TEST_F(MarkerTripletFixture, MergedMarkerLooksAtTheAAndBMarkers)
     EXPECT_FALSE(pair->markerA()->isMergedMarker());
     EXPECT_EQ(merged->sibling(), nullptr);
     EXPECT_EQ(merged->pair(), pair);
-    EXPECT_TRUE(TSTextLayoutMarkerIsChange(*merged));  // its own empty range plays no part
+    EXPECT_TRUE(TSTextLayoutMarkerIsChange(*merged)); // its own empty range plays no part
 
     pair->markerB()->setRange({0, 0});
     EXPECT_FALSE(TSTextLayoutMarkerIsChange(*merged));

@@ -4,8 +4,8 @@
 #include "TSTextRep.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
+#include "TSTextRep.h"
 #include "TSDeferredText.h"
 #include "TSNormalizedPlainTextRep.h"
 #include "TSPlainTextRep.h"
-#include "TSTextRep.h"
 #include "TSUnifiedTextRep.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,8 @@ TEST(TSTextRep, DeferredTextIsMadeOnceOnItsFirstReadForTheRepAndItsCopies)
 TEST(TSTextRep, DeferredTextTakesEveryChangeAsAStoredOneDoes)
 {
     const QString text = QStringLiteral("alpha\nbeta\n");
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void(TSTextRep &)> change;
     } rows[] = {
@@ -95,14 +96,19 @@ TEST(TSTextRep, MergedReplacementsWaitForTheFirstReadOfADeferredText)
 {
     using Replacements = std::vector<std::tuple<qsizetype, qsizetype, QString>>;
     const QString text = QStringLiteral("alpha\nbeta\ngamma\n");
-    const struct {
+    const struct
+    {
         const char *name;
         Replacements replacements;
         bool waits;
     } rows[] = {
         {"one line replaced", {{7, 5, QStringLiteral("BETA\n")}}, true},
-        {"ascending, growing and shrinking", {{1, 6, QString()}, {1, 0, QStringLiteral("new\n")}, {10, 6, QStringLiteral("g")}}, true},
-        {"descending and overlapping", {{12, 6, QStringLiteral("x")}, {3, 10, QStringLiteral("yz")}, {2, 3, QString()}}, true},
+        {"ascending, growing and shrinking",
+         {{1, 6, QString()}, {1, 0, QStringLiteral("new\n")}, {10, 6, QStringLiteral("g")}},
+         true},
+        {"descending and overlapping",
+         {{12, 6, QStringLiteral("x")}, {3, 10, QStringLiteral("yz")}, {2, 3, QString()}},
+         true},
         {"the whole text", {{1, 17, QString()}}, true},
         {"into the leading line feed", {{0, 2, QStringLiteral("\nA")}}, false},
         {"into the trailing line break", {{17, 2, QStringLiteral("!\n")}}, false},

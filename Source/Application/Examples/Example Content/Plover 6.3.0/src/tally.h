@@ -1,6 +1,7 @@
 #define TALLY_MAX 64
 
-struct tally {
+struct tally
+{
     char names[TALLY_MAX][32];
     int counts[TALLY_MAX];
     int size;

@@ -1,6 +1,7 @@
 #define TALLY_MAX 256
 
-struct tally {
+struct tally
+{
     char names[TALLY_MAX][48];
     int counts[TALLY_MAX];
     int size;
