@@ -1,6 +1,6 @@
-#include "../../Source/Scopes/_TSScopePlistLoadOperation.h"
-#include "../../Source/Scopes/_TSScopeThemeUnarchiveOperation.h"
 #include "TSTestText.h"
+#include "_TSScopePlistLoadOperation.h"
+#include "_TSScopeThemeUnarchiveOperation.h"
 
 #include <QFile>
 #include <QTemporaryDir>
