@@ -62,12 +62,6 @@ TSComparisonAccessoryPanel *panelOf(QKViewController *controller)
     return dynamic_cast<TSComparisonAccessoryPanel *>(controller);
 }
 
-TSComparisonViewController::PathBarMaker &pathBarMaker()
-{
-    static TSComparisonViewController::PathBarMaker installed;
-    return installed;
-}
-
 QByteArray menuActionOf(const QAction *item)
 {
     return item->property("action").toByteArray();
@@ -364,20 +358,15 @@ TSComparisonAccessoryDecision::Inputs TSComparisonViewController::accessoryInput
     return inputs;
 }
 
-void TSComparisonViewController::setPathBarMaker(PathBarMaker maker)
-{
-    pathBarMaker() = std::move(maker);
-}
-
 // A merge's bar has a column for the merged file; a comparison without a
 // file shelf has nothing to swap with.
 void TSComparisonViewController::makePathBarViewController()
 {
-    Q_ASSERT_X(pathBarMaker(), "TSComparisonViewController::makePathBarViewController",
-               "no maker of path bars was installed");
     const TSDocumentViewController *owner = documentViewController();
     const TSDocument *document = owner ? owner->document() : nullptr;
-    QKViewController *controller = pathBarMaker()(document && document->isMerge() ? 2 : 0);
+    QKViewController *controller = TSComparisonPathBar::make(document && document->isMerge() ? 2 : 0);
+    Q_ASSERT_X(controller, "TSComparisonViewController::makePathBarViewController",
+               "no maker of path bars was installed");
     controller->setParent(this);
     auto *pathBar = dynamic_cast<TSComparisonPathBar *>(controller);
     if (changesetItem())

@@ -67,12 +67,6 @@ public:
     void setVerticalComparison(bool vertical) { m_verticalComparison = vertical; }
     void setDidBecomeReady(bool ready) override;
 
-    // Makes the path bar of a layout (0 for two files, 2 for a merge): a
-    // controller that implements TSComparisonPathBar, owned by the caller.
-    // Installed once at start, before the first comparison shows its files.
-    using PathBarMaker = std::function<QKViewController *(int layoutType)>;
-    static void setPathBarMaker(PathBarMaker maker);
-
     // Panels: a controller that implements TSComparisonAccessoryPanel; null leaves the slot empty.
     QKViewController *pathBarViewController() const { return m_pathBarViewController; }
     void setPathBarViewController(QKViewController *controller);

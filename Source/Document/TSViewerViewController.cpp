@@ -1,5 +1,7 @@
 #include "TSViewerViewController.h"
 
+#include "TSChangesetItem.h"
+#include "TSComparisonPathBar.h"
 #include "TSLViewerContainerView.h"
 #include "TSScopePluginDescriptor.h"
 #include "TSScopeViewControllerClassRegistry.h"
@@ -34,6 +36,8 @@ void TSViewerViewController::viewDidLoad()
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
     m_row->addWidget(m_containerView, 1);
+    if (!m_pathBarViewController)
+        makePathBarViewController();
     if (m_pathBarViewController)
         m_containerView->setPathBarView(m_pathBarViewController->view());
     updateUIForNewScopeViewController();
@@ -50,6 +54,22 @@ void TSViewerViewController::setPathBarViewController(QKViewController *controll
         addChildViewController(controller);
     if (m_containerView)
         m_containerView->setPathBarView(controller ? controller->view() : nullptr);
+}
+
+// The item's one file under the badge and name its comparisons' bars show
+// for its kind of change.
+void TSViewerViewController::makePathBarViewController()
+{
+    QKViewController *controller = TSComparisonPathBar::make(SingleItemPathBarLayout);
+    if (!controller)
+        return;
+    controller->setParent(this);
+    auto *pathBar = dynamic_cast<TSComparisonPathBar *>(controller);
+    if (changesetItem())
+        pathBar->configureForChangesetItem(*changesetItem());
+    pathBar->setFileArrayController(fileArrayController());
+    m_pathBarViewController = controller;
+    addChildViewController(controller);
 }
 
 TSScopeViewControlling *

@@ -14,6 +14,8 @@ class TSScopePluginDescriptor;
 // has a path bar and the inspector sidebar with the pixel inspector, and
 // nothing else. The sidebar takes its room from the container. Made by the
 // changeset window for each item that is not a change; main thread only.
+// Without a path bar of its own when its view loads, it makes one through
+// the installed maker.
 class TSViewerViewController : public TSInspectingScopeLoadingViewController
 {
     Q_OBJECT
@@ -46,6 +48,10 @@ protected:
     void willRemoveScopeViewController(TSScopeViewControlling *controller) override;
 
 private:
+    static constexpr int SingleItemPathBarLayout = 3;
+
+    void makePathBarViewController();
+
     TSLViewerContainerView *m_containerView = nullptr;
     QHBoxLayout *m_row = nullptr;
     QPointer<QKViewController> m_pathBarViewController;

@@ -2,7 +2,10 @@
 // real X server: a file renamed with an edit compares its old version with
 // its new one, each side under its own name with the moved file's badge, and
 // a changeset of two commits is titled by their short hashes, as their chips
-// show them, on both of git's roads (one file at a time, and --dir-diff).
+// show them, on both of git's roads (one file at a time, and --dir-diff), and
+// an added and a deleted file, shown alone, carry a path bar with their
+// badge as the compared files do, and a gutter in the colours of the
+// appearance, light or dark.
 
 #include "DifftoolRunScreenFixture.h"
 
@@ -50,6 +53,22 @@ protected:
     static bool isMovedHereGreen(QRgb colour)
     {
         return qGreen(colour) > 150 && qRed(colour) < 130 && qBlue(colour) < 150;
+    }
+    // git's tool lines, and a commit that adds added.txt and deletes gone.txt.
+    void commitAnAddedAndADeletedFile()
+    {
+        configurePartialChangesetDifftool();
+        ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+        writeFile(path("repository/gone.txt"), "one\ntwo\n");
+        writeFile(path("repository/kept.txt"), "kept\n");
+        commitAll("first");
+        ASSERT_EQ(git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral("gone.txt")}), 0);
+        writeFile(path("repository/added.txt"), "a new file\n");
+        commitAll("second");
+    }
+    static bool key(const QString &keys)
+    {
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
     }
 };
 
@@ -144,6 +163,101 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, AChangesetOfTwoCommitsIsTitledByTheir
         ASSERT_TRUE(m_difftool.state() == QProcess::NotRunning || m_difftool.waitForFinished(30000));
         EXPECT_EQ(m_difftool.exitCode(), 0) << m_difftool.readAllStandardError().constData();
         ASSERT_TRUE(waitUntil([&] { return !m_windows.windowNamed(QStringLiteral("repository")).has_value(); }, 20000));
+    }
+}
+
+TEST_F(TSDifftoolChangesetNamesScreenTest, AFileShownAloneCarriesAPathBarWithItsBadge)
+{
+    commitAnAddedAndADeletedFile();
+
+    startGit(m_difftool,
+             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
+    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+    ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
+    m_applicationPID = m_windows.processID(*window);
+
+    // The list starts at added.txt; the next file is gone.txt. The bar lies
+    // above the text, right of the list's status symbols and counts, where
+    // nothing else is green or red.
+    const struct
+    {
+        const char *file;
+        const char *keys;
+        bool (*isBadge)(QRgb);
+    } rows[] = {
+        {"added.txt", nullptr, isMovedHereGreen},
+        {"gone.txt", "ctrl+shift+Down", isMovedAwayRed},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        if (row.keys) {
+            ASSERT_TRUE(key(QLatin1String(row.keys)));
+        }
+        QImage screen;
+        const bool badged = waitUntil(
+            [&] {
+                screen = grab(*window);
+                return badgeIn(screen, QRect(screen.width() / 5, 0, screen.width(), 160), row.isBadge).has_value();
+            },
+            30000);
+        const QString shot = QStringLiteral("changeset-alone-%1.png").arg(QLatin1String(row.file));
+        screen.save(screenshotPath(shot));
+        EXPECT_TRUE(badged) << "no path bar with the file's badge; see " << screenshotPath(shot).toStdString();
+    }
+}
+
+// A column of the opposite brightness from top to bottom of the pane's
+// middle is a gutter (or strip) the appearance did not reach.
+TEST_F(TSDifftoolChangesetNamesScreenTest, AFileShownAloneHasAGutterInTheAppearancesColours)
+{
+    commitAnAddedAndADeletedFile();
+    const struct
+    {
+        const char *appearance;
+        const char *setting;
+        bool (*isOpposite)(QRgb);
+    } rows[] = {
+        {"light", "AppearanceOverride=1\n", [](QRgb colour) { return qGray(colour) < 60; }},
+        {"dark", "AppearanceOverride=2\n", [](QRgb colour) { return qGray(colour) > 200; }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.appearance);
+        writeFile(path("config/Tessellarium/Tessellarium.ini"), QByteArray(NotFirstLaunchSettings) + row.setting);
+        startGit(m_difftool,
+                 {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
+        const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+        ASSERT_TRUE(window.has_value()) << "no changeset window; git: "
+                                        << m_difftool.readAllStandardError().constData();
+        m_applicationPID = m_windows.processID(*window);
+
+        // The list is drawn once the deleted file's red symbol shows in its
+        // second row (the first, selected, is white on blue); the pane beside
+        // it then settles into its colours.
+        QImage screen;
+        ASSERT_TRUE(waitUntil(
+            [&] { return badgeIn(screen = grab(*window), QRect(0, 100, 60, 200), isMovedAwayRed).has_value(); },
+            30000));
+        const auto oppositeColumns = [&] {
+            int count = 0;
+            for (int x = 0; x < screen.width() / 2; ++x) {
+                bool whole = true;
+                for (int y = screen.height() * 4 / 10; y < screen.height() * 6 / 10 && whole; ++y)
+                    whole = row.isOpposite(screen.pixel(x, y));
+                count += whole;
+            }
+            return count;
+        };
+        waitUntil([&] { return oppositeColumns() == 0 || (screen = grab(*window), false); }, 10000);
+        const QString shot = QStringLiteral("changeset-alone-%1.png").arg(QLatin1String(row.appearance));
+        screen.save(screenshotPath(shot));
+        EXPECT_EQ(oppositeColumns(), 0) << "a strip of the other appearance's colour; see "
+                                        << screenshotPath(shot).toStdString();
+
+        // The program stays for activation; the next appearance needs a new one.
+        m_windows.askToClose(*window);
+        ASSERT_TRUE(m_difftool.state() == QProcess::NotRunning || m_difftool.waitForFinished(30000));
+        ::kill(pid_t(m_applicationPID), SIGTERM);
+        ASSERT_TRUE(waitUntil([&] { return !processExists(m_applicationPID); }, 20000));
     }
 }
 

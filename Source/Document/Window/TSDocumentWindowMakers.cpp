@@ -1,6 +1,6 @@
 #include "TSDocumentWindowMakers.h"
 
-#include "TSComparisonViewController.h"
+#include "TSComparisonPathBar.h"
 #include "TSDocumentWindowController.h"
 #include "TSMainWindowController.h"
 #include "TSPathBarViewController.h"
@@ -8,5 +8,5 @@
 void installDocumentWindowMakers()
 {
     TSDocumentWindowController::setMaker(TSMainWindowController::mainWindowController);
-    TSComparisonViewController::setPathBarMaker(TSPathBarViewController::newViewControllerWithLayout);
+    TSComparisonPathBar::setMaker(TSPathBarViewController::newViewControllerWithLayout);
 }

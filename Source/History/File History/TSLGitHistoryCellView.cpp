@@ -7,6 +7,7 @@
 #include "TSLGitRepositoryUserSettings.h"
 #include "TSLSelectionSpotSwitcher.h"
 #include "TSLSymbolImage.h"
+#include "TSLWordElidingLabel.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 #include "VLDateAdditions.h"
@@ -51,7 +52,7 @@ void setHistoryCellLabel(QLabel *label, const QString &text, const QString &tool
 TSLGitHistoryCellView::TSLGitHistoryCellView(QWidget *parent)
     : QWidget(parent)
     , m_originIcon(new QLabel(this))
-    , m_authorLabel(new QLabel(this))
+    , m_authorLabel(new TSLWordElidingLabel(this))
     , m_hashView(new TSLCommitHashView(this))
     , m_dateLabel(new QLabel(this))
     , m_switcher(new TSLSelectionSpotSwitcher(this))
@@ -65,7 +66,6 @@ TSLGitHistoryCellView::TSLGitHistoryCellView(QWidget *parent)
     m_topRowStack->setSpacing(6);
     m_originIcon->hide();
     m_originIcon->setFixedSize(HistoryCellOriginIconSize, HistoryCellOriginIconSize);
-    m_authorLabel->setTextFormat(Qt::PlainText);
     m_dateLabel->setTextFormat(Qt::PlainText);
     // Two points after the origin icon.
     auto *authorStack = new QHBoxLayout;

@@ -1,7 +1,6 @@
 #include "TSMarkedScrollerTextViewController.h"
 
 #include "TSTextLayoutManager.h"
-#include "TSTextLineNumbersView.h"
 #include "TSTextScrollerSlot.h"
 #include "VLScrollView.h"
 #include "VLScroller.h"
@@ -24,11 +23,6 @@ void TSMarkedScrollerTextViewController::updateThemeDisplay()
         layoutManager && textStorage()->length() > 0 && colors->textViewTheme)
         layoutManager->setSpecialCharactersTextColor(colors->textViewTheme->specialCharacterTextColor);
     textView()->update();
-    if (TSTextLineNumbersView *gutter = tsLineNumbersView()) {
-        if (colors->lineNumbersViewTheme)
-            gutter->applyTheme(*colors->lineNumbersViewTheme);
-        gutter->update();
-    }
 }
 
 void TSMarkedScrollerTextViewController::updateDisplayForLayoutMarker(const TSTextLayoutMarker::Pointer &)

@@ -266,6 +266,12 @@ void TSTextViewController::updateThemeDisplay()
     if (scrollView())
         scrollView()->setBackgroundColor(colors.backgroundColor);
     view->update();
+    // Every pane's gutter, the single-file viewer's too, takes the theme's colours.
+    if (TSTextLineNumbersView *gutter = tsLineNumbersView()) {
+        if (theme()->lineNumbersViewTheme)
+            gutter->applyTheme(*theme()->lineNumbersViewTheme);
+        gutter->update();
+    }
     _updateScrollersWithTheme(*theme());
 }
 
