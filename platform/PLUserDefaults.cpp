@@ -49,6 +49,7 @@ PLUserDefaults::PLUserDefaults(const QString &filePath, QObject *parent)
     : QObject(parent)
     , m_settings(new QSettings(filePath, QSettings::IniFormat, this))
 {
+    m_writer.setMaxThreadCount(1);
     for (const QString &key : m_settings->allKeys())
         m_storedTexts.insert(key, storedText(m_settings->value(key)));
     watchFile();
@@ -57,6 +58,7 @@ PLUserDefaults::PLUserDefaults(const QString &filePath, QObject *parent)
 PLUserDefaults::~PLUserDefaults()
 {
     releaseWrites();
+    m_writer.waitForDone();
 }
 
 // QSettings replaces the file on every write, so the folder is watched too and
@@ -125,6 +127,9 @@ QVariant PLUserDefaults::storedValue(const QString &key) const
         if (held != m_heldChanges->constEnd())
             return *held;
     }
+    const auto released = m_changesBeingWritten.constFind(key);
+    if (released != m_changesBeingWritten.constEnd())
+        return released->second;
     return m_settings->value(key);
 }
 
@@ -246,13 +251,31 @@ void PLUserDefaults::releaseWrites()
     const QMutexLocker locker(&m_mutex);
     if (!m_heldChanges)
         return;
-    for (auto change = m_heldChanges->cbegin(); change != m_heldChanges->cend(); ++change) {
-        if (change.value().isValid())
-            m_settings->setValue(change.key(), change.value());
-        else
-            m_settings->remove(change.key());
-        rememberStoredValue(change.key());
-    }
+    const QHash<QString, QVariant> changes = std::move(*m_heldChanges);
     m_heldChanges.reset();
-    m_settings->sync();
+    const quint64 release = ++m_releases;
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        m_changesBeingWritten.insert(change.key(), {release, change.value()});
+        // As the file will hold it, so that its change on disk is not taken for another process's.
+        if (change.value().isValid())
+            m_storedTexts.insert(change.key(), storedText(change.value()));
+        else
+            m_storedTexts.remove(change.key());
+    }
+    // Writing the file waits for the disk (twice), which the main thread
+    // does not; the QSettings of one file in one process share their values.
+    m_writer.start([this, changes, release, path = m_settings->fileName()] {
+        QSettings file(path, QSettings::IniFormat);
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+            if (change.value().isValid())
+                file.setValue(change.key(), change.value());
+            else
+                file.remove(change.key());
+        }
+        {
+            const QMutexLocker written(&m_mutex);
+            m_changesBeingWritten.removeIf([release](const auto &entry) { return entry.value().first == release; });
+        }
+        file.sync();
+    });
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QThreadPool>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -71,9 +72,10 @@ public:
     // Writes pending changes to the file and takes in what other processes wrote.
     void synchronize();
     // From holdWrites to releaseWrites, changes stay in this object (its reads
-    // see them) and reach the file together at the release: the start holds
-    // them so that its first window does not wait on the disk. The object's
-    // end writes what is still held.
+    // see them) and reach the file together after the release, written by a
+    // thread of their own: the start and each hand-over hold them so that
+    // their window does not wait on the disk. The object's end writes what is
+    // still held and waits until the file has it.
     void holdWrites();
     void releaseWrites();
 
@@ -97,4 +99,11 @@ private:
     // invalid value for a removal. Any QSettings of the same file would write
     // what was given to it, so nothing is until the release.
     std::optional<QHash<QString, QVariant>> m_heldChanges;
+    // Released changes until the writer has given them to its QSettings (whose
+    // values every QSettings of the file reads from then on), by the number of
+    // the release that made them.
+    QHash<QString, std::pair<quint64, QVariant>> m_changesBeingWritten;
+    quint64 m_releases = 0;
+    // One thread, so that the releases reach the file in their order.
+    QThreadPool m_writer;
 };

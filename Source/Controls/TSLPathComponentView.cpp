@@ -11,12 +11,12 @@
 #include <QDrag>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSet>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -43,16 +43,16 @@ constexpr int kComponentHoverDuration = 200;
 
 namespace {
 
-// The roots of the mounted volumes. Listing the volumes parses the whole
-// mount table, and a path bar asks about every component of two paths while
-// a window opens, so the roots are read again only once the kernel reports
-// that the mount table changed (an open mountinfo file polls as changed
-// after any mount or unmount since its last poll).
-QSet<QString> pathComponentMountedVolumeRoots()
+// The roots of the mounted volumes and their names. Listing the volumes
+// parses the whole mount table, and a path bar asks about every component of
+// two paths while a window opens, so the roots are read again only once the
+// kernel reports that the mount table changed (an open mountinfo file polls
+// as changed after any mount or unmount since its last poll).
+QHash<QString, QString> pathComponentMountedVolumes()
 {
     static QMutex guard;
     static int mountTable = -2;
-    static QSet<QString> roots;
+    static QHash<QString, QString> namesByRoot;
     static bool hasRoots = false;
     const QMutexLocker locker(&guard);
     if (mountTable == -2)
@@ -64,12 +64,12 @@ QSet<QString> pathComponentMountedVolumeRoots()
             changed = true;
     }
     if (changed) {
-        roots.clear();
+        namesByRoot.clear();
         for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
-            roots.insert(QDir::cleanPath(volume.rootPath()));
+            namesByRoot.insert(QDir::cleanPath(volume.rootPath()), volume.name());
         hasRoots = true;
     }
-    return roots;
+    return namesByRoot;
 }
 
 } // namespace
@@ -79,7 +79,7 @@ bool TSLURLIsVolume(const QUrl &url)
     if (!url.isLocalFile())
         return false;
     const QString path = QDir::cleanPath(url.toLocalFile());
-    return path == QLatin1String("/") || pathComponentMountedVolumeRoots().contains(path);
+    return path == QLatin1String("/") || pathComponentMountedVolumes().contains(path);
 }
 
 TSLPathComponentView::TSLPathComponentView(const QString &title, QWidget *parent)
@@ -111,7 +111,7 @@ QString TSLPathComponentView::titleForFileURL(const QUrl &url)
 {
     const QString path = QDir::cleanPath(url.toLocalFile());
     if (TSLURLIsVolume(url)) {
-        const QString label = QStorageInfo(path).name();
+        const QString label = pathComponentMountedVolumes().value(path);
         if (!label.isEmpty())
             return label;
         return path == QLatin1String("/") ? path : QFileInfo(path).fileName();

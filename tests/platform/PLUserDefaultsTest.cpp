@@ -1,14 +1,18 @@
 #include "PLUserDefaults.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +141,23 @@ TEST_F(PLUserDefaultsFileTest, HeldWritesReachTheFileOnlyWhenReleased)
     char *argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     const auto keysInFile = [this] { return QSettings(path(), QSettings::IniFormat).allKeys(); };
+    // The bytes on disk: every QSettings of the file in this process shares the values not yet written.
+    const auto fileText = [](const QString &file) {
+        QFile written(file);
+        return written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
+    };
+    // The release's write is a thread's: waited for, on a loaded machine too.
+    const auto waitForFileText = [&fileText](const QString &file, const QStringList &lines) {
+        QElapsedTimer waited;
+        waited.start();
+        const auto holdsAll = [&] {
+            const QStringList text = fileText(file).split(QLatin1Char('\n'));
+            return std::ranges::all_of(lines, [&text](const QString &line) { return text.contains(line); });
+        };
+        while (!holdsAll() && waited.elapsed() < 30000)
+            QThread::msleep(5);
+        return holdsAll();
+    };
     // Several turns of the event loop, on which QSettings writes what changed.
     const auto turn = [] {
         for (int i = 0; i < 5; ++i)
@@ -158,6 +179,11 @@ TEST_F(PLUserDefaultsFileTest, HeldWritesReachTheFileOnlyWhenReleased)
         EXPECT_TRUE(defaults.hasStoredValueForKey(QStringLiteral("keepsWindows")));
 
         defaults.releaseWrites();
+        // Read back at once, whether or not the writer has got to them yet.
+        EXPECT_EQ(defaults.integerForKey(QStringLiteral("layout")), 2);
+        EXPECT_TRUE(defaults.hasStoredValueForKey(QStringLiteral("keepsWindows")));
+        EXPECT_TRUE(waitForFileText(path(), {QStringLiteral("keepsWindows=false"), QStringLiteral("layout=2")}))
+            << qPrintable(fileText(path()));
         EXPECT_EQ(keysInFile(), (QStringList{QStringLiteral("keepsWindows"), QStringLiteral("layout")}));
         defaults.setObject(3, QStringLiteral("later"));
         turn();
@@ -173,6 +199,8 @@ TEST_F(PLUserDefaultsFileTest, HeldWritesReachTheFileOnlyWhenReleased)
         turn();
         EXPECT_FALSE(QFile::exists(ended));
     }
+    EXPECT_TRUE(fileText(ended).split(QLatin1Char('\n')).contains(QStringLiteral("atTheEnd=4")))
+        << qPrintable(fileText(ended));
     EXPECT_EQ(QSettings(ended, QSettings::IniFormat).value(QStringLiteral("atTheEnd")).toInt(), 4);
 }
 

@@ -97,7 +97,13 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
     // this controller), the edited state and the focus, as they change.
     connect(&m_dataController->changeSelectionController(), &TSArrayController::selectionIndexesChanged, this,
             [this] { m_bottomToolbar->validate(); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { m_bottomToolbar->validate(); });
+    // Only the comparison the focus leaves or enters has items that follow it:
+    // validating every open comparison's strip at each focus change made each
+    // new tab slower than the last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *previous, QWidget *current) {
+        if (isViewLoaded() && (view()->isAncestorOf(previous) || view()->isAncestorOf(current)))
+            m_bottomToolbar->validate();
+    });
     connect(m_dataController.get(), &TSTextScopeDataController::supportMailRequested, this,
             &TSTextScopeViewController::openSupportMail);
 }
