@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 static QCoreApplication *mainThreadApplication()
 {
@@ -40,4 +41,10 @@ void VL_performBlockOnMainThreadAndWait(std::function<void()> block)
         return;
     }
     QMetaObject::invokeMethod(mainThreadApplication(), std::move(block), Qt::BlockingQueuedConnection);
+}
+
+void VL_releaseBlockOffMainThread(std::function<void()> release)
+{
+    if (QCoreApplication::instance() && VL_isMainThread())
+        QThreadPool::globalInstance()->start(std::move(release));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 // Running blocks on the main thread: the thread of the QCoreApplication,
 // whose event loop runs what is queued here. The application object must
@@ -19,3 +21,23 @@ void VL_dispatchAsyncOnMainThread(std::function<void()> block);
 // thread it runs at once (waiting for itself would never end); elsewhere the
 // caller must not hold anything the main thread waits for.
 void VL_performBlockOnMainThreadAndWait(std::function<void()> block);
+
+// Runs the block on a worker thread of the application's pool when called on
+// the main thread; elsewhere, or once the application is gone, drops it
+// unrun. What the block holds is let go of where it ends.
+void VL_releaseBlockOffMainThread(std::function<void()> release);
+
+// Lets go of the value, which may hold a text of the given length, on a
+// worker thread when called on the main thread and the text is long, at once
+// otherwise: where it holds the last reference to a text of hundreds of
+// megabytes, handing that memory back to the system takes tens of
+// milliseconds the window must not wait. The value must be one that any
+// thread may destroy (a string, a plain shared object), and copyable.
+template <typename Value> void VL_releaseOffMainThread(Value &&value, std::int64_t textLength)
+{
+    // Below this a text goes back faster than a worker is asked.
+    constexpr std::int64_t longText = std::int64_t(1) << 20;
+    if (textLength < longText)
+        return;
+    VL_releaseBlockOffMainThread([held = std::forward<Value>(value)]() mutable { held = {}; });
+}

@@ -183,10 +183,10 @@ void VLLayoutManager::ensureLines()
     // Whoever placed lines by the old heights (the Blocks alignment) must place them again.
     ++m_laidOutHeightChangeCount;
     VLInteger longest = 0;
-    if (m_displayLines.hasFolds() || !m_gaps.empty()) {
+    if (m_displayLines.hasFolds()) {
         m_heights.reset(m_displayLines.count(), [&](std::int64_t line) {
             longest = std::max(longest, displayLineCharacters(line).length);
-            return estimatedHeight(line) + gapBeforeDisplayLine(line);
+            return estimatedHeight(line);
         });
     } else {
         // Every stored line is a display line: when none is long enough to
@@ -198,6 +198,10 @@ void VLLayoutManager::ensureLines()
         else
             m_heights.reset(m_displayLines.count(), [&](std::int64_t line) { return estimatedHeight(line); });
     }
+    // The gaps are few beside the lines: added line by line they cost their
+    // own count, where asking each of millions of lines for its gap held the
+    // window for a tenth of a second each time a large text was read again.
+    applyGapChanges({});
     m_longestLineWidth = double(longest) * m_characterWidth + 2 * m_geometry.padding;
 }
 

@@ -188,6 +188,51 @@ TEST_F(VLLayoutManagerTest, ChangedGapsPlaceLinesAsGapsSetFromTheStart)
     expectEveryLineWhereAFreshLayoutPutsIt();
 }
 
+// Heights estimated from the start with gaps set: each display line lies
+// lower than without gaps by the gaps of its own stored lines and of every
+// line above it; a gap on a line folded into another moves that display
+// line, and a gap past the last line moves none.
+TEST_F(VLLayoutManagerTest, EstimatedLinesLieBelowTheGapsBeforeThem)
+{
+    const struct
+    {
+        const char *name;
+        bool folded;
+        std::vector<VLLayoutManager::LineGap> gaps;
+    } rows[] = {
+        {"gaps on short lines", false, {{0, 3}, {2, 30}, {9, 12}}},
+        {"a gap before the wrapped line", false, {{7, 5}}},
+        {"a gap past the last line", false, {{4, 6}, {10, 40}}},
+        {"gaps inside and after a fold", true, {{3, 7}, {4, 20}, {6, 10}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        if (row.folded)
+            storage->updateAttributesToReflectFoldedCharacters({{line(3).location, line(5).end() - line(3).location}});
+        VLLayoutManager withoutGaps;
+        withoutGaps.setTextContainer(std::make_unique<VLTextContainer>(layoutManager.textContainer()->size()));
+        withoutGaps.replaceTextStorage(storage);
+        layoutManager.setGapsBeforeLines(row.gaps);
+        const std::int64_t count = withoutGaps.numberOfDisplayLines();
+        ASSERT_EQ(layoutManager.numberOfDisplayLines(), count);
+        std::vector<double> gapsUpTo(std::size_t(count), 0);
+        for (const auto &[storedLine, gap] : row.gaps) {
+            if (storedLine >= std::int64_t(storage->lineRanges().size()))
+                continue;
+            const std::int64_t displayLine
+                = layoutManager.displayLineForCharacterIndex(storage->lineRanges()[std::size_t(storedLine)].location);
+            for (std::int64_t below = displayLine; below < count; ++below)
+                gapsUpTo[std::size_t(below)] += gap;
+        }
+        for (std::int64_t displayLine = 0; displayLine < count; ++displayLine)
+            EXPECT_EQ(layoutManager.lineFragmentRectForDisplayLine(displayLine, true).top(),
+                      withoutGaps.lineFragmentRectForDisplayLine(displayLine, true).top()
+                          + gapsUpTo[std::size_t(displayLine)])
+                << displayLine;
+    }
+}
+
 // Presenting a text asks for several resets in a row. One that finds the
 // characters, metrics, folds and gaps unchanged keeps the heights (no one
 // needs to place lines again); one that finds any of them changed estimates

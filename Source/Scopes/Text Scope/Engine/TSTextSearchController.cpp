@@ -122,7 +122,8 @@ void TSTextSearchController::setStringA(const QString &string)
 {
     if (isSameString(string, m_stringA))
         return;
-    m_stringA = string;
+    const qsizetype oldLength = m_stringA.size();
+    VL_releaseOffMainThread(std::exchange(m_stringA, string), oldLength);
     updateSearchingIsEnabled();
     if (!m_searchString.isNull() && (m_searchMode == ModeTwoTexts || m_searchMode == ModeThreeWay)
         && searchesABOrMerged(m_searchSource))
@@ -133,7 +134,8 @@ void TSTextSearchController::setStringB(const QString &string)
 {
     if (isSameString(string, m_stringB))
         return;
-    m_stringB = string;
+    const qsizetype oldLength = m_stringB.size();
+    VL_releaseOffMainThread(std::exchange(m_stringB, string), oldLength);
     updateSearchingIsEnabled();
     if (!m_searchString.isNull() && (m_searchMode == ModeTwoTexts || m_searchMode == ModeThreeWay)
         && searchesABOrMerged(m_searchSource))

@@ -3,6 +3,7 @@
 #include "TSAbstractOperation.h"
 #include "TSDeferredText.h"
 #include "TSLSyntaxHighlightingInformation.h"
+#include "VLMainThread.h"
 #include "VLSharedSubstring.h"
 #include "VLStringAdditions.h"
 #include "VLStringLineRanges.h"
@@ -25,7 +26,15 @@ TSTextRep::TSTextRep(std::shared_ptr<TSDeferredText> deferredText)
 {
 }
 
-TSTextRep::~TSTextRep() = default;
+TSTextRep::~TSTextRep()
+{
+    // A comparison read again drops its old reps on the main thread, each
+    // maybe the last holder of a text of hundreds of megabytes.
+    if (m_deferredText)
+        VL_releaseOffMainThread(std::move(m_deferredText), m_deferredText->length());
+    VL_releaseOffMainThread(std::move(m_text), m_text.size());
+    VL_releaseOffMainThread(std::move(m_mergedText), m_mergedText.size());
+}
 
 void TSTextRep::adoptDeferredText() const
 {
