@@ -115,6 +115,8 @@ bool TSGitResource::updateFileContentWithError(PLError *error)
         const QUrl previous = m_temporaryFileURL;
         m_temporaryFileURL = QUrl::fromLocalFile(path);
         m_representsDefaultHistoryCommit = false;
+        if (previous != m_temporaryFileURL)
+            emit dataURLChanged();
         if (!previous.isEmpty() && previous != m_temporaryFileURL && !QFile::remove(previous.toLocalFile())) {
             qWarning("%s - Error deleting %s", Q_FUNC_INFO, qPrintable(previous.fileName()));
             lastError = PLError(PLError::CocoaDomain, 512);

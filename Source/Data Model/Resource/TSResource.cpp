@@ -145,6 +145,7 @@ void TSResource::setDataURL(const QUrl &url)
         return;
     m_dataURL = sanitizeDataURL(url);
     forgetGitRepository();
+    emit dataURLChanged();
 }
 
 QString TSResource::_dataFilePath() const

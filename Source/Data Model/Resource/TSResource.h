@@ -169,6 +169,8 @@ public:
 signals:
     // The "deleted" flag changed: the file was found gone, or found again.
     void deletedChanged();
+    // dataURL() now answers another URL (the file moved, or a new copy was written).
+    void dataURLChanged();
 
 protected:
     TSResource();

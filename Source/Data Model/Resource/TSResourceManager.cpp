@@ -215,10 +215,9 @@ std::shared_ptr<TSResource> TSResourceManager::lookupResourceForURL(const QUrl &
                                                                     bool exactMatch) const
 {
     const QUrl wanted = url.isLocalFile() ? QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile())) : url;
-    const QList<std::shared_ptr<TSResource>> snapshot = m_resources;
-    for (const std::shared_ptr<TSResource> &candidate : snapshot) {
-        if (isOfClass(candidate.get(), resourceClass, exactMatch) && candidate->dataURL() == wanted)
-            return candidate;
+    for (TSResource *candidate : m_resourcesByDataURL.value(wanted)) {
+        if (isOfClass(candidate, resourceClass, exactMatch))
+            return m_knownResources.value(candidate).resource;
     }
     return nullptr;
 }
@@ -356,17 +355,12 @@ QList<std::shared_ptr<TSResource>> TSResourceManager::resources() const
 
 bool TSResourceManager::containsResource(const TSResource *resource) const
 {
-    return std::any_of(m_resources.cbegin(), m_resources.cend(),
-                       [resource](const std::shared_ptr<TSResource> &known) { return known.get() == resource; });
+    return m_knownResources.contains(resource);
 }
 
 std::shared_ptr<TSResource> TSResourceManager::sharedResource(TSResource *resource) const
 {
-    for (const std::shared_ptr<TSResource> &known : m_resources) {
-        if (known.get() == resource)
-            return known;
-    }
-    return nullptr;
+    return m_knownResources.value(resource).resource;
 }
 
 void TSResourceManager::addResource(const std::shared_ptr<TSResource> &resource)
@@ -374,7 +368,38 @@ void TSResourceManager::addResource(const std::shared_ptr<TSResource> &resource)
     if (!resource || containsResource(resource.get()))
         return;
     m_resources.append(resource);
+    TSResource *added = resource.get();
+    m_knownResources.insert(added, {resource, m_nextResourceOrder++, QUrl()});
+    indexResource(added);
+    connect(added, &TSResource::dataURLChanged, this, [this, added] {
+        unindexResource(added);
+        indexResource(added);
+    });
     startObservingResource(resource);
+}
+
+void TSResourceManager::indexResource(TSResource *resource)
+{
+    KnownResource &known = m_knownResources[resource];
+    known.indexedURL = resource->dataURL();
+    QList<TSResource *> &sameURL = m_resourcesByDataURL[known.indexedURL];
+    const auto place = std::find_if(sameURL.begin(), sameURL.end(), [this, &known](const TSResource *other) {
+        return m_knownResources.value(other).order > known.order;
+    });
+    sameURL.insert(place, resource);
+}
+
+void TSResourceManager::unindexResource(TSResource *resource)
+{
+    const auto known = m_knownResources.constFind(resource);
+    if (known == m_knownResources.cend())
+        return;
+    const auto sameURL = m_resourcesByDataURL.find(known->indexedURL);
+    if (sameURL == m_resourcesByDataURL.end())
+        return;
+    sameURL->removeOne(resource);
+    if (sameURL->isEmpty())
+        m_resourcesByDataURL.erase(sameURL);
 }
 
 void TSResourceManager::addResources(const QList<std::shared_ptr<TSResource>> &resources)
@@ -404,6 +429,9 @@ void TSResourceManager::removeResource(const std::shared_ptr<TSResource> &resour
         TSFileHashCache::sharedCache().invalidateContentHashForFileURL(dataURL, false);
     }
     stopObservingResource(resource);
+    disconnect(resource.get(), &TSResource::dataURLChanged, this, nullptr);
+    unindexResource(resource.get());
+    m_knownResources.remove(resource.get());
     m_resources.removeIf([&resource](const std::shared_ptr<TSResource> &known) { return known == resource; });
 }
 

@@ -146,11 +146,25 @@ private:
                                                PLError *firstError);
     void addResolvedSymlink(const QUrl &baseURL, const QUrl &originalURL, const QUrl &resolvedURL, bool isDirectory);
     void userDefaultChanged(const QString &key);
+    // The index by data URL follows each resource's URL; within one URL its
+    // resources stay in the order they were added, so that a lookup answers
+    // the first one as a walk over the set would.
+    void indexResource(TSResource *resource);
+    void unindexResource(TSResource *resource);
 
     QHash<TSResource *, QSet<TSResourceOwner>> m_resourceOwnerMap;
     QList<std::pair<std::shared_ptr<TSFileStatusID>, TSResource *>> m_tokenResourceMap;
     QList<std::pair<QUrl, QList<std::shared_ptr<TSResolvedSymlink>>>> m_symlinkLookup;
     QList<std::shared_ptr<TSResource>> m_resources;
+    struct KnownResource
+    {
+        std::shared_ptr<TSResource> resource;
+        quint64 order = 0;
+        QUrl indexedURL;
+    };
+    QHash<const TSResource *, KnownResource> m_knownResources;
+    QHash<QUrl, QList<TSResource *>> m_resourcesByDataURL;
+    quint64 m_nextResourceOrder = 0;
     QHash<QString, QVariant> m_observedDefaults;
     QTimer m_delayedResetTimer;
 };

@@ -64,6 +64,58 @@ TEST_F(TSResourceManagerTest, ResourceWithoutOwnersGoesAtOnce)
     EXPECT_FALSE(manager.containsResource(resource.get()));
 }
 
+// A resource is found by the URL it reads now: after its file moved, by the
+// new URL and not the old (a file made at the old place is another
+// resource), and not at all once it is gone from the set.
+TEST_F(TSResourceManagerTest, AResourceIsFoundByItsCurrentURLUntilItIsRemoved)
+{
+    using Class = TSResourceManager::ResourceClass;
+    const QString before = makeFile(QStringLiteral("before.txt"));
+    const QString other = makeFile(QStringLiteral("other.txt"));
+    const auto made = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(before), QUrl::fromLocalFile(other)},
+                                                             false, TSOrigin::FileOpen);
+    ASSERT_EQ(made.size(), 2);
+    const auto resource = made.first();
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(before), Class::Resource, true), resource);
+    // The lookup cleans the path it is given.
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(folder.path() + QStringLiteral("/./before.txt")),
+                                           Class::Resource, true),
+              resource);
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(before), Class::TemporaryResource, true), nullptr);
+
+    const QString after = folder.filePath(QStringLiteral("after.txt"));
+    ASSERT_TRUE(QFile::rename(before, after));
+    resource->updatePathImmediatelyWithoutDirtying();
+    ASSERT_EQ(resource->dataURL(), QUrl::fromLocalFile(after));
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(after), Class::Resource, true), resource);
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(before), Class::Resource, true), nullptr);
+    writeFile(before, "a new file where the old one was\n");
+    const auto renewed
+        = manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(before)}, false, TSOrigin::FileOpen);
+    ASSERT_EQ(renewed.size(), 1);
+    EXPECT_NE(renewed.first(), resource);
+    EXPECT_EQ(manager.lookupOrCreateResourcesForURLs({QUrl::fromLocalFile(after)}, false, TSOrigin::FileOpen),
+              QList<std::shared_ptr<TSResource>>{resource});
+
+    // Set directly, as a save to a new place does.
+    resource->setDataURL(QUrl::fromLocalFile(other));
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(after), Class::Resource, true), nullptr);
+    // Two resources at one URL: the one added first is answered.
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(other), Class::Resource, true), resource);
+    resource->setDataURL(QUrl::fromLocalFile(after));
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(other), Class::Resource, true), made.at(1));
+
+    manager.removeResources(made);
+    manager.removeResources(renewed);
+    for (const QString &path : {before, after, other})
+        EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(path), Class::Resource, false), nullptr)
+            << qPrintable(path);
+    EXPECT_FALSE(manager.containsResource(resource.get()));
+    // A resource no longer in the set is not indexed again when its URL changes.
+    resource->setDataURL(QUrl::fromLocalFile(before));
+    EXPECT_EQ(manager.lookupResourceForURL(QUrl::fromLocalFile(before), Class::Resource, false), nullptr);
+}
+
 TEST_F(TSResourceManagerTest, ValidationRejectsMissingAndTrashedFilesWithTheURL)
 {
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
