@@ -55,7 +55,6 @@ void TSTextScopeViewController::registerDefaults()
 TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentifier, QObject *parent)
     : TSScopeViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSTextScopeDataController>(this))
-    , m_typingUndo([this] { return textViewForComparisonKey(VLComparisonIndexMergedKey); })
 {
     registerDefaults();
     m_scopeDefaults = {

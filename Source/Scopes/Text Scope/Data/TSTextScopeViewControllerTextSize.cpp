@@ -31,7 +31,7 @@ void TSTextScopeViewController::setFontSizeOfTextViews(double points)
 {
     m_dataController->fontDidChange(QVariant::fromValue(TSTextScopeFontController::fontOfSize(currentFont(), points)));
     applyFontSettingsToPanes();
-    triggerRelayout();
+    m_editing->triggerRelayout();
 }
 
 void TSTextScopeViewController::changeTextSizeByPointAmount(double points)

@@ -34,7 +34,7 @@ void TSTextScopeViewController::changeMergeChoiceSegmentedControlAction(QObject 
     else if (segment->tag() == RightMenuSegment && m_bottomToolbar->controller())
         m_bottomToolbar->controller()->showRightMenu(segment);
     else
-        changeMergeChoiceSegmentedControlAction(segment->tag(), segment->shouldDoAlternateAction());
+        m_mergeChoices->changeMergeChoiceSegmentedControlAction(segment->tag(), segment->shouldDoAlternateAction());
 }
 
 bool TSTextScopeViewController::validateUserInterfaceItem(QObject *item)

@@ -68,13 +68,13 @@ bool TSTextScopeViewController::canChooseForSelectedChange(TSTextLayoutMarkerPai
 
 void TSTextScopeViewController::undo(QObject *)
 {
-    if (TSUndoManager *history = currentUndoManager(); history && history->canUndo())
+    if (TSUndoManager *history = m_editing->currentUndoManager(); history && history->canUndo())
         history->undo();
 }
 
 void TSTextScopeViewController::redo(QObject *)
 {
-    if (TSUndoManager *history = currentUndoManager(); history && history->canRedo())
+    if (TSUndoManager *history = m_editing->currentUndoManager(); history && history->canRedo())
         history->redo();
 }
 
@@ -84,7 +84,7 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     // Menu items are validated when their menu opens, not when the history
     // changes: their key equivalents stay live, and do nothing without history.
     if (action == "undo" || action == "redo")
-        return currentUndoManager() != nullptr;
+        return m_editing->currentUndoManager() != nullptr;
     const TSArrayController &changes = m_dataController->changeSelectionController();
     const bool merge = is3UpScope();
     if (action == "navigateSelectNextAction" || action == "navigateSelectPreviousAction") {
