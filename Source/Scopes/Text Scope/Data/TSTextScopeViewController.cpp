@@ -143,7 +143,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     QList<TSTextLayoutMarkerPair::Pointer> openedFoldingPairs;
     if (TSTextABViewController *former = m_detailViewController) {
         shownRepresentationsPopover = former->fileProcessing().takeShownRepresentationsPopover();
-        openedFoldingPairs = former->openedFoldingPairs();
+        openedFoldingPairs = former->folding().openedFoldingPairs();
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
         // Its view goes with it (a controller deletes only a view without a
@@ -161,7 +161,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
         return;
     }
     addChildViewController(layout);
-    layout->keepFoldingPairsOpen(openedFoldingPairs);
+    layout->folding().keepFoldingPairsOpen(openedFoldingPairs);
     if (shownRepresentationsPopover)
         layout->fileProcessing().adoptShownRepresentationsPopover(shownRepresentationsPopover);
     m_dataController->viewControllerWillBecomeDetail(layout);

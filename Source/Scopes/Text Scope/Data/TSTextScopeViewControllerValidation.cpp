@@ -102,8 +102,8 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
         return *textSize;
     if (action == "toggleFoldedAction") {
         item->setCheckable(true);
-        item->setChecked(m_detailViewController && m_detailViewController->isFolded());
-        return !merge && m_detailViewController && m_detailViewController->supportsFoldingUnchangedLines();
+        item->setChecked(m_detailViewController && m_detailViewController->folding().isFolded());
+        return !merge && m_detailViewController && m_detailViewController->folding().supportsFoldingUnchangedLines();
     }
     if (isViewOptionAction(action))
         return m_detailViewController && m_detailViewController->validateMenuItem(item);
