@@ -182,24 +182,13 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
                 m_dataController->selectedThemeDidChange(QVariant::fromValue(theme));
             });
     TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
-    applyFontSettingsToPanes();
-    connect(&fonts, &TSTextScopeFontController::fontChanged, layout, [this] { applyFontSettingsToPanes(); });
-    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, layout, [this] { applyFontSettingsToPanes(); });
+    m_textFont->applyFontSettingsToPanes();
+    connect(&fonts, &TSTextScopeFontController::fontChanged, layout,
+            [this] { m_textFont->applyFontSettingsToPanes(); });
+    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, layout,
+            [this] { m_textFont->applyFontSettingsToPanes(); });
     connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, layout,
-            [this] { applyFontSettingsToPanes(); });
-}
-
-void TSTextScopeViewController::applyFontSettingsToPanes()
-{
-    applyFontSettingsToLayoutPanes(m_detailViewController, currentFont());
-}
-
-void TSTextScopeViewController::applyFontSettingsToLayoutPanes(TSTextABViewController *layout, const QFont &font)
-{
-    if (!layout)
-        return;
-    for (TSTextViewController *pane : layout->textViewControllers())
-        pane->applyFontSettings(font);
+            [this] { m_textFont->applyFontSettingsToPanes(); });
 }
 
 void TSTextScopeViewController::loadView()

@@ -15,6 +15,7 @@
 #include "TSTextScopeEditing.h"
 #include "TSTextScopeExternalEditor.h"
 #include "TSTextScopeFind.h"
+#include "TSTextScopeFont.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
 #include "TSTextViewController.h"
 
@@ -255,15 +256,8 @@ public:
     // A layout item of the View menu: checked for the layout shown, enabled for the layouts that exist.
     bool validateLayoutMenuItem(QAction *item) const;
 
-    // --- Text size (the rules are TSTextSizeCommands') ---
-    // The scope's own font (set by the text size commands), else the shared font.
-    QFont currentFont() const;
-    // The font with the font controller's tab width and line height, on every pane of the layout.
-    static void applyFontSettingsToLayoutPanes(TSTextABViewController *layout, const QFont &font);
-    double currentTextSize() const;
-    // This scope's panes only; the shared font settings stay as they are.
-    void setFontSizeOfTextViews(double points);
-    void changeTextSizeByPointAmount(double points);
+    // --- Text size (the scope's font is TSTextScopeFont's, the rules TSTextSizeCommands') ---
+    TSTextScopeFont &textFont() const { return *m_textFont; }
     // "Processing", whose submenu the layout fills when it opens; none without a layout.
     QAction *processingMenuItem();
     // The View menu adds the text size commands and the fold command to the layouts.
@@ -276,12 +270,9 @@ public:
     Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject *sender = nullptr);
     static bool isViewOptionAction(const QByteArray &action);
-    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(1); }
-    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(-1); }
-    // The shared font's size; the scope keeps its face.
-    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr);
-    // Enabled while a step stays within the limits; reset while the size differs from the shared one.
-    std::optional<bool> validateTextSizeItem(const QByteArray &action) const;
+    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { m_textFont->changeTextSizeByPointAmount(1); }
+    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { m_textFont->changeTextSizeByPointAmount(-1); }
+    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr) { m_textFont->resetTextSize(); }
 
     // --- The bottom toolbar ---
     TSTextScopeBottomToolbar &bottomToolbar() { return *m_bottomToolbar; }
@@ -346,8 +337,6 @@ protected:
 
 private:
     void makeDetailViewController();
-    // The font controller's font, tab width and line height, on every pane of the layout.
-    void applyFontSettingsToPanes();
 
     std::unique_ptr<TSTextScopeDataController> m_dataController;
     QPointer<TSTextABViewController> m_detailViewController;
@@ -363,4 +352,5 @@ private:
     std::unique_ptr<TSTextScopeExternalEditor> m_externalEditor = std::make_unique<TSTextScopeExternalEditor>(*this);
     std::unique_ptr<TSTextScopeEditing> m_editing = std::make_unique<TSTextScopeEditing>(*this);
     std::unique_ptr<TSTextMergeChoices> m_mergeChoices = std::make_unique<TSTextMergeChoices>(*this, *m_editing);
+    std::unique_ptr<TSTextScopeFont> m_textFont = std::make_unique<TSTextScopeFont>(*this);
 };

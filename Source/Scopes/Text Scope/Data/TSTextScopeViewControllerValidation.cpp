@@ -98,7 +98,7 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction"
         || action == "jumpToLineAction")
         return true;
-    if (const std::optional<bool> textSize = validateTextSizeItem(action))
+    if (const std::optional<bool> textSize = m_textFont->validateTextSizeItem(action))
         return *textSize;
     if (action == "toggleFoldedAction") {
         item->setCheckable(true);
