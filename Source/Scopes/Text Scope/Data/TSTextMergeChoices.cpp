@@ -4,6 +4,7 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLPopover.h"
+#include "TSPlainTextRep.h"
 #include "TSResource.h"
 #include "TSTemporaryResource.h"
 #include "TSTextLayoutMarkerController.h"
@@ -37,6 +38,13 @@ QString filePath(const std::shared_ptr<TSFile> &file)
     return resource ? resource->dataURL().path() : QString();
 }
 
+bool sideIsWritable(const std::shared_ptr<TSFile> &file, TSObjectController &text, bool merge)
+{
+    const auto resource = file ? file->resource() : nullptr;
+    const auto rep = std::dynamic_pointer_cast<TSPlainTextRep>(text.contentAs<std::shared_ptr<TSDataRep>>());
+    return resource && (merge || !resource->isTemporaryResource()) && rep && rep->isValidEncoding();
+}
+
 } // namespace
 
 TSTextMergeChoices::TSTextMergeChoices(TSTextScopeViewController &scope, TSTextScopeEditing &editing)
@@ -44,6 +52,50 @@ TSTextMergeChoices::TSTextMergeChoices(TSTextScopeViewController &scope, TSTextS
     , m_editing(editing)
     , m_editingGuard(scope.dataController())
 {
+}
+
+bool TSTextMergeChoices::canModifyAtLeastOneFile() const
+{
+    TSFileArrayController *files = m_scope.dataController().fileArrayController();
+    if (!files)
+        return false;
+    const bool merge = m_scope.is3UpScope();
+    return sideIsWritable(files->selectionA(), m_scope.dataController().plainTextRepControllerA(), merge)
+        || sideIsWritable(files->selectionB(), m_scope.dataController().plainTextRepControllerB(), merge);
+}
+
+bool TSTextMergeChoices::isReadOnlyChangesetItem() const
+{
+    return !m_scope.is3UpScope() && m_scope.isChangeSetDocument() && !canModifyAtLeastOneFile();
+}
+
+bool TSTextMergeChoices::canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice) const
+{
+    TSTextScopeDataController &data = m_scope.dataController();
+    const std::optional<QVariantList> selected = data.changeSelectionController().selectedObjects();
+    if (!selected || selected->isEmpty())
+        return false;
+    const auto change = selected->first().value<TSTextLayoutMarkerPair::Pointer>();
+    TSFileArrayController *files = data.fileArrayController();
+    if (!change || !files)
+        return false;
+    const bool merge = m_scope.is3UpScope();
+    const bool writableA = sideIsWritable(files->selectionA(), data.plainTextRepControllerA(), merge);
+    const bool writableB = sideIsWritable(files->selectionB(), data.plainTextRepControllerB(), merge);
+    switch (choice) {
+    case TSTextLayoutMarkerPairMergeChoiceNone:
+        return change->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone;
+    case TSTextLayoutMarkerPairMergeChoiceA:
+        return writableB;
+    case TSTextLayoutMarkerPairMergeChoiceB:
+        return writableA;
+    case TSTextLayoutMarkerPairMergeChoiceAThenB:
+    case TSTextLayoutMarkerPairMergeChoiceBThenA:
+        return (writableA || writableB) && !TSTextLayoutMarkerPairIsInsert(*change)
+            && !TSTextLayoutMarkerPairIsDelete(*change);
+    default:
+        return false;
+    }
 }
 
 void TSTextMergeChoices::changeMergeChoiceSegmentedControlAction(int tag, bool alternate)

@@ -14,7 +14,7 @@ class TSTextMergeRep;
 class TSTextScopeEditing;
 class TSTextScopeViewController;
 
-// The merge choices of one text scope: which changes a command acts on, the
+// The merge choices of one text scope: which choices can act now, which changes a command acts on, the
 // editing guard asked before text that is shown filtered or normalised is
 // changed, the refusal to write into a version-control tool's snapshot, the
 // wait while large texts are copied off the main thread, the merge session's
@@ -38,6 +38,12 @@ public:
                               const QString &textEditString);
     // Puts back the choices of one command's records in one pass.
     void mergeUndo(const QList<std::shared_ptr<TSTextMergeRep>> &records);
+    // At least one of A and B can be written.
+    bool canModifyAtLeastOneFile() const;
+    // A two-file item of a changeset whose sides can neither be written: its strip offers no merge choices.
+    bool isReadOnlyChangesetItem() const;
+    // Whether the selected change can take the choice.
+    bool canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice) const;
     // Whether side A's or B's text was filtered, or normalised from JSON, on the fly, and whether its alert showed.
     TSTextEditingGuard &editingGuard() { return m_editingGuard; }
 

@@ -280,12 +280,6 @@ public:
     Q_INVOKABLE void changeMergeChoiceSegmentedControlAction(QObject *sender);
     // A merge-choice segment by its tag (Alt held means the alternate choice); other items as menu items.
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
-    // At least one of A and B can be written.
-    bool canModifyAtLeastOneFile();
-    // A two-file item of a changeset whose sides can neither be written: its strip offers no merge choices.
-    bool isReadOnlyChangesetItem();
-    // Whether the selected change can take the choice.
-    bool canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice);
 
     // --- External editor ---
     TSTextScopeExternalEditor &externalEditor() { return *m_externalEditor; }

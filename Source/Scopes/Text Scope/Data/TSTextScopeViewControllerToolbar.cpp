@@ -62,15 +62,15 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QObject *item)
     switch (segment->tag()) {
     case LeftMenuSegment:
     case RightMenuSegment:
-        return canModifyAtLeastOneFile() || is3UpScope();
+        return m_mergeChoices->canModifyAtLeastOneFile() || is3UpScope();
     case ChooseASegment:
-        return canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceAThenB
-                                                    : TSTextLayoutMarkerPairMergeChoiceA);
+        return m_mergeChoices->canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceAThenB
+                                                                    : TSTextLayoutMarkerPairMergeChoiceA);
     case ChooseBSegment:
-        return canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceBThenA
-                                                    : TSTextLayoutMarkerPairMergeChoiceB);
+        return m_mergeChoices->canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceBThenA
+                                                                    : TSTextLayoutMarkerPairMergeChoiceB);
     default:
-        return canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoiceNone);
+        return m_mergeChoices->canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoiceNone);
     }
 }
 
