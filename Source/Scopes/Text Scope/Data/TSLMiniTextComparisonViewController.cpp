@@ -281,10 +281,10 @@ void TSLMiniTextComparisonViewController::showAsPopoverRelativeToRect(const QRec
     m_textScopeDataController->viewControllerDidBecomeDetail(container);
     TSTextScopeThemeController &themes = TSTextScopeThemeController::sharedController();
     m_textScopeDataController->selectedThemeDidChange(QVariant::fromValue(themes.selectedTheme()));
-    TSTextScopeViewController::applyFontSettingsToLayoutPanes(
-        container,
-        m_textScopeViewController ? m_textScopeViewController->currentFont()
-                                  : TSTextScopeFontController::defaultController().font());
+    TSTextScopeFont::applyFontSettingsToLayoutPanes(container,
+                                                    m_textScopeViewController
+                                                        ? m_textScopeViewController->textFont().currentFont()
+                                                        : TSTextScopeFontController::defaultController().font());
 
     for (TSTextViewController *pane : container->textViewControllers()) {
         if (VLTextView *text = pane->textView())

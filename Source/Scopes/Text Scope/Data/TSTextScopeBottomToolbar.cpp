@@ -51,7 +51,7 @@ void TSTextScopeBottomToolbar::validate()
         return;
     // The strip was made before the texts were read: a side that turned out
     // writable brings the merge choices (and a side that did not, takes them away).
-    if (m_leavesOutMergeChoices != m_scope.isReadOnlyChangesetItem())
+    if (m_leavesOutMergeChoices != m_scope.mergeChoices().isReadOnlyChangesetItem())
         reload();
     m_controller->toolbarView()->validateItems();
 }
@@ -78,7 +78,7 @@ TSTextScopeBottomToolbar::centerItemsForDetailViewInToolbarController(TSTextTool
     QList<QWidget *> items{toolbar->mergeChoiceSegmentedControl()};
     items << layout->centerItemsForToolbar(toolbar->toolbarView());
     // A read-only changeset item offers no merge choices.
-    m_leavesOutMergeChoices = m_scope.isReadOnlyChangesetItem();
+    m_leavesOutMergeChoices = m_scope.mergeChoices().isReadOnlyChangesetItem();
     if (m_leavesOutMergeChoices)
         return {};
     if (m_scope.hasBase()) {

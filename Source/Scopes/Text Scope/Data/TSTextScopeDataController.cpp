@@ -440,7 +440,7 @@ void TSTextScopeDataController::dataObserverFileWasDeleted(TSScopeDataObserver &
     if (v->mode() == 1)
         v->presentFileDeletedPlaceholderView();
     else if (v->mode() == 2)
-        presentFileDeletedPlaceholderIn2Up(v, comparisonIndex);
+        m_sides.presentFileDeletedPlaceholderIn2Up(v, comparisonIndex);
     if (!m_currentStateDescriptor)
         return;
     auto state = m_currentStateDescriptor->textCopy();

@@ -11,6 +11,7 @@
 #include "TSTextScopeDataObservationDelayer.h"
 #include "TSTextScopeScrollStateDescriptor.h"
 #include "TSTextScopeSelectionDescriptor.h"
+#include "TSTextScopeSidePresenter.h"
 #include "TSTextScopeStateDescriptor.h"
 #include "TSTextSearchController.h"
 
@@ -31,7 +32,8 @@ class TSTextScopeDataControllerHost;
 // a scope data observer (interim results held back by the delayer), keeps
 // the scope's state in descriptors, owns the model controllers the panes
 // read, and brings the current layout (the detail view controller) up to
-// date with each new state. Its watchdog (TSTextComparisonWatchdog) times a
+// date with each new state (each side's text or placeholder put there by
+// TSTextScopeSidePresenter). Its watchdog (TSTextComparisonWatchdog) times a
 // comparison and reports time-outs and failures. Owned by its scope; main thread only, and
 // it never waits for the processing pipeline.
 class TSTextScopeDataController : public QObject, public TSScopeDataObserverDelegate
@@ -178,20 +180,9 @@ private:
     void showProcessingOverlay(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s);
     void removeProcessingOverlay(TSTextABViewControlling *v);
     void presentTheme(const TSTextScopeStateDescriptor &s);
-    void presentLoadingABPlaceholder(TSTextABViewControlling *v);
-    void presentLoadingPlaceholder(TSTextABViewControlling *v, const QString &side);
-    void presentFileDeletedPlaceholderIn2Up(TSTextABViewControlling *v, const QString &side);
-    void presentDropPlaceholderIn2Up(TSTextABViewControlling *v, const QString &side);
-    void presentViewsForData(TSTextABViewControlling *v, const QString &side);
-    void presentData(TSTextABViewControlling *v, const QString &side, const TSTextScopeStateDescriptor &s);
-    void presentViewsAndDataOrLoading(TSTextABViewControlling *v, const QString &side,
-                                      const TSTextScopeStateDescriptor &s);
-    void presentPlaceholders(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s);
-    void presentPerSide(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s);
     void presentViewsForDifference(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s);
     void waitForDifference(TSTextABViewControlling *v, TSTextScopeStateDescriptor &s);
     void release(TSTextABViewControlling *v, TSTextScopeStateDescriptor &s);
-    void clearDifferenceControllers();
     void connectControllers(TSTextABViewControlling *v);
     void disconnectControllers(TSTextABViewControlling *v);
 
@@ -227,6 +218,7 @@ private:
     TSScopeDataObserver m_dataObserver;
     TSTextScopeDataObservationDelayer m_dataObservationDelayer;
     TSTextSearchController m_textSearchController;
+    TSTextScopeSidePresenter m_sides{*this};
 
     QPointer<TSFileArrayController> m_fileArrayController;
     // The files of the last result shown, A then B: a result for the same

@@ -1,6 +1,7 @@
 // How the text scope's data controller brings its layout to a state:
 // placeholders for missing or loading sides, the processing overlay while a
-// comparison runs, the texts of loaded sides, then the differences.
+// comparison runs, the texts of loaded sides (put there by its side
+// presenter), then the differences.
 
 #include "TSTextScopeDataController.h"
 
@@ -15,40 +16,18 @@
 #include "TSTextABViewControlling.h"
 #include "TSTextRep.h"
 #include "TSTextScopeDataControllerHost.h"
+#include "TSTextScopeSidePresenter.h"
 #include "VLComparisonIndex.h"
 
 #include <stdexcept>
 
 namespace {
 
-enum Mode { OnePane = 1, TwoPanes = 2, ThreePanes = 3 };
-
-bool isOnePane(const TSTextABViewControlling *v)
-{
-    return v->mode() == OnePane;
-}
-
-bool isMultiPane(const TSTextABViewControlling *v)
-{
-    return v->mode() == TwoPanes || v->mode() == ThreePanes;
-}
+using Sides = TSTextScopeSidePresenter;
 
 const QString kSides[] = {VLComparisonIndexAKey, VLComparisonIndexBKey};
 
-QString otherSide(const QString &side)
-{
-    return side == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey;
-}
-
 } // namespace
-
-[[noreturn]] static void raiseUnknownKind(const TSTextABViewControlling *v, const char *function)
-{
-    throw std::invalid_argument(QStringLiteral("TSTextScopeDataController %1 Unknown view controller class:%2")
-                                    .arg(QLatin1String(function))
-                                    .arg(v->mode())
-                                    .toStdString());
-}
 
 void TSTextScopeDataController::showProcessingOverlay(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s)
 {
@@ -70,99 +49,6 @@ void TSTextScopeDataController::presentTheme(const TSTextScopeStateDescriptor &s
     m_themeController.setContent(s.theme);
 }
 
-void TSTextScopeDataController::presentLoadingABPlaceholder(TSTextABViewControlling *v)
-{
-    if (isOnePane(v))
-        v->presentLoadingPlaceholderView();
-    else if (isMultiPane(v))
-        v->presentLoadingABPlaceholderView();
-    else
-        raiseUnknownKind(v, "_presentLoadingABPlaceholderInViewController:currentState:");
-}
-
-void TSTextScopeDataController::clearDifferenceControllers()
-{
-    m_editController.setEditPairs({});
-    m_layoutMarkerController.setLayoutMarkerPairs({});
-    m_changeSelectionController.setContent({});
-    m_textDifferenceRepController.setContent({});
-}
-
-void TSTextScopeDataController::presentLoadingPlaceholder(TSTextABViewControlling *v, const QString &side)
-{
-    v->presentLoadingPlaceholderWithComparisonIndex(side);
-    plainTextRepControllerWithComparisonIndex(otherSide(side)).setContent({});
-    clearDifferenceControllers();
-    v->clearDiffDependantDisplayForComparisonIndex(otherSide(side));
-}
-
-void TSTextScopeDataController::presentFileDeletedPlaceholderIn2Up(TSTextABViewControlling *v, const QString &side)
-{
-    v->presentFileDeletedPlaceholderWithComparisonIndex(side);
-    plainTextRepControllerWithComparisonIndex(otherSide(side)).setContent({});
-    clearDifferenceControllers();
-    v->clearDiffDependantDisplayForComparisonIndex(otherSide(side));
-}
-
-void TSTextScopeDataController::presentDropPlaceholderIn2Up(TSTextABViewControlling *v, const QString &side)
-{
-    v->presentDropPlaceholderWithComparisonIndex(side);
-    // The side's own text goes (not the other's, as with the other placeholders).
-    plainTextRepControllerWithComparisonIndex(side).setContent({});
-    clearDifferenceControllers();
-    v->clearDiffDependantDisplayForComparisonIndex(otherSide(side));
-}
-
-void TSTextScopeDataController::presentViewsForData(TSTextABViewControlling *v, const QString &side)
-{
-    v->presentTextViewWithComparisonIndex(side);
-}
-
-void TSTextScopeDataController::presentData(TSTextABViewControlling *v, const QString &side,
-                                            const TSTextScopeStateDescriptor &s)
-{
-    const auto data = s.dataForComparisonIndex(side);
-    if (const auto text = std::dynamic_pointer_cast<TSTextRep>(data))
-        text->setReturnsMutatedString(true);
-    plainTextRepControllerWithComparisonIndex(side).setContent(QVariant::fromValue(data));
-    v->presentStringForIndex(side, true);
-}
-
-// The side's views and text when its data is there, else its loading placeholder.
-void TSTextScopeDataController::presentViewsAndDataOrLoading(TSTextABViewControlling *v, const QString &side,
-                                                             const TSTextScopeStateDescriptor &s)
-{
-    if (s.dataForComparisonIndex(side)) {
-        presentViewsForData(v, side);
-        presentData(v, side, s);
-    } else {
-        presentLoadingPlaceholder(v, side);
-    }
-}
-
-void TSTextScopeDataController::presentPlaceholders(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s)
-{
-    if (isOnePane(v)) {
-        v->presentDropPlaceholderView();
-        return;
-    }
-    if (v->mode() != TwoPanes)
-        raiseUnknownKind(v, "_presentPlaceholdersForViewController:currentState:");
-    const QString selected = s.hasSelectionA() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
-    presentViewsAndDataOrLoading(v, selected, s);
-    presentDropPlaceholderIn2Up(v, otherSide(selected));
-}
-
-void TSTextScopeDataController::presentPerSide(TSTextABViewControlling *v, const TSTextScopeStateDescriptor &s)
-{
-    for (const QString &side : kSides) {
-        if (s.hasSelectionForComparisonIndex(side))
-            presentViewsAndDataOrLoading(v, side, s);
-        else
-            presentDropPlaceholderIn2Up(v, side);
-    }
-}
-
 void TSTextScopeDataController::presentViewsForDifference(TSTextABViewControlling *v,
                                                           const TSTextScopeStateDescriptor &s)
 {
@@ -174,7 +60,7 @@ void TSTextScopeDataController::presentViewsForDifference(TSTextABViewControllin
 
 void TSTextScopeDataController::waitForDifference(TSTextABViewControlling *v, TSTextScopeStateDescriptor &s)
 {
-    presentLoadingABPlaceholder(v);
+    m_sides.presentLoadingABPlaceholder(v);
     showProcessingOverlay(v, s);
     s.shouldLimitFurtherViewUpdates = true;
 }
@@ -242,31 +128,31 @@ void TSTextScopeDataController::updateWithoutTheme(TSTextABViewControlling *v, T
     if (source != SelectionChanged && source != StatusChanged)
         return;
     if (s.hasSelectionA() && s.hasSelectionB()) {
-        presentLoadingABPlaceholder(v);
+        m_sides.presentLoadingABPlaceholder(v);
         return;
     }
     if (!s.hasSelectionA() && !s.hasSelectionB())
         return;
-    if (isOnePane(v)) {
+    if (Sides::isOnePane(v)) {
         v->presentDropPlaceholderView();
         return;
     }
-    if (!isMultiPane(v))
-        raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
+    if (!Sides::isMultiPane(v))
+        Sides::raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
     const QString selected = s.hasSelectionA() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
-    presentLoadingPlaceholder(v, selected);
-    presentDropPlaceholderIn2Up(v, otherSide(selected));
+    m_sides.presentLoadingPlaceholder(v, selected);
+    m_sides.presentDropPlaceholderIn2Up(v, Sides::otherSide(selected));
 }
 
 void TSTextScopeDataController::updateOnBecomingDetail(TSTextABViewControlling *v, TSTextScopeStateDescriptor &s)
 {
     if (s.hasDeletedFile()) {
         removeProcessingOverlay(v);
-        if (isOnePane(v)) {
+        if (Sides::isOnePane(v)) {
             v->presentFileDeletedPlaceholderView();
             return;
         }
-        if (!isMultiPane(v))
+        if (!Sides::isMultiPane(v))
             throw std::logic_error(
                 QStringLiteral("TSTextScopeDataController _updateViewController:toReflectState:updateSource: "
                                "Unknown view controller class %1")
@@ -275,18 +161,18 @@ void TSTextScopeDataController::updateOnBecomingDetail(TSTextABViewControlling *
         for (const QString &side : kSides) {
             const auto selection = s.selectionForComparisonIndex(side);
             if (selection && selection->isDeleted()) {
-                presentFileDeletedPlaceholderIn2Up(v, side);
+                m_sides.presentFileDeletedPlaceholderIn2Up(v, side);
                 continue;
             }
-            presentViewsForData(v, side);
+            m_sides.presentViewsForData(v, side);
             if (s.dataForComparisonIndex(side))
-                presentData(v, side, s);
+                m_sides.presentData(v, side, s);
         }
         return;
     }
     if (s.hasSelectionA() && s.hasSelectionB()) {
-        if (!isOnePane(v) && !isMultiPane(v))
-            raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
+        if (!Sides::isOnePane(v) && !Sides::isMultiPane(v))
+            Sides::raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
         if (s.hasDifference()) {
             presentViewsForDifference(v, s);
             presentDifferences(v, s);
@@ -298,10 +184,10 @@ void TSTextScopeDataController::updateOnBecomingDetail(TSTextABViewControlling *
     }
     if (!s.hasSelectionA() && !s.hasSelectionB())
         return;
-    if (isOnePane(v))
+    if (Sides::isOnePane(v))
         v->presentDropPlaceholderView();
     else
-        presentPerSide(v, s);
+        m_sides.presentPerSide(v, s);
     release(v, s);
 }
 
@@ -318,8 +204,8 @@ void TSTextScopeDataController::updateWhileLimited(TSTextABViewControlling *v, T
                 = plainTextRepControllerWithComparisonIndex(side).content().value<std::shared_ptr<TSDataRep>>()
                 != nullptr;
             if (!shown && s.hasSelectionForComparisonIndex(side) && s.dataForComparisonIndex(side)) {
-                presentViewsForData(v, side);
-                presentData(v, side, s);
+                m_sides.presentViewsForData(v, side);
+                m_sides.presentData(v, side, s);
             }
         }
         return;
@@ -331,13 +217,13 @@ void TSTextScopeDataController::updateWhileLimited(TSTextABViewControlling *v, T
         return;
     }
     release(v, s);
-    presentPlaceholders(v, s);
+    m_sides.presentPlaceholders(v, s);
 }
 
 void TSTextScopeDataController::updateForStatus(TSTextABViewControlling *v, TSTextScopeStateDescriptor &s)
 {
     const bool both = s.hasSelectionA() && s.hasSelectionB();
-    if (isOnePane(v)) {
+    if (Sides::isOnePane(v)) {
         if (both) {
             waitForDifference(v, s);
         } else {
@@ -346,14 +232,14 @@ void TSTextScopeDataController::updateForStatus(TSTextABViewControlling *v, TSTe
         }
         return;
     }
-    if (!isMultiPane(v))
-        raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
+    if (!Sides::isMultiPane(v))
+        Sides::raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
     if (s.hasDeletedFile()) {
         const bool bIsDeleted = s.selectionB && s.selectionB->isDeleted();
         const QString kept = bIsDeleted ? VLComparisonIndexAKey : VLComparisonIndexBKey;
         if (s.dataForComparisonIndex(kept)) {
-            presentViewsForData(v, kept);
-            presentData(v, kept, s);
+            m_sides.presentViewsForData(v, kept);
+            m_sides.presentData(v, kept, s);
         }
         return;
     }
@@ -362,7 +248,7 @@ void TSTextScopeDataController::updateForStatus(TSTextABViewControlling *v, TSTe
         return;
     }
     if (s.hasSelectionA() || s.hasSelectionB()) {
-        presentViewsAndDataOrLoading(v, s.hasSelectionA() ? VLComparisonIndexAKey : VLComparisonIndexBKey, s);
+        m_sides.presentViewsAndDataOrLoading(v, s.hasSelectionA() ? VLComparisonIndexAKey : VLComparisonIndexBKey, s);
         s.shouldLimitFurtherViewUpdates = false;
     }
 }
@@ -370,17 +256,17 @@ void TSTextScopeDataController::updateForStatus(TSTextABViewControlling *v, TSTe
 void TSTextScopeDataController::updateForTheme(TSTextABViewControlling *v, TSTextScopeStateDescriptor &s)
 {
     if (s.hasSelectionA() && s.hasSelectionB()) {
-        if (!isOnePane(v) && !isMultiPane(v))
-            raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
+        if (!Sides::isOnePane(v) && !Sides::isMultiPane(v))
+            Sides::raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
         waitForDifference(v, s);
         return;
     }
     if (!s.hasSelectionA() && !s.hasSelectionB())
         return;
-    if (isOnePane(v))
+    if (Sides::isOnePane(v))
         v->presentDropPlaceholderView();
     else
-        presentPerSide(v, s);
+        m_sides.presentPerSide(v, s);
     release(v, s);
 }
 
@@ -392,20 +278,20 @@ void TSTextScopeDataController::updateForSelection(TSTextABViewControlling *v, T
     const bool both = s.hasSelectionA() && s.hasSelectionB();
     const bool none = !s.hasSelectionA() && !s.hasSelectionB();
     const auto oneSelected = [&] {
-        if (isOnePane(v)) {
+        if (Sides::isOnePane(v)) {
             v->presentDropPlaceholderView();
         } else {
-            presentPerSide(v, s);
+            m_sides.presentPerSide(v, s);
         }
         release(v, s);
     };
 
     if (previous == Event::SelectionEventBothChanged) {
         if (event == Event::SelectionEventBothChanged) {
-            if (isOnePane(v))
+            if (Sides::isOnePane(v))
                 v->presentLoadingPlaceholderView();
-            else if (!isMultiPane(v))
-                raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
+            else if (!Sides::isMultiPane(v))
+                Sides::raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
             showProcessingOverlay(v, s);
             s.shouldLimitFurtherViewUpdates = true;
         } else if (event == Event::SelectionEventAChanged || event == Event::SelectionEventBChanged) {
@@ -420,10 +306,10 @@ void TSTextScopeDataController::updateForSelection(TSTextABViewControlling *v, T
     }
     if (previous == Event::SelectionEventAChanged || previous == Event::SelectionEventBChanged) {
         if (both) {
-            if (isOnePane(v))
+            if (Sides::isOnePane(v))
                 v->presentLoadingPlaceholderView();
             else
-                presentLoadingPlaceholder(
+                m_sides.presentLoadingPlaceholder(
                     v, previous == Event::SelectionEventAChanged ? VLComparisonIndexBKey : VLComparisonIndexAKey);
             showProcessingOverlay(v, s);
             s.shouldLimitFurtherViewUpdates = true;
@@ -432,20 +318,20 @@ void TSTextScopeDataController::updateForSelection(TSTextABViewControlling *v, T
         if (none)
             throw std::logic_error(
                 "TSTextScopeDataController _updateViewController:toReflectState:updateSource: No selection");
-        if (isOnePane(v)) {
+        if (Sides::isOnePane(v)) {
             v->presentDropPlaceholderView();
             release(v, s);
             return;
         }
         const QString selected = s.hasSelectionA() ? VLComparisonIndexAKey : VLComparisonIndexBKey;
-        presentViewsAndDataOrLoading(v, selected, s);
-        presentDropPlaceholderIn2Up(v, otherSide(selected));
+        m_sides.presentViewsAndDataOrLoading(v, selected, s);
+        m_sides.presentDropPlaceholderIn2Up(v, Sides::otherSide(selected));
         return;
     }
     if (previous == Event::SelectionEventNone) {
         if (both) {
-            if (!isOnePane(v) && !isMultiPane(v))
-                raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
+            if (!Sides::isOnePane(v) && !Sides::isMultiPane(v))
+                Sides::raiseUnknownKind(v, "_updateViewController:toReflectState:updateSource:");
             waitForDifference(v, s);
         } else if (!none) {
             oneSelected();
@@ -457,7 +343,7 @@ void TSTextScopeDataController::connectControllers(TSTextABViewControlling *v)
 {
     v->setPlainTextRepController(VLComparisonIndexAKey, &m_plainTextRepControllerA);
     v->setPlainTextRepController(VLComparisonIndexBKey, &m_plainTextRepControllerB);
-    if (v->mode() == ThreePanes || (v->isUnifiedLayout() && v->isMergeLayout()))
+    if (v->mode() == Sides::ThreePanes || (v->isUnifiedLayout() && v->isMergeLayout()))
         v->setPlainTextRepControllerMerged(&m_plainTextRepControllerMerged);
     v->setTextDifferenceRepController(&m_textDifferenceRepController);
     v->setEditController(&m_editController);
@@ -474,7 +360,7 @@ void TSTextScopeDataController::disconnectControllers(TSTextABViewControlling *v
 {
     v->setPlainTextRepController(VLComparisonIndexAKey, nullptr);
     v->setPlainTextRepController(VLComparisonIndexBKey, nullptr);
-    if (v->mode() == ThreePanes || (v->isUnifiedLayout() && v->isMergeLayout()))
+    if (v->mode() == Sides::ThreePanes || (v->isUnifiedLayout() && v->isMergeLayout()))
         v->setPlainTextRepControllerMerged(nullptr);
     v->setTextDifferenceRepController(nullptr);
     v->setEditController(nullptr);

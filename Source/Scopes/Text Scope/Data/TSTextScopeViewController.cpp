@@ -55,7 +55,6 @@ void TSTextScopeViewController::registerDefaults()
 TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentifier, QObject *parent)
     : TSScopeViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSTextScopeDataController>(this))
-    , m_typingUndo([this] { return textViewForComparisonKey(VLComparisonIndexMergedKey); })
 {
     registerDefaults();
     m_scopeDefaults = {
@@ -150,7 +149,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
     QList<TSTextLayoutMarkerPair::Pointer> openedFoldingPairs;
     if (TSTextABViewController *former = m_detailViewController) {
         shownRepresentationsPopover = former->fileProcessing().takeShownRepresentationsPopover();
-        openedFoldingPairs = former->openedFoldingPairs();
+        openedFoldingPairs = former->folding().openedFoldingPairs();
         m_dataController->viewControllerWillResignDetail(former);
         former->removeObservations();
         // Its view goes with it (a controller deletes only a view without a
@@ -168,7 +167,7 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
         return;
     }
     addChildViewController(layout);
-    layout->keepFoldingPairsOpen(openedFoldingPairs);
+    layout->folding().keepFoldingPairsOpen(openedFoldingPairs);
     if (shownRepresentationsPopover)
         layout->fileProcessing().adoptShownRepresentationsPopover(shownRepresentationsPopover);
     m_dataController->viewControllerWillBecomeDetail(layout);
@@ -189,24 +188,13 @@ void TSTextScopeViewController::setDetailViewController(TSTextABViewController *
                 m_dataController->selectedThemeDidChange(QVariant::fromValue(theme));
             });
     TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
-    applyFontSettingsToPanes();
-    connect(&fonts, &TSTextScopeFontController::fontChanged, layout, [this] { applyFontSettingsToPanes(); });
-    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, layout, [this] { applyFontSettingsToPanes(); });
+    m_textFont->applyFontSettingsToPanes();
+    connect(&fonts, &TSTextScopeFontController::fontChanged, layout,
+            [this] { m_textFont->applyFontSettingsToPanes(); });
+    connect(&fonts, &TSTextScopeFontController::tabWidthChanged, layout,
+            [this] { m_textFont->applyFontSettingsToPanes(); });
     connect(&fonts, &TSTextScopeFontController::lineHeightMultipleInPercentChanged, layout,
-            [this] { applyFontSettingsToPanes(); });
-}
-
-void TSTextScopeViewController::applyFontSettingsToPanes()
-{
-    applyFontSettingsToLayoutPanes(m_detailViewController, currentFont());
-}
-
-void TSTextScopeViewController::applyFontSettingsToLayoutPanes(TSTextABViewController *layout, const QFont &font)
-{
-    if (!layout)
-        return;
-    for (TSTextViewController *pane : layout->textViewControllers())
-        pane->applyFontSettings(font);
+            [this] { m_textFont->applyFontSettingsToPanes(); });
 }
 
 void TSTextScopeViewController::loadView()

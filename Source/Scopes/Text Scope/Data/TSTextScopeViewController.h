@@ -6,20 +6,18 @@
 #include "TSTextABViewController.h"
 #include "TSTextBaseComparison.h"
 #include "TSTextChangeStepper.h"
-#include "TSTextEditRecord.h"
-#include "TSTextEditingGuard.h"
 #include "TSTextLayoutCatalog.h"
+#include "TSTextMergeChoices.h"
 #include "TSTextMergeScopeControlling.h"
-#include "TSTextMergeSession.h"
 #include "TSTextScopeBottomToolbar.h"
 #include "TSTextScopeDataController.h"
 #include "TSTextScopeDataControllerHost.h"
+#include "TSTextScopeEditing.h"
 #include "TSTextScopeExternalEditor.h"
 #include "TSTextScopeFind.h"
+#include "TSTextScopeFont.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
-#include "TSTextTypingUndo.h"
 #include "TSTextViewController.h"
-#include "VLTextViewControllerEditingDelegate.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -30,15 +28,9 @@
 #include <memory>
 #include <optional>
 
-class TSTextMergeRep;
 class TSTextScopeContainerView;
 class TSTextToolbarViewController;
 class TSToolbarSegmentedControl;
-class TSTextRewriteBatch;
-class TSTextRewriteRoom;
-class TSTextRep;
-class TSUndoManager;
-class VLTextStorage;
 class VLTextView;
 
 // The scope controller of a text comparison (two texts, or a base and two
@@ -48,21 +40,17 @@ class VLTextView;
 // knows by class name, and what its data controller asks of it. Created by
 // the scope host, which owns it; main thread only.
 //
-// It also carries every change of the compared texts: typing in the merged
-// pane of a merge (it is that pane's editing delegate) and merge choices,
-// which rewrite regions from the texts as compared, keep the layout markers
-// true, count unresolved conflicts and register their undo with the undo
-// manager of the current file pair (TSTextScopeViewControllerEditing.cpp,
-// ...RegionRewrite.cpp, ...MergeChoices.cpp). The scope's other jobs are
-// classes it owns: the change steps (TSTextChangeStepper), find and jump to
-// line (TSTextScopeFind), the bottom toolbar (TSTextScopeBottomToolbar), the
-// external editor (TSTextScopeExternalEditor) and a merge's base comparison
+// The scope's other jobs are classes it owns: the changes of the compared
+// texts (TSTextScopeEditing: typing in a merge's merged pane, region
+// rewrites), the merge choices (TSTextMergeChoices), the change steps
+// (TSTextChangeStepper), find and jump to line (TSTextScopeFind), the bottom
+// toolbar (TSTextScopeBottomToolbar), the external editor
+// (TSTextScopeExternalEditor) and a merge's base comparison
 // (TSTextBaseComparison); the menu commands reach them through one-line forwards.
 class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextScopeDataControllerHost,
                                   public TSTextMergeScopeControlling,
-                                  public TSInitialChangeSelecting,
-                                  public VLTextViewControllerEditingDelegate
+                                  public TSInitialChangeSelecting
 {
     Q_OBJECT
     // The comparison view follows the data controller's unresolved-conflict count through it.
@@ -163,29 +151,12 @@ public:
     void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) override;
     void endErrorSheet(int returnCode) override;
 
-    // --- Editing through layout markers ---
+    // --- Changes of the compared texts ---
+    TSTextScopeEditing &editing() { return *m_editing; }
+    TSTextMergeChoices &mergeChoices() { return *m_mergeChoices; }
+    VLTextViewControllerEditingDelegate *mergedTextEditingDelegate() override { return m_editing.get(); }
     // A three-pane or unified merge layout is shown.
     bool isThreeWayMerge() const;
-    // VLTextViewControllerEditingDelegate: only the merged pane of a merge
-    // is typed in, and never over its padding line feed or trailing break.
-    bool textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
-                                          const QStringList &replacementStrings) override;
-    void textDidChange(VLTextView *textView) override;
-    // Replaces the range of side x's text (only the merged text is stored
-    // here) and moves the markers it touches and every marker after them;
-    // the touched pairs get the choice (custom text when no marker is given).
-    TSTextEditRecordList editTextRange(VLRange range, const QString &comparisonIndex, const QString &string,
-                                       const TSTextLayoutMarker::Pointer &layoutMarker,
-                                       TSTextLayoutMarkerPairMergeChoice mergeChoice, qint64 offset);
-    static void offsetDestinationLayoutMarker(TSTextLayoutMarker &marker, qint64 rangeOffset, qint64 changeInLength,
-                                              qint64 lineOffset, qint64 changeInLineLength);
-    // Moves the current ranges of the markers that follow the marker; the
-    // unified offsets are the amounts by which the unified text shrank.
-    void editLayoutMarkersAfterLayoutMarker(const TSTextLayoutMarker::Pointer &marker, qint64 offset, qint64 lineOffset,
-                                            qint64 unifiedOffset, qint64 unifiedLineOffset,
-                                            const QString &searchComparisonIndexKey);
-    // "A", "B", "Merged", "Unified", or a null string for a view of no pane of this scope.
-    QString comparisonIndexForTextView(const VLTextView *textView) const;
     bool layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const;
     // TSTextMergeScopeControlling
     bool hasUnresolvedConflicts() const override;
@@ -196,74 +167,44 @@ public:
     bool focusedPaneShowsSideA() const override;
     // A new comparison was presented: the open find bar searches its string again.
     void updateSearchIfNeeded() override { m_find->updateSearchIfNeeded(); }
-    // The stored request between a change request and its change notification.
-    struct TextEditingContext
-    {
-        QPointer<VLTextView> textView;
-        std::vector<VLRange> affectedRanges;
-        QStringList replacementStrings;
-    };
-    const std::optional<TextEditingContext> &textEditingContext() const { return m_textEditingContext; }
 
-    // --- Replacing a region's text from source markers ---
-    // Writes the compared text of the source (and, keeping both, of the
-    // second source or the destination itself) over the destination's
-    // current region, in its rep, the unified text and the pane on screen.
-    void editDestinationLayoutMarker(const TSTextLayoutMarker::Pointer &destination,
-                                     const TSTextLayoutMarker::Pointer &source,
-                                     const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth, bool sourceFirst);
-
-    // --- Merge choices and their undo ---
-    void changeMergeChoiceSegmentedControlAction(int tag, bool alternate);
-    void selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoice mergeChoice);
-    void selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoice mergeChoice);
-    void selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoice mergeChoice);
-    // Whether a side's text was involved. The pairs' rewrites are one pass
-    // over the markers and one write of each text; one undo action carries a
-    // record per changed pair.
-    bool selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoice mergeChoice, const TSTextLayoutMarkerPairList &pairs,
-                              const QString &textEditString);
-    // Puts back the choices of one command's records in one pass.
-    void mergeUndo(const QList<std::shared_ptr<TSTextMergeRep>> &records);
-    void triggerRelayout();
+    // --- Merge choices ---
     Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone);
+        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone);
     }
     Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA);
+        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA);
     }
     Q_INVOKABLE void chooseBMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
+        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
     }
     Q_INVOKABLE void chooseBothAFirstMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB);
+        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB);
     }
     Q_INVOKABLE void chooseBothBFirstMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA);
+        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA);
     }
     Q_INVOKABLE void resetAllMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone);
+        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone);
     }
     Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA);
+        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA);
     }
     Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB);
+        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB);
     }
     Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr)
     {
-        selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom);
+        m_mergeChoices->selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom);
     }
-    // Whether side A's or B's text was filtered, or normalised from JSON, on the fly, and whether its alert showed.
-    TSTextEditingGuard &editingGuard() { return m_editingGuard; }
 
     // --- Change navigation ---
     TSTextChangeStepper &changeStepper() { return *m_changeStepper; }
@@ -315,15 +256,8 @@ public:
     // A layout item of the View menu: checked for the layout shown, enabled for the layouts that exist.
     bool validateLayoutMenuItem(QAction *item) const;
 
-    // --- Text size (the rules are TSTextSizeCommands') ---
-    // The scope's own font (set by the text size commands), else the shared font.
-    QFont currentFont() const;
-    // The font with the font controller's tab width and line height, on every pane of the layout.
-    static void applyFontSettingsToLayoutPanes(TSTextABViewController *layout, const QFont &font);
-    double currentTextSize() const;
-    // This scope's panes only; the shared font settings stay as they are.
-    void setFontSizeOfTextViews(double points);
-    void changeTextSizeByPointAmount(double points);
+    // --- Text size (the scope's font is TSTextScopeFont's, the rules TSTextSizeCommands') ---
+    TSTextScopeFont &textFont() const { return *m_textFont; }
     // "Processing", whose submenu the layout fills when it opens; none without a layout.
     QAction *processingMenuItem();
     // The View menu adds the text size commands and the fold command to the layouts.
@@ -336,12 +270,9 @@ public:
     Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject *sender = nullptr);
     static bool isViewOptionAction(const QByteArray &action);
-    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(1); }
-    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(-1); }
-    // The shared font's size; the scope keeps its face.
-    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr);
-    // Enabled while a step stays within the limits; reset while the size differs from the shared one.
-    std::optional<bool> validateTextSizeItem(const QByteArray &action) const;
+    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { m_textFont->changeTextSizeByPointAmount(1); }
+    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { m_textFont->changeTextSizeByPointAmount(-1); }
+    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr) { m_textFont->resetTextSize(); }
 
     // --- The bottom toolbar ---
     TSTextScopeBottomToolbar &bottomToolbar() { return *m_bottomToolbar; }
@@ -349,12 +280,6 @@ public:
     Q_INVOKABLE void changeMergeChoiceSegmentedControlAction(QObject *sender);
     // A merge-choice segment by its tag (Alt held means the alternate choice); other items as menu items.
     Q_INVOKABLE bool validateUserInterfaceItem(QObject *item);
-    // At least one of A and B can be written.
-    bool canModifyAtLeastOneFile();
-    // A two-file item of a changeset whose sides can neither be written: its strip offers no merge choices.
-    bool isReadOnlyChangesetItem();
-    // Whether the selected change can take the choice.
-    bool canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice);
 
     // --- External editor ---
     TSTextScopeExternalEditor &externalEditor() { return *m_externalEditor; }
@@ -405,52 +330,9 @@ protected:
     void viewDidLoad() override;
 
 private:
-    using EntryMethod = void (TSTextScopeViewController::*)(TSTextLayoutMarkerPairMergeChoice);
-    using MergeChoiceChange = TSTextMergeSession::Change;
-    class MergeRewriter;
-
     void makeDetailViewController();
-    // The texts the editing code changes; null when the data controller holds none.
-    std::shared_ptr<TSTextRep> plainTextRepForComparisonIndex(const QString &comparisonIndex) const;
-    std::shared_ptr<TSTextRep> unifiedTextRep() const;
-    TSUndoManager *currentUndoManager() const;
-    void updateUnresolvedConflictCount(qint64 delta);
-    // Typing added to the step stored at the index: its records merged with the new ones.
-    void mergeTypingRecords(const TSTextEditRecordList &records, const QString &comparisonIndex, quint64 contextIndex);
-    // TSFile's change types.
-    void updateMergedFileChangeCount(int changeType);
-    // Whether a choice entry method may change the text now; when not, the
-    // guard's alert shows and its "Edit" calls the entry method again.
-    bool guardAllowsEditing(TSTextEditingGuard::Kind kind, TSTextLayoutMarkerPairMergeChoice choice,
-                            EntryMethod continueSelector);
-    // A choice of a two-file comparison that would write into a side a
-    // version-control tool made is refused, and the refusal said beside the change.
-    bool refusesChoiceIntoSnapshot(TSTextLayoutMarkerPairMergeChoice choice,
-                                   const TSTextLayoutMarkerPair::Pointer &change);
-    void showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change,
-                                const QString &text);
-    // A guard's "Switch to Original": the layout stops normalising, or drops its text filter.
-    void switchToOriginalText(bool normalized);
-    void applyChoiceToPairs(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
-                            bool selectAllPairsIfHidden, const QString &textEditString);
-    bool applyMergeChoices(const QList<MergeChoiceChange> &changes);
-    // Rewrites gather in one batch for the outermost call: whether this call opened it, and the commit of the one that
-    // did.
-    bool beginRewriteBatch();
-    void endRewriteBatch(bool opened);
-    // The pane whose text a rewrite of the side's region changes.
-    VLTextView *paneShowingRewriteOf(const QString &side) const;
-    // Whether the choice waits while the large texts it rewrites are copied
-    // off the main thread, after which retry runs the command again.
-    bool waitsForRoomToRewrite(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
-                               std::function<void()> retry);
-    void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
-    void registerDocumentChangeCountUndo();
-    // The font controller's font, tab width and line height, on every pane of the layout.
-    void applyFontSettingsToPanes();
 
     std::unique_ptr<TSTextScopeDataController> m_dataController;
-    TSTextEditingGuard m_editingGuard{*m_dataController};
     QPointer<TSTextABViewController> m_detailViewController;
     QPointer<TSTextScopeContainerView> m_containerView;
     std::unique_ptr<TSTextScopeFind> m_find = std::make_unique<TSTextScopeFind>(*this);
@@ -460,14 +342,9 @@ private:
     std::unique_ptr<TSTextBaseComparison> m_baseComparison = std::make_unique<TSTextBaseComparison>(*this);
     QVariantMap m_scopeDefaults;
     QPointer<QObject> m_errorSheet;
-    std::optional<TextEditingContext> m_textEditingContext;
-    // The merged pane's typing as undo steps of the pair's undo manager.
-    TSTextTypingUndo m_typingUndo;
     std::unique_ptr<TSTextChangeStepper> m_changeStepper = std::make_unique<TSTextChangeStepper>(*this);
     std::unique_ptr<TSTextScopeExternalEditor> m_externalEditor = std::make_unique<TSTextScopeExternalEditor>(*this);
-    std::unique_ptr<TSTextRewriteBatch> m_rewriteBatch;
-    std::unique_ptr<TSTextRewriteRoom> m_rewriteRoom;
-    // What the open batch changed of the unresolved conflicts, and whether the toolbar is to show it.
-    qint64 m_batchUnresolvedConflictChange = 0;
-    bool m_batchChangedConflicts = false;
+    std::unique_ptr<TSTextScopeEditing> m_editing = std::make_unique<TSTextScopeEditing>(*this);
+    std::unique_ptr<TSTextMergeChoices> m_mergeChoices = std::make_unique<TSTextMergeChoices>(*this, *m_editing);
+    std::unique_ptr<TSTextScopeFont> m_textFont = std::make_unique<TSTextScopeFont>(*this);
 };

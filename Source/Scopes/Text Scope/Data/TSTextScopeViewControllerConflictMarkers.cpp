@@ -1,7 +1,8 @@
-// The merged text as saved while conflicts remain: each unresolved conflict's
-// place (blank padding lines on screen) holds both sides inside Git's
-// conflict markers, so that no side's text is lost and Git, editors and the
-// next merge tool all recognise what is still to be resolved.
+// What a merge document asks of its text scope: the conflicts left, the
+// texts to save, and the merged text as saved while conflicts remain: each
+// unresolved conflict's place (blank padding lines on screen) holds both
+// sides inside Git's conflict markers, so that no side's text is lost and
+// Git, editors and the next merge tool all recognise what is still to be resolved.
 
 #include "TSTextScopeViewController.h"
 
@@ -9,8 +10,10 @@
 #include "TSFileArrayController.h"
 #include "TSPlainTextRep.h"
 #include "TSResource.h"
+#include "TSText3UpDifferenceRep.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "VLComparisonIndex.h"
+#include "VLTextView.h"
 
 #include <ranges>
 
@@ -56,8 +59,8 @@ QString TSTextScopeViewController::rawMergedTextWithConflictMarkers() const
     const QString openMarker = QStringLiteral("<<<<<<< ") + sideLabel(files, true) + lineBreak;
     const QString separator = QStringLiteral("=======") + lineBreak;
     const QString closeMarker = QStringLiteral(">>>>>>> ") + sideLabel(files, false) + lineBreak;
-    const auto repA = plainTextRepForComparisonIndex(VLComparisonIndexAKey);
-    const auto repB = plainTextRepForComparisonIndex(VLComparisonIndexBKey);
+    const auto repA = m_editing->plainTextRepForComparisonIndex(VLComparisonIndexAKey);
+    const auto repB = m_editing->plainTextRepForComparisonIndex(VLComparisonIndexBKey);
     // From the end, so that the places still to be filled do not move.
     for (const TSTextLayoutMarkerTriplet::Pointer &triplet :
          m_dataController->layoutMarkerController().layoutMarkerTriplets() | std::views::reverse) {
@@ -73,4 +76,37 @@ QString TSTextScopeViewController::rawMergedTextWithConflictMarkers() const
         text.replace(qsizetype(place.location), qsizetype(place.length), both);
     }
     return text.mid(leading, text.size() - leading - trailing);
+}
+
+bool TSTextScopeViewController::hasUnresolvedConflicts() const
+{
+    return m_dataController->unresolvedConflictCount().value_or(0) > 0;
+}
+
+std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::combinedTextRep() const
+{
+    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
+        m_dataController->plainTextRepControllerMerged().contentAs<std::shared_ptr<TSDataRep>>());
+    return merge ? merge->combinedTextRep() : nullptr;
+}
+
+bool TSTextScopeViewController::focusedPaneShowsSideA() const
+{
+    const VLTextView *paneA = textViewForComparisonKey(VLComparisonIndexAKey);
+    return paneA && paneA->hasFocus();
+}
+
+std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::sidePlainTextRep(bool sideA) const
+{
+    return std::dynamic_pointer_cast<TSPlainTextRep>(
+        m_editing->plainTextRepForComparisonIndex(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey));
+}
+
+bool TSTextScopeViewController::hasAutomergedChanges() const
+{
+    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
+        m_dataController->plainTextRepControllerMerged().contentAs<std::shared_ptr<TSDataRep>>());
+    if (!merge)
+        return false;
+    return m_dataController->conflictCount() < m_dataController->changeSelectionController().arrangedObjects().size();
 }

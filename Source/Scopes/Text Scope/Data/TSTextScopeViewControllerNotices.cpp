@@ -1,12 +1,11 @@
 // What the text scope tells outside its panes: the document's subtitle, the
-// notification of a comparison finished in the background, and a notice
-// beside a change.
+// notification of a comparison finished in the background, and the support
+// mail of a timed-out comparison.
 
 #include "TSTextScopeViewController.h"
 
 #include "TSDocument.h"
 #include "TSFileArrayController.h"
-#include "TSLPopover.h"
 #include "TSLUserNotificationCenter.h"
 #include "TSTextToolbarViewController.h"
 #include "TSTextViewController.h"
@@ -16,7 +15,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QLabel>
 #include <QWidget>
 
 QString TSTextScopeViewController::subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts)
@@ -99,26 +97,4 @@ void TSTextScopeViewController::openSupportMail(const QString &subject, const QS
     const QUrl url = SupportComposer::mailtoURL(address, subject, body + profile);
     if (!url.isEmpty())
         QDesktopServices::openUrl(url);
-}
-
-void TSTextScopeViewController::showNoticeBesideChange(const QString &side,
-                                                       const TSTextLayoutMarkerPair::Pointer &change,
-                                                       const QString &text)
-{
-    VLTextView *pane = textViewForComparisonKey(side);
-    TSTextViewController *paneController = textViewControllerForComparisonIndex(side);
-    if (!pane || !paneController || !pane->isVisible()) {
-        QApplication::beep();
-        return;
-    }
-    // Below the change where it shows; below the pane's top edge where it is scrolled away.
-    const TSTextLayoutMarker::Pointer marker = side == VLComparisonIndexAKey ? change->markerA() : change->markerB();
-    const QRect changeRect = paneController->lineFragmentRectUnionForLayoutMarker(marker)
-                                 .translated(-pane->visibleRect().topLeft())
-                                 .toAlignedRect()
-        & pane->rect();
-    auto *popover = new TSLPopover(new QLabel(text), pane, TSLPopover::Transient);
-    popover->showRelativeToRect(changeRect.isEmpty() ? QRect(pane->rect().topLeft(), QSize(pane->width(), 1))
-                                                     : changeRect,
-                                pane, TSLPopover::MaxYEdge);
 }

@@ -34,7 +34,7 @@ void TSTextScopeViewController::changeMergeChoiceSegmentedControlAction(QObject 
     else if (segment->tag() == RightMenuSegment && m_bottomToolbar->controller())
         m_bottomToolbar->controller()->showRightMenu(segment);
     else
-        changeMergeChoiceSegmentedControlAction(segment->tag(), segment->shouldDoAlternateAction());
+        m_mergeChoices->changeMergeChoiceSegmentedControlAction(segment->tag(), segment->shouldDoAlternateAction());
 }
 
 bool TSTextScopeViewController::validateUserInterfaceItem(QObject *item)
@@ -62,15 +62,15 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QObject *item)
     switch (segment->tag()) {
     case LeftMenuSegment:
     case RightMenuSegment:
-        return canModifyAtLeastOneFile() || is3UpScope();
+        return m_mergeChoices->canModifyAtLeastOneFile() || is3UpScope();
     case ChooseASegment:
-        return canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceAThenB
-                                                    : TSTextLayoutMarkerPairMergeChoiceA);
+        return m_mergeChoices->canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceAThenB
+                                                                    : TSTextLayoutMarkerPairMergeChoiceA);
     case ChooseBSegment:
-        return canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceBThenA
-                                                    : TSTextLayoutMarkerPairMergeChoiceB);
+        return m_mergeChoices->canChooseForSelectedChange(alternate ? TSTextLayoutMarkerPairMergeChoiceBThenA
+                                                                    : TSTextLayoutMarkerPairMergeChoiceB);
     default:
-        return canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoiceNone);
+        return m_mergeChoices->canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoiceNone);
     }
 }
 

@@ -2,79 +2,20 @@
 
 #include "TSTextScopeViewController.h"
 
-#include "TSFile.h"
-#include "TSFileArrayController.h"
 #include "TSLResponderChain.h"
-#include "TSPlainTextRep.h"
-#include "TSResource.h"
 #include "TSUndoManager.h"
 
 #include <QAction>
 
-namespace {
-
-bool sideIsWritable(const std::shared_ptr<TSFile> &file, TSObjectController &text, bool merge)
-{
-    const auto resource = file ? file->resource() : nullptr;
-    const auto rep = std::dynamic_pointer_cast<TSPlainTextRep>(text.contentAs<std::shared_ptr<TSDataRep>>());
-    return resource && (merge || !resource->isTemporaryResource()) && rep && rep->isValidEncoding();
-}
-
-} // namespace
-
-bool TSTextScopeViewController::canModifyAtLeastOneFile()
-{
-    TSFileArrayController *files = m_dataController->fileArrayController();
-    if (!files)
-        return false;
-    const bool merge = is3UpScope();
-    return sideIsWritable(files->selectionA(), m_dataController->plainTextRepControllerA(), merge)
-        || sideIsWritable(files->selectionB(), m_dataController->plainTextRepControllerB(), merge);
-}
-
-bool TSTextScopeViewController::isReadOnlyChangesetItem()
-{
-    return !is3UpScope() && isChangeSetDocument() && !canModifyAtLeastOneFile();
-}
-
-bool TSTextScopeViewController::canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice)
-{
-    TSTextScopeDataController &data = *m_dataController;
-    const std::optional<QVariantList> selected = data.changeSelectionController().selectedObjects();
-    if (!selected || selected->isEmpty())
-        return false;
-    const auto change = selected->first().value<TSTextLayoutMarkerPair::Pointer>();
-    TSFileArrayController *files = data.fileArrayController();
-    if (!change || !files)
-        return false;
-    const bool merge = is3UpScope();
-    const bool writableA = sideIsWritable(files->selectionA(), data.plainTextRepControllerA(), merge);
-    const bool writableB = sideIsWritable(files->selectionB(), data.plainTextRepControllerB(), merge);
-    switch (choice) {
-    case TSTextLayoutMarkerPairMergeChoiceNone:
-        return change->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone;
-    case TSTextLayoutMarkerPairMergeChoiceA:
-        return writableB;
-    case TSTextLayoutMarkerPairMergeChoiceB:
-        return writableA;
-    case TSTextLayoutMarkerPairMergeChoiceAThenB:
-    case TSTextLayoutMarkerPairMergeChoiceBThenA:
-        return (writableA || writableB) && !TSTextLayoutMarkerPairIsInsert(*change)
-            && !TSTextLayoutMarkerPairIsDelete(*change);
-    default:
-        return false;
-    }
-}
-
 void TSTextScopeViewController::undo(QObject *)
 {
-    if (TSUndoManager *history = currentUndoManager(); history && history->canUndo())
+    if (TSUndoManager *history = m_editing->currentUndoManager(); history && history->canUndo())
         history->undo();
 }
 
 void TSTextScopeViewController::redo(QObject *)
 {
-    if (TSUndoManager *history = currentUndoManager(); history && history->canRedo())
+    if (TSUndoManager *history = m_editing->currentUndoManager(); history && history->canRedo())
         history->redo();
 }
 
@@ -84,7 +25,7 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     // Menu items are validated when their menu opens, not when the history
     // changes: their key equivalents stay live, and do nothing without history.
     if (action == "undo" || action == "redo")
-        return currentUndoManager() != nullptr;
+        return m_editing->currentUndoManager() != nullptr;
     const TSArrayController &changes = m_dataController->changeSelectionController();
     const bool merge = is3UpScope();
     if (action == "navigateSelectNextAction" || action == "navigateSelectPreviousAction") {
@@ -98,12 +39,12 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     if (action == "navigateAlternateSelectNextAction" || action == "navigateAlternateSelectPreviousAction"
         || action == "jumpToLineAction")
         return true;
-    if (const std::optional<bool> textSize = validateTextSizeItem(action))
+    if (const std::optional<bool> textSize = m_textFont->validateTextSizeItem(action))
         return *textSize;
     if (action == "toggleFoldedAction") {
         item->setCheckable(true);
-        item->setChecked(m_detailViewController && m_detailViewController->isFolded());
-        return !merge && m_detailViewController && m_detailViewController->supportsFoldingUnchangedLines();
+        item->setChecked(m_detailViewController && m_detailViewController->folding().isFolded());
+        return !merge && m_detailViewController && m_detailViewController->folding().supportsFoldingUnchangedLines();
     }
     if (isViewOptionAction(action))
         return m_detailViewController && m_detailViewController->validateMenuItem(item);
@@ -123,6 +64,6 @@ bool TSTextScopeViewController::validateUserInterfaceItem(QAction *item)
     };
     for (const auto &[name, choice] : chooseActions)
         if (action == name)
-            return canChooseForSelectedChange(choice);
+            return m_mergeChoices->canChooseForSelectedChange(choice);
     return TSScopeViewController::validateMenuItem(item);
 }

@@ -67,8 +67,9 @@ void TS3UpUnifiedContainerViewController::viewDidLoad()
         pane->setScopeDefaults(defaults);
         pane->setIs3UpScope(true);
     }
-    // Typing in the merged text goes through the scope, which keeps the markers true.
-    m_textViewControllerMerged->setTextEditingDelegate(dynamic_cast<VLTextViewControllerEditingDelegate *>(parent()));
+    // Typing in the merged text goes through the scope's editing, which keeps the markers true.
+    if (TSTextScopeDataControllerHost *host = scopeDataHost())
+        m_textViewControllerMerged->setTextEditingDelegate(host->mergedTextEditingDelegate());
     m_placeholderViewControllerUnified = TSPlaceholderViewController::newViewController();
     m_placeholderViewControllerUnified->setParent(this);
     m_placeholderViewControllerMerged = TSPlaceholderViewController::newViewController();

@@ -25,7 +25,7 @@ void TSText1UpContainerViewController::viewDidLoad()
 {
     TSTextABViewController::viewDidLoad();
     m_textViewController = makeTextViewController();
-    followFoldingRequestsOfPane(m_textViewController);
+    folding().followFoldingRequestsOfPane(m_textViewController);
     m_placeholderViewController = TSPlaceholderViewController::newViewController();
     m_placeholderViewController->setParent(this);
     // Both fill the container; the text view lies above the placeholder.
@@ -163,7 +163,7 @@ void TSText1UpContainerViewController::presentDifferenceData()
     const QString unified = TSUnifiedTextOfController(textDifferenceRepController());
     text->setString(unified.isNull() ? QString(QLatin1String("")) : unified);
     m_textViewController->invalidateTextLayout();
-    passFoldingSettingsToPanes();
+    folding().passFoldingSettingsToPanes();
     m_textViewController->updateFolding(true);
     if (VLLineNumbersView *gutter = m_textViewController->lineNumbersView())
         gutter->adjustWidthToFitNumberOfLines(std::max<VLInteger>(1, text->textStorage()->numberOfLines()));

@@ -45,7 +45,7 @@ void TSText2UpContainerViewController::viewDidLoad()
 {
     TSTextPaneContainerViewController::viewDidLoad();
     for (TSText2UpTextViewController *pane : {textViewControllerA(), textViewControllerB()})
-        followFoldingRequestsOfPane(pane);
+        folding().followFoldingRequestsOfPane(pane);
 
     TSTextABContainerView *container = containerView();
     container->setPlaceholderViewA(placeholderViewControllerA()->view());
@@ -153,7 +153,7 @@ void TSText2UpContainerViewController::presentDifferenceData()
     const VLInteger lineCount = std::max<VLInteger>(
         {1, paneA->textView()->textStorage()->numberOfLines(), paneB->textView()->textStorage()->numberOfLines()});
 
-    passFoldingSettingsToPanes();
+    folding().passFoldingSettingsToPanes();
     simultaneouslyEdit(
         [](TSTextViewController *pane, int, bool) {
             pane->updateFolding(true);

@@ -60,8 +60,9 @@ void TSText3UpContainerViewController::viewDidLoad()
     TSText2UpTextViewController *paneB = textViewControllerB();
     for (TSText2UpTextViewController *pane : {paneA, paneMerged, paneB})
         pane->setIs3UpScope(true);
-    // Typing in the merged text goes through the scope, which keeps the markers true.
-    paneMerged->setTextEditingDelegate(dynamic_cast<VLTextViewControllerEditingDelegate *>(parent()));
+    // Typing in the merged text goes through the scope's editing, which keeps the markers true.
+    if (TSTextScopeDataControllerHost *host = scopeDataHost())
+        paneMerged->setTextEditingDelegate(host->mergedTextEditingDelegate());
 
     TSPlaceholderViewController *placeholderA = placeholderViewControllerA();
     TSPlaceholderViewController *placeholderMerged

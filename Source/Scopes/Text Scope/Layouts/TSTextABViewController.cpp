@@ -28,6 +28,7 @@
 #include "VLTextView.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ void TSTextABViewController::viewDidLoad()
     // Pinned to the container's edges, above the panes the subclasses add later.
     overlay->setGeometry(view()->rect());
     view()->installEventFilter(this);
-    followContextLinesSetting();
+    m_folding->followContextLinesSetting();
 }
 
 bool TSTextABViewController::eventFilter(QObject *watched, QEvent *event)
@@ -488,4 +489,14 @@ void TSTextABViewController::scrollToFirstConflict()
         }
     }
     scrollToChangeSelection();
+}
+
+void TSTextABViewController::toggleFoldedAction(QObject *)
+{
+    m_folding->toggleFolded(QGuiApplication::keyboardModifiers());
+}
+
+void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &anchor)
+{
+    m_folding->refold(anchor);
 }

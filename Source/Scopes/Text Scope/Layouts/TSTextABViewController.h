@@ -7,6 +7,7 @@
 #include "TSTextABViewControlling.h"
 #include "TSTextFileProcessing.h"
 #include "TSTextFilter.h"
+#include "TSTextLayoutFolding.h"
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextSearchControllerResultsPresenter.h"
 #include "TSViewController.h"
@@ -148,27 +149,11 @@ public:
     // the merge layouts also redraw what the choice moved.
     virtual void updateToolbarDisplayAsResultOfMergeChoiceChange();
     // --- Folding unchanged lines ---
-    // Not in a merge, and only when the first pane has something to fold.
-    bool supportsFoldingUnchangedLines();
-    // The scope's fold setting.
-    bool isFolded() const;
-    // Stores the setting and refolds every pane.
-    void setFolded(bool folded);
+    TSTextLayoutFolding &folding() const { return *m_folding; }
     // Turns folding on or off; with Alt, folds again the places the user opened and keeps the setting.
     Q_INVOKABLE void toggleFoldedAction(QObject *sender = nullptr);
-    void toggleFolded(Qt::KeyboardModifiers modifiers);
-    // The user opened the folded place at the index of the side: that pair stays open in every pane
-    // and keeps its height on the screen. With Alt it toggles folding instead.
-    void unfoldLinesAtCharacterIndex(VLInteger index, const QString &comparisonIndex, Qt::KeyboardModifiers modifiers);
-    // The unchanged runs the user opened; the layout that replaces this one
-    // keeps them open once its panes hold their texts.
-    QList<TSTextLayoutMarkerPair::Pointer> openedFoldingPairs() const;
-    void keepFoldingPairsOpen(const QList<TSTextLayoutMarkerPair::Pointer> &pairs) { m_foldingPairsToKeepOpen = pairs; }
-    // The context lines setting changed: every pane forgets what the user opened and folds anew.
-    void updateCurrentLineFolding();
-    // Refolds every pane at once, in one editing bracket, animated; the pair
-    // (or else the selected change) stays at its height on the screen. Also
-    // run after every merge choice.
+    // Refolds every pane at once (see TSTextLayoutFolding::refold); also run
+    // after every merge choice. A layout that draws between its panes redraws then.
     virtual void updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &anchor);
     // Syntax colouring after the texts changed; the layouts that colour do it.
     virtual void applyHighlightingIfPossible() { }
@@ -288,11 +273,6 @@ signals:
     void interactionOverlayRequested(int type);
 
 protected:
-    // A pane asks this layout to open a folded place and to keep the scope's settings.
-    void followFoldingRequestsOfPane(TSTextViewController *pane);
-    // The panes fold by the scope's fold setting and context lines as they
-    // are now, and keep open the runs a former layout had open.
-    void passFoldingSettingsToPanes();
     // Each pane lays out its text through a screenful below the change and
     // takes the height of what it then lays out: panes folded anew (a switch
     // of layout with unchanged lines collapsed) estimate a folded run by all
@@ -314,7 +294,6 @@ protected:
     void colourMergeAndFollowItsHighlighting();
 
 private:
-    void followContextLinesSetting();
     // Enabled and state of an action, as the validation table gives them.
     std::pair<bool, bool> validationForAction(const QByteArray &action) const;
     void stopFollowingTextSearchController();
@@ -336,9 +315,9 @@ private:
     QPointer<TSTextSearchController> m_textSearchController;
     QList<QMetaObject::Connection> m_textSearchConnections;
     std::function<void()> m_performOnEndLiveResizeBlock;
-    QList<TSTextLayoutMarkerPair::Pointer> m_foldingPairsToKeepOpen;
     QPointer<TSToolbarSegmentedControl> m_viewOptionsControl;
     std::unique_ptr<TSTextFileProcessing> m_fileProcessing = std::make_unique<TSTextFileProcessing>(*this);
+    std::unique_ptr<TSTextLayoutFolding> m_folding = std::make_unique<TSTextLayoutFolding>(*this);
     QPointer<TSChangeStepperToolbarItem> m_changeStepperToolbarItem;
     QPointer<TSTextToolbarChangeStepperViewController> m_changeStepperViewController;
 };

@@ -113,7 +113,7 @@ void TSTextABViewController::setupToolbarControls()
     options->setState(currentLineWrapState(), WrapLinesSegment);
     options->setState(currentShowLineNumbersState(), LineNumbersSegment);
     options->setState(!currentHideAllInvisiblesState(), InvisiblesSegment);
-    options->setState(isFolded(), FoldingSegment);
+    options->setState(m_folding->isFolded(), FoldingSegment);
     m_viewOptionsControl = options;
     updateFoldingIcon();
     if (isMergeDocument())
@@ -295,9 +295,9 @@ void TSTextABViewController::applyScopeDefaultsKeys(const QStringList &keys)
         else if (key == ViewOptionsHighlightSyntaxKey)
             syntaxHighlightChanged();
         else if (key == TSTextViewController::FoldingContextLinesDefaultsKey)
-            updateCurrentLineFolding();
+            m_folding->updateCurrentLineFolding();
         else if (key == TSTextViewController::FoldUnchangedDefaultsKey)
-            setFolded(value);
+            m_folding->setFolded(value);
     }
 }
 
@@ -375,7 +375,7 @@ void TSTextABViewController::updateFoldingIcon()
         = m_viewOptionsControl ? m_viewOptionsControl->segmentAtIndex(FoldingSegment) : nullptr;
     if (!segment)
         return;
-    const bool folded = isFolded();
+    const bool folded = m_folding->isFolded();
     segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(
         folded ? QStringLiteral("BottomToolbar/Text/ExpandEqualRanges")
                : QStringLiteral("BottomToolbar/Text/CollapseEqualRanges")));
@@ -409,7 +409,7 @@ std::pair<bool, bool> TSTextABViewController::validationForAction(const QByteArr
     if (action == "toggleLineWrapAction")
         return {true, currentLineWrapState()};
     if (action == "toggleFoldedAction")
-        return {!merge && const_cast<TSTextABViewController *>(this)->supportsFoldingUnchangedLines(), isFolded()};
+        return {!merge && m_folding->supportsFoldingUnchangedLines(), m_folding->isFolded()};
     if (action == "syntaxColoringAction")
         return {true, highlightsSyntax()};
     if (action == "toggleNormalizeAction")

@@ -9,6 +9,7 @@
 #include <optional>
 
 class TSDocument;
+class VLTextViewControllerEditingDelegate;
 
 // What the text scope's data controller asks of the scope that owns it (the
 // text scope view controller): its document, its own settings, the subtitle
@@ -28,6 +29,8 @@ public:
     virtual void setNormalized(bool) { }
     // The scope's data controller, which the layout's change stepper keeps; null in the base.
     virtual QObject *dataControllerObject() const { return nullptr; }
+    // Where typing in a merge's merged pane goes, to keep the markers true; none in the base.
+    virtual VLTextViewControllerEditingDelegate *mergedTextEditingDelegate() { return nullptr; }
     virtual bool didShowViewAnimations() const = 0;
     virtual void updateDocumentSubtitle() = 0;
     virtual void postLocalDiffCompletedNotification() = 0;

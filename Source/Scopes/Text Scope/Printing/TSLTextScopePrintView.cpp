@@ -138,7 +138,7 @@ void TSLTextScopePrintView::setupColumns()
 {
     TSTextScopeViewController &scope = *m_scope;
     TSTextABViewController *detail = scope.detailViewController();
-    const QFont font = TSTextScopeFontController::fontOfSize(scope.currentFont(), documentFontSize());
+    const QFont font = TSTextScopeFontController::fontOfSize(scope.textFont().currentFont(), documentFontSize());
     const std::shared_ptr<const TSTextScopeTheme> theme
         = TSTextScopeThemeController::sharedController().defaultPrintTheme();
     std::optional<TSLSyntaxHighlighterTheme> syntaxTheme;

@@ -369,7 +369,7 @@ TEST_F(TSTextScopeBlocksMergeTest, DecidedRegionsTakeTheEqualityTextColour)
         if (change(index)->wasConflicted())
             conflict = index;
     ASSERT_GE(conflict, 0);
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(conflict)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(conflict)}, {});
     ASSERT_TRUE(mergedText().contains(QStringLiteral("two-a1")));
 
     // Red ink and dark ink on the line of the pane that reads the text.
@@ -489,8 +489,8 @@ TEST_F(TSTextScopeBlocksMergeTest, SyntaxColoursReachEveryPaneWhenTheyArrive)
     VLTextView *unifiedPane = scope->detailViewController()->textViewWithComparisonIndex(VLComparisonIndexUnifiedKey);
     ASSERT_TRUE(unifiedPane);
     // Each choice drops the side that holds the keyword from the merged text, not from the unified pane.
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {insertedInA}, {});
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {onlyInB}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {insertedInA}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {onlyInB}, {});
     EXPECT_EQ(blocksMergeColorAt(unifiedPane, QStringLiteral("ins-a")), keyword);
     EXPECT_EQ(blocksMergeColorAt(unifiedPane, QStringLiteral("only-b")), keyword);
     EXPECT_NE(blocksMergeColorAt(unifiedPane, QStringLiteral("five")), keyword);

@@ -65,8 +65,9 @@ protected:
 TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
 {
     open("{\"name\": \"a\", \"count\": 1}\n", "{\"name\": \"a\", \"count\": 2}\n");
-    ASSERT_TRUE(spinUntil([&] { return shown.scope->editingGuard().applies(TSTextEditingGuard::Normalized); }))
-        << "the comparison never showed normalised JSON";
+    ASSERT_TRUE(spinUntil([&] {
+        return shown.scope->mergeChoices().editingGuard().applies(TSTextEditingGuard::Normalized);
+    })) << "the comparison never showed normalised JSON";
 
     // Cancel: nothing chosen, and the next choice asks again.
     shown.scope->chooseAMenuItemAction();
@@ -74,10 +75,10 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Edit Normalized JSON?"));
     EXPECT_TRUE(box->informativeText().contains(QStringLiteral("implies that the next save")));
-    EXPECT_TRUE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
+    EXPECT_TRUE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
     answer(QStringLiteral("Cancel"));
-    EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
+    EXPECT_FALSE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
 
     // Edit: the choice is made, and later choices no longer ask.
@@ -90,12 +91,12 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
 
     // Switch to Original: no choice; the comparison shows the texts as they
     // are in their files, once the edits of the earlier choice were let go.
-    shown.scope->editingGuard().setShownAlert(TSTextEditingGuard::Normalized, false);
+    shown.scope->mergeChoices().editingGuard().setShownAlert(TSTextEditingGuard::Normalized, false);
     shown.scope->resetAllMenuItemAction();
     click(QStringLiteral("Switch to Original"));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
-    EXPECT_TRUE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
-    EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
+    EXPECT_TRUE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
+    EXPECT_FALSE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
     ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; }))
         << "the edits of the earlier choice were not asked about";
     answer(TSDocument::DontSaveButton);
@@ -125,12 +126,12 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     };
 
     showFiltered(true);
-    EXPECT_TRUE(shown.scope->editingGuard().applies(TSTextEditingGuard::Filtered));
-    EXPECT_FALSE(shown.scope->editingGuard().applies(TSTextEditingGuard::Normalized));
+    EXPECT_TRUE(shown.scope->mergeChoices().editingGuard().applies(TSTextEditingGuard::Filtered));
+    EXPECT_FALSE(shown.scope->mergeChoices().editingGuard().applies(TSTextEditingGuard::Normalized));
     // All changes at once: no warning for filtered text.
     shown.scope->resolveAllUsingAMenuItemAction();
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
+    EXPECT_FALSE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
     showFiltered(false);
     shown.scope->resetAllMenuItemAction();
     ASSERT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
@@ -163,11 +164,11 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     EXPECT_EQ(sheet(), nullptr);
     showFiltered(false);
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
-    shown.scope->editingGuard().setShownAlert(TSTextEditingGuard::Filtered, false);
+    shown.scope->mergeChoices().editingGuard().setShownAlert(TSTextEditingGuard::Filtered, false);
     showFiltered(true);
     shown.scope->chooseAMenuItemAction();
     answer(QStringLiteral("Cancel"));
-    EXPECT_FALSE(shown.scope->editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
+    EXPECT_FALSE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
     shown.scope->chooseAMenuItemAction();
     showFiltered(false);
     answer(QStringLiteral("Edit Filtered"));

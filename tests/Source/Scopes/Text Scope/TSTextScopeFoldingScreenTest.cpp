@@ -142,7 +142,7 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
     const double heightBefore = shown.paneA()->layoutManager()->usedRect().height();
 
     document->mainWindowController()->performActionSelector("toggleFoldedAction", item);
-    EXPECT_TRUE(layout->isFolded());
+    EXPECT_TRUE(layout->folding().isFolded());
     EXPECT_TRUE(scope->scopeDefaults()->value(TSTextViewController::FoldUnchangedDefaultsKey).toBool());
     for (TSTextViewController *pane : layout->textViewControllers())
         EXPECT_EQ(foldedLines(pane).front(), (VLRange{1, 16})) << pane->comparisonIndex().toStdString();
@@ -161,7 +161,7 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("folding-collapsed.png")));
 
     document->mainWindowController()->performActionSelector("toggleFoldedAction", item);
-    EXPECT_FALSE(layout->isFolded());
+    EXPECT_FALSE(layout->folding().isFolded());
     for (TSTextViewController *pane : layout->textViewControllers())
         EXPECT_TRUE(foldedLines(pane).empty());
     EXPECT_NEAR(offsetInVisibleArea(shown.paneA(), QStringLiteral("line 100")), offsetA, 1.0);
@@ -175,7 +175,7 @@ TEST_F(TSTextScopeFoldingScreenTest, AnOpenedPlaceStaysOpenUntilAltFoldsItAgain)
     ShownComparison shown = shownComparison(document);
     TSBlocksContainerViewController *layout = shown.layout;
     TSRecordedAnalytics analytics;
-    layout->setFolded(true);
+    layout->folding().setFolded(true);
     ASSERT_EQ(foldedLines(shown.layout->textViewControllerA()), kFoldedWithThreeContextLines);
     // Folded, the text is shorter than the window: neither pane may stand past its end.
     EXPECT_EQ(shown.paneA()->visibleRect().top(), 0);
@@ -183,32 +183,32 @@ TEST_F(TSTextScopeFoldingScreenTest, AnOpenedPlaceStaysOpenUntilAltFoldsItAgain)
 
     // The placeholder of the run between the first two changes stands at its first character.
     const VLInteger placeholder = shown.paneA()->string().indexOf(QStringLiteral("\nline 24\n")) + 1;
-    layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
+    layout->folding().unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
     const std::vector<VLRange> withOneOpen{{1, 16}, {104, 73}, {184, 17}};
     for (TSTextViewController *pane : layout->textViewControllers())
         EXPECT_EQ(foldedLines(pane), withOneOpen) << pane->comparisonIndex().toStdString();
-    EXPECT_TRUE(layout->isFolded());
+    EXPECT_TRUE(layout->folding().isFolded());
 
     // Refolding for another reason keeps it open.
     layout->updateFoldingWithAnchorLayoutMarkerPair(nullptr);
     EXPECT_EQ(foldedLines(layout->textViewControllerA()), withOneOpen);
 
     // Alt folds every opened place again and leaves the setting on.
-    layout->toggleFolded(Qt::AltModifier);
-    EXPECT_TRUE(layout->isFolded());
+    layout->folding().toggleFolded(Qt::AltModifier);
+    EXPECT_TRUE(layout->folding().isFolded());
     for (TSTextViewController *pane : layout->textViewControllers())
         EXPECT_EQ(foldedLines(pane), kFoldedWithThreeContextLines);
 
     // Alt on a folded place turns folding off altogether.
-    layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::AltModifier);
-    EXPECT_FALSE(layout->isFolded());
+    layout->folding().unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::AltModifier);
+    EXPECT_FALSE(layout->folding().isFolded());
     EXPECT_TRUE(foldedLines(layout->textViewControllerB()).empty());
 
     // The toggle folds and unfolds the whole text.
-    layout->toggleFolded(Qt::NoModifier);
-    EXPECT_TRUE(layout->isFolded());
-    layout->toggleFolded(Qt::NoModifier);
-    EXPECT_FALSE(layout->isFolded());
+    layout->folding().toggleFolded(Qt::NoModifier);
+    EXPECT_TRUE(layout->folding().isFolded());
+    layout->folding().toggleFolded(Qt::NoModifier);
+    EXPECT_FALSE(layout->folding().isFolded());
 
     // Each step the user took is recorded: one place opened (partly), every
     // opened place folded again, folding turned off from a place, then on and
@@ -234,10 +234,10 @@ TEST_F(TSTextScopeFoldingScreenTest, ChangingTheContextLinesRefoldsAndForgetsOpe
     TSDocument *document = openComparison(numberedLines(200), numberedLines(200, {20, 100, 180}));
     ASSERT_TRUE(document);
     TSBlocksContainerViewController *layout = shownComparison(document).layout;
-    layout->setFolded(true);
+    layout->folding().setFolded(true);
     const VLInteger placeholder
         = layout->textViewControllerA()->textView()->string().indexOf(QStringLiteral("\nline 104\n")) + 1;
-    layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
+    layout->folding().unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
 
     PLUserDefaults::standardUserDefaults().setObject(qint64(7), TSTextViewController::FoldingContextLinesDefaultsKey);
     ASSERT_TRUE(spinUntil([&] { return foldedLines(layout->textViewControllerA()).size() == 4; }));
@@ -266,7 +266,7 @@ TEST_F(TSTextScopeFoldingScreenTest, TheSettingTurnsItselfOffWhenNothingFolds)
         TSDocument *document = openComparison(numberedLines(testCase.lineCount), testCase.b);
         ASSERT_TRUE(document) << testCase.name;
         ShownComparison shown = shownComparison(document);
-        EXPECT_EQ(shown.layout->isFolded(), testCase.staysOn) << testCase.name;
+        EXPECT_EQ(shown.layout->folding().isFolded(), testCase.staysOn) << testCase.name;
         EXPECT_EQ(foldedLines(shown.layout->textViewControllerA()).empty(), !testCase.staysOn) << testCase.name;
         QWidget *window = documentWindow(document);
         window->activateWindow();
@@ -314,10 +314,10 @@ TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitc
     ShownComparison shown = shownComparison(document);
     TSTextScopeViewController *scope = shown.scope;
     QWidget *window = documentWindow(document);
-    shown.layout->setFolded(true);
+    shown.layout->folding().setFolded(true);
     // The user opens the run between the first two changes; the one after the second stays folded.
     const VLInteger placeholder = shown.paneA()->string().indexOf(QStringLiteral("\nline 24\n")) + 1;
-    shown.layout->unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
+    shown.layout->folding().unfoldLinesAtCharacterIndex(placeholder, QStringLiteral("A"), Qt::NoModifier);
     const QStringList labels{QStringLiteral("16 Unchanged Lines"), QStringLiteral("303 Unchanged Lines"),
                              QStringLiteral("57 Unchanged Lines")};
     for (TSTextViewController *pane : shown.layout->textViewControllers())
@@ -337,7 +337,7 @@ TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitc
                 && layout->textViewControllers().first()->currentLineFolding();
         })) << "no switch to "
             << step.layout;
-        EXPECT_TRUE(layout->isFolded());
+        EXPECT_TRUE(layout->folding().isFolded());
         EXPECT_EQ(scope->dataController().changeSelectionController().selectionIndex(), 2);
         for (TSTextViewController *pane : layout->textViewControllers()) {
             SCOPED_TRACE(pane->comparisonIndex().toStdString());
@@ -367,7 +367,7 @@ TEST_F(TSTextScopeFoldingScreenTest, EveryRunFoldedEachLayoutStandsWithinItsText
     ShownComparison shown = shownComparison(document);
     TSTextScopeViewController *scope = shown.scope;
     QWidget *window = documentWindow(document);
-    shown.layout->setFolded(true);
+    shown.layout->folding().setFolded(true);
     scope->dataController().changeSelectionController().setSelectionIndex(2);
 
     for (const char *keys : {"ctrl+2", "ctrl+3", "ctrl+1", "ctrl+2", "ctrl+1"}) {

@@ -199,7 +199,7 @@ TEST_F(TSTextScopeMergeChoiceBatchTest, ChoosingManyChangesAtOnceEqualsChoosingT
     const ScopeState original = state();
 
     for (qsizetype change = 0; change < changes.size(); ++change)
-        shown.scope->selectNewMergeChoice(choiceOf(change), {changes[change]}, {});
+        shown.scope->mergeChoices().selectNewMergeChoice(choiceOf(change), {changes[change]}, {});
     expectTextsOfTheChoices();
     const ScopeState oneByOne = state();
     while (undo->canUndo())
@@ -212,7 +212,7 @@ TEST_F(TSTextScopeMergeChoiceBatchTest, ChoosingManyChangesAtOnceEqualsChoosingT
         byChoice[choiceOf(change)].append(changes[change]);
     for (const auto &[choice, pairs] : byChoice) {
         undo->beginUndoGrouping();
-        shown.scope->selectNewMergeChoice(choice, pairs, {});
+        shown.scope->mergeChoices().selectNewMergeChoice(choice, pairs, {});
         undo->endUndoGrouping();
     }
     const ScopeState batched = state();

@@ -106,7 +106,7 @@ TEST_P(TSTextScopeMergeChoiceTest, ChoiceRewritesTheRegionsAndUndoRedoAreExact)
     const auto pair = change(row.change);
     data().changeSelectionController().setSelectionIndex(row.change);
 
-    shown.scope->selectNewMergeChoiceForCurrentSelectedMarkerPair(row.choice);
+    shown.scope->mergeChoices().selectNewMergeChoiceForCurrentSelectedMarkerPair(row.choice);
 
     EXPECT_EQ(pair->mergeChoice(), row.choice);
     EXPECT_EQ(shown.paneA()->string(), row.paneA);
@@ -229,9 +229,10 @@ TEST_F(TSTextScopeMergeChoiceSequenceTest, UndoAfterASwapMirrorsCopiesAndKeepsCu
     const auto first = change(0);
     const VLRange comparedA = first->rawMarkerA().range();
     const VLRange comparedB = first->rawMarkerB().range();
-    shown.scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {first}, {});
-    shown.scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceCustom, {first}, QStringLiteral("own"));
-    shown.scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {first}, {});
+    shown.scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {first}, {});
+    shown.scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceCustom, {first},
+                                                     QStringLiteral("own"));
+    shown.scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {first}, {});
 
     files().swapAB();
     TSTextLayoutMarkerPair::Pointer mirrored;
@@ -279,7 +280,7 @@ TEST_F(TextScopeWindowTest, AChoiceInATextTooLargeToCopyAtOnceUndoesAndRedoesExa
     const auto pair = data.changeSelectionController().arrangedObjects().at(0).value<TSTextLayoutMarkerPair::Pointer>();
     data.changeSelectionController().setSelectionIndex(0);
 
-    shown.scope->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
+    shown.scope->mergeChoices().selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
     EXPECT_EQ(pair->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone) << "the choice did not wait for the copy";
     ASSERT_TRUE(spinUntil([&] { return pair->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceB; }, 60000));
     expectPaneA(chosen);

@@ -81,16 +81,16 @@ TEST_F(TSTextScopeMergeEditingTest, ChoicesCountUnresolvedConflicts)
 {
     const qsizetype first = conflicts[0];
     const QString compared = region(first);
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
     EXPECT_EQ(unresolved(), 1);
     EXPECT_EQ(region(first), QStringLiteral("ONE-A\n"));
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(first)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(first)}, {});
     EXPECT_EQ(unresolved(), 1) << "a conflict resolved another way stays resolved";
     EXPECT_EQ(region(first), QStringLiteral("ONE-B\n"));
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceAThenB, {change(first)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceAThenB, {change(first)}, {});
     EXPECT_EQ(region(first), QStringLiteral("ONE-A\nONE-B\n"));
     expectMergedMarkersTileTheText();
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceNone, {change(first)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceNone, {change(first)}, {});
     EXPECT_EQ(unresolved(), 2);
     EXPECT_EQ(region(first), compared);
     // Undo goes back through the three choices, and the count with them.
@@ -109,7 +109,7 @@ TEST_F(TSTextScopeMergeEditingTest, ChoicesCountUnresolvedConflicts)
 
 TEST_F(TSTextScopeMergeEditingTest, ClearingAllConflictsEmptiesOnlyUnresolvedConflicts)
 {
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(conflicts[1])}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(conflicts[1])}, {});
     scope->clearAllConflictsMenuItemAction();
     EXPECT_EQ(region(conflicts[0]), QString());
     EXPECT_EQ(change(conflicts[0])->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceCustom);
@@ -121,14 +121,15 @@ TEST_F(TSTextScopeMergeEditingTest, ClearingAllConflictsEmptiesOnlyUnresolvedCon
 TEST_F(TSTextScopeMergeEditingTest, ReplacingCustomTextByAChoiceUndoesToTheExactCustomText)
 {
     const qsizetype first = conflicts[0];
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceCustom, {change(first)}, QStringLiteral("mine\r\n"));
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceCustom, {change(first)},
+                                               QStringLiteral("mine\r\n"));
     EXPECT_EQ(region(first), QStringLiteral("mine\r\n"));
     // CR LF is one line break: the next region's lines follow at once.
     const auto &merged = scope->dataController().layoutMarkerController().layoutMarkersMerged();
     const auto next = merged.at(merged.indexOf(mergedMarker(first)) + 1);
     EXPECT_EQ(mergedMarker(first)->mergedLineNumberRange().length, 1u);
     EXPECT_EQ(next->mergedLineNumberRange().location, VLMaxRange(mergedMarker(first)->mergedLineNumberRange()));
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
     undo->undo();
     EXPECT_EQ(change(first)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceCustom);
     EXPECT_EQ(region(first), QStringLiteral("mine\r\n"));
@@ -140,10 +141,10 @@ TEST_F(TSTextScopeMergeEditingTest, TypingOutsideTheMergedPaneOrOverThePaddingIs
     const QString before = mergedText();
     const VLInteger length = VLInteger(before.size());
     VLTextView elsewhere;
-    EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(&elsewhere, {{1, 0}}, {QStringLiteral("x")}));
-    EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(mergedPane(), {{0, length}}, {QStringLiteral("x")}));
-    EXPECT_FALSE(scope->textViewShouldChangeTextInRanges(mergedPane(), {{length - 2, 2}}, {QString()}));
-    EXPECT_EQ(scope->comparisonIndexForTextView(&elsewhere), QString());
+    EXPECT_FALSE(scope->editing().textViewShouldChangeTextInRanges(&elsewhere, {{1, 0}}, {QStringLiteral("x")}));
+    EXPECT_FALSE(scope->editing().textViewShouldChangeTextInRanges(mergedPane(), {{0, length}}, {QStringLiteral("x")}));
+    EXPECT_FALSE(scope->editing().textViewShouldChangeTextInRanges(mergedPane(), {{length - 2, 2}}, {QString()}));
+    EXPECT_EQ(scope->editing().comparisonIndexForTextView(&elsewhere), QString());
     // At the very end of the last line is allowed.
     typeAt(length - 1, QStringLiteral("!"));
     EXPECT_EQ(mergedText(), before.left(before.size() - 1) + QStringLiteral("!\n"));
@@ -225,7 +226,7 @@ TEST_F(TSTextScopeMergeEditingTest, TypedCRLFMovesTheFollowingLinesByOneLine)
 TEST_F(TSTextScopeMergeEditingTest, AReplacedSelectionOverTwoRegionsResolvesBoth)
 {
     const qsizetype first = conflicts[0];
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
     // From "ON|E-A\n" to "tw|o\n" in the equality after it.
     const VLRange region = mergedMarker(first)->mergedRange();
     const VLRange selection{region.location + 2, region.length - 2 + 2};
@@ -261,12 +262,12 @@ TEST_F(TSTextScopeMergeEditingTest, TypingRunsAndChoicesUndoAndRedoInTurn)
         texts.push_back(mergedText());
         counts.push_back(unresolved());
     };
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(first)}, {});
     remember();
     const VLInteger end = VLMaxRange(mergedMarker(first)->mergedRange()) - 1;
     typeAt(end, QStringLiteral("ab"));
     remember();
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(second)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(second)}, {});
     remember();
     // Typing on at the same place after a choice is a run of its own.
     typeAt(end + 2, QStringLiteral("c\b\bX"));
@@ -316,8 +317,8 @@ TEST_F(TSTextScopeMergeEditingTest, AChangeOfSeveralRangesAppliesThemInTurn)
     const VLInteger first = mergedMarker(conflicts[0])->mergedRange().location;
     const VLInteger second = mergedMarker(conflicts[1])->mergedRange().location;
     VLTextView *pane = mergedPane();
-    ASSERT_TRUE(scope->textViewShouldChangeTextInRanges(pane, {{first, 0}, {second, 0}},
-                                                        {QStringLiteral("xx"), QStringLiteral("yy")}));
+    ASSERT_TRUE(scope->editing().textViewShouldChangeTextInRanges(pane, {{first, 0}, {second, 0}},
+                                                                  {QStringLiteral("xx"), QStringLiteral("yy")}));
     pane->textStorage()->beginEditing();
     pane->textStorage()->replaceCharactersInRange({first, 0}, QStringLiteral("xx"));
     pane->textStorage()->replaceCharactersInRange({second + 2, 0}, QStringLiteral("yy"));
@@ -359,7 +360,7 @@ TEST_F(TSTextScopeMergeEditingTest, AnUndoRecordOfUnrelatedFilesIsDropped)
     const auto stranger = TSFile::makeWithResource(nullptr);
     const auto record = TSTextMergeRep::newMergeChoiceMergeRepWithLayoutMarkerPair(
         change(conflicts[0]), TSTextLayoutMarkerPairMergeChoiceA, {}, stranger);
-    EXPECT_NO_THROW(scope->mergeUndo({record}));
+    EXPECT_NO_THROW(scope->mergeChoices().mergeUndo({record}));
     EXPECT_EQ(mergedText(), before);
     EXPECT_EQ(change(conflicts[0])->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
 }

@@ -232,7 +232,7 @@ protected:
 TEST_F(TSTextScopeConflictSteppingTest, NextGoesToTheNextUnresolvedConflictAndWraps)
 {
     setWrap(true);
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(1)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(1)}, {});
     selection().setSelectionIndex(0);
     scope->navigateSelectNextAction();
     EXPECT_EQ(selection().selectionIndex(), 2) << "the resolved conflict is passed over";
@@ -248,7 +248,7 @@ TEST_F(TSTextScopeConflictSteppingTest, NextGoesToTheNextUnresolvedConflictAndWr
 TEST_F(TSTextScopeConflictSteppingTest, TheOnlyConflictLeftIsSelectedAgain)
 {
     setWrap(true);
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(0), change(2)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(0), change(2)}, {});
     selection().setSelectionIndex(1);
     QSignalSpy selections(&selection(), &TSArrayController::selectionIndexesChanged);
     scope->navigateSelectNextAction();
@@ -259,7 +259,8 @@ TEST_F(TSTextScopeConflictSteppingTest, TheOnlyConflictLeftIsSelectedAgain)
 TEST_F(TSTextScopeConflictSteppingTest, WithEveryConflictResolvedTheStepsGoThroughEveryChange)
 {
     setWrap(false);
-    scope->selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(0), change(1), change(2)}, {});
+    scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(0), change(1), change(2)},
+                                               {});
     QAction next;
     next.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("navigateSelectNextAction"));
     EXPECT_TRUE(scope->validateUserInterfaceItem(&next));

@@ -120,7 +120,7 @@ TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
     const auto scopeStates = [&] {
         QList<bool> states;
         for (const auto &[tag, choice] : segments)
-            states << shown.scope->canChooseForSelectedChange(choice);
+            states << shown.scope->mergeChoices().canChooseForSelectedChange(choice);
         return states;
     };
     TSArrayController &changes = shown.scope->dataController().changeSelectionController();

@@ -819,11 +819,11 @@ TEST_F(TSTextScopeToolbarTest, TextSizeItemsStopAtTheLimits)
     increase.setProperty("action", QByteArray("increaseTextSizeAction"));
     decrease.setProperty("action", QByteArray("decreaseTextSizeAction"));
     reset.setProperty("action", QByteArray("resetTextSizeAction"));
-    shown.scope->setFontSizeOfTextViews(TSTextSizeCommands::MaximumTextSize);
+    shown.scope->textFont().setFontSizeOfTextViews(TSTextSizeCommands::MaximumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&increase));
     shown.scope->increaseTextSizeAction();
-    EXPECT_EQ(shown.scope->currentTextSize(), TSTextSizeCommands::MaximumTextSize);
-    shown.scope->setFontSizeOfTextViews(TSTextSizeCommands::MinimumTextSize);
+    EXPECT_EQ(shown.scope->textFont().currentTextSize(), TSTextSizeCommands::MaximumTextSize);
+    shown.scope->textFont().setFontSizeOfTextViews(TSTextSizeCommands::MinimumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&decrease));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&increase));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&reset));

@@ -145,31 +145,31 @@ TEST(TextScopeViewControllerTest, TextSizeCommandsChangeOnlyThisScopesSizeAndRes
     TSTextScopeFontController &shared = TSTextScopeFontController::defaultController();
     const double sharedSize = shared.pointSize();
     Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
-    EXPECT_EQ(scope.currentTextSize(), sharedSize);
-    EXPECT_EQ(scope.validateTextSizeItem("resetTextSizeAction"), false);
+    EXPECT_EQ(scope.textFont().currentTextSize(), sharedSize);
+    EXPECT_EQ(scope.textFont().validateTextSizeItem("resetTextSizeAction"), false);
     scope.increaseTextSizeAction();
-    EXPECT_EQ(scope.currentTextSize(), sharedSize + 1);
+    EXPECT_EQ(scope.textFont().currentTextSize(), sharedSize + 1);
     EXPECT_EQ(shared.pointSize(), sharedSize) << "the shared size stays";
-    EXPECT_EQ(scope.validateTextSizeItem("resetTextSizeAction"), true);
+    EXPECT_EQ(scope.textFont().validateTextSizeItem("resetTextSizeAction"), true);
 
     // A face of the scope's own survives the reset, which takes only the shared size.
     QFont face(QStringLiteral("DejaVu Serif"));
     face.setPixelSize(20);
     scope.dataController().fontDidChange(QVariant::fromValue(face));
     scope.resetTextSizeAction();
-    EXPECT_EQ(scope.currentTextSize(), sharedSize);
-    EXPECT_EQ(scope.currentFont().family(), face.family());
+    EXPECT_EQ(scope.textFont().currentTextSize(), sharedSize);
+    EXPECT_EQ(scope.textFont().currentFont().family(), face.family());
 
     for (int step = 0; step < 60; ++step)
         scope.increaseTextSizeAction();
-    EXPECT_EQ(scope.currentTextSize(), TSTextSizeCommands::MaximumTextSize);
-    EXPECT_EQ(scope.validateTextSizeItem("increaseTextSizeAction"), false);
-    EXPECT_EQ(scope.validateTextSizeItem("decreaseTextSizeAction"), true);
+    EXPECT_EQ(scope.textFont().currentTextSize(), TSTextSizeCommands::MaximumTextSize);
+    EXPECT_EQ(scope.textFont().validateTextSizeItem("increaseTextSizeAction"), false);
+    EXPECT_EQ(scope.textFont().validateTextSizeItem("decreaseTextSizeAction"), true);
     for (int step = 0; step < 60; ++step)
         scope.decreaseTextSizeAction();
-    EXPECT_EQ(scope.currentTextSize(), TSTextSizeCommands::MinimumTextSize);
-    EXPECT_EQ(scope.validateTextSizeItem("decreaseTextSizeAction"), false);
-    EXPECT_EQ(scope.validateTextSizeItem("otherAction"), std::nullopt);
+    EXPECT_EQ(scope.textFont().currentTextSize(), TSTextSizeCommands::MinimumTextSize);
+    EXPECT_EQ(scope.textFont().validateTextSizeItem("decreaseTextSizeAction"), false);
+    EXPECT_EQ(scope.textFont().validateTextSizeItem("otherAction"), std::nullopt);
 }
 
 } // namespace

@@ -1,7 +1,4 @@
-// Folding unchanged lines over a whole layout: the setting and its menu
-// item, opening one folded place, refolding when the context lines change,
-// and one update that refolds every pane at once with the anchor change kept
-// at its height on the screen.
+#include "TSTextLayoutFolding.h"
 
 #include "TSTextABViewController.h"
 
@@ -27,11 +24,6 @@
 
 namespace {
 
-TSTextScopeDataControllerHost *scopeHost(QObject *parent)
-{
-    return dynamic_cast<TSTextScopeDataControllerHost *>(parent);
-}
-
 // The anchor's top in the pane's text view; its range is read on the pane's side.
 std::optional<double> anchorTop(TSTextViewController *pane, const TSTextLayoutMarkerPair::Pointer &anchor)
 {
@@ -52,41 +44,36 @@ VLLineFoldingAnimator *makeAnimator(VLTextView *textView, QWidget *animatedView,
 
 } // namespace
 
-bool TSTextABViewController::supportsFoldingUnchangedLines()
+bool TSTextLayoutFolding::supportsFoldingUnchangedLines() const
 {
-    if (isMergeLayout())
+    if (m_layout.isMergeLayout())
         return false;
-    const QList<TSTextViewController *> panes = textViewControllers();
+    const QList<TSTextViewController *> panes = m_layout.textViewControllers();
     return !panes.isEmpty() && panes.first()->hasSomethingToFold();
 }
 
-bool TSTextABViewController::isFolded() const
+bool TSTextLayoutFolding::isFolded() const
 {
-    const TSTextScopeDataControllerHost *host = scopeHost(parent());
+    const TSTextScopeDataControllerHost *host = m_layout.scopeDataHost();
     const std::optional<QVariantMap> defaults = host ? host->scopeDefaults() : std::nullopt;
     return defaults && defaults->value(TSTextViewController::FoldUnchangedDefaultsKey).toBool();
 }
 
-void TSTextABViewController::setFolded(bool folded)
+void TSTextLayoutFolding::setFolded(bool folded)
 {
-    if (TSTextScopeDataControllerHost *host = scopeHost(parent()))
+    if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
         host->setScopeDefaultsValue(TSTextViewController::FoldUnchangedDefaultsKey, folded);
-    updateFoldingWithAnchorLayoutMarkerPair(nullptr);
+    m_layout.updateFoldingWithAnchorLayoutMarkerPair(nullptr);
 }
 
-void TSTextABViewController::toggleFoldedAction(QObject *)
-{
-    toggleFolded(QGuiApplication::keyboardModifiers());
-}
-
-void TSTextABViewController::toggleFolded(Qt::KeyboardModifiers modifiers)
+void TSTextLayoutFolding::toggleFolded(Qt::KeyboardModifiers modifiers)
 {
     // With Alt the places the user opened fold again and the setting stays.
     TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
     if (modifiers & Qt::AltModifier) {
-        for (TSTextViewController *pane : textViewControllers())
+        for (TSTextViewController *pane : m_layout.textViewControllers())
             pane->resetIgnoredFoldingLines();
-        updateFoldingWithAnchorLayoutMarkerPair(nullptr);
+        m_layout.updateFoldingWithAnchorLayoutMarkerPair(nullptr);
         analytics.trackCollapseUnchangedLines();
         return;
     }
@@ -98,8 +85,8 @@ void TSTextABViewController::toggleFolded(Qt::KeyboardModifiers modifiers)
         analytics.trackCollapseUnchangedLines();
 }
 
-void TSTextABViewController::unfoldLinesAtCharacterIndex(VLInteger index, const QString &comparisonIndex,
-                                                         Qt::KeyboardModifiers modifiers)
+void TSTextLayoutFolding::unfoldLinesAtCharacterIndex(VLInteger index, const QString &comparisonIndex,
+                                                      Qt::KeyboardModifiers modifiers)
 {
     // Alt opens every place at once; a click opens one, partly unfolding the text.
     TSLAnalytics::sharedAnalytics().trackExpandUnchangedLines(!(modifiers & Qt::AltModifier));
@@ -107,8 +94,8 @@ void TSTextABViewController::unfoldLinesAtCharacterIndex(VLInteger index, const 
         setFolded(!isFolded());
         return;
     }
-    TSTextViewController *asking = textViewControllerWithComparisonIndex(comparisonIndex);
-    TSTextLayoutMarkerController *markers = layoutMarkerController();
+    TSTextViewController *asking = m_layout.textViewControllerWithComparisonIndex(comparisonIndex);
+    TSTextLayoutMarkerController *markers = m_layout.layoutMarkerController();
     if (!asking || !markers)
         return;
     // The place is found on the side that was clicked; every pane then keeps
@@ -119,15 +106,15 @@ void TSTextABViewController::unfoldLinesAtCharacterIndex(VLInteger index, const 
     const auto pair = marker ? std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker->pair()) : nullptr;
     if (!pair)
         return;
-    for (TSTextViewController *pane : textViewControllers())
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->ignoreFoldingLinesRepresentingLayoutMarkerPair(pair);
-    updateFoldingWithAnchorLayoutMarkerPair(pair);
+    m_layout.updateFoldingWithAnchorLayoutMarkerPair(pair);
 }
 
-QList<TSTextLayoutMarkerPair::Pointer> TSTextABViewController::openedFoldingPairs() const
+QList<TSTextLayoutMarkerPair::Pointer> TSTextLayoutFolding::openedFoldingPairs() const
 {
     QList<TSTextLayoutMarkerPair::Pointer> pairs;
-    const QList<TSTextViewController *> panes = textViewControllers();
+    const QList<TSTextViewController *> panes = m_layout.textViewControllers();
     const std::shared_ptr<const TSLineFolding> folding
         = panes.isEmpty() ? nullptr : panes.first()->currentLineFolding();
     if (!folding)
@@ -140,53 +127,54 @@ QList<TSTextLayoutMarkerPair::Pointer> TSTextABViewController::openedFoldingPair
     return pairs;
 }
 
-void TSTextABViewController::updateCurrentLineFolding()
+void TSTextLayoutFolding::updateCurrentLineFolding()
 {
     const QString &key = TSTextViewController::FoldingContextLinesDefaultsKey;
     const QVariant contextLines = PLUserDefaults::standardUserDefaults().objectForKey(key);
-    TSTextScopeDataControllerHost *host = scopeHost(parent());
+    TSTextScopeDataControllerHost *host = m_layout.scopeDataHost();
     if (host && contextLines.isValid())
         host->setScopeDefaultsValue(key, contextLines.toLongLong());
-    for (TSTextViewController *pane : textViewControllers())
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->resetIgnoredFoldingLines();
-    updateFoldingWithAnchorLayoutMarkerPair(nullptr);
+    m_layout.updateFoldingWithAnchorLayoutMarkerPair(nullptr);
 }
 
-void TSTextABViewController::followContextLinesSetting()
+void TSTextLayoutFolding::followContextLinesSetting()
 {
-    connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == TSTextViewController::FoldingContextLinesDefaultsKey)
-            updateCurrentLineFolding();
-    });
+    QObject::connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, &m_layout,
+                     [this](const QString &key) {
+                         if (key == TSTextViewController::FoldingContextLinesDefaultsKey)
+                             updateCurrentLineFolding();
+                     });
 }
 
-void TSTextABViewController::followFoldingRequestsOfPane(TSTextViewController *pane)
+void TSTextLayoutFolding::followFoldingRequestsOfPane(TSTextViewController *pane)
 {
-    connect(pane, &TSTextViewController::unfoldLinesRequested, this,
-            [this](VLInteger index, const QString &comparisonIndex) {
-                unfoldLinesAtCharacterIndex(index, comparisonIndex, QGuiApplication::keyboardModifiers());
-            });
-    connect(pane, &TSTextViewController::scopeDefaultsValueChanged, this,
-            [this](const QString &key, const QVariant &value) {
-                if (TSTextScopeDataControllerHost *host = scopeHost(parent()))
-                    host->setScopeDefaultsValue(key, value);
-            });
+    QObject::connect(pane, &TSTextViewController::unfoldLinesRequested, &m_layout,
+                     [this](VLInteger index, const QString &comparisonIndex) {
+                         unfoldLinesAtCharacterIndex(index, comparisonIndex, QGuiApplication::keyboardModifiers());
+                     });
+    QObject::connect(pane, &TSTextViewController::scopeDefaultsValueChanged, &m_layout,
+                     [this](const QString &key, const QVariant &value) {
+                         if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
+                             host->setScopeDefaultsValue(key, value);
+                     });
 }
 
-void TSTextABViewController::passFoldingSettingsToPanes()
+void TSTextLayoutFolding::passFoldingSettingsToPanes()
 {
-    const TSTextScopeDataControllerHost *host = scopeHost(parent());
+    const TSTextScopeDataControllerHost *host = m_layout.scopeDataHost();
     if (!host)
         return;
     const QVariantMap defaults = host->scopeDefaults().value_or(QVariantMap());
-    for (TSTextViewController *pane : textViewControllers()) {
+    for (TSTextViewController *pane : m_layout.textViewControllers()) {
         QVariantMap own = pane->scopeDefaults();
         for (const QString &key :
              {TSTextViewController::FoldUnchangedDefaultsKey, TSTextViewController::FoldingContextLinesDefaultsKey})
             own.insert(key, defaults.value(key));
         pane->setScopeDefaults(own);
     }
-    const QList<TSTextViewController *> panes = textViewControllers();
+    const QList<TSTextViewController *> panes = m_layout.textViewControllers();
     if (m_foldingPairsToKeepOpen.isEmpty() || panes.isEmpty() || !panes.first()->textStorage()
         || panes.first()->textStorage()->length() == 0)
         return;
@@ -197,18 +185,18 @@ void TSTextABViewController::passFoldingSettingsToPanes()
     m_foldingPairsToKeepOpen.clear();
 }
 
-void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &given)
+void TSTextLayoutFolding::refold(const TSTextLayoutMarkerPair::Pointer &given)
 {
     passFoldingSettingsToPanes();
     if (!supportsFoldingUnchangedLines())
         return;
-    const TSTextLayoutMarkerPair::Pointer anchor = given ? given : selectedChangePair();
+    const TSTextLayoutMarkerPair::Pointer anchor = given ? given : m_layout.selectedChangePair();
     // The scrolls below must neither select changes nor move the other panes.
-    setAutomaticChangeSelectionEnabled(false);
-    setSyncScrollEnabled(false);
+    m_layout.setAutomaticChangeSelectionEnabled(false);
+    m_layout.setSyncScrollEnabled(false);
     auto contexts = std::make_shared<std::map<TSTextViewController *, TSLineFoldingContext>>();
 
-    const EditStep before = [this, anchor, contexts](TSTextViewController *pane, int, bool) {
+    const TSTextABViewController::EditStep before = [this, anchor, contexts](TSTextViewController *pane, int, bool) {
         VLTextView *textView = pane->textView();
         const QRectF visible = textView->visibleRect();
         TSLineFoldingContext &context = (*contexts)[pane];
@@ -218,9 +206,9 @@ void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTex
         const std::shared_ptr<const TSLineFolding> current = pane->currentLineFolding();
         const std::optional<VLCharacterIndexSet> foldedBefore
             = current ? current->charactersIndexSet() : std::optional<VLCharacterIndexSet>();
-        context.textViewAnimator = makeAnimator(textView, textView, this, foldedBefore);
+        context.textViewAnimator = makeAnimator(textView, textView, &m_layout, foldedBefore);
         if (VLLineNumbersView *gutter = pane->lineNumbersView(); gutter && gutter->isVisible())
-            context.lineNumbersViewAnimator = makeAnimator(textView, gutter, this, foldedBefore);
+            context.lineNumbersViewAnimator = makeAnimator(textView, gutter, &m_layout, foldedBefore);
         const std::optional<double> top = anchor ? anchorTop(pane, anchor) : std::nullopt;
         for (VLLineFoldingAnimator *animator :
              {context.textViewAnimator.data(), context.lineNumbersViewAnimator.data()}) {
@@ -234,9 +222,9 @@ void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTex
         if (top)
             context.anchorMarkerPairTopOffset = *top - visible.top();
     };
-    const EditStep edit
+    const TSTextABViewController::EditStep edit
         = [contexts](TSTextViewController *pane, int, bool) { pane->applyFolding((*contexts)[pane].lineFolding); };
-    const EditStep after = [contexts](TSTextViewController *pane, int, bool) {
+    const TSTextABViewController::EditStep after = [contexts](TSTextViewController *pane, int, bool) {
         TSLineFoldingContext &context = (*contexts)[pane];
         VLTextView *textView = pane->textView();
         if (context.anchorMarkerPair && pane->scrollView()) {
@@ -272,14 +260,14 @@ void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTex
             animator->runAnimationWithCompletion([animator] { animator->deleteLater(); });
         }
     };
-    simultaneouslyEdit(edit, before, after, [this] {
+    m_layout.simultaneouslyEdit(edit, before, after, [this] {
         // A pane scrolled before its sibling's document shrank may stand past
         // the end of its own: every pane takes its place again within its text.
-        for (TSTextViewController *pane : textViewControllers()) {
+        for (TSTextViewController *pane : m_layout.textViewControllers()) {
             if (VLScrollView *scrollView = pane->scrollView())
                 scrollView->scrollToNewPoint(scrollView->contentView()->boundsOrigin());
         }
-        setAutomaticChangeSelectionEnabled(true);
-        setSyncScrollEnabled(true);
+        m_layout.setAutomaticChangeSelectionEnabled(true);
+        m_layout.setSyncScrollEnabled(true);
     });
 }

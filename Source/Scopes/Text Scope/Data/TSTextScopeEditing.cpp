@@ -1,9 +1,12 @@
-// Typing in the merged text of a merge, and the marker moving that typing and
-// merge choices share: every edit keeps the layout markers' current ranges
-// true, resolves the regions it touches with custom text and records what it
-// replaced, so that undo and redo replay records through the same edit.
+// The marker moving that typing and merge choices share: every edit keeps
+// the layout markers' current ranges true, resolves the regions it touches
+// with custom text and records what it replaced, so that undo and redo replay
+// records through the same edit. A region rewrite gives a region the compared
+// text of another region (or its own back, or both pieces), in its rep, in the
+// unified text of a two-way comparison and in the pane on screen; the compared
+// texts never change, so a region can always be given its own text back.
 
-#include "TSTextScopeViewController.h"
+#include "TSTextScopeEditing.h"
 
 #include "TSDocument.h"
 #include "TSFile.h"
@@ -14,13 +17,14 @@
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextRangeTests.h"
 #include "TSTextRewriteBatch.h"
+#include "TSTextRewriteRoom.h"
+#include "TSTextScopeViewController.h"
+#include "TSTextViewController.h"
 #include "TSUndoManager.h"
 #include "TSUnifiedTextRep.h"
 #include "VLComparisonIndex.h"
 #include "VLTextStorage.h"
 #include "VLTextView.h"
-
-#include <QLoggingCategory>
 
 #include <algorithm>
 
@@ -70,17 +74,76 @@ bool touchesPadding(const std::vector<VLRange> &ranges, VLInteger textLength)
     });
 }
 
-} // namespace
-
-bool TSTextScopeViewController::isThreeWayMerge() const
+void offsetDestinationLayoutMarker(TSTextLayoutMarker &marker, qint64 rangeOffset, qint64 changeInLength,
+                                   qint64 lineOffset, qint64 changeInLineLength)
 {
-    return m_detailViewController && m_detailViewController->isMergeLayout();
+    marker.setMergedRange(movedRange(marker.mergedRange(), rangeOffset, changeInLength));
+    marker.setMergedUnifiedRange(movedRange(marker.mergedUnifiedRange(), rangeOffset, changeInLength));
+    marker.setMergedLineNumberRange(movedRange(marker.mergedLineNumberRange(), lineOffset, changeInLineLength));
+    marker.setMergedUnifiedLineNumberRange(
+        movedRange(marker.mergedUnifiedLineNumberRange(), lineOffset, changeInLineLength));
 }
 
-std::shared_ptr<TSTextRep>
-TSTextScopeViewController::plainTextRepForComparisonIndex(const QString &comparisonIndex) const
+bool isOnSideB(const TSTextLayoutMarker &marker)
 {
-    TSTextScopeDataController &data = *m_dataController;
+    return !marker.isMergedMarker() && VLComparisonIndexIsB(marker.comparisonIndex());
+}
+
+QString textAt(const std::shared_ptr<TSTextRep> &rep, VLRange range)
+{
+    if (!rep || range.isNotFound())
+        return QString(QStringLiteral(""));
+    return rep->text().mid(qsizetype(range.location), qsizetype(range.length));
+}
+
+VLRange withLength(VLRange range, VLInteger length)
+{
+    return range.isNotFound() ? VLNotFoundRange : VLRange{range.location, length};
+}
+
+VLRange movedBack(VLRange range, qint64 amount)
+{
+    if (range.isNotFound())
+        return range;
+    return {VLInteger(std::max<qint64>(qint64(range.location) - amount, 0)), range.length};
+}
+
+QString sideOfMarker(const TSTextLayoutMarker &marker)
+{
+    return marker.isMergedMarker() ? VLComparisonIndexMergedKey : marker.comparisonIndex();
+}
+
+} // namespace
+
+TSTextScopeEditing::TSTextScopeEditing(TSTextScopeViewController &scope)
+    : m_scope(scope)
+    , m_typingUndo([&scope] { return scope.textViewForComparisonKey(VLComparisonIndexMergedKey); })
+{
+}
+
+TSTextScopeEditing::~TSTextScopeEditing() = default;
+
+TSTextRewriteRoom &TSTextScopeEditing::rewriteRoom()
+{
+    if (!m_rewriteRoom)
+        m_rewriteRoom = std::make_unique<TSTextRewriteRoom>();
+    return *m_rewriteRoom;
+}
+
+void TSTextScopeEditing::triggerRelayout()
+{
+    TSTextABViewController *layout = m_scope.detailViewController();
+    if (!layout)
+        return;
+    // Each pane lays out again what it shows; the three-pane merge needs its whole text laid out anew.
+    for (TSTextViewController *pane : layout->textViewControllers())
+        pane->invalidateTextLayout();
+    layout->setNeedsDeepDisplay();
+}
+
+std::shared_ptr<TSTextRep> TSTextScopeEditing::plainTextRepForComparisonIndex(const QString &comparisonIndex) const
+{
+    TSTextScopeDataController &data = m_scope.dataController();
     if (VLComparisonIndexIsMerged(comparisonIndex)) {
         const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
             data.plainTextRepControllerMerged().contentAs<std::shared_ptr<TSDataRep>>());
@@ -92,27 +155,27 @@ TSTextScopeViewController::plainTextRepForComparisonIndex(const QString &compari
         data.plainTextRepControllerWithComparisonIndex(comparisonIndex).contentAs<std::shared_ptr<TSDataRep>>());
 }
 
-std::shared_ptr<TSTextRep> TSTextScopeViewController::unifiedTextRep() const
+std::shared_ptr<TSTextRep> TSTextScopeEditing::unifiedTextRep() const
 {
     const auto difference = std::dynamic_pointer_cast<TSTextDifferenceRep>(
-        m_dataController->textDifferenceRepController().contentAs<std::shared_ptr<TSDataRep>>());
+        m_scope.dataController().textDifferenceRepController().contentAs<std::shared_ptr<TSDataRep>>());
     return difference ? difference->unifiedTextRep() : nullptr;
 }
 
-TSUndoManager *TSTextScopeViewController::currentUndoManager() const
+TSUndoManager *TSTextScopeEditing::currentUndoManager() const
 {
-    TSFileArrayController *files = m_dataController->fileArrayController();
+    TSFileArrayController *files = m_scope.dataController().fileArrayController();
     return files ? files->currentUndoManager() : nullptr;
 }
 
-void TSTextScopeViewController::updateMergedFileChangeCount(int changeType)
+void TSTextScopeEditing::updateMergedFileChangeCount(int changeType)
 {
-    TSFileArrayController *files = m_dataController->fileArrayController();
+    TSFileArrayController *files = m_scope.dataController().fileArrayController();
     if (const std::shared_ptr<TSFile> merged = files ? files->mergedFile() : nullptr)
         merged->updateChangeCount(changeType);
 }
 
-void TSTextScopeViewController::updateUnresolvedConflictCount(qint64 delta)
+void TSTextScopeEditing::updateUnresolvedConflictCount(qint64 delta)
 {
     if (delta == 0)
         return;
@@ -121,38 +184,39 @@ void TSTextScopeViewController::updateUnresolvedConflictCount(qint64 delta)
         m_batchUnresolvedConflictChange += delta;
         return;
     }
-    m_dataController->setUnresolvedConflictCount(m_dataController->unresolvedConflictCount().value_or(0) + delta);
+    TSTextScopeDataController &data = m_scope.dataController();
+    data.setUnresolvedConflictCount(data.unresolvedConflictCount().value_or(0) + delta);
 }
 
-bool TSTextScopeViewController::beginRewriteBatch()
+bool TSTextScopeEditing::beginRewriteBatch()
 {
     if (m_rewriteBatch)
         return false;
     m_rewriteBatch
-        = std::make_unique<TSTextRewriteBatch>(m_dataController->layoutMarkerController(), m_rewriteRoom.get());
+        = std::make_unique<TSTextRewriteBatch>(m_scope.dataController().layoutMarkerController(), m_rewriteRoom.get());
     m_batchUnresolvedConflictChange = 0;
     m_batchChangedConflicts = false;
     return true;
 }
 
-void TSTextScopeViewController::endRewriteBatch(bool opened)
+void TSTextScopeEditing::endRewriteBatch(bool opened)
 {
     if (!opened)
         return;
     const std::unique_ptr<TSTextRewriteBatch> batch = std::move(m_rewriteBatch);
     batch->commit();
     updateUnresolvedConflictCount(std::exchange(m_batchUnresolvedConflictChange, 0));
-    if (std::exchange(m_batchChangedConflicts, false) && m_detailViewController)
-        m_detailViewController->updateToolbarDisplayAsResultOfMergeChoiceChange();
-    if (m_detailViewController)
-        m_find->passPaneTextsToSearch();
+    TSTextABViewController *layout = m_scope.detailViewController();
+    if (std::exchange(m_batchChangedConflicts, false) && layout)
+        layout->updateToolbarDisplayAsResultOfMergeChoiceChange();
+    if (layout)
+        m_scope.find().passPaneTextsToSearch();
 }
 
-bool TSTextScopeViewController::textViewShouldChangeTextInRanges(VLTextView *textView,
-                                                                 const std::vector<VLRange> &ranges,
-                                                                 const QStringList &replacementStrings)
+bool TSTextScopeEditing::textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
+                                                          const QStringList &replacementStrings)
 {
-    if (!isThreeWayMerge() || !VLComparisonIndexIsMerged(comparisonIndexForTextView(textView)))
+    if (!m_scope.isThreeWayMerge() || !VLComparisonIndexIsMerged(comparisonIndexForTextView(textView)))
         return false;
     if (touchesPadding(ranges, textView->textStorage()->length()))
         return false;
@@ -166,7 +230,7 @@ bool TSTextScopeViewController::textViewShouldChangeTextInRanges(VLTextView *tex
     return true;
 }
 
-void TSTextScopeViewController::textDidChange(VLTextView *textView)
+void TSTextScopeEditing::textDidChange(VLTextView *textView)
 {
     if (!m_textEditingContext)
         return;
@@ -187,7 +251,7 @@ void TSTextScopeViewController::textDidChange(VLTextView *textView)
             records
                 += editTextRange(record.range, side, record.string, record.layoutMarker, record.mergeChoice, offset);
             offset += record.string.size() - qint64(record.range.length);
-            if (isThreeWayMerge())
+            if (m_scope.isThreeWayMerge())
                 updateMergedFileChangeCount(undoing ? TSFile::ChangeUndone : TSFile::ChangeRedone);
         }
         undo->setUndoContextForUpcomingUndoOperation(QVariant::fromValue(records));
@@ -203,9 +267,9 @@ void TSTextScopeViewController::textDidChange(VLTextView *textView)
             offset += replacement.size() - qint64(context.affectedRanges[i].length);
         }
         if (registeredNewUndo) {
-            if (TSDocument *owner = document())
+            if (TSDocument *owner = m_scope.document())
                 owner->updateChangeCount(TSDocument::ChangeDone);
-            if (isThreeWayMerge())
+            if (m_scope.isThreeWayMerge())
                 updateMergedFileChangeCount(TSFile::ChangeDone);
             undo->setUndoContextForMostRecentUndoOperation(QVariant::fromValue(records));
         } else if (undo) {
@@ -216,13 +280,13 @@ void TSTextScopeViewController::textDidChange(VLTextView *textView)
     triggerRelayout();
 }
 
-void TSTextScopeViewController::mergeTypingRecords(const TSTextEditRecordList &records, const QString &comparisonIndex,
-                                                   quint64 contextIndex)
+void TSTextScopeEditing::mergeTypingRecords(const TSTextEditRecordList &records, const QString &comparisonIndex,
+                                            quint64 contextIndex)
 {
     TSUndoManager *undo = currentUndoManager();
     TSTextEditRecordList stored = undo->undoContextForIndex(contextIndex).value<TSTextEditRecordList>();
     const TSTextLayoutMarkerController::MarkerList &merged
-        = m_dataController->layoutMarkerController().layoutMarkersMerged();
+        = m_scope.dataController().layoutMarkerController().layoutMarkersMerged();
     for (const TSTextEditRecord &added : records) {
         // The marker that follows the edited one; on other sides there is none.
         TSTextLayoutMarker::Pointer following;
@@ -269,11 +333,10 @@ void TSTextScopeViewController::mergeTypingRecords(const TSTextEditRecordList &r
     undo->setUndoContext(QVariant::fromValue(stored), contextIndex);
 }
 
-TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, const QString &comparisonIndex,
-                                                              const QString &string,
-                                                              const TSTextLayoutMarker::Pointer &layoutMarker,
-                                                              TSTextLayoutMarkerPairMergeChoice mergeChoice,
-                                                              qint64 offset)
+TSTextEditRecordList TSTextScopeEditing::editTextRange(VLRange range, const QString &comparisonIndex,
+                                                       const QString &string,
+                                                       const TSTextLayoutMarker::Pointer &layoutMarker,
+                                                       TSTextLayoutMarkerPairMergeChoice mergeChoice, qint64 offset)
 {
     const bool openedBatch = beginRewriteBatch();
     TSTextRewriteBatch &batch = *m_rewriteBatch;
@@ -285,7 +348,7 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
             mergedText = &batch.mergedTextOfRep(merged);
     }
 
-    TSTextLayoutMarkerController &markers = m_dataController->layoutMarkerController();
+    TSTextLayoutMarkerController &markers = m_scope.dataController().layoutMarkerController();
     TSTextLayoutMarkerController::MarkerList touched;
     // Where the edit lands now, after the ranges before it moved the text.
     const VLRange edit{editStart, range.length};
@@ -356,21 +419,10 @@ TSTextEditRecordList TSTextScopeViewController::editTextRange(VLRange range, con
     return records;
 }
 
-void TSTextScopeViewController::offsetDestinationLayoutMarker(TSTextLayoutMarker &marker, qint64 rangeOffset,
-                                                              qint64 changeInLength, qint64 lineOffset,
-                                                              qint64 changeInLineLength)
-{
-    marker.setMergedRange(movedRange(marker.mergedRange(), rangeOffset, changeInLength));
-    marker.setMergedUnifiedRange(movedRange(marker.mergedUnifiedRange(), rangeOffset, changeInLength));
-    marker.setMergedLineNumberRange(movedRange(marker.mergedLineNumberRange(), lineOffset, changeInLineLength));
-    marker.setMergedUnifiedLineNumberRange(
-        movedRange(marker.mergedUnifiedLineNumberRange(), lineOffset, changeInLineLength));
-}
-
-void TSTextScopeViewController::editLayoutMarkersAfterLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
-                                                                   qint64 offset, qint64 lineOffset,
-                                                                   qint64 unifiedOffset, qint64 unifiedLineOffset,
-                                                                   const QString &searchComparisonIndexKey)
+void TSTextScopeEditing::editLayoutMarkersAfterLayoutMarker(const TSTextLayoutMarker::Pointer &marker, qint64 offset,
+                                                            qint64 lineOffset, qint64 unifiedOffset,
+                                                            qint64 unifiedLineOffset,
+                                                            const QString &searchComparisonIndexKey)
 {
     // The markers that follow lie after the marker in their list (the merged
     // markers, or the pairs): their computed ranges, which never change, keep
@@ -381,74 +433,123 @@ void TSTextScopeViewController::editLayoutMarkersAfterLayoutMarker(const TSTextL
     endRewriteBatch(openedBatch);
 }
 
-QString TSTextScopeViewController::comparisonIndexForTextView(const VLTextView *textView) const
+QString TSTextScopeEditing::comparisonIndexForTextView(const VLTextView *textView) const
 {
-    if (!textView || !m_detailViewController)
+    TSTextABViewController *layout = m_scope.detailViewController();
+    if (!textView || !layout)
         return {};
     for (const QString &side :
          {VLComparisonIndexAKey, VLComparisonIndexBKey, VLComparisonIndexMergedKey, VLComparisonIndexUnifiedKey}) {
-        if (m_detailViewController->textViewWithComparisonIndex(side) == textView)
+        if (layout->textViewWithComparisonIndex(side) == textView)
             return side;
     }
     return {};
 }
 
-VLTextView *TSTextScopeViewController::textViewForComparisonKey(const QString &comparisonIndex) const
+void TSTextScopeEditing::rewriteRegion(const TSTextLayoutMarker::Pointer &destination,
+                                       const TSTextLayoutMarker::Pointer &source,
+                                       const TSTextLayoutMarker::Pointer &secondSource, bool keepBoth, bool sourceFirst)
 {
-    if (!m_detailViewController)
+    const bool openedBatch = beginRewriteBatch();
+    TSTextRewriteBatch &batch = *m_rewriteBatch;
+    TSTextLayoutMarker &d = *destination;
+    const TSTextLayoutMarker &s = *source;
+    batch.bringMarkerUpToDate(d);
+    const bool destinationIsMerged = d.isMergedMarker();
+    const QString side = sideOfMarker(d);
+    const TSTextLayoutMarker &secondPiece = secondSource ? *secondSource : d;
+
+    VLInteger newLength = s.range().length + (keepBoth ? secondPiece.range().length : 0);
+    VLInteger newLineCount = s.lineNumberRange().length + (keepBoth ? secondPiece.lineNumberRange().length : 0);
+    const VLRange replaced = d.mergedRange();
+    const qint64 lengthChange = qint64(newLength) - qint64(replaced.length);
+    const qint64 lineChange = qint64(newLineCount) - qint64(d.mergedLineNumberRange().length);
+    d.setMergedRange(withLength(replaced, newLength));
+    d.setMergedLineNumberRange(withLength(d.mergedLineNumberRange(), newLineCount));
+
+    qint64 unifiedChange = 0;
+    qint64 unifiedLineChange = 0;
+    const VLRange unifiedReplaced = d.mergedUnifiedRange();
+    if (!destinationIsMerged) {
+        VLInteger unifiedLength = 0;
+        VLInteger unifiedLineCount = 0;
+        if (&s == &d) {
+            unifiedLength = s.range().length;
+            unifiedLineCount = s.lineNumberRange().length;
+        } else if (keepBoth && isOnSideB(s)) {
+            unifiedLength = d.unifiedRange().length + s.unifiedRange().length;
+            unifiedLineCount = d.unifiedLineNumberRange().length + s.unifiedLineNumberRange().length;
+        }
+        unifiedChange = qint64(unifiedReplaced.length) - qint64(unifiedLength);
+        unifiedLineChange = qint64(d.mergedUnifiedLineNumberRange().length) - qint64(unifiedLineCount);
+        d.setMergedUnifiedRange(withLength(unifiedReplaced, unifiedLength));
+        d.setMergedUnifiedLineNumberRange(withLength(d.mergedUnifiedLineNumberRange(), unifiedLineCount));
+        if (const auto sibling = std::static_pointer_cast<TSTextLayoutMarker>(d.sibling());
+            sibling && d.unifiedRange().location < sibling->unifiedRange().location) {
+            sibling->setMergedUnifiedRange(movedBack(sibling->mergedUnifiedRange(), unifiedChange));
+            sibling->setMergedUnifiedLineNumberRange(
+                movedBack(sibling->mergedUnifiedLineNumberRange(), unifiedLineChange));
+        }
+    }
+    editLayoutMarkersAfterLayoutMarker(destination, lengthChange, lineChange, unifiedChange, unifiedLineChange, side);
+
+    // The new text, from the texts as compared.
+    const auto sourceRep = plainTextRepForComparisonIndex(sideOfMarker(s));
+    const auto destinationRep = plainTextRepForComparisonIndex(side);
+    const QString piece = textAt(sourceRep, s.range());
+    QString newText = piece;
+    if (keepBoth) {
+        const QString second = secondSource
+            ? textAt(plainTextRepForComparisonIndex(VLComparisonIndexBKey), secondSource->range())
+            : textAt(destinationRep, d.range());
+        newText = sourceFirst ? piece + second : second + piece;
+    }
+    if (destinationRep)
+        batch.replaceInRep(destinationRep, replaced, newText);
+    QString unifiedPiece = newText;
+    if (!destinationIsMerged) {
+        if (&s != &d && (!keepBoth || !isOnSideB(s)))
+            unifiedPiece = QString(QStringLiteral(""));
+        if (const auto unified = unifiedTextRep(); unified && !unifiedReplaced.isNotFound())
+            batch.replaceInRep(unified, unifiedReplaced, unifiedPiece);
+    }
+
+    // The pane on screen.
+    if (VLTextView *textView = paneShowingRewriteOf(side)) {
+        const bool onePane = m_scope.detailViewController()->mode() == 1 && !m_scope.isThreeWayMerge();
+        batch.replaceInPane(textView, onePane ? unifiedReplaced : replaced, onePane ? unifiedPiece : newText, true);
+    }
+    endRewriteBatch(openedBatch);
+}
+
+VLTextView *TSTextScopeEditing::paneShowingRewriteOf(const QString &side) const
+{
+    TSTextABViewController *layout = m_scope.detailViewController();
+    if (!layout)
         return nullptr;
-    const int mode = m_detailViewController->mode();
-    const bool wanted = VLComparisonIndexIsMerged(comparisonIndex)                       ? isThreeWayMerge()
-        : VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex) ? mode == 2 || mode == 3
-        : VLComparisonIndexIsUnified(comparisonIndex) ? m_detailViewController->isUnifiedLayout()
-                                                      : false;
-    return wanted ? m_detailViewController->textViewWithComparisonIndex(comparisonIndex) : nullptr;
+    const int mode = layout->mode();
+    if (m_scope.isThreeWayMerge())
+        return layout->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
+    if (mode == 2)
+        return layout->textViewWithComparisonIndex(VLComparisonIndexIsB(side) ? VLComparisonIndexBKey
+                                                                              : VLComparisonIndexAKey);
+    if (mode == 1 && !layout->textViewControllers().isEmpty())
+        return layout->textViewControllers().first()->textView();
+    return nullptr;
 }
 
-bool TSTextScopeViewController::layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const
+QString TSTextScopeEditing::currentMergedText(const TSTextLayoutMarker::Pointer &merged)
 {
-    if (!marker || !m_detailViewController)
-        return false;
-    const QString side = marker->isMergedMarker() ? VLComparisonIndexMergedKey : marker->comparisonIndex();
-    const bool onePane = m_detailViewController->mode() == 1;
-    const bool unifiedText = onePane && (VLComparisonIndexIsA(side) || VLComparisonIndexIsB(side));
-    const VLRange range = unifiedText ? marker->mergedUnifiedRange() : marker->mergedRange();
-    VLTextView *textView
-        = m_detailViewController->textViewWithComparisonIndex(unifiedText ? VLComparisonIndexUnifiedKey : side);
-    if (!textView)
-        return false;
-    return !VLIntersectionRange(range, textView->visibleCharactersRange(), false).isNotFound();
+    m_rewriteBatch->bringMarkerUpToDate(*merged);
+    const auto combined = plainTextRepForComparisonIndex(VLComparisonIndexMergedKey);
+    return combined ? m_rewriteBatch->mergedTextOfRep(combined).currentText(merged->mergedRange()) : QString();
 }
 
-bool TSTextScopeViewController::hasUnresolvedConflicts() const
+void TSTextScopeEditing::replaceMergedRegion(const TSTextLayoutMarker::Pointer &merged, const QString &text)
 {
-    return m_dataController->unresolvedConflictCount().value_or(0) > 0;
-}
-
-std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::combinedTextRep() const
-{
-    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
-        m_dataController->plainTextRepControllerMerged().contentAs<std::shared_ptr<TSDataRep>>());
-    return merge ? merge->combinedTextRep() : nullptr;
-}
-
-bool TSTextScopeViewController::focusedPaneShowsSideA() const
-{
-    const VLTextView *paneA = textViewForComparisonKey(VLComparisonIndexAKey);
-    return paneA && paneA->hasFocus();
-}
-
-std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::sidePlainTextRep(bool sideA) const
-{
-    return std::dynamic_pointer_cast<TSPlainTextRep>(
-        plainTextRepForComparisonIndex(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey));
-}
-
-bool TSTextScopeViewController::hasAutomergedChanges() const
-{
-    const auto merge = std::dynamic_pointer_cast<TSText3UpDifferenceRep>(
-        m_dataController->plainTextRepControllerMerged().contentAs<std::shared_ptr<TSDataRep>>());
-    if (!merge)
-        return false;
-    return m_dataController->conflictCount() < m_dataController->changeSelectionController().arrangedObjects().size();
+    m_rewriteBatch->bringMarkerUpToDate(*merged);
+    const VLRange region = merged->mergedRange();
+    editTextRange(region, VLComparisonIndexMergedKey, text, merged, TSTextLayoutMarkerPairMergeChoiceCustom, 0);
+    if (VLTextView *pane = m_scope.textViewForComparisonKey(VLComparisonIndexMergedKey))
+        m_rewriteBatch->replaceInPane(pane, region, text, false);
 }

@@ -1,5 +1,4 @@
-// The text size commands of the View menu: this scope's font, one point a
-// step within 8 to 36 points; and the scope's items of the View menu.
+// The scope's items of the View and Merge menus, and the layout's Processing submenu.
 
 #include "TSTextScopeViewController.h"
 
@@ -7,48 +6,11 @@
 
 #include "TSMainMenuIdentifiers.h"
 #include "TSMenuItemRow.h"
-#include "TSTextScopeFontController.h"
 #include "TSTextSizeCommands.h"
 
-#include <QFont>
 #include <QMenu>
 
 #include <algorithm>
-
-QFont TSTextScopeViewController::currentFont() const
-{
-    const QVariant own = m_dataController->fontObjectController().content();
-    return own.canConvert<QFont>() && !own.isNull() ? own.value<QFont>()
-                                                    : TSTextScopeFontController::defaultController().font();
-}
-
-double TSTextScopeViewController::currentTextSize() const
-{
-    return TSTextScopeFontController::sizeOfFont(currentFont());
-}
-
-void TSTextScopeViewController::setFontSizeOfTextViews(double points)
-{
-    m_dataController->fontDidChange(QVariant::fromValue(TSTextScopeFontController::fontOfSize(currentFont(), points)));
-    applyFontSettingsToPanes();
-    triggerRelayout();
-}
-
-void TSTextScopeViewController::changeTextSizeByPointAmount(double points)
-{
-    setFontSizeOfTextViews(TSTextSizeCommands::clampedTextSize(currentTextSize() + points));
-}
-
-void TSTextScopeViewController::resetTextSizeAction(QObject *)
-{
-    setFontSizeOfTextViews(TSTextScopeFontController::defaultController().pointSize());
-}
-
-std::optional<bool> TSTextScopeViewController::validateTextSizeItem(const QByteArray &action) const
-{
-    return TSTextSizeCommands::validateTextSizeAction(action, currentTextSize(),
-                                                      TSTextScopeFontController::defaultController().pointSize());
-}
 
 QAction *TSTextScopeViewController::processingMenuItem()
 {
