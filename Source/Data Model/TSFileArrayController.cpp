@@ -130,8 +130,8 @@ void TSFileArrayController::emitSelectionChanged(VLSide side)
 
 void TSFileArrayController::applyPair(std::shared_ptr<TSFile> a, std::shared_ptr<TSFile> b, bool samePair, bool force)
 {
-    setSelectionA(a);
-    setSelectionB(b);
+    setSelection(VLSideA, a);
+    setSelection(VLSideB, b);
     emit selectionAChanged();
     emit selectionBChanged();
     // A swapped pair is the same pair: its history stays.
@@ -188,7 +188,7 @@ void TSFileArrayController::resetABSelection()
     if (count == 0)
         return;
     if (count == 1) {
-        singularSetSelectionA(m_content.first());
+        singularSetSelection(VLSideA, m_content.first());
         return;
     }
     if (hasNoSelection()) {
@@ -203,9 +203,9 @@ void TSFileArrayController::resetABSelection()
     const auto first = m_content.at(0);
     const auto second = m_content.at(1);
     if (!m_selection[VLSideA])
-        singularSetSelectionA(first == m_selection[VLSideB] ? second : first);
+        singularSetSelection(VLSideA, first == m_selection[VLSideB] ? second : first);
     if (!m_selection[VLSideB])
-        singularSetSelectionB(second == m_selection[VLSideA] ? first : second);
+        singularSetSelection(VLSideB, second == m_selection[VLSideA] ? first : second);
 }
 
 void TSFileArrayController::swapAB()

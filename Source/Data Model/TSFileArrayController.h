@@ -89,16 +89,12 @@ public:
     const std::shared_ptr<TSFile> &selectionB() const { return selection(VLSideB); }
     // Only store (no notice, no prompt); a file that leaves the pair is told to lighten its cache.
     void setSelection(VLSide side, std::shared_ptr<TSFile> file);
-    void setSelectionA(std::shared_ptr<TSFile> file) { setSelection(VLSideA, std::move(file)); }
-    void setSelectionB(std::shared_ptr<TSFile> file) { setSelection(VLSideB, std::move(file)); }
     // Changes the pair, asking to save first when a different pair replaces a full one.
     // The files are taken by value: callers pass the current sides themselves (a swap).
     void compoundSetSelection(std::shared_ptr<TSFile> a, std::shared_ptr<TSFile> b, bool promptToSaveChanges = true,
                               bool forceDifferenceNotifications = false);
     // Changes one side, asking to save first when it replaces another file.
     void singularSetSelection(VLSide side, std::shared_ptr<TSFile> file);
-    void singularSetSelectionA(std::shared_ptr<TSFile> file) { singularSetSelection(VLSideA, std::move(file)); }
-    void singularSetSelectionB(std::shared_ptr<TSFile> file) { singularSetSelection(VLSideB, std::move(file)); }
 
     void resetABSelection();
     void swapAB();
@@ -107,18 +103,10 @@ public:
     // previous) that the other side does not show.
     void stepSelection(VLSide side, int direction);
     bool canStepSelection(VLSide side, int direction) const;
-    void setNextA() { stepSelection(VLSideA, 1); }
-    void setPreviousA() { stepSelection(VLSideA, -1); }
-    void setNextB() { stepSelection(VLSideB, 1); }
-    void setPreviousB() { stepSelection(VLSideB, -1); }
     void setNextAB();
     void setPreviousAB();
-    bool canSetNextA() const { return canStepSelection(VLSideA, 1); }
-    bool canSetPreviousA() const { return canStepSelection(VLSideA, -1); }
-    bool canSetNextB() const { return canStepSelection(VLSideB, 1); }
-    bool canSetPreviousB() const { return canStepSelection(VLSideB, -1); }
-    bool canSetNextAB() const { return canSetNextA() || canSetNextB(); }
-    bool canSetPreviousAB() const { return canSetPreviousA() || canSetPreviousB(); }
+    bool canSetNextAB() const { return canStepSelection(VLSideA, 1) || canStepSelection(VLSideB, 1); }
+    bool canSetPreviousAB() const { return canStepSelection(VLSideA, -1) || canStepSelection(VLSideB, -1); }
 
     // [A, B], [A], [B] or empty.
     FileList selectedFiles() const;

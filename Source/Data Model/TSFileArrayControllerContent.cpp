@@ -140,14 +140,14 @@ void TSFileArrayController::addObjects(const ResourceList &resources, const QLis
 void TSFileArrayController::assignFile(const std::shared_ptr<TSFile> &file, TSSelectionSpot spot)
 {
     if (spot == SpotA) {
-        singularSetSelectionA(file);
+        singularSetSelection(VLSideA, file);
     } else if (spot == SpotB) {
-        singularSetSelectionB(file);
+        singularSetSelection(VLSideB, file);
     } else if (spot == FirstFreeSpot) {
         if (!m_selection[VLSideA])
-            singularSetSelectionA(file);
+            singularSetSelection(VLSideA, file);
         else if (!m_selection[VLSideB])
-            singularSetSelectionB(file);
+            singularSetSelection(VLSideB, file);
     }
 }
 
@@ -166,20 +166,16 @@ void TSFileArrayController::removeObject(const std::shared_ptr<TSFile> &file)
     file->setDocument(nullptr);
     // A side that cannot move on is cleared: left on the removed file it
     // would name a file that is no longer in the list.
-    if (file == m_selection[VLSideA]) {
-        if (canSetNextA())
-            setNextA();
-        else if (canSetPreviousA())
-            setPreviousA();
+    for (const VLSide side : {VLSideA, VLSideB}) {
+        if (file != m_selection[side])
+            continue;
+        if (canStepSelection(side, 1))
+            stepSelection(side, 1);
+        else if (canStepSelection(side, -1))
+            stepSelection(side, -1);
         else
-            singularSetSelectionA(nullptr);
-    } else if (file == m_selection[VLSideB]) {
-        if (canSetNextB())
-            setNextB();
-        else if (canSetPreviousB())
-            setPreviousB();
-        else
-            singularSetSelectionB(nullptr);
+            singularSetSelection(side, nullptr);
+        break;
     }
     m_content.removeOne(file);
     emit arrangedObjectsChanged();
@@ -191,9 +187,9 @@ void TSFileArrayController::removeObjects(const FileList &files)
         removeDifferencesWhere(
             [&](const TSDifference &difference) { return difference.containsComparisonFile(file.get()); });
         if (file == m_selection[VLSideA])
-            singularSetSelectionA(nullptr);
+            singularSetSelection(VLSideA, nullptr);
         else if (file == m_selection[VLSideB])
-            singularSetSelectionB(nullptr);
+            singularSetSelection(VLSideB, nullptr);
     }
     for (const auto &file : files)
         m_content.removeOne(file);

@@ -327,8 +327,8 @@ void TSComparisonDocument::restoreComparisonState(const QVariantMap &state)
         const quint64 index = stored ? quint64(*stored) : quint64(NotFoundStateIndex);
         return index < quint64(files.size()) ? files.at(qsizetype(index)) : nullptr;
     };
-    m_fileArrayController->setSelectionA(fileAt(SelectionAIndexStateKey));
-    m_fileArrayController->setSelectionB(fileAt(SelectionBIndexStateKey));
+    m_fileArrayController->setSelection(VLSideA, fileAt(SelectionAIndexStateKey));
+    m_fileArrayController->setSelection(VLSideB, fileAt(SelectionBIndexStateKey));
     updateFileURL();
     const QString contentType = comparisonStateString(state, PreferredContentTypeStateKey);
     if (!contentType.isEmpty() && UTType::typeWithIdentifier(contentType).isValid())

@@ -94,12 +94,10 @@ public:
     bool showCompareActions() const { return m_showCompareActions; }
     void setShowCompareActions(bool show) { m_showCompareActions = show; }
     // Sent with the compare button as sender; none hides the button.
-    const Action &compareWithPreviousAction() const { return m_compareWithPreviousAction; }
     void setCompareWithPreviousAction(Action action) { m_compareWithPreviousAction = std::move(action); }
 
     // Fills every element from what is set now.
     void configureContent();
-    const std::optional<QList<TSLGitHistoryItem>> &commitChanges() const { return m_commitChanges; }
     void setCommitChanges(const std::optional<QList<TSLGitHistoryItem>> &changes);
     void updateFilesUI();
 
@@ -157,7 +155,6 @@ public:
     QLabel *authorLabel() const { return m_authorLabel; }
     QLabel *dateLabel() const { return m_dateLabel; }
     TSLCommitHashView *hashView() const { return m_hashView; }
-    QWidget *refsViewContainer() const { return m_refsViewContainer; }
     TSLRefsViewController *refsViewController() const;
     QWidget *contentView() const { return m_contentView; }
     // The row of actions; its open-changeset, switcher and settings controls
@@ -174,7 +171,6 @@ public:
     QWidget *filesWarningStack() const { return m_filesWarningStack; }
     QLabel *filesWarningLabel() const { return m_filesWarningLabel; }
     QWidget *renameStack() const { return m_renameStack; }
-    QLabel *renameLabel() const { return m_renameLabel; }
     QTextBrowser *messageTextView() const { return m_messageTextView; }
     int messageViewHeight() const { return m_messageViewHeight; }
     int contentHeight() const { return m_contentHeight; }

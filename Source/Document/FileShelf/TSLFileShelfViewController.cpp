@@ -339,7 +339,7 @@ void TSLFileShelfViewController::setA(const std::shared_ptr<TSFile> &file)
     if (file == files->selectionB())
         files->swapAB();
     else if (file != files->selectionA())
-        files->singularSetSelectionA(file);
+        files->singularSetSelection(VLSideA, file);
 }
 
 void TSLFileShelfViewController::setB(const std::shared_ptr<TSFile> &file)
@@ -350,7 +350,7 @@ void TSLFileShelfViewController::setB(const std::shared_ptr<TSFile> &file)
     if (file == files->selectionA())
         files->swapAB();
     else if (file != files->selectionB())
-        files->singularSetSelectionB(file);
+        files->singularSetSelection(VLSideB, file);
 }
 
 void TSLFileShelfViewController::removeFile(const std::shared_ptr<TSFile> &file)
@@ -570,26 +570,26 @@ bool TSLFileShelfViewController::isEditingName() const
 
 void TSLFileShelfViewController::selectANext(QObject *)
 {
-    if (m_fileArrayController && m_fileArrayController->canSetNextA())
-        m_fileArrayController->setNextA();
+    if (m_fileArrayController && m_fileArrayController->canStepSelection(VLSideA, 1))
+        m_fileArrayController->stepSelection(VLSideA, 1);
 }
 
 void TSLFileShelfViewController::selectAPrevious(QObject *)
 {
-    if (m_fileArrayController && m_fileArrayController->canSetPreviousA())
-        m_fileArrayController->setPreviousA();
+    if (m_fileArrayController && m_fileArrayController->canStepSelection(VLSideA, -1))
+        m_fileArrayController->stepSelection(VLSideA, -1);
 }
 
 void TSLFileShelfViewController::selectBNext(QObject *)
 {
-    if (m_fileArrayController && m_fileArrayController->canSetNextB())
-        m_fileArrayController->setNextB();
+    if (m_fileArrayController && m_fileArrayController->canStepSelection(VLSideB, 1))
+        m_fileArrayController->stepSelection(VLSideB, 1);
 }
 
 void TSLFileShelfViewController::selectBPrevious(QObject *)
 {
-    if (m_fileArrayController && m_fileArrayController->canSetPreviousB())
-        m_fileArrayController->setPreviousB();
+    if (m_fileArrayController && m_fileArrayController->canStepSelection(VLSideB, -1))
+        m_fileArrayController->stepSelection(VLSideB, -1);
 }
 
 bool TSLFileShelfViewController::validateMenuItem(QAction *item)
@@ -597,13 +597,13 @@ bool TSLFileShelfViewController::validateMenuItem(QAction *item)
     const QByteArray action = item->property("action").toByteArray();
     const TSFileArrayController *files = m_fileArrayController;
     if (action == "selectANext")
-        return files && !isEditingName() && files->canSetNextA();
+        return files && !isEditingName() && files->canStepSelection(VLSideA, 1);
     if (action == "selectAPrevious")
-        return files && !isEditingName() && files->canSetPreviousA();
+        return files && !isEditingName() && files->canStepSelection(VLSideA, -1);
     if (action == "selectBNext")
-        return files && !isEditingName() && files->canSetNextB();
+        return files && !isEditingName() && files->canStepSelection(VLSideB, 1);
     if (action == "selectBPrevious")
-        return files && !isEditingName() && files->canSetPreviousB();
+        return files && !isEditingName() && files->canStepSelection(VLSideB, -1);
     return true;
 }
 

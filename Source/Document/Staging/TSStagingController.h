@@ -2,6 +2,7 @@
 
 #include "PLError.h"
 #include "TSCLIProxyDelegate.h"
+#include "TSInvocationCallers.h"
 #include "TSOrigin.h"
 #include "TSResource.h"
 #include "TSStagedURL.h"
@@ -108,21 +109,10 @@ public:
     TSDocument *openDocumentInNewWindowForResources(const ResourceList &resources);
 
     // Command-line invocations.
-    static inline const QString LiveClaimKeyFormat = QStringLiteral("%1:%2");
-    // The callers whose invocations in a row may open one comparison after the other in the background.
-    static inline const QStringList VersionControlCallerNames
-        = {QStringLiteral("svn"), QStringLiteral("git"), QStringLiteral("Python")};
     static inline const QString DebuggerCallerNamePart = QStringLiteral("lldb");
-    static inline const QStringList RelativePathFolderNames
-        = {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("output"), QStringLiteral("before"),
-           QStringLiteral("after")};
-    static inline const QString DebuggerDisplayNameFormat = QStringLiteral("%1 ➙ %2");
-    static constexpr qint64 SameCallerSeconds = 30;
-    static constexpr qint64 LiveClaimSeconds = 300;
 
-    // What "now" is for the same-caller rule and the live claims; the clock by default.
-    using Clock = std::function<QDateTime()>;
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The callers' memory of the command-line road.
+    TSInvocationCallers &callers() { return m_callers; }
     // How the application is brought to the front for a document (or none):
     // its window is raised and activated by default.
     using ApplicationActivator = std::function<void(TSDocument *document)>;
@@ -164,20 +154,6 @@ public:
     // error is shown on the invocation's document once it is made.
     ResourceList resourcesForFileList(TSCLISerializedFileList fileList, const TSCLISerializedDiffInvocation &invocation,
                                       const VLProcessInformation &processInfo);
-    static QString liveClaimKeyForInvocation(const TSCLISerializedDiffInvocation &invocation);
-    void claimInvocationForLive(const TSCLISerializedDiffInvocation &invocation);
-    void pruneStaleLiveClaims();
-    bool isInvocationClaimedByLive(const TSCLISerializedDiffInvocation &invocation);
-    bool _previousProcessWasSameAs(qint32 processIdentifier, const std::optional<QString> &processName);
-    // The path below the work tree, else below the first folder named like
-    // one side of a comparison; nothing when neither gives one.
-    static std::optional<QString> relativePathOfPath(const QString &path, const QString &workTree);
-    // The path and the file name a side is shown with.
-    static void setRelativePath(TSResource &resource, const QString &relativePath);
-    // The name a debugger gives a file it hands over: the Base64 of the
-    // expression, "#" and the other side's text, then "@" and a counter;
-    // empty when the file name is not of that form.
-    static QString debuggerDisplayNameForPath(const QString &path);
 
     // Files, URLs and Git versions.
     // What an open-error sheet keeps until it is dismissed: the target
@@ -285,7 +261,6 @@ private:
     void queueReport(const ResourceList &unsupportedFiles, const ResourceList &outOfScopeFiles,
                      const QPointer<TSDocument> &document);
 
-    QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
     static bool isWindowVisible(const TSDocument *document);
     // The listed document whose window controller it is; none for none.
     static TSDocument *documentOfWindowController(const TSMainWindowController *windowController);
@@ -298,12 +273,9 @@ private:
 
     std::unique_ptr<VLOperationQueue> m_stagingQueue;
     bool m_quitting = false;
-    qint32 m_lastPID = 0;
-    QDateTime m_lastDate;
-    QHash<QString, QDateTime> m_liveClaimedInvocationDates;
     // The first file of the invocation being staged that could not be copied.
     PLError m_invocationCopyError;
-    Clock m_clock;
     ApplicationActivator m_activateApplication;
     TSStagingChangesets *m_changesets = nullptr;
+    TSInvocationCallers m_callers;
 };

@@ -7,6 +7,7 @@
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
+#include "TSInvocationPaths.h"
 #include "TSResourceManager.h"
 #include "VLBlockOperation.h"
 #include "VLMainThread.h"
@@ -69,7 +70,7 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
                                                                        const VLProcessInformation &processInfo)
 {
     // The caller's changes already show in the live working-copy changeset.
-    if (isInvocationClaimedByLive(invocation))
+    if (m_callers.isInvocationClaimedByLive(invocation))
         return nullptr;
     if (!m_changesets) {
         m_activateApplication(nullptr);
@@ -93,7 +94,7 @@ TSDocument *TSStagingController::documentForPartialChangesetInvocation(const TSC
         const TSStagingChangesets::Model model = m_changesets->makeChangesetModel(invocation.parentPID());
         if (!invocation.forceStatic().value_or(false)) {
             if (const auto live = m_changesets->liveWorkingCopyDifftool(model)) {
-                claimInvocationForLive(invocation);
+                m_callers.claimInvocationForLive(invocation);
                 m_changesets->openLiveWorkingCopyChangesetForDifftool(model, *live);
                 return nullptr;
             }
@@ -193,7 +194,7 @@ std::shared_ptr<TSResource> TSStagingController::gitDirDiffResource(const QStrin
                                                               &m_invocationCopyError)
                               .value(0);
     if (resource)
-        setRelativePath(*resource, relativePath);
+        TSInvocationPaths::setRelativePath(*resource, relativePath);
     return resource;
 }
 

@@ -8,6 +8,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSDynamicFileManager.h"
 #include "TSDynamicFileResource.h"
+#include "TSInvocationPaths.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
 #include "TSWindowController.h"
@@ -124,7 +125,7 @@ TSDocument *TSStagingController::makeDocumentForInvocation(const TSCLISerialized
         : ResourceList();
     if (resources.isEmpty())
         return nullptr;
-    const bool sameCaller = _previousProcessWasSameAs(invocation.parentPID(), invocation.parentProcessName());
+    const bool sameCaller = m_callers.previousProcessWasSameAs(invocation.parentPID(), invocation.parentProcessName());
     auto context = TSDocumentCreationContext::context();
     context->makeNewDocumentActive = !sameCaller;
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
@@ -146,47 +147,6 @@ TSDocument *TSStagingController::makeDocumentForInvocation(const TSCLISerialized
     });
     _runOperation(operation, resources);
     return document;
-}
-
-// Relative paths.
-
-std::optional<QString> TSStagingController::relativePathOfPath(const QString &path, const QString &workTree)
-{
-    const QString standardPath = QDir::cleanPath(path);
-    if (!workTree.isEmpty()) {
-        const QString prefix = QDir::cleanPath(workTree) + QLatin1Char('/');
-        if (standardPath.startsWith(prefix) && standardPath.size() > prefix.size())
-            return standardPath.mid(prefix.size());
-    }
-    const QStringList components = standardPath.split(QLatin1Char('/'));
-    for (qsizetype index = 0; index < components.size(); ++index) {
-        if (!RelativePathFolderNames.contains(components.at(index)))
-            continue;
-        if (index + 1 == components.size())
-            return std::nullopt;
-        return components.mid(index + 1).join(QLatin1Char('/'));
-    }
-    return std::nullopt;
-}
-
-QString TSStagingController::debuggerDisplayNameForPath(const QString &path)
-{
-    const QStringList parts = QFileInfo(path).completeBaseName().split(QLatin1Char('@'));
-    if (parts.size() != 2)
-        return QString();
-    const QStringList pieces = parts.first().split(QLatin1Char('#'));
-    const auto decoded
-        = QByteArray::fromBase64Encoding(pieces.first().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return QString();
-    const QString expression = QString::fromUtf8(*decoded);
-    return pieces.size() == 2 ? DebuggerDisplayNameFormat.arg(expression, pieces.last()) : expression;
-}
-
-void TSStagingController::setRelativePath(TSResource &resource, const QString &relativePath)
-{
-    resource.setRelativePath(relativePath);
-    resource.setFilename(relativePath.section(QLatin1Char('/'), -1));
 }
 
 TSStagingController::ResourceList
@@ -227,7 +187,7 @@ TSStagingController::resourcesForFileList(TSCLISerializedFileList fileList,
         if (file.deletedOnExit().value_or(false) || debugger) {
             resource = TSDynamicFileManager::sharedManager().dynamicFileResourceForURL(url, origin);
             const QString displayName
-                = debugger && resource ? debuggerDisplayNameForPath(url.toLocalFile()) : QString();
+                = debugger && resource ? TSInvocationPaths::debuggerDisplayNameForPath(url.toLocalFile()) : QString();
             if (!displayName.isEmpty())
                 resource->setDisplayName(displayName);
         } else if (temporary && !invocation.waitForTabClose() && QFileInfo(url.toLocalFile()).isDir()) {
@@ -244,10 +204,11 @@ TSStagingController::resourcesForFileList(TSCLISerializedFileList fileList,
             snapshot->setSnapshotMaker(invocation.parentProcessName().value_or(QString()));
         if (!resource)
             continue;
-        const std::optional<QString> relativePath
-            = givenRelativePath.isEmpty() ? relativePathOfPath(url.toLocalFile(), workTree) : givenRelativePath;
+        const std::optional<QString> relativePath = givenRelativePath.isEmpty()
+            ? TSInvocationPaths::relativePathOfPath(url.toLocalFile(), workTree)
+            : givenRelativePath;
         if (relativePath)
-            setRelativePath(*resource, *relativePath);
+            TSInvocationPaths::setRelativePath(*resource, *relativePath);
         else
             resource->setFilename(QFileInfo(file.filePath().value_or(QString())).fileName());
         resources.append(resource);
@@ -258,7 +219,7 @@ TSStagingController::resourcesForFileList(TSCLISerializedFileList fileList,
         return resources;
     QStringList relativePaths;
     for (const auto &resource : std::as_const(resources)) {
-        const auto relativePath = relativePathOfPath(resource->dataURL().toLocalFile(), workTree);
+        const auto relativePath = TSInvocationPaths::relativePathOfPath(resource->dataURL().toLocalFile(), workTree);
         if (!relativePath)
             return resources;
         relativePaths.append(*relativePath);
@@ -266,46 +227,7 @@ TSStagingController::resourcesForFileList(TSCLISerializedFileList fileList,
     relativePaths.removeDuplicates();
     if (relativePaths.size() == 1) {
         for (const auto &resource : std::as_const(resources))
-            setRelativePath(*resource, relativePaths.first());
+            TSInvocationPaths::setRelativePath(*resource, relativePaths.first());
     }
     return resources;
-}
-
-// Callers and claims.
-
-QString TSStagingController::liveClaimKeyForInvocation(const TSCLISerializedDiffInvocation &invocation)
-{
-    return LiveClaimKeyFormat.arg(invocation.parentPID()).arg(invocation.parentProcessName().value_or(QString()));
-}
-
-void TSStagingController::claimInvocationForLive(const TSCLISerializedDiffInvocation &invocation)
-{
-    m_liveClaimedInvocationDates.insert(liveClaimKeyForInvocation(invocation), now());
-}
-
-void TSStagingController::pruneStaleLiveClaims()
-{
-    const QDateTime current = now();
-    m_liveClaimedInvocationDates.removeIf(
-        [&current](const auto &claim) { return claim.value().secsTo(current) > LiveClaimSeconds; });
-}
-
-bool TSStagingController::isInvocationClaimedByLive(const TSCLISerializedDiffInvocation &invocation)
-{
-    if (!invocation.isPartialChangeset())
-        return false;
-    pruneStaleLiveClaims();
-    return m_liveClaimedInvocationDates.contains(liveClaimKeyForInvocation(invocation));
-}
-
-bool TSStagingController::_previousProcessWasSameAs(qint32 processIdentifier, const std::optional<QString> &processName)
-{
-    if (!processName || !VersionControlCallerNames.contains(*processName))
-        return false;
-    const QDateTime current = now();
-    const bool same
-        = processIdentifier == m_lastPID && m_lastDate.isValid() && m_lastDate.secsTo(current) <= SameCallerSeconds;
-    m_lastPID = processIdentifier;
-    m_lastDate = current;
-    return same;
 }

@@ -91,13 +91,13 @@ void TSLGitHistoryViewController::selectFileInSelectionSpot(const std::shared_pt
         if (aFile == m_fileArrayController->selectionB())
             m_fileArrayController->swapAB();
         else
-            m_fileArrayController->singularSetSelectionA(aFile);
+            m_fileArrayController->singularSetSelection(VLSideA, aFile);
         return;
     }
     if (aFile == m_fileArrayController->selectionA())
         m_fileArrayController->swapAB();
     else
-        m_fileArrayController->singularSetSelectionB(aFile);
+        m_fileArrayController->singularSetSelection(VLSideB, aFile);
 }
 
 TSLGitHistoryViewController::EntryPointer TSLGitHistoryViewController::entryOfSender(QObject *sender) const

@@ -151,9 +151,6 @@ public:
     }
     bool isCancelingCommit() const { return m_cancelingCommit; }
     CommitState commitState() const;
-    // The texts the bottom toolbar's commit control shows.
-    QString commitStagedChoicesLabelTitle() const { return commitLabelTitle(commitState()); }
-    QString commitStagedChoicesControlTitle() const { return commitControlTitle(commitState()); }
 
     // TSScopeViewControlling
     TSDocument *document() const override;

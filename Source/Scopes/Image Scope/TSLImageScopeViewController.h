@@ -75,10 +75,6 @@ public:
     QObject *dataControllerObject() const;
     TSLImageComparisonView *imageComparisonView() const { return m_imageComparisonView; }
     TSImageScopeContainerView *containerView() const { return m_containerView; }
-    TSImageScopeConflictResolutionViewController *conflictResolutionViewController() const
-    {
-        return m_conflictResolutionViewController;
-    }
     TSPlaceholderViewController *placeholderViewController() const { return m_placeholderViewController; }
     bool is3UpScope() const;
     bool hasTwoImages() const;

@@ -275,8 +275,8 @@ TEST_F(TitleResolverGitFixture, AComparisonReadsItsSidesAroundTheSeparator)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         TSComparisonDocument document;
-        document.fileArrayController()->setSelectionA(row.a);
-        document.fileArrayController()->setSelectionB(row.b);
+        document.fileArrayController()->setSelection(VLSideA, row.a);
+        document.fileArrayController()->setSelection(VLSideB, row.b);
         const TSLWindowTitleDescriptor descriptor = TSLMainWindowTitleResolver::descriptorForDocument(&document);
         const QList<TSLWindowTitleSegment> expected = row.expected();
         EXPECT_EQ(descriptor.segments, expected)

@@ -107,13 +107,13 @@ TEST(TSFileArrayControllerTest, SelectionCases)
         {"next A skips B", 3,
          [](Fixture &f) {
              f.list.addObjects(f.resources);
-             f.list.setNextA();
+             f.list.stepSelection(VLSideA, 1);
          },
          2, 1},
         {"next A at the end does nothing", 2,
          [](Fixture &f) {
              f.list.addObjects(f.resources);
-             f.list.setNextA();
+             f.list.stepSelection(VLSideA, 1);
          },
          0, 1},
         {"next AB moves both", 5,
@@ -167,7 +167,7 @@ TEST(TSFileArrayControllerTest, SelectionCases)
          [](Fixture &f) {
              f.list.addObjects(f.resources);
              f.document.answer = false;
-             f.list.setNextB();
+             f.list.stepSelection(VLSideB, 1);
          },
          0, 1},
         {"an empty content leaves no selection", 3,

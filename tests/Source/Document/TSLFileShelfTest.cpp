@@ -129,7 +129,7 @@ TEST(TSLFileShelf, ShowsTheFileListItselfWithTheAMarkWinningAndBsFileMadeASwappi
     EXPECT_EQ(fixture.marks(), (QList<int>{0, 1, 2}));
 
     // A file that is both A and B shows the A mark.
-    fixture.list.setSelectionA(fixture.at(2));
+    fixture.list.setSelection(VLSideA, fixture.at(2));
     fixture.shelf.reloadCollectionViewData();
     EXPECT_EQ(fixture.marks(), (QList<int>{0, 0, 1}));
     EXPECT_DOUBLE_EQ(fixture.shelf.items().at(0)->tileOpacity(), TSLFileShelfCollectionViewItem::UnselectedOpacity);

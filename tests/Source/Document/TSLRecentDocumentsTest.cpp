@@ -534,8 +534,8 @@ TEST_F(RecentDocumentsTest, AComparisonIsRebuiltFromItsState)
 {
     TSComparisonDocument *document = comparison({"a.txt", "b.txt", "c.txt"});
     TSFileArrayController &files = *document->fileArrayController();
-    files.setSelectionA(files.arrangedObjects().at(2));
-    files.setSelectionB(nullptr);
+    files.setSelection(VLSideA, files.arrangedObjects().at(2));
+    files.setSelection(VLSideB, nullptr);
     auto filter = TSTextFilterManager::textFilterFromPlistRepresentation(
         {{"regex", "[0-9]+"}, {"replace", "#"}, {"uuid", "5C3A7F0E-1B7E-4C39-9E33-3F1C8E0B9A11"}, {"name", "Numbers"}},
         true);

@@ -64,7 +64,7 @@ TSLWelcomeRepositoryPickRefsController::~TSLWelcomeRepositoryPickRefsController(
 
 QUrl TSLWelcomeRepositoryPickRefsController::repositoryWorkingCopyURL() const
 {
-    return m_repository ? standardizedWorkingCopyURL(m_repository->workingCopyURL()) : QUrl();
+    return m_repository ? TSLWorktreeChangeStatus::standardizedWorkingCopyURL(m_repository->workingCopyURL()) : QUrl();
 }
 
 TSLSegmentedKindControl *TSLWelcomeRepositoryPickRefsController::refSegmentedControlForSide(int number) const
@@ -578,7 +578,8 @@ TSLWelcomeRepositoryPickRefsController::revisionTokenForSide(int number, const s
     std::optional<TGIWorktreeDescriptor> descriptor = option ? option->descriptor : std::nullopt;
     if (!descriptor && m_repository) {
         for (const TGIWorktreeDescriptor &candidate : m_repository->worktreeDescriptors()) {
-            if (standardizedWorkingCopyURL(candidate.workingCopyURL) == standardizedWorkingCopyURL(url)
+            if (TSLWorktreeChangeStatus::standardizedWorkingCopyURL(candidate.workingCopyURL)
+                    == TSLWorktreeChangeStatus::standardizedWorkingCopyURL(url)
                 && !url.isEmpty())
                 descriptor = candidate;
         }

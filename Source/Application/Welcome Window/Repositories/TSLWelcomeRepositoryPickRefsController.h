@@ -5,6 +5,7 @@
 #include "TGIWorktreeDescriptor.h"
 #include "TSLGitReferencePopUpButtonController.h"
 #include "TSLGitRevisionToken.h"
+#include "TSLWorktreeChangeStatus.h"
 
 #include <QHash>
 #include <QList>
@@ -174,11 +175,6 @@ public:
     void updateLeftWorktreeSegmentVisibility();
     void updateStaged();
     void refreshWorktreeStagedStatus();
-    bool hasChangesForWorkingCopyURL(const QUrl &url) const;
-    bool hasStagedChangesForWorkingCopyURL(const QUrl &url) const;
-    void setHasChanges(bool hasChanges, const QUrl &url);
-    void setHasStagedChanges(bool hasStaged, const QUrl &url);
-    bool hasReceivedStatusForWorkingCopyURL(const QUrl &url) const;
     std::optional<TSLWelcomePickRefsWorktreeOption> worktreeOptionForURL(const QUrl &url) const;
     std::optional<TSLWelcomePickRefsWorktreeOption> worktreeOptionForURL(const QUrl &url, qint64 mode) const;
     std::optional<TSLWelcomePickRefsWorktreeOption> selectedWorktreeOptionForSide(int side);
@@ -187,9 +183,6 @@ public:
     void updateWorktreePopupForSide(int side);
     void applyClosedDisplayTitleForWorktreePopupIfNeeded();
     void workingCopyDetailAction();
-
-    // A folder URL with a clean path, as the worktree caches key it.
-    static QUrl standardizedWorkingCopyURL(const QUrl &url);
 
     // TSLGitReferencePopUpButtonControllerDelegate
     void refPopUpButtonDidPickReference(TSLPopUpButton &button, const TSLGitReference &reference) override;
@@ -233,10 +226,8 @@ private:
     Side m_sideA;
     Side m_sideB;
     QList<TSLWelcomePickRefsWorktreeOption> m_worktreeOptions;
-    QHash<QString, bool> m_worktreeHasChangesByPath;
-    QHash<QString, bool> m_worktreeHasStagedChangesByPath;
-    // Worktrees whose status has arrived; until then a Staged choice is kept.
-    QSet<QString> m_worktreeStatusReceived;
+    // Until a worktree's status has arrived, a Staged choice is kept.
+    TSLWorktreeChangeStatus m_worktreeStatus;
     QPointer<QLabel> m_titleLabel;
     QPointer<QToolButton> m_detachButton;
     QPointer<QToolButton> m_swapButton;

@@ -40,14 +40,6 @@ QString pickRefsLastComponent(const QUrl &url)
 
 } // namespace
 
-QUrl TSLWelcomeRepositoryPickRefsController::standardizedWorkingCopyURL(const QUrl &url)
-{
-    if (url.isEmpty() || !url.isLocalFile())
-        return {};
-    const QString path = QDir::cleanPath(url.toLocalFile());
-    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
-}
-
 QString
 TSLWelcomeRepositoryPickRefsController::titleForWorktreeDescriptor(const TGIWorktreeDescriptor &descriptor) const
 {
@@ -178,7 +170,8 @@ void TSLWelcomeRepositoryPickRefsController::refreshWorktreeOptions()
     };
     const QList<QVariantMap> infos = m_repository ? m_repository->allWorktreeInfos() : QList<QVariantMap>();
     for (const QVariantMap &info : infos) {
-        const QUrl url = standardizedWorkingCopyURL(info.value(QStringLiteral("workingCopyURL")).toUrl());
+        const QUrl url
+            = TSLWorktreeChangeStatus::standardizedWorkingCopyURL(info.value(QStringLiteral("workingCopyURL")).toUrl());
         const QString path = pickRefsStandardPath(url);
         if (path.isEmpty() || seen.contains(path))
             continue;
@@ -196,7 +189,7 @@ void TSLWelcomeRepositoryPickRefsController::refreshWorktreeOptions()
         options.append({title, url, descriptor, std::nullopt});
     }
     for (const TGIWorktreeDescriptor &descriptor : descriptors) {
-        const QUrl url = standardizedWorkingCopyURL(descriptor.workingCopyURL);
+        const QUrl url = TSLWorktreeChangeStatus::standardizedWorkingCopyURL(descriptor.workingCopyURL);
         const QString path = pickRefsStandardPath(url);
         if (path.isEmpty() || seen.contains(path))
             continue;
@@ -277,9 +270,7 @@ void TSLWelcomeRepositoryPickRefsController::updateStaged()
             if (!alive.lock() || !*alive.lock())
                 return;
             m_repositoryHasStagedChanges = staged > 0;
-            m_worktreeStatusReceived.insert(pickRefsStandardPath(url));
-            setHasChanges(changed > 0, url);
-            setHasStagedChanges(staged > 0, url);
+            m_worktreeStatus.recordReceived(url, changed > 0, staged > 0);
             updateWorktreePopupForSide(2);
         });
     });
@@ -288,17 +279,12 @@ void TSLWelcomeRepositoryPickRefsController::updateStaged()
 void TSLWelcomeRepositoryPickRefsController::refreshWorktreeStagedStatus()
 {
     for (const TSLWelcomePickRefsWorktreeOption &option : std::as_const(m_worktreeOptions)) {
-        const QUrl url = standardizedWorkingCopyURL(option.workingCopyURL);
-        const QString path = pickRefsStandardPath(url);
-        if (path.isEmpty()
-            || (m_worktreeHasChangesByPath.contains(path) && m_worktreeHasStagedChangesByPath.contains(path)))
+        const QUrl url = TSLWorktreeChangeStatus::standardizedWorkingCopyURL(option.workingCopyURL);
+        if (url.isEmpty() || m_worktreeStatus.isKnown(url))
             continue;
-        setHasChanges(false, url);
-        setHasStagedChanges(false, url);
-        fetchChangeStatusForWorkingCopyURL(url, [this, url, path](bool hasChanges, bool hasStaged) {
-            m_worktreeStatusReceived.insert(path);
-            setHasChanges(hasChanges, url);
-            setHasStagedChanges(hasStaged, url);
+        m_worktreeStatus.presumeClean(url);
+        fetchChangeStatusForWorkingCopyURL(url, [this, url](bool hasChanges, bool hasStaged) {
+            m_worktreeStatus.recordReceived(url, hasChanges, hasStaged);
             updateWorktreePopupForSide(2);
         });
     }
@@ -307,7 +293,7 @@ void TSLWelcomeRepositoryPickRefsController::refreshWorktreeStagedStatus()
 void TSLWelcomeRepositoryPickRefsController::fetchChangeStatusForWorkingCopyURL(
     const QUrl &url, std::function<void(bool, bool)> completion)
 {
-    const QUrl standardized = standardizedWorkingCopyURL(url);
+    const QUrl standardized = TSLWorktreeChangeStatus::standardizedWorkingCopyURL(url);
     if (standardized.isEmpty()) {
         completion(false, false);
         return;
@@ -323,39 +309,10 @@ void TSLWelcomeRepositoryPickRefsController::fetchChangeStatusForWorkingCopyURL(
         });
 }
 
-bool TSLWelcomeRepositoryPickRefsController::hasChangesForWorkingCopyURL(const QUrl &url) const
-{
-    return m_worktreeHasChangesByPath.value(pickRefsStandardPath(standardizedWorkingCopyURL(url)), false);
-}
-
-bool TSLWelcomeRepositoryPickRefsController::hasReceivedStatusForWorkingCopyURL(const QUrl &url) const
-{
-    return m_worktreeStatusReceived.contains(pickRefsStandardPath(standardizedWorkingCopyURL(url)));
-}
-
-bool TSLWelcomeRepositoryPickRefsController::hasStagedChangesForWorkingCopyURL(const QUrl &url) const
-{
-    return m_worktreeHasStagedChangesByPath.value(pickRefsStandardPath(standardizedWorkingCopyURL(url)), false);
-}
-
-void TSLWelcomeRepositoryPickRefsController::setHasChanges(bool hasChanges, const QUrl &url)
-{
-    const QString path = pickRefsStandardPath(standardizedWorkingCopyURL(url));
-    if (!path.isEmpty())
-        m_worktreeHasChangesByPath.insert(path, hasChanges);
-}
-
-void TSLWelcomeRepositoryPickRefsController::setHasStagedChanges(bool hasStaged, const QUrl &url)
-{
-    const QString path = pickRefsStandardPath(standardizedWorkingCopyURL(url));
-    if (!path.isEmpty())
-        m_worktreeHasStagedChangesByPath.insert(path, hasStaged);
-}
-
 std::optional<TSLWelcomePickRefsWorktreeOption>
 TSLWelcomeRepositoryPickRefsController::worktreeOptionForURL(const QUrl &url) const
 {
-    const QUrl standardized = standardizedWorkingCopyURL(url);
+    const QUrl standardized = TSLWorktreeChangeStatus::standardizedWorkingCopyURL(url);
     for (const TSLWelcomePickRefsWorktreeOption &option : m_worktreeOptions) {
         if (!standardized.isEmpty() && option.workingCopyURL == standardized)
             return option;
@@ -433,7 +390,7 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
     const QColor tint = QApplication::palette().color(QPalette::Text);
 
     if (number == 2 && usesLegacyWorkingCopyMenuForSideB()) {
-        const bool hasStaged = hasStagedChangesForWorkingCopyURL(repositoryURL);
+        const bool hasStaged = m_worktreeStatus.hasStagedChanges(repositoryURL);
         QAction *all = menu->addAction(AllChangesTitle);
         all->setData(qint64(WorkingCopyMode));
         QAction *staged = menu->addAction(OnlyStagedChangesTitle);
@@ -445,7 +402,7 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
         });
         s.popUpButton->setPopUpMenu(menu.get());
         // An edited staged comparison keeps its mode until the status says there is nothing staged.
-        if (m_worktreeDetailModeB == StagedMode && !hasStaged && hasReceivedStatusForWorkingCopyURL(repositoryURL))
+        if (m_worktreeDetailModeB == StagedMode && !hasStaged && m_worktreeStatus.hasReceivedStatus(repositoryURL))
             m_worktreeDetailModeB = WorkingCopyMode;
         s.popUpButton->selectItem(m_worktreeDetailModeB == StagedMode ? staged : all);
         if (const auto option = worktreeOptionForURL(repositoryURL, m_worktreeDetailModeB))
@@ -469,7 +426,7 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
         header->setEnabled(false);
         header->setToolTip(QStringLiteral("Worktree at\n%1").arg(pickRefsOptionPath(option)));
         QList<qint64> modes{HEADMode};
-        if (hasChangesForWorkingCopyURL(option.workingCopyURL))
+        if (m_worktreeStatus.hasChanges(option.workingCopyURL))
             modes = {HEADMode, WorkingCopyMode, StagedMode};
         for (qint64 mode : modes) {
             TSLWelcomePickRefsWorktreeOption moded = option;
@@ -482,7 +439,7 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
             item->setData(QVariant::fromValue(moded));
             item->setToolTip(rightWorktreeTooltipForOption(option, mode));
             if (mode == StagedMode)
-                item->setEnabled(hasStagedChangesForWorkingCopyURL(option.workingCopyURL));
+                item->setEnabled(m_worktreeStatus.hasStagedChanges(option.workingCopyURL));
         }
         if (modes.size() >= 2 && index + 1 < m_worktreeOptions.size())
             menu->addSeparator();
@@ -503,9 +460,9 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
         s.selectedWorktreeOption = selected;
     }
     if (number == 2 && selected && selected->worktreeMode == StagedMode
-        && !hasStagedChangesForWorkingCopyURL(selected->workingCopyURL)
-        && hasReceivedStatusForWorkingCopyURL(selected->workingCopyURL)) {
-        const qint64 mode = hasChangesForWorkingCopyURL(selected->workingCopyURL) ? WorkingCopyMode : HEADMode;
+        && !m_worktreeStatus.hasStagedChanges(selected->workingCopyURL)
+        && m_worktreeStatus.hasReceivedStatus(selected->workingCopyURL)) {
+        const qint64 mode = m_worktreeStatus.hasChanges(selected->workingCopyURL) ? WorkingCopyMode : HEADMode;
         selected = worktreeOptionForURL(selected->workingCopyURL, mode);
         s.selectedWorktreeOption = selected;
         m_worktreeDetailModeB = mode;
@@ -536,7 +493,7 @@ void TSLWelcomeRepositoryPickRefsController::updateWorktreePopupForSide(int numb
     if (current && current->worktreeMode) {
         m_worktreeDetailModeB = *current->worktreeMode;
     } else if (!current) {
-        const qint64 mode = hasChangesForWorkingCopyURL(repositoryURL) ? WorkingCopyMode : HEADMode;
+        const qint64 mode = m_worktreeStatus.hasChanges(repositoryURL) ? WorkingCopyMode : HEADMode;
         if (const auto option = worktreeOptionForURL(repositoryURL, mode)) {
             m_sideB.selectedWorktreeOption = option;
             m_worktreeDetailModeB = mode;

@@ -124,14 +124,14 @@ protected:
             });
         Staging &staging = Staging::sharedController();
         staging.setChangesets(&changesets);
-        staging.setClock([this] { return m_now; });
+        staging.callers().setClock([this] { return m_now; });
         staging.setApplicationActivator([this](TSDocument *document) { activations.append(document); });
     }
     void TearDown() override
     {
         Staging &staging = Staging::sharedController();
         staging.setChangesets(nullptr);
-        staging.setClock(nullptr);
+        staging.callers().setClock(nullptr);
         staging.setApplicationActivator([](TSDocument *) {});
         StagingTest::TearDown();
     }

@@ -2,6 +2,7 @@
 #include "TSSentFile.h"
 
 #include "TSCLISerializedDiffInvocation.h"
+#include "TSInvocationPaths.h"
 #include "TSResourceManager.h"
 #include "TSTemporaryResource.h"
 #include "VLProcessInformation.h"
@@ -23,13 +24,13 @@ protected:
     {
         StagingTest::SetUp();
         Staging &staging = Staging::sharedController();
-        staging.setClock([this] { return m_now; });
+        staging.callers().setClock([this] { return m_now; });
         staging.setApplicationActivator([this](TSDocument *document) { activations.append(document); });
     }
     void TearDown() override
     {
         Staging &staging = Staging::sharedController();
-        staging.setClock(nullptr);
+        staging.callers().setClock(nullptr);
         staging.setApplicationActivator([](TSDocument *) {});
         StagingTest::TearDown();
     }
@@ -102,9 +103,9 @@ TEST_F(CommandLineTest, SameCallerRule)
                          .arg(step.secondsLater)
                          .toStdString());
         advance(step.secondsLater);
-        EXPECT_EQ(staging._previousProcessWasSameAs(step.pid, QString::fromLatin1(step.caller)), step.same);
+        EXPECT_EQ(staging.callers().previousProcessWasSameAs(step.pid, QString::fromLatin1(step.caller)), step.same);
     }
-    EXPECT_FALSE(staging._previousProcessWasSameAs(4712, std::nullopt));
+    EXPECT_FALSE(staging.callers().previousProcessWasSameAs(4712, std::nullopt));
 }
 
 TEST_F(CommandLineTest, DiffFromTheSameCallerStaysInTheBackground)
@@ -223,8 +224,9 @@ TEST_F(CommandLineTest, RelativePathOfAPath)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(Staging::relativePathOfPath(QString::fromLatin1(row.path), QString::fromLatin1(row.workTree)),
-                  row.expected);
+        EXPECT_EQ(
+            TSInvocationPaths::relativePathOfPath(QString::fromLatin1(row.path), QString::fromLatin1(row.workTree)),
+            row.expected);
     }
 }
 
@@ -246,7 +248,8 @@ TEST_F(CommandLineTest, DebuggerDisplayNames)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.fileName.toStdString());
-        EXPECT_EQ(Staging::debuggerDisplayNameForPath(QStringLiteral("/tmp/x/") + row.fileName), row.displayName);
+        EXPECT_EQ(TSInvocationPaths::debuggerDisplayNameForPath(QStringLiteral("/tmp/x/") + row.fileName),
+                  row.displayName);
     }
 }
 
@@ -349,17 +352,17 @@ TEST_F(CommandLineTest, LiveClaimsLastFiveMinutes)
     other.setPartialChangeset(TSCLISerializedPartialChangeset());
     auto plain = invocationFrom(QStringLiteral("git"), 4711);
 
-    EXPECT_EQ(Staging::liveClaimKeyForInvocation(partial), QStringLiteral("4711:git"));
-    EXPECT_EQ(Staging::liveClaimKeyForInvocation(TSCLISerializedDiffInvocation()), QStringLiteral("0:"));
-    EXPECT_FALSE(staging.isInvocationClaimedByLive(partial));
-    staging.claimInvocationForLive(partial);
+    EXPECT_EQ(TSInvocationCallers::liveClaimKeyForInvocation(partial), QStringLiteral("4711:git"));
+    EXPECT_EQ(TSInvocationCallers::liveClaimKeyForInvocation(TSCLISerializedDiffInvocation()), QStringLiteral("0:"));
+    EXPECT_FALSE(staging.callers().isInvocationClaimedByLive(partial));
+    staging.callers().claimInvocationForLive(partial);
     advance(300);
-    EXPECT_TRUE(staging.isInvocationClaimedByLive(partial));
-    EXPECT_FALSE(staging.isInvocationClaimedByLive(other));
+    EXPECT_TRUE(staging.callers().isInvocationClaimedByLive(partial));
+    EXPECT_FALSE(staging.callers().isInvocationClaimedByLive(other));
     // Only partial changesets are ever claimed.
-    EXPECT_FALSE(staging.isInvocationClaimedByLive(plain));
+    EXPECT_FALSE(staging.callers().isInvocationClaimedByLive(plain));
     advance(1);
-    EXPECT_FALSE(staging.isInvocationClaimedByLive(partial));
+    EXPECT_FALSE(staging.callers().isInvocationClaimedByLive(partial));
 }
 
 TEST_F(CommandLineTest, LabelledDocumentsTakeTheFilesTheyCanShow)
