@@ -161,6 +161,18 @@ bool TSApplicationCommandLine::debugModeFromArguments(const QStringList &argumen
     return arguments.mid(1).contains(DebugModeOption);
 }
 
+bool TSApplicationCommandLine::busActivationFromArguments(const QStringList &arguments)
+{
+    return arguments.contains(BusActivationArgument);
+}
+
+bool TSApplicationCommandLine::launchedFromTSDiffValue(const QString &value)
+{
+    bool isInteger = false;
+    const qint64 number = value.trimmed().toLongLong(&isInteger);
+    return isInteger && number == 1;
+}
+
 bool TSApplicationCommandLine::activateRunningInstance(const QString &busName, const QString &objectPath)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -57,9 +57,16 @@ void handOverOtherURLsToRunningInstance(QList<QUrl> &urls, const QString &busNam
 inline const QString LauncherActionOption = QStringLiteral("--launcher-action=");
 // The action the arguments name; empty without one.
 QString launcherActionFromArguments(const QStringList &arguments);
-// "--debug": the application runs in debug mode (TSApplicationController::isDebugMode).
+// "--debug": the application runs in debug mode (TSApplicationController::setDebugMode).
 inline const QString DebugModeOption = QStringLiteral("--debug");
 bool debugModeFromArguments(const QStringList &arguments);
+// The bus starts the application with this argument to hand it a request:
+// the request decides which window opens.
+inline const QString BusActivationArgument = QStringLiteral("--gapplication-service");
+bool busActivationFromArguments(const QStringList &arguments);
+// Whether the tool started this process: the value of its environment
+// variable is exactly the integer 1 (blanks around it allowed).
+bool launchedFromTSDiffValue(const QString &value);
 // Runs the action in the instance that owns the bus name (ActivateAction);
 // false when no other process owns it or the request fails.
 bool handOverLauncherActionToRunningInstance(const QString &action, const QString &busName, const QString &objectPath);

@@ -4,6 +4,7 @@
 #include "PLUserDefaults.h"
 #include "QKAppearancePalettes.h"
 #include "TSApplication.h"
+#include "TSApplicationCommandLine.h"
 #include "TSApplicationLowerLayerServices.h"
 #include "TSApplicationStyle.h"
 #include "TSApplicationTerminationReview.h"
@@ -59,13 +60,14 @@ TSApplicationController *s_sharedDelegate = nullptr;
 
 TSApplicationController::TSApplicationController(QObject *parent)
     : QObject(parent)
+    , m_ignoredFilesPresenter(new TSIgnoredFilesPresenter([this] { openWindowIfNeeded(); }, this))
 {
     s_sharedDelegate = this;
     TSRegisterNamedValueTransformers();
     // What no window answers comes here, then to the document controller.
     setApplicationResponders(this, &TSDocumentController::sharedDocumentController());
-    connect(&TSStagingController::sharedController(), &TSStagingController::unsupportedFilesReported, this,
-            &TSApplicationController::handleUnsupportedFiles);
+    connect(&TSStagingController::sharedController(), &TSStagingController::unsupportedFilesReported,
+            m_ignoredFilesPresenter, &TSIgnoredFilesPresenter::reportUnsupportedFiles);
     // Made with the delegate, started once launching has finished.
     connect(&TSLSoftwareUpdateManager::shared(), &TSLSoftwareUpdateManager::showSoftwareUpdate, this,
             [this](TSLSoftwareUpdateManager *manager) { showSoftwareUpdate(manager); });
@@ -152,7 +154,7 @@ void TSApplicationController::applicationDidFinishLaunching()
     if (isFirstLaunch) {
         analytics.trackFirstRun();
         QTimer::singleShot(GettingStartedDelayMilliseconds, this, [this] { showGettingStartedWindow(); });
-    } else if (!launchedForBusActivation()) {
+    } else if (!TSApplicationCommandLine::busActivationFromArguments(QCoreApplication::arguments())) {
         openWindowIfNeeded();
     }
     const auto startDeferred = [this, isFirstLaunch] { startDeferredWork(isFirstLaunch); };
@@ -334,16 +336,9 @@ void TSApplicationController::setFirstLaunch(bool firstLaunch)
     PLUserDefaults::standardUserDefaults().setObject(firstLaunch, TSApplicationFirstLaunchKey);
 }
 
-bool TSApplicationController::launchedFromTSDiffValue(const QString &value)
-{
-    bool isInteger = false;
-    const qint64 number = value.trimmed().toLongLong(&isInteger);
-    return isInteger && number == 1;
-}
-
 bool TSApplicationController::launchedFromTSDiff() const
 {
-    return launchedFromTSDiffValue(
+    return TSApplicationCommandLine::launchedFromTSDiffValue(
         qEnvironmentVariable(TSCLIProxyProtocol::LaunchedFromTSDiffEnvironmentKey.toUtf8().constData()));
 }
 

@@ -2,8 +2,7 @@
 
 #include "PLError.h"
 #include "TSCLIProxyDelegate.h"
-#include "TSIgnoredFiles.h"
-#include "TSIgnoredFilesWindowController.h"
+#include "TSIgnoredFilesPresenter.h"
 #include "TSLAddFilePanelDecision.h"
 #include "TSLLauncherQuicklist.h"
 #include "TSOrigin.h"
@@ -12,7 +11,6 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -41,9 +39,8 @@ class TSMainWindowController;
 // left out, and guards quitting so that no unsaved edit is lost. It serves
 // the command-line tool's calls by handing them to the staging controller,
 // except a second instance's files, which open as files handed to this one.
-// One instance for the run (sharedDelegate); main thread, except
-// handleUnsupportedFiles(), which any thread may call.
-class TSApplicationController : public QObject, public TSCLIProxyDelegate, public TSIgnoredFilesWindowControllerDelegate
+// One instance for the run (sharedDelegate); main thread only.
+class TSApplicationController : public QObject, public TSCLIProxyDelegate
 {
     Q_OBJECT
 
@@ -110,7 +107,6 @@ public:
     // nothing is saved; every waiting tool hears that the application ends,
     // every document goes with its temporary files, and the event loop ends.
     void terminateForSignal(int signalNumber);
-    bool isTerminatingForSignal() const { return m_terminatingForSignal; }
     // Ends the application once no document and no window is left (checked
     // on the next turn, so that a request on its way keeps it running); a
     // run the command-line tool started is never ended this way.
@@ -120,7 +116,6 @@ public:
     void setFirstLaunch(bool firstLaunch);
     // The environment's "TSApplicationLaunchedFromTSDiff" read as exactly the integer 1.
     bool launchedFromTSDiff() const;
-    static bool launchedFromTSDiffValue(const QString &value);
     // Opens the welcome window unless documents exist, the tool launched the
     // application or the first launch is still under way; true when it did.
     bool openWindowIfNeeded();
@@ -159,15 +154,7 @@ public:
     static bool shouldTryToAddToFrontDocument(std::optional<Clock::time_point> previousBatch, Clock::time_point now);
 
     // Files that a request left out: shown on the window's next turn of the event loop.
-    void handleUnsupportedFiles(const QList<std::shared_ptr<TSResource>> &unsupportedFiles,
-                                const QHash<TSResource *, PLError> &unsupportedFilesErrors,
-                                const QList<std::shared_ptr<TSResource>> &outOfScopeFiles,
-                                TSMainWindowController *windowController);
-    QSet<TSIgnoredFilesWindowController *> ignoredFilesWindowControllers() const
-    {
-        return m_ignoredFilesWindowControllers;
-    }
-    void ignoredFilesWindowControllerWindowModalSessionDidEnd(TSIgnoredFilesWindowController *controller) override;
+    TSIgnoredFilesPresenter &ignoredFilesPresenter() { return *m_ignoredFilesPresenter; }
 
     // TSCLIProxyDelegate
     std::optional<QString>
@@ -177,7 +164,6 @@ public:
 
     // In debug mode (the program started with --debug) the settings command
     // opens the settings window with its development panes.
-    bool isDebugMode() const { return m_debugMode; }
     void setDebugMode(bool debugMode) { m_debugMode = debugMode; }
 
     // The main menu, made on first use.
@@ -192,10 +178,6 @@ public:
     void setURLHandler(URLHandler handler) { m_urlHandler = std::move(handler); }
     void setOtherURLsHandler(OtherURLsHandler handler) { m_otherURLsHandler = std::move(handler); }
 
-    // The bus starts the application with this argument to hand it a request:
-    // the request decides which window opens.
-    static inline const QString BusActivationArgument = QStringLiteral("--gapplication-service");
-    static bool launchedForBusActivation();
     // Serves the scheme's links, the shared-comparison links and the bus
     // requests, and clears the notifications the user has seen on each activation.
     void installRequestsFromOutside();
@@ -274,7 +256,6 @@ public:
     bool openWebPage(const QUrl &url);
 
 signals:
-    void ignoredFilesWindowControllersChanged();
     // A panel of the commands was just shown (tests find it here).
     void panelShown(QFileDialog *panel);
 
@@ -292,15 +273,9 @@ protected:
     virtual void showGettingStartedWindow();
 
 private:
-    void handleIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
     // The welcome window's controller while its window is not on its way out.
     TSLWelcomeWindowController *openWelcomeWindowController() const;
     void keepWelcomeWindowController(TSLWelcomeWindowController *controller);
-    void showIgnoredFiles(const TSIgnoredFiles &ignoredFiles, TSMainWindowController *windowController);
-    // As a sheet of the comparison's window once it shows (unless told not
-    // to wait for it), else alone.
-    void presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller, TSMainWindowController *windowController,
-                                   bool mayAwaitWindow = true);
     void startDeferredWork(bool firstLaunch);
     // A hand-over's window comes before the disk, as the launch's does: the
     // settings it changes (its recents entry) are written once its changes
@@ -314,7 +289,7 @@ private:
     // The welcome window keeps its controller alive while it is open.
     QPointer<TSLWelcomeWindowController> m_welcomeWindowController;
     QPointer<TSMainMenu> m_mainMenu;
-    QSet<TSIgnoredFilesWindowController *> m_ignoredFilesWindowControllers;
+    TSIgnoredFilesPresenter *m_ignoredFilesPresenter;
     std::optional<Clock::time_point> m_lastFileBatchTime;
     QPalette m_systemPalette;
     QString m_systemStyleName;

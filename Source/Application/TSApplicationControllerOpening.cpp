@@ -6,7 +6,6 @@
 #include "TSCLISerializedDiffInvocation.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
-#include "TSIgnoredFilesWindowController.h"
 #include "TSMainWindowController.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
@@ -14,11 +13,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
-
-#include <functional>
-#include <utility>
 
 void TSApplicationController::openURLs(const QList<QUrl> &urls, FileOrder order)
 {
@@ -94,140 +88,6 @@ void TSApplicationController::runApplicationModalAlert(const QString &messageTex
 void TSApplicationController::beep()
 {
     QApplication::beep();
-}
-
-void TSApplicationController::handleUnsupportedFiles(const QList<std::shared_ptr<TSResource>> &unsupportedFiles,
-                                                     const QHash<TSResource *, PLError> &unsupportedFilesErrors,
-                                                     const QList<std::shared_ptr<TSResource>> &outOfScopeFiles,
-                                                     TSMainWindowController *windowController)
-{
-    const TSIgnoredFiles ignoredFiles{unsupportedFiles, unsupportedFilesErrors, outOfScopeFiles};
-    QPointer<TSMainWindowController> window(windowController);
-    QMetaObject::invokeMethod(
-        this, [this, ignoredFiles, window] { handleIgnoredFiles(ignoredFiles, window); }, Qt::QueuedConnection);
-}
-
-void TSApplicationController::handleIgnoredFiles(const TSIgnoredFiles &ignoredFiles,
-                                                 TSMainWindowController *windowController)
-{
-    if (ignoredFiles.isEmpty())
-        return;
-    showIgnoredFiles(ignoredFiles, windowController);
-}
-
-void TSApplicationController::showIgnoredFiles(const TSIgnoredFiles &ignoredFiles,
-                                               TSMainWindowController *windowController)
-{
-    auto *controller = new TSIgnoredFilesWindowController(ignoredFiles, windowController, this);
-    controller->setDelegate(this);
-    m_ignoredFilesWindowControllers.insert(controller);
-    emit ignoredFilesWindowControllersChanged();
-    QPointer<TSIgnoredFilesWindowController> ignored(controller);
-    QPointer<TSMainWindowController> main(windowController);
-    QTimer::singleShot(0, this, [this, ignored, main] {
-        if (ignored)
-            presentIgnoredFilesWindow(ignored, main);
-    });
-}
-
-// The comparison window as it stands on screen (its tab group's window while it is a tab).
-static QWidget *sheetParentWindow(TSMainWindowController *windowController)
-{
-    if (!windowController || !windowController->isWindowLoaded())
-        return nullptr;
-    return windowController->window()->window();
-}
-
-static bool hasAttachedSheet(const QWidget *window)
-{
-    const auto children = window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    return std::any_of(children.begin(), children.end(), [](const QWidget *child) {
-        return child->isWindow() && child->isVisible() && child->windowModality() == Qt::WindowModal;
-    });
-}
-
-namespace {
-
-// Calls its function once, when the watched window shows or goes without
-// having shown; the call comes on a later turn of the event loop, on the
-// context object's thread.
-class WindowShowWaiter : public QObject
-{
-public:
-    WindowShowWaiter(QWidget *window, QObject *context, std::function<void()> call)
-        : QObject(window)
-        , m_context(context)
-        , m_call(std::move(call))
-    {
-        window->installEventFilter(this);
-    }
-    ~WindowShowWaiter() override { callOnce(); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && m_call) {
-            callOnce();
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    void callOnce()
-    {
-        if (m_call && m_context)
-            QTimer::singleShot(0, m_context, std::exchange(m_call, {}));
-    }
-
-    QPointer<QObject> m_context;
-    std::function<void()> m_call;
-};
-
-} // namespace
-
-void TSApplicationController::presentIgnoredFilesWindow(TSIgnoredFilesWindowController *controller,
-                                                        TSMainWindowController *windowController, bool mayAwaitWindow)
-{
-    QWidget *window = sheetParentWindow(windowController);
-    // The comparison's window is still on its way: the alert waits to open
-    // over it, not alone somewhere on the screen.
-    if (window && !window->isVisible() && mayAwaitWindow) {
-        QPointer<TSIgnoredFilesWindowController> ignored(controller);
-        QPointer<TSMainWindowController> main(windowController);
-        new WindowShowWaiter(window, this, [this, ignored, main] {
-            if (ignored)
-                presentIgnoredFilesWindow(ignored, main, false);
-        });
-        return;
-    }
-    if (window && window->isVisible() && !hasAttachedSheet(window))
-        controller->runAsSheetForWindow(window);
-    else
-        controller->runModal();
-}
-
-void TSApplicationController::ignoredFilesWindowControllerWindowModalSessionDidEnd(
-    TSIgnoredFilesWindowController *controller)
-{
-    controller->setDelegate(nullptr);
-    m_ignoredFilesWindowControllers.remove(controller);
-    emit ignoredFilesWindowControllersChanged();
-
-    // A window made only for files that were all ignored goes with them.
-    TSMainWindowController *windowController = controller->mainWindowController();
-    TSDocument *document = windowController ? windowController->document() : nullptr;
-    if (document && document->isEmptyDocument() && document->initialDocumentResources() == controller->ignoredFiles())
-        TSDocumentController::sharedDocumentController().removeDocument(document);
-
-    openWindowIfNeeded();
-
-    TSResourceManager &manager = TSResourceManager::sharedManager();
-    for (const auto &file : controller->ignoredFiles()) {
-        if (manager.containsResource(file.get()))
-            manager.removeResource(file);
-    }
-    controller->deleteLater();
 }
 
 std::optional<QString>

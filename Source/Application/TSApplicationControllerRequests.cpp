@@ -120,8 +120,3 @@ void TSApplicationController::activateFrontWindow()
     window->raise();
     window->activateWindow();
 }
-
-bool TSApplicationController::launchedForBusActivation()
-{
-    return QCoreApplication::arguments().contains(BusActivationArgument);
-}

@@ -24,7 +24,7 @@ public:
 // comparison, says how many and why, and has one button to dismiss it. It
 // runs as a sheet (window-modal) on the comparison window it concerns, or
 // application-modally; dismissing it by the button or by closing it tells
-// the delegate exactly once. Shown once; owned by the application delegate
+// the delegate exactly once. Shown once; owned by TSIgnoredFilesPresenter
 // while it is open. Main thread only.
 class TSIgnoredFilesWindowController : public TSWindowController
 {

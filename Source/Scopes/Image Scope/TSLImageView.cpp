@@ -11,7 +11,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPointer>
@@ -20,7 +19,6 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -34,22 +32,10 @@ TSLImageView::TSLImageView(QWidget *parent)
     , m_renderView(new TSLMTKView(this))
     , m_scrollView(new TSLImageScopeScrollView(this))
     , m_crosshairView(new TSLPixelInspectorCrosshairView(this))
-    , m_miniMap(new TSLImageMiniMap(this))
-    , m_miniMapFadeTimer(new QTimer(this))
-    , m_miniMapRefreshTimer(new QTimer(this))
+    , m_miniMapPresenter(new TSLImageMiniMapPresenter(*this))
 {
     m_scrollView->documentView()->setImageView(this);
-    m_miniMap->setDelegate(this);
-    m_miniMap->hide();
-    m_miniMap->setAlphaValue(0);
-    m_miniMap->installEventFilter(this);
-    m_scrollView->viewport()->installEventFilter(this);
-    m_miniMapFadeTimer->setSingleShot(true);
-    m_miniMapFadeTimer->setInterval(MiniMapFadeOutDelayMilliseconds);
-    connect(m_miniMapFadeTimer, &QTimer::timeout, this, &TSLImageView::miniMapFadeTimerFired);
-    m_miniMapRefreshTimer->setSingleShot(true);
-    connect(m_miniMapRefreshTimer, &QTimer::timeout, this, &TSLImageView::updateMiniMapImmediately);
-    setMiniMapEnvironment({});
+    m_miniMapPresenter->miniMap()->setDelegate(this);
     m_renderView->setBorderWidth(kRenderBorderWidth);
     m_crosshairView->hide();
     updateMinMaxMagnification();
@@ -100,8 +86,8 @@ void TSLImageView::setImage(const TSLCIImage &image)
         m_scrollView->setDocumentSize(image.extent().size());
         m_scrollView->scrollToRelativeCenter(relativeCenter);
     }
-    updateMiniMapRect();
-    updateMiniMapImage();
+    m_miniMapPresenter->updateRect();
+    m_miniMapPresenter->updateImage();
     m_renderView->update();
     update();
 }
@@ -335,8 +321,8 @@ void TSLImageView::contentViewDidChangeSizeOrPosition()
     m_renderView->update();
     notifyHoverForCurrentMouseLocationIfNeeded();
     refreshPixelInspectorCrosshairPosition();
-    updateMiniMap();
-    updateMiniMapForInteraction();
+    m_miniMapPresenter->update();
+    m_miniMapPresenter->updateForInteraction();
 }
 
 bool TSLImageView::shouldDeferPixelInspectorSampling() const
@@ -452,21 +438,8 @@ bool TSLImageView::event(QEvent *event)
     if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
         updateMinMaxMagnification();
     if (event->type() == QEvent::ScreenChangeInternal)
-        updateMiniMapVisibility();
+        m_miniMapPresenter->updateVisibility();
     return QWidget::event(event);
-}
-
-bool TSLImageView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_scrollView->viewport()
-        && (event->type() == QEvent::Wheel || event->type() == QEvent::NativeGesture))
-        m_lastWheelOrPinchTime = m_miniMapEnvironment.now();
-    if (watched == m_miniMap && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
-        && !m_miniMap->isHidden() && m_miniMap->alphaValue() < 1) {
-        fadeInMiniMap();
-        scheduleMiniMapFadeOut();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TSLImageView::resizeEvent(QResizeEvent *event)
@@ -476,199 +449,12 @@ void TSLImageView::resizeEvent(QResizeEvent *event)
     m_renderView->setGeometry(rect().adjusted(-border, -border, border, border));
     m_scrollView->setGeometry(rect());
     m_crosshairView->setGeometry(rect());
-    layoutMiniMap();
-}
-
-// Mini map --------------------------------------------------------------------------------
-
-void TSLImageView::setMiniMapEnvironment(MiniMapEnvironment environment)
-{
-    if (!environment.now)
-        environment.now
-            = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-    if (!environment.isTracking)
-        environment.isTracking = [this] {
-            return QGuiApplication::mouseButtons() != Qt::NoButton
-                || m_miniMapEnvironment.now() - m_lastWheelOrPinchTime < MiniMapIdleRefreshDelay;
-        };
-    if (!environment.pointerPosition)
-        environment.pointerPosition = [] { return QCursor::pos(); };
-    m_miniMapEnvironment = std::move(environment);
+    m_miniMapPresenter->layout();
 }
 
 void TSLImageView::setMiniMapBehavior(TSLImageMiniMapBehavior behavior)
 {
-    if (behavior == m_miniMapBehavior)
-        return;
-    m_miniMapBehavior = behavior;
-    updateMiniMapVisibility();
-}
-
-void TSLImageView::updateMiniMap()
-{
-    const double now = m_miniMapEnvironment.now();
-    double interval = MiniMapTrackingRefreshInterval;
-    if (!m_miniMapEnvironment.isTracking()) {
-        m_lastUpdateMiniMapTime = now;
-        interval = MiniMapIdleRefreshDelay;
-    }
-    m_miniMapRefreshTimer->stop();
-    if (interval > now - m_lastUpdateMiniMapTime) {
-        m_miniMapRefreshTimer->start(int(std::lround(interval * 1000)));
-        return;
-    }
-    m_lastUpdateMiniMapTime = now;
-    updateMiniMapImmediately();
-}
-
-void TSLImageView::updateMiniMapImmediately()
-{
-    updateMiniMapVisibility();
-    updateMiniMapRect();
-    updateMiniMapImage();
-}
-
-bool TSLImageView::shouldShowMiniMapBasedOnZoom() const
-{
-    const QRectF d = m_scrollView->documentFrame();
-    if (!(d.width() > 0) || !(d.height() > 0))
-        return false;
-    const QRectF b = m_scrollView->clipView()->bounds();
-    const QRectF v(QPointF(std::floor(b.left()), std::floor(b.top())),
-                   QPointF(std::ceil(b.right()), std::ceil(b.bottom())));
-    const double t = MiniMapOverflowTolerance;
-    return d.left() < v.left() - t || d.right() > v.right() + t || d.top() < v.top() - t || d.bottom() > v.bottom() + t;
-}
-
-void TSLImageView::updateMiniMapVisibility()
-{
-    if (m_image.isNull() || m_miniMapAnimating)
-        return;
-    bool wanted = false;
-    if (m_miniMapBehavior == TSLImageMiniMapBehaviorAlways)
-        wanted = true;
-    else if (m_miniMapBehavior == TSLImageMiniMapBehaviorAutomatic)
-        wanted = shouldShowMiniMapBasedOnZoom();
-    if (wanted == m_miniMapTargetVisible && m_miniMap->isHidden() != wanted)
-        return;
-    m_miniMapTargetVisible = wanted;
-    if (wanted) {
-        const bool wasShown = !m_miniMap->isHidden();
-        m_miniMap->setAlphaValue(0);
-        m_miniMap->show();
-        if (wasShown) {
-            updateMiniMapImage();
-            updateMiniMapRect();
-        }
-    } else {
-        m_miniMap->setAlphaValue(1);
-    }
-    layoutMiniMap();
-    m_miniMapAnimating = true;
-    QPointer<TSLImageView> self(this);
-    animateMiniMapAlpha(wanted ? 1 : 0, [self, wanted] {
-        if (!self)
-            return;
-        self->m_miniMapAnimating = false;
-        if (wanted) {
-            self->m_miniMap->setAlphaValue(1);
-            self->scheduleMiniMapFadeOut();
-        } else {
-            self->m_miniMap->hide();
-            self->cancelMiniMapFadeOut();
-        }
-    });
-}
-
-void TSLImageView::updateMiniMapRect()
-{
-    if (m_miniMap->isHidden())
-        return;
-    const QSizeF contentSize
-        = m_miniMap->image().isNull() ? m_scrollView->documentFrame().size() : m_miniMap->image().extent().size();
-    m_miniMap->setContentSize(contentSize);
-    m_miniMap->setViewportRect(m_scrollView->clipView()->bounds());
-    layoutMiniMap();
-}
-
-void TSLImageView::updateMiniMapImage()
-{
-    if (m_miniMap->isHidden())
-        return;
-    const TSLCIImage supplied = m_delegate ? m_delegate->miniMapImageForImageView(this) : TSLCIImage();
-    m_miniMap->setImage(supplied.isNull() ? m_image : supplied);
-    layoutMiniMap();
-}
-
-void TSLImageView::updateMiniMapForInteraction()
-{
-    if (m_miniMap->isHidden() || m_miniMapAnimating)
-        return;
-    m_miniMapFadeTimer->stop();
-    if (m_miniMap->alphaValue() < 1)
-        fadeInMiniMap();
-    scheduleMiniMapFadeOut();
-}
-
-void TSLImageView::fadeInMiniMap()
-{
-    animateMiniMapAlpha(1);
-}
-
-void TSLImageView::scheduleMiniMapFadeOut()
-{
-    m_miniMapFadeTimer->start(MiniMapFadeOutDelayMilliseconds);
-}
-
-void TSLImageView::cancelMiniMapFadeOut()
-{
-    m_miniMapFadeTimer->stop();
-}
-
-bool TSLImageView::miniMapContainsPointer() const
-{
-    return m_miniMap->rect().contains(m_miniMap->mapFromGlobal(m_miniMapEnvironment.pointerPosition()));
-}
-
-void TSLImageView::miniMapFadeTimerFired()
-{
-    m_miniMapFadeTimer->stop();
-    if (m_miniMap->isHidden() || m_miniMapAnimating)
-        return;
-    // It stays while the pointer rests on it.
-    if (miniMapContainsPointer()) {
-        scheduleMiniMapFadeOut();
-        return;
-    }
-    animateMiniMapAlpha(0);
-}
-
-void TSLImageView::animateMiniMapAlpha(double target, std::function<void()> completion)
-{
-    if (m_miniMapAlphaAnimation)
-        m_miniMapAlphaAnimation->stop();
-    auto *animation = new QVariantAnimation(this);
-    animation->setDuration(MiniMapFadeMilliseconds);
-    animation->setEasingCurve(TSLEaseInEaseOut());
-    animation->setStartValue(m_miniMap->alphaValue());
-    animation->setEndValue(target);
-    connect(animation, &QVariantAnimation::valueChanged, m_miniMap,
-            [miniMap = m_miniMap](const QVariant &alpha) { miniMap->setAlphaValue(alpha.toDouble()); });
-    if (completion)
-        connect(animation, &QVariantAnimation::finished, this, completion);
-    m_miniMapAlphaAnimation = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-// Pinned to the top trailing corner, clear of the vertical scroller.
-void TSLImageView::layoutMiniMap()
-{
-    const QScrollBar *scroller = m_scrollView->verticalScrollBar();
-    const int trailing = MiniMapMargin + (scroller && scroller->isVisible() ? scroller->width() : 0);
-    const QSize hint = m_miniMap->sizeHint();
-    const QSize size(std::min(hint.width(), MiniMapMaximumSide), std::min(hint.height(), MiniMapMaximumSide));
-    m_miniMap->setGeometry(width() - trailing - size.width(), MiniMapMargin, size.width(), size.height());
-    m_miniMap->raise();
+    m_miniMapPresenter->setBehavior(behavior);
 }
 
 void TSLImageView::miniMapDidNavigateToPercentage(TSLImageMiniMap *, QPointF fraction, bool animated)
@@ -694,7 +480,7 @@ void TSLImageView::miniMapDidNavigateToPercentage(TSLImageMiniMap *, QPointF fra
         clip->setBoundsOrigin(origin);
         m_scrollView->reflectScrolledClipView();
     }
-    updateMiniMapForInteraction();
+    m_miniMapPresenter->updateForInteraction();
 }
 
 // A pinch on the mini map zooms as one on the image would.

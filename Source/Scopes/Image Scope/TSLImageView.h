@@ -2,58 +2,36 @@
 
 #include "TSLCIImage.h"
 #include "TSLImageMiniMap.h"
+#include "TSLImageMiniMapPresenter.h"
 #include "TSLImageViewEnumerations.h"
 #include "TSLImageViewProtocol.h"
 
 #include <QBrush>
 #include <QMarginsF>
 #include <QPointF>
-#include <QPointer>
-#include <QVariantAnimation>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class TSLImageScopeScrollDocumentView;
 class TSLImageScopeScrollView;
 class TSLImageViewDelegate;
 class TSLMTKView;
 class TSLPixelInspectorCrosshairView;
-class QTimer;
 
 // Shows one image of the image scope, zoomed and scrolled: the render view
 // draws the visible part, the transparent scroll view above it gives the
 // document's extent, magnification, overscroll and dragging, and the
 // pixel-inspector crosshair lies on top, with the mini map in the top
-// trailing corner. Document coordinates are image pixels with y up; the
-// magnification is view points per image pixel and the zoom factor device
-// pixels per image pixel. Main thread only.
+// trailing corner (TSLImageMiniMapPresenter). Document coordinates are image
+// pixels with y up; the magnification is view points per image pixel and the
+// zoom factor device pixels per image pixel. Main thread only.
 class TSLImageView : public QWidget, public TSLImageViewProtocol, public TSLImageMiniMapDelegate
 {
     Q_OBJECT
 
 public:
-    // The mini map's timing.
-    static constexpr double MiniMapTrackingRefreshInterval = 1.0 / 60;
-    static constexpr double MiniMapIdleRefreshDelay = 11.0 / 60;
-    static constexpr double MiniMapOverflowTolerance = 50;
-    static constexpr int MiniMapFadeMilliseconds = 330;
-    static constexpr int MiniMapFadeOutDelayMilliseconds = 2000;
-    static constexpr int MiniMapMargin = 6;
-    static constexpr int MiniMapMaximumSide = 180;
-
-    // What the mini map's timing reads of the world: the clock in seconds,
-    // whether a mouse button, wheel or pinch is at work, and where the pointer
-    // is on the screen. Tests set their own.
-    struct MiniMapEnvironment
-    {
-        std::function<double()> now;
-        std::function<bool()> isTracking;
-        std::function<QPoint()> pointerPosition;
-    };
-
     explicit TSLImageView(QWidget *parent = nullptr);
     ~TSLImageView() override;
 
@@ -108,32 +86,12 @@ public:
 
     TSLImageToolMode currentToolMode() const { return m_currentToolMode; }
     void setCurrentToolMode(TSLImageToolMode mode) { m_currentToolMode = mode; }
-    TSLImageMiniMapBehavior miniMapBehavior() const { return m_miniMapBehavior; }
+    TSLImageMiniMapBehavior miniMapBehavior() const { return m_miniMapPresenter->behavior(); }
     void setMiniMapBehavior(TSLImageMiniMapBehavior behavior) override;
 
-    // The mini map: throttled refreshes (at most one per 1/60 s while
-    // tracking, one trailing 11/60 s after a burst otherwise), shown for
-    // large images by the behaviour, faded in on interaction and out 2 s
-    // after the last one unless the pointer rests on it.
-    TSLImageMiniMap *miniMap() const { return m_miniMap; }
-    void setMiniMapEnvironment(MiniMapEnvironment environment);
-    void updateMiniMap();
-    void updateMiniMapImmediately();
-    void updateMiniMapVisibility();
-    // The document overflows the visible area by more than the tolerance on some side.
-    bool shouldShowMiniMapBasedOnZoom() const;
-    void updateMiniMapRect();
-    void updateMiniMapImage();
-    void updateMiniMapForInteraction();
-    void scheduleMiniMapFadeOut();
-    void miniMapFadeTimerFired();
-    void cancelMiniMapFadeOut();
-    void fadeInMiniMap();
-    bool miniMapTargetVisible() const { return m_miniMapTargetVisible; }
-    bool isMiniMapAnimating() const { return m_miniMapAnimating; }
-    QTimer *miniMapFadeTimer() const { return m_miniMapFadeTimer; }
-    QTimer *miniMapRefreshTimer() const { return m_miniMapRefreshTimer; }
-    // TSLImageMiniMapDelegate
+    // The mini map in the top trailing corner and when it shows.
+    TSLImageMiniMapPresenter *miniMapPresenter() const { return m_miniMapPresenter; }
+    // TSLImageMiniMapDelegate: the map moves and zooms this view.
     void miniMapDidNavigateToPercentage(TSLImageMiniMap *miniMap, QPointF fraction, bool animated) override;
     void miniMapDidEndPanning(TSLImageMiniMap *miniMap) override;
     void miniMapDidReceiveGesture(TSLImageMiniMap *miniMap, QNativeGestureEvent *gesture) override;
@@ -158,7 +116,6 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -172,26 +129,14 @@ private:
     void hoverExited();
     void refreshPixelInspectorCrosshairPosition();
     void updateCursor();
-    void layoutMiniMap();
-    void animateMiniMapAlpha(double target, std::function<void()> completion = {});
-    bool miniMapContainsPointer() const;
 
     TSLMTKView *m_renderView;
     TSLImageScopeScrollView *m_scrollView;
     TSLPixelInspectorCrosshairView *m_crosshairView;
-    TSLImageMiniMap *m_miniMap;
-    QTimer *m_miniMapFadeTimer;
-    QTimer *m_miniMapRefreshTimer;
-    QPointer<QVariantAnimation> m_miniMapAlphaAnimation;
-    MiniMapEnvironment m_miniMapEnvironment;
-    double m_lastUpdateMiniMapTime = -1e9;
-    double m_lastWheelOrPinchTime = -1e9;
-    bool m_miniMapTargetVisible = false;
-    bool m_miniMapAnimating = false;
+    TSLImageMiniMapPresenter *m_miniMapPresenter;
     TSLImageViewDelegate *m_delegate = nullptr;
     TSLCIImage m_image;
     QBrush m_transparencyColor{Qt::NoBrush};
-    TSLImageMiniMapBehavior m_miniMapBehavior = TSLImageMiniMapBehaviorAutomatic;
     TSLImageToolMode m_currentToolMode = TSLImageToolModeNone;
     bool m_isAnimatingZoom = false;
     bool m_pixelInspectorCursorActive = false;

@@ -281,7 +281,7 @@ public:
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window->isVisible() && TSLDebugWindowControllerForWindow(window))
                 window->close();
-        for (TSIgnoredFilesWindowController *alert : delegate.ignoredFilesWindowControllers())
+        for (TSIgnoredFilesWindowController *alert : delegate.ignoredFilesPresenter().windowControllers())
             alert->okAction();
         TSRunningApplicationTest::TearDown();
         TSLPreferences::AppearanceOverride().setValue(AppearanceOverride::followSystem);
@@ -498,7 +498,7 @@ public:
         QWidget *alert = nullptr;
         spinUntil(
             [&] {
-                for (TSIgnoredFilesWindowController *controller : delegate.ignoredFilesWindowControllers())
+                for (TSIgnoredFilesWindowController *controller : delegate.ignoredFilesPresenter().windowControllers())
                     if (controller->isWindowLoaded() && controller->window()->isVisible())
                         alert = controller->window();
                 return alert != nullptr;

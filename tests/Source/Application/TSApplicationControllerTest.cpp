@@ -43,7 +43,7 @@ TEST(TSApplicationControllerTest, LaunchedFromTSDiffOnlyForTheInteger1)
                 {"", false}, {"01", true}, {"1.0", false}, {"2", false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.value);
-        EXPECT_EQ(TSApplicationController::launchedFromTSDiffValue(QString::fromLatin1(row.value)), row.launched);
+        EXPECT_EQ(TSApplicationCommandLine::launchedFromTSDiffValue(QString::fromLatin1(row.value)), row.launched);
     }
 }
 
@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        for (TSIgnoredFilesWindowController *ignored : delegate.ignoredFilesWindowControllers())
+        for (TSIgnoredFilesWindowController *ignored : delegate.ignoredFilesPresenter().windowControllers())
             ignored->okAction();
         closeAllDocuments();
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSApplicationController::TSApplicationFirstLaunchKey);
@@ -220,8 +220,8 @@ TEST_F(TSApplicationControllerDocumentsTest, AnUnsupportedFileBringsTheIgnoredFi
 {
     writeFile(path(QStringLiteral("data.bin")), QByteArray("\x00\x01\x02\xff\xfe\x00\x10", 7));
     delegate.openURLs({url(QStringLiteral("data.bin"))});
-    ASSERT_TRUE(spinUntil([&] { return delegate.ignoredFilesWindowControllers().size() == 1; }));
-    TSIgnoredFilesWindowController *ignored = *delegate.ignoredFilesWindowControllers().begin();
+    ASSERT_TRUE(spinUntil([&] { return delegate.ignoredFilesPresenter().windowControllers().size() == 1; }));
+    TSIgnoredFilesWindowController *ignored = *delegate.ignoredFilesPresenter().windowControllers().begin();
     ASSERT_TRUE(spinUntil([&] { return ignored->isWindowLoaded() && ignored->window()->isVisible(); }));
     EXPECT_EQ(ignored->window()->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(ignored->countText(), QStringLiteral("Tessellarium did not load 1 file."));
@@ -233,7 +233,7 @@ TEST_F(TSApplicationControllerDocumentsTest, AnUnsupportedFileBringsTheIgnoredFi
 
     const auto file = ignored->ignoredFiles().first();
     ignored->okAction();
-    EXPECT_TRUE(delegate.ignoredFilesWindowControllers().isEmpty());
+    EXPECT_TRUE(delegate.ignoredFilesPresenter().windowControllers().isEmpty());
     EXPECT_FALSE(TSResourceManager::sharedManager().containsResource(file.get()));
     // With no document left the welcome window opens.
     EXPECT_EQ(delegate.events, QStringList{QStringLiteral("welcome")});

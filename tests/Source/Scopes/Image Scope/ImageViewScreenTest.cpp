@@ -188,15 +188,17 @@ TEST_F(ImageViewScreen, TheMiniMapShowsForALargeImageNavigatesAndFades)
     view->setImage(TSLCIImage(imageViewDemoFixture(4000, 3000)));
     view->zoomImageToFit(false);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !view->scrollView()->isAnimating(); }));
-    EXPECT_TRUE(view->miniMap()->isHidden());
+    EXPECT_TRUE(view->miniMapPresenter()->miniMap()->isHidden());
     view->setZoomFactor(0.5 * view->backingScaleFactor(), false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !view->miniMap()->isHidden() && !view->isMiniMapAnimating(); }, 3000));
-    const QRect map = view->miniMap()->geometry();
-    EXPECT_EQ(map.top(), TSLImageView::MiniMapMargin);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !view->miniMapPresenter()->miniMap()->isHidden() && !view->miniMapPresenter()->isAnimating(); },
+        3000));
+    const QRect map = view->miniMapPresenter()->miniMap()->geometry();
+    EXPECT_EQ(map.top(), TSLImageMiniMapPresenter::Margin);
     EXPECT_EQ(map.size(), QSize(150, 113));
     const QImage shown = screen(QStringLiteral("imageview-minimap.png"));
     // The frame around the visible part is drawn in yellow.
-    const QRectF frame = view->miniMap()->viewPortIndicatorFrame().translated(map.topLeft());
+    const QRectF frame = view->miniMapPresenter()->miniMap()->viewPortIndicatorFrame().translated(map.topLeft());
     bool yellow = false;
     for (int dy = -1; dy <= 2 && !yellow; ++dy) {
         const QColor edge = shown.pixelColor(QPoint(int(frame.center().x()), int(frame.top()) + dy));
@@ -206,13 +208,14 @@ TEST_F(ImageViewScreen, TheMiniMapShowsForALargeImageNavigatesAndFades)
 
     // A click at the map's lower-left quarter point centres the view there.
     const QPoint quarter(map.left() + 1 + 37, map.bottom() - 28);
-    QTest::mouseClick(view->miniMap(), Qt::LeftButton, {}, view->miniMap()->mapFrom(view, quarter));
+    QTest::mouseClick(view->miniMapPresenter()->miniMap(), Qt::LeftButton, {},
+                      view->miniMapPresenter()->miniMap()->mapFrom(view, quarter));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !view->scrollView()->isAnimating(); }));
     QTest::qWait(300);
     const QPointF centre = view->relativeCenterInDocument();
     EXPECT_NEAR(centre.x(), 0.25, 0.02);
     EXPECT_NEAR(centre.y(), 0.25, 0.03);
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view->miniMap()->alphaValue() == 0; }, 4000));
-    EXPECT_FALSE(view->miniMap()->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->miniMapPresenter()->miniMap()->alphaValue() == 0; }, 4000));
+    EXPECT_FALSE(view->miniMapPresenter()->miniMap()->isHidden());
 }

@@ -53,7 +53,7 @@ struct MiniMapHostClock
     double now = 1000;
     bool tracking = false;
     QPoint pointer{-1000, -1000};
-    TSLImageView::MiniMapEnvironment environment()
+    TSLImageMiniMapPresenter::Environment environment()
     {
         return {[this] { return now; }, [this] { return tracking; }, [this] { return pointer; }};
     }
@@ -64,7 +64,7 @@ struct MiniMapHostClock
 std::unique_ptr<TSLImageView> miniMapHostView(MiniMapHostClock &clock, QSize imageSize)
 {
     auto view = shownImageView(400, 300);
-    view->setMiniMapEnvironment(clock.environment());
+    view->miniMapPresenter()->setEnvironment(clock.environment());
     view->scrollView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->scrollView()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setZoomFactor(view->backingScaleFactor());
@@ -74,7 +74,7 @@ std::unique_ptr<TSLImageView> miniMapHostView(MiniMapHostClock &clock, QSize ima
 
 bool waitForMiniMapAnimation(TSLImageView &view)
 {
-    return QTest::qWaitFor([&view] { return !view.isMiniMapAnimating(); }, 2000);
+    return QTest::qWaitFor([&view] { return !view.miniMapPresenter()->isAnimating(); }, 2000);
 }
 
 } // namespace
@@ -226,10 +226,11 @@ TEST(TSLImageViewMiniMap, ShownOnlyWhenTheDocumentOverflowsByMoreThan50)
     for (const Case &c : cases) {
         MiniMapHostClock clock;
         auto view = miniMapHostView(clock, c.image);
-        EXPECT_EQ(view->shouldShowMiniMapBasedOnZoom(), c.shown) << c.image.width() << "×" << c.image.height();
-        view->updateMiniMapImmediately();
-        EXPECT_EQ(view->miniMapTargetVisible(), c.shown) << c.image.width();
-        EXPECT_EQ(view->miniMap()->isHidden(), !c.shown) << c.image.width();
+        EXPECT_EQ(view->miniMapPresenter()->shouldShowBasedOnZoom(), c.shown)
+            << c.image.width() << "×" << c.image.height();
+        view->miniMapPresenter()->updateImmediately();
+        EXPECT_EQ(view->miniMapPresenter()->targetVisible(), c.shown) << c.image.width();
+        EXPECT_EQ(view->miniMapPresenter()->miniMap()->isHidden(), !c.shown) << c.image.width();
     }
 }
 
@@ -238,51 +239,51 @@ TEST(TSLImageViewMiniMap, BehaviourOffAndAlways)
     MiniMapHostClock clock;
     auto view = miniMapHostView(clock, QSize(100, 100));
     view->setMiniMapBehavior(TSLImageMiniMapBehaviorAlways);
-    EXPECT_TRUE(view->miniMapTargetVisible());
-    EXPECT_FALSE(view->miniMap()->isHidden());
+    EXPECT_TRUE(view->miniMapPresenter()->targetVisible());
+    EXPECT_FALSE(view->miniMapPresenter()->miniMap()->isHidden());
     ASSERT_TRUE(waitForMiniMapAnimation(*view));
-    EXPECT_DOUBLE_EQ(view->miniMap()->alphaValue(), 1);
-    EXPECT_TRUE(view->miniMapFadeTimer()->isActive());
+    EXPECT_DOUBLE_EQ(view->miniMapPresenter()->miniMap()->alphaValue(), 1);
+    EXPECT_TRUE(view->miniMapPresenter()->fadeTimer()->isActive());
     // Off fades it out, then hides it and drops the fade-out.
     view->setMiniMapBehavior(TSLImageMiniMapBehaviorOff);
-    EXPECT_FALSE(view->miniMap()->isHidden());
+    EXPECT_FALSE(view->miniMapPresenter()->miniMap()->isHidden());
     ASSERT_TRUE(waitForMiniMapAnimation(*view));
-    EXPECT_TRUE(view->miniMap()->isHidden());
-    EXPECT_FALSE(view->miniMapFadeTimer()->isActive());
+    EXPECT_TRUE(view->miniMapPresenter()->miniMap()->isHidden());
+    EXPECT_FALSE(view->miniMapPresenter()->fadeTimer()->isActive());
 }
 
 TEST(TSLImageViewMiniMap, SitsInTheTopTrailingCornerAtTheMapsSize)
 {
     MiniMapHostClock clock;
     auto view = miniMapHostView(clock, QSize(3000, 1500));
-    view->updateMiniMapImmediately();
-    EXPECT_EQ(view->miniMap()->geometry(), QRect(400 - 6 - 150, 6, 150, 75));
-    EXPECT_EQ(view->miniMap()->contentSize(), QSizeF(3000, 1500));
-    EXPECT_EQ(view->miniMap()->viewportRect(), view->scrollView()->clipView()->bounds());
+    view->miniMapPresenter()->updateImmediately();
+    EXPECT_EQ(view->miniMapPresenter()->miniMap()->geometry(), QRect(400 - 6 - 150, 6, 150, 75));
+    EXPECT_EQ(view->miniMapPresenter()->miniMap()->contentSize(), QSizeF(3000, 1500));
+    EXPECT_EQ(view->miniMapPresenter()->miniMap()->viewportRect(), view->scrollView()->clipView()->bounds());
 }
 
 TEST(TSLImageViewMiniMap, FadesOutTwoSecondsAfterTheLastInteractionUnlessHovered)
 {
     MiniMapHostClock clock;
     auto view = miniMapHostView(clock, QSize(1000, 1000));
-    view->updateMiniMapImmediately();
+    view->miniMapPresenter()->updateImmediately();
     ASSERT_TRUE(waitForMiniMapAnimation(*view));
-    QTimer *fade = view->miniMapFadeTimer();
+    QTimer *fade = view->miniMapPresenter()->fadeTimer();
     EXPECT_TRUE(fade->isActive());
     EXPECT_EQ(fade->interval(), 2000);
     // Hovered: it waits another two seconds.
-    clock.pointer = view->miniMap()->mapToGlobal(QPoint(10, 10));
-    view->miniMapFadeTimerFired();
+    clock.pointer = view->miniMapPresenter()->miniMap()->mapToGlobal(QPoint(10, 10));
+    view->miniMapPresenter()->fadeTimerFired();
     EXPECT_TRUE(fade->isActive());
-    EXPECT_DOUBLE_EQ(view->miniMap()->alphaValue(), 1);
+    EXPECT_DOUBLE_EQ(view->miniMapPresenter()->miniMap()->alphaValue(), 1);
     // Not hovered: it fades out over 0.33 s and stays unhidden.
     clock.pointer = QPoint(-1000, -1000);
-    view->miniMapFadeTimerFired();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->miniMap()->alphaValue() == 0; }, 2000));
-    EXPECT_FALSE(view->miniMap()->isHidden());
+    view->miniMapPresenter()->fadeTimerFired();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->miniMapPresenter()->miniMap()->alphaValue() == 0; }, 2000));
+    EXPECT_FALSE(view->miniMapPresenter()->miniMap()->isHidden());
     // A scroll fades it in again and schedules the fade-out.
     view->scrollView()->clipView()->setBoundsOrigin(QPointF(100, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->miniMap()->alphaValue() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->miniMapPresenter()->miniMap()->alphaValue() == 1; }, 2000));
     EXPECT_TRUE(fade->isActive());
 }
 
@@ -290,18 +291,18 @@ TEST(TSLImageViewMiniMap, RefreshesAreThrottled)
 {
     MiniMapHostClock clock;
     auto view = miniMapHostView(clock, QSize(1000, 1000));
-    QTimer *refresh = view->miniMapRefreshTimer();
+    QTimer *refresh = view->miniMapPresenter()->refreshTimer();
     // Idle: every request waits 11/60 s, the last one wins.
-    view->updateMiniMap();
+    view->miniMapPresenter()->update();
     EXPECT_TRUE(refresh->isActive());
     EXPECT_EQ(refresh->interval(), 183);
     // Tracking: at once when 1/60 s has passed since the last refresh, else after 1/60 s.
     clock.tracking = true;
     clock.now += 1;
-    view->updateMiniMap();
+    view->miniMapPresenter()->update();
     EXPECT_FALSE(refresh->isActive());
     clock.now += 0.005;
-    view->updateMiniMap();
+    view->miniMapPresenter()->update();
     EXPECT_TRUE(refresh->isActive());
     EXPECT_EQ(refresh->interval(), 17);
 }
@@ -310,12 +311,12 @@ TEST(TSLImageViewMiniMap, NavigationCentresTheViewOnTheFractionWithinTheOriginLi
 {
     MiniMapHostClock clock;
     auto view = miniMapHostView(clock, QSize(2000, 1000));
-    view->miniMapDidNavigateToPercentage(view->miniMap(), QPointF(0.5, 0.25), false);
+    view->miniMapDidNavigateToPercentage(view->miniMapPresenter()->miniMap(), QPointF(0.5, 0.25), false);
     EXPECT_EQ(view->scrollView()->clipView()->boundsOrigin(), QPointF(1000 - 200, 250 - 150));
     // At a corner the view stops at the document's edges.
-    view->miniMapDidNavigateToPercentage(view->miniMap(), QPointF(1, 1), false);
+    view->miniMapDidNavigateToPercentage(view->miniMapPresenter()->miniMap(), QPointF(1, 1), false);
     EXPECT_EQ(view->scrollView()->clipView()->boundsOrigin(), QPointF(2000 - 400, 1000 - 300));
-    view->miniMapDidEndPanning(view->miniMap());
+    view->miniMapDidEndPanning(view->miniMapPresenter()->miniMap());
     EXPECT_TRUE(view->scrollView()->shouldSnapback());
 }
 
@@ -331,10 +332,10 @@ TEST(TSLImageViewMiniMap, TheDelegatesImageGivesTheContentSize)
     MiniMapHostClock clock;
     auto view = miniMapHostView(clock, QSize(1000, 1000));
     view->setDelegate(&delegate);
-    view->updateMiniMapImmediately();
-    EXPECT_EQ(view->miniMap()->image(), delegate.supplied);
-    view->updateMiniMapRect();
-    EXPECT_EQ(view->miniMap()->contentSize(), QSizeF(600, 200));
+    view->miniMapPresenter()->updateImmediately();
+    EXPECT_EQ(view->miniMapPresenter()->miniMap()->image(), delegate.supplied);
+    view->miniMapPresenter()->updateRect();
+    EXPECT_EQ(view->miniMapPresenter()->miniMap()->contentSize(), QSizeF(600, 200));
     view->setDelegate(nullptr);
 }
 
@@ -342,11 +343,11 @@ TEST(TSLImageViewMiniMap, APinchOnTheMapZoomsTheImage)
 {
     MiniMapHostClock clock;
     auto view = miniMapHostView(clock, QSize(1000, 1000));
-    view->updateMiniMapImmediately();
+    view->miniMapPresenter()->updateImmediately();
     const double before = view->scrollView()->magnification();
     const QPointF point(10, 10);
     QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, point, point,
-                              view->miniMap()->mapToGlobal(point), 0.5, QPointF());
-    QApplication::sendEvent(view->miniMap(), &pinch);
+                              view->miniMapPresenter()->miniMap()->mapToGlobal(point), 0.5, QPointF());
+    QApplication::sendEvent(view->miniMapPresenter()->miniMap(), &pinch);
     EXPECT_DOUBLE_EQ(view->scrollView()->magnification(), before * 1.5);
 }
