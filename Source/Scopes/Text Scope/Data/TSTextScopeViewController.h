@@ -444,6 +444,9 @@ private:
     // off the main thread, after which retry runs the command again.
     bool waitsForRoomToRewrite(TSTextLayoutMarkerPairMergeChoice choice, const TSTextLayoutMarkerPairList &pairs,
                                std::function<void()> retry);
+    // The same wait before an undo, which rewrites the regions that hold a
+    // choice now, on the sides those choices wrote.
+    bool waitsForRoomToUndoChoices(std::function<void()> retry);
     void updateChangeCountsAfterChoice(bool sideAInvolved, bool sideBInvolved);
     void registerDocumentChangeCountUndo();
     // The font controller's font, tab width and line height, on every pane of the layout.

@@ -245,6 +245,15 @@ bool TSTextScopeViewController::waitsForRoomToRewrite(Choice choice, const TSTex
     return waits;
 }
 
+bool TSTextScopeViewController::waitsForRoomToUndoChoices(std::function<void()> retry)
+{
+    TSTextLayoutMarkerPairList chosen;
+    for (const auto &pair : m_dataController->layoutMarkerController().layoutMarkerPairs())
+        if (pair->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone)
+            chosen.append(pair);
+    return !chosen.isEmpty() && waitsForRoomToRewrite(TSTextLayoutMarkerPairMergeChoiceNone, chosen, std::move(retry));
+}
+
 bool TSTextScopeViewController::selectNewMergeChoice(Choice mergeChoice, const TSTextLayoutMarkerPairList &pairs,
                                                      const QString &textEditString)
 {

@@ -10,6 +10,7 @@
 #include "TSUndoManager.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace {
 
@@ -68,8 +69,17 @@ bool TSTextScopeViewController::canChooseForSelectedChange(TSTextLayoutMarkerPai
 
 void TSTextScopeViewController::undo(QObject *)
 {
-    if (TSUndoManager *history = currentUndoManager(); history && history->canUndo())
-        history->undo();
+    TSUndoManager *history = currentUndoManager();
+    if (!history || !history->canUndo())
+        return;
+    // Undoing a choice in a text too large to copy at once waits for the copy, as the choice did.
+    QPointer<TSTextScopeViewController> weakSelf(this);
+    if (waitsForRoomToUndoChoices([weakSelf] {
+            if (weakSelf)
+                weakSelf->undo();
+        }))
+        return;
+    history->undo();
 }
 
 void TSTextScopeViewController::redo(QObject *)
