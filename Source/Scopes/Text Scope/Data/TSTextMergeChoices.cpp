@@ -266,6 +266,15 @@ void TSTextMergeChoices::applyChoiceToPairs(Choice choice, const TSTextLayoutMar
         undo->endUndoGrouping();
 }
 
+bool TSTextMergeChoices::waitsForRoomToUndoChoices(std::function<void()> retry)
+{
+    TSTextLayoutMarkerPairList chosen;
+    for (const auto &pair : m_scope.dataController().layoutMarkerController().layoutMarkerPairs())
+        if (pair->mergeChoice() != TSTextLayoutMarkerPairMergeChoiceNone)
+            chosen.append(pair);
+    return !chosen.isEmpty() && waitsForRoomToRewrite(TSTextLayoutMarkerPairMergeChoiceNone, chosen, std::move(retry));
+}
+
 bool TSTextMergeChoices::waitsForRoomToRewrite(Choice choice, const TSTextLayoutMarkerPairList &pairs,
                                                std::function<void()> retry)
 {

@@ -44,6 +44,9 @@ public:
     bool isReadOnlyChangesetItem() const;
     // Whether the selected change can take the choice.
     bool canChooseForSelectedChange(TSTextLayoutMarkerPairMergeChoice choice) const;
+    // Whether an undo waits while the texts the choices made now are copied
+    // off the main thread, as the choice itself did; retry undoes then.
+    bool waitsForRoomToUndoChoices(std::function<void()> retry);
     // Whether side A's or B's text was filtered, or normalised from JSON, on the fly, and whether its alert showed.
     TSTextEditingGuard &editingGuard() { return m_editingGuard; }
 

@@ -6,11 +6,21 @@
 #include "TSUndoManager.h"
 
 #include <QAction>
+#include <QPointer>
 
 void TSTextScopeViewController::undo(QObject *)
 {
-    if (TSUndoManager *history = m_editing->currentUndoManager(); history && history->canUndo())
-        history->undo();
+    TSUndoManager *history = m_editing->currentUndoManager();
+    if (!history || !history->canUndo())
+        return;
+    // Undoing a choice in a text too large to copy at once waits for the copy, as the choice did.
+    QPointer<TSTextScopeViewController> weakSelf(this);
+    if (m_mergeChoices->waitsForRoomToUndoChoices([weakSelf] {
+            if (weakSelf)
+                weakSelf->undo();
+        }))
+        return;
+    history->undo();
 }
 
 void TSTextScopeViewController::redo(QObject *)

@@ -253,10 +253,10 @@ TEST_F(TSTextScopeMergeChoiceSequenceTest, UndoAfterASwapMirrorsCopiesAndKeepsCu
     EXPECT_EQ(mirrored->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA) << "B before the swap is A after it";
 }
 
-// A text too large to copy on the main thread: the choice waits for the
-// copy made on a thread of its own, then changes the pane, its lines and the
-// rep as a small text's choice does; undo and redo give back each text
-// byte for byte and lay out every line of it.
+// A text too large to copy on the main thread: the choice and its undo wait
+// for the copy made on a thread of its own, then change the pane, its lines
+// and the rep as a small text's choice does; undo and redo give back each
+// text byte for byte and lay out every line of it.
 TEST_F(TextScopeWindowTest, AChoiceInATextTooLargeToCopyAtOnceUndoesAndRedoesExactly)
 {
     QByteArray textA;
@@ -288,8 +288,10 @@ TEST_F(TextScopeWindowTest, AChoiceInATextTooLargeToCopyAtOnceUndoesAndRedoesExa
 
     TSUndoManager *undo = data.fileArrayController()->currentUndoManager();
     ASSERT_TRUE(undo && undo->canUndo());
-    undo->undo();
-    EXPECT_EQ(pair->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
+    // Edit > Undo waits for a copy as the choice did.
+    shown.scope->undo();
+    EXPECT_EQ(pair->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB) << "the undo did not wait for the copy";
+    ASSERT_TRUE(spinUntil([&] { return pair->mergeChoice() == TSTextLayoutMarkerPairMergeChoiceNone; }, 60000));
     expectPaneA(original);
     EXPECT_FALSE(document->isDocumentEdited());
 
