@@ -246,7 +246,7 @@ TSLMiniTextComparisonViewController *TSTextBaseComparison::createPopover()
 {
     auto *popover = new TSLMiniTextComparisonViewController(&m_scope);
     popover->setTextScopeViewController(&m_scope);
-    popover->setViewToUse(int(m_scope.viewModeToolbarSelectedIndex()));
+    popover->setViewToUse(int(m_scope.layoutSwitch().viewModeToolbarSelectedIndex()));
     popover->setParentDocument(m_scope.document());
     return popover;
 }

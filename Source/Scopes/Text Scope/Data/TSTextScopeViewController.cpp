@@ -130,13 +130,7 @@ void TSTextScopeViewController::setRepresentedObject(TSScopeViewControllerRepres
             = connect(owner, &TSDocument::documentEditedStateDidChange, this, [this] { m_bottomToolbar->validate(); });
     // The layout follows the kind of document, which the file list tells.
     if (representedObject && !m_detailViewController)
-        makeDetailViewController();
-}
-
-void TSTextScopeViewController::makeDetailViewController()
-{
-    const QString key = is3UpScope() ? TS3UpInitialDetailControllerKey : TS2UpInitialDetailControllerKey;
-    showDetailViewWithViewTag(PLUserDefaults::standardUserDefaults().objectForKey(key).toLongLong());
+        m_layoutSwitch->showInitialLayout();
 }
 
 void TSTextScopeViewController::setDetailViewController(TSTextABViewController *layout)

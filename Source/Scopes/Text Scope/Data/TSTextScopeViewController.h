@@ -7,6 +7,7 @@
 #include "TSTextBaseComparison.h"
 #include "TSTextChangeStepper.h"
 #include "TSTextLayoutCatalog.h"
+#include "TSTextLayoutSwitch.h"
 #include "TSTextMergeChoices.h"
 #include "TSTextMergeScopeControlling.h"
 #include "TSTextScopeBottomToolbar.h"
@@ -237,24 +238,15 @@ public:
         m_changeStepper->applyPendingInitialChangeSelectionIfReady();
     }
 
-    // --- Choosing a layout ---
+    // --- Choosing a layout (TSTextLayoutSwitch) ---
+    TSTextLayoutSwitch &layoutSwitch() { return *m_layoutSwitch; }
     // The View menu's layout items: the layout of the item's tag less 200.
     Q_INVOKABLE void detailViewMenuAction(QObject *sender = nullptr);
     // The toolbar's layout group: the layout of its "selectedIndex".
     Q_INVOKABLE void detailViewToolbarAction(QObject *sender = nullptr);
-    // A layout index of the layouts table (0 to 5); "pathBarLayoutChanged" follows.
-    void showDetailViewControllerForTag(qint64 layoutIndex);
     // The layouts table's index of the layout shown (0 to 5), which the path bar
     // and the merge shelf read as the columns to line up with; -1 before one shows.
     int detailViewControllerTag() const override;
-    // Shows the layout of the tag for this kind of scope (a layout not built
-    // yet leaves the current one), and stores the tag as the kind's next
-    // initial layout.
-    void showDetailViewWithViewTag(qint64 layoutTag);
-    // Whether the layout of the tag can be shown for this kind of scope.
-    bool canShowLayoutWithViewTag(qint64 layoutTag) const;
-    // A layout item of the View menu: checked for the layout shown, enabled for the layouts that exist.
-    bool validateLayoutMenuItem(QAction *item) const;
 
     // --- Text size (the scope's font is TSTextScopeFont's, the rules TSTextSizeCommands') ---
     TSTextScopeFont &textFont() const { return *m_textFont; }
@@ -302,8 +294,6 @@ public:
     QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) override;
     // The group's button of the layout shown is checked.
     Q_INVOKABLE bool validateToolbarItem(QAction *item);
-    // 2 for Unified, 1 for Fluid, else 0.
-    int viewModeToolbarSelectedIndex() const;
 
     // --- Find and jump to line ---
     TSTextScopeFind &find() { return *m_find; }
@@ -330,8 +320,6 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void makeDetailViewController();
-
     std::unique_ptr<TSTextScopeDataController> m_dataController;
     QPointer<TSTextABViewController> m_detailViewController;
     QPointer<TSTextScopeContainerView> m_containerView;
@@ -347,4 +335,5 @@ private:
     std::unique_ptr<TSTextScopeEditing> m_editing = std::make_unique<TSTextScopeEditing>(*this);
     std::unique_ptr<TSTextMergeChoices> m_mergeChoices = std::make_unique<TSTextMergeChoices>(*this, *m_editing);
     std::unique_ptr<TSTextScopeFont> m_textFont = std::make_unique<TSTextScopeFont>(*this);
+    std::unique_ptr<TSTextLayoutSwitch> m_layoutSwitch = std::make_unique<TSTextLayoutSwitch>(*this);
 };

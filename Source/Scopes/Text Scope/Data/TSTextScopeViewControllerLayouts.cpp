@@ -1,10 +1,9 @@
-// Choosing the text scope's layout: the View menu's and toolbar's layout
-// commands, the layout kept per kind of scope, and the notices that follow;
-// which pane of the layout shown shows a text or a change.
+// The View menu's and toolbar's layout commands (the choosing is
+// TSTextLayoutSwitch's), the layout's view options reached from outside its
+// panes, and which pane of the layout shown shows a text or a change.
 
 #include "TSTextScopeViewController.h"
 
-#include "PLUserDefaults.h"
 #include "TSDocument.h"
 #include "TSLResponderChain.h"
 #include "TSMainMenuIdentifiers.h"
@@ -12,9 +11,6 @@
 #include "VLTextView.h"
 
 #include <QAction>
-
-// The View menu's layout items carry the tags 200, 201 and 202.
-static constexpr qint64 kDetailViewMenuTagBase = 200;
 
 int TSTextScopeViewController::detailViewControllerTag() const
 {
@@ -25,71 +21,23 @@ int TSTextScopeViewController::detailViewControllerTag() const
     return index == TSTextLayoutCatalog::NotFoundLayoutIndex ? -1 : int(index);
 }
 
-bool TSTextScopeViewController::canShowLayoutWithViewTag(qint64 layoutTag) const
-{
-    const QString className = TSTextLayoutCatalog::detailViewControllerClassNameForViewTag(layoutTag, is3UpScope());
-    return TSTextLayoutCatalog::isValidDetailViewControllerClassName(className);
-}
-
 void TSTextScopeViewController::detailViewMenuAction(QObject *sender)
 {
     if (const auto *item = qobject_cast<QAction *>(sender))
-        showDetailViewControllerForTag(TSMenuItemTag(item) - kDetailViewMenuTagBase);
+        m_layoutSwitch->showDetailViewControllerForTag(TSMenuItemTag(item) - TSTextLayoutSwitch::MenuTagBase);
 }
 
 void TSTextScopeViewController::detailViewToolbarAction(QObject *sender)
 {
     if (sender)
-        showDetailViewControllerForTag(sender->property("selectedIndex").toLongLong());
-}
-
-void TSTextScopeViewController::showDetailViewControllerForTag(qint64 layoutIndex)
-{
-    const bool known = layoutIndex >= 0 && layoutIndex < TSTextLayoutCatalog::layoutClassNames().size();
-    const QString className = known ? TSTextLayoutCatalog::layoutClassNames().at(layoutIndex) : QString();
-    showDetailViewWithViewTag(known ? TSTextLayoutCatalog::layoutTagForClassName(className)
-                                    : TSTextLayoutCatalog::UnknownLayoutTag);
-    if (TSDocument *owner = document())
-        emit owner->pathBarLayoutChanged(owner);
-    m_dataController->textSearchController().setSearchSource(
-        qulonglong(TSTextLayoutCatalog::searchSourceForClassName(className)));
-}
-
-void TSTextScopeViewController::showDetailViewWithViewTag(qint64 layoutTag)
-{
-    if (layoutTag == 2)
-        emit unifiedViewDidBecomeActive(this);
-    else
-        emit unifiedViewDidResignActive(this);
-    const bool merge = is3UpScope();
-    const QString className = TSTextLayoutCatalog::detailViewControllerClassNameForViewTag(layoutTag, merge);
-    if (m_detailViewController && m_detailViewController->metaObject()->className() == className)
-        return;
-    TSTextABViewController *layout = TSTextLayoutCatalog::makeLayoutNamed(className, this);
-    if (!layout)
-        return;
-    setDetailViewController(layout);
-    // The next scope of this kind opens with this layout.
-    PLUserDefaults::standardUserDefaults().setObject(qint64(TSTextLayoutCatalog::layoutTagForClassName(className)),
-                                                     merge ? TS3UpInitialDetailControllerKey
-                                                           : TS2UpInitialDetailControllerKey);
-}
-
-bool TSTextScopeViewController::validateLayoutMenuItem(QAction *item) const
-{
-    const qint64 layoutTag = TSMenuItemTag(item) - kDetailViewMenuTagBase;
-    const QString shown
-        = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className()) : QString();
-    item->setCheckable(true);
-    item->setChecked(!shown.isEmpty() && TSTextLayoutCatalog::layoutTagForClassName(shown) == layoutTag);
-    return canShowLayoutWithViewTag(layoutTag);
+        m_layoutSwitch->showDetailViewControllerForTag(sender->property("selectedIndex").toLongLong());
 }
 
 bool TSTextScopeViewController::validateMenuItem(QAction *item)
 {
     const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     if (action == "detailViewMenuAction")
-        return validateLayoutMenuItem(item);
+        return m_layoutSwitch->validateLayoutMenuItem(item);
     if (action == "toggleFoldedAction")
         return validateUserInterfaceItem(item);
     if (isViewOptionAction(action))

@@ -96,14 +96,6 @@ QStringList TSTextScopeViewController::toolbarLeadingItemIdentifiers(QToolBar *)
     return {TSTextViewModeGroupIdentifier};
 }
 
-int TSTextScopeViewController::viewModeToolbarSelectedIndex() const
-{
-    const QString className
-        = m_detailViewController ? QString::fromLatin1(m_detailViewController->metaObject()->className()) : QString();
-    const int tag = className.isEmpty() ? 0 : TSTextLayoutCatalog::layoutTagForClassName(className);
-    return tag == 2 || tag == 1 ? tag : 0;
-}
-
 QAction *TSTextScopeViewController::toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier)
 {
     if (identifier != TSTextViewModeGroupIdentifier)
@@ -147,8 +139,8 @@ bool TSTextScopeViewController::validateToolbarItem(QAction *item)
     const QVariant index = item->property("selectedIndex");
     if (index.isValid()) {
         const int layoutTag = index.toInt();
-        item->setChecked(layoutTag == viewModeToolbarSelectedIndex());
-        return canShowLayoutWithViewTag(layoutTag);
+        item->setChecked(layoutTag == m_layoutSwitch->viewModeToolbarSelectedIndex());
+        return m_layoutSwitch->canShowLayoutWithViewTag(layoutTag);
     }
     return true;
 }

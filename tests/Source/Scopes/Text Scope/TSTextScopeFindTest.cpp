@@ -270,7 +270,7 @@ TEST_F(TSTextScopeFindTest, SteppingRoundTheEndAsksForTheLoopedOverlay)
 TEST_F(TSTextScopeFindTest, TheUnifiedLayoutSearchesTheUnifiedText)
 {
     updateFindPasteboardWithString(QStringLiteral("needle"));
-    shown.scope->showDetailViewControllerForTag(2);
+    shown.scope->layoutSwitch().showDetailViewControllerForTag(2);
     auto *unified = qobject_cast<TSUnifiedContainerViewController *>(shown.scope->detailViewController());
     ASSERT_TRUE(unified);
     EXPECT_EQ(search().searchSource(), 3u);
@@ -283,7 +283,7 @@ TEST_F(TSTextScopeFindTest, TheUnifiedLayoutSearchesTheUnifiedText)
     EXPECT_TRUE(spinUntil([&] { return overlayOf(pane) == Overlay::Results; }));
     // Back in Blocks, the sides are searched again.
     shown.scope->hideFindPanelAction();
-    shown.scope->showDetailViewControllerForTag(0);
+    shown.scope->layoutSwitch().showDetailViewControllerForTag(0);
     EXPECT_EQ(search().searchSource(), 0u);
 }
 

@@ -547,7 +547,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredFluidLayoutUnderThe
             TSTextScopeViewController::TS3UpInitialDetailControllerKey);
     });
     for (const auto &[tag, name] : {std::pair<qint64, const char *>{0, "Blocks"}, {2, "Unified"}, {1, "Fluid again"}}) {
-        scope->showDetailViewWithViewTag(tag);
+        scope->layoutSwitch().showDetailViewWithViewTag(tag);
         QTest::qWait(300);
         expectHeaderFitsTheShelf(shelf, name);
         screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-shelf-%1.png").arg(tag)));

@@ -615,7 +615,7 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
     const QPointer<TSTextABViewController> former = shown.layout;
     const QPointer<TSLTextRepresentationViewController> popover = former->fileProcessing().representationsPopover();
     const qint64 otherLayout = shown.scope->detailViewControllerTag() == 2 ? 0 : 2;
-    shown.scope->showDetailViewWithViewTag(otherLayout);
+    shown.scope->layoutSwitch().showDetailViewWithViewTag(otherLayout);
     TSTextABViewController *switched = shown.scope->detailViewController();
     ASSERT_NE(switched, former.data());
     EXPECT_TRUE(spinUntil([&] { return switched->fileProcessing().isRepresentationsPopoverShown(); }))
@@ -628,7 +628,7 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
 
     // Closed by the user, it stays closed through the next switch.
     switched->fileProcessing().representationsPopover()->closePopover();
-    shown.scope->showDetailViewWithViewTag(2 - otherLayout);
+    shown.scope->layoutSwitch().showDetailViewWithViewTag(2 - otherLayout);
     QTest::qWait(50);
     EXPECT_FALSE(shown.scope->detailViewController()->fileProcessing().isRepresentationsPopoverShown());
 }
