@@ -21,6 +21,7 @@
 #include "TSBenchPanePaints.h"
 #include "TSDocumentController.h"
 #include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonModeSetting.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageScopeViewController.h"
 #include "TSLImageView.h"
@@ -166,7 +167,7 @@ int main(int argc, char **argv)
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     // Not a first launch: no welcome window competes with the comparison.
     defaults.setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-    defaults.setObject(kDifferenceMode, TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+    defaults.setObject(kDifferenceMode, TSLImageComparisonModeSetting::DefaultsKey);
     TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().setValue(alignment);
     // A loop of its own: quitting the application would first close the documents.
     QEventLoop loop;

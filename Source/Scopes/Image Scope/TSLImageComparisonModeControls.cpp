@@ -4,6 +4,7 @@
 #include "TSLImageComparisonView.h"
 #include "TSLImageFlicker.h"
 #include "TSLImageScopeMenuItem.h"
+#include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSToolbarItem.h"
 #include "TSToolbarSegmentedControl.h"
@@ -175,10 +176,10 @@ void TSLImageComparisonModeControls::makeDifferenceControls()
 {
     auto *slider = new TSToolbarSliderItem(TSLSymbolImage::iconForSymbol(QStringLiteral("eye.slash.circle.fill")),
                                            TSLSymbolImage::iconForSymbol(QStringLiteral("eye.circle.fill")), false);
-    slider->setMinButtonTarget(m_target);
-    slider->setMinButtonAction("selectDifferenceMaskMinAlpha");
-    slider->setMaxButtonTarget(m_target);
-    slider->setMaxButtonAction("selectDifferenceMaskMaxAlpha");
+    slider->setMinButtonTarget(this);
+    slider->setMinButtonAction("moveAlphaSliderToMinimum");
+    slider->setMaxButtonTarget(this);
+    slider->setMaxButtonAction("moveAlphaSliderToMaximum");
     slider->setSliderTarget(m_target);
     slider->setSliderAction("selectDifferenceMaskAlphaFromSlider");
     slider->setSliderWidth(80);
@@ -239,4 +240,22 @@ void TSLImageComparisonModeControls::showDifferenceMaskOpacity(double opacity)
 {
     if (m_alphaSliderToolbarItem)
         m_alphaSliderToolbarItem->setFloatValue(float(opacity));
+}
+
+void TSLImageComparisonModeControls::moveAlphaSliderToMinimum(QObject *)
+{
+    moveAlphaSlider(0.0f);
+}
+
+void TSLImageComparisonModeControls::moveAlphaSliderToMaximum(QObject *)
+{
+    moveAlphaSlider(1.0f);
+}
+
+void TSLImageComparisonModeControls::moveAlphaSlider(float value)
+{
+    if (!m_alphaSliderToolbarItem)
+        return;
+    m_alphaSliderToolbarItem->setFloatValue(value);
+    sendAction("selectDifferenceMaskAlphaFromSlider", m_target, m_alphaSliderToolbarItem);
 }

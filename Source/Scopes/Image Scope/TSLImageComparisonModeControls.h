@@ -45,6 +45,9 @@ public:
     std::optional<bool> validate(const TSToolbarSegmentedControl *control, quint64 mode, bool twoImages) const;
 
     TSToolbarSliderItem *alphaSliderToolbarItem() const { return m_alphaSliderToolbarItem; }
+    // The opacity slider's end buttons: the slider moves to its end and sends its action.
+    Q_INVOKABLE void moveAlphaSliderToMinimum(QObject *sender = nullptr);
+    Q_INVOKABLE void moveAlphaSliderToMaximum(QObject *sender = nullptr);
 
 private:
     void makeTwoUpControls();
@@ -52,6 +55,7 @@ private:
     void makeOneUpControls();
     void makeSplitControls();
     void makeDifferenceControls();
+    void moveAlphaSlider(float value);
 
     QObject *m_target;
     const TSLImageFlicker &m_flicker;

@@ -15,6 +15,7 @@
 #include "TSLImageComparisonDisplay.h"
 #include "TSLImageComparisonInspectorSource.h"
 #include "TSLImageComparisonModeControls.h"
+#include "TSLImageComparisonModeSetting.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageFlicker.h"
 #include "TSLImageLoadingView.h"
@@ -34,6 +35,55 @@
 #include <QFileInfo>
 #include <QWindow>
 
+namespace {
+
+// Lossy or unknown formats are photographs, which a homography may align.
+bool isPhotographicFormat(const TSFile *file)
+{
+    const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
+    UTType type = resource ? UTType::typeWithIdentifier(resource->UTI()) : UTType();
+    if (!type.isValid() && resource)
+        type = UTType::typeWithFilenameExtension(QFileInfo(resource->dataURL().path()).suffix());
+    if (!type.isValid())
+        return true;
+    for (const char *mimeType : {"image/png", "image/tiff", "image/bmp", "image/gif", "image/svg+xml"}) {
+        const UTType lossless = UTType::typeWithMIMEType(QString::fromLatin1(mimeType));
+        if (lossless.isValid() && type.conformsToType(lossless))
+            return false;
+    }
+    return true;
+}
+
+// The images of the descriptor's sides; a side with a selection but no
+// image counts as loading unless its load failed.
+struct ExtractedImages
+{
+    std::shared_ptr<TSCoreImageRep> repA;
+    std::shared_ptr<TSCoreImageRep> repB;
+    quint64 loadingCount = 0;
+};
+
+ExtractedImages extractImages(const TSScopeStateDescriptor &descriptor,
+                              const TSImageScopeDataController &dataController)
+{
+    ExtractedImages extracted;
+    const std::pair<const std::shared_ptr<TSFile> *, const std::shared_ptr<TSDataRep> *> sides[]
+        = {{&descriptor.selectionA, &descriptor.dataA}, {&descriptor.selectionB, &descriptor.dataB}};
+    for (int side = 0; side < 2; ++side) {
+        const auto &[selection, data] = sides[side];
+        if (!*selection)
+            continue;
+        auto image = std::dynamic_pointer_cast<TSCoreImageRep>(*data);
+        if (image)
+            (side == 0 ? extracted.repA : extracted.repB) = image;
+        else if (!dataController.didFailToLoad(*selection))
+            ++extracted.loadingCount;
+    }
+    return extracted;
+}
+
+} // namespace
+
 TSLImageScopeViewController::TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent)
     : TSLImageScopeBaseViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSImageScopeDataController>(this))
@@ -41,7 +91,7 @@ TSLImageScopeViewController::TSLImageScopeViewController(const QString &scopeIde
     , m_flicker(new TSLImageFlicker([this] { flickerTimerDidFire(); }, this))
     , m_modeControls(new TSLImageComparisonModeControls(this, *m_flicker))
 {
-    registerStandardUserDefaults();
+    TSLImageComparisonModeSetting::registerDefault();
     installKVO();
     imagePixelInspectorCoordinator()->setDataSource(m_inspectorSource.get());
 }
@@ -53,35 +103,6 @@ TSLImageScopeViewController::~TSLImageScopeViewController()
     m_flicker->stop();
     removeUserDefaultsKVO();
     m_dataController->removeObservations();
-}
-
-const QStringList &TSLImageScopeViewController::comparisonModes()
-{
-    static const QStringList modes
-        = {QStringLiteral("Two-Up"), QStringLiteral("One-Up"), QStringLiteral("Split"), QStringLiteral("Difference")};
-    return modes;
-}
-
-QString TSLImageScopeViewController::stringForComparisonMode(quint64 mode)
-{
-    return mode >= 1 && mode <= 3 ? comparisonModes().at(qsizetype(mode)) : comparisonModes().first();
-}
-
-quint64 TSLImageScopeViewController::comparisonModeFromUserDefaults()
-{
-    // Read unsigned, so that a negative value is as out of range as a large one.
-    const auto stored
-        = quint64(PLUserDefaults::standardUserDefaults().integerForKey(TSLImageComparisonModeDefaultsKey));
-    return stored < 3 ? stored : 3;
-}
-
-void TSLImageScopeViewController::registerStandardUserDefaults()
-{
-    static const bool registered = [] {
-        PLUserDefaults::standardUserDefaults().registerDefaults({{TSLImageComparisonModeDefaultsKey, 0}});
-        return true;
-    }();
-    Q_UNUSED(registered);
 }
 
 QObject *TSLImageScopeViewController::dataControllerObject() const
@@ -139,7 +160,7 @@ void TSLImageScopeViewController::loadView()
     auto *comparison = new TSLImageComparisonView;
     comparison->setDelegate(this);
     comparison->setPlaceholderView(m_placeholderViewController->view());
-    const quint64 comparisonMode = comparisonModeFromUserDefaults();
+    const quint64 comparisonMode = TSLImageComparisonModeSetting::storedMode();
     const TSLImageZoomMode zoomMode = zoomModeFromUserDefaults();
     comparison->groupedUpdateWithBlock([&] {
         comparison->display()->setZoomFactor(1.0, false);
@@ -153,6 +174,7 @@ void TSLImageScopeViewController::loadView()
     });
     m_containerView->setContentView(comparison);
     m_imageComparisonView = comparison;
+    m_viewState.setComparisonView(comparison);
     m_inspectorSource->setAlignment(comparison->alignment());
 
     connect(comparison, &TSLImageComparisonView::comparisonModeChanged, this,
@@ -184,7 +206,8 @@ void TSLImageScopeViewController::loadView()
         zoomSliderItem()->bind(TSToolbarSliderItem::ValueBinding, comparison->display(), QStringLiteral("zoomFactor"),
                                {{PYValueTransformerNameBindingOption, TSAbsoluteZoomValueTransformerName}});
     toolbar->reloadToolbar();
-    TSLAnalytics::sharedAnalytics().trackImageComparisonMode(stringForComparisonMode(comparisonMode));
+    TSLAnalytics::sharedAnalytics().trackImageComparisonMode(
+        TSLImageComparisonModeSetting::nameForMode(comparisonMode));
     TSLAnalytics::sharedAnalytics().trackImageZoomMode(stringForZoomMode(zoomMode));
     // A state that arrived before the view existed is shown now.
     if (const TSScopeStateDescriptor *state = m_dataController->currentStateDescriptor())
@@ -251,7 +274,7 @@ void TSLImageScopeViewController::updateForComparisonModeChange()
     const quint64 mode = m_imageComparisonView->comparisonMode();
     if (mode != TSLImageComparisonModeOneUp)
         m_flicker->stop();
-    PLUserDefaults::standardUserDefaults().setObject(mode, TSLImageComparisonModeDefaultsKey);
+    PLUserDefaults::standardUserDefaults().setObject(mode, TSLImageComparisonModeSetting::DefaultsKey);
     if (toolbar()) {
         toolbar()->reloadToolbar();
         toolbar()->setAccessibleName(qobject_cast<TSMergeDocument *>(document()) ? tr("Merge Options")
@@ -302,65 +325,32 @@ void TSLImageScopeViewController::readerModeDidChange()
 
 // --- State of the pair ---
 
-bool TSLImageScopeViewController::shouldIgnoreSwapForStateDescriptor(const TSScopeStateDescriptor &descriptor) const
-{
-    const TSFileArrayController *files = m_dataController->fileArrayController();
-    return files && files->isSwapping() && (!descriptor.dataA || !descriptor.dataB);
-}
-
-TSLImageScopeViewController::ExtractedImages
-TSLImageScopeViewController::extractImagesFromStateDescriptor(const TSScopeStateDescriptor &descriptor) const
-{
-    ExtractedImages extracted;
-    const std::pair<const std::shared_ptr<TSFile> *, const std::shared_ptr<TSDataRep> *> sides[]
-        = {{&descriptor.selectionA, &descriptor.dataA}, {&descriptor.selectionB, &descriptor.dataB}};
-    for (int side = 0; side < 2; ++side) {
-        const auto &[selection, data] = sides[side];
-        if (!*selection)
-            continue;
-        ++extracted.imageCount;
-        auto image = std::dynamic_pointer_cast<TSCoreImageRep>(*data);
-        if (image)
-            (side == 0 ? extracted.repA : extracted.repB) = image;
-        else if (!m_dataController->didFailToLoad(*selection))
-            ++extracted.loadingCount;
-    }
-    return extracted;
-}
-
-TSLCIImage TSLImageScopeViewController::imageForRep(const std::shared_ptr<TSCoreImageRep> &rep, int side)
-{
-    if (!rep)
-        return TSLCIImage();
-    // The same rep keeps its image object, so that the view sees no change.
-    for (int shown = 0; shown < 2; ++shown)
-        if (m_shownReps[shown] == rep)
-            return m_shownImages[shown];
-    return TSLCIImage(rep->ciImage());
-}
-
-std::optional<QVariantMap> TSLImageScopeViewController::currentViewStateForComparisonView() const
-{
-    if (!m_imageComparisonView || m_imageComparisonView->alignment()->isEmpty())
-        return std::nullopt;
-    return m_imageComparisonView->stateDictionary();
-}
-
 void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDescriptor &descriptor)
 {
-    if (shouldIgnoreSwapForStateDescriptor(descriptor) || !m_imageComparisonView)
+    // Mid-swap, a state with a side still missing is not shown.
+    const TSFileArrayController *files = m_dataController->fileArrayController();
+    if ((files && files->isSwapping() && (!descriptor.dataA || !descriptor.dataB)) || !m_imageComparisonView)
         return;
     const std::shared_ptr<TSCoreImageRep> oldA = m_shownReps[0];
     const std::shared_ptr<TSCoreImageRep> oldB = m_shownReps[1];
-    const std::optional<QVariantMap> previousState = currentViewStateForComparisonView();
-    const ExtractedImages extracted = extractImagesFromStateDescriptor(descriptor);
+    const std::optional<QVariantMap> previousState = m_viewState.currentState();
+    const ExtractedImages extracted = extractImages(descriptor, *m_dataController);
 
     const bool bothSelected = descriptor.selectionA && descriptor.selectionB;
-    m_imageComparisonView->alignment()->setHomographicEligible(
-        !bothSelected || isPhotographicFormatForFile(descriptor.selectionA.get())
-        || isPhotographicFormatForFile(descriptor.selectionB.get()));
-    const TSLCIImage imageA = imageForRep(extracted.repA, 0);
-    const TSLCIImage imageB = imageForRep(extracted.repB, 1);
+    m_imageComparisonView->alignment()->setHomographicEligible(!bothSelected
+                                                               || isPhotographicFormat(descriptor.selectionA.get())
+                                                               || isPhotographicFormat(descriptor.selectionB.get()));
+    // The same rep keeps its image object, so that the view sees no change.
+    const auto imageForRep = [this](const std::shared_ptr<TSCoreImageRep> &rep) {
+        if (!rep)
+            return TSLCIImage();
+        for (int shown = 0; shown < 2; ++shown)
+            if (m_shownReps[shown] == rep)
+                return m_shownImages[shown];
+        return TSLCIImage(rep->ciImage());
+    };
+    const TSLCIImage imageA = imageForRep(extracted.repA);
+    const TSLCIImage imageB = imageForRep(extracted.repB);
     m_shownReps[0] = extracted.repA;
     m_shownReps[1] = extracted.repB;
     m_shownImages[0] = imageA;
@@ -372,20 +362,7 @@ void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDe
     if (swapped) {
         updateDocumentSubtitle();
     } else if (!unchanged) {
-        if (m_pendingStateToRestore) {
-            if (applyViewStateDictionary(*m_pendingStateToRestore, extracted.loadingCount, false, true))
-                m_pendingStateToRestore.reset();
-        } else if (previousState) {
-            const quint64 hint = alignmentModeHintForFileA(descriptor.selectionA.get(), descriptor.selectionB.get());
-            if (applyViewStateDictionary(*previousState, extracted.loadingCount, true, false)) {
-                if (extracted.repA && extracted.repB && m_imageComparisonView->alignment()->alignmentMode() != hint)
-                    m_imageComparisonView->alignment()->setAlignmentMode(hint);
-            } else if (extracted.loadingCount != 0) {
-                QVariantMap pending = *previousState;
-                pending.insert(AlignmentModeKey, hint);
-                m_pendingStateToRestore = pending;
-            }
-        }
+        m_viewState.carryOver(previousState, extracted.loadingCount, extracted.repA && extracted.repB);
         updateDocumentSubtitle();
         updateForConflictResolutionChange();
         validateBottomToolbar();
@@ -399,46 +376,6 @@ void TSLImageScopeViewController::updateWithStateDescriptor(const TSScopeStateDe
         const std::function<void()> callback = std::move(m_imagesLoadedCallback);
         m_imagesLoadedCallback = nullptr;
         callback();
-    }
-}
-
-bool TSLImageScopeViewController::applyViewStateDictionary(const QVariantMap &state, quint64 loadingCount,
-                                                           bool applyZoomFirst, bool reapplyZoomIfChanged)
-{
-    if (loadingCount != 0 || state.isEmpty())
-        return false;
-    const qint64 zoomMode = state.value(ZoomModeKey).toLongLong();
-    const double zoomFactor = state.value(ZoomFactorKey).toDouble();
-    QVariantMap rest = state;
-    rest.remove(ZoomModeKey);
-    rest.remove(ZoomFactorKey);
-    if (applyZoomFirst) {
-        applyZoomMode(zoomMode, zoomFactor, false);
-        m_imageComparisonView->restoreFromStateDictionary(rest);
-    } else {
-        m_imageComparisonView->restoreFromStateDictionary(rest);
-        applyZoomMode(zoomMode, zoomFactor, reapplyZoomIfChanged);
-    }
-    return true;
-}
-
-void TSLImageScopeViewController::applyZoomMode(qint64 mode, double factor, bool reapplyIfChanged)
-{
-    TSLImageComparisonDisplay *view = m_imageComparisonView->display();
-    if (reapplyIfChanged && view->currentZoomMode() == mode && view->zoomFactor() == factor)
-        return;
-    switch (mode) {
-    case TSLImageZoomModeAdaptive:
-        view->zoomImageAdaptive(false);
-        break;
-    case TSLImageZoomModeFit:
-        view->zoomImageToFit(false);
-        break;
-    case TSLImageZoomModeManual:
-        view->setZoomFactor(factor, false);
-        break;
-    default:
-        break;
     }
 }
 
@@ -513,46 +450,7 @@ void TSLImageScopeViewController::restoreStateFromDictionary(const QVariantMap &
     TSLImageScopeBaseViewController::restoreStateFromDictionary(state);
     const void *item = currentChangesetItemIdentity();
     const QVariantMap entry = item ? state.value(keyForChangesetItem(item)).toMap() : QVariantMap();
-    if (entry.isEmpty() || !m_imageComparisonView)
-        return;
-    const double zoomFactor = entry.value(ZoomFactorKey).toDouble();
-    const qint64 zoomMode = entry.value(ZoomModeKey).toLongLong();
-    if (m_imageComparisonView->alignment()->isEmpty()) {
-        // Waits for the images; the zoom is set at once.
-        m_pendingStateToRestore = entry;
-        m_imageComparisonView->display()->setZoomFactor(zoomFactor, false);
-        m_imageComparisonView->display()->setCurrentZoomMode(zoomMode);
-        return;
-    }
-    applyZoomMode(zoomMode, zoomFactor, false);
-    QVariantMap rest = entry;
-    rest.remove(ZoomModeKey);
-    rest.remove(ZoomFactorKey);
-    m_imageComparisonView->restoreFromStateDictionary(rest);
-}
-
-// --- Format hints ---
-
-bool TSLImageScopeViewController::isPhotographicFormatForFile(const TSFile *file)
-{
-    const std::shared_ptr<TSResource> resource = file ? file->resource() : nullptr;
-    UTType type = resource ? UTType::typeWithIdentifier(resource->UTI()) : UTType();
-    if (!type.isValid() && resource)
-        type = UTType::typeWithFilenameExtension(QFileInfo(resource->dataURL().path()).suffix());
-    if (!type.isValid())
-        return true;
-    for (const char *mimeType : {"image/png", "image/tiff", "image/bmp", "image/gif", "image/svg+xml"}) {
-        const UTType lossless = UTType::typeWithMIMEType(QString::fromLatin1(mimeType));
-        if (lossless.isValid() && type.conformsToType(lossless))
-            return false;
-    }
-    return true;
-}
-
-quint64 TSLImageScopeViewController::alignmentModeHintForFileA(const TSFile *, const TSFile *)
-{
-    return TSLPreferences::TSImageScopeAutomaticAlignmentEnabled().value() ? TSLImageAlignmentModeAuto
-                                                                           : TSLImageAlignmentModeAnchor;
+    m_viewState.restore(entry);
 }
 
 // --- Pixel inspector ---

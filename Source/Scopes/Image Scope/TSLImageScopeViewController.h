@@ -7,6 +7,7 @@
 #include "TSLImageComparisonView.h"
 #include "TSLImageComparisonViewDelegate.h"
 #include "TSLImageScopeBaseViewController.h"
+#include "TSLImageScopeViewStateKeeper.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSPlaceholderViewController.h"
 
@@ -18,7 +19,6 @@
 #include <memory>
 
 class QMenu;
-class TSFile;
 class TSImageScopeDataController;
 class TSLImageComparisonInspectorSource;
 class TSLImageComparisonModeControls;
@@ -43,12 +43,8 @@ class TSLImageScopeViewController : public TSLImageScopeBaseViewController,
     Q_PROPERTY(QObject *dataController READ dataControllerObject CONSTANT)
 
 public:
-    static inline const QString TSLImageComparisonModeDefaultsKey = QStringLiteral("TSLImageComparisonModeDefaultsKey");
     static inline const QString SubtitleFormat = QStringLiteral("%1 × %2 pixels");
     static inline const QString SubtitleSeparator = QStringLiteral(" | ");
-    static inline const QString ZoomModeKey = QStringLiteral("zoomMode");
-    static inline const QString ZoomFactorKey = QStringLiteral("zoomFactor");
-    static inline const QString AlignmentModeKey = QStringLiteral("alignmentMode");
     // Menu tags.
     static constexpr int ComparisonModeTagBase = 200;
     static constexpr int ImageAlignmentTag = 410;
@@ -63,13 +59,6 @@ public:
 
     explicit TSLImageScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
     ~TSLImageScopeViewController() override;
-
-    static const QStringList &comparisonModes();
-    // "Two-Up" for any value outside 1 to 3.
-    static QString stringForComparisonMode(quint64 mode);
-    // Below 3 as stored; anything else (negative included) is Difference.
-    static quint64 comparisonModeFromUserDefaults();
-    static void registerStandardUserDefaults();
 
     TSImageScopeDataController &dataController() const { return *m_dataController; }
     QObject *dataControllerObject() const;
@@ -86,23 +75,7 @@ public:
 
     // --- State of the pair ---
     void updateWithStateDescriptor(const TSScopeStateDescriptor &descriptor) override;
-    bool shouldIgnoreSwapForStateDescriptor(const TSScopeStateDescriptor &descriptor) const;
-    // The images of the descriptor's sides; a side with a selection but no
-    // image counts, and counts as loading unless its load failed.
-    struct ExtractedImages
-    {
-        std::shared_ptr<TSCoreImageRep> repA;
-        std::shared_ptr<TSCoreImageRep> repB;
-        quint64 imageCount = 0;
-        quint64 loadingCount = 0;
-    };
-    ExtractedImages extractImagesFromStateDescriptor(const TSScopeStateDescriptor &descriptor) const;
-    // The view's state dictionary while it holds an image; none otherwise.
-    std::optional<QVariantMap> currentViewStateForComparisonView() const;
-    bool applyViewStateDictionary(const QVariantMap &state, quint64 loadingCount, bool applyZoomFirst,
-                                  bool reapplyZoomIfChanged);
-    void applyZoomMode(qint64 mode, double factor, bool reapplyIfChanged);
-    const std::optional<QVariantMap> &pendingStateToRestore() const { return m_pendingStateToRestore; }
+    const TSLImageScopeViewStateKeeper &viewState() const { return m_viewState; }
     void updateDocumentSubtitle() override;
     // The subtitle for the pixel sizes of the images shown, A first.
     static QString subtitleForImageSizes(const QList<QSizeF> &sizes);
@@ -110,8 +83,6 @@ public:
     Q_INVOKABLE void showDefaultHistoricalFile(QObject *sender = nullptr);
     void saveStateInDictionary(QVariantMap &state) const override;
     void restoreStateFromDictionary(const QVariantMap &state) override;
-    static bool isPhotographicFormatForFile(const TSFile *file);
-    static quint64 alignmentModeHintForFileA(const TSFile *fileA, const TSFile *fileB);
 
     // TSLPixelInspectorScope.
     TSLPixelInspectorCoordinating *pixelInspectorCoordinator() const override;
@@ -157,8 +128,9 @@ public:
     Q_INVOKABLE bool validateMenuItem(QAction *item);
     // Only the merge strip's own commands are answered (by the strip); every other item is refused.
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
-    QMenu *backgroundContextMenu();
-    QMenu *imageContextMenuForImageA(bool hasImageA, bool hasImageB);
+    // The pointer lock, then the background's commands when no image is under
+    // the pointer, else the commands of the files of the images there.
+    QMenu *contextMenuForImages(bool hasImageA, bool hasImageB);
 
     // --- Actions ---
     Q_INVOKABLE void selectComparisonMode(QObject *sender);
@@ -166,8 +138,6 @@ public:
     Q_INVOKABLE void selectDifferenceMode(QObject *sender);
     Q_INVOKABLE void selectSourceImage(QObject *sender);
     Q_INVOKABLE void selectDifferenceMaskAlphaFromSlider(QObject *sender);
-    Q_INVOKABLE void selectDifferenceMaskMinAlpha(QObject *sender = nullptr);
-    Q_INVOKABLE void selectDifferenceMaskMaxAlpha(QObject *sender = nullptr);
     Q_INVOKABLE void selectDifferenceMaskAlpha(QObject *sender);
     Q_INVOKABLE void selectImageAlignment(QObject *sender);
     Q_INVOKABLE void maskLinePositionAction(QObject *sender);
@@ -213,7 +183,6 @@ private:
     void takeSubmenuItems(QMenu *submenu);
     // The images still loading, and one more while the comparison's picture is made.
     quint64 loadingCountWithPrimaryPicture(quint64 imagesLoading) const;
-    TSLCIImage imageForRep(const std::shared_ptr<TSCoreImageRep> &rep, int side);
     void applyMaskLinePreset(qint64 preset);
     void setDocumentSide(qint32 side);
 
@@ -226,7 +195,7 @@ private:
     std::function<void()> m_imagesLoadedCallback;
     TSLImageFlicker *m_flicker;
     TSLImageComparisonModeControls *m_modeControls;
-    std::optional<QVariantMap> m_pendingStateToRestore;
+    TSLImageScopeViewStateKeeper m_viewState;
     quint64 m_previousLoadingCount = 0;
     // The reps shown and their images, so that an unchanged rep keeps its image object.
     std::shared_ptr<TSCoreImageRep> m_shownReps[2];

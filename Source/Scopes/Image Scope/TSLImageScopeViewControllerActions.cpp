@@ -2,6 +2,7 @@
 
 #include "TSLAnalytics.h"
 #include "TSLImageComparisonModeControls.h"
+#include "TSLImageComparisonModeSetting.h"
 #include "TSLImageFlicker.h"
 
 #include "TSLImageComparisonView.h"
@@ -66,7 +67,7 @@ void TSLImageScopeViewController::selectComparisonMode(QObject *sender)
         break;
     }
     TSLAnalytics::sharedAnalytics().trackImageComparisonMode(
-        stringForComparisonMode(m_imageComparisonView->comparisonMode()));
+        TSLImageComparisonModeSetting::nameForMode(m_imageComparisonView->comparisonMode()));
 }
 
 void TSLImageScopeViewController::selectTwoUpOrientation(QObject *sender)
@@ -116,25 +117,6 @@ void TSLImageScopeViewController::selectDifferenceMaskAlphaFromSlider(QObject *s
 {
     if (const auto *slider = qobject_cast<TSToolbarSliderItem *>(sender))
         m_imageComparisonView->setDifferenceMaskOpacity(double(slider->floatValue()));
-}
-
-static void moveSliderAndApply(TSLImageScopeViewController &scope, float value)
-{
-    TSToolbarSliderItem *slider = scope.modeControls().alphaSliderToolbarItem();
-    if (!slider)
-        return;
-    slider->setFloatValue(value);
-    scope.selectDifferenceMaskAlphaFromSlider(slider);
-}
-
-void TSLImageScopeViewController::selectDifferenceMaskMinAlpha(QObject *)
-{
-    moveSliderAndApply(*this, 0.0f);
-}
-
-void TSLImageScopeViewController::selectDifferenceMaskMaxAlpha(QObject *)
-{
-    moveSliderAndApply(*this, 1.0f);
 }
 
 void TSLImageScopeViewController::selectDifferenceMaskAlpha(QObject *sender)

@@ -9,6 +9,7 @@
 #include "TSImageScopeDataController.h"
 #include "TSLImageAlignmentToolbarItem.h"
 #include "TSLImageComparisonAlignment.h"
+#include "TSLImageComparisonModeSetting.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageFlicker.h"
 #include "TSLImageScopeMenuItem.h"
@@ -51,16 +52,16 @@ QList<QAction *> TSLImageScopeViewController::itemsForMenuWithIdentifier(const Q
 {
     using enum TSKeyModifier;
     const quint64 mode
-        = m_imageComparisonView ? m_imageComparisonView->comparisonMode() : comparisonModeFromUserDefaults();
+        = m_imageComparisonView ? m_imageComparisonView->comparisonMode() : TSLImageComparisonModeSetting::storedMode();
     QList<QAction *> items;
     if (identifier == TSMainMenuViewMenuIdentifier) {
         const char *symbols[]
             = {"Menu/View/Image/two.up", "Menu/View/Image/one.up", "Menu/View/Image/split", "Menu/View/Image/diff"};
         const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
         for (int index = 0; index < 4; ++index)
-            items << TSLNewImageScopeMenuItem(comparisonModes().at(index), ComparisonModeTagBase + index,
-                                              "selectComparisonMode", TSKeyEquivalent(keys[index], {Command}),
-                                              QString::fromLatin1(symbols[index]));
+            items << TSLNewImageScopeMenuItem(
+                TSLImageComparisonModeSetting::modeNames().at(index), ComparisonModeTagBase + index,
+                "selectComparisonMode", TSKeyEquivalent(keys[index], {Command}), QString::fromLatin1(symbols[index]));
         items << itemsForMenuWithIdentifier(identifier, mode);
     } else if (identifier == TSMainMenuMergeMenuIdentifier) {
         items = TSScopeViewController::itemsForMenuWithIdentifier(identifier);
@@ -247,27 +248,20 @@ bool TSLImageScopeViewController::validateUserInterfaceItem(QAction *item)
     return false;
 }
 
-QMenu *TSLImageScopeViewController::backgroundContextMenu()
+QMenu *TSLImageScopeViewController::contextMenuForImages(bool hasImageA, bool hasImageB)
 {
     auto *menu = new QMenu;
     QAction *lock = pixelInspectorLockMenuItem();
     lock->setParent(menu);
     menu->addAction(lock);
     menu->addSeparator();
-    for (QAction *item : backgroundContextMenuItems()) {
-        item->setParent(menu);
-        menu->addAction(item);
+    if (!hasImageA && !hasImageB) {
+        for (QAction *item : backgroundContextMenuItems()) {
+            item->setParent(menu);
+            menu->addAction(item);
+        }
+        return menu;
     }
-    return menu;
-}
-
-QMenu *TSLImageScopeViewController::imageContextMenuForImageA(bool hasImageA, bool hasImageB)
-{
-    auto *menu = new QMenu;
-    QAction *lock = pixelInspectorLockMenuItem();
-    lock->setParent(menu);
-    menu->addAction(lock);
-    menu->addSeparator();
     const TSFileArrayController *files = m_dataController->fileArrayController();
     const std::pair<bool, std::shared_ptr<TSFile>> sides[]
         = {{hasImageA, files ? files->selectionA() : nullptr}, {hasImageB, files ? files->selectionB() : nullptr}};
@@ -302,8 +296,7 @@ QMenu *TSLImageScopeViewController::imageContextMenuForImageA(bool hasImageA, bo
 QMenu *TSLImageScopeViewController::imageComparisonViewMenuForEvent(TSLImageComparisonView *, const TSLCIImage &imageA,
                                                                     const TSLCIImage &imageB)
 {
-    QMenu *menu = !imageA.isNull() || !imageB.isNull() ? imageContextMenuForImageA(!imageA.isNull(), !imageB.isNull())
-                                                       : backgroundContextMenu();
+    QMenu *menu = contextMenuForImages(!imageA.isNull(), !imageB.isNull());
     if (menu->actions().isEmpty()) {
         delete menu;
         return nullptr;

@@ -1,6 +1,7 @@
 #include "TSLImageScopeViewController.h"
 
 #include "TSLImageAlignmentToolbarItem.h"
+#include "TSLImageComparisonModeSetting.h"
 #include "TSLImageComparisonView.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
@@ -32,7 +33,7 @@ TSLToolbarItemGroup *TSLImageScopeViewController::comparisonModeToolbarGroup(QTo
     QList<TSLWindowToolbarItem *> subitems;
     for (int mode = 0; mode < 4; ++mode) {
         auto *subitem = new TSLWindowToolbarItem(TSMetalImageViewModeGroupIdentifier + QString::number(mode));
-        const QString name = comparisonModes().at(mode);
+        const QString name = TSLImageComparisonModeSetting::modeNames().at(mode);
         subitem->setText(name);
         subitem->setLabel(name);
         subitem->setToolTip(name);

@@ -12,6 +12,7 @@
 #include "TSLImageCellAdditions.h"
 #include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonDisplay.h"
+#include "TSLImageComparisonModeSetting.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImageLoadingView.h"
 #include "TSLImagePixelInspectorViewController.h"
@@ -242,7 +243,7 @@ TEST_F(TSImageComparisonWindowScreenTest, TheToolbarModeGroupSwitchesTheComparis
         SCOPED_TRACE(mode);
         QToolButton *button = group->buttonForSubitemAtIndex(mode);
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
-        EXPECT_EQ(button->toolTip(), TSLImageScopeViewController::comparisonModes().at(mode));
+        EXPECT_EQ(button->toolTip(), TSLImageComparisonModeSetting::modeNames().at(mode));
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(view->comparisonMode(), quint64(mode));
         EXPECT_TRUE(spinUntil([&] { return group->isSelectedAtIndex(mode) && group->selectedIndex() == mode; }));
@@ -260,9 +261,9 @@ TEST_F(TSImageComparisonWindowScreenTest, UsageEventsFollowTheModeZoomAndAnchorT
         = openPictures(writePicture(QStringLiteral("a.png"), Qt::black),
                        writePicture(QStringLiteral("b.png"), QColor(200, 0, 0), QSize(60, 50)));
     ASSERT_NE(scope, nullptr);
-    const QStringList modes = TSLImageScopeViewController::comparisonModes();
+    const QStringList modes = TSLImageComparisonModeSetting::modeNames();
     const QString openedMode
-        = TSLImageScopeViewController::stringForComparisonMode(scope->imageComparisonView()->comparisonMode());
+        = TSLImageComparisonModeSetting::nameForMode(scope->imageComparisonView()->comparisonMode());
     const auto reported = [&](const char *event, const char *property) {
         QStringList values;
         for (const QVariantMap &properties : analytics.propertiesOf(QString::fromLatin1(event)))

@@ -1,5 +1,6 @@
 #include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonInspectorSource.h"
+#include "TSLImageComparisonModeSetting.h"
 #include "TSLImageComparisonView.h"
 #include "TSLImagePixelInspectorUtilities.h"
 #include "TSLImageScopePixelInspectorAnswers.h"
@@ -28,8 +29,7 @@ struct InspectorSourceFixture
 
     InspectorSourceFixture()
     {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(
-            TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageComparisonModeSetting::DefaultsKey);
         scope = std::make_unique<TSLImageScopeViewController>(TSScopeViewControlling::TSImageScopeIdentifier);
         scope->view()->resize(640, 480);
     }

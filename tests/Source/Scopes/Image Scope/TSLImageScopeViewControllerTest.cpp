@@ -4,7 +4,10 @@
 #include "TSImageScopeDataController.h"
 #include "TSLImageComparisonAlignment.h"
 #include "TSLImageComparisonDisplay.h"
+#include "TSLImageComparisonModeControls.h"
+#include "TSLImageComparisonModeSetting.h"
 #include "TSLImageComparisonView.h"
+#include "TSLImageComparisonViewConfiguration.h"
 #include "TSLImageFlicker.h"
 #include "TSLImageScopeMenuItem.h"
 #include "TSLLoadingViewHostProvider.h"
@@ -12,6 +15,7 @@
 #include "TSScopeLoadingViewController.h"
 #include "TSScopeStateDescriptor.h"
 #include "TSToolbarSegmentedControlSegment.h"
+#include "TSToolbarSliderItem.h"
 
 #include "PLUserDefaults.h"
 
@@ -19,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +45,7 @@ struct ScopeFixture
 
     ScopeFixture()
     {
-        PLUserDefaults::standardUserDefaults().removeObjectForKey(
-            TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+        PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageComparisonModeSetting::DefaultsKey);
         scope = std::make_unique<TSLImageScopeViewController>(TSScopeViewControlling::TSImageScopeIdentifier);
         scope->view()->resize(640, 480);
     }
@@ -85,7 +89,7 @@ TEST(ImageScopeSettingsTest, ZoomModeIsReadAsStored)
 
 TEST(ImageScopeSettingsTest, ComparisonModeOutsideTheFourReadsAsDifference)
 {
-    TSLImageScopeViewController::registerStandardUserDefaults();
+    TSLImageComparisonModeSetting::registerDefault();
     const struct
     {
         qint64 stored;
@@ -93,30 +97,24 @@ TEST(ImageScopeSettingsTest, ComparisonModeOutsideTheFourReadsAsDifference)
     } rows[] = {{0, 0}, {2, 2}, {3, 3}, {7, 3}, {-1, 3}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.stored);
-        PLUserDefaults::standardUserDefaults().setObject(
-            row.stored, TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
-        EXPECT_EQ(TSLImageScopeViewController::comparisonModeFromUserDefaults(), row.mode);
+        PLUserDefaults::standardUserDefaults().setObject(row.stored, TSLImageComparisonModeSetting::DefaultsKey);
+        EXPECT_EQ(TSLImageComparisonModeSetting::storedMode(), row.mode);
     }
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(
-        TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
-    EXPECT_EQ(TSLImageScopeViewController::comparisonModeFromUserDefaults(), 0u);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageComparisonModeSetting::DefaultsKey);
+    EXPECT_EQ(TSLImageComparisonModeSetting::storedMode(), 0u);
 }
 
 TEST(ImageScopeSettingsTest, ANewScopeOpensInTheStoredModeAndWritesEveryChangeBack)
 {
-    PLUserDefaults::standardUserDefaults().setObject(-1,
-                                                     TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+    PLUserDefaults::standardUserDefaults().setObject(-1, TSLImageComparisonModeSetting::DefaultsKey);
     TSLImageScopeViewController scope(TSScopeViewControlling::TSImageScopeIdentifier);
     scope.view();
     EXPECT_EQ(scope.imageComparisonView()->comparisonMode(), 3u);
     EXPECT_TRUE(scope.imageComparisonView()->isTwoUpVertical());
     EXPECT_EQ(scope.imageComparisonView()->alignment()->alignmentMode(), quint64(TSLImageAlignmentModeAnchor));
     scope.imageComparisonView()->setComparisonMode(1);
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(
-                  TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey),
-              1);
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(
-        TSLImageScopeViewController::TSLImageComparisonModeDefaultsKey);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults().integerForKey(TSLImageComparisonModeSetting::DefaultsKey), 1);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLImageComparisonModeSetting::DefaultsKey);
 }
 
 TEST(ImageScopeSubtitleTest, EqualSizesGiveOneEntryAndDifferentSizesTwo)
@@ -153,7 +151,7 @@ TEST(ImageScopeStateTest, ASwapKeepsZoomAndViewSettings)
     EXPECT_TRUE(f.view().alignment()->image(VLSideB) == shownA);
     EXPECT_EQ(f.view().display()->zoomFactor(), 2.0);
     EXPECT_FALSE(f.view().isTwoUpVertical());
-    EXPECT_FALSE(f.scope->pendingStateToRestore());
+    EXPECT_FALSE(f.scope->viewState().pendingState());
 }
 
 TEST(ImageScopeStateTest, NewImagesStillLoadingGetThePreviousStateWhenTheLastArrives)
@@ -167,12 +165,13 @@ TEST(ImageScopeStateTest, NewImagesStillLoadingGetThePreviousStateWhenTheLastArr
 
     f.fileA = TSFile::makeWithResource(nullptr);
     f.scope->updateWithStateDescriptor(f.descriptor(nullptr, nullptr));
-    ASSERT_TRUE(f.scope->pendingStateToRestore());
-    EXPECT_EQ(f.scope->pendingStateToRestore()->value(TSLImageScopeViewController::AlignmentModeKey).toULongLong(),
-              quint64(TSLImageAlignmentModeAnchor));
+    ASSERT_TRUE(f.scope->viewState().pendingState());
+    EXPECT_EQ(
+        f.scope->viewState().pendingState()->value(TSLImageComparisonViewConfiguration::AlignmentModeKey).toULongLong(),
+        quint64(TSLImageAlignmentModeAnchor));
 
     f.scope->updateWithStateDescriptor(f.descriptor(imageRep(90, 70), imageRep(90, 70)));
-    EXPECT_FALSE(f.scope->pendingStateToRestore());
+    EXPECT_FALSE(f.scope->viewState().pendingState());
     EXPECT_EQ(f.view().display()->zoomFactor(), 2.0);
     EXPECT_EQ(f.view().sourceImage(), 1u);
     PLUserDefaults::standardUserDefaults().removeObjectForKey(
@@ -217,11 +216,11 @@ TEST(ImageScopeStateTest, ARevisitedChangesetItemGetsItsZoomAndModeBackAfterItsI
     ScopeFixture revisit;
     revisit.scope->setRepresentedObject(&host);
     revisit.scope->restoreStateFromDictionary(states);
-    ASSERT_TRUE(revisit.scope->pendingStateToRestore());
+    ASSERT_TRUE(revisit.scope->viewState().pendingState());
     revisit.scope->updateWithStateDescriptor(revisit.descriptor(imageRep(80, 60), nullptr));
-    EXPECT_TRUE(revisit.scope->pendingStateToRestore());
+    EXPECT_TRUE(revisit.scope->viewState().pendingState());
     revisit.scope->updateWithStateDescriptor(revisit.descriptor(imageRep(80, 60), imageRep(80, 60)));
-    EXPECT_FALSE(revisit.scope->pendingStateToRestore());
+    EXPECT_FALSE(revisit.scope->viewState().pendingState());
     EXPECT_EQ(revisit.view().comparisonMode(), 2u);
     EXPECT_EQ(revisit.view().display()->zoomFactor(), 3.0);
     revisit.scope->setRepresentedObject(nullptr);
@@ -293,6 +292,48 @@ TEST(ImageScopeActionsTest, SendersAreDecodedByKindAndTag)
     QObject stranger;
     f.scope->selectComparisonMode(&stranger);
     EXPECT_EQ(f.view().comparisonMode(), 2u);
+}
+
+TEST(ImageScopeActionsTest, TheOpacitySliderEndButtonsHideAndShowTheMaskFully)
+{
+    ScopeFixture f;
+    f.scope->updateWithStateDescriptor(f.descriptor(imageRep(80, 60), imageRep(80, 60)));
+    f.view().setComparisonMode(TSLImageComparisonModeDifference);
+    f.view().setDifferenceMaskOpacity(0.5);
+    const QList<QWidget *> controls = f.scope->modeControls().makeControlsForMode(TSLImageComparisonModeDifference);
+    TSToolbarSliderItem *slider = f.scope->modeControls().alphaSliderToolbarItem();
+    ASSERT_TRUE(slider && controls.contains(slider));
+    slider->minButton()->click();
+    EXPECT_DOUBLE_EQ(f.view().differenceMaskOpacity(), 0.0);
+    EXPECT_EQ(slider->floatValue(), 0.0f);
+    slider->maxButton()->click();
+    EXPECT_DOUBLE_EQ(f.view().differenceMaskOpacity(), 1.0);
+    EXPECT_EQ(slider->floatValue(), 1.0f);
+    qDeleteAll(controls);
+}
+
+TEST(ImageScopeMenusTest, TheContextMenuOffersThePointerLockThenTheBackgroundOnlyWhereNoImageIs)
+{
+    ScopeFixture f;
+    f.scope->updateWithStateDescriptor(f.descriptor(imageRep(80, 60), imageRep(80, 60)));
+    const auto texts = [](const QMenu &menu) {
+        QStringList titles;
+        for (const QAction *item : menu.actions())
+            titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        return titles;
+    };
+    std::unique_ptr<QAction> lock(f.scope->pixelInspectorLockMenuItem());
+    QStringList background = {lock->text(), QStringLiteral("-")};
+    for (QAction *item : f.scope->backgroundContextMenuItems()) {
+        background << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        delete item;
+    }
+    ASSERT_GT(background.size(), 2);
+    std::unique_ptr<QMenu> onBackground(f.scope->contextMenuForImages(false, false));
+    EXPECT_EQ(texts(*onBackground), background);
+    // Outside a document the images have no files to offer commands for.
+    std::unique_ptr<QMenu> onImage(f.scope->contextMenuForImages(true, false));
+    EXPECT_EQ(texts(*onImage), QStringList({lock->text(), QStringLiteral("-")}));
 }
 
 TEST(ImageScopeActionsTest, FlickerStartsOneIntervalLaterRestartsOnANewIntervalAndStopsOutsideOneUp)
