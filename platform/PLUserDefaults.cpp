@@ -141,14 +141,28 @@ void PLUserDefaults::rememberStoredValue(const QString &key)
         m_storedTexts.remove(key);
 }
 
+// A write while released changes are still on their way to the writer goes
+// after them, as a release of its own: given to QSettings at once, it would be
+// overwritten by the older value. True when it holds writes for that.
+static bool holdBehindReleasedChanges(std::optional<QHash<QString, QVariant>> &held,
+                                      const QHash<QString, std::pair<quint64, QVariant>> &beingWritten)
+{
+    if (held || beingWritten.isEmpty())
+        return false;
+    held.emplace();
+    return true;
+}
+
 void PLUserDefaults::setObject(const QVariant &value, const QString &key)
 {
     if (!value.isValid()) {
         removeObjectForKey(key);
         return;
     }
+    bool behindReleasedChanges = false;
     {
         const QMutexLocker locker(&m_mutex);
+        behindReleasedChanges = holdBehindReleasedChanges(m_heldChanges, m_changesBeingWritten);
         if (m_heldChanges) {
             m_heldChanges->insert(key, value);
         } else {
@@ -156,15 +170,19 @@ void PLUserDefaults::setObject(const QVariant &value, const QString &key)
             rememberStoredValue(key);
         }
     }
+    if (behindReleasedChanges)
+        releaseWrites();
     emit valueChanged(key);
 }
 
 void PLUserDefaults::removeObjectForKey(const QString &key)
 {
+    bool behindReleasedChanges = false;
     {
         const QMutexLocker locker(&m_mutex);
         if (!storedValue(key).isValid())
             return;
+        behindReleasedChanges = holdBehindReleasedChanges(m_heldChanges, m_changesBeingWritten);
         if (m_heldChanges) {
             m_heldChanges->insert(key, QVariant());
         } else {
@@ -172,6 +190,8 @@ void PLUserDefaults::removeObjectForKey(const QString &key)
             rememberStoredValue(key);
         }
     }
+    if (behindReleasedChanges)
+        releaseWrites();
     emit valueChanged(key);
 }
 

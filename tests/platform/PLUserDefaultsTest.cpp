@@ -191,6 +191,26 @@ TEST_F(PLUserDefaultsFileTest, HeldWritesReachTheFileOnlyWhenReleased)
                   (QStringList{QStringLiteral("keepsWindows"), QStringLiteral("later"), QStringLiteral("layout")}));
     }
 
+    // A write right after a release is not overwritten by the released value on its way to the file.
+    const QString overwritten = folder.filePath(QStringLiteral("overwritten.ini"));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        {
+            PLUserDefaults defaults(overwritten);
+            defaults.holdWrites();
+            defaults.setObject(1, QStringLiteral("layout"));
+            defaults.setObject(1, QStringLiteral("removed"));
+            defaults.releaseWrites();
+            defaults.setObject(2, QStringLiteral("layout"));
+            defaults.removeObjectForKey(QStringLiteral("removed"));
+            EXPECT_EQ(defaults.integerForKey(QStringLiteral("layout")), 2);
+            EXPECT_FALSE(defaults.hasStoredValueForKey(QStringLiteral("removed")));
+        }
+        const QStringList lines = fileText(overwritten).split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("layout=2"))) << qPrintable(fileText(overwritten));
+        EXPECT_FALSE(lines.contains(QStringLiteral("removed=1"))) << qPrintable(fileText(overwritten));
+        QFile::remove(overwritten);
+    }
+
     const QString ended = folder.filePath(QStringLiteral("ended.ini"));
     {
         PLUserDefaults defaults(ended);

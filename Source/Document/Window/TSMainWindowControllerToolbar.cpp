@@ -132,6 +132,9 @@ void TSMainWindowController::removeInstalledToolbar()
     if (QLayout *layout = window()->layout())
         layout->removeWidget(old);
     old->hide();
+    // Out of the window at once: each view it lent out leaves it as it goes,
+    // and leaving the window walks the focus order of every tab's widgets.
+    old->setParent(nullptr);
     m_installedToolbar = nullptr;
     // An item of the old toolbar may be sending the action that led here.
     old->deleteLater();
