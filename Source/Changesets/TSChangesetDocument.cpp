@@ -178,7 +178,7 @@ void TSChangesetDocument::makeViewControllerForMainWindowController(TSMainWindow
 
 bool TSChangesetDocument::isEmptyDocument() const
 {
-    return m_changesetArrayController->filteredChangesetItems().isEmpty();
+    return !m_changesetArrayController->filterKeepsMoreThan(0);
 }
 
 static bool isInvokedByGit(const TSChangesetModel &model)
@@ -294,7 +294,7 @@ QString TSChangesetDocument::ourDocumentDisplayName() const
 QString TSChangesetDocument::changesetSubtitle() const
 {
     QString result = m_fileURL.isEmpty() ? QString() : QFileInfo(m_fileURL.path()).fileName();
-    if (!m_changesetArrayController->filteredChangesetItems().isEmpty()) {
+    if (m_changesetArrayController->filterKeepsMoreThan(0)) {
         const TSChangesetItem::Pointer selected = selectedChangesetItem();
         result = selected ? selected->displayName() : tr(NoSelection);
     }

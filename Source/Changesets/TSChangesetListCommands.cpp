@@ -75,7 +75,7 @@ QString listCommandFileName(const TSChangesetItem::Pointer &item)
 
 bool TSChangesetListContentViewController::canSelectPreviousChangesetItem() const
 {
-    return m_changesetArrayController && m_changesetArrayController->filteredChangesetItems().size() > 1;
+    return m_changesetArrayController && m_changesetArrayController->filterKeepsMoreThan(1);
 }
 
 void TSChangesetListContentViewController::makeContextMenu(QWidget *owner)

@@ -3,6 +3,7 @@
 #include "TSDiffableDataSource.h"
 
 #include <algorithm>
+#include <numeric>
 
 TSDiffableArrayController::TSDiffableArrayController(QObject *parent)
     : QObject(parent)
@@ -56,25 +57,54 @@ TSDiffableArrayController::ObjectList TSDiffableArrayController::filterObjects(c
     return kept;
 }
 
+bool TSDiffableArrayController::filterKeepsMoreThan(qsizetype count) const
+{
+    if (!m_filterPredicate || !*m_filterPredicate)
+        return m_content.size() > count;
+    qsizetype kept = 0;
+    for (const Object &object : m_content) {
+        if ((*m_filterPredicate)(object) && ++kept > count)
+            return true;
+    }
+    return false;
+}
+
 TSDiffableArrayController::ObjectList TSDiffableArrayController::sortObjects(const ObjectList &objects) const
 {
     if (m_sortDescriptors.isEmpty())
         return objects;
-    ObjectList sorted = objects;
-    std::stable_sort(sorted.begin(), sorted.end(), [this](const Object &one, const Object &other) {
-        for (const SortDescriptor &descriptor : m_sortDescriptors) {
-            if (!descriptor.value)
+    // Each object's values are read once, not at every comparison: a
+    // changeset of thousands of files is sorted on every change of its list.
+    const qsizetype descriptorCount = m_sortDescriptors.size();
+    QList<QString> values(objects.size() * descriptorCount);
+    for (qsizetype object = 0; object < objects.size(); ++object) {
+        for (qsizetype descriptor = 0; descriptor < descriptorCount; ++descriptor) {
+            if (const auto &value = m_sortDescriptors.at(descriptor).value)
+                values[object * descriptorCount + descriptor] = value(objects.at(object));
+        }
+    }
+    QList<qsizetype> order(objects.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype one, qsizetype other) {
+        for (qsizetype descriptor = 0; descriptor < descriptorCount; ++descriptor) {
+            const SortDescriptor &sort = m_sortDescriptors.at(descriptor);
+            if (!sort.value)
                 continue;
-            const QString first = descriptor.value(one), second = descriptor.value(other);
+            const QString &first = values.at(one * descriptorCount + descriptor);
+            const QString &second = values.at(other * descriptorCount + descriptor);
             // An absent value sorts before every present one, the empty text included.
             if (first.isNull() != second.isNull())
-                return descriptor.ascending ? first.isNull() : second.isNull();
-            const int order = QString::compare(first, second);
-            if (order != 0)
-                return descriptor.ascending ? order < 0 : order > 0;
+                return sort.ascending ? first.isNull() : second.isNull();
+            const int comparison = QString::compare(first, second);
+            if (comparison != 0)
+                return sort.ascending ? comparison < 0 : comparison > 0;
         }
         return false;
     });
+    ObjectList sorted;
+    sorted.reserve(objects.size());
+    for (qsizetype index : std::as_const(order))
+        sorted.append(objects.at(index));
     return sorted;
 }
 

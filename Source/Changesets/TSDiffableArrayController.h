@@ -54,6 +54,9 @@ public:
     const PredicatePointer &filterPredicate() const { return m_filterPredicate; }
     // The same predicate object again changes nothing.
     void setFilterPredicate(const PredicatePointer &predicate);
+    // Whether the filter keeps more than `count` objects of the content;
+    // stops as soon as it does, and sorts nothing.
+    bool filterKeepsMoreThan(qsizetype count) const;
     const QList<SortDescriptor> &sortDescriptors() const { return m_sortDescriptors; }
     void setSortDescriptors(const QList<SortDescriptor> &descriptors);
 

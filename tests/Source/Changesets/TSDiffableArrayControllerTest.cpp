@@ -53,6 +53,43 @@ TEST_F(TSDiffableArrayControllerTest, FiltersAndSorts)
     EXPECT_EQ(values(controller.arrangedObjects()), QStringList({"avocado", "apple"}));
 }
 
+// Sorting by several keys: an absent value before every present one, a
+// later key deciding between equal earlier ones, equal objects in the order
+// they came.
+TEST_F(TSDiffableArrayControllerTest, SortsByEachKeyInTurnAndKeepsTheOrderOfEqualObjects)
+{
+    const auto initial = [](const Object &object) {
+        const QString value = valueOf(object);
+        return value == "fig" || value == "kiwi" ? QString() : value.left(1);
+    };
+    const auto length = [](const Object &object) { return QString::number(valueOf(object).size()); };
+    controller.setContent({text("pear"), text("apple"), text("fig"), text("plum"), text("kiwi"), text("apricot")});
+    controller.setSortDescriptors({{"initial", true, initial}, {"length", false, length}});
+    EXPECT_EQ(values(controller.arrangedObjects()), QStringList({"kiwi", "fig", "apricot", "apple", "pear", "plum"}));
+    controller.setSortDescriptors({{"initial", false, initial}, {"length", true, length}});
+    EXPECT_EQ(values(controller.arrangedObjects()), QStringList({"pear", "plum", "apple", "apricot", "fig", "kiwi"}));
+}
+
+TEST_F(TSDiffableArrayControllerTest, TellsWhetherTheFilterKeepsMoreThanACount)
+{
+    struct Row
+    {
+        char initial; // 0: no filter
+        qsizetype count;
+        bool keepsMore;
+    };
+    // apple, banana, cherry, avocado
+    for (const Row &row : {Row{0, 3, true}, Row{0, 4, false}, Row{'a', 0, true}, Row{'a', 1, true}, Row{'a', 2, false},
+                           Row{'c', 0, true}, Row{'c', 1, false}, Row{'z', 0, false}}) {
+        SCOPED_TRACE(testing::Message() << (row.initial ? row.initial : '-') << " more than " << row.count);
+        controller.setFilterPredicate(row.initial ? startingWith(QLatin1Char(row.initial)) : nullptr);
+        EXPECT_EQ(controller.filterKeepsMoreThan(row.count), row.keepsMore);
+    }
+    controller.setFilterPredicate(nullptr);
+    controller.setContent({});
+    EXPECT_FALSE(controller.filterKeepsMoreThan(0));
+}
+
 TEST_F(TSDiffableArrayControllerTest, OnlyANewPredicateObjectRearranges)
 {
     const auto predicate = startingWith('a');
