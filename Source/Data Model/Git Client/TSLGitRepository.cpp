@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <utility>
+
 static const QString kOpenRepository = QStringLiteral("openRepositoryWithURL:reply:");
 static const QLatin1String kGitURLKey("gitURL");
 
@@ -269,8 +271,14 @@ void TSLGitRepository::startGitIntegrationServiceForRepository()
         m_activeWorktreeID = active ? active->worktreeID : QString();
     }
     updateLocationPropertiesForActiveWorktree();
-    std::lock_guard lock(m_mutex);
-    m_gitService = std::move(service);
+    std::shared_ptr<TSLGitIntegrationService> previous;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = std::exchange(m_gitService, std::move(service));
+    }
+    // The closed connection this one replaces ends here, outside the lock: its
+    // reply thread may be waiting for the lock to say that it closed, and the
+    // end waits for that thread.
 }
 
 void TSLGitRepository::stopGitIntegrationService()
@@ -329,9 +337,17 @@ void TSLGitRepository::gitIntegrationServiceDidCloseConnection(TSLGitIntegration
 
 std::shared_ptr<TSLGitIntegrationService> TSLGitRepository::connectedService()
 {
+    // The repository's lock is not held while a new connection opens: the
+    // opening waits for the service's answer, and the old connection's reply
+    // thread may need the lock meanwhile to say that it closed.
+    std::lock_guard starting(m_serviceStartMutex);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_gitService && m_gitService->isOpen())
+            return m_gitService;
+    }
+    startGitIntegrationServiceForRepository();
     std::lock_guard lock(m_mutex);
-    if (!m_gitService || !m_gitService->isOpen())
-        startGitIntegrationServiceForRepository();
     return m_gitService;
 }
 

@@ -231,6 +231,9 @@ private:
     void updateLocationPropertiesForActiveWorktree();
 
     mutable std::recursive_mutex m_mutex;
+    // Held while a connection starts, so that two callers start one; the
+    // repository's own lock is not held then (see connectedService).
+    std::mutex m_serviceStartMutex;
     QUrl m_gitURL;
     QUrl m_repositoryURL;
     QUrl m_workingCopyURL;
