@@ -62,7 +62,12 @@ TSLImageView::TSLImageView(QWidget *parent)
             });
 }
 
-TSLImageView::~TSLImageView() = default;
+TSLImageView::~TSLImageView()
+{
+    // The mini map's presenter watches the scroll view's viewport, which ends
+    // with this view's children: it goes first, while this view is whole.
+    delete m_miniMapPresenter;
+}
 
 const std::array<float, 21> &TSLImageView::zoomSteps()
 {
