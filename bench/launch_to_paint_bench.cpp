@@ -211,15 +211,21 @@ private:
 };
 
 // The longest stretch in which the event loop did not answer: the largest
-// gap between the ticks of a 5 ms timer, from the last restart().
+// gap between the ticks of a 5 ms timer, from the last restart(), and when on
+// the bench's clock it ended, which tells the step that caused it.
 class UnansweredStretch
 {
 public:
-    UnansweredStretch()
+    explicit UnansweredStretch(const TSBenchClock &clock)
+        : m_clock(clock)
     {
         m_ticker.setInterval(5);
         QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, double(m_sinceTick.nsecsElapsed()) / 1e6);
+            const double gap = double(m_sinceTick.nsecsElapsed()) / 1e6;
+            if (gap > m_longest) {
+                m_longest = gap;
+                m_longestEndedAt = m_clock.elapsed();
+            }
             m_sinceTick.restart();
         });
         restart();
@@ -228,14 +234,18 @@ public:
     void restart()
     {
         m_longest = 0;
+        m_longestEndedAt = m_clock.elapsed();
         m_sinceTick.start();
     }
     double longestMilliseconds() const { return m_longest; }
+    qint64 longestEndedAtMilliseconds() const { return m_longestEndedAt; }
 
 private:
+    const TSBenchClock &m_clock;
     QTimer m_ticker;
     QElapsedTimer m_sinceTick;
     double m_longest = 0;
+    qint64 m_longestEndedAt = 0;
 };
 
 // Runs the loop until the condition holds, checked every 5 ms, and then
@@ -444,7 +454,7 @@ int main(int argc, char **argv)
     application.setDelegate(&delegate);
     delegate.applicationWillFinishLaunching();
     const qint64 willFinishMilliseconds = clock.elapsed();
-    UnansweredStretch unanswered;
+    UnansweredStretch unanswered(clock);
     delegate.openURLs(pair);
     const qint64 openedMilliseconds = clock.elapsed();
     delegate.applicationDidFinishLaunching();
@@ -470,7 +480,8 @@ int main(int argc, char **argv)
     std::printf("  (a) both panes show their texts   %8lld ms\n", paints.textsMilliseconds);
     std::printf("  (b) both panes show the changes   %8lld ms\n", paints.regionsMilliseconds);
     std::printf("  peak resident memory at (b)       %8.1f MiB\n", double(peakAtChanges) / 1024);
-    std::printf("  longest unanswered up to (b)      %8.0f ms\n", longestGap);
+    std::printf("  longest unanswered up to (b)      %8.0f ms, ended at %lld ms\n", longestGap,
+                unanswered.longestEndedAtMilliseconds());
     // Printed before (c), so that a pane that never paints its end still leaves (a) and (b).
     std::fflush(stdout);
     bool stepsDone = true;
