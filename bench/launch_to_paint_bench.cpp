@@ -459,6 +459,8 @@ int main(int argc, char **argv)
     const qint64 openedMilliseconds = clock.elapsed();
     delegate.applicationDidFinishLaunching();
     const qint64 launchedMilliseconds = clock.elapsed();
+    // The window is up from here on: a key pressed now waits for this one.
+    UnansweredStretch unansweredSinceStartUp(clock);
     runLoopAtMost(loop, kGiveUpMilliseconds);
 
     if (paints.regionsMilliseconds < 0) {
@@ -482,6 +484,8 @@ int main(int argc, char **argv)
     std::printf("  peak resident memory at (b)       %8.1f MiB\n", double(peakAtChanges) / 1024);
     std::printf("  longest unanswered up to (b)      %8.0f ms, ended at %lld ms\n", longestGap,
                 unanswered.longestEndedAtMilliseconds());
+    std::printf("  of it, after start-up done        %8.0f ms, ended at %lld ms\n",
+                unansweredSinceStartUp.longestMilliseconds(), unansweredSinceStartUp.longestEndedAtMilliseconds());
     // Printed before (c), so that a pane that never paints its end still leaves (a) and (b).
     std::fflush(stdout);
     bool stepsDone = true;

@@ -109,12 +109,12 @@ std::unique_ptr<VLLineLayout> VLLineLayout::make(const VLTextStorage &storage, c
     }
 
     line->cutIntoPieces();
-    for (const auto &piece : line->m_pieces)
-        line->estimatePiece(*piece);
+    for (Piece &piece : line->m_pieces)
+        line->estimatePiece(piece);
     const double estimatedWidth = double(line->m_text.size()) * geometry.characterWidth;
     line->m_sideBySide = line->m_pieces.size() > 1 && estimatedWidth > 0 && estimatedWidth <= geometry.wrapWidth;
     if (line->m_pieces.size() == 1) {
-        line->layOutPiece(*line->m_pieces.front());
+        line->layOutPiece(line->m_pieces.front());
         line->m_laidOutPieces = 1;
     }
     line->placePieces();
@@ -240,21 +240,28 @@ int VLLineLayout::cutNear(int target, int earliest) const
 void VLLineLayout::cutIntoPieces()
 {
     const int total = int(m_text.size());
+    // Pieces are held by value in one block sized for the shortest cuts: a
+    // line of a gigabyte has a quarter of a million of them, and an allocation
+    // (and a move of the block) each would hold up the window it shows in.
+    m_pieces.reserve(std::size_t(total / (kPieceUnits - kCutSearchUnits)) + 1);
+    // Each cut reads the text a piece further on, far from the last one; the
+    // memory is asked for a few pieces ahead so that the cuts do not wait on it.
+    constexpr int kPiecesReadAhead = 8;
+    const auto addPiece = [this](int position, int end) {
+        Piece &piece = m_pieces.emplace_back();
+        piece.position = position;
+        piece.length = end - position;
+    };
     int begin = 0;
     while (total - begin > kPieceUnits + kPieceUnits / 2) {
+        __builtin_prefetch(m_text.data() + std::min(total - 1, begin + kPiecesReadAhead * kPieceUnits));
         const int cut = cutNear(begin + kPieceUnits, begin + 1);
         if (cut >= total)
             break;
-        auto piece = std::make_unique<Piece>();
-        piece->position = begin;
-        piece->length = cut - begin;
-        m_pieces.push_back(std::move(piece));
+        addPiece(begin, cut);
         begin = cut;
     }
-    auto last = std::make_unique<Piece>();
-    last->position = begin;
-    last->length = total - begin;
-    m_pieces.push_back(std::move(last));
+    addPiece(begin, total);
 }
 
 void VLLineLayout::estimatePiece(Piece &piece) const
@@ -362,15 +369,15 @@ void VLLineLayout::placePieces()
     double y = m_spacingBefore;
     double tallest = 0;
     double widest = 0;
-    for (const auto &piece : m_pieces) {
+    for (Piece &piece : m_pieces) {
         if (m_sideBySide) {
-            piece->origin = QPointF(x, m_spacingBefore);
-            x += piece->width;
-            tallest = std::max(tallest, piece->height);
+            piece.origin = QPointF(x, m_spacingBefore);
+            x += piece.width;
+            tallest = std::max(tallest, piece.height);
         } else {
-            piece->origin = QPointF(m_geometry.padding, y);
-            y += piece->height;
-            widest = std::max(widest, piece->width);
+            piece.origin = QPointF(m_geometry.padding, y);
+            y += piece.height;
+            widest = std::max(widest, piece.width);
         }
     }
     m_height = std::int32_t(VLCeil((m_sideBySide ? m_spacingBefore + tallest : y) + m_spacingAfter));
@@ -380,9 +387,9 @@ void VLLineLayout::placePieces()
 void VLLineLayout::releaseLeastRecentlyUsedPiece()
 {
     Piece *oldest = nullptr;
-    for (const auto &piece : m_pieces) {
-        if (piece->laidOut && (!oldest || piece->laidOut->lastUse < oldest->laidOut->lastUse))
-            oldest = piece.get();
+    for (Piece &piece : m_pieces) {
+        if (piece.laidOut && (!oldest || piece.laidOut->lastUse < oldest->laidOut->lastUse))
+            oldest = &piece;
     }
     if (!oldest)
         return;
@@ -393,7 +400,7 @@ void VLLineLayout::releaseLeastRecentlyUsedPiece()
 
 VLLineLayout::Piece &VLLineLayout::laidOutPiece(std::size_t index)
 {
-    Piece &piece = *m_pieces[index];
+    Piece &piece = m_pieces[index];
     if (piece.laidOut) {
         piece.laidOut->lastUse = ++m_useClock;
         return piece;
@@ -418,15 +425,15 @@ VLLineLayout::Piece &VLLineLayout::laidOutPiece(std::size_t index)
 std::size_t VLLineLayout::pieceForPosition(int position) const
 {
     const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), position,
-                                        [](int value, const auto &piece) { return value < piece->position; });
+                                        [](int value, const Piece &piece) { return value < piece.position; });
     return std::size_t(std::max<std::ptrdiff_t>(0, after - m_pieces.begin() - 1));
 }
 
 std::size_t VLLineLayout::pieceAtPoint(QPointF point) const
 {
     const auto after
-        = std::upper_bound(m_pieces.begin(), m_pieces.end(), point, [this](QPointF value, const auto &piece) {
-              return m_sideBySide ? value.x() < piece->origin.x() : value.y() < piece->origin.y();
+        = std::upper_bound(m_pieces.begin(), m_pieces.end(), point, [this](QPointF value, const Piece &piece) {
+              return m_sideBySide ? value.x() < piece.origin.x() : value.y() < piece.origin.y();
           });
     return std::size_t(std::max<std::ptrdiff_t>(0, after - m_pieces.begin() - 1));
 }
@@ -438,15 +445,15 @@ VLLineLayout::Row VLLineLayout::rowInPiece(const Piece &piece, int lineNumber) c
     row.m_offset = piece.position;
     row.m_origin = piece.origin;
     const bool lastInPiece = lineNumber == piece.laidOut->layout.lineCount() - 1;
-    const bool firstBand = lineNumber == 0 && (m_sideBySide || &piece == m_pieces.front().get());
-    const bool lastBand = lastInPiece && (m_sideBySide || &piece == m_pieces.back().get());
+    const bool firstBand = lineNumber == 0 && (m_sideBySide || &piece == &m_pieces.front());
+    const bool lastBand = lastInPiece && (m_sideBySide || &piece == &m_pieces.back());
     // The first and last bands take the paragraph spacing before and after.
     const std::vector<double> &rowTops = piece.laidOut->rowTops;
     const double top = firstBand ? 0 : piece.origin.y() + rowTops[std::size_t(lineNumber)];
     const double bottom = lastBand ? double(m_height) : piece.origin.y() + rowTops[std::size_t(lineNumber) + 1];
     row.m_bandTop = top;
     row.m_bandHeight = bottom - top;
-    row.m_last = lastInPiece && &piece == m_pieces.back().get();
+    row.m_last = lastInPiece && &piece == &m_pieces.back();
     row.m_continuesBeside = m_sideBySide && lastInPiece && !row.m_last;
     return row;
 }
@@ -454,7 +461,7 @@ VLLineLayout::Row VLLineLayout::rowInPiece(const Piece &piece, int lineNumber) c
 VLLineLayout::Row VLLineLayout::rowForPosition(int position, bool withoutAdditionalLayout)
 {
     const std::size_t index = pieceForPosition(position);
-    if (withoutAdditionalLayout && !m_pieces[index]->laidOut)
+    if (withoutAdditionalLayout && !m_pieces[index].laidOut)
         return {};
     const Piece &piece = laidOutPiece(index);
     const QTextLayout &layout = piece.laidOut->layout;
@@ -482,7 +489,7 @@ void VLLineLayout::forEachRow(int begin, int end, const std::function<bool(const
 {
     const std::size_t first = pieceForPosition(begin);
     for (std::size_t index = first; index < m_pieces.size(); ++index) {
-        if (index > first && m_pieces[index]->position > end)
+        if (index > first && m_pieces[index].position > end)
             return;
         const Piece &piece = laidOutPiece(index);
         const QTextLayout &layout = piece.laidOut->layout;
@@ -504,8 +511,8 @@ void VLLineLayout::forEachRow(int begin, int end, const std::function<bool(const
 
 std::pair<int, int> VLLineLayout::positionsInRect(const QRectF &rect) const
 {
-    const Piece &first = *m_pieces[pieceAtPoint(rect.topLeft())];
-    const Piece &last = *m_pieces[pieceAtPoint(rect.bottomRight())];
+    const Piece &first = m_pieces[pieceAtPoint(rect.topLeft())];
+    const Piece &last = m_pieces[pieceAtPoint(rect.bottomRight())];
     return {first.position, last.position + last.length};
 }
 
@@ -513,7 +520,7 @@ void VLLineLayout::ensureLayoutForRect(const QRectF &rect)
 {
     // Each piece laid out may move the ones after it, so the last is found as they go.
     for (std::size_t index = pieceAtPoint(rect.topLeft()); index < m_pieces.size(); ++index) {
-        const Piece &piece = *m_pieces[index];
+        const Piece &piece = m_pieces[index];
         if (index > 0 && (m_sideBySide ? piece.origin.x() > rect.right() : piece.origin.y() > rect.bottom()))
             return;
         laidOutPiece(index);
@@ -525,8 +532,7 @@ void VLLineLayout::draw(QPainter *painter, QPointF origin, const QList<QTextLayo
 {
     for (std::size_t index = pieceAtPoint(clip.topLeft()); index < m_pieces.size(); ++index) {
         if (index > 0
-            && (m_sideBySide ? m_pieces[index]->origin.x() > clip.right()
-                             : m_pieces[index]->origin.y() > clip.bottom()))
+            && (m_sideBySide ? m_pieces[index].origin.x() > clip.right() : m_pieces[index].origin.y() > clip.bottom()))
             return;
         const Piece &piece = laidOutPiece(index);
         QList<QTextLayout::FormatRange> shifted;

@@ -189,7 +189,7 @@ private:
     // The text of a display line that joins folded lines.
     QString m_joinedText;
     std::vector<Segment> m_segments;
-    std::vector<std::unique_ptr<Piece>> m_pieces;
+    std::vector<Piece> m_pieces;
     bool m_sideBySide = false;
     std::size_t m_laidOutPieces = 0;
     std::uint64_t m_useClock = 0;
