@@ -11,6 +11,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
 #include "TSInitialChangeSelecting.h"
+#include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLCommitSummarySectionController.h"
@@ -54,6 +55,7 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
     connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(),
             &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, this,
             &TSChangesetDocumentViewController::liveChangesetOptionsDidChange);
+    m_commitDetails = new TSLChangesetCommitDetailPresenter(*this);
     m_commitSummarySectionController = new TSLCommitSummarySectionController(this);
     m_commitSummarySectionController->setHashViewDelegate(this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
@@ -120,7 +122,7 @@ void TSChangesetDocumentViewController::removeObservations()
     setChangesetArrayController(nullptr);
     m_adjacentTabPrewarmTimer->stop();
     // The popovers are windows of their own: they go with the window.
-    dismissCommitDetailViewController();
+    m_commitDetails->dismissCommitDetailViewController();
     if (TSLPopover *popover = workingCopyOptionsPopover())
         popover->close();
     if (TSLPopover *popover = commitHistoryPopover())
@@ -153,8 +155,9 @@ void TSChangesetDocumentViewController::loadView()
     // The sidebar switcher: the file sidebar, then the commit history (pages by sidebar mode).
     m_commitHistorySidebar = new TSLChangesetSidebarCommitHistoryViewController(this);
     addChildViewController(m_commitHistorySidebar);
-    m_commitHistorySidebar->setSelectionHandler(
-        [this](const std::shared_ptr<TSLGitCommit> &commit) { showCommitDetailsForSidebarCommit(commit); });
+    m_commitHistorySidebar->setSelectionHandler([this](const std::shared_ptr<TSLGitCommit> &commit) {
+        m_commitDetails->showCommitDetailsForSidebarCommit(commit);
+    });
     m_sidebarSwitcher = new QStackedWidget;
     m_sidebarSwitcher->addWidget(m_sidebarViewController->view());
     m_sidebarSwitcher->addWidget(m_commitHistorySidebar->view());

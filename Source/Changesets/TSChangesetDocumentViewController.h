@@ -7,7 +7,6 @@
 #include "TSLChangesetCommitHistoryLoader.h"
 #include "TSLChangesetTabViewItem.h"
 #include "TSLCommitHashView.h"
-#include "TSLGitHistoryCellView.h"
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
 
@@ -29,7 +28,7 @@ class TSLChangesetCommitHistoryPopoverViewController;
 class TSLChangesetSidebarCommitHistoryViewController;
 class TSLCommitSummarySectionController;
 class TSLGitCommit;
-class TSLGitCommitDetailViewController;
+class TSLChangesetCommitDetailPresenter;
 class TSLPopover;
 class TSLToolbarItemGroup;
 class TSLWindowToolbarItem;
@@ -55,7 +54,6 @@ class TSChangesetDocumentViewController : public TSDocumentViewController,
                                           public TSChangesetItemStepping,
                                           public TSScopeLoadingViewControllerDelegate,
                                           public TSWindowStateChange,
-                                          public TSLGitHistoryCellDelegate,
                                           public TSLCommitHashViewDelegate
 {
     Q_OBJECT
@@ -179,10 +177,6 @@ public:
     void toggleCommitHistoryPopover(QObject *sender);
     TSLPopover *commitHistoryPopover() const;
     TSLChangesetSidebarCommitHistoryViewController *commitHistorySidebar() const;
-    // Choosing the commit shown closes its details; another moves them; none closes them.
-    void showCommitDetailsForSidebarCommit(const std::shared_ptr<TSLGitCommit> &commit);
-    void dismissSidebarCommitDetailPopover();
-    static constexpr int SidebarCommitDetailsInset = 8;
     std::shared_ptr<TSWorkingCopyChangesetSource> liveWorkingCopySource() const;
 
     // Toolbar.
@@ -229,6 +223,11 @@ public:
     // when it is inside the window, else 24 in from the left, 1 below the top.
     QPoint popoverFallbackPoint() const;
     static constexpr int PopoverFallbackX = 24;
+    // The view that shows a toolbar item: its own view, else the button a group made for it.
+    static QWidget *toolbarItemView(TSLWindowToolbarItem *item, TSLToolbarItemGroup *group);
+
+    // Commit details: one at a time, whichever path shows them.
+    TSLChangesetCommitDetailPresenter &commitDetails() const { return *m_commitDetails; }
 
     // Commit summary: the section controller (made with this controller, its
     // hash-view delegate) gets the commits of every current history result.
@@ -254,28 +253,10 @@ public:
     void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &view, const QStringList &hashes) override;
     void hashViewOpenLinkForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
 
-    // Commit details: one controller at a time, whichever path shows them.
-    TSLGitCommitDetailViewController *commitDetailViewController() const;
-    // A controller for a commit on its own, opening changesets in this window; none without a commit.
-    TSLGitCommitDetailViewController *
-    newCommitDetailViewControllerForCommit(const std::shared_ptr<TSLGitCommit> &commit);
-    // The same object, or the same non-empty hash.
-    static bool isSameCommit(const TSLGitCommit *a, const TSLGitCommit *b);
-    // Below the history segment; asked again for the commit shown, it closes them.
-    void showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit,
-                                                           QObject *sender);
-    void dismissCommitDetailViewController();
-    // The one controller, made when missing and given the commit; none when it
-    // could not be made or when the commit shown was asked for again (it then closes).
-    TSLGitCommitDetailViewController *commitDetailViewControllerToShow(const std::shared_ptr<TSLGitCommit> &commit);
-
-    // TSLGitHistoryCellDelegate: details of a commit on its own have no entry to place.
-    void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64) override { }
-    bool entryLeftMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
-    bool entryRightMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
-    void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override { }
-    // The keyboard stays in the sidebar's list while the details show beside it.
-    void detailViewControllerDidAppear() override;
+    // Whether the window's creation allows the changeset sidebar.
+    bool allowsChangesetSidebar() const;
+    // What takes the keyboard in the sidebar shown; none while it is collapsed.
+    QWidget *sidebarFirstResponder() const;
 
     // TSDocumentViewController
     TSScopeViewControlling *activeScopeViewController() const override;
@@ -310,8 +291,6 @@ private:
     TSLWindowToolbarItem *makeSidebarModeGroup();
     QMenu *newCommitHistoryComparisonMenu();
     void updateLiveWorkingCopySubitem(TSLWindowToolbarItem *subitem) const;
-    void commitDetailPopoverDidClose(TSLGitCommitDetailViewController *controller);
-    void hearCommitDetailPopoverClosing(TSLGitCommitDetailViewController *controller);
     TGCDifftoolConfiguration::Pointer changesetDifftoolConfiguration() const;
     // Shows a load's answer, then again with the work trees' uncommitted rows ahead of it.
     TSLChangesetCommitHistoryLoader::Completion showingCommitHistoryAnswer();
@@ -324,8 +303,6 @@ private:
                                const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames);
     void setCommitHistoryToolbarItemHiddenForNoCommits(bool hidden);
     void showCommitHistoryInSidebar();
-    // What takes the keyboard in the sidebar shown; none while it is collapsed.
-    QWidget *sidebarFirstResponder() const;
     std::shared_ptr<TSLGitCommit> knownSingleCommit() const;
     QList<QAction *> navigateMenuItems();
     QList<QAction *> viewMenuItems();
@@ -334,7 +311,6 @@ private:
     void readerModeDidChange();
     void fileListDidChange();
     bool readerMode() const;
-    bool allowsChangesetSidebar() const;
     void setSidebarCollapsed(bool collapsed);
     void removeTab(const TSLChangesetTabViewItem::Pointer &tab);
     void applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab, qint64 boundaryChangeSelection);
@@ -369,7 +345,7 @@ private:
     QPointer<TSLWindowToolbarItem> m_sidebarFileModeMenuToolbarItem;
     QPointer<TSLPopover> m_workingCopyOptionsPopover;
     QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;
-    QPointer<TSLGitCommitDetailViewController> m_changesetCommitDetailViewController;
+    TSLChangesetCommitDetailPresenter *m_commitDetails = nullptr;
     TSLCommitSummarySectionController *m_commitSummarySectionController = nullptr;
     QPointer<TSLPopover> m_commitSummaryPopover;
 };

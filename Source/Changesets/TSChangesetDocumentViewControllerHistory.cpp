@@ -2,6 +2,7 @@
 
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
 #include "TSLChangesetCommitHistoryPopoverViewController.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
@@ -211,7 +212,7 @@ void TSChangesetDocumentViewController::setCommitHistoryText(const QString &text
     if (allowsChangesetSidebar()) {
         if (m_commitHistorySidebar)
             m_commitHistorySidebar->showInfoText(text);
-        dismissSidebarCommitDetailPopover();
+        m_commitDetails->dismissSidebarCommitDetailPopover();
     } else if (m_commitHistoryPopoverViewController) {
         m_commitHistoryPopoverViewController->showInfoText(text);
     }
@@ -228,7 +229,7 @@ void TSChangesetDocumentViewController::showCommitHistoryList(const QList<std::s
             && !m_commitHistorySidebar->isShowingInfoText()
             && m_commitHistorySidebar->commitListViewController()->isContinuedBy(commits);
         if (!continues)
-            dismissSidebarCommitDetailPopover();
+            m_commitDetails->dismissSidebarCommitDetailPopover();
         if (m_commitHistorySidebar)
             m_commitHistorySidebar->showCommitList(commits, contextItems, commitSides, comparisonRefNames);
     } else if (m_commitHistoryPopoverViewController) {
@@ -243,7 +244,7 @@ void TSChangesetDocumentViewController::setCommitHistoryToolbarItemHiddenForNoCo
         return;
     m_hideCommitHistoryToolbarItemBecauseNoCommits = hidden;
     if (hidden) {
-        dismissSidebarCommitDetailPopover();
+        m_commitDetails->dismissSidebarCommitDetailPopover();
         if (m_commitHistoryPopover && m_commitHistoryPopover->isShown())
             m_commitHistoryPopover->close();
         if (m_sidebarMode == CommitHistorySidebarMode)
@@ -275,7 +276,8 @@ void TSChangesetDocumentViewController::toggleCommitHistoryPopover(QObject *send
         m_commitHistoryPopoverViewController = new TSLChangesetCommitHistoryPopoverViewController(this);
         m_commitHistoryPopoverViewController->setDetailViewControllerProvider(
             [this](const std::shared_ptr<TSLGitCommit> &commit) -> QKViewController * {
-                TSLGitCommitDetailViewController *details = newCommitDetailViewControllerForCommit(commit);
+                TSLGitCommitDetailViewController *details
+                    = m_commitDetails->newCommitDetailViewControllerForCommit(commit);
                 if (details)
                     details->setCommit(commit);
                 return details;
@@ -306,41 +308,4 @@ std::shared_ptr<TSLGitCommit> TSChangesetDocumentViewController::knownSingleComm
     return commitHistoryKnownSingleCommitWithoutContext() && m_lastCommitHistoryResult
         ? m_lastCommitHistoryResult->singleCommit
         : nullptr;
-}
-
-void TSChangesetDocumentViewController::showCommitDetailsForSidebarCommit(const std::shared_ptr<TSLGitCommit> &commit)
-{
-    if (!allowsChangesetSidebar())
-        return;
-    if (!commit) {
-        dismissSidebarCommitDetailPopover();
-        return;
-    }
-    TSLGitCommitDetailViewController *controller = commitDetailViewControllerToShow(commit);
-    if (!controller)
-        return;
-    QWidget *anchorView = m_commitHistorySidebar ? m_commitHistorySidebar->commitDetailsAnchorView() : nullptr;
-    if (!anchorView && m_commitHistorySidebar)
-        anchorView = m_commitHistorySidebar->view();
-    if (!anchorView)
-        return;
-    QRect rect = m_commitHistorySidebar->anchorRectForCommitHash(commit->commitHash());
-    if (rect.isEmpty())
-        rect = anchorView->rect();
-    if (controller->popoverPresented()) {
-        controller->setKeepPopoverOpen(true);
-        controller->updatePositionToRect(rect, anchorView);
-        return;
-    }
-    controller->presentInPopover(rect.adjusted(SidebarCommitDetailsInset, SidebarCommitDetailsInset,
-                                               -SidebarCommitDetailsInset, -SidebarCommitDetailsInset),
-                                 anchorView, TSLPopover::MaxXEdge, TSLPopover::SemiTransient);
-    hearCommitDetailPopoverClosing(controller);
-}
-
-void TSChangesetDocumentViewController::dismissSidebarCommitDetailPopover()
-{
-    dismissCommitDetailViewController();
-    if (m_commitHistorySidebar)
-        m_commitHistorySidebar->clearSelection();
 }

@@ -5,6 +5,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSKeyModifier.h"
+#include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLCommitSummarySectionController.h"
@@ -109,7 +110,7 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
             return;
         }
         if (const std::shared_ptr<TSLGitCommit> single = knownSingleCommit()) {
-            showSingleCommitDetailPopoverFromToolbarForCommit(single, sender);
+            m_commitDetails->showSingleCommitDetailPopoverFromToolbarForCommit(single, sender);
             return;
         }
         if (!allowsChangesetSidebar()) {

@@ -4,11 +4,10 @@
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetOpening.h"
-#include "TSLChangesetSidebarCommitHistoryViewController.h"
+#include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLCommitSummarySectionController.h"
 #include "TSLGitCommit.h"
 #include "TSLGitCommitDetailViewController.h"
-#include "TSLGitCommitDetailViewControllerFactory.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryUserSettings.h"
 #include "TSLPopover.h"
@@ -54,8 +53,7 @@ void TSChangesetDocumentViewController::toggleWorkingCopyOptionsPopoverFromSende
     presentChangesetToolbarPopover(m_workingCopyOptionsPopover, sender);
 }
 
-// The view that shows a toolbar item: its own view, else the button a group made for it.
-static QWidget *changesetToolbarItemView(TSLWindowToolbarItem *item, TSLToolbarItemGroup *group)
+QWidget *TSChangesetDocumentViewController::toolbarItemView(TSLWindowToolbarItem *item, TSLToolbarItemGroup *group)
 {
     if (!item)
         return nullptr;
@@ -81,13 +79,13 @@ void TSChangesetDocumentViewController::presentChangesetToolbarPopover(TSLPopove
     auto *anchorItem = qobject_cast<TSLWindowToolbarItem *>(sender);
     TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem();
     if (anchorItem && !anchorView)
-        anchorView = changesetToolbarItemView(anchorItem, group);
+        anchorView = toolbarItemView(anchorItem, group);
     if (!anchorItem && group) {
         const QList<TSLWindowToolbarItem *> subitems = group->subitems();
         if (subitems.size() >= 2) {
             anchorItem = subitems[1];
             if (!anchorView)
-                anchorView = changesetToolbarItemView(anchorItem, group);
+                anchorView = toolbarItemView(anchorItem, group);
             if (!anchorView)
                 anchorView = group->view();
         } else {
@@ -116,125 +114,6 @@ QPoint TSChangesetDocumentViewController::popoverFallbackPoint() const
         return content->mapFromGlobal(pointer);
     // Top-down coordinates: one point below the top edge.
     return QPoint(PopoverFallbackX, 1);
-}
-
-TSLGitCommitDetailViewController *TSChangesetDocumentViewController::commitDetailViewController() const
-{
-    return m_changesetCommitDetailViewController;
-}
-
-TSLGitCommitDetailViewController *
-TSChangesetDocumentViewController::newCommitDetailViewControllerForCommit(const std::shared_ptr<TSLGitCommit> &commit)
-{
-    if (!commit)
-        return nullptr;
-    TSLGitCommitDetailViewController *controller
-        = TSLGitCommitDetailViewControllerFactory::newDetailViewController(changesetDocument(), this, this);
-    TSLGitCommitDetailViewControllerFactory::prepareDetailViewControllerForCommitMode(*controller);
-    return controller;
-}
-
-bool TSChangesetDocumentViewController::isSameCommit(const TSLGitCommit *a, const TSLGitCommit *b)
-{
-    if (!a || !b)
-        return a == b;
-    return a == b || a->isEqualToCommit(b) || (!a->commitHash().isEmpty() && a->commitHash() == b->commitHash());
-}
-
-TSLGitCommitDetailViewController *
-TSChangesetDocumentViewController::commitDetailViewControllerToShow(const std::shared_ptr<TSLGitCommit> &commit)
-{
-    if (!commit)
-        return nullptr;
-    if (!m_changesetCommitDetailViewController)
-        m_changesetCommitDetailViewController = newCommitDetailViewControllerForCommit(commit);
-    TSLGitCommitDetailViewController *controller = m_changesetCommitDetailViewController;
-    if (!controller)
-        return nullptr;
-    controller->setShowCompareActions(!commitHistoryKnownSingleCommitWithoutContext());
-    if (isSameCommit(controller->commit().get(), commit.get()) && controller->popoverPresented()) {
-        dismissSidebarCommitDetailPopover();
-        return nullptr;
-    }
-    controller->setCommit(commit);
-    return controller;
-}
-
-void TSChangesetDocumentViewController::showSingleCommitDetailPopoverFromToolbarForCommit(
-    const std::shared_ptr<TSLGitCommit> &commit, QObject *sender)
-{
-    TSLGitCommitDetailViewController *controller = commitDetailViewControllerToShow(commit);
-    if (!controller || controller->popoverPresented())
-        return;
-
-    TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem();
-    auto *anchorItem = qobject_cast<TSLWindowToolbarItem *>(sender);
-    if (!anchorItem && group)
-        anchorItem = group->subitems().size() >= 2 ? group->subitems()[1] : group;
-    QWidget *anchorView = qobject_cast<QWidget *>(sender);
-    if (!anchorView)
-        anchorView = changesetToolbarItemView(anchorItem, group);
-    if (!anchorView && anchorItem == group && group)
-        anchorView = group->view();
-    if (anchorView && anchorView->isVisible()) {
-        controller->presentInPopover(anchorView->rect(), anchorView, TSLPopover::MaxYEdge, TSLPopover::SemiTransient);
-    } else if (isViewLoaded()) {
-        controller->presentInPopover(QRect(popoverFallbackPoint(), QSize(1, 1)), view(), TSLPopover::MinYEdge,
-                                     TSLPopover::SemiTransient);
-    }
-    hearCommitDetailPopoverClosing(controller);
-}
-
-void TSChangesetDocumentViewController::hearCommitDetailPopoverClosing(TSLGitCommitDetailViewController *controller)
-{
-    const QPointer<TSLGitCommitDetailViewController> shown = controller;
-    // The controller keeps its popover from one showing to the next: heard once.
-    TSLPopover *popover = controller->popover();
-    if (popover && !popover->property("changesetWindowHearsClose").toBool()) {
-        popover->setProperty("changesetWindowHearsClose", true);
-        connect(popover, &TSLPopover::closed, this, [this, shown] { commitDetailPopoverDidClose(shown); });
-    }
-}
-
-void TSChangesetDocumentViewController::dismissCommitDetailViewController()
-{
-    TSLGitCommitDetailViewController *controller = m_changesetCommitDetailViewController;
-    if (!controller)
-        return;
-    m_changesetCommitDetailViewController = nullptr;
-    if (controller->popoverPresented())
-        controller->dismissPopover();
-    controller->deleteLater();
-    updateSidebarModeControl();
-}
-
-// However the details close (outside click, Escape, the segment again), the
-// window forgets them and the history segment shows unselected.
-void TSChangesetDocumentViewController::commitDetailPopoverDidClose(TSLGitCommitDetailViewController *controller)
-{
-    if (!controller || controller != m_changesetCommitDetailViewController)
-        return;
-    m_changesetCommitDetailViewController = nullptr;
-    controller->deleteLater();
-    if (m_commitHistorySidebar)
-        m_commitHistorySidebar->clearSelection();
-    if (TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem(); group && group->subitems().size() >= 2)
-        group->setSelectedAtIndex(false, 1);
-    updateSidebarModeControl();
-}
-
-void TSChangesetDocumentViewController::detailViewControllerDidAppear()
-{
-    const QPointer<QWidget> responder = sidebarFirstResponder();
-    if (!responder)
-        return;
-    // The popover takes the focus as it appears: give it back on the next turn.
-    QTimer::singleShot(0, this, [responder] {
-        if (!responder)
-            return;
-        responder->activateWindow();
-        responder->setFocus();
-    });
 }
 
 TSLPopover *TSChangesetDocumentViewController::commitSummaryPopover() const
@@ -326,7 +205,7 @@ std::shared_ptr<TSLGitCommit> TSChangesetDocumentViewController::hashViewCommitF
 void TSChangesetDocumentViewController::hashViewShowDetailsForCommit(TSLCommitHashView &view,
                                                                      const std::shared_ptr<TSLGitCommit> &commit)
 {
-    TSLGitCommitDetailViewController *controller = newCommitDetailViewControllerForCommit(commit);
+    TSLGitCommitDetailViewController *controller = m_commitDetails->newCommitDetailViewControllerForCommit(commit);
     if (!controller)
         return;
     controller->setCommit(commit);

@@ -5,6 +5,7 @@
 #include "CommitSummaryViewModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSDocumentCreationContext.h"
+#include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLCommitHashView.h"
@@ -349,28 +350,28 @@ TEST_F(ChangesetWindowToolbarTest, TheSameCommitFromTheToolbarClosesItsDetails)
     QTemporaryDir root;
     const auto [repository, head, previous] = twoCommitRepository(root);
     ASSERT_TRUE(repository && head && previous);
-    EXPECT_TRUE(
-        Content::isSameCommit(head.get(), TSLGitCommit::commitForRevision(repository, head->commitHash()).get()));
-    EXPECT_FALSE(Content::isSameCommit(head.get(), previous.get()));
+    EXPECT_TRUE(TSLChangesetCommitDetailPresenter::isSameCommit(
+        head.get(), TSLGitCommit::commitForRevision(repository, head->commitHash()).get()));
+    EXPECT_FALSE(TSLChangesetCommitDetailPresenter::isSameCommit(head.get(), previous.get()));
 
     TSLPreferences::UseGravatar().setValue(false);
     content->view()->show();
-    content->showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
-    TSLGitCommitDetailViewController *details = content->commitDetailViewController();
+    content->commitDetails().showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
+    TSLGitCommitDetailViewController *details = content->commitDetails().commitDetailViewController();
     ASSERT_TRUE(details);
     EXPECT_TRUE(details->popoverPresented());
     EXPECT_TRUE(details->showCompareActions());
-    content->showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
-    EXPECT_FALSE(content->commitDetailViewController()) << "the same commit again closes them";
+    content->commitDetails().showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
+    EXPECT_FALSE(content->commitDetails().commitDetailViewController()) << "the same commit again closes them";
 
-    content->showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
-    details = content->commitDetailViewController();
-    content->showSingleCommitDetailPopoverFromToolbarForCommit(previous, nullptr);
-    EXPECT_EQ(content->commitDetailViewController(), details) << "one controller at a time";
+    content->commitDetails().showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
+    details = content->commitDetails().commitDetailViewController();
+    content->commitDetails().showSingleCommitDetailPopoverFromToolbarForCommit(previous, nullptr);
+    EXPECT_EQ(content->commitDetails().commitDetailViewController(), details) << "one controller at a time";
     EXPECT_EQ(details->commit(), previous);
     EXPECT_TRUE(details->popoverPresented());
     details->popover()->close();
-    EXPECT_FALSE(content->commitDetailViewController());
+    EXPECT_FALSE(content->commitDetails().commitDetailViewController());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TSLPreferences::UseGravatar().setValue(true);
 }
@@ -500,7 +501,7 @@ TEST_F(ChangesetWindowToolbarTest, TheSummaryPopoverTogglesAndItsChipsShowDetail
             shown = details;
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->commit(), previous);
-    EXPECT_NE(shown, content->commitDetailViewController()) << "apart from the history's details";
+    EXPECT_NE(shown, content->commitDetails().commitDetailViewController()) << "apart from the history's details";
     shown->popover()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TSLPreferences::UseGravatar().setValue(true);
@@ -542,25 +543,25 @@ TEST_F(ChangesetWindowToolbarTest, DetailsBesideTheSidebarRowToggleAndMove)
     showTwoFiles();
     content->view()->show();
     content->commitHistorySidebar()->showCommitList({head, previous}, {}, {}, {});
-    content->showCommitDetailsForSidebarCommit(head);
-    TSLGitCommitDetailViewController *details = content->commitDetailViewController();
+    content->commitDetails().showCommitDetailsForSidebarCommit(head);
+    TSLGitCommitDetailViewController *details = content->commitDetails().commitDetailViewController();
     ASSERT_TRUE(details);
     EXPECT_TRUE(details->popoverPresented());
-    content->showCommitDetailsForSidebarCommit(previous);
-    EXPECT_EQ(content->commitDetailViewController(), details) << "another commit moves the one popover";
+    content->commitDetails().showCommitDetailsForSidebarCommit(previous);
+    EXPECT_EQ(content->commitDetails().commitDetailViewController(), details) << "another commit moves the one popover";
     EXPECT_EQ(details->commit(), previous);
     EXPECT_TRUE(details->popoverPresented());
     content->commitHistorySidebar()->commitListViewController()->setSelectedCommitHash(previous->commitHash());
-    content->showCommitDetailsForSidebarCommit(previous);
-    EXPECT_FALSE(content->commitDetailViewController()) << "the same commit again closes them";
+    content->commitDetails().showCommitDetailsForSidebarCommit(previous);
+    EXPECT_FALSE(content->commitDetails().commitDetailViewController()) << "the same commit again closes them";
     EXPECT_TRUE(content->commitHistorySidebar()->selectedCommitHash().isEmpty());
 
-    content->showCommitDetailsForSidebarCommit(head);
-    details = content->commitDetailViewController();
+    content->commitDetails().showCommitDetailsForSidebarCommit(head);
+    details = content->commitDetails().commitDetailViewController();
     ASSERT_TRUE(details && details->popover());
     content->commitHistorySidebar()->commitListViewController()->setSelectedCommitHash(head->commitHash());
     details->popover()->close();
-    EXPECT_FALSE(content->commitDetailViewController());
+    EXPECT_FALSE(content->commitDetails().commitDetailViewController());
     EXPECT_TRUE(content->commitHistorySidebar()->selectedCommitHash().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TSLPreferences::UseGravatar().setValue(true);
