@@ -12,9 +12,9 @@
 #include "TSFileArrayController.h"
 #include "TSInitialChangeSelecting.h"
 #include "TSLChangesetCommitDetailPresenter.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
-#include "TSLCommitSummarySectionController.h"
 #include "TSLGitCommit.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSLPixelInspectorScope.h"
@@ -56,17 +56,15 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
             &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, this,
             &TSChangesetDocumentViewController::liveChangesetOptionsDidChange);
     m_commitDetails = new TSLChangesetCommitDetailPresenter(*this);
-    m_commitSummarySectionController = new TSLCommitSummarySectionController(this);
-    m_commitSummarySectionController->setHashViewDelegate(this);
+    m_commitSummary = new TSLChangesetCommitSummaryPresenter(*this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
             &TSChangesetDocumentViewController::fileListDidChange);
 }
 
 TSChangesetDocumentViewController::~TSChangesetDocumentViewController()
 {
-    // Its chips report to this controller.
-    delete m_commitSummaryPopover;
-    m_commitSummarySectionController->setHashViewDelegate(nullptr);
+    // Its chips report to it: gone before the rest of the window.
+    delete m_commitSummary;
     setChangesetArrayController(nullptr);
 }
 

@@ -6,7 +6,6 @@
 #include "TSDocumentViewController.h"
 #include "TSLChangesetCommitHistoryLoader.h"
 #include "TSLChangesetTabViewItem.h"
-#include "TSLCommitHashView.h"
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
 
@@ -26,7 +25,7 @@ class TSChangesetDocument;
 class TSLChangesetCommitHistoryLoads;
 class TSLChangesetCommitHistoryPopoverViewController;
 class TSLChangesetSidebarCommitHistoryViewController;
-class TSLCommitSummarySectionController;
+class TSLChangesetCommitSummaryPresenter;
 class TSLGitCommit;
 class TSLChangesetCommitDetailPresenter;
 class TSLPopover;
@@ -53,8 +52,7 @@ class TSLChangesetTabViewController;
 class TSChangesetDocumentViewController : public TSDocumentViewController,
                                           public TSChangesetItemStepping,
                                           public TSScopeLoadingViewControllerDelegate,
-                                          public TSWindowStateChange,
-                                          public TSLCommitHashViewDelegate
+                                          public TSWindowStateChange
 {
     Q_OBJECT
 
@@ -203,8 +201,6 @@ public:
     Q_INVOKABLE void filterInNavigator(QObject *sender);
     // The comparison-mode submenu's item: validated, never sent.
     Q_INVOKABLE void validateCommitHistoryComparisonModeSubmenu(QObject *) { }
-    // Closes the summary popover when it shows; otherwise opens a new one,
-    // as high as the window less 120 (300 to 700), and starts the summary.
     Q_INVOKABLE void toggleCommitSummary(QObject *sender);
     Q_INVOKABLE void refreshWorkingCopy(QObject *sender);
     Q_INVOKABLE void quickLookSelection(QObject *sender);
@@ -228,30 +224,8 @@ public:
 
     // Commit details: one at a time, whichever path shows them.
     TSLChangesetCommitDetailPresenter &commitDetails() const { return *m_commitDetails; }
-
-    // Commit summary: the section controller (made with this controller, its
-    // hash-view delegate) gets the commits of every current history result.
-    TSLCommitSummarySectionController *commitSummarySectionController() const
-    {
-        return m_commitSummarySectionController;
-    }
-    TSLPopover *commitSummaryPopover() const;
-    // Both a model and commits to summarise.
-    bool commitSummaryCanRun() const;
-    // The single commit alone, else the result's commits; the right side's
-    // reference name when the result names two sides or more.
-    void updateCommitSummaryWithResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
-    void showCommitSummaryPopoverFromSender(QObject *sender);
-    static constexpr int CommitSummaryWindowHeightAllowance = 120;
-    static constexpr int CommitSummaryMinimumHeight = 300;
-    static constexpr int CommitSummaryMaximumHeight = 700;
-
-    // TSLCommitHashViewDelegate: the chips of the summary popover.
-    int answeredHashViewMethods() const override;
-    std::shared_ptr<TSLGitCommit> hashViewCommitForHash(TSLCommitHashView &view, const QString &hash) override;
-    void hashViewShowDetailsForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
-    void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &view, const QStringList &hashes) override;
-    void hashViewOpenLinkForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
+    // The summary of the commits of every current history result.
+    TSLChangesetCommitSummaryPresenter &commitSummary() const { return *m_commitSummary; }
 
     // Whether the window's creation allows the changeset sidebar.
     bool allowsChangesetSidebar() const;
@@ -346,6 +320,5 @@ private:
     QPointer<TSLPopover> m_workingCopyOptionsPopover;
     QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;
     TSLChangesetCommitDetailPresenter *m_commitDetails = nullptr;
-    TSLCommitSummarySectionController *m_commitSummarySectionController = nullptr;
-    QPointer<TSLPopover> m_commitSummaryPopover;
+    TSLChangesetCommitSummaryPresenter *m_commitSummary = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
 #include "TSLChangesetCommitHistoryPopoverViewController.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLGitCommit.h"
 #include "TSLGitCommitDetailViewController.h"
@@ -46,7 +47,8 @@ TSLChangesetCommitHistoryLoads *TSChangesetDocumentViewController::commitHistory
         m_commitHistoryLoads->setCurrentResultHandler(
             [this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
                 m_lastCommitHistoryResult = result;
-                updateCommitSummaryWithResult(result);
+                m_commitSummary->updateCommitSummaryWithResult(result);
+                fileListDidChange();
                 updateSidebarModeControl();
             });
         // A long history fills the sidebar's list while it streams in; the popover waits for the whole.

@@ -6,6 +6,7 @@
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSKeyModifier.h"
 #include "TSLChangesetCommitDetailPresenter.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLCommitSummarySectionController.h"
@@ -380,7 +381,7 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
         return visible && active == CommitHistoryControlMode && canShowChangesetCommitHistory();
     }
     if (action == "validateCommitHistoryComparisonModeSubmenu") {
-        item->setVisible(commitSummaryCanRun() || canShowChangesetCommitHistory());
+        item->setVisible(m_commitSummary->commitSummaryCanRun() || canShowChangesetCommitHistory());
         return true;
     }
     if (action == "refreshWorkingCopy")
@@ -388,7 +389,7 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
     if (action == "toggleCommitSummary") {
         // Without a model the item and the separator above it go; with one
         // and nothing to summarise the item stays, disabled.
-        const bool modelAvailable = m_commitSummarySectionController->isModelAvailable();
+        const bool modelAvailable = m_commitSummary->commitSummarySectionController()->isModelAvailable();
         item->setVisible(modelAvailable);
         if (QMenu *menu = qobject_cast<QMenu *>(item->parent())) {
             const QList<QAction *> siblings = menu->actions();
@@ -396,9 +397,10 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
             if (index > 0 && siblings[index - 1]->isSeparator())
                 siblings[index - 1]->setVisible(modelAvailable);
         }
-        const bool shown = m_commitSummaryPopover && m_commitSummaryPopover->isShown();
+        const TSLPopover *popover = m_commitSummary->commitSummaryPopover();
+        const bool shown = popover && popover->isShown();
         item->setText(shown ? QStringLiteral("Hide Summary") : QStringLiteral("Show Summary"));
-        return commitSummaryCanRun();
+        return m_commitSummary->commitSummaryCanRun();
     }
     if (action == "toggleFiles")
         return false;

@@ -4,6 +4,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSDocumentWindowController.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
@@ -66,7 +67,7 @@ QStringList TSChangesetDocumentViewController::toolbarLeadingItemIdentifiers(QTo
     if (allowsChangesetSidebar()) {
         if (!collapsed)
             identifiers << ChangesetToolbarComposition::NSToolbarFlexibleSpaceItemIdentifier;
-        if (commitSummaryCanRun())
+        if (m_commitSummary->commitSummaryCanRun())
             identifiers << TSChangesetToolbarSummarizeItemIdentifier;
         identifiers << TSChangesetToolbarCommitHistoryItemIdentifier;
     } else {

@@ -7,6 +7,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLCommitHashView.h"
 #include "TSLCommitSummarySectionController.h"
@@ -427,9 +428,9 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
     content->commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
             TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
-    TSLCommitSummarySectionController *summary = content->commitSummarySectionController();
+    TSLCommitSummarySectionController *summary = content->commitSummary().commitSummarySectionController();
     ASSERT_TRUE(summary);
-    EXPECT_EQ(summary->hashViewDelegate(), content);
+    EXPECT_EQ(summary->hashViewDelegate(), &content->commitSummary());
 
     auto list = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
     list->commits = {historyTestCommit(QStringLiteral("2222222222222222222222222222222222222222"), {}),
@@ -448,7 +449,7 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
     EXPECT_EQ(summary->viewModel().commits(), list->commits);
     EXPECT_EQ(summary->viewModel().rightSideRefName(), QStringLiteral("feature"));
     EXPECT_TRUE(summary->hasSummarizableCommits());
-    EXPECT_FALSE(content->commitSummaryCanRun()) << "no language model here";
+    EXPECT_FALSE(content->commitSummary().commitSummaryCanRun()) << "no language model here";
     QAction *item = itemWithAction(viewItems(), "toggleCommitSummary");
     ASSERT_TRUE(item);
     EXPECT_EQ(validated(item), QStringLiteral("Show Summary ---"));
@@ -472,29 +473,29 @@ TEST_F(ChangesetWindowToolbarTest, TheSummaryPopoverTogglesAndItsChipsShowDetail
     TSLPreferences::UseGravatar().setValue(false);
     content->view()->resize(800, 600);
     content->view()->show();
-    content->commitSummarySectionController()->updateWithCommits({head, previous}, std::nullopt);
+    content->commitSummary().commitSummarySectionController()->updateWithCommits({head, previous}, std::nullopt);
 
     content->toggleCommitSummary(nullptr);
-    const QPointer<TSLPopover> popover = content->commitSummaryPopover();
+    const QPointer<TSLPopover> popover = content->commitSummary().commitSummaryPopover();
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isShown());
     auto *summaryView = qobject_cast<CommitSummaryPopoverView *>(popover->contentView());
     ASSERT_TRUE(summaryView);
     const int windowHeight = content->view()->window()->frameGeometry().height();
     EXPECT_EQ(summaryView->maxHeight(), std::clamp(windowHeight - 120, 300, 700));
-    EXPECT_NE(content->commitSummarySectionController()->viewModel().state().kind,
+    EXPECT_NE(content->commitSummary().commitSummarySectionController()->viewModel().state().kind,
               CommitSummaryViewModel::State::Kind::idle)
         << "opening starts the summary";
-    EXPECT_EQ(summaryView->hashViewDelegate(), content);
+    EXPECT_EQ(summaryView->hashViewDelegate(), &content->commitSummary());
     content->toggleCommitSummary(nullptr);
     EXPECT_FALSE(popover && popover->isShown());
 
     TSLCommitHashView chip;
     chip.setCommit(previous);
-    EXPECT_EQ(content->hashViewCommitForHash(chip, QStringLiteral("ignored")), previous);
+    EXPECT_EQ(content->commitSummary().hashViewCommitForHash(chip, QStringLiteral("ignored")), previous);
     chip.resize(chip.sizeHint());
     chip.show();
-    content->hashViewShowDetailsForCommit(chip, previous);
+    content->commitSummary().hashViewShowDetailsForCommit(chip, previous);
     TSLGitCommitDetailViewController *shown = nullptr;
     for (TSLGitCommitDetailViewController *details : content->findChildren<TSLGitCommitDetailViewController *>())
         if (details->popoverPresented())
