@@ -12,6 +12,7 @@
 #include "TSFileArrayController.h"
 #include "TSInitialChangeSelecting.h"
 #include "TSLChangesetCommitDetailPresenter.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
@@ -57,6 +58,7 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
             &TSChangesetDocumentViewController::liveChangesetOptionsDidChange);
     m_commitDetails = new TSLChangesetCommitDetailPresenter(*this);
     m_commitSummary = new TSLChangesetCommitSummaryPresenter(*this);
+    m_commitHistory = new TSLChangesetCommitHistoryPresenter(*this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
             &TSChangesetDocumentViewController::fileListDidChange);
 }
@@ -81,6 +83,11 @@ TSLChangesetTabViewController *TSChangesetDocumentViewController::tabViewControl
 TSChangesetSidebarContainerViewController *TSChangesetDocumentViewController::sidebarViewController() const
 {
     return m_sidebarViewController;
+}
+
+TSLChangesetSidebarCommitHistoryViewController *TSChangesetDocumentViewController::commitHistorySidebar() const
+{
+    return m_commitHistorySidebar;
 }
 
 QString TSChangesetDocumentViewController::stateKeyForChangesetItem(const TSChangesetItem *item)
@@ -123,7 +130,7 @@ void TSChangesetDocumentViewController::removeObservations()
     m_commitDetails->dismissCommitDetailViewController();
     if (TSLPopover *popover = workingCopyOptionsPopover())
         popover->close();
-    if (TSLPopover *popover = commitHistoryPopover())
+    if (TSLPopover *popover = m_commitHistory->commitHistoryPopover())
         popover->close();
     if (m_sidebarViewController)
         m_sidebarViewController->removeObservations();
@@ -142,8 +149,7 @@ void TSChangesetDocumentViewController::loadView()
     m_splitView->setChildrenCollapsible(false);
 
     m_sidebarViewMode = qint64(TSLPreferences::TSLSidebarViewMode().value());
-    const QVariant comparisonMode = PLUserDefaults::standardUserDefaults().objectForKey(CommitHistoryComparisonModeKey);
-    m_commitHistoryComparisonMode = comparisonMode.isValid() ? comparisonMode.toLongLong() : 1;
+    m_commitHistory->readCommitHistoryComparisonMode();
     m_sidebarViewController = new TSChangesetSidebarContainerViewController(this);
     m_sidebarViewController->setChangesetDocument(changesetDocument());
     m_sidebarViewController->setShowsOutlineView(m_sidebarViewMode == 1);
@@ -317,9 +323,9 @@ void TSChangesetDocumentViewController::changesetArrangedObjectsDidChange()
     if (document)
         document->updateDocumentDisplayName();
     scheduleAdjacentTabPrewarmIfIdle();
-    setCommitHistoryToolbarItemHiddenForNoCommits(false);
-    refreshCommitHistoryAvailability();
-    scheduleCommitHistoryPreloadIfNeeded();
+    m_commitHistory->setCommitHistoryToolbarItemHiddenForNoCommits(false);
+    m_commitHistory->refreshCommitHistoryAvailability();
+    m_commitHistory->scheduleCommitHistoryPreloadIfNeeded();
 }
 
 void TSChangesetDocumentViewController::changesetSelectionDidChange()
@@ -349,9 +355,9 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
     }
     fileListDidChange();
     scheduleAdjacentTabPrewarm();
-    setCommitHistoryToolbarItemHiddenForNoCommits(false);
+    m_commitHistory->setCommitHistoryToolbarItemHiddenForNoCommits(false);
     if (m_sidebarMode == CommitHistorySidebarMode && !isSidebarCollapsed())
-        reloadChangesetCommitHistory();
+        m_commitHistory->reloadChangesetCommitHistory();
 }
 
 bool TSChangesetDocumentViewController::isChangesetItemSupported(const TSChangesetItem::Pointer &item) const

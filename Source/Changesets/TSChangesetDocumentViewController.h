@@ -1,10 +1,8 @@
 #pragma once
 
-#include "TGCDifftoolConfiguration.h"
 #include "TSChangesetItem.h"
 #include "TSChangesetItemStepping.h"
 #include "TSDocumentViewController.h"
-#include "TSLChangesetCommitHistoryLoader.h"
 #include "TSLChangesetTabViewItem.h"
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
@@ -22,8 +20,7 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class TSChangesetDocument;
-class TSLChangesetCommitHistoryLoads;
-class TSLChangesetCommitHistoryPopoverViewController;
+class TSLChangesetCommitHistoryPresenter;
 class TSLChangesetSidebarCommitHistoryViewController;
 class TSLChangesetCommitSummaryPresenter;
 class TSLGitCommit;
@@ -77,7 +74,6 @@ public:
         = QStringLiteral("TSChangesetToolbarCommitHistorySubitemIdentifier");
     static inline const QString TSChangesetToolbarSummarizeItemIdentifier
         = QStringLiteral("TSChangesetToolbarSummarizeItemIdentifier");
-    static inline const QString CommitHistoryComparisonModeKey = QStringLiteral("TSLCommitHistoryComparisonMode");
     // The View menu's tags: they place the items among the menu's own.
     enum ViewMenuTag : int {
         ShowFileListTag = 100,
@@ -151,29 +147,14 @@ public:
     quint64 sidebarMode() const { return m_sidebarMode; }
     SidebarControlMode activeControlMode() const;
     void setSidebarControlMode(SidebarControlMode mode, QObject *sender, bool allowToggleWhenAlreadySelected);
-    // Whether the changeset has commits between its sides to show: the
-    // loader's answer, asked off the main thread; false until it arrives.
-    bool canShowChangesetCommitHistory() const;
-    // 0 "Right Side Only", 1 "Both Sides"; 1 when the setting has no value.
-    // A change is stored in the settings and reloads the history.
-    qint64 commitHistoryComparisonMode() const { return m_commitHistoryComparisonMode; }
-    void setCommitHistoryComparisonMode(qint64 mode);
+    // Shows the files or the commit history; the history only when it can show.
+    void setSidebarMode(quint64 mode);
+    void setSidebarCollapsed(bool collapsed);
+    // The sidebar, the toolbar's group and the window's chrome catch up on the next turn.
+    void fileListDidChange();
 
-    // Commit history: the loads, the sidebar page or (without a changeset
-    // sidebar) the popover that shows them, and the details of a commit beside its row.
-    TSLChangesetCommitHistoryLoads *commitHistoryLoads();
-    bool commitHistoryKnownSingleCommitWithoutContext() const;
-    bool isCommitHistoryControlHiddenForNoCommits() const { return m_hideCommitHistoryToolbarItemBecauseNoCommits; }
-    void scheduleCommitHistoryPreloadIfNeeded();
-    // Loads without showing; a current result still updates the control.
-    void loadChangesetCommitHistory(TSLChangesetCommitHistoryLoader::Completion completion);
-    // Loads and shows the result, then again with the work trees' uncommitted rows ahead of it.
-    void reloadChangesetCommitHistory();
-    // Shows so the preload's result, or the load already running, when it is for the same history.
-    void showChangesetCommitHistory();
-    void applyChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
-    void toggleCommitHistoryPopover(QObject *sender);
-    TSLPopover *commitHistoryPopover() const;
+    // Commit history: its loads and the sidebar page or popover that shows them.
+    TSLChangesetCommitHistoryPresenter &commitHistory() const { return *m_commitHistory; }
     TSLChangesetSidebarCommitHistoryViewController *commitHistorySidebar() const;
     std::shared_ptr<TSWorkingCopyChangesetSource> liveWorkingCopySource() const;
 
@@ -258,34 +239,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setSidebarMode(quint64 mode);
     void liveChangesetOptionsDidChange();
     bool forwardToFileSidebar(const char *action, QObject *sender);
     bool fileSidebarValidates(QAction *item) const;
     TSLWindowToolbarItem *makeSidebarModeGroup();
     QMenu *newCommitHistoryComparisonMenu();
     void updateLiveWorkingCopySubitem(TSLWindowToolbarItem *subitem) const;
-    TGCDifftoolConfiguration::Pointer changesetDifftoolConfiguration() const;
-    // Shows a load's answer, then again with the work trees' uncommitted rows ahead of it.
-    TSLChangesetCommitHistoryLoader::Completion showingCommitHistoryAnswer();
-    void refreshCommitHistoryAvailability();
-    void setCanShowChangesetCommitHistory(bool canShow);
-    void showChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
-    void setCommitHistoryText(const QString &text);
-    void showCommitHistoryList(const QList<std::shared_ptr<TSLGitCommit>> &commits,
-                               const QList<TSLGitCommitListContextItem> &contextItems,
-                               const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames);
-    void setCommitHistoryToolbarItemHiddenForNoCommits(bool hidden);
-    void showCommitHistoryInSidebar();
-    std::shared_ptr<TSLGitCommit> knownSingleCommit() const;
     QList<QAction *> navigateMenuItems();
     QList<QAction *> viewMenuItems();
     void changesetArrangedObjectsDidChange();
     void changesetSelectionDidChange();
     void readerModeDidChange();
-    void fileListDidChange();
     bool readerMode() const;
-    void setSidebarCollapsed(bool collapsed);
     void removeTab(const TSLChangesetTabViewItem::Pointer &tab);
     void applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab, qint64 boundaryChangeSelection);
     qsizetype adjacentIndex(const QList<TSChangesetItem::Pointer> &items, const TSChangesetItem::Pointer &current,
@@ -305,17 +270,8 @@ private:
     qint64 m_sidebarViewMode = 0;
     bool m_needsDefaultSidebarWidth = false;
     quint64 m_sidebarMode = FilesSidebarMode;
-    qint64 m_commitHistoryComparisonMode = 1;
-    // Set while the commit history has nothing to show and switching the comparison mode would not help.
-    bool m_hideCommitHistoryToolbarItemBecauseNoCommits = false;
-    bool m_canShowChangesetCommitHistory = false;
-    // The configuration whose answer m_canShowChangesetCommitHistory is or will be.
-    TGCDifftoolConfiguration::Pointer m_commitHistoryAvailabilityConfiguration;
-    TSLChangesetCommitHistoryLoads *m_commitHistoryLoads = nullptr;
-    TSLChangesetCommitHistoryLoader::ResultPointer m_lastCommitHistoryResult;
+    TSLChangesetCommitHistoryPresenter *m_commitHistory = nullptr;
     QPointer<TSLChangesetSidebarCommitHistoryViewController> m_commitHistorySidebar;
-    QPointer<TSLPopover> m_commitHistoryPopover;
-    QPointer<TSLChangesetCommitHistoryPopoverViewController> m_commitHistoryPopoverViewController;
     QPointer<TSLWindowToolbarItem> m_sidebarFileModeMenuToolbarItem;
     QPointer<TSLPopover> m_workingCopyOptionsPopover;
     QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;

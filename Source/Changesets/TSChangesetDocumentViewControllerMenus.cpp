@@ -6,6 +6,7 @@
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSKeyModifier.h"
 #include "TSLChangesetCommitDetailPresenter.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
@@ -66,18 +67,9 @@ TSChangesetDocumentViewController::SidebarControlMode TSChangesetDocumentViewCon
     return m_sidebarViewMode == 1 ? FileOutlineControlMode : FileListControlMode;
 }
 
-void TSChangesetDocumentViewController::setCommitHistoryComparisonMode(qint64 mode)
-{
-    if (mode == m_commitHistoryComparisonMode)
-        return;
-    m_commitHistoryComparisonMode = mode;
-    PLUserDefaults::standardUserDefaults().setObject(mode, CommitHistoryComparisonModeKey);
-    reloadChangesetCommitHistory();
-}
-
 void TSChangesetDocumentViewController::setSidebarMode(quint64 mode)
 {
-    if (mode == CommitHistorySidebarMode && !canShowChangesetCommitHistory())
+    if (mode == CommitHistorySidebarMode && !m_commitHistory->canShowChangesetCommitHistory())
         mode = FilesSidebarMode;
     if (mode == m_sidebarMode) {
         updateSidebarModeControl();
@@ -104,18 +96,19 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
                                                               bool allowToggleWhenAlreadySelected)
 {
     if (mode == CommitHistoryControlMode) {
-        if (!canShowChangesetCommitHistory() || m_hideCommitHistoryToolbarItemBecauseNoCommits) {
+        if (!m_commitHistory->canShowChangesetCommitHistory()
+            || m_commitHistory->isCommitHistoryControlHiddenForNoCommits()) {
             // Nothing lies between the sides that could be listed.
             QApplication::beep();
             updateSidebarModeControl();
             return;
         }
-        if (const std::shared_ptr<TSLGitCommit> single = knownSingleCommit()) {
+        if (const std::shared_ptr<TSLGitCommit> single = m_commitHistory->knownSingleCommit()) {
             m_commitDetails->showSingleCommitDetailPopoverFromToolbarForCommit(single, sender);
             return;
         }
         if (!allowsChangesetSidebar()) {
-            toggleCommitHistoryPopover(sender);
+            m_commitHistory->toggleCommitHistoryPopover(sender);
             return;
         }
         if (allowToggleWhenAlreadySelected && !isSidebarCollapsed() && activeControlMode() == mode) {
@@ -123,7 +116,7 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
             updateSidebarModeControl();
             return;
         }
-        showCommitHistoryInSidebar();
+        m_commitHistory->showCommitHistoryInSidebar();
         return;
     }
     if (!allowsChangesetSidebar()) {
@@ -183,7 +176,7 @@ void TSChangesetDocumentViewController::toggleFileModeToolbarPrimary(QObject *se
 void TSChangesetDocumentViewController::commitHistoryComparisonModeAction(QObject *sender)
 {
     if (auto *item = qobject_cast<QAction *>(sender))
-        setCommitHistoryComparisonMode(TSMenuItemTag(item));
+        m_commitHistory->setCommitHistoryComparisonMode(TSMenuItemTag(item));
 }
 
 void TSChangesetDocumentViewController::filterInNavigator(QObject *sender)
@@ -352,15 +345,16 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
         return true;
     }
     if (action == "toggleCommitHistory") {
-        scheduleCommitHistoryPreloadIfNeeded();
-        if (commitHistoryKnownSingleCommitWithoutContext()) {
+        m_commitHistory->scheduleCommitHistoryPreloadIfNeeded();
+        if (m_commitHistory->commitHistoryKnownSingleCommitWithoutContext()) {
             item->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("info.bubble")));
             item->setText(QStringLiteral("Show Commit Details"));
         } else {
             item->setText(visible && active == CommitHistoryControlMode ? QStringLiteral("Hide Commit History")
                                                                         : QStringLiteral("Show Commit History"));
         }
-        return canShowChangesetCommitHistory() || commitHistoryKnownSingleCommitWithoutContext();
+        return m_commitHistory->canShowChangesetCommitHistory()
+            || m_commitHistory->commitHistoryKnownSingleCommitWithoutContext();
     }
     if (action == "sidebarViewModeAction") {
         const bool list = TSMenuItemTag(item) == 0;
@@ -376,12 +370,12 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
     }
     if (action == "commitHistoryComparisonModeAction") {
         item->setCheckable(true);
-        item->setChecked(m_commitHistoryComparisonMode == TSMenuItemTag(item));
+        item->setChecked(m_commitHistory->commitHistoryComparisonMode() == TSMenuItemTag(item));
         // Enabled only while the history shows and both modes can list commits.
-        return visible && active == CommitHistoryControlMode && canShowChangesetCommitHistory();
+        return visible && active == CommitHistoryControlMode && m_commitHistory->canShowChangesetCommitHistory();
     }
     if (action == "validateCommitHistoryComparisonModeSubmenu") {
-        item->setVisible(m_commitSummary->commitSummaryCanRun() || canShowChangesetCommitHistory());
+        item->setVisible(m_commitSummary->commitSummaryCanRun() || m_commitHistory->canShowChangesetCommitHistory());
         return true;
     }
     if (action == "refreshWorkingCopy")
@@ -418,7 +412,8 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
         const bool history = visible && active == CommitHistoryControlMode;
         item->setText(history ? QStringLiteral("Filter Commit History") : QStringLiteral("Filter in Navigator"));
         if (history)
-            return canShowChangesetCommitHistory() || commitHistoryKnownSingleCommitWithoutContext();
+            return m_commitHistory->canShowChangesetCommitHistory()
+                || m_commitHistory->commitHistoryKnownSingleCommitWithoutContext();
         return fileSidebarValidates(item);
     }
     if (action == "openInNewComparison" || action == "openFileHistory" || action == "revealCurrentVersion"

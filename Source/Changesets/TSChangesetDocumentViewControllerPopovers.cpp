@@ -1,5 +1,6 @@
 #include "TSChangesetDocumentViewController.h"
 
+#include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLPopover.h"
 #include "TSLToolbarItemGroup.h"

@@ -4,6 +4,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSDocumentWindowController.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLResponderChain.h"
@@ -221,7 +222,8 @@ void TSChangesetDocumentViewController::updateSidebarModeControl()
 
 void TSChangesetDocumentViewController::updateSidebarModeControl(TSLToolbarItemGroup *group)
 {
-    const bool historyAvailable = canShowChangesetCommitHistory() && !m_hideCommitHistoryToolbarItemBecauseNoCommits;
+    const bool historyAvailable = m_commitHistory->canShowChangesetCommitHistory()
+        && !m_commitHistory->isCommitHistoryControlHiddenForNoCommits();
     const bool collapsed = isSidebarCollapsed();
     const bool live = liveWorkingCopySource() != nullptr;
     const QList<TSLWindowToolbarItem *> subitems = group->subitems();
@@ -251,7 +253,7 @@ void TSChangesetDocumentViewController::updateSidebarModeControl(TSLToolbarItemG
             updateLiveWorkingCopySubitem(subitems[1]);
             selectedIndex = collapsed ? -1 : 0;
         } else {
-            const bool single = commitHistoryKnownSingleCommitWithoutContext();
+            const bool single = m_commitHistory->commitHistoryKnownSingleCommitWithoutContext();
             const QString label = single ? ChangesetCommitDetailsTitle : ChangesetCommitHistoryTitle;
             if (subitems[1]->text() != label) {
                 subitems[1]->setIcon(
@@ -276,9 +278,9 @@ bool TSChangesetDocumentViewController::validateToolbarItem(QAction *item)
 {
     const QString identifier = item->objectName();
     if (identifier == TSChangesetToolbarCommitHistoryItemIdentifier) {
-        scheduleCommitHistoryPreloadIfNeeded();
+        m_commitHistory->scheduleCommitHistoryPreloadIfNeeded();
         if (!allowsChangesetSidebar())
-            return canShowChangesetCommitHistory();
+            return m_commitHistory->canShowChangesetCommitHistory();
         updateSidebarModeControl();
         return true;
     }
@@ -287,9 +289,9 @@ bool TSChangesetDocumentViewController::validateToolbarItem(QAction *item)
         return true;
     }
     if (identifier == TSChangesetToolbarCommitHistorySubitemIdentifier) {
-        scheduleCommitHistoryPreloadIfNeeded();
+        m_commitHistory->scheduleCommitHistoryPreloadIfNeeded();
         updateSidebarModeControl();
-        return liveWorkingCopySource() != nullptr || canShowChangesetCommitHistory();
+        return liveWorkingCopySource() != nullptr || m_commitHistory->canShowChangesetCommitHistory();
     }
     TSLChangesetTabViewItem::Pointer tab = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
     QKViewController *selected = tab ? tab->viewController() : nullptr;

@@ -1,6 +1,7 @@
 #include "TSLChangesetCommitDetailPresenter.h"
 
 #include "TSChangesetDocumentViewController.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLGitCommit.h"
 #include "TSLGitCommitDetailViewController.h"
@@ -49,7 +50,7 @@ TSLChangesetCommitDetailPresenter::commitDetailViewControllerToShow(const std::s
     TSLGitCommitDetailViewController *controller = m_commitDetailViewController;
     if (!controller)
         return nullptr;
-    controller->setShowCompareActions(!m_window.commitHistoryKnownSingleCommitWithoutContext());
+    controller->setShowCompareActions(!m_window.commitHistory().commitHistoryKnownSingleCommitWithoutContext());
     if (isSameCommit(controller->commit().get(), commit.get()) && controller->popoverPresented()) {
         dismissSidebarCommitDetailPopover();
         return nullptr;

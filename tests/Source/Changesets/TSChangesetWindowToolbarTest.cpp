@@ -7,6 +7,7 @@
 #include "TSDocumentCreationContext.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLCommitHashView.h"
@@ -258,10 +259,13 @@ TEST_F(ChangesetWindowToolbarTest, SidebarCommandsToggleTheModeTheyName)
     EXPECT_EQ(content->sidebarMode(), quint64(Content::FilesSidebarMode));
     EXPECT_FALSE(content->isSidebarCollapsed());
 
-    content->setCommitHistoryComparisonMode(0);
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(Content::CommitHistoryComparisonModeKey).toLongLong(),
+    content->commitHistory().setCommitHistoryComparisonMode(0);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults()
+                  .objectForKey(TSLChangesetCommitHistoryPresenter::CommitHistoryComparisonModeKey)
+                  .toLongLong(),
               0);
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(Content::CommitHistoryComparisonModeKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLChangesetCommitHistoryPresenter::CommitHistoryComparisonModeKey);
 }
 
 struct ChangesetMenuKeyCase
@@ -385,7 +389,7 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     TSLToolbarItemGroup *group = makeGroup();
     ASSERT_TRUE(group && group->subitems().size() == 2);
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
-    content->commitHistoryLoads()->setLoadFunction(
+    content->commitHistory().commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
             TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
     TSLChangesetSidebarCommitHistoryViewController *sidebar = content->commitHistorySidebar();
@@ -398,21 +402,21 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     message->infoText = TSLChangesetCommitHistoryLoader::UnresolvedRevisionsMessage;
     message->commits = single->commits;
 
-    content->reloadChangesetCommitHistory();
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     ASSERT_EQ(pending.size(), 2);
     pending[0](message);
     EXPECT_TRUE(message->isCancelled());
     EXPECT_FALSE(sidebar->isShowingInfoText()) << "an overtaken message never shows";
     pending[1](single);
     content->updateSidebarModeControl(group);
-    EXPECT_TRUE(content->commitHistoryKnownSingleCommitWithoutContext());
+    EXPECT_TRUE(content->commitHistory().commitHistoryKnownSingleCommitWithoutContext());
     EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit Details"));
     EXPECT_FALSE(sidebar->isShowingInfoText());
 
     auto laterMessage = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(*message);
     laterMessage->cancelled = false;
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     pending[2](laterMessage);
     content->updateSidebarModeControl(group);
     EXPECT_TRUE(sidebar->isShowingInfoText()) << "a message shows alone, whatever else the result holds";
@@ -425,7 +429,7 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
 {
     showTwoFiles();
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
-    content->commitHistoryLoads()->setLoadFunction(
+    content->commitHistory().commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
             TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
     TSLCommitSummarySectionController *summary = content->commitSummary().commitSummarySectionController();
@@ -441,8 +445,8 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
     single->commits = list->commits;
     single->comparisonRefNames = {QStringLiteral("feature")};
 
-    content->reloadChangesetCommitHistory();
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     pending[0](single);
     EXPECT_FALSE(summary->hasSummarizableCommits()) << "an overtaken result changes nothing";
     pending[1](list);
@@ -456,7 +460,7 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
     EXPECT_FALSE(
         content->toolbarLeadingItemIdentifiers(nullptr).contains(Content::TSChangesetToolbarSummarizeItemIdentifier));
 
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     auto laterSingle = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(*single);
     pending[2](laterSingle);
     EXPECT_EQ(summary->viewModel().commits(), QList<std::shared_ptr<TSLGitCommit>>{single->singleCommit});
@@ -514,22 +518,23 @@ TEST_F(ChangesetWindowToolbarTest, NoCommitsAndNoMeaningfulSwitchDisableTheContr
 {
     showTwoFiles();
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
-    content->commitHistoryLoads()->setLoadFunction(
+    content->commitHistory().commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
             TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
     auto empty = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
     empty->foundNoCommitsBetweenSides = true;
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     ASSERT_EQ(pending.size(), 1);
     pending[0](empty);
     // The switch is asked about on the loader's pool.
-    for (int turn = 0; turn < 400 && !content->isCommitHistoryControlHiddenForNoCommits(); ++turn) {
+    for (int turn = 0; turn < 400 && !content->commitHistory().isCommitHistoryControlHiddenForNoCommits(); ++turn) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
-    EXPECT_TRUE(content->isCommitHistoryControlHiddenForNoCommits());
+    EXPECT_TRUE(content->commitHistory().isCommitHistoryControlHiddenForNoCommits());
     show({files.item("a/one.txt")});
-    EXPECT_FALSE(content->isCommitHistoryControlHiddenForNoCommits()) << "a change of the items asks again";
+    EXPECT_FALSE(content->commitHistory().isCommitHistoryControlHiddenForNoCommits())
+        << "a change of the items asks again";
 }
 
 // Details beside the chosen row: the same commit closes them, another moves
