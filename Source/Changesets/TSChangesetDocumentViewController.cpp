@@ -7,6 +7,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetSidebarModeControl.h"
 #include "TSComparisonViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
@@ -59,6 +60,7 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
     m_commitDetails = new TSLChangesetCommitDetailPresenter(*this);
     m_commitSummary = new TSLChangesetCommitSummaryPresenter(*this);
     m_commitHistory = new TSLChangesetCommitHistoryPresenter(*this);
+    m_sidebarModeControl = new TSChangesetSidebarModeControl(*this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
             &TSChangesetDocumentViewController::fileListDidChange);
 }
@@ -272,7 +274,7 @@ void TSChangesetDocumentViewController::fileListDidChange()
             if (!weakSelf)
                 return;
             weakSelf->applyDefaultSidebarWidthIfNeeded();
-            weakSelf->updateSidebarModeControl();
+            weakSelf->m_sidebarModeControl->updateSidebarModeControl();
             emit weakSelf->sidebarDidChange();
         },
         Qt::QueuedConnection);
@@ -281,7 +283,7 @@ void TSChangesetDocumentViewController::fileListDidChange()
 void TSChangesetDocumentViewController::liveChangesetOptionsDidChange()
 {
     if (liveWorkingCopySource())
-        updateSidebarModeControl();
+        m_sidebarModeControl->updateSidebarModeControl();
 }
 
 void TSChangesetDocumentViewController::applyDefaultSidebarWidthIfNeeded()

@@ -20,6 +20,7 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class TSChangesetDocument;
+class TSChangesetSidebarModeControl;
 class TSLChangesetCommitHistoryPresenter;
 class TSLChangesetSidebarCommitHistoryViewController;
 class TSLChangesetCommitSummaryPresenter;
@@ -89,14 +90,6 @@ public:
     // Which sidebar shows: the files or the commit history.
     enum SidebarMode : quint64 { FilesSidebarMode = 0, CommitHistorySidebarMode = 1 };
 
-    // The second segment's picture and tool tip for a live working copy.
-    struct WorkingCopyGlyph
-    {
-        QString symbolName;
-        QString toolTip;
-    };
-    static WorkingCopyGlyph workingCopyGlyph(bool paused, bool notifiesFileChanges, bool notifiesSourceControlChanges);
-
     static TSChangesetDocumentViewController *newViewController();
     explicit TSChangesetDocumentViewController(QObject *parent = nullptr);
     ~TSChangesetDocumentViewController() override;
@@ -164,12 +157,8 @@ public:
     QStringList toolbarTrailingItemIdentifiers(QToolBar *toolbar) const override;
     QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) override;
     Q_INVOKABLE bool validateToolbarItem(QAction *item);
-    // The sidebar-mode group in the window's toolbar; none without a changeset sidebar.
-    TSLToolbarItemGroup *findSidebarModeToolbarGroupItem() const;
-    // Brings the group's pictures, labels, enabled state and selection in line
-    // with the window: the group in the window's toolbar, or the one given.
-    void updateSidebarModeControl();
-    void updateSidebarModeControl(TSLToolbarItemGroup *group);
+    // The sidebar-mode group in the window's toolbar.
+    TSChangesetSidebarModeControl &sidebarModeControl() const { return *m_sidebarModeControl; }
 
     // Menus and their actions.
     Q_INVOKABLE bool validateMenuItem(QAction *item);
@@ -200,8 +189,6 @@ public:
     // when it is inside the window, else 24 in from the left, 1 below the top.
     QPoint popoverFallbackPoint() const;
     static constexpr int PopoverFallbackX = 24;
-    // The view that shows a toolbar item: its own view, else the button a group made for it.
-    static QWidget *toolbarItemView(TSLWindowToolbarItem *item, TSLToolbarItemGroup *group);
 
     // Commit details: one at a time, whichever path shows them.
     TSLChangesetCommitDetailPresenter &commitDetails() const { return *m_commitDetails; }
@@ -242,9 +229,7 @@ private:
     void liveChangesetOptionsDidChange();
     bool forwardToFileSidebar(const char *action, QObject *sender);
     bool fileSidebarValidates(QAction *item) const;
-    TSLWindowToolbarItem *makeSidebarModeGroup();
     QMenu *newCommitHistoryComparisonMenu();
-    void updateLiveWorkingCopySubitem(TSLWindowToolbarItem *subitem) const;
     QList<QAction *> navigateMenuItems();
     QList<QAction *> viewMenuItems();
     void changesetArrangedObjectsDidChange();
@@ -271,8 +256,8 @@ private:
     bool m_needsDefaultSidebarWidth = false;
     quint64 m_sidebarMode = FilesSidebarMode;
     TSLChangesetCommitHistoryPresenter *m_commitHistory = nullptr;
+    TSChangesetSidebarModeControl *m_sidebarModeControl = nullptr;
     QPointer<TSLChangesetSidebarCommitHistoryViewController> m_commitHistorySidebar;
-    QPointer<TSLWindowToolbarItem> m_sidebarFileModeMenuToolbarItem;
     QPointer<TSLPopover> m_workingCopyOptionsPopover;
     QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;
     TSLChangesetCommitDetailPresenter *m_commitDetails = nullptr;

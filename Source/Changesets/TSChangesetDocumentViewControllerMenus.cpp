@@ -4,6 +4,7 @@
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetSidebarModeControl.h"
 #include "TSKeyModifier.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryPresenter.h"
@@ -72,13 +73,13 @@ void TSChangesetDocumentViewController::setSidebarMode(quint64 mode)
     if (mode == CommitHistorySidebarMode && !m_commitHistory->canShowChangesetCommitHistory())
         mode = FilesSidebarMode;
     if (mode == m_sidebarMode) {
-        updateSidebarModeControl();
+        m_sidebarModeControl->updateSidebarModeControl();
         return;
     }
     m_sidebarMode = mode;
     if (m_sidebarSwitcher)
         m_sidebarSwitcher->setCurrentIndex(int(mode));
-    updateSidebarModeControl();
+    m_sidebarModeControl->updateSidebarModeControl();
     if (QWidget *responder = sidebarFirstResponder())
         responder->setFocus();
 }
@@ -100,7 +101,7 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
             || m_commitHistory->isCommitHistoryControlHiddenForNoCommits()) {
             // Nothing lies between the sides that could be listed.
             QApplication::beep();
-            updateSidebarModeControl();
+            m_sidebarModeControl->updateSidebarModeControl();
             return;
         }
         if (const std::shared_ptr<TSLGitCommit> single = m_commitHistory->knownSingleCommit()) {
@@ -113,7 +114,7 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
         }
         if (allowToggleWhenAlreadySelected && !isSidebarCollapsed() && activeControlMode() == mode) {
             setSidebarCollapsed(true);
-            updateSidebarModeControl();
+            m_sidebarModeControl->updateSidebarModeControl();
             return;
         }
         m_commitHistory->showCommitHistoryInSidebar();
@@ -125,7 +126,7 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
     }
     if (allowToggleWhenAlreadySelected && !isSidebarCollapsed() && activeControlMode() == mode) {
         setSidebarCollapsed(true);
-        updateSidebarModeControl();
+        m_sidebarModeControl->updateSidebarModeControl();
         return;
     }
     if (isSidebarCollapsed())

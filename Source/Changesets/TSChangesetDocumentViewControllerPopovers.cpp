@@ -1,5 +1,6 @@
 #include "TSChangesetDocumentViewController.h"
 
+#include "TSChangesetSidebarModeControl.h"
 #include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLPopover.h"
@@ -42,39 +43,21 @@ void TSChangesetDocumentViewController::toggleWorkingCopyOptionsPopoverFromSende
     presentChangesetToolbarPopover(m_workingCopyOptionsPopover, sender);
 }
 
-QWidget *TSChangesetDocumentViewController::toolbarItemView(TSLWindowToolbarItem *item, TSLToolbarItemGroup *group)
-{
-    if (!item)
-        return nullptr;
-    if (item->view())
-        return item->view();
-    if (group) {
-        const int index = int(group->subitems().indexOf(item));
-        if (QToolButton *button = group->buttonForSubitemAtIndex(index))
-            return button;
-    }
-    for (QObject *object : item->associatedObjects()) {
-        if (auto *widget = qobject_cast<QWidget *>(object))
-            return widget;
-    }
-    return nullptr;
-}
-
 void TSChangesetDocumentViewController::presentChangesetToolbarPopover(TSLPopover *popover, QObject *sender)
 {
     if (!popover || popover->isShown())
         return;
     auto *anchorView = qobject_cast<QWidget *>(sender);
     auto *anchorItem = qobject_cast<TSLWindowToolbarItem *>(sender);
-    TSLToolbarItemGroup *group = findSidebarModeToolbarGroupItem();
+    TSLToolbarItemGroup *group = m_sidebarModeControl->findSidebarModeToolbarGroupItem();
     if (anchorItem && !anchorView)
-        anchorView = toolbarItemView(anchorItem, group);
+        anchorView = TSChangesetSidebarModeControl::toolbarItemView(anchorItem, group);
     if (!anchorItem && group) {
         const QList<TSLWindowToolbarItem *> subitems = group->subitems();
         if (subitems.size() >= 2) {
             anchorItem = subitems[1];
             if (!anchorView)
-                anchorView = toolbarItemView(anchorItem, group);
+                anchorView = TSChangesetSidebarModeControl::toolbarItemView(anchorItem, group);
             if (!anchorView)
                 anchorView = group->view();
         } else {

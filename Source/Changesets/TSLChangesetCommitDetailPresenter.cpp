@@ -1,6 +1,7 @@
 #include "TSLChangesetCommitDetailPresenter.h"
 
 #include "TSChangesetDocumentViewController.h"
+#include "TSChangesetSidebarModeControl.h"
 #include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLGitCommit.h"
@@ -104,13 +105,13 @@ void TSLChangesetCommitDetailPresenter::showSingleCommitDetailPopoverFromToolbar
     if (!controller || controller->popoverPresented())
         return;
 
-    TSLToolbarItemGroup *group = m_window.findSidebarModeToolbarGroupItem();
+    TSLToolbarItemGroup *group = m_window.sidebarModeControl().findSidebarModeToolbarGroupItem();
     auto *anchorItem = qobject_cast<TSLWindowToolbarItem *>(sender);
     if (!anchorItem && group)
         anchorItem = group->subitems().size() >= 2 ? group->subitems()[1] : group;
     QWidget *anchorView = qobject_cast<QWidget *>(sender);
     if (!anchorView)
-        anchorView = TSChangesetDocumentViewController::toolbarItemView(anchorItem, group);
+        anchorView = TSChangesetSidebarModeControl::toolbarItemView(anchorItem, group);
     if (!anchorView && anchorItem == group && group)
         anchorView = group->view();
     if (anchorView && anchorView->isVisible()) {
@@ -142,7 +143,7 @@ void TSLChangesetCommitDetailPresenter::dismissCommitDetailViewController()
     if (controller->popoverPresented())
         controller->dismissPopover();
     controller->deleteLater();
-    m_window.updateSidebarModeControl();
+    m_window.sidebarModeControl().updateSidebarModeControl();
 }
 
 // However the details close (outside click, Escape, the segment again), the
@@ -155,9 +156,10 @@ void TSLChangesetCommitDetailPresenter::commitDetailPopoverDidClose(TSLGitCommit
     controller->deleteLater();
     if (TSLChangesetSidebarCommitHistoryViewController *sidebar = m_window.commitHistorySidebar())
         sidebar->clearSelection();
-    if (TSLToolbarItemGroup *group = m_window.findSidebarModeToolbarGroupItem(); group && group->subitems().size() >= 2)
+    if (TSLToolbarItemGroup *group = m_window.sidebarModeControl().findSidebarModeToolbarGroupItem();
+        group && group->subitems().size() >= 2)
         group->setSelectedAtIndex(false, 1);
-    m_window.updateSidebarModeControl();
+    m_window.sidebarModeControl().updateSidebarModeControl();
 }
 
 void TSLChangesetCommitDetailPresenter::detailViewControllerDidAppear()

@@ -4,6 +4,7 @@
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetSidebarModeControl.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
 #include "TSLChangesetCommitHistoryPopoverViewController.h"
@@ -56,7 +57,7 @@ TSLChangesetCommitHistoryLoads *TSLChangesetCommitHistoryPresenter::commitHistor
                 m_lastCommitHistoryResult = result;
                 m_window.commitSummary().updateCommitSummaryWithResult(result);
                 m_window.fileListDidChange();
-                m_window.updateSidebarModeControl();
+                m_window.sidebarModeControl().updateSidebarModeControl();
             });
         // A long history fills the sidebar's list while it streams in; the popover waits for the whole.
         m_commitHistoryLoads->setPartialResultHandler([this](
@@ -111,7 +112,7 @@ void TSLChangesetCommitHistoryPresenter::setCanShowChangesetCommitHistory(bool c
     if (canShow == m_canShowChangesetCommitHistory)
         return;
     m_canShowChangesetCommitHistory = canShow;
-    m_window.updateSidebarModeControl();
+    m_window.sidebarModeControl().updateSidebarModeControl();
     m_window.fileListDidChange();
     scheduleCommitHistoryPreloadIfNeeded();
 }
@@ -262,7 +263,7 @@ void TSLChangesetCommitHistoryPresenter::setCommitHistoryToolbarItemHiddenForNoC
         if (m_window.sidebarMode() == TSChangesetDocumentViewController::CommitHistorySidebarMode)
             m_window.setSidebarMode(TSChangesetDocumentViewController::FilesSidebarMode);
     }
-    m_window.updateSidebarModeControl();
+    m_window.sidebarModeControl().updateSidebarModeControl();
     m_window.fileListDidChange();
 }
 

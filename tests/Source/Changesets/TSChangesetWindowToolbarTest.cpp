@@ -4,6 +4,7 @@
 #include "CommitSummaryPopoverView.h"
 #include "CommitSummaryViewModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetSidebarModeControl.h"
 #include "TSDocumentCreationContext.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
@@ -172,21 +173,21 @@ TEST_F(ChangesetWindowToolbarTest, TheGroupFollowsTheSidebar)
     EXPECT_EQ(subitems[0]->menu()->actions().size(), 2);
 
     content->toggleFileOutline(nullptr);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_FALSE(content->isSidebarCollapsed());
     EXPECT_EQ(subitems[0]->text(), QStringLiteral("File Outline"));
     EXPECT_EQ(subitems[0]->toolTip(), QStringLiteral("Show File Outline"));
     EXPECT_EQ(group->selectedIndex(), 0);
 
     content->toggleFileOutline(nullptr);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_TRUE(content->isSidebarCollapsed()) << "the outline shown again collapses";
     EXPECT_EQ(group->selectedIndex(), -1);
     EXPECT_TRUE(group->isNavigational());
 
     // The first segment's click shows the mode it names.
     content->toggleFileModeToolbarPrimary(subitems[0]);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_FALSE(content->isSidebarCollapsed());
     EXPECT_EQ(content->activeControlMode(), Content::FileOutlineControlMode);
     EXPECT_EQ(group->selectedIndex(), 0);
@@ -330,7 +331,8 @@ TEST(ChangesetWorkingCopyGlyph, PausedThenAnyNotificationThenNone)
         {false, false, false, "bell.slash", "Working copy notifications turned off"},
     };
     for (const auto &row : rows) {
-        const Content::WorkingCopyGlyph glyph = Content::workingCopyGlyph(row.paused, row.files, row.sourceControl);
+        const TSChangesetSidebarModeControl::WorkingCopyGlyph glyph
+            = TSChangesetSidebarModeControl::workingCopyGlyph(row.paused, row.files, row.sourceControl);
         EXPECT_EQ(glyph.symbolName, QString::fromLatin1(row.symbol));
         EXPECT_EQ(glyph.toolTip, QString::fromLatin1(row.toolTip));
     }
@@ -409,7 +411,7 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     EXPECT_TRUE(message->isCancelled());
     EXPECT_FALSE(sidebar->isShowingInfoText()) << "an overtaken message never shows";
     pending[1](single);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_TRUE(content->commitHistory().commitHistoryKnownSingleCommitWithoutContext());
     EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit Details"));
     EXPECT_FALSE(sidebar->isShowingInfoText());
@@ -418,7 +420,7 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     laterMessage->cancelled = false;
     content->commitHistory().reloadChangesetCommitHistory();
     pending[2](laterMessage);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_TRUE(sidebar->isShowingInfoText()) << "a message shows alone, whatever else the result holds";
     EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit History"));
 }

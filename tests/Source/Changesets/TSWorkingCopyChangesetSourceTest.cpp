@@ -8,6 +8,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetOpening.h"
+#include "TSChangesetSidebarModeControl.h"
 #include "TSDocumentController.h"
 #include "TSHashMixing.h"
 #include "TSLGitRepository.h"
@@ -722,7 +723,7 @@ TEST_F(LiveSourceOnRepository, ALiveWindowShowsTheBellAndToggleItsOptions)
     EXPECT_TRUE(content->validateToolbarItem(bell));
 
     source->setPaused(true);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_EQ(bell->toolTip(), QStringLiteral("Live updates paused"));
 
     content->toggleCommitHistory(bell);
