@@ -8,6 +8,7 @@
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSComparisonViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
@@ -61,6 +62,7 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
     m_commitSummary = new TSLChangesetCommitSummaryPresenter(*this);
     m_commitHistory = new TSLChangesetCommitHistoryPresenter(*this);
     m_sidebarModeControl = new TSChangesetSidebarModeControl(*this);
+    m_toolbarPopovers = new TSChangesetToolbarPopovers(*this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
             &TSChangesetDocumentViewController::fileListDidChange);
 }
@@ -130,7 +132,7 @@ void TSChangesetDocumentViewController::removeObservations()
     m_adjacentTabPrewarmTimer->stop();
     // The popovers are windows of their own: they go with the window.
     m_commitDetails->dismissCommitDetailViewController();
-    if (TSLPopover *popover = workingCopyOptionsPopover())
+    if (TSLPopover *popover = m_toolbarPopovers->workingCopyOptionsPopover())
         popover->close();
     if (TSLPopover *popover = m_commitHistory->commitHistoryPopover())
         popover->close();

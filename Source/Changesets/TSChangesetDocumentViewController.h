@@ -21,6 +21,7 @@ class QStackedWidget;
 class QTimer;
 class TSChangesetDocument;
 class TSChangesetSidebarModeControl;
+class TSChangesetToolbarPopovers;
 class TSLChangesetCommitHistoryPresenter;
 class TSLChangesetSidebarCommitHistoryViewController;
 class TSLChangesetCommitSummaryPresenter;
@@ -29,7 +30,6 @@ class TSLChangesetCommitDetailPresenter;
 class TSLPopover;
 class TSLToolbarItemGroup;
 class TSLWindowToolbarItem;
-class TSLWorkingCopyOptionsViewController;
 class TSWorkingCopyChangesetSource;
 class TSChangesetItemArrayController;
 class TSChangesetSidebarContainerViewController;
@@ -178,17 +178,8 @@ public:
     Q_INVOKABLE void openFileHistory(QObject *sender);
     Q_INVOKABLE void revealCurrentVersion(QObject *sender);
 
-    // Popovers.
-    TSLPopover *workingCopyOptionsPopover() const;
-    TSLWorkingCopyOptionsViewController *workingCopyOptionsViewController() const;
-    void toggleWorkingCopyOptionsPopoverFromSender(QObject *sender);
-    // Shows the popover from the sender: a toolbar item or a view, else the
-    // sidebar-mode group's second segment, else a point of this view.
-    void presentChangesetToolbarPopover(TSLPopover *popover, QObject *sender);
-    // Where a popover without an anchor opens, in this view: the pointer
-    // when it is inside the window, else 24 in from the left, 1 below the top.
-    QPoint popoverFallbackPoint() const;
-    static constexpr int PopoverFallbackX = 24;
+    // The popovers opened from the toolbar.
+    TSChangesetToolbarPopovers &toolbarPopovers() const { return *m_toolbarPopovers; }
 
     // Commit details: one at a time, whichever path shows them.
     TSLChangesetCommitDetailPresenter &commitDetails() const { return *m_commitDetails; }
@@ -257,9 +248,8 @@ private:
     quint64 m_sidebarMode = FilesSidebarMode;
     TSLChangesetCommitHistoryPresenter *m_commitHistory = nullptr;
     TSChangesetSidebarModeControl *m_sidebarModeControl = nullptr;
+    TSChangesetToolbarPopovers *m_toolbarPopovers = nullptr;
     QPointer<TSLChangesetSidebarCommitHistoryViewController> m_commitHistorySidebar;
-    QPointer<TSLPopover> m_workingCopyOptionsPopover;
-    QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;
     TSLChangesetCommitDetailPresenter *m_commitDetails = nullptr;
     TSLChangesetCommitSummaryPresenter *m_commitSummary = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSKeyModifier.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryPresenter.h"
@@ -153,7 +154,7 @@ void TSChangesetDocumentViewController::toggleFileOutline(QObject *sender)
 void TSChangesetDocumentViewController::toggleCommitHistory(QObject *sender)
 {
     if (liveWorkingCopySource()) {
-        toggleWorkingCopyOptionsPopoverFromSender(sender);
+        m_toolbarPopovers->toggleWorkingCopyOptionsPopoverFromSender(sender);
         return;
     }
     setSidebarControlMode(CommitHistoryControlMode, sender, true);
@@ -184,6 +185,11 @@ void TSChangesetDocumentViewController::filterInNavigator(QObject *sender)
 {
     if (m_sidebarViewController)
         m_sidebarViewController->filterInNavigator(sender);
+}
+
+void TSChangesetDocumentViewController::toggleCommitSummary(QObject *sender)
+{
+    m_commitSummary->toggleCommitSummary(sender);
 }
 
 void TSChangesetDocumentViewController::refreshWorkingCopy(QObject *)

@@ -2,6 +2,7 @@
 
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLGitCommit.h"
@@ -117,8 +118,8 @@ void TSLChangesetCommitDetailPresenter::showSingleCommitDetailPopoverFromToolbar
     if (anchorView && anchorView->isVisible()) {
         controller->presentInPopover(anchorView->rect(), anchorView, TSLPopover::MaxYEdge, TSLPopover::SemiTransient);
     } else if (m_window.isViewLoaded()) {
-        controller->presentInPopover(QRect(m_window.popoverFallbackPoint(), QSize(1, 1)), m_window.view(),
-                                     TSLPopover::MinYEdge, TSLPopover::SemiTransient);
+        controller->presentInPopover(QRect(m_window.toolbarPopovers().popoverFallbackPoint(), QSize(1, 1)),
+                                     m_window.view(), TSLPopover::MinYEdge, TSLPopover::SemiTransient);
     }
     hearCommitDetailPopoverClosing(controller);
 }

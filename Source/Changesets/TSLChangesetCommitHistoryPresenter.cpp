@@ -5,6 +5,7 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
 #include "TSLChangesetCommitHistoryPopoverViewController.h"
@@ -302,7 +303,7 @@ void TSLChangesetCommitHistoryPresenter::toggleCommitHistoryPopover(QObject *sen
     }
     setCommitHistoryToolbarItemHiddenForNoCommits(false);
     m_commitHistoryPopoverViewController->showLoadingText(QString());
-    m_window.presentChangesetToolbarPopover(m_commitHistoryPopover, sender);
+    m_window.toolbarPopovers().presentChangesetToolbarPopover(m_commitHistoryPopover, sender);
     showChangesetCommitHistory();
 }
 

@@ -3,6 +3,7 @@
 #include "CommitSummaryPopoverView.h"
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetOpening.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLCommitSummarySectionController.h"
 #include "TSLGitCommit.h"
@@ -100,8 +101,9 @@ void TSLChangesetCommitSummaryPresenter::showCommitSummaryPopoverFromSender(QObj
         return;
     }
     if (m_window.isViewLoaded())
-        m_commitSummaryPopover->showRelativeToRect(QRect(m_window.popoverFallbackPoint(), QSize(1, 1)), m_window.view(),
-                                                   TSLPopover::MinYEdge);
+        m_commitSummaryPopover->showRelativeToRect(
+            QRect(m_window.toolbarPopovers().popoverFallbackPoint(), QSize(1, 1)), m_window.view(),
+            TSLPopover::MinYEdge);
 }
 
 int TSLChangesetCommitSummaryPresenter::answeredHashViewMethods() const

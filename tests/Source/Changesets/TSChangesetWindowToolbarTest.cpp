@@ -5,6 +5,7 @@
 #include "CommitSummaryViewModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSDocumentCreationContext.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
@@ -346,7 +347,8 @@ TEST_F(ChangesetWindowToolbarTest, APopoverWithoutAnchorOpensNearTheTopLeft)
     QCoreApplication::processEvents();
     if (content->view()->window()->frameGeometry().contains(QCursor::pos()))
         GTEST_SKIP() << "the pointer lies inside the window";
-    EXPECT_EQ(content->popoverFallbackPoint(), QPoint(Content::PopoverFallbackX, 1));
+    EXPECT_EQ(content->toolbarPopovers().popoverFallbackPoint(),
+              QPoint(TSChangesetToolbarPopovers::PopoverFallbackX, 1));
 }
 
 // The commit details from the toolbar: asked again for the commit shown they

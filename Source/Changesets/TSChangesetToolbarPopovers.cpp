@@ -1,31 +1,34 @@
-#include "TSChangesetDocumentViewController.h"
+#include "TSChangesetToolbarPopovers.h"
 
+#include "TSChangesetDocumentViewController.h"
 #include "TSChangesetSidebarModeControl.h"
-#include "TSLChangesetCommitHistoryPresenter.h"
-#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLPopover.h"
 #include "TSLToolbarItemGroup.h"
 #include "TSLWorkingCopyOptionsViewController.h"
 #include "TSWorkingCopyChangesetSource.h"
 
 #include <QCursor>
-#include <QPointer>
-#include <QToolButton>
 #include <QWidget>
 
-TSLPopover *TSChangesetDocumentViewController::workingCopyOptionsPopover() const
+TSChangesetToolbarPopovers::TSChangesetToolbarPopovers(TSChangesetDocumentViewController &window)
+    : QObject(&window)
+    , m_window(window)
+{
+}
+
+TSLPopover *TSChangesetToolbarPopovers::workingCopyOptionsPopover() const
 {
     return m_workingCopyOptionsPopover;
 }
 
-TSLWorkingCopyOptionsViewController *TSChangesetDocumentViewController::workingCopyOptionsViewController() const
+TSLWorkingCopyOptionsViewController *TSChangesetToolbarPopovers::workingCopyOptionsViewController() const
 {
     return m_workingCopyOptionsViewController;
 }
 
-void TSChangesetDocumentViewController::toggleWorkingCopyOptionsPopoverFromSender(QObject *sender)
+void TSChangesetToolbarPopovers::toggleWorkingCopyOptionsPopoverFromSender(QObject *sender)
 {
-    const std::shared_ptr<TSWorkingCopyChangesetSource> source = liveWorkingCopySource();
+    const std::shared_ptr<TSWorkingCopyChangesetSource> source = m_window.liveWorkingCopySource();
     if (!source)
         return;
     if (m_workingCopyOptionsPopover && m_workingCopyOptionsPopover->isShown()) {
@@ -34,22 +37,22 @@ void TSChangesetDocumentViewController::toggleWorkingCopyOptionsPopoverFromSende
     }
     // Made on first use and kept for the life of the window.
     if (!m_workingCopyOptionsPopover) {
-        m_workingCopyOptionsViewController = new TSLWorkingCopyOptionsViewController(source, this);
+        m_workingCopyOptionsViewController = new TSLWorkingCopyOptionsViewController(source, &m_window);
         m_workingCopyOptionsPopover
             = new TSLPopover(m_workingCopyOptionsViewController->view(), nullptr, TSLPopover::SemiTransient);
         m_workingCopyOptionsPopover->setDeletesWhenClosed(false);
-        connect(this, &QObject::destroyed, m_workingCopyOptionsPopover, &QObject::deleteLater);
+        connect(&m_window, &QObject::destroyed, m_workingCopyOptionsPopover, &QObject::deleteLater);
     }
     presentChangesetToolbarPopover(m_workingCopyOptionsPopover, sender);
 }
 
-void TSChangesetDocumentViewController::presentChangesetToolbarPopover(TSLPopover *popover, QObject *sender)
+void TSChangesetToolbarPopovers::presentChangesetToolbarPopover(TSLPopover *popover, QObject *sender)
 {
     if (!popover || popover->isShown())
         return;
     auto *anchorView = qobject_cast<QWidget *>(sender);
     auto *anchorItem = qobject_cast<TSLWindowToolbarItem *>(sender);
-    TSLToolbarItemGroup *group = m_sidebarModeControl->findSidebarModeToolbarGroupItem();
+    TSLToolbarItemGroup *group = m_window.sidebarModeControl().findSidebarModeToolbarGroupItem();
     if (anchorItem && !anchorView)
         anchorView = TSChangesetSidebarModeControl::toolbarItemView(anchorItem, group);
     if (!anchorItem && group) {
@@ -70,14 +73,14 @@ void TSChangesetDocumentViewController::presentChangesetToolbarPopover(TSLPopove
         popover->showRelativeToRect(anchorView->rect(), anchorView, TSLPopover::MaxYEdge);
         return;
     }
-    if (!isViewLoaded())
+    if (!m_window.isViewLoaded())
         return;
-    popover->showRelativeToRect(QRect(popoverFallbackPoint(), QSize(1, 1)), view(), TSLPopover::MinYEdge);
+    popover->showRelativeToRect(QRect(popoverFallbackPoint(), QSize(1, 1)), m_window.view(), TSLPopover::MinYEdge);
 }
 
-QPoint TSChangesetDocumentViewController::popoverFallbackPoint() const
+QPoint TSChangesetToolbarPopovers::popoverFallbackPoint() const
 {
-    QWidget *content = isViewLoaded() ? const_cast<TSChangesetDocumentViewController *>(this)->view() : nullptr;
+    QWidget *content = m_window.isViewLoaded() ? m_window.view() : nullptr;
     if (!content)
         return QPoint(PopoverFallbackX, 0);
     const QWidget *window = content->window();
@@ -86,9 +89,4 @@ QPoint TSChangesetDocumentViewController::popoverFallbackPoint() const
         return content->mapFromGlobal(pointer);
     // Top-down coordinates: one point below the top edge.
     return QPoint(PopoverFallbackX, 1);
-}
-
-void TSChangesetDocumentViewController::toggleCommitSummary(QObject *sender)
-{
-    m_commitSummary->toggleCommitSummary(sender);
 }
