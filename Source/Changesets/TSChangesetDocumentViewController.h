@@ -18,7 +18,7 @@
 class QMenu;
 class QSplitter;
 class QStackedWidget;
-class QTimer;
+class TSChangesetComparisonTabs;
 class TSChangesetDocument;
 class TSChangesetSidebarModeControl;
 class TSChangesetToolbarPopovers;
@@ -63,9 +63,6 @@ public:
     static constexpr int MinimumSidebarWidth = 260;
     static constexpr int MaximumSidebarWidth = 600;
     static constexpr int DefaultSidebarWidth = 280;
-    static constexpr int PrewarmDelayMilliseconds = 200;
-    static constexpr int PrewarmPositionLimit = 16;
-    static constexpr int PrewarmItemLimit = 2;
 
     static inline const QString TSChangesetToolbarCommitHistoryItemIdentifier
         = QStringLiteral("TSChangesetToolbarCommitHistoryItemIdentifier");
@@ -108,8 +105,8 @@ public:
     qint64 sidebarViewMode() const { return m_sidebarViewMode; }
     void setSidebarViewMode(qint64 mode);
     QSplitter *splitView() const { return m_splitView; }
-    QVariantMap &stateDataForComparisons() { return m_stateDataForComparisons; }
-    static QString stateKeyForChangesetItem(const TSChangesetItem *item);
+    // The comparison tabs beside the sidebar, one per changeset item.
+    TSChangesetComparisonTabs &comparisonTabs() const { return *m_comparisonTabs; }
 
     // Sidebar visibility.
     bool isSidebarDefaultVisible() const { return m_sidebarDefaultVisible; }
@@ -119,16 +116,7 @@ public:
     void applyDefaultSidebarWidthIfNeeded();
 
     // Tabs.
-    bool isChangesetItemSupported(const TSChangesetItem::Pointer &item) const;
-    bool shouldPrewarmChangesetItem(const TSChangesetItem::Pointer &item) const;
-    TSLChangesetTabViewItem::Pointer makeTabItemForChangesetItem(const TSChangesetItem::Pointer &item);
-    TSLChangesetTabViewItem::Pointer makeTabItemForEmptyPlaceholder();
-    void makeTabSelectionForChangesetArrayControllerSelection();
     void tabViewControllerDidSelectTabItem(const TSLChangesetTabViewItem::Pointer &item);
-    QTimer *adjacentTabPrewarmTimer() const { return m_adjacentTabPrewarmTimer; }
-    void scheduleAdjacentTabPrewarm();
-    void scheduleAdjacentTabPrewarmIfIdle();
-    void prewarmAdjacentTabsNow();
 
     // Stepping between files.
     QList<TSChangesetItem::Pointer> navigableChangesetItems() const;
@@ -227,7 +215,6 @@ private:
     void changesetSelectionDidChange();
     void readerModeDidChange();
     bool readerMode() const;
-    void removeTab(const TSLChangesetTabViewItem::Pointer &tab);
     void applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab, qint64 boundaryChangeSelection);
     qsizetype adjacentIndex(const QList<TSChangesetItem::Pointer> &items, const TSChangesetItem::Pointer &current,
                             bool forward, bool wrapAround) const;
@@ -240,8 +227,7 @@ private:
     QStackedWidget *m_sidebarSwitcher = nullptr;
     QPointer<TSChangesetSidebarContainerViewController> m_sidebarViewController;
     QPointer<TSLChangesetTabViewController> m_tabViewController;
-    QTimer *m_adjacentTabPrewarmTimer = nullptr;
-    QVariantMap m_stateDataForComparisons;
+    TSChangesetComparisonTabs *m_comparisonTabs = nullptr;
     bool m_sidebarDefaultVisible = false;
     qint64 m_sidebarViewMode = 0;
     bool m_needsDefaultSidebarWidth = false;
