@@ -3,17 +3,22 @@
 #include "CommitSummaryAvailabilityMonitor.h"
 #include "PLUserDefaults.h"
 #include "TSChangesetBinaryDescription.h"
+#include "TSChangesetComparisonTabs.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSComparisonViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
 #include "TSInitialChangeSelecting.h"
+#include "TSLChangesetCommitDetailPresenter.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
-#include "TSLCommitSummarySectionController.h"
 #include "TSLGitCommit.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSLPixelInspectorScope.h"
@@ -40,13 +45,9 @@ TSChangesetDocumentViewController *TSChangesetDocumentViewController::newViewCon
 
 TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *parent)
     : TSDocumentViewController(parent)
-    , m_adjacentTabPrewarmTimer(new QTimer(this))
 {
     setIsRoot(true);
-    m_adjacentTabPrewarmTimer->setSingleShot(true);
-    m_adjacentTabPrewarmTimer->setInterval(PrewarmDelayMilliseconds);
-    connect(m_adjacentTabPrewarmTimer, &QTimer::timeout, this,
-            &TSChangesetDocumentViewController::prewarmAdjacentTabsNow);
+    m_comparisonTabs = new TSChangesetComparisonTabs(*this);
     connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == TSReaderViewUserDefaultsKey)
             readerModeDidChange();
@@ -54,17 +55,19 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
     connect(&TSLLiveChangesetOptionsNotifier::defaultNotifier(),
             &TSLLiveChangesetOptionsNotifier::liveChangesetOptionsDidChange, this,
             &TSChangesetDocumentViewController::liveChangesetOptionsDidChange);
-    m_commitSummarySectionController = new TSLCommitSummarySectionController(this);
-    m_commitSummarySectionController->setHashViewDelegate(this);
+    m_commitDetails = new TSLChangesetCommitDetailPresenter(*this);
+    m_commitSummary = new TSLChangesetCommitSummaryPresenter(*this);
+    m_commitHistory = new TSLChangesetCommitHistoryPresenter(*this);
+    m_sidebarModeControl = new TSChangesetSidebarModeControl(*this);
+    m_toolbarPopovers = new TSChangesetToolbarPopovers(*this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
             &TSChangesetDocumentViewController::fileListDidChange);
 }
 
 TSChangesetDocumentViewController::~TSChangesetDocumentViewController()
 {
-    // Its chips report to this controller.
-    delete m_commitSummaryPopover;
-    m_commitSummarySectionController->setHashViewDelegate(nullptr);
+    // Its chips report to it: gone before the rest of the window.
+    delete m_commitSummary;
     setChangesetArrayController(nullptr);
 }
 
@@ -83,9 +86,9 @@ TSChangesetSidebarContainerViewController *TSChangesetDocumentViewController::si
     return m_sidebarViewController;
 }
 
-QString TSChangesetDocumentViewController::stateKeyForChangesetItem(const TSChangesetItem *item)
+TSLChangesetSidebarCommitHistoryViewController *TSChangesetDocumentViewController::commitHistorySidebar() const
 {
-    return QString::asprintf("%p", static_cast<const void *>(item));
+    return m_commitHistorySidebar;
 }
 
 void TSChangesetDocumentViewController::setRepresentedObject(TSChangesetItemArrayController *arrayController)
@@ -118,12 +121,12 @@ void TSChangesetDocumentViewController::setChangesetArrayController(TSChangesetI
 void TSChangesetDocumentViewController::removeObservations()
 {
     setChangesetArrayController(nullptr);
-    m_adjacentTabPrewarmTimer->stop();
+    m_comparisonTabs->adjacentTabPrewarmTimer()->stop();
     // The popovers are windows of their own: they go with the window.
-    dismissCommitDetailViewController();
-    if (TSLPopover *popover = workingCopyOptionsPopover())
+    m_commitDetails->dismissCommitDetailViewController();
+    if (TSLPopover *popover = m_toolbarPopovers->workingCopyOptionsPopover())
         popover->close();
-    if (TSLPopover *popover = commitHistoryPopover())
+    if (TSLPopover *popover = m_commitHistory->commitHistoryPopover())
         popover->close();
     if (m_sidebarViewController)
         m_sidebarViewController->removeObservations();
@@ -131,7 +134,7 @@ void TSChangesetDocumentViewController::removeObservations()
         // Each removal shrinks the controller's list: walk a copy.
         const QList<TSLChangesetTabViewItem::Pointer> tabs = m_tabViewController->tabViewItems();
         for (const TSLChangesetTabViewItem::Pointer &tab : tabs)
-            removeTab(tab);
+            m_comparisonTabs->removeTab(tab);
     }
     TSDocumentViewController::removeObservations();
 }
@@ -142,8 +145,7 @@ void TSChangesetDocumentViewController::loadView()
     m_splitView->setChildrenCollapsible(false);
 
     m_sidebarViewMode = qint64(TSLPreferences::TSLSidebarViewMode().value());
-    const QVariant comparisonMode = PLUserDefaults::standardUserDefaults().objectForKey(CommitHistoryComparisonModeKey);
-    m_commitHistoryComparisonMode = comparisonMode.isValid() ? comparisonMode.toLongLong() : 1;
+    m_commitHistory->readCommitHistoryComparisonMode();
     m_sidebarViewController = new TSChangesetSidebarContainerViewController(this);
     m_sidebarViewController->setChangesetDocument(changesetDocument());
     m_sidebarViewController->setShowsOutlineView(m_sidebarViewMode == 1);
@@ -153,8 +155,9 @@ void TSChangesetDocumentViewController::loadView()
     // The sidebar switcher: the file sidebar, then the commit history (pages by sidebar mode).
     m_commitHistorySidebar = new TSLChangesetSidebarCommitHistoryViewController(this);
     addChildViewController(m_commitHistorySidebar);
-    m_commitHistorySidebar->setSelectionHandler(
-        [this](const std::shared_ptr<TSLGitCommit> &commit) { showCommitDetailsForSidebarCommit(commit); });
+    m_commitHistorySidebar->setSelectionHandler([this](const std::shared_ptr<TSLGitCommit> &commit) {
+        m_commitDetails->showCommitDetailsForSidebarCommit(commit);
+    });
     m_sidebarSwitcher = new QStackedWidget;
     m_sidebarSwitcher->addWidget(m_sidebarViewController->view());
     m_sidebarSwitcher->addWidget(m_commitHistorySidebar->view());
@@ -265,7 +268,7 @@ void TSChangesetDocumentViewController::fileListDidChange()
             if (!weakSelf)
                 return;
             weakSelf->applyDefaultSidebarWidthIfNeeded();
-            weakSelf->updateSidebarModeControl();
+            weakSelf->m_sidebarModeControl->updateSidebarModeControl();
             emit weakSelf->sidebarDidChange();
         },
         Qt::QueuedConnection);
@@ -274,7 +277,7 @@ void TSChangesetDocumentViewController::fileListDidChange()
 void TSChangesetDocumentViewController::liveChangesetOptionsDidChange()
 {
     if (liveWorkingCopySource())
-        updateSidebarModeControl();
+        m_sidebarModeControl->updateSidebarModeControl();
 }
 
 void TSChangesetDocumentViewController::applyDefaultSidebarWidthIfNeeded()
@@ -310,15 +313,15 @@ void TSChangesetDocumentViewController::changesetArrangedObjectsDidChange()
         const auto &arranged = arrayController->arrangedObjects();
         for (const TSLChangesetTabViewItem::Pointer &tab : QList(m_tabViewController->tabViewItems())) {
             if (!tab->identifier() || !arranged.contains(std::static_pointer_cast<void>(tab->identifier())))
-                removeTab(tab);
+                m_comparisonTabs->removeTab(tab);
         }
     }
     if (document)
         document->updateDocumentDisplayName();
-    scheduleAdjacentTabPrewarmIfIdle();
-    setCommitHistoryToolbarItemHiddenForNoCommits(false);
-    refreshCommitHistoryAvailability();
-    scheduleCommitHistoryPreloadIfNeeded();
+    m_comparisonTabs->scheduleAdjacentTabPrewarmIfIdle();
+    m_commitHistory->setCommitHistoryToolbarItemHiddenForNoCommits(false);
+    m_commitHistory->refreshCommitHistoryAvailability();
+    m_commitHistory->scheduleCommitHistoryPreloadIfNeeded();
 }
 
 void TSChangesetDocumentViewController::changesetSelectionDidChange()
@@ -329,7 +332,7 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
     const auto &model = arrayController->changesetModel();
     if (arrayController->arrangedObjects().isEmpty() && (!model || model->countOfChangesetItems() == 0)) {
         if (model && model->isLiveWorkingCopyChangeset())
-            makeTabSelectionForChangesetArrayControllerSelection();
+            m_comparisonTabs->makeTabSelectionForChangesetArrayControllerSelection();
         return;
     }
     const auto selected = arrayController->selectedObjects();
@@ -337,7 +340,7 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
     if (!selected.isEmpty() && tab && tab->identifier()
         && selected.first() == std::static_pointer_cast<void>(tab->identifier()))
         return;
-    makeTabSelectionForChangesetArrayControllerSelection();
+    m_comparisonTabs->makeTabSelectionForChangesetArrayControllerSelection();
     TSChangesetDocument *document = changesetDocument();
     if (document) {
         if (TSScopeViewControlling *scope = activeScopeViewController())
@@ -347,162 +350,10 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
         document->updateDocumentDisplayName();
     }
     fileListDidChange();
-    scheduleAdjacentTabPrewarm();
-    setCommitHistoryToolbarItemHiddenForNoCommits(false);
+    m_comparisonTabs->scheduleAdjacentTabPrewarm();
+    m_commitHistory->setCommitHistoryToolbarItemHiddenForNoCommits(false);
     if (m_sidebarMode == CommitHistorySidebarMode && !isSidebarCollapsed())
-        reloadChangesetCommitHistory();
-}
-
-bool TSChangesetDocumentViewController::isChangesetItemSupported(const TSChangesetItem::Pointer &item) const
-{
-    return item && !TSPluginController::sharedController().scopeDescriptorsForTSResources(item->resources()).isEmpty();
-}
-
-bool TSChangesetDocumentViewController::shouldPrewarmChangesetItem(const TSChangesetItem::Pointer &item) const
-{
-    if (!item)
-        return false;
-    const auto descriptors = TSPluginController::sharedController().scopeDescriptorsForTSResources(item->resources());
-    return !descriptors.isEmpty() && descriptors.first()
-        && descriptors.first()->scopeIdentifier() != TSPluginController::ImageScopeIdentifier;
-}
-
-// A changed file, and a renamed or copied one that came with both its
-// versions, compare old with new; an added or deleted file has one to show.
-static bool comparesTwoVersions(const TSChangesetItem &item)
-{
-    switch (item.status()) {
-    case TSChangesetItem::Changed:
-        return true;
-    case TSChangesetItem::Moved:
-    case TSChangesetItem::Copied:
-        return item.resources().size() == 2;
-    default:
-        return false;
-    }
-}
-
-TSLChangesetTabViewItem::Pointer
-TSChangesetDocumentViewController::makeTabItemForChangesetItem(const TSChangesetItem::Pointer &item)
-{
-    if (!item)
-        return nullptr;
-    TSScopeLoadingViewController *host = nullptr;
-    if (!isChangesetItemSupported(item)) {
-        auto *placeholder = TSPlaceholderScopeLoadingViewController::newViewControllerWithDocumentViewController(this);
-        placeholder->setPlaceholderMode(TSPlaceholderViewController::UnsupportedItem);
-        if (const QString binary = TSChangesetBinaryDescription::descriptionForItem(*item); !binary.isEmpty()) {
-            placeholder->placeholderViewController()->setTextString(binary);
-            placeholder->placeholderViewController()->setImageName(TSChangesetBinaryDescription::ImageName);
-        }
-        host = placeholder;
-    } else if (comparesTwoVersions(*item)) {
-        auto *comparison = TSComparisonViewController::newViewControllerWithDocumentViewController(this);
-        comparison->setDefersContentUntilReady(true);
-        comparison->setHasFileShelf(false);
-        comparison->setChangesetItem(item);
-        host = comparison;
-    } else {
-        auto *viewer = TSViewerViewController::newViewControllerWithDocumentViewController(this);
-        viewer->setDefersContentUntilReady(true);
-        viewer->setChangesetItem(item);
-        host = viewer;
-    }
-    host->setParent(this);
-    if (TSFileArrayController *files = host->fileArrayController())
-        files->setDocument(document());
-    TSLChangesetTabViewItem::Pointer tab = TSLChangesetTabViewItem::tabViewItemWithViewController(host);
-    tab->setIdentifier(item);
-    TSScopeViewControlling *scope = host->scopeViewController();
-    tab->setDiscardMark(scope && scope->scopeIdentifier() == TSPluginController::ImageScopeIdentifier);
-    return tab;
-}
-
-TSLChangesetTabViewItem::Pointer TSChangesetDocumentViewController::makeTabItemForEmptyPlaceholder()
-{
-    auto *placeholder = TSPlaceholderScopeLoadingViewController::newViewControllerWithDocumentViewController(this);
-    placeholder->setParent(this);
-    const auto model = m_changesetArrayController ? m_changesetArrayController->changesetModel() : nullptr;
-    int mode = TSPlaceholderViewController::NoChanges;
-    if (model && model->countOfChangesetItems() > 0)
-        mode = TSPlaceholderViewController::NoSelection;
-    else if (model && model->isLiveWorkingCopyChangeset())
-        mode = TSPlaceholderViewController::CleanWorkingCopy;
-    placeholder->setPlaceholderMode(mode);
-    TSLChangesetTabViewItem::Pointer tab = TSLChangesetTabViewItem::tabViewItemWithViewController(placeholder);
-    tab->setDiscardMark(true);
-    return tab;
-}
-
-static TSScopeViewControlling *changesetTabScope(const TSLChangesetTabViewItem::Pointer &tab)
-{
-    auto *host = qobject_cast<TSScopeLoadingViewController *>(tab ? tab->viewController() : nullptr);
-    return host ? host->scopeViewController() : nullptr;
-}
-
-// Its host's observations end and its resources are let go before the host is.
-void TSChangesetDocumentViewController::removeTab(const TSLChangesetTabViewItem::Pointer &tab)
-{
-    if (!tab)
-        return;
-    QKViewController *controller = tab->viewController();
-    if (controller)
-        controller->removeObservations();
-    if (m_tabViewController)
-        m_tabViewController->removeTabViewItem(tab);
-    if (auto *host = qobject_cast<TSScopeLoadingViewController *>(controller))
-        host->removeAllTSResources();
-    if (tab->identifier())
-        m_stateDataForComparisons.remove(stateKeyForChangesetItem(tab->identifier().get()));
-    if (controller) {
-        if (controller->isViewLoaded())
-            controller->view()->setParent(nullptr);
-        controller->deleteLater();
-    }
-}
-
-void TSChangesetDocumentViewController::makeTabSelectionForChangesetArrayControllerSelection()
-{
-    TSChangesetItemArrayController *arrayController = m_changesetArrayController;
-    if (!arrayController || !m_tabViewController)
-        return;
-    const auto selected = arrayController->selectedObjects();
-    const TSLChangesetTabViewItem::Pointer previous = m_tabViewController->selectedTabViewItem();
-    if (!selected.isEmpty() && previous && previous->identifier()
-        && selected.first() == std::static_pointer_cast<void>(previous->identifier()))
-        return;
-    if (TSScopeViewControlling *scope = changesetTabScope(previous))
-        scope->saveStateInDictionary(m_stateDataForComparisons);
-    const bool previousDiscards = previous && previous->hasDiscardMark();
-
-    const qsizetype index = arrayController->selectionIndex();
-    const auto &arranged = arrayController->arrangedObjects();
-    const TSChangesetItem::Pointer item
-        = index >= 0 && index < arranged.size() ? arrayController->changesetItemForObject(arranged.at(index)) : nullptr;
-    TSLChangesetTabViewItem::Pointer tab = m_tabViewController->tabViewItemForIdentifier(item);
-    bool newlyMade = false;
-    if (!tab) {
-        tab = item ? makeTabItemForChangesetItem(item) : makeTabItemForEmptyPlaceholder();
-        m_tabViewController->addTabViewItem(tab);
-        newlyMade = true;
-    }
-    if (TSScopeViewControlling *scope = changesetTabScope(tab))
-        scope->restoreStateFromDictionary(m_stateDataForComparisons);
-
-    QPointer<TSChangesetDocumentViewController> weakSelf = this;
-    m_tabViewController->selectTabViewItem(tab,
-                                           [weakSelf, newlyMade, previous, previousDiscards](
-                                               const TSLChangesetTabViewItem::Pointer &requested, bool cancelled) {
-                                               if (!weakSelf || !weakSelf->m_tabViewController)
-                                                   return;
-                                               if (cancelled && newlyMade)
-                                                   weakSelf->removeTab(requested);
-                                               if (previousDiscards
-                                                   && previous != weakSelf->m_tabViewController->selectedTabViewItem()
-                                                   && weakSelf->m_tabViewController->tabViewItems().contains(previous))
-                                                   weakSelf->removeTab(previous);
-                                           });
-    emit activeScopeViewControllerChanged();
+        m_commitHistory->reloadChangesetCommitHistory();
 }
 
 bool TSChangesetDocumentViewController::shouldMarkReady(QKViewController *controller) const
@@ -521,7 +372,7 @@ void TSChangesetDocumentViewController::tabViewControllerDidSelectTabItem(const 
     TSDocument *document = this->document();
     if (document) {
         document->setSubtitle(QString());
-        if (TSScopeViewControlling *scope = changesetTabScope(item))
+        if (TSScopeViewControlling *scope = TSChangesetComparisonTabs::scopeOfTab(item))
             scope->updateDocumentSubtitle();
     }
     setWindowKeyViewLoopNeedsRecalculation();
@@ -538,49 +389,14 @@ void TSChangesetDocumentViewController::setDidBecomeReady(bool ready)
         qobject_cast<TSScopeLoadingViewController *>(tab->viewController())->setDidBecomeReady(ready);
 }
 
-void TSChangesetDocumentViewController::scheduleAdjacentTabPrewarm()
-{
-    m_adjacentTabPrewarmTimer->start();
-}
-
-void TSChangesetDocumentViewController::scheduleAdjacentTabPrewarmIfIdle()
-{
-    if (!m_adjacentTabPrewarmTimer->isActive())
-        m_adjacentTabPrewarmTimer->start();
-}
-
-void TSChangesetDocumentViewController::prewarmAdjacentTabsNow()
-{
-    TSChangesetItemArrayController *arrayController = m_changesetArrayController;
-    if (!arrayController || !m_tabViewController)
-        return;
-    const auto &arranged = arrayController->arrangedObjects();
-    const qsizetype selection = arrayController->selectionIndex();
-    if (selection < 0 || selection >= arranged.size())
-        return;
-    for (const int step : {-1, 1}) {
-        int met = 0;
-        for (qsizetype index = selection + step, walked = 0;
-             index >= 0 && index < arranged.size() && walked < PrewarmPositionLimit && met < PrewarmItemLimit;
-             index += step, ++walked) {
-            const TSChangesetItem::Pointer item = arrayController->changesetItemForObject(arranged.at(index));
-            if (!item)
-                continue;
-            ++met;
-            if (m_tabViewController->tabViewItemForIdentifier(item) || !shouldPrewarmChangesetItem(item))
-                continue;
-            m_tabViewController->addTabViewItem(makeTabItemForChangesetItem(item));
-        }
-    }
-}
-
 QList<TSChangesetItem::Pointer> TSChangesetDocumentViewController::navigableChangesetItems() const
 {
     if (!m_changesetArrayController)
         return {};
     QList<TSChangesetItem::Pointer> items = m_changesetArrayController->filteredChangesetItems();
     if (PLUserDefaults::standardUserDefaults().boolForKey(SkipsUnsupportedItemsKey))
-        items.removeIf([this](const TSChangesetItem::Pointer &item) { return !isChangesetItemSupported(item); });
+        items.removeIf(
+            [this](const TSChangesetItem::Pointer &item) { return !m_comparisonTabs->isChangesetItemSupported(item); });
     return items;
 }
 
@@ -615,7 +431,7 @@ bool TSChangesetDocumentViewController::canAdvanceToAdjacentChangesetItemForward
 void TSChangesetDocumentViewController::applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab,
                                                                      qint64 boundaryChangeSelection)
 {
-    auto *scope = dynamic_cast<TSInitialChangeSelecting *>(changesetTabScope(tab));
+    auto *scope = dynamic_cast<TSInitialChangeSelecting *>(TSChangesetComparisonTabs::scopeOfTab(tab));
     if (!scope)
         return;
     scope->setPendingInitialChangeSelection(boundaryChangeSelection == 1 ? 2 : 1);
@@ -657,8 +473,8 @@ bool TSChangesetDocumentViewController::advanceToAdjacentChangesetItemForward(bo
 
 TSScopeViewControlling *TSChangesetDocumentViewController::activeScopeViewController() const
 {
-    TSScopeViewControlling *scope
-        = changesetTabScope(m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr);
+    TSScopeViewControlling *scope = TSChangesetComparisonTabs::scopeOfTab(
+        m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr);
     return dynamic_cast<TSPlaceholderViewController *>(scope) ? nullptr : scope;
 }
 

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "TGCDifftoolConfiguration.h"
 #include "TSChangesetItem.h"
 #include "TSChangesetItemStepping.h"
 #include "TSDocumentViewController.h"
-#include "TSLChangesetCommitHistoryLoader.h"
 #include "TSLChangesetTabViewItem.h"
-#include "TSLCommitHashView.h"
-#include "TSLGitHistoryCellView.h"
 #include "TSScopeLoadingViewControllerDelegate.h"
 #include "TSWindowStateChange.h"
 
@@ -22,18 +18,18 @@
 class QMenu;
 class QSplitter;
 class QStackedWidget;
-class QTimer;
+class TSChangesetComparisonTabs;
 class TSChangesetDocument;
-class TSLChangesetCommitHistoryLoads;
-class TSLChangesetCommitHistoryPopoverViewController;
+class TSChangesetSidebarModeControl;
+class TSChangesetToolbarPopovers;
+class TSLChangesetCommitHistoryPresenter;
 class TSLChangesetSidebarCommitHistoryViewController;
-class TSLCommitSummarySectionController;
+class TSLChangesetCommitSummaryPresenter;
 class TSLGitCommit;
-class TSLGitCommitDetailViewController;
+class TSLChangesetCommitDetailPresenter;
 class TSLPopover;
 class TSLToolbarItemGroup;
 class TSLWindowToolbarItem;
-class TSLWorkingCopyOptionsViewController;
 class TSWorkingCopyChangesetSource;
 class TSChangesetItemArrayController;
 class TSChangesetSidebarContainerViewController;
@@ -54,9 +50,7 @@ class TSLChangesetTabViewController;
 class TSChangesetDocumentViewController : public TSDocumentViewController,
                                           public TSChangesetItemStepping,
                                           public TSScopeLoadingViewControllerDelegate,
-                                          public TSWindowStateChange,
-                                          public TSLGitHistoryCellDelegate,
-                                          public TSLCommitHashViewDelegate
+                                          public TSWindowStateChange
 {
     Q_OBJECT
 
@@ -69,9 +63,6 @@ public:
     static constexpr int MinimumSidebarWidth = 260;
     static constexpr int MaximumSidebarWidth = 600;
     static constexpr int DefaultSidebarWidth = 280;
-    static constexpr int PrewarmDelayMilliseconds = 200;
-    static constexpr int PrewarmPositionLimit = 16;
-    static constexpr int PrewarmItemLimit = 2;
 
     static inline const QString TSChangesetToolbarCommitHistoryItemIdentifier
         = QStringLiteral("TSChangesetToolbarCommitHistoryItemIdentifier");
@@ -81,7 +72,6 @@ public:
         = QStringLiteral("TSChangesetToolbarCommitHistorySubitemIdentifier");
     static inline const QString TSChangesetToolbarSummarizeItemIdentifier
         = QStringLiteral("TSChangesetToolbarSummarizeItemIdentifier");
-    static inline const QString CommitHistoryComparisonModeKey = QStringLiteral("TSLCommitHistoryComparisonMode");
     // The View menu's tags: they place the items among the menu's own.
     enum ViewMenuTag : int {
         ShowFileListTag = 100,
@@ -96,14 +86,6 @@ public:
     enum SidebarControlMode : int { FileListControlMode = 0, FileOutlineControlMode = 1, CommitHistoryControlMode = 2 };
     // Which sidebar shows: the files or the commit history.
     enum SidebarMode : quint64 { FilesSidebarMode = 0, CommitHistorySidebarMode = 1 };
-
-    // The second segment's picture and tool tip for a live working copy.
-    struct WorkingCopyGlyph
-    {
-        QString symbolName;
-        QString toolTip;
-    };
-    static WorkingCopyGlyph workingCopyGlyph(bool paused, bool notifiesFileChanges, bool notifiesSourceControlChanges);
 
     static TSChangesetDocumentViewController *newViewController();
     explicit TSChangesetDocumentViewController(QObject *parent = nullptr);
@@ -123,8 +105,8 @@ public:
     qint64 sidebarViewMode() const { return m_sidebarViewMode; }
     void setSidebarViewMode(qint64 mode);
     QSplitter *splitView() const { return m_splitView; }
-    QVariantMap &stateDataForComparisons() { return m_stateDataForComparisons; }
-    static QString stateKeyForChangesetItem(const TSChangesetItem *item);
+    // The comparison tabs beside the sidebar, one per changeset item.
+    TSChangesetComparisonTabs &comparisonTabs() const { return *m_comparisonTabs; }
 
     // Sidebar visibility.
     bool isSidebarDefaultVisible() const { return m_sidebarDefaultVisible; }
@@ -134,16 +116,7 @@ public:
     void applyDefaultSidebarWidthIfNeeded();
 
     // Tabs.
-    bool isChangesetItemSupported(const TSChangesetItem::Pointer &item) const;
-    bool shouldPrewarmChangesetItem(const TSChangesetItem::Pointer &item) const;
-    TSLChangesetTabViewItem::Pointer makeTabItemForChangesetItem(const TSChangesetItem::Pointer &item);
-    TSLChangesetTabViewItem::Pointer makeTabItemForEmptyPlaceholder();
-    void makeTabSelectionForChangesetArrayControllerSelection();
     void tabViewControllerDidSelectTabItem(const TSLChangesetTabViewItem::Pointer &item);
-    QTimer *adjacentTabPrewarmTimer() const { return m_adjacentTabPrewarmTimer; }
-    void scheduleAdjacentTabPrewarm();
-    void scheduleAdjacentTabPrewarmIfIdle();
-    void prewarmAdjacentTabsNow();
 
     // Stepping between files.
     QList<TSChangesetItem::Pointer> navigableChangesetItems() const;
@@ -155,34 +128,15 @@ public:
     quint64 sidebarMode() const { return m_sidebarMode; }
     SidebarControlMode activeControlMode() const;
     void setSidebarControlMode(SidebarControlMode mode, QObject *sender, bool allowToggleWhenAlreadySelected);
-    // Whether the changeset has commits between its sides to show: the
-    // loader's answer, asked off the main thread; false until it arrives.
-    bool canShowChangesetCommitHistory() const;
-    // 0 "Right Side Only", 1 "Both Sides"; 1 when the setting has no value.
-    // A change is stored in the settings and reloads the history.
-    qint64 commitHistoryComparisonMode() const { return m_commitHistoryComparisonMode; }
-    void setCommitHistoryComparisonMode(qint64 mode);
+    // Shows the files or the commit history; the history only when it can show.
+    void setSidebarMode(quint64 mode);
+    void setSidebarCollapsed(bool collapsed);
+    // The sidebar, the toolbar's group and the window's chrome catch up on the next turn.
+    void fileListDidChange();
 
-    // Commit history: the loads, the sidebar page or (without a changeset
-    // sidebar) the popover that shows them, and the details of a commit beside its row.
-    TSLChangesetCommitHistoryLoads *commitHistoryLoads();
-    bool commitHistoryKnownSingleCommitWithoutContext() const;
-    bool isCommitHistoryControlHiddenForNoCommits() const { return m_hideCommitHistoryToolbarItemBecauseNoCommits; }
-    void scheduleCommitHistoryPreloadIfNeeded();
-    // Loads without showing; a current result still updates the control.
-    void loadChangesetCommitHistory(TSLChangesetCommitHistoryLoader::Completion completion);
-    // Loads and shows the result, then again with the work trees' uncommitted rows ahead of it.
-    void reloadChangesetCommitHistory();
-    // Shows so the preload's result, or the load already running, when it is for the same history.
-    void showChangesetCommitHistory();
-    void applyChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
-    void toggleCommitHistoryPopover(QObject *sender);
-    TSLPopover *commitHistoryPopover() const;
+    // Commit history: its loads and the sidebar page or popover that shows them.
+    TSLChangesetCommitHistoryPresenter &commitHistory() const { return *m_commitHistory; }
     TSLChangesetSidebarCommitHistoryViewController *commitHistorySidebar() const;
-    // Choosing the commit shown closes its details; another moves them; none closes them.
-    void showCommitDetailsForSidebarCommit(const std::shared_ptr<TSLGitCommit> &commit);
-    void dismissSidebarCommitDetailPopover();
-    static constexpr int SidebarCommitDetailsInset = 8;
     std::shared_ptr<TSWorkingCopyChangesetSource> liveWorkingCopySource() const;
 
     // Toolbar.
@@ -191,12 +145,8 @@ public:
     QStringList toolbarTrailingItemIdentifiers(QToolBar *toolbar) const override;
     QAction *toolbarItemForItemIdentifier(QToolBar *toolbar, const QString &identifier) override;
     Q_INVOKABLE bool validateToolbarItem(QAction *item);
-    // The sidebar-mode group in the window's toolbar; none without a changeset sidebar.
-    TSLToolbarItemGroup *findSidebarModeToolbarGroupItem() const;
-    // Brings the group's pictures, labels, enabled state and selection in line
-    // with the window: the group in the window's toolbar, or the one given.
-    void updateSidebarModeControl();
-    void updateSidebarModeControl(TSLToolbarItemGroup *group);
+    // The sidebar-mode group in the window's toolbar.
+    TSChangesetSidebarModeControl &sidebarModeControl() const { return *m_sidebarModeControl; }
 
     // Menus and their actions.
     Q_INVOKABLE bool validateMenuItem(QAction *item);
@@ -209,8 +159,6 @@ public:
     Q_INVOKABLE void filterInNavigator(QObject *sender);
     // The comparison-mode submenu's item: validated, never sent.
     Q_INVOKABLE void validateCommitHistoryComparisonModeSubmenu(QObject *) { }
-    // Closes the summary popover when it shows; otherwise opens a new one,
-    // as high as the window less 120 (300 to 700), and starts the summary.
     Q_INVOKABLE void toggleCommitSummary(QObject *sender);
     Q_INVOKABLE void refreshWorkingCopy(QObject *sender);
     Q_INVOKABLE void quickLookSelection(QObject *sender);
@@ -218,64 +166,18 @@ public:
     Q_INVOKABLE void openFileHistory(QObject *sender);
     Q_INVOKABLE void revealCurrentVersion(QObject *sender);
 
-    // Popovers.
-    TSLPopover *workingCopyOptionsPopover() const;
-    TSLWorkingCopyOptionsViewController *workingCopyOptionsViewController() const;
-    void toggleWorkingCopyOptionsPopoverFromSender(QObject *sender);
-    // Shows the popover from the sender: a toolbar item or a view, else the
-    // sidebar-mode group's second segment, else a point of this view.
-    void presentChangesetToolbarPopover(TSLPopover *popover, QObject *sender);
-    // Where a popover without an anchor opens, in this view: the pointer
-    // when it is inside the window, else 24 in from the left, 1 below the top.
-    QPoint popoverFallbackPoint() const;
-    static constexpr int PopoverFallbackX = 24;
+    // The popovers opened from the toolbar.
+    TSChangesetToolbarPopovers &toolbarPopovers() const { return *m_toolbarPopovers; }
 
-    // Commit summary: the section controller (made with this controller, its
-    // hash-view delegate) gets the commits of every current history result.
-    TSLCommitSummarySectionController *commitSummarySectionController() const
-    {
-        return m_commitSummarySectionController;
-    }
-    TSLPopover *commitSummaryPopover() const;
-    // Both a model and commits to summarise.
-    bool commitSummaryCanRun() const;
-    // The single commit alone, else the result's commits; the right side's
-    // reference name when the result names two sides or more.
-    void updateCommitSummaryWithResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
-    void showCommitSummaryPopoverFromSender(QObject *sender);
-    static constexpr int CommitSummaryWindowHeightAllowance = 120;
-    static constexpr int CommitSummaryMinimumHeight = 300;
-    static constexpr int CommitSummaryMaximumHeight = 700;
+    // Commit details: one at a time, whichever path shows them.
+    TSLChangesetCommitDetailPresenter &commitDetails() const { return *m_commitDetails; }
+    // The summary of the commits of every current history result.
+    TSLChangesetCommitSummaryPresenter &commitSummary() const { return *m_commitSummary; }
 
-    // TSLCommitHashViewDelegate: the chips of the summary popover.
-    int answeredHashViewMethods() const override;
-    std::shared_ptr<TSLGitCommit> hashViewCommitForHash(TSLCommitHashView &view, const QString &hash) override;
-    void hashViewShowDetailsForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
-    void hashViewOpenChangesetForCommitHashes(TSLCommitHashView &view, const QStringList &hashes) override;
-    void hashViewOpenLinkForCommit(TSLCommitHashView &view, const std::shared_ptr<TSLGitCommit> &commit) override;
-
-    // Commit details: one controller at a time, whichever path shows them.
-    TSLGitCommitDetailViewController *commitDetailViewController() const;
-    // A controller for a commit on its own, opening changesets in this window; none without a commit.
-    TSLGitCommitDetailViewController *
-    newCommitDetailViewControllerForCommit(const std::shared_ptr<TSLGitCommit> &commit);
-    // The same object, or the same non-empty hash.
-    static bool isSameCommit(const TSLGitCommit *a, const TSLGitCommit *b);
-    // Below the history segment; asked again for the commit shown, it closes them.
-    void showSingleCommitDetailPopoverFromToolbarForCommit(const std::shared_ptr<TSLGitCommit> &commit,
-                                                           QObject *sender);
-    void dismissCommitDetailViewController();
-    // The one controller, made when missing and given the commit; none when it
-    // could not be made or when the commit shown was asked for again (it then closes).
-    TSLGitCommitDetailViewController *commitDetailViewControllerToShow(const std::shared_ptr<TSLGitCommit> &commit);
-
-    // TSLGitHistoryCellDelegate: details of a commit on its own have no entry to place.
-    void showEntryInSelectionSpot(const std::shared_ptr<TSLGitHistoryTableEntry> &, quint64) override { }
-    bool entryLeftMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
-    bool entryRightMouseDown(const std::shared_ptr<TSLGitHistoryTableEntry> &, QMouseEvent *) override { return false; }
-    void cellOpenChangesetForHashes(TSLGitHistoryCellView *, const QStringList &) override { }
-    // The keyboard stays in the sidebar's list while the details show beside it.
-    void detailViewControllerDidAppear() override;
+    // Whether the window's creation allows the changeset sidebar.
+    bool allowsChangesetSidebar() const;
+    // What takes the keyboard in the sidebar shown; none while it is collapsed.
+    QWidget *sidebarFirstResponder() const;
 
     // TSDocumentViewController
     TSScopeViewControlling *activeScopeViewController() const override;
@@ -303,40 +205,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setSidebarMode(quint64 mode);
     void liveChangesetOptionsDidChange();
     bool forwardToFileSidebar(const char *action, QObject *sender);
     bool fileSidebarValidates(QAction *item) const;
-    TSLWindowToolbarItem *makeSidebarModeGroup();
     QMenu *newCommitHistoryComparisonMenu();
-    void updateLiveWorkingCopySubitem(TSLWindowToolbarItem *subitem) const;
-    void commitDetailPopoverDidClose(TSLGitCommitDetailViewController *controller);
-    void hearCommitDetailPopoverClosing(TSLGitCommitDetailViewController *controller);
-    TGCDifftoolConfiguration::Pointer changesetDifftoolConfiguration() const;
-    // Shows a load's answer, then again with the work trees' uncommitted rows ahead of it.
-    TSLChangesetCommitHistoryLoader::Completion showingCommitHistoryAnswer();
-    void refreshCommitHistoryAvailability();
-    void setCanShowChangesetCommitHistory(bool canShow);
-    void showChangesetCommitHistoryResult(const TSLChangesetCommitHistoryLoader::ResultPointer &result);
-    void setCommitHistoryText(const QString &text);
-    void showCommitHistoryList(const QList<std::shared_ptr<TSLGitCommit>> &commits,
-                               const QList<TSLGitCommitListContextItem> &contextItems,
-                               const QHash<QString, qint64> &commitSides, const QStringList &comparisonRefNames);
-    void setCommitHistoryToolbarItemHiddenForNoCommits(bool hidden);
-    void showCommitHistoryInSidebar();
-    // What takes the keyboard in the sidebar shown; none while it is collapsed.
-    QWidget *sidebarFirstResponder() const;
-    std::shared_ptr<TSLGitCommit> knownSingleCommit() const;
     QList<QAction *> navigateMenuItems();
     QList<QAction *> viewMenuItems();
     void changesetArrangedObjectsDidChange();
     void changesetSelectionDidChange();
     void readerModeDidChange();
-    void fileListDidChange();
     bool readerMode() const;
-    bool allowsChangesetSidebar() const;
-    void setSidebarCollapsed(bool collapsed);
-    void removeTab(const TSLChangesetTabViewItem::Pointer &tab);
     void applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab, qint64 boundaryChangeSelection);
     qsizetype adjacentIndex(const QList<TSChangesetItem::Pointer> &items, const TSChangesetItem::Pointer &current,
                             bool forward, bool wrapAround) const;
@@ -349,27 +227,15 @@ private:
     QStackedWidget *m_sidebarSwitcher = nullptr;
     QPointer<TSChangesetSidebarContainerViewController> m_sidebarViewController;
     QPointer<TSLChangesetTabViewController> m_tabViewController;
-    QTimer *m_adjacentTabPrewarmTimer = nullptr;
-    QVariantMap m_stateDataForComparisons;
+    TSChangesetComparisonTabs *m_comparisonTabs = nullptr;
     bool m_sidebarDefaultVisible = false;
     qint64 m_sidebarViewMode = 0;
     bool m_needsDefaultSidebarWidth = false;
     quint64 m_sidebarMode = FilesSidebarMode;
-    qint64 m_commitHistoryComparisonMode = 1;
-    // Set while the commit history has nothing to show and switching the comparison mode would not help.
-    bool m_hideCommitHistoryToolbarItemBecauseNoCommits = false;
-    bool m_canShowChangesetCommitHistory = false;
-    // The configuration whose answer m_canShowChangesetCommitHistory is or will be.
-    TGCDifftoolConfiguration::Pointer m_commitHistoryAvailabilityConfiguration;
-    TSLChangesetCommitHistoryLoads *m_commitHistoryLoads = nullptr;
-    TSLChangesetCommitHistoryLoader::ResultPointer m_lastCommitHistoryResult;
+    TSLChangesetCommitHistoryPresenter *m_commitHistory = nullptr;
+    TSChangesetSidebarModeControl *m_sidebarModeControl = nullptr;
+    TSChangesetToolbarPopovers *m_toolbarPopovers = nullptr;
     QPointer<TSLChangesetSidebarCommitHistoryViewController> m_commitHistorySidebar;
-    QPointer<TSLPopover> m_commitHistoryPopover;
-    QPointer<TSLChangesetCommitHistoryPopoverViewController> m_commitHistoryPopoverViewController;
-    QPointer<TSLWindowToolbarItem> m_sidebarFileModeMenuToolbarItem;
-    QPointer<TSLPopover> m_workingCopyOptionsPopover;
-    QPointer<TSLWorkingCopyOptionsViewController> m_workingCopyOptionsViewController;
-    QPointer<TSLGitCommitDetailViewController> m_changesetCommitDetailViewController;
-    TSLCommitSummarySectionController *m_commitSummarySectionController = nullptr;
-    QPointer<TSLPopover> m_commitSummaryPopover;
+    TSLChangesetCommitDetailPresenter *m_commitDetails = nullptr;
+    TSLChangesetCommitSummaryPresenter *m_commitSummary = nullptr;
 };

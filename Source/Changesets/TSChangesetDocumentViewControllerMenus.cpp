@@ -4,7 +4,12 @@
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSKeyModifier.h"
+#include "TSLChangesetCommitDetailPresenter.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLCommitSummarySectionController.h"
@@ -64,27 +69,18 @@ TSChangesetDocumentViewController::SidebarControlMode TSChangesetDocumentViewCon
     return m_sidebarViewMode == 1 ? FileOutlineControlMode : FileListControlMode;
 }
 
-void TSChangesetDocumentViewController::setCommitHistoryComparisonMode(qint64 mode)
-{
-    if (mode == m_commitHistoryComparisonMode)
-        return;
-    m_commitHistoryComparisonMode = mode;
-    PLUserDefaults::standardUserDefaults().setObject(mode, CommitHistoryComparisonModeKey);
-    reloadChangesetCommitHistory();
-}
-
 void TSChangesetDocumentViewController::setSidebarMode(quint64 mode)
 {
-    if (mode == CommitHistorySidebarMode && !canShowChangesetCommitHistory())
+    if (mode == CommitHistorySidebarMode && !m_commitHistory->canShowChangesetCommitHistory())
         mode = FilesSidebarMode;
     if (mode == m_sidebarMode) {
-        updateSidebarModeControl();
+        m_sidebarModeControl->updateSidebarModeControl();
         return;
     }
     m_sidebarMode = mode;
     if (m_sidebarSwitcher)
         m_sidebarSwitcher->setCurrentIndex(int(mode));
-    updateSidebarModeControl();
+    m_sidebarModeControl->updateSidebarModeControl();
     if (QWidget *responder = sidebarFirstResponder())
         responder->setFocus();
 }
@@ -102,26 +98,27 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
                                                               bool allowToggleWhenAlreadySelected)
 {
     if (mode == CommitHistoryControlMode) {
-        if (!canShowChangesetCommitHistory() || m_hideCommitHistoryToolbarItemBecauseNoCommits) {
+        if (!m_commitHistory->canShowChangesetCommitHistory()
+            || m_commitHistory->isCommitHistoryControlHiddenForNoCommits()) {
             // Nothing lies between the sides that could be listed.
             QApplication::beep();
-            updateSidebarModeControl();
+            m_sidebarModeControl->updateSidebarModeControl();
             return;
         }
-        if (const std::shared_ptr<TSLGitCommit> single = knownSingleCommit()) {
-            showSingleCommitDetailPopoverFromToolbarForCommit(single, sender);
+        if (const std::shared_ptr<TSLGitCommit> single = m_commitHistory->knownSingleCommit()) {
+            m_commitDetails->showSingleCommitDetailPopoverFromToolbarForCommit(single, sender);
             return;
         }
         if (!allowsChangesetSidebar()) {
-            toggleCommitHistoryPopover(sender);
+            m_commitHistory->toggleCommitHistoryPopover(sender);
             return;
         }
         if (allowToggleWhenAlreadySelected && !isSidebarCollapsed() && activeControlMode() == mode) {
             setSidebarCollapsed(true);
-            updateSidebarModeControl();
+            m_sidebarModeControl->updateSidebarModeControl();
             return;
         }
-        showCommitHistoryInSidebar();
+        m_commitHistory->showCommitHistoryInSidebar();
         return;
     }
     if (!allowsChangesetSidebar()) {
@@ -130,7 +127,7 @@ void TSChangesetDocumentViewController::setSidebarControlMode(SidebarControlMode
     }
     if (allowToggleWhenAlreadySelected && !isSidebarCollapsed() && activeControlMode() == mode) {
         setSidebarCollapsed(true);
-        updateSidebarModeControl();
+        m_sidebarModeControl->updateSidebarModeControl();
         return;
     }
     if (isSidebarCollapsed())
@@ -157,7 +154,7 @@ void TSChangesetDocumentViewController::toggleFileOutline(QObject *sender)
 void TSChangesetDocumentViewController::toggleCommitHistory(QObject *sender)
 {
     if (liveWorkingCopySource()) {
-        toggleWorkingCopyOptionsPopoverFromSender(sender);
+        m_toolbarPopovers->toggleWorkingCopyOptionsPopoverFromSender(sender);
         return;
     }
     setSidebarControlMode(CommitHistoryControlMode, sender, true);
@@ -181,13 +178,18 @@ void TSChangesetDocumentViewController::toggleFileModeToolbarPrimary(QObject *se
 void TSChangesetDocumentViewController::commitHistoryComparisonModeAction(QObject *sender)
 {
     if (auto *item = qobject_cast<QAction *>(sender))
-        setCommitHistoryComparisonMode(TSMenuItemTag(item));
+        m_commitHistory->setCommitHistoryComparisonMode(TSMenuItemTag(item));
 }
 
 void TSChangesetDocumentViewController::filterInNavigator(QObject *sender)
 {
     if (m_sidebarViewController)
         m_sidebarViewController->filterInNavigator(sender);
+}
+
+void TSChangesetDocumentViewController::toggleCommitSummary(QObject *sender)
+{
+    m_commitSummary->toggleCommitSummary(sender);
 }
 
 void TSChangesetDocumentViewController::refreshWorkingCopy(QObject *)
@@ -350,15 +352,16 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
         return true;
     }
     if (action == "toggleCommitHistory") {
-        scheduleCommitHistoryPreloadIfNeeded();
-        if (commitHistoryKnownSingleCommitWithoutContext()) {
+        m_commitHistory->scheduleCommitHistoryPreloadIfNeeded();
+        if (m_commitHistory->commitHistoryKnownSingleCommitWithoutContext()) {
             item->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("info.bubble")));
             item->setText(QStringLiteral("Show Commit Details"));
         } else {
             item->setText(visible && active == CommitHistoryControlMode ? QStringLiteral("Hide Commit History")
                                                                         : QStringLiteral("Show Commit History"));
         }
-        return canShowChangesetCommitHistory() || commitHistoryKnownSingleCommitWithoutContext();
+        return m_commitHistory->canShowChangesetCommitHistory()
+            || m_commitHistory->commitHistoryKnownSingleCommitWithoutContext();
     }
     if (action == "sidebarViewModeAction") {
         const bool list = TSMenuItemTag(item) == 0;
@@ -374,12 +377,12 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
     }
     if (action == "commitHistoryComparisonModeAction") {
         item->setCheckable(true);
-        item->setChecked(m_commitHistoryComparisonMode == TSMenuItemTag(item));
+        item->setChecked(m_commitHistory->commitHistoryComparisonMode() == TSMenuItemTag(item));
         // Enabled only while the history shows and both modes can list commits.
-        return visible && active == CommitHistoryControlMode && canShowChangesetCommitHistory();
+        return visible && active == CommitHistoryControlMode && m_commitHistory->canShowChangesetCommitHistory();
     }
     if (action == "validateCommitHistoryComparisonModeSubmenu") {
-        item->setVisible(commitSummaryCanRun() || canShowChangesetCommitHistory());
+        item->setVisible(m_commitSummary->commitSummaryCanRun() || m_commitHistory->canShowChangesetCommitHistory());
         return true;
     }
     if (action == "refreshWorkingCopy")
@@ -387,7 +390,7 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
     if (action == "toggleCommitSummary") {
         // Without a model the item and the separator above it go; with one
         // and nothing to summarise the item stays, disabled.
-        const bool modelAvailable = m_commitSummarySectionController->isModelAvailable();
+        const bool modelAvailable = m_commitSummary->commitSummarySectionController()->isModelAvailable();
         item->setVisible(modelAvailable);
         if (QMenu *menu = qobject_cast<QMenu *>(item->parent())) {
             const QList<QAction *> siblings = menu->actions();
@@ -395,9 +398,10 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
             if (index > 0 && siblings[index - 1]->isSeparator())
                 siblings[index - 1]->setVisible(modelAvailable);
         }
-        const bool shown = m_commitSummaryPopover && m_commitSummaryPopover->isShown();
+        const TSLPopover *popover = m_commitSummary->commitSummaryPopover();
+        const bool shown = popover && popover->isShown();
         item->setText(shown ? QStringLiteral("Hide Summary") : QStringLiteral("Show Summary"));
-        return commitSummaryCanRun();
+        return m_commitSummary->commitSummaryCanRun();
     }
     if (action == "toggleFiles")
         return false;
@@ -415,7 +419,8 @@ bool TSChangesetDocumentViewController::validateMenuItem(QAction *item)
         const bool history = visible && active == CommitHistoryControlMode;
         item->setText(history ? QStringLiteral("Filter Commit History") : QStringLiteral("Filter in Navigator"));
         if (history)
-            return canShowChangesetCommitHistory() || commitHistoryKnownSingleCommitWithoutContext();
+            return m_commitHistory->canShowChangesetCommitHistory()
+                || m_commitHistory->commitHistoryKnownSingleCommitWithoutContext();
         return fileSidebarValidates(item);
     }
     if (action == "openInNewComparison" || action == "openFileHistory" || action == "revealCurrentVersion"

@@ -2,6 +2,7 @@
 
 #include "TSChangesetController.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetModelNotificationCenter.h"
 #include "TSChangesetOpening.h"
 
 using Model = TSStagingChangesets::Model;

@@ -3,6 +3,7 @@
 #include "ChangesetWindowFixture.h"
 #include "ChangesetWindowTestScopes.h"
 #include "PLUserDefaults.h"
+#include "TSChangesetComparisonTabs.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
@@ -117,16 +118,16 @@ TEST_F(TSChangesetDocumentViewControllerTest, ARemovedItemTakesItsTabAndItsOwnSt
     show({one, two});
     select(two);
     select(one);
-    content->stateDataForComparisons().insert(TSChangesetDocumentViewController::stateKeyForChangesetItem(two.get()),
-                                              1.5);
-    content->stateDataForComparisons().insert(QStringLiteral("TSShowLineNumbers"), true);
+    content->comparisonTabs().stateDataForComparisons().insert(
+        TSChangesetComparisonTabs::stateKeyForChangesetItem(two.get()), 1.5);
+    content->comparisonTabs().stateDataForComparisons().insert(QStringLiteral("TSShowLineNumbers"), true);
     model->applyItems({one}, true);
     scheduler->runQueue();
     QCoreApplication::processEvents();
     EXPECT_EQ(tabNames(), QStringList{"one.txt"});
-    EXPECT_FALSE(content->stateDataForComparisons().contains(
-        TSChangesetDocumentViewController::stateKeyForChangesetItem(two.get())));
-    EXPECT_TRUE(content->stateDataForComparisons().contains(QStringLiteral("TSShowLineNumbers")));
+    EXPECT_FALSE(content->comparisonTabs().stateDataForComparisons().contains(
+        TSChangesetComparisonTabs::stateKeyForChangesetItem(two.get())));
+    EXPECT_TRUE(content->comparisonTabs().stateDataForComparisons().contains(QStringLiteral("TSShowLineNumbers")));
 }
 
 struct SteppingCase
@@ -213,9 +214,9 @@ TEST_F(TSChangesetDocumentViewControllerTest, PrewarmMakesTwoNeighboursEachWayAn
     }
     show(items);
     select(items[4]);
-    EXPECT_TRUE(content->adjacentTabPrewarmTimer()->isActive());
-    EXPECT_EQ(content->adjacentTabPrewarmTimer()->interval(), 200);
-    content->prewarmAdjacentTabsNow();
+    EXPECT_TRUE(content->comparisonTabs().adjacentTabPrewarmTimer()->isActive());
+    EXPECT_EQ(content->comparisonTabs().adjacentTabPrewarmTimer()->interval(), 200);
+    content->comparisonTabs().prewarmAdjacentTabsNow();
     // 1.txt was the first selection; 2.txt lies beyond two items on its side.
     EXPECT_EQ(tabNames(), (QStringList{"1.txt", "3.txt", "4.txt", "5.txt", "6.txt", "7.txt"}));
     EXPECT_EQ(tabs()->selectedTabViewItem()->identifier(), items[4]) << "the selection stays";
@@ -235,7 +236,7 @@ TEST_F(TSChangesetDocumentViewControllerTest, EveryShownComparisonHasItsPathBar)
     content->view()->show();
     content->setDidBecomeReady(true);
     select(items[0]);
-    content->prewarmAdjacentTabsNow();
+    content->comparisonTabs().prewarmAdjacentTabsNow();
     for (const int index : {1, 2, 3, 4, 0}) {
         SCOPED_TRACE(index);
         select(items[index]);

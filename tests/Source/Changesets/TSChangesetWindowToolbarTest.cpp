@@ -4,8 +4,13 @@
 #include "CommitSummaryPopoverView.h"
 #include "CommitSummaryViewModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
+#include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSDocumentCreationContext.h"
+#include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLCommitHashView.h"
 #include "TSLCommitSummarySectionController.h"
@@ -169,21 +174,21 @@ TEST_F(ChangesetWindowToolbarTest, TheGroupFollowsTheSidebar)
     EXPECT_EQ(subitems[0]->menu()->actions().size(), 2);
 
     content->toggleFileOutline(nullptr);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_FALSE(content->isSidebarCollapsed());
     EXPECT_EQ(subitems[0]->text(), QStringLiteral("File Outline"));
     EXPECT_EQ(subitems[0]->toolTip(), QStringLiteral("Show File Outline"));
     EXPECT_EQ(group->selectedIndex(), 0);
 
     content->toggleFileOutline(nullptr);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_TRUE(content->isSidebarCollapsed()) << "the outline shown again collapses";
     EXPECT_EQ(group->selectedIndex(), -1);
     EXPECT_TRUE(group->isNavigational());
 
     // The first segment's click shows the mode it names.
     content->toggleFileModeToolbarPrimary(subitems[0]);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_FALSE(content->isSidebarCollapsed());
     EXPECT_EQ(content->activeControlMode(), Content::FileOutlineControlMode);
     EXPECT_EQ(group->selectedIndex(), 0);
@@ -256,10 +261,13 @@ TEST_F(ChangesetWindowToolbarTest, SidebarCommandsToggleTheModeTheyName)
     EXPECT_EQ(content->sidebarMode(), quint64(Content::FilesSidebarMode));
     EXPECT_FALSE(content->isSidebarCollapsed());
 
-    content->setCommitHistoryComparisonMode(0);
-    EXPECT_EQ(PLUserDefaults::standardUserDefaults().objectForKey(Content::CommitHistoryComparisonModeKey).toLongLong(),
+    content->commitHistory().setCommitHistoryComparisonMode(0);
+    EXPECT_EQ(PLUserDefaults::standardUserDefaults()
+                  .objectForKey(TSLChangesetCommitHistoryPresenter::CommitHistoryComparisonModeKey)
+                  .toLongLong(),
               0);
-    PLUserDefaults::standardUserDefaults().removeObjectForKey(Content::CommitHistoryComparisonModeKey);
+    PLUserDefaults::standardUserDefaults().removeObjectForKey(
+        TSLChangesetCommitHistoryPresenter::CommitHistoryComparisonModeKey);
 }
 
 struct ChangesetMenuKeyCase
@@ -324,7 +332,8 @@ TEST(ChangesetWorkingCopyGlyph, PausedThenAnyNotificationThenNone)
         {false, false, false, "bell.slash", "Working copy notifications turned off"},
     };
     for (const auto &row : rows) {
-        const Content::WorkingCopyGlyph glyph = Content::workingCopyGlyph(row.paused, row.files, row.sourceControl);
+        const TSChangesetSidebarModeControl::WorkingCopyGlyph glyph
+            = TSChangesetSidebarModeControl::workingCopyGlyph(row.paused, row.files, row.sourceControl);
         EXPECT_EQ(glyph.symbolName, QString::fromLatin1(row.symbol));
         EXPECT_EQ(glyph.toolTip, QString::fromLatin1(row.toolTip));
     }
@@ -338,7 +347,8 @@ TEST_F(ChangesetWindowToolbarTest, APopoverWithoutAnchorOpensNearTheTopLeft)
     QCoreApplication::processEvents();
     if (content->view()->window()->frameGeometry().contains(QCursor::pos()))
         GTEST_SKIP() << "the pointer lies inside the window";
-    EXPECT_EQ(content->popoverFallbackPoint(), QPoint(Content::PopoverFallbackX, 1));
+    EXPECT_EQ(content->toolbarPopovers().popoverFallbackPoint(),
+              QPoint(TSChangesetToolbarPopovers::PopoverFallbackX, 1));
 }
 
 // The commit details from the toolbar: asked again for the commit shown they
@@ -349,28 +359,28 @@ TEST_F(ChangesetWindowToolbarTest, TheSameCommitFromTheToolbarClosesItsDetails)
     QTemporaryDir root;
     const auto [repository, head, previous] = twoCommitRepository(root);
     ASSERT_TRUE(repository && head && previous);
-    EXPECT_TRUE(
-        Content::isSameCommit(head.get(), TSLGitCommit::commitForRevision(repository, head->commitHash()).get()));
-    EXPECT_FALSE(Content::isSameCommit(head.get(), previous.get()));
+    EXPECT_TRUE(TSLChangesetCommitDetailPresenter::isSameCommit(
+        head.get(), TSLGitCommit::commitForRevision(repository, head->commitHash()).get()));
+    EXPECT_FALSE(TSLChangesetCommitDetailPresenter::isSameCommit(head.get(), previous.get()));
 
     TSLPreferences::UseGravatar().setValue(false);
     content->view()->show();
-    content->showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
-    TSLGitCommitDetailViewController *details = content->commitDetailViewController();
+    content->commitDetails().showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
+    TSLGitCommitDetailViewController *details = content->commitDetails().commitDetailViewController();
     ASSERT_TRUE(details);
     EXPECT_TRUE(details->popoverPresented());
     EXPECT_TRUE(details->showCompareActions());
-    content->showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
-    EXPECT_FALSE(content->commitDetailViewController()) << "the same commit again closes them";
+    content->commitDetails().showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
+    EXPECT_FALSE(content->commitDetails().commitDetailViewController()) << "the same commit again closes them";
 
-    content->showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
-    details = content->commitDetailViewController();
-    content->showSingleCommitDetailPopoverFromToolbarForCommit(previous, nullptr);
-    EXPECT_EQ(content->commitDetailViewController(), details) << "one controller at a time";
+    content->commitDetails().showSingleCommitDetailPopoverFromToolbarForCommit(head, nullptr);
+    details = content->commitDetails().commitDetailViewController();
+    content->commitDetails().showSingleCommitDetailPopoverFromToolbarForCommit(previous, nullptr);
+    EXPECT_EQ(content->commitDetails().commitDetailViewController(), details) << "one controller at a time";
     EXPECT_EQ(details->commit(), previous);
     EXPECT_TRUE(details->popoverPresented());
     details->popover()->close();
-    EXPECT_FALSE(content->commitDetailViewController());
+    EXPECT_FALSE(content->commitDetails().commitDetailViewController());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TSLPreferences::UseGravatar().setValue(true);
 }
@@ -383,7 +393,7 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     TSLToolbarItemGroup *group = makeGroup();
     ASSERT_TRUE(group && group->subitems().size() == 2);
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
-    content->commitHistoryLoads()->setLoadFunction(
+    content->commitHistory().commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
             TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
     TSLChangesetSidebarCommitHistoryViewController *sidebar = content->commitHistorySidebar();
@@ -396,23 +406,23 @@ TEST_F(ChangesetWindowToolbarTest, TheLatestHistoryResultReachesTheSidebarAndThe
     message->infoText = TSLChangesetCommitHistoryLoader::UnresolvedRevisionsMessage;
     message->commits = single->commits;
 
-    content->reloadChangesetCommitHistory();
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     ASSERT_EQ(pending.size(), 2);
     pending[0](message);
     EXPECT_TRUE(message->isCancelled());
     EXPECT_FALSE(sidebar->isShowingInfoText()) << "an overtaken message never shows";
     pending[1](single);
-    content->updateSidebarModeControl(group);
-    EXPECT_TRUE(content->commitHistoryKnownSingleCommitWithoutContext());
+    content->sidebarModeControl().updateSidebarModeControl(group);
+    EXPECT_TRUE(content->commitHistory().commitHistoryKnownSingleCommitWithoutContext());
     EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit Details"));
     EXPECT_FALSE(sidebar->isShowingInfoText());
 
     auto laterMessage = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(*message);
     laterMessage->cancelled = false;
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     pending[2](laterMessage);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_TRUE(sidebar->isShowingInfoText()) << "a message shows alone, whatever else the result holds";
     EXPECT_EQ(group->subitems()[1]->text(), QStringLiteral("Commit History"));
 }
@@ -423,12 +433,12 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
 {
     showTwoFiles();
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
-    content->commitHistoryLoads()->setLoadFunction(
+    content->commitHistory().commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
             TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
-    TSLCommitSummarySectionController *summary = content->commitSummarySectionController();
+    TSLCommitSummarySectionController *summary = content->commitSummary().commitSummarySectionController();
     ASSERT_TRUE(summary);
-    EXPECT_EQ(summary->hashViewDelegate(), content);
+    EXPECT_EQ(summary->hashViewDelegate(), &content->commitSummary());
 
     auto list = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
     list->commits = {historyTestCommit(QStringLiteral("2222222222222222222222222222222222222222"), {}),
@@ -439,22 +449,22 @@ TEST_F(ChangesetWindowToolbarTest, TheCommitSummaryFollowsTheCurrentHistoryResul
     single->commits = list->commits;
     single->comparisonRefNames = {QStringLiteral("feature")};
 
-    content->reloadChangesetCommitHistory();
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     pending[0](single);
     EXPECT_FALSE(summary->hasSummarizableCommits()) << "an overtaken result changes nothing";
     pending[1](list);
     EXPECT_EQ(summary->viewModel().commits(), list->commits);
     EXPECT_EQ(summary->viewModel().rightSideRefName(), QStringLiteral("feature"));
     EXPECT_TRUE(summary->hasSummarizableCommits());
-    EXPECT_FALSE(content->commitSummaryCanRun()) << "no language model here";
+    EXPECT_FALSE(content->commitSummary().commitSummaryCanRun()) << "no language model here";
     QAction *item = itemWithAction(viewItems(), "toggleCommitSummary");
     ASSERT_TRUE(item);
     EXPECT_EQ(validated(item), QStringLiteral("Show Summary ---"));
     EXPECT_FALSE(
         content->toolbarLeadingItemIdentifiers(nullptr).contains(Content::TSChangesetToolbarSummarizeItemIdentifier));
 
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     auto laterSingle = std::make_shared<TSLChangesetCommitHistoryLoaderResult>(*single);
     pending[2](laterSingle);
     EXPECT_EQ(summary->viewModel().commits(), QList<std::shared_ptr<TSLGitCommit>>{single->singleCommit});
@@ -471,36 +481,36 @@ TEST_F(ChangesetWindowToolbarTest, TheSummaryPopoverTogglesAndItsChipsShowDetail
     TSLPreferences::UseGravatar().setValue(false);
     content->view()->resize(800, 600);
     content->view()->show();
-    content->commitSummarySectionController()->updateWithCommits({head, previous}, std::nullopt);
+    content->commitSummary().commitSummarySectionController()->updateWithCommits({head, previous}, std::nullopt);
 
     content->toggleCommitSummary(nullptr);
-    const QPointer<TSLPopover> popover = content->commitSummaryPopover();
+    const QPointer<TSLPopover> popover = content->commitSummary().commitSummaryPopover();
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isShown());
     auto *summaryView = qobject_cast<CommitSummaryPopoverView *>(popover->contentView());
     ASSERT_TRUE(summaryView);
     const int windowHeight = content->view()->window()->frameGeometry().height();
     EXPECT_EQ(summaryView->maxHeight(), std::clamp(windowHeight - 120, 300, 700));
-    EXPECT_NE(content->commitSummarySectionController()->viewModel().state().kind,
+    EXPECT_NE(content->commitSummary().commitSummarySectionController()->viewModel().state().kind,
               CommitSummaryViewModel::State::Kind::idle)
         << "opening starts the summary";
-    EXPECT_EQ(summaryView->hashViewDelegate(), content);
+    EXPECT_EQ(summaryView->hashViewDelegate(), &content->commitSummary());
     content->toggleCommitSummary(nullptr);
     EXPECT_FALSE(popover && popover->isShown());
 
     TSLCommitHashView chip;
     chip.setCommit(previous);
-    EXPECT_EQ(content->hashViewCommitForHash(chip, QStringLiteral("ignored")), previous);
+    EXPECT_EQ(content->commitSummary().hashViewCommitForHash(chip, QStringLiteral("ignored")), previous);
     chip.resize(chip.sizeHint());
     chip.show();
-    content->hashViewShowDetailsForCommit(chip, previous);
+    content->commitSummary().hashViewShowDetailsForCommit(chip, previous);
     TSLGitCommitDetailViewController *shown = nullptr;
     for (TSLGitCommitDetailViewController *details : content->findChildren<TSLGitCommitDetailViewController *>())
         if (details->popoverPresented())
             shown = details;
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->commit(), previous);
-    EXPECT_NE(shown, content->commitDetailViewController()) << "apart from the history's details";
+    EXPECT_NE(shown, content->commitDetails().commitDetailViewController()) << "apart from the history's details";
     shown->popover()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TSLPreferences::UseGravatar().setValue(true);
@@ -512,22 +522,23 @@ TEST_F(ChangesetWindowToolbarTest, NoCommitsAndNoMeaningfulSwitchDisableTheContr
 {
     showTwoFiles();
     QList<TSLChangesetCommitHistoryLoader::Completion> pending;
-    content->commitHistoryLoads()->setLoadFunction(
+    content->commitHistory().commitHistoryLoads()->setLoadFunction(
         [&](const TGCDifftoolConfiguration::Pointer &, qint64, TSLChangesetCommitHistoryLoader::Completion completion,
             TSLChangesetCommitHistoryLoader::Completion) { pending.append(std::move(completion)); });
     auto empty = std::make_shared<TSLChangesetCommitHistoryLoaderResult>();
     empty->foundNoCommitsBetweenSides = true;
-    content->reloadChangesetCommitHistory();
+    content->commitHistory().reloadChangesetCommitHistory();
     ASSERT_EQ(pending.size(), 1);
     pending[0](empty);
     // The switch is asked about on the loader's pool.
-    for (int turn = 0; turn < 400 && !content->isCommitHistoryControlHiddenForNoCommits(); ++turn) {
+    for (int turn = 0; turn < 400 && !content->commitHistory().isCommitHistoryControlHiddenForNoCommits(); ++turn) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
-    EXPECT_TRUE(content->isCommitHistoryControlHiddenForNoCommits());
+    EXPECT_TRUE(content->commitHistory().isCommitHistoryControlHiddenForNoCommits());
     show({files.item("a/one.txt")});
-    EXPECT_FALSE(content->isCommitHistoryControlHiddenForNoCommits()) << "a change of the items asks again";
+    EXPECT_FALSE(content->commitHistory().isCommitHistoryControlHiddenForNoCommits())
+        << "a change of the items asks again";
 }
 
 // Details beside the chosen row: the same commit closes them, another moves
@@ -542,25 +553,25 @@ TEST_F(ChangesetWindowToolbarTest, DetailsBesideTheSidebarRowToggleAndMove)
     showTwoFiles();
     content->view()->show();
     content->commitHistorySidebar()->showCommitList({head, previous}, {}, {}, {});
-    content->showCommitDetailsForSidebarCommit(head);
-    TSLGitCommitDetailViewController *details = content->commitDetailViewController();
+    content->commitDetails().showCommitDetailsForSidebarCommit(head);
+    TSLGitCommitDetailViewController *details = content->commitDetails().commitDetailViewController();
     ASSERT_TRUE(details);
     EXPECT_TRUE(details->popoverPresented());
-    content->showCommitDetailsForSidebarCommit(previous);
-    EXPECT_EQ(content->commitDetailViewController(), details) << "another commit moves the one popover";
+    content->commitDetails().showCommitDetailsForSidebarCommit(previous);
+    EXPECT_EQ(content->commitDetails().commitDetailViewController(), details) << "another commit moves the one popover";
     EXPECT_EQ(details->commit(), previous);
     EXPECT_TRUE(details->popoverPresented());
     content->commitHistorySidebar()->commitListViewController()->setSelectedCommitHash(previous->commitHash());
-    content->showCommitDetailsForSidebarCommit(previous);
-    EXPECT_FALSE(content->commitDetailViewController()) << "the same commit again closes them";
+    content->commitDetails().showCommitDetailsForSidebarCommit(previous);
+    EXPECT_FALSE(content->commitDetails().commitDetailViewController()) << "the same commit again closes them";
     EXPECT_TRUE(content->commitHistorySidebar()->selectedCommitHash().isEmpty());
 
-    content->showCommitDetailsForSidebarCommit(head);
-    details = content->commitDetailViewController();
+    content->commitDetails().showCommitDetailsForSidebarCommit(head);
+    details = content->commitDetails().commitDetailViewController();
     ASSERT_TRUE(details && details->popover());
     content->commitHistorySidebar()->commitListViewController()->setSelectedCommitHash(head->commitHash());
     details->popover()->close();
-    EXPECT_FALSE(content->commitDetailViewController());
+    EXPECT_FALSE(content->commitDetails().commitDetailViewController());
     EXPECT_TRUE(content->commitHistorySidebar()->selectedCommitHash().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TSLPreferences::UseGravatar().setValue(true);

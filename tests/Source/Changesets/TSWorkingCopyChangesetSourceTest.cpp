@@ -8,6 +8,8 @@
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetOpening.h"
+#include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
 #include "TSDocumentController.h"
 #include "TSHashMixing.h"
 #include "TSLGitRepository.h"
@@ -722,19 +724,20 @@ TEST_F(LiveSourceOnRepository, ALiveWindowShowsTheBellAndToggleItsOptions)
     EXPECT_TRUE(content->validateToolbarItem(bell));
 
     source->setPaused(true);
-    content->updateSidebarModeControl(group);
+    content->sidebarModeControl().updateSidebarModeControl(group);
     EXPECT_EQ(bell->toolTip(), QStringLiteral("Live updates paused"));
 
     content->toggleCommitHistory(bell);
-    ASSERT_TRUE(content->workingCopyOptionsPopover());
-    EXPECT_TRUE(content->workingCopyOptionsPopover()->isShown());
-    EXPECT_EQ(content->workingCopyOptionsViewController()->pauseResumeButton()->text(), QStringLiteral("Resume"));
+    ASSERT_TRUE(content->toolbarPopovers().workingCopyOptionsPopover());
+    EXPECT_TRUE(content->toolbarPopovers().workingCopyOptionsPopover()->isShown());
+    EXPECT_EQ(content->toolbarPopovers().workingCopyOptionsViewController()->pauseResumeButton()->text(),
+              QStringLiteral("Resume"));
     content->toggleCommitHistory(bell);
-    EXPECT_FALSE(content->workingCopyOptionsPopover()->isShown());
-    TSLPopover *kept = content->workingCopyOptionsPopover();
+    EXPECT_FALSE(content->toolbarPopovers().workingCopyOptionsPopover()->isShown());
+    TSLPopover *kept = content->toolbarPopovers().workingCopyOptionsPopover();
     content->toggleCommitHistory(bell);
-    EXPECT_EQ(content->workingCopyOptionsPopover(), kept) << "made once and kept";
-    content->workingCopyOptionsPopover()->close();
+    EXPECT_EQ(content->toolbarPopovers().workingCopyOptionsPopover(), kept) << "made once and kept";
+    content->toolbarPopovers().workingCopyOptionsPopover()->close();
 
     source->setPaused(false);
     source->stop();

@@ -1,9 +1,15 @@
-#include "TSChangesetDocumentViewController.h"
+#include "TSLChangesetCommitHistoryPresenter.h"
 
+#include "PLUserDefaults.h"
+#include "TSChangesetDocumentViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSChangesetSidebarModeControl.h"
+#include "TSChangesetToolbarPopovers.h"
+#include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryLoads.h"
 #include "TSLChangesetCommitHistoryPopoverViewController.h"
+#include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLGitCommit.h"
 #include "TSLGitCommitDetailViewController.h"
@@ -19,11 +25,10 @@ using ChangesetWindowHistoryLoader = TSLChangesetCommitHistoryLoader;
 namespace {
 
 // Asks a question of the Git service on the loader's pool (it blocks) and
-// hands the answer to the window on the main thread, while the window lives.
-void askChangesetHistoryQuestion(TSChangesetDocumentViewController *window, std::function<bool()> question,
-                                 std::function<void(bool)> answer)
+// hands the answer to the asker on the main thread, while the asker lives.
+void askChangesetHistoryQuestion(QObject *asker, std::function<bool()> question, std::function<void(bool)> answer)
 {
-    QPointer<TSChangesetDocumentViewController> guard(window);
+    QPointer<QObject> guard(asker);
     ChangesetWindowHistoryLoader::pool().start([guard, question = std::move(question), answer = std::move(answer)] {
         const bool answered = question();
         QMetaObject::invokeMethod(
@@ -38,44 +43,53 @@ void askChangesetHistoryQuestion(TSChangesetDocumentViewController *window, std:
 
 } // namespace
 
-TSLChangesetCommitHistoryLoads *TSChangesetDocumentViewController::commitHistoryLoads()
+TSLChangesetCommitHistoryPresenter::TSLChangesetCommitHistoryPresenter(TSChangesetDocumentViewController &window)
+    : QObject(&window)
+    , m_window(window)
+{
+}
+
+TSLChangesetCommitHistoryLoads *TSLChangesetCommitHistoryPresenter::commitHistoryLoads()
 {
     if (!m_commitHistoryLoads) {
         m_commitHistoryLoads = new TSLChangesetCommitHistoryLoads(this);
         m_commitHistoryLoads->setCurrentResultHandler(
             [this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
                 m_lastCommitHistoryResult = result;
-                updateCommitSummaryWithResult(result);
-                updateSidebarModeControl();
+                m_window.commitSummary().updateCommitSummaryWithResult(result);
+                m_window.fileListDidChange();
+                m_window.sidebarModeControl().updateSidebarModeControl();
             });
         // A long history fills the sidebar's list while it streams in; the popover waits for the whole.
-        m_commitHistoryLoads->setPartialResultHandler(
-            [this](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
-                if (allowsChangesetSidebar() && m_commitHistorySidebar && m_sidebarMode == CommitHistorySidebarMode)
-                    m_commitHistorySidebar->showCommitList(result->commits, result->contextItems,
-                                                           result->commitSideByHash, result->comparisonRefNames, false);
-            });
+        m_commitHistoryLoads->setPartialResultHandler([this](
+                                                          const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
+            if (m_window.allowsChangesetSidebar() && m_window.commitHistorySidebar()
+                && m_window.sidebarMode() == TSChangesetDocumentViewController::CommitHistorySidebarMode)
+                m_window.commitHistorySidebar()->showCommitList(
+                    result->commits, result->contextItems, result->commitSideByHash, result->comparisonRefNames, false);
+        });
     }
     return m_commitHistoryLoads;
 }
 
-bool TSChangesetDocumentViewController::commitHistoryKnownSingleCommitWithoutContext() const
+bool TSLChangesetCommitHistoryPresenter::commitHistoryKnownSingleCommitWithoutContext() const
 {
     return m_commitHistoryLoads && m_commitHistoryLoads->knownSingleCommitWithoutContext();
 }
 
-TGCDifftoolConfiguration::Pointer TSChangesetDocumentViewController::changesetDifftoolConfiguration() const
+TGCDifftoolConfiguration::Pointer TSLChangesetCommitHistoryPresenter::changesetDifftoolConfiguration() const
 {
-    const auto model = m_changesetArrayController ? m_changesetArrayController->changesetModel() : nullptr;
+    const auto model
+        = m_window.changesetArrayController() ? m_window.changesetArrayController()->changesetModel() : nullptr;
     return model ? model->difftoolConfiguration() : nullptr;
 }
 
-bool TSChangesetDocumentViewController::canShowChangesetCommitHistory() const
+bool TSLChangesetCommitHistoryPresenter::canShowChangesetCommitHistory() const
 {
     return m_canShowChangesetCommitHistory;
 }
 
-void TSChangesetDocumentViewController::refreshCommitHistoryAvailability()
+void TSLChangesetCommitHistoryPresenter::refreshCommitHistoryAvailability()
 {
     const TGCDifftoolConfiguration::Pointer configuration = changesetDifftoolConfiguration();
     if (configuration == m_commitHistoryAvailabilityConfiguration)
@@ -94,19 +108,19 @@ void TSChangesetDocumentViewController::refreshCommitHistoryAvailability()
         });
 }
 
-void TSChangesetDocumentViewController::setCanShowChangesetCommitHistory(bool canShow)
+void TSLChangesetCommitHistoryPresenter::setCanShowChangesetCommitHistory(bool canShow)
 {
     if (canShow == m_canShowChangesetCommitHistory)
         return;
     m_canShowChangesetCommitHistory = canShow;
-    updateSidebarModeControl();
-    fileListDidChange();
+    m_window.sidebarModeControl().updateSidebarModeControl();
+    m_window.fileListDidChange();
     scheduleCommitHistoryPreloadIfNeeded();
 }
 
-void TSChangesetDocumentViewController::scheduleCommitHistoryPreloadIfNeeded()
+void TSLChangesetCommitHistoryPresenter::scheduleCommitHistoryPreloadIfNeeded()
 {
-    QPointer<TSChangesetDocumentViewController> guard(this);
+    QPointer<TSLChangesetCommitHistoryPresenter> guard(this);
     commitHistoryLoads()->schedulePreloadIfNeeded([guard] { return guard && guard->canShowChangesetCommitHistory(); },
                                                   [guard] {
                                                       if (guard)
@@ -114,15 +128,15 @@ void TSChangesetDocumentViewController::scheduleCommitHistoryPreloadIfNeeded()
                                                   });
 }
 
-void TSChangesetDocumentViewController::loadChangesetCommitHistory(
+void TSLChangesetCommitHistoryPresenter::loadChangesetCommitHistory(
     TSLChangesetCommitHistoryLoader::Completion completion)
 {
     commitHistoryLoads()->load(changesetDifftoolConfiguration(), m_commitHistoryComparisonMode, std::move(completion));
 }
 
-TSLChangesetCommitHistoryLoader::Completion TSChangesetDocumentViewController::showingCommitHistoryAnswer()
+TSLChangesetCommitHistoryLoader::Completion TSLChangesetCommitHistoryPresenter::showingCommitHistoryAnswer()
 {
-    QPointer<TSChangesetDocumentViewController> guard(this);
+    QPointer<TSLChangesetCommitHistoryPresenter> guard(this);
     return [guard](const TSLChangesetCommitHistoryLoads::ResultPointer &result) {
         if (!guard || result->isCancelled())
             return;
@@ -142,21 +156,21 @@ TSLChangesetCommitHistoryLoader::Completion TSChangesetDocumentViewController::s
     };
 }
 
-void TSChangesetDocumentViewController::reloadChangesetCommitHistory()
+void TSLChangesetCommitHistoryPresenter::reloadChangesetCommitHistory()
 {
     loadChangesetCommitHistory(showingCommitHistoryAnswer());
 }
 
-void TSChangesetDocumentViewController::showChangesetCommitHistory()
+void TSLChangesetCommitHistoryPresenter::showChangesetCommitHistory()
 {
     commitHistoryLoads()->joinOrLoad(changesetDifftoolConfiguration(), m_commitHistoryComparisonMode,
                                      showingCommitHistoryAnswer());
 }
 
-void TSChangesetDocumentViewController::applyChangesetCommitHistoryResult(
+void TSLChangesetCommitHistoryPresenter::applyChangesetCommitHistoryResult(
     const TSLChangesetCommitHistoryLoads::ResultPointer &result)
 {
-    fileListDidChange();
+    m_window.fileListDidChange();
     if (!result->foundNoCommitsBetweenSides) {
         setCommitHistoryToolbarItemHiddenForNoCommits(false);
         showChangesetCommitHistoryResult(result);
@@ -179,7 +193,7 @@ void TSChangesetDocumentViewController::applyChangesetCommitHistoryResult(
         });
 }
 
-void TSChangesetDocumentViewController::showChangesetCommitHistoryResult(
+void TSLChangesetCommitHistoryPresenter::showChangesetCommitHistoryResult(
     const TSLChangesetCommitHistoryLoads::ResultPointer &result)
 {
     if (!result->infoText.isEmpty()) {
@@ -191,7 +205,7 @@ void TSChangesetDocumentViewController::showChangesetCommitHistoryResult(
         setCommitHistoryText(ChangesetWindowHistoryLoader::NoCommitsBetweenSidesMessage);
         return;
     }
-    if (single && !allowsChangesetSidebar()) {
+    if (single && !m_window.allowsChangesetSidebar()) {
         if (m_commitHistoryPopoverViewController) {
             m_commitHistoryPopoverViewController->setCommits({single});
             m_commitHistoryPopoverViewController->setContextItems({});
@@ -206,76 +220,78 @@ void TSChangesetDocumentViewController::showChangesetCommitHistoryResult(
                               result->comparisonRefNames);
 }
 
-void TSChangesetDocumentViewController::setCommitHistoryText(const QString &text)
+void TSLChangesetCommitHistoryPresenter::setCommitHistoryText(const QString &text)
 {
-    if (allowsChangesetSidebar()) {
-        if (m_commitHistorySidebar)
-            m_commitHistorySidebar->showInfoText(text);
-        dismissSidebarCommitDetailPopover();
+    if (m_window.allowsChangesetSidebar()) {
+        if (m_window.commitHistorySidebar())
+            m_window.commitHistorySidebar()->showInfoText(text);
+        m_window.commitDetails().dismissSidebarCommitDetailPopover();
     } else if (m_commitHistoryPopoverViewController) {
         m_commitHistoryPopoverViewController->showInfoText(text);
     }
 }
 
-void TSChangesetDocumentViewController::showCommitHistoryList(const QList<std::shared_ptr<TSLGitCommit>> &commits,
-                                                              const QList<TSLGitCommitListContextItem> &contextItems,
-                                                              const QHash<QString, qint64> &commitSides,
-                                                              const QStringList &comparisonRefNames)
+void TSLChangesetCommitHistoryPresenter::showCommitHistoryList(const QList<std::shared_ptr<TSLGitCommit>> &commits,
+                                                               const QList<TSLGitCommitListContextItem> &contextItems,
+                                                               const QHash<QString, qint64> &commitSides,
+                                                               const QStringList &comparisonRefNames)
 {
-    if (allowsChangesetSidebar()) {
+    if (m_window.allowsChangesetSidebar()) {
         // The commit chosen while a long history streamed in stays chosen when the rest arrives.
-        const bool continues = m_commitHistorySidebar && m_commitHistorySidebar->commitListViewController()
-            && !m_commitHistorySidebar->isShowingInfoText()
-            && m_commitHistorySidebar->commitListViewController()->isContinuedBy(commits);
+        const bool continues = m_window.commitHistorySidebar()
+            && m_window.commitHistorySidebar()->commitListViewController()
+            && !m_window.commitHistorySidebar()->isShowingInfoText()
+            && m_window.commitHistorySidebar()->commitListViewController()->isContinuedBy(commits);
         if (!continues)
-            dismissSidebarCommitDetailPopover();
-        if (m_commitHistorySidebar)
-            m_commitHistorySidebar->showCommitList(commits, contextItems, commitSides, comparisonRefNames);
+            m_window.commitDetails().dismissSidebarCommitDetailPopover();
+        if (m_window.commitHistorySidebar())
+            m_window.commitHistorySidebar()->showCommitList(commits, contextItems, commitSides, comparisonRefNames);
     } else if (m_commitHistoryPopoverViewController) {
         m_commitHistoryPopoverViewController->setContextItems(contextItems);
         m_commitHistoryPopoverViewController->showCommitList(commits);
     }
 }
 
-void TSChangesetDocumentViewController::setCommitHistoryToolbarItemHiddenForNoCommits(bool hidden)
+void TSLChangesetCommitHistoryPresenter::setCommitHistoryToolbarItemHiddenForNoCommits(bool hidden)
 {
     if (hidden == m_hideCommitHistoryToolbarItemBecauseNoCommits)
         return;
     m_hideCommitHistoryToolbarItemBecauseNoCommits = hidden;
     if (hidden) {
-        dismissSidebarCommitDetailPopover();
+        m_window.commitDetails().dismissSidebarCommitDetailPopover();
         if (m_commitHistoryPopover && m_commitHistoryPopover->isShown())
             m_commitHistoryPopover->close();
-        if (m_sidebarMode == CommitHistorySidebarMode)
-            setSidebarMode(FilesSidebarMode);
+        if (m_window.sidebarMode() == TSChangesetDocumentViewController::CommitHistorySidebarMode)
+            m_window.setSidebarMode(TSChangesetDocumentViewController::FilesSidebarMode);
     }
-    updateSidebarModeControl();
-    fileListDidChange();
+    m_window.sidebarModeControl().updateSidebarModeControl();
+    m_window.fileListDidChange();
 }
 
-void TSChangesetDocumentViewController::showCommitHistoryInSidebar()
+void TSLChangesetCommitHistoryPresenter::showCommitHistoryInSidebar()
 {
-    if (isSidebarCollapsed())
-        setSidebarCollapsed(false);
-    setSidebarMode(CommitHistorySidebarMode);
-    if (!m_commitHistorySidebar)
+    if (m_window.isSidebarCollapsed())
+        m_window.setSidebarCollapsed(false);
+    m_window.setSidebarMode(TSChangesetDocumentViewController::CommitHistorySidebarMode);
+    if (!m_window.commitHistorySidebar())
         return;
-    m_commitHistorySidebar->prepareForDisplay();
-    m_commitHistorySidebar->showLoadingText(QString());
+    m_window.commitHistorySidebar()->prepareForDisplay();
+    m_window.commitHistorySidebar()->showLoadingText(QString());
     showChangesetCommitHistory();
 }
 
-void TSChangesetDocumentViewController::toggleCommitHistoryPopover(QObject *sender)
+void TSLChangesetCommitHistoryPresenter::toggleCommitHistoryPopover(QObject *sender)
 {
     if (m_commitHistoryPopover && m_commitHistoryPopover->isShown()) {
         m_commitHistoryPopover->close();
         return;
     }
     if (!m_commitHistoryPopoverViewController) {
-        m_commitHistoryPopoverViewController = new TSLChangesetCommitHistoryPopoverViewController(this);
+        m_commitHistoryPopoverViewController = new TSLChangesetCommitHistoryPopoverViewController(&m_window);
         m_commitHistoryPopoverViewController->setDetailViewControllerProvider(
             [this](const std::shared_ptr<TSLGitCommit> &commit) -> QKViewController * {
-                TSLGitCommitDetailViewController *details = newCommitDetailViewControllerForCommit(commit);
+                TSLGitCommitDetailViewController *details
+                    = m_window.commitDetails().newCommitDetailViewControllerForCommit(commit);
                 if (details)
                     details->setCommit(commit);
                 return details;
@@ -287,60 +303,33 @@ void TSChangesetDocumentViewController::toggleCommitHistoryPopover(QObject *send
     }
     setCommitHistoryToolbarItemHiddenForNoCommits(false);
     m_commitHistoryPopoverViewController->showLoadingText(QString());
-    presentChangesetToolbarPopover(m_commitHistoryPopover, sender);
+    m_window.toolbarPopovers().presentChangesetToolbarPopover(m_commitHistoryPopover, sender);
     showChangesetCommitHistory();
 }
 
-TSLPopover *TSChangesetDocumentViewController::commitHistoryPopover() const
+TSLPopover *TSLChangesetCommitHistoryPresenter::commitHistoryPopover() const
 {
     return m_commitHistoryPopover;
 }
 
-TSLChangesetSidebarCommitHistoryViewController *TSChangesetDocumentViewController::commitHistorySidebar() const
-{
-    return m_commitHistorySidebar;
-}
-
-std::shared_ptr<TSLGitCommit> TSChangesetDocumentViewController::knownSingleCommit() const
+std::shared_ptr<TSLGitCommit> TSLChangesetCommitHistoryPresenter::knownSingleCommit() const
 {
     return commitHistoryKnownSingleCommitWithoutContext() && m_lastCommitHistoryResult
         ? m_lastCommitHistoryResult->singleCommit
         : nullptr;
 }
 
-void TSChangesetDocumentViewController::showCommitDetailsForSidebarCommit(const std::shared_ptr<TSLGitCommit> &commit)
+void TSLChangesetCommitHistoryPresenter::readCommitHistoryComparisonMode()
 {
-    if (!allowsChangesetSidebar())
-        return;
-    if (!commit) {
-        dismissSidebarCommitDetailPopover();
-        return;
-    }
-    TSLGitCommitDetailViewController *controller = commitDetailViewControllerToShow(commit);
-    if (!controller)
-        return;
-    QWidget *anchorView = m_commitHistorySidebar ? m_commitHistorySidebar->commitDetailsAnchorView() : nullptr;
-    if (!anchorView && m_commitHistorySidebar)
-        anchorView = m_commitHistorySidebar->view();
-    if (!anchorView)
-        return;
-    QRect rect = m_commitHistorySidebar->anchorRectForCommitHash(commit->commitHash());
-    if (rect.isEmpty())
-        rect = anchorView->rect();
-    if (controller->popoverPresented()) {
-        controller->setKeepPopoverOpen(true);
-        controller->updatePositionToRect(rect, anchorView);
-        return;
-    }
-    controller->presentInPopover(rect.adjusted(SidebarCommitDetailsInset, SidebarCommitDetailsInset,
-                                               -SidebarCommitDetailsInset, -SidebarCommitDetailsInset),
-                                 anchorView, TSLPopover::MaxXEdge, TSLPopover::SemiTransient);
-    hearCommitDetailPopoverClosing(controller);
+    const QVariant mode = PLUserDefaults::standardUserDefaults().objectForKey(CommitHistoryComparisonModeKey);
+    m_commitHistoryComparisonMode = mode.isValid() ? mode.toLongLong() : 1;
 }
 
-void TSChangesetDocumentViewController::dismissSidebarCommitDetailPopover()
+void TSLChangesetCommitHistoryPresenter::setCommitHistoryComparisonMode(qint64 mode)
 {
-    dismissCommitDetailViewController();
-    if (m_commitHistorySidebar)
-        m_commitHistorySidebar->clearSelection();
+    if (mode == m_commitHistoryComparisonMode)
+        return;
+    m_commitHistoryComparisonMode = mode;
+    PLUserDefaults::standardUserDefaults().setObject(mode, CommitHistoryComparisonModeKey);
+    reloadChangesetCommitHistory();
 }
