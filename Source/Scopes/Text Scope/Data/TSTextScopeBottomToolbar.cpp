@@ -2,6 +2,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSScopeViewControlling.h"
+#include "TSTextLayoutViewOptions.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarSegmentedControl.h"
@@ -60,13 +61,13 @@ QList<QWidget *>
 TSTextScopeBottomToolbar::leadingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
 {
     TSTextABViewController *layout = m_scope.detailViewController();
-    return layout ? layout->leadingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
+    return layout ? layout->viewOptions().leadingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
 }
 
 void TSTextScopeBottomToolbar::toolbarControllerWillRemoveItem(TSTextToolbarViewController *, QWidget *item)
 {
     if (TSTextABViewController *layout = m_scope.detailViewController())
-        layout->toolbarWillRemoveItem(item);
+        layout->viewOptions().toolbarWillRemoveItem(item);
 }
 
 QList<QWidget *>
@@ -76,7 +77,6 @@ TSTextScopeBottomToolbar::centerItemsForDetailViewInToolbarController(TSTextTool
     if (!layout)
         return {};
     QList<QWidget *> items{toolbar->mergeChoiceSegmentedControl()};
-    items << layout->centerItemsForToolbar(toolbar->toolbarView());
     // A read-only changeset item offers no merge choices.
     m_leavesOutMergeChoices = m_scope.mergeChoices().isReadOnlyChangesetItem();
     if (m_leavesOutMergeChoices)
@@ -112,7 +112,7 @@ QList<QWidget *>
 TSTextScopeBottomToolbar::trailingItemsForDetailViewInToolbarController(TSTextToolbarViewController *toolbar)
 {
     TSTextABViewController *layout = m_scope.detailViewController();
-    return layout ? layout->trailingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
+    return layout ? layout->viewOptions().trailingItemsForToolbar(toolbar->toolbarView()) : QList<QWidget *>();
 }
 
 TSToolbarSegmentedControl *TSTextScopeBottomToolbar::newEditButton(const QString &label, const QByteArray &action)

@@ -5,7 +5,7 @@
 
 #include "TSTextScopeDataController.h"
 
-#include "TSTextSearchControllerResultsPresenter.h"
+#include "TSTextLayoutSearch.h"
 
 #include "PLUserDefaults.h"
 #include "TSDifference.h"
@@ -352,8 +352,10 @@ void TSTextScopeDataController::connectControllers(TSTextABViewControlling *v)
     v->startObservingLayoutMarkerSelectionChange();
     v->setThemeController(&m_themeController);
     v->setFontController(&m_fontObjectController);
-    m_textSearchController.setSearchResultsPresenter(dynamic_cast<TSTextSearchControllerResultsPresenter *>(v));
-    v->setTextSearchController(&m_textSearchController);
+    TSTextLayoutSearch *search = v->textSearch();
+    m_textSearchController.setSearchResultsPresenter(search);
+    if (search)
+        search->setTextSearchController(&m_textSearchController);
 }
 
 void TSTextScopeDataController::disconnectControllers(TSTextABViewControlling *v)
@@ -369,7 +371,8 @@ void TSTextScopeDataController::disconnectControllers(TSTextABViewControlling *v
     v->setChangeSelectionController(nullptr);
     v->setThemeController(nullptr);
     v->setFontController(nullptr);
-    v->setTextSearchController(nullptr);
+    if (TSTextLayoutSearch *search = v->textSearch())
+        search->setTextSearchController(nullptr);
     m_textSearchController.cancelCurrentSearchAndWaitForOperationsToFinish();
     m_textSearchController.setSearchResultsPresenter(nullptr);
 }

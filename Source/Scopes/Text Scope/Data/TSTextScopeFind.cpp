@@ -3,6 +3,7 @@
 #include "TSLJumpToLineViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSTextFindBar.h"
+#include "TSTextLayoutSearch.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextSearchController.h"
@@ -103,7 +104,7 @@ void TSTextScopeFind::hideFindPanel()
     if (m_findBar)
         m_findBar->endSearch();
     if (TSTextABViewController *layout = m_scope.detailViewController())
-        layout->hideSearchResults();
+        layout->textSearch()->hideSearchResults();
 }
 
 void TSTextScopeFind::updateSearchIfNeeded()

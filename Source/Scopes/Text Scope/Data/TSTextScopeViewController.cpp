@@ -13,6 +13,7 @@
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
+#include "TSTextLayoutViewOptions.h"
 #include "TSTextRewriteBatch.h"
 #include "TSTextRewriteRoom.h"
 #include "TSTextScopeContainerView.h"
@@ -260,7 +261,7 @@ void TSTextScopeViewController::setShouldHighlightSyntax(bool highlight)
     const bool changed = m_scopeDefaults.value(TSHighlightSyntaxUserDefaultsKey).toBool() != highlight;
     m_scopeDefaults.insert(TSHighlightSyntaxUserDefaultsKey, highlight);
     if (changed && m_detailViewController)
-        m_detailViewController->syntaxHighlightChanged();
+        m_detailViewController->viewOptions().syntaxHighlightChanged();
     if (TSDocument *owner = document())
         TSDocumentController::sharedDocumentController().noteNewRecentDocument(owner);
 }
@@ -275,7 +276,7 @@ void TSTextScopeViewController::globalTextScopeUserDefaultsDidChange(const QStri
             m_scopeDefaults.insert(key, value);
     }
     if (m_detailViewController)
-        m_detailViewController->applyScopeDefaultsKeys(keys);
+        m_detailViewController->viewOptions().applyScopeDefaultsKeys(keys);
 }
 
 void TSTextScopeViewController::saveStateInDictionary(QVariantMap &state) const

@@ -7,6 +7,7 @@
 #include "TSDocument.h"
 #include "TSLResponderChain.h"
 #include "TSMainMenuIdentifiers.h"
+#include "TSTextLayoutViewOptions.h"
 #include "VLComparisonIndex.h"
 #include "VLTextView.h"
 
@@ -57,31 +58,31 @@ bool TSTextScopeViewController::isViewOptionAction(const QByteArray &action)
 void TSTextScopeViewController::toggleLineWrapAction(QObject *sender)
 {
     if (m_detailViewController)
-        m_detailViewController->toggleLineWrapAction(sender);
+        m_detailViewController->viewOptions().toggleLineWrapAction(sender);
 }
 
 void TSTextScopeViewController::toggleShowLineNumbersAction(QObject *sender)
 {
     if (m_detailViewController)
-        m_detailViewController->toggleShowLineNumbersAction(sender);
+        m_detailViewController->viewOptions().toggleShowLineNumbersAction(sender);
 }
 
 void TSTextScopeViewController::toggleHideAllInvisiblesAction(QObject *sender)
 {
     if (m_detailViewController)
-        m_detailViewController->toggleHideAllInvisiblesAction(sender);
+        m_detailViewController->viewOptions().toggleHideAllInvisiblesAction(sender);
 }
 
 void TSTextScopeViewController::toggleIgnoreWhitespaceAction(QObject *sender)
 {
     if (m_detailViewController)
-        m_detailViewController->toggleIgnoreWhitespaceAction(sender);
+        m_detailViewController->viewOptions().toggleIgnoreWhitespaceAction(sender);
 }
 
 void TSTextScopeViewController::toggleFoldedAction(QObject *sender)
 {
     if (m_detailViewController)
-        m_detailViewController->toggleFoldedAction(sender);
+        m_detailViewController->viewOptions().toggleFoldedAction(sender);
 }
 
 bool TSTextScopeViewController::isThreeWayMerge() const

@@ -3,6 +3,7 @@
 #include "TS3UpFluidConnectionsViewController.h"
 #include "TS3UpFluidSyncScrollController.h"
 #include "TS3UpFluidTextViewController.h"
+#include "TSTextLayoutSearch.h"
 #include "VLComparisonIndex.h"
 
 TS3UpFluidContainerViewController::~TS3UpFluidContainerViewController() = default;
@@ -82,6 +83,13 @@ void TS3UpFluidContainerViewController::viewDidLoad()
     // Above the merged pane (and its shadow), the right strip above the left one.
     left->raise();
     right->raise();
+    // The strips mark the matches between the panes while the panes show results.
+    for (TS3UpFluidConnectionsViewController *strip : connectionsViewControllers()) {
+        connect(textSearch(), &TSTextLayoutSearch::searchResultsShown, strip,
+                &TSFluidConnectionsViewController::showSearchResultsOverlay);
+        connect(textSearch(), &TSTextLayoutSearch::searchResultsHidden, strip,
+                &TSFluidConnectionsViewController::hideSearchResultsOverlay);
+    }
 }
 
 void TS3UpFluidContainerViewController::removeObservations()
@@ -188,20 +196,4 @@ void TS3UpFluidContainerViewController::updateToolbarDisplayAsResultOfMergeChoic
     TSText3UpContainerViewController::updateToolbarDisplayAsResultOfMergeChoiceChange();
     // The connections' colours follow the merge choices.
     setConnectionsNeedDisplay();
-}
-
-void TS3UpFluidContainerViewController::showSearchResults()
-{
-    TSText3UpContainerViewController::showSearchResults();
-    if (!anyPaneHasSearchResults())
-        return;
-    for (TS3UpFluidConnectionsViewController *strip : connectionsViewControllers())
-        strip->showSearchResultsOverlay();
-}
-
-void TS3UpFluidContainerViewController::hideSearchResults()
-{
-    TSText3UpContainerViewController::hideSearchResults();
-    for (TS3UpFluidConnectionsViewController *strip : connectionsViewControllers())
-        strip->hideSearchResultsOverlay();
 }

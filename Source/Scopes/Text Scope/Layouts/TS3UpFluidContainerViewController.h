@@ -37,9 +37,6 @@ public:
     void presentDropPlaceholderWithComparisonIndex(const QString &comparisonIndex) override;
     void presentLoadingABPlaceholderView() override;
     void updateToolbarDisplayAsResultOfMergeChoiceChange() override;
-    // The panes' results, then the strips' overlays while some pane has results.
-    void showSearchResults() override;
-    void hideSearchResults() override;
 
     void removeObservations() override;
 

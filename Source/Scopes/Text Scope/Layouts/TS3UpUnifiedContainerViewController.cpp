@@ -14,6 +14,7 @@
 #include "TSTextAB3UnifiedContainerView.h"
 #include "TSTextABOverlayViewController.h"
 #include "TSTextDifferenceRep.h"
+#include "TSTextLayoutChangeSelection.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextScopeDataControllerHost.h"
@@ -260,7 +261,7 @@ void TS3UpUnifiedContainerViewController::presentDifferenceData()
             gutter->adjustWidthToFitNumberOfLines(lineCount);
         pane->updateThemeDisplay();
     }
-    colourMergeAndFollowItsHighlighting();
+    syntaxColours().colourMergeAndFollowItsHighlighting();
     unified->setSelectedRange(VLRange{0, 0});
     unified->setFocus();
     m_unifiedContainerView->layoutSubviews();
@@ -270,8 +271,8 @@ void TS3UpUnifiedContainerViewController::presentDifferenceData()
 void TS3UpUnifiedContainerViewController::applyHighlightingIfPossible()
 {
     view();
-    const auto sideA = highlightingOfSide(VLComparisonIndexAKey);
-    const auto sideB = highlightingOfSide(VLComparisonIndexBKey);
+    const auto sideA = syntaxColours().highlightingOfSide(VLComparisonIndexAKey);
+    const auto sideB = syntaxColours().highlightingOfSide(VLComparisonIndexBKey);
     if (sideA && sideB && layoutMarkerController()) {
         TSTextStorageHighlightingTarget target(*m_textViewControllerUnified->textStorage());
         TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB,
@@ -321,7 +322,8 @@ void TS3UpUnifiedContainerViewController::updateDisplayForLayoutMarkerPair(const
 void TS3UpUnifiedContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
                                                                   bool didLoop)
 {
-    if (!pair || !m_textViewControllerUnified || neededToScheduleScrollToChangeSelection(pair, didLoop))
+    if (!pair || !m_textViewControllerUnified
+        || changeSelection().neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
     // Both panes put the change at their own reading position: following one
     // another meanwhile, they would line up on the first change under the

@@ -5,6 +5,7 @@
 #include "TSFluidTextViewController.h"
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
+#include "TSTextLayoutSearch.h"
 
 TSFluidContainerViewController::~TSFluidContainerViewController() = default;
 
@@ -45,6 +46,11 @@ void TSFluidContainerViewController::viewDidLoad()
     connections->hide();
     containerView()->setConnectionView(connections);
     overlayViewController()->view()->raise();
+    // The strip marks the matches between the panes while the panes show results.
+    connect(textSearch(), &TSTextLayoutSearch::searchResultsShown, m_connectionsViewController,
+            &TSFluidConnectionsViewController::showSearchResultsOverlay);
+    connect(textSearch(), &TSTextLayoutSearch::searchResultsHidden, m_connectionsViewController,
+            &TSFluidConnectionsViewController::hideSearchResultsOverlay);
 }
 
 void TSFluidContainerViewController::removeObservations()
@@ -124,20 +130,6 @@ void TSFluidContainerViewController::updateToolbarDisplayAsResultOfMergeChoiceCh
 {
     TSText2UpContainerViewController::updateToolbarDisplayAsResultOfMergeChoiceChange();
     setConnectionsNeedDisplay();
-}
-
-void TSFluidContainerViewController::showSearchResults()
-{
-    TSText2UpContainerViewController::showSearchResults();
-    if (m_connectionsViewController && anyPaneHasSearchResults())
-        m_connectionsViewController->showSearchResultsOverlay();
-}
-
-void TSFluidContainerViewController::hideSearchResults()
-{
-    TSText2UpContainerViewController::hideSearchResults();
-    if (m_connectionsViewController)
-        m_connectionsViewController->hideSearchResultsOverlay();
 }
 
 void TSFluidContainerViewController::updateFoldingWithAnchorLayoutMarkerPair(

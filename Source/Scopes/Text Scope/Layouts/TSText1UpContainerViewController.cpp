@@ -1,5 +1,6 @@
 #include "TSText1UpContainerViewController.h"
 
+#include "TSTextLayoutChangeSelection.h"
 #include "VLComparisonIndex.h"
 
 #include "TSArrayController.h"
@@ -137,7 +138,8 @@ void TSText1UpContainerViewController::presentTextView()
 
 void TSText1UpContainerViewController::showPlaceholderViewControllerWithMode(int mode)
 {
-    hideTextViewControllers();
+    for (TSTextViewController *pane : textViewControllers())
+        pane->view()->hide();
     m_placeholderViewController->setPlaceholderViewControllerMode(mode);
     m_placeholderViewController->view()->show();
 }
@@ -175,8 +177,8 @@ void TSText1UpContainerViewController::presentDifferenceData()
 void TSText1UpContainerViewController::applyHighlightingIfPossible()
 {
     view();
-    const auto sideA = highlightingOfSide(VLComparisonIndexAKey);
-    const auto sideB = highlightingOfSide(VLComparisonIndexBKey);
+    const auto sideA = syntaxColours().highlightingOfSide(VLComparisonIndexAKey);
+    const auto sideB = syntaxColours().highlightingOfSide(VLComparisonIndexBKey);
     if (sideA && sideB && layoutMarkerController()) {
         TSTextStorageHighlightingTarget target(*m_textViewController->textStorage());
         TSUnifiedSyntaxStyles::copyIntoUnifiedText(layoutMarkerController()->layoutMarkerPairs(), *sideA, *sideB,
@@ -202,9 +204,9 @@ void TSText1UpContainerViewController::updateDisplayForLayoutMarkerPair(const TS
 void TSText1UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
                                                                bool didLoop)
 {
-    if (!pair || !m_textViewController || neededToScheduleScrollToChangeSelection(pair, didLoop))
+    if (!pair || !m_textViewController || changeSelection().neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
-    sizePanesToFitThroughChange(*pair);
+    changeSelection().sizePanesToFitThroughChange(*pair);
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
     m_textViewController->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
     if (didLoop) {

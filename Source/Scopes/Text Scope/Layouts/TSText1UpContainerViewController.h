@@ -3,6 +3,7 @@
 #include "TSPlaceholderViewController.h"
 #include "TSText1UpTextViewController.h"
 #include "TSTextABViewController.h"
+#include "TSTextLayoutSyntaxColours.h"
 
 // The base of the layouts that show a comparison in one pane (the Unified
 // layout, and the merge's unified pane): one pane that serves "A", "B" and
@@ -58,10 +59,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The layout's pane.
     virtual TSText1UpTextViewController *makeTextViewController() = 0;
+    TSTextLayoutSyntaxColours &syntaxColours() { return m_syntaxColours; }
 
 private:
     void showPlaceholderViewControllerWithMode(int mode);
 
     QPointer<TSText1UpTextViewController> m_textViewController;
     QPointer<TSPlaceholderViewController> m_placeholderViewController;
+    TSTextLayoutSyntaxColours m_syntaxColours{*this};
 };

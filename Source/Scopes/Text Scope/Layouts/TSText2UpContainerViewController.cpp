@@ -1,6 +1,7 @@
 #include "TSText2UpContainerViewController.h"
 
 #include "TSLResponderChain.h"
+#include "TSTextLayoutChangeSelection.h"
 
 #include "VLComparisonIndex.h"
 
@@ -179,9 +180,9 @@ void TSText2UpContainerViewController::presentDifferenceData()
 void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
                                                                bool didLoop)
 {
-    if (!pair || neededToScheduleScrollToChangeSelection(pair, didLoop))
+    if (!pair || changeSelection().neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
-    sizePanesToFitThroughChange(*pair);
+    changeSelection().sizePanesToFitThroughChange(*pair);
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
     TSText2UpTextViewController *pane
         = textViewControllerForSide(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey);

@@ -2,6 +2,7 @@
 
 #include "TS3UpSyntaxColours.h"
 #include "TSCombinedTextRepOfController.h"
+#include "TSTextLayoutChangeSelection.h"
 
 #include "TSArrayController.h"
 #include "TSObjectController.h"
@@ -209,7 +210,7 @@ void TSText3UpContainerViewController::presentDifferenceData()
     }
     m_threePaneContainerView->layoutSubviews();
     syncScrollController()->setSyncScrollingEnabled(true);
-    colourMergeAndFollowItsHighlighting();
+    m_syntaxColours.colourMergeAndFollowItsHighlighting();
     textViewControllerMerged()->textView()->setFocus();
 }
 
@@ -218,8 +219,8 @@ void TSText3UpContainerViewController::applyHighlightingIfPossible()
     view();
     // Panes A and B show their sides as compared, so each takes its side's
     // colours whole, whatever was chosen.
-    const auto sideA = highlightingOfSide(VLComparisonIndexAKey);
-    const auto sideB = highlightingOfSide(VLComparisonIndexBKey);
+    const auto sideA = m_syntaxColours.highlightingOfSide(VLComparisonIndexAKey);
+    const auto sideB = m_syntaxColours.highlightingOfSide(VLComparisonIndexBKey);
     if (sideA && sideB) {
         TS3UpSyntaxColours::copyIntoPane(*sideA, *textViewControllerA()->textStorage());
         TS3UpSyntaxColours::copyIntoPane(*sideB, *textViewControllerB()->textStorage());
@@ -231,7 +232,7 @@ void TSText3UpContainerViewController::applyHighlightingIfPossible()
 void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
                                                                bool didLoop)
 {
-    if (!pair || neededToScheduleScrollToChangeSelection(pair, didLoop))
+    if (!pair || changeSelection().neededToScheduleScrollToChangeSelection(pair, didLoop))
         return;
     const std::pair<TSText2UpTextViewController *, TSTextLayoutMarker::Pointer> targets[]
         = {{textViewControllerA(), pair->markerA()},

@@ -3,6 +3,7 @@
 #include "TS3UpShadowView.h"
 #include "TSText3UpLayoutController.h"
 #include "TSTextAB3ContainerView.h"
+#include "TSTextLayoutSyntaxColours.h"
 #include "TSTextPaneContainerViewController.h"
 
 // The base of the three-pane merge layouts: A on the left, the editable
@@ -56,4 +57,5 @@ private:
 
     QPointer<TSTextAB3ContainerView> m_threePaneContainerView;
     QPointer<TS3UpShadowView> m_shadowView;
+    TSTextLayoutSyntaxColours m_syntaxColours{*this};
 };

@@ -2,13 +2,11 @@
 
 #include "TSTextFilterManager.h"
 
-#include "TSChangeStepperToolbarItem.h"
+#include "TSDocument.h"
+#include "TSTextLayoutViewOptions.h"
+#include "TSTextScopeDataControllerHost.h"
 #include "TSTextToolbarChangeStepperViewController.h"
-#include "TSToolbarSegmentedControl.h"
 
-#include "TS3UpSyntaxColours.h"
-#include "TSCombinedTextRepOfController.h"
-#include "TSScopeViewController.h"
 #include "VLComparisonIndex.h"
 
 #include "TSArrayController.h"
@@ -16,7 +14,9 @@
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
 #include "TSTextEditController.h"
+#include "TSTextLayoutChangeSelection.h"
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextLayoutSearch.h"
 #include "TSTextScopeScrollStateDescriptor.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextViewController.h"
@@ -28,13 +28,15 @@
 #include "VLTextView.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 
 #include <algorithm>
 
 TSTextABViewController::TSTextABViewController(QObject *parent, TSLOverlayTimerFactory overlayTimerFactory)
     : TSViewController(parent)
     , m_overlayTimerFactory(std::move(overlayTimerFactory))
+    , m_search(std::make_unique<TSTextLayoutSearch>(*this))
+    , m_changeSelection(std::make_unique<TSTextLayoutChangeSelection>(*this))
+    , m_viewOptions(std::make_unique<TSTextLayoutViewOptions>(*this))
 {
     connect(TSTextFilterManager::sharedTextFilterManager(), &TSTextFilterManager::textFilterCustomFilterDidChange, this,
             [this](const TSTextFilterPtr &filter, const TSTextFilterPtr &oldFilter) {
@@ -42,16 +44,29 @@ TSTextABViewController::TSTextABViewController(QObject *parent, TSLOverlayTimerF
             });
 }
 
-TSTextABViewController::~TSTextABViewController()
+TSTextABViewController::~TSTextABViewController() = default;
+
+TSTextScopeDataControllerHost *TSTextABViewController::scopeDataHost() const
 {
-    // The strip holds the controls until its next reload hands them back; they go after that.
-    for (QWidget *control : {static_cast<QWidget *>(m_viewOptionsControl.data()),
-                             static_cast<QWidget *>(m_fileProcessing->ignoreWhitespaceControl()),
-                             static_cast<QWidget *>(m_fileProcessing->representationsControl()),
-                             static_cast<QWidget *>(m_changeStepperToolbarItem.data())}) {
-        if (control)
-            control->deleteLater();
-    }
+    return dynamic_cast<TSTextScopeDataControllerHost *>(parent());
+}
+
+bool TSTextABViewController::isMergeDocument() const
+{
+    const TSTextScopeDataControllerHost *host = scopeDataHost();
+    const TSDocument *document = host ? host->document() : nullptr;
+    return document && document->isMerge();
+}
+
+bool TSTextABViewController::validateMenuItem(QAction *item)
+{
+    return m_viewOptions->validateUserInterfaceItem(item);
+}
+
+void TSTextABViewController::updateToolbarDisplayAsResultOfMergeChoiceChange()
+{
+    if (TSTextToolbarChangeStepperViewController *stepper = m_viewOptions->changeStepperViewController())
+        stepper->refreshSelectionSummaryText();
 }
 
 TSTextABContainerView *TSTextABViewController::containerView()
@@ -138,8 +153,8 @@ void TSTextABViewController::setLayoutMarkerController(TSTextLayoutMarkerControl
 void TSTextABViewController::setChangeSelectionController(TSArrayController *controller)
 {
     m_changeSelectionController = controller;
-    if (m_changeStepperViewController)
-        m_changeStepperViewController->setChangeSelectionController(controller);
+    if (TSTextToolbarChangeStepperViewController *stepper = m_viewOptions->changeStepperViewController())
+        stepper->setChangeSelectionController(controller);
 }
 
 void TSTextABViewController::setThemeController(TSObjectController *controller)
@@ -226,41 +241,9 @@ void TSTextABViewController::scrollToChangeSelection(const TSTextLayoutMarkerPai
     subclassShouldImplementSelector(typeid(*this), "scrollToChangeSelection:didLoop:");
 }
 
-TSTextLayoutMarkerPair::Pointer TSTextABViewController::selectedChangePair() const
-{
-    TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return nullptr;
-    const qsizetype index = changes->selectionIndex();
-    if (index < 0 || index >= changes->arrangedObjects().size())
-        return nullptr;
-    return changes->arrangedObjects().at(index).value<TSTextLayoutMarkerPair::Pointer>();
-}
-
-void TSTextABViewController::sizePanesToFitThroughChange(const TSTextLayoutMarkerPair &pair)
-{
-    for (TSTextViewController *pane : textViewControllers()) {
-        VLTextView *text = pane->textView();
-        if (!text)
-            continue;
-        const VLRange range = pair.rangeForComparisonIndex(pane->comparisonIndex(), pane->layoutMarkerRangeSelector());
-        if (range.location == VLNotFound || range.location > text->textStorage()->length())
-            continue;
-        VLLayoutManager *layoutManager = text->layoutManager();
-        const QSizeF visible = text->visibleRect().size();
-        const double changeTop = layoutManager->lineFragmentRectForCharacterIndex(range.location).top();
-        // From a screenful above the change, not from the text's top: a
-        // change near the end of a text of millions of lines would lay out
-        // every line before it. The lines above keep their estimated heights.
-        const double top = std::max(0.0, changeTop - visible.height());
-        layoutManager->ensureLayoutForRect(QRectF(0, top, visible.width(), changeTop - top + 2 * visible.height()));
-        text->sizeToFit();
-    }
-}
-
 void TSTextABViewController::scrollToChangeSelection()
 {
-    if (const TSTextLayoutMarkerPair::Pointer pair = selectedChangePair())
+    if (const TSTextLayoutMarkerPair::Pointer pair = m_changeSelection->selectedChangePair())
         scrollToChangeSelection(pair, false);
 }
 
@@ -295,33 +278,12 @@ void TSTextABViewController::presentDifferenceData()
 
 void TSTextABViewController::startObservingLayoutMarkerSelectionChange()
 {
-    stopObservingLayoutMarkerSelectionChange();
-    TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return;
-    // A selection the mouse made (in a gutter, or by scrolling) is shown where it is, not scrolled to.
-    m_changeSelectionConnections.append(connect(changes, &TSArrayController::selectionIndexesChanged, this, [this] {
-        const std::shared_ptr<VLKVOContext> context = VLKVOContext::currentContext();
-        changeSelectionControllerSelectionDidChange(context
-                                                    && context->value(QStringLiteral("selectionChangeType"))
-                                                        == QStringLiteral("mouseEventInLineNumbersView"));
-    }));
-    m_changeSelectionConnections.append(
-        connect(changes, &TSArrayController::selectionDidChange, this,
-                &TSTextABViewController::changeSelectionControllerSelectionDidChangeNotification));
+    m_changeSelection->startObserving();
 }
 
 void TSTextABViewController::stopObservingLayoutMarkerSelectionChange()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_changeSelectionConnections))
-        disconnect(connection);
-    m_changeSelectionConnections.clear();
-}
-
-void TSTextABViewController::hideTextViewControllers()
-{
-    for (TSTextViewController *controller : textViewControllers())
-        controller->view()->hide();
+    m_changeSelection->stopObserving();
 }
 
 void TSTextABViewController::hidePlaceholderViewControllers()
@@ -361,55 +323,14 @@ void TSTextABViewController::simultaneouslyEdit(const EditStep &edit, const Edit
         completion();
 }
 
-void TSTextABViewController::changeSelectionControllerSelectionDidChange(bool madeInLineNumbersView)
-{
-    const TSTextLayoutMarkerPair::Pointer pair = selectedChangePair();
-    if (!pair)
-        return;
-    TSArrayController *changes = changeSelectionController();
-    const bool didLoop = changes->didLoopSelection();
-    updateDisplayForLayoutMarkerPair(changes->previousSelection().value<TSTextLayoutMarkerPair::Pointer>());
-    updateDisplayForLayoutMarkerPair(pair);
-    if (!madeInLineNumbersView)
-        scrollToChangeSelection(pair, didLoop);
-}
-
-void TSTextABViewController::changeSelectionControllerSelectionDidChangeNotification(qsizetype previousIndex,
-                                                                                     qsizetype currentIndex)
-{
-    TSArrayController *changes = changeSelectionController();
-    if (!changes)
-        return;
-    const qsizetype count = changes->arrangedObjects().size();
-    if (count != 1) {
-        if (previousIndex == 0 && currentIndex == 0)
-            showOverlayOfType(2);
-        else if (previousIndex == count - 1 && currentIndex == count - 1)
-            showOverlayOfType(4);
-        return;
-    }
-    if (previousIndex == currentIndex)
-        scrollToChangeSelection(changes->arrangedObjects().at(0).value<TSTextLayoutMarkerPair::Pointer>(),
-                                changes->didLoopSelection());
-}
-
-bool TSTextABViewController::neededToScheduleScrollToChangeSelection(const TSTextLayoutMarkerPair::Pointer &pair,
-                                                                     bool didLoop)
-{
-    const QList<TSTextViewController *> controllers = textViewControllers();
-    if (controllers.isEmpty() || controllers.first()->isLayoutEnabled())
-        return false;
-    QPointer<TSTextABViewController> weakSelf(this);
-    m_performOnEndLiveResizeBlock = [weakSelf, pair, didLoop] {
-        if (weakSelf)
-            weakSelf->scrollToChangeSelection(pair, didLoop);
-    };
-    return true;
-}
-
 void TSTextABViewController::showOverlayOfType(int type)
 {
     emit interactionOverlayRequested(type);
+}
+
+void TSTextABViewController::performWhenLiveResizeEnds(std::function<void()> block)
+{
+    m_performOnEndLiveResizeBlock = std::move(block);
 }
 
 void TSTextABViewController::viewWillStartLiveResize(TSLiveResizeView *)
@@ -427,51 +348,15 @@ void TSTextABViewController::viewDidEndLiveResize(TSLiveResizeView *)
 
 void TSTextABViewController::removeObservations()
 {
-    setTextSearchController(nullptr);
+    m_search->setTextSearchController(nullptr);
     stopObservingLayoutMarkerSelectionChange();
     setThemeController(nullptr);
     setFontController(nullptr);
-    if (m_changeStepperViewController)
-        m_changeStepperViewController->removeObservations();
+    if (TSTextToolbarChangeStepperViewController *stepper = m_viewOptions->changeStepperViewController())
+        stepper->removeObservations();
     if (isViewLoaded())
         containerView()->setDelegate(nullptr);
     TSViewController::removeObservations();
-}
-
-QString TSTextABViewController::preferredContentTypeOfScope() const
-{
-    const auto *scope = dynamic_cast<const TSScopeViewController *>(parent());
-    return scope ? scope->preferredContentType() : QString();
-}
-
-std::shared_ptr<TSLSyntaxHighlightingInformation>
-TSTextABViewController::highlightingOfSide(const QString &comparisonIndex) const
-{
-    return TS3UpSyntaxColours::highlightingOfRep(
-        TS3UpSyntaxColours::repOfController(plainTextRepControllerWithComparisonIndex(comparisonIndex)).get(),
-        preferredContentTypeOfScope());
-}
-
-void TSTextABViewController::colourMergeAndFollowItsHighlighting()
-{
-    const auto combined = TSCombinedTextRepOfController(m_plainTextRepControllerMerged);
-    TS3UpSyntaxColours::observeHighlighting({TS3UpSyntaxColours::repOfController(m_plainTextRepControllerA).get(),
-                                             TS3UpSyntaxColours::repOfController(m_plainTextRepControllerB).get(),
-                                             combined.get()},
-                                            this, &TSTextABViewController::mergeHighlightingDidBecomeAvailable);
-    applyHighlightingIfPossible();
-    mergeHighlightingDidBecomeAvailable(combined.get());
-}
-
-void TSTextABViewController::mergeHighlightingDidBecomeAvailable(TSTextRep *rep)
-{
-    const auto combined = TSCombinedTextRepOfController(m_plainTextRepControllerMerged);
-    if (!combined || rep != combined.get()) {
-        applyHighlightingIfPossible();
-        return;
-    }
-    if (TSTextViewController *merged = textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey))
-        TS3UpSyntaxColours::colourMergedPane(*merged, m_plainTextRepControllerMerged, preferredContentTypeOfScope());
 }
 
 void TSTextABViewController::scrollToFirstConflict()
@@ -491,12 +376,19 @@ void TSTextABViewController::scrollToFirstConflict()
     scrollToChangeSelection();
 }
 
-void TSTextABViewController::toggleFoldedAction(QObject *)
-{
-    m_folding->toggleFolded(QGuiApplication::keyboardModifiers());
-}
-
 void TSTextABViewController::updateFoldingWithAnchorLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &anchor)
 {
     m_folding->refold(anchor);
+}
+
+void TSTextABViewController::jumpToLine(qulonglong lineNumber, TSLJumpToLineDestination destination)
+{
+    static const QString sides[] = {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey};
+    if (destination < 1 || destination > 3)
+        return;
+    TSTextViewController *pane = textViewControllerWithComparisonIndex(sides[destination - 1]);
+    if (!pane || !pane->textView() || !pane->textView()->isVisible())
+        return;
+    pane->scrollTextViewToLineNumber(lineNumber);
+    pane->textView()->setFocus(Qt::OtherFocusReason);
 }

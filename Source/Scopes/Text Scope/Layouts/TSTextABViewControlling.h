@@ -9,7 +9,7 @@ class TSArrayController;
 class TSObjectController;
 class TSTextEditController;
 class TSTextLayoutMarkerController;
-class TSTextSearchController;
+class TSTextLayoutSearch;
 class TSTextScopeScrollStateDescriptor;
 
 // What the text scope's data controller asks of the layout it brings up to
@@ -64,8 +64,9 @@ public:
     virtual void setChangeSelectionController(TSArrayController *controller) = 0;
     virtual void setThemeController(TSObjectController *controller) = 0;
     virtual void setFontController(TSObjectController *controller) = 0;
-    // The scope's text search: the layout's panes follow its results lists.
-    virtual void setTextSearchController(TSTextSearchController *controller) = 0;
+    // The layout's share of the scope's text search, which presents its
+    // results; null for a layout that shows no searchable text.
+    virtual TSTextLayoutSearch *textSearch() = 0;
     virtual void startObservingLayoutMarkerSelectionChange() = 0;
     virtual void stopObservingLayoutMarkerSelectionChange() = 0;
 

@@ -1,6 +1,7 @@
 #include "TSTextLayoutFolding.h"
 
 #include "TSTextABViewController.h"
+#include "TSTextLayoutChangeSelection.h"
 
 #include "TSLAnalytics.h"
 
@@ -190,7 +191,7 @@ void TSTextLayoutFolding::refold(const TSTextLayoutMarkerPair::Pointer &given)
     passFoldingSettingsToPanes();
     if (!supportsFoldingUnchangedLines())
         return;
-    const TSTextLayoutMarkerPair::Pointer anchor = given ? given : m_layout.selectedChangePair();
+    const TSTextLayoutMarkerPair::Pointer anchor = given ? given : m_layout.changeSelection().selectedChangePair();
     // The scrolls below must neither select changes nor move the other panes.
     m_layout.setAutomaticChangeSelectionEnabled(false);
     m_layout.setSyncScrollEnabled(false);

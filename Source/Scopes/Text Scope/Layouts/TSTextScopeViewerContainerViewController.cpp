@@ -6,7 +6,7 @@
 #include "TSLSyntaxHighlighter.h"
 #include "TSObjectController.h"
 #include "TSPlaceholderViewController.h"
-#include "TSTextABViewController.h"
+#include "TSTextLayoutViewOptions.h"
 #include "TSTextLineNumbersView.h"
 #include "TSTextScope1UpContainerView.h"
 #include "TSTextScopeFontController.h"
@@ -376,7 +376,7 @@ void TSTextScopeViewerContainerViewController::setupToolbarControls()
 {
     if (m_viewOptionsControl)
         return;
-    m_viewOptionsControl = TSTextABViewController::newViewOptionsControl(this, false);
+    m_viewOptionsControl = TSTextLayoutViewOptions::newViewOptionsControl(this, false);
     updateViewOptionStates();
 }
 

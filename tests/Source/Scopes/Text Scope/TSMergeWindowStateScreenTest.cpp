@@ -11,6 +11,7 @@
 
 #include "TSBuiltToolPath.h"
 #include "TSTextABViewController.h"
+#include "TSTextLayoutViewOptions.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "VLLayoutManager.h"
 #include "VLTextView.h"
@@ -138,7 +139,7 @@ TEST_F(TSMergeWindowStateScreenTest, ALargeMergeReadsComparingUntilItsConflictsA
             noteChange(badges, badgeText(document));
             auto *scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
             TSTextToolbarChangeStepperViewController *stepper = scope && scope->detailViewController()
-                ? scope->detailViewController()->changeStepperViewController()
+                ? scope->detailViewController()->viewOptions().changeStepperViewController()
                 : nullptr;
             if (stepper)
                 noteChange(summaries, stepper->changeSelectionSummaryText());

@@ -1,6 +1,8 @@
 #include "TextScopeMergeSupport.h"
 
 #include "TSFindPasteboard.h"
+#include "TSFluidConnectionsViewController.h"
+#include "TSFluidContainerViewController.h"
 #include "TSLJumpToLineViewController.h"
 #include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
@@ -285,6 +287,26 @@ TEST_F(TSTextScopeFindTest, TheUnifiedLayoutSearchesTheUnifiedText)
     shown.scope->hideFindPanelAction();
     shown.scope->layoutSwitch().showDetailViewControllerForTag(0);
     EXPECT_EQ(search().searchSource(), 0u);
+}
+
+TEST_F(TSTextScopeFindTest, TheFluidStripBetweenThePanesIsDimmedWhileThePanesShowResults)
+{
+    updateFindPasteboardWithString(QStringLiteral("needle"));
+    shown.scope->layoutSwitch().showDetailViewControllerForTag(1);
+    auto *fluid = qobject_cast<TSFluidContainerViewController *>(shown.scope->detailViewController());
+    ASSERT_TRUE(fluid);
+    const QPointer<QWidget> stripDimming = fluid->connectionsViewController()->searchResultsView();
+    ASSERT_TRUE(stripDimming);
+    TSTextViewController *pane = fluid->textViewControllerB();
+    ASSERT_TRUE(spinUntil([&] { return !pane->textView()->string().isEmpty(); }));
+    EXPECT_TRUE(stripDimming->isHidden());
+    focusPane(pane);
+    find(2);
+    ASSERT_TRUE(spinUntil([&] { return overlayOf(pane) == Overlay::Results; }));
+    EXPECT_FALSE(stripDimming->isHidden());
+    shown.scope->hideFindPanelAction();
+    EXPECT_TRUE(stripDimming->isHidden());
+    shown.scope->layoutSwitch().showDetailViewControllerForTag(0);
 }
 
 TEST_F(TSTextScopeFindTest, JumpToLineOffersTheTextsOfTheLayoutAndScrollsThePaneOfTheDestination)

@@ -4,6 +4,7 @@
 #include "TSFluidContainerViewController.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSTextLayoutViewOptions.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSUnifiedContainerViewController.h"
 #include "TSUnifiedLineNumbersView.h"
@@ -262,7 +263,7 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, EachSwitchByItsKeysShowsTheSelectedCha
         EXPECT_EQ(changes.selectionIndex(), 1) << "the switch dropped the selected change";
         // The new layout's change count, made outside the window, reads as the
         // active window's (the inactive look is half as strong).
-        QLabel *count = layout->changeStepperViewController()->summaryTextField();
+        QLabel *count = layout->viewOptions().changeStepperViewController()->summaryTextField();
         ASSERT_TRUE(spinUntil([&] { return count->isVisible(); }));
         EXPECT_EQ(QApplication::activeWindow(), window);
         EXPECT_NEAR(count->palette().color(QPalette::WindowText).alphaF(), 0.66, 0.01) << count->text().toStdString();

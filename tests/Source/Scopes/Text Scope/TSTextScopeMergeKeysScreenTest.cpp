@@ -21,6 +21,7 @@
 #include "TSMergeDocument.h"
 #include "TSMergeDocumentViewController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextLayoutViewOptions.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
@@ -231,7 +232,7 @@ TEST_F(TSTextScopeMergeKeysScreenTest, MergeKeysInTheMergedPaneChooseAndStepInEv
         EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA);
         // The strip's badge follows the choice at once, as the window's badge does.
         const TSTextToolbarChangeStepperViewController *stepper
-            = scope->detailViewController()->changeStepperViewController();
+            = scope->detailViewController()->viewOptions().changeStepperViewController();
         ASSERT_TRUE(stepper && stepper->conflictImageView());
         EXPECT_EQ(stepper->changeSelectionSummaryText(), QStringLiteral("Conflict 1 of 2"));
         EXPECT_EQ(stepper->conflictImageView()->accessibleName(), QStringLiteral("Resolved Conflict"));

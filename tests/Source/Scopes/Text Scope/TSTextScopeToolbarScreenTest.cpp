@@ -1,6 +1,7 @@
 #include "TextScopeScreenSupport.h"
 
 #include "TSChangeStepperToolbarItem.h"
+#include "TSTextLayoutViewOptions.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextToolbarViewController.h"
 #include "TSToolbarSegmentedControl.h"
@@ -45,13 +46,13 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
     ASSERT_TRUE(spinUntil([&] { return strip->isVisible() && strip->height() > 0; }));
-    EXPECT_TRUE(shown.layout->viewOptionsControl()->isVisible());
+    EXPECT_TRUE(shown.layout->viewOptions().viewOptionsControl()->isVisible());
     EXPECT_TRUE(toolbar->mergeChoiceSegmentedControl()->isVisible());
 
     TSArrayController &changes = shown.scope->dataController().changeSelectionController();
     ASSERT_EQ(changes.arrangedObjects().size(), 3);
     changes.setSelectionIndex(0);
-    TSTextToolbarChangeStepperViewController *stepper = shown.layout->changeStepperViewController();
+    TSTextToolbarChangeStepperViewController *stepper = shown.layout->viewOptions().changeStepperViewController();
     ASSERT_TRUE(stepper);
     ASSERT_TRUE(spinUntil([&] { return stepper->summaryTextField()->text() == QStringLiteral("Change 1 of 3"); }));
     TSToolbarSegmentedControl *buttons = stepper->changeSelectionSegmentedControl();
@@ -63,19 +64,19 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
     // window keeps the panes' minimum width, so the strip is narrowed by itself.)
     const int wide = strip->width();
     int width = wide;
-    while (width > 100 && !strip->overflowItems().contains(shown.layout->viewOptionsControl())) {
+    while (width > 100 && !strip->overflowItems().contains(shown.layout->viewOptions().viewOptionsControl())) {
         width -= 20;
         strip->resize(width, strip->height());
     }
-    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->viewOptionsControl()));
+    EXPECT_TRUE(strip->overflowItems().contains(shown.layout->viewOptions().viewOptionsControl()));
     EXPECT_TRUE(strip->overflowItems().contains(shown.layout->fileProcessing().ignoreWhitespaceControl()))
         << "inner leading items go first";
-    EXPECT_FALSE(strip->overflowItems().contains(shown.layout->changeStepperToolbarItem()));
+    EXPECT_FALSE(strip->overflowItems().contains(shown.layout->viewOptions().changeStepperToolbarItem()));
     EXPECT_TRUE(strip->overflowButtonIsInRow());
     // Widened again, the items are back on screen in their order, the chevron gone.
     strip->resize(wide, strip->height());
     EXPECT_TRUE(spinUntil([&] {
-        return shown.layout->viewOptionsControl()->isVisible()
+        return shown.layout->viewOptions().viewOptionsControl()->isVisible()
             && shown.layout->fileProcessing().ignoreWhitespaceControl()->isVisible();
     })) << "the items taken out did not come back";
     EXPECT_FALSE(strip->overflowButton()->isVisible());
@@ -87,7 +88,7 @@ TEST_F(TSTextScopeToolbarScreenTest, StripStepsNarrowsAndIgnoresWhitespace)
     }
 
     // Ignoring whitespace compares again: the indented line is no change.
-    shown.layout->toggleIgnoreWhitespaceAction();
+    shown.layout->viewOptions().toggleIgnoreWhitespaceAction();
     EXPECT_TRUE(spinUntil([&] { return changes.arrangedObjects().size() == 2; }));
     EXPECT_TRUE(spinUntil([&] { return stepper->summaryTextField()->text().endsWith(QStringLiteral(" of 2")); }))
         << stepper->summaryTextField()->text().toStdString();

@@ -19,6 +19,7 @@
 #include "TSRegularExpressionTextFilter.h"
 #include "TSTestNotificationServer.h"
 #include "TSTextFilterManager.h"
+#include "TSTextLayoutViewOptions.h"
 #include "TSTextSizeCommands.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextToolbarViewController.h"
@@ -349,7 +350,7 @@ TEST_F(TSTextScopeToolbarTest, StripHoldsViewOptionsMergeControlAndStepper)
     ASSERT_NO_FATAL_FAILURE(open("one\ntwo\nthree\nfour\n", "one\n2\nthree\n4\n"));
     TSToolbarView *strip = toolbar->toolbarView();
     ASSERT_GE(strip->leftItems().size(), 2);
-    EXPECT_EQ(strip->leftItems().at(0), shown.layout->viewOptionsControl());
+    EXPECT_EQ(strip->leftItems().at(0), shown.layout->viewOptions().viewOptionsControl());
     EXPECT_EQ(strip->leftItems().at(1), shown.layout->fileProcessing().ignoreWhitespaceControl());
     // The merge buttons between Edit A and Edit B, which are on when a text editor is there to open the file.
     ASSERT_EQ(strip->centerItems().size(), 3);
@@ -360,9 +361,9 @@ TEST_F(TSTextScopeToolbarTest, StripHoldsViewOptionsMergeControlAndStepper)
     // Once the editor is known; before, the item waits for it disabled.
     const bool editorAvailable = TSLTextEditorHelper::shared().editorAvailable();
     EXPECT_EQ(shown.scope->validateUserInterfaceItem(editA->segmentAtIndex(0)), editorAvailable);
-    EXPECT_EQ(strip->rightItems(), QList<QWidget *>{shown.layout->changeStepperToolbarItem()});
+    EXPECT_EQ(strip->rightItems(), QList<QWidget *>{shown.layout->viewOptions().changeStepperToolbarItem()});
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Comparison Options"));
-    TSTextToolbarChangeStepperViewController *stepper = shown.layout->changeStepperViewController();
+    TSTextToolbarChangeStepperViewController *stepper = shown.layout->viewOptions().changeStepperViewController();
     ASSERT_TRUE(stepper);
     shown.scope->navigateSelectNextAction();
     EXPECT_TRUE(spinUntil([&] { return stepper->changeSelectionSummaryText() == QStringLiteral("Change 1 of 2"); }))
@@ -390,37 +391,37 @@ TEST_F(TSTextScopeToolbarTest, ViewOptionSegmentsShowAndStoreTheOptions)
 {
     ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
     TSTextABViewController *layout = shown.layout;
-    TSToolbarSegmentedControl *options = layout->viewOptionsControl();
+    TSToolbarSegmentedControl *options = layout->viewOptions().viewOptionsControl();
     ASSERT_TRUE(options);
     ASSERT_EQ(options->numberOfSegments(), 5);
 
     // Invisibles: the segment is on while they show, though the stored option hides them.
-    layout->setHideAllInvisibles(false);
-    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::InvisiblesSegment), 1);
+    layout->viewOptions().setHideAllInvisibles(false);
+    EXPECT_EQ(options->stateOfAnySegment(TSTextLayoutViewOptions::InvisiblesSegment), 1);
     EXPECT_EQ(scopeDefault(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey")), QVariant(false));
-    layout->toggleHideAllInvisiblesAction();
-    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::InvisiblesSegment), 0);
+    layout->viewOptions().toggleHideAllInvisiblesAction();
+    EXPECT_EQ(options->stateOfAnySegment(TSTextLayoutViewOptions::InvisiblesSegment), 0);
     EXPECT_EQ(scopeDefault(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey")), QVariant(true));
     for (TSTextViewController *pane : layout->textViewControllers())
         EXPECT_TRUE(pane->hideAllInvisibles());
 
     // Line numbers reach every gutter.
-    layout->setShowLineNumbers(false);
-    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::LineNumbersSegment), 0);
+    layout->viewOptions().setShowLineNumbers(false);
+    EXPECT_EQ(options->stateOfAnySegment(TSTextLayoutViewOptions::LineNumbersSegment), 0);
     EXPECT_EQ(scopeDefault(QStringLiteral("TSShowLineNumbersUserDefaultsKey")), QVariant(false));
-    layout->toggleShowLineNumbersAction();
-    EXPECT_TRUE(layout->currentShowLineNumbersState());
-    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::LineNumbersSegment), 1);
+    layout->viewOptions().toggleShowLineNumbersAction();
+    EXPECT_TRUE(layout->viewOptions().currentShowLineNumbersState());
+    EXPECT_EQ(options->stateOfAnySegment(TSTextLayoutViewOptions::LineNumbersSegment), 1);
 
     // Wrapping to the value it has stores it all the same.
-    const bool wraps = layout->currentLineWrapState();
+    const bool wraps = layout->viewOptions().currentLineWrapState();
     shown.scope->setScopeDefaultsValue(QStringLiteral("VLTextViewLineWrapsUserDefaultsKey"), QVariant());
-    options->setState(!wraps, TSTextABViewController::WrapLinesSegment);
-    layout->wrapLines(wraps);
+    options->setState(!wraps, TSTextLayoutViewOptions::WrapLinesSegment);
+    layout->viewOptions().wrapLines(wraps);
     EXPECT_EQ(scopeDefault(QStringLiteral("VLTextViewLineWrapsUserDefaultsKey")), QVariant(wraps));
-    EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::WrapLinesSegment), wraps ? 1 : 0);
-    layout->toggleLineWrapAction();
-    EXPECT_EQ(layout->currentLineWrapState(), !wraps);
+    EXPECT_EQ(options->stateOfAnySegment(TSTextLayoutViewOptions::WrapLinesSegment), wraps ? 1 : 0);
+    layout->viewOptions().toggleLineWrapAction();
+    EXPECT_EQ(layout->viewOptions().currentLineWrapState(), !wraps);
     for (TSTextViewController *pane : layout->textViewControllers())
         EXPECT_EQ(pane->textView()->wrapsLines(), !wraps);
     EXPECT_EQ(scopeDefault(QStringLiteral("VLTextViewLineWrapsUserDefaultsKey")), QVariant(!wraps));
@@ -430,8 +431,8 @@ TEST_F(TSTextScopeToolbarTest, ValidationFollowsTheOptions)
 {
     ASSERT_NO_FATAL_FAILURE(open("one\ntwo\n", "one\n2\n"));
     TSTextABViewController *layout = shown.layout;
-    layout->setShowLineNumbers(true);
-    layout->setHideAllInvisibles(true);
+    layout->viewOptions().setShowLineNumbers(true);
+    layout->viewOptions().setHideAllInvisibles(true);
     struct Row
     {
         const char *action;
@@ -460,8 +461,9 @@ TEST_F(TSTextScopeToolbarTest, SettingsChangedWhileOpenReachThePanes)
     const QVariant before = defaults.objectForKey(key);
     for (const bool show : {false, true}) {
         defaults.setObject(show, key);
-        EXPECT_EQ(shown.layout->currentShowLineNumbersState(), show);
-        EXPECT_EQ(shown.layout->viewOptionsControl()->stateOfAnySegment(TSTextABViewController::LineNumbersSegment),
+        EXPECT_EQ(shown.layout->viewOptions().currentShowLineNumbersState(), show);
+        EXPECT_EQ(shown.layout->viewOptions().viewOptionsControl()->stateOfAnySegment(
+                      TSTextLayoutViewOptions::LineNumbersSegment),
                   show ? 1 : 0);
         EXPECT_EQ(shown.layout->textViewControllerA()->lineNumbersView()->showLineNumbers(), show);
     }
@@ -480,7 +482,7 @@ TEST_F(TSTextScopeToolbarTest, IgnoreWhitespaceRerunsTheComparison)
     defaults.removeObjectForKey(QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey"));
     ASSERT_FALSE(document->ignoringWhitespace());
     ASSERT_FALSE(shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty());
-    shown.layout->toggleIgnoreWhitespaceAction();
+    shown.layout->viewOptions().toggleIgnoreWhitespaceAction();
     EXPECT_TRUE(document->ignoringWhitespace());
     EXPECT_EQ(shown.layout->fileProcessing().ignoreWhitespaceControl()->stateOfAnySegment(0), 1);
     EXPECT_TRUE(spinUntil(
@@ -562,7 +564,7 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverTogglesTheComparisonsFilters)
     auto preset = std::make_shared<TSTextFilter>(QStringLiteral("Strip Dates"));
     filters->setPresetFilters({preset});
     filters->setCustomFilters({});
-    shown.layout->representationsAction();
+    shown.layout->viewOptions().representationsAction();
     TSLTextRepresentationViewController *popover = shown.layout->fileProcessing().representationsPopover();
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->isPopoverShown());
@@ -609,7 +611,7 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverShowsAgainAfterALayoutSwitch)
     window->activateWindow();
     ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window; }));
     ASSERT_TRUE(spinUntil([&] { return shown.layout->fileProcessing().representationsControl()->isVisible(); }));
-    shown.layout->representationsAction();
+    shown.layout->viewOptions().representationsAction();
     ASSERT_TRUE(shown.layout->fileProcessing().isRepresentationsPopoverShown());
 
     const QPointer<TSTextABViewController> former = shown.layout;
@@ -752,7 +754,7 @@ TEST_F(TSTextScopeToolbarTest, CancelledSavePromptKeepsTheOption)
         std::function<void()> change;
     };
     const Row rows[] = {
-        {"Ignore Whitespace", [&] { shown.layout->toggleIgnoreWhitespaceAction(); }},
+        {"Ignore Whitespace", [&] { shown.layout->viewOptions().toggleIgnoreWhitespaceAction(); }},
         {"a text filter", [&] { shown.layout->fileProcessing().setTextFilter(preset); }},
     };
     const qsizetype changes = shown.scope->dataController().changeSelectionController().arrangedObjects().size();
@@ -883,7 +885,7 @@ TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsM
     TSTextToolbarViewController *toolbar = scope->bottomToolbar().controller();
     ASSERT_TRUE(toolbar);
     TSToolbarView *strip = toolbar->toolbarView();
-    EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout()->viewOptionsControl()});
+    EXPECT_EQ(strip->leftItems(), QList<QWidget *>{layout()->viewOptions().viewOptionsControl()});
     // A merge with a base has its base buttons around the merge control.
     const QList<QWidget *> centre = strip->centerItems();
     ASSERT_EQ(centre.size(), 3);
@@ -903,8 +905,8 @@ TEST_F(TSTextScopeMergeToolbarTest, MergeOffersViewOptionsOnlyAndChooseAllInItsM
     QAction whitespace;
     whitespace.setProperty("action", QByteArray("toggleIgnoreWhitespaceAction"));
     EXPECT_FALSE(layout()->validateMenuItem(&whitespace));
-    ASSERT_TRUE(layout()->changeStepperViewController());
-    EXPECT_TRUE(layout()->changeStepperViewController()->allowsConflictMode());
+    ASSERT_TRUE(layout()->viewOptions().changeStepperViewController());
+    EXPECT_TRUE(layout()->viewOptions().changeStepperViewController()->allowsConflictMode());
 }
 
 // A segment that steps to the next change of any kind is offered while the

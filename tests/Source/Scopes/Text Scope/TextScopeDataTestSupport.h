@@ -145,7 +145,7 @@ public:
     void setChangeSelectionController(TSArrayController *c) override { connected(QStringLiteral("changes"), c); }
     void setThemeController(TSObjectController *c) override { connected(QStringLiteral("theme"), c); }
     void setFontController(TSObjectController *c) override { connected(QStringLiteral("font"), c); }
-    void setTextSearchController(TSTextSearchController *) override { }
+    TSTextLayoutSearch *textSearch() override { return nullptr; }
     void startObservingLayoutMarkerSelectionChange() override { calls << QStringLiteral("startObservingSelection"); }
     void stopObservingLayoutMarkerSelectionChange() override { calls << QStringLiteral("stopObservingSelection"); }
 

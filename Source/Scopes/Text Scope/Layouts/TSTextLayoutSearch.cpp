@@ -1,20 +1,14 @@
-// A layout's share of a text search: its panes follow the results lists of
-// their texts, and it shows the results of the current text in that text's
-// pane, dimming the others; and jumping to a line of one of its texts.
-
-#include "TSTextABViewController.h"
+#include "TSTextLayoutSearch.h"
 
 #include "TSArrayController.h"
+#include "TSTextABViewController.h"
 #include "TSTextSearchController.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
 #include "VLKVOContext.h"
 #include "VLLineNumbersView.h"
 #include "VLRangeArrayController.h"
-#include "VLTextStorage.h"
 #include "VLTextView.h"
-
-#include <QPointer>
 
 #include <algorithm>
 
@@ -65,12 +59,17 @@ bool searchDisplayUpdateIsSuppressed()
 
 } // namespace
 
-TSTextSearchController *TSTextABViewController::textSearchController() const
+TSTextLayoutSearch::TSTextLayoutSearch(TSTextABViewController &layout)
+    : m_layout(layout)
+{
+}
+
+TSTextSearchController *TSTextLayoutSearch::textSearchController() const
 {
     return m_textSearchController;
 }
 
-void TSTextABViewController::setTextSearchController(TSTextSearchController *controller)
+void TSTextLayoutSearch::setTextSearchController(TSTextSearchController *controller)
 {
     if (controller == m_textSearchController)
         return;
@@ -78,8 +77,8 @@ void TSTextABViewController::setTextSearchController(TSTextSearchController *con
     m_textSearchController = controller;
     if (!controller)
         return;
-    view();
-    for (TSTextViewController *pane : textViewControllers()) {
+    m_layout.view();
+    for (TSTextViewController *pane : m_layout.textViewControllers()) {
         TSArrayController *list = searchResultsListOfPane(*controller, *pane);
         pane->followSearchResultsList(list);
         if (list) {
@@ -89,8 +88,8 @@ void TSTextABViewController::setTextSearchController(TSTextSearchController *con
             });
         }
         m_textSearchConnections << connect(pane, &TSTextViewController::hideSearchResultsRequested, this,
-                                           &TSTextABViewController::hideSearchResults);
-        m_textSearchConnections << connect(pane, &TSTextViewController::interactionOverlayRequested, this,
+                                           &TSTextLayoutSearch::hideSearchResults);
+        m_textSearchConnections << connect(pane, &TSTextViewController::interactionOverlayRequested, &m_layout,
                                            &TSTextABViewController::showOverlayOfType);
     }
     // Taking the selected text as the search string moves the source without redrawing the search.
@@ -101,94 +100,88 @@ void TSTextABViewController::setTextSearchController(TSTextSearchController *con
     showSearchResults();
 }
 
-void TSTextABViewController::stopFollowingTextSearchController()
+void TSTextLayoutSearch::stopFollowingTextSearchController()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_textSearchConnections))
         disconnect(connection);
     m_textSearchConnections.clear();
-    for (TSTextViewController *pane : textViewControllers())
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->followSearchResultsList(nullptr);
 }
 
-TSTextViewController *TSTextABViewController::textViewControllerForSearchSource(qulonglong source) const
+TSTextViewController *TSTextLayoutSearch::textViewControllerForSearchSource(qulonglong source) const
 {
     const QString side = comparisonIndexOfSearchSource(source);
     if (side.isEmpty())
         return nullptr;
-    for (TSTextViewController *pane : textViewControllers()) {
+    for (TSTextViewController *pane : m_layout.textViewControllers()) {
         if (pane->comparisonIndex() == side)
             return pane;
     }
     return nullptr;
 }
 
-QVariant TSTextABViewController::proposedSelectionForSearchResults(const QVariantList &results)
+QVariant TSTextLayoutSearch::proposedSelectionForSearchResults(const QVariantList &results)
 {
     TSTextViewController *pane
         = m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
-    if (!pane && !textViewControllers().isEmpty())
-        pane = textViewControllers().constLast();
+    const QList<TSTextViewController *> panes = m_layout.textViewControllers();
+    if (!pane && !panes.isEmpty())
+        pane = panes.constLast();
     return proposedSelectionForSearchResults(results, pane);
 }
 
-QVariant TSTextABViewController::proposedSelectionForSearchResults(const QVariantList &results,
-                                                                   TSTextViewController *textViewController)
+QVariant TSTextLayoutSearch::proposedSelectionForSearchResults(const QVariantList &results,
+                                                               TSTextViewController *textViewController)
 {
     return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
 }
 
-bool TSTextABViewController::anyPaneHasSearchResults() const
+bool TSTextLayoutSearch::anyPaneHasSearchResults() const
 {
-    const QList<TSTextViewController *> panes = textViewControllers();
+    const QList<TSTextViewController *> panes = m_layout.textViewControllers();
     return std::any_of(panes.begin(), panes.end(), paneHasSearchResults);
 }
 
-void TSTextABViewController::showSearchResults()
+void TSTextLayoutSearch::showSearchResults()
 {
     if (!anyPaneHasSearchResults()) {
         hideSearchResults();
         return;
     }
-    const QList<TSTextViewController *> panes = textViewControllers();
     TSTextViewController *active
         = m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
-    for (TSTextViewController *pane : panes)
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->showSearchResultsOverlay(pane == active);
-    if (!active)
-        return;
+    if (active)
+        scrollToCurrentSearchResult(active);
+    emit searchResultsShown();
+}
+
+void TSTextLayoutSearch::scrollToCurrentSearchResult(TSTextViewController *pane)
+{
     // During a live resize (a window the window manager is still sizing
     // included) the panes lay nothing out and its end puts back the former
     // place: the scroll to the match waits for that end.
-    if (!active->isLayoutEnabled()) {
-        QPointer<TSTextViewController> pane(active);
-        m_performOnEndLiveResizeBlock = [pane] {
-            if (pane)
-                pane->scrollTextViewToCurrentSearchResult();
-        };
+    if (!pane->isLayoutEnabled()) {
+        QPointer<TSTextViewController> later(pane);
+        m_layout.performWhenLiveResizeEnds([later] {
+            if (later)
+                later->scrollTextViewToCurrentSearchResult();
+        });
         return;
     }
-    active->scrollTextViewToCurrentSearchResult();
+    pane->scrollTextViewToCurrentSearchResult();
 }
 
-void TSTextABViewController::hideSearchResults()
+void TSTextLayoutSearch::hideSearchResults()
 {
-    for (TSTextViewController *pane : textViewControllers()) {
+    for (TSTextViewController *pane : m_layout.textViewControllers()) {
         pane->hideSearchResultsOverlay();
         if (VLTextView *text = pane->textView())
             text->update();
         if (VLLineNumbersView *gutter = pane->lineNumbersView())
             gutter->update();
     }
-}
-
-void TSTextABViewController::jumpToLine(qulonglong lineNumber, TSLJumpToLineDestination destination)
-{
-    static const QString sides[] = {VLComparisonIndexAKey, VLComparisonIndexMergedKey, VLComparisonIndexBKey};
-    if (destination < 1 || destination > 3)
-        return;
-    TSTextViewController *pane = textViewControllerWithComparisonIndex(sides[destination - 1]);
-    if (!pane || !pane->textView() || !pane->textView()->isVisible())
-        return;
-    pane->scrollTextViewToLineNumber(lineNumber);
-    pane->textView()->setFocus(Qt::OtherFocusReason);
+    emit searchResultsHidden();
 }

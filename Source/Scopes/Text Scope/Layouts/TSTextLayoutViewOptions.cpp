@@ -1,6 +1,5 @@
-// The view options of a text layout: the controls it puts into the text
-// scope's bottom toolbar, the options behind them (applied to every pane and
-// kept in the scope's defaults) and their validation.
+#include "TSTextLayoutViewOptions.h"
+
 #include "TSTextABViewController.h"
 
 #include "TSLPreferenceKeys.h"
@@ -70,14 +69,25 @@ QByteArray viewOptionItemAction(QObject *item)
 
 } // namespace
 
-TSTextScopeDataControllerHost *TSTextABViewController::scopeDataHost() const
+TSTextLayoutViewOptions::TSTextLayoutViewOptions(TSTextABViewController &layout)
+    : m_layout(layout)
 {
-    return dynamic_cast<TSTextScopeDataControllerHost *>(parent());
+}
+
+TSTextLayoutViewOptions::~TSTextLayoutViewOptions()
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_viewOptionsControl.data()),
+                             static_cast<QWidget *>(m_layout.fileProcessing().ignoreWhitespaceControl()),
+                             static_cast<QWidget *>(m_layout.fileProcessing().representationsControl()),
+                             static_cast<QWidget *>(m_changeStepperToolbarItem.data())}) {
+        if (control)
+            control->deleteLater();
+    }
 }
 
 // Controls ----------------------------------------------------------------------------
 
-TSToolbarSegmentedControl *TSTextABViewController::newViewOptionsControl(QObject *target, bool withFolding)
+TSToolbarSegmentedControl *TSTextLayoutViewOptions::newViewOptionsControl(QObject *target, bool withFolding)
 {
     TSToolbarSegmentedControl *control = newViewOptionControl(target, "viewOptionsSegmentedControlAction");
     const QIcon invisibles = TSLSymbolImage::iconForSymbol(QStringLiteral("square.dashed"));
@@ -104,7 +114,7 @@ TSToolbarSegmentedControl *TSTextABViewController::newViewOptionsControl(QObject
     return control;
 }
 
-void TSTextABViewController::setupToolbarControls()
+void TSTextLayoutViewOptions::setupToolbarControls()
 {
     if (m_viewOptionsControl)
         return;
@@ -113,132 +123,126 @@ void TSTextABViewController::setupToolbarControls()
     options->setState(currentLineWrapState(), WrapLinesSegment);
     options->setState(currentShowLineNumbersState(), LineNumbersSegment);
     options->setState(!currentHideAllInvisiblesState(), InvisiblesSegment);
-    options->setState(m_folding->isFolded(), FoldingSegment);
+    options->setState(m_layout.folding().isFolded(), FoldingSegment);
     m_viewOptionsControl = options;
     updateFoldingIcon();
-    if (isMergeDocument())
+    if (m_layout.isMergeDocument())
         return;
     TSToolbarSegmentedControl *whitespace = newViewOptionControl(this, "viewOptionsSegmentedControlAction");
     whitespace->addSegment(newViewOptionSegment(
         this, tr("Ignore Whitespace"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/IgnoreWhitespace")),
         "toggleIgnoreWhitespaceAction"));
-    whitespace->setState(m_fileProcessing->shouldIgnoreWhitespace(), 0);
+    whitespace->setState(m_layout.fileProcessing().shouldIgnoreWhitespace(), 0);
     TSToolbarSegmentedControl *representations = newViewOptionControl(this, "representationsAction");
     representations->addSegment(newViewOptionSegment(
         this, tr("File Processing"),
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/FileProcessing")),
         "representationsAction"));
-    m_fileProcessing->setControls(whitespace, representations);
+    m_layout.fileProcessing().setControls(whitespace, representations);
 }
 
-TSToolbarSegmentedControl *TSTextABViewController::viewOptionsControl() const
+TSToolbarSegmentedControl *TSTextLayoutViewOptions::viewOptionsControl() const
 {
     return m_viewOptionsControl;
 }
 
-TSChangeStepperToolbarItem *TSTextABViewController::changeStepperToolbarItem() const
+TSChangeStepperToolbarItem *TSTextLayoutViewOptions::changeStepperToolbarItem() const
 {
     return m_changeStepperToolbarItem;
 }
 
-void TSTextABViewController::updateToolbarDisplayAsResultOfMergeChoiceChange()
-{
-    if (m_changeStepperViewController)
-        m_changeStepperViewController->refreshSelectionSummaryText();
-}
-
-TSTextToolbarChangeStepperViewController *TSTextABViewController::changeStepperViewController() const
+TSTextToolbarChangeStepperViewController *TSTextLayoutViewOptions::changeStepperViewController() const
 {
     return m_changeStepperViewController;
 }
 
-QList<QWidget *> TSTextABViewController::leadingItemsForToolbar(TSToolbarView *)
+QList<QWidget *> TSTextLayoutViewOptions::leadingItemsForToolbar(TSToolbarView *)
 {
     setupToolbarControls();
     QList<QWidget *> items{m_viewOptionsControl};
-    items << m_fileProcessing->toolbarItems();
+    items << m_layout.fileProcessing().toolbarItems();
     return items;
 }
 
-QList<QWidget *> TSTextABViewController::centerItemsForToolbar(TSToolbarView *)
-{
-    return {};
-}
-
-QList<QWidget *> TSTextABViewController::trailingItemsForToolbar(TSToolbarView *)
+QList<QWidget *> TSTextLayoutViewOptions::trailingItemsForToolbar(TSToolbarView *)
 {
     if (!m_changeStepperToolbarItem) {
-        auto *stepper = new TSTextToolbarChangeStepperViewController(this);
-        const TSTextScopeDataControllerHost *host = scopeDataHost();
+        auto *stepper = new TSTextToolbarChangeStepperViewController(&m_layout);
+        const TSTextScopeDataControllerHost *host = m_layout.scopeDataHost();
         stepper->setDataController(host ? host->dataControllerObject() : nullptr);
-        stepper->setAllowsConflictMode(isMergeDocument());
+        stepper->setAllowsConflictMode(m_layout.isMergeDocument());
         auto *item = new TSChangeStepperToolbarItem;
         item->setChangeStepperViewController(stepper);
         item->setCanOverflow(false);
         item->setView(stepper->view());
-        stepper->setChangeSelectionController(changeSelectionController());
+        stepper->setChangeSelectionController(m_layout.changeSelectionController());
         m_changeStepperViewController = stepper;
         m_changeStepperToolbarItem = item;
     }
     return {m_changeStepperToolbarItem};
 }
 
+void TSTextLayoutViewOptions::toolbarWillRemoveItem(QWidget *item)
+{
+    m_layout.fileProcessing().toolbarWillRemoveItem(item);
+}
+
 // Line numbers, invisibles and wrapping --------------------------------------------------
 
-bool TSTextABViewController::currentShowLineNumbersState() const
+bool TSTextLayoutViewOptions::currentShowLineNumbersState() const
 {
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
+    const TSTextScopeDataControllerHost *host = m_layout.scopeDataHost();
     const std::optional<QVariantMap> defaults = host ? host->scopeDefaults() : std::nullopt;
     return defaults && defaults->value(TSShowLineNumbersUserDefaultsKey).toBool();
 }
 
-void TSTextABViewController::setShowLineNumbers(bool show)
+void TSTextLayoutViewOptions::setShowLineNumbers(bool show)
 {
-    if (TSTextScopeDataControllerHost *host = scopeDataHost())
+    if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
         host->setScopeDefaultsValue(TSShowLineNumbersUserDefaultsKey, show);
-    for (TSTextViewController *pane : textViewControllers())
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->setShowLineNumbers(show);
     if (m_viewOptionsControl)
         m_viewOptionsControl->setState(show, LineNumbersSegment);
-    if (isViewLoaded())
-        view()->updateGeometry();
+    if (m_layout.isViewLoaded())
+        m_layout.view()->updateGeometry();
 }
 
-bool TSTextABViewController::currentHideAllInvisiblesState() const
+bool TSTextLayoutViewOptions::currentHideAllInvisiblesState() const
 {
-    const QList<TSTextViewController *> panes = textViewControllers();
+    const QList<TSTextViewController *> panes = m_layout.textViewControllers();
     return !panes.isEmpty() && panes.first()->hideAllInvisibles();
 }
 
-void TSTextABViewController::setHideAllInvisibles(bool hide)
+void TSTextLayoutViewOptions::setHideAllInvisibles(bool hide)
 {
-    if (TSTextScopeDataControllerHost *host = scopeDataHost())
+    if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
         host->setScopeDefaultsValue(ViewOptionsHideAllInvisiblesKey, hide);
-    for (TSTextViewController *pane : textViewControllers())
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->setHideAllInvisibles(hide);
     // The segment is on while invisibles show, the opposite of the stored option.
     if (m_viewOptionsControl)
         m_viewOptionsControl->setState(!hide, InvisiblesSegment);
 }
 
-void TSTextABViewController::setShowInvisiblesInChangesOnly(bool changesOnly)
+void TSTextLayoutViewOptions::setShowInvisiblesInChangesOnly(bool changesOnly)
 {
-    if (TSTextScopeDataControllerHost *host = scopeDataHost())
+    if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
         host->setScopeDefaultsValue(ViewOptionsInvisiblesInChangesOnlyKey, changesOnly);
-    for (TSTextViewController *pane : textViewControllers())
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->setShowInvisiblesInChangesOnly(changesOnly);
 }
 
-bool TSTextABViewController::currentLineWrapState() const
+bool TSTextLayoutViewOptions::currentLineWrapState() const
 {
-    const QList<TSTextViewController *> panes = textViewControllers();
+    const QList<TSTextViewController *> panes = m_layout.textViewControllers();
     return !panes.isEmpty() && panes.first()->textView() && panes.first()->textView()->wrapsLines();
 }
 
-void TSTextABViewController::wrapLines(bool wraps)
+void TSTextLayoutViewOptions::wrapLines(bool wraps)
 {
-    const QList<TSTextViewController *> panes = textViewControllers();
+    const QList<TSTextViewController *> panes = m_layout.textViewControllers();
     if (panes.isEmpty() || !panes.first()->textView())
         return;
     if (panes.first()->textView()->wrapsLines() != wraps) {
@@ -257,28 +261,43 @@ void TSTextABViewController::wrapLines(bool wraps)
     const bool wrapsNow = panes.first()->textView()->wrapsLines();
     if (m_viewOptionsControl)
         m_viewOptionsControl->setState(wrapsNow, WrapLinesSegment);
-    if (TSTextScopeDataControllerHost *host = scopeDataHost())
+    if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
         host->setScopeDefaultsValue(ViewOptionsLineWrapsKey, wrapsNow);
 }
 
-void TSTextABViewController::toggleLineWrapAction(QObject *)
+void TSTextLayoutViewOptions::toggleLineWrapAction(QObject *)
 {
     wrapLines(!currentLineWrapState());
 }
 
-void TSTextABViewController::toggleShowLineNumbersAction(QObject *)
+void TSTextLayoutViewOptions::toggleShowLineNumbersAction(QObject *)
 {
     setShowLineNumbers(!currentShowLineNumbersState());
 }
 
-void TSTextABViewController::toggleHideAllInvisiblesAction(QObject *)
+void TSTextLayoutViewOptions::toggleHideAllInvisiblesAction(QObject *)
 {
     setHideAllInvisibles(!currentHideAllInvisiblesState());
 }
 
-void TSTextABViewController::applyScopeDefaultsKeys(const QStringList &keys)
+void TSTextLayoutViewOptions::toggleFoldedAction(QObject *)
 {
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
+    m_layout.folding().toggleFolded(QGuiApplication::keyboardModifiers());
+}
+
+void TSTextLayoutViewOptions::toggleIgnoreWhitespaceAction(QObject *)
+{
+    m_layout.fileProcessing().toggleIgnoreWhitespace();
+}
+
+void TSTextLayoutViewOptions::representationsAction(QObject *)
+{
+    m_layout.fileProcessing().showRepresentationsPopover();
+}
+
+void TSTextLayoutViewOptions::applyScopeDefaultsKeys(const QStringList &keys)
+{
+    const TSTextScopeDataControllerHost *host = m_layout.scopeDataHost();
     const QVariantMap defaults = host ? host->scopeDefaults().value_or(QVariantMap()) : QVariantMap();
     for (const QString &key : keys) {
         if (!defaults.contains(key))
@@ -295,20 +314,20 @@ void TSTextABViewController::applyScopeDefaultsKeys(const QStringList &keys)
         else if (key == ViewOptionsHighlightSyntaxKey)
             syntaxHighlightChanged();
         else if (key == TSTextViewController::FoldingContextLinesDefaultsKey)
-            m_folding->updateCurrentLineFolding();
+            m_layout.folding().updateCurrentLineFolding();
         else if (key == TSTextViewController::FoldUnchangedDefaultsKey)
-            m_folding->setFolded(value);
+            m_layout.folding().setFolded(value);
     }
 }
 
 // Syntax colouring ------------------------------------------------------------------------
 
-bool TSTextABViewController::highlightsSyntax() const
+bool TSTextLayoutViewOptions::highlightsSyntax() const
 {
-    const auto *scope = dynamic_cast<const TSScopeViewController *>(parent());
+    const auto *scope = dynamic_cast<const TSScopeViewController *>(m_layout.parent());
     if (!scope || !scope->shouldHighlightSyntax())
         return false;
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
+    const TSTextScopeDataControllerHost *host = m_layout.scopeDataHost();
     TSDocument *document = host ? host->document() : nullptr;
     TSFileArrayController *files = document ? document->activeFileArrayController() : nullptr;
     const std::shared_ptr<TSFile> first = files ? files->selectionA() : nullptr;
@@ -319,21 +338,21 @@ bool TSTextABViewController::highlightsSyntax() const
     return type != UTType::TextIdentifier && type != UTType::PlainTextIdentifier;
 }
 
-void TSTextABViewController::setShouldHighlightSyntax(bool highlight)
+void TSTextLayoutViewOptions::setShouldHighlightSyntax(bool highlight)
 {
-    if (auto *scope = dynamic_cast<TSScopeViewController *>(parent()))
+    if (auto *scope = dynamic_cast<TSScopeViewController *>(m_layout.parent()))
         scope->setShouldHighlightSyntax(highlight);
     syntaxHighlightChanged();
 }
 
-void TSTextABViewController::syntaxHighlightChanged()
+void TSTextLayoutViewOptions::syntaxHighlightChanged()
 {
-    const auto *scope = dynamic_cast<const TSScopeViewController *>(parent());
+    const auto *scope = dynamic_cast<const TSScopeViewController *>(m_layout.parent());
     const bool highlight = scope && scope->shouldHighlightSyntax();
-    for (TSTextViewController *pane : textViewControllers())
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->setShouldHighlightSyntax(highlight);
-    applyHighlightingIfPossible();
-    for (TSTextViewController *pane : textViewControllers())
+    m_layout.applyHighlightingIfPossible();
+    for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->updateThemeDisplay();
     if (!m_viewOptionsControl)
         return;
@@ -344,14 +363,14 @@ void TSTextABViewController::syntaxHighlightChanged()
     m_viewOptionsControl->setState(highlightsSyntax(), SyntaxColoringSegment);
 }
 
-void TSTextABViewController::syntaxColoringAction(QObject *sender)
+void TSTextLayoutViewOptions::syntaxColoringAction(QObject *sender)
 {
     if (QGuiApplication::keyboardModifiers() & Qt::AltModifier) {
         setShouldHighlightSyntax(!highlightsSyntax());
         return;
     }
     auto *anchor = qobject_cast<QWidget *>(sender);
-    auto *scope = dynamic_cast<TSScopeViewController *>(parent());
+    auto *scope = dynamic_cast<TSScopeViewController *>(m_layout.parent());
     if (!anchor || !scope)
         return;
     QAction *item = scope->syntaxHighlightingMenuItem();
@@ -369,13 +388,13 @@ void TSTextABViewController::syntaxColoringAction(QObject *sender)
 
 // Folding and processing icons -------------------------------------------------------------
 
-void TSTextABViewController::updateFoldingIcon()
+void TSTextLayoutViewOptions::updateFoldingIcon()
 {
     TSToolbarSegmentedControlSegment *segment
         = m_viewOptionsControl ? m_viewOptionsControl->segmentAtIndex(FoldingSegment) : nullptr;
     if (!segment)
         return;
-    const bool folded = m_folding->isFolded();
+    const bool folded = m_layout.folding().isFolded();
     segment->setButtonImage(TSToolbarViewController::toolbarImageWithName(
         folded ? QStringLiteral("BottomToolbar/Text/ExpandEqualRanges")
                : QStringLiteral("BottomToolbar/Text/CollapseEqualRanges")));
@@ -386,22 +405,13 @@ void TSTextABViewController::updateFoldingIcon()
     m_viewOptionsControl->setState(folded, FoldingSegment);
 }
 
-// Processing options --------------------------------------------------------------------
-
-bool TSTextABViewController::isMergeDocument() const
-{
-    const TSTextScopeDataControllerHost *host = scopeDataHost();
-    const TSDocument *document = host ? host->document() : nullptr;
-    return document && document->isMerge();
-}
-
 // Validation --------------------------------------------------------------------------------
 
-std::pair<bool, bool> TSTextABViewController::validationForAction(const QByteArray &action) const
+std::pair<bool, bool> TSTextLayoutViewOptions::validationForAction(const QByteArray &action) const
 {
-    const bool merge = isMergeDocument();
+    const bool merge = m_layout.isMergeDocument();
     if (action == "toggleIgnoreWhitespaceAction")
-        return {!merge, m_fileProcessing->shouldIgnoreWhitespace()};
+        return {!merge, m_layout.fileProcessing().shouldIgnoreWhitespace()};
     if (action == "toggleHideAllInvisiblesAction")
         return {true, !currentHideAllInvisiblesState()};
     if (action == "toggleShowLineNumbersAction")
@@ -409,25 +419,27 @@ std::pair<bool, bool> TSTextABViewController::validationForAction(const QByteArr
     if (action == "toggleLineWrapAction")
         return {true, currentLineWrapState()};
     if (action == "toggleFoldedAction")
-        return {!merge && m_folding->supportsFoldingUnchangedLines(), m_folding->isFolded()};
+        return {!merge && m_layout.folding().supportsFoldingUnchangedLines(), m_layout.folding().isFolded()};
     if (action == "syntaxColoringAction")
         return {true, highlightsSyntax()};
     if (action == "toggleNormalizeAction")
-        return {!merge && m_fileProcessing->supportsNormalizing(), m_fileProcessing->isNormalized()};
+        return {!merge && m_layout.fileProcessing().supportsNormalizing(), m_layout.fileProcessing().isNormalized()};
     if (action == "representationsAction")
-        return {!merge && (m_fileProcessing->supportsNormalizing() || m_fileProcessing->hasAvailableTextFilters()),
-                m_fileProcessing->isNormalized()};
+        return {!merge
+                    && (m_layout.fileProcessing().supportsNormalizing()
+                        || m_layout.fileProcessing().hasAvailableTextFilters()),
+                m_layout.fileProcessing().isNormalized()};
     return {true, false};
 }
 
-bool TSTextABViewController::validateUserInterfaceItem(QObject *item)
+bool TSTextLayoutViewOptions::validateUserInterfaceItem(QObject *item)
 {
     const auto [enabled, state] = validationForAction(viewOptionItemAction(item));
     if (auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(item)) {
         TSToolbarSegmentedControl *control = segment->controlView();
         const int index = control ? control->indexForSegment(segment) : -1;
-        if (control && control == m_fileProcessing->representationsControl())
-            m_fileProcessing->updateProcessingIcon();
+        if (control && control == m_layout.fileProcessing().representationsControl())
+            m_layout.fileProcessing().updateProcessingIcon();
         else if (control && index == FoldingSegment)
             updateFoldingIcon();
         else if (control && index >= 0)
@@ -437,9 +449,4 @@ bool TSTextABViewController::validateUserInterfaceItem(QObject *item)
         menuItem->setChecked(state);
     }
     return enabled;
-}
-
-bool TSTextABViewController::validateMenuItem(QAction *item)
-{
-    return validateUserInterfaceItem(item);
 }
