@@ -3,11 +3,13 @@
 #include "PLError.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderFilterPlaceholderViewController.h"
+#include "TSFolderFilterRules.h"
 #include "TSFolderMergeChoice.h"
 #include "TSFolderScopeDataController.h"
 #include "TSFolderScopeDataControllerDelegate.h"
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderToolbarViewController.h"
+#include "TSFolderUpdateNote.h"
 #include "TSLContainerWithToolbarView.h"
 #include "TSScopeCloseError.h"
 #include "TSScopeViewController.h"
@@ -43,42 +45,17 @@ public:
         = QStringLiteral("TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey");
     static inline const QString HashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
     static inline const QString WarnOnAppPackagesKey = QStringLiteral("TSFolderScopeWarnOnAppPackages");
-    static inline const QString UpdateNoteKey = QStringLiteral("TSL62FolderUpdateNote");
     static inline const QString SearchItemIdentifier = QStringLiteral("TSFolderSearchItemIdentifier");
     static inline const QString ChangedItemIdentifier = QStringLiteral("TSFolderViewModeChangedItemIdentifier");
     static inline const QString UnchangedItemIdentifier = QStringLiteral("TSFolderViewModeUnchangedItemIdentifier");
     static inline const QString UnmatchedItemIdentifier = QStringLiteral("TSFolderViewModeUnmatchedItemIdentifier");
-    // The toolbar's flexible space between groups of items.
-    static inline const QString CopyingPageName = QStringLiteral("copying-between-folders.html");
-    // The last build before copies between folder sides were exact.
-    static constexpr qint64 UpdateNoteBuildLimit = 8590;
-    static constexpr int NoteDelayMilliseconds = 1000;
     static constexpr int DismissBackupMilliseconds = 2000;
-    // What a sheet ends with.
-    static constexpr int ContinueResponse = -1002;
-    static constexpr int VisitResponse = 1002;
     static inline const QString ConfirmationSheetWindowName
         = QStringLiteral("TSFolderScopeStagingConfirmationSheetWindow");
 
     static const QVariantMap &registeredDefaults();
 
     // --- Tables ---
-    // The filter after a toolbar item (tag 2, 4 or 8) or a menu item (tag 200 → 4, 201 → 8, 202 → 2) toggled.
-    static TSFolderFilterType filterTypeAfterToolbarItem(TSFolderFilterType filter, qint64 tag);
-    static TSFolderFilterType filterTypeAfterMenuItem(TSFolderFilterType filter, qint64 tag);
-    static qint64 filterBitForMenuTag(qint64 tag);
-    // " (not shown)" when a bit of the type is missing from the filter, else "".
-    static QString filterStringForType(TSFolderFilterType filter, TSFolderFilterType type);
-    // Rows, at every depth, of the kinds of the bits.
-    static quint64 countOfRowsMatchingFilterType(const TSFolderScopeRowData::Rows &flatRows, TSFolderFilterType type);
-    struct SubtitleCounts
-    {
-        quint64 different = 0;
-        quint64 equal = 0;
-        quint64 unmatched = 0;
-        quint64 ignored = 0;
-    };
-    static QString subtitleForCounts(const SubtitleCounts &counts, TSFolderFilterType filter);
     static inline const QString DoneProgressLabel = QStringLiteral("Done");
     struct ProgressStatus
     {
@@ -90,20 +67,6 @@ public:
     static ProgressStatus progressStatus(std::optional<double> progressA, std::optional<double> progressB,
                                          bool unfinishedImports, std::optional<double> differenceProgress,
                                          int contentOperations);
-    static bool filterPlaceholderShown(quint64 rowCountA, quint64 rowCountB, bool contentsEmpty);
-    // The build of the previous run is nullopt when it is not known.
-    static bool updateNoteShown(qint64 noteValue, std::optional<qint64> lastRunBuild);
-    // Whether a merge item (by action) or a merge segment (by index, "segment:N") is enabled for
-    // the selection's permissive possibility and combined choice.
-    static bool mergeActionEnabled(const QByteArray &action, TSFolderMergeChoice possibility,
-                                   TSFolderMergeChoice choice, bool hasContents);
-    static bool mergeSegmentEnabled(int index, bool altHeld, TSFolderMergeChoice possibility,
-                                    TSFolderMergeChoice choice, bool hasContents);
-    static TSFolderMergeChoice choiceForMergeSegment(int tag, bool alternate);
-    // The merge segments enabled after a copy, by the selection's possibility; nullopt leaves them as they are.
-    static std::optional<QSet<int>> enabledMergeSegmentIndexes(TSFolderMergeChoice possibility);
-    // The arrow of a copy segment or menu item (direction 1 or 2): filled for plain files, outlined for folders.
-    static QString copyArrowSymbol(int direction, TSFolderMergeChoice possibility);
 
     // --- Copy state texts ---
     struct CommitState
@@ -265,8 +228,6 @@ private:
     void showFilterPlaceholderViewController();
     void hideFilterPlaceholderViewController();
     void setFilterType(TSFolderFilterType filter, bool writeDefault);
-    void showUpdateNoteIfNeeded();
-    void presentUpdateNote();
     void updateToolbarCommitStagedChoicesControl();
     // The confirmation sheet over the staged copies, window-modal on this scope's window.
     void presentConfirmationSheet(std::function<void(bool)> answer);
@@ -286,18 +247,18 @@ private:
     QPointer<TSFolderScopeStagingProgressViewController> m_stagingProgressViewController;
     QPointer<TSFolderToolbarViewController> m_bottomToolbarController;
     QPointer<QLineEdit> m_searchField;
+    TSFolderUpdateNote *m_updateNote;
     ConfirmationPresenter m_confirmationPresenter;
     ProgressStatus m_progress;
     bool m_cancelingCommit = false;
     bool m_shownAppPackageAlert = false;
     bool m_shouldDismissOnReload = false;
     bool m_isSearching = false;
-    bool m_noteChecked = false;
     // The comparison's one analytics event went out at its first "Done".
     bool m_hasTrackedFolder = false;
     // The close refusal handed out last; the finishing work of the copy resolves it.
     bool m_closeRefused = false;
     QString m_lastSubtitle;
     // The rows' counts by state, made once for each set of rows shown.
-    std::optional<SubtitleCounts> m_rowCounts;
+    std::optional<TSFolderFilterRules::SubtitleCounts> m_rowCounts;
 };

@@ -532,13 +532,13 @@ TEST_F(TSFolderComparisonScreenTest, TheCopyingNoteShowsOnlyAfterAnUpdateFromAnE
     };
     const auto defaults = qScopeGuard([] {
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLSoftwareUpdateKeys::LastRunBuild);
-        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
+        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderUpdateNote::UpdateNoteKey);
     });
     for (const Case &c : {Case{"updated from an earlier build", "8000", true},
                           Case{"updated from a later build", "9000", false}, Case{"a first run", nullptr, false}}) {
         SCOPED_TRACE(c.name);
         PLUserDefaults &settings = PLUserDefaults::standardUserDefaults();
-        settings.removeObjectForKey(TSFolderScopeViewController::UpdateNoteKey);
+        settings.removeObjectForKey(TSFolderUpdateNote::UpdateNoteKey);
         if (c.previousBuild)
             settings.setObject(QString::fromLatin1(c.previousBuild), TSLSoftwareUpdateKeys::LastRunBuild);
         else
@@ -567,7 +567,7 @@ TEST_F(TSFolderComparisonScreenTest, TheCopyingNoteShowsOnlyAfterAnUpdateFromAnE
                 close = button->text() == QStringLiteral("Close") ? button : close;
             ASSERT_NE(close, nullptr);
             QTest::mouseClick(close, Qt::LeftButton);
-            EXPECT_EQ(settings.integerForKey(TSFolderScopeViewController::UpdateNoteKey), 2) << "dismissed for good";
+            EXPECT_EQ(settings.integerForKey(TSFolderUpdateNote::UpdateNoteKey), 2) << "dismissed for good";
         }
         closeAllDocuments();
         spinFor(300);

@@ -8,6 +8,8 @@
 #include "TSFolderABView.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderFilterPlaceholderViewController.h"
+#include "TSFolderFilterRules.h"
+#include "TSFolderMergeCommands.h"
 #include "TSFolderMergeErrors.h"
 #include "TSFolderOutlineExpansion.h"
 #include "TSFolderOutlineView.h"
@@ -16,6 +18,7 @@
 #include "TSFolderToolbarCopyControl.h"
 #include "TSFolderToolbarCopyControlSegment.h"
 #include "TSFolderToolbarViewController.h"
+#include "TSFolderUpdateNote.h"
 #include "TSFolderViewController.h"
 #include "TSImageAdditions.h"
 #include "TSLFolderConfirmationData.h"
@@ -55,18 +58,19 @@ TEST(FolderScopeTables, FilterItemsToggleTheirBits)
         {14, 4, false, 10},  {10, 4, false, 14}, {14, 2, false, 12},  {14, 8, false, 6},
     };
     for (const Case &c : cases) {
-        const TSFolderFilterType result = c.menu ? Scope::filterTypeAfterMenuItem(c.filter, c.tag)
-                                                 : Scope::filterTypeAfterToolbarItem(c.filter, c.tag);
+        const TSFolderFilterType result = c.menu ? TSFolderFilterRules::filterTypeAfterMenuItem(c.filter, c.tag)
+                                                 : TSFolderFilterRules::filterTypeAfterToolbarItem(c.filter, c.tag);
         EXPECT_EQ(result, c.result) << c.filter << " tag " << c.tag;
     }
 }
 
 TEST(FolderScopeTables, SubtitleCountsEachKindAndMarksHiddenOnes)
 {
-    EXPECT_EQ(Scope::subtitleForCounts({3, 5, 1, 0}, 14), QStringLiteral("3 Different, 5 Equal, 1 Unmatched"));
-    EXPECT_EQ(Scope::subtitleForCounts({3, 5, 1, 2}, 4),
+    EXPECT_EQ(TSFolderFilterRules::subtitleForCounts({3, 5, 1, 0}, 14),
+              QStringLiteral("3 Different, 5 Equal, 1 Unmatched"));
+    EXPECT_EQ(TSFolderFilterRules::subtitleForCounts({3, 5, 1, 2}, 4),
               QStringLiteral("3 Different, 5 Equal (not shown), 1 Unmatched (not shown), 2 ignored"));
-    EXPECT_EQ(Scope::subtitleForCounts({0, 0, 0, 0}, 0),
+    EXPECT_EQ(TSFolderFilterRules::subtitleForCounts({0, 0, 0, 0}, 0),
               QStringLiteral("0 Different (not shown), 0 Equal (not shown), 0 Unmatched (not shown)"));
 }
 
@@ -100,18 +104,18 @@ TEST(FolderScopeTables, ProgressLabels)
 
 TEST(FolderScopeTables, PlaceholderNeedsRowsOnBothSidesAndNothingShown)
 {
-    EXPECT_TRUE(Scope::filterPlaceholderShown(3, 2, true));
-    EXPECT_FALSE(Scope::filterPlaceholderShown(3, 0, true)) << "one side only";
-    EXPECT_FALSE(Scope::filterPlaceholderShown(3, 2, false));
+    EXPECT_TRUE(TSFolderFilterRules::filterPlaceholderShown(3, 2, true));
+    EXPECT_FALSE(TSFolderFilterRules::filterPlaceholderShown(3, 0, true)) << "one side only";
+    EXPECT_FALSE(TSFolderFilterRules::filterPlaceholderShown(3, 2, false));
 }
 
 TEST(FolderScopeTables, UpdateNoteShowsUntilDismissed)
 {
-    EXPECT_TRUE(Scope::updateNoteShown(1, std::nullopt));
-    EXPECT_TRUE(Scope::updateNoteShown(0, 8589));
-    EXPECT_FALSE(Scope::updateNoteShown(0, 8590));
-    EXPECT_FALSE(Scope::updateNoteShown(2, 100)) << "dismissed";
-    EXPECT_FALSE(Scope::updateNoteShown(0, std::nullopt)) << "the previous build is not known";
+    EXPECT_TRUE(TSFolderUpdateNote::updateNoteShown(1, std::nullopt));
+    EXPECT_TRUE(TSFolderUpdateNote::updateNoteShown(0, 8589));
+    EXPECT_FALSE(TSFolderUpdateNote::updateNoteShown(0, 8590));
+    EXPECT_FALSE(TSFolderUpdateNote::updateNoteShown(2, 100)) << "dismissed";
+    EXPECT_FALSE(TSFolderUpdateNote::updateNoteShown(0, std::nullopt)) << "the previous build is not known";
 }
 
 TEST(FolderScopeTables, CommitTitlesFollowTheState)
@@ -200,7 +204,8 @@ TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
         {"somethingElse", 0, 0, false, true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Scope::mergeActionEnabled(c.action, c.p, c.c, c.contents), c.enabled) << c.action << std::hex << c.p;
+        EXPECT_EQ(TSFolderMergeCommands::mergeActionEnabled(c.action, c.p, c.c, c.contents), c.enabled)
+            << c.action << std::hex << c.p;
 
     struct Segment
     {
@@ -219,12 +224,12 @@ TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
         {4, false, FileBoth, 0x10013, true, false}, {5, false, 0, 0, false, true},
     };
     for (const Segment &s : segments)
-        EXPECT_EQ(Scope::mergeSegmentEnabled(s.index, s.alt, s.p, s.c, s.contents), s.enabled)
+        EXPECT_EQ(TSFolderMergeCommands::mergeSegmentEnabled(s.index, s.alt, s.p, s.c, s.contents), s.enabled)
             << s.index << " alt " << s.alt;
-    EXPECT_EQ(Scope::choiceForMergeSegment(1001, false), 17u);
-    EXPECT_EQ(Scope::choiceForMergeSegment(1001, true), 33u);
-    EXPECT_EQ(Scope::choiceForMergeSegment(1003, false), 18u);
-    EXPECT_EQ(Scope::choiceForMergeSegment(1003, true), 34u);
+    EXPECT_EQ(TSFolderMergeCommands::choiceForMergeSegment(1001, false), 17u);
+    EXPECT_EQ(TSFolderMergeCommands::choiceForMergeSegment(1001, true), 33u);
+    EXPECT_EQ(TSFolderMergeCommands::choiceForMergeSegment(1003, false), 18u);
+    EXPECT_EQ(TSFolderMergeCommands::choiceForMergeSegment(1003, true), 34u);
 }
 
 TEST(FolderScopeTables, MergeSegmentsEnabledAfterACopyAndTheirArrows)
@@ -242,14 +247,16 @@ TEST(FolderScopeTables, MergeSegmentsEnabledAfterACopyAndTheirArrows)
         {0x4, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Scope::enabledMergeSegmentIndexes(c.p), c.indexes) << std::hex << c.p;
-    EXPECT_EQ(Scope::copyArrowSymbol(1, 0x111), QStringLiteral("arrowtriangle.right.fill")) << "plain files";
-    EXPECT_EQ(Scope::copyArrowSymbol(1, 0x311), QStringLiteral("arrowtriangle.right")) << "folders among them";
-    EXPECT_EQ(Scope::copyArrowSymbol(2, 0x112), QStringLiteral("arrowtriangle.left.fill"));
-    EXPECT_EQ(Scope::copyArrowSymbol(2, 0x212), QStringLiteral("arrowtriangle.left"));
+        EXPECT_EQ(TSFolderMergeCommands::enabledMergeSegmentIndexes(c.p), c.indexes) << std::hex << c.p;
+    EXPECT_EQ(TSFolderMergeCommands::copyArrowSymbol(1, 0x111), QStringLiteral("arrowtriangle.right.fill"))
+        << "plain files";
+    EXPECT_EQ(TSFolderMergeCommands::copyArrowSymbol(1, 0x311), QStringLiteral("arrowtriangle.right"))
+        << "folders among them";
+    EXPECT_EQ(TSFolderMergeCommands::copyArrowSymbol(2, 0x112), QStringLiteral("arrowtriangle.left.fill"));
+    EXPECT_EQ(TSFolderMergeCommands::copyArrowSymbol(2, 0x212), QStringLiteral("arrowtriangle.left"));
     EXPECT_EQ(symbolNameForArrow(1, 32, 256), QStringLiteral("Folder/arrowtriangle.right.fill.and.outline"));
     for (const QString &symbol :
-         {Scope::copyArrowSymbol(1, 0x311), symbolNameForArrow(2, 32, 256), QStringLiteral("ellipsis"),
+         {TSFolderMergeCommands::copyArrowSymbol(1, 0x311), symbolNameForArrow(2, 32, 256), QStringLiteral("ellipsis"),
           QStringLiteral("xmark.circle.fill"), QStringLiteral("chevron.down.circle.fill")})
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(symbol).isNull()) << symbol.toStdString();
 }
