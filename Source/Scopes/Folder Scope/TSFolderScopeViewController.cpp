@@ -66,9 +66,7 @@ TSFolderScopeViewController::TSFolderScopeViewController(const QString &scopeIde
     m_dataController = std::make_unique<TSFolderScopeDataController>(this);
     m_dataController->setDelegate(this);
     m_updateNote = new TSFolderUpdateNote([this] { return sheetParent(); }, this);
-    m_confirmationPresenter = [](TSFolderScopeViewController &scope, std::function<void(bool)> answer) {
-        scope.presentConfirmationSheet(std::move(answer));
-    };
+    m_copying = new TSFolderScopeCopying(*this);
     connect(m_dataController.get(), &TSFolderScopeDataController::reloadDataRequested, this,
             &TSFolderScopeViewController::reloadData);
     connect(m_dataController.get(), &TSFolderScopeDataController::progressStatusUpdateRequested, this,
@@ -79,7 +77,7 @@ TSFolderScopeViewController::TSFolderScopeViewController(const QString &scopeIde
     });
     connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == ShowCopyConfirmationKey)
-            updateToolbarCommitStagedChoicesControl();
+            m_copying->updateToolbarCommitStagedChoicesControl();
     });
 }
 
@@ -133,7 +131,7 @@ void TSFolderScopeViewController::viewDidLoad()
     m_bottomToolbarController->setCommitStagedChoicesControlTarget(this);
     m_dataController->setFilterType(PLUserDefaults::standardUserDefaults().integerForKey(FilterKey));
     updateDocumentSubtitle();
-    updateToolbarCommitStagedChoicesControl();
+    m_copying->updateToolbarCommitStagedChoicesControl();
     // The note waits until the comparison is on screen.
     QTimer::singleShot(0, m_updateNote, &TSFolderUpdateNote::showIfNeeded);
 }
@@ -182,11 +180,8 @@ void TSFolderScopeViewController::presentDetailViewController(TSFolderABViewCont
 
 void TSFolderScopeViewController::reloadData()
 {
-    if (m_shouldDismissOnReload) {
-        m_shouldDismissOnReload = false;
-        dismissStagingProgressViewController(true);
+    if (m_copying->dismissStagingProgressOnReload())
         return;
-    }
     // The rows may be new: counted again when next shown.
     m_rowCounts.reset();
     if (!m_detailViewController)
@@ -201,7 +196,7 @@ void TSFolderScopeViewController::reloadData()
     } else {
         m_detailViewController->reloadData();
     }
-    updateToolbarCommitStagedChoicesControl();
+    m_copying->updateToolbarCommitStagedChoicesControl();
     const bool contentsEmpty = m_dataController->rootRowCount() == 0;
     if (TSFolderFilterRules::filterPlaceholderShown(m_dataController->rowCountA(), m_dataController->rowCountB(),
                                                     contentsEmpty)) {
@@ -217,7 +212,7 @@ void TSFolderScopeViewController::reloadDataForRowItems(const TSFolderScopeRowDa
 {
     if (m_detailViewController)
         m_detailViewController->reloadDataForRowItems(rows);
-    updateToolbarCommitStagedChoicesControl();
+    m_copying->updateToolbarCommitStagedChoicesControl();
 }
 
 bool TSFolderScopeViewController::isFilterPlaceholderShown() const
@@ -372,4 +367,60 @@ QWidget *TSFolderScopeViewController::sheetParent()
     if (!isViewLoaded() || !view()->window() || !view()->window()->isVisible())
         return nullptr;
     return view()->window();
+}
+
+bool TSFolderScopeViewController::folderScopeDataControllerShouldStageMergesForRowItems(
+    TSFolderScopeDataController &, const TSFolderScopeRowData::Rows &rows, TSFolderMergeChoice choice)
+{
+    return m_copying->shouldStageMergesForRowItems(rows, choice);
+}
+
+bool TSFolderScopeViewController::canCloseWithError(TSScopeCloseError *error)
+{
+    return m_copying->canCloseWithError(error);
+}
+
+QList<TSFolderScopeViewController *> TSFolderScopeViewController::shownFolderScopes()
+{
+    QList<TSFolderScopeViewController *> scopes;
+    for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
+        if (document->documentType() != TSDocument::FolderType || !document->documentViewController())
+            continue;
+        if (auto *scope = dynamic_cast<TSFolderScopeViewController *>(
+                document->documentViewController()->activeScopeViewController()))
+            scopes << scope;
+    }
+    return scopes;
+}
+
+bool TSFolderScopeViewController::isAnyComparisonUnderWay()
+{
+    const QList<TSFolderScopeViewController *> scopes = shownFolderScopes();
+    return std::any_of(scopes.cbegin(), scopes.cend(), [](const TSFolderScopeViewController *scope) {
+        return scope->progressLabel() != DoneProgressLabel;
+    });
+}
+
+QList<QUrl> TSFolderScopeViewController::rootURLsWithUncommittedChangesOnly(bool uncommittedOnly) const
+{
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (!files)
+        return {};
+    const QUrl rootA = files->selectionA() ? files->selectionA()->displayURL() : QUrl();
+    const QUrl rootB = files->selectionB() ? files->selectionB()->displayURL() : QUrl();
+    bool intoA = !uncommittedOnly;
+    bool intoB = !uncommittedOnly;
+    if (uncommittedOnly) {
+        for (const auto &row : m_dataController->flatUnfilteredContents()) {
+            const TSFolderMergeChoice choice = m_dataController->mergeChoiceForRowItem(row.get());
+            intoA = intoA || ((choice & TSMergeDirectionBToA) && !(choice & TSMergeDirectionAToB));
+            intoB = intoB || (choice & TSMergeDirectionAToB);
+        }
+    }
+    QList<QUrl> roots;
+    if (intoA && !rootA.isEmpty())
+        roots << rootA;
+    if (intoB && !rootB.isEmpty())
+        roots << rootB;
+    return roots;
 }

@@ -144,7 +144,7 @@ bool TSFolderScopeViewController::validateUserInterfaceItem(QObject *item)
         return true;
     TSToolbarSegmentedControl *control = segment->controlView();
     if (control == m_bottomToolbarController->commitStagedChoicesControl())
-        return commitControlEnabled(commitState());
+        return TSFolderScopeCopying::commitControlEnabled(m_copying->commitState());
     if (control != m_bottomToolbarController->mergeSegmentedControl())
         return true;
     if (isCopying())
@@ -211,13 +211,14 @@ bool TSFolderScopeViewController::validateMenuItem(QAction *item)
         return true;
     }
     if (action == "startStopCopyingMenuItemAction") {
-        const MenuItemState state = startStopCopyingItem(commitState());
+        const TSFolderScopeCopying::MenuItemState state
+            = TSFolderScopeCopying::startStopCopyingItem(m_copying->commitState());
         item->setText(state.title);
         item->setShortcut(state.keyEquivalent);
         return state.enabled;
     }
     if (action == "copyFolderScopeFiles")
-        return commitControlEnabled(commitState());
+        return TSFolderScopeCopying::commitControlEnabled(m_copying->commitState());
     if (action == "navigateSelectPreviousAction" || action == "navigateSelectNextAction")
         return m_detailViewController && m_detailViewController->validateUserInterfaceItem(item);
     if (action == "toggleReaderViewAction" || action == "navigateToggleWrapAroundAction"
@@ -232,6 +233,22 @@ bool TSFolderScopeViewController::validateMenuItem(QAction *item)
     return TSFolderMergeCommands::mergeActionEnabled(action, possibility,
                                                      m_dataController->combinedMergeChoiceForRowItems(selection),
                                                      m_dataController->hasContents());
+}
+
+void TSFolderScopeViewController::copyFolderScopeFiles(QObject *)
+{
+    m_copying->confirmAndCommitFolderDiff({});
+}
+
+void TSFolderScopeViewController::startStopCopyingMenuItemAction(QObject *sender)
+{
+    copyFolderScopeFiles(sender);
+}
+
+void TSFolderScopeViewController::cancel(QObject *sender)
+{
+    if (isCopying())
+        startStopCopyingMenuItemAction(sender);
 }
 
 void TSFolderScopeViewController::filterAction(QObject *sender)

@@ -122,7 +122,7 @@ TEST(FolderScopeTables, CommitTitlesFollowTheState)
 {
     struct Case
     {
-        Scope::CommitState state;
+        TSFolderScopeCopying::CommitState state;
         const char *label;
         const char *control;
         bool active;
@@ -160,18 +160,19 @@ TEST(FolderScopeTables, CommitTitlesFollowTheState)
          true},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Scope::commitLabelTitle(c.state), QString::fromUtf8(c.label));
-        EXPECT_EQ(Scope::commitControlTitle(c.state), QString::fromUtf8(c.control)) << c.label;
-        EXPECT_EQ(Scope::commitControlActive(c.state), c.active) << c.label;
-        EXPECT_EQ(Scope::commitControlEnabled(c.state), c.enabled) << c.label;
-        const Scope::MenuItemState item = Scope::startStopCopyingItem(c.state);
+        EXPECT_EQ(TSFolderScopeCopying::commitLabelTitle(c.state), QString::fromUtf8(c.label));
+        EXPECT_EQ(TSFolderScopeCopying::commitControlTitle(c.state), QString::fromUtf8(c.control)) << c.label;
+        EXPECT_EQ(TSFolderScopeCopying::commitControlActive(c.state), c.active) << c.label;
+        EXPECT_EQ(TSFolderScopeCopying::commitControlEnabled(c.state), c.enabled) << c.label;
+        const TSFolderScopeCopying::MenuItemState item = TSFolderScopeCopying::startStopCopyingItem(c.state);
         EXPECT_EQ(item.title, QString::fromUtf8(c.item)) << c.label;
         EXPECT_EQ(item.enabled, c.itemEnabled) << c.label;
     }
-    EXPECT_EQ(Scope::startStopCopyingItem({false, true, 0, true}).keyEquivalent, QKeySequence(Qt::Key_Escape));
-    EXPECT_EQ(Scope::startStopCopyingItem({false, false, 1, true}).keyEquivalent,
+    EXPECT_EQ(TSFolderScopeCopying::startStopCopyingItem({false, true, 0, true}).keyEquivalent,
+              QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(TSFolderScopeCopying::startStopCopyingItem({false, false, 1, true}).keyEquivalent,
               QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Return)));
-    EXPECT_TRUE(Scope::startStopCopyingItem({true, true, 1, true}).keyEquivalent.isEmpty());
+    EXPECT_TRUE(TSFolderScopeCopying::startStopCopyingItem({true, true, 1, true}).keyEquivalent.isEmpty());
 }
 
 TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
@@ -342,20 +343,20 @@ TEST(FolderScopeTables, StageTexts)
     const char *texts[] = {"Analyzing", "Preparing Move to Trash", "Moving to Trash", "Preparing to Move",
                            "Moving",    "Preparing to Copy",       "Copying"};
     for (int stage = 0; stage < 7; ++stage)
-        EXPECT_EQ(Scope::stringForMergeStage(stage), QString::fromLatin1(texts[stage]));
-    EXPECT_TRUE(Scope::stringForMergeStage(7).isEmpty());
+        EXPECT_EQ(TSFolderScopeCopying::stringForMergeStage(stage), QString::fromLatin1(texts[stage]));
+    EXPECT_TRUE(TSFolderScopeCopying::stringForMergeStage(7).isEmpty());
 }
 
 namespace {
 
 QString errorDescription(const PLError &error)
 {
-    return Scope::presentableCopyError(error).localizedDescription();
+    return TSFolderScopeCopying::presentableCopyError(error).localizedDescription();
 }
 
 QString errorSuggestion(const PLError &error)
 {
-    return Scope::presentableCopyError(error)
+    return TSFolderScopeCopying::presentableCopyError(error)
         .userInfo()
         .value(QStringLiteral("NSLocalizedRecoverySuggestion"))
         .toString();
@@ -468,7 +469,7 @@ protected:
         writeFolders();
         open();
         scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
-        scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+        scope.copying().confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
         waitUntil([&gate] { return gate.reached(); });
     }
 
@@ -531,31 +532,31 @@ TEST_F(FolderScopeViewTest, ConfirmAndCommitReportsWhetherEveryCopyWasMade)
     writeFolders();
     open();
     std::optional<bool> reported;
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    scope.copying().confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
     EXPECT_EQ(reported, true) << "nothing staged";
 
     scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
     int sheets = 0;
-    scope.setConfirmationPresenter([&sheets](Scope &, std::function<void(bool)> answer) {
+    scope.copying().setConfirmationPresenter([&sheets](std::function<void(bool)> answer) {
         ++sheets;
         answer(false);
     });
     reported.reset();
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    scope.copying().confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(reported, false) << "declined";
     EXPECT_EQ(scope.dataController().mergeChoiceCount(), 1u) << "the choice stays staged";
 
-    scope.setConfirmationPresenter([](Scope &, std::function<void(bool)> answer) { answer(true); });
+    scope.copying().setConfirmationPresenter([](std::function<void(bool)> answer) { answer(true); });
     reported.reset();
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    scope.copying().confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
     EXPECT_TRUE(scope.isCopying());
-    EXPECT_TRUE(scope.stagingProgressViewController());
+    EXPECT_TRUE(scope.copying().stagingProgressViewController());
     EXPECT_FALSE(scope.detailViewController()->stagingGutterViewController()->isEnabled());
     waitUntil([&reported] { return reported.has_value(); });
     EXPECT_EQ(reported, true);
     EXPECT_EQ(fileContents(pathB(QStringLiteral("changed.txt"))), "new");
-    waitUntil([this] { return !scope.stagingProgressViewController(); });
+    waitUntil([this] { return !scope.copying().stagingProgressViewController(); });
 }
 
 TEST_F(FolderScopeViewTest, ACancelledCopyReportsNoAndClosingMidCopyOffersToStop)
@@ -633,7 +634,7 @@ TEST_F(FolderScopeViewTest, BottomToolbarFollowsStagingAndItsSegmentsStageAndRes
     for (int index = 0; index < 5; ++index)
         EXPECT_FALSE(merge->segmentAtIndex(index)->isEnabled()) << index;
     gate.release();
-    waitUntil([this] { return !scope.isCopying() && !scope.stagingProgressViewController(); });
+    waitUntil([this] { return !scope.isCopying() && !scope.copying().stagingProgressViewController(); });
     EXPECT_EQ(fileContents(pair.a.nativePath(QStringLiteral("changed.txt"))), "old");
 }
 
@@ -642,11 +643,11 @@ TEST_F(FolderScopeViewTest, EscapeOnTheProgressPanelCancelsTheCopy)
     std::optional<bool> reported;
     FileOperationGate gate(GRNLFileOperation::Trash);
     startHeldCopy(gate, reported);
-    ASSERT_TRUE(scope.stagingProgressViewController());
+    ASSERT_TRUE(scope.copying().stagingProgressViewController());
     scope.view()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(scope.view()));
     QTest::keyClick(scope.view(), Qt::Key_Escape);
-    EXPECT_TRUE(scope.isCancelingCommit());
+    EXPECT_TRUE(scope.copying().isCancelingCommit());
     EXPECT_EQ(scope.bottomToolbarController()->commitStagedChoicesLabel()->text(), QStringLiteral("Cancelling"));
     gate.release();
     waitUntil([&reported] { return reported.has_value(); });
