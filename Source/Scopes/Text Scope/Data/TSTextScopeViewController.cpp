@@ -104,7 +104,7 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
             m_bottomToolbar->validate();
     });
     connect(m_dataController.get(), &TSTextScopeDataController::supportMailRequested, this,
-            &TSTextScopeViewController::openSupportMail);
+            &TSTextScopeNotices::openSupportMail);
 }
 
 TSTextScopeViewController::~TSTextScopeViewController()
@@ -328,19 +328,4 @@ void TSTextScopeViewController::endErrorSheet(int returnCode)
         return;
     sheet->setProperty("ended", true);
     sheet->done(returnCode);
-}
-
-TSTextViewController *
-TSTextScopeViewController::textViewControllerForComparisonIndex(const QString &comparisonIndex) const
-{
-    if (!m_detailViewController)
-        return nullptr;
-    const QList<TSTextViewController *> panes = m_detailViewController->textViewControllers();
-    if (m_detailViewController->isUnifiedLayout())
-        return panes.value(0);
-    for (TSTextViewController *pane : panes) {
-        if (pane->comparisonIndex() == comparisonIndex)
-            return pane;
-    }
-    return nullptr;
 }

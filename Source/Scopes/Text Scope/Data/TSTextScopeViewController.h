@@ -17,6 +17,8 @@
 #include "TSTextScopeExternalEditor.h"
 #include "TSTextScopeFind.h"
 #include "TSTextScopeFont.h"
+#include "TSTextScopeNotices.h"
+#include "TSTextScopePanes.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
 #include "TSTextViewController.h"
 
@@ -135,30 +137,21 @@ public:
     // TSTextScopeDataControllerHost
     TSDocument *document() const override { return TSScopeViewController::document(); }
     bool didShowViewAnimations() const override { return false; }
-    // The change summary with ", 1 Conflict" or ", N Conflicts" while conflicts are unresolved; none without both
-    // files.
-    void updateDocumentSubtitle() override;
-    static QString subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts);
-    // Installed by the application: where support mail goes and the
-    // description of this machine that ends its body.
-    static void setSupportMailProviders(std::function<QString()> address, std::function<QString()> systemProfile);
-    // Opens the support mail of a timed-out comparison in the mail program;
-    // nothing opens without an address.
-    void openSupportMail(const QString &subject, const QString &body);
-    // "<title> completed", only while the scope's window is not the active one; a click brings the window forward.
-    void postLocalDiffCompletedNotification() override;
+    // The subtitle, the finished comparison's notification and the support mail are TSTextScopeNotices'.
+    void updateDocumentSubtitle() override { m_notices.updateDocumentSubtitle(); }
+    void postLocalDiffCompletedNotification() override { m_notices.postLocalDiffCompletedNotification(); }
     static inline const QString CompareNotificationThreadIdentifier
         = QStringLiteral("app.tessellarium.UserNotification.Compare");
     void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) override;
     void endErrorSheet(int returnCode) override;
 
+    // Which pane of the layout shown holds each text.
+    const TSTextScopePanes &panes() const { return m_panes; }
+
     // --- Changes of the compared texts ---
     TSTextScopeEditing &editing() { return *m_editing; }
     TSTextMergeChoices &mergeChoices() { return *m_mergeChoices; }
     VLTextViewControllerEditingDelegate *mergedTextEditingDelegate() override { return m_editing.get(); }
-    // A three-pane or unified merge layout is shown.
-    bool isThreeWayMerge() const;
-    bool layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const;
     // TSTextMergeScopeControlling
     bool hasUnresolvedConflicts() const override;
     bool hasAutomergedChanges() const override;
@@ -277,8 +270,6 @@ public:
     TSTextScopeExternalEditor &externalEditor() { return *m_externalEditor; }
     Q_INVOKABLE void openEditorA(QObject * = nullptr) { m_externalEditor->open(VLSideA); }
     Q_INVOKABLE void openEditorB(QObject * = nullptr) { m_externalEditor->open(VLSideB); }
-    // In the Unified layout its one pane; else the layout's pane of the side.
-    TSTextViewController *textViewControllerForComparisonIndex(const QString &comparisonIndex) const;
 
     // --- A merge's base comparison ---
     TSTextBaseComparison &baseComparison() { return *m_baseComparison; }
@@ -303,8 +294,6 @@ public:
     Q_INVOKABLE void hideFindPanelAction(QObject * = nullptr) { m_find->hideFindPanel(); }
     // The panel over the scope, offering the texts of the layout shown.
     Q_INVOKABLE void jumpToLineAction(QObject * = nullptr) { m_find->presentJumpToLine(); }
-    // The pane of the layout shown that shows the text, when the layout shows it in a pane of its own.
-    VLTextView *textViewForComparisonKey(const QString &comparisonIndex) const;
 
 signals:
     // The side's file is to open in the user's editor at the line (from 1) and
@@ -336,4 +325,6 @@ private:
     std::unique_ptr<TSTextMergeChoices> m_mergeChoices = std::make_unique<TSTextMergeChoices>(*this, *m_editing);
     std::unique_ptr<TSTextScopeFont> m_textFont = std::make_unique<TSTextScopeFont>(*this);
     std::unique_ptr<TSTextLayoutSwitch> m_layoutSwitch = std::make_unique<TSTextLayoutSwitch>(*this);
+    TSTextScopePanes m_panes{*this};
+    TSTextScopeNotices m_notices{*this};
 };

@@ -667,10 +667,9 @@ TEST_F(TSTextScopeToolbarTest, EditingAnAppliedFilterInTheWindowFiltersTheCompar
 TEST(TSTextScopeSubtitle, ConflictsJoinTheChangeSummary)
 {
     const QString summary = QStringLiteral("3 changes");
-    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 0), summary);
-    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 1), QStringLiteral("3 changes, 1 Conflict"));
-    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 4),
-              QStringLiteral("3 changes, 4 Conflicts"));
+    EXPECT_EQ(TSTextScopeNotices::subtitleForChangeSummary(summary, 0), summary);
+    EXPECT_EQ(TSTextScopeNotices::subtitleForChangeSummary(summary, 1), QStringLiteral("3 changes, 1 Conflict"));
+    EXPECT_EQ(TSTextScopeNotices::subtitleForChangeSummary(summary, 4), QStringLiteral("3 changes, 4 Conflicts"));
 }
 
 TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
@@ -678,9 +677,9 @@ TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
     ASSERT_NO_FATAL_FAILURE(open("one\n", "two\n"));
     OpenedMailRecorder recorder;
     const QString profile = QStringLiteral("Device: Test Machine\nOS: Debian & more?cc=evil@example.org\n");
-    const auto restoreProviders = qScopeGuard([] { TSTextScopeViewController::setSupportMailProviders({}, {}); });
-    TSTextScopeViewController::setSupportMailProviders([] { return QStringLiteral("help@example.org"); },
-                                                       [profile] { return profile; });
+    const auto restoreProviders = qScopeGuard([] { TSTextScopeNotices::setSupportMailProviders({}, {}); });
+    TSTextScopeNotices::setSupportMailProviders([] { return QStringLiteral("help@example.org"); },
+                                                [profile] { return profile; });
     // The time-out sheet's first option sends the mail.
     EXPECT_TRUE(shown.scope->dataController().watchdog().attemptRecovery(0));
     ASSERT_EQ(recorder.opened.size(), 1);
@@ -695,8 +694,8 @@ TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
         << qPrintable(body);
 
     // Without an address nothing opens.
-    TSTextScopeViewController::setSupportMailProviders([] { return QString(); }, [profile] { return profile; });
-    shown.scope->openSupportMail(QStringLiteral("subject"), QStringLiteral("body"));
+    TSTextScopeNotices::setSupportMailProviders([] { return QString(); }, [profile] { return profile; });
+    TSTextScopeNotices::openSupportMail(QStringLiteral("subject"), QStringLiteral("body"));
     EXPECT_EQ(recorder.opened.size(), 1);
 }
 
