@@ -10,6 +10,7 @@
 #include "TSFileArrayController.h"
 #include "TSLFileURLMenuEntries.h"
 #include "TSLMergeModel.h"
+#include "TSLResponderChain.h"
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
@@ -26,6 +27,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <array>
+
 namespace {
 
 // The user defaults' value of the key, else the fallback.
@@ -37,15 +40,16 @@ QVariant defaultsValue(const QString &key, const QVariant &fallback)
 
 } // namespace
 
-void TSTextScopeViewController::registerDefaults()
+// The scope's defaults, registered once.
+static void registerTextScopeDefaults()
 {
     static const bool registered = [] {
         PLUserDefaults::standardUserDefaults().registerDefaults({
-            {TS2UpInitialDetailControllerKey, qint64(0)},
-            {TS3UpInitialDetailControllerKey, qint64(2)},
-            {VLTextViewTabWidthUserDefaultsKey, qint32(4)},
-            {PrintFontSizeKey, qint32(8)},
-            {PrintShowLogoKey, true},
+            {TSTextScopeViewController::TS2UpInitialDetailControllerKey, qint64(0)},
+            {TSTextScopeViewController::TS3UpInitialDetailControllerKey, qint64(2)},
+            {TSTextScopeViewController::VLTextViewTabWidthUserDefaultsKey, qint32(4)},
+            {TSTextScopeViewController::PrintFontSizeKey, qint32(8)},
+            {TSTextScopeViewController::PrintShowLogoKey, true},
         });
         return true;
     }();
@@ -56,7 +60,7 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
     : TSScopeViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSTextScopeDataController>(this))
 {
-    registerDefaults();
+    registerTextScopeDefaults();
     m_scopeDefaults = {
         {VLTextViewLineWrapsUserDefaultsKey, defaultsValue(VLTextViewLineWrapsUserDefaultsKey, true)},
         {TSShowLineNumbersUserDefaultsKey, defaultsValue(TSShowLineNumbersUserDefaultsKey, true)},
@@ -105,6 +109,17 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
     });
     connect(m_dataController.get(), &TSTextScopeDataController::supportMailRequested, this,
             &TSTextScopeNotices::openSupportMail);
+}
+
+QObject *TSTextScopeViewController::performerForAction(const QByteArray &action) const
+{
+    const std::array<QObject *, 6> jobs{m_mergeChoices.get(),   m_changeStepper.get(),  m_textFont.get(),
+                                        m_externalEditor.get(), m_baseComparison.get(), m_find.get()};
+    for (QObject *job : jobs) {
+        if (respondsToAction(job, action))
+            return job;
+    }
+    return nullptr;
 }
 
 TSTextScopeViewController::~TSTextScopeViewController()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSInitialChangeSelecting.h"
+#include "TSLActionPerforming.h"
 #include "TSLMiniTextComparisonViewController.h"
 #include "TSScopeViewController.h"
 #include "TSTextABViewController.h"
@@ -49,11 +50,13 @@ class VLTextView;
 // (TSTextChangeStepper), find and jump to line (TSTextScopeFind), the bottom
 // toolbar (TSTextScopeBottomToolbar), the external editor
 // (TSTextScopeExternalEditor) and a merge's base comparison
-// (TSTextBaseComparison); the menu commands reach them through one-line forwards.
+// (TSTextBaseComparison). The scope answers and validates the menu and
+// toolbar commands of these jobs; each job performs its own (TSLActionPerforming).
 class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextScopeDataControllerHost,
                                   public TSTextMergeScopeControlling,
-                                  public TSInitialChangeSelecting
+                                  public TSInitialChangeSelecting,
+                                  public TSLActionPerforming
 {
     Q_OBJECT
     // The comparison view follows the data controller's unresolved-conflict count through it.
@@ -84,8 +87,6 @@ public:
     static inline const QString ChangedKeysKey = TSTextScopeUserDefaultsNotifier::ChangedKeysKey;
 
     // The layouts by class name are TSTextLayoutCatalog's.
-    // Registers the scope's defaults once; done by the constructor too.
-    static void registerDefaults();
 
     // The merge control's segments.
     enum MergeControlTag {
@@ -162,57 +163,8 @@ public:
     // A new comparison was presented: the open find bar searches its string again.
     void updateSearchIfNeeded() override { m_find->updateSearchIfNeeded(); }
 
-    // --- Merge choices ---
-    Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone);
-    }
-    Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA);
-    }
-    Q_INVOKABLE void chooseBMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
-    }
-    Q_INVOKABLE void chooseBothAFirstMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB);
-    }
-    Q_INVOKABLE void chooseBothBFirstMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA);
-    }
-    Q_INVOKABLE void resetAllMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone);
-    }
-    Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA);
-    }
-    Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB);
-    }
-    Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom);
-    }
-
     // --- Change navigation ---
     TSTextChangeStepper &changeStepper() { return *m_changeStepper; }
-    // In a merge the plain commands step through conflicts, the alternate ones through all changes.
-    Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr) { m_changeStepper->step(true); }
-    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr) { m_changeStepper->step(false); }
-    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject * = nullptr)
-    {
-        m_changeStepper->selectSucceedingChangeInForwardDirection(true);
-    }
-    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject * = nullptr)
-    {
-        m_changeStepper->selectSucceedingChangeInForwardDirection(false);
-    }
     // The undo history of the pair of files shown.
     Q_INVOKABLE void undo(QObject * = nullptr);
     Q_INVOKABLE void redo(QObject * = nullptr);
@@ -221,6 +173,8 @@ public:
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     // The layout items; other items as every scope validates them.
     Q_INVOKABLE bool validateMenuItem(QAction *item);
+    // TSLActionPerforming: the job whose command the action is.
+    QObject *performerForAction(const QByteArray &action) const override;
     // TSInitialChangeSelecting
     void setPendingInitialChangeSelection(qint64 pending) override
     {
@@ -243,8 +197,6 @@ public:
 
     // --- Text size (the scope's font is TSTextScopeFont's, the rules TSTextSizeCommands') ---
     TSTextScopeFont &textFont() const { return *m_textFont; }
-    // "Processing", whose submenu the layout fills when it opens; none without a layout.
-    QAction *processingMenuItem();
     // The View menu adds the text size commands and the fold command to the layouts.
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
     // The layout folds; the menu reaches it through the scope.
@@ -255,9 +207,6 @@ public:
     Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject *sender = nullptr);
     static bool isViewOptionAction(const QByteArray &action);
-    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { m_textFont->changeTextSizeByPointAmount(1); }
-    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { m_textFont->changeTextSizeByPointAmount(-1); }
-    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr) { m_textFont->resetTextSize(); }
 
     // --- The bottom toolbar ---
     TSTextScopeBottomToolbar &bottomToolbar() { return *m_bottomToolbar; }
@@ -268,16 +217,9 @@ public:
 
     // --- External editor ---
     TSTextScopeExternalEditor &externalEditor() { return *m_externalEditor; }
-    Q_INVOKABLE void openEditorA(QObject * = nullptr) { m_externalEditor->open(VLSideA); }
-    Q_INVOKABLE void openEditorB(QObject * = nullptr) { m_externalEditor->open(VLSideB); }
 
     // --- A merge's base comparison ---
     TSTextBaseComparison &baseComparison() { return *m_baseComparison; }
-    // The View menu's and the strip's base commands, for the side.
-    Q_INVOKABLE void toggleBaseA(QObject *sender = nullptr) { m_baseComparison->toggle(VLSideA, sender); }
-    Q_INVOKABLE void toggleBaseB(QObject *sender = nullptr) { m_baseComparison->toggle(VLSideB, sender); }
-    Q_INVOKABLE void openBaseA(QObject * = nullptr) { m_baseComparison->open(VLSideA); }
-    Q_INVOKABLE void openBaseB(QObject * = nullptr) { m_baseComparison->open(VLSideB); }
 
     // The window toolbar's Blocks/Fluid/Unified group.
     static inline const QString TSTextViewModeGroupIdentifier = QStringLiteral("TSTextViewModeGroupIdentifier");
@@ -289,11 +231,6 @@ public:
     // --- Find and jump to line ---
     TSTextScopeFind &find() { return *m_find; }
     const TSTextScopeFind &find() const { return *m_find; }
-    // The find commands by the sending menu item's tag, and hiding the find bar.
-    Q_INVOKABLE void performFindPanelAction(QObject *sender) { m_find->performFindPanelAction(sender); }
-    Q_INVOKABLE void hideFindPanelAction(QObject * = nullptr) { m_find->hideFindPanel(); }
-    // The panel over the scope, offering the texts of the layout shown.
-    Q_INVOKABLE void jumpToLineAction(QObject * = nullptr) { m_find->presentJumpToLine(); }
 
 signals:
     // The side's file is to open in the user's editor at the line (from 1) and

@@ -364,10 +364,10 @@ TEST_F(TSTextScopeToolbarTest, StripHoldsViewOptionsMergeControlAndStepper)
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Comparison Options"));
     TSTextToolbarChangeStepperViewController *stepper = shown.layout->changeStepperViewController();
     ASSERT_TRUE(stepper);
-    shown.scope->navigateSelectNextAction();
+    shown.scope->changeStepper().navigateSelectNextAction();
     EXPECT_TRUE(spinUntil([&] { return stepper->changeSelectionSummaryText() == QStringLiteral("Change 1 of 2"); }))
         << stepper->changeSelectionSummaryText().toStdString();
-    shown.scope->navigateSelectNextAction();
+    shown.scope->changeStepper().navigateSelectNextAction();
     EXPECT_TRUE(spinUntil([&] { return stepper->changeSelectionSummaryText() == QStringLiteral("Change 2 of 2"); }))
         << stepper->changeSelectionSummaryText().toStdString();
 }
@@ -522,7 +522,7 @@ TEST_F(TSTextScopeToolbarTest, EditorOpensAtTheCaretsPlaceInTheFile)
     QObject::disconnect(shown.scope, &TSTextScopeViewController::externalEditorRequested, nullptr, nullptr);
     QSignalSpy requested(shown.scope, &TSTextScopeViewController::externalEditorRequested);
     shown.paneB()->setSelectedRange({9, 0});
-    shown.scope->openEditorB();
+    shown.scope->externalEditor().openEditorB();
     ASSERT_EQ(requested.size(), 1);
     EXPECT_EQ(requested.first().at(0).toUrl().fileName(), QStringLiteral("b.txt"));
     EXPECT_EQ(requested.first().at(1).toULongLong(), 3u);
@@ -820,13 +820,13 @@ TEST_F(TSTextScopeToolbarTest, TextSizeItemsStopAtTheLimits)
     reset.setProperty("action", QByteArray("resetTextSizeAction"));
     shown.scope->textFont().setFontSizeOfTextViews(TSTextSizeCommands::MaximumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&increase));
-    shown.scope->increaseTextSizeAction();
+    shown.scope->textFont().increaseTextSizeAction();
     EXPECT_EQ(shown.scope->textFont().currentTextSize(), TSTextSizeCommands::MaximumTextSize);
     shown.scope->textFont().setFontSizeOfTextViews(TSTextSizeCommands::MinimumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&decrease));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&increase));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&reset));
-    shown.scope->resetTextSizeAction();
+    shown.scope->textFont().resetTextSizeAction();
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&reset));
 }
 
@@ -918,7 +918,7 @@ TEST_F(TSTextScopeMergeToolbarTest, AlternateNextSegmentIsLitWhileConflictsWait)
     ASSERT_GT(scope->dataController().conflictCount(), 0);
     EXPECT_TRUE(scope->validateUserInterfaceItem(segment));
     EXPECT_EQ(segment->state(), 1);
-    scope->resolveAllUsingAMenuItemAction();
+    scope->mergeChoices().resolveAllUsingAMenuItemAction();
     ASSERT_TRUE(spinUntil([&] { return scope->dataController().unresolvedConflictCount().value_or(0) == 0; }));
     EXPECT_TRUE(scope->validateUserInterfaceItem(segment));
     EXPECT_EQ(segment->state(), 0);
