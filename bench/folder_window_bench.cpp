@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     TSUseTemporaryHome(home);
     TSApplication application(argc, argv);
     PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-    PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
+    PLUserDefaults::standardUserDefaults().setObject(2, TSFolderUpdateNote::UpdateNoteKey);
     TSApplicationController::initialize();
     TSApplicationController delegate;
     application.setDelegate(&delegate);

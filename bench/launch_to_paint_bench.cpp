@@ -315,7 +315,7 @@ static bool copyBToAAndSave(const TSBenchClock &clock, QEventLoop &loop, Unanswe
 
     const qint64 choiceStarted = clock.elapsed();
     unanswered.restart();
-    QTimer::singleShot(0, scope, [scope] { scope->chooseBMenuItemAction(); });
+    QTimer::singleShot(0, scope, [scope] { scope->mergeChoices().chooseBMenuItemAction(); });
     if (!runUntilShown(
             loop, [document] { return document->isDocumentEdited(); }, kGiveUpEndMilliseconds)) {
         std::printf("  Copy B to A                       not shown within %d s\n", kGiveUpEndMilliseconds / 1000);

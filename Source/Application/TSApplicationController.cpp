@@ -227,7 +227,7 @@ TSApplicationController::TerminateReply TSApplicationController::applicationShou
     if (m_terminatingForSignal)
         return TerminateNow;
     // A copy between folder sides is asked about first: stopping it rolls its item back.
-    if (!TSFolderScopeViewController::applicationShouldTerminate())
+    if (!TSFolderScopeCopying::applicationShouldTerminate())
         return TerminateCancel;
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     // Unsaved edits are reviewed here: the application answers its own quit,

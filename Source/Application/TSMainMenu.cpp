@@ -2,6 +2,7 @@
 
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSLActionPerforming.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLWebLinks.h"
@@ -759,9 +760,7 @@ void TSMainMenu::sendAction(QAction *item)
     QObject *receiver = receiverForAction(action);
     if (!receiver)
         return;
-    if (respondsToAction(receiver, action))
-        QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, item));
-    else
+    if (!performAction(receiver, action, item))
         QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection);
 }
 

@@ -1,5 +1,6 @@
 #include "TSLResponderChain.h"
 
+#include "TSLActionPerforming.h"
 #include "TSLPopover.h"
 #include "TSViewController.h"
 #include "TSWindow.h"
@@ -61,7 +62,7 @@ bool answersMethod(const QObject *object, const QByteArray &signature)
 
 bool respondsToAction(const QObject *object, const QByteArray &action)
 {
-    return !action.isEmpty() && answersMethod(object, action + "(QObject*)");
+    return performerOfAction(object, action) != nullptr;
 }
 
 // The widget's parent; a popover has none and leads on to the view it was opened from.
@@ -140,10 +141,7 @@ bool sendAction(const QByteArray &action, QObject *target, QObject *sender, QWid
 {
     if (!chainStart)
         chainStart = qobject_cast<QWidget *>(sender);
-    QObject *receiver = targetForAction(action, target, chainStart);
-    if (!respondsToAction(receiver, action))
-        return false;
-    return QMetaObject::invokeMethod(receiver, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
+    return performAction(targetForAction(action, target, chainStart), action, sender);
 }
 
 static QString debugDescription(const QObject *object)

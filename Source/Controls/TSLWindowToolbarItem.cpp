@@ -1,5 +1,6 @@
 #include "TSLWindowToolbarItem.h"
 
+#include "TSLActionPerforming.h"
 #include "TSLResponderChain.h"
 #include "TSWindowController.h"
 
@@ -116,6 +117,5 @@ void TSLWindowToolbarItem::sendItemAction()
     if (m_actionName.isEmpty())
         return;
     QObject *receiver = actionReceiver();
-    if (respondsToAction(receiver, m_actionName))
-        QMetaObject::invokeMethod(receiver, m_actionName.constData(), Qt::DirectConnection, Q_ARG(QObject *, this));
+    performAction(receiver, m_actionName, this);
 }

@@ -9,6 +9,7 @@
 #include "TSFileArrayController.h"
 #include "TSFileMenuEntries.h"
 #include "TSImageAdditions.h"
+#include "TSLActionPerforming.h"
 #include "TSLAnalytics.h"
 #include "TSLFilePropertiesViewController.h"
 #include "TSLFileShelfTexts.h"
@@ -189,10 +190,8 @@ TSChangesetItemStepping *TSScopeLoadingViewController::crossFileStepping() const
 
 void TSScopeLoadingViewController::navigate(const QByteArray &action, bool forward, QObject *sender)
 {
-    if (auto *scope = dynamic_cast<QObject *>(scopeViewController()); scope && respondsToAction(scope, action)) {
-        QMetaObject::invokeMethod(scope, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
+    if (performAction(dynamic_cast<QObject *>(scopeViewController()), action, sender))
         return;
-    }
     if (TSChangesetItemStepping *stepping = crossFileStepping()) {
         const bool wrapAround
             = PLUserDefaults::standardUserDefaults().boolForKey(TSScopeViewControlling::TSWrapAroundUserDefaultsKey);

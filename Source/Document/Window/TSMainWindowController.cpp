@@ -8,6 +8,7 @@
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSDropNewFilesOverlayController.h"
+#include "TSLActionPerforming.h"
 #include "TSLDragAndDropHelpers.h"
 #include "TSLFileShelfViewController.h"
 #include "TSLMainWindowTabAccessoryViewController.h"
@@ -408,12 +409,8 @@ void TSMainWindowController::enumerateShownSubControllers(
 
 void TSMainWindowController::performActionSelector(const QByteArray &action, QObject *sender)
 {
-    enumerateShownSubControllers([&](QKViewController *controller, bool &stop) {
-        if (!respondsToAction(controller, action))
-            return;
-        QMetaObject::invokeMethod(controller, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, sender));
-        stop = true;
-    });
+    enumerateShownSubControllers(
+        [&](QKViewController *controller, bool &stop) { stop = performAction(controller, action, sender); });
 }
 
 QObject *TSMainWindowController::forwardingTargetForAction(const QByteArray &action) const

@@ -7,31 +7,21 @@
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSFileSystemItemDisplayRep.h"
 #include "TSFolderABView.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderFilterPlaceholderViewController.h"
+#include "TSFolderFilterRules.h"
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderViewController.h"
 #include "TSLAnalytics.h"
 #include "TSLContainerWithToolbarView.h"
-#include "TSLSoftwareUpdateManager.h"
 #include "TSScopeStateDescriptor.h"
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSToolbarSegmentedControl.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
-#include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -48,68 +38,6 @@ const QVariantMap &TSFolderScopeViewController::registeredDefaults()
         {TSFolderViewController::AlternatingRowsKey, true},
     };
     return defaults;
-}
-
-TSFolderFilterType TSFolderScopeViewController::filterTypeAfterToolbarItem(TSFolderFilterType filter, qint64 tag)
-{
-    return filter ^ tag;
-}
-
-qint64 TSFolderScopeViewController::filterBitForMenuTag(qint64 tag)
-{
-    switch (tag) {
-    case 200:
-        return TSFolderFilterDifferent;
-    case 201:
-        return TSFolderFilterEqual;
-    case 202:
-        return TSFolderFilterUnmatched;
-    default:
-        return 0;
-    }
-}
-
-TSFolderFilterType TSFolderScopeViewController::filterTypeAfterMenuItem(TSFolderFilterType filter, qint64 tag)
-{
-    return filter ^ filterBitForMenuTag(tag);
-}
-
-QString TSFolderScopeViewController::filterStringForType(TSFolderFilterType filter, TSFolderFilterType type)
-{
-    return (filter & type) != type ? QStringLiteral(" (not shown)") : QString();
-}
-
-quint64 TSFolderScopeViewController::countOfRowsMatchingFilterType(const TSFolderScopeRowData::Rows &flatRows,
-                                                                   TSFolderFilterType type)
-{
-    const auto typeOf
-        = [](const std::shared_ptr<TSFileSystemItemDisplayRep> &rep) { return rep ? qint64(rep->type()) : 0; };
-    quint64 count = 0;
-    for (const auto &row : flatRows) {
-        const qint64 typeA = typeOf(row->displayRepA());
-        const qint64 typeB = typeOf(row->displayRepB());
-        const bool unmatched
-            = (type & TSFolderFilterUnmatched) && (typeA == 3 || typeA == 4 || typeB == 3 || typeB == 4);
-        const bool different = (type & TSFolderFilterDifferent) && typeA == 2;
-        const bool equal = (type & TSFolderFilterEqual) && row->displayRepA() && row->displayRepB() && typeA == 1;
-        if (unmatched || different || equal)
-            ++count;
-    }
-    return count;
-}
-
-QString TSFolderScopeViewController::subtitleForCounts(const SubtitleCounts &counts, TSFolderFilterType filter)
-{
-    QString subtitle = QStringLiteral("%1 Different%2, %3 Equal%4, %5 Unmatched%6")
-                           .arg(counts.different)
-                           .arg(filterStringForType(filter, TSFolderFilterDifferent))
-                           .arg(counts.equal)
-                           .arg(filterStringForType(filter, TSFolderFilterEqual))
-                           .arg(counts.unmatched)
-                           .arg(filterStringForType(filter, TSFolderFilterUnmatched));
-    if (counts.ignored != 0)
-        subtitle += QStringLiteral(", %1 ignored").arg(counts.ignored);
-    return subtitle;
 }
 
 TSFolderScopeViewController::ProgressStatus
@@ -131,25 +59,14 @@ TSFolderScopeViewController::progressStatus(std::optional<double> progressA, std
     return {QStringLiteral("Updating"), -100};
 }
 
-bool TSFolderScopeViewController::filterPlaceholderShown(quint64 rowCountA, quint64 rowCountB, bool contentsEmpty)
-{
-    return rowCountA != 0 && rowCountB != 0 && contentsEmpty;
-}
-
-bool TSFolderScopeViewController::updateNoteShown(qint64 noteValue, std::optional<qint64> lastRunBuild)
-{
-    return noteValue == 1 || (noteValue != 2 && lastRunBuild && *lastRunBuild < UpdateNoteBuildLimit);
-}
-
 TSFolderScopeViewController::TSFolderScopeViewController(const QString &scopeIdentifier, QObject *parent)
     : TSScopeViewController(scopeIdentifier, parent)
 {
     PLUserDefaults::standardUserDefaults().registerDefaults(registeredDefaults());
     m_dataController = std::make_unique<TSFolderScopeDataController>(this);
     m_dataController->setDelegate(this);
-    m_confirmationPresenter = [](TSFolderScopeViewController &scope, std::function<void(bool)> answer) {
-        scope.presentConfirmationSheet(std::move(answer));
-    };
+    m_updateNote = new TSFolderUpdateNote([this] { return sheetParent(); }, this);
+    m_copying = new TSFolderScopeCopying(*this);
     connect(m_dataController.get(), &TSFolderScopeDataController::reloadDataRequested, this,
             &TSFolderScopeViewController::reloadData);
     connect(m_dataController.get(), &TSFolderScopeDataController::progressStatusUpdateRequested, this,
@@ -160,7 +77,7 @@ TSFolderScopeViewController::TSFolderScopeViewController(const QString &scopeIde
     });
     connect(&PLUserDefaults::standardUserDefaults(), &PLUserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == ShowCopyConfirmationKey)
-            updateToolbarCommitStagedChoicesControl();
+            m_copying->updateToolbarCommitStagedChoicesControl();
     });
 }
 
@@ -214,9 +131,9 @@ void TSFolderScopeViewController::viewDidLoad()
     m_bottomToolbarController->setCommitStagedChoicesControlTarget(this);
     m_dataController->setFilterType(PLUserDefaults::standardUserDefaults().integerForKey(FilterKey));
     updateDocumentSubtitle();
-    updateToolbarCommitStagedChoicesControl();
+    m_copying->updateToolbarCommitStagedChoicesControl();
     // The note waits until the comparison is on screen.
-    QTimer::singleShot(0, this, &TSFolderScopeViewController::showUpdateNoteIfNeeded);
+    QTimer::singleShot(0, m_updateNote, &TSFolderUpdateNote::showIfNeeded);
 }
 
 void TSFolderScopeViewController::representedObjectDidChange()
@@ -263,11 +180,8 @@ void TSFolderScopeViewController::presentDetailViewController(TSFolderABViewCont
 
 void TSFolderScopeViewController::reloadData()
 {
-    if (m_shouldDismissOnReload) {
-        m_shouldDismissOnReload = false;
-        dismissStagingProgressViewController(true);
+    if (m_copying->dismissStagingProgressOnReload())
         return;
-    }
     // The rows may be new: counted again when next shown.
     m_rowCounts.reset();
     if (!m_detailViewController)
@@ -282,9 +196,10 @@ void TSFolderScopeViewController::reloadData()
     } else {
         m_detailViewController->reloadData();
     }
-    updateToolbarCommitStagedChoicesControl();
+    m_copying->updateToolbarCommitStagedChoicesControl();
     const bool contentsEmpty = m_dataController->rootRowCount() == 0;
-    if (filterPlaceholderShown(m_dataController->rowCountA(), m_dataController->rowCountB(), contentsEmpty)) {
+    if (TSFolderFilterRules::filterPlaceholderShown(m_dataController->rowCountA(), m_dataController->rowCountB(),
+                                                    contentsEmpty)) {
         m_filterPlaceholderViewController->setNumberOfItems(qint64(m_dataController->unfilteredRootRowsCount()));
         showFilterPlaceholderViewController();
     } else {
@@ -297,7 +212,7 @@ void TSFolderScopeViewController::reloadDataForRowItems(const TSFolderScopeRowDa
 {
     if (m_detailViewController)
         m_detailViewController->reloadDataForRowItems(rows);
-    updateToolbarCommitStagedChoicesControl();
+    m_copying->updateToolbarCommitStagedChoicesControl();
 }
 
 bool TSFolderScopeViewController::isFilterPlaceholderShown() const
@@ -348,7 +263,7 @@ void TSFolderScopeViewController::endSearchInput()
 
 quint64 TSFolderScopeViewController::countOfUnfilteredDataMatchingFilterType(TSFolderFilterType type)
 {
-    return countOfRowsMatchingFilterType(m_dataController->flatUnfilteredContents(), type);
+    return TSFolderFilterRules::countOfRowsMatchingFilterType(m_dataController->flatUnfilteredContents(), type);
 }
 
 bool TSFolderScopeViewController::hasUnfinishedImportsForPosition(quint64 position) const
@@ -430,12 +345,13 @@ void TSFolderScopeViewController::updateDocumentSubtitle()
             // never on a tick of progress.
             if (!m_rowCounts) {
                 const TSFolderScopeRowData::Rows flat = m_dataController->flatUnfilteredContents();
-                m_rowCounts = SubtitleCounts{countOfRowsMatchingFilterType(flat, TSFolderFilterDifferent),
-                                             countOfRowsMatchingFilterType(flat, TSFolderFilterEqual),
-                                             countOfRowsMatchingFilterType(flat, TSFolderFilterUnmatched),
-                                             m_dataController->numberOfIgnoredItems()};
+                m_rowCounts = TSFolderFilterRules::SubtitleCounts{
+                    TSFolderFilterRules::countOfRowsMatchingFilterType(flat, TSFolderFilterDifferent),
+                    TSFolderFilterRules::countOfRowsMatchingFilterType(flat, TSFolderFilterEqual),
+                    TSFolderFilterRules::countOfRowsMatchingFilterType(flat, TSFolderFilterUnmatched),
+                    m_dataController->numberOfIgnoredItems()};
             }
-            subtitle = subtitleForCounts(*m_rowCounts, m_dataController->filterType());
+            subtitle = TSFolderFilterRules::subtitleForCounts(*m_rowCounts, m_dataController->filterType());
         }
     }
     if (subtitle == m_lastSubtitle)
@@ -446,62 +362,65 @@ void TSFolderScopeViewController::updateDocumentSubtitle()
     emit subtitleChanged(subtitle);
 }
 
-void TSFolderScopeViewController::showUpdateNoteIfNeeded()
-{
-    if (m_noteChecked)
-        return;
-    m_noteChecked = true;
-    auto &defaults = PLUserDefaults::standardUserDefaults();
-    const qint64 noteValue = defaults.integerForKey(UpdateNoteKey);
-    // Without a previous run there was no update: a new user is not told what changed.
-    const QString lastRunBuild = TSLSoftwareUpdateManager::shared().lastRunBundleVersionString();
-    const std::optional<qint64> previousBuild = lastRunBuild.isEmpty()
-        ? std::nullopt
-        : std::optional(TSLSoftwareUpdateManager::leadingIntegerValue(lastRunBuild));
-    if (!updateNoteShown(noteValue, previousBuild))
-        return;
-    defaults.setObject(1, UpdateNoteKey);
-    QTimer::singleShot(NoteDelayMilliseconds, this, &TSFolderScopeViewController::presentUpdateNote);
-}
-
-void TSFolderScopeViewController::presentUpdateNote()
-{
-    QWidget *parent = sheetParent();
-    if (!parent)
-        return;
-    auto *sheet = new QDialog(parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    auto *layout = new QVBoxLayout(sheet);
-    auto *text = new QLabel(tr("Folder comparisons now copy exactly what you stage: choose a direction in the gutter "
-                               "between the two sides, then Apply. Items that a copy replaces go to the Trash."),
-                            sheet);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto *buttons = new QDialogButtonBox(sheet);
-    QPushButton *visit = buttons->addButton(tr("Learn More"), QDialogButtonBox::ActionRole);
-    QPushButton *later = buttons->addButton(tr("Remind Me Later"), QDialogButtonBox::RejectRole);
-    QPushButton *close = buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
-    connect(visit, &QPushButton::clicked, sheet, [sheet] { sheet->done(VisitResponse); });
-    connect(later, &QPushButton::clicked, sheet, [sheet] { sheet->done(0); });
-    connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->done(ContinueResponse); });
-    layout->addWidget(buttons);
-    connect(sheet, &QDialog::finished, this, [](int response) {
-        if (response != VisitResponse && response != ContinueResponse)
-            return;
-        PLUserDefaults::standardUserDefaults().setObject(2, UpdateNoteKey);
-        if (response == VisitResponse) {
-            const QString page = QDir(QCoreApplication::applicationDirPath())
-                                     .filePath(QStringLiteral("../share/tessellarium/") + CopyingPageName);
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(page)));
-        }
-    });
-    sheet->open();
-}
-
 QWidget *TSFolderScopeViewController::sheetParent()
 {
     if (!isViewLoaded() || !view()->window() || !view()->window()->isVisible())
         return nullptr;
     return view()->window();
+}
+
+bool TSFolderScopeViewController::folderScopeDataControllerShouldStageMergesForRowItems(
+    TSFolderScopeDataController &, const TSFolderScopeRowData::Rows &rows, TSFolderMergeChoice choice)
+{
+    return m_copying->shouldStageMergesForRowItems(rows, choice);
+}
+
+bool TSFolderScopeViewController::canCloseWithError(TSScopeCloseError *error)
+{
+    return m_copying->canCloseWithError(error);
+}
+
+QList<TSFolderScopeViewController *> TSFolderScopeViewController::shownFolderScopes()
+{
+    QList<TSFolderScopeViewController *> scopes;
+    for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
+        if (document->documentType() != TSDocument::FolderType || !document->documentViewController())
+            continue;
+        if (auto *scope = dynamic_cast<TSFolderScopeViewController *>(
+                document->documentViewController()->activeScopeViewController()))
+            scopes << scope;
+    }
+    return scopes;
+}
+
+bool TSFolderScopeViewController::isAnyComparisonUnderWay()
+{
+    const QList<TSFolderScopeViewController *> scopes = shownFolderScopes();
+    return std::any_of(scopes.cbegin(), scopes.cend(), [](const TSFolderScopeViewController *scope) {
+        return scope->progressLabel() != DoneProgressLabel;
+    });
+}
+
+QList<QUrl> TSFolderScopeViewController::rootURLsWithUncommittedChangesOnly(bool uncommittedOnly) const
+{
+    TSFileArrayController *files = m_dataController->fileArrayController();
+    if (!files)
+        return {};
+    const QUrl rootA = files->selectionA() ? files->selectionA()->displayURL() : QUrl();
+    const QUrl rootB = files->selectionB() ? files->selectionB()->displayURL() : QUrl();
+    bool intoA = !uncommittedOnly;
+    bool intoB = !uncommittedOnly;
+    if (uncommittedOnly) {
+        for (const auto &row : m_dataController->flatUnfilteredContents()) {
+            const TSFolderMergeChoice choice = m_dataController->mergeChoiceForRowItem(row.get());
+            intoA = intoA || ((choice & TSMergeDirectionBToA) && !(choice & TSMergeDirectionAToB));
+            intoB = intoB || (choice & TSMergeDirectionAToB);
+        }
+    }
+    QList<QUrl> roots;
+    if (intoA && !rootA.isEmpty())
+        roots << rootA;
+    if (intoB && !rootB.isEmpty())
+        roots << rootB;
+    return roots;
 }

@@ -3,11 +3,14 @@
 #include "PLError.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderFilterPlaceholderViewController.h"
+#include "TSFolderFilterRules.h"
 #include "TSFolderMergeChoice.h"
+#include "TSFolderScopeCopying.h"
 #include "TSFolderScopeDataController.h"
 #include "TSFolderScopeDataControllerDelegate.h"
 #include "TSFolderScopeStagingProgressViewController.h"
 #include "TSFolderToolbarViewController.h"
+#include "TSFolderUpdateNote.h"
 #include "TSLContainerWithToolbarView.h"
 #include "TSScopeCloseError.h"
 #include "TSScopeViewController.h"
@@ -27,12 +30,13 @@ class QAction;
 class QToolBar;
 
 // The scope of a folder comparison: owns the folder scope data controller,
-// shows the two outlines with the staging gutter, the filter placeholder and,
-// during a copy, the progress panel; turns the View, Navigate and Merge menu
-// items and the window toolbar's filter buttons and search field into filter,
-// sort and merge-choice changes; shows progress and the document's subtitle;
-// confirms and runs the staged copies, and holds back closing and quitting
-// while they run. Created through the scope class registry; main thread only.
+// shows the two outlines with the staging gutter and the filter placeholder;
+// turns the View, Navigate and Merge menu items and the window toolbar's
+// filter buttons and search field into filter, sort and merge-choice changes
+// (by TSFolderFilterRules and TSFolderMergeCommands); shows progress and the
+// document's subtitle. The staged copies are TSFolderScopeCopying's and the
+// note after an update TSFolderUpdateNote's, both owned here. Created through
+// the scope class registry; main thread only.
 class TSFolderScopeViewController : public TSScopeViewController, public TSFolderScopeDataControllerDelegate
 {
     Q_OBJECT
@@ -42,43 +46,14 @@ public:
     static inline const QString ShowCopyConfirmationKey
         = QStringLiteral("TSFolderScopeShowCopyFilesConfirmationUserDefaultsKey");
     static inline const QString HashLargeFileLimitKey = QStringLiteral("TSFolderScopeHashLargeFileLimit");
-    static inline const QString WarnOnAppPackagesKey = QStringLiteral("TSFolderScopeWarnOnAppPackages");
-    static inline const QString UpdateNoteKey = QStringLiteral("TSL62FolderUpdateNote");
     static inline const QString SearchItemIdentifier = QStringLiteral("TSFolderSearchItemIdentifier");
     static inline const QString ChangedItemIdentifier = QStringLiteral("TSFolderViewModeChangedItemIdentifier");
     static inline const QString UnchangedItemIdentifier = QStringLiteral("TSFolderViewModeUnchangedItemIdentifier");
     static inline const QString UnmatchedItemIdentifier = QStringLiteral("TSFolderViewModeUnmatchedItemIdentifier");
-    // The toolbar's flexible space between groups of items.
-    static inline const QString CopyingPageName = QStringLiteral("copying-between-folders.html");
-    // The last build before copies between folder sides were exact.
-    static constexpr qint64 UpdateNoteBuildLimit = 8590;
-    static constexpr int NoteDelayMilliseconds = 1000;
-    static constexpr int DismissBackupMilliseconds = 2000;
-    // What a sheet ends with.
-    static constexpr int ContinueResponse = -1002;
-    static constexpr int VisitResponse = 1002;
-    static inline const QString ConfirmationSheetWindowName
-        = QStringLiteral("TSFolderScopeStagingConfirmationSheetWindow");
 
     static const QVariantMap &registeredDefaults();
 
     // --- Tables ---
-    // The filter after a toolbar item (tag 2, 4 or 8) or a menu item (tag 200 → 4, 201 → 8, 202 → 2) toggled.
-    static TSFolderFilterType filterTypeAfterToolbarItem(TSFolderFilterType filter, qint64 tag);
-    static TSFolderFilterType filterTypeAfterMenuItem(TSFolderFilterType filter, qint64 tag);
-    static qint64 filterBitForMenuTag(qint64 tag);
-    // " (not shown)" when a bit of the type is missing from the filter, else "".
-    static QString filterStringForType(TSFolderFilterType filter, TSFolderFilterType type);
-    // Rows, at every depth, of the kinds of the bits.
-    static quint64 countOfRowsMatchingFilterType(const TSFolderScopeRowData::Rows &flatRows, TSFolderFilterType type);
-    struct SubtitleCounts
-    {
-        quint64 different = 0;
-        quint64 equal = 0;
-        quint64 unmatched = 0;
-        quint64 ignored = 0;
-    };
-    static QString subtitleForCounts(const SubtitleCounts &counts, TSFolderFilterType filter);
     static inline const QString DoneProgressLabel = QStringLiteral("Done");
     struct ProgressStatus
     {
@@ -90,48 +65,6 @@ public:
     static ProgressStatus progressStatus(std::optional<double> progressA, std::optional<double> progressB,
                                          bool unfinishedImports, std::optional<double> differenceProgress,
                                          int contentOperations);
-    static bool filterPlaceholderShown(quint64 rowCountA, quint64 rowCountB, bool contentsEmpty);
-    // The build of the previous run is nullopt when it is not known.
-    static bool updateNoteShown(qint64 noteValue, std::optional<qint64> lastRunBuild);
-    // Whether a merge item (by action) or a merge segment (by index, "segment:N") is enabled for
-    // the selection's permissive possibility and combined choice.
-    static bool mergeActionEnabled(const QByteArray &action, TSFolderMergeChoice possibility,
-                                   TSFolderMergeChoice choice, bool hasContents);
-    static bool mergeSegmentEnabled(int index, bool altHeld, TSFolderMergeChoice possibility,
-                                    TSFolderMergeChoice choice, bool hasContents);
-    static TSFolderMergeChoice choiceForMergeSegment(int tag, bool alternate);
-    // The merge segments enabled after a copy, by the selection's possibility; nullopt leaves them as they are.
-    static std::optional<QSet<int>> enabledMergeSegmentIndexes(TSFolderMergeChoice possibility);
-    // The arrow of a copy segment or menu item (direction 1 or 2): filled for plain files, outlined for folders.
-    static QString copyArrowSymbol(int direction, TSFolderMergeChoice possibility);
-
-    // --- Copy state texts ---
-    struct CommitState
-    {
-        bool cancelling = false;
-        bool copying = false;
-        quint64 stagedCount = 0;
-        bool confirmation = true;
-        // Who made each side when it is a snapshot, which takes no copies.
-        QString snapshotMakerA = {};
-        QString snapshotMakerB = {};
-    };
-    static QString commitLabelTitle(const CommitState &state);
-    static QString commitControlTitle(const CommitState &state);
-    static bool commitControlActive(const CommitState &state);
-    static bool commitControlEnabled(const CommitState &state);
-    struct MenuItemState
-    {
-        QString title;
-        QKeySequence keyEquivalent;
-        bool enabled = false;
-        bool operator==(const MenuItemState &) const = default;
-    };
-    static MenuItemState startStopCopyingItem(const CommitState &state);
-    // "Analyzing" … "Copying"; empty above 6.
-    static QString stringForMergeStage(qint64 stage);
-    // The error shown for a failed copy (codes 3 and 5 name the item and both places).
-    static PLError presentableCopyError(const PLError &error);
 
     explicit TSFolderScopeViewController(const QString &scopeIdentifier, QObject *parent = nullptr);
     ~TSFolderScopeViewController() override;
@@ -145,12 +78,6 @@ public:
     }
     TSFolderToolbarViewController *bottomToolbarController() const;
     bool isFilterPlaceholderShown() const;
-    TSFolderScopeStagingProgressViewController *stagingProgressViewController() const
-    {
-        return m_stagingProgressViewController;
-    }
-    bool isCancelingCommit() const { return m_cancelingCommit; }
-    CommitState commitState() const;
 
     // TSScopeViewControlling
     TSDocument *document() const override;
@@ -161,7 +88,7 @@ public:
     // Confirms and runs the staged copies.
     void commitChangesForSave(std::function<void(bool done)> completion) override
     {
-        confirmAndCommitFolderDiff(std::move(completion));
+        m_copying->confirmAndCommitFolderDiff(std::move(completion));
     }
 
     // Reloading and filters.
@@ -223,24 +150,18 @@ public:
     void updateToolbarState();
     void changeMergeChoice(TSFolderMergeChoice choice, const TSFolderScopeRowData::Rows &rows);
 
-    // Copying.
-    // Starts the staged copies (after the sheet unless the confirmation is off
-    // or Alt is held), or cancels the running one. The handler hears whether
-    // the copies were all made: NO after an error, a cancel or a declined sheet.
-    void confirmAndCommitFolderDiff(std::function<void(bool)> completionHandler);
-    void startCommit(std::function<void(bool)> completionHandler);
+    // The staged copies: confirming, running and cancelling them.
+    TSFolderScopeCopying &copying() const { return *m_copying; }
     bool isCopying() const { return m_dataController->isMerging(); }
     // The roots that a save would change: with true only those that staged copies write into.
     QList<QUrl> rootURLsWithUncommittedChangesOnly(bool uncommittedOnly) const override;
-    // Asked before the application quits: false keeps it running. "Quit" cancels
-    // every running copy and waits until each has rolled its item back.
-    static bool applicationShouldTerminate();
     // Whether a folder comparison of an open document is still reading its
     // trees or making its rows: its bar does not read "Done" yet.
     static bool isAnyComparisonUnderWay();
-    // What shows the staged copies before copying (the confirmation sheet unless replaced); it reports true to go on.
-    using ConfirmationPresenter = std::function<void(TSFolderScopeViewController &, std::function<void(bool)>)>;
-    void setConfirmationPresenter(ConfirmationPresenter presenter) { m_confirmationPresenter = std::move(presenter); }
+    // The folder scopes the open documents show.
+    static QList<TSFolderScopeViewController *> shownFolderScopes();
+    // The scope's window while it is shown, for sheets and alerts; none before.
+    QWidget *sheetParent();
 
     // TSFolderScopeDataControllerDelegate
     bool folderScopeDataControllerShouldStageMergesForRowItems(TSFolderScopeDataController &,
@@ -252,8 +173,6 @@ public:
 
 signals:
     void subtitleChanged(const QString &subtitle);
-    // The commit control's titles, activity or enabling may have changed (commitState()).
-    void commitStagedChoicesStateChanged();
 
 protected:
     void loadView() override;
@@ -265,17 +184,6 @@ private:
     void showFilterPlaceholderViewController();
     void hideFilterPlaceholderViewController();
     void setFilterType(TSFolderFilterType filter, bool writeDefault);
-    void showUpdateNoteIfNeeded();
-    void presentUpdateNote();
-    void updateToolbarCommitStagedChoicesControl();
-    // The confirmation sheet over the staged copies, window-modal on this scope's window.
-    void presentConfirmationSheet(std::function<void(bool)> answer);
-    void presentStagingProgressViewController();
-    void dismissStagingProgressViewController(bool animated);
-    void setShouldDismissOnReload(bool dismiss);
-    void presentCommitError(const PLError &error, std::function<void()> completion);
-    void finishCommit(bool copiedEverything, const std::function<void(bool)> &completionHandler);
-    QWidget *sheetParent();
 
     std::unique_ptr<TSFolderScopeDataController> m_dataController;
     QPointer<TSLContainerWithToolbarView> m_containerView;
@@ -283,21 +191,15 @@ private:
     // The finished rows last put on screen without the reload's delay.
     std::optional<TSFolderScopeRowData::Rows> m_rowsShownAtOnce;
     QPointer<TSFolderFilterPlaceholderViewController> m_filterPlaceholderViewController;
-    QPointer<TSFolderScopeStagingProgressViewController> m_stagingProgressViewController;
     QPointer<TSFolderToolbarViewController> m_bottomToolbarController;
     QPointer<QLineEdit> m_searchField;
-    ConfirmationPresenter m_confirmationPresenter;
+    TSFolderScopeCopying *m_copying;
+    TSFolderUpdateNote *m_updateNote;
     ProgressStatus m_progress;
-    bool m_cancelingCommit = false;
-    bool m_shownAppPackageAlert = false;
-    bool m_shouldDismissOnReload = false;
     bool m_isSearching = false;
-    bool m_noteChecked = false;
     // The comparison's one analytics event went out at its first "Done".
     bool m_hasTrackedFolder = false;
-    // The close refusal handed out last; the finishing work of the copy resolves it.
-    bool m_closeRefused = false;
     QString m_lastSubtitle;
     // The rows' counts by state, made once for each set of rows shown.
-    std::optional<SubtitleCounts> m_rowCounts;
+    std::optional<TSFolderFilterRules::SubtitleCounts> m_rowCounts;
 };

@@ -3,9 +3,10 @@
 #include "PLUserDefaults.h"
 #include "TSDocumentViewController.h"
 #include "TSFolderABViewController.h"
+#include "TSFolderFilterRules.h"
+#include "TSFolderMergeCommands.h"
 #include "TSFolderToolbarCopyControl.h"
 #include "TSFolderViewController.h"
-#include "TSImageAdditions.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
 #include "TSLWindowToolbarItem.h"
@@ -136,84 +137,6 @@ QList<QAction *> TSFolderScopeViewController::itemsForMenuWithIdentifier(const Q
     return items;
 }
 
-bool TSFolderScopeViewController::mergeActionEnabled(const QByteArray &action, TSFolderMergeChoice possibility,
-                                                     TSFolderMergeChoice choice, bool hasContents)
-{
-    const bool free = !(choice & TSMergeInherited);
-    const bool hasDirection = choice & TSMergeDirectionMask;
-    if (action == "chooseAMenuItemAction")
-        return free && (possibility & TSMergeDirectionAToB);
-    if (action == "chooseCloneAMenuItemAction")
-        return free && (possibility & 0xF01) == 0x201;
-    if (action == "chooseBMenuItemAction")
-        return free && (possibility & TSMergeDirectionBToA);
-    if (action == "chooseCloneBMenuItemAction")
-        return free && (possibility & 0xF02) == 0x202;
-    if (action == "chooseNoneMenuItemAction")
-        return free && hasDirection;
-    if (action == "resetAllMenuItemAction")
-        return hasContents;
-    if (action == "jumpToLineAction" || action == "navigateAlternateSelectNextAction"
-        || action == "navigateAlternateSelectPreviousAction")
-        return false;
-    return true;
-}
-
-bool TSFolderScopeViewController::mergeSegmentEnabled(int index, bool altHeld, TSFolderMergeChoice possibility,
-                                                      TSFolderMergeChoice choice, bool hasContents)
-{
-    const bool free = !(choice & TSMergeInherited);
-    switch (index) {
-    case 0:
-    case 4:
-        return free && (possibility & 15) == 3;
-    case 1:
-        return free && (possibility & TSMergeDirectionAToB);
-    case 2:
-        return altHeld ? hasContents : free && (choice & TSMergeDirectionMask);
-    case 3:
-        return free && (possibility & TSMergeDirectionBToA);
-    default:
-        return true;
-    }
-}
-
-TSFolderMergeChoice TSFolderScopeViewController::choiceForMergeSegment(int tag, bool alternate)
-{
-    switch (tag) {
-    case 1001:
-        return alternate ? 33 : 17;
-    case 1003:
-        return alternate ? 34 : 18;
-    default:
-        return 0;
-    }
-}
-
-std::optional<QSet<int>> TSFolderScopeViewController::enabledMergeSegmentIndexes(TSFolderMergeChoice possibility)
-{
-    switch (possibility & 15) {
-    case 0:
-        return QSet<int>();
-    case 1:
-        return QSet<int>{0, 1, 2};
-    case 2:
-        return QSet<int>{2, 3, 4};
-    case 3:
-        return QSet<int>{0, 1, 2, 3, 4};
-    default:
-        return std::nullopt;
-    }
-}
-
-QString TSFolderScopeViewController::copyArrowSymbol(int direction, TSFolderMergeChoice possibility)
-{
-    const TSFolderMergeChoice mask = 0xF00 | TSFolderMergeChoice(direction);
-    const bool plainFiles = (possibility & mask) == (0x100 | TSFolderMergeChoice(direction));
-    // A copy of folders is drawn outlined: their contents go, not the folders themselves.
-    return symbolNameForArrow(unsigned(direction), 16, plainFiles ? 256 : 512);
-}
-
 bool TSFolderScopeViewController::validateUserInterfaceItem(QObject *item)
 {
     auto *segment = qobject_cast<TSToolbarSegmentedControlSegment *>(item);
@@ -221,7 +144,7 @@ bool TSFolderScopeViewController::validateUserInterfaceItem(QObject *item)
         return true;
     TSToolbarSegmentedControl *control = segment->controlView();
     if (control == m_bottomToolbarController->commitStagedChoicesControl())
-        return commitControlEnabled(commitState());
+        return TSFolderScopeCopying::commitControlEnabled(m_copying->commitState());
     if (control != m_bottomToolbarController->mergeSegmentedControl())
         return true;
     if (isCopying())
@@ -231,10 +154,12 @@ bool TSFolderScopeViewController::validateUserInterfaceItem(QObject *item)
     const TSFolderMergeChoice possibility = m_dataController->combinedPermissiveMergePossibilityForRowItems(selection);
     const int index = control->indexForSegment(segment);
     if (index == 1 || index == 3)
-        segment->setButtonImage(TSLSymbolImage::iconForSymbol(copyArrowSymbol(index == 1 ? 1 : 2, possibility)));
+        segment->setButtonImage(
+            TSLSymbolImage::iconForSymbol(TSFolderMergeCommands::copyArrowSymbol(index == 1 ? 1 : 2, possibility)));
     const bool altHeld = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
-    return mergeSegmentEnabled(index, altHeld, possibility, m_dataController->combinedMergeChoiceForRowItems(selection),
-                               m_dataController->hasContents());
+    return TSFolderMergeCommands::mergeSegmentEnabled(index, altHeld, possibility,
+                                                      m_dataController->combinedMergeChoiceForRowItems(selection),
+                                                      m_dataController->hasContents());
 }
 
 void TSFolderScopeViewController::updateToolbarState()
@@ -243,8 +168,8 @@ void TSFolderScopeViewController::updateToolbarState()
         return;
     const TSFolderScopeRowData::Rows selection
         = m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
-    if (const auto indexes
-        = enabledMergeSegmentIndexes(m_dataController->combinedPermissiveMergePossibilityForRowItems(selection)))
+    if (const auto indexes = TSFolderMergeCommands::enabledMergeSegmentIndexes(
+            m_dataController->combinedPermissiveMergePossibilityForRowItems(selection)))
         m_bottomToolbarController->mergeSegmentedControl()->setEnabledIndexes(*indexes);
 }
 
@@ -271,7 +196,7 @@ bool TSFolderScopeViewController::validateMenuItem(QAction *item)
     const QByteArray action = folderMenuItemAction(item);
     const TSFolderFilterType filter = m_dataController->filterType();
     if (action == "filterAction") {
-        const qint64 bit = filterBitForMenuTag(TSMenuItemTag(item));
+        const qint64 bit = TSFolderFilterRules::filterBitForMenuTag(TSMenuItemTag(item));
         item->setCheckable(true);
         item->setChecked(filter & bit);
         return countOfUnfilteredDataMatchingFilterType(bit) != 0;
@@ -286,13 +211,14 @@ bool TSFolderScopeViewController::validateMenuItem(QAction *item)
         return true;
     }
     if (action == "startStopCopyingMenuItemAction") {
-        const MenuItemState state = startStopCopyingItem(commitState());
+        const TSFolderScopeCopying::MenuItemState state
+            = TSFolderScopeCopying::startStopCopyingItem(m_copying->commitState());
         item->setText(state.title);
         item->setShortcut(state.keyEquivalent);
         return state.enabled;
     }
     if (action == "copyFolderScopeFiles")
-        return commitControlEnabled(commitState());
+        return TSFolderScopeCopying::commitControlEnabled(m_copying->commitState());
     if (action == "navigateSelectPreviousAction" || action == "navigateSelectNextAction")
         return m_detailViewController && m_detailViewController->validateUserInterfaceItem(item);
     if (action == "toggleReaderViewAction" || action == "navigateToggleWrapAroundAction"
@@ -302,10 +228,27 @@ bool TSFolderScopeViewController::validateMenuItem(QAction *item)
         = m_detailViewController ? m_detailViewController->selectedRowItems() : TSFolderScopeRowData::Rows();
     const TSFolderMergeChoice possibility = m_dataController->combinedPermissiveMergePossibilityForRowItems(selection);
     if (action == "chooseAMenuItemAction" || action == "chooseBMenuItemAction")
-        item->setIcon(
-            TSLSymbolImage::iconForSymbol(copyArrowSymbol(action == "chooseAMenuItemAction" ? 1 : 2, possibility)));
-    return mergeActionEnabled(action, possibility, m_dataController->combinedMergeChoiceForRowItems(selection),
-                              m_dataController->hasContents());
+        item->setIcon(TSLSymbolImage::iconForSymbol(
+            TSFolderMergeCommands::copyArrowSymbol(action == "chooseAMenuItemAction" ? 1 : 2, possibility)));
+    return TSFolderMergeCommands::mergeActionEnabled(action, possibility,
+                                                     m_dataController->combinedMergeChoiceForRowItems(selection),
+                                                     m_dataController->hasContents());
+}
+
+void TSFolderScopeViewController::copyFolderScopeFiles(QObject *)
+{
+    m_copying->confirmAndCommitFolderDiff({});
+}
+
+void TSFolderScopeViewController::startStopCopyingMenuItemAction(QObject *sender)
+{
+    copyFolderScopeFiles(sender);
+}
+
+void TSFolderScopeViewController::cancel(QObject *sender)
+{
+    if (isCopying())
+        startStopCopyingMenuItemAction(sender);
 }
 
 void TSFolderScopeViewController::filterAction(QObject *sender)
@@ -315,8 +258,9 @@ void TSFolderScopeViewController::filterAction(QObject *sender)
         return;
     const TSFolderFilterType filter = m_dataController->filterType();
     const qint64 tag = TSMenuItemTag(item);
-    setFilterType(item->property(FolderFilterToolbarItemProperty).toBool() ? filterTypeAfterToolbarItem(filter, tag)
-                                                                           : filterTypeAfterMenuItem(filter, tag),
+    setFilterType(item->property(FolderFilterToolbarItemProperty).toBool()
+                      ? TSFolderFilterRules::filterTypeAfterToolbarItem(filter, tag)
+                      : TSFolderFilterRules::filterTypeAfterMenuItem(filter, tag),
                   true);
 }
 
@@ -396,7 +340,8 @@ void TSFolderScopeViewController::changeMergeChoiceSegmentAction(int tag, bool a
     switch (tag) {
     case 1001:
     case 1003:
-        changeMergeChoice(choiceForMergeSegment(tag, alternate), folderScopeSelection(m_detailViewController));
+        changeMergeChoice(TSFolderMergeCommands::choiceForMergeSegment(tag, alternate),
+                          folderScopeSelection(m_detailViewController));
         break;
     case 1006:
         if (alternate)

@@ -49,7 +49,7 @@ protected:
     {
         ASSERT_TRUE(fixtures.isValid());
         PLUserDefaults::standardUserDefaults().setObject(false, TSApplicationController::TSApplicationFirstLaunchKey);
-        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
+        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderUpdateNote::UpdateNoteKey);
         for (const char *side : {"A", "B"})
             QDir(fixtures.path()).mkpath(QLatin1String(side));
         write("A/changed.txt", "new, longer text\n");

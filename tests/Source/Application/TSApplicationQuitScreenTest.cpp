@@ -62,7 +62,7 @@ protected:
     static void copyFirstChangeOfA(TSTextScopeViewController *scope)
     {
         scope->dataController().changeSelectionController().setSelectionIndex(0);
-        scope->chooseAMenuItemAction();
+        scope->mergeChoices().chooseAMenuItemAction();
     }
 };
 

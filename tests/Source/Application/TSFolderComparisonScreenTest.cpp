@@ -138,7 +138,8 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     EXPECT_EQ(sheet->outlineView()->topLevelItemCount(), 1);
     saveScreenshot(window, QStringLiteral("folder-comparison-sheet.png"));
     sheet->startAction();
-    ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
+    ASSERT_TRUE(
+        spinUntil([scope] { return !scope->isCopying() && !scope->copying().stagingProgressViewController(); }, 15000));
 
     EXPECT_TRUE(diffAgrees(native("A/changed.txt"), native("B/changed.txt")));
     EXPECT_TRUE(diffAgrees(native("A/only-a.txt"), native("B/only-a.txt")));
@@ -211,10 +212,11 @@ TEST_F(TSFolderComparisonScreenTest, ARealClickOnTheBarsCancelOrEscapeStopsTheCo
         ASSERT_TRUE(spinUntil([button] { return button->label() == QStringLiteral("Cancel") && button->isEnabled(); }));
         saveScreenshot(window, QStringLiteral("folder-comparison-bar-cancel.png"));
         ASSERT_TRUE(byEscape ? pressEscape() : click());
-        EXPECT_TRUE(spinUntil([scope] { return scope->isCancelingCommit(); }, 5000)) << "the cancel did nothing";
+        EXPECT_TRUE(spinUntil([scope] { return scope->copying().isCancelingCommit(); }, 5000))
+            << "the cancel did nothing";
         gate.release();
-        ASSERT_TRUE(
-            spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
+        ASSERT_TRUE(spinUntil(
+            [scope] { return !scope->isCopying() && !scope->copying().stagingProgressViewController(); }, 15000));
         spinFor(300);
         EXPECT_EQ(shownWindow<QMessageBox>(), nullptr) << "a cancel shows no error";
         EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
@@ -257,7 +259,7 @@ TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancel
                 button->click();
         }
     });
-    EXPECT_FALSE(TSFolderScopeViewController::applicationShouldTerminate());
+    EXPECT_FALSE(TSFolderScopeCopying::applicationShouldTerminate());
     EXPECT_TRUE(quitText.contains(QStringLiteral("If you quit Tessellarium")));
     EXPECT_TRUE(scope->isCopying());
 
@@ -265,7 +267,7 @@ TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancel
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(scope->isCancelingCommit());
+    EXPECT_TRUE(scope->copying().isCancelingCommit());
     EXPECT_EQ(scope->bottomToolbarController()->commitStagedChoicesLabel()->text(), QStringLiteral("Cancelling"));
     gate.release();
     ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying(); }, 15000));
@@ -302,9 +304,10 @@ TEST_F(TSFolderComparisonScreenTest, FailingItemShowsTheErrorAndLeavesEveryItemW
     EXPECT_TRUE(error->informativeText().contains(QStringLiteral("Not carried out:\nchanged.txt\nonly-a.txt")))
         << error->informativeText().toStdString();
     saveScreenshot(window, QStringLiteral("folder-comparison-copy-failed.png"));
-    EXPECT_TRUE(scope->stagingProgressViewController()) << "the panel stays until the error is read";
+    EXPECT_TRUE(scope->copying().stagingProgressViewController()) << "the panel stays until the error is read";
     error->button(QMessageBox::Ok)->click();
-    ASSERT_TRUE(spinUntil([scope] { return !scope->isCopying() && !scope->stagingProgressViewController(); }, 15000));
+    ASSERT_TRUE(
+        spinUntil([scope] { return !scope->isCopying() && !scope->copying().stagingProgressViewController(); }, 15000));
     EXPECT_EQ(fileContents(native("B/changed.txt")), "old text\n") << "untouched";
     EXPECT_FALSE(itemExists(native("B/only-a.txt"))) << "not carried out";
     EXPECT_TRUE(temporaryCopiesBelow(native("B")).isEmpty());
@@ -532,13 +535,13 @@ TEST_F(TSFolderComparisonScreenTest, TheCopyingNoteShowsOnlyAfterAnUpdateFromAnE
     };
     const auto defaults = qScopeGuard([] {
         PLUserDefaults::standardUserDefaults().removeObjectForKey(TSLSoftwareUpdateKeys::LastRunBuild);
-        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderScopeViewController::UpdateNoteKey);
+        PLUserDefaults::standardUserDefaults().setObject(2, TSFolderUpdateNote::UpdateNoteKey);
     });
     for (const Case &c : {Case{"updated from an earlier build", "8000", true},
                           Case{"updated from a later build", "9000", false}, Case{"a first run", nullptr, false}}) {
         SCOPED_TRACE(c.name);
         PLUserDefaults &settings = PLUserDefaults::standardUserDefaults();
-        settings.removeObjectForKey(TSFolderScopeViewController::UpdateNoteKey);
+        settings.removeObjectForKey(TSFolderUpdateNote::UpdateNoteKey);
         if (c.previousBuild)
             settings.setObject(QString::fromLatin1(c.previousBuild), TSLSoftwareUpdateKeys::LastRunBuild);
         else
@@ -567,7 +570,7 @@ TEST_F(TSFolderComparisonScreenTest, TheCopyingNoteShowsOnlyAfterAnUpdateFromAnE
                 close = button->text() == QStringLiteral("Close") ? button : close;
             ASSERT_NE(close, nullptr);
             QTest::mouseClick(close, Qt::LeftButton);
-            EXPECT_EQ(settings.integerForKey(TSFolderScopeViewController::UpdateNoteKey), 2) << "dismissed for good";
+            EXPECT_EQ(settings.integerForKey(TSFolderUpdateNote::UpdateNoteKey), 2) << "dismissed for good";
         }
         closeAllDocuments();
         spinFor(300);

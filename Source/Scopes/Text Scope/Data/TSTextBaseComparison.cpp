@@ -305,7 +305,7 @@ void TSTextBaseComparison::miniComparisonDidDisappear(TSLMiniTextComparisonViewC
 bool TSTextBaseComparison::canShow() const
 {
     const std::optional<QVariantList> selected = m_scope.dataController().changeSelectionController().selectedObjects();
-    return selected && !selected->isEmpty() && m_scope.isThreeWayMerge() && m_scope.hasBase();
+    return selected && !selected->isEmpty() && m_scope.panes().isThreeWayMerge() && m_scope.hasBase();
 }
 
 QList<QAction *> TSTextBaseComparison::menuItems()

@@ -7,6 +7,7 @@
 #include "VLSide.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -14,7 +15,6 @@
 #include <array>
 
 class QAction;
-class QObject;
 class TSTextScopeViewController;
 class TSTextViewController;
 class TSToolbarSegmentedControl;
@@ -25,8 +25,10 @@ class TSToolbarSegmentedControl;
 // that side opened as a document of its own. Owned by its text scope
 // controller, which it asks for the layout, the texts and the document; main
 // thread only.
-class TSTextBaseComparison final : public TSLMiniTextComparisonViewControllerDelegate
+class TSTextBaseComparison final : public QObject, public TSLMiniTextComparisonViewControllerDelegate
 {
+    Q_OBJECT
+
 public:
     explicit TSTextBaseComparison(TSTextScopeViewController &scope);
     ~TSTextBaseComparison();
@@ -38,6 +40,11 @@ public:
     void toggle(VLSide side, QObject *sender);
     // The merge base and the side's last change as Git history items, else the base file and the side's file.
     void open(VLSide side);
+    // The View menu's and the strip's base commands for the side, which the scope answers.
+    Q_INVOKABLE void toggleBaseA(QObject *sender = nullptr) { toggle(VLSideA, sender); }
+    Q_INVOKABLE void toggleBaseB(QObject *sender = nullptr) { toggle(VLSideB, sender); }
+    Q_INVOKABLE void openBaseA(QObject * = nullptr) { open(VLSideA); }
+    Q_INVOKABLE void openBaseB(QObject * = nullptr) { open(VLSideB); }
     // The popover for the selected change and its neighbouring changes on the side, with one line of context.
     void show(VLSide side);
     // An open popover follows a selected change that it does not show yet.

@@ -189,7 +189,8 @@ void TSTextChangeStepper::ensureSelectionIsVisibleForIndex(const QString &compar
         return;
     const auto change = selected->first().value<TSTextLayoutMarkerPair::Pointer>();
     if (!change
-        || m_scope.layoutMarkerIsVisible(VLComparisonIndexIsA(comparisonIndex) ? change->markerA() : change->markerB()))
+        || m_scope.panes().layoutMarkerIsVisible(VLComparisonIndexIsA(comparisonIndex) ? change->markerA()
+                                                                                       : change->markerB()))
         return;
     changes.setSelectedObjects({});
     changes.setSelectedObjects(*selected);

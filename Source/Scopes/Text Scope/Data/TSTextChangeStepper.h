@@ -2,6 +2,7 @@
 
 #include "TSTextLayoutMarkerPair.h"
 
+#include <QObject>
 #include <QString>
 
 class TSChangesetItemStepping;
@@ -10,11 +11,26 @@ class TSTextScopeViewController;
 // Stepping from change to change, and in a merge from conflict to conflict,
 // within a file and, in a changeset, across files; the first or last change
 // selected once the comparison has its changes. Owned by its text scope
-// controller, whose change selection it moves; main thread only.
-class TSTextChangeStepper
+// controller, whose change selection it moves, and performs the Navigate
+// menu's change steps that its scope answers; main thread only.
+class TSTextChangeStepper : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit TSTextChangeStepper(TSTextScopeViewController &scope);
+
+    // In a merge the plain commands step through conflicts, the alternate ones through all changes.
+    Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr) { step(true); }
+    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr) { step(false); }
+    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject * = nullptr)
+    {
+        selectSucceedingChangeInForwardDirection(true);
+    }
+    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject * = nullptr)
+    {
+        selectSucceedingChangeInForwardDirection(false);
+    }
 
     // In a merge with conflicts waiting the steps go through conflicts, else through all changes.
     void step(bool forward);

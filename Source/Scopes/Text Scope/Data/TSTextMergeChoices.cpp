@@ -192,8 +192,8 @@ bool TSTextMergeChoices::refusesChoiceIntoSnapshot(Choice choice, const TSTextLa
 void TSTextMergeChoices::showNoticeBesideChange(const QString &side, const TSTextLayoutMarkerPair::Pointer &change,
                                                 const QString &text)
 {
-    VLTextView *pane = m_scope.textViewForComparisonKey(side);
-    TSTextViewController *paneController = m_scope.textViewControllerForComparisonIndex(side);
+    VLTextView *pane = m_scope.panes().textViewForComparisonKey(side);
+    TSTextViewController *paneController = m_scope.panes().textViewControllerForComparisonIndex(side);
     if (!pane || !paneController || !pane->isVisible()) {
         QApplication::beep();
         return;
@@ -244,7 +244,7 @@ void TSTextMergeChoices::applyChoiceToPairs(Choice choice, const TSTextLayoutMar
         }))
         return;
     // A choice made from a menu acts where the user can see it.
-    if (!m_scope.layoutMarkerIsVisible(pairs.first()->markerA())) {
+    if (!m_scope.panes().layoutMarkerIsVisible(pairs.first()->markerA())) {
         TSArrayController &changes = m_scope.dataController().changeSelectionController();
         QVariantList reveal;
         for (const auto &pair : selectAllPairsIfHidden ? pairs : pairs.first(1))
@@ -296,11 +296,11 @@ bool TSTextMergeChoices::waitsForRoomToRewrite(Choice choice, const TSTextLayout
         slack += qsizetype(pair->rawMarkerA().range().length + pair->rawMarkerB().range().length);
     }
     QStringList sides;
-    if (m_scope.isThreeWayMerge())
+    if (m_scope.panes().isThreeWayMerge())
         sides = {VLComparisonIndexMergedKey};
-    if (!m_scope.isThreeWayMerge() && sideA)
+    if (!m_scope.panes().isThreeWayMerge() && sideA)
         sides.append(VLComparisonIndexAKey);
-    if (!m_scope.isThreeWayMerge() && sideB)
+    if (!m_scope.panes().isThreeWayMerge() && sideB)
         sides.append(VLComparisonIndexBKey);
     QList<QString> texts;
     for (const QString &side : std::as_const(sides)) {
@@ -344,7 +344,7 @@ bool TSTextMergeChoices::selectNewMergeChoice(Choice mergeChoice, const TSTextLa
 bool TSTextMergeChoices::applyMergeChoices(const QList<TSTextMergeSession::Change> &changes)
 {
     TSFileArrayController *files = m_scope.dataController().fileArrayController();
-    const TSTextMergeSession session(m_scope.isThreeWayMerge());
+    const TSTextMergeSession session(m_scope.panes().isThreeWayMerge());
     const bool openedBatch = m_editing.beginRewriteBatch();
     const TSTextMergeSession::Outcome outcome
         = session.applyMergeChoices(changes, m_editing, files ? files->selectionA() : nullptr);
@@ -400,7 +400,7 @@ void TSTextMergeChoices::updateChangeCountsAfterChoice(bool sideAInvolved, bool 
     const int changeType = undo && undo->isUndoing() ? TSFile::ChangeUndone
         : undo && undo->isRedoing()                  ? TSFile::ChangeRedone
                                                      : TSFile::ChangeDone;
-    if (m_scope.isThreeWayMerge()) {
+    if (m_scope.panes().isThreeWayMerge()) {
         m_editing.updateMergedFileChangeCount(changeType);
         return;
     }

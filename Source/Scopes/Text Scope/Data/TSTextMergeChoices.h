@@ -5,6 +5,7 @@
 #include "TSTextMergeSession.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -20,11 +21,52 @@ class TSTextScopeViewController;
 // wait while large texts are copied off the main thread, the merge session's
 // outcome applied through the scope's editing, the change counts, and the
 // session's undo records registered on the undo manager of the current file
-// pair. Owned by its text scope controller; main thread only.
-class TSTextMergeChoices
+// pair. It performs the Merge menu's choice commands that its scope
+// answers. Owned by its text scope controller; main thread only.
+class TSTextMergeChoices : public QObject
 {
+    Q_OBJECT
+
 public:
     TSTextMergeChoices(TSTextScopeViewController &scope, TSTextScopeEditing &editing);
+
+    // The Merge menu's choices for the selected change, and for all changes or all conflicts.
+    Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone);
+    }
+    Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA);
+    }
+    Q_INVOKABLE void chooseBMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
+    }
+    Q_INVOKABLE void chooseBothAFirstMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB);
+    }
+    Q_INVOKABLE void chooseBothBFirstMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA);
+    }
+    Q_INVOKABLE void resetAllMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone);
+    }
+    Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA);
+    }
+    Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB);
+    }
+    Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr)
+    {
+        selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom);
+    }
 
     // The bottom toolbar's merge-choice segments by tag (Alt held means the alternate choice).
     void changeMergeChoiceSegmentedControlAction(int tag, bool alternate);

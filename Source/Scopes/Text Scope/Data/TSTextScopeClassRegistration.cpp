@@ -21,5 +21,5 @@ void registerTextScopeViewControllerClass()
 
 void setTextScopeSupportMailProviders(std::function<QString()> address, std::function<QString()> systemProfile)
 {
-    TSTextScopeViewController::setSupportMailProviders(std::move(address), std::move(systemProfile));
+    TSTextScopeNotices::setSupportMailProviders(std::move(address), std::move(systemProfile));
 }

@@ -117,7 +117,7 @@ QString sideOfMarker(const TSTextLayoutMarker &marker)
 
 TSTextScopeEditing::TSTextScopeEditing(TSTextScopeViewController &scope)
     : m_scope(scope)
-    , m_typingUndo([&scope] { return scope.textViewForComparisonKey(VLComparisonIndexMergedKey); })
+    , m_typingUndo([&scope] { return scope.panes().textViewForComparisonKey(VLComparisonIndexMergedKey); })
 {
 }
 
@@ -216,7 +216,7 @@ void TSTextScopeEditing::endRewriteBatch(bool opened)
 bool TSTextScopeEditing::textViewShouldChangeTextInRanges(VLTextView *textView, const std::vector<VLRange> &ranges,
                                                           const QStringList &replacementStrings)
 {
-    if (!m_scope.isThreeWayMerge() || !VLComparisonIndexIsMerged(comparisonIndexForTextView(textView)))
+    if (!m_scope.panes().isThreeWayMerge() || !VLComparisonIndexIsMerged(comparisonIndexForTextView(textView)))
         return false;
     if (touchesPadding(ranges, textView->textStorage()->length()))
         return false;
@@ -251,7 +251,7 @@ void TSTextScopeEditing::textDidChange(VLTextView *textView)
             records
                 += editTextRange(record.range, side, record.string, record.layoutMarker, record.mergeChoice, offset);
             offset += record.string.size() - qint64(record.range.length);
-            if (m_scope.isThreeWayMerge())
+            if (m_scope.panes().isThreeWayMerge())
                 updateMergedFileChangeCount(undoing ? TSFile::ChangeUndone : TSFile::ChangeRedone);
         }
         undo->setUndoContextForUpcomingUndoOperation(QVariant::fromValue(records));
@@ -269,7 +269,7 @@ void TSTextScopeEditing::textDidChange(VLTextView *textView)
         if (registeredNewUndo) {
             if (TSDocument *owner = m_scope.document())
                 owner->updateChangeCount(TSDocument::ChangeDone);
-            if (m_scope.isThreeWayMerge())
+            if (m_scope.panes().isThreeWayMerge())
                 updateMergedFileChangeCount(TSFile::ChangeDone);
             undo->setUndoContextForMostRecentUndoOperation(QVariant::fromValue(records));
         } else if (undo) {
@@ -516,7 +516,7 @@ void TSTextScopeEditing::rewriteRegion(const TSTextLayoutMarker::Pointer &destin
 
     // The pane on screen.
     if (VLTextView *textView = paneShowingRewriteOf(side)) {
-        const bool onePane = m_scope.detailViewController()->mode() == 1 && !m_scope.isThreeWayMerge();
+        const bool onePane = m_scope.detailViewController()->mode() == 1 && !m_scope.panes().isThreeWayMerge();
         batch.replaceInPane(textView, onePane ? unifiedReplaced : replaced, onePane ? unifiedPiece : newText, true);
     }
     endRewriteBatch(openedBatch);
@@ -528,7 +528,7 @@ VLTextView *TSTextScopeEditing::paneShowingRewriteOf(const QString &side) const
     if (!layout)
         return nullptr;
     const int mode = layout->mode();
-    if (m_scope.isThreeWayMerge())
+    if (m_scope.panes().isThreeWayMerge())
         return layout->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
     if (mode == 2)
         return layout->textViewWithComparisonIndex(VLComparisonIndexIsB(side) ? VLComparisonIndexBKey
@@ -550,6 +550,6 @@ void TSTextScopeEditing::replaceMergedRegion(const TSTextLayoutMarker::Pointer &
     m_rewriteBatch->bringMarkerUpToDate(*merged);
     const VLRange region = merged->mergedRange();
     editTextRange(region, VLComparisonIndexMergedKey, text, merged, TSTextLayoutMarkerPairMergeChoiceCustom, 0);
-    if (VLTextView *pane = m_scope.textViewForComparisonKey(VLComparisonIndexMergedKey))
+    if (VLTextView *pane = m_scope.panes().textViewForComparisonKey(VLComparisonIndexMergedKey))
         m_rewriteBatch->replaceInPane(pane, region, text, false);
 }

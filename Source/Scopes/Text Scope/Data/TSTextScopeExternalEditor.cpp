@@ -108,7 +108,7 @@ TSTextScopeExternalEditor::OriginalSelection TSTextScopeExternalEditor::original
 {
     OriginalSelection result;
     const QString &comparisonIndex = VLComparisonIndexOfSide(side);
-    TSTextViewController *pane = m_scope.textViewControllerForComparisonIndex(comparisonIndex);
+    TSTextViewController *pane = m_scope.panes().textViewControllerForComparisonIndex(comparisonIndex);
     VLTextView *textView = pane ? pane->textView() : nullptr;
     if (!textView)
         return result;

@@ -3,6 +3,7 @@
 #include "VLRange.h"
 #include "VLSide.h"
 
+#include <QObject>
 #include <QString>
 
 class TSTextScopeViewController;
@@ -12,8 +13,10 @@ class TSTextScopeViewController;
 // unsaved edits and warning about a normalised or filtered side. Owned by its
 // text scope controller, whose externalEditorRequested signal carries the
 // request; main thread only.
-class TSTextScopeExternalEditor
+class TSTextScopeExternalEditor : public QObject
 {
+    Q_OBJECT
+
 public:
     static inline const QString SuppressEditingNormalizedOrFilteredTextAlertKey
         = QStringLiteral("TSTextScopeSuppressEditingNormalizedOrFilteredTextAlert");
@@ -29,6 +32,9 @@ public:
 
     // Asks to save unsaved edits and warns about a normalised or filtered side first.
     void open(VLSide side);
+    // The File menu's and the strip's editor commands, which the scope answers.
+    Q_INVOKABLE void openEditorA(QObject * = nullptr) { open(VLSideA); }
+    Q_INVOKABLE void openEditorB(QObject * = nullptr) { open(VLSideB); }
     // Beeps without a file; otherwise asks for the editor at the insertion point.
     void openWithoutAsking(VLSide side);
     // The insertion point at the start of the text stands for the selected change.

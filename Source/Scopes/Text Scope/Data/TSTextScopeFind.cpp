@@ -133,13 +133,13 @@ void TSTextScopeFind::passPaneTextsToSearch()
 {
     TSTextSearchController &search = m_scope.dataController().textSearchController();
     const bool unified = m_scope.detailViewController()->isUnifiedLayout();
-    if (VLTextView *text = m_scope.textViewForComparisonKey(VLComparisonIndexAKey); text && !unified)
+    if (VLTextView *text = m_scope.panes().textViewForComparisonKey(VLComparisonIndexAKey); text && !unified)
         search.setStringA(text->string());
-    if (VLTextView *text = m_scope.textViewForComparisonKey(VLComparisonIndexBKey); text && !unified)
+    if (VLTextView *text = m_scope.panes().textViewForComparisonKey(VLComparisonIndexBKey); text && !unified)
         search.setStringB(text->string());
-    if (VLTextView *text = m_scope.textViewForComparisonKey(VLComparisonIndexMergedKey))
+    if (VLTextView *text = m_scope.panes().textViewForComparisonKey(VLComparisonIndexMergedKey))
         search.setMergedString(text->string());
-    if (VLTextView *text = m_scope.textViewForComparisonKey(VLComparisonIndexUnifiedKey))
+    if (VLTextView *text = m_scope.panes().textViewForComparisonKey(VLComparisonIndexUnifiedKey))
         search.setUnifiedString(text->string());
 }
 

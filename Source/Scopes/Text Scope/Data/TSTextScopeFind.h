@@ -2,12 +2,12 @@
 
 #include "TSLJumpToLineViewControllerDelegate.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <optional>
 
 class QAction;
-class QObject;
 class TSLJumpToLineViewController;
 class TSTextFindBar;
 class TSTextScopeContainerView;
@@ -19,8 +19,10 @@ class VLTextView;
 // their tags, the search's texts after an edit, which text a pane's search
 // reads, and the panel's picker by the layout shown. Owned by its text scope
 // controller, whose layout it searches; main thread only.
-class TSTextScopeFind final : public TSLJumpToLineViewControllerDelegate
+class TSTextScopeFind final : public QObject, public TSLJumpToLineViewControllerDelegate
 {
+    Q_OBJECT
+
 public:
     explicit TSTextScopeFind(TSTextScopeViewController &scope);
     ~TSTextScopeFind();
@@ -33,9 +35,10 @@ public:
     bool isSearchViewVisible() const;
     // The find commands by the sending menu item's tag (1 show the bar, 2
     // next, 3 previous, 7 search the selection); other senders are ignored.
-    void performFindPanelAction(QObject *sender);
+    Q_INVOKABLE void performFindPanelAction(QObject *sender);
     // Hides the find bar, ends the search and hides the layout's results.
     void hideFindPanel();
+    Q_INVOKABLE void hideFindPanelAction(QObject * = nullptr) { hideFindPanel(); }
     // A new comparison was presented: the open find bar searches its string again.
     void updateSearchIfNeeded();
     // The find bar searches the texts the layout shows: one, two or a merge's.
@@ -44,6 +47,7 @@ public:
     void passPaneTextsToSearch();
     // The panel over the scope, offering the texts of the layout shown.
     void presentJumpToLine();
+    Q_INVOKABLE void jumpToLineAction(QObject * = nullptr) { presentJumpToLine(); }
     // The search source of the text a pane of the layout shows: the merged
     // text beside the unified one is source 4; none for a view of no pane.
     std::optional<qulonglong> searchSourceForTextView(const VLTextView *textView) const;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QObject>
 
 #include <optional>
 
@@ -12,13 +13,20 @@ class TSTextScopeViewController;
 // point a step within the limits of TSTextSizeCommands) over the shared
 // font's face, put on every pane of the layout with the font controller's
 // tab width and line height. Owned by its scope; main thread only.
-class TSTextScopeFont
+class TSTextScopeFont : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit TSTextScopeFont(TSTextScopeViewController &scope)
         : m_scope(scope)
     {
     }
+
+    // The View menu's text size commands, which the scope answers.
+    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(1); }
+    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { changeTextSizeByPointAmount(-1); }
+    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr) { resetTextSize(); }
 
     // The scope's own font (set by the text size commands), else the shared font.
     QFont currentFont() const;

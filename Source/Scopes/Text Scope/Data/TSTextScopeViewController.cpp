@@ -10,6 +10,7 @@
 #include "TSFileArrayController.h"
 #include "TSLFileURLMenuEntries.h"
 #include "TSLMergeModel.h"
+#include "TSLResponderChain.h"
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSScopeViewControllerRepresentedObject.h"
@@ -27,6 +28,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <array>
+
 namespace {
 
 // The user defaults' value of the key, else the fallback.
@@ -38,15 +41,16 @@ QVariant defaultsValue(const QString &key, const QVariant &fallback)
 
 } // namespace
 
-void TSTextScopeViewController::registerDefaults()
+// The scope's defaults, registered once.
+static void registerTextScopeDefaults()
 {
     static const bool registered = [] {
         PLUserDefaults::standardUserDefaults().registerDefaults({
-            {TS2UpInitialDetailControllerKey, qint64(0)},
-            {TS3UpInitialDetailControllerKey, qint64(2)},
-            {VLTextViewTabWidthUserDefaultsKey, qint32(4)},
-            {PrintFontSizeKey, qint32(8)},
-            {PrintShowLogoKey, true},
+            {TSTextScopeViewController::TS2UpInitialDetailControllerKey, qint64(0)},
+            {TSTextScopeViewController::TS3UpInitialDetailControllerKey, qint64(2)},
+            {TSTextScopeViewController::VLTextViewTabWidthUserDefaultsKey, qint32(4)},
+            {TSTextScopeViewController::PrintFontSizeKey, qint32(8)},
+            {TSTextScopeViewController::PrintShowLogoKey, true},
         });
         return true;
     }();
@@ -57,7 +61,7 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
     : TSScopeViewController(scopeIdentifier, parent)
     , m_dataController(std::make_unique<TSTextScopeDataController>(this))
 {
-    registerDefaults();
+    registerTextScopeDefaults();
     m_scopeDefaults = {
         {VLTextViewLineWrapsUserDefaultsKey, defaultsValue(VLTextViewLineWrapsUserDefaultsKey, true)},
         {TSShowLineNumbersUserDefaultsKey, defaultsValue(TSShowLineNumbersUserDefaultsKey, true)},
@@ -105,7 +109,18 @@ TSTextScopeViewController::TSTextScopeViewController(const QString &scopeIdentif
             m_bottomToolbar->validate();
     });
     connect(m_dataController.get(), &TSTextScopeDataController::supportMailRequested, this,
-            &TSTextScopeViewController::openSupportMail);
+            &TSTextScopeNotices::openSupportMail);
+}
+
+QObject *TSTextScopeViewController::performerForAction(const QByteArray &action) const
+{
+    const std::array<QObject *, 6> jobs{m_mergeChoices.get(),   m_changeStepper.get(),  m_textFont.get(),
+                                        m_externalEditor.get(), m_baseComparison.get(), m_find.get()};
+    for (QObject *job : jobs) {
+        if (respondsToAction(job, action))
+            return job;
+    }
+    return nullptr;
 }
 
 TSTextScopeViewController::~TSTextScopeViewController()
@@ -329,19 +344,4 @@ void TSTextScopeViewController::endErrorSheet(int returnCode)
         return;
     sheet->setProperty("ended", true);
     sheet->done(returnCode);
-}
-
-TSTextViewController *
-TSTextScopeViewController::textViewControllerForComparisonIndex(const QString &comparisonIndex) const
-{
-    if (!m_detailViewController)
-        return nullptr;
-    const QList<TSTextViewController *> panes = m_detailViewController->textViewControllers();
-    if (m_detailViewController->isUnifiedLayout())
-        return panes.value(0);
-    for (TSTextViewController *pane : panes) {
-        if (pane->comparisonIndex() == comparisonIndex)
-            return pane;
-    }
-    return nullptr;
 }

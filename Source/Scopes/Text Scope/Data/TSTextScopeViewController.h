@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSInitialChangeSelecting.h"
+#include "TSLActionPerforming.h"
 #include "TSLMiniTextComparisonViewController.h"
 #include "TSScopeViewController.h"
 #include "TSTextABViewController.h"
@@ -17,6 +18,8 @@
 #include "TSTextScopeExternalEditor.h"
 #include "TSTextScopeFind.h"
 #include "TSTextScopeFont.h"
+#include "TSTextScopeNotices.h"
+#include "TSTextScopePanes.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
 #include "TSTextViewController.h"
 
@@ -47,11 +50,13 @@ class VLTextView;
 // (TSTextChangeStepper), find and jump to line (TSTextScopeFind), the bottom
 // toolbar (TSTextScopeBottomToolbar), the external editor
 // (TSTextScopeExternalEditor) and a merge's base comparison
-// (TSTextBaseComparison); the menu commands reach them through one-line forwards.
+// (TSTextBaseComparison). The scope answers and validates the menu and
+// toolbar commands of these jobs; each job performs its own (TSLActionPerforming).
 class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextScopeDataControllerHost,
                                   public TSTextMergeScopeControlling,
-                                  public TSInitialChangeSelecting
+                                  public TSInitialChangeSelecting,
+                                  public TSLActionPerforming
 {
     Q_OBJECT
     // The comparison view follows the data controller's unresolved-conflict count through it.
@@ -82,8 +87,6 @@ public:
     static inline const QString ChangedKeysKey = TSTextScopeUserDefaultsNotifier::ChangedKeysKey;
 
     // The layouts by class name are TSTextLayoutCatalog's.
-    // Registers the scope's defaults once; done by the constructor too.
-    static void registerDefaults();
 
     // The merge control's segments.
     enum MergeControlTag {
@@ -135,30 +138,21 @@ public:
     // TSTextScopeDataControllerHost
     TSDocument *document() const override { return TSScopeViewController::document(); }
     bool didShowViewAnimations() const override { return false; }
-    // The change summary with ", 1 Conflict" or ", N Conflicts" while conflicts are unresolved; none without both
-    // files.
-    void updateDocumentSubtitle() override;
-    static QString subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts);
-    // Installed by the application: where support mail goes and the
-    // description of this machine that ends its body.
-    static void setSupportMailProviders(std::function<QString()> address, std::function<QString()> systemProfile);
-    // Opens the support mail of a timed-out comparison in the mail program;
-    // nothing opens without an address.
-    void openSupportMail(const QString &subject, const QString &body);
-    // "<title> completed", only while the scope's window is not the active one; a click brings the window forward.
-    void postLocalDiffCompletedNotification() override;
+    // The subtitle, the finished comparison's notification and the support mail are TSTextScopeNotices'.
+    void updateDocumentSubtitle() override { m_notices.updateDocumentSubtitle(); }
+    void postLocalDiffCompletedNotification() override { m_notices.postLocalDiffCompletedNotification(); }
     static inline const QString CompareNotificationThreadIdentifier
         = QStringLiteral("app.tessellarium.UserNotification.Compare");
     void presentErrorSheet(const PLError &error, std::function<void(int optionIndex)> completion) override;
     void endErrorSheet(int returnCode) override;
 
+    // Which pane of the layout shown holds each text.
+    const TSTextScopePanes &panes() const { return m_panes; }
+
     // --- Changes of the compared texts ---
     TSTextScopeEditing &editing() { return *m_editing; }
     TSTextMergeChoices &mergeChoices() { return *m_mergeChoices; }
     VLTextViewControllerEditingDelegate *mergedTextEditingDelegate() override { return m_editing.get(); }
-    // A three-pane or unified merge layout is shown.
-    bool isThreeWayMerge() const;
-    bool layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const;
     // TSTextMergeScopeControlling
     bool hasUnresolvedConflicts() const override;
     bool hasAutomergedChanges() const override;
@@ -169,57 +163,8 @@ public:
     // A new comparison was presented: the open find bar searches its string again.
     void updateSearchIfNeeded() override { m_find->updateSearchIfNeeded(); }
 
-    // --- Merge choices ---
-    Q_INVOKABLE void chooseNoneMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceNone);
-    }
-    Q_INVOKABLE void chooseAMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceA);
-    }
-    Q_INVOKABLE void chooseBMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceB);
-    }
-    Q_INVOKABLE void chooseBothAFirstMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceAThenB);
-    }
-    Q_INVOKABLE void chooseBothBFirstMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForCurrentSelectedMarkerPair(TSTextLayoutMarkerPairMergeChoiceBThenA);
-    }
-    Q_INVOKABLE void resetAllMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceNone);
-    }
-    Q_INVOKABLE void resolveAllUsingAMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceA);
-    }
-    Q_INVOKABLE void resolveAllUsingBMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForAllMarkerPairs(TSTextLayoutMarkerPairMergeChoiceB);
-    }
-    Q_INVOKABLE void clearAllConflictsMenuItemAction(QObject * = nullptr)
-    {
-        m_mergeChoices->selectNewMergeChoiceForConflictedMarkerPairs(TSTextLayoutMarkerPairMergeChoiceCustom);
-    }
-
     // --- Change navigation ---
     TSTextChangeStepper &changeStepper() { return *m_changeStepper; }
-    // In a merge the plain commands step through conflicts, the alternate ones through all changes.
-    Q_INVOKABLE void navigateSelectNextAction(QObject * = nullptr) { m_changeStepper->step(true); }
-    Q_INVOKABLE void navigateSelectPreviousAction(QObject * = nullptr) { m_changeStepper->step(false); }
-    Q_INVOKABLE void navigateAlternateSelectNextAction(QObject * = nullptr)
-    {
-        m_changeStepper->selectSucceedingChangeInForwardDirection(true);
-    }
-    Q_INVOKABLE void navigateAlternateSelectPreviousAction(QObject * = nullptr)
-    {
-        m_changeStepper->selectSucceedingChangeInForwardDirection(false);
-    }
     // The undo history of the pair of files shown.
     Q_INVOKABLE void undo(QObject * = nullptr);
     Q_INVOKABLE void redo(QObject * = nullptr);
@@ -228,6 +173,8 @@ public:
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     // The layout items; other items as every scope validates them.
     Q_INVOKABLE bool validateMenuItem(QAction *item);
+    // TSLActionPerforming: the job whose command the action is.
+    QObject *performerForAction(const QByteArray &action) const override;
     // TSInitialChangeSelecting
     void setPendingInitialChangeSelection(qint64 pending) override
     {
@@ -250,8 +197,6 @@ public:
 
     // --- Text size (the scope's font is TSTextScopeFont's, the rules TSTextSizeCommands') ---
     TSTextScopeFont &textFont() const { return *m_textFont; }
-    // "Processing", whose submenu the layout fills when it opens; none without a layout.
-    QAction *processingMenuItem();
     // The View menu adds the text size commands and the fold command to the layouts.
     QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) override;
     // The layout folds; the menu reaches it through the scope.
@@ -262,9 +207,6 @@ public:
     Q_INVOKABLE void toggleHideAllInvisiblesAction(QObject *sender = nullptr);
     Q_INVOKABLE void toggleIgnoreWhitespaceAction(QObject *sender = nullptr);
     static bool isViewOptionAction(const QByteArray &action);
-    Q_INVOKABLE void increaseTextSizeAction(QObject * = nullptr) { m_textFont->changeTextSizeByPointAmount(1); }
-    Q_INVOKABLE void decreaseTextSizeAction(QObject * = nullptr) { m_textFont->changeTextSizeByPointAmount(-1); }
-    Q_INVOKABLE void resetTextSizeAction(QObject * = nullptr) { m_textFont->resetTextSize(); }
 
     // --- The bottom toolbar ---
     TSTextScopeBottomToolbar &bottomToolbar() { return *m_bottomToolbar; }
@@ -275,18 +217,9 @@ public:
 
     // --- External editor ---
     TSTextScopeExternalEditor &externalEditor() { return *m_externalEditor; }
-    Q_INVOKABLE void openEditorA(QObject * = nullptr) { m_externalEditor->open(VLSideA); }
-    Q_INVOKABLE void openEditorB(QObject * = nullptr) { m_externalEditor->open(VLSideB); }
-    // In the Unified layout its one pane; else the layout's pane of the side.
-    TSTextViewController *textViewControllerForComparisonIndex(const QString &comparisonIndex) const;
 
     // --- A merge's base comparison ---
     TSTextBaseComparison &baseComparison() { return *m_baseComparison; }
-    // The View menu's and the strip's base commands, for the side.
-    Q_INVOKABLE void toggleBaseA(QObject *sender = nullptr) { m_baseComparison->toggle(VLSideA, sender); }
-    Q_INVOKABLE void toggleBaseB(QObject *sender = nullptr) { m_baseComparison->toggle(VLSideB, sender); }
-    Q_INVOKABLE void openBaseA(QObject * = nullptr) { m_baseComparison->open(VLSideA); }
-    Q_INVOKABLE void openBaseB(QObject * = nullptr) { m_baseComparison->open(VLSideB); }
 
     // The window toolbar's Blocks/Fluid/Unified group.
     static inline const QString TSTextViewModeGroupIdentifier = QStringLiteral("TSTextViewModeGroupIdentifier");
@@ -298,13 +231,6 @@ public:
     // --- Find and jump to line ---
     TSTextScopeFind &find() { return *m_find; }
     const TSTextScopeFind &find() const { return *m_find; }
-    // The find commands by the sending menu item's tag, and hiding the find bar.
-    Q_INVOKABLE void performFindPanelAction(QObject *sender) { m_find->performFindPanelAction(sender); }
-    Q_INVOKABLE void hideFindPanelAction(QObject * = nullptr) { m_find->hideFindPanel(); }
-    // The panel over the scope, offering the texts of the layout shown.
-    Q_INVOKABLE void jumpToLineAction(QObject * = nullptr) { m_find->presentJumpToLine(); }
-    // The pane of the layout shown that shows the text, when the layout shows it in a pane of its own.
-    VLTextView *textViewForComparisonKey(const QString &comparisonIndex) const;
 
 signals:
     // The side's file is to open in the user's editor at the line (from 1) and
@@ -336,4 +262,6 @@ private:
     std::unique_ptr<TSTextMergeChoices> m_mergeChoices = std::make_unique<TSTextMergeChoices>(*this, *m_editing);
     std::unique_ptr<TSTextScopeFont> m_textFont = std::make_unique<TSTextScopeFont>(*this);
     std::unique_ptr<TSTextLayoutSwitch> m_layoutSwitch = std::make_unique<TSTextLayoutSwitch>(*this);
+    TSTextScopePanes m_panes{*this};
+    TSTextScopeNotices m_notices{*this};
 };

@@ -92,7 +92,7 @@ std::shared_ptr<TSPlainTextRep> TSTextScopeViewController::combinedTextRep() con
 
 bool TSTextScopeViewController::focusedPaneShowsSideA() const
 {
-    const VLTextView *paneA = textViewForComparisonKey(VLComparisonIndexAKey);
+    const VLTextView *paneA = m_panes.textViewForComparisonKey(VLComparisonIndexAKey);
     return paneA && paneA->hasFocus();
 }
 

@@ -84,35 +84,3 @@ void TSTextScopeViewController::toggleFoldedAction(QObject *sender)
     if (m_detailViewController)
         m_detailViewController->viewOptions().toggleFoldedAction(sender);
 }
-
-bool TSTextScopeViewController::isThreeWayMerge() const
-{
-    return m_detailViewController && m_detailViewController->isMergeLayout();
-}
-
-VLTextView *TSTextScopeViewController::textViewForComparisonKey(const QString &comparisonIndex) const
-{
-    if (!m_detailViewController)
-        return nullptr;
-    const int mode = m_detailViewController->mode();
-    const bool wanted = VLComparisonIndexIsMerged(comparisonIndex)                       ? isThreeWayMerge()
-        : VLComparisonIndexIsA(comparisonIndex) || VLComparisonIndexIsB(comparisonIndex) ? mode == 2 || mode == 3
-        : VLComparisonIndexIsUnified(comparisonIndex) ? m_detailViewController->isUnifiedLayout()
-                                                      : false;
-    return wanted ? m_detailViewController->textViewWithComparisonIndex(comparisonIndex) : nullptr;
-}
-
-bool TSTextScopeViewController::layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker) const
-{
-    if (!marker || !m_detailViewController)
-        return false;
-    const QString side = marker->isMergedMarker() ? VLComparisonIndexMergedKey : marker->comparisonIndex();
-    const bool onePane = m_detailViewController->mode() == 1;
-    const bool unifiedText = onePane && (VLComparisonIndexIsA(side) || VLComparisonIndexIsB(side));
-    const VLRange range = unifiedText ? marker->mergedUnifiedRange() : marker->mergedRange();
-    VLTextView *textView
-        = m_detailViewController->textViewWithComparisonIndex(unifiedText ? VLComparisonIndexUnifiedKey : side);
-    if (!textView)
-        return false;
-    return !VLIntersectionRange(range, textView->visibleCharactersRange(), false).isNotFound();
-}

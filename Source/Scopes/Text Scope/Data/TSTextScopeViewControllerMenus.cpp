@@ -12,20 +12,21 @@
 
 #include <algorithm>
 
-QAction *TSTextScopeViewController::processingMenuItem()
+// "Processing", whose submenu the layout fills when it opens; none without a layout.
+static QAction *processingMenuItem(TSTextABViewController *detail)
 {
-    if (!m_detailViewController)
+    if (!detail)
         return nullptr;
     QAction *item = TSNewMenuItem({"Processing", "Menu/View/Text/file.processing", 770, "", {}});
     // A menu cannot be a child of an action; it goes with the item.
     auto *submenu = new QMenu();
     submenu->setObjectName(QStringLiteral("processing"));
-    QPointer<TSTextABViewController> layout(m_detailViewController);
-    connect(submenu, &QMenu::aboutToShow, submenu, [layout, submenu] {
+    QPointer<TSTextABViewController> layout(detail);
+    QObject::connect(submenu, &QMenu::aboutToShow, submenu, [layout, submenu] {
         if (layout)
             layout->fileProcessing().fillRepresentationsMenu(submenu);
     });
-    connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
+    QObject::connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
     item->setMenu(submenu);
     return item;
 }
@@ -87,7 +88,7 @@ QList<QAction *> TSTextScopeViewController::itemsForMenuWithIdentifier(const QSt
             tr("When enabled, changes in leading or trailing whitespace in lines of text will not be "
                "considered a difference."));
         items << whitespace;
-        if (QAction *processing = processingMenuItem())
+        if (QAction *processing = processingMenuItem(m_detailViewController))
             items << processing;
     }
     // Syntax colouring stands just before the item before "Wrap Long Lines".

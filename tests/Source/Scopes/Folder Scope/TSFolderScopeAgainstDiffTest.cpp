@@ -6,7 +6,7 @@
 
 #include "FolderComparisonTestSupport.h"
 #include "FolderScopeFixture.h"
-#include "TSFolderScopeViewController.h"
+#include "TSFolderFilterRules.h"
 #include "TSUnprivilegedTestCase.h"
 
 #include <QProcess>
@@ -114,11 +114,11 @@ std::map<QByteArray, State> statesByDiff(const QByteArray &rootA, const QByteArr
 State stateOf(const std::shared_ptr<TSFolderScopeRowData> &row)
 {
     const Rows one{row};
-    if (TSFolderScopeViewController::countOfRowsMatchingFilterType(one, TSFolderFilterUnmatched))
+    if (TSFolderFilterRules::countOfRowsMatchingFilterType(one, TSFolderFilterUnmatched))
         return State::Unmatched;
-    if (TSFolderScopeViewController::countOfRowsMatchingFilterType(one, TSFolderFilterDifferent))
+    if (TSFolderFilterRules::countOfRowsMatchingFilterType(one, TSFolderFilterDifferent))
         return State::Different;
-    EXPECT_EQ(TSFolderScopeViewController::countOfRowsMatchingFilterType(one, TSFolderFilterEqual), 1u)
+    EXPECT_EQ(TSFolderFilterRules::countOfRowsMatchingFilterType(one, TSFolderFilterEqual), 1u)
         << rowPath(*row).toStdString() << " has no state";
     return State::Equal;
 }
@@ -173,11 +173,11 @@ void expectAgreementWithDiff(const Side &make, const Side &restore = {})
                              [wanted](const auto &entry) { return entry.second == wanted; });
     };
     const Rows flat = f.controller->flatUnfilteredContents();
-    EXPECT_EQ(TSFolderScopeViewController::countOfRowsMatchingFilterType(flat, TSFolderFilterDifferent),
+    EXPECT_EQ(TSFolderFilterRules::countOfRowsMatchingFilterType(flat, TSFolderFilterDifferent),
               quint64(count(expected, State::Different)));
-    EXPECT_EQ(TSFolderScopeViewController::countOfRowsMatchingFilterType(flat, TSFolderFilterEqual),
+    EXPECT_EQ(TSFolderFilterRules::countOfRowsMatchingFilterType(flat, TSFolderFilterEqual),
               quint64(count(expected, State::Equal)));
-    EXPECT_EQ(TSFolderScopeViewController::countOfRowsMatchingFilterType(flat, TSFolderFilterUnmatched),
+    EXPECT_EQ(TSFolderFilterRules::countOfRowsMatchingFilterType(flat, TSFolderFilterUnmatched),
               quint64(count(expected, State::Unmatched)));
     if (restore) {
         restore(f.pair.a, true);

@@ -8,6 +8,8 @@
 #include "TSFolderABView.h"
 #include "TSFolderABViewController.h"
 #include "TSFolderFilterPlaceholderViewController.h"
+#include "TSFolderFilterRules.h"
+#include "TSFolderMergeCommands.h"
 #include "TSFolderMergeErrors.h"
 #include "TSFolderOutlineExpansion.h"
 #include "TSFolderOutlineView.h"
@@ -16,6 +18,7 @@
 #include "TSFolderToolbarCopyControl.h"
 #include "TSFolderToolbarCopyControlSegment.h"
 #include "TSFolderToolbarViewController.h"
+#include "TSFolderUpdateNote.h"
 #include "TSFolderViewController.h"
 #include "TSImageAdditions.h"
 #include "TSLFolderConfirmationData.h"
@@ -55,18 +58,19 @@ TEST(FolderScopeTables, FilterItemsToggleTheirBits)
         {14, 4, false, 10},  {10, 4, false, 14}, {14, 2, false, 12},  {14, 8, false, 6},
     };
     for (const Case &c : cases) {
-        const TSFolderFilterType result = c.menu ? Scope::filterTypeAfterMenuItem(c.filter, c.tag)
-                                                 : Scope::filterTypeAfterToolbarItem(c.filter, c.tag);
+        const TSFolderFilterType result = c.menu ? TSFolderFilterRules::filterTypeAfterMenuItem(c.filter, c.tag)
+                                                 : TSFolderFilterRules::filterTypeAfterToolbarItem(c.filter, c.tag);
         EXPECT_EQ(result, c.result) << c.filter << " tag " << c.tag;
     }
 }
 
 TEST(FolderScopeTables, SubtitleCountsEachKindAndMarksHiddenOnes)
 {
-    EXPECT_EQ(Scope::subtitleForCounts({3, 5, 1, 0}, 14), QStringLiteral("3 Different, 5 Equal, 1 Unmatched"));
-    EXPECT_EQ(Scope::subtitleForCounts({3, 5, 1, 2}, 4),
+    EXPECT_EQ(TSFolderFilterRules::subtitleForCounts({3, 5, 1, 0}, 14),
+              QStringLiteral("3 Different, 5 Equal, 1 Unmatched"));
+    EXPECT_EQ(TSFolderFilterRules::subtitleForCounts({3, 5, 1, 2}, 4),
               QStringLiteral("3 Different, 5 Equal (not shown), 1 Unmatched (not shown), 2 ignored"));
-    EXPECT_EQ(Scope::subtitleForCounts({0, 0, 0, 0}, 0),
+    EXPECT_EQ(TSFolderFilterRules::subtitleForCounts({0, 0, 0, 0}, 0),
               QStringLiteral("0 Different (not shown), 0 Equal (not shown), 0 Unmatched (not shown)"));
 }
 
@@ -100,25 +104,25 @@ TEST(FolderScopeTables, ProgressLabels)
 
 TEST(FolderScopeTables, PlaceholderNeedsRowsOnBothSidesAndNothingShown)
 {
-    EXPECT_TRUE(Scope::filterPlaceholderShown(3, 2, true));
-    EXPECT_FALSE(Scope::filterPlaceholderShown(3, 0, true)) << "one side only";
-    EXPECT_FALSE(Scope::filterPlaceholderShown(3, 2, false));
+    EXPECT_TRUE(TSFolderFilterRules::filterPlaceholderShown(3, 2, true));
+    EXPECT_FALSE(TSFolderFilterRules::filterPlaceholderShown(3, 0, true)) << "one side only";
+    EXPECT_FALSE(TSFolderFilterRules::filterPlaceholderShown(3, 2, false));
 }
 
 TEST(FolderScopeTables, UpdateNoteShowsUntilDismissed)
 {
-    EXPECT_TRUE(Scope::updateNoteShown(1, std::nullopt));
-    EXPECT_TRUE(Scope::updateNoteShown(0, 8589));
-    EXPECT_FALSE(Scope::updateNoteShown(0, 8590));
-    EXPECT_FALSE(Scope::updateNoteShown(2, 100)) << "dismissed";
-    EXPECT_FALSE(Scope::updateNoteShown(0, std::nullopt)) << "the previous build is not known";
+    EXPECT_TRUE(TSFolderUpdateNote::updateNoteShown(1, std::nullopt));
+    EXPECT_TRUE(TSFolderUpdateNote::updateNoteShown(0, 8589));
+    EXPECT_FALSE(TSFolderUpdateNote::updateNoteShown(0, 8590));
+    EXPECT_FALSE(TSFolderUpdateNote::updateNoteShown(2, 100)) << "dismissed";
+    EXPECT_FALSE(TSFolderUpdateNote::updateNoteShown(0, std::nullopt)) << "the previous build is not known";
 }
 
 TEST(FolderScopeTables, CommitTitlesFollowTheState)
 {
     struct Case
     {
-        Scope::CommitState state;
+        TSFolderScopeCopying::CommitState state;
         const char *label;
         const char *control;
         bool active;
@@ -156,18 +160,19 @@ TEST(FolderScopeTables, CommitTitlesFollowTheState)
          true},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Scope::commitLabelTitle(c.state), QString::fromUtf8(c.label));
-        EXPECT_EQ(Scope::commitControlTitle(c.state), QString::fromUtf8(c.control)) << c.label;
-        EXPECT_EQ(Scope::commitControlActive(c.state), c.active) << c.label;
-        EXPECT_EQ(Scope::commitControlEnabled(c.state), c.enabled) << c.label;
-        const Scope::MenuItemState item = Scope::startStopCopyingItem(c.state);
+        EXPECT_EQ(TSFolderScopeCopying::commitLabelTitle(c.state), QString::fromUtf8(c.label));
+        EXPECT_EQ(TSFolderScopeCopying::commitControlTitle(c.state), QString::fromUtf8(c.control)) << c.label;
+        EXPECT_EQ(TSFolderScopeCopying::commitControlActive(c.state), c.active) << c.label;
+        EXPECT_EQ(TSFolderScopeCopying::commitControlEnabled(c.state), c.enabled) << c.label;
+        const TSFolderScopeCopying::MenuItemState item = TSFolderScopeCopying::startStopCopyingItem(c.state);
         EXPECT_EQ(item.title, QString::fromUtf8(c.item)) << c.label;
         EXPECT_EQ(item.enabled, c.itemEnabled) << c.label;
     }
-    EXPECT_EQ(Scope::startStopCopyingItem({false, true, 0, true}).keyEquivalent, QKeySequence(Qt::Key_Escape));
-    EXPECT_EQ(Scope::startStopCopyingItem({false, false, 1, true}).keyEquivalent,
+    EXPECT_EQ(TSFolderScopeCopying::startStopCopyingItem({false, true, 0, true}).keyEquivalent,
+              QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(TSFolderScopeCopying::startStopCopyingItem({false, false, 1, true}).keyEquivalent,
               QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Return)));
-    EXPECT_TRUE(Scope::startStopCopyingItem({true, true, 1, true}).keyEquivalent.isEmpty());
+    EXPECT_TRUE(TSFolderScopeCopying::startStopCopyingItem({true, true, 1, true}).keyEquivalent.isEmpty());
 }
 
 TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
@@ -200,7 +205,8 @@ TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
         {"somethingElse", 0, 0, false, true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Scope::mergeActionEnabled(c.action, c.p, c.c, c.contents), c.enabled) << c.action << std::hex << c.p;
+        EXPECT_EQ(TSFolderMergeCommands::mergeActionEnabled(c.action, c.p, c.c, c.contents), c.enabled)
+            << c.action << std::hex << c.p;
 
     struct Segment
     {
@@ -219,12 +225,12 @@ TEST(FolderScopeTables, MergeItemsNeedAFreeSelectionThatAllowsThem)
         {4, false, FileBoth, 0x10013, true, false}, {5, false, 0, 0, false, true},
     };
     for (const Segment &s : segments)
-        EXPECT_EQ(Scope::mergeSegmentEnabled(s.index, s.alt, s.p, s.c, s.contents), s.enabled)
+        EXPECT_EQ(TSFolderMergeCommands::mergeSegmentEnabled(s.index, s.alt, s.p, s.c, s.contents), s.enabled)
             << s.index << " alt " << s.alt;
-    EXPECT_EQ(Scope::choiceForMergeSegment(1001, false), 17u);
-    EXPECT_EQ(Scope::choiceForMergeSegment(1001, true), 33u);
-    EXPECT_EQ(Scope::choiceForMergeSegment(1003, false), 18u);
-    EXPECT_EQ(Scope::choiceForMergeSegment(1003, true), 34u);
+    EXPECT_EQ(TSFolderMergeCommands::choiceForMergeSegment(1001, false), 17u);
+    EXPECT_EQ(TSFolderMergeCommands::choiceForMergeSegment(1001, true), 33u);
+    EXPECT_EQ(TSFolderMergeCommands::choiceForMergeSegment(1003, false), 18u);
+    EXPECT_EQ(TSFolderMergeCommands::choiceForMergeSegment(1003, true), 34u);
 }
 
 TEST(FolderScopeTables, MergeSegmentsEnabledAfterACopyAndTheirArrows)
@@ -242,14 +248,16 @@ TEST(FolderScopeTables, MergeSegmentsEnabledAfterACopyAndTheirArrows)
         {0x4, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Scope::enabledMergeSegmentIndexes(c.p), c.indexes) << std::hex << c.p;
-    EXPECT_EQ(Scope::copyArrowSymbol(1, 0x111), QStringLiteral("arrowtriangle.right.fill")) << "plain files";
-    EXPECT_EQ(Scope::copyArrowSymbol(1, 0x311), QStringLiteral("arrowtriangle.right")) << "folders among them";
-    EXPECT_EQ(Scope::copyArrowSymbol(2, 0x112), QStringLiteral("arrowtriangle.left.fill"));
-    EXPECT_EQ(Scope::copyArrowSymbol(2, 0x212), QStringLiteral("arrowtriangle.left"));
+        EXPECT_EQ(TSFolderMergeCommands::enabledMergeSegmentIndexes(c.p), c.indexes) << std::hex << c.p;
+    EXPECT_EQ(TSFolderMergeCommands::copyArrowSymbol(1, 0x111), QStringLiteral("arrowtriangle.right.fill"))
+        << "plain files";
+    EXPECT_EQ(TSFolderMergeCommands::copyArrowSymbol(1, 0x311), QStringLiteral("arrowtriangle.right"))
+        << "folders among them";
+    EXPECT_EQ(TSFolderMergeCommands::copyArrowSymbol(2, 0x112), QStringLiteral("arrowtriangle.left.fill"));
+    EXPECT_EQ(TSFolderMergeCommands::copyArrowSymbol(2, 0x212), QStringLiteral("arrowtriangle.left"));
     EXPECT_EQ(symbolNameForArrow(1, 32, 256), QStringLiteral("Folder/arrowtriangle.right.fill.and.outline"));
     for (const QString &symbol :
-         {Scope::copyArrowSymbol(1, 0x311), symbolNameForArrow(2, 32, 256), QStringLiteral("ellipsis"),
+         {TSFolderMergeCommands::copyArrowSymbol(1, 0x311), symbolNameForArrow(2, 32, 256), QStringLiteral("ellipsis"),
           QStringLiteral("xmark.circle.fill"), QStringLiteral("chevron.down.circle.fill")})
         EXPECT_FALSE(TSLSymbolImage::iconForSymbol(symbol).isNull()) << symbol.toStdString();
 }
@@ -335,20 +343,20 @@ TEST(FolderScopeTables, StageTexts)
     const char *texts[] = {"Analyzing", "Preparing Move to Trash", "Moving to Trash", "Preparing to Move",
                            "Moving",    "Preparing to Copy",       "Copying"};
     for (int stage = 0; stage < 7; ++stage)
-        EXPECT_EQ(Scope::stringForMergeStage(stage), QString::fromLatin1(texts[stage]));
-    EXPECT_TRUE(Scope::stringForMergeStage(7).isEmpty());
+        EXPECT_EQ(TSFolderScopeCopying::stringForMergeStage(stage), QString::fromLatin1(texts[stage]));
+    EXPECT_TRUE(TSFolderScopeCopying::stringForMergeStage(7).isEmpty());
 }
 
 namespace {
 
 QString errorDescription(const PLError &error)
 {
-    return Scope::presentableCopyError(error).localizedDescription();
+    return TSFolderScopeCopying::presentableCopyError(error).localizedDescription();
 }
 
 QString errorSuggestion(const PLError &error)
 {
-    return Scope::presentableCopyError(error)
+    return TSFolderScopeCopying::presentableCopyError(error)
         .userInfo()
         .value(QStringLiteral("NSLocalizedRecoverySuggestion"))
         .toString();
@@ -461,7 +469,7 @@ protected:
         writeFolders();
         open();
         scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
-        scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+        scope.copying().confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
         waitUntil([&gate] { return gate.reached(); });
     }
 
@@ -524,31 +532,31 @@ TEST_F(FolderScopeViewTest, ConfirmAndCommitReportsWhetherEveryCopyWasMade)
     writeFolders();
     open();
     std::optional<bool> reported;
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    scope.copying().confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
     EXPECT_EQ(reported, true) << "nothing staged";
 
     scope.changeMergeChoice(0x11, {row(QStringLiteral("/changed.txt"))});
     int sheets = 0;
-    scope.setConfirmationPresenter([&sheets](Scope &, std::function<void(bool)> answer) {
+    scope.copying().setConfirmationPresenter([&sheets](std::function<void(bool)> answer) {
         ++sheets;
         answer(false);
     });
     reported.reset();
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    scope.copying().confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(reported, false) << "declined";
     EXPECT_EQ(scope.dataController().mergeChoiceCount(), 1u) << "the choice stays staged";
 
-    scope.setConfirmationPresenter([](Scope &, std::function<void(bool)> answer) { answer(true); });
+    scope.copying().setConfirmationPresenter([](std::function<void(bool)> answer) { answer(true); });
     reported.reset();
-    scope.confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
+    scope.copying().confirmAndCommitFolderDiff([&reported](bool done) { reported = done; });
     EXPECT_TRUE(scope.isCopying());
-    EXPECT_TRUE(scope.stagingProgressViewController());
+    EXPECT_TRUE(scope.copying().stagingProgressViewController());
     EXPECT_FALSE(scope.detailViewController()->stagingGutterViewController()->isEnabled());
     waitUntil([&reported] { return reported.has_value(); });
     EXPECT_EQ(reported, true);
     EXPECT_EQ(fileContents(pathB(QStringLiteral("changed.txt"))), "new");
-    waitUntil([this] { return !scope.stagingProgressViewController(); });
+    waitUntil([this] { return !scope.copying().stagingProgressViewController(); });
 }
 
 TEST_F(FolderScopeViewTest, ACancelledCopyReportsNoAndClosingMidCopyOffersToStop)
@@ -626,7 +634,7 @@ TEST_F(FolderScopeViewTest, BottomToolbarFollowsStagingAndItsSegmentsStageAndRes
     for (int index = 0; index < 5; ++index)
         EXPECT_FALSE(merge->segmentAtIndex(index)->isEnabled()) << index;
     gate.release();
-    waitUntil([this] { return !scope.isCopying() && !scope.stagingProgressViewController(); });
+    waitUntil([this] { return !scope.isCopying() && !scope.copying().stagingProgressViewController(); });
     EXPECT_EQ(fileContents(pair.a.nativePath(QStringLiteral("changed.txt"))), "old");
 }
 
@@ -635,11 +643,11 @@ TEST_F(FolderScopeViewTest, EscapeOnTheProgressPanelCancelsTheCopy)
     std::optional<bool> reported;
     FileOperationGate gate(GRNLFileOperation::Trash);
     startHeldCopy(gate, reported);
-    ASSERT_TRUE(scope.stagingProgressViewController());
+    ASSERT_TRUE(scope.copying().stagingProgressViewController());
     scope.view()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(scope.view()));
     QTest::keyClick(scope.view(), Qt::Key_Escape);
-    EXPECT_TRUE(scope.isCancelingCommit());
+    EXPECT_TRUE(scope.copying().isCancelingCommit());
     EXPECT_EQ(scope.bottomToolbarController()->commitStagedChoicesLabel()->text(), QStringLiteral("Cancelling"));
     gate.release();
     waitUntil([&reported] { return reported.has_value(); });

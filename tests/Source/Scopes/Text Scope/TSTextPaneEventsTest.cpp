@@ -184,7 +184,7 @@ TEST_F(TSTextPaneEventsTest, TheMainMenusCommandsAreEnabledByWhatTheyCanActOn)
     // The test's files are the user's own, though they lie in the temporary folder: a choice may write to them.
     EXPECT_TRUE(scope->validateUserInterfaceItem(chooseA.get()));
     EXPECT_FALSE(scope->validateUserInterfaceItem(reset.get())) << "nothing chosen yet";
-    scope->chooseAMenuItemAction();
+    scope->mergeChoices().chooseAMenuItemAction();
     EXPECT_TRUE(scope->validateUserInterfaceItem(reset.get()));
     // Both A then B needs a change with lines on both sides; change 2 is a deletion.
     changes().setSelectionIndex(1);

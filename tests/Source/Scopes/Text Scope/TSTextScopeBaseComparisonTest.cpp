@@ -176,7 +176,7 @@ TEST(TSLMiniTextComparisonSizes, HistoryLabelsSetTheBranchInBold)
 TEST_F(TSTextScopeBaseComparisonTest, ShowsTheBaseLinesAgainstTheSidesLinesWithTheirFileLineNumbers)
 {
     select(0);
-    scope->toggleBaseA();
+    scope->baseComparison().toggleBaseA();
     TSLMiniTextComparisonViewController *popover = shownPopover();
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->comparisonType(), TSLMiniTextComparisonViewController::BaseToA);
@@ -212,7 +212,7 @@ TEST_F(TSTextScopeBaseComparisonTest, ShowsTheBaseLinesAgainstTheSidesLinesWithT
 TEST_F(TSTextScopeBaseComparisonTest, TheFittedHeightIsAtLeastSixtyAndTheWidthTwoPanes)
 {
     select(0);
-    scope->toggleBaseB();
+    scope->baseComparison().toggleBaseB();
     TSLMiniTextComparisonViewController *popover = shownPopover();
     ASSERT_TRUE(popover);
     QWidget *container = popover->containerViewController()->view()->parentWidget();
@@ -231,7 +231,7 @@ TEST_F(TSTextScopeBaseComparisonTest, TheFittedHeightIsAtLeastSixtyAndTheWidthTw
 TEST_F(TSTextScopeBaseComparisonTest, ClosingDeletesTheSnippetFilesAndAShowingAgainReleasesThePreviousOnes)
 {
     select(0);
-    scope->toggleBaseA();
+    scope->baseComparison().toggleBaseA();
     TSLMiniTextComparisonViewController *popover = shownPopover();
     ASSERT_TRUE(popover);
     const QString firstA = popover->stringAResource()->dataURL().toLocalFile();
@@ -254,7 +254,7 @@ TEST_F(TSTextScopeBaseComparisonTest, ClosingDeletesTheSnippetFilesAndAShowingAg
     EXPECT_TRUE(QFile::exists(secondA));
 
     // Toggling either side closes it; the scope drops the controller.
-    scope->toggleBaseB();
+    scope->baseComparison().toggleBaseB();
     EXPECT_TRUE(spinUntil([&] { return !scope->baseComparison().popover(); }));
     EXPECT_FALSE(QFile::exists(secondA));
 }
@@ -294,11 +294,11 @@ TEST_F(TSTextScopeBaseComparisonTest, TheBaseButtonsFollowThePopoverAndTheMenusC
     EXPECT_TRUE(scope->validateUserInterfaceItem(base.at(0)));
     EXPECT_TRUE(scope->validateUserInterfaceItem(base.at(3)));
 
-    scope->toggleBaseA(baseToA->segmentAtIndex(0));
+    scope->baseComparison().toggleBaseA(baseToA->segmentAtIndex(0));
     ASSERT_TRUE(shownPopover());
     EXPECT_EQ(baseToA->segmentAtIndex(0)->state(), 1);
     EXPECT_EQ(baseToB->segmentAtIndex(0)->state(), 0);
-    scope->toggleBaseA(baseToA->segmentAtIndex(0));
+    scope->baseComparison().toggleBaseA(baseToA->segmentAtIndex(0));
     ASSERT_TRUE(spinUntil([&] { return !scope->baseComparison().popover(); }));
     EXPECT_EQ(baseToA->segmentAtIndex(0)->state(), 0);
     qDeleteAll(viewItems);
@@ -335,7 +335,7 @@ TEST_F(TSTextScopeBaseComparisonTest, OpeningComparesTheBaseFileWithTheSidesFile
     EXPECT_TRUE(scope->baseComparison().historyItems(VLSideB).isEmpty()) << "no Git merge here";
     const qsizetype before = TSDocumentController::sharedDocumentController().documents().size();
     select(0);
-    scope->openBaseB();
+    scope->baseComparison().openBaseB();
     ASSERT_TRUE(
         spinUntil([&] { return TSDocumentController::sharedDocumentController().documents().size() == before + 1; }));
     TSDocument *opened = TSDocumentController::sharedDocumentController().documents().last();

@@ -305,7 +305,7 @@ TEST_F(TSTextScopeBlocksMergeTest, MergedTextAndItsUndoSurviveASwitchOfLayout)
     ASSERT_GE(conflict, 0);
     const QString before = mergedText();
     scope->dataController().changeSelectionController().setSelectionIndex(conflict);
-    scope->chooseAMenuItemAction();
+    scope->mergeChoices().chooseAMenuItemAction();
     const QString chosen = mergedText();
     ASSERT_NE(chosen, before);
     ASSERT_TRUE(chosen.contains(QStringLiteral("two-a3")));
@@ -559,7 +559,7 @@ TEST_F(TSTextScopeBlocksMergeTest, EachPaneSearchesAndJumpsAsItsOwnSource)
                 EXPECT_FALSE(showsResults(other)) << other->comparisonIndex().toStdString();
             }
         }
-        scope->hideFindPanelAction();
+        scope->find().hideFindPanelAction();
 
         // The jump lands in the destination's pane, which takes the keyboard.
         ASSERT_TRUE(focus(pane(row.side == VLComparisonIndexAKey ? VLComparisonIndexBKey : VLComparisonIndexAKey)));
@@ -607,7 +607,7 @@ TEST_F(TSTextScopeBlocksMergeTest, FindSearchesTheTextOfTheFocusedPaneInBothMerg
     scope->find().jumpToLineViewControllerEndedWithLine(120, 2);
     EXPECT_EQ(QApplication::focusWidget(), pane(VLComparisonIndexMergedKey));
     EXPECT_GT(scrollY(VLComparisonIndexMergedKey), 0);
-    scope->hideFindPanelAction();
+    scope->find().hideFindPanelAction();
 
     // Unified: the unified text is source 3, the merged text beside it 4.
     chooseLayout(202);
@@ -623,7 +623,7 @@ TEST_F(TSTextScopeBlocksMergeTest, FindSearchesTheTextOfTheFocusedPaneInBothMerg
     EXPECT_FALSE(search.resultsControllerUnified()->arrangedObjects().isEmpty());
     EXPECT_TRUE(spinUntil([&] { return showsResults(merged); }));
     EXPECT_FALSE(showsResults(unified->textViewControllerWithComparisonIndex(VLComparisonIndexUnifiedKey)));
-    scope->hideFindPanelAction();
+    scope->find().hideFindPanelAction();
     updateFindPasteboardWithString(QString());
 }
 
@@ -761,7 +761,7 @@ TEST_F(TSTextScopeFluidMergeTest, TheStripsDimWhileASearchShowsResults)
 
     searchFor(QStringLiteral("tail 14"));
     ASSERT_TRUE(spinUntil(dimmed));
-    scope->hideFindPanelAction();
+    scope->find().hideFindPanelAction();
     EXPECT_TRUE(spinUntil([&] { return !leftDim->isVisible() && !rightDim->isVisible(); }));
 }
 

@@ -70,7 +70,7 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
     })) << "the comparison never showed normalised JSON";
 
     // Cancel: nothing chosen, and the next choice asks again.
-    shown.scope->chooseAMenuItemAction();
+    shown.scope->mergeChoices().chooseAMenuItemAction();
     QMessageBox *box = sheet();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Edit Normalized JSON?"));
@@ -82,17 +82,17 @@ TEST_F(TSTextScopeEditingGuardTest, NormalizedJSONAsksOnceItIsAccepted)
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
 
     // Edit: the choice is made, and later choices no longer ask.
-    shown.scope->chooseAMenuItemAction();
+    shown.scope->mergeChoices().chooseAMenuItemAction();
     answer(QStringLiteral("Edit Normalized"));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA);
-    shown.scope->resolveAllUsingBMenuItemAction();
+    shown.scope->mergeChoices().resolveAllUsingBMenuItemAction();
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
 
     // Switch to Original: no choice; the comparison shows the texts as they
     // are in their files, once the edits of the earlier choice were let go.
     shown.scope->mergeChoices().editingGuard().setShownAlert(TSTextEditingGuard::Normalized, false);
-    shown.scope->resetAllMenuItemAction();
+    shown.scope->mergeChoices().resetAllMenuItemAction();
     click(QStringLiteral("Switch to Original"));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
     EXPECT_TRUE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Normalized));
@@ -129,11 +129,11 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     EXPECT_TRUE(shown.scope->mergeChoices().editingGuard().applies(TSTextEditingGuard::Filtered));
     EXPECT_FALSE(shown.scope->mergeChoices().editingGuard().applies(TSTextEditingGuard::Normalized));
     // All changes at once: no warning for filtered text.
-    shown.scope->resolveAllUsingAMenuItemAction();
+    shown.scope->mergeChoices().resolveAllUsingAMenuItemAction();
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_FALSE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
     showFiltered(false);
-    shown.scope->resetAllMenuItemAction();
+    shown.scope->mergeChoices().resetAllMenuItemAction();
     ASSERT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
 
     // The selected change: the warning; Switch to Original chooses nothing
@@ -141,7 +141,7 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     TSDocument *document = shown.scope->document();
     document->setTextFilter(std::make_shared<TSTextFilter>());
     showFiltered(true);
-    shown.scope->chooseBMenuItemAction();
+    shown.scope->mergeChoices().chooseBMenuItemAction();
     QMessageBox *box = sheet();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Edit Filtered Text?"));
@@ -160,16 +160,16 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
 
     // Once answered, the warning is not shown again; after Cancel it is.
     showFiltered(true);
-    shown.scope->chooseBMenuItemAction();
+    shown.scope->mergeChoices().chooseBMenuItemAction();
     EXPECT_EQ(sheet(), nullptr);
     showFiltered(false);
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceB);
     shown.scope->mergeChoices().editingGuard().setShownAlert(TSTextEditingGuard::Filtered, false);
     showFiltered(true);
-    shown.scope->chooseAMenuItemAction();
+    shown.scope->mergeChoices().chooseAMenuItemAction();
     answer(QStringLiteral("Cancel"));
     EXPECT_FALSE(shown.scope->mergeChoices().editingGuard().hasShownAlert(TSTextEditingGuard::Filtered));
-    shown.scope->chooseAMenuItemAction();
+    shown.scope->mergeChoices().chooseAMenuItemAction();
     showFiltered(false);
     answer(QStringLiteral("Edit Filtered"));
     EXPECT_EQ(change(0)->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceA);

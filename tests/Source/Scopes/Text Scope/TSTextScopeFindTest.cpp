@@ -130,7 +130,7 @@ TEST_F(TSTextScopeFindTest, FindNextWithTheBarHiddenShowsItOnThePaneOfTheCaretAn
     EXPECT_EQ(shown.scope->find().searchViewController()->searchField()->text(), QStringLiteral("needle"));
 
     // Escape's command hides the bar, ends the search and takes the overlays away.
-    shown.scope->hideFindPanelAction();
+    shown.scope->find().hideFindPanelAction();
     EXPECT_EQ(overlayOf(paneA()), Overlay::None);
     EXPECT_EQ(overlayOf(paneB()), Overlay::None);
     EXPECT_TRUE(search().resultsControllerB()->arrangedObjects().isEmpty());
@@ -156,7 +156,7 @@ TEST_F(TSTextScopeFindTest, ShowingTheBarTakesTheSourceOfTheFocusedPane)
         find(1);
         EXPECT_EQ(search().searchSource(), row.source);
         EXPECT_EQ(QApplication::focusWidget(), shown.scope->find().searchViewController()->searchField());
-        shown.scope->hideFindPanelAction();
+        shown.scope->find().hideFindPanelAction();
         ASSERT_TRUE(spinUntil([&] { return !shown.scope->find().isSearchViewVisible(); }));
     }
 }
@@ -284,7 +284,7 @@ TEST_F(TSTextScopeFindTest, TheUnifiedLayoutSearchesTheUnifiedText)
     EXPECT_EQ(search().searchSource(), 3u);
     EXPECT_TRUE(spinUntil([&] { return overlayOf(pane) == Overlay::Results; }));
     // Back in Blocks, the sides are searched again.
-    shown.scope->hideFindPanelAction();
+    shown.scope->find().hideFindPanelAction();
     shown.scope->layoutSwitch().showDetailViewControllerForTag(0);
     EXPECT_EQ(search().searchSource(), 0u);
 }
@@ -326,7 +326,7 @@ TEST_F(TSTextScopeFindTest, JumpToLineOffersTheTextsOfTheLayoutAndScrollsThePane
         const VLRange range = rangeOnLine(pane, line);
         return pane->textView()->layoutManager()->lineFragmentRectForCharacterIndex(range.location).top();
     };
-    shown.scope->jumpToLineAction();
+    shown.scope->find().jumpToLineAction();
     EXPECT_EQ(shown.scope->find().jumpToLineViewController()->pickerMode(), 2);
     // The merged text is not shown here: nothing moves.
     const double before = topOf(paneB());

@@ -131,7 +131,7 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
 
     // Select the fifth change; the panes scroll to it.
     for (int step = 0; step < 5; ++step) {
-        scope->navigateSelectNextAction();
+        scope->changeStepper().navigateSelectNextAction();
         ASSERT_TRUE(
             spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == step; }));
     }

@@ -124,7 +124,7 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     EXPECT_EQ(lineTop(fluidB, QStringLiteral("line 40")) - lineTop(fluidA, QStringLiteral("line 40")), lineHeight);
     VLScrollView *scrollA = fluidLayout->textViewControllerA()->scrollView();
     VLScrollView *scrollB = fluidLayout->textViewControllerB()->scrollView();
-    scope->navigateSelectNextAction();
+    scope->changeStepper().navigateSelectNextAction();
     ASSERT_TRUE(spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == 0; }));
     spinUntil([] { return false; }, 300);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-fluid.png")));
@@ -156,7 +156,7 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     EXPECT_EQ(scope->dataController().changeSelectionController().arrangedObjects().size(), 3);
 
     // Stepping to the first change selects it and scrolls the one pane to it.
-    scope->navigateSelectNextAction();
+    scope->changeStepper().navigateSelectNextAction();
     ASSERT_TRUE(spinUntil([&] { return scope->dataController().changeSelectionController().selectionIndex() == 0; }));
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-unified.png")));
 

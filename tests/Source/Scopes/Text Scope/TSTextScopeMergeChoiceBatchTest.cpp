@@ -235,13 +235,13 @@ TEST_F(TSTextScopeMergeChoiceBatchTest, ChoosingManyChangesAtOnceEqualsChoosingT
 TEST_F(TSTextScopeMergeChoiceBatchTest, ResolveAllAndResetAllAreExactInverses)
 {
     const ScopeState original = state();
-    shown.scope->resolveAllUsingAMenuItemAction();
+    shown.scope->mergeChoices().resolveAllUsingAMenuItemAction();
     EXPECT_EQ(state().textB, original.textA);
     expectTextsOfTheChoices();
-    shown.scope->resolveAllUsingBMenuItemAction();
+    shown.scope->mergeChoices().resolveAllUsingBMenuItemAction();
     EXPECT_EQ(state().textA, original.textB);
     expectTextsOfTheChoices();
-    shown.scope->resetAllMenuItemAction();
+    shown.scope->mergeChoices().resetAllMenuItemAction();
     EXPECT_TRUE(state() == original);
     undo->undo();
     undo->undo();

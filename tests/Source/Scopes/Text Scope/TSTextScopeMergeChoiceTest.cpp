@@ -186,9 +186,9 @@ TEST_F(TSTextScopeMergeChoiceSequenceTest, ASecondChoiceReplacesTheFirstAndUndoe
 {
     TSUndoManager *undo = files().currentUndoManager();
     data().changeSelectionController().setSelectionIndex(0);
-    shown.scope->chooseBothAFirstMenuItemAction();
+    shown.scope->mergeChoices().chooseBothAFirstMenuItemAction();
     const std::pair<QString, QString> keptBoth{shown.paneA()->string(), shown.paneB()->string()};
-    shown.scope->chooseAMenuItemAction();
+    shown.scope->mergeChoices().chooseAMenuItemAction();
     EXPECT_EQ(shown.paneA()->string(), original.first);
     EXPECT_EQ(shown.paneB()->string(), QStringLiteral("\none\ntwo\nthree\nfive\nsix\n\n"));
     undo->undo();
@@ -204,7 +204,7 @@ TEST_F(TSTextScopeMergeChoiceSequenceTest, ASecondChoiceReplacesTheFirstAndUndoe
 // Choosing for every change at once moves each later region by what the earlier ones changed.
 TEST_F(TSTextScopeMergeChoiceSequenceTest, ResolveAllUsingBMakesATheSameAsB)
 {
-    shown.scope->resolveAllUsingBMenuItemAction();
+    shown.scope->mergeChoices().resolveAllUsingBMenuItemAction();
     EXPECT_EQ(shown.paneA()->string(), original.second);
     EXPECT_EQ(shown.paneB()->string(), original.second);
     QList<TSTextLayoutMarker::Pointer> changedInA;

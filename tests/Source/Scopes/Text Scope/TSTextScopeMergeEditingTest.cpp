@@ -110,7 +110,7 @@ TEST_F(TSTextScopeMergeEditingTest, ChoicesCountUnresolvedConflicts)
 TEST_F(TSTextScopeMergeEditingTest, ClearingAllConflictsEmptiesOnlyUnresolvedConflicts)
 {
     scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(conflicts[1])}, {});
-    scope->clearAllConflictsMenuItemAction();
+    scope->mergeChoices().clearAllConflictsMenuItemAction();
     EXPECT_EQ(region(conflicts[0]), QString());
     EXPECT_EQ(change(conflicts[0])->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceCustom);
     EXPECT_EQ(region(conflicts[1]), QStringLiteral("FIVE-B\n"));

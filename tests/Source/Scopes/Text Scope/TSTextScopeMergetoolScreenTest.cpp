@@ -440,7 +440,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
     scope->dataController().changeSelectionController().setSelectionIndex(
         scope->dataController().changeSelectionController().arrangedObjects().indexOf(
             QVariant::fromValue(conflict(ShownMerge{scope, nullptr}, 1))));
-    scope->chooseBMenuItemAction();
+    scope->mergeChoices().chooseBMenuItemAction();
     const QString chosen = merged->string();
     EXPECT_TRUE(chosen.contains(QStringLiteral("bravo other\n")));
     for (const qint64 tag : {202, 200}) {
@@ -675,7 +675,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         QString sideLine;
     } sides[]
         = {{"A", fromMergedPanesMenu, changeA, QStringLiteral("On branch **main**"), QStringLiteral("bravo main\n")},
-           {"B", [&] { scope->toggleBaseB(); }, changeB, QStringLiteral("On branch **other**"),
+           {"B", [&] { scope->baseComparison().toggleBaseB(); }, changeB, QStringLiteral("On branch **other**"),
             QStringLiteral("bravo other\n")}};
     for (const auto &side : sides) {
         SCOPED_TRACE(side.name);
@@ -701,7 +701,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
             screenshotPath(QStringLiteral("merge-base-popover-%1.png").arg(QString::fromUtf8(side.name))));
         const QStringList snippets{popover->stringAResource()->dataURL().toLocalFile(),
                                    popover->stringBResource()->dataURL().toLocalFile()};
-        scope->toggleBaseA();
+        scope->baseComparison().toggleBaseA();
         ASSERT_TRUE(spinUntil([&] { return !scope->baseComparison().popover(); })) << "the popover stays";
         for (const QString &snippet : snippets)
             EXPECT_FALSE(QFile::exists(snippet)) << snippet.toStdString() << " outlives the popover";

@@ -179,12 +179,12 @@ TEST_F(TSTextScopeScrollingTest, StepsPutCaretsOnlyInPanesWithoutASelection)
     changes().setSelectionIndex(0);
     paneA->setSelectedRange({3, 4});
     paneB->setSelectedRange({3, 0});
-    shown.scope->navigateSelectNextAction();
+    shown.scope->changeStepper().navigateSelectNextAction();
     ASSERT_TRUE(spinUntil([&] { return changes().selectionIndex() == 1; }));
     ASSERT_TRUE(spinUntil([&] { return paneB->selectedRange().location != 3; }));
     EXPECT_EQ(paneA->selectedRange(), (VLRange{3, 4}));
     EXPECT_EQ(paneB->selectedRange(), (VLRange{change(1)->markerB()->mergedRange().location, 0}));
-    shown.scope->navigateSelectPreviousAction();
+    shown.scope->changeStepper().navigateSelectPreviousAction();
     EXPECT_TRUE(spinUntil([&] { return changes().selectionIndex() == 0; }));
 }
 
@@ -234,13 +234,13 @@ TEST_F(TSTextScopeConflictSteppingTest, NextGoesToTheNextUnresolvedConflictAndWr
     setWrap(true);
     scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceA, {change(1)}, {});
     selection().setSelectionIndex(0);
-    scope->navigateSelectNextAction();
+    scope->changeStepper().navigateSelectNextAction();
     EXPECT_EQ(selection().selectionIndex(), 2) << "the resolved conflict is passed over";
     EXPECT_EQ(lastOverlay(), 0);
-    scope->navigateSelectNextAction();
+    scope->changeStepper().navigateSelectNextAction();
     EXPECT_EQ(selection().selectionIndex(), 0);
     EXPECT_EQ(lastOverlay(), 3);
-    scope->navigateSelectPreviousAction();
+    scope->changeStepper().navigateSelectPreviousAction();
     EXPECT_EQ(selection().selectionIndex(), 2);
     EXPECT_EQ(lastOverlay(), 1);
 }
@@ -251,7 +251,7 @@ TEST_F(TSTextScopeConflictSteppingTest, TheOnlyConflictLeftIsSelectedAgain)
     scope->mergeChoices().selectNewMergeChoice(TSTextLayoutMarkerPairMergeChoiceB, {change(0), change(2)}, {});
     selection().setSelectionIndex(1);
     QSignalSpy selections(&selection(), &TSArrayController::selectionIndexesChanged);
-    scope->navigateSelectNextAction();
+    scope->changeStepper().navigateSelectNextAction();
     EXPECT_EQ(selection().selectionIndex(), 1) << "the same conflict again";
     EXPECT_GE(selections.size(), 2) << "cleared and set, so that observers hear of it";
 }
@@ -267,11 +267,11 @@ TEST_F(TSTextScopeConflictSteppingTest, WithEveryConflictResolvedTheStepsGoThrou
     EXPECT_EQ(next.text(), QStringLiteral("Next Change"));
     selection().setSelectionIndex(0);
     for (const qsizetype expected : {1, 2, 3}) {
-        scope->navigateSelectNextAction();
+        scope->changeStepper().navigateSelectNextAction();
         EXPECT_TRUE(spinUntil([&] { return selection().selectionIndex() == expected; })) << "step to " << expected;
     }
     EXPECT_FALSE(change(3)->wasConflicted()) << "the change of one side is stepped to as well";
-    scope->navigateSelectPreviousAction();
+    scope->changeStepper().navigateSelectPreviousAction();
     EXPECT_TRUE(spinUntil([&] { return selection().selectionIndex() == 2; }));
 }
 
@@ -279,11 +279,11 @@ TEST_F(TSTextScopeConflictSteppingTest, WithoutWrappingTheEndsStayAndSaySo)
 {
     setWrap(false);
     selection().setSelectionIndex(2);
-    scope->navigateSelectNextAction();
+    scope->changeStepper().navigateSelectNextAction();
     EXPECT_EQ(selection().selectionIndex(), 2);
     EXPECT_EQ(lastOverlay(), 4);
     selection().setSelectionIndex(0);
-    scope->navigateSelectPreviousAction();
+    scope->changeStepper().navigateSelectPreviousAction();
     EXPECT_EQ(selection().selectionIndex(), 0);
     EXPECT_EQ(lastOverlay(), 2);
 }

@@ -137,7 +137,7 @@ TEST_F(TSTextScopeToolbarScreenTest, MergeButtonsFollowTheStepAndTheChoice)
     const QList<bool> stepped = scopeStates();
     EXPECT_EQ(shownStates(), stepped) << "the strip did not follow the step";
 
-    shown.scope->chooseAMenuItemAction();
+    shown.scope->mergeChoices().chooseAMenuItemAction();
     const QList<bool> chosen = scopeStates();
     EXPECT_EQ(shownStates(), chosen) << "the strip did not follow the choice";
     EXPECT_TRUE(unselected != stepped || stepped != chosen) << "the steps changed nothing the strip shows";

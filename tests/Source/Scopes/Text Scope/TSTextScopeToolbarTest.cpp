@@ -365,10 +365,10 @@ TEST_F(TSTextScopeToolbarTest, StripHoldsViewOptionsMergeControlAndStepper)
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Comparison Options"));
     TSTextToolbarChangeStepperViewController *stepper = shown.layout->viewOptions().changeStepperViewController();
     ASSERT_TRUE(stepper);
-    shown.scope->navigateSelectNextAction();
+    shown.scope->changeStepper().navigateSelectNextAction();
     EXPECT_TRUE(spinUntil([&] { return stepper->changeSelectionSummaryText() == QStringLiteral("Change 1 of 2"); }))
         << stepper->changeSelectionSummaryText().toStdString();
-    shown.scope->navigateSelectNextAction();
+    shown.scope->changeStepper().navigateSelectNextAction();
     EXPECT_TRUE(spinUntil([&] { return stepper->changeSelectionSummaryText() == QStringLiteral("Change 2 of 2"); }))
         << stepper->changeSelectionSummaryText().toStdString();
 }
@@ -524,7 +524,7 @@ TEST_F(TSTextScopeToolbarTest, EditorOpensAtTheCaretsPlaceInTheFile)
     QObject::disconnect(shown.scope, &TSTextScopeViewController::externalEditorRequested, nullptr, nullptr);
     QSignalSpy requested(shown.scope, &TSTextScopeViewController::externalEditorRequested);
     shown.paneB()->setSelectedRange({9, 0});
-    shown.scope->openEditorB();
+    shown.scope->externalEditor().openEditorB();
     ASSERT_EQ(requested.size(), 1);
     EXPECT_EQ(requested.first().at(0).toUrl().fileName(), QStringLiteral("b.txt"));
     EXPECT_EQ(requested.first().at(1).toULongLong(), 3u);
@@ -669,10 +669,9 @@ TEST_F(TSTextScopeToolbarTest, EditingAnAppliedFilterInTheWindowFiltersTheCompar
 TEST(TSTextScopeSubtitle, ConflictsJoinTheChangeSummary)
 {
     const QString summary = QStringLiteral("3 changes");
-    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 0), summary);
-    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 1), QStringLiteral("3 changes, 1 Conflict"));
-    EXPECT_EQ(TSTextScopeViewController::subtitleForChangeSummary(summary, 4),
-              QStringLiteral("3 changes, 4 Conflicts"));
+    EXPECT_EQ(TSTextScopeNotices::subtitleForChangeSummary(summary, 0), summary);
+    EXPECT_EQ(TSTextScopeNotices::subtitleForChangeSummary(summary, 1), QStringLiteral("3 changes, 1 Conflict"));
+    EXPECT_EQ(TSTextScopeNotices::subtitleForChangeSummary(summary, 4), QStringLiteral("3 changes, 4 Conflicts"));
 }
 
 TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
@@ -680,9 +679,9 @@ TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
     ASSERT_NO_FATAL_FAILURE(open("one\n", "two\n"));
     OpenedMailRecorder recorder;
     const QString profile = QStringLiteral("Device: Test Machine\nOS: Debian & more?cc=evil@example.org\n");
-    const auto restoreProviders = qScopeGuard([] { TSTextScopeViewController::setSupportMailProviders({}, {}); });
-    TSTextScopeViewController::setSupportMailProviders([] { return QStringLiteral("help@example.org"); },
-                                                       [profile] { return profile; });
+    const auto restoreProviders = qScopeGuard([] { TSTextScopeNotices::setSupportMailProviders({}, {}); });
+    TSTextScopeNotices::setSupportMailProviders([] { return QStringLiteral("help@example.org"); },
+                                                [profile] { return profile; });
     // The time-out sheet's first option sends the mail.
     EXPECT_TRUE(shown.scope->dataController().watchdog().attemptRecovery(0));
     ASSERT_EQ(recorder.opened.size(), 1);
@@ -697,8 +696,8 @@ TEST_F(TSTextScopeToolbarTest, TimedOutSupportMailEndsWithTheSystemProfile)
         << qPrintable(body);
 
     // Without an address nothing opens.
-    TSTextScopeViewController::setSupportMailProviders([] { return QString(); }, [profile] { return profile; });
-    shown.scope->openSupportMail(QStringLiteral("subject"), QStringLiteral("body"));
+    TSTextScopeNotices::setSupportMailProviders([] { return QString(); }, [profile] { return profile; });
+    TSTextScopeNotices::openSupportMail(QStringLiteral("subject"), QStringLiteral("body"));
     EXPECT_EQ(recorder.opened.size(), 1);
 }
 
@@ -823,13 +822,13 @@ TEST_F(TSTextScopeToolbarTest, TextSizeItemsStopAtTheLimits)
     reset.setProperty("action", QByteArray("resetTextSizeAction"));
     shown.scope->textFont().setFontSizeOfTextViews(TSTextSizeCommands::MaximumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&increase));
-    shown.scope->increaseTextSizeAction();
+    shown.scope->textFont().increaseTextSizeAction();
     EXPECT_EQ(shown.scope->textFont().currentTextSize(), TSTextSizeCommands::MaximumTextSize);
     shown.scope->textFont().setFontSizeOfTextViews(TSTextSizeCommands::MinimumTextSize);
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&decrease));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&increase));
     EXPECT_TRUE(shown.scope->validateUserInterfaceItem(&reset));
-    shown.scope->resetTextSizeAction();
+    shown.scope->textFont().resetTextSizeAction();
     EXPECT_FALSE(shown.scope->validateUserInterfaceItem(&reset));
 }
 
@@ -921,7 +920,7 @@ TEST_F(TSTextScopeMergeToolbarTest, AlternateNextSegmentIsLitWhileConflictsWait)
     ASSERT_GT(scope->dataController().conflictCount(), 0);
     EXPECT_TRUE(scope->validateUserInterfaceItem(segment));
     EXPECT_EQ(segment->state(), 1);
-    scope->resolveAllUsingAMenuItemAction();
+    scope->mergeChoices().resolveAllUsingAMenuItemAction();
     ASSERT_TRUE(spinUntil([&] { return scope->dataController().unresolvedConflictCount().value_or(0) == 0; }));
     EXPECT_TRUE(scope->validateUserInterfaceItem(segment));
     EXPECT_EQ(segment->state(), 0);

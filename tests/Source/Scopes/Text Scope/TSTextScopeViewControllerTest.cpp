@@ -147,7 +147,7 @@ TEST(TextScopeViewControllerTest, TextSizeCommandsChangeOnlyThisScopesSizeAndRes
     Scope scope(TSScopeViewControlling::TSTextScopeIdentifier);
     EXPECT_EQ(scope.textFont().currentTextSize(), sharedSize);
     EXPECT_EQ(scope.textFont().validateTextSizeItem("resetTextSizeAction"), false);
-    scope.increaseTextSizeAction();
+    scope.textFont().increaseTextSizeAction();
     EXPECT_EQ(scope.textFont().currentTextSize(), sharedSize + 1);
     EXPECT_EQ(shared.pointSize(), sharedSize) << "the shared size stays";
     EXPECT_EQ(scope.textFont().validateTextSizeItem("resetTextSizeAction"), true);
@@ -156,17 +156,17 @@ TEST(TextScopeViewControllerTest, TextSizeCommandsChangeOnlyThisScopesSizeAndRes
     QFont face(QStringLiteral("DejaVu Serif"));
     face.setPixelSize(20);
     scope.dataController().fontDidChange(QVariant::fromValue(face));
-    scope.resetTextSizeAction();
+    scope.textFont().resetTextSizeAction();
     EXPECT_EQ(scope.textFont().currentTextSize(), sharedSize);
     EXPECT_EQ(scope.textFont().currentFont().family(), face.family());
 
     for (int step = 0; step < 60; ++step)
-        scope.increaseTextSizeAction();
+        scope.textFont().increaseTextSizeAction();
     EXPECT_EQ(scope.textFont().currentTextSize(), TSTextSizeCommands::MaximumTextSize);
     EXPECT_EQ(scope.textFont().validateTextSizeItem("increaseTextSizeAction"), false);
     EXPECT_EQ(scope.textFont().validateTextSizeItem("decreaseTextSizeAction"), true);
     for (int step = 0; step < 60; ++step)
-        scope.decreaseTextSizeAction();
+        scope.textFont().decreaseTextSizeAction();
     EXPECT_EQ(scope.textFont().currentTextSize(), TSTextSizeCommands::MinimumTextSize);
     EXPECT_EQ(scope.textFont().validateTextSizeItem("decreaseTextSizeAction"), false);
     EXPECT_EQ(scope.textFont().validateTextSizeItem("otherAction"), std::nullopt);

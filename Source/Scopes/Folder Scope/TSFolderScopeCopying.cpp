@@ -1,3 +1,5 @@
+#include "TSFolderScopeCopying.h"
+
 #include "TSFolderScopeViewController.h"
 
 #include "PLUserDefaults.h"
@@ -82,22 +84,29 @@ QStringList copyingPathComponents(const QVariant &file)
 
 } // namespace
 
-TSFolderScopeViewController::CommitState TSFolderScopeViewController::commitState() const
+TSFolderScopeCopying::TSFolderScopeCopying(TSFolderScopeViewController &scope)
+    : QObject(&scope)
+    , m_scope(scope)
+    , m_confirmationPresenter([this](std::function<void(bool)> answer) { presentConfirmationSheet(std::move(answer)); })
 {
-    const TSScopeStateDescriptor *sides = m_dataController->currentStateDescriptor();
+}
+
+TSFolderScopeCopying::CommitState TSFolderScopeCopying::commitState() const
+{
+    const TSScopeStateDescriptor *sides = m_scope.dataController().currentStateDescriptor();
     const auto snapshotMaker = [sides](bool sideA) {
         const auto &file = sides ? (sideA ? sides->selectionA : sides->selectionB) : nullptr;
         return TSTemporaryResource::snapshotMakerOfResource(file ? file->resource().get() : nullptr);
     };
     return {m_cancelingCommit,
-            isCopying(),
-            m_dataController->mergeChoiceCount(),
-            PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey),
+            m_scope.isCopying(),
+            m_scope.dataController().mergeChoiceCount(),
+            PLUserDefaults::standardUserDefaults().boolForKey(TSFolderScopeViewController::ShowCopyConfirmationKey),
             snapshotMaker(true),
             snapshotMaker(false)};
 }
 
-QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
+QString TSFolderScopeCopying::commitLabelTitle(const CommitState &state)
 {
     if (state.cancelling)
         return tr("Cancelling");
@@ -117,24 +126,24 @@ QString TSFolderScopeViewController::commitLabelTitle(const CommitState &state)
     return tr("%1 items to copy").arg(state.stagedCount);
 }
 
-QString TSFolderScopeViewController::commitControlTitle(const CommitState &state)
+QString TSFolderScopeCopying::commitControlTitle(const CommitState &state)
 {
     if (state.cancelling || state.copying)
         return tr("Cancel");
     return state.confirmation ? tr("Apply…") : tr("Apply");
 }
 
-bool TSFolderScopeViewController::commitControlActive(const CommitState &state)
+bool TSFolderScopeCopying::commitControlActive(const CommitState &state)
 {
     return !state.cancelling && !state.copying && state.stagedCount > 0;
 }
 
-bool TSFolderScopeViewController::commitControlEnabled(const CommitState &state)
+bool TSFolderScopeCopying::commitControlEnabled(const CommitState &state)
 {
     return (state.stagedCount > 0 || state.copying) && !state.cancelling;
 }
 
-TSFolderScopeViewController::MenuItemState TSFolderScopeViewController::startStopCopyingItem(const CommitState &state)
+TSFolderScopeCopying::MenuItemState TSFolderScopeCopying::startStopCopyingItem(const CommitState &state)
 {
     if (state.cancelling)
         return {tr("Cancelling…"), QKeySequence(), false};
@@ -144,7 +153,7 @@ TSFolderScopeViewController::MenuItemState TSFolderScopeViewController::startSto
             QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Return)), state.stagedCount > 0};
 }
 
-QString TSFolderScopeViewController::stringForMergeStage(qint64 stage)
+QString TSFolderScopeCopying::stringForMergeStage(qint64 stage)
 {
     switch (stage) {
     case 0:
@@ -166,7 +175,7 @@ QString TSFolderScopeViewController::stringForMergeStage(qint64 stage)
     }
 }
 
-PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
+PLError TSFolderScopeCopying::presentableCopyError(const PLError &error)
 {
     const QVariantMap &info = error.userInfo();
     QVariantMap userInfo = info;
@@ -206,40 +215,41 @@ PLError TSFolderScopeViewController::presentableCopyError(const PLError &error)
     return PLError(error.domain(), error.code(), userInfo);
 }
 
-void TSFolderScopeViewController::updateToolbarCommitStagedChoicesControl()
+void TSFolderScopeCopying::updateToolbarCommitStagedChoicesControl()
 {
     const CommitState state = commitState();
-    if (m_bottomToolbarController) {
-        m_bottomToolbarController->setCommitStagedChoicesControlTitle(commitControlTitle(state));
-        m_bottomToolbarController->setCommitStagedChoicesLabelTitle(commitLabelTitle(state));
-        m_bottomToolbarController->setCommitStagedChoicesActive(commitControlActive(state));
-        m_bottomToolbarController->setCommitStagedChoicesControlEnabled(commitControlEnabled(state));
+    if (TSFolderToolbarViewController *toolbar = m_scope.bottomToolbarController()) {
+        toolbar->setCommitStagedChoicesControlTitle(commitControlTitle(state));
+        toolbar->setCommitStagedChoicesLabelTitle(commitLabelTitle(state));
+        toolbar->setCommitStagedChoicesActive(commitControlActive(state));
+        toolbar->setCommitStagedChoicesControlEnabled(commitControlEnabled(state));
     }
     // The window's toolbar follows the signal; menus read the titles when they next validate.
     emit commitStagedChoicesStateChanged();
 }
 
-void TSFolderScopeViewController::confirmAndCommitFolderDiff(std::function<void(bool)> completionHandler)
+void TSFolderScopeCopying::confirmAndCommitFolderDiff(std::function<void(bool)> completionHandler)
 {
-    if (isCopying()) {
-        m_dataController->cancelCurrentCommit();
+    if (m_scope.isCopying()) {
+        m_scope.dataController().cancelCurrentCommit();
         m_cancelingCommit = true;
         updateToolbarCommitStagedChoicesControl();
         return;
     }
-    if (m_dataController->mergeChoiceCount() == 0) {
+    if (m_scope.dataController().mergeChoiceCount() == 0) {
         if (completionHandler)
             completionHandler(true);
         return;
     }
-    const bool confirm = PLUserDefaults::standardUserDefaults().boolForKey(ShowCopyConfirmationKey)
+    const bool confirm
+        = PLUserDefaults::standardUserDefaults().boolForKey(TSFolderScopeViewController::ShowCopyConfirmationKey)
         && !(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
     if (!confirm || !m_confirmationPresenter) {
         startCommit(std::move(completionHandler));
         return;
     }
-    QPointer<TSFolderScopeViewController> self(this);
-    m_confirmationPresenter(*this, [self, completionHandler](bool proceed) {
+    QPointer<TSFolderScopeCopying> self(this);
+    m_confirmationPresenter([self, completionHandler](bool proceed) {
         if (self && proceed)
             self->startCommit(completionHandler);
         else if (completionHandler)
@@ -247,10 +257,11 @@ void TSFolderScopeViewController::confirmAndCommitFolderDiff(std::function<void(
     });
 }
 
-void TSFolderScopeViewController::presentConfirmationSheet(std::function<void(bool)> answer)
+void TSFolderScopeCopying::presentConfirmationSheet(std::function<void(bool)> answer)
 {
-    const TSLFolderConfirmationData data(m_dataController->mergeChoicesSnapshot());
-    auto *sheet = TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(data, sheetParent());
+    const TSLFolderConfirmationData data(m_scope.dataController().mergeChoicesSnapshot());
+    auto *sheet
+        = TSLFolderConfirmationSheetViewController::confirmationSheetWithConfirmationData(data, m_scope.sheetParent());
     sheet->setObjectName(ConfirmationSheetWindowName);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this,
@@ -258,27 +269,11 @@ void TSFolderScopeViewController::presentConfirmationSheet(std::function<void(bo
     sheet->open();
 }
 
-void TSFolderScopeViewController::copyFolderScopeFiles(QObject *)
-{
-    confirmAndCommitFolderDiff({});
-}
-
-void TSFolderScopeViewController::startStopCopyingMenuItemAction(QObject *sender)
-{
-    copyFolderScopeFiles(sender);
-}
-
-void TSFolderScopeViewController::cancel(QObject *sender)
-{
-    if (isCopying())
-        startStopCopyingMenuItemAction(sender);
-}
-
-void TSFolderScopeViewController::startCommit(std::function<void(bool)> completionHandler)
+void TSFolderScopeCopying::startCommit(std::function<void(bool)> completionHandler)
 {
     presentStagingProgressViewController();
-    QPointer<TSFolderScopeViewController> self(this);
-    m_dataController->commitMergeChoices(
+    QPointer<TSFolderScopeCopying> self(this);
+    m_scope.dataController().commitMergeChoices(
         [self](const TSFolderScopeMergeStateDescriptor &state) {
             if (!self || !self->m_stagingProgressViewController)
                 return;
@@ -306,14 +301,13 @@ void TSFolderScopeViewController::startCommit(std::function<void(bool)> completi
         });
     updateToolbarCommitStagedChoicesControl();
     // While copying, the merge segments are off.
-    if (m_bottomToolbarController)
-        m_bottomToolbarController->mergeSegmentedControl()->validateImmediately();
+    if (TSFolderToolbarViewController *toolbar = m_scope.bottomToolbarController())
+        toolbar->mergeSegmentedControl()->validateImmediately();
 }
 
-void TSFolderScopeViewController::finishCommit(bool copiedEverything,
-                                               const std::function<void(bool)> &completionHandler)
+void TSFolderScopeCopying::finishCommit(bool copiedEverything, const std::function<void(bool)> &completionHandler)
 {
-    updateToolbarState();
+    m_scope.updateToolbarState();
     updateToolbarCommitStagedChoicesControl();
     setShouldDismissOnReload(true);
     if (completionHandler)
@@ -321,15 +315,15 @@ void TSFolderScopeViewController::finishCommit(bool copiedEverything,
     m_cancelingCommit = false;
     // A close that waited for the copy to stop goes on.
     if (std::exchange(m_closeRefused, false))
-        if (TSDocument *owner = document())
+        if (TSDocument *owner = m_scope.document())
             owner->saveErrorHasBeenResolved();
-    reloadData();
+    m_scope.reloadData();
 }
 
-void TSFolderScopeViewController::presentCommitError(const PLError &error, std::function<void()> completion)
+void TSFolderScopeCopying::presentCommitError(const PLError &error, std::function<void()> completion)
 {
     const PLError presentable = presentableCopyError(error);
-    QWidget *parent = sheetParent();
+    QWidget *parent = m_scope.sheetParent();
     if (!parent) {
         completion();
         return;
@@ -350,71 +344,84 @@ void TSFolderScopeViewController::presentCommitError(const PLError &error, std::
     alert->open();
 }
 
-void TSFolderScopeViewController::presentStagingProgressViewController()
+void TSFolderScopeCopying::presentStagingProgressViewController()
 {
     if (m_stagingProgressViewController)
-        dismissStagingProgressViewController(false);
-    m_stagingProgressViewController = new TSFolderScopeStagingProgressViewController(this);
+        dismissStagingProgressViewController();
+    m_stagingProgressViewController = new TSFolderScopeStagingProgressViewController(&m_scope);
     m_stagingProgressViewController->setActionString(tr("Preparing…"));
     m_stagingProgressViewController->setFileIconImage(QIcon());
     m_stagingProgressViewController->setFileNameString(QString());
     connect(m_stagingProgressViewController, &TSFolderScopeStagingProgressViewController::cancelRequested, this,
-            [this] { cancel(nullptr); });
+            [this] {
+                if (m_scope.isCopying())
+                    confirmAndCommitFolderDiff({});
+            });
     QWidget *panel = m_stagingProgressViewController->view();
-    containerView()->setOverlayView(panel);
-    if (m_detailViewController)
-        m_detailViewController->setEnabled(false);
+    m_scope.containerView()->setOverlayView(panel);
+    if (TSFolderABViewController *detail = m_scope.detailViewController())
+        detail->setEnabled(false);
     // The panel holds the focus, so that Escape reaches the Cancel Copying item and nothing else.
     panel->setFocusPolicy(Qt::StrongFocus);
     panel->setFocus();
 }
 
-void TSFolderScopeViewController::dismissStagingProgressViewController(bool)
+void TSFolderScopeCopying::dismissStagingProgressViewController()
 {
     if (m_stagingProgressViewController) {
-        if (m_containerView && m_containerView->overlayView() == m_stagingProgressViewController->view())
-            m_containerView->setOverlayView(nullptr);
+        TSLContainerWithToolbarView *container = m_scope.isViewLoaded() ? m_scope.containerView() : nullptr;
+        if (container && container->overlayView() == m_stagingProgressViewController->view())
+            container->setOverlayView(nullptr);
         m_stagingProgressViewController->deleteLater();
         m_stagingProgressViewController = nullptr;
     }
-    if (m_detailViewController) {
-        m_detailViewController->setEnabled(true);
-        m_detailViewController->makeTableViewFirstResponder();
+    if (TSFolderABViewController *detail = m_scope.detailViewController()) {
+        detail->setEnabled(true);
+        detail->makeTableViewFirstResponder();
     }
-    reloadData();
+    m_scope.reloadData();
 }
 
-void TSFolderScopeViewController::setShouldDismissOnReload(bool dismiss)
+bool TSFolderScopeCopying::dismissStagingProgressOnReload()
+{
+    if (!m_shouldDismissOnReload)
+        return false;
+    m_shouldDismissOnReload = false;
+    dismissStagingProgressViewController();
+    return true;
+}
+
+void TSFolderScopeCopying::setShouldDismissOnReload(bool dismiss)
 {
     if (dismiss == m_shouldDismissOnReload)
         return;
     m_shouldDismissOnReload = dismiss;
     if (!dismiss)
         return;
-    QPointer<TSFolderScopeViewController> self(this);
+    QPointer<TSFolderScopeCopying> self(this);
     // In case no reload comes, the panel goes anyway.
     QTimer::singleShot(DismissBackupMilliseconds, this, [self] {
         if (self && self->m_shouldDismissOnReload)
-            self->reloadData();
+            self->m_scope.reloadData();
     });
 }
 
-bool TSFolderScopeViewController::folderScopeDataControllerShouldStageMergesForRowItems(
-    TSFolderScopeDataController &, const TSFolderScopeRowData::Rows &rows, TSFolderMergeChoice choice)
+bool TSFolderScopeCopying::shouldStageMergesForRowItems(const TSFolderScopeRowData::Rows &rows,
+                                                        TSFolderMergeChoice choice)
 {
-    const TSScopeStateDescriptor *state = m_dataController->currentStateDescriptor();
+    const TSScopeStateDescriptor *state = m_scope.dataController().currentStateDescriptor();
     const auto isPackage = [](const std::shared_ptr<TSFile> &file) {
         return file && TSFileSystemItemRep::filePackageCheck(file->displayURL());
     };
     const bool package = state && (isPackage(state->selectionA) || isPackage(state->selectionB));
     auto &defaults = PLUserDefaults::standardUserDefaults();
     if (!package || defaults.boolForKey(WarnOnAppPackagesKey) || m_shownAppPackageAlert) {
-        QTimer::singleShot(0, this, &TSFolderScopeViewController::updateToolbarCommitStagedChoicesControl);
+        QTimer::singleShot(0, this, &TSFolderScopeCopying::updateToolbarCommitStagedChoicesControl);
         return true;
     }
     m_shownAppPackageAlert = true;
     auto *alert = new QMessageBox(QMessageBox::Warning, QString(), tr("Modifying App Bundles is Unsupported"),
-                                  QMessageBox::NoButton, sheetParent());
+                                  QMessageBox::NoButton, m_scope.sheetParent());
     alert->setInformativeText(tr("Modifying application bundles can damage them and prevent them from running. "
                                  "Please proceed with caution."));
     alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
@@ -422,13 +429,13 @@ bool TSFolderScopeViewController::folderScopeDataControllerShouldStageMergesForR
     alert->setCheckBox(new QCheckBox(tr("Do not show this message again"), alert));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    QPointer<TSFolderScopeViewController> self(this);
+    QPointer<TSFolderScopeCopying> self(this);
     connect(alert, &QMessageBox::finished, this, [self, alert, proceed, rows, choice] {
         if (!self)
             return;
         PLUserDefaults::standardUserDefaults().setObject(alert->checkBox()->isChecked(), WarnOnAppPackagesKey);
         if (alert->clickedButton() == proceed)
-            self->changeMergeChoice(choice, rows);
+            self->m_scope.changeMergeChoice(choice, rows);
         else
             self->m_shownAppPackageAlert = false;
     });
@@ -436,9 +443,9 @@ bool TSFolderScopeViewController::folderScopeDataControllerShouldStageMergesForR
     return false;
 }
 
-bool TSFolderScopeViewController::canCloseWithError(TSScopeCloseError *error)
+bool TSFolderScopeCopying::canCloseWithError(TSScopeCloseError *error)
 {
-    if (!isCopying())
+    if (!m_scope.isCopying())
         return true;
     if (!error)
         return false;
@@ -446,41 +453,19 @@ bool TSFolderScopeViewController::canCloseWithError(TSScopeCloseError *error)
                             "in an inconsistent state.");
     error->recoverySuggestion = tr("Would you like to continue copying your files?");
     error->recoveryOptions = {tr("Stop Copying"), tr("Continue")};
-    QPointer<TSFolderScopeViewController> self(this);
+    QPointer<TSFolderScopeCopying> self(this);
     error->attemptRecovery = [self](int option) {
         if (self && option == 0)
-            self->m_dataController->cancelCurrentCommit();
+            self->m_scope.dataController().cancelCurrentCommit();
     };
     m_closeRefused = true;
     return false;
 }
 
-// The folder scopes the open documents show.
-static QList<TSFolderScopeViewController *> shownFolderScopes()
-{
-    QList<TSFolderScopeViewController *> scopes;
-    for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
-        if (document->documentType() != TSDocument::FolderType || !document->documentViewController())
-            continue;
-        if (auto *scope = dynamic_cast<TSFolderScopeViewController *>(
-                document->documentViewController()->activeScopeViewController()))
-            scopes << scope;
-    }
-    return scopes;
-}
-
-bool TSFolderScopeViewController::isAnyComparisonUnderWay()
-{
-    const QList<TSFolderScopeViewController *> scopes = shownFolderScopes();
-    return std::any_of(scopes.cbegin(), scopes.cend(), [](const TSFolderScopeViewController *scope) {
-        return scope->progressLabel() != DoneProgressLabel;
-    });
-}
-
-bool TSFolderScopeViewController::applicationShouldTerminate()
+bool TSFolderScopeCopying::applicationShouldTerminate()
 {
     QList<QPointer<TSFolderScopeViewController>> copying;
-    for (TSFolderScopeViewController *scope : shownFolderScopes()) {
+    for (TSFolderScopeViewController *scope : TSFolderScopeViewController::shownFolderScopes()) {
         if (scope->isCopying())
             copying << scope;
     }
@@ -501,7 +486,7 @@ bool TSFolderScopeViewController::applicationShouldTerminate()
     for (const auto &scope : copying) {
         if (!scope)
             continue;
-        scope->m_dataController->cancelCurrentCommit();
+        scope->dataController().cancelCurrentCommit();
         QEventLoop wait;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &wait, [&wait, scope] {
@@ -513,28 +498,4 @@ bool TSFolderScopeViewController::applicationShouldTerminate()
             wait.exec();
     }
     return true;
-}
-
-QList<QUrl> TSFolderScopeViewController::rootURLsWithUncommittedChangesOnly(bool uncommittedOnly) const
-{
-    TSFileArrayController *files = m_dataController->fileArrayController();
-    if (!files)
-        return {};
-    const QUrl rootA = files->selectionA() ? files->selectionA()->displayURL() : QUrl();
-    const QUrl rootB = files->selectionB() ? files->selectionB()->displayURL() : QUrl();
-    bool intoA = !uncommittedOnly;
-    bool intoB = !uncommittedOnly;
-    if (uncommittedOnly) {
-        for (const auto &row : m_dataController->flatUnfilteredContents()) {
-            const TSFolderMergeChoice choice = m_dataController->mergeChoiceForRowItem(row.get());
-            intoA = intoA || ((choice & TSMergeDirectionBToA) && !(choice & TSMergeDirectionAToB));
-            intoB = intoB || (choice & TSMergeDirectionAToB);
-        }
-    }
-    QList<QUrl> roots;
-    if (intoA && !rootA.isEmpty())
-        roots << rootA;
-    if (intoB && !rootB.isEmpty())
-        roots << rootB;
-    return roots;
 }

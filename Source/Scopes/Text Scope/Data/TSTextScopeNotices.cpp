@@ -1,6 +1,4 @@
-// What the text scope tells outside its panes: the document's subtitle, the
-// notification of a comparison finished in the background, and the support
-// mail of a timed-out comparison.
+#include "TSTextScopeNotices.h"
 
 #include "TSTextScopeViewController.h"
 
@@ -17,42 +15,43 @@
 #include <QDesktopServices>
 #include <QWidget>
 
-QString TSTextScopeViewController::subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts)
+QString TSTextScopeNotices::subtitleForChangeSummary(const QString &changeSummary, qint64 unresolvedConflicts)
 {
     if (unresolvedConflicts == 1)
-        return changeSummary + tr(", 1 Conflict");
+        return changeSummary + TSTextScopeViewController::tr(", 1 Conflict");
     if (unresolvedConflicts > 1)
-        return changeSummary + tr(", %1 Conflicts").arg(unresolvedConflicts);
+        return changeSummary + TSTextScopeViewController::tr(", %1 Conflicts").arg(unresolvedConflicts);
     return changeSummary;
 }
 
-void TSTextScopeViewController::updateDocumentSubtitle()
+void TSTextScopeNotices::updateDocumentSubtitle()
 {
-    TSDocument *owner = document();
-    TSFileArrayController *files = m_dataController->fileArrayController();
+    TSDocument *owner = m_scope.document();
+    const TSTextScopeDataController &data = m_scope.dataController();
+    TSFileArrayController *files = data.fileArrayController();
     if (owner) {
         // Before the comparison answers, its empty change list would read "No Changes".
-        if (files && files->hasAAndBSelection() && m_dataController->hasComparisonResult())
-            owner->setSubtitle(subtitleForChangeSummary(m_dataController->niceChangeSummaryString(),
-                                                        m_dataController->unresolvedConflictCount().value_or(0)));
+        if (files && files->hasAAndBSelection() && data.hasComparisonResult())
+            owner->setSubtitle(
+                subtitleForChangeSummary(data.niceChangeSummaryString(), data.unresolvedConflictCount().value_or(0)));
         else
             owner->clearSubtitle();
     }
-    m_bottomToolbar->validate();
+    m_scope.bottomToolbar().validate();
 }
 
-void TSTextScopeViewController::postLocalDiffCompletedNotification()
+void TSTextScopeNotices::postLocalDiffCompletedNotification()
 {
-    TSDocument *owner = document();
+    TSDocument *owner = m_scope.document();
     if (!owner || owner->guid().isEmpty())
         return;
-    QWidget *window = isViewLoaded() ? view()->window() : nullptr;
+    QWidget *window = m_scope.isViewLoaded() ? m_scope.view()->window() : nullptr;
     if (window && window->isVisible() && window == QApplication::activeWindow())
         return;
     TSLUserNotificationCenter::Request request;
     request.identifier = owner->guid();
-    request.threadIdentifier = CompareNotificationThreadIdentifier;
-    request.title = tr("%1 completed").arg(owner->title());
+    request.threadIdentifier = TSTextScopeViewController::CompareNotificationThreadIdentifier;
+    request.title = TSTextScopeViewController::tr("%1 completed").arg(owner->title());
     request.body = owner->subtitle();
     request.presentation = TSLUserNotificationCenter::PresentationBanner;
     QPointer<QWidget> shownWindow(window);
@@ -81,13 +80,13 @@ TSTextScopeSupportMailProviders &textScopeSupportMailProviders()
 
 } // namespace
 
-void TSTextScopeViewController::setSupportMailProviders(std::function<QString()> address,
-                                                        std::function<QString()> systemProfile)
+void TSTextScopeNotices::setSupportMailProviders(std::function<QString()> address,
+                                                 std::function<QString()> systemProfile)
 {
     textScopeSupportMailProviders() = {std::move(address), std::move(systemProfile)};
 }
 
-void TSTextScopeViewController::openSupportMail(const QString &subject, const QString &body)
+void TSTextScopeNotices::openSupportMail(const QString &subject, const QString &body)
 {
     const TSTextScopeSupportMailProviders &providers = textScopeSupportMailProviders();
     const QString address = providers.address ? providers.address() : QString();
