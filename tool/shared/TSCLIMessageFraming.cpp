@@ -1,5 +1,7 @@
 #include "TSCLIMessageFraming.h"
 
+#include <QBuffer>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QtEndian>
 
@@ -7,10 +9,22 @@ static constexpr qsizetype kLengthSize = 4;
 
 QByteArray TSCLIMessageFraming::frame(const QCborMap &message)
 {
-    const QByteArray body = QCborValue(message).toCbor();
+    return frame([&message](QCborStreamWriter &writer) { QCborValue(message).toCbor(writer); });
+}
+
+// The length goes in front of the message once it is written, in place: no copy of the body.
+QByteArray TSCLIMessageFraming::frame(const std::function<void(QCborStreamWriter &writer)> &writeMessage)
+{
     QByteArray framed(kLengthSize, Qt::Uninitialized);
-    qToBigEndian(quint32(body.size()), framed.data());
-    return framed + body;
+    {
+        // A writer given the array itself would write from its start.
+        QBuffer buffer(&framed);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QCborStreamWriter writer(&buffer);
+        writeMessage(writer);
+    }
+    qToBigEndian(quint32(framed.size() - kLengthSize), framed.data());
+    return framed;
 }
 
 void TSCLIMessageFraming::append(const QByteArray &bytes)

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QCborMap>
 
+#include <functional>
 #include <optional>
+
+class QCborStreamWriter;
 
 // The framing of the tool's connection: each message is a four-byte
 // big-endian length and then that many bytes of one CBOR map. A reader feeds
@@ -20,6 +23,9 @@ public:
     static constexpr qsizetype MaximumMessageLength = 256 * 1024 * 1024;
 
     static QByteArray frame(const QCborMap &message);
+    // The frame of the one CBOR map the function writes: a long message goes to the wire
+    // without being built as a value first.
+    static QByteArray frame(const std::function<void(QCborStreamWriter &writer)> &writeMessage);
 
     void append(const QByteArray &bytes);
     // The next whole message; nullopt when none is complete yet or the stream is bad.

@@ -3,6 +3,7 @@
 #include "TGIRecordCoding.h"
 
 #include <QCborArray>
+#include <QCborStreamWriter>
 
 using namespace TGIRecordCoding;
 
@@ -30,10 +31,12 @@ QString TGICommitInformation::shortHash() const
 }
 
 // Dates travel as whole seconds since the epoch: Git keeps no finer time.
-static void insertDate(QCborMap &map, QLatin1String key, const QDateTime &date)
+static void writeDate(QCborStreamWriter &writer, QLatin1String key, const QDateTime &date)
 {
-    if (date.isValid())
-        map.insert(key, date.toSecsSinceEpoch());
+    if (date.isValid()) {
+        writer.append(key);
+        writer.append(date.toSecsSinceEpoch());
+    }
 }
 
 static QDateTime date(const QCborMap &map, QLatin1String key)
@@ -43,10 +46,12 @@ static QDateTime date(const QCborMap &map, QLatin1String key)
 }
 
 // A time zone travels as its offset from UTC in seconds, which is all Git records.
-static void insertTimeZone(QCborMap &map, QLatin1String key, const QTimeZone &zone, const QDateTime &at)
+static void writeTimeZone(QCborStreamWriter &writer, QLatin1String key, const QTimeZone &zone, const QDateTime &at)
 {
-    if (zone.isValid())
-        map.insert(key, zone.offsetFromUtc(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
+    if (zone.isValid()) {
+        writer.append(key);
+        writer.append(qint64(zone.offsetFromUtc(at.isValid() ? at : QDateTime::currentDateTimeUtc())));
+    }
 }
 
 static QTimeZone timeZone(const QCborMap &map, QLatin1String key)
@@ -55,25 +60,35 @@ static QTimeZone timeZone(const QCborMap &map, QLatin1String key)
     return value.isInteger() ? QTimeZone(int(value.toInteger())) : QTimeZone();
 }
 
+void TGICommitInformation::writeCbor(QCborStreamWriter &writer) const
+{
+    writer.startMap();
+    writeString(writer, kCommitHash, commitHash);
+    writeString(writer, kFirstParentHash, firstParentHash);
+    writer.append(kParentHashes);
+    writer.startArray(quint64(parentHashes.size()));
+    for (const QString &parent : parentHashes)
+        writer.append(parent);
+    writer.endArray();
+    writeString(writer, kAuthorName, authorName);
+    writeString(writer, kAuthorEmail, authorEmail);
+    writeDate(writer, kAuthorDate, authorDate);
+    writeTimeZone(writer, kAuthorTimeZone, authorTimeZone, authorDate);
+    writeString(writer, kCommitterName, committerName);
+    writeString(writer, kCommitterEmail, committerEmail);
+    writeDate(writer, kCommitterDate, committerDate);
+    writeTimeZone(writer, kCommitterTimeZone, committerTimeZone, committerDate);
+    writer.append(kMessageEncoding);
+    writer.append(qint64(messageEncoding));
+    writeString(writer, kMessage, message);
+    writeString(writer, kSummary, summary);
+    writeString(writer, kBody, body);
+    writer.endMap();
+}
+
 QCborMap TGICommitInformation::toCbor() const
 {
-    QCborMap map;
-    insertString(map, kCommitHash, commitHash);
-    insertString(map, kFirstParentHash, firstParentHash);
-    map.insert(kParentHashes, QCborArray::fromStringList(parentHashes));
-    insertString(map, kAuthorName, authorName);
-    insertString(map, kAuthorEmail, authorEmail);
-    insertDate(map, kAuthorDate, authorDate);
-    insertTimeZone(map, kAuthorTimeZone, authorTimeZone, authorDate);
-    insertString(map, kCommitterName, committerName);
-    insertString(map, kCommitterEmail, committerEmail);
-    insertDate(map, kCommitterDate, committerDate);
-    insertTimeZone(map, kCommitterTimeZone, committerTimeZone, committerDate);
-    map.insert(kMessageEncoding, qint64(messageEncoding));
-    insertString(map, kMessage, message);
-    insertString(map, kSummary, summary);
-    insertString(map, kBody, body);
-    return map;
+    return mapWrittenBy([this](QCborStreamWriter &writer) { writeCbor(writer); });
 }
 
 TGICommitInformation TGICommitInformation::fromCbor(const QCborMap &map)

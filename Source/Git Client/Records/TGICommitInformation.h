@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
+class QCborStreamWriter;
+
 // One commit as the Git service reads it. Every field may be absent (a null
 // string, an invalid date or time zone): decoding never fails, and users
 // check what they need. Equal when the hashes are equal. A plain value.
@@ -34,6 +36,9 @@ struct TGICommitInformation
     // The first 8 characters of the hash when it is longer, else the whole hash (null without one).
     QString shortHash() const;
 
+    // One CBOR map, written straight to the stream: a history's thousands of records skip
+    // building a map each. toCbor is the same map as a value.
+    void writeCbor(QCborStreamWriter &writer) const;
     QCborMap toCbor() const;
     static TGICommitInformation fromCbor(const QCborMap &map);
 

@@ -2,6 +2,8 @@
 
 #include "TGIRecordCoding.h"
 
+#include <QCborStreamWriter>
+
 using namespace TGIRecordCoding;
 
 static const QLatin1String kRelativePath("relativePath");
@@ -9,14 +11,21 @@ static const QLatin1String kRelativePathBeforeRename("relativePathBeforeRename")
 static const QLatin1String kCommitInformation("commitInformation");
 static const QLatin1String kChangeType("changeType");
 
+void TGIHistoryItem::writeCbor(QCborStreamWriter &writer) const
+{
+    writer.startMap();
+    writeString(writer, kRelativePath, relativePath);
+    writeString(writer, kRelativePathBeforeRename, relativePathBeforeRename);
+    writer.append(kCommitInformation);
+    commitInformation.writeCbor(writer);
+    writer.append(kChangeType);
+    writer.append(changeType);
+    writer.endMap();
+}
+
 QCborMap TGIHistoryItem::toCbor() const
 {
-    QCborMap map;
-    insertString(map, kRelativePath, relativePath);
-    insertString(map, kRelativePathBeforeRename, relativePathBeforeRename);
-    map.insert(kCommitInformation, commitInformation.toCbor());
-    map.insert(kChangeType, changeType);
-    return map;
+    return mapWrittenBy([this](QCborStreamWriter &writer) { writeCbor(writer); });
 }
 
 TGIHistoryItem TGIHistoryItem::fromCbor(const QCborMap &map)

@@ -5,6 +5,8 @@
 #include <QCborMap>
 #include <QString>
 
+class QCborStreamWriter;
+
 // One file in one commit: an entry of a file's history or of a commit's list
 // of changes. Change types are Git's delta kinds (0 unchanged, 1 added,
 // 2 deleted, 3 modified, 4 renamed, 5 copied, 6 ignored, 7 untracked,
@@ -20,6 +22,9 @@ struct TGIHistoryItem
     QString relativePathBeforeRename;
     qint64 changeType = 0;
 
+    // One CBOR map, written straight to the stream: a history's thousands of records skip
+    // building a map each. toCbor is the same map as a value.
+    void writeCbor(QCborStreamWriter &writer) const;
     QCborMap toCbor() const;
     static TGIHistoryItem fromCbor(const QCborMap &map);
 

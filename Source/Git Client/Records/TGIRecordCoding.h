@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QString>
 #include <QUrl>
@@ -13,6 +14,25 @@ inline void insertString(QCborMap &map, QLatin1String key, const QString &value)
 {
     if (!value.isNull())
         map.insert(key, value);
+}
+
+inline void writeString(QCborStreamWriter &writer, QLatin1String key, const QString &value)
+{
+    if (!value.isNull()) {
+        writer.append(key);
+        writer.append(value);
+    }
+}
+
+// The map a record's writer writes, as a value.
+template <typename Write> QCborMap mapWrittenBy(const Write &write)
+{
+    QByteArray bytes;
+    {
+        QCborStreamWriter writer(&bytes);
+        write(writer);
+    }
+    return QCborValue::fromCbor(bytes).toMap();
 }
 
 inline void insertURL(QCborMap &map, QLatin1String key, const QUrl &value)

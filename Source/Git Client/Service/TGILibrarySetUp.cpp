@@ -31,6 +31,9 @@ bool setUp()
     if (git_libgit2_init() < 0)
         return false;
     git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 1);
+    // git checks an object's content against its name only when asked (fsck); checking it on
+    // every read hashes each commit and tree a history walk reads, a fifth of the walk's time.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
     const char *extensions[] = {"worktreeconfig"};
     git_libgit2_opts(GIT_OPT_SET_EXTENSIONS, extensions, size_t(1));
     followGitConfigurationVariables();

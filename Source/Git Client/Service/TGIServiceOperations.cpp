@@ -4,6 +4,7 @@
 #include "TGIServiceProtocol.h"
 
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QHash>
 
 #include <algorithm>
@@ -56,22 +57,39 @@ template <typename Record> static QCborArray recordArray(const QList<Record> &re
 
 // What a walk finds, sent as events of batches: a screenful first, so that a
 // list can show before the walk is over, then larger ones, which cost the
-// client less to take in. The reply holds what came after the last batch.
-template <typename Walk> static QCborArray inBatches(const Request &request, QLatin1String event, Walk walk)
+// client less to take in. Records are written straight into the batch's
+// message. The reply holds what came after the last batch.
+template <typename Record, typename Walk>
+static QCborArray inBatches(const Request &request, QLatin1String event, Walk walk)
 {
     static constexpr qsizetype FirstBatchSize = 100;
     static constexpr qsizetype LargestBatchSize = 4000;
-    QCborArray batch;
+    QList<Record> batch;
+    const auto writeBatch = [&batch](QCborStreamWriter &writer) {
+        writer.startArray(quint64(batch.size()));
+        for (const Record &record : std::as_const(batch))
+            record.writeCbor(writer);
+        writer.endArray();
+    };
     qsizetype batchSize = FirstBatchSize;
-    walk([&](const auto &record) {
-        batch.append(record.toCbor());
+    walk([&](const Record &record) {
+        batch.append(record);
         if (batch.size() < batchSize)
             return;
-        request.sendEvent(event, QCborArray{batch});
-        batch = QCborArray();
+        request.writeEvent(event, [&writeBatch](QCborStreamWriter &writer) {
+            writer.startArray(1);
+            writeBatch(writer);
+            writer.endArray();
+        });
+        batch.clear();
         batchSize = std::min(batchSize * 4, LargestBatchSize);
     });
-    return batch;
+    QByteArray rest;
+    {
+        QCborStreamWriter writer(&rest);
+        writeBatch(writer);
+    }
+    return QCborValue::fromCbor(rest).toArray();
 }
 
 static const QHash<QString, Operation> &operations()
@@ -177,21 +195,23 @@ static const QHash<QString, Operation> &operations()
          }},
         {"requestCommitHistoryFromCommitHash:excludingReachableFromCommitHash:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{inBatches(q, TGIServiceProtocol::CommitRangeDidFindCommits, [&](const auto &found) {
-                 r.commitRange(text(q.arguments, 0), text(q.arguments, 1), found);
-             })};
+             return QCborArray{inBatches<TGICommitInformation>(
+                 q, TGIServiceProtocol::CommitRangeDidFindCommits,
+                 [&](const auto &found) { r.commitRange(text(q.arguments, 0), text(q.arguments, 1), found); })};
          }},
         {"requestHistoryOfFileWithRelativePath:referenceName:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{inBatches(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
-                 r.fileHistory(text(q.arguments, 0), text(q.arguments, 1), QString(), QString(), found);
-             })};
+             return QCborArray{
+                 inBatches<TGIHistoryItem>(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
+                     r.fileHistory(text(q.arguments, 0), text(q.arguments, 1), QString(), QString(), found);
+                 })};
          }},
         {"requestHistoryOfFileWithRelativePath:firstCommitHash:lastCommitHash:requestHandler:reply:",
          [](TGIRepositoryReader &r, const Request &q) {
-             return QCborArray{inBatches(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
-                 r.fileHistory(text(q.arguments, 0), QString(), text(q.arguments, 1), text(q.arguments, 2), found);
-             })};
+             return QCborArray{
+                 inBatches<TGIHistoryItem>(q, TGIServiceProtocol::FileHistoryDidFindItems, [&](const auto &found) {
+                     r.fileHistory(text(q.arguments, 0), QString(), text(q.arguments, 1), text(q.arguments, 2), found);
+                 })};
          }},
         {"requestWorkingCopyStatusEntriesIncludingUntracked:reply:",
          [](TGIRepositoryReader &r, const Request &q) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QCborStreamWriter;
 class TGIRepositoryReader;
 
 // The service's operations by name (the request's selector), each turning
@@ -25,6 +26,9 @@ struct Request
     QString streamIdentifier;
     // Sends one streamed result before the reply.
     std::function<void(QLatin1String event, const QCborArray &arguments)> sendEvent;
+    // The same with the arguments (one CBOR array) written by the function straight to the wire.
+    std::function<void(QLatin1String event, const std::function<void(QCborStreamWriter &writer)> &writeArguments)>
+        writeEvent;
 };
 
 inline const QLatin1String OpenRepository("openRepositoryWithURL:reply:");

@@ -11,7 +11,11 @@ TGIServiceOutbox::TGIServiceOutbox(QLocalSocket *socket)
 
 void TGIServiceOutbox::post(const QCborMap &message)
 {
-    const QByteArray frame = TSCLIMessageFraming::frame(message);
+    postFrame(TSCLIMessageFraming::frame(message));
+}
+
+void TGIServiceOutbox::postFrame(const QByteArray &frame)
+{
     bool wasEmpty = false;
     {
         std::lock_guard lock(m_mutex);

@@ -21,6 +21,8 @@ public:
     explicit TGIServiceOutbox(QLocalSocket *socket);
 
     void post(const QCborMap &message);
+    // A message already framed (TSCLIMessageFraming).
+    void postFrame(const QByteArray &frame);
 
 private:
     void flush();
