@@ -9,6 +9,7 @@
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
 #include "TSTextDifferenceRep.h"
+#include "TSTextPaneFolding.h"
 #include "TSTextStorageHighlightingTarget.h"
 #include "TSUnifiedSyntaxStyles.h"
 #include "TSUnifiedTextOfController.h"
@@ -164,7 +165,7 @@ void TSText1UpContainerViewController::presentDifferenceData()
     text->setString(unified.isNull() ? QString(QLatin1String("")) : unified);
     m_textViewController->invalidateTextLayout();
     folding().passFoldingSettingsToPanes();
-    m_textViewController->updateFolding(true);
+    m_textViewController->folding().updateFolding(true);
     if (VLLineNumbersView *gutter = m_textViewController->lineNumbersView())
         gutter->adjustWidthToFitNumberOfLines(std::max<VLInteger>(1, text->textStorage()->numberOfLines()));
     applyHighlightingIfPossible();

@@ -13,6 +13,7 @@
 #include "TSText2UpTextViewController.h"
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
+#include "TSTextPaneFolding.h"
 #include "TSTextRep.h"
 #include "TSTextScopeTheme.h"
 #include "VLLineNumbersView.h"
@@ -156,7 +157,7 @@ void TSText2UpContainerViewController::presentDifferenceData()
     folding().passFoldingSettingsToPanes();
     simultaneouslyEdit(
         [](TSTextViewController *pane, int, bool) {
-            pane->updateFolding(true);
+            pane->folding().updateFolding(true);
             pane->textView()->setSelectedRange(VLRange{0, 0});
         },
         {},

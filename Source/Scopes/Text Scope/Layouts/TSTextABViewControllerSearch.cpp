@@ -5,6 +5,7 @@
 #include "TSTextABViewController.h"
 
 #include "TSArrayController.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextSearchController.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
@@ -81,7 +82,7 @@ void TSTextABViewController::setTextSearchController(TSTextSearchController *con
     view();
     for (TSTextViewController *pane : textViewControllers()) {
         TSArrayController *list = searchResultsListOfPane(*controller, *pane);
-        pane->followSearchResultsList(list);
+        pane->searchResults().followSearchResultsList(list);
         if (list) {
             m_textSearchConnections << connect(list, &TSArrayController::arrangedObjectsChanged, this, [this] {
                 if (!anyPaneHasSearchResults())
@@ -90,7 +91,8 @@ void TSTextABViewController::setTextSearchController(TSTextSearchController *con
         }
         m_textSearchConnections << connect(pane, &TSTextViewController::hideSearchResultsRequested, this,
                                            &TSTextABViewController::hideSearchResults);
-        m_textSearchConnections << connect(pane, &TSTextViewController::interactionOverlayRequested, this,
+        m_textSearchConnections << connect(&pane->searchResults(),
+                                           &TSTextPaneSearchResults::interactionOverlayRequested, this,
                                            &TSTextABViewController::showOverlayOfType);
     }
     // Taking the selected text as the search string moves the source without redrawing the search.
@@ -107,7 +109,7 @@ void TSTextABViewController::stopFollowingTextSearchController()
         disconnect(connection);
     m_textSearchConnections.clear();
     for (TSTextViewController *pane : textViewControllers())
-        pane->followSearchResultsList(nullptr);
+        pane->searchResults().followSearchResultsList(nullptr);
 }
 
 TSTextViewController *TSTextABViewController::textViewControllerForSearchSource(qulonglong source) const
@@ -134,7 +136,7 @@ QVariant TSTextABViewController::proposedSelectionForSearchResults(const QVarian
 QVariant TSTextABViewController::proposedSelectionForSearchResults(const QVariantList &results,
                                                                    TSTextViewController *textViewController)
 {
-    return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
+    return textViewController ? textViewController->searchResults().proposedSelection(results) : QVariant();
 }
 
 bool TSTextABViewController::anyPaneHasSearchResults() const
@@ -153,7 +155,7 @@ void TSTextABViewController::showSearchResults()
     TSTextViewController *active
         = m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
     for (TSTextViewController *pane : panes)
-        pane->showSearchResultsOverlay(pane == active);
+        pane->searchResults().showOverlay(pane == active);
     if (!active)
         return;
     // During a live resize (a window the window manager is still sizing
@@ -163,17 +165,17 @@ void TSTextABViewController::showSearchResults()
         QPointer<TSTextViewController> pane(active);
         m_performOnEndLiveResizeBlock = [pane] {
             if (pane)
-                pane->scrollTextViewToCurrentSearchResult();
+                pane->searchResults().scrollToCurrentResult();
         };
         return;
     }
-    active->scrollTextViewToCurrentSearchResult();
+    active->searchResults().scrollToCurrentResult();
 }
 
 void TSTextABViewController::hideSearchResults()
 {
     for (TSTextViewController *pane : textViewControllers()) {
-        pane->hideSearchResultsOverlay();
+        pane->searchResults().hideOverlay();
         if (VLTextView *text = pane->textView())
             text->update();
         if (VLLineNumbersView *gutter = pane->lineNumbersView())

@@ -8,6 +8,7 @@
 #include "TSPlaceholderViewController.h"
 #include "TSTextABViewController.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextScope1UpContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
@@ -182,7 +183,7 @@ void TSTextScopeViewerContainerViewController::followSearchResults()
     view();
     // The pane follows the search's list of the viewer's one text.
     TSArrayController *unified = search->resultsControllerUnified();
-    m_textViewController->followSearchResultsList(unified);
+    m_textViewController->searchResults().followSearchResultsList(unified);
     m_searchConnections << connect(unified, &TSArrayController::arrangedObjectsChanged, this, [this, unified] {
         if (unified->arrangedObjects().isEmpty())
             hideSearchResults();
@@ -195,7 +196,7 @@ void TSTextScopeViewerContainerViewController::stopFollowingSearchResults()
         disconnect(connection);
     m_searchConnections.clear();
     if (m_textViewController)
-        m_textViewController->followSearchResultsList(nullptr);
+        m_textViewController->searchResults().followSearchResultsList(nullptr);
 }
 
 void TSTextScopeViewerContainerViewController::presentFileDeletedPlaceholder()
@@ -425,7 +426,7 @@ QVariant
 TSTextScopeViewerContainerViewController::proposedSelectionForSearchResults(const QVariantList &results,
                                                                             TSTextViewController *textViewController)
 {
-    return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
+    return textViewController ? textViewController->searchResults().proposedSelection(results) : QVariant();
 }
 
 void TSTextScopeViewerContainerViewController::showSearchResults()
@@ -434,14 +435,14 @@ void TSTextScopeViewerContainerViewController::showSearchResults()
         hideSearchResults();
         return;
     }
-    m_textViewController->showSearchResultsOverlay(true);
-    m_textViewController->scrollTextViewToCurrentSearchResult();
+    m_textViewController->searchResults().showOverlay(true);
+    m_textViewController->searchResults().scrollToCurrentResult();
 }
 
 void TSTextScopeViewerContainerViewController::hideSearchResults()
 {
     if (m_textViewController)
-        m_textViewController->hideSearchResultsOverlay();
+        m_textViewController->searchResults().hideOverlay();
 }
 
 // Live resize -------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneFolding.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeScrollerTheme.h"
 #include "TSTextScopeThemeController.h"
@@ -72,6 +74,8 @@ static const TSLineNumbersViewTheme &gutterOrEmpty(const std::shared_ptr<TSLineN
 
 TSTextViewController::TSTextViewController(QObject *parent)
     : VLTextViewController(parent)
+    , m_folding(std::make_unique<TSTextPaneFolding>(*this))
+    , m_searchResults(new TSTextPaneSearchResults(*this))
 {
 }
 
@@ -154,8 +158,8 @@ void TSTextViewController::_configureScrollers()
 
 void TSTextViewController::removeObservations()
 {
-    hideSearchResultsOverlay();
-    followSearchResultsList(nullptr);
+    m_searchResults->hideOverlay();
+    m_searchResults->followSearchResultsList(nullptr);
     if (textView())
         textView()->setDelegate(nullptr);
     m_theme.reset();
@@ -364,6 +368,16 @@ bool TSTextViewController::isCharacterAtIndexInChangeBlock(VLInteger index)
                 .isEmpty();
 }
 
+void TSTextViewController::searchResultsControllerArrangedObjectsDidChange()
+{
+    m_searchResults->updateOverlay();
+}
+
+void TSTextViewController::searchResultsControllerSelectionIndexDidChange()
+{
+    m_searchResults->currentResultDidChange();
+}
+
 // Abstract ---------------------------------------------------------------------
 
 TSTextLayoutMarkerRangeSelector TSTextViewController::layoutMarkerRangeSelector() const
@@ -519,9 +533,7 @@ VLTextView *TSTextViewController::textViewForLayoutManager(TSTextLayoutManager *
 
 VLCharacterIndexSet TSTextViewController::foldedCharactersForLayoutManager(TSTextLayoutManager *)
 {
-    if (!m_currentLineFolding || !m_currentLineFolding->charactersIndexSet())
-        return {};
-    return *m_currentLineFolding->charactersIndexSet();
+    return m_folding->foldedCharacters();
 }
 
 QRectF
@@ -603,9 +615,7 @@ void TSTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutManager 
 
 VLCharacterIndexSet TSTextViewController::collapsedLinesForLineNumbersView(TSTextLineNumbersView *)
 {
-    if (!m_currentLineFolding || !m_currentLineFolding->linesIndexSet())
-        return {};
-    return *m_currentLineFolding->linesIndexSet();
+    return m_folding->collapsedLines();
 }
 
 QList<TSTextLayoutMarker::Pointer>
@@ -682,6 +692,17 @@ unsigned TSTextViewController::lineNumbersViewHighlightStokeEdgeForSelectedLayou
 }
 
 // TSTextViewDelegate -----------------------------------------------------------
+
+void TSTextViewController::setScopeDefaultsValue(const QString &key, const QVariant &value)
+{
+    m_scopeDefaults.insert(key, value);
+    emit scopeDefaultsValueChanged(key, value);
+}
+
+void TSTextViewController::textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLInteger index)
+{
+    emit unfoldLinesRequested(index, comparisonIndex());
+}
 
 bool TSTextViewController::textViewIsEditable(TSTextView *)
 {

@@ -18,7 +18,6 @@
 #include "VLTextViewController.h"
 
 #include <QList>
-#include <QMetaObject>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -28,8 +27,9 @@
 
 class TSTextLayoutManager;
 class TSTextLayoutMarkerController;
+class TSTextPaneFolding;
+class TSTextPaneSearchResults;
 class TSTextLineNumbersView;
-class TSTextSearchResultsViewController;
 class TSTextView;
 
 // The common base of every text pane's controller: plugs the comparison's
@@ -93,36 +93,9 @@ public:
     // Changes one of the pane's scope settings and tells the layout, which keeps the scope's.
     void setScopeDefaultsValue(const QString &key, const QVariant &value);
 
-    // --- Folding unchanged lines ---
-    // Null until a folding is applied; replaced by every update, only its
-    // table of opened regions is changed in place.
-    std::shared_ptr<const TSLineFolding> currentLineFolding() const { return m_currentLineFolding; }
-    // There are changes and at least one unchanged run of this pane would fold.
-    bool hasSomethingToFold();
-    // The pane's lines (as the markers number them) that fold with the scope's
-    // context lines; none without marker pairs or changes, an empty set when
-    // nothing qualifies. Regions the user opened stay open when respectsIgnored.
-    std::optional<VLCharacterIndexSet> calculateLinesToFold(bool respectsIgnored);
-    // The characters of those lines, each run without its closing line ending,
-    // which lineEndings receives (the last character of each run's ending).
-    std::optional<VLCharacterIndexSet> calculateCharactersToFold(const std::optional<VLCharacterIndexSet> &lines,
-                                                                 std::optional<VLCharacterIndexSet> &lineEndings) const;
-    // The folding the settings ask for now, the opened regions carried over
-    // (re-attached to the current pairs when shouldValidate). When folding is
-    // on and nothing folds, the fold setting turns itself off.
-    std::shared_ptr<TSLineFolding> calculateUpdatedFolding(bool shouldValidate);
-    // Computes and applies the folding, unless checkFolding refuses it.
-    void updateFolding(bool validating, const std::function<bool(const TSLineFolding &)> &checkFolding = {});
-    // Makes it the pane's folding: the text hides its characters and the scroller re-marks.
-    void applyFolding(std::shared_ptr<TSLineFolding> folding);
-    void updateAttributesToReflectFolding(const TSLineFolding &folding);
-    // The pair's lines on this side stay open through later foldings while they show the same text.
-    void ignoreFoldingLinesRepresentingLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair);
-    void resetIgnoredFoldingLines();
-    // Moves each opened region whose pair is gone to the current pair with its text, or drops it.
-    void validateIgnoredLinesInLineFolding(TSLineFolding &folding);
+    // The pane's folding of unchanged lines.
+    TSTextPaneFolding &folding() const { return *m_folding; }
     // The user opened the folded place that holds the character: the layout decides.
-    void unfoldLinesContainingCharacterAtIndex(VLInteger index);
     void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLInteger index) override;
 
     bool shouldHighlightSyntax() const { return m_shouldHighlightSyntax; }
@@ -194,23 +167,8 @@ public:
     QColor characterBackgroundColorForEdit(const VLTextEdit &edit) const;
     static QString markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker);
 
-    // --- Search results ---
-    // The results list of the text search that the pane follows (null for
-    // none): its results and current result become the pane's.
-    void followSearchResultsList(TSArrayController *list);
-    // The overlay that dims the text and marks the results while a layout shows a search; null otherwise.
-    TSTextSearchResultsViewController *searchResultsViewController() const;
-    // Lays the overlay over the text, or only changes whether it shows the
-    // results (true) or dims the whole pane (false).
-    void showSearchResultsOverlay(bool showsResults);
-    void hideSearchResultsOverlay();
-    void scrollTextViewToCurrentSearchResult();
-    // Scrolls the result into view without selecting it; nothing for an index outside the results.
-    void scrollTextViewToSearchResultAtIndex(qsizetype index);
-    // The first of the results that is not before the pane's first visible
-    // character (a VLRange value); invalid when there is none.
-    QVariant proposedSelectionForSearchResults(const QVariantList &results) const;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The pane's share of a text search.
+    TSTextPaneSearchResults &searchResults() const { return *m_searchResults; }
 
     void removeObservations() override;
 
@@ -299,8 +257,6 @@ signals:
     void textDidLayout();
     void unfoldLinesRequested(VLInteger characterIndex, const QString &comparisonIndex);
     void scopeDefaultsValueChanged(const QString &key, const QVariant &value);
-    // The interaction overlay of the type (1 looped to the first result, 3 to the last).
-    void interactionOverlayRequested(int type);
     // A click in the text: the layout hides the search results.
     void hideSearchResultsRequested();
 
@@ -317,17 +273,10 @@ protected:
     bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
     void scrollTextViewToLayoutRect(const QRectF &rect);
     void _configureScrollers();
-    // Follows the results and the current result; a step that went round the
-    // end and moved the text asks for the looped overlay.
     void searchResultsControllerArrangedObjectsDidChange() override;
     void searchResultsControllerSelectionIndexDidChange() override;
 
 private:
-    void updateSearchResultsOverlay();
-
-    bool isFoldedInScopeDefaults() const;
-    qint64 foldingContextLines() const;
-
     QVariantMap m_scopeDefaults;
     bool m_is3UpScope = false;
     QPointer<TSTextEditController> m_editController;
@@ -335,10 +284,8 @@ private:
     QPointer<TSArrayController> m_changeSelectionController;
     QPointer<TSTextLayoutController> m_textLayoutController;
     std::shared_ptr<const TSTextScopeTheme> m_theme;
-    std::shared_ptr<TSLineFolding> m_currentLineFolding;
+    std::unique_ptr<TSTextPaneFolding> m_folding;
     bool m_shouldHighlightSyntax = false;
     bool m_needsLayoutOnInvisibleCharactersInvisibilityChange = false;
-    QPointer<TSTextSearchResultsViewController> m_searchResultsViewController;
-    QPointer<TSArrayController> m_searchResultsList;
-    QList<QMetaObject::Connection> m_searchResultsListConnections;
+    TSTextPaneSearchResults *m_searchResults;
 };

@@ -8,6 +8,7 @@
 #include "TSScopeViewControlling.h"
 #include "TSStringEncoding.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeViewController.h"
@@ -332,7 +333,7 @@ TEST(TSTextScopeViewerTest, LoopedSearchShowsTheOverlayOfTheDocument)
     TSDocumentViewController document;
     viewer.setDocumentViewController(&document);
     viewer.view();
-    emit viewer.detailViewController()->textViewController()->interactionOverlayRequested(1);
+    emit viewer.detailViewController()->textViewController()->searchResults().interactionOverlayRequested(1);
     TSLInteractionOverlayViewController *overlay = document.interactionOverlayViewController();
     EXPECT_EQ(overlay->imageName(), TSLInteractionOverlayViewController::imageNameForOverlayType(1));
     EXPECT_EQ(overlay->presentingView(), document.view());
@@ -390,7 +391,7 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     TSTextSearchController *search = viewer.dataController().textSearchController();
     waitForViewer([&] { return search->resultsControllerUnified()->arrangedObjects().size() == 8; });
     EXPECT_EQ(search->resultsControllerUnified()->arrangedObjects().size(), 8);
-    EXPECT_TRUE(pane->searchResultsViewController());
+    EXPECT_TRUE(pane->searchResults().overlayViewController());
     // The results lie over the text, but a click goes to the text.
     const QPoint inText = pane->textView()->mapTo(&window, pane->textView()->rect().center());
     EXPECT_EQ(window.childAt(inText), pane->textView());
@@ -406,7 +407,7 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     viewer.jumpToLineAction();
     waitForViewer([&] { return !viewer.isSearchViewVisible(); });
     EXPECT_FALSE(viewer.isSearchViewVisible());
-    EXPECT_FALSE(pane->searchResultsViewController());
+    EXPECT_FALSE(pane->searchResults().overlayViewController());
     viewer.jumpToLineViewControllerEndedWithLine(70, 1);
     const VLRange line70 = pane->textStorage()->lineRanges()[70];
     const VLRange visible = pane->textView()->visibleCharactersRange();
