@@ -10,6 +10,7 @@
 #include "TSTextABOverlayViewController.h"
 #include "TSTextDifferenceRep.h"
 #include "TSTextPaneFolding.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextStorageHighlightingTarget.h"
 #include "TSUnifiedSyntaxStyles.h"
 #include "TSUnifiedTextOfController.h"
@@ -189,7 +190,7 @@ void TSText1UpContainerViewController::applyHighlightingIfPossible()
 void TSText1UpContainerViewController::jumpToLine(qulonglong lineNumber, TSLJumpToLineDestination)
 {
     view();
-    m_textViewController->scrollTextViewToLineNumber(lineNumber);
+    m_textViewController->scrolling().scrollToLineNumber(lineNumber);
 }
 
 void TSText1UpContainerViewController::updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair)
@@ -207,7 +208,7 @@ void TSText1UpContainerViewController::scrollToChangeSelection(const TSTextLayou
         return;
     sizePanesToFitThroughChange(*pair);
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
-    m_textViewController->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
+    m_textViewController->scrolling().scrollToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);

@@ -14,6 +14,7 @@
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
 #include "TSTextPaneFolding.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextRep.h"
 #include "TSTextScopeTheme.h"
 #include "VLLineNumbersView.h"
@@ -188,7 +189,7 @@ void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayou
         = textViewControllerForSide(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey);
     if (!pane)
         return;
-    pane->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
+    pane->scrolling().scrollToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);

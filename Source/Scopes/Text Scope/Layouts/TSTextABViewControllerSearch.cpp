@@ -5,6 +5,7 @@
 #include "TSTextABViewController.h"
 
 #include "TSArrayController.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextPaneSearchResults.h"
 #include "TSTextSearchController.h"
 #include "TSTextViewController.h"
@@ -191,6 +192,6 @@ void TSTextABViewController::jumpToLine(qulonglong lineNumber, TSLJumpToLineDest
     TSTextViewController *pane = textViewControllerWithComparisonIndex(sides[destination - 1]);
     if (!pane || !pane->textView() || !pane->textView()->isVisible())
         return;
-    pane->scrollTextViewToLineNumber(lineNumber);
+    pane->scrolling().scrollToLineNumber(lineNumber);
     pane->textView()->setFocus(Qt::OtherFocusReason);
 }

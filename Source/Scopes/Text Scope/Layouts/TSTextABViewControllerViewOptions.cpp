@@ -16,6 +16,7 @@
 #include "TSResource.h"
 #include "TSScopeViewController.h"
 #include "TSTextFilterManager.h"
+#include "TSTextPaneInvisibles.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextViewController.h"
@@ -208,7 +209,7 @@ void TSTextABViewController::setShowLineNumbers(bool show)
 bool TSTextABViewController::currentHideAllInvisiblesState() const
 {
     const QList<TSTextViewController *> panes = textViewControllers();
-    return !panes.isEmpty() && panes.first()->hideAllInvisibles();
+    return !panes.isEmpty() && panes.first()->invisibles().hideAllInvisibles();
 }
 
 void TSTextABViewController::setHideAllInvisibles(bool hide)
@@ -216,7 +217,7 @@ void TSTextABViewController::setHideAllInvisibles(bool hide)
     if (TSTextScopeDataControllerHost *host = scopeDataHost())
         host->setScopeDefaultsValue(ViewOptionsHideAllInvisiblesKey, hide);
     for (TSTextViewController *pane : textViewControllers())
-        pane->setHideAllInvisibles(hide);
+        pane->invisibles().setHideAllInvisibles(hide);
     // The segment is on while invisibles show, the opposite of the stored option.
     if (m_viewOptionsControl)
         m_viewOptionsControl->setState(!hide, InvisiblesSegment);
@@ -227,7 +228,7 @@ void TSTextABViewController::setShowInvisiblesInChangesOnly(bool changesOnly)
     if (TSTextScopeDataControllerHost *host = scopeDataHost())
         host->setScopeDefaultsValue(ViewOptionsInvisiblesInChangesOnlyKey, changesOnly);
     for (TSTextViewController *pane : textViewControllers())
-        pane->setShowInvisiblesInChangesOnly(changesOnly);
+        pane->invisibles().setShowInvisiblesInChangesOnly(changesOnly);
 }
 
 bool TSTextABViewController::currentLineWrapState() const

@@ -8,6 +8,7 @@
 #include "TSPlaceholderViewController.h"
 #include "TSTextABViewController.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneInvisibles.h"
 #include "TSTextPaneSearchResults.h"
 #include "TSTextScope1UpContainerView.h"
 #include "TSTextScopeFontController.h"
@@ -90,7 +91,7 @@ void TSTextScopeViewerContainerViewController::viewDidLoad()
     // Shown at once in the shared font and theme; the data controller's own follow.
     VLTextView *textView = m_textViewController->textView();
     textView->setFont(TSTextScopeFontController::defaultController().font());
-    m_textViewController->setHideAllInvisibles(
+    m_textViewController->invisibles().setHideAllInvisibles(
         defaults.value(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey"), true).toBool());
     m_textViewController->setTheme(TSTextScopeThemeController::sharedController().selectedTheme());
     connect(m_textViewController, &TSTextScopeViewerTextViewController::hideSearchResultsRequested, this,
@@ -283,8 +284,8 @@ void TSTextScopeViewerContainerViewController::setShowLineNumbers(bool shows)
 
 bool TSTextScopeViewerContainerViewController::isCurrentlyShowingAllInvisibles() const
 {
-    return m_textViewController && !m_textViewController->hideAllInvisibles()
-        && !m_textViewController->showInvisiblesInChangesOnly();
+    return m_textViewController && !m_textViewController->invisibles().hideAllInvisibles()
+        && !m_textViewController->invisibles().showInvisiblesInChangesOnly();
 }
 
 void TSTextScopeViewerContainerViewController::setHideAllInvisibles(bool hide)
@@ -292,7 +293,7 @@ void TSTextScopeViewerContainerViewController::setHideAllInvisibles(bool hide)
     if (m_scope)
         m_scope->setViewerScopeDefaultsValue(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey"), hide);
     if (m_textViewController)
-        m_textViewController->setHideAllInvisibles(hide);
+        m_textViewController->invisibles().setHideAllInvisibles(hide);
     updateViewOptionStates();
 }
 
@@ -349,7 +350,7 @@ void TSTextScopeViewerContainerViewController::toggleHideAllInvisiblesAction(QOb
         return;
     }
     if (m_textViewController)
-        m_textViewController->setShowInvisiblesInChangesOnly(false);
+        m_textViewController->invisibles().setShowInvisiblesInChangesOnly(false);
     setHideAllInvisibles(false);
 }
 

@@ -27,16 +27,20 @@
 
 class TSTextLayoutManager;
 class TSTextLayoutMarkerController;
+class TSTextPaneChangeSelection;
 class TSTextPaneFolding;
+class TSTextPaneInvisibles;
+class TSTextPaneMarkerColours;
+class TSTextPaneScrolling;
 class TSTextPaneSearchResults;
 class TSTextLineNumbersView;
 class TSTextView;
 
 // The common base of every text pane's controller: plugs the comparison's
-// layout manager, gutter and view into the kit's pane, answers their colour,
-// border and marker questions from the theme and the change selection,
-// gives special control characters their capsules, and forwards geometry to
-// the layout's text layout controller. Subclasses say which side the pane
+// layout manager, gutter and view into the kit's pane and answers their
+// questions through the parts it owns (folding, scrolling, the change
+// selection, the changes' colours, invisible characters, search results),
+// and forwards geometry to the layout's text layout controller. Subclasses say which side the pane
 // shows (its markers, edits and range selectors). The container that owns
 // the pane gives it the controllers, the theme and the scope's settings
 // before its view loads. Main thread only.
@@ -100,14 +104,6 @@ public:
 
     bool shouldHighlightSyntax() const { return m_shouldHighlightSyntax; }
     void setShouldHighlightSyntax(bool highlight) { m_shouldHighlightSyntax = highlight; }
-    bool hideAllInvisibles() const;
-    void setHideAllInvisibles(bool hide);
-    bool showInvisiblesInChangesOnly() const;
-    void setShowInvisiblesInChangesOnly(bool changesOnly);
-    bool needsLayoutOnInvisibleCharactersInvisibilityChange() const
-    {
-        return m_needsLayoutOnInvisibleCharactersInvisibilityChange;
-    }
     bool isLayoutEnabled() const;
     void setLayoutEnabled(bool enabled);
     void setShowLineNumbers(bool show);
@@ -125,47 +121,20 @@ public:
     virtual QList<TSTextLayoutMarker::Pointer> textLayoutMarkersOfType(TSTextLayoutMarkerType type, VLRange range);
     virtual void scrollTextViewToPoint(QPointF point);
 
-    // Reading position: a marker's (or a character's) first line lands a
-    // quarter of the pane's height below its top, the centre of a band 30 %
-    // of the pane high; what it lands on is laid out first.
-    void scrollTextViewToLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
-    void scrollTextViewToCharacterIndex(VLInteger index);
-    // The same for a line as the gutter numbers it (1 is the text's first;
-    // past the end, its last line).
-    void scrollTextViewToLineNumber(qulonglong lineNumber);
-    static QRectF readingBandForBounds(const QRectF &bounds);
-    // Selecting while scrolling: the change under the reading line (at 1/3.5
-    // of the visible height, 14 points high) becomes the selection, as one
-    // change marked as made by the mouse, so that it does not scroll again.
-    // In a merge only conflicts are selected, unless Alt is held.
-    void updateSelectionInResponseToScroll();
-    static QRectF readingLineForVisibleRect(const QRectF &visible);
-    // The marker that stands for the pair in this pane; the unified pane
-    // takes side A's when scrolling down and B's otherwise.
-    TSTextLayoutMarker::Pointer bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair,
-                                                              unsigned scrollDirection) const;
-    // The selected change's neighbour in the direction (in a merge, without
-    // Alt, the next conflict); null at the end or without a selection.
-    TSTextLayoutMarkerPair::Pointer _nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const;
-    bool _layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker, QRectF *layoutRectInTextView = nullptr);
-
-    bool isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const;
-    TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPair() const;
-    bool isCharacterAtIndexInChangeBlock(VLInteger index);
+    // Where the pane puts what it scrolls to, and the selection following the user's scrolling.
+    TSTextPaneScrolling &scrolling() const { return *m_scrolling; }
+    // The pane's view of the change selection.
+    TSTextPaneChangeSelection &changeSelection() const { return *m_changeSelection; }
+    // The colours of the pane's changes.
+    TSTextPaneMarkerColours &markerColours() const { return *m_markerColours; }
+    // Which invisible characters the pane shows.
+    TSTextPaneInvisibles &invisibles() const { return *m_invisibles; }
 
     // In text-container coordinates; zero without a marker or layout controller.
     // Without additional layout, lines not laid out count at their estimated height.
     QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
                                                 bool withoutAdditionalLayout = false);
     QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker);
-
-    // Colour answers, by the theme group of the asking view.
-    QColor lineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
-                                                   const TSTextLayoutMarkerThemeGroup &group, bool selected) const;
-    QColor borderColorForLayoutMarker(const TSTextLayoutMarker &marker,
-                                      const TSTextLayoutMarkerThemeGroup &group) const;
-    QColor characterBackgroundColorForEdit(const VLTextEdit &edit) const;
-    static QString markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker);
 
     // The pane's share of a text search.
     TSTextPaneSearchResults &searchResults() const { return *m_searchResults; }
@@ -245,13 +214,6 @@ public:
     static VLRange selectionRangeForProposedRange(VLRange proposed, VLInteger textLength);
     // The merge choices for the change under the pointer on top of the menu.
     QMenu *textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu, QContextMenuEvent *event) override;
-    // The choice items for the marker (disabled without one), then a separator; parented to the given object.
-    QList<QAction *> contextMenuItemsForLayoutMarker(const TSTextLayoutMarker::Pointer &marker, QObject *parent);
-    // In the text view's (document) coordinates: the change whose lines hold the point, or null.
-    TSTextLayoutMarker::Pointer layoutMarkerAtPoint(QPointF point);
-    // Selects that change alone, as a change made by the mouse (it is not scrolled to).
-    TSTextLayoutMarker::Pointer selectLayoutMarkerAtPoint(QPointF point);
-
 signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).
     void textDidLayout();
@@ -268,10 +230,7 @@ protected:
     std::unique_ptr<VLLayoutManager> makeLayoutManager() override;
     VLLineNumbersView *makeLineNumbersView() override;
 
-    // Whether the marker counts as selected in the gutter's questions.
-    bool isLayoutMarkerSelectedInLineNumbersView(const TSTextLayoutMarker &marker) const;
     bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
-    void scrollTextViewToLayoutRect(const QRectF &rect);
     void _configureScrollers();
     void searchResultsControllerArrangedObjectsDidChange() override;
     void searchResultsControllerSelectionIndexDidChange() override;
@@ -285,7 +244,10 @@ private:
     QPointer<TSTextLayoutController> m_textLayoutController;
     std::shared_ptr<const TSTextScopeTheme> m_theme;
     std::unique_ptr<TSTextPaneFolding> m_folding;
+    std::unique_ptr<TSTextPaneScrolling> m_scrolling;
+    std::unique_ptr<TSTextPaneChangeSelection> m_changeSelection;
+    std::unique_ptr<TSTextPaneMarkerColours> m_markerColours;
+    std::unique_ptr<TSTextPaneInvisibles> m_invisibles;
     bool m_shouldHighlightSyntax = false;
-    bool m_needsLayoutOnInvisibleCharactersInvisibilityChange = false;
     TSTextPaneSearchResults *m_searchResults;
 };

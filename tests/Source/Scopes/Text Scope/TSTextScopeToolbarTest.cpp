@@ -19,6 +19,7 @@
 #include "TSRegularExpressionTextFilter.h"
 #include "TSTestNotificationServer.h"
 #include "TSTextFilterManager.h"
+#include "TSTextPaneInvisibles.h"
 #include "TSTextSizeCommands.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextToolbarViewController.h"
@@ -402,7 +403,7 @@ TEST_F(TSTextScopeToolbarTest, ViewOptionSegmentsShowAndStoreTheOptions)
     EXPECT_EQ(options->stateOfAnySegment(TSTextABViewController::InvisiblesSegment), 0);
     EXPECT_EQ(scopeDefault(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey")), QVariant(true));
     for (TSTextViewController *pane : layout->textViewControllers())
-        EXPECT_TRUE(pane->hideAllInvisibles());
+        EXPECT_TRUE(pane->invisibles().hideAllInvisibles());
 
     // Line numbers reach every gutter.
     layout->setShowLineNumbers(false);

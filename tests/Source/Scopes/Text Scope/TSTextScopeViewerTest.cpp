@@ -8,6 +8,7 @@
 #include "TSScopeViewControlling.h"
 #include "TSStringEncoding.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneInvisibles.h"
 #include "TSTextPaneSearchResults.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
@@ -174,7 +175,7 @@ TEST(TSTextScopeViewerTest, SettingsOverrideTheViewersOptionsKeyByKey)
     EXPECT_EQ(state.size(), 4);
     viewer.restoreStateFromDictionary({{Viewer::HideAllInvisiblesKey, false}});
     EXPECT_FALSE(viewer.viewerScopeDefaults().value(Viewer::HideAllInvisiblesKey).toBool());
-    EXPECT_FALSE(viewer.detailViewController()->textViewController()->hideAllInvisibles());
+    EXPECT_FALSE(viewer.detailViewController()->textViewController()->invisibles().hideAllInvisibles());
     EXPECT_TRUE(viewer.viewerScopeDefaults().value(Viewer::LineWrapsKey).toBool());
     defaults.removeObjectForKey(Viewer::LineWrapsKey);
     defaults.removeObjectForKey(TSShowLineNumbersUserDefaultsKey);
@@ -254,13 +255,13 @@ TEST(TSTextScopeViewerTest, ViewOptionButtonsAndMenuItemsAgree)
         EXPECT_EQ(options->stateOfAnySegment(toggle.segment) == 1, item.isChecked()) << toggle.action;
     }
     // The invisibles switch goes from invisibles in changes only to all shown, then all hidden.
-    pane->textViewController()->setShowInvisiblesInChangesOnly(true);
+    pane->textViewController()->invisibles().setShowInvisiblesInChangesOnly(true);
     pane->setHideAllInvisibles(false);
     EXPECT_FALSE(pane->isCurrentlyShowingAllInvisibles());
     pane->toggleHideAllInvisiblesAction();
     EXPECT_TRUE(pane->isCurrentlyShowingAllInvisibles());
     pane->toggleHideAllInvisiblesAction();
-    EXPECT_TRUE(pane->textViewController()->hideAllInvisibles());
+    EXPECT_TRUE(pane->textViewController()->invisibles().hideAllInvisibles());
     // Wrapping twice comes back and stores the final state; the current state stores nothing new.
     const bool wraps = pane->currentLineWrapState();
     pane->toggleLineWrapAction();
