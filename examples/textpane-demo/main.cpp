@@ -10,6 +10,7 @@
 #include "TSTextEditController.h"
 #include "TSTextLayoutManager.h"
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextPaneInvisibles.h"
 #include "VLTextEditPair.h"
 #include "VLTextView.h"
 
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
     pane.setScopeDefaults({{QStringLiteral("TSShowLineNumbersUserDefaultsKey"), true}});
     pane.view()->resize(640, 320);
     pane.textView()->setString(text);
-    pane.setShowInvisiblesInChangesOnly(false);
+    pane.invisibles().setShowInvisiblesInChangesOnly(false);
     pane.updateThemeDisplay();
     pane.view()->setWindowTitle(QStringLiteral("Text pane"));
     pane.view()->show();

@@ -11,6 +11,7 @@
 #include "TSMainMenuIdentifiers.h"
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSTextFindBar.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeUserDefaultsNotifier.h"
@@ -157,7 +158,8 @@ void TSTextScopeViewerViewController::viewDidLoad()
     m_dataController->setCurrentViewController(m_detailViewController);
     m_containerView->setContentView(m_detailViewController->view());
     // A search that goes round the end of the text says so over the document.
-    connect(m_detailViewController->textViewController(), &TSTextViewController::interactionOverlayRequested, this,
+    connect(&m_detailViewController->textViewController()->searchResults(),
+            &TSTextPaneSearchResults::interactionOverlayRequested, this,
             &TSTextScopeViewerViewController::presentInteractionOverlayType);
 
     m_bottomToolbarController = TSTextToolbarViewController::installStrip(this, this, m_containerView);

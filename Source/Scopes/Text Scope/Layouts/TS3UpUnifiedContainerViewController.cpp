@@ -17,6 +17,7 @@
 #include "TSTextLayoutChangeSelection.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextScopeScrollStateDescriptor.h"
 #include "TSTextStorageHighlightingTarget.h"
@@ -84,7 +85,7 @@ void TS3UpUnifiedContainerViewController::viewDidLoad()
     connect(m_syncScrollController, &TSSyncScrollController::selectionShouldFollowScroll, this,
             [this](const QString &side) {
                 if (TSTextViewController *pane = textViewControllerWithComparisonIndex(side))
-                    pane->updateSelectionInResponseToScroll();
+                    pane->scrolling().updateSelectionInResponseToScroll();
             });
 
     m_unifiedContainerView = new TSTextAB3UnifiedContainerView(container);
@@ -330,9 +331,9 @@ void TS3UpUnifiedContainerViewController::scrollToChangeSelection(const TSTextLa
     // band, which need not be this one.
     const bool wasSynchronised = syncScrollEnabled();
     setSyncScrollEnabled(false);
-    m_textViewControllerUnified->scrollTextViewToLayoutMarker(pair->markerA());
+    m_textViewControllerUnified->scrolling().scrollToLayoutMarker(pair->markerA());
     if (const TSTextLayoutMarker::Pointer merged = TSMergedMarkerOfPair(*pair))
-        m_textViewControllerMerged->scrollTextViewToLayoutMarker(merged);
+        m_textViewControllerMerged->scrolling().scrollToLayoutMarker(merged);
     setSyncScrollEnabled(wasSynchronised);
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();

@@ -10,6 +10,8 @@
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
 #include "TSTextDifferenceRep.h"
+#include "TSTextPaneFolding.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextStorageHighlightingTarget.h"
 #include "TSUnifiedSyntaxStyles.h"
 #include "TSUnifiedTextOfController.h"
@@ -166,7 +168,7 @@ void TSText1UpContainerViewController::presentDifferenceData()
     text->setString(unified.isNull() ? QString(QLatin1String("")) : unified);
     m_textViewController->invalidateTextLayout();
     folding().passFoldingSettingsToPanes();
-    m_textViewController->updateFolding(true);
+    m_textViewController->folding().updateFolding(true);
     if (VLLineNumbersView *gutter = m_textViewController->lineNumbersView())
         gutter->adjustWidthToFitNumberOfLines(std::max<VLInteger>(1, text->textStorage()->numberOfLines()));
     applyHighlightingIfPossible();
@@ -190,7 +192,7 @@ void TSText1UpContainerViewController::applyHighlightingIfPossible()
 void TSText1UpContainerViewController::jumpToLine(qulonglong lineNumber, TSLJumpToLineDestination)
 {
     view();
-    m_textViewController->scrollTextViewToLineNumber(lineNumber);
+    m_textViewController->scrolling().scrollToLineNumber(lineNumber);
 }
 
 void TSText1UpContainerViewController::updateDisplayForLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair)
@@ -208,7 +210,7 @@ void TSText1UpContainerViewController::scrollToChangeSelection(const TSTextLayou
         return;
     changeSelection().sizePanesToFitThroughChange(*pair);
     const bool sideA = pair->markerA() && pair->markerA()->range().length > 0;
-    m_textViewController->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
+    m_textViewController->scrolling().scrollToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);

@@ -14,6 +14,8 @@
 #include "TSText2UpTextViewController.h"
 #include "TSTextABContainerView.h"
 #include "TSTextABOverlayViewController.h"
+#include "TSTextPaneFolding.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextRep.h"
 #include "TSTextScopeTheme.h"
 #include "VLLineNumbersView.h"
@@ -157,7 +159,7 @@ void TSText2UpContainerViewController::presentDifferenceData()
     folding().passFoldingSettingsToPanes();
     simultaneouslyEdit(
         [](TSTextViewController *pane, int, bool) {
-            pane->updateFolding(true);
+            pane->folding().updateFolding(true);
             pane->textView()->setSelectedRange(VLRange{0, 0});
         },
         {},
@@ -188,7 +190,7 @@ void TSText2UpContainerViewController::scrollToChangeSelection(const TSTextLayou
         = textViewControllerForSide(sideA ? VLComparisonIndexAKey : VLComparisonIndexBKey);
     if (!pane)
         return;
-    pane->scrollTextViewToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
+    pane->scrolling().scrollToLayoutMarker(sideA ? pair->markerA() : pair->markerB());
     if (didLoop) {
         TSArrayController *changes = changeSelectionController();
         showOverlayOfType(changes && changes->selectionChangeDirection() == -1 ? 1 : 3);

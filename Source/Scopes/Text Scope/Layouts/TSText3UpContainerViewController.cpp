@@ -9,6 +9,7 @@
 #include "TSText3UpDifferenceRep.h"
 #include "TSTextABOverlayViewController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextRep.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextScopeScrollStateDescriptor.h"
@@ -245,7 +246,7 @@ void TSText3UpContainerViewController::scrollToChangeSelection(const TSTextLayou
     setSyncScrollEnabled(false);
     for (const auto &[pane, marker] : targets) {
         if (pane && marker)
-            pane->scrollTextViewToLayoutMarker(marker);
+            pane->scrolling().scrollToLayoutMarker(marker);
     }
     setSyncScrollEnabled(wasSynchronised);
     if (didLoop) {

@@ -17,6 +17,7 @@
 #include "TSTextLayoutChangeSelection.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutSearch.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextScopeScrollStateDescriptor.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextViewController.h"
@@ -389,6 +390,6 @@ void TSTextABViewController::jumpToLine(qulonglong lineNumber, TSLJumpToLineDest
     TSTextViewController *pane = textViewControllerWithComparisonIndex(sides[destination - 1]);
     if (!pane || !pane->textView() || !pane->textView()->isVisible())
         return;
-    pane->scrollTextViewToLineNumber(lineNumber);
+    pane->scrolling().scrollToLineNumber(lineNumber);
     pane->textView()->setFocus(Qt::OtherFocusReason);
 }

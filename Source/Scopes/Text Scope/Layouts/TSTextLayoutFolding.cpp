@@ -9,6 +9,7 @@
 #include "TSArrayController.h"
 #include "TSLineFoldingContext.h"
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextPaneFolding.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextViewController.h"
 #include "VLClipView.h"
@@ -50,7 +51,7 @@ bool TSTextLayoutFolding::supportsFoldingUnchangedLines() const
     if (m_layout.isMergeLayout())
         return false;
     const QList<TSTextViewController *> panes = m_layout.textViewControllers();
-    return !panes.isEmpty() && panes.first()->hasSomethingToFold();
+    return !panes.isEmpty() && panes.first()->folding().hasSomethingToFold();
 }
 
 bool TSTextLayoutFolding::isFolded() const
@@ -73,7 +74,7 @@ void TSTextLayoutFolding::toggleFolded(Qt::KeyboardModifiers modifiers)
     TSLAnalytics &analytics = TSLAnalytics::sharedAnalytics();
     if (modifiers & Qt::AltModifier) {
         for (TSTextViewController *pane : m_layout.textViewControllers())
-            pane->resetIgnoredFoldingLines();
+            pane->folding().resetIgnoredLines();
         m_layout.updateFoldingWithAnchorLayoutMarkerPair(nullptr);
         analytics.trackCollapseUnchangedLines();
         return;
@@ -108,7 +109,7 @@ void TSTextLayoutFolding::unfoldLinesAtCharacterIndex(VLInteger index, const QSt
     if (!pair)
         return;
     for (TSTextViewController *pane : m_layout.textViewControllers())
-        pane->ignoreFoldingLinesRepresentingLayoutMarkerPair(pair);
+        pane->folding().ignoreLinesRepresentingLayoutMarkerPair(pair);
     m_layout.updateFoldingWithAnchorLayoutMarkerPair(pair);
 }
 
@@ -117,7 +118,7 @@ QList<TSTextLayoutMarkerPair::Pointer> TSTextLayoutFolding::openedFoldingPairs()
     QList<TSTextLayoutMarkerPair::Pointer> pairs;
     const QList<TSTextViewController *> panes = m_layout.textViewControllers();
     const std::shared_ptr<const TSLineFolding> folding
-        = panes.isEmpty() ? nullptr : panes.first()->currentLineFolding();
+        = panes.isEmpty() ? nullptr : panes.first()->folding().currentLineFolding();
     if (!folding)
         return pairs;
     // Every pane keeps the same pairs open, each on its own side.
@@ -136,7 +137,7 @@ void TSTextLayoutFolding::updateCurrentLineFolding()
     if (host && contextLines.isValid())
         host->setScopeDefaultsValue(key, contextLines.toLongLong());
     for (TSTextViewController *pane : m_layout.textViewControllers())
-        pane->resetIgnoredFoldingLines();
+        pane->folding().resetIgnoredLines();
     m_layout.updateFoldingWithAnchorLayoutMarkerPair(nullptr);
 }
 
@@ -181,7 +182,7 @@ void TSTextLayoutFolding::passFoldingSettingsToPanes()
         return;
     for (TSTextViewController *pane : panes) {
         for (const TSTextLayoutMarkerPair::Pointer &pair : std::as_const(m_foldingPairsToKeepOpen))
-            pane->ignoreFoldingLinesRepresentingLayoutMarkerPair(pair);
+            pane->folding().ignoreLinesRepresentingLayoutMarkerPair(pair);
     }
     m_foldingPairsToKeepOpen.clear();
 }
@@ -203,8 +204,8 @@ void TSTextLayoutFolding::refold(const TSTextLayoutMarkerPair::Pointer &given)
         TSLineFoldingContext &context = (*contexts)[pane];
         context.comparisonIndex = pane->comparisonIndex();
         context.anchorMarkerPair = anchor;
-        context.lineFolding = pane->calculateUpdatedFolding(false);
-        const std::shared_ptr<const TSLineFolding> current = pane->currentLineFolding();
+        context.lineFolding = pane->folding().calculateUpdatedFolding(false);
+        const std::shared_ptr<const TSLineFolding> current = pane->folding().currentLineFolding();
         const std::optional<VLCharacterIndexSet> foldedBefore
             = current ? current->charactersIndexSet() : std::optional<VLCharacterIndexSet>();
         context.textViewAnimator = makeAnimator(textView, textView, &m_layout, foldedBefore);
@@ -223,8 +224,9 @@ void TSTextLayoutFolding::refold(const TSTextLayoutMarkerPair::Pointer &given)
         if (top)
             context.anchorMarkerPairTopOffset = *top - visible.top();
     };
-    const TSTextABViewController::EditStep edit
-        = [contexts](TSTextViewController *pane, int, bool) { pane->applyFolding((*contexts)[pane].lineFolding); };
+    const TSTextABViewController::EditStep edit = [contexts](TSTextViewController *pane, int, bool) {
+        pane->folding().applyFolding((*contexts)[pane].lineFolding);
+    };
     const TSTextABViewController::EditStep after = [contexts](TSTextViewController *pane, int, bool) {
         TSLineFoldingContext &context = (*contexts)[pane];
         VLTextView *textView = pane->textView();

@@ -2,6 +2,7 @@
 
 #include "TSArrayController.h"
 #include "TSTextABViewController.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextSearchController.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
@@ -80,7 +81,7 @@ void TSTextLayoutSearch::setTextSearchController(TSTextSearchController *control
     m_layout.view();
     for (TSTextViewController *pane : m_layout.textViewControllers()) {
         TSArrayController *list = searchResultsListOfPane(*controller, *pane);
-        pane->followSearchResultsList(list);
+        pane->searchResults().followSearchResultsList(list);
         if (list) {
             m_textSearchConnections << connect(list, &TSArrayController::arrangedObjectsChanged, this, [this] {
                 if (!anyPaneHasSearchResults())
@@ -89,7 +90,8 @@ void TSTextLayoutSearch::setTextSearchController(TSTextSearchController *control
         }
         m_textSearchConnections << connect(pane, &TSTextViewController::hideSearchResultsRequested, this,
                                            &TSTextLayoutSearch::hideSearchResults);
-        m_textSearchConnections << connect(pane, &TSTextViewController::interactionOverlayRequested, &m_layout,
+        m_textSearchConnections << connect(&pane->searchResults(),
+                                           &TSTextPaneSearchResults::interactionOverlayRequested, &m_layout,
                                            &TSTextABViewController::showOverlayOfType);
     }
     // Taking the selected text as the search string moves the source without redrawing the search.
@@ -106,7 +108,7 @@ void TSTextLayoutSearch::stopFollowingTextSearchController()
         disconnect(connection);
     m_textSearchConnections.clear();
     for (TSTextViewController *pane : m_layout.textViewControllers())
-        pane->followSearchResultsList(nullptr);
+        pane->searchResults().followSearchResultsList(nullptr);
 }
 
 TSTextViewController *TSTextLayoutSearch::textViewControllerForSearchSource(qulonglong source) const
@@ -134,7 +136,7 @@ QVariant TSTextLayoutSearch::proposedSelectionForSearchResults(const QVariantLis
 QVariant TSTextLayoutSearch::proposedSelectionForSearchResults(const QVariantList &results,
                                                                TSTextViewController *textViewController)
 {
-    return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
+    return textViewController ? textViewController->searchResults().proposedSelection(results) : QVariant();
 }
 
 bool TSTextLayoutSearch::anyPaneHasSearchResults() const
@@ -152,7 +154,7 @@ void TSTextLayoutSearch::showSearchResults()
     TSTextViewController *active
         = m_textSearchController ? textViewControllerForSearchSource(m_textSearchController->searchSource()) : nullptr;
     for (TSTextViewController *pane : m_layout.textViewControllers())
-        pane->showSearchResultsOverlay(pane == active);
+        pane->searchResults().showOverlay(pane == active);
     if (active)
         scrollToCurrentSearchResult(active);
     emit searchResultsShown();
@@ -167,17 +169,17 @@ void TSTextLayoutSearch::scrollToCurrentSearchResult(TSTextViewController *pane)
         QPointer<TSTextViewController> later(pane);
         m_layout.performWhenLiveResizeEnds([later] {
             if (later)
-                later->scrollTextViewToCurrentSearchResult();
+                later->searchResults().scrollToCurrentResult();
         });
         return;
     }
-    pane->scrollTextViewToCurrentSearchResult();
+    pane->searchResults().scrollToCurrentResult();
 }
 
 void TSTextLayoutSearch::hideSearchResults()
 {
     for (TSTextViewController *pane : m_layout.textViewControllers()) {
-        pane->hideSearchResultsOverlay();
+        pane->searchResults().hideOverlay();
         if (VLTextView *text = pane->textView())
             text->update();
         if (VLLineNumbersView *gutter = pane->lineNumbersView())

@@ -15,6 +15,7 @@
 #include "TSResource.h"
 #include "TSScopeViewController.h"
 #include "TSTextFilterManager.h"
+#include "TSTextPaneInvisibles.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextViewController.h"
@@ -212,7 +213,7 @@ void TSTextLayoutViewOptions::setShowLineNumbers(bool show)
 bool TSTextLayoutViewOptions::currentHideAllInvisiblesState() const
 {
     const QList<TSTextViewController *> panes = m_layout.textViewControllers();
-    return !panes.isEmpty() && panes.first()->hideAllInvisibles();
+    return !panes.isEmpty() && panes.first()->invisibles().hideAllInvisibles();
 }
 
 void TSTextLayoutViewOptions::setHideAllInvisibles(bool hide)
@@ -220,7 +221,7 @@ void TSTextLayoutViewOptions::setHideAllInvisibles(bool hide)
     if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
         host->setScopeDefaultsValue(ViewOptionsHideAllInvisiblesKey, hide);
     for (TSTextViewController *pane : m_layout.textViewControllers())
-        pane->setHideAllInvisibles(hide);
+        pane->invisibles().setHideAllInvisibles(hide);
     // The segment is on while invisibles show, the opposite of the stored option.
     if (m_viewOptionsControl)
         m_viewOptionsControl->setState(!hide, InvisiblesSegment);
@@ -231,7 +232,7 @@ void TSTextLayoutViewOptions::setShowInvisiblesInChangesOnly(bool changesOnly)
     if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
         host->setScopeDefaultsValue(ViewOptionsInvisiblesInChangesOnlyKey, changesOnly);
     for (TSTextViewController *pane : m_layout.textViewControllers())
-        pane->setShowInvisiblesInChangesOnly(changesOnly);
+        pane->invisibles().setShowInvisiblesInChangesOnly(changesOnly);
 }
 
 bool TSTextLayoutViewOptions::currentLineWrapState() const

@@ -5,6 +5,7 @@
 #include "TSTextABContainerView.h"
 #include "TSTextLayoutController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextScopeScrollStateDescriptor.h"
 #include "VLClipView.h"
@@ -95,7 +96,7 @@ void TSTextPaneContainerViewController::viewDidLoad()
     connect(m_syncScrollController, &TSSyncScrollController::selectionShouldFollowScroll, this,
             [this](const QString &side) {
                 if (TSText2UpTextViewController *pane = textViewControllerForSide(side))
-                    pane->updateSelectionInResponseToScroll();
+                    pane->scrolling().updateSelectionInResponseToScroll();
             });
 }
 

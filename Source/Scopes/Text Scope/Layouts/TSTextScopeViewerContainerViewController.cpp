@@ -8,6 +8,8 @@
 #include "TSPlaceholderViewController.h"
 #include "TSTextLayoutViewOptions.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneInvisibles.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextScope1UpContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeThemeController.h"
@@ -89,7 +91,7 @@ void TSTextScopeViewerContainerViewController::viewDidLoad()
     // Shown at once in the shared font and theme; the data controller's own follow.
     VLTextView *textView = m_textViewController->textView();
     textView->setFont(TSTextScopeFontController::defaultController().font());
-    m_textViewController->setHideAllInvisibles(
+    m_textViewController->invisibles().setHideAllInvisibles(
         defaults.value(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey"), true).toBool());
     m_textViewController->setTheme(TSTextScopeThemeController::sharedController().selectedTheme());
     connect(m_textViewController, &TSTextScopeViewerTextViewController::hideSearchResultsRequested, this,
@@ -182,7 +184,7 @@ void TSTextScopeViewerContainerViewController::followSearchResults()
     view();
     // The pane follows the search's list of the viewer's one text.
     TSArrayController *unified = search->resultsControllerUnified();
-    m_textViewController->followSearchResultsList(unified);
+    m_textViewController->searchResults().followSearchResultsList(unified);
     m_searchConnections << connect(unified, &TSArrayController::arrangedObjectsChanged, this, [this, unified] {
         if (unified->arrangedObjects().isEmpty())
             hideSearchResults();
@@ -195,7 +197,7 @@ void TSTextScopeViewerContainerViewController::stopFollowingSearchResults()
         disconnect(connection);
     m_searchConnections.clear();
     if (m_textViewController)
-        m_textViewController->followSearchResultsList(nullptr);
+        m_textViewController->searchResults().followSearchResultsList(nullptr);
 }
 
 void TSTextScopeViewerContainerViewController::presentFileDeletedPlaceholder()
@@ -282,8 +284,8 @@ void TSTextScopeViewerContainerViewController::setShowLineNumbers(bool shows)
 
 bool TSTextScopeViewerContainerViewController::isCurrentlyShowingAllInvisibles() const
 {
-    return m_textViewController && !m_textViewController->hideAllInvisibles()
-        && !m_textViewController->showInvisiblesInChangesOnly();
+    return m_textViewController && !m_textViewController->invisibles().hideAllInvisibles()
+        && !m_textViewController->invisibles().showInvisiblesInChangesOnly();
 }
 
 void TSTextScopeViewerContainerViewController::setHideAllInvisibles(bool hide)
@@ -291,7 +293,7 @@ void TSTextScopeViewerContainerViewController::setHideAllInvisibles(bool hide)
     if (m_scope)
         m_scope->setViewerScopeDefaultsValue(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey"), hide);
     if (m_textViewController)
-        m_textViewController->setHideAllInvisibles(hide);
+        m_textViewController->invisibles().setHideAllInvisibles(hide);
     updateViewOptionStates();
 }
 
@@ -348,7 +350,7 @@ void TSTextScopeViewerContainerViewController::toggleHideAllInvisiblesAction(QOb
         return;
     }
     if (m_textViewController)
-        m_textViewController->setShowInvisiblesInChangesOnly(false);
+        m_textViewController->invisibles().setShowInvisiblesInChangesOnly(false);
     setHideAllInvisibles(false);
 }
 
@@ -425,7 +427,7 @@ QVariant
 TSTextScopeViewerContainerViewController::proposedSelectionForSearchResults(const QVariantList &results,
                                                                             TSTextViewController *textViewController)
 {
-    return textViewController ? textViewController->proposedSelectionForSearchResults(results) : QVariant();
+    return textViewController ? textViewController->searchResults().proposedSelection(results) : QVariant();
 }
 
 void TSTextScopeViewerContainerViewController::showSearchResults()
@@ -434,14 +436,14 @@ void TSTextScopeViewerContainerViewController::showSearchResults()
         hideSearchResults();
         return;
     }
-    m_textViewController->showSearchResultsOverlay(true);
-    m_textViewController->scrollTextViewToCurrentSearchResult();
+    m_textViewController->searchResults().showOverlay(true);
+    m_textViewController->searchResults().scrollToCurrentResult();
 }
 
 void TSTextScopeViewerContainerViewController::hideSearchResults()
 {
     if (m_textViewController)
-        m_textViewController->hideSearchResultsOverlay();
+        m_textViewController->searchResults().hideOverlay();
 }
 
 // Live resize -------------------------------------------------------------------------

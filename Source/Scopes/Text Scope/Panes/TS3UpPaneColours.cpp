@@ -6,6 +6,7 @@
 #include "TSTextLayoutMarkerPair.h"
 #include "TSTextLayoutMarkerThemeGroup.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextPaneChangeSelection.h"
 #include "TSTextViewController.h"
 #include "VLComparisonIndex.h"
 #include "VLTextView.h"
@@ -21,7 +22,7 @@ static const TSTextLayoutMarkerThemeGroup *groupOf(const TSTextViewController &p
 static bool isSelected(const TSTextViewController &pane, const TSTextLayoutMarker &marker)
 {
     const auto pair = std::dynamic_pointer_cast<TSTextLayoutMarkerPair>(marker.pair());
-    return pair && pane.isLayoutMarkerPairSelected(*pair);
+    return pair && pane.changeSelection().isLayoutMarkerPairSelected(*pair);
 }
 
 const TSTextLayoutMarkerTheme *TS3UpPaneColours::regionTheme(const TSTextViewController &pane,
@@ -84,7 +85,7 @@ QColor TS3UpPaneColours::characterBackgroundColor(const TSTextViewController &pa
     const TSTextLayoutMarkerThemeGroup *group = groupOf(pane, false);
     if (!group)
         return {};
-    if (const TSTextLayoutMarkerPair::Pointer selected = pane.selectedLayoutMarkerPair()) {
+    if (const TSTextLayoutMarkerPair::Pointer selected = pane.changeSelection().selectedLayoutMarkerPair()) {
         const TSTextLayoutMarker::Pointer marker
             = VLComparisonIndexIsA(edit.comparisonIndex()) ? selected->markerA() : selected->markerB();
         const VLRange range = marker ? marker->mergedRange() : VLNotFoundRange;

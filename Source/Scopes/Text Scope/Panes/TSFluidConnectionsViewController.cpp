@@ -6,6 +6,7 @@
 #include "TSText2UpLayoutController.h"
 #include "TSText2UpTextViewController.h"
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextPaneMarkerColours.h"
 
 #include <QVBoxLayout>
 
@@ -182,7 +183,7 @@ TSFluidConnectionsViewController::connectionsViewConnectionColorForLayoutMarkerP
     const std::shared_ptr<const TSTextScopeTheme> colors = theme();
     if (!pane || !colors->lineNumbersLineGroupsTheme)
         return {};
-    return pane->borderColorForLayoutMarker(*marker, *colors->lineNumbersLineGroupsTheme);
+    return pane->markerColours().borderColorForLayoutMarker(*marker, *colors->lineNumbersLineGroupsTheme);
 }
 
 bool TSFluidConnectionsViewController::connectionsViewShouldCenterConnectionPointForLayoutMarkerPair(

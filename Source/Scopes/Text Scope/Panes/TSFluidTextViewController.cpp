@@ -3,6 +3,7 @@
 #include "QKViewController.h"
 #include "TSFluidLayoutManager.h"
 #include "TSFluidLineNumbersView.h"
+#include "TSTextPaneMarkerColours.h"
 
 std::unique_ptr<VLLayoutManager> TSFluidTextViewController::makeLayoutManager()
 {
@@ -17,8 +18,9 @@ VLLineNumbersView *TSFluidTextViewController::makeLineNumbersView()
 QColor TSFluidTextViewController::_horizontalMarkerColorForLayoutMarker(const TSTextLayoutMarker &marker) const
 {
     const std::shared_ptr<const TSTextScopeTheme> colors = theme();
-    return colors->lineNumbersLineGroupsTheme ? borderColorForLayoutMarker(marker, *colors->lineNumbersLineGroupsTheme)
-                                              : QColor();
+    return colors->lineNumbersLineGroupsTheme
+        ? markerColours().borderColorForLayoutMarker(marker, *colors->lineNumbersLineGroupsTheme)
+        : QColor();
 }
 
 QColor TSFluidTextViewController::layoutManagerHorizontalMarkerColorForLayoutMarker(TSTextLayoutManager *,

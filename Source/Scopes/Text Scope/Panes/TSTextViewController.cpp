@@ -12,6 +12,13 @@
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneChangeSelection.h"
+#include "TSTextPaneChoiceMenu.h"
+#include "TSTextPaneFolding.h"
+#include "TSTextPaneInvisibles.h"
+#include "TSTextPaneMarkerColours.h"
+#include "TSTextPaneScrolling.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeScrollerTheme.h"
 #include "TSTextScopeThemeController.h"
@@ -40,30 +47,6 @@ static std::logic_error subclassShouldImplement(const char *method)
                                 .toStdString());
 }
 
-// Themes may lack any member (the built-in one has no conflict members):
-// an absent member has no colours.
-static const TSTextLayoutMarkerTheme &component(const std::shared_ptr<TSTextLayoutMarkerTheme> &plain,
-                                                const std::shared_ptr<TSTextLayoutMarkerTheme> &selection,
-                                                bool selected)
-{
-    static const TSTextLayoutMarkerTheme absent;
-    const auto &chosen = selected ? selection : plain;
-    return chosen ? *chosen : absent;
-}
-
-static const TSTextLayoutMarkerChangeTheme &changeComponent(const std::shared_ptr<TSTextLayoutMarkerTheme> &theme)
-{
-    static const TSTextLayoutMarkerChangeTheme absent;
-    const auto *change = dynamic_cast<const TSTextLayoutMarkerChangeTheme *>(theme.get());
-    return change ? *change : absent;
-}
-
-static const TSTextLayoutMarkerThemeGroup &groupOrEmpty(const std::shared_ptr<TSTextLayoutMarkerThemeGroup> &group)
-{
-    static const TSTextLayoutMarkerThemeGroup absent;
-    return group ? *group : absent;
-}
-
 static const TSLineNumbersViewTheme &gutterOrEmpty(const std::shared_ptr<TSLineNumbersViewTheme> &gutter)
 {
     static const TSLineNumbersViewTheme absent;
@@ -72,6 +55,12 @@ static const TSLineNumbersViewTheme &gutterOrEmpty(const std::shared_ptr<TSLineN
 
 TSTextViewController::TSTextViewController(QObject *parent)
     : VLTextViewController(parent)
+    , m_folding(std::make_unique<TSTextPaneFolding>(*this))
+    , m_scrolling(std::make_unique<TSTextPaneScrolling>(*this))
+    , m_changeSelection(std::make_unique<TSTextPaneChangeSelection>(*this))
+    , m_markerColours(std::make_unique<TSTextPaneMarkerColours>(*this))
+    , m_invisibles(std::make_unique<TSTextPaneInvisibles>(*this))
+    , m_searchResults(new TSTextPaneSearchResults(*this))
 {
 }
 
@@ -154,8 +143,8 @@ void TSTextViewController::_configureScrollers()
 
 void TSTextViewController::removeObservations()
 {
-    hideSearchResultsOverlay();
-    followSearchResultsList(nullptr);
+    m_searchResults->hideOverlay();
+    m_searchResults->followSearchResultsList(nullptr);
     if (textView())
         textView()->setDelegate(nullptr);
     m_theme.reset();
@@ -171,38 +160,6 @@ void TSTextViewController::setShowLineNumbers(bool show)
         updateLineNumberWidth();
         gutter->update();
     }
-}
-
-bool TSTextViewController::hideAllInvisibles() const
-{
-    return tsLayoutManager() && tsLayoutManager()->hideAllInvisibles();
-}
-
-void TSTextViewController::setHideAllInvisibles(bool hide)
-{
-    TSTextLayoutManager *layoutManager = tsLayoutManager();
-    if (!layoutManager)
-        return;
-    layoutManager->setHideAllInvisibles(hide);
-    if (m_needsLayoutOnInvisibleCharactersInvisibilityChange)
-        layoutManager->invalidateAllLayout();
-    textView()->update();
-}
-
-bool TSTextViewController::showInvisiblesInChangesOnly() const
-{
-    return tsLayoutManager() && tsLayoutManager()->showInvisiblesInChangesOnly();
-}
-
-void TSTextViewController::setShowInvisiblesInChangesOnly(bool changesOnly)
-{
-    TSTextLayoutManager *layoutManager = tsLayoutManager();
-    if (!layoutManager)
-        return;
-    layoutManager->setShowInvisiblesInChangesOnly(changesOnly);
-    if (m_needsLayoutOnInvisibleCharactersInvisibilityChange)
-        layoutManager->invalidateAllLayout();
-    textView()->update();
 }
 
 bool TSTextViewController::isLayoutEnabled() const
@@ -336,32 +293,16 @@ bool TSTextViewController::applySyntaxColours()
     return true;
 }
 
-// Selection --------------------------------------------------------------------
+// Search results ---------------------------------------------------------------
 
-bool TSTextViewController::isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const
+void TSTextViewController::searchResultsControllerArrangedObjectsDidChange()
 {
-    const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
-    return selected && selected->isEqualToMarkerPair(pair);
+    m_searchResults->updateOverlay();
 }
 
-TSTextLayoutMarkerPair::Pointer TSTextViewController::selectedLayoutMarkerPair() const
+void TSTextViewController::searchResultsControllerSelectionIndexDidChange()
 {
-    if (!m_changeSelectionController)
-        return nullptr;
-    const std::optional<QVariantList> selected = m_changeSelectionController->selectedObjects();
-    if (!selected || selected->isEmpty())
-        return nullptr;
-    return selected->first().value<TSTextLayoutMarkerPair::Pointer>();
-}
-
-bool TSTextViewController::isCharacterAtIndexInChangeBlock(VLInteger index)
-{
-    if (!m_layoutMarkerController)
-        return false;
-    return !m_layoutMarkerController
-                ->layoutMarkersWithType(TSTextLayoutMarkerTypeChange, {index, 1}, comparisonIndex(),
-                                        layoutMarkerRangeSelector())
-                .isEmpty();
+    m_searchResults->currentResultDidChange();
 }
 
 // Abstract ---------------------------------------------------------------------
@@ -402,73 +343,6 @@ QRectF TSTextViewController::lineFragmentRectUnionForRange(VLRange range, const 
     if (!marker || !m_textLayoutController)
         return {};
     return m_textLayoutController->lineFragmentRectUnionForRange(range, marker);
-}
-
-// Colours ----------------------------------------------------------------------
-
-QColor TSTextViewController::lineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
-                                                                     const TSTextLayoutMarkerThemeGroup &group,
-                                                                     bool selected) const
-{
-    if (TSTextLayoutMarkerIsChange(marker))
-        return component(group.changeTheme, group.changeSelectionTheme, selected).backgroundColor;
-    if (TSTextLayoutMarkerIsDelete(marker))
-        return component(group.deleteTheme, group.deleteSelectionTheme, selected).backgroundColor;
-    return component(group.insertTheme, group.insertSelectionTheme, selected).backgroundColor;
-}
-
-QColor TSTextViewController::borderColorForLayoutMarker(const TSTextLayoutMarker &marker,
-                                                        const TSTextLayoutMarkerThemeGroup &group) const
-{
-    const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
-    const bool selected = pair && isLayoutMarkerPairSelected(*pair);
-    if (TSTextLayoutMarkerIsChange(marker))
-        return component(group.changeTheme, group.changeSelectionTheme, selected).borderColor;
-    if (pair && TSTextLayoutMarkerPairIsDelete(*pair))
-        return component(group.deleteTheme, group.deleteSelectionTheme, selected).borderColor;
-    return component(group.insertTheme, group.insertSelectionTheme, selected).borderColor;
-}
-
-QColor TSTextViewController::characterBackgroundColorForEdit(const VLTextEdit &edit) const
-{
-    const TSTextLayoutMarkerThemeGroup &group = groupOrEmpty(theme()->textViewLineGroupsTheme);
-    const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
-    if (selected) {
-        const TSTextLayoutMarker::Pointer marker
-            = edit.comparisonIndex() == QLatin1String("A") ? selected->markerA() : selected->markerB();
-        const VLRange markerRange = marker ? marker->range() : VLNotFoundRange;
-        const VLInteger start = edit.characterRange().location;
-        if (!markerRange.isNotFound() && start >= markerRange.location && start < markerRange.end())
-            return changeComponent(group.changeSelectionTheme).characterHighlightBackgroundColor;
-    }
-    return changeComponent(group.changeTheme).characterHighlightBackgroundColor;
-}
-
-QString TSTextViewController::markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker)
-{
-    if (TSTextLayoutMarkerIsConflict(marker))
-        return QStringLiteral("!");
-    if (TSTextLayoutMarkerIsChange(marker))
-        return QStringLiteral("~");
-    if (TSTextLayoutMarkerIsDelete(marker))
-        return QStringLiteral(u"\u2013");
-    if (TSTextLayoutMarkerIsInsert(marker))
-        return QStringLiteral("+");
-    if (TSTextLayoutMarkerIsEqual(marker))
-        return QString();
-    return QStringLiteral("?");
-}
-
-bool TSTextViewController::isLayoutMarkerSelectedInLineNumbersView(const TSTextLayoutMarker &marker) const
-{
-    const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
-    if (!selected)
-        return false;
-    if (selected->containsItem(&marker))
-        return true;
-    const auto triplet = std::dynamic_pointer_cast<TSTextLayoutMarkerTriplet>(marker.triplet());
-    return triplet && triplet->markerA() && selected->markerA()
-        && triplet->markerA()->isEqualToMarker(selected->markerA().get());
 }
 
 bool TSTextViewController::_shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const
@@ -519,9 +393,7 @@ VLTextView *TSTextViewController::textViewForLayoutManager(TSTextLayoutManager *
 
 VLCharacterIndexSet TSTextViewController::foldedCharactersForLayoutManager(TSTextLayoutManager *)
 {
-    if (!m_currentLineFolding || !m_currentLineFolding->charactersIndexSet())
-        return {};
-    return *m_currentLineFolding->charactersIndexSet();
+    return m_folding->foldedCharacters();
 }
 
 QRectF
@@ -541,14 +413,14 @@ QColor TSTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarke
                                                                                   const TSTextLayoutMarker &marker)
 {
     const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
-    return lineRangeBackgroundColorForLayoutMarker(marker, groupOrEmpty(theme()->textViewLineGroupsTheme),
-                                                   pair && isLayoutMarkerPairSelected(*pair));
+    return TSTextPaneMarkerColours::lineRangeBackgroundColorForLayoutMarker(
+        marker, m_markerColours->textViewGroup(), pair && m_changeSelection->isLayoutMarkerPairSelected(*pair));
 }
 
 QColor TSTextViewController::layoutManagerBorderColorForLayoutMarker(TSTextLayoutManager *,
                                                                      const TSTextLayoutMarker &marker)
 {
-    return borderColorForLayoutMarker(marker, groupOrEmpty(theme()->textViewLineGroupsTheme));
+    return m_markerColours->borderColorForLayoutMarker(marker, m_markerColours->textViewGroup());
 }
 
 bool TSTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *, unsigned,
@@ -559,12 +431,12 @@ bool TSTextViewController::layoutManagerShouldDrawBorder(TSTextLayoutManager *, 
 
 QColor TSTextViewController::layoutManagerCharacterBackgroundColorForEdit(TSTextLayoutManager *, const VLTextEdit &edit)
 {
-    return characterBackgroundColorForEdit(edit);
+    return m_markerColours->characterBackgroundColorForEdit(edit);
 }
 
 QColor TSTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &)
 {
-    return changeComponent(groupOrEmpty(theme()->textViewLineGroupsTheme).changeTheme).insertionPointColor;
+    return m_markerColours->insertionPointColor();
 }
 
 QColor TSTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &)
@@ -575,19 +447,7 @@ QColor TSTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutM
 double TSTextViewController::layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,
                                                                           VLInteger index)
 {
-    const QString &string = textStorage()->string();
-    if (index >= VLInteger(string.size()))
-        return -1;
-    const char16_t codePoint = string.at(qsizetype(index)).unicode();
-    if (!TSLTextViewInvisibleCharacterCell::canShowUnicodeCodePoint(codePoint))
-        return -1;
-    m_needsLayoutOnInvisibleCharactersInvisibilityChange = true;
-    if (layoutManager->hideAllInvisibles())
-        return -1;
-    if (layoutManager->showInvisiblesInChangesOnly() && !isCharacterAtIndexInChangeBlock(index))
-        return -1;
-    textStorage()->addAttribute(TSLIsInvisibleCharacterAttributeName, true, {index, 1});
-    return TSLTextViewInvisibleCharacterCell::capsuleBoundingBoxForUnicodeCodePoint(codePoint, false).width();
+    return m_invisibles->widthForControlCharacterAtIndex(*layoutManager, index);
 }
 
 void TSTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutManager *)
@@ -603,9 +463,7 @@ void TSTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutManager 
 
 VLCharacterIndexSet TSTextViewController::collapsedLinesForLineNumbersView(TSTextLineNumbersView *)
 {
-    if (!m_currentLineFolding || !m_currentLineFolding->linesIndexSet())
-        return {};
-    return *m_currentLineFolding->linesIndexSet();
+    return m_folding->collapsedLines();
 }
 
 QList<TSTextLayoutMarker::Pointer>
@@ -618,7 +476,7 @@ TSTextViewController::lineNumbersViewTextLayoutMarkersOfType(TSTextLineNumbersVi
 TSTextLayoutMarkerPair::Pointer
 TSTextViewController::selectedLayoutMarkerPairForLineNumbersView(TSTextLineNumbersView *)
 {
-    return selectedLayoutMarkerPair();
+    return m_changeSelection->selectedLayoutMarkerPair();
 }
 
 QRectF
@@ -631,38 +489,27 @@ TSTextViewController::lineNumbersViewLineFragmentUnionRectForLayoutMarker(TSText
 QColor TSTextViewController::lineNumbersViewBackgroundColorForLayoutMarker(TSTextLineNumbersView *,
                                                                            const TSTextLayoutMarker &marker)
 {
-    return lineRangeBackgroundColorForLayoutMarker(marker, groupOrEmpty(theme()->lineNumbersLineGroupsTheme),
-                                                   isLayoutMarkerSelectedInLineNumbersView(marker));
+    return TSTextPaneMarkerColours::lineRangeBackgroundColorForLayoutMarker(
+        marker, m_markerColours->lineNumbersGroup(),
+        m_changeSelection->isLayoutMarkerSelectedInLineNumbersView(marker));
 }
 
 QColor TSTextViewController::lineNumbersViewBorderColorForLayoutMarker(TSTextLineNumbersView *,
                                                                        const TSTextLayoutMarker &marker)
 {
-    return borderColorForLayoutMarker(marker, groupOrEmpty(theme()->lineNumbersLineGroupsTheme));
+    return m_markerColours->borderColorForLayoutMarker(marker, m_markerColours->lineNumbersGroup());
 }
 
 QColor TSTextViewController::lineNumbersViewMarkerColorForLayoutMarker(TSTextLineNumbersView *,
                                                                        const TSTextLayoutMarker &marker)
 {
-    // Inverted on purpose: a selected change, whose gutter background is the
-    // selection colour, draws its mark in the plain one, and the reverse.
-    const bool plain = isLayoutMarkerSelectedInLineNumbersView(marker);
-    const TSTextLayoutMarkerThemeGroup &group = groupOrEmpty(theme()->lineNumbersLineGroupsTheme);
-    if (TSTextLayoutMarkerIsConflict(marker))
-        return component(group.conflictSelectionTheme, group.conflictTheme, plain).backgroundColor;
-    if (TSTextLayoutMarkerIsChange(marker))
-        return component(group.changeSelectionTheme, group.changeTheme, plain).backgroundColor;
-    if (TSTextLayoutMarkerIsDelete(marker))
-        return component(group.deleteSelectionTheme, group.deleteTheme, plain).backgroundColor;
-    if (TSTextLayoutMarkerIsInsert(marker))
-        return component(group.insertSelectionTheme, group.insertTheme, plain).backgroundColor;
-    return Qt::transparent;
+    return m_markerColours->lineNumbersMarkerColorForLayoutMarker(marker);
 }
 
 QString TSTextViewController::lineNumbersViewMarkerCharacterForLayoutMarker(TSTextLineNumbersView *,
                                                                             const TSTextLayoutMarker &marker)
 {
-    return markerCharacterForLayoutMarker(marker);
+    return TSTextPaneMarkerColours::markerCharacterForLayoutMarker(marker);
 }
 
 bool TSTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumbersView *, unsigned edge,
@@ -682,6 +529,17 @@ unsigned TSTextViewController::lineNumbersViewHighlightStokeEdgeForSelectedLayou
 }
 
 // TSTextViewDelegate -----------------------------------------------------------
+
+void TSTextViewController::setScopeDefaultsValue(const QString &key, const QVariant &value)
+{
+    m_scopeDefaults.insert(key, value);
+    emit scopeDefaultsValueChanged(key, value);
+}
+
+void TSTextViewController::textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLInteger index)
+{
+    emit unfoldLinesRequested(index, comparisonIndex());
+}
 
 bool TSTextViewController::textViewIsEditable(TSTextView *)
 {

@@ -18,7 +18,6 @@
 #include "VLTextViewController.h"
 
 #include <QList>
-#include <QMetaObject>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -28,15 +27,20 @@
 
 class TSTextLayoutManager;
 class TSTextLayoutMarkerController;
+class TSTextPaneChangeSelection;
+class TSTextPaneFolding;
+class TSTextPaneInvisibles;
+class TSTextPaneMarkerColours;
+class TSTextPaneScrolling;
+class TSTextPaneSearchResults;
 class TSTextLineNumbersView;
-class TSTextSearchResultsViewController;
 class TSTextView;
 
 // The common base of every text pane's controller: plugs the comparison's
-// layout manager, gutter and view into the kit's pane, answers their colour,
-// border and marker questions from the theme and the change selection,
-// gives special control characters their capsules, and forwards geometry to
-// the layout's text layout controller. Subclasses say which side the pane
+// layout manager, gutter and view into the kit's pane and answers their
+// questions through the parts it owns (folding, scrolling, the change
+// selection, the changes' colours, invisible characters, search results),
+// and forwards geometry to the layout's text layout controller. Subclasses say which side the pane
 // shows (its markers, edits and range selectors). The container that owns
 // the pane gives it the controllers, the theme and the scope's settings
 // before its view loads. Main thread only.
@@ -93,48 +97,13 @@ public:
     // Changes one of the pane's scope settings and tells the layout, which keeps the scope's.
     void setScopeDefaultsValue(const QString &key, const QVariant &value);
 
-    // --- Folding unchanged lines ---
-    // Null until a folding is applied; replaced by every update, only its
-    // table of opened regions is changed in place.
-    std::shared_ptr<const TSLineFolding> currentLineFolding() const { return m_currentLineFolding; }
-    // There are changes and at least one unchanged run of this pane would fold.
-    bool hasSomethingToFold();
-    // The pane's lines (as the markers number them) that fold with the scope's
-    // context lines; none without marker pairs or changes, an empty set when
-    // nothing qualifies. Regions the user opened stay open when respectsIgnored.
-    std::optional<VLCharacterIndexSet> calculateLinesToFold(bool respectsIgnored);
-    // The characters of those lines, each run without its closing line ending,
-    // which lineEndings receives (the last character of each run's ending).
-    std::optional<VLCharacterIndexSet> calculateCharactersToFold(const std::optional<VLCharacterIndexSet> &lines,
-                                                                 std::optional<VLCharacterIndexSet> &lineEndings) const;
-    // The folding the settings ask for now, the opened regions carried over
-    // (re-attached to the current pairs when shouldValidate). When folding is
-    // on and nothing folds, the fold setting turns itself off.
-    std::shared_ptr<TSLineFolding> calculateUpdatedFolding(bool shouldValidate);
-    // Computes and applies the folding, unless checkFolding refuses it.
-    void updateFolding(bool validating, const std::function<bool(const TSLineFolding &)> &checkFolding = {});
-    // Makes it the pane's folding: the text hides its characters and the scroller re-marks.
-    void applyFolding(std::shared_ptr<TSLineFolding> folding);
-    void updateAttributesToReflectFolding(const TSLineFolding &folding);
-    // The pair's lines on this side stay open through later foldings while they show the same text.
-    void ignoreFoldingLinesRepresentingLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair);
-    void resetIgnoredFoldingLines();
-    // Moves each opened region whose pair is gone to the current pair with its text, or drops it.
-    void validateIgnoredLinesInLineFolding(TSLineFolding &folding);
+    // The pane's folding of unchanged lines.
+    TSTextPaneFolding &folding() const { return *m_folding; }
     // The user opened the folded place that holds the character: the layout decides.
-    void unfoldLinesContainingCharacterAtIndex(VLInteger index);
     void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLInteger index) override;
 
     bool shouldHighlightSyntax() const { return m_shouldHighlightSyntax; }
     void setShouldHighlightSyntax(bool highlight) { m_shouldHighlightSyntax = highlight; }
-    bool hideAllInvisibles() const;
-    void setHideAllInvisibles(bool hide);
-    bool showInvisiblesInChangesOnly() const;
-    void setShowInvisiblesInChangesOnly(bool changesOnly);
-    bool needsLayoutOnInvisibleCharactersInvisibilityChange() const
-    {
-        return m_needsLayoutOnInvisibleCharactersInvisibilityChange;
-    }
     bool isLayoutEnabled() const;
     void setLayoutEnabled(bool enabled);
     void setShowLineNumbers(bool show);
@@ -152,33 +121,14 @@ public:
     virtual QList<TSTextLayoutMarker::Pointer> textLayoutMarkersOfType(TSTextLayoutMarkerType type, VLRange range);
     virtual void scrollTextViewToPoint(QPointF point);
 
-    // Reading position: a marker's (or a character's) first line lands a
-    // quarter of the pane's height below its top, the centre of a band 30 %
-    // of the pane high; what it lands on is laid out first.
-    void scrollTextViewToLayoutMarker(const TSTextLayoutMarker::Pointer &marker);
-    void scrollTextViewToCharacterIndex(VLInteger index);
-    // The same for a line as the gutter numbers it (1 is the text's first;
-    // past the end, its last line).
-    void scrollTextViewToLineNumber(qulonglong lineNumber);
-    static QRectF readingBandForBounds(const QRectF &bounds);
-    // Selecting while scrolling: the change under the reading line (at 1/3.5
-    // of the visible height, 14 points high) becomes the selection, as one
-    // change marked as made by the mouse, so that it does not scroll again.
-    // In a merge only conflicts are selected, unless Alt is held.
-    void updateSelectionInResponseToScroll();
-    static QRectF readingLineForVisibleRect(const QRectF &visible);
-    // The marker that stands for the pair in this pane; the unified pane
-    // takes side A's when scrolling down and B's otherwise.
-    TSTextLayoutMarker::Pointer bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair,
-                                                              unsigned scrollDirection) const;
-    // The selected change's neighbour in the direction (in a merge, without
-    // Alt, the next conflict); null at the end or without a selection.
-    TSTextLayoutMarkerPair::Pointer _nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const;
-    bool _layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker, QRectF *layoutRectInTextView = nullptr);
-
-    bool isLayoutMarkerPairSelected(const TSTextLayoutMarkerPair &pair) const;
-    TSTextLayoutMarkerPair::Pointer selectedLayoutMarkerPair() const;
-    bool isCharacterAtIndexInChangeBlock(VLInteger index);
+    // Where the pane puts what it scrolls to, and the selection following the user's scrolling.
+    TSTextPaneScrolling &scrolling() const { return *m_scrolling; }
+    // The pane's view of the change selection.
+    TSTextPaneChangeSelection &changeSelection() const { return *m_changeSelection; }
+    // The colours of the pane's changes.
+    TSTextPaneMarkerColours &markerColours() const { return *m_markerColours; }
+    // Which invisible characters the pane shows.
+    TSTextPaneInvisibles &invisibles() const { return *m_invisibles; }
 
     // In text-container coordinates; zero without a marker or layout controller.
     // Without additional layout, lines not laid out count at their estimated height.
@@ -186,31 +136,8 @@ public:
                                                 bool withoutAdditionalLayout = false);
     QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker);
 
-    // Colour answers, by the theme group of the asking view.
-    QColor lineRangeBackgroundColorForLayoutMarker(const TSTextLayoutMarker &marker,
-                                                   const TSTextLayoutMarkerThemeGroup &group, bool selected) const;
-    QColor borderColorForLayoutMarker(const TSTextLayoutMarker &marker,
-                                      const TSTextLayoutMarkerThemeGroup &group) const;
-    QColor characterBackgroundColorForEdit(const VLTextEdit &edit) const;
-    static QString markerCharacterForLayoutMarker(const TSTextLayoutMarker &marker);
-
-    // --- Search results ---
-    // The results list of the text search that the pane follows (null for
-    // none): its results and current result become the pane's.
-    void followSearchResultsList(TSArrayController *list);
-    // The overlay that dims the text and marks the results while a layout shows a search; null otherwise.
-    TSTextSearchResultsViewController *searchResultsViewController() const;
-    // Lays the overlay over the text, or only changes whether it shows the
-    // results (true) or dims the whole pane (false).
-    void showSearchResultsOverlay(bool showsResults);
-    void hideSearchResultsOverlay();
-    void scrollTextViewToCurrentSearchResult();
-    // Scrolls the result into view without selecting it; nothing for an index outside the results.
-    void scrollTextViewToSearchResultAtIndex(qsizetype index);
-    // The first of the results that is not before the pane's first visible
-    // character (a VLRange value); invalid when there is none.
-    QVariant proposedSelectionForSearchResults(const QVariantList &results) const;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The pane's share of a text search.
+    TSTextPaneSearchResults &searchResults() const { return *m_searchResults; }
 
     void removeObservations() override;
 
@@ -287,20 +214,11 @@ public:
     static VLRange selectionRangeForProposedRange(VLRange proposed, VLInteger textLength);
     // The merge choices for the change under the pointer on top of the menu.
     QMenu *textViewMenuForProposedMenu(TSTextView *textView, QMenu *menu, QContextMenuEvent *event) override;
-    // The choice items for the marker (disabled without one), then a separator; parented to the given object.
-    QList<QAction *> contextMenuItemsForLayoutMarker(const TSTextLayoutMarker::Pointer &marker, QObject *parent);
-    // In the text view's (document) coordinates: the change whose lines hold the point, or null.
-    TSTextLayoutMarker::Pointer layoutMarkerAtPoint(QPointF point);
-    // Selects that change alone, as a change made by the mouse (it is not scrolled to).
-    TSTextLayoutMarker::Pointer selectLayoutMarkerAtPoint(QPointF point);
-
 signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).
     void textDidLayout();
     void unfoldLinesRequested(VLInteger characterIndex, const QString &comparisonIndex);
     void scopeDefaultsValueChanged(const QString &key, const QVariant &value);
-    // The interaction overlay of the type (1 looped to the first result, 3 to the last).
-    void interactionOverlayRequested(int type);
     // A click in the text: the layout hides the search results.
     void hideSearchResultsRequested();
 
@@ -312,22 +230,12 @@ protected:
     std::unique_ptr<VLLayoutManager> makeLayoutManager() override;
     VLLineNumbersView *makeLineNumbersView() override;
 
-    // Whether the marker counts as selected in the gutter's questions.
-    bool isLayoutMarkerSelectedInLineNumbersView(const TSTextLayoutMarker &marker) const;
     bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
-    void scrollTextViewToLayoutRect(const QRectF &rect);
     void _configureScrollers();
-    // Follows the results and the current result; a step that went round the
-    // end and moved the text asks for the looped overlay.
     void searchResultsControllerArrangedObjectsDidChange() override;
     void searchResultsControllerSelectionIndexDidChange() override;
 
 private:
-    void updateSearchResultsOverlay();
-
-    bool isFoldedInScopeDefaults() const;
-    qint64 foldingContextLines() const;
-
     QVariantMap m_scopeDefaults;
     bool m_is3UpScope = false;
     QPointer<TSTextEditController> m_editController;
@@ -335,10 +243,11 @@ private:
     QPointer<TSArrayController> m_changeSelectionController;
     QPointer<TSTextLayoutController> m_textLayoutController;
     std::shared_ptr<const TSTextScopeTheme> m_theme;
-    std::shared_ptr<TSLineFolding> m_currentLineFolding;
+    std::unique_ptr<TSTextPaneFolding> m_folding;
+    std::unique_ptr<TSTextPaneScrolling> m_scrolling;
+    std::unique_ptr<TSTextPaneChangeSelection> m_changeSelection;
+    std::unique_ptr<TSTextPaneMarkerColours> m_markerColours;
+    std::unique_ptr<TSTextPaneInvisibles> m_invisibles;
     bool m_shouldHighlightSyntax = false;
-    bool m_needsLayoutOnInvisibleCharactersInvisibilityChange = false;
-    QPointer<TSTextSearchResultsViewController> m_searchResultsViewController;
-    QPointer<TSArrayController> m_searchResultsList;
-    QList<QMetaObject::Connection> m_searchResultsListConnections;
+    TSTextPaneSearchResults *m_searchResults;
 };

@@ -6,6 +6,9 @@
 #include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerPair.h"
+#include "TSTextPaneChangeSelection.h"
+#include "TSTextPaneMarkerColours.h"
+#include "TSTextPaneScrolling.h"
 #include "TSTextSyncScrollView.h"
 #include "TSUnifiedLayoutManager.h"
 #include "TSUnifiedLineNumbersView.h"
@@ -44,7 +47,7 @@ void TSUnifiedTextViewController::viewDidLoad()
     if (VLClipView *clip = scrollView() ? scrollView()->contentView() : nullptr)
         m_clipViewConnection = connect(clip, &VLClipView::boundsDidChange, this, [this] {
             if (m_selectsWhileScrolling)
-                updateSelectionInResponseToScroll();
+                scrolling().updateSelectionInResponseToScroll();
         });
 }
 
@@ -96,7 +99,8 @@ TSUnifiedTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarke
     if (!group)
         return {};
     const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
-    return unifiedLineRangeBackgroundColorForLayoutMarker(marker, *group, pair && isLayoutMarkerPairSelected(*pair));
+    return unifiedLineRangeBackgroundColorForLayoutMarker(marker, *group,
+                                                          pair && changeSelection().isLayoutMarkerPairSelected(*pair));
 }
 
 QColor TSUnifiedTextViewController::divisionLineColorForLayoutManager(TSTextLayoutManager *)
@@ -139,7 +143,7 @@ bool TSUnifiedTextViewController::lineNumbersViewShouldDrawBorder(TSTextLineNumb
     if (marker.mergedUnifiedRange().length == 0 || marker.type() == TSTextLayoutMarkerTypeEquality)
         return false;
     const auto pair = TSTextLayoutMarkerPair::ofMarker(marker);
-    if ((pair && isLayoutMarkerPairSelected(*pair)) || !TSTextLayoutMarkerIsChange(marker))
+    if ((pair && changeSelection().isLayoutMarkerPairSelected(*pair)) || !TSTextLayoutMarkerIsChange(marker))
         return true;
     if (edge == TSTextLayoutMarkerEdgeTop)
         return VLComparisonIndexIsA(marker.comparisonIndex()) ? neighbourPairIsEquality(marker, -1) : true;
@@ -182,7 +186,7 @@ QColor TSUnifiedTextViewController::lineNumbersViewGapBorderColorForLayoutMarker
                                                                                  const TSTextLayoutMarker &marker)
 {
     const auto group = theme()->textViewLineGroupsTheme;
-    return group ? borderColorForLayoutMarker(marker, *group) : QColor();
+    return group ? markerColours().borderColorForLayoutMarker(marker, *group) : QColor();
 }
 
 bool TSUnifiedTextViewController::lineNumbersViewShouldDrawGapBorder(TSTextLineNumbersView *, unsigned edge,

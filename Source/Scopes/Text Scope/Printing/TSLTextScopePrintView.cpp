@@ -12,6 +12,7 @@
 #include "TSTextLayoutMarkerChangeTheme.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerThemeGroup.h"
+#include "TSTextPaneInvisibles.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextScopeThemeController.h"
@@ -211,8 +212,9 @@ void TSLTextScopePrintView::setupColumns()
         column->layoutManager->setDatasource(column->layoutDelegate.get());
         column->layoutManager->setDelegate(column->layoutDelegate.get());
         if (firstPane) {
-            column->layoutManager->setHideAllInvisibles(firstPane->hideAllInvisibles());
-            column->layoutManager->setShowInvisiblesInChangesOnly(firstPane->showInvisiblesInChangesOnly());
+            column->layoutManager->setHideAllInvisibles(firstPane->invisibles().hideAllInvisibles());
+            column->layoutManager->setShowInvisiblesInChangesOnly(
+                firstPane->invisibles().showInvisiblesInChangesOnly());
         }
         if (theme && theme->textViewTheme)
             column->layoutManager->setSpecialCharactersTextColor(theme->textViewTheme->specialCharacterTextColor);

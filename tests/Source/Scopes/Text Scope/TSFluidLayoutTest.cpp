@@ -7,6 +7,7 @@
 #include "TSTextABContainerView.h"
 #include "TSTextEditController.h"
 #include "TSTextLayoutMarkerController.h"
+#include "TSTextPaneMarkerColours.h"
 #include "TSTextScopeTheme.h"
 #include "TwoPaneComparison.h"
 #include "VLClipView.h"
@@ -123,7 +124,8 @@ struct FluidPanes
     }
     QColor borderColor(int side, const TSTextLayoutMarker &marker)
     {
-        return panes[side].borderColorForLayoutMarker(marker, *panes[side].theme()->lineNumbersLineGroupsTheme);
+        return panes[side].markerColours().borderColorForLayoutMarker(marker,
+                                                                      *panes[side].theme()->lineNumbersLineGroupsTheme);
     }
 };
 

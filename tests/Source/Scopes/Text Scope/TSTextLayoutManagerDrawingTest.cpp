@@ -1,5 +1,6 @@
 #include "TSLTextViewInvisibleCharacterCell.h"
 #include "TSTextLayoutMarkerChangeTheme.h"
+#include "TSTextPaneInvisibles.h"
 #include "TSTextScopeTheme.h"
 #include "TextPaneFixture.h"
 #include "VLTextStorage.h"
@@ -139,7 +140,7 @@ struct Invisibles
     Invisibles()
     {
         panes.paneA.tsLayoutManager()->setSpecialCharactersTextColor(Qt::red);
-        panes.paneA.setShowInvisiblesInChangesOnly(false);
+        panes.paneA.invisibles().setShowInvisiblesInChangesOnly(false);
         TextPaneFixture::settle();
     }
 
@@ -185,7 +186,7 @@ TEST(TSTextLayoutManagerDrawingTest, aZeroWidthSpaceIsLaidOutAsALabelledCapsule)
     const auto space = v.at(9);
     EXPECT_NEAR(space.advance, 42, 1);
     EXPECT_TRUE(v.panes.paneA.textStorage()->attribute(TSLIsInvisibleCharacterAttributeName, 9).toBool());
-    EXPECT_TRUE(v.panes.paneA.needsLayoutOnInvisibleCharactersInvisibilityChange());
+    EXPECT_TRUE(v.panes.paneA.invisibles().needsLayoutOnInvisibilityChange());
     const QImage image = TextPaneFixture::render(v.panes.paneA.textView());
     EXPECT_GT(countPixels(image, v.box(9, 42), isReddish), 20);
 }
@@ -193,7 +194,7 @@ TEST(TSTextLayoutManagerDrawingTest, aZeroWidthSpaceIsLaidOutAsALabelledCapsule)
 TEST(TSTextLayoutManagerDrawingTest, inAnUnchangedLineWithChangesOnlyAZeroWidthSpaceTakesNoRoom)
 {
     Invisibles v;
-    v.panes.paneA.setShowInvisiblesInChangesOnly(true);
+    v.panes.paneA.invisibles().setShowInvisiblesInChangesOnly(true);
     v.panes.paneA.textStorage()->removeAttribute(TSLIsInvisibleCharacterAttributeName, {0, v.text.size()});
     v.panes.paneA.invalidateTextLayout();
     EXPECT_LT(v.at(9).advance, 1);

@@ -1,4 +1,5 @@
 #include "TSText2UpLineNumbersView.h"
+#include "TSTextPaneMarkerColours.h"
 #include "TextPaneFixture.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(TSTextLineNumbersViewTest, marksNameTheKindOfChange)
                             Case{"equality", {1, 2}, {1, 2}, 0, QString()}}) {
         SCOPED_TRACE(row.name);
         auto pair = TSTextLayoutMarkerPair::markerPairWithRangeA(row.a, row.b, row.type);
-        EXPECT_EQ(TSTextViewController::markerCharacterForLayoutMarker(*pair->markerA()), row.mark);
+        EXPECT_EQ(TSTextPaneMarkerColours::markerCharacterForLayoutMarker(*pair->markerA()), row.mark);
     }
 }
 

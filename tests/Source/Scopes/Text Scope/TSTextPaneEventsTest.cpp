@@ -3,6 +3,7 @@
 #include "TSLTextEditorHelper.h"
 #include "TSMainWindowController.h"
 #include "TSText2UpTextViewController.h"
+#include "TSTextPaneChoiceMenu.h"
 #include "TSTextView.h"
 #include "VLLineNumbersView.h"
 #include "VLTextStorage.h"
@@ -16,6 +17,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TSTextPaneChoiceMenu choiceMenu(const TSTextViewController *pane)
+{
+    return TSTextPaneChoiceMenu(pane->comparisonIndex(), pane->is3UpScope(), pane->textView());
+}
 
 TEST(TSTextPaneSelectionRuleTest, ThePaddingIsNeverSelected)
 {
@@ -138,15 +144,15 @@ TEST_F(TSTextPaneEventsTest, ContextMenusOfferTheSidesChoicesForTheChangeUnderTh
     QObject owner;
     const QString edit = QStringLiteral("Edit in ") + TSLTextEditorHelper::shared().nameOfPreferredApp();
     ASSERT_NE(edit, QStringLiteral("Edit in ")) << "the desktop's default application is always there";
-    EXPECT_EQ(titles(paneA->contextMenuItemsForLayoutMarker(change(0)->markerA(), &owner)),
+    EXPECT_EQ(titles(choiceMenu(paneA).itemsForLayoutMarker(change(0)->markerA(), &owner)),
               QStringList({"Copy A to B", "Keep Both (A then B)", edit, "|"}));
-    EXPECT_EQ(titles(paneB->contextMenuItemsForLayoutMarker(change(0)->markerB(), &owner)),
+    EXPECT_EQ(titles(choiceMenu(paneB).itemsForLayoutMarker(change(0)->markerB(), &owner)),
               QStringList({"Copy B to A", "Keep Both (B then A)", edit, "|"}));
-    EXPECT_EQ(titles(paneB->contextMenuItemsForLayoutMarker(nullptr, &owner)),
+    EXPECT_EQ(titles(choiceMenu(paneB).itemsForLayoutMarker(nullptr, &owner)),
               QStringList({"Copy B to A (off)", "Keep Both (B then A) (off)", edit, "|"}));
     // A merge words them as choices and offers the side's base comparison.
     paneA->setIs3UpScope(true);
-    EXPECT_EQ(titles(paneA->contextMenuItemsForLayoutMarker(change(0)->markerA(), &owner)),
+    EXPECT_EQ(titles(choiceMenu(paneA).itemsForLayoutMarker(change(0)->markerA(), &owner)),
               QStringList({"Choose A", "Choose Both (A First)", "|", "Show Base to A Comparison", edit, "|"}));
     paneA->setIs3UpScope(false);
 

@@ -10,6 +10,7 @@
 #include "TSLPopover.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSTextPaneChoiceMenu.h"
 #include "TSTextRep.h"
 #include "TSTextToolbarViewController.h"
 #include "TSTextViewController.h"
@@ -310,7 +311,9 @@ TEST_F(TSTextScopeBaseComparisonTest, TheMergedPanesMenuOffersBothBaseComparison
         = scope->detailViewController()->textViewControllerWithComparisonIndex(VLComparisonIndexMergedKey);
     ASSERT_TRUE(merged);
     QMenu menu;
-    const QList<QAction *> items = merged->contextMenuItemsForLayoutMarker(mergedMarker(0), &menu);
+    const QList<QAction *> items
+        = TSTextPaneChoiceMenu(merged->comparisonIndex(), merged->is3UpScope(), merged->textView())
+              .itemsForLayoutMarker(mergedMarker(0), &menu);
     QStringList titles;
     for (QAction *item : items)
         titles << item->text();

@@ -15,6 +15,7 @@
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTheme.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextRep.h"
 #include "TSTextScopeTheme.h"
 #include "TSTextSearchController.h"
@@ -136,7 +137,7 @@ protected:
     }
     static bool showsResults(TSTextViewController *pane)
     {
-        TSTextSearchResultsViewController *overlay = pane->searchResultsViewController();
+        TSTextSearchResultsViewController *overlay = pane->searchResults().overlayViewController();
         return overlay && overlay->searchResultsView()->showsSearchResults();
     }
     void findCommand(int tag)

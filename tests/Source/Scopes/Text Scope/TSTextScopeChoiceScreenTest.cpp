@@ -2,6 +2,7 @@
 
 #include "TSMainWindowController.h"
 #include "TSText2UpTextViewController.h"
+#include "TSTextPaneScrolling.h"
 #include "VLClipView.h"
 #include "VLLayoutManager.h"
 
@@ -48,7 +49,7 @@ TEST_F(TSTextScopeChoiceScreenTest, StepCopyAcrossAndUndoInARealWindow)
     ASSERT_TRUE(spinUntil([&] { return changes.selectionIndex() == 1; }));
     const auto second = changes.arrangedObjects().at(1).value<TSTextLayoutMarkerPair::Pointer>();
     const double quarter
-        = TSTextViewController::readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(paneB->view()->size()))).center().y();
+        = TSTextPaneScrolling::readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(paneB->view()->size()))).center().y();
     EXPECT_TRUE(spinUntil([&] {
         const double top = shown.paneB()
                                ->layoutManager()

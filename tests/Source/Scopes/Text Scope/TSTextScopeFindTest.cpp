@@ -7,6 +7,7 @@
 #include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextSearchController.h"
 #include "TSTextSearchField.h"
 #include "TSTextSearchResultsView.h"
@@ -49,7 +50,7 @@ enum class Overlay { None, Dimmed, Results };
 
 Overlay overlayOf(TSTextViewController *pane)
 {
-    TSTextSearchResultsViewController *overlay = pane->searchResultsViewController();
+    TSTextSearchResultsViewController *overlay = pane->searchResults().overlayViewController();
     if (!overlay)
         return Overlay::None;
     return overlay->searchResultsView()->showsSearchResults() ? Overlay::Results : Overlay::Dimmed;

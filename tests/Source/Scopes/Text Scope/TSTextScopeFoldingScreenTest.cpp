@@ -5,6 +5,7 @@
 #include "TSMainMenu.h"
 #include "TSMainMenuIdentifiers.h"
 #include "TSMainWindowController.h"
+#include "TSTextPaneFolding.h"
 #include "VLLayoutManager.h"
 #include "VLLineFoldingTextAttachment.h"
 #include "VLTextAttributes.h"
@@ -46,7 +47,7 @@ QByteArray numberedLines(int count, std::initializer_list<int> changed = {})
 
 std::vector<VLRange> foldedLines(TSTextViewController *pane)
 {
-    const std::shared_ptr<const TSLineFolding> folding = pane->currentLineFolding();
+    const std::shared_ptr<const TSLineFolding> folding = pane->folding().currentLineFolding();
     return folding && folding->linesIndexSet() ? *folding->linesIndexSet() : std::vector<VLRange>();
 }
 
@@ -334,7 +335,7 @@ TEST_F(TSTextScopeFoldingScreenTest, FoldsAndTheSelectedChangeSurviveLayoutSwitc
             layout = scope->detailViewController();
             return layout && qstrcmp(layout->metaObject()->className(), step.layout) == 0
                 && layout->textViewControllers().first()->textView()->isVisible()
-                && layout->textViewControllers().first()->currentLineFolding();
+                && layout->textViewControllers().first()->folding().currentLineFolding();
         })) << "no switch to "
             << step.layout;
         EXPECT_TRUE(layout->folding().isFolded());
@@ -380,7 +381,7 @@ TEST_F(TSTextScopeFoldingScreenTest, EveryRunFoldedEachLayoutStandsWithinItsText
         ASSERT_TRUE(spinUntil([&] {
             layout = scope->detailViewController();
             return layout && layout != before && layout->textViewControllers().first()->textView()->isVisible()
-                && layout->textViewControllers().first()->currentLineFolding();
+                && layout->textViewControllers().first()->folding().currentLineFolding();
         }));
         for (TSTextViewController *pane : layout->textViewControllers()) {
             SCOPED_TRACE(pane->comparisonIndex().toStdString());

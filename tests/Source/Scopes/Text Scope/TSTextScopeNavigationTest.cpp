@@ -4,6 +4,7 @@
 #include "TSArrayController.h"
 #include "TSMainWindowController.h"
 #include "TSText2UpTextViewController.h"
+#include "TSTextPaneScrolling.h"
 #include "VLClipView.h"
 #include "VLLayoutManager.h"
 
@@ -24,12 +25,12 @@ TEST(TSTextReadingPositionTest, BandAndReadingLine)
     for (const Row &row : {Row{{0, 0, 400, 600}, {0, 60, 400, 180}}, Row{{0, 0, 300, 100}, {0, 10, 300, 30}},
                            Row{{0, 20, 300, 101}, {0, 30, 300, 31}}}) {
         SCOPED_TRACE(row.bounds.height());
-        EXPECT_EQ(TSTextViewController::readingBandForBounds(row.bounds), row.band);
+        EXPECT_EQ(TSTextPaneScrolling::readingBandForBounds(row.bounds), row.band);
     }
     // A quarter of 600 points below the top: the band's centre line.
-    EXPECT_EQ(TSTextViewController::readingBandForBounds({0, 0, 400, 600}).center().y(), 150);
-    EXPECT_EQ(TSTextViewController::readingLineForVisibleRect({0, 700, 400, 350}), QRectF(0, 800, 400, 14));
-    EXPECT_EQ(TSTextViewController::readingLineForVisibleRect({0, 0, 400, 100}), QRectF(0, 28, 400, 15));
+    EXPECT_EQ(TSTextPaneScrolling::readingBandForBounds({0, 0, 400, 600}).center().y(), 150);
+    EXPECT_EQ(TSTextPaneScrolling::readingLineForVisibleRect({0, 700, 400, 350}), QRectF(0, 800, 400, 14));
+    EXPECT_EQ(TSTextPaneScrolling::readingLineForVisibleRect({0, 0, 400, 100}), QRectF(0, 28, 400, 15));
 }
 
 // Three hundred lines with changes at lines 60, 150 and 240.
@@ -76,7 +77,7 @@ protected:
     }
     double readingLineTop() const
     {
-        return TSTextViewController::readingLineForVisibleRect(
+        return TSTextPaneScrolling::readingLineForVisibleRect(
                    QRectF(QPointF(0, 0), pane->textView()->visibleRectAdjustedForScrollers().size()))
             .top();
     }
@@ -89,7 +90,7 @@ protected:
 TEST_F(TSTextScopeScrollingTest, ASelectedChangeLandsAQuarterOfThePaneBelowItsTop)
 {
     const double centre
-        = TSTextViewController::readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(pane->view()->size()))).center().y();
+        = TSTextPaneScrolling::readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(pane->view()->size()))).center().y();
     ASSERT_GT(pane->view()->height(), 200);
     for (qsizetype index : {1, 2, 0}) {
         SCOPED_TRACE(index);
@@ -130,7 +131,7 @@ TEST_P(TSTextScopeSelectWhileScrollingTest, TheChangeUnderTheReadingLineIsSelect
     ASSERT_EQ(pane->scrollView()->scrollDirectionY(),
               row.down ? VLClipView::ScrollDirectionDown : VLClipView::ScrollDirectionUp);
     const QPointF origin = pane->scrollView()->contentView()->boundsOrigin();
-    pane->updateSelectionInResponseToScroll();
+    pane->scrolling().updateSelectionInResponseToScroll();
     EXPECT_EQ(changes().selectionIndex(), row.expected);
     // The selection follows without scrolling the pane.
     EXPECT_EQ(pane->scrollView()->contentView()->boundsOrigin(), origin);
@@ -164,7 +165,7 @@ TEST_F(TSTextScopeScrollingTest, InAMergeOnlyConflictsFollowTheScrollUnlessAltIs
         ASSERT_EQ(pane->scrollView()->scrollDirectionY(), VLClipView::ScrollDirectionDown);
         if (alt)
             QTest::keyPress(pane->textView(), Qt::Key_Alt, Qt::AltModifier);
-        pane->updateSelectionInResponseToScroll();
+        pane->scrolling().updateSelectionInResponseToScroll();
         if (alt)
             QTest::keyRelease(pane->textView(), Qt::Key_Alt, Qt::NoModifier);
         EXPECT_EQ(changes().selectionIndex(), alt ? 1 : 0);

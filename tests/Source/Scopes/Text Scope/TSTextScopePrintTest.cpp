@@ -3,6 +3,7 @@
 #include "TSDocumentPrinting.h"
 #include "TSExportOperation.h"
 #include "TSLWebLinks.h"
+#include "TSTextPaneInvisibles.h"
 
 #include <QFile>
 #include <QPdfDocument>
@@ -140,8 +141,8 @@ TEST_F(TSTextScopePrintTest, SpecialInvisibleCharactersPrintAsCapsulesWhereThePa
     };
     const auto setPanes = [&](bool hideAll, bool changesOnly) {
         for (TSTextViewController *pane : shown.scope->detailViewController()->textViewControllers()) {
-            pane->setHideAllInvisibles(hideAll);
-            pane->setShowInvisiblesInChangesOnly(changesOnly);
+            pane->invisibles().setHideAllInvisibles(hideAll);
+            pane->invisibles().setShowInvisiblesInChangesOnly(changesOnly);
         }
     };
     struct Row

@@ -20,6 +20,7 @@
 #include "TSTestNotificationServer.h"
 #include "TSTextFilterManager.h"
 #include "TSTextLayoutViewOptions.h"
+#include "TSTextPaneInvisibles.h"
 #include "TSTextSizeCommands.h"
 #include "TSTextToolbarChangeStepperViewController.h"
 #include "TSTextToolbarViewController.h"
@@ -403,7 +404,7 @@ TEST_F(TSTextScopeToolbarTest, ViewOptionSegmentsShowAndStoreTheOptions)
     EXPECT_EQ(options->stateOfAnySegment(TSTextLayoutViewOptions::InvisiblesSegment), 0);
     EXPECT_EQ(scopeDefault(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey")), QVariant(true));
     for (TSTextViewController *pane : layout->textViewControllers())
-        EXPECT_TRUE(pane->hideAllInvisibles());
+        EXPECT_TRUE(pane->invisibles().hideAllInvisibles());
 
     // Line numbers reach every gutter.
     layout->viewOptions().setShowLineNumbers(false);

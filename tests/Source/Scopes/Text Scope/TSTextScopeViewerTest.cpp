@@ -8,6 +8,8 @@
 #include "TSScopeViewControlling.h"
 #include "TSStringEncoding.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneInvisibles.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextScopeContainerView.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeViewController.h"
@@ -173,7 +175,7 @@ TEST(TSTextScopeViewerTest, SettingsOverrideTheViewersOptionsKeyByKey)
     EXPECT_EQ(state.size(), 4);
     viewer.restoreStateFromDictionary({{Viewer::HideAllInvisiblesKey, false}});
     EXPECT_FALSE(viewer.viewerScopeDefaults().value(Viewer::HideAllInvisiblesKey).toBool());
-    EXPECT_FALSE(viewer.detailViewController()->textViewController()->hideAllInvisibles());
+    EXPECT_FALSE(viewer.detailViewController()->textViewController()->invisibles().hideAllInvisibles());
     EXPECT_TRUE(viewer.viewerScopeDefaults().value(Viewer::LineWrapsKey).toBool());
     defaults.removeObjectForKey(Viewer::LineWrapsKey);
     defaults.removeObjectForKey(TSShowLineNumbersUserDefaultsKey);
@@ -253,13 +255,13 @@ TEST(TSTextScopeViewerTest, ViewOptionButtonsAndMenuItemsAgree)
         EXPECT_EQ(options->stateOfAnySegment(toggle.segment) == 1, item.isChecked()) << toggle.action;
     }
     // The invisibles switch goes from invisibles in changes only to all shown, then all hidden.
-    pane->textViewController()->setShowInvisiblesInChangesOnly(true);
+    pane->textViewController()->invisibles().setShowInvisiblesInChangesOnly(true);
     pane->setHideAllInvisibles(false);
     EXPECT_FALSE(pane->isCurrentlyShowingAllInvisibles());
     pane->toggleHideAllInvisiblesAction();
     EXPECT_TRUE(pane->isCurrentlyShowingAllInvisibles());
     pane->toggleHideAllInvisiblesAction();
-    EXPECT_TRUE(pane->textViewController()->hideAllInvisibles());
+    EXPECT_TRUE(pane->textViewController()->invisibles().hideAllInvisibles());
     // Wrapping twice comes back and stores the final state; the current state stores nothing new.
     const bool wraps = pane->currentLineWrapState();
     pane->toggleLineWrapAction();
@@ -332,7 +334,7 @@ TEST(TSTextScopeViewerTest, LoopedSearchShowsTheOverlayOfTheDocument)
     TSDocumentViewController document;
     viewer.setDocumentViewController(&document);
     viewer.view();
-    emit viewer.detailViewController()->textViewController()->interactionOverlayRequested(1);
+    emit viewer.detailViewController()->textViewController()->searchResults().interactionOverlayRequested(1);
     TSLInteractionOverlayViewController *overlay = document.interactionOverlayViewController();
     EXPECT_EQ(overlay->imageName(), TSLInteractionOverlayViewController::imageNameForOverlayType(1));
     EXPECT_EQ(overlay->presentingView(), document.view());
@@ -390,7 +392,7 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     TSTextSearchController *search = viewer.dataController().textSearchController();
     waitForViewer([&] { return search->resultsControllerUnified()->arrangedObjects().size() == 8; });
     EXPECT_EQ(search->resultsControllerUnified()->arrangedObjects().size(), 8);
-    EXPECT_TRUE(pane->searchResultsViewController());
+    EXPECT_TRUE(pane->searchResults().overlayViewController());
     // The results lie over the text, but a click goes to the text.
     const QPoint inText = pane->textView()->mapTo(&window, pane->textView()->rect().center());
     EXPECT_EQ(window.childAt(inText), pane->textView());
@@ -406,7 +408,7 @@ TEST(TSTextScopeViewerTest, ShowsTheFileFindsJumpsAndCopiesItsExactText)
     viewer.jumpToLineAction();
     waitForViewer([&] { return !viewer.isSearchViewVisible(); });
     EXPECT_FALSE(viewer.isSearchViewVisible());
-    EXPECT_FALSE(pane->searchResultsViewController());
+    EXPECT_FALSE(pane->searchResults().overlayViewController());
     viewer.jumpToLineViewControllerEndedWithLine(70, 1);
     const VLRange line70 = pane->textStorage()->lineRanges()[70];
     const VLRange visible = pane->textView()->visibleCharactersRange();

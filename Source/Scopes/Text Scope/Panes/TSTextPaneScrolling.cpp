@@ -1,10 +1,10 @@
-// Where a pane puts a change it scrolls to, and how the change selection
-// follows the user's own scrolling.
+#include "TSTextPaneScrolling.h"
 
-#include "TSTextViewController.h"
-
+#include "TSArrayController.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
+#include "TSTextPaneChangeSelection.h"
+#include "TSTextViewController.h"
 #include "VLClipView.h"
 #include "VLComparisonIndex.h"
 #include "VLKVOContext.h"
@@ -34,68 +34,73 @@ constexpr unsigned kNotScrolling = VLClipView::ScrollDirectionNone;
 
 } // namespace
 
-QRectF TSTextViewController::readingBandForBounds(const QRectF &bounds)
+TSTextPaneScrolling::TSTextPaneScrolling(TSTextViewController &pane)
+    : m_pane(pane)
+{
+}
+
+QRectF TSTextPaneScrolling::readingBandForBounds(const QRectF &bounds)
 {
     const double height = 0.3 * bounds.height();
     return integralRect(QRectF(bounds.x(), bounds.y() + 0.25 * bounds.height() - 0.5 * height, bounds.width(), height));
 }
 
-QRectF TSTextViewController::readingLineForVisibleRect(const QRectF &visible)
+QRectF TSTextPaneScrolling::readingLineForVisibleRect(const QRectF &visible)
 {
     return integralRect(QRectF(visible.x(), visible.y() + visible.height() / 3.5, visible.width(), 14));
 }
 
-void TSTextViewController::scrollTextViewToLayoutMarker(const TSTextLayoutMarker::Pointer &marker)
+void TSTextPaneScrolling::scrollToLayoutMarker(const TSTextLayoutMarker::Pointer &marker)
 {
-    if (!marker || !textView())
+    if (!marker || !m_pane.textView())
         return;
-    const VLRange range = ((*marker).*layoutMarkerRangeSelector())();
+    const VLRange range = ((*marker).*m_pane.layoutMarkerRangeSelector())();
     if (range.isNotFound())
         return;
-    scrollTextViewToCharacterIndex(range.location);
+    scrollToCharacterIndex(range.location);
 }
 
-void TSTextViewController::scrollTextViewToCharacterIndex(VLInteger index)
+void TSTextPaneScrolling::scrollToCharacterIndex(VLInteger index)
 {
-    VLTextView *text = textView();
+    VLTextView *text = m_pane.textView();
     if (!text || index > text->textStorage()->length())
         return;
-    scrollTextViewToLayoutRect(text->layoutManager()->lineFragmentRectForCharacterIndex(index));
+    scrollToLayoutRect(text->layoutManager()->lineFragmentRectForCharacterIndex(index));
 }
 
-void TSTextViewController::scrollTextViewToLineNumber(qulonglong lineNumber)
+void TSTextPaneScrolling::scrollToLineNumber(qulonglong lineNumber)
 {
-    if (!textView())
+    if (!m_pane.textView())
         return;
-    const VLLineRangeTable &lines = textView()->textStorage()->lineRanges();
+    const VLLineRangeTable &lines = m_pane.textView()->textStorage()->lineRanges();
     // Line 0 is the padding line before the text's first.
     if (lines.size() < 2)
         return;
-    scrollTextViewToCharacterIndex(
-        lines[std::size_t(std::clamp<qulonglong>(lineNumber, 1, lines.size() - 1))].location);
+    scrollToCharacterIndex(lines[std::size_t(std::clamp<qulonglong>(lineNumber, 1, lines.size() - 1))].location);
 }
 
-void TSTextViewController::scrollTextViewToLayoutRect(const QRectF &rect)
+void TSTextPaneScrolling::scrollToLayoutRect(const QRectF &rect)
 {
-    VLTextView *text = textView();
-    if (rect.isNull() || !text || !isViewLoaded())
+    VLTextView *text = m_pane.textView();
+    if (rect.isNull() || !text || !m_pane.isViewLoaded())
         return;
-    const QRectF band = readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(view()->size())));
-    const double clipX = scrollView() ? scrollView()->contentView()->boundsOrigin().x() : 0;
+    const QRectF band = readingBandForBounds(QRectF(QPointF(0, 0), QSizeF(m_pane.view()->size())));
+    const double clipX = m_pane.scrollView() ? m_pane.scrollView()->contentView()->boundsOrigin().x() : 0;
     const QPointF target(rect.x() + clipX - text->textContainer()->lineFragmentPadding(),
                          rect.y() - (band.y() + band.height() / 2));
     // The lines the scroll brings into view are laid out before it shows them.
-    const double visibleHeight = scrollView() ? scrollView()->contentView()->height() : text->visibleRect().height();
+    const double visibleHeight
+        = m_pane.scrollView() ? m_pane.scrollView()->contentView()->height() : text->visibleRect().height();
     text->layoutManager()->ensureLayoutForRect(QRectF(target, QSizeF(text->frameSize().width(), visibleHeight)));
-    scrollTextViewToPoint(target);
-    if (VLLineNumbersView *gutter = lineNumbersView())
+    m_pane.scrollTextViewToPoint(target);
+    if (VLLineNumbersView *gutter = m_pane.lineNumbersView())
         gutter->update();
 }
 
-TSTextLayoutMarker::Pointer TSTextViewController::bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair,
-                                                                                unsigned scrollDirection) const
+TSTextLayoutMarker::Pointer TSTextPaneScrolling::bestLayoutMarkerForMarkerPair(const TSTextLayoutMarkerPair &pair,
+                                                                               unsigned scrollDirection) const
 {
-    const QString side = comparisonIndex();
+    const QString side = m_pane.comparisonIndex();
     if (VLComparisonIndexIsA(side))
         return pair.markerA();
     if (VLComparisonIndexIsB(side))
@@ -115,17 +120,17 @@ static bool alternateKeyDown()
 }
 
 TSTextLayoutMarkerPair::Pointer
-TSTextViewController::_nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const
+TSTextPaneScrolling::nextLayoutMarkerPairForScrollDirection(unsigned scrollDirection) const
 {
-    const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair();
-    if (!selected || !m_changeSelectionController)
+    const TSTextLayoutMarkerPair::Pointer selected = m_pane.changeSelection().selectedLayoutMarkerPair();
+    if (!selected || !m_pane.changeSelectionController())
         return nullptr;
-    const QVariantList &changes = m_changeSelectionController->arrangedObjects();
+    const QVariantList &changes = m_pane.changeSelectionController()->arrangedObjects();
     const qsizetype at = changes.indexOf(QVariant::fromValue(selected));
     if (at < 0)
         return nullptr;
     const qsizetype step = scrollDirection == kScrollingDown ? 1 : -1;
-    const bool conflictsOnly = is3UpScope() && !alternateKeyDown();
+    const bool conflictsOnly = m_pane.is3UpScope() && !alternateKeyDown();
     for (qsizetype index = at + step; index >= 0 && index < changes.size(); index += step) {
         const auto pair = changes.at(index).value<TSTextLayoutMarkerPair::Pointer>();
         if (conflictsOnly && !TSTextLayoutMarkerIsConflict(pair->rawMarkerA()))
@@ -135,35 +140,34 @@ TSTextViewController::_nextLayoutMarkerPairForScrollDirection(unsigned scrollDir
     return nullptr;
 }
 
-bool TSTextViewController::_layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker,
-                                                  QRectF *layoutRectInTextView)
+bool TSTextPaneScrolling::layoutMarkerIsVisible(const TSTextLayoutMarker::Pointer &marker, QRectF *layoutRectInTextView)
 {
-    if (!marker || !textView())
+    if (!marker || !m_pane.textView())
         return false;
     // The text container lies at the view's origin.
-    const QRectF rect = lineFragmentRectUnionForLayoutMarker(marker);
+    const QRectF rect = m_pane.lineFragmentRectUnionForLayoutMarker(marker);
     if (layoutRectInTextView)
         *layoutRectInTextView = rect;
-    return !rect.isNull() && rect.intersects(textView()->visibleRectAdjustedForScrollers());
+    return !rect.isNull() && rect.intersects(m_pane.textView()->visibleRectAdjustedForScrollers());
 }
 
-void TSTextViewController::updateSelectionInResponseToScroll()
+void TSTextPaneScrolling::updateSelectionInResponseToScroll()
 {
-    VLTextView *text = textView();
-    if (!text || !scrollView() || !m_changeSelectionController || !m_layoutMarkerController)
+    VLTextView *text = m_pane.textView();
+    if (!text || !m_pane.scrollView() || !m_pane.changeSelectionController() || !m_pane.layoutMarkerController())
         return;
-    const unsigned direction = scrollView()->scrollDirectionY();
-    const bool conflictsOnly = is3UpScope() && !alternateKeyDown();
+    const unsigned direction = m_pane.scrollView()->scrollDirectionY();
+    const bool conflictsOnly = m_pane.is3UpScope() && !alternateKeyDown();
     if (text->textStorage()->length() == 0)
         return;
     const QRectF probe = readingLineForVisibleRect(text->visibleRectAdjustedForScrollers());
     const double readingLineBottom = probe.bottom();
     const VLRange underReadingLine = text->layoutManager()->characterRangeForRect(probe, true);
-    const QString side = comparisonIndex().isEmpty() || VLComparisonIndexIsUnified(comparisonIndex())
+    const QString side = m_pane.comparisonIndex().isEmpty() || VLComparisonIndexIsUnified(m_pane.comparisonIndex())
         ? VLComparisonIndexAKey
-        : comparisonIndex();
-    QList<TSTextLayoutMarker::Pointer> candidates = m_layoutMarkerController->layoutMarkersWithType(
-        TSTextLayoutMarkerTypeChange, underReadingLine, side, layoutMarkerRangeSelector());
+        : m_pane.comparisonIndex();
+    QList<TSTextLayoutMarker::Pointer> candidates = m_pane.layoutMarkerController()->layoutMarkersWithType(
+        TSTextLayoutMarkerTypeChange, underReadingLine, side, m_pane.layoutMarkerRangeSelector());
     if (conflictsOnly)
         candidates.removeIf(
             [](const TSTextLayoutMarker::Pointer &marker) { return !TSTextLayoutMarkerIsConflict(*marker); });
@@ -171,18 +175,18 @@ void TSTextViewController::updateSelectionInResponseToScroll()
         return;
 
     TSTextLayoutMarkerPair::Pointer next;
-    if (const TSTextLayoutMarkerPair::Pointer selected = selectedLayoutMarkerPair()) {
+    if (const TSTextLayoutMarkerPair::Pointer selected = m_pane.changeSelection().selectedLayoutMarkerPair()) {
         QRectF rect;
-        if (_layoutMarkerIsVisible(bestLayoutMarkerForMarkerPair(*selected, direction), &rect)) {
+        if (layoutMarkerIsVisible(bestLayoutMarkerForMarkerPair(*selected, direction), &rect)) {
             // The selection stays while it has not yet passed the reading line.
             if ((direction == kScrollingUp && rect.top() < readingLineBottom)
                 || (direction == kScrollingDown && rect.top() > readingLineBottom))
                 return;
         } else {
-            const TSTextLayoutMarkerPair::Pointer neighbour = _nextLayoutMarkerPairForScrollDirection(direction);
+            const TSTextLayoutMarkerPair::Pointer neighbour = nextLayoutMarkerPairForScrollDirection(direction);
             if (!neighbour)
                 return;
-            if (_layoutMarkerIsVisible(bestLayoutMarkerForMarkerPair(*neighbour, direction)))
+            if (layoutMarkerIsVisible(bestLayoutMarkerForMarkerPair(*neighbour, direction)))
                 next = neighbour;
         }
     }
@@ -193,6 +197,6 @@ void TSTextViewController::updateSelectionInResponseToScroll()
     VLKVOContext::beginTransaction();
     VLKVOContext::setValueInCurrentContext(QStringLiteral("mouseEventInLineNumbersView"),
                                            QStringLiteral("selectionChangeType"));
-    m_changeSelectionController->setSelectedObjects({QVariant::fromValue(next)});
+    m_pane.changeSelectionController()->setSelectedObjects({QVariant::fromValue(next)});
     VLKVOContext::endTransaction();
 }

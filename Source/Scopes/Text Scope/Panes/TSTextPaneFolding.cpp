@@ -1,42 +1,67 @@
-// A pane's own share of folding unchanged lines: which of its lines and
-// characters fold, the regions the user opened, and applying a folding to
-// its text, gutter and scroller.
-
-#include "TSTextViewController.h"
+#include "TSTextPaneFolding.h"
 
 #include "TSLineFoldingTextSnippetIgnoreInformation.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextScrollerSlot.h"
+#include "TSTextViewController.h"
 #include "TSUnchangedLinesFolding.h"
 #include "VLScroller.h"
 #include "VLStringLineRanges.h"
 #include "VLTextStorage.h"
 
-bool TSTextViewController::isFoldedInScopeDefaults() const
+TSTextPaneFolding::TSTextPaneFolding(TSTextViewController &pane)
+    : m_pane(pane)
 {
-    return m_scopeDefaults.value(FoldUnchangedDefaultsKey).toBool();
 }
 
-qint64 TSTextViewController::foldingContextLines() const
+VLCharacterIndexSet TSTextPaneFolding::foldedCharacters() const
 {
-    return m_scopeDefaults.value(FoldingContextLinesDefaultsKey).toLongLong();
+    if (!m_currentLineFolding || !m_currentLineFolding->charactersIndexSet())
+        return {};
+    return *m_currentLineFolding->charactersIndexSet();
 }
 
-bool TSTextViewController::hasSomethingToFold()
+VLCharacterIndexSet TSTextPaneFolding::collapsedLines() const
 {
-    if (!m_changeSelectionController || m_changeSelectionController->arrangedObjects().isEmpty())
+    if (!m_currentLineFolding || !m_currentLineFolding->linesIndexSet())
+        return {};
+    return *m_currentLineFolding->linesIndexSet();
+}
+
+QList<VLRange> TSTextPaneFolding::foldedRangesWithoutLastLineEndings() const
+{
+    if (!m_currentLineFolding || !m_currentLineFolding->charactersWithoutLastLineEndingIndexSet())
+        return {};
+    const VLCharacterIndexSet &folded = *m_currentLineFolding->charactersWithoutLastLineEndingIndexSet();
+    return QList<VLRange>(folded.begin(), folded.end());
+}
+
+bool TSTextPaneFolding::isFoldedInScopeDefaults() const
+{
+    return m_pane.scopeDefaults().value(TSTextViewController::FoldUnchangedDefaultsKey).toBool();
+}
+
+qint64 TSTextPaneFolding::foldingContextLines() const
+{
+    return m_pane.scopeDefaults().value(TSTextViewController::FoldingContextLinesDefaultsKey).toLongLong();
+}
+
+bool TSTextPaneFolding::hasSomethingToFold()
+{
+    const TSArrayController *changes = m_pane.changeSelectionController();
+    if (!changes || changes->arrangedObjects().isEmpty())
         return false;
     const std::optional<VLCharacterIndexSet> lines = calculateLinesToFold(false);
     return lines && !lines->empty();
 }
 
-std::optional<VLCharacterIndexSet> TSTextViewController::calculateLinesToFold(bool respectsIgnored)
+std::optional<VLCharacterIndexSet> TSTextPaneFolding::calculateLinesToFold(bool respectsIgnored)
 {
-    if (!m_layoutMarkerController)
+    if (!m_pane.layoutMarkerController())
         return std::nullopt;
-    const TSTextLayoutMarkerPairList &pairs = m_layoutMarkerController->layoutMarkerPairs();
-    const QString side = comparisonIndex();
-    const TSTextLayoutMarkerRangeSelector lineNumbers = layoutMarkerLineNumberRangeSelector();
+    const TSTextLayoutMarkerPairList &pairs = m_pane.layoutMarkerController()->layoutMarkerPairs();
+    const QString side = m_pane.comparisonIndex();
+    const TSTextLayoutMarkerRangeSelector lineNumbers = m_pane.layoutMarkerLineNumberRangeSelector();
     std::vector<TSUnchangedLinesFolding::PairLines> lines;
     lines.reserve(std::size_t(pairs.size()));
     const TSLineFolding::IgnoreInformationMap *ignored
@@ -54,25 +79,26 @@ std::optional<VLCharacterIndexSet> TSTextViewController::calculateLinesToFold(bo
         }
         lines.push_back({!pair->isEquality(), pair->rangeForComparisonIndex(side, lineNumbers), isIgnored});
     }
-    const bool hasChanges = m_changeSelectionController && !m_changeSelectionController->arrangedObjects().isEmpty();
+    const TSArrayController *changes = m_pane.changeSelectionController();
+    const bool hasChanges = changes && !changes->arrangedObjects().isEmpty();
     return TSUnchangedLinesFolding::linesToFold(lines, foldingContextLines(), hasChanges);
 }
 
 std::optional<VLCharacterIndexSet>
-TSTextViewController::calculateCharactersToFold(const std::optional<VLCharacterIndexSet> &lines,
-                                                std::optional<VLCharacterIndexSet> &lineEndings) const
+TSTextPaneFolding::calculateCharactersToFold(const std::optional<VLCharacterIndexSet> &lines,
+                                             std::optional<VLCharacterIndexSet> &lineEndings) const
 {
-    if (!lines || lines->empty() || !textStorage()) {
+    if (!lines || lines->empty() || !m_pane.textStorage()) {
         lineEndings.reset();
         return std::nullopt;
     }
-    TSUnchangedLinesFolding::Characters characters
-        = TSUnchangedLinesFolding::charactersToFold(*lines, textStorage()->lineRanges(), textStorage()->string());
+    TSUnchangedLinesFolding::Characters characters = TSUnchangedLinesFolding::charactersToFold(
+        *lines, m_pane.textStorage()->lineRanges(), m_pane.textStorage()->string());
     lineEndings = std::move(characters.lineEndings);
     return std::move(characters.withoutLastLineEndings);
 }
 
-std::shared_ptr<TSLineFolding> TSTextViewController::calculateUpdatedFolding(bool shouldValidate)
+std::shared_ptr<TSLineFolding> TSTextPaneFolding::calculateUpdatedFolding(bool shouldValidate)
 {
     std::shared_ptr<TSLineFolding> folding;
     std::optional<VLCharacterIndexSet> lines;
@@ -92,7 +118,7 @@ std::shared_ptr<TSLineFolding> TSTextViewController::calculateUpdatedFolding(boo
             // Nothing folds here any more: the setting turns itself off
             // rather than stay on with no visible effect.
             if (lines)
-                setScopeDefaultsValue(FoldUnchangedDefaultsKey, false);
+                m_pane.setScopeDefaultsValue(TSTextViewController::FoldUnchangedDefaultsKey, false);
             folding = std::make_shared<TSLineFolding>();
             lines.reset();
         }
@@ -112,39 +138,33 @@ std::shared_ptr<TSLineFolding> TSTextViewController::calculateUpdatedFolding(boo
     return folding;
 }
 
-void TSTextViewController::updateFolding(bool validating,
-                                         const std::function<bool(const TSLineFolding &)> &checkFolding)
+void TSTextPaneFolding::updateFolding(bool validating, const std::function<bool(const TSLineFolding &)> &checkFolding)
 {
     std::shared_ptr<TSLineFolding> folding = calculateUpdatedFolding(validating);
     if (!checkFolding || checkFolding(*folding))
         applyFolding(std::move(folding));
 }
 
-void TSTextViewController::applyFolding(std::shared_ptr<TSLineFolding> folding)
+void TSTextPaneFolding::applyFolding(std::shared_ptr<TSLineFolding> folding)
 {
     m_currentLineFolding = std::move(folding);
-    if (m_currentLineFolding)
-        updateAttributesToReflectFolding(*m_currentLineFolding);
-    VLScroller *vertical = scrollView() ? scrollView()->verticalScroller() : nullptr;
+    if (m_currentLineFolding && m_pane.textStorage())
+        m_pane.textStorage()->updateAttributesToReflectFoldedCharacters(
+            m_currentLineFolding->charactersIndexSet().value_or(VLCharacterIndexSet()));
+    VLScroller *vertical = m_pane.scrollView() ? m_pane.scrollView()->verticalScroller() : nullptr;
     if (auto *slot = vertical ? qobject_cast<TSTextScrollerSlot *>(vertical->slot()) : nullptr)
         slot->setNeedsUpdate();
 }
 
-void TSTextViewController::updateAttributesToReflectFolding(const TSLineFolding &folding)
+void TSTextPaneFolding::ignoreLinesRepresentingLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair)
 {
-    if (textStorage())
-        textStorage()->updateAttributesToReflectFoldedCharacters(
-            folding.charactersIndexSet().value_or(VLCharacterIndexSet()));
-}
-
-void TSTextViewController::ignoreFoldingLinesRepresentingLayoutMarkerPair(const TSTextLayoutMarkerPair::Pointer &pair)
-{
-    if (!pair || !textStorage())
+    if (!pair || !m_pane.textStorage())
         return;
-    const VLRange lines = pair->rangeForComparisonIndex(comparisonIndex(), layoutMarkerLineNumberRangeSelector());
+    const VLRange lines
+        = pair->rangeForComparisonIndex(m_pane.comparisonIndex(), m_pane.layoutMarkerLineNumberRangeSelector());
     if (lines.location == VLNotFound || lines.length == 0)
         return;
-    const QString &text = textStorage()->string();
+    const QString &text = m_pane.textStorage()->string();
     const VLRange characters = rangeOfLineRange(text, lines);
     if (characters.location == VLNotFound)
         return;
@@ -155,33 +175,18 @@ void TSTextViewController::ignoreFoldingLinesRepresentingLayoutMarkerPair(const 
             text.mid(qsizetype(characters.location), qsizetype(characters.length)), pair);
 }
 
-void TSTextViewController::resetIgnoredFoldingLines()
+void TSTextPaneFolding::resetIgnoredLines()
 {
     if (m_currentLineFolding)
         m_currentLineFolding->ignoreInformationMapTable().clear();
 }
 
-void TSTextViewController::validateIgnoredLinesInLineFolding(TSLineFolding &folding)
+void TSTextPaneFolding::validateIgnoredLinesInLineFolding(TSLineFolding &folding)
 {
-    if (!m_layoutMarkerController || !textStorage())
+    if (!m_pane.layoutMarkerController() || !m_pane.textStorage())
         return;
-    TSUnchangedLinesFolding::reattachIgnoredRegions(folding, m_layoutMarkerController->layoutMarkerPairs(),
-                                                    comparisonIndex(), layoutMarkerRangeSelector(),
-                                                    layoutMarkerLineNumberRangeSelector(), textStorage()->string());
-}
-
-void TSTextViewController::unfoldLinesContainingCharacterAtIndex(VLInteger index)
-{
-    emit unfoldLinesRequested(index, comparisonIndex());
-}
-
-void TSTextViewController::textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLInteger index)
-{
-    unfoldLinesContainingCharacterAtIndex(index);
-}
-
-void TSTextViewController::setScopeDefaultsValue(const QString &key, const QVariant &value)
-{
-    m_scopeDefaults.insert(key, value);
-    emit scopeDefaultsValueChanged(key, value);
+    TSUnchangedLinesFolding::reattachIgnoredRegions(folding, m_pane.layoutMarkerController()->layoutMarkerPairs(),
+                                                    m_pane.comparisonIndex(), m_pane.layoutMarkerRangeSelector(),
+                                                    m_pane.layoutMarkerLineNumberRangeSelector(),
+                                                    m_pane.textStorage()->string());
 }
