@@ -160,7 +160,7 @@ TSLChangesetCommitHistoryLoader::CommitPointer
 TSLChangesetCommitHistoryLoader::commitForRevisionToken(const TSLGitRevisionToken *token, TSLGitRepository &repository)
 {
     const QString expression = token ? revisionExpressionForToken(*token) : QString();
-    return expression.isEmpty() ? nullptr : repository.commitForRevisionExpression(expression);
+    return expression.isEmpty() ? nullptr : repository.references().commitForRevisionExpression(expression);
 }
 
 bool TSLChangesetCommitHistoryLoader::usesMergeBaseComparisonForConfiguration(
@@ -187,8 +187,8 @@ void TSLChangesetCommitHistoryLoader::resolveCommitEndpoints(const TGCDifftoolCo
             const QString firstExpression = revisionExpressionForToken(candidates.first());
             const QString lastExpression = revisionExpressionForToken(candidates.last());
             if (!firstExpression.isEmpty() && !lastExpression.isEmpty()) {
-                first = repository.mergeBaseCommitForRevisionExpression(firstExpression, lastExpression);
-                second = repository.commitForRevisionExpression(lastExpression);
+                first = repository.references().mergeBaseCommitForRevisionExpression(firstExpression, lastExpression);
+                second = repository.references().commitForRevisionExpression(lastExpression);
             }
         } else {
             first = commitForRevisionToken(&candidates.first(), repository);
@@ -224,10 +224,10 @@ TSLChangesetCommitHistoryLoader::workingCopyHeadCommitForConfiguration(const TGC
 {
     const QString worktreePath = externalWorktreePathForConfiguration(configuration, repository);
     if (worktreePath.isEmpty())
-        return repository.commitForHEADReference();
+        return repository.references().commitForHEADReference();
     // Another worktree's working copy is compared: its own HEAD, never the main working copy's.
-    const QString hash = TSLGitRepository::headRevisionForWorktreeURL(QUrl::fromLocalFile(worktreePath));
-    return hash.isEmpty() ? nullptr : repository.commitForHash(hash);
+    const QString hash = TSLGitRepositoryReferences::headRevisionForWorktreeURL(QUrl::fromLocalFile(worktreePath));
+    return hash.isEmpty() ? nullptr : repository.references().commitForHash(hash);
 }
 
 void TSLChangesetCommitHistoryLoader::loadHistoryForConfiguration(
@@ -402,7 +402,7 @@ void TSLChangesetCommitHistoryLoader::finishHistoryQuery(TSLGitRepository &repos
         return;
     }
     if (hashes.size() == 1) {
-        if (const CommitPointer single = repository.commitForHash(hashes.first())) {
+        if (const CommitPointer single = repository.references().commitForHash(hashes.first())) {
             result.singleCommit = single;
             result.commits = {single};
             return;
@@ -462,7 +462,7 @@ bool TSLChangesetCommitHistoryLoader::resolveMergeBaseTriple(const TGCDifftoolCo
     if (!first || !second || first->isEqualToCommit(second.get()))
         return false;
     const CommitPointer base
-        = repository->mergeBaseCommitForRevisionExpression(first->commitHash(), second->commitHash());
+        = repository->references().mergeBaseCommitForRevisionExpression(first->commitHash(), second->commitHash());
     if (!base)
         return false;
     *firstCommit = first;

@@ -113,7 +113,8 @@ std::shared_ptr<TSResource> comparisonStateGitResource(const std::shared_ptr<TSR
     const std::shared_ptr<TSLGitRepository> repository = resource->gitRepository();
     if (!repository)
         return nullptr;
-    const auto commit = repository->commitForHash(comparisonStateString(entry, TSComparisonDocument::GitHashStateKey));
+    const auto commit
+        = repository->references().commitForHash(comparisonStateString(entry, TSComparisonDocument::GitHashStateKey));
     if (!commit)
         return nullptr;
     QString path = comparisonStateString(entry, TSComparisonDocument::GitRelativePathStateKey);
@@ -241,7 +242,7 @@ QList<TSLGitHistoryItem> TSComparisonDocument::gitHistoryItemsFromRestorableStat
             items.append(TSLGitHistoryItem(TSLGitHistoryItem::WorkingCopy, repository->workingCopyURL(), path));
         } else if (comparisonStateBool(entry.dictionary, IsDefaultHistoryCommitStateKey)) {
             items.append(TSLGitHistoryItem(TSLGitHistoryItem::MostRecentVersions, repository->workingCopyURL(), path));
-        } else if (auto item = TSLGitHistoryItem::withCommit(repository->commitForHash(hash), path)) {
+        } else if (auto item = TSLGitHistoryItem::withCommit(repository->references().commitForHash(hash), path)) {
             items.append(*item);
         }
     }

@@ -426,7 +426,8 @@ void TSLGitCommitListViewController::scheduleRefNameLookupForCommits()
     QPointer<TSLGitCommitListViewController> guard(this);
     // One request for all tips, on the repository's own worker.
     repository->workingQueue().addOperationWithBlock([guard, repository, tips, generation] {
-        const QHash<QString, QString> names = repository->firstMatchingReferenceShorthandsForCommitHashes(tips);
+        const QHash<QString, QString> names
+            = repository->references().firstMatchingReferenceShorthandsForCommitHashes(tips);
         QMetaObject::invokeMethod(qApp, [guard, names, generation] {
             if (guard)
                 guard->applyRefNames(generation, names);

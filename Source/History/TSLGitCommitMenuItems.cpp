@@ -58,7 +58,7 @@ QList<QAction *> TSLGitCommitMenuItems::changesetItems(const std::shared_ptr<TSL
                                       commit->firstParentHash(), parent)));
     }
     const std::shared_ptr<TSLGitRepository> &repository = commit->repository();
-    const std::shared_ptr<TSLGitCommit> head = repository ? repository->commitForHEADReference() : nullptr;
+    const std::shared_ptr<TSLGitCommit> head = repository ? repository->references().commitForHEADReference() : nullptr;
     if (!commit->isEqualToCommit(head.get())) {
         auto *separator = new QAction(parent);
         separator->setSeparator(true);
@@ -75,7 +75,7 @@ QAction *TSLGitCommitMenuItems::compareItem(const std::shared_ptr<TSLGitCommit> 
 {
     if (!other)
         return nullptr;
-    const QList<std::shared_ptr<TSLGitCommit>> ordered = TSLGitRepository::sortedCommits({commit, other});
+    const QList<std::shared_ptr<TSLGitCommit>> ordered = TSLGitRepositoryReferences::sortedCommits({commit, other});
     return openingChangeset(menuItem(title, QStringLiteral("arrow.up.right.square"),
                                      openChangesetToolTip(ordered[0]->shortHash(), ordered[1]->shortHash()),
                                      other->commitHash(), parent),
@@ -93,10 +93,10 @@ void TSLGitCommitMenuItems::openChangeset(const std::shared_ptr<TSLGitCommit> &c
         right = HeadRevision;
     } else if (represented.typeId() == QMetaType::QString) {
         const std::shared_ptr<TSLGitCommit> other
-            = repository ? repository->commitForHash(represented.toString()) : nullptr;
+            = repository ? repository->references().commitForHash(represented.toString()) : nullptr;
         if (!other)
             return;
-        const QList<std::shared_ptr<TSLGitCommit>> ordered = TSLGitRepository::sortedCommits({other, commit});
+        const QList<std::shared_ptr<TSLGitCommit>> ordered = TSLGitRepositoryReferences::sortedCommits({other, commit});
         left = ordered[0]->commitHash();
         right = ordered[1]->commitHash();
     }

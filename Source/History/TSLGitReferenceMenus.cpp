@@ -155,7 +155,8 @@ QAction *menuItemForReference(TSLGitRepository &repository, const TSLGitReferenc
 QMenu *referenceMenuWithAction(TSLGitRepository &repository, const Handler &handler, bool includeHEAD,
                                bool includeBranches, bool includeTags, bool includeRemotes)
 {
-    const ReferenceTreeNode root = referenceTreeForReferences(repository.allReferencesSorted(false, false));
+    const ReferenceTreeNode root
+        = referenceTreeForReferences(repository.references().allReferencesSorted(false, false));
     auto *menu = new QMenu(MenuTitle);
     menu->addSection(LocalBranchesTitle);
     if (includeHEAD)
@@ -188,7 +189,7 @@ QList<QAction *> flatReferenceMenuItemsWithAction(TSLGitRepository &repository, 
                                                   bool includeRemotes, QObject *parent)
 {
     QList<QAction *> items;
-    for (const TSLGitReference &reference : repository.allReferencesSorted(true, includeHEAD)) {
+    for (const TSLGitReference &reference : repository.references().allReferencesSorted(true, includeHEAD)) {
         const bool wanted = (reference.isLocalBranch() && includeBranches)
             || (reference.isRemoteBranch() && includeRemotes) || (reference.isTag() && includeTags);
         if (wanted)

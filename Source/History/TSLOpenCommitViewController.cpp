@@ -41,7 +41,7 @@ void TSLOpenCommitViewController::setRepositoriesWindowOpener(RepositoriesWindow
 TSLOpenCommitViewController::TSLOpenCommitViewController(QObject *parent)
     : TSViewController(parent)
     , m_commitFinder([](const std::shared_ptr<TSLGitRepository> &repository, const QString &hash) {
-        return repository->commitForHash(hash);
+        return repository->references().commitForHash(hash);
     })
 {
 }

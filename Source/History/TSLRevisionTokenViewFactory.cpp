@@ -26,7 +26,7 @@ std::shared_ptr<TSLGitRepositoryUserSettings> tokenSettings(const std::shared_pt
 
 QString tokenDisplayString(const Token &token, const std::shared_ptr<TSLGitRepository> &repository)
 {
-    return repository ? repository->displayStringForToken(token) : QString();
+    return repository ? repository->references().displayStringForToken(token) : QString();
 }
 
 TSLCommitHashView *tokenHashChip(const QString &customTitle, const QColor &baseColor = QColor())
@@ -158,7 +158,7 @@ QString TSLRevisionTokenViewFactory::worktreeTitleForToken(const Token &token,
     }
     const QString revision = token.revisionString();
     if (repository && !revision.isEmpty()) {
-        if (const auto commit = repository->commitForHash(revision))
+        if (const auto commit = repository->references().commitForHash(revision))
             return commit->shortHash();
     }
     if (!revision.isEmpty())

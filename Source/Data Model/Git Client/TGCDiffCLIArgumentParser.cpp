@@ -296,7 +296,8 @@ TGCDiffCLIArgumentParser::worktreeTokensByHeadHashForRepository(const std::share
             continue;
         const std::shared_ptr<TSLGitRepository> worktree
             = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(path), false);
-        const TSLGitRepository::CommitPointer head = worktree ? worktree->commitForHEADReference() : nullptr;
+        const TSLGitRepository::CommitPointer head
+            = worktree ? worktree->references().commitForHEADReference() : nullptr;
         if (!head || head->commitHash().isEmpty())
             continue;
         const QString title = worktreeTitleForDescriptor(descriptor, repository);

@@ -92,7 +92,8 @@ TGCDifftoolConfiguration::difftoolConfigurationForNoIndexDirectoryComparisonWith
 TGCDifftoolConfiguration::Pointer TGCDifftoolConfiguration::difftoolConfigurationForHashString(const QString &hash)
 {
     for (const std::shared_ptr<TSLGitRepository> &repository : TSLRecentGitRepositories::recentRepositories()) {
-        const TSLGitRepository::CommitPointer commit = repository ? repository->commitForHash(hash) : nullptr;
+        const TSLGitRepository::CommitPointer commit
+            = repository ? repository->references().commitForHash(hash) : nullptr;
         if (!commit || !commit->repository())
             continue;
         const QUrl workingCopyURL = commit->repository()->workingCopyURL();
@@ -318,14 +319,14 @@ QString TGCDifftoolConfiguration::revisionString() const
     QString text = QStringLiteral("");
     if (m_revisionTokens && !m_revisionTokens->isEmpty()) {
         for (const TSLGitRevisionToken &token : TSLGitRevisionToken::cleanedTokenList(*m_revisionTokens))
-            text += repository->displayStringForToken(token);
+            text += repository->references().displayStringForToken(token);
         return text;
     }
     if (countOf(m_revisions) > 0) {
         for (const QString &revision : *m_revisions) {
             text += isFullCommitHash(revision)
-                ? repository->displayStringForToken({TSLGitRevisionToken::Commit, revision})
-                : TSLGitRepository::displayStringForRevision(revision);
+                ? repository->references().displayStringForToken({TSLGitRevisionToken::Commit, revision})
+                : TSLGitRepositoryReferences::displayStringForRevision(revision);
         }
         return text;
     }

@@ -20,7 +20,8 @@ std::shared_ptr<TSLGitCommit> TSLGitCommit::make(const std::shared_ptr<TSLGitRep
 std::shared_ptr<TSLGitCommit> TSLGitCommit::commitForRevision(const std::shared_ptr<TSLGitRepository> &repository,
                                                               const QString &revision, PLError *error)
 {
-    std::shared_ptr<TSLGitCommit> commit = repository ? repository->commitForRevisionExpression(revision) : nullptr;
+    std::shared_ptr<TSLGitCommit> commit
+        = repository ? repository->references().commitForRevisionExpression(revision) : nullptr;
     if (!commit && error)
         *error
             = PLError(GitErrorDomain, 1,
@@ -41,17 +42,17 @@ std::optional<QByteArray> TSLGitCommit::contentsOfFileAtRelativePath(const QStri
 
 QString TSLGitCommit::firstMatchingReferenceName() const
 {
-    return m_repository->firstMatchingReferenceNameForCommit(self());
+    return m_repository->references().firstMatchingReferenceNameForCommit(self());
 }
 
 std::optional<TSLGitReference> TSLGitCommit::firstMatchingReference() const
 {
-    return m_repository->firstMatchingReferenceForCommit(self());
+    return m_repository->references().firstMatchingReferenceForCommit(self());
 }
 
 QStringList TSLGitCommit::referenceNames() const
 {
-    return m_repository->referenceNamesForCommit(self());
+    return m_repository->references().referenceNamesForCommit(self());
 }
 
 std::optional<QList<TSLGitHistoryItem>> TSLGitCommit::changes() const

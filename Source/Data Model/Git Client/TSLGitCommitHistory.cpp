@@ -213,7 +213,7 @@ void TSLGitCommitHistory::takeHistory(const QList<CommitPointer> &history, bool 
 
 void TSLGitCommitHistory::updateResolvedHeadReference()
 {
-    const QString name = m_repository->resolvedReferenceNameForReferenceName(QString());
+    const QString name = m_repository->references().resolvedReferenceNameForReferenceName(QString());
     std::optional<TSLGitReference> head
         = name.isEmpty() ? std::nullopt : std::optional(TSLGitReference(m_repository, name));
     const bool changed = head != m_resolvedHeadReference;

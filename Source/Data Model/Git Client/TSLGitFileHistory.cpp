@@ -110,7 +110,7 @@ void TSLGitFileHistory::updateWorkingCopyItem()
     const std::shared_ptr<WorkingQueueState> state = m_workingQueueState;
     const QString relativePath = m_relativeFilePath;
     repository->workingQueue().addOperationWithBlock([self, repository, state, relativePath] {
-        const CommitPointer head = repository->commitForHEADReference();
+        const CommitPointer head = repository->references().commitForHEADReference();
         if (!isSameCommit(state->workingCopyHeadCommit, head)) {
             state->workingCopyHeadCommit = head;
             const CommitPointer latest = repository->mostRecentCommitOfFileAtRelativePath(relativePath);
@@ -159,7 +159,7 @@ void TSLGitFileHistory::updateHistory()
     const QString relativePath = m_relativeFilePath;
     const QString reference = m_selectedReference;
     repository->workingQueue().addOperationWithBlock([=] {
-        const CommitPointer head = repository->commitForHeadOfReferenceWithFullName(reference);
+        const CommitPointer head = repository->references().commitForHeadOfReferenceWithFullName(reference);
         if (isSameCommit(state->selectedReferenceHeadCommit, head)) {
             runOnMainThreadWhileAlive(
                 self, [generation](TSLGitFileHistory &history) { history.finishUnchangedHistory(generation); });

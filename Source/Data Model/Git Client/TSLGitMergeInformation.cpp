@@ -87,17 +87,20 @@ void TSLGitMergeInformation::update()
     const std::shared_ptr<TSLGitRepository> repository = m_repository;
     // Answers come on the service's reply thread, possibly after this object went.
     const QPointer<TSLGitMergeInformation> self(this);
-    const QString headName = repository->resolvedReferenceNameForReferenceName(QStringLiteral("HEAD"));
-    setCommit(m_headCommit, repository->commitForHeadOfReferenceWithFullName(QStringLiteral("HEAD")), HeadInput);
-    setCommit(m_originalHeadCommit, repository->commitForHeadOfReferenceWithFullName(QStringLiteral("ORIG_HEAD")),
+    const QString headName = repository->references().resolvedReferenceNameForReferenceName(QStringLiteral("HEAD"));
+    setCommit(m_headCommit, repository->references().commitForHeadOfReferenceWithFullName(QStringLiteral("HEAD")),
+              HeadInput);
+    setCommit(m_originalHeadCommit,
+              repository->references().commitForHeadOfReferenceWithFullName(QStringLiteral("ORIG_HEAD")),
               OriginalHeadInput);
     setCommit(m_lastChangeACommit, m_headCommit, LastChangeAInput);
 
     const MergeStateRow row = mergeStateRow(repository->state());
-    const CommitPointer workflow
-        = row.workflowHead.isEmpty() ? nullptr : repository->commitForHeadOfReferenceWithFullName(row.workflowHead);
+    const CommitPointer workflow = row.workflowHead.isEmpty()
+        ? nullptr
+        : repository->references().commitForHeadOfReferenceWithFullName(row.workflowHead);
     if (repository->state() == TSLGitRepository::Rebase)
-        setCommit(m_rebaseOntoCommit, repository->rebaseOntoCommit(), RebaseOntoInput);
+        setCommit(m_rebaseOntoCommit, repository->references().rebaseOntoCommit(), RebaseOntoInput);
     if (m_mergeType != row.mergeType) {
         m_mergeType = row.mergeType;
         announceChangedInputs(MergeTypeInput);
@@ -108,14 +111,14 @@ void TSLGitMergeInformation::update()
     setBranch(m_branchA, headName.isEmpty() ? std::nullopt : std::optional(TSLGitReference(repository, headName)),
               BranchAInput);
 
-    repository->requestBranchReferenceSearchForCommit(
+    repository->references().requestBranchReferenceSearchForCommit(
         m_headCommit, [self](const std::optional<TSLGitReference> &branch) {
             runOnMainThreadWhileAlive(self, [branch](TSLGitMergeInformation &information) {
                 information.setBranch(information.m_branchA, branch, BranchAInput);
             });
         });
     if (workflow) {
-        repository->requestBranchReferenceSearchForCommit(
+        repository->references().requestBranchReferenceSearchForCommit(
             workflow, [self](const std::optional<TSLGitReference> &branch) {
                 runOnMainThreadWhileAlive(self, [branch](TSLGitMergeInformation &information) {
                     information.setBranch(information.m_branchB, branch, BranchBInput);
@@ -150,7 +153,7 @@ void TSLGitMergeInformation::update()
                     if (hint)
                         hints.append(*hint);
                 }
-                information.m_repository->requestBranchReferenceSearchForCommit(
+                information.m_repository->references().requestBranchReferenceSearchForCommit(
                     base, hints, [alive = QPointer(&information)](const std::optional<TSLGitReference> &branch) {
                         runOnMainThreadWhileAlive(alive, [branch](TSLGitMergeInformation &later) {
                             later.setBranch(later.m_branchBase, branch, BranchBaseInput);

@@ -60,7 +60,7 @@ QString TSLGitReference::description() const
 
 std::shared_ptr<TSLGitCommit> TSLGitReference::commit() const
 {
-    return m_repository ? m_repository->commitForHeadOfReferenceWithFullName(m_name) : nullptr;
+    return m_repository ? m_repository->references().commitForHeadOfReferenceWithFullName(m_name) : nullptr;
 }
 
 bool TSLGitReference::isEqualToReference(const TSLGitReference *other) const

@@ -5,7 +5,7 @@
 
 TSLGitReferenceNormalizer::TSLGitReferenceNormalizer(std::shared_ptr<TSLGitRepository> repository)
     : m_repository(std::move(repository))
-    , m_allReferenceNames(m_repository ? m_repository->allReferenceNames() : QStringList())
+    , m_allReferenceNames(m_repository ? m_repository->references().allReferenceNames() : QStringList())
 {
 }
 

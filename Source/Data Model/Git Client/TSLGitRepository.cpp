@@ -1,17 +1,16 @@
 #include "TSLGitRepository.h"
 
 #include "NSURLGRNLAdditions.h"
+#include "TSLGitNotifications.h"
+#include "TSLGitReferenceChangeWatcher.h"
 #include "TSLGitRepositoryCache.h"
-#include "TSLGitRepositoryMonitor.h"
 #include "TSLGitRepositoryUserSettings.h"
 #include "TSLRecentGitRepositories.h"
 #include "VLOperationQueue.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 #include <utility>
 
@@ -28,35 +27,8 @@ TSLGitRepository::TSLGitRepository(const QUrl &gitURL)
 
 TSLGitRepository::~TSLGitRepository()
 {
-    // The reference watch belongs to the main thread: it ends there.
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (m_referenceChangeMonitor && application && QThread::currentThread() != application->thread()) {
-        m_referenceChangeMonitor->setDelegate(nullptr);
-        auto monitor = std::shared_ptr<TSLGitRepositoryMonitor>(std::move(m_referenceChangeMonitor));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [monitor] { monitor->stopMonitoring(); }, Qt::QueuedConnection);
-    }
-    stopReferenceChangeMonitor();
+    m_referenceChangeWatcher.reset();
     stopGitIntegrationService();
-}
-
-// The reference watch lives on the main thread, where file events arrive.
-static void startReferenceChangeMonitorOnMainThread(const std::shared_ptr<TSLGitRepository> &repository)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
-        return;
-    if (QThread::currentThread() == application->thread()) {
-        repository->startReferenceChangeMonitor();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        application,
-        [weak = std::weak_ptr(repository)] {
-            if (const std::shared_ptr<TSLGitRepository> strong = weak.lock())
-                strong->startReferenceChangeMonitor();
-        },
-        Qt::QueuedConnection);
 }
 
 std::shared_ptr<TSLGitRepository> TSLGitRepository::makeWithURL(const QUrl &url, bool addToRecents)
@@ -72,8 +44,16 @@ std::shared_ptr<TSLGitRepository> TSLGitRepository::makeWithRepositoryURL(const 
     if (!TSLGitRepositoryCache::isGitAvailable() || !url.isLocalFile())
         return nullptr;
     std::shared_ptr<TSLGitRepository> repository(new TSLGitRepository(url));
+    repository->m_referenceChangeWatcher
+        = std::make_unique<TSLGitReferenceChangeWatcher>(repository, [weak = std::weak_ptr(repository)] {
+              const std::shared_ptr<TSLGitRepository> self = weak.lock();
+              if (!self)
+                  return;
+              self->m_references.forgetReferenceNames();
+              emit TSLGitNotifications::defaultCenter().TSLGitRepositoryReferencesDidChange(self);
+          });
     repository->startGitIntegrationServiceForRepository();
-    startReferenceChangeMonitorOnMainThread(repository);
+    repository->m_referenceChangeWatcher->start();
     if (addToRecents)
         TSLRecentGitRepositories::addToRecents(repository);
     return repository;

@@ -7,7 +7,7 @@
 #include "TSLGitIntegrationService.h"
 #include "TSLGitIntegrationServiceDelegate.h"
 #include "TSLGitReference.h"
-#include "TSLGitRepositoryMonitorDelegate.h"
+#include "TSLGitRepositoryReferences.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -20,17 +20,15 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 class TSLGitCommit;
-class TSLGitRepositoryMonitor;
+class TSLGitReferenceChangeWatcher;
 class TSLGitRepositoryUserSettings;
 class VLOperationQueue;
-struct TSLGitRevisionToken;
 
 // The application's handle on one Git repository with all its worktrees.
 // Every Git question goes to the Git service over this facade's own
@@ -38,10 +36,10 @@ struct TSLGitRevisionToken;
 // closed; the facade itself reads only the "gitdir" files of linked
 // worktrees and "logo.png". Shared through TSLGitRepositoryCache, held by
 // shared pointer. Any thread: the state is guarded; a synchronous request
-// blocks its caller (run them on workingQueue() off the main thread).
-class TSLGitRepository : public TSLGitIntegrationServiceDelegate,
-                         public TSLGitRepositoryMonitorDelegate,
-                         public std::enable_shared_from_this<TSLGitRepository>
+// blocks its caller (run them on workingQueue() off the main thread). Its
+// references, and the watch that tells when they change, are objects of
+// their own that it owns.
+class TSLGitRepository : public TSLGitIntegrationServiceDelegate, public std::enable_shared_from_this<TSLGitRepository>
 {
 public:
     using CommitPointer = std::shared_ptr<TSLGitCommit>;
@@ -49,11 +47,7 @@ public:
     using CommitsCompletion = std::function<void(const QList<CommitPointer> &commits)>;
     using HistoryItemsCompletion = std::function<void(const QList<TSLGitHistoryItem> &items)>;
     using HistoryItemsHandler = std::function<void(const QList<TSLGitHistoryItem> &found)>;
-    using ReferenceCompletion = std::function<void(const std::optional<TSLGitReference> &reference)>;
-    using ReferencesCompletion = std::function<void(const QList<TSLGitReference> &references)>;
     using ChangedFileCountsCompletion = std::function<void(quint64 unstaged, quint64 staged, quint64 changed)>;
-    // Runs the action once after the delay on the calling thread's event loop.
-    using TimerScheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> action)>;
 
     enum State : int { None = 0, Merge = 1, Revert = 2, CherryPick = 3, Bisect = 4, Rebase = 5, Apply = 6 };
 
@@ -114,51 +108,10 @@ public:
     void request(const QString &operation, const QCborArray &arguments, TSLGitIntegrationService::Reply completion,
                  TSLGitIntegrationService::Event events = {});
 
-    // References and single commits. Full reference names; an empty list
-    // is remembered too, until a reference changes.
-    QStringList allReferenceNames();
-    QList<TSLGitReference> allReferencesSorted(bool sorted, bool includingHEAD);
-    void requestBranchReferenceSearchForCommit(const CommitPointer &commit, const QList<TSLGitReference> &hints,
-                                               ReferenceCompletion completion);
-    void requestBranchReferenceSearchForCommit(const CommitPointer &commit, ReferenceCompletion completion);
-    QString firstMatchingReferenceShorthandForCommit(const CommitPointer &commit);
-    // One request for many commits: hash to the first matching reference's shorthand; empty without a connection.
-    QHash<QString, QString> firstMatchingReferenceShorthandsForCommitHashes(const QStringList &hashes);
-    QString firstMatchingReferenceNameForCommit(const CommitPointer &commit);
-    std::optional<TSLGitReference> firstMatchingReferenceForCommit(const CommitPointer &commit);
-    void requestFirstMatchingReferenceForCommit(const CommitPointer &commit, ReferenceCompletion completion);
-    QStringList referenceNamesForCommit(const CommitPointer &commit);
-    void requestCorrespondingReferencesForCommit(const CommitPointer &commit, ReferencesCompletion completion);
-    // The full name a symbolic name ("HEAD" for a null one) resolves to.
-    QString resolvedReferenceNameForReferenceName(const QString &name);
-    CommitPointer commitForHash(const QString &hash);
-    CommitPointer commitForHEADReferenceForWorktreeURL(const QUrl &url);
-    CommitPointer commitForHEADReference();
-    CommitPointer commitForHeadOfReferenceWithShorthand(const QString &shorthand);
-    CommitPointer commitForHeadOfReferenceWithFullName(const QString &fullName);
-    CommitPointer commitForRevisionExpression(const QString &expression);
-    CommitPointer mergeBaseCommitForRevisionExpression(const QString &first, const QString &second);
-    CommitPointer rebaseOntoCommit();
-    // The HEAD hash of another worktree, asked through a facade of its own.
-    static QString headRevisionForWorktreeURL(const QUrl &url);
-    // Oldest committer date first.
-    static QList<CommitPointer> sortedCommits(QList<CommitPointer> commits);
-    // "[main~3]", "<--staged>" and the like; null for an unknown type.
-    QString displayStringForToken(const TSLGitRevisionToken &token);
-    static QString displayStringForRevision(const QString &revision) { return revision; }
-
-    // The reference cache follows the "refs" folder: the first lock file
-    // that changes there starts a 0.5 s timer, later ones join it, and when
-    // it fires the cache is dropped and the change announced. Main thread.
-    void startReferenceChangeMonitor();
-    void stopReferenceChangeMonitor();
-    TSLGitRepositoryMonitor *referenceChangeMonitor() const { return m_referenceChangeMonitor.get(); }
-    void invalidateReferenceCache();
-    void scheduleUpdateTimer();
-    void updateTimerFired();
-    void updateIfNeeded();
-    void repositoryMonitorDidDetectChange(TSLGitRepositoryMonitor *monitor, const QUrl &fileURL) override;
-    void setTimerScheduler(TimerScheduler scheduler) { m_timerScheduler = std::move(scheduler); }
+    // References and the commits they name.
+    TSLGitRepositoryReferences &references() { return m_references; }
+    // Main thread.
+    TSLGitReferenceChangeWatcher &referenceChangeWatcher() const { return *m_referenceChangeWatcher; }
 
     // Histories, status and contents. A null commit or an empty argument
     // answers at once with the empty value and asks nothing.
@@ -245,10 +198,8 @@ private:
     std::shared_ptr<TSLGitIntegrationService> m_gitService;
     std::unique_ptr<VLOperationQueue> m_workingQueue;
 
-    std::optional<QStringList> m_allReferenceNamesCache;
-    bool m_referencesNeedUpdate = false;
-    bool m_updateTimerPending = false;
-    std::unique_ptr<TSLGitRepositoryMonitor> m_referenceChangeMonitor;
-    TimerScheduler m_timerScheduler;
+    TSLGitRepositoryReferences m_references{*this};
+    // Made with the shared pointer that holds the repository, which it needs.
+    std::unique_ptr<TSLGitReferenceChangeWatcher> m_referenceChangeWatcher;
     std::shared_ptr<TSLGitRepositoryUserSettings> m_userSettings;
 };

@@ -14,6 +14,13 @@ static QCborValue urlArgument(const QUrl &url)
     return url.isEmpty() ? QCborValue(nullptr) : QCborValue(url);
 }
 
+TSLGitRepository::CommitPointer TSLGitRepository::commitFromRecord(const QCborValue &record)
+{
+    if (!record.isMap())
+        return nullptr;
+    return TSLGitCommit::make(shared_from_this(), TGICommitInformation::fromCbor(record.toMap()));
+}
+
 std::optional<TSLGitHistoryItem> TSLGitRepository::historyItemFromRecord(const QCborValue &record)
 {
     const TGIHistoryItem item = TGIHistoryItem::fromCbor(record.toMap());

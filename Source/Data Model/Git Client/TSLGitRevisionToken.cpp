@@ -85,7 +85,7 @@ TSLGitRevisionToken TSLGitRevisionToken::resolveGitRevision(const QString &argum
 
     const std::shared_ptr<TSLGitRepository> &repository = normalizer.repository();
     if (repository && isPotentialGitSHA1CommitHash(argument)) {
-        if (const std::shared_ptr<TSLGitCommit> commit = repository->commitForHash(argument))
+        if (const std::shared_ptr<TSLGitCommit> commit = repository->references().commitForHash(argument))
             return {Commit, commit->commitHash()};
     }
     const QString fullName = normalizer.normalizeReferenceName(argument);

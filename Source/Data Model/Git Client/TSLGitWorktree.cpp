@@ -11,7 +11,7 @@ TSLGitWorktree::TSLGitWorktree(std::shared_ptr<TSLGitRepository> repository, QUr
 
 std::shared_ptr<TSLGitCommit> TSLGitWorktree::commitForHEADReference() const
 {
-    return m_repository->commitForHEADReferenceForWorktreeURL(m_workingCopyURL);
+    return m_repository->references().commitForHEADReferenceForWorktreeURL(m_workingCopyURL);
 }
 
 QList<TGIWorkingCopyStatusEntry>

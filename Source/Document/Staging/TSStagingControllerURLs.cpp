@@ -286,7 +286,7 @@ static std::shared_ptr<TSLGitCommit> commitForToken(const TSLGitRevisionToken &t
     case TSLGitRevisionToken::Commit:
     case TSLGitRevisionToken::Worktree:
     case TSLGitRevisionToken::Reference:
-        return repository->commitForRevisionExpression(token.stringValue);
+        return repository->references().commitForRevisionExpression(token.stringValue);
     default:
         return nullptr;
     }

@@ -281,7 +281,7 @@ std::shared_ptr<TSLGitCommit> TSLMainWindowTitleView::hashViewCommitForHash(TSLC
                                                                             const QString &hash)
 {
     const std::shared_ptr<TSLGitRepository> repository = repositoryForHashView(view);
-    return repository ? repository->commitForHash(hash) : nullptr;
+    return repository ? repository->references().commitForHash(hash) : nullptr;
 }
 
 void TSLMainWindowTitleView::hashViewShowDetailsForCommit(TSLCommitHashView &,

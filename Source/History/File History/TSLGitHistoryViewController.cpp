@@ -141,7 +141,7 @@ void TSLGitHistoryViewController::resolveReferenceName()
     const QString name = m_referenceName;
     QPointer<TSLGitHistoryViewController> guard(this);
     gitRepository->workingQueue().addOperationWithBlock([guard, gitRepository, name, generation] {
-        const QString resolved = gitRepository->resolvedReferenceNameForReferenceName(name);
+        const QString resolved = gitRepository->references().resolvedReferenceNameForReferenceName(name);
         QMetaObject::invokeMethod(qApp, [guard, resolved, generation] {
             if (guard && guard->m_resolveGeneration == generation)
                 guard->m_resolvedReferenceName = resolved;
@@ -216,7 +216,7 @@ TSLGitHistoryViewController::entriesForHistoryItems(const QList<TSLGitHistoryIte
                     hints.append(*resolvedReference);
                 QPointer<TSLGitHistoryViewController> guard(this);
                 const std::weak_ptr<TSGitResource> weakResource = resource;
-                commitRepository->requestBranchReferenceSearchForCommit(
+                commitRepository->references().requestBranchReferenceSearchForCommit(
                     item.commit(), hints, [=](const std::optional<TSLGitReference> &found) {
                         if (found && resolvedReference && found->isEqualToReference(&*resolvedReference))
                             return;

@@ -194,7 +194,8 @@ TEST_F(TGCDifftoolConfigurationRepositoryTest, DisplayStringsWithRepository)
     const auto commits = Configuration::makeWithURL(url, {older, newer});
     EXPECT_EQ(commits->revisionString(),
               QStringLiteral("[%1][%2]")
-                  .arg(repository->commitForHash(older)->shortHash(), repository->commitForHash(newer)->shortHash()));
+                  .arg(repository->references().commitForHash(older)->shortHash(),
+                       repository->references().commitForHash(newer)->shortHash()));
 }
 
 TEST_F(TGCDifftoolConfigurationRepositoryTest, ConfigurationForAHashOfARecentRepository)

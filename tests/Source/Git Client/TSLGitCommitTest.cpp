@@ -66,7 +66,7 @@ protected:
 
     std::shared_ptr<TSLGitCommit> commit(const QString &revision) const
     {
-        return repository->commitForRevisionExpression(revision);
+        return repository->references().commitForRevisionExpression(revision);
     }
     static QString full(const QString &revision) { return git->gitLine("repo", {"rev-parse", revision}); }
     static QString shortOf(const QString &revision) { return full(revision).left(8); }

@@ -1,6 +1,7 @@
 #include "TGIServiceRepositories.h"
 #include "TSLGitCommit.h"
 #include "TSLGitNotifications.h"
+#include "TSLGitReferenceChangeWatcher.h"
 #include "TSLGitReferenceNormalizer.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRevisionToken.h"
@@ -44,19 +45,19 @@ TEST_F(TSLGitRepositoryReferencesTest, ReferenceNamesAgreeWithGit)
 {
     QStringList expected = QString::fromUtf8(git().git(repositories->main, {"for-each-ref", "--format=%(refname)"}))
                                .split('\n', Qt::SkipEmptyParts);
-    QStringList names = repository->allReferenceNames();
+    QStringList names = repository->references().allReferenceNames();
     std::sort(expected.begin(), expected.end());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, expected);
 
-    const QList<TSLGitReference> references = repository->allReferencesSorted(true, true);
+    const QList<TSLGitReference> references = repository->references().allReferencesSorted(true, true);
     ASSERT_EQ(references.size(), expected.size() + 1);
     EXPECT_EQ(references.first().name(), "HEAD");
     for (qsizetype index = 2; index < references.size(); ++index)
         EXPECT_LE(references[index - 1].name().toLower().localeAwareCompare(references[index].name().toLower()), 0);
 
     // The names are asked once, then remembered.
-    repository->allReferenceNames();
+    repository->references().allReferenceNames();
     EXPECT_EQ(callLog().count("requestAllReferenceNamesWithReply:"), 1);
 }
 
@@ -65,8 +66,8 @@ TEST_F(TSLGitRepositoryReferencesTest, ARepositoryWithoutReferencesAnswersNothin
     git().initialise("empty");
     const auto empty = TSLGitRepository::makeWithURL(QUrl::fromLocalFile(git().path("empty")), false);
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->allReferenceNames().isEmpty());
-    EXPECT_TRUE(empty->allReferencesSorted(true, true).isEmpty());
+    EXPECT_TRUE(empty->references().allReferenceNames().isEmpty());
+    EXPECT_TRUE(empty->references().allReferencesSorted(true, true).isEmpty());
     // The empty answer is remembered too.
     EXPECT_EQ(empty->gitService()->callLog().count("requestAllReferenceNamesWithReply:"), 1);
 }
@@ -169,7 +170,7 @@ TEST_F(TSLGitRepositoryReferencesTest, EveryTokenTypeHasItsDisplayString)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(describe(row.token));
-        const QString display = repository->displayStringForToken(row.token);
+        const QString display = repository->references().displayStringForToken(row.token);
         EXPECT_EQ(display, row.display);
         EXPECT_EQ(display.isNull(), row.display.isNull());
     }
@@ -185,9 +186,10 @@ TEST_F(TSLGitRepositoryReferencesTest, OnlyLockFileChangesDropTheNamesOnceHalfAS
     };
     std::chrono::milliseconds now{0};
     std::vector<Timer> timers;
-    repository->setTimerScheduler([&](std::chrono::milliseconds delay, std::function<void()> action) {
-        timers.push_back({now + delay, std::move(action)});
-    });
+    repository->referenceChangeWatcher().setTimerScheduler(
+        [&](std::chrono::milliseconds delay, std::function<void()> action) {
+            timers.push_back({now + delay, std::move(action)});
+        });
     const auto advanceTo = [&](std::chrono::milliseconds time) {
         now = time;
         for (auto timer = timers.begin(); timer != timers.end();) {
@@ -208,18 +210,18 @@ TEST_F(TSLGitRepositoryReferencesTest, OnlyLockFileChangesDropTheNamesOnceHalfAS
                 announced.push_back(now);
         });
 
-    ASSERT_NE(repository->referenceChangeMonitor(), nullptr);
+    ASSERT_NE(repository->referenceChangeWatcher().monitor(), nullptr);
     const auto change = [&](const char *relative) {
-        repository->repositoryMonitorDidDetectChange(
-            repository->referenceChangeMonitor(),
+        repository->referenceChangeWatcher().repositoryMonitorDidDetectChange(
+            repository->referenceChangeWatcher().monitor(),
             QUrl::fromLocalFile(git().path(repositories->main + "/.git/refs/heads/" + relative)));
     };
-    repository->allReferenceNames();
+    repository->references().allReferenceNames();
     change("main");
     advanceTo(600ms);
     EXPECT_TRUE(timers.empty());
     EXPECT_TRUE(announced.empty());
-    repository->allReferenceNames();
+    repository->references().allReferenceNames();
     EXPECT_EQ(callLog().count("requestAllReferenceNamesWithReply:"), 1);
 
     now = 1000ms;
@@ -235,31 +237,34 @@ TEST_F(TSLGitRepositoryReferencesTest, OnlyLockFileChangesDropTheNamesOnceHalfAS
     EXPECT_EQ(announced, std::vector<std::chrono::milliseconds>{1500ms});
     advanceTo(3000ms);
     EXPECT_EQ(announced.size(), 1u);
-    repository->allReferenceNames();
+    repository->references().allReferenceNames();
     EXPECT_EQ(callLog().count("requestAllReferenceNamesWithReply:"), 2);
 
     // Another monitor's lock file is not this cache's business.
-    repository->repositoryMonitorDidDetectChange(nullptr, QUrl::fromLocalFile("/x/refs/heads/main.lock"));
+    repository->referenceChangeWatcher().repositoryMonitorDidDetectChange(
+        nullptr, QUrl::fromLocalFile("/x/refs/heads/main.lock"));
     EXPECT_TRUE(timers.empty());
     QObject::disconnect(connection);
 }
 
 TEST_F(TSLGitRepositoryReferencesTest, CommitLookUpsAgreeWithGit)
 {
-    EXPECT_EQ(repository->commitForHEADReference()->commitHash(), revParse("HEAD"));
-    EXPECT_EQ(repository->commitForHeadOfReferenceWithFullName("refs/heads/feature")->commitHash(),
+    EXPECT_EQ(repository->references().commitForHEADReference()->commitHash(), revParse("HEAD"));
+    EXPECT_EQ(repository->references().commitForHeadOfReferenceWithFullName("refs/heads/feature")->commitHash(),
               revParse("feature"));
-    EXPECT_EQ(repository->commitForHeadOfReferenceWithShorthand("v1")->commitHash(), revParse("v1^{commit}"));
-    EXPECT_EQ(repository->commitForHeadOfReferenceWithShorthand(QString())->commitHash(), revParse("HEAD"));
-    EXPECT_EQ(repository->commitForRevisionExpression("HEAD~2")->commitHash(), revParse("HEAD~2"));
-    EXPECT_EQ(repository->mergeBaseCommitForRevisionExpression("main", "feature")->commitHash(),
+    EXPECT_EQ(repository->references().commitForHeadOfReferenceWithShorthand("v1")->commitHash(),
+              revParse("v1^{commit}"));
+    EXPECT_EQ(repository->references().commitForHeadOfReferenceWithShorthand(QString())->commitHash(),
+              revParse("HEAD"));
+    EXPECT_EQ(repository->references().commitForRevisionExpression("HEAD~2")->commitHash(), revParse("HEAD~2"));
+    EXPECT_EQ(repository->references().mergeBaseCommitForRevisionExpression("main", "feature")->commitHash(),
               git().gitLine(repositories->main, {"merge-base", "main", "feature"}));
-    EXPECT_EQ(repository->resolvedReferenceNameForReferenceName(QString()), "refs/heads/main");
-    EXPECT_EQ(TSLGitRepository::headRevisionForWorktreeURL(QUrl::fromLocalFile(git().path("wt linked"))),
+    EXPECT_EQ(repository->references().resolvedReferenceNameForReferenceName(QString()), "refs/heads/main");
+    EXPECT_EQ(TSLGitRepositoryReferences::headRevisionForWorktreeURL(QUrl::fromLocalFile(git().path("wt linked"))),
               git().gitLine("wt linked", {"rev-parse", "HEAD"}));
-    EXPECT_TRUE(TSLGitRepository::headRevisionForWorktreeURL(QUrl()).isNull());
+    EXPECT_TRUE(TSLGitRepositoryReferences::headRevisionForWorktreeURL(QUrl()).isNull());
 
-    const auto head = repository->commitForHEADReference();
+    const auto head = repository->references().commitForHEADReference();
     QStringList expected = QString::fromUtf8(git().git(repositories->main,
                                                        {"for-each-ref", "--points-at", "HEAD", "--format=%(refname)"}))
                                .split('\n', Qt::SkipEmptyParts);
@@ -269,16 +274,17 @@ TEST_F(TSLGitRepositoryReferencesTest, CommitLookUpsAgreeWithGit)
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(expected.contains(head->firstMatchingReferenceName()));
 
-    const auto older = repository->commitForRevisionExpression("HEAD~3");
-    EXPECT_EQ(TSLGitRepository::sortedCommits({head, older}), (QList<TSLGitRepository::CommitPointer>{older, head}));
+    const auto older = repository->references().commitForRevisionExpression("HEAD~3");
+    EXPECT_EQ(TSLGitRepositoryReferences::sortedCommits({head, older}),
+              (QList<TSLGitRepository::CommitPointer>{older, head}));
 }
 
 TEST_F(TSLGitRepositoryReferencesTest, EmptyExpressionsAskNothing)
 {
     const QStringList before = callLog();
-    EXPECT_EQ(repository->commitForRevisionExpression(QString()), nullptr);
-    EXPECT_EQ(repository->mergeBaseCommitForRevisionExpression("HEAD", QString()), nullptr);
-    EXPECT_EQ(repository->mergeBaseCommitForRevisionExpression(QString(), "HEAD"), nullptr);
+    EXPECT_EQ(repository->references().commitForRevisionExpression(QString()), nullptr);
+    EXPECT_EQ(repository->references().mergeBaseCommitForRevisionExpression("HEAD", QString()), nullptr);
+    EXPECT_EQ(repository->references().mergeBaseCommitForRevisionExpression(QString(), "HEAD"), nullptr);
     EXPECT_EQ(callLog(), before);
 }
 

@@ -61,7 +61,7 @@ TEST_F(TSLGitRepositoryRequestsTest, ChangesOfACommitAgreeWithGit)
 {
     for (const char *revision : {"HEAD", "HEAD~1", "HEAD~2", "HEAD~3"}) {
         SCOPED_TRACE(revision);
-        const auto commit = repository->commitForRevisionExpression(revision);
+        const auto commit = repository->references().commitForRevisionExpression(revision);
         ASSERT_TRUE(commit);
         const qsizetype asked = callLog().count("requestAllChangesInCommitForHash:reply:");
         std::promise<QList<TSLGitHistoryItem>> answer;
@@ -117,7 +117,7 @@ TEST_F(TSLGitRepositoryRequestsTest, StatusAgreesWithGit)
 
 TEST_F(TSLGitRepositoryRequestsTest, ContentsAgreeWithGit)
 {
-    const auto commit = repository->commitForRevisionExpression("HEAD");
+    const auto commit = repository->references().commitForRevisionExpression("HEAD");
     for (const char *path : {"a.txt", "c.txt", "tool.sh", "link"}) {
         SCOPED_TRACE(path);
         const QString object = "HEAD:" + QString(path);
@@ -138,7 +138,7 @@ TEST_F(TSLGitRepositoryRequestsTest, ContentsAgreeWithGit)
 
 TEST_F(TSLGitRepositoryRequestsTest, EmptyArgumentsAnswerAtOnceAndAskNothing)
 {
-    const auto commit = repository->commitForHEADReference();
+    const auto commit = repository->references().commitForHEADReference();
     const QStringList before = callLog();
     EXPECT_TRUE(repository->contentsOfFilesAtRelativePaths({}, commit).isEmpty());
     EXPECT_EQ(repository->previousChangeCommitFromCommit(nullptr, "a.txt"), nullptr);
@@ -190,7 +190,8 @@ TEST_F(TSLGitRepositoryRequestsTest, FileHistoryStreamsItsItemsAndCommitRangesAg
     std::promise<QList<TSLGitRepository::CommitPointer>> range;
     auto rangeFuture = range.get_future();
     repository->commitHistoryFromCommit(
-        repository->commitForRevisionExpression("main"), repository->commitForRevisionExpression("v1"),
+        repository->references().commitForRevisionExpression("main"),
+        repository->references().commitForRevisionExpression("v1"),
         [&](const QList<TSLGitRepository::CommitPointer> &commits) { range.set_value(commits); });
     QStringList rangeHashes;
     for (const auto &commit : waitFor(rangeFuture))

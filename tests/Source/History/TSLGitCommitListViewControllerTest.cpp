@@ -186,7 +186,7 @@ TEST(CommitList, AsksTheTipsNamesOfTheRepositoryInOneRequest)
     ASSERT_TRUE(commits.at(0) && commits.at(1) && commits.at(2));
 
     // One request answers for every tip; a commit without a reference is left out.
-    EXPECT_EQ(repository->firstMatchingReferenceShorthandsForCommitHashes(
+    EXPECT_EQ(repository->references().firstMatchingReferenceShorthandsForCommitHashes(
                   {commits.at(0)->commitHash(), commits.at(2)->commitHash()}),
               (QHash<QString, QString>{{commits.at(0)->commitHash(), "topic"}}));
 

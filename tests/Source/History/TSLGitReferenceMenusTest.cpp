@@ -1,6 +1,7 @@
 #include "TSLGitReferenceMenus.h"
 #include "HistoryTestSupport.h"
 #include "TSLGitNotifications.h"
+#include "TSLGitReferenceChangeWatcher.h"
 #include "TSLGitReferenceFilterPopup.h"
 #include "TSLGitReferencePopUpButtonController.h"
 #include "TSLPopUpButton.h"
@@ -318,14 +319,14 @@ TEST(ReferencePopUp, RebuildsWhenTheReferencesChangeKeepingTheSelection)
     EXPECT_EQ(button.text(), "feature/signup");
 
     fixture.git({QStringLiteral("branch"), QStringLiteral("bugfix")});
-    fixture.repository->invalidateReferenceCache();
-    fixture.repository->updateIfNeeded();
+    fixture.repository->referenceChangeWatcher().invalidateReferences();
+    fixture.repository->referenceChangeWatcher().updateIfNeeded();
     EXPECT_EQ(delegate.menuChanges, 1);
     EXPECT_TRUE(referenceMenuShape(*controller.refsMenu()).contains("bugfix"));
     EXPECT_EQ(button.text(), "feature/signup");
     EXPECT_EQ(controller.selectedReference()->name(), "refs/heads/feature/signup");
     controller.setDelegate(nullptr);
     fixture.git({QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("bugfix")});
-    fixture.repository->invalidateReferenceCache();
-    fixture.repository->updateIfNeeded();
+    fixture.repository->referenceChangeWatcher().invalidateReferences();
+    fixture.repository->referenceChangeWatcher().updateIfNeeded();
 }

@@ -138,7 +138,7 @@ TEST_F(OpenCommitWindowTest, EventsAreHandledWhileALookupWaitsAndOnlyTheNewestLo
     TSLOpenCommitViewController controller;
     controller.setCommitFinder([&latch](const std::shared_ptr<TSLGitRepository> &repository, const QString &hash) {
         latch.acquire();
-        return repository->commitForHash(hash);
+        return repository->references().commitForHash(hash);
     });
     controller.view();
     controller.lookup(QStringLiteral("abcdef1234"));

@@ -155,7 +155,7 @@ void TSLWelcomeRepositoriesEntry::requestReferences()
     std::weak_ptr<TSLWelcomeRepositoriesEntry> weakEntry = weak_from_this();
     std::shared_ptr<TSLGitRepository> repository = m_repository;
     repository->workingQueue().addOperationWithBlock([weakEntry, repository] {
-        std::shared_ptr<TSLGitCommit> head = repository->commitForHEADReference();
+        std::shared_ptr<TSLGitCommit> head = repository->references().commitForHEADReference();
         QStringList names;
         if (head) {
             for (const QString &name : head->referenceNames())

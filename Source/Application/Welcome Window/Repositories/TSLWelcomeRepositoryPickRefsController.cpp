@@ -293,7 +293,7 @@ void TSLWelcomeRepositoryPickRefsController::findBranchesToCompare()
     const QDateTime headDate = headCommit ? headCommit->committerDate() : QDateTime();
     std::optional<TSLGitReference> candidate;
     QDateTime candidateDate;
-    for (const QString &name : m_repository->allReferenceNames()) {
+    for (const QString &name : m_repository->references().allReferenceNames()) {
         if (name == QLatin1String("HEAD"))
             continue;
         TSLGitReference reference(m_repository, name);
@@ -418,7 +418,7 @@ std::shared_ptr<TSLGitCommit> TSLWelcomeRepositoryPickRefsController::commitForT
     const QString text = s.commitTextField ? s.commitTextField->text().trimmed() : QString();
     if (text.isEmpty() || !m_repository)
         return nullptr;
-    std::shared_ptr<TSLGitCommit> commit = m_repository->commitForHash(text);
+    std::shared_ptr<TSLGitCommit> commit = m_repository->references().commitForHash(text);
     if (updateUI) {
         s.commitErrorLabel->setVisible(!commit);
         if (commit)
@@ -513,7 +513,8 @@ std::optional<QString> TSLWelcomeRepositoryPickRefsController::revisionStringFor
     }
     if (number == 1) {
         const std::optional<TSLWelcomePickRefsWorktreeOption> option = selectedWorktreeOptionForSide(1);
-        const QString head = option ? TSLGitRepository::headRevisionForWorktreeURL(option->workingCopyURL) : QString();
+        const QString head
+            = option ? TSLGitRepositoryReferences::headRevisionForWorktreeURL(option->workingCopyURL) : QString();
         if (head.isEmpty()) {
             *type = QStringLiteral("Working Copy");
             return std::nullopt;
@@ -529,7 +530,7 @@ std::optional<QString> TSLWelcomeRepositoryPickRefsController::revisionStringFor
     if (option
         && (m_worktreeDetailModeB == HEADMode || !isCurrentWorktreeOption(*option)
             || currentRefPickForSide(1) == WorktreePick)) {
-        const QString head = TSLGitRepository::headRevisionForWorktreeURL(option->workingCopyURL);
+        const QString head = TSLGitRepositoryReferences::headRevisionForWorktreeURL(option->workingCopyURL);
         if (!head.isEmpty()) {
             *type = QStringLiteral("Worktree");
             return head;
