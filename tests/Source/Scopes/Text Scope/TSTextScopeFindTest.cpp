@@ -305,7 +305,7 @@ TEST_F(TSTextScopeFindTest, TheFluidStripBetweenThePanesIsDimmedWhileThePanesSho
     find(2);
     ASSERT_TRUE(spinUntil([&] { return overlayOf(pane) == Overlay::Results; }));
     EXPECT_FALSE(stripDimming->isHidden());
-    shown.scope->hideFindPanelAction();
+    shown.scope->find().hideFindPanelAction();
     EXPECT_TRUE(stripDimming->isHidden());
     shown.scope->layoutSwitch().showDetailViewControllerForTag(0);
 }
