@@ -21,9 +21,9 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLChangesetTabViewController.h"
-#include "TSLGitHistoryViewController.h"
 #include "TSLGitRepository.h"
 #include "TSLHexUtils.h"
+#include "TSLHistoryChangesetOpener.h"
 #include "TSLPathDisplayString.h"
 #include "TSPlainTextRep.h"
 #include "TSResourceManager.h"
@@ -53,10 +53,9 @@ void TSChangesetDocument::registerDocumentClass()
                 TSChangesetOpening::handleOpenError(error, configuration, document);
             });
     });
-    TSLGitHistoryViewController::setChangesetOpener(
-        [](const auto &configuration, TSFileArrayControllerDocument *parent) {
-            TSChangesetOpening::openChangesetForConfiguration(configuration, dynamic_cast<TSDocument *>(parent));
-        });
+    TSLHistoryChangesetOpener::setOpener([](const auto &configuration, TSFileArrayControllerDocument *parent) {
+        TSChangesetOpening::openChangesetForConfiguration(configuration, dynamic_cast<TSDocument *>(parent));
+    });
     // Once, although the class may be registered again.
     static const bool stateCheckRegistered = [] {
         TSLRecentDocumentsManager::setRestorableStateCheck(

@@ -11,6 +11,7 @@
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLAnalytics.h"
+#include "TSLGitHistoryMenuCommands.h"
 #include "TSLGitHistoryViewController.h"
 #include "TSLGitRepository.h"
 #include "TSLPixelInspectorCoordinating.h"
@@ -172,7 +173,8 @@ void TSComparisonViewController::toggleFileHistory(QObject *)
 void TSComparisonViewController::forwardHistoryAction(const char *action, QObject *sender)
 {
     if (m_fileHistoryViewController)
-        QMetaObject::invokeMethod(m_fileHistoryViewController, action, Qt::DirectConnection, Q_ARG(QObject *, sender));
+        QMetaObject::invokeMethod(&m_fileHistoryViewController->commands(), action, Qt::DirectConnection,
+                                  Q_ARG(QObject *, sender));
 }
 
 bool TSComparisonViewController::validateHistoryMenuItem(QAction *item, const QByteArray &action)
@@ -183,7 +185,7 @@ bool TSComparisonViewController::validateHistoryMenuItem(QAction *item, const QB
     }
     if (!canShowFileHistory() || !m_fileHistoryViewController)
         return false;
-    return m_fileHistoryViewController->validateMenuItem(item);
+    return m_fileHistoryViewController->commands().validateMenuItem(item);
 }
 
 void TSComparisonViewController::historyCompareWithPreviousVersion(QObject *sender)

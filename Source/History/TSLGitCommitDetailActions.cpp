@@ -6,9 +6,9 @@
 #include "TSLGitCommitMenuItems.h"
 #include "TSLGitHistoryCellView.h"
 #include "TSLGitHistoryTableEntry.h"
-#include "TSLGitHistoryViewController.h"
 #include "TSLGitRepository.h"
 #include "TSLGitRepositoryUserSettingsViewController.h"
+#include "TSLHistoryChangesetOpener.h"
 #include "TSLSelectionSpotSwitcher.h"
 #include "TSLSymbolImage.h"
 
@@ -126,7 +126,7 @@ void TSLGitCommitDetailViewController::openChangesetAction(QObject *sender)
     const QUrl workingCopyURL = commit->repository() ? commit->repository()->workingCopyURL() : QUrl();
     if (workingCopyURL.isEmpty() || olderRevision.isEmpty() || commit->commitHash().isEmpty())
         return;
-    TSLGitHistoryViewController::openChangeset(
+    TSLHistoryChangesetOpener::openChangeset(
         TGCDifftoolConfiguration::makeWithURL(workingCopyURL, {olderRevision, commit->commitHash()}),
         dynamic_cast<TSFileArrayControllerDocument *>(m_parentDocument.data()));
 }

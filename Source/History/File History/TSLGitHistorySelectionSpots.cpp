@@ -1,10 +1,11 @@
-// The file history panel's sides: putting a version into A or B, stepping
-// the pair through the history, and the rows that stepping walks.
+// The file history panel's sides: putting a version into A or B, and the
+// rows that stepping through the history walks.
 #include "TSLGitHistoryViewController.h"
 
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
+#include "TSLGitHistoryCommitDetails.h"
 #include "TSLGitHistoryTableModel.h"
 #include "TSLGitHistoryTableView.h"
 
@@ -34,8 +35,8 @@ bool TSLGitHistoryViewController::entryIsShownInFile(const EntryPointer &entry,
 
 void TSLGitHistoryViewController::showEntryInSelectionSpot(const EntryPointer &entry, quint64 spot)
 {
-    if (m_detailsEntry)
-        showCommitDetailsForEntry(nullptr);
+    if (m_commitDetails->shownEntry())
+        m_commitDetails->showForEntry(nullptr);
     if ((entry ? entry->selectionSpot() : 0) == spot) {
         fileArrayControllerDataDidChange();
         return;
@@ -100,175 +101,28 @@ void TSLGitHistoryViewController::selectFileInSelectionSpot(const std::shared_pt
         m_fileArrayController->singularSetSelection(VLSideB, aFile);
 }
 
-TSLGitHistoryViewController::EntryPointer TSLGitHistoryViewController::entryOfSender(QObject *sender) const
-{
-    // The context menu's items stand for its entry; a main-menu command for the selected row's.
-    if (sender && m_currentContextMenu && sender->parent() == m_currentContextMenu.data())
-        return m_contextMenuEntry;
-    return entryForRow(selectedRow());
-}
-
-void TSLGitHistoryViewController::showInA(QObject *sender)
-{
-    showEntryInSelectionSpot(entryOfSender(sender), 1);
-}
-
-void TSLGitHistoryViewController::showInB(QObject *sender)
-{
-    showEntryInSelectionSpot(entryOfSender(sender), 2);
-}
-
-void TSLGitHistoryViewController::compareWithPrevious(QObject *sender)
-{
-    compareEntryWithPrevious(entryOfSender(sender));
-}
-
 void TSLGitHistoryViewController::compareEntryWithPrevious(const EntryPointer &entry)
 {
     if (!entry)
         return;
-    const EntryPointer previous = entryForRow(rowWithCommitAfterRow(rowForEntry(entry)));
+    const EntryPointer previous = entryForRow(rowNavigator().rowWithCommitAfterRow(rowForEntry(entry)));
     showEntryInSelectionSpot(entry, 2);
     if (previous)
         showEntryInSelectionSpot(previous, 1);
 }
 
-int TSLGitHistoryViewController::topRowWithEntry() const
-{
-    return rowWithEntryAfterRow(-1);
-}
-
-int TSLGitHistoryViewController::rowWithEntryBeforeRow(int row) const
-{
-    for (int candidate = row - 1; candidate >= 0; --candidate)
-        if (entryForRow(candidate))
-            return candidate;
-    return -1;
-}
-
-int TSLGitHistoryViewController::rowWithEntryAfterRow(int row) const
-{
-    for (int candidate = std::max(row + 1, 0); candidate < rowCount(); ++candidate)
-        if (entryForRow(candidate))
-            return candidate;
-    return -1;
-}
-
-int TSLGitHistoryViewController::rowWithCommitAfterRow(int row) const
-{
-    for (int candidate = std::max(row + 1, 0); candidate < rowCount(); ++candidate)
-        if (const EntryPointer entry = entryForRow(candidate);
-            entry && entry->historyItem().type() == TSLGitHistoryItem::Commit)
-            return candidate;
-    return -1;
-}
-
-bool TSLGitHistoryViewController::canMoveSelectionAUp() const
-{
-    const int rowA = int(m_viewSelection.rowA);
-    return rowA != topRowWithEntry() && rowWithEntryBeforeRow(rowA) != int(m_viewSelection.rowB);
-}
-
-bool TSLGitHistoryViewController::canMoveSelectionADown() const
-{
-    const int rowA = int(m_viewSelection.rowA);
-    return rowA != rowCount() - 1 && rowWithEntryAfterRow(rowA) != int(m_viewSelection.rowB);
-}
-
-bool TSLGitHistoryViewController::canMoveSelectionBUp() const
-{
-    const int rowB = int(m_viewSelection.rowB);
-    return rowB != topRowWithEntry() && rowWithEntryBeforeRow(rowB) != int(m_viewSelection.rowA);
-}
-
-bool TSLGitHistoryViewController::canMoveSelectionBDown() const
-{
-    const int rowB = int(m_viewSelection.rowB);
-    return rowB != rowCount() - 1 && rowWithEntryAfterRow(rowB) != int(m_viewSelection.rowA);
-}
-
-bool TSLGitHistoryViewController::canMoveSelectionABUp() const
-{
-    const int rowA = int(m_viewSelection.rowA);
-    const int rowB = int(m_viewSelection.rowB);
-    const int top = topRowWithEntry();
-    return !(rowA == top && rowWithEntryBeforeRow(rowB) == top) && !(rowB == top && rowWithEntryBeforeRow(rowA) == top);
-}
-
-bool TSLGitHistoryViewController::canMoveSelectionABDown() const
-{
-    const int rowA = int(m_viewSelection.rowA);
-    const int rowB = int(m_viewSelection.rowB);
-    const int last = rowCount() - 1;
-    return !(rowA == last && rowWithEntryAfterRow(rowB) == last)
-        && !(rowB == last && rowWithEntryAfterRow(rowA) == last);
-}
-
-void TSLGitHistoryViewController::stepSelection(int newRowA, int newRowB, int scrollRow)
-{
-    scrollToRow(scrollRow);
-    // A row of -1 has no entry, so that side keeps its version.
-    if (const EntryPointer entryA = entryForRow(newRowA))
-        showEntryInSelectionSpot(entryA, 1);
-    if (const EntryPointer entryB = entryForRow(newRowB))
-        showEntryInSelectionSpot(entryB, 2);
-}
-
-void TSLGitHistoryViewController::historySelectNextAB(QObject *)
-{
-    const int rowA = rowWithEntryBeforeRow(int(m_viewSelection.rowA));
-    const int rowB = rowWithEntryBeforeRow(int(m_viewSelection.rowB));
-    stepSelection(rowA, rowB, std::min(rowA, rowB));
-}
-
-void TSLGitHistoryViewController::historySelectPreviousAB(QObject *)
-{
-    const int rowA = rowWithEntryAfterRow(int(m_viewSelection.rowA));
-    const int rowB = rowWithEntryAfterRow(int(m_viewSelection.rowB));
-    stepSelection(rowA, rowB, std::max(rowA, rowB));
-}
-
-void TSLGitHistoryViewController::historySelectNextA(QObject *)
-{
-    const int rowA = rowWithEntryBeforeRow(int(m_viewSelection.rowA));
-    stepSelection(rowA, -1, rowA);
-}
-
-void TSLGitHistoryViewController::historySelectPreviousA(QObject *)
-{
-    const int rowA = rowWithEntryAfterRow(int(m_viewSelection.rowA));
-    stepSelection(rowA, -1, rowA);
-}
-
-void TSLGitHistoryViewController::historySelectNextB(QObject *)
-{
-    const int rowB = rowWithEntryBeforeRow(int(m_viewSelection.rowB));
-    stepSelection(-1, rowB, rowB);
-}
-
-void TSLGitHistoryViewController::historySelectPreviousB(QObject *)
-{
-    const int rowB = rowWithEntryAfterRow(int(m_viewSelection.rowB));
-    stepSelection(-1, rowB, rowB);
-}
-
-void TSLGitHistoryViewController::historyCompareWithPreviousVersion(QObject *)
-{
-    if (!m_fileArrayController || m_fileArrayController->arrangedObjects().size() != 1)
-        return;
-    const std::shared_ptr<TSFile> only = m_fileArrayController->selectionA() ? m_fileArrayController->selectionA()
-                                                                             : m_fileArrayController->selectionB();
-    if (only)
-        m_fileArrayController->addDefaultHistoryObjectForFile(only);
-}
-
 void TSLGitHistoryViewController::tableCellDoubleClick(int row)
 {
-    m_detailsTimer.stop();
-    m_pendingDetailsEntry.reset();
+    m_commitDetails->cancelDelayedShow();
     if (m_tableView)
         m_tableView->clearSelection();
     showEntryInSelectionSpot(entryForRow(row), 1);
+}
+
+TSLGitHistoryRowNavigator TSLGitHistoryViewController::rowNavigator() const
+{
+    return TSLGitHistoryRowNavigator(m_model ? m_model->rows() : QList<TSLGitHistoryTableModel::Row>(),
+                                     m_viewSelection);
 }
 
 void TSLGitHistoryViewController::scrollToRow(int row)

@@ -4,7 +4,11 @@
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
 #include "TSLGitCommit.h"
+#include "TSLGitHistoryCommitDetails.h"
 #include "TSLGitHistoryEntryRowView.h"
+#include "TSLGitHistoryMenuCommands.h"
+#include "TSLGitHistoryReferencePicker.h"
+#include "TSLGitHistorySearchField.h"
 #include "TSLGitHistorySectioning.h"
 #include "TSLGitHistoryTableModel.h"
 #include "TSLGitHistoryTableView.h"
@@ -36,12 +40,11 @@ std::shared_ptr<TSGitResource> gitResourceOfHistoryFile(const std::shared_ptr<TS
 
 TSLGitHistoryViewController::TSLGitHistoryViewController(QObject *parent)
     : QObject(parent)
+    , m_commands(new TSLGitHistoryMenuCommands(*this))
+    , m_commitDetails(new TSLGitHistoryCommitDetails(*this))
+    , m_referencePicker(new TSLGitHistoryReferencePicker(*this))
+    , m_searchField(new TSLGitHistorySearchField(*this))
 {
-    m_detailsTimer.setSingleShot(true);
-    connect(&m_detailsTimer, &QTimer::timeout, this, [this] {
-        const EntryPointer entry = std::move(m_pendingDetailsEntry);
-        showCommitDetailsForEntry(entry);
-    });
     connect(&TSLGitNotifications::defaultCenter(),
             &TSLGitNotifications::TSLGitRepositoryUserSettingsDidChangeNotification, this,
             &TSLGitHistoryViewController::userSettingsDidChange);
@@ -58,11 +61,6 @@ TSLGitHistoryViewController::~TSLGitHistoryViewController()
 TSFileArrayController *TSLGitHistoryViewController::fileArrayController() const
 {
     return m_fileArrayController;
-}
-
-TSLGitReferencePopUpButtonController *TSLGitHistoryViewController::refPopUpButtonController() const
-{
-    return m_refPopUpButtonController;
 }
 
 std::shared_ptr<TSLGitRepository> TSLGitHistoryViewController::repository() const
@@ -155,8 +153,8 @@ void TSLGitHistoryViewController::selectReferenceNamed(const QString &name)
     if (reference == m_referenceName)
         return;
     m_referenceName = reference;
-    if (m_refsButton)
-        m_refsButton->setChecked(!m_referenceName.isEmpty());
+    if (QToolButton *button = m_referencePicker->button())
+        button->setChecked(!m_referenceName.isEmpty());
     resolveReferenceName();
     if (m_fileHistory)
         m_fileHistory->setSelectedReference(m_referenceName);
@@ -656,8 +654,8 @@ void TSLGitHistoryViewController::setStatus(const QString &status, bool forceSho
     if (progress != m_progressShown) {
         m_progressShown = progress;
         m_loadingIndicator->setVisible(progress);
-        if (m_refsButton)
-            m_refsButton->setHidden(progress);
+        if (QToolButton *button = m_referencePicker->button())
+            button->setHidden(progress);
     }
 }
 

@@ -1,37 +1,30 @@
 #pragma once
 
-#include "TGCDifftoolConfiguration.h"
 #include "TSLGitFileHistory.h"
 #include "TSLGitHistoryCellView.h"
+#include "TSLGitHistoryRowNavigator.h"
 #include "TSLGitHistorySectioning.h"
 #include "TSLGitHistoryTableEntry.h"
-#include "TSLGitReferencePopUpButtonController.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
-class QAction;
 class QLabel;
-class QLineEdit;
-class QMenu;
 class QProgressBar;
 class QStackedWidget;
-class QToolButton;
 class QWidget;
 class TSFile;
 class TSFileArrayController;
-class TSFileArrayControllerDocument;
-class TSLGitCommitDetailViewController;
+class TSLGitHistoryCommitDetails;
+class TSLGitHistoryMenuCommands;
+class TSLGitHistoryReferencePicker;
+class TSLGitHistorySearchField;
 class TSLGitHistoryTableModel;
 class TSLGitHistoryTableView;
-class TSLPopUpButton;
-class TSLPopover;
 class TSLSidebarHeaderView;
 
 // The file history panel: the Git history of one file beside its
@@ -41,12 +34,10 @@ class TSLSidebarHeaderView;
 // entries on, filtered by the search text, with the entries shown as A and
 // B marked. Any entry can be put into A or B, the pair stepped through the
 // history, a commit compared with the one before or opened as a changeset,
-// on any reference picked in the footer. The comparison's view controller
-// owns it. Main thread only.
-class TSLGitHistoryViewController : public QObject,
-                                    public TSLGitHistoryCellDelegate,
-                                    public TSLGitFileHistoryDelegate,
-                                    public TSLGitReferencePopUpButtonControllerDelegate
+// on any reference picked in the footer. Its menu commands, commit details,
+// reference picker and filter field are objects of their own that it owns.
+// The comparison's view controller owns it. Main thread only.
+class TSLGitHistoryViewController : public QObject, public TSLGitHistoryCellDelegate, public TSLGitFileHistoryDelegate
 {
     Q_OBJECT
 
@@ -58,9 +49,6 @@ public:
         QString title;
         EntryList entries;
     };
-    // Opens a changeset; with no parent document when asked for a new window.
-    using ChangesetOpener = std::function<void(const TGCDifftoolConfiguration::Pointer &configuration,
-                                               TSFileArrayControllerDocument *parentDocument)>;
 
     static inline const QString LoadingStatusTitle = QStringLiteral("Loading Status…");
     static inline const QString LoadingHistoryTitle = QStringLiteral("Loading History…");
@@ -68,19 +56,11 @@ public:
     static inline const QString NoFilterResultsTitle = QStringLiteral("No Filter Results");
     static inline const QString NoFileSelectedTitle = QStringLiteral("No File selected");
     static inline const QString HeaderTitleFormat = QStringLiteral("History of %1");
-    static inline const QString SelectBranchTitle = QStringLiteral("Select Branch");
-    static inline const QString NewWindowSuffix = QStringLiteral(" in New Window");
     static constexpr int SectionedEntryCount = 4;
     static constexpr int PanelWidth = 270;
 
     TSLGitHistoryViewController(QObject *parent = nullptr);
     ~TSLGitHistoryViewController() override;
-
-    // Set by the documents layer, which can open changesets.
-    static void setChangesetOpener(ChangesetOpener opener);
-    // Through the installed opener; nothing without a configuration or an opener.
-    static void openChangeset(const TGCDifftoolConfiguration::Pointer &configuration,
-                              TSFileArrayControllerDocument *parentDocument);
 
     QWidget *view();
     TSLGitHistoryTableView *tableView();
@@ -138,34 +118,17 @@ public:
 
     // Sides (A 1, B 2) and stepping; "next" is the newer entry, the row above.
     void selectFileInSelectionSpot(const std::shared_ptr<TSFile> &file, quint64 spot);
-    int topRowWithEntry() const;
-    int rowWithEntryBeforeRow(int row) const;
-    int rowWithEntryAfterRow(int row) const;
-    int rowWithCommitAfterRow(int row) const;
-    bool canMoveSelectionABUp() const;
-    bool canMoveSelectionABDown() const;
-    bool canMoveSelectionAUp() const;
-    bool canMoveSelectionADown() const;
-    bool canMoveSelectionBUp() const;
-    bool canMoveSelectionBDown() const;
+    TSLGitHistoryRowNavigator rowNavigator() const;
     void compareEntryWithPrevious(const EntryPointer &entry);
+    bool entryIsShownInFile(const EntryPointer &entry, const std::shared_ptr<TSFile> &file) const;
+    void scrollToRow(int row);
 
-    // Commands.
-    QMenu *contextMenuForEntry(const EntryPointer &entry);
-    // The commit details' delay: half the double-click interval after a single click.
-    QTimer &detailsTimer() { return m_detailsTimer; }
-    // The entry whose commit details are shown; null when none.
-    const EntryPointer &detailsEntry() const { return m_detailsEntry; }
-    void showCommitDetailsForEntry(const EntryPointer &entry);
-    // The changeset of the revisions in the working copy; nothing without a URL or a revision.
-    void changesetWithURL(const QUrl &url, const QStringList &revisions, bool inNewWindow);
-    // Enables and titles a forwarded history command; its action is the item's "action" property.
-    Q_INVOKABLE bool validateMenuItem(QAction *item);
-    TSLGitReferencePopUpButtonController *refPopUpButtonController() const;
-    TSLPopUpButton *refsPopUpButton() const { return m_refsPopupButton; }
-    QLineEdit *searchField() const { return m_searchField; }
-    QMenu *searchMenu() const { return m_searchMenu; }
-    void updateRefsMenu();
+    // Its parts.
+    TSLGitHistoryMenuCommands &commands() const { return *m_commands; }
+    TSLGitHistoryCommitDetails &commitDetails() const { return *m_commitDetails; }
+    TSLGitHistoryReferencePicker &referencePicker() const { return *m_referencePicker; }
+    TSLGitHistorySearchField &searchField() const { return *m_searchField; }
+    std::shared_ptr<TSLGitRepository> repository() const;
 
     // TSLGitHistoryCellDelegate
     void showEntryInSelectionSpot(const EntryPointer &entry, quint64 spot) override;
@@ -182,50 +145,16 @@ public:
     void fileHistoryDidUpdateItems(TSLGitFileHistory *history,
                                    const std::optional<QList<TSLGitHistoryItem>> &items) override;
 
-    // TSLGitReferencePopUpButtonControllerDelegate
-    void refPopUpButtonDidPickReference(TSLPopUpButton &button, const TSLGitReference &reference) override;
-
 public slots:
-    // The sender is a menu item carrying an entry, or null for the selected row's entry.
-    void showInA(QObject *sender);
-    void showInB(QObject *sender);
-    void compareWithPrevious(QObject *sender);
-    void historySelectNextAB(QObject *sender);
-    void historySelectPreviousAB(QObject *sender);
-    void historySelectNextA(QObject *sender);
-    void historySelectPreviousA(QObject *sender);
-    void historySelectNextB(QObject *sender);
-    void historySelectPreviousB(QObject *sender);
-    void historyCompareWithPreviousVersion(QObject *sender);
-    void commitDetails(QObject *sender);
-    void commitDetailsA(QObject *sender);
-    void commitDetailsB(QObject *sender);
-    void openChangeset(QObject *sender);
-    void openChangesetA(QObject *sender);
-    void openChangesetB(QObject *sender);
-    void openChangesetAB(QObject *sender);
-    void filterCommits(QObject *sender);
-    void selectBranch(QObject *sender);
-    void dismissDetailPopover(QObject *sender);
     void tableCellDoubleClick(int row);
-    void refsButtonAction();
 
 private:
     void loadView();
     void buildFooter(QWidget *footer);
-    void installSearchMenu();
     QWidget *cellForRow(int row);
     void tableViewSelectionDidChange();
-    // Shows the details of m_detailsEntry beside its row, or closes them when there is none.
-    void presentDetailsOfShownEntry();
-    void scrollToRow(int row);
-    void stepSelection(int newRowA, int newRowB, int scrollRow);
     void userSettingsDidChange(const QVariantMap &userInfo);
-    bool entryIsShownInFile(const EntryPointer &entry, const std::shared_ptr<TSFile> &file) const;
-    EntryPointer entryOfSender(QObject *sender) const;
-    std::shared_ptr<TSLGitRepository> repository() const;
     void observeFileArrayController(bool observe);
-    void rememberRecentSearch(const QString &text);
     void resolveReferenceName();
     void applyPendingReloads();
 
@@ -255,14 +184,10 @@ private:
     int m_reloadedRowCount = 0;
     EntryList m_pendingReloadEntries;
     bool m_reloadScheduled = false;
-    QPointer<QMenu> m_currentContextMenu;
-    EntryPointer m_contextMenuEntry;
-    EntryPointer m_detailsEntry;
-    QPointer<TSLGitCommitDetailViewController> m_detailViewController;
-    QPointer<TSLPopover> m_detailsPopover;
-    EntryPointer m_pendingDetailsEntry;
-    QTimer m_detailsTimer;
-    QStringList m_recentSearches;
+    TSLGitHistoryMenuCommands *m_commands = nullptr;
+    TSLGitHistoryCommitDetails *m_commitDetails = nullptr;
+    TSLGitHistoryReferencePicker *m_referencePicker = nullptr;
+    TSLGitHistorySearchField *m_searchField = nullptr;
 
     QPointer<QWidget> m_view;
     TSLSidebarHeaderView *m_headerView = nullptr;
@@ -271,9 +196,4 @@ private:
     TSLGitHistoryTableModel *m_model = nullptr;
     QLabel *m_statusTextField = nullptr;
     QProgressBar *m_loadingIndicator = nullptr;
-    QLineEdit *m_searchField = nullptr;
-    QMenu *m_searchMenu = nullptr;
-    QToolButton *m_refsButton = nullptr;
-    TSLPopUpButton *m_refsPopupButton = nullptr;
-    QPointer<TSLGitReferencePopUpButtonController> m_refPopUpButtonController;
 };

@@ -1,4 +1,5 @@
 #include "HistoryPanelTestSupport.h"
+#include "TSLGitHistoryReferencePicker.h"
 #include "TSLGitHistoryTableView.h"
 #include "TSLGitReferenceFilterPopup.h"
 #include "TSLGitReferencePopUpButtonController.h"
@@ -49,8 +50,8 @@ TEST(FileHistoryScreen, MarksStepsAndPicksAnotherBranch)
     EXPECT_EQ(fixture.summaryInSpot(1), "Third");
     QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("file-history-keys.png")));
 
-    fixture.panel.updateRefsMenu();
-    TSLGitReferencePopUpButtonController *picker = fixture.panel.refPopUpButtonController();
+    fixture.panel.referencePicker().updateMenu();
+    TSLGitReferencePopUpButtonController *picker = fixture.panel.referencePicker().popUpButtonController();
     ASSERT_TRUE(picker);
     picker->startFilterWithText(QStringLiteral("f"));
     ASSERT_TRUE(picker->filterPopup());

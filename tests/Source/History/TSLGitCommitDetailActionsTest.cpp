@@ -6,7 +6,7 @@
 #include "TSLGitCommitDetailViewControllerFactory.h"
 #include "TSLGitHistoryCellView.h"
 #include "TSLGitHistoryTableEntry.h"
-#include "TSLGitHistoryViewController.h"
+#include "TSLHistoryChangesetOpener.h"
 #include "TSLSelectionSpotSwitcher.h"
 
 #include <QMenu>
@@ -55,7 +55,7 @@ class CommitActionRecorder : public TSLGitHistoryCellDelegate
 public:
     CommitActionRecorder()
     {
-        TSLGitHistoryViewController::setChangesetOpener(
+        TSLHistoryChangesetOpener::setOpener(
             [this](const TGCDifftoolConfiguration::Pointer &configuration, TSFileArrayControllerDocument *) {
                 opened.append(configuration->revisions().value_or(QStringList()));
             });
@@ -65,7 +65,7 @@ public:
     }
     ~CommitActionRecorder() override
     {
-        TSLGitHistoryViewController::setChangesetOpener(nullptr);
+        TSLHistoryChangesetOpener::setOpener(nullptr);
         TSLGitCommit::setChangesetOpener(nullptr);
     }
 

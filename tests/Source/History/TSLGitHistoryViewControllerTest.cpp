@@ -3,7 +3,10 @@
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
+#include "TSLGitHistoryCommitDetails.h"
+#include "TSLGitHistoryMenuCommands.h"
 #include "TSLGitHistoryTableView.h"
+#include "TSLHistoryChangesetOpener.h"
 #include "TSResourceManager.h"
 
 #include <QApplication>
@@ -71,7 +74,7 @@ TEST(FileHistoryPanel, ListsFewEntriesUnsectionedAndMoreInDateSections)
     EXPECT_TRUE(shape.at(1).endsWith(":d"));
     EXPECT_EQ(panel.rowCount(), 6);
     EXPECT_FALSE(panel.entryForRow(0));
-    EXPECT_EQ(panel.topRowWithEntry(), 1);
+    EXPECT_EQ(panel.rowNavigator().topRowWithEntry(), 1);
 
     // Runs of one title make one section each.
     const QList<Entry> entries
@@ -224,17 +227,17 @@ TEST(FileHistoryPanel, StepsThroughTheHistoryWithoutPuttingAAndBOnOneRow)
     QTest::qWait(10);
     ASSERT_EQ(panel.viewSelection().rowA, fixture.rowOf("Fourth"));
     ASSERT_EQ(panel.viewSelection().rowB, fixture.rowOf("Third"));
-    EXPECT_FALSE(panel.canMoveSelectionABUp());
-    EXPECT_FALSE(panel.canMoveSelectionAUp());
-    EXPECT_FALSE(panel.canMoveSelectionADown());
-    EXPECT_TRUE(panel.canMoveSelectionBDown());
-    EXPECT_TRUE(panel.canMoveSelectionABDown());
+    EXPECT_FALSE(panel.rowNavigator().canMoveSelectionABUp());
+    EXPECT_FALSE(panel.rowNavigator().canMoveSelectionAUp());
+    EXPECT_FALSE(panel.rowNavigator().canMoveSelectionADown());
+    EXPECT_TRUE(panel.rowNavigator().canMoveSelectionBDown());
+    EXPECT_TRUE(panel.rowNavigator().canMoveSelectionABDown());
 
-    panel.historySelectPreviousAB(nullptr);
+    panel.commands().historySelectPreviousAB(nullptr);
     QTest::qWait(10);
     EXPECT_EQ(fixture.summaryInSpot(1), "Third");
     EXPECT_EQ(fixture.summaryInSpot(2), "Second");
-    panel.historySelectNextA(nullptr);
+    panel.commands().historySelectNextA(nullptr);
     QTest::qWait(10);
     EXPECT_EQ(fixture.summaryInSpot(1), "working copy");
 
@@ -265,9 +268,9 @@ TEST(FileHistoryPanel, OpensDetailsAfterHalfTheDoubleClickIntervalUnlessDoubleCl
     ASSERT_TRUE(fixture.loaded(5));
     TSLGitHistoryViewController &panel = fixture.panel;
     panel.selectRow(fixture.rowOf("Second"));
-    ASSERT_TRUE(panel.detailsTimer().isActive());
-    EXPECT_EQ(panel.detailsTimer().interval(), QApplication::doubleClickInterval() / 2);
-    EXPECT_FALSE(panel.detailsEntry());
+    ASSERT_TRUE(panel.commitDetails().timer().isActive());
+    EXPECT_EQ(panel.commitDetails().timer().interval(), QApplication::doubleClickInterval() / 2);
+    EXPECT_FALSE(panel.commitDetails().shownEntry());
     // The timer run by hand: the details open for the clicked commit, then follow the selection at once.
     const auto shownPopovers = [] {
         int shown = 0;
@@ -275,25 +278,25 @@ TEST(FileHistoryPanel, OpensDetailsAfterHalfTheDoubleClickIntervalUnlessDoubleCl
             shown += widget->inherits("TSLPopover") && widget->isVisible();
         return shown;
     };
-    panel.detailsTimer().start(0);
+    panel.commitDetails().timer().start(0);
     QTest::qWait(5);
-    EXPECT_EQ(panel.detailsEntry(), fixture.entryWithSummary("Second"));
+    EXPECT_EQ(panel.commitDetails().shownEntry(), fixture.entryWithSummary("Second"));
     EXPECT_EQ(shownPopovers(), 1);
     panel.selectRow(fixture.rowOf("Third"));
-    EXPECT_FALSE(panel.detailsTimer().isActive());
-    EXPECT_EQ(panel.detailsEntry(), fixture.entryWithSummary("Third"));
+    EXPECT_FALSE(panel.commitDetails().timer().isActive());
+    EXPECT_EQ(panel.commitDetails().shownEntry(), fixture.entryWithSummary("Third"));
     EXPECT_EQ(shownPopovers(), 1) << "the details move to the newly selected commit";
-    panel.dismissDetailPopover(nullptr);
-    EXPECT_FALSE(panel.detailsEntry());
+    panel.commands().dismissDetailPopover(nullptr);
+    EXPECT_FALSE(panel.commitDetails().shownEntry());
     EXPECT_EQ(shownPopovers(), 0);
 
     // A double click cancels the pending details and shows the row in A.
     panel.selectRow(fixture.rowOf("Rename"));
-    ASSERT_TRUE(panel.detailsTimer().isActive());
+    ASSERT_TRUE(panel.commitDetails().timer().isActive());
     panel.tableCellDoubleClick(fixture.rowOf("Rename"));
-    EXPECT_FALSE(panel.detailsTimer().isActive());
+    EXPECT_FALSE(panel.commitDetails().timer().isActive());
     QTest::qWait(QApplication::doubleClickInterval());
-    EXPECT_FALSE(panel.detailsEntry());
+    EXPECT_FALSE(panel.commitDetails().shownEntry());
     EXPECT_EQ(fixture.summaryInSpot(1), "Rename");
 }
 
@@ -302,13 +305,13 @@ TEST(FileHistoryPanel, ContextMenuAndCommandTitles)
     HistoryPanelFixture fixture;
     ASSERT_TRUE(fixture.loaded(5));
     TSLGitHistoryViewController &panel = fixture.panel;
-    std::unique_ptr<QMenu> menu(panel.contextMenuForEntry(fixture.entryWithSummary("Second")));
+    std::unique_ptr<QMenu> menu(panel.commands().contextMenuForEntry(fixture.entryWithSummary("Second")));
     EXPECT_EQ(
         historyMenuTitles(*menu),
         QStringList({"Show in A", "Show in B", "-", "Commit Details…", "Compare with Previous", "-", "Open Changeset",
                      "Open Changeset with Previous", "-", "Copy Commit Hash", "Copy Commit Message"}));
     // The oldest commit has no older one; the root commit opens no changeset of its own.
-    std::unique_ptr<QMenu> oldest(panel.contextMenuForEntry(fixture.entryWithSummary("Start")));
+    std::unique_ptr<QMenu> oldest(panel.commands().contextMenuForEntry(fixture.entryWithSummary("Start")));
     EXPECT_EQ(historyMenuTitles(*oldest),
               QStringList({"Show in A", "Show in B", "-", "Commit Details…", "-", "-", "Copy Commit Hash",
                            "Copy Commit Message"}));
@@ -317,29 +320,29 @@ TEST(FileHistoryPanel, ContextMenuAndCommandTitles)
     QTest::qWait(10);
     QAction item;
     item.setProperty("action", QByteArray("openChangesetAB"));
-    EXPECT_TRUE(panel.validateMenuItem(&item));
+    EXPECT_TRUE(panel.commands().validateMenuItem(&item));
     const QString fourth = fixture.entryWithSummary("Fourth")->commit()->shortHash();
     const QString third = fixture.entryWithSummary("Third")->commit()->shortHash();
     EXPECT_EQ(item.text(), QStringLiteral("Compare A to B [%1]..[%2]").arg(fourth, third));
     item.setProperty("action", QByteArray("openChangesetB"));
     item.setProperty("alternate", true);
-    EXPECT_TRUE(panel.validateMenuItem(&item));
+    EXPECT_TRUE(panel.commands().validateMenuItem(&item));
     EXPECT_EQ(item.text(), QStringLiteral("Open Changeset B [%1] in New Window").arg(third));
     item.setProperty("action", QByteArray("historySelectNextAB"));
-    EXPECT_FALSE(panel.validateMenuItem(&item));
+    EXPECT_FALSE(panel.commands().validateMenuItem(&item));
 
     // Opening a changeset: the older revision first; with Alt, no parent document.
     QList<QStringList> opened;
     QList<bool> withParent;
-    TSLGitHistoryViewController::setChangesetOpener(
+    TSLHistoryChangesetOpener::setOpener(
         [&](const TGCDifftoolConfiguration::Pointer &configuration, TSFileArrayControllerDocument *parent) {
             opened.append(configuration->revisions().value_or(QStringList()));
             withParent.append(parent != nullptr);
         });
-    panel.openChangesetAB(nullptr);
-    panel.changesetWithURL(QUrl::fromLocalFile(fileHistoryRepository().path(".")), {"x", "y"}, true);
-    panel.changesetWithURL(QUrl(), {"x", "y"}, false);
-    TSLGitHistoryViewController::setChangesetOpener({});
+    panel.commands().openChangesetAB(nullptr);
+    panel.commands().changesetWithURL(QUrl::fromLocalFile(fileHistoryRepository().path(".")), {"x", "y"}, true);
+    panel.commands().changesetWithURL(QUrl(), {"x", "y"}, false);
+    TSLHistoryChangesetOpener::setOpener({});
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.at(0),
               QStringList({fixture.entryWithSummary("Fourth")->commit()->commitHash(),
