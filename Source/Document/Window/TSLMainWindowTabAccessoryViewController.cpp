@@ -99,6 +99,13 @@ void TSLMainWindowTabAccessoryViewController::updateAppearanceForWindow(QWidget 
 {
     m_opacity = renderAsActive ? ActiveOpacity : InactiveOpacity;
     QWidget *view = this->view();
+    // Every tab of the bar shows its accessory, and an effect draws its widget
+    // into an image of its own at each paint of the bar, even when it leaves
+    // the picture as it is: the accessory drawn as it is needs none.
+    if (renderAsActive) {
+        view->setGraphicsEffect(nullptr);
+        return;
+    }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
     if (!effect) {
         effect = new QGraphicsOpacityEffect(view);

@@ -120,9 +120,10 @@ TEST(TSLMainWindowTabAccessory, InactiveWindowsDrawItAtHalfOpacity)
     for (const bool active : {false, true, false}) {
         SCOPED_TRACE(active);
         accessory.updateAppearanceForWindow(&window, active);
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(accessory.view()->graphicsEffect());
-        ASSERT_NE(effect, nullptr);
-        EXPECT_DOUBLE_EQ(effect->opacity(), active ? 1.0 : 0.5);
+        // Drawn as it is, the accessory needs no effect.
+        const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(accessory.view()->graphicsEffect());
+        EXPECT_DOUBLE_EQ(effect ? effect->opacity() : 1.0, active ? 1.0 : 0.5);
+        EXPECT_EQ(effect == nullptr, active);
         EXPECT_DOUBLE_EQ(accessory.opacity(), active ? 1.0 : 0.5);
     }
 }
