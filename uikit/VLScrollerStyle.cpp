@@ -1,18 +1,34 @@
 #include "VLScrollerStyle.h"
 
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
 
+// Each image is decoded once: every pane's scrollers ask for the same few,
+// and decoding them again cost a new comparison more than its panes' text.
 // Read as PNG only: with format detection on, an image is first offered to
 // every image format plug-in, which loads them all (and their libraries)
 // while the first pane is made.
+static QImage scrollerImage(const QString &path)
+{
+    static QMutex mutex;
+    static QHash<QString, QImage> decoded;
+    const QMutexLocker lock(&mutex);
+    const auto found = decoded.constFind(path);
+    if (found != decoded.constEnd())
+        return *found;
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return *decoded.insert(path, reader.read());
+}
+
 VLScrollerStyle VLScrollerStyle::styleWithImages(const QString &tint, const QString &orientation, const QString &suffix,
                                                  const QColor &backgroundColor)
 {
     const auto image = [&](const QString &part) {
-        QImageReader reader(QStringLiteral(":/scrollers/scrollbar_%1_%2_%3%4.png").arg(tint, orientation, part, suffix),
-                            "png");
-        reader.setAutoDetectImageFormat(false);
-        return reader.read();
+        return scrollerImage(
+            QStringLiteral(":/scrollers/scrollbar_%1_%2_%3%4.png").arg(tint, orientation, part, suffix));
     };
     VLScrollerStyle style;
     style.setSlotStartCapImage(image(QStringLiteral("slot_start_cap")));

@@ -2,6 +2,7 @@
 
 #include "TSLGitHistoryTableView.h"
 #include "TSLGitNotifications.h"
+#include "TSMainWindow.h"
 #include "TSTextLayoutManagerDatasource.h"
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextView.h"
@@ -21,9 +22,20 @@ static bool showsChanges(const TSTextView &pane)
     return markers && (!markers->layoutMarkerPairs().isEmpty() || !markers->layoutMarkerTriplets().isEmpty());
 }
 
-static QList<TSTextView *> shownPanes(const QWidget &window)
+// The comparison window the pane is in: a tab of a window of tabs is a window
+// of its own, and searching only it keeps a paint from walking every tab.
+static const QWidget &comparisonWindow(const QWidget &pane)
 {
-    QList<TSTextView *> panes = window.findChildren<TSTextView *>();
+    for (const QWidget *ancestor = pane.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (qobject_cast<const TSMainWindow *>(ancestor))
+            return *ancestor;
+    }
+    return *pane.window();
+}
+
+static QList<TSTextView *> shownPanes(const QWidget &pane)
+{
+    QList<TSTextView *> panes = comparisonWindow(pane).findChildren<TSTextView *>();
     panes.removeIf([](const TSTextView *pane) { return !pane->isVisible(); });
     return panes;
 }
@@ -95,7 +107,7 @@ void TSComparisonPaints::notePane(QWidget *pane, QSet<const QObject *> &paintedP
     if (shownPanes.contains(pane))
         return;
     paintedPanes.insert(pane);
-    const QList<TSTextView *> panes = ::shownPanes(*pane->window());
+    const QList<TSTextView *> panes = ::shownPanes(*pane);
     if (!std::ranges::all_of(panes, [&paintedPanes](const TSTextView *shown) { return paintedPanes.contains(shown); }))
         return;
     for (const TSTextView *shown : panes)

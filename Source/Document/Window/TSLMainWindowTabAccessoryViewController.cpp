@@ -1,13 +1,14 @@
 #include "TSLMainWindowTabAccessoryViewController.h"
 
+#include "QKAppearance.h"
 #include "TSDocument.h"
 #include "TSLSymbolImage.h"
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -77,6 +78,9 @@ void TSLMainWindowTabAccessoryViewController::loadView()
     layout->addWidget(m_iconView);
     layout->addWidget(m_resourceCountLabel);
     setView(view);
+    // The count label has a colour of its own, which a new palette does not reach.
+    connect(&QKAppearance::shared(), &QKAppearance::appearanceDidChange, this,
+            &TSLMainWindowTabAccessoryViewController::drawAtOpacity);
 }
 
 void TSLMainWindowTabAccessoryViewController::updateFor(const TSDocument *document)
@@ -86,23 +90,41 @@ void TSLMainWindowTabAccessoryViewController::updateFor(const TSDocument *docume
     view();
     const Symbol symbol = symbolForDocumentType(document->documentType());
     m_symbolName = symbol.name;
-    if (m_iconView) {
-        const QColor tint = m_iconView->palette().color(QPalette::WindowText);
-        m_iconView->setPixmap(TSLSymbolImage::pixmapForSymbol(symbol.name, iconPixelSize(), tint));
+    if (m_iconView)
         m_iconView->setAccessibleName(symbol.description);
-    }
     if (m_resourceCountLabel)
         m_resourceCountLabel->setText(resourceCountText(document->countOfResources()));
+    drawAtOpacity();
 }
 
 void TSLMainWindowTabAccessoryViewController::updateAppearanceForWindow(QWidget *, bool renderAsActive)
 {
     m_opacity = renderAsActive ? ActiveOpacity : InactiveOpacity;
-    QWidget *view = this->view();
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
-        view->setGraphicsEffect(effect);
+    view();
+    drawAtOpacity();
+}
+
+// The icon and the text take the opacity themselves, rather than an opacity
+// effect on the view: every tab of the bar shows its accessory, and an effect
+// draws its widget into an image of its own at each paint of the bar.
+void TSLMainWindowTabAccessoryViewController::drawAtOpacity()
+{
+    QColor text = view()->palette().color(QPalette::WindowText);
+    if (m_iconView && !m_symbolName.isEmpty()) {
+        const QPixmap icon = TSLSymbolImage::pixmapForSymbol(m_symbolName, iconPixelSize(), text);
+        QPixmap faded(icon.size());
+        faded.setDevicePixelRatio(icon.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(0, 0, icon);
+        painter.end();
+        m_iconView->setPixmap(faded);
     }
-    effect->setOpacity(m_opacity);
+    if (m_resourceCountLabel) {
+        text.setAlphaF(text.alphaF() * float(m_opacity));
+        QPalette palette = m_resourceCountLabel->palette();
+        palette.setColor(QPalette::WindowText, text);
+        m_resourceCountLabel->setPalette(palette);
+    }
 }

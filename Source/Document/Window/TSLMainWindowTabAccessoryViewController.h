@@ -53,6 +53,8 @@ protected:
     void loadView() override;
 
 private:
+    void drawAtOpacity();
+
     QPointer<QLabel> m_iconView;
     QPointer<QLabel> m_resourceCountLabel;
     QString m_symbolName;

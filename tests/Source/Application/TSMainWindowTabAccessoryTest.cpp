@@ -10,13 +10,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGraphicsOpacityEffect>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -113,17 +113,36 @@ TEST(TSLMainWindowTabAccessory, NoDocumentChangesNothing)
     EXPECT_EQ(accessory.iconView()->accessibleName(), QStringLiteral("Image"));
 }
 
+// The most opaque pixel of the picture.
+int highestAlpha(const QPixmap &picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    int highest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            highest = std::max(highest, qAlpha(image.pixel(x, y)));
+    return highest;
+}
+
 TEST(TSLMainWindowTabAccessory, InactiveWindowsDrawItAtHalfOpacity)
 {
+    KindDocument document;
+    document.type = TSDocument::TextType;
     TSLMainWindowTabAccessoryViewController accessory;
+    accessory.updateFor(&document);
     QWidget window;
+    const int opaqueIcon = highestAlpha(accessory.iconView()->pixmap());
+    const QColor text = accessory.view()->palette().color(QPalette::WindowText);
+    ASSERT_GT(opaqueIcon, 200);
     for (const bool active : {false, true, false}) {
         SCOPED_TRACE(active);
         accessory.updateAppearanceForWindow(&window, active);
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(accessory.view()->graphicsEffect());
-        ASSERT_NE(effect, nullptr);
-        EXPECT_DOUBLE_EQ(effect->opacity(), active ? 1.0 : 0.5);
+        // Without an effect: the bar would draw each tab's accessory into an image of its own.
+        EXPECT_EQ(accessory.view()->graphicsEffect(), nullptr);
         EXPECT_DOUBLE_EQ(accessory.opacity(), active ? 1.0 : 0.5);
+        EXPECT_NEAR(highestAlpha(accessory.iconView()->pixmap()), active ? opaqueIcon : opaqueIcon / 2, 2);
+        EXPECT_NEAR(accessory.resourceCountLabel()->palette().color(QPalette::WindowText).alphaF(),
+                    active ? text.alphaF() : text.alphaF() / 2, 0.01);
     }
 }
 

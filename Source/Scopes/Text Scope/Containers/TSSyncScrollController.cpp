@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -20,11 +21,55 @@
 static const QString kA = QStringLiteral("A");
 static const QString kB = QStringLiteral("B");
 
+namespace {
+
+// Whether the key event being handled is Ctrl+Up or Ctrl+Down. There is no
+// "current event" to ask afterwards: such an event is remembered until the
+// event loop turns, which is after every scroll it causes has been handled.
+// One for the program: a filter on the application sees every event, and one
+// for each layout made every new comparison slower than the one before.
+class ControlArrowKeyTracker : public QObject
+{
+public:
+    // Null until an application exists.
+    static ControlArrowKeyTracker *shared()
+    {
+        static QPointer<ControlArrowKeyTracker> tracker;
+        if (!tracker && QCoreApplication::instance()) {
+            tracker = new ControlArrowKeyTracker(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(tracker);
+        }
+        return tracker;
+    }
+
+    bool inControlArrowKeyEvent() const { return m_inControlArrowKeyEvent; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto *keyEvent = static_cast<const QKeyEvent *>(event);
+            const bool arrow = keyEvent->key() == Qt::Key_Up || keyEvent->key() == Qt::Key_Down;
+            if (arrow && keyEvent->modifiers().testFlag(Qt::ControlModifier) && !m_inControlArrowKeyEvent) {
+                m_inControlArrowKeyEvent = true;
+                QTimer::singleShot(0, this, [this] { m_inControlArrowKeyEvent = false; });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+
+    bool m_inControlArrowKeyEvent = false;
+};
+
+} // namespace
+
 TSSyncScrollController::TSSyncScrollController(QObject *parent)
     : QObject(parent)
 {
-    if (QCoreApplication *application = QCoreApplication::instance())
-        application->installEventFilter(this);
+    ControlArrowKeyTracker::shared();
 }
 
 TSSyncScrollController::~TSSyncScrollController()
@@ -207,20 +252,10 @@ void TSSyncScrollController::updateSelectionAfterScrollOf(const QString &compari
     emit selectionShouldFollowScroll(comparisonIndex);
 }
 
-bool TSSyncScrollController::eventFilter(QObject *watched, QEvent *event)
+bool TSSyncScrollController::currentEventIsControlArrowKey()
 {
-    // There is no "current event" to ask afterwards: a Ctrl+arrow key event
-    // is remembered until the event loop turns, which is after every scroll
-    // it causes has been handled.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const auto *keyEvent = static_cast<const QKeyEvent *>(event);
-        const bool arrow = keyEvent->key() == Qt::Key_Up || keyEvent->key() == Qt::Key_Down;
-        if (arrow && keyEvent->modifiers().testFlag(Qt::ControlModifier) && !m_inControlArrowKeyEvent) {
-            m_inControlArrowKeyEvent = true;
-            QTimer::singleShot(0, this, [this] { m_inControlArrowKeyEvent = false; });
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    const ControlArrowKeyTracker *tracker = ControlArrowKeyTracker::shared();
+    return tracker && tracker->inControlArrowKeyEvent();
 }
 
 QRectF TSSyncScrollController::probeBandForBounds(const QRectF &bounds)

@@ -145,13 +145,11 @@ protected:
     // side, unless the scroll came from Ctrl+Up or Ctrl+Down (which move to the
     // start or end of the text and leave the selection where it is).
     void updateSelectionAfterScrollOf(const QString &comparisonIndex);
-    bool currentEventIsControlArrowKey() const { return m_inControlArrowKeyEvent; }
+    static bool currentEventIsControlArrowKey();
     // The markers of the side in the controller's order; none without a controller.
     QList<TSTextLayoutMarker::Pointer> layoutMarkersOfSide(const QString &comparisonIndex) const;
     // The top of the line that holds the character, laid out first; 0 for none.
     static double lineTopOfCharacter(VLTextView *textView, VLInteger index);
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Side
@@ -167,7 +165,6 @@ private:
     TSTextLayoutController *m_textLayoutController = nullptr;
     bool m_scrollingEnabled = true;
     bool m_selectsWhileScrolling = true;
-    bool m_inControlArrowKeyEvent = false;
     mutable QMutex m_lockKeyMutex;
     QString m_selectWhileScrollingLockKey;
 };

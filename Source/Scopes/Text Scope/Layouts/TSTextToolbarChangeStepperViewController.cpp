@@ -1,5 +1,6 @@
 #include "TSTextToolbarChangeStepperViewController.h"
 
+#include "QKAppearance.h"
 #include "TSArrayController.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
@@ -73,7 +74,8 @@ void TSTextToolbarChangeStepperViewController::viewDidLoad()
     m_changeSelectionSummaryTextField->setFont(stepperSummaryFont());
     m_changeSelectionSummaryTextField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // A widget with a palette of its own hears of no change of the application's.
-    QCoreApplication::instance()->installEventFilter(this);
+    connect(&QKAppearance::shared(), &QKAppearance::appearanceDidChange, this,
+            [this] { updateTextFieldContentsForActive(windowRendersActive()); });
     // The stepper is made before it joins its window (a layout switch makes a
     // new one): until it shows there, it cannot know whether that window is
     // active. Nor is it among the controllers its window controller tells of
@@ -421,8 +423,6 @@ void TSTextToolbarChangeStepperViewController::changeNavigationSelectNext(QObjec
 
 bool TSTextToolbarChangeStepperViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
-        updateTextFieldContentsForActive(windowRendersActive());
     const bool windowStateMayChange = event->type() == QEvent::Show || event->type() == QEvent::WindowActivate
         || event->type() == QEvent::WindowDeactivate;
     if (isViewLoaded() && watched == view() && windowStateMayChange)
