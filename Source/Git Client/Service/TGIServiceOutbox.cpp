@@ -2,6 +2,7 @@
 
 #include "TSCLIMessageFraming.h"
 
+#include <QCborValue>
 #include <QLocalSocket>
 
 TGIServiceOutbox::TGIServiceOutbox(QLocalSocket *socket)
@@ -11,16 +12,16 @@ TGIServiceOutbox::TGIServiceOutbox(QLocalSocket *socket)
 
 void TGIServiceOutbox::post(const QCborMap &message)
 {
-    postFrame(TSCLIMessageFraming::frame(message));
+    postWritten([message](QCborStreamWriter &writer) { QCborValue(message).toCbor(writer); });
 }
 
-void TGIServiceOutbox::postFrame(const QByteArray &frame)
+void TGIServiceOutbox::postWritten(MessageWriter writeMessage)
 {
     bool wasEmpty = false;
     {
         std::lock_guard lock(m_mutex);
         wasEmpty = m_pending.isEmpty();
-        m_pending.append(frame);
+        m_pending.append(std::move(writeMessage));
     }
     if (wasEmpty)
         QMetaObject::invokeMethod(this, &TGIServiceOutbox::flush, Qt::QueuedConnection);
@@ -28,11 +29,14 @@ void TGIServiceOutbox::postFrame(const QByteArray &frame)
 
 void TGIServiceOutbox::flush()
 {
-    QByteArray bytes;
+    QList<MessageWriter> messages;
     {
         std::lock_guard lock(m_mutex);
-        bytes.swap(m_pending);
+        messages.swap(m_pending);
     }
+    QByteArray bytes;
+    for (const MessageWriter &writeMessage : std::as_const(messages))
+        bytes += TSCLIMessageFraming::frame(writeMessage);
     if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
         m_socket->write(bytes);
 }
