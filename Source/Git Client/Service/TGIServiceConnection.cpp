@@ -5,6 +5,7 @@
 #include "TGIServiceOutbox.h"
 #include "TGIServiceProtocol.h"
 #include "TGIServiceWorker.h"
+#include "TSCLIMessageFraming.h"
 
 #include <QCborArray>
 #include <QCborStreamWriter>
@@ -76,18 +77,19 @@ void TGIServiceConnection::handle(const QCborMap &message)
     request.sendEvent = [outbox, identifier](QLatin1String event, const QCborArray &arguments) {
         outbox->post({{IdentifierKey, identifier}, {EventKey, event}, {ArgumentsKey, arguments}});
     };
-    request.writeEvent = [outbox, identifier](QLatin1String event, TGIServiceOutbox::MessageWriter writeArguments) {
-        outbox->postWritten([identifier, event, writeArguments = std::move(writeArguments)](QCborStreamWriter &writer) {
-            writer.startMap(3);
-            writer.append(IdentifierKey);
-            writer.append(identifier);
-            writer.append(EventKey);
-            writer.append(event);
-            writer.append(ArgumentsKey);
-            writeArguments(writer);
-            writer.endMap();
-        });
-    };
+    request.writeEvent
+        = [outbox, identifier](QLatin1String event, const std::function<void(QCborStreamWriter &)> &writeArguments) {
+              outbox->postFrame(TSCLIMessageFraming::frame([&](QCborStreamWriter &writer) {
+                  writer.startMap(3);
+                  writer.append(IdentifierKey);
+                  writer.append(identifier);
+                  writer.append(EventKey);
+                  writer.append(event);
+                  writer.append(ArgumentsKey);
+                  writeArguments(writer);
+                  writer.endMap();
+              }));
+          };
     m_worker->enqueue([this, outbox, reader = m_reader, request = std::move(request), identifier] {
         QString error;
         const std::optional<QCborArray> reply = TGIServiceOperations::perform(*reader, request, &error);

@@ -8,7 +8,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <utility>
 
 namespace TGIServiceOperations {
 
@@ -56,41 +55,39 @@ template <typename Record> static QCborArray recordArray(const QList<Record> &re
     return array;
 }
 
-template <typename Record> static void writeRecords(QCborStreamWriter &writer, const QList<Record> &records)
-{
-    writer.startArray(quint64(records.size()));
-    for (const Record &record : records)
-        record.writeCbor(writer);
-    writer.endArray();
-}
-
 // What a walk finds, sent as events of batches: a screenful first, so that a
 // list can show before the walk is over, then larger ones, which cost the
-// client less to take in. The records are written straight into their batch's
-// message, on the connection's thread while the walk goes on. The reply holds
-// what came after the last batch.
+// client less to take in. Records are written straight into the batch's
+// message. The reply holds what came after the last batch.
 template <typename Record, typename Walk>
 static QCborArray inBatches(const Request &request, QLatin1String event, Walk walk)
 {
     static constexpr qsizetype FirstBatchSize = 100;
     static constexpr qsizetype LargestBatchSize = 4000;
     QList<Record> batch;
+    const auto writeBatch = [&batch](QCborStreamWriter &writer) {
+        writer.startArray(quint64(batch.size()));
+        for (const Record &record : std::as_const(batch))
+            record.writeCbor(writer);
+        writer.endArray();
+    };
     qsizetype batchSize = FirstBatchSize;
     walk([&](const Record &record) {
         batch.append(record);
         if (batch.size() < batchSize)
             return;
-        request.writeEvent(event, [records = std::exchange(batch, {})](QCborStreamWriter &writer) {
+        request.writeEvent(event, [&writeBatch](QCborStreamWriter &writer) {
             writer.startArray(1);
-            writeRecords(writer, records);
+            writeBatch(writer);
             writer.endArray();
         });
+        batch.clear();
         batchSize = std::min(batchSize * 4, LargestBatchSize);
     });
     QByteArray rest;
     {
         QCborStreamWriter writer(&rest);
-        writeRecords(writer, batch);
+        writeBatch(writer);
     }
     return QCborValue::fromCbor(rest).toArray();
 }

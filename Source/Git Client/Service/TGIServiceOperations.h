@@ -26,9 +26,9 @@ struct Request
     QString streamIdentifier;
     // Sends one streamed result before the reply.
     std::function<void(QLatin1String event, const QCborArray &arguments)> sendEvent;
-    // The same with the arguments (one CBOR array) written by the function straight to the wire,
-    // later and on another thread: the function owns what it writes.
-    std::function<void(QLatin1String event, std::function<void(QCborStreamWriter &writer)> writeArguments)> writeEvent;
+    // The same with the arguments (one CBOR array) written by the function straight to the wire.
+    std::function<void(QLatin1String event, const std::function<void(QCborStreamWriter &writer)> &writeArguments)>
+        writeEvent;
 };
 
 inline const QLatin1String OpenRepository("openRepositoryWithURL:reply:");

@@ -2,7 +2,6 @@
 
 #include "TSCLIMessageFraming.h"
 
-#include <QCborValue>
 #include <QLocalSocket>
 
 TGIServiceOutbox::TGIServiceOutbox(QLocalSocket *socket)
@@ -12,16 +11,16 @@ TGIServiceOutbox::TGIServiceOutbox(QLocalSocket *socket)
 
 void TGIServiceOutbox::post(const QCborMap &message)
 {
-    postWritten([message](QCborStreamWriter &writer) { QCborValue(message).toCbor(writer); });
+    postFrame(TSCLIMessageFraming::frame(message));
 }
 
-void TGIServiceOutbox::postWritten(MessageWriter writeMessage)
+void TGIServiceOutbox::postFrame(const QByteArray &frame)
 {
     bool wasEmpty = false;
     {
         std::lock_guard lock(m_mutex);
         wasEmpty = m_pending.isEmpty();
-        m_pending.append(std::move(writeMessage));
+        m_pending.append(frame);
     }
     if (wasEmpty)
         QMetaObject::invokeMethod(this, &TGIServiceOutbox::flush, Qt::QueuedConnection);
@@ -29,14 +28,11 @@ void TGIServiceOutbox::postWritten(MessageWriter writeMessage)
 
 void TGIServiceOutbox::flush()
 {
-    QList<MessageWriter> messages;
+    QByteArray bytes;
     {
         std::lock_guard lock(m_mutex);
-        messages.swap(m_pending);
+        bytes.swap(m_pending);
     }
-    QByteArray bytes;
-    for (const MessageWriter &writeMessage : std::as_const(messages))
-        bytes += TSCLIMessageFraming::frame(writeMessage);
     if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
         m_socket->write(bytes);
 }
