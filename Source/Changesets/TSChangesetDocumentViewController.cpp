@@ -10,6 +10,7 @@
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetSidebarModeControl.h"
 #include "TSChangesetToolbarPopovers.h"
+#include "TSChangesetWindowMenus.h"
 #include "TSComparisonViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
@@ -60,6 +61,7 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
     m_commitHistory = new TSLChangesetCommitHistoryPresenter(*this);
     m_sidebarModeControl = new TSChangesetSidebarModeControl(*this);
     m_toolbarPopovers = new TSChangesetToolbarPopovers(*this);
+    m_menus = new TSChangesetWindowMenus(*this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
             &TSChangesetDocumentViewController::fileListDidChange);
 }

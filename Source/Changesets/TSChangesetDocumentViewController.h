@@ -15,13 +15,13 @@
 
 #include <memory>
 
-class QMenu;
 class QSplitter;
 class QStackedWidget;
 class TSChangesetComparisonTabs;
 class TSChangesetDocument;
 class TSChangesetSidebarModeControl;
 class TSChangesetToolbarPopovers;
+class TSChangesetWindowMenus;
 class TSLChangesetCommitHistoryPresenter;
 class TSLChangesetSidebarCommitHistoryViewController;
 class TSLChangesetCommitSummaryPresenter;
@@ -207,10 +207,6 @@ protected:
 private:
     void liveChangesetOptionsDidChange();
     bool forwardToFileSidebar(const char *action, QObject *sender);
-    bool fileSidebarValidates(QAction *item) const;
-    QMenu *newCommitHistoryComparisonMenu();
-    QList<QAction *> navigateMenuItems();
-    QList<QAction *> viewMenuItems();
     void changesetArrangedObjectsDidChange();
     void changesetSelectionDidChange();
     void readerModeDidChange();
@@ -235,6 +231,7 @@ private:
     TSLChangesetCommitHistoryPresenter *m_commitHistory = nullptr;
     TSChangesetSidebarModeControl *m_sidebarModeControl = nullptr;
     TSChangesetToolbarPopovers *m_toolbarPopovers = nullptr;
+    TSChangesetWindowMenus *m_menus = nullptr;
     QPointer<TSLChangesetSidebarCommitHistoryViewController> m_commitHistorySidebar;
     TSLChangesetCommitDetailPresenter *m_commitDetails = nullptr;
     TSLChangesetCommitSummaryPresenter *m_commitSummary = nullptr;
