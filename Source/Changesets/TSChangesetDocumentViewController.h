@@ -19,6 +19,7 @@ class QSplitter;
 class QStackedWidget;
 class TSChangesetComparisonTabs;
 class TSChangesetDocument;
+class TSChangesetItemNavigator;
 class TSChangesetSidebarModeControl;
 class TSChangesetToolbarPopovers;
 class TSChangesetWindowMenus;
@@ -58,8 +59,6 @@ public:
     static inline const QString SplitViewAutosaveName = QStringLiteral("ChangesetSplitView");
     static inline const QString SplitViewFramesKey = QStringLiteral("NSSplitView Subview Frames ChangesetSplitView");
     static inline const QString TSReaderViewUserDefaultsKey = QStringLiteral("TSReaderViewUserDefaultsKey");
-    static inline const QString SkipsUnsupportedItemsKey
-        = QStringLiteral("TSCrossFileNavigateSkipsUnsupportedItemsUserDefaultsKey");
     static constexpr int MinimumSidebarWidth = 260;
     static constexpr int MaximumSidebarWidth = 600;
     static constexpr int DefaultSidebarWidth = 280;
@@ -119,7 +118,6 @@ public:
     void tabViewControllerDidSelectTabItem(const TSLChangesetTabViewItem::Pointer &item);
 
     // Stepping between files.
-    QList<TSChangesetItem::Pointer> navigableChangesetItems() const;
     bool canAdvanceToAdjacentChangesetItemForward(bool forward, bool wrapAround) override;
     bool advanceToAdjacentChangesetItemForward(bool forward, bool wrapAround, qint64 boundaryChangeSelection) override;
 
@@ -211,10 +209,6 @@ private:
     void changesetSelectionDidChange();
     void readerModeDidChange();
     bool readerMode() const;
-    void applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab, qint64 boundaryChangeSelection);
-    qsizetype adjacentIndex(const QList<TSChangesetItem::Pointer> &items, const TSChangesetItem::Pointer &current,
-                            bool forward, bool wrapAround) const;
-    TSChangesetItem::Pointer currentChangesetItem() const;
     bool shouldMarkReady(QKViewController *controller) const;
 
     QPointer<TSChangesetItemArrayController> m_changesetArrayController;
@@ -232,6 +226,7 @@ private:
     TSChangesetSidebarModeControl *m_sidebarModeControl = nullptr;
     TSChangesetToolbarPopovers *m_toolbarPopovers = nullptr;
     TSChangesetWindowMenus *m_menus = nullptr;
+    std::unique_ptr<TSChangesetItemNavigator> m_itemNavigator;
     QPointer<TSLChangesetSidebarCommitHistoryViewController> m_commitHistorySidebar;
     TSLChangesetCommitDetailPresenter *m_commitDetails = nullptr;
     TSLChangesetCommitSummaryPresenter *m_commitSummary = nullptr;
