@@ -6,10 +6,12 @@
 #include "TSChangesetComparisonTabs.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
+#include "TSChangesetItemNavigator.h"
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetSidebarModeControl.h"
 #include "TSChangesetToolbarPopovers.h"
+#include "TSChangesetWindowMenus.h"
 #include "TSComparisonViewController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
@@ -60,6 +62,8 @@ TSChangesetDocumentViewController::TSChangesetDocumentViewController(QObject *pa
     m_commitHistory = new TSLChangesetCommitHistoryPresenter(*this);
     m_sidebarModeControl = new TSChangesetSidebarModeControl(*this);
     m_toolbarPopovers = new TSChangesetToolbarPopovers(*this);
+    m_menus = new TSChangesetWindowMenus(*this);
+    m_itemNavigator = std::make_unique<TSChangesetItemNavigator>(*this);
     connect(&CommitSummaryAvailabilityMonitor::shared(), &CommitSummaryAvailabilityMonitor::availabilityDidChange, this,
             &TSChangesetDocumentViewController::fileListDidChange);
 }
@@ -389,86 +393,15 @@ void TSChangesetDocumentViewController::setDidBecomeReady(bool ready)
         qobject_cast<TSScopeLoadingViewController *>(tab->viewController())->setDidBecomeReady(ready);
 }
 
-QList<TSChangesetItem::Pointer> TSChangesetDocumentViewController::navigableChangesetItems() const
-{
-    if (!m_changesetArrayController)
-        return {};
-    QList<TSChangesetItem::Pointer> items = m_changesetArrayController->filteredChangesetItems();
-    if (PLUserDefaults::standardUserDefaults().boolForKey(SkipsUnsupportedItemsKey))
-        items.removeIf(
-            [this](const TSChangesetItem::Pointer &item) { return !m_comparisonTabs->isChangesetItemSupported(item); });
-    return items;
-}
-
-TSChangesetItem::Pointer TSChangesetDocumentViewController::currentChangesetItem() const
-{
-    if (!m_changesetArrayController)
-        return nullptr;
-    for (const auto &object : m_changesetArrayController->selectedObjects()) {
-        if (const TSChangesetItem::Pointer item = m_changesetArrayController->changesetItemForObject(object))
-            return item;
-    }
-    return nullptr;
-}
-
-qsizetype TSChangesetDocumentViewController::adjacentIndex(const QList<TSChangesetItem::Pointer> &items,
-                                                           const TSChangesetItem::Pointer &current, bool forward,
-                                                           bool wrapAround) const
-{
-    const qsizetype index = current ? items.indexOf(current) : -1;
-    if (items.size() < 2 || index < 0)
-        return -1;
-    if (forward)
-        return index + 1 < items.size() ? index + 1 : (wrapAround ? 0 : -1);
-    return index > 0 ? index - 1 : (wrapAround ? items.size() - 1 : -1);
-}
-
 bool TSChangesetDocumentViewController::canAdvanceToAdjacentChangesetItemForward(bool forward, bool wrapAround)
 {
-    return adjacentIndex(navigableChangesetItems(), currentChangesetItem(), forward, wrapAround) >= 0;
-}
-
-void TSChangesetDocumentViewController::applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab,
-                                                                     qint64 boundaryChangeSelection)
-{
-    auto *scope = dynamic_cast<TSInitialChangeSelecting *>(TSChangesetComparisonTabs::scopeOfTab(tab));
-    if (!scope)
-        return;
-    scope->setPendingInitialChangeSelection(boundaryChangeSelection == 1 ? 2 : 1);
-    scope->applyPendingInitialChangeSelectionIfReady();
+    return m_itemNavigator->canAdvanceToAdjacentChangesetItemForward(forward, wrapAround);
 }
 
 bool TSChangesetDocumentViewController::advanceToAdjacentChangesetItemForward(bool forward, bool wrapAround,
                                                                               qint64 boundaryChangeSelection)
 {
-    const QList<TSChangesetItem::Pointer> items = navigableChangesetItems();
-    const TSChangesetItem::Pointer current = currentChangesetItem();
-    const qsizetype target = adjacentIndex(items, current, forward, wrapAround);
-    if (target < 0 || !m_changesetArrayController)
-        return false;
-    const qsizetype currentIndex = items.indexOf(current);
-    const TSChangesetItem::Pointer item = items.at(target);
-    const TSLChangesetTabViewItem::Pointer existing
-        = m_tabViewController ? m_tabViewController->tabViewItemForIdentifier(item) : nullptr;
-    if (existing)
-        applyBoundaryChangeSelection(existing, boundaryChangeSelection);
-    m_changesetArrayController->setSelectedObjects({std::static_pointer_cast<void>(item)});
-    const TSLChangesetTabViewItem::Pointer selected
-        = m_tabViewController ? m_tabViewController->selectedTabViewItem() : nullptr;
-    if (selected && selected != existing)
-        applyBoundaryChangeSelection(selected, boundaryChangeSelection);
-    if (TSScopeViewControlling *scope = activeScopeViewController()) {
-        QWidget *responder = scope->scopeInitialFirstResponder();
-        if (!responder)
-            if (auto *controller = dynamic_cast<QKViewController *>(scope))
-                responder = controller->view();
-        if (responder && responder->window()->isVisible())
-            responder->setFocus();
-    }
-    const bool wrapped = forward ? target <= currentIndex : target >= currentIndex;
-    presentInteractionOverlayType(TSLInteractionOverlayViewController::crossFileOverlayType(!forward, wrapped),
-                                  item->displayName());
-    return true;
+    return m_itemNavigator->advanceToAdjacentChangesetItemForward(forward, wrapAround, boundaryChangeSelection);
 }
 
 TSScopeViewControlling *TSChangesetDocumentViewController::activeScopeViewController() const

@@ -15,13 +15,14 @@
 
 #include <memory>
 
-class QMenu;
 class QSplitter;
 class QStackedWidget;
 class TSChangesetComparisonTabs;
 class TSChangesetDocument;
+class TSChangesetItemNavigator;
 class TSChangesetSidebarModeControl;
 class TSChangesetToolbarPopovers;
+class TSChangesetWindowMenus;
 class TSLChangesetCommitHistoryPresenter;
 class TSLChangesetSidebarCommitHistoryViewController;
 class TSLChangesetCommitSummaryPresenter;
@@ -58,8 +59,6 @@ public:
     static inline const QString SplitViewAutosaveName = QStringLiteral("ChangesetSplitView");
     static inline const QString SplitViewFramesKey = QStringLiteral("NSSplitView Subview Frames ChangesetSplitView");
     static inline const QString TSReaderViewUserDefaultsKey = QStringLiteral("TSReaderViewUserDefaultsKey");
-    static inline const QString SkipsUnsupportedItemsKey
-        = QStringLiteral("TSCrossFileNavigateSkipsUnsupportedItemsUserDefaultsKey");
     static constexpr int MinimumSidebarWidth = 260;
     static constexpr int MaximumSidebarWidth = 600;
     static constexpr int DefaultSidebarWidth = 280;
@@ -119,7 +118,6 @@ public:
     void tabViewControllerDidSelectTabItem(const TSLChangesetTabViewItem::Pointer &item);
 
     // Stepping between files.
-    QList<TSChangesetItem::Pointer> navigableChangesetItems() const;
     bool canAdvanceToAdjacentChangesetItemForward(bool forward, bool wrapAround) override;
     bool advanceToAdjacentChangesetItemForward(bool forward, bool wrapAround, qint64 boundaryChangeSelection) override;
 
@@ -207,18 +205,10 @@ protected:
 private:
     void liveChangesetOptionsDidChange();
     bool forwardToFileSidebar(const char *action, QObject *sender);
-    bool fileSidebarValidates(QAction *item) const;
-    QMenu *newCommitHistoryComparisonMenu();
-    QList<QAction *> navigateMenuItems();
-    QList<QAction *> viewMenuItems();
     void changesetArrangedObjectsDidChange();
     void changesetSelectionDidChange();
     void readerModeDidChange();
     bool readerMode() const;
-    void applyBoundaryChangeSelection(const TSLChangesetTabViewItem::Pointer &tab, qint64 boundaryChangeSelection);
-    qsizetype adjacentIndex(const QList<TSChangesetItem::Pointer> &items, const TSChangesetItem::Pointer &current,
-                            bool forward, bool wrapAround) const;
-    TSChangesetItem::Pointer currentChangesetItem() const;
     bool shouldMarkReady(QKViewController *controller) const;
 
     QPointer<TSChangesetItemArrayController> m_changesetArrayController;
@@ -235,6 +225,8 @@ private:
     TSLChangesetCommitHistoryPresenter *m_commitHistory = nullptr;
     TSChangesetSidebarModeControl *m_sidebarModeControl = nullptr;
     TSChangesetToolbarPopovers *m_toolbarPopovers = nullptr;
+    TSChangesetWindowMenus *m_menus = nullptr;
+    std::unique_ptr<TSChangesetItemNavigator> m_itemNavigator;
     QPointer<TSLChangesetSidebarCommitHistoryViewController> m_commitHistorySidebar;
     TSLChangesetCommitDetailPresenter *m_commitDetails = nullptr;
     TSLChangesetCommitSummaryPresenter *m_commitSummary = nullptr;
