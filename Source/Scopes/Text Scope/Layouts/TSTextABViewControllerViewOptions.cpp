@@ -16,6 +16,7 @@
 #include "TSResource.h"
 #include "TSScopeViewController.h"
 #include "TSTextFilterManager.h"
+#include "TSTextPaneAppearance.h"
 #include "TSTextPaneInvisibles.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextToolbarChangeStepperViewController.h"
@@ -199,7 +200,7 @@ void TSTextABViewController::setShowLineNumbers(bool show)
     if (TSTextScopeDataControllerHost *host = scopeDataHost())
         host->setScopeDefaultsValue(TSShowLineNumbersUserDefaultsKey, show);
     for (TSTextViewController *pane : textViewControllers())
-        pane->setShowLineNumbers(show);
+        pane->appearance().setShowLineNumbers(show);
     if (m_viewOptionsControl)
         m_viewOptionsControl->setState(show, LineNumbersSegment);
     if (isViewLoaded())
@@ -332,7 +333,7 @@ void TSTextABViewController::syntaxHighlightChanged()
     const auto *scope = dynamic_cast<const TSScopeViewController *>(parent());
     const bool highlight = scope && scope->shouldHighlightSyntax();
     for (TSTextViewController *pane : textViewControllers())
-        pane->setShouldHighlightSyntax(highlight);
+        pane->appearance().setShouldHighlightSyntax(highlight);
     applyHighlightingIfPossible();
     for (TSTextViewController *pane : textViewControllers())
         pane->updateThemeDisplay();
