@@ -1,5 +1,6 @@
 #include "TSTextScopeFont.h"
 
+#include "TSTextPaneAppearance.h"
 #include "TSTextScopeFontController.h"
 #include "TSTextScopeViewController.h"
 #include "TSTextSizeCommands.h"
@@ -51,5 +52,5 @@ void TSTextScopeFont::applyFontSettingsToLayoutPanes(TSTextABViewController *lay
     if (!layout)
         return;
     for (TSTextViewController *pane : layout->textViewControllers())
-        pane->applyFontSettings(font);
+        pane->appearance().applyFontSettings(font);
 }

@@ -152,7 +152,7 @@ void TSTextLayoutFolding::followContextLinesSetting()
 
 void TSTextLayoutFolding::followFoldingRequestsOfPane(TSTextViewController *pane)
 {
-    QObject::connect(pane, &TSTextViewController::unfoldLinesRequested, &m_layout,
+    QObject::connect(&pane->folding(), &TSTextPaneFolding::unfoldLinesRequested, &m_layout,
                      [this](VLInteger index, const QString &comparisonIndex) {
                          unfoldLinesAtCharacterIndex(index, comparisonIndex, QGuiApplication::keyboardModifiers());
                      });

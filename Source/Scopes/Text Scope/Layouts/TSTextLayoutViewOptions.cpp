@@ -15,6 +15,7 @@
 #include "TSResource.h"
 #include "TSScopeViewController.h"
 #include "TSTextFilterManager.h"
+#include "TSTextPaneAppearance.h"
 #include "TSTextPaneInvisibles.h"
 #include "TSTextScopeDataControllerHost.h"
 #include "TSTextToolbarChangeStepperViewController.h"
@@ -203,7 +204,7 @@ void TSTextLayoutViewOptions::setShowLineNumbers(bool show)
     if (TSTextScopeDataControllerHost *host = m_layout.scopeDataHost())
         host->setScopeDefaultsValue(TSShowLineNumbersUserDefaultsKey, show);
     for (TSTextViewController *pane : m_layout.textViewControllers())
-        pane->setShowLineNumbers(show);
+        pane->appearance().setShowLineNumbers(show);
     if (m_viewOptionsControl)
         m_viewOptionsControl->setState(show, LineNumbersSegment);
     if (m_layout.isViewLoaded())
@@ -351,7 +352,7 @@ void TSTextLayoutViewOptions::syntaxHighlightChanged()
     const auto *scope = dynamic_cast<const TSScopeViewController *>(m_layout.parent());
     const bool highlight = scope && scope->shouldHighlightSyntax();
     for (TSTextViewController *pane : m_layout.textViewControllers())
-        pane->setShouldHighlightSyntax(highlight);
+        pane->appearance().setShouldHighlightSyntax(highlight);
     m_layout.applyHighlightingIfPossible();
     for (TSTextViewController *pane : m_layout.textViewControllers())
         pane->updateThemeDisplay();

@@ -8,6 +8,7 @@
 #include "TSPlaceholderViewController.h"
 #include "TSTextLayoutViewOptions.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneAppearance.h"
 #include "TSTextPaneInvisibles.h"
 #include "TSTextPaneSearchResults.h"
 #include "TSTextScope1UpContainerView.h"
@@ -142,7 +143,7 @@ void TSTextScopeViewerContainerViewController::fontDidChange()
     const QFont font
         = content.canConvert<QFont>() ? content.value<QFont>() : TSTextScopeFontController::defaultController().font();
     TSTextScopeViewerTextViewController *pane = m_textViewController;
-    pane->applyFontSettings(font);
+    pane->appearance().applyFontSettings(font);
     pane->updateLineNumberWidth();
     pane->invalidateTextLayout();
     pane->updateThemeDisplay();
@@ -278,7 +279,7 @@ void TSTextScopeViewerContainerViewController::setShowLineNumbers(bool shows)
     if (m_scope)
         m_scope->setViewerScopeDefaultsValue(TSShowLineNumbersUserDefaultsKey, shows);
     if (m_textViewController)
-        m_textViewController->setShowLineNumbers(shows);
+        m_textViewController->appearance().setShowLineNumbers(shows);
     updateViewOptionStates();
 }
 
@@ -301,14 +302,14 @@ void TSTextScopeViewerContainerViewController::setShouldHighlightSyntax(bool hig
 {
     if (!m_textViewController)
         return;
-    m_textViewController->setShouldHighlightSyntax(highlight);
+    m_textViewController->appearance().setShouldHighlightSyntax(highlight);
     m_textViewController->updateThemeDisplay();
     updateViewOptionStates();
 }
 
 bool TSTextScopeViewerContainerViewController::highlightsSyntax() const
 {
-    if (!m_textViewController || !m_textViewController->shouldHighlightSyntax())
+    if (!m_textViewController || !m_textViewController->appearance().shouldHighlightSyntax())
         return false;
     const std::shared_ptr<TSTextRep> rep = viewerTextRepOf(m_plainTextRepController);
     const QString contentType = m_scope ? m_scope->viewerPreferredContentType() : QString();

@@ -40,6 +40,6 @@ public:
     // in a two-pane layout, whose pane names its side here ("A", "B"; a null
     // string everywhere else).
     virtual bool is3UpScope() const = 0;
-    virtual QString comparisonIndexInTwoPaneLayout() const = 0;
+    virtual QString comparisonIndexInTwoPaneLayout() const { return {}; }
     virtual TSTextLayoutMarkerController *layoutMarkerController() const = 0;
 };

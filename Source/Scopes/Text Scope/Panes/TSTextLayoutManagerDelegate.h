@@ -48,10 +48,12 @@ public:
                                                     const TSTextLayoutMarker &marker)
         = 0;
     // The colour of the marker's characters that are in the plain text
-    // colour (a merge's decided regions); invalid keeps the stored one.
+    // colour (a merge's decided regions); invalid, the default, keeps the stored one.
     virtual QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
                                                          const TSTextLayoutMarker &marker)
-        = 0;
+    {
+        return {};
+    }
 
     // A zero-advance control character met during layout: the width of the
     // blank it is laid out as, or a negative width for no room.
@@ -59,5 +61,5 @@ public:
         = 0;
     // Layout reached the end of the text; layout was thrown away.
     virtual void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) = 0;
-    virtual void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) = 0;
+    virtual void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) { }
 };

@@ -190,3 +190,8 @@ void TSTextPaneFolding::validateIgnoredLinesInLineFolding(TSLineFolding &folding
                                                     m_pane.layoutMarkerLineNumberRangeSelector(),
                                                     m_pane.textStorage()->string());
 }
+
+void TSTextPaneFolding::unfoldLinesContainingCharacterAtIndex(VLInteger index)
+{
+    emit unfoldLinesRequested(index, m_pane.comparisonIndex());
+}

@@ -3,6 +3,8 @@
 #include "TSLineFolding.h"
 #include "TSTextLayoutMarkerPair.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,8 +15,10 @@ class TSTextViewController;
 // characters fold with the scope's context lines, the regions the user
 // opened, and applying a folding to the pane's text and scroller. Owned by
 // its pane, whose side, markers and settings it reads; main thread only.
-class TSTextPaneFolding
+class TSTextPaneFolding : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit TSTextPaneFolding(TSTextViewController &pane);
 
@@ -50,6 +54,12 @@ public:
     void resetIgnoredLines();
     // Moves each opened region whose pair is gone to the current pair with its text, or drops it.
     void validateIgnoredLinesInLineFolding(TSLineFolding &folding);
+
+    // The user opened the folded place that holds the character: the layout decides.
+    void unfoldLinesContainingCharacterAtIndex(VLInteger index);
+
+signals:
+    void unfoldLinesRequested(VLInteger characterIndex, const QString &comparisonIndex);
 
 private:
     bool isFoldedInScopeDefaults() const;

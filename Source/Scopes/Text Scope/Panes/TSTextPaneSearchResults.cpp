@@ -65,6 +65,26 @@ void TSTextPaneSearchResults::followSearchResultsList(TSArrayController *list)
     mirrorSelection();
 }
 
+void TSTextPaneSearchResults::followPaneResults()
+{
+    VLRangeArrayController *results = m_pane.searchResultsController();
+    m_paneResultsConnections = {
+        connect(results, &VLRangeArrayController::selectionIndexChanged, this,
+                &TSTextPaneSearchResults::currentResultDidChange),
+        connect(results, &VLRangeArrayController::arrangedObjectsChanged, this,
+                &TSTextPaneSearchResults::updateOverlay),
+    };
+}
+
+void TSTextPaneSearchResults::removeObservations()
+{
+    hideOverlay();
+    followSearchResultsList(nullptr);
+    for (const QMetaObject::Connection &connection : std::as_const(m_paneResultsConnections))
+        disconnect(connection);
+    m_paneResultsConnections.clear();
+}
+
 TSTextSearchResultsViewController *TSTextPaneSearchResults::overlayViewController() const
 {
     return m_overlayViewController;

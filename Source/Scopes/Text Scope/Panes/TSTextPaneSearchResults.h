@@ -37,11 +37,12 @@ public:
     // character (a VLRange value); invalid when there is none.
     QVariant proposedSelection(const QVariantList &results) const;
 
-    // Shows the pane's results and current result, when the overlay is laid.
-    void updateOverlay();
-    // Follows the current result; a step that went round the end and moved
-    // the text asks for the looped overlay.
-    void currentResultDidChange();
+    // From the pane's view loading on, the overlay follows the pane's results
+    // and current result; a step that went round the end and moved the text
+    // asks for the looped overlay.
+    void followPaneResults();
+    // Takes the overlay down and follows nothing more.
+    void removeObservations();
 
 signals:
     // The interaction overlay of the type (1 looped to the first result, 3 to the last).
@@ -51,8 +52,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void updateOverlay();
+    void currentResultDidChange();
+
     TSTextViewController &m_pane;
     QPointer<TSTextSearchResultsViewController> m_overlayViewController;
     QPointer<TSArrayController> m_searchResultsList;
     QList<QMetaObject::Connection> m_searchResultsListConnections;
+    QList<QMetaObject::Connection> m_paneResultsConnections;
 };

@@ -12,6 +12,7 @@
 #include "TSTextLayoutMarkerController.h"
 #include "TSTextLayoutMarkerTriplet.h"
 #include "TSTextLineNumbersView.h"
+#include "TSTextPaneAppearance.h"
 #include "TSTextPaneChangeSelection.h"
 #include "TSTextPaneChoiceMenu.h"
 #include "TSTextPaneFolding.h"
@@ -60,6 +61,7 @@ TSTextViewController::TSTextViewController(QObject *parent)
     , m_changeSelection(std::make_unique<TSTextPaneChangeSelection>(*this))
     , m_markerColours(std::make_unique<TSTextPaneMarkerColours>(*this))
     , m_invisibles(std::make_unique<TSTextPaneInvisibles>(*this))
+    , m_appearance(std::make_unique<TSTextPaneAppearance>(*this))
     , m_searchResults(new TSTextPaneSearchResults(*this))
 {
 }
@@ -95,11 +97,6 @@ TSTextLayoutManager *TSTextViewController::tsLayoutManager() const
     return textView() ? qobject_cast<TSTextLayoutManager *>(textView()->layoutManager()) : nullptr;
 }
 
-TSTextLineNumbersView *TSTextViewController::tsLineNumbersView() const
-{
-    return qobject_cast<TSTextLineNumbersView *>(lineNumbersView());
-}
-
 void TSTextViewController::viewDidLoad()
 {
     VLTextViewController::viewDidLoad();
@@ -108,12 +105,12 @@ void TSTextViewController::viewDidLoad()
         layoutManager->setDelegate(this);
         layoutManager->setLayoutMarkerRangeSelector(layoutMarkerRangeSelector());
     }
-    if (TSTextLineNumbersView *gutter = tsLineNumbersView()) {
+    if (auto *gutter = qobject_cast<TSTextLineNumbersView *>(lineNumbersView())) {
         gutter->setDatasource(this);
         gutter->setTsDelegate(this);
     }
-    setShowLineNumbers(m_scopeDefaults.value(TSShowLineNumbersUserDefaultsKey).toBool());
-    m_shouldHighlightSyntax = m_scopeDefaults.value(HighlightSyntaxDefaultsKey, true).toBool();
+    m_appearance->setShowLineNumbers(m_scopeDefaults.value(TSShowLineNumbersUserDefaultsKey).toBool());
+    m_appearance->setShouldHighlightSyntax(m_scopeDefaults.value(HighlightSyntaxDefaultsKey, true).toBool());
 
     VLTextView *view = textView();
     VLTextStorage *storage = textStorage().get();
@@ -128,23 +125,18 @@ void TSTextViewController::viewDidLoad()
     if (tabWidth > 0)
         view->setTabWidth(qulonglong(tabWidth));
     storage->endEditing();
-    _configureScrollers();
-}
-
-void TSTextViewController::_configureScrollers()
-{
-    VLScroller *vertical = scrollView() ? scrollView()->verticalScroller() : nullptr;
-    if (!vertical)
-        return;
-    auto *slot = new TSTextScrollerSlot;
-    slot->setDelegate(dynamic_cast<TSTextScrollerSlotDelegate *>(this));
-    vertical->setSlot(slot);
+    m_searchResults->followPaneResults();
+    // The vertical scroller marks the changes where they lie in the whole text.
+    if (VLScroller *vertical = scrollView() ? scrollView()->verticalScroller() : nullptr) {
+        auto *slot = new TSTextScrollerSlot;
+        slot->setDelegate(dynamic_cast<TSTextScrollerSlotDelegate *>(this));
+        vertical->setSlot(slot);
+    }
 }
 
 void TSTextViewController::removeObservations()
 {
-    m_searchResults->hideOverlay();
-    m_searchResults->followSearchResultsList(nullptr);
+    m_searchResults->removeObservations();
     if (textView())
         textView()->setDelegate(nullptr);
     m_theme.reset();
@@ -152,15 +144,6 @@ void TSTextViewController::removeObservations()
 }
 
 // View options -----------------------------------------------------------------
-
-void TSTextViewController::setShowLineNumbers(bool show)
-{
-    if (VLLineNumbersView *gutter = lineNumbersView()) {
-        gutter->setShowLineNumbers(show);
-        updateLineNumberWidth();
-        gutter->update();
-    }
-}
 
 bool TSTextViewController::isLayoutEnabled() const
 {
@@ -217,92 +200,19 @@ void TSTextViewController::updateThemeDisplay()
         palette.setColor(QPalette::Highlight, colors.selectionColor);
     palette.setColor(QPalette::HighlightedText, colors.textColor);
     view->setPalette(palette);
-    if (!m_shouldHighlightSyntax || !applySyntaxColours())
+    if (!m_appearance->shouldHighlightSyntax() || !m_appearance->applySyntaxColours())
         ensureTextStorageIsCleanFromHighlightingAttributes();
     textStorage()->endEditing();
     if (scrollView())
         scrollView()->setBackgroundColor(colors.backgroundColor);
     view->update();
     // Every pane's gutter, the single-file viewer's too, takes the theme's colours.
-    if (TSTextLineNumbersView *gutter = tsLineNumbersView()) {
+    if (auto *gutter = qobject_cast<TSTextLineNumbersView *>(lineNumbersView())) {
         if (theme()->lineNumbersViewTheme)
             gutter->applyTheme(*theme()->lineNumbersViewTheme);
         gutter->update();
     }
-    _updateScrollersWithTheme(*theme());
-}
-
-void TSTextViewController::_updateScrollersWithTheme(const TSTextScopeTheme &theme)
-{
-    const TSTextScopeScrollerTheme *scrollerTheme = theme.scrollerTheme.get();
-    VLScrollView *scroll = scrollView();
-    if (!scrollerTheme || !scroll)
-        return;
-    const QString tint = scrollerTheme->usesDarkThemeImages ? QStringLiteral("dark") : QStringLiteral("light");
-    const QColor background
-        = scrollerTheme->backgroundColor.isValid() ? scrollerTheme->backgroundColor : QColor(Qt::black);
-    for (const auto &[scroller, orientation] : {std::pair{scroll->verticalScroller(), QStringLiteral("vert")},
-                                                std::pair{scroll->horizontalScroller(), QStringLiteral("hor")}}) {
-        if (!scroller)
-            continue;
-        scroller->setStyle(VLScrollerStyle::styleWithImages(tint, orientation, QString(), background));
-        scroller->setAlternateStyle(
-            VLScrollerStyle::styleWithImages(tint, orientation, QStringLiteral("_alternate"), background));
-        scroller->setBorderColor(scrollerTheme->borderColor);
-        scroller->setBorderColorAlternate(scrollerTheme->borderColorInactive);
-        scroller->update();
-    }
-    if (VLScrollViewCornerView *corner = scroll->scrollerCornerView())
-        corner->update();
-}
-
-void TSTextViewController::applyFontSettings(const QFont &font)
-{
-    VLTextView *view = textView();
-    if (!view)
-        return;
-    const TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();
-    view->setFont(font);
-    if (fonts.tabWidth() > 0)
-        view->setTabWidth(qulonglong(fonts.tabWidth()));
-    view->setLineHeightMultiple(double(fonts.lineHeightMultipleInPercent()) / 100.0);
-    // The gutter sets its numbers on the text's baseline, which moves with the font.
-    if (VLLineNumbersView *gutter = lineNumbersView()) {
-        gutter->setFont(font);
-        gutter->update();
-    }
-}
-
-bool TSTextViewController::applySyntaxColours()
-{
-    VLTextStorage *storage = textStorage().get();
-    bool styled = false;
-    storage->enumerateAttribute(TSHighlighterStylesAttributeName, {0, storage->length()},
-                                [&](const QVariant &value, VLRange, bool &stop) { stop = styled = value.isValid(); });
-    if (!styled)
-        return false;
-    std::optional<TSLSyntaxHighlighterTheme> highlighter
-        = TSTextScopeThemeController::sharedController().highlighterThemeUsingFont(textView()->font());
-    if (!highlighter)
-        return false;
-    // Stretches that lost their classes since the last colouring (a choice
-    // rewrote them) go back to the plain font and colour first.
-    ensureTextStorageIsCleanFromHighlightingAttributes();
-    TSTextStorageHighlightingTarget target(*storage);
-    highlighter->applyToTextStorage(target);
-    return true;
-}
-
-// Search results ---------------------------------------------------------------
-
-void TSTextViewController::searchResultsControllerArrangedObjectsDidChange()
-{
-    m_searchResults->updateOverlay();
-}
-
-void TSTextViewController::searchResultsControllerSelectionIndexDidChange()
-{
-    m_searchResults->currentResultDidChange();
+    m_appearance->updateScrollersWithTheme(*theme());
 }
 
 // Abstract ---------------------------------------------------------------------
@@ -336,13 +246,6 @@ QRectF TSTextViewController::lineFragmentRectUnionForLayoutMarker(const TSTextLa
         return {};
     return m_textLayoutController->lineFragmentRectUnionForRange((*marker.*layoutMarkerRangeSelector())(), marker,
                                                                  withoutAdditionalLayout);
-}
-
-QRectF TSTextViewController::lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker)
-{
-    if (!marker || !m_textLayoutController)
-        return {};
-    return m_textLayoutController->lineFragmentRectUnionForRange(range, marker);
 }
 
 bool TSTextViewController::_shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const
@@ -406,7 +309,9 @@ TSTextViewController::layoutManagerLineFragmentUnionRectForLayoutMarker(TSTextLa
 QRectF TSTextViewController::layoutManagerLineFragmentUnionRectForRange(TSTextLayoutManager *, VLRange range,
                                                                         const TSTextLayoutMarker::Pointer &marker)
 {
-    return lineFragmentRectUnionForRange(range, marker);
+    if (!marker || !m_textLayoutController)
+        return {};
+    return m_textLayoutController->lineFragmentRectUnionForRange(range, marker);
 }
 
 QColor TSTextViewController::layoutManagerLineRangeBackgroundColorForLayoutMarker(TSTextLayoutManager *,
@@ -439,11 +344,6 @@ QColor TSTextViewController::layoutManagerInsertionPointColor(TSTextLayoutManage
     return m_markerColours->insertionPointColor();
 }
 
-QColor TSTextViewController::layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &)
-{
-    return {};
-}
-
 double TSTextViewController::layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager,
                                                                           VLInteger index)
 {
@@ -453,10 +353,6 @@ double TSTextViewController::layoutManagerWidthForControlCharacterAtIndex(TSText
 void TSTextViewController::layoutManagerDidCompleteLayout(TSTextLayoutManager *)
 {
     emit textDidLayout();
-}
-
-void TSTextViewController::layoutManagerDidInvalidateLayout(TSTextLayoutManager *)
-{
 }
 
 // Line numbers -----------------------------------------------------------------
@@ -538,7 +434,7 @@ void TSTextViewController::setScopeDefaultsValue(const QString &key, const QVari
 
 void TSTextViewController::textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *, VLInteger index)
 {
-    emit unfoldLinesRequested(index, comparisonIndex());
+    m_folding->unfoldLinesContainingCharacterAtIndex(index);
 }
 
 bool TSTextViewController::textViewIsEditable(TSTextView *)

@@ -27,6 +27,7 @@
 
 class TSTextLayoutManager;
 class TSTextLayoutMarkerController;
+class TSTextPaneAppearance;
 class TSTextPaneChangeSelection;
 class TSTextPaneFolding;
 class TSTextPaneInvisibles;
@@ -77,17 +78,6 @@ public:
     std::shared_ptr<const TSTextScopeTheme> theme() const;
     void setTheme(std::shared_ptr<const TSTextScopeTheme> theme);
     virtual void updateThemeDisplay();
-    // Both scrollers take the look of the theme's scroller part: its dark
-    // images when it asks for them, else the light ones, its background and
-    // its border colours (active and inactive); without that part they stay.
-    void _updateScrollersWithTheme(const TSTextScopeTheme &theme);
-    // The font, the shared tab width and line height, on the text and its gutter.
-    void applyFontSettings(const QFont &font);
-    // Colours the syntax highlighting's style classes that the storage
-    // carries with the syntax-colouring theme of the pane's font; false,
-    // touching nothing, when the storage carries none or there is no theme.
-    bool applySyntaxColours();
-
     // Whether the panes colour syntax, under this key of the scope's defaults.
     static inline const QString HighlightSyntaxDefaultsKey = QStringLiteral("TSHighlightSyntaxUserDefaultsKey");
     // The scope's settings for folding unchanged lines, under these keys of the scope's defaults.
@@ -99,19 +89,16 @@ public:
 
     // The pane's folding of unchanged lines.
     TSTextPaneFolding &folding() const { return *m_folding; }
-    // The user opened the folded place that holds the character: the layout decides.
     void textViewUnfoldLinesContainingCharacterAtIndex(VLTextView *textView, VLInteger index) override;
 
-    bool shouldHighlightSyntax() const { return m_shouldHighlightSyntax; }
-    void setShouldHighlightSyntax(bool highlight) { m_shouldHighlightSyntax = highlight; }
+    // How the pane shows its text: font, syntax colours, scrollers, line numbers.
+    TSTextPaneAppearance &appearance() const { return *m_appearance; }
     bool isLayoutEnabled() const;
     void setLayoutEnabled(bool enabled);
-    void setShowLineNumbers(bool show);
     void invalidateTextLayout();
 
     TSTextView *tsTextView() const;
     TSTextLayoutManager *tsLayoutManager() const;
-    TSTextLineNumbersView *tsLineNumbersView() const;
 
     // Which side the pane shows: "A", "B", "Merged", or a null string for the unified pane.
     virtual QString comparisonIndex() const { return {}; }
@@ -134,7 +121,6 @@ public:
     // Without additional layout, lines not laid out count at their estimated height.
     QRectF lineFragmentRectUnionForLayoutMarker(const TSTextLayoutMarker::Pointer &marker,
                                                 bool withoutAdditionalLayout = false);
-    QRectF lineFragmentRectUnionForRange(VLRange range, const TSTextLayoutMarker::Pointer &marker);
 
     // The pane's share of a text search.
     TSTextPaneSearchResults &searchResults() const { return *m_searchResults; }
@@ -148,7 +134,6 @@ public:
     std::span<const QRectF> layoutManagerCharacterRectsForEdit(TSTextLayoutManager *layoutManager,
                                                                const VLTextEdit &edit, bool adjustToFitLineFragment,
                                                                VLRange within) override;
-    QString comparisonIndexInTwoPaneLayout() const override { return {}; }
 
     // TSTextLayoutManagerDelegate
     VLTextView *textViewForLayoutManager(TSTextLayoutManager *layoutManager) override;
@@ -167,12 +152,8 @@ public:
                                                         const VLTextEdit &edit) override;
     QColor layoutManagerInsertionPointColor(TSTextLayoutManager *layoutManager,
                                             const TSTextLayoutMarker &marker) override;
-    // None: the stored colours stand.
-    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *layoutManager,
-                                                 const TSTextLayoutMarker &marker) override;
     double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLInteger index) override;
     void layoutManagerDidCompleteLayout(TSTextLayoutManager *layoutManager) override;
-    void layoutManagerDidInvalidateLayout(TSTextLayoutManager *layoutManager) override;
 
     // TSTextLineNumbersViewDatasource
     VLCharacterIndexSet collapsedLinesForLineNumbersView(TSTextLineNumbersView *view) override;
@@ -203,7 +184,6 @@ public:
     void textViewDidBecomeFirstResponder(TSTextView *textView) override;
     void textViewDidResignFirstResponder(TSTextView *textView) override;
     bool textViewMouseDown(TSTextView *textView, QMouseEvent *event) override;
-    bool textViewRightMouseDown(TSTextView *textView, QMouseEvent *event) override;
     // Meta (the platform's Control) chords choose and step, space pages, up
     // and down do nothing, Tab moves the focus in a read-only pane.
     bool textViewKeyDown(TSTextView *textView, QKeyEvent *event) override;
@@ -217,7 +197,6 @@ public:
 signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).
     void textDidLayout();
-    void unfoldLinesRequested(VLInteger characterIndex, const QString &comparisonIndex);
     void scopeDefaultsValueChanged(const QString &key, const QVariant &value);
     // A click in the text: the layout hides the search results.
     void hideSearchResultsRequested();
@@ -231,9 +210,6 @@ protected:
     VLLineNumbersView *makeLineNumbersView() override;
 
     bool _shouldDrawBorder(unsigned edge, const TSTextLayoutMarker &marker) const;
-    void _configureScrollers();
-    void searchResultsControllerArrangedObjectsDidChange() override;
-    void searchResultsControllerSelectionIndexDidChange() override;
 
 private:
     QVariantMap m_scopeDefaults;
@@ -248,6 +224,6 @@ private:
     std::unique_ptr<TSTextPaneChangeSelection> m_changeSelection;
     std::unique_ptr<TSTextPaneMarkerColours> m_markerColours;
     std::unique_ptr<TSTextPaneInvisibles> m_invisibles;
-    bool m_shouldHighlightSyntax = false;
+    std::unique_ptr<TSTextPaneAppearance> m_appearance;
     TSTextPaneSearchResults *m_searchResults;
 };

@@ -67,11 +67,6 @@ bool TSTextViewController::textViewMouseDown(TSTextView *textView, QMouseEvent *
     return false;
 }
 
-bool TSTextViewController::textViewRightMouseDown(TSTextView *textView, QMouseEvent *event)
-{
-    return textViewMouseDown(textView, event);
-}
-
 bool TSTextViewController::textViewKeyDown(TSTextView *textView, QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();

@@ -5,9 +5,9 @@ bool TSTextViewDelegate::textViewMouseDown(TSTextView *, QMouseEvent *)
     return false;
 }
 
-bool TSTextViewDelegate::textViewRightMouseDown(TSTextView *, QMouseEvent *)
+bool TSTextViewDelegate::textViewRightMouseDown(TSTextView *textView, QMouseEvent *event)
 {
-    return false;
+    return textViewMouseDown(textView, event);
 }
 
 bool TSTextViewDelegate::textViewKeyDown(TSTextView *, QKeyEvent *)

@@ -17,6 +17,7 @@ class TSTextViewDelegate : public VLTextViewDelegate
 public:
     virtual bool textViewIsEditable(TSTextView *textView) = 0;
     virtual bool textViewMouseDown(TSTextView *textView, QMouseEvent *event);
+    // The default handles it as a click.
     virtual bool textViewRightMouseDown(TSTextView *textView, QMouseEvent *event);
     virtual bool textViewKeyDown(TSTextView *textView, QKeyEvent *event);
     virtual void textViewDidCancel(TSTextView *textView);

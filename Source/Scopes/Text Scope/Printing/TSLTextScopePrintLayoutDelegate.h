@@ -64,15 +64,10 @@ public:
         return {};
     }
     QColor layoutManagerInsertionPointColor(TSTextLayoutManager *, const TSTextLayoutMarker &) override { return {}; }
-    QColor layoutManagerTextColorForLayoutMarker(TSTextLayoutManager *, const TSTextLayoutMarker &) override
-    {
-        return {};
-    }
     // A code point that gets a capsule, shown under the on-screen settings,
     // is marked and laid out as wide as its printed capsule.
     double layoutManagerWidthForControlCharacterAtIndex(TSTextLayoutManager *layoutManager, VLInteger index) override;
     void layoutManagerDidCompleteLayout(TSTextLayoutManager *) override { }
-    void layoutManagerDidInvalidateLayout(TSTextLayoutManager *) override { }
 
 private:
     bool isCharacterAtIndexInChangeBlock(VLInteger index) const;
