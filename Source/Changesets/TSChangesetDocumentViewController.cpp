@@ -8,6 +8,7 @@
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSComparisonViewController.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
 #include "TSInitialChangeSelecting.h"
@@ -341,7 +342,7 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
     TSChangesetDocument *document = changesetDocument();
     if (document) {
         if (TSScopeViewControlling *scope = activeScopeViewController())
-            document->setPreferredContentType(scope->preferredContentType());
+            document->comparisonSettings().setPreferredContentType(scope->preferredContentType());
         emit document->documentEditedStateDidChange(document);
         document->updateFileURL();
         document->updateDocumentDisplayName();

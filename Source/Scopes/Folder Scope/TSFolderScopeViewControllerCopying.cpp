@@ -2,6 +2,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSDocument.h"
+#include "TSDocumentCloseCheck.h"
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
@@ -322,7 +323,7 @@ void TSFolderScopeViewController::finishCommit(bool copiedEverything,
     // A close that waited for the copy to stop goes on.
     if (std::exchange(m_closeRefused, false))
         if (TSDocument *owner = document())
-            owner->saveErrorHasBeenResolved();
+            owner->closeCheck().saveErrorHasBeenResolved();
     reloadData();
 }
 

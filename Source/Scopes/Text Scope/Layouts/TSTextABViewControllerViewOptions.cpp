@@ -9,6 +9,7 @@
 #include "PLUserDefaults.h"
 #include "TSChangeStepperToolbarItem.h"
 #include "TSDocument.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLSymbolImage.h"
@@ -315,7 +316,7 @@ bool TSTextABViewController::highlightsSyntax() const
     const std::shared_ptr<TSResource> resource = first ? first->resource() : nullptr;
     const QString fileName = resource ? resource->filename() : QString();
     const QString type = TSLSyntaxHighlighter::canonicalHighlightTypeForType(
-        document ? document->preferredContentType() : QString(), fileName);
+        document ? document->comparisonSettings().preferredContentType() : QString(), fileName);
     return type != UTType::TextIdentifier && type != UTType::PlainTextIdentifier;
 }
 
