@@ -8,6 +8,7 @@
 #include "TSApplicationLauncherActions.h"
 
 #include "TSDocument.h"
+#include "TSDocumentCommands.h"
 #include "TSDocumentController.h"
 #include "TSLApplicationBusObject.h"
 #include "TSLCloudController.h"
@@ -92,7 +93,7 @@ bool TSApplicationController::runLauncherAction(const QString &name)
     if (name == TSApplicationLauncherActions::PasteToFrontDocument) {
         if (TSDocument *front
             = TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument())
-            front->paste(nullptr);
+            front->commands().paste(nullptr);
         else
             beep();
         return true;

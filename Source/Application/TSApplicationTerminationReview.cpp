@@ -2,6 +2,7 @@
 
 #include "TSChangesetDocument.h"
 #include "TSDocument.h"
+#include "TSDocumentCloseCheck.h"
 #include "TSDocumentController.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowController.h"
@@ -16,7 +17,7 @@ bool TSApplicationTerminationReview::reviewEditedDocuments(const QList<TSDocumen
     QList<TSDocument *> discarded;
     for (TSDocument *document : documents) {
         // Edits let go at an earlier question (the quit's, before its windows close) are not asked about again.
-        if (!document->isDocumentEdited() || document->editsDiscardedForQuit())
+        if (!document->isDocumentEdited() || document->closeCheck().editsDiscardedForQuit())
             continue;
         switch (ask(document)) {
         case Save:
@@ -32,7 +33,7 @@ bool TSApplicationTerminationReview::reviewEditedDocuments(const QList<TSDocumen
     }
     // Marked only once the review goes through: a later Cancel leaves every document as it was.
     for (TSDocument *document : std::as_const(discarded))
-        document->setEditsDiscardedForQuit();
+        document->closeCheck().setEditsDiscardedForQuit();
     return true;
 }
 

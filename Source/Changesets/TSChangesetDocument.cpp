@@ -2,6 +2,7 @@
 
 #include "TSChangesetSidebarContainerViewController.h"
 
+#include "TSDocumentSaver.h"
 #include "TSLRecentDocumentsManager.h"
 
 #include "TGCChangesetDocumentTracker.h"
@@ -528,7 +529,8 @@ bool TSChangesetDocument::writeAllModifiedFiles(PLError *error)
             file->dataForDataTypeIfPresent(TSDataTypeTextPlain).value<std::shared_ptr<TSDataRep>>());
         if (resource->isTemporaryResource() || !text)
             continue;
-        if (!writeString(text->rawMergedText(), resource->dataURL(), text->encoding(), text->hasUTF8BOM(), error))
+        if (!saver().writeString(text->rawMergedText(), resource->dataURL(), text->encoding(), text->hasUTF8BOM(),
+                                 error))
             return false;
         file->updateChangeCount(TSFile::ChangeCleared);
         TSResourceManager::sharedManager().postResourceDidBecomeDirty(

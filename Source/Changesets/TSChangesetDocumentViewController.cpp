@@ -13,6 +13,7 @@
 #include "TSChangesetToolbarPopovers.h"
 #include "TSChangesetWindowMenus.h"
 #include "TSComparisonViewController.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentCreationContext.h"
 #include "TSFileArrayController.h"
 #include "TSInitialChangeSelecting.h"
@@ -348,7 +349,7 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
     TSChangesetDocument *document = changesetDocument();
     if (document) {
         if (TSScopeViewControlling *scope = activeScopeViewController())
-            document->setPreferredContentType(scope->preferredContentType());
+            document->comparisonSettings().setPreferredContentType(scope->preferredContentType());
         emit document->documentEditedStateDidChange(document);
         document->updateFileURL();
         document->updateDocumentDisplayName();

@@ -33,8 +33,10 @@ public:
     // The sub-controller that receives an action the window controller
     // passes on; null in the base, which passes nothing on.
     virtual QObject *forwardingTargetForAction(const QByteArray &action) const;
-    // The document the window shows, which answers the actions that nothing
-    // of the window answers; none for a window without a document.
+    // The document the window shows; none for a window without a document.
+    virtual QObject *shownDocument() const { return nullptr; }
+    // What answers the document's actions, which nothing of the window
+    // answers; none for a window without a document.
     virtual QObject *documentResponder() const { return nullptr; }
 
     void updateAppearanceForWindow(QWidget *window, bool renderAsActive) override;

@@ -2,6 +2,7 @@
 
 #include "TSComparisonDocumentViewController.h"
 #include "TSDocumentAlert.h"
+#include "TSDocumentCloseCheck.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
@@ -358,12 +359,12 @@ void TSComparisonDocument::makeViewControllerForMainWindowController(TSMainWindo
 
 void TSComparisonDocument::canCloseDocumentKeepingWindow(std::function<void(bool)> completion)
 {
-    runCloseCheck(std::move(completion));
+    closeCheck().runCloseCheck(std::move(completion));
 }
 
 void TSComparisonDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)
 {
-    runCloseCheck(std::move(completion));
+    closeCheck().runCloseCheck(std::move(completion));
 }
 
 void TSComparisonDocument::reloadFromDisk()

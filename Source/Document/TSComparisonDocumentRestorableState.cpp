@@ -1,5 +1,6 @@
 #include "TSComparisonDocument.h"
 
+#include "TSDocumentComparisonSettings.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSGitResource.h"
@@ -178,10 +179,11 @@ void TSComparisonDocument::encodeRecentsRestorableState(QVariantMap &state) cons
     const TSFileArrayController::FileList &files = m_fileArrayController->arrangedObjects();
     state.insert(SelectionAIndexStateKey, comparisonStateIndexOf(files, m_fileArrayController->selectionA()));
     state.insert(SelectionBIndexStateKey, comparisonStateIndexOf(files, m_fileArrayController->selectionB()));
-    if (!rawPreferredContentType().isEmpty() && shouldHighlightSyntax())
-        state.insert(PreferredContentTypeStateKey, rawPreferredContentType());
-    if (textFilter())
-        state.insert(TextFilterUUIDsStateKey, textFilter()->filterUUIDs());
+    const TSDocumentComparisonSettings &settings = comparisonSettings();
+    if (!settings.rawPreferredContentType().isEmpty() && settings.shouldHighlightSyntax())
+        state.insert(PreferredContentTypeStateKey, settings.rawPreferredContentType());
+    if (settings.textFilter())
+        state.insert(TextFilterUUIDsStateKey, settings.textFilter()->filterUUIDs());
     QVariantList urls;
     QVariantList resources;
     for (const std::shared_ptr<TSFile> &file : files) {
@@ -333,10 +335,11 @@ void TSComparisonDocument::restoreComparisonState(const QVariantMap &state)
     updateFileURL();
     const QString contentType = comparisonStateString(state, PreferredContentTypeStateKey);
     if (!contentType.isEmpty() && UTType::typeWithIdentifier(contentType).isValid())
-        setPreferredContentType(contentType);
+        comparisonSettings().setPreferredContentType(contentType);
     const QStringList filterUUIDs = comparisonStateStrings(state, TextFilterUUIDsStateKey);
     if (!filterUUIDs.isEmpty())
-        setTextFilter(TSTextFilterManager::sharedTextFilterManager()->filterWithUUIDs(filterUUIDs));
+        comparisonSettings().setTextFilter(
+            TSTextFilterManager::sharedTextFilterManager()->filterWithUUIDs(filterUUIDs));
     updateDocumentDisplayName();
     m_restoring = false;
 }

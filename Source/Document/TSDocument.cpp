@@ -1,10 +1,13 @@
 #include "TSDocument.h"
 
 #include "NSURLGRNLAdditions.h"
-#include "TSDistributedNotificationCenter.h"
+#include "TSDocumentCloseCheck.h"
+#include "TSDocumentCommands.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
-#include "TSDocumentPrinting.h"
+#include "TSDocumentFileLoading.h"
+#include "TSDocumentSaver.h"
 #include "TSDocumentViewController.h"
 #include "TSDocumentWindowController.h"
 #include "TSFile.h"
@@ -18,12 +21,7 @@
 #include "TSScopeViewControlling.h"
 
 #include "PLError.h"
-#include "PLUserDefaults.h"
-#include "TSLPreferenceKeys.h"
-#include "TSLPreferences.h"
 
-#include <QFileInfo>
-#include <QTimer>
 #include <QUuid>
 
 #include <stdexcept>
@@ -38,14 +36,12 @@ static QString globallyUniqueString()
 TSDocument::TSDocument(QObject *parent)
     : QObject(parent)
     , m_guid(globallyUniqueString())
-    , m_ignoringWhitespace(TSLPreferences::TSIgnoreWhitespaceUserDefaultsKey().value())
+    , m_commands(new TSDocumentCommands(*this))
+    , m_saver(new TSDocumentSaver(*this))
+    , m_closeCheck(new TSDocumentCloseCheck(*this))
+    , m_comparisonSettings(new TSDocumentComparisonSettings(*this))
+    , m_fileLoading(new TSDocumentFileLoading(*this))
 {
-    if (!m_ignoringWhitespace) {
-        m_hasConsideredIgnoringWhitespace = false;
-        m_whitespaceSuggestion = connect(&TSDocumentController::sharedDocumentController(),
-                                         &TSDocumentController::documentMightConsiderIgnoringWhitespaceForDifference,
-                                         this, &TSDocument::documentMightConsiderIgnoringWhitespaceForDifference);
-    }
 }
 
 TSDocument::~TSDocument()
@@ -80,6 +76,13 @@ void TSDocument::setLabel(const QString &label)
 {
     m_label = label;
     updateDocumentDisplayName();
+}
+
+QString TSDocument::generatedFileName() const
+{
+    if (documentType() == TextType && m_hasSubtitle && !m_subtitle.isEmpty())
+        return QStringLiteral("%1 – %2").arg(displayName(), m_subtitle);
+    return displayName();
 }
 
 QString TSDocument::localizedDocumentType() const
@@ -396,63 +399,6 @@ void TSDocument::setShouldAutoSelectLastItem(bool autoSelect)
         files->setAutoSelectNewObjects(autoSelect);
 }
 
-void TSDocument::fileDidFinishLoading(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error)
-{
-    const qsizetype needed = std::min<qsizetype>(m_resources.size(), 2);
-    if (!m_loadReport.hasFinished(file.get()) && m_loadReport.recordFinished(file, failed, error, needed)) {
-        alertFilesFailedLoading();
-        // A tool that handed the files over without waiting for the window ends now, with the reasons told before.
-        tellToolsFilesRead();
-    }
-    if (!failed)
-        return;
-    const auto resource = file->resource();
-    if (resource && resource->isDirectory() && QFileInfo::exists(resource->dataURL().toLocalFile()))
-        return;
-    removeFile(file);
-    // The file that did load takes the first side, as a file opened alone
-    // does: a second side without a first is left blank by the scopes.
-    TSFileArrayController *files = activeFileArrayController();
-    if (files && !files->selectionA() && files->selectionB())
-        files->compoundSetSelection(files->selectionB(), nullptr, false);
-}
-
-void TSDocument::tellToolsFileNotShown(const TSResource &resource, const QString &reason) const
-{
-    const QUrl shown = resource.displayURL();
-    const QString line = FileNotShownFormat.arg(shown.isLocalFile() ? shown.toLocalFile() : resource.displayName());
-    TSDistributedNotificationCenter::defaultCenter().postFileNotShown(
-        m_guid, reason.isEmpty() ? line : line + QLatin1Char(' ') + reason);
-}
-
-void TSDocument::tellToolsFilesRead() const
-{
-    TSDistributedNotificationCenter::defaultCenter().postFilesRead(m_guid);
-}
-
-void TSDocument::alertFilesFailedLoading()
-{
-    const QList<TSDocumentLoadReport::Failure> failures = m_loadReport.takeFailures();
-    if (failures.isEmpty())
-        return;
-    QList<std::shared_ptr<TSResource>> unsupported;
-    QHash<TSResource *, PLError> errors;
-    for (const auto &[failedFile, failure] : failures) {
-        const auto resource = failedFile->resource();
-        if (!resource)
-            continue;
-        unsupported.append(resource);
-        if (!failure.isNull())
-            errors.insert(resource.get(), failure);
-        // A tool that waits on this document ends with the reason rather than as if every file was shown.
-        tellToolsFileNotShown(*resource,
-                              failure.hasLocalizedDescription() ? failure.localizedDescription() : QString());
-    }
-    QTimer::singleShot(0, this, [this, unsupported, errors] {
-        emit unsupportedFilesAlertRequested(unsupported, errors, m_mainWindowController);
-    });
-}
-
 void TSDocument::invalidateDiffs()
 {
     const TSScopeViewControlling *scope = activeScopeViewController();
@@ -473,4 +419,9 @@ void TSDocument::restoreState(const QVariantMap &state)
     const QVariant guid = state.value(GUIDStateKey);
     if (guid.typeId() == QMetaType::QString)
         m_guid = guid.toString();
+}
+
+QVariantMap TSDocument::currentDifferenceOptions() const
+{
+    return m_comparisonSettings->differenceOptions();
 }

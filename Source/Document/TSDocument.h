@@ -2,7 +2,6 @@
 
 #include "PLError.h"
 #include "TSDocumentFileWriting.h"
-#include "TSDocumentLoadReport.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSResource.h"
 #include "TSTextFilter.h"
@@ -25,8 +24,11 @@
 
 class QAction;
 class QFileDialog;
-class TSDocumentPrinting;
-class TSDocumentSharing;
+class TSDocumentCloseCheck;
+class TSDocumentCommands;
+class TSDocumentComparisonSettings;
+class TSDocumentFileLoading;
+class TSDocumentSaver;
 class TSDifference;
 class TSDocumentCreationContext;
 class TSDocumentViewController;
@@ -200,13 +202,8 @@ public:
     // Unsaved edits are never dropped without the user's answer: a document
     // with no save prompt of its own stays open while it has edits.
     virtual void canCloseDocument(std::function<void(bool shouldClose)> completion) { completion(!isDocumentEdited()); }
-    // Closing from the window: runs the close check and, when it allows,
-    // removes the document, which closes its window and tells waiting tools.
-    void closeAfterCheck();
-    // The quit review's "Don't Save" was the user's answer for this document:
-    // its window closes without asking again.
-    void setEditsDiscardedForQuit() { m_editsDiscardedForQuit = true; }
-    bool editsDiscardedForQuit() const { return m_editsDiscardedForQuit; }
+    // Whether the document may close, and the quit review's answer for it.
+    TSDocumentCloseCheck &closeCheck() const { return *m_closeCheck; }
     virtual bool isDocumentEdited() const { return m_changeCount != 0; }
     void updateChangeCount(ChangeType change);
     virtual bool documentShouldShowEditDot() const { return isDocumentEdited(); }
@@ -230,13 +227,8 @@ public:
     std::shared_ptr<TSFile> fileForResource(const TSResource *resource) const;
     bool shouldAutoSelectLastItem() const override { return m_shouldAutoSelectLastItem; }
     void setShouldAutoSelectLastItem(bool autoSelect) override;
-    // Sent by the scope data observer when a file's data first arrives or fails.
-    void fileDidFinishLoading(const std::shared_ptr<TSFile> &file, bool failed, const PLError &error);
-    // What the tools that handed this document's files over hear: a file
-    // that will not be shown and why (empty when nothing more is known),
-    // and, after those, that the files shown side by side were all read.
-    void tellToolsFileNotShown(const TSResource &resource, const QString &reason) const;
-    void tellToolsFilesRead() const;
+    // The loading of the files, and what the tools that handed them over hear of it.
+    TSDocumentFileLoading &fileLoading() const { return *m_fileLoading; }
     void invalidateDiffs();
     // The active scope's file list; null without one.
     TSFileArrayController *activeFileArrayController() const;
@@ -253,15 +245,6 @@ public:
     // naming the edited files, or, for a folder comparison with pending
     // changes, review, discard or cancel.
     AlertTexts closeAlertTexts() const;
-    // The close check of the window or of the file list: a scope that
-    // refuses is asked first; then an edited document asks the close prompt
-    // and saves when told to. The completion hears whether the caller may go
-    // on; the check itself closes nothing, so the file list's caller keeps
-    // the window and the resources.
-    void runCloseCheck(std::function<void(bool)> completion);
-    // Ends the refusal alert of a scope whose reason went away (a copy ended)
-    // as if the user had chosen to stop it: the close goes on.
-    void saveErrorHasBeenResolved();
 
     // Saving and reverting.
     virtual bool documentCanBeSaved() const;
@@ -273,62 +256,22 @@ public:
     virtual void saveDocument(SaveCompletion completion = {});
     virtual void saveDocumentAs(SaveCompletion completion = {});
     virtual void saveDocumentTo(SaveCompletion completion = {});
-    // Whether a save of the text comparison is writing its files now.
-    bool isSavingText() const { return m_textSaveRunning; }
-    // Writes one text atomically in its encoding, telling the resource of
-    // that file that the change is its own; no text writes nothing.
-    bool writeString(const std::optional<QString> &text, const QUrl &url, const TSStringEncoding &encoding,
-                     bool withUTF8ByteOrderMark, PLError *error);
-    // The shown resources whose file moved since the last save, each with
-    // its URL at that save; empty before the first save or after the files
-    // were swapped for others.
-    QList<QPair<std::shared_ptr<TSResource>, QUrl>> resourcesRenamedSinceLastSave() const;
-    // Asks, when files were renamed since the last save, whether to save
-    // under the new names; the answer says whether the save may go on.
-    void checkForSavingAllowed(std::function<void(bool allowed)> completion);
-    // The error with its description naming the file instead of the document.
-    PLError rewriteError(const PLError &error, const QUrl &relevantURL) const;
+    // What writes the document's files.
+    TSDocumentSaver &saver() const { return *m_saver; }
     // Reads the shown pair again from disk after the user agreed, dropping the edits.
     void revertDocumentToSaved();
     AlertTexts revertAlertTexts() const;
 
-    // Menu commands. The main menu sends them to the document of the window
-    // in front (after the window's own responders); each validates here.
+    // The menu commands; the main menu sends them to the document of the
+    // window in front (after the window's own responders).
+    TSDocumentCommands &commands() const { return *m_commands; }
     static constexpr qint64 SaveMenuItemTag = 19865;
     static inline const QString SaveMenuItemTitle = QStringLiteral("Save");
-    Q_INVOKABLE void saveDocument(QObject *sender);
-    Q_INVOKABLE void saveDocumentAs(QObject *sender);
-    Q_INVOKABLE void saveDocumentTo(QObject *sender);
-    Q_INVOKABLE void revertDocumentToSaved(QObject *sender);
-    Q_INVOKABLE void paste(QObject *sender);
-    // The export command ("export" is a C++ keyword).
-    Q_INVOKABLE void exportDocument(QObject *sender);
-    Q_INVOKABLE void share(QObject *sender);
-    Q_INVOKABLE void printDocument(QObject *sender);
-    Q_INVOKABLE void saveDocumentToPDF(QObject *sender);
-    // A developer's look at the text comparison's HTML export, in a new
-    // window; nothing for other comparisons.
-    Q_INVOKABLE void DEBUG_showExportHTMLPreview(QObject *sender);
-    Q_INVOKABLE void selectLineFoldingContext(QObject *sender);
-    Q_INVOKABLE void selectDiffingAlgorithm(QObject *sender);
-    Q_INVOKABLE void selectDiffingTimeout(QObject *sender);
-    Q_INVOKABLE void toggleShowTextInitially(QObject *sender);
-    Q_INVOKABLE void toggleShowInterimResults(QObject *sender);
-    Q_INVOKABLE bool validateMenuItem(QAction *item);
-    Q_INVOKABLE bool validateToolbarItem(QAction *item);
     // What the Save item reads while this document's window is in front.
     virtual QString saveMenuItemTitle() const { return SaveMenuItemTitle; }
-    // The Develop menu's settings as this document compares with them.
-    TSTextComparisonDevelopSettings developSettings() const;
-    bool documentCanBeExported() const;
-    virtual bool documentCanBePrinted() const;
-    virtual bool documentCanBeShared() const;
     // The name an export, a print job or a shared page starts from: the
     // display name and, for a text comparison, its change summary.
     QString generatedFileName() const;
-    // The sharing and the printing of this document, each made on first use.
-    TSDocumentSharing &documentSharing();
-    TSDocumentPrinting &documentPrinting();
     // Shows a failed save's or export's error on the window.
     virtual void presentError(const PLError &error);
 
@@ -337,20 +280,8 @@ public:
     virtual void documentDidResignActive() { }
 
     // Comparison settings.
-    bool ignoringWhitespace() const { return m_ignoringWhitespace; }
-    void setIgnoringWhitespace(bool ignoring) { m_ignoringWhitespace = ignoring; }
-    bool hasConsideredIgnoringWhitespace() const { return m_hasConsideredIgnoringWhitespace; }
+    TSDocumentComparisonSettings &comparisonSettings() const { return *m_comparisonSettings; }
     QVariantMap currentDifferenceOptions() const override;
-    // Content types are uniform type identifiers; empty means none.
-    QString commonContentType() const;
-    QString preferredContentType() const;
-    const QString &rawPreferredContentType() const { return m_preferredContentType; }
-    // Empty makes the choice automatic again.
-    void setPreferredContentType(const QString &contentType);
-    bool shouldHighlightSyntax() const;
-    // The filter the document's texts are compared through; none by default.
-    const TSTextFilterPtr &textFilter() const { return m_textFilter; }
-    void setTextFilter(TSTextFilterPtr filter);
 
     // Restorable state.
     void encodeRestorableState(QVariantMap &state) const;
@@ -394,11 +325,6 @@ protected:
                                     std::function<void(const QUrl &)> chosen);
     // Fills in the save panel before it shows.
     virtual void prepareSavePanel(QFileDialog &) const { }
-    // Sets the URL being saved around one write and tells the resource of
-    // that file that the change is its own.
-    bool writeBracketed(const QUrl &url, const std::function<bool()> &write);
-    // Takes the URLs of the resources to be written at the start of a save.
-    void storeURLsOfResourcesBeingWritten();
     // Reads the shown files again; the subclasses that can, do.
     virtual void reloadFromDisk() { }
     // Must end in setDocumentViewController().
@@ -416,71 +342,30 @@ protected:
     void removePrimitiveResource(const std::shared_ptr<TSResource> &resource);
 
 private:
-    void continueCloseCheck(std::function<void(bool)> completion);
-    // Writes the edited sides off the main thread, then marks them saved and
-    // compares again; a save asked for meanwhile waits for this one.
-    void saveTextComparison(SaveCompletion completion);
-    // The edited sides of the text scope, A then B, each with the text to write.
-    struct SideWrite
-    {
-        std::shared_ptr<TSFile> file;
-        std::shared_ptr<TSResource> resource;
-        QUrl url;
-        // Nothing for a side the scope has no text of: nothing is written.
-        std::optional<QString> text;
-        TSStringEncoding encoding;
-        bool withUTF8ByteOrderMark = false;
-        // The side's change count when its text was taken: an edit made
-        // during the write leaves it unsaved.
-        qint64 changeCount = 0;
-    };
-    std::vector<SideWrite> editedSidesToWrite() const;
-    // On the main thread once the writes ended: written holds how many of
-    // them reached their files (B is never written after A failed).
-    void finishTextSave(const std::vector<SideWrite> &writes, std::size_t written, const PLError &error,
-                        SaveCompletion completion);
-    // Save As and Save To of a text comparison: the side of the focused pane
-    // (B unless a pane of A has the focus) goes to a file the user picks.
-    void saveSideToChosenLocation(SaveOperationType operation, SaveCompletion completion);
-    // Writes a side's shown text to a file the user chose; after Save As the
-    // side shows that file. A failure is shown on the window.
-    bool writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, const QUrl &url, SaveOperationType operation);
-    void offerToSaveTemporarySides(const QList<std::shared_ptr<TSFile>> &sides, SaveCompletion completion);
-    // Shows the alert that names the files that failed to load, and tells the tools why each was not shown.
-    void alertFilesFailedLoading();
-    void documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference);
+    // The saver and the close check ask the document's prompts and panels;
+    // the saver hands a side its new file, the file loading takes a failed
+    // file out.
+    friend class TSDocumentSaver;
+    friend class TSDocumentCloseCheck;
+    friend class TSDocumentFileLoading;
 
     QString m_guid;
     mutable QString m_displayName;
     QString m_subtitle;
     bool m_hasSubtitle = false;
     QString m_label;
-    TSDocumentLoadReport m_loadReport;
     bool m_shouldAutoSelectLastItem = false;
-    bool m_ignoringWhitespace = false;
     bool m_currentlyPromptingForExternalChange = false;
     bool m_hasLoadedInitially = false;
-    bool m_editsDiscardedForQuit = false;
-    bool m_hasConsideredIgnoringWhitespace = false;
     QList<std::shared_ptr<TSResource>> m_resources;
-    QString m_preferredContentType;
-    TSTextFilterPtr m_textFilter;
     std::shared_ptr<TSDocumentCreationContext> m_creationContext;
     QList<std::shared_ptr<TSResource>> m_initialDocumentResources;
     QPointer<TSDocumentWindowController> m_mainWindowController;
     TSDocumentViewController *m_documentViewController = nullptr;
     qint64 m_changeCount = 0;
-    QMetaObject::Connection m_whitespaceSuggestion;
-    // The URL being written; stays set after a failed write until its error was shown.
-    QUrl m_urlBeingSaved;
-    bool m_textSaveRunning = false;
-    // What waits for the running save: a second save, a close check.
-    QList<std::function<void()>> m_afterTextSave;
-    // Each written resource with its URL at the start of the last save.
-    std::optional<QList<QPair<std::shared_ptr<TSResource>, QUrl>>> m_resourcesToSavedURLs;
-    // The shown refusal of a scope and what its ending as resolved runs.
-    QPointer<QMessageBox> m_closeRefusalAlert;
-    std::function<void()> m_closeRefusalResolved;
-    TSDocumentSharing *m_documentSharing = nullptr;
-    std::unique_ptr<TSDocumentPrinting> m_documentPrinting;
+    TSDocumentCommands *m_commands = nullptr;
+    TSDocumentSaver *m_saver = nullptr;
+    TSDocumentCloseCheck *m_closeCheck = nullptr;
+    TSDocumentComparisonSettings *m_comparisonSettings = nullptr;
+    TSDocumentFileLoading *m_fileLoading = nullptr;
 };

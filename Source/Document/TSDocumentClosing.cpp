@@ -1,13 +1,11 @@
-// The close check of a document: a scope that refuses is asked first, then
-// the prompt that names the files really edited (or, for a folder
-// comparison, offers to review the pending copies) decides.
+// The prompts of closing and reverting a document, which name the files
+// really edited (or, for a folder comparison, offer to review the pending
+// copies), and the alerts that ask them.
 #include "TSDocument.h"
 
 #include "TSDocumentAlert.h"
-#include "TSDocumentController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSScopeCloseError.h"
 #include "TSScopeViewControlling.h"
 #include "TSURLDisplayNameAdditions.h"
 
@@ -116,105 +114,6 @@ TSDocument::AlertTexts TSDocument::revertAlertTexts() const
     const QString adjusted = adjustedAlertString(*this, original, urlsOfResourcesWithUnsavedChanges(false),
                                                  {{QStringLiteral("version"), QStringLiteral("versions")}});
     return {adjusted.isNull() ? original : adjusted, RevertInformativeText, {RevertButton, CancelButton}};
-}
-
-void TSDocument::closeAfterCheck()
-{
-    QPointer<TSDocument> self(this);
-    const auto check = [this](std::function<void(bool)> completion) {
-        if (m_editsDiscardedForQuit)
-            completion(true);
-        else
-            canCloseDocument(std::move(completion));
-    };
-    check([self](bool shouldClose) {
-        TSDocumentController &controller = TSDocumentController::sharedDocumentController();
-        if (!self || !shouldClose || !controller.documents().contains(self.data()))
-            return;
-        controller.noteNewRecentDocument(self);
-        controller.removeDocument(self);
-    });
-}
-
-void TSDocument::runCloseCheck(std::function<void(bool)> completion)
-{
-    if (isDocumentEdited())
-        TSDocumentController::sharedDocumentController().selectDocument(this);
-    TSScopeViewControlling *scope = activeScopeViewController();
-    TSScopeCloseError refusal;
-    if (!scope || scope->canCloseWithError(&refusal)) {
-        continueCloseCheck(std::move(completion));
-        return;
-    }
-    // The scope's first option lets it go on (the close waits); the
-    // other lets it stop, after which the close goes on.
-    QPointer<TSDocument> self(this);
-    m_closeRefusalResolved = [self, completion] {
-        if (self)
-            self->continueCloseCheck(completion);
-    };
-    const QStringList options = refusal.recoveryOptions;
-    const AlertTexts texts{refusal.description, refusal.recoverySuggestion, {options.value(1), options.value(0)}};
-    const auto attempt = refusal.attemptRecovery;
-    m_closeRefusalAlert = runAlert(QMessageBox::Critical, texts, [self, attempt, completion](int button) {
-        if (!self || !self->m_closeRefusalResolved)
-            return;
-        if (button == 0) {
-            self->m_closeRefusalResolved = nullptr;
-            completion(false);
-            if (attempt)
-                attempt(1);
-            return;
-        }
-        if (attempt)
-            attempt(0);
-        // A scope that stopped at once lets the close go on now; else its
-        // report that the reason went away does.
-        TSScopeViewControlling *scope = self->activeScopeViewController();
-        if (!scope || scope->canCloseWithError(nullptr))
-            self->saveErrorHasBeenResolved();
-    });
-}
-
-void TSDocument::saveErrorHasBeenResolved()
-{
-    const std::function<void()> resolved = std::exchange(m_closeRefusalResolved, nullptr);
-    if (!resolved)
-        return;
-    if (m_closeRefusalAlert)
-        m_closeRefusalAlert->close();
-    resolved();
-}
-
-void TSDocument::continueCloseCheck(std::function<void(bool)> completion)
-{
-    if (m_textSaveRunning) {
-        // The running save decides whether anything is left unsaved to ask about.
-        QPointer<TSDocument> self(this);
-        m_afterTextSave.append([self, completion] {
-            if (self)
-                self->continueCloseCheck(completion);
-            else
-                completion(true);
-        });
-        return;
-    }
-    if (!isDocumentEdited()) {
-        completion(true);
-        return;
-    }
-    QPointer<TSDocument> self(this);
-    runAlert(QMessageBox::Warning, closeAlertTexts(), [self, completion](int button) {
-        if (!self || button == 2 || button < 0) {
-            completion(false);
-            return;
-        }
-        if (button == 1) {
-            completion(true);
-            return;
-        }
-        self->saveDocument([completion](bool saved) { completion(saved); });
-    });
 }
 
 QMessageBox *TSDocument::runAlert(QMessageBox::Icon icon, const AlertTexts &texts, std::function<void(int)> answer)

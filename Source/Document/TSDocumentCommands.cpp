@@ -1,7 +1,5 @@
-// The document's menu commands: save and revert, paste into its window,
-// export, share, print, and the text comparison settings of the Develop
-// menu (kept by TSTextComparisonDevelopSettings); with the enabling and
-// check marks of their items.
+#include "TSDocumentCommands.h"
+
 #include "TSDocument.h"
 
 #include "TSDifference.h"
@@ -26,109 +24,111 @@
 #include <QPointer>
 #include <QPrinter>
 
-void TSDocument::saveDocument(QObject *)
+TSDocumentCommands::TSDocumentCommands(TSDocument &document)
+    : QObject(&document)
+    , m_document(document)
 {
-    saveDocument(SaveCompletion());
 }
 
-void TSDocument::saveDocumentAs(QObject *)
+TSDocumentCommands::~TSDocumentCommands() = default;
+
+void TSDocumentCommands::saveDocument(QObject *)
 {
-    saveDocumentAs(SaveCompletion());
+    m_document.saveDocument(TSDocument::SaveCompletion());
 }
 
-void TSDocument::saveDocumentTo(QObject *)
+void TSDocumentCommands::saveDocumentAs(QObject *)
 {
-    saveDocumentTo(SaveCompletion());
+    m_document.saveDocumentAs(TSDocument::SaveCompletion());
 }
 
-void TSDocument::revertDocumentToSaved(QObject *)
+void TSDocumentCommands::saveDocumentTo(QObject *)
 {
-    revertDocumentToSaved();
+    m_document.saveDocumentTo(TSDocument::SaveCompletion());
 }
 
-void TSDocument::paste(QObject *)
+void TSDocumentCommands::revertDocumentToSaved(QObject *)
 {
-    TSDocumentController::sharedDocumentController().stagePasteboard(TSLPasteboardContent::fromClipboard(),
-                                                                     mainWindowController(), TSOrigin::Clipboard);
+    m_document.revertDocumentToSaved();
 }
 
-static bool canPasteIntoDocument(const TSDocument &document)
+void TSDocumentCommands::paste(QObject *)
 {
-    if (document.isChangeset())
+    TSDocumentController::sharedDocumentController().stagePasteboard(
+        TSLPasteboardContent::fromClipboard(), m_document.mainWindowController(), TSOrigin::Clipboard);
+}
+
+bool TSDocumentCommands::canPasteIntoDocument() const
+{
+    if (m_document.isChangeset())
         return false;
-    const TSScopeViewControlling *scope = document.activeScopeViewController();
+    const TSScopeViewControlling *scope = m_document.activeScopeViewController();
     return TSDocumentController::canReadPasteboard(
         QApplication::clipboard()->mimeData(), scope ? std::optional<QString>(scope->scopeIdentifier()) : std::nullopt);
 }
 
-bool TSDocument::documentCanBeExported() const
+bool TSDocumentCommands::documentCanBeExported() const
 {
-    const TSScopeViewControlling *scope = activeScopeViewController();
-    TSFileArrayController *files = activeFileArrayController();
+    const TSScopeViewControlling *scope = m_document.activeScopeViewController();
+    TSFileArrayController *files = m_document.activeFileArrayController();
     return scope && !scope->exportDataType().isEmpty() && files && files->difference();
 }
 
-void TSDocument::exportDocument(QObject *)
+void TSDocumentCommands::exportDocument(QObject *)
 {
     if (!documentCanBeExported())
         return;
-    const TSScopeViewControlling *scope = activeScopeViewController();
-    auto *sheet = new TSExportSheetController(windowController(), generatedFileName(),
-                                              activeFileArrayController()->difference(), scope->exportDataType());
+    const TSScopeViewControlling *scope = m_document.activeScopeViewController();
+    auto *sheet
+        = new TSExportSheetController(m_document.windowController(), m_document.generatedFileName(),
+                                      m_document.activeFileArrayController()->difference(), scope->exportDataType());
     sheet->setExportOptions(scope->defaultExportSettings());
     sheet->showExportSheet();
 }
 
-QString TSDocument::generatedFileName() const
-{
-    if (documentType() == TextType && m_hasSubtitle && !m_subtitle.isEmpty())
-        return QStringLiteral("%1 – %2").arg(displayName(), m_subtitle);
-    return displayName();
-}
-
-TSDocumentSharing &TSDocument::documentSharing()
+TSDocumentSharing &TSDocumentCommands::documentSharing()
 {
     if (!m_documentSharing)
-        m_documentSharing = new TSDocumentSharing(this);
+        m_documentSharing = new TSDocumentSharing(&m_document);
     return *m_documentSharing;
 }
 
-TSDocumentPrinting &TSDocument::documentPrinting()
+TSDocumentPrinting &TSDocumentCommands::documentPrinting()
 {
     if (!m_documentPrinting)
-        m_documentPrinting = std::make_unique<TSDocumentPrinting>(*this);
+        m_documentPrinting = std::make_unique<TSDocumentPrinting>(m_document);
     return *m_documentPrinting;
 }
 
-bool TSDocument::documentCanBePrinted() const
+bool TSDocumentCommands::documentCanBePrinted() const
 {
-    return TSDocumentPrinting::scopeCanBePrinted(*this);
+    return !m_document.isMerge() && TSDocumentPrinting::scopeCanBePrinted(m_document);
 }
 
-void TSDocument::printDocument(QObject *)
+void TSDocumentCommands::printDocument(QObject *)
 {
     QPrinter printer;
     documentPrinting().printDocumentWithSettings(printer, true);
 }
 
-void TSDocument::saveDocumentToPDF(QObject *)
+void TSDocumentCommands::saveDocumentToPDF(QObject *)
 {
     documentPrinting().saveToPDF();
 }
 
-bool TSDocument::documentCanBeShared() const
+bool TSDocumentCommands::documentCanBeShared() const
 {
-    return TSDocumentSharing::documentCanBeShared(*this);
+    return !m_document.isMerge() && TSDocumentSharing::documentCanBeShared(m_document);
 }
 
-void TSDocument::share(QObject *sender)
+void TSDocumentCommands::share(QObject *sender)
 {
     documentSharing().share(sender);
 }
 
-void TSDocument::DEBUG_showExportHTMLPreview(QObject *)
+void TSDocumentCommands::DEBUG_showExportHTMLPreview(QObject *)
 {
-    QPointer<TSDocument> self(this);
+    QPointer<TSDocument> self(&m_document);
     documentSharing().exportPage([self](const QByteArray &page) {
         if (!self || page.isEmpty())
             return;
@@ -139,53 +139,53 @@ void TSDocument::DEBUG_showExportHTMLPreview(QObject *)
     });
 }
 
-TSTextComparisonDevelopSettings TSDocument::developSettings() const
+TSTextComparisonDevelopSettings TSDocumentCommands::developSettings() const
 {
-    return TSTextComparisonDevelopSettings(currentDifferenceOptions());
+    return TSTextComparisonDevelopSettings(m_document.currentDifferenceOptions());
 }
 
-void TSDocument::selectLineFoldingContext(QObject *sender)
+void TSDocumentCommands::selectLineFoldingContext(QObject *sender)
 {
     TSTextComparisonDevelopSettings::selectLineFoldingContext(sender);
 }
 
-void TSDocument::selectDiffingAlgorithm(QObject *sender)
+void TSDocumentCommands::selectDiffingAlgorithm(QObject *sender)
 {
     TSTextComparisonDevelopSettings::selectDiffingAlgorithm(sender);
 }
 
-void TSDocument::selectDiffingTimeout(QObject *sender)
+void TSDocumentCommands::selectDiffingTimeout(QObject *sender)
 {
     TSTextComparisonDevelopSettings::selectDiffingTimeout(sender);
 }
 
-void TSDocument::toggleShowTextInitially(QObject *)
+void TSDocumentCommands::toggleShowTextInitially(QObject *)
 {
     TSTextComparisonDevelopSettings::toggleShowTextInitially();
 }
 
-void TSDocument::toggleShowInterimResults(QObject *)
+void TSDocumentCommands::toggleShowInterimResults(QObject *)
 {
     developSettings().toggleShowInterimResults();
 }
 
-bool TSDocument::validateMenuItem(QAction *item)
+bool TSDocumentCommands::validateMenuItem(QAction *item)
 {
     const QByteArray action = item->property(TSLActionPropertyName).toByteArray();
     const qint64 tag = TSMenuItemTag(item);
-    if (action == "saveDocument" && tag == SaveMenuItemTag)
-        item->setText(saveMenuItemTitle());
+    if (action == "saveDocument" && tag == TSDocument::SaveMenuItemTag)
+        item->setText(m_document.saveMenuItemTitle());
     if (action == "saveDocument" || action == "saveDocumentTo" || action == "saveDocumentAs")
-        return documentCanBeSaved();
+        return m_document.documentCanBeSaved();
     if (action == "paste")
-        return canPasteIntoDocument(*this);
+        return canPasteIntoDocument();
     if (action == "revertDocumentToSaved") {
-        switch (documentType()) {
-        case TextType:
-            return isDocumentEdited();
-        case OtherType:
-        case ImageType:
-        case FolderType:
+        switch (m_document.documentType()) {
+        case TSDocument::TextType:
+            return m_document.isDocumentEdited();
+        case TSDocument::OtherType:
+        case TSDocument::ImageType:
+        case TSDocument::FolderType:
             return false;
         default:
             return true;
@@ -201,9 +201,9 @@ bool TSDocument::validateMenuItem(QAction *item)
     return true;
 }
 
-bool TSDocument::validateToolbarItem(QAction *item)
+bool TSDocumentCommands::validateToolbarItem(QAction *item)
 {
     if (item->property(TSLActionPropertyName).toByteArray() == "paste")
-        return canPasteIntoDocument(*this);
+        return canPasteIntoDocument();
     return true;
 }

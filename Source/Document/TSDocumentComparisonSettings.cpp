@@ -1,10 +1,8 @@
-// The comparison settings of a document: the difference options its file
-// list gives every new difference, the content type its texts are coloured
-// by, and the one-time switch to ignoring whitespace.
-#include "TSDocument.h"
+#include "TSDocumentComparisonSettings.h"
 
 #include "TSDifference.h"
 #include "TSDifferenceOptions.h"
+#include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSFileArrayController.h"
 #include "TSLPreferenceKeys.h"
@@ -15,7 +13,19 @@
 #include "PLUserDefaults.h"
 #include "UTType.h"
 
-QVariantMap TSDocument::currentDifferenceOptions() const
+TSDocumentComparisonSettings::TSDocumentComparisonSettings(TSDocument &document)
+    : QObject(&document)
+    , m_document(document)
+    , m_ignoringWhitespace(TSLPreferences::TSIgnoreWhitespaceUserDefaultsKey().value())
+{
+    if (!m_ignoringWhitespace)
+        m_whitespaceSuggestion
+            = connect(&TSDocumentController::sharedDocumentController(),
+                      &TSDocumentController::documentMightConsiderIgnoringWhitespaceForDifference, this,
+                      &TSDocumentComparisonSettings::documentMightConsiderIgnoringWhitespaceForDifference);
+}
+
+QVariantMap TSDocumentComparisonSettings::differenceOptions() const
 {
     // Making the typed keys registers their defaults, so all four entries are always there.
     TSLPreferences::TSTextScopeDiffingTimeout();
@@ -30,10 +40,10 @@ QVariantMap TSDocument::currentDifferenceOptions() const
     };
 }
 
-QString TSDocument::commonContentType() const
+QString TSDocumentComparisonSettings::commonContentType() const
 {
     // Only the first selected resource with a known type decides.
-    for (const auto &resource : selectedResources()) {
+    for (const auto &resource : m_document.selectedResources()) {
         const QString identifier = resource->UTI();
         if (!identifier.isEmpty() && UTType::typeWithIdentifier(identifier).isValid())
             return identifier;
@@ -41,37 +51,37 @@ QString TSDocument::commonContentType() const
     return QString();
 }
 
-QString TSDocument::preferredContentType() const
+QString TSDocumentComparisonSettings::preferredContentType() const
 {
     if (!m_preferredContentType.isEmpty())
         return m_preferredContentType;
     const QString common = commonContentType();
     if (!common.isEmpty())
         return common;
-    return documentType() == ImageType ? UTType::DataIdentifier : UTType::TextIdentifier;
+    return m_document.documentType() == TSDocument::ImageType ? UTType::DataIdentifier : UTType::TextIdentifier;
 }
 
-void TSDocument::setPreferredContentType(const QString &contentType)
+void TSDocumentComparisonSettings::setPreferredContentType(const QString &contentType)
 {
     m_preferredContentType = contentType;
     if (contentType.isEmpty())
         return;
-    if (TSScopeViewControlling *scope = activeScopeViewController())
+    if (TSScopeViewControlling *scope = m_document.activeScopeViewController())
         scope->setPreferredContentType(contentType);
-    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+    TSDocumentController::sharedDocumentController().noteNewRecentDocument(&m_document);
 }
 
-void TSDocument::setTextFilter(TSTextFilterPtr filter)
+void TSDocumentComparisonSettings::setTextFilter(TSTextFilterPtr filter)
 {
     m_textFilter = std::move(filter);
     // The text importer reads the filter from this property when it reads the texts again.
-    setProperty("textFilter", QVariant::fromValue(m_textFilter));
-    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
+    m_document.setProperty("textFilter", QVariant::fromValue(m_textFilter));
+    TSDocumentController::sharedDocumentController().noteNewRecentDocument(&m_document);
 }
 
-bool TSDocument::shouldHighlightSyntax() const
+bool TSDocumentComparisonSettings::shouldHighlightSyntax() const
 {
-    if (const TSScopeViewControlling *scope = activeScopeViewController()) {
+    if (const TSScopeViewControlling *scope = m_document.activeScopeViewController()) {
         if (const auto scopeDefaults = scope->scopeDefaults())
             return scopeDefaults->value(TSHighlightSyntaxUserDefaultsKey, false).toBool();
     }
@@ -80,12 +90,13 @@ bool TSDocument::shouldHighlightSyntax() const
                             : true;
 }
 
-void TSDocument::documentMightConsiderIgnoringWhitespaceForDifference(const std::shared_ptr<TSDifference> &difference)
+void TSDocumentComparisonSettings::documentMightConsiderIgnoringWhitespaceForDifference(
+    const std::shared_ptr<TSDifference> &difference)
 {
     if (m_ignoringWhitespace || m_hasConsideredIgnoringWhitespace)
         return;
-    TSScopeViewControlling *scope = activeScopeViewController();
-    TSFileArrayController *files = activeFileArrayController();
+    TSScopeViewControlling *scope = m_document.activeScopeViewController();
+    TSFileArrayController *files = m_document.activeFileArrayController();
     // Only a difference of this document's own pair uses up its suggestion;
     // another document's comparison must not switch this one.
     if (!scope || scope->scopeIdentifier() != TSScopeViewControlling::TSTextScopeIdentifier || !files

@@ -2,6 +2,7 @@
 // what a pasteboard holds for a comparison.
 #include "TSDocumentController.h"
 
+#include "TSDocumentComparisonSettings.h"
 #include "TSDynamicFileManager.h"
 #include "TSDynamicFileResource.h"
 #include "TSLMergeModel.h"
@@ -51,7 +52,8 @@ bool TSDocumentController::canMakeMergeDocumentFromCurrentDocument() const
 // which names no extension; A's own extension stands in for it then.
 static QString mergedFileNameForDocument(const TSDocument &document, const TSResource &first)
 {
-    QString extension = UTType::typeWithIdentifier(document.commonContentType()).preferredFilenameExtension();
+    QString extension
+        = UTType::typeWithIdentifier(document.comparisonSettings().commonContentType()).preferredFilenameExtension();
     if (extension.isEmpty())
         extension = QFileInfo(first.dataURL().fileName()).suffix();
     return extension.isEmpty() ? TSDocumentController::MergedFileName

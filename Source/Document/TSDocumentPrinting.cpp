@@ -1,6 +1,7 @@
 #include "TSDocumentPrinting.h"
 
 #include "TSDocument.h"
+#include "TSDocumentCommands.h"
 
 #include "TSDocumentAlert.h"
 #include "TSFileArrayController.h"
@@ -80,7 +81,7 @@ static QWidget *makePrintOptionsTab(const QVariantMap &options, QSpinBox *&fontS
 bool TSDocumentPrinting::printDocumentWithSettings(QPrinter &printer, bool showPrintPanel)
 {
     TSScopeViewControlling *scope = m_document ? m_document->activeScopeViewController() : nullptr;
-    if (!scope || !m_document->documentCanBePrinted())
+    if (!scope || !m_document->commands().documentCanBePrinted())
         return false;
     printer.setDocName(m_document->generatedFileName());
     if (showPrintPanel) {
@@ -106,7 +107,7 @@ bool TSDocumentPrinting::printDocumentWithSettings(QPrinter &printer, bool showP
 
 void TSDocumentPrinting::saveToPDF()
 {
-    if (!m_document || !m_document->documentCanBePrinted())
+    if (!m_document || !m_document->commands().documentCanBePrinted())
         return;
     // The sides' separator " | " is a character that shells treat as a pipe
     // and that FAT and SMB volumes refuse in a file name.
@@ -125,6 +126,6 @@ void TSDocumentPrinting::saveToPDF()
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(url.toLocalFile());
-        document->documentPrinting().printDocumentWithSettings(printer, false);
+        document->commands().documentPrinting().printDocumentWithSettings(printer, false);
     });
 }

@@ -4,6 +4,8 @@
 #include "TSDifference.h"
 #include "TSDocument.h"
 #include "TSDocumentAlert.h"
+#include "TSDocumentCommands.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentFileWriting.h"
 #include "TSExportOperationRequest.h"
 #include "TSExportSheetController.h"
@@ -92,8 +94,8 @@ QUrl TSDocumentSharing::exportedFileURL() const
 bool TSDocumentSharing::offersPatch() const
 {
     const TSScopeViewControlling *scope = m_document ? m_document->activeScopeViewController() : nullptr;
-    return scope && m_document->documentCanBeExported() && scope->exportDataType() == TSDataTypeTextPlain
-        && !m_document->ignoringWhitespace();
+    return scope && m_document->commands().documentCanBeExported() && scope->exportDataType() == TSDataTypeTextPlain
+        && !m_document->comparisonSettings().ignoringWhitespace();
 }
 
 QList<QAction *> TSDocumentSharing::sharingActions(QObject *parent)
@@ -109,11 +111,11 @@ QList<QAction *> TSDocumentSharing::sharingActions(QObject *parent)
         add(CopyPatchTitle, &TSDocumentSharing::copyPatchToClipboard);
     }
     add(ExportAsHTMLTitle, &TSDocumentSharing::exportAsHTML);
-    if (m_document && m_document->documentCanBePrinted()) {
+    if (m_document && m_document->commands().documentCanBePrinted()) {
         auto *action = new QAction(ExportAsPDFTitle, parent);
         connect(action, &QAction::triggered, this, [this] {
             if (m_document)
-                m_document->saveDocumentToPDF(this);
+                m_document->commands().saveDocumentToPDF(this);
         });
         actions.append(action);
     }

@@ -2,6 +2,7 @@
 
 #include "TSChangesetItem.h"
 #include "TSDocumentAlert.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
@@ -61,7 +62,7 @@ void TSMergeDocument::setMergeModel(TSLMergeModel *model)
 void TSMergeDocument::showMergeItem(TSLMergeModel *model, const QString &label,
                                     const QList<std::shared_ptr<TSResource>> &resources, TSChangesetItem::Status status)
 {
-    setIgnoringWhitespace(false);
+    comparisonSettings().setIgnoringWhitespace(false);
     setMergeModel(model);
     model->setLabel(label);
     addTSResources(resources);

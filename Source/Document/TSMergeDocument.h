@@ -69,8 +69,6 @@ public:
     bool acceptsNewResources() const override { return false; }
     bool isEmptyDocument() const override;
     bool documentCanBeSaved() const override { return true; }
-    bool documentCanBePrinted() const override { return false; }
-    bool documentCanBeShared() const override { return false; }
     // "Resolve Conflict" while an image merge shows.
     QString saveMenuItemTitle() const override;
     QString ourDocumentDisplayName() const override;

@@ -5,6 +5,7 @@
 
 #include "TSDocumentController.h"
 #include "TSDocumentFileWriting.h"
+#include "TSDocumentSaver.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLMergeModel.h"
@@ -83,7 +84,7 @@ void TSMergeDocument::runSave(const QUrl &url, SaveOperationType operation, cons
 
 bool TSMergeDocument::saveToURL(const QUrl &url, const QString &typeName, SaveOperationType operation, PLError *error)
 {
-    storeURLsOfResourcesBeingWritten();
+    saver().storeURLsOfResourcesBeingWritten();
     m_saveWroteMergeOutput = false;
     const bool written = writeSafelyToURL(url, typeName, operation, error);
     documentDidSave(written, operation);
@@ -211,8 +212,8 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
         = scope.hasUnresolvedConflicts() ? scope.rawMergedTextWithConflictMarkers() : combined->rawMergedText();
     const auto sideA = scope.sidePlainTextRep(true);
     const TextFileLayout layout = layoutOfOutput(*output, combined->encoding(), sideA.get());
-    const bool written
-        = writeString(withLineBreaks(text, layout.lineBreak), target, combined->encoding(), layout.hasUTF8BOM, error);
+    const bool written = saver().writeString(withLineBreaks(text, layout.lineBreak), target, combined->encoding(),
+                                             layout.hasUTF8BOM, error);
     if (!written || operation == SaveToOperation)
         return written;
 
@@ -220,7 +221,7 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
     if (operation == SaveAsOperation) {
         // The written file becomes the output only when a file of the merge shows the output.
         m_saveWroteMergeOutput = replaceResource(output, target) != output;
-        storeURLsOfResourcesBeingWritten();
+        saver().storeURLsOfResourcesBeingWritten();
     } else {
         m_saveWroteMergeOutput = true;
     }
@@ -268,7 +269,7 @@ bool TSMergeDocument::writeChosenSide(const std::shared_ptr<TSResource> &output,
         return true;
 
     PLError readError;
-    const bool written = writeBracketed(target, [&] {
+    const bool written = saver().writeBracketed(target, [&] {
         return TSWriteFileAtomically(
             targetPath, [&](QIODevice &file) { return copyFileContents(sourcePath, file, &readError); }, error);
     });
@@ -278,7 +279,7 @@ bool TSMergeDocument::writeChosenSide(const std::shared_ptr<TSResource> &output,
         return written;
     if (operation == SaveAsOperation) {
         m_saveWroteMergeOutput = replaceResource(output, target) != output;
-        storeURLsOfResourcesBeingWritten();
+        saver().storeURLsOfResourcesBeingWritten();
     } else {
         m_saveWroteMergeOutput = true;
     }

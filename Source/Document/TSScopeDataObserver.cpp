@@ -6,6 +6,7 @@
 #include "TSDifferenceOptions.h"
 #include "TSDocument.h"
 #include "TSDocumentController.h"
+#include "TSDocumentFileLoading.h"
 #include "TSFile.h"
 #include "TSPlainTextRep.h"
 #include "VLComparisonIndex.h"
@@ -307,16 +308,16 @@ void TSScopeDataObserver::fileStatusDidChange(const std::shared_ptr<TSFile> &fil
     case TSStatus_Failed:
         // The document accounts for it (and removes the file); the scope hears nothing.
         if (document)
-            document->fileDidFinishLoading(file, true, entry.error());
+            document->fileLoading().fileDidFinishLoading(file, true, entry.error());
         return;
     case TSStatus_Canceled:
         if (document)
-            document->fileDidFinishLoading(file, false, PLError());
+            document->fileLoading().fileDidFinishLoading(file, false, PLError());
         return;
     case TSStatus_Finished:
     case TSStatus_Unavailable:
         if (document)
-            document->fileDidFinishLoading(file, false, PLError());
+            document->fileLoading().fileDidFinishLoading(file, false, PLError());
         break;
     default:
         break;

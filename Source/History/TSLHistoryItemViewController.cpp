@@ -110,7 +110,7 @@ QObject *TSLHistoryItemViewController::document() const
 {
     TSWindowController *controller
         = windowControllerForWidget(const_cast<TSLHistoryItemViewController *>(this)->view());
-    return controller ? controller->documentResponder() : nullptr;
+    return controller ? controller->shownDocument() : nullptr;
 }
 
 void TSLHistoryItemViewController::setHistoryItem(const std::optional<TSLGitHistoryItem> &item)

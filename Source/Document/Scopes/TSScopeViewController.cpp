@@ -1,6 +1,7 @@
 #include "TSScopeViewController.h"
 
 #include "TSDocument.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentViewController.h"
 #include "TSLResponderChain.h"
 #include "TSLSymbolImage.h"
@@ -201,8 +202,8 @@ void TSScopeViewController::menuNeedsUpdate(QMenu *menu)
         const auto selected = owner->selectedResources();
         if (!selected.isEmpty())
             filename = selected.first()->filename();
-        preferredType = owner->preferredContentType();
-        commonType = owner->commonContentType();
+        preferredType = owner->comparisonSettings().preferredContentType();
+        commonType = owner->comparisonSettings().commonContentType();
     }
     const QString current = TSLSyntaxHighlighter::canonicalHighlightTypeForType(preferredType, filename);
     const QString defaultLanguage = TSLSyntaxHighlighter::canonicalHighlightTypeForType(commonType, filename);
@@ -217,7 +218,7 @@ void TSScopeViewController::menuNeedsUpdate(QMenu *menu)
         [weakDocument, weakScope](const QString &type) {
             if (!weakDocument || !weakScope)
                 return;
-            weakDocument->setPreferredContentType(type);
+            weakDocument->comparisonSettings().setPreferredContentType(type);
             weakScope->setShouldHighlightSyntax(true);
         });
 }

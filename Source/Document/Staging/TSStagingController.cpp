@@ -4,6 +4,7 @@
 #include "TSDocument.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCreationContext.h"
+#include "TSDocumentFileLoading.h"
 #include "TSDocumentWindowController.h"
 #include "TSFile.h"
 #include "TSFileUTIFetchTask.h"
@@ -133,9 +134,9 @@ static void tellToolsFilesLeftOut(const TSDocument *receiver, const TSStagingCon
     if (!receiver)
         return;
     for (const auto &resource : unsupported)
-        receiver->tellToolsFileNotShown(*resource, TSDocument::UnsupportedFileTypeReason);
+        receiver->fileLoading().tellToolsFileNotShown(*resource, TSDocument::UnsupportedFileTypeReason);
     for (const auto &resource : outOfScope)
-        receiver->tellToolsFileNotShown(*resource, TSDocument::MismatchedFileTypeReason);
+        receiver->fileLoading().tellToolsFileNotShown(*resource, TSDocument::MismatchedFileTypeReason);
 }
 
 static TSStagingController::ResourceList withoutResources(TSStagingController::ResourceList list,
@@ -172,7 +173,7 @@ TSDocument *TSStagingController::_openTSResources(const ResourceList &resources,
         queueReport(unsupported, {}, reportingDocument);
         // Nothing is left for the document to read: a tool that handed it the files ends now.
         if (document)
-            document->tellToolsFilesRead();
+            document->fileLoading().tellToolsFilesRead();
         return nullptr;
     }
 

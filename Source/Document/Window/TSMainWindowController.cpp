@@ -5,6 +5,8 @@
 #include "PLUserDefaults.h"
 #include "QKViewController.h"
 #include "TSDocument.h"
+#include "TSDocumentCloseCheck.h"
+#include "TSDocumentCommands.h"
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSDropNewFilesOverlayController.h"
@@ -250,7 +252,7 @@ bool TSMainWindowController::windowShouldClose(TSMainWindow *)
     if (!document || !TSDocumentController::sharedDocumentController().documents().contains(document))
         return true;
     // After the close event: a window cannot be closed again from inside its own close.
-    QMetaObject::invokeMethod(document, &TSDocument::closeAfterCheck, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&document->closeCheck(), &TSDocumentCloseCheck::closeAfterCheck, Qt::QueuedConnection);
     return false;
 }
 
@@ -635,9 +637,14 @@ TSDocument *TSMainWindowController::document() const
     return m_document;
 }
 
-QObject *TSMainWindowController::documentResponder() const
+QObject *TSMainWindowController::shownDocument() const
 {
     return m_document;
+}
+
+QObject *TSMainWindowController::documentResponder() const
+{
+    return m_document ? &m_document->commands() : nullptr;
 }
 
 TSDocumentViewController *TSMainWindowController::documentViewController() const

@@ -143,6 +143,7 @@ public:
     void performActionSelector(const QByteArray &action, QObject *sender);
     // The first shown sub-controller that implements a forwarded action.
     QObject *forwardingTargetForAction(const QByteArray &action) const override;
+    QObject *shownDocument() const override;
     QObject *documentResponder() const override;
 
     bool validateMenuItem(QAction *item);

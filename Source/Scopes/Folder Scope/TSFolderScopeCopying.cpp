@@ -4,6 +4,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSDocument.h"
+#include "TSDocumentCloseCheck.h"
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSFile.h"
@@ -316,7 +317,7 @@ void TSFolderScopeCopying::finishCommit(bool copiedEverything, const std::functi
     // A close that waited for the copy to stop goes on.
     if (std::exchange(m_closeRefused, false))
         if (TSDocument *owner = m_scope.document())
-            owner->saveErrorHasBeenResolved();
+            owner->closeCheck().saveErrorHasBeenResolved();
     m_scope.reloadData();
 }
 

@@ -14,6 +14,7 @@
 #include "TSChangesetModel.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSChangesetStatusViewController.h"
+#include "TSDocumentCommands.h"
 #include "TSDocumentSharing.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
@@ -955,7 +956,7 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
     QMenu menu;
     QStringList titles;
     QHash<QString, QAction *> actions;
-    for (QAction *action : comparison->documentSharing().sharingActions(&menu)) {
+    for (QAction *action : comparison->commands().documentSharing().sharingActions(&menu)) {
         titles << action->text();
         actions.insert(action->text(), action);
     }
@@ -988,13 +989,13 @@ TEST_F(TSApplicationCommandsScreenTest, TheSharedPatchMakesBOfAAndMailReachesThe
     const QStringList mailArguments = QString::fromUtf8(fileBytes(mailRecord)).split(u'\n');
     ASSERT_GE(mailArguments.size(), 6);
     EXPECT_EQ(mailArguments.at(0), QStringLiteral("--subject"));
-    EXPECT_EQ(mailArguments.at(1), comparison->documentSharing().sharingMessageSubject());
+    EXPECT_EQ(mailArguments.at(1), comparison->commands().documentSharing().sharingMessageSubject());
     EXPECT_TRUE(mailArguments.at(1).startsWith(QStringLiteral("File Comparison: ")))
         << mailArguments.at(1).toStdString();
     const qsizetype attach = mailArguments.indexOf(QStringLiteral("--attach"));
     ASSERT_GE(attach, 0);
     const QString page = mailArguments.value(attach + 1);
-    EXPECT_EQ(QUrl::fromLocalFile(page), comparison->documentSharing().exportedFileURL());
+    EXPECT_EQ(QUrl::fromLocalFile(page), comparison->commands().documentSharing().exportedFileURL());
     EXPECT_TRUE(page.endsWith(QStringLiteral(".html")));
     EXPECT_TRUE(fileBytes(page).contains("notes.txt")) << "the attached page is not the comparison's";
 }
@@ -1016,7 +1017,7 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
     TSDocument *comparison = shownDocumentWith(2);
     ASSERT_NE(comparison, nullptr);
     bringToFront(comparison);
-    ASSERT_TRUE(spinUntil([&] { return comparison->documentCanBePrinted(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return comparison->commands().documentCanBePrinted(); }, 20000));
 
     // The size is changed in the options tab, then the dialog is cancelled.
     int offeredSize = 0;
@@ -1030,7 +1031,7 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
         dialog->reject();
         return true;
     });
-    QTimer::singleShot(0, comparison, [comparison] { comparison->printDocument(nullptr); });
+    QTimer::singleShot(0, comparison, [comparison] { comparison->commands().printDocument(nullptr); });
     ASSERT_TRUE(spinUntil([&] { return *cancelled; }, 20000)) << "no print dialog";
     spinFor(300);
     EXPECT_EQ(offeredSize, 13) << "the dialog does not offer the stored size";
@@ -1044,7 +1045,7 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
         proposed = QFileInfo(panel->selectedFiles().value(0)).fileName();
         return chooseInPanel(panel, folder.path(), QStringLiteral("printed.pdf"));
     });
-    comparison->saveDocumentToPDF(nullptr);
+    comparison->commands().saveDocumentToPDF(nullptr);
     ASSERT_TRUE(spinUntil([&] { return *chosen && QFileInfo(pdf).size() > 0; }, 20000)) << "no PDF written";
     // The proposed name joins the sides with a dash, not the title's " | ".
     EXPECT_TRUE(proposed.startsWith(QStringLiteral("left.txt – right.txt"))) << proposed.toStdString();
@@ -1076,7 +1077,7 @@ TEST_F(TSApplicationCommandsScreenTest, ACancelledPrintChangesNothingAndSaveAsPD
         dialog->accept();
         return true;
     });
-    QTimer::singleShot(0, comparison, [comparison] { comparison->printDocument(nullptr); });
+    QTimer::singleShot(0, comparison, [comparison] { comparison->commands().printDocument(nullptr); });
     ASSERT_TRUE(spinUntil([&] { return *printedWith11 && QFileInfo(printed).size() > 0; }, 20000))
         << "nothing printed to the file";
     EXPECT_EQ(defaults.objectForKey(QStringLiteral("PrintFontSize")).toLongLong(), 11);

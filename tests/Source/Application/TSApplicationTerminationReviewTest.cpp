@@ -1,6 +1,7 @@
 #include "TSApplicationTerminationReview.h"
 
 #include "TSDocument.h"
+#include "TSDocumentCloseCheck.h"
 #include "TSDocumentController.h"
 #include "TSDocumentViewController.h"
 #include "TSMainWindowController.h"
@@ -95,7 +96,8 @@ TEST(TSApplicationTerminationReviewTest, QuitDecisionWithEditedDocuments)
             EXPECT_EQ(document->isDocumentEdited(), row.documents[document->index()] == 'E');
         // Only a quit that goes ahead lets the discarded documents close without asking again.
         for (size_t turn = 0; turn < asked.size(); ++turn)
-            EXPECT_EQ(owned[asked[turn]]->editsDiscardedForQuit(), row.mayQuit && row.answers[turn] == Answer::DontSave)
+            EXPECT_EQ(owned[asked[turn]]->closeCheck().editsDiscardedForQuit(),
+                      row.mayQuit && row.answers[turn] == Answer::DontSave)
                 << "document " << asked[turn];
     }
 }
@@ -123,8 +125,8 @@ TEST(TSApplicationTerminationReviewTest, ADiscardedDocumentClosesWithoutAskingAg
         return static_cast<ReviewedDocument *>(document)->index() == 0 ? Answer::DontSave : Answer::Save;
     };
     ASSERT_TRUE(TSApplicationTerminationReview::reviewEditedDocuments({discarded}, answer, {}));
-    discarded->closeAfterCheck();
-    kept->closeAfterCheck();
+    discarded->closeCheck().closeAfterCheck();
+    kept->closeCheck().closeAfterCheck();
     EXPECT_FALSE(controller.documents().contains(discarded));
     EXPECT_TRUE(controller.documents().contains(kept)) << "an edited document closed without its question";
     controller.removeDocument(kept);

@@ -12,6 +12,7 @@
 #include "FolderIgnorePatternsView.h"
 #include "FoldersPane.h"
 #include "PLUserDefaults.h"
+#include "TSDocumentCloseCheck.h"
 #include "TSFolderOutlineView.h"
 #include "TSFolderScopeViewController.h"
 #include "TSFolderStagingGutterTableCellView.h"
@@ -238,7 +239,7 @@ TEST_F(TSFolderComparisonScreenTest, ClosingOrQuittingMidCopyAsksAndEscapeCancel
     saveScreenshot(window, QStringLiteral("folder-comparison-copying.png"));
 
     // Closing the tab: the document stays and offers to stop.
-    scope->document()->closeAfterCheck();
+    scope->document()->closeCheck().closeAfterCheck();
     QMessageBox *refusal = nullptr;
     ASSERT_TRUE(spinUntil([&refusal] { return (refusal = shownWindow<QMessageBox>()) != nullptr; }));
     EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("Tessellarium is still copying files.")));

@@ -2,7 +2,9 @@
 
 #include "TSCLIProxyProtocol.h"
 #include "TSDistributedNotificationCenter.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentCreationContext.h"
+#include "TSDocumentFileLoading.h"
 #include "TSFile.h"
 #include "TSMainWindowController.h"
 #include "TSResource.h"
@@ -152,7 +154,7 @@ TEST_F(DocumentControllerTest, WaitingWindowShowsWhenReadyOrWhenAllFilesFailed)
         EXPECT_EQ(willOpen, 0);
         if (fail) {
             for (const auto &file : document->activeFileArrayController()->arrangedObjects())
-                document->fileDidFinishLoading(file, true, PLError());
+                document->fileLoading().fileDidFinishLoading(file, true, PLError());
         } else {
             document->setHasLoadedInitially(true);
         }
@@ -185,12 +187,12 @@ TEST_F(DocumentControllerTest, WhitespaceSuggestionReactsOnlyToTheDocumentsOwnDi
     ASSERT_NE(ownDifference, otherDifference);
 
     controller.postDocumentMightConsiderIgnoringWhitespaceForDifference(otherDifference);
-    EXPECT_FALSE(document->hasConsideredIgnoringWhitespace());
+    EXPECT_FALSE(document->comparisonSettings().hasConsideredIgnoringWhitespace());
     EXPECT_TRUE(scope->ignoreWhitespaceRequests.isEmpty());
 
     controller.postDocumentMightConsiderIgnoringWhitespaceForDifference(ownDifference);
     controller.postDocumentMightConsiderIgnoringWhitespaceForDifference(ownDifference);
-    EXPECT_TRUE(document->hasConsideredIgnoringWhitespace());
+    EXPECT_TRUE(document->comparisonSettings().hasConsideredIgnoringWhitespace());
     EXPECT_EQ(scope->ignoreWhitespaceRequests, QList<bool>{true});
 }
 

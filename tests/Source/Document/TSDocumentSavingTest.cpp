@@ -3,8 +3,12 @@
 #include "TSByteNamedFiles.h"
 #include "TSCLIFileName.h"
 #include "TSDataType.h"
+#include "TSDocumentCloseCheck.h"
+#include "TSDocumentCommands.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentFileWriting.h"
 #include "TSDocumentPrinting.h"
+#include "TSDocumentSaver.h"
 #include "TSDocumentSharing.h"
 #include "TSFile.h"
 #include "TSLDebugWindowControllers.h"
@@ -126,10 +130,13 @@ public:
     std::function<void(int)> unanswered;
 
     QString ourDocumentDisplayName() const override { return QStringLiteral("Comparison"); }
-    void canCloseDocument(std::function<void(bool)> completion) override { runCloseCheck(std::move(completion)); }
+    void canCloseDocument(std::function<void(bool)> completion) override
+    {
+        closeCheck().runCloseCheck(std::move(completion));
+    }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override
     {
-        runCloseCheck(std::move(completion));
+        closeCheck().runCloseCheck(std::move(completion));
     }
     void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
     void presentError(const PLError &error) override { presentedErrors.append(error); }
@@ -443,7 +450,7 @@ TEST_F(DocumentSavingTest, ScopeThatRefusesToCloseIsAskedFirst)
     document->canCloseDocument([&](bool answer) { mayClose = answer; });
     EXPECT_FALSE(mayClose.has_value());
     scope->copying = false;
-    document->saveErrorHasBeenResolved();
+    document->closeCheck().saveErrorHasBeenResolved();
     EXPECT_EQ(mayClose, true);
     EXPECT_EQ(scope->recoveryAttempts, (QList{1, 0}));
 }
@@ -751,7 +758,7 @@ TEST_F(DocumentSavingTest, ASaveOrACloseDuringASaveWaitsForItAndLosesNoEdit)
         firstSaved = didSave;
         editLeftUnsaved = file(true)->hasUnsavedChanges();
     });
-    ASSERT_TRUE(document->isSavingText());
+    ASSERT_TRUE(document->saver().isSavingText());
     edit(true, QStringLiteral("second\n"));
     EXPECT_EQ(save(), true);
     EXPECT_EQ(firstSaved, true);
@@ -764,7 +771,7 @@ TEST_F(DocumentSavingTest, ASaveOrACloseDuringASaveWaitsForItAndLosesNoEdit)
     edit(false, QStringLiteral("edited B\n"));
     std::optional<bool> thirdSaved;
     document->saveDocument([&](bool didSave) { thirdSaved = didSave; });
-    ASSERT_TRUE(document->isSavingText());
+    ASSERT_TRUE(document->saver().isSavingText());
     const std::optional<bool> mayClose
         = answerOf([this](std::function<void(bool)> done) { document->canCloseDocument(std::move(done)); });
     EXPECT_EQ(thirdSaved, true);
@@ -794,7 +801,7 @@ TEST_F(DocumentSavingTest, AnUndoDuringASaveLeavesTheSideUnsaved)
         edit(true, QStringLiteral("chosen\n"));
         const std::optional<bool> saved = answerOf([&](std::function<void(bool)> done) {
             document->saveDocument(std::move(done));
-            ASSERT_TRUE(document->isSavingText());
+            ASSERT_TRUE(document->saver().isSavingText());
             scope->sideA = std::make_shared<TSPlainTextRep>(QStringLiteral("a.txt\n"),
                                                             TSStringEncoding::fromIANACharSetName("UTF-8"));
             file(true)->updateChangeCount(TSFile::ChangeUndone);
@@ -925,7 +932,7 @@ TEST_F(DocumentSavingTest, MenuValidation)
         QAction item;
         item.setProperty(TSMainWindowController::ActionPropertyName, QByteArray(action));
         item.setProperty("tag", tag);
-        const bool enabled = document->validateMenuItem(&item);
+        const bool enabled = document->commands().validateMenuItem(&item);
         return std::tuple{enabled, item.isChecked(), item.text()};
     };
     const auto enabled = [&](const char *action) { return std::get<0>(validate(action)); };
@@ -965,27 +972,27 @@ TEST_F(DocumentSavingTest, MenuValidation)
 
     QAction folding;
     folding.setProperty("tag", qint64(5));
-    document->selectLineFoldingContext(&folding);
+    document->commands().selectLineFoldingContext(&folding);
     EXPECT_TRUE(std::get<1>(validate("selectLineFoldingContext", 5)));
     folding.setProperty("tag", qint64(-1));
-    document->selectLineFoldingContext(&folding);
+    document->commands().selectLineFoldingContext(&folding);
     EXPECT_FALSE(std::get<1>(validate("selectLineFoldingContext", 5)));
     EXPECT_TRUE(std::get<1>(validate("selectLineFoldingContext", 3)));
 
     QAction algorithm;
     algorithm.setProperty("tag", qint64(2));
-    document->selectDiffingAlgorithm(&algorithm);
-    EXPECT_EQ(document->developSettings().selectedAlgorithmTag(), 2);
+    document->commands().selectDiffingAlgorithm(&algorithm);
+    EXPECT_EQ(document->commands().developSettings().selectedAlgorithmTag(), 2);
     for (const qint64 outside : {qint64(3), qint64(-1)}) {
         algorithm.setProperty("tag", outside);
-        document->selectDiffingAlgorithm(&algorithm);
-        EXPECT_EQ(document->developSettings().selectedAlgorithmTag(), 2);
+        document->commands().selectDiffingAlgorithm(&algorithm);
+        EXPECT_EQ(document->commands().developSettings().selectedAlgorithmTag(), 2);
     }
     defaults.removeObjectForKey(TSTextScopeDiffingSelectedAlgorithmKey);
     EXPECT_TRUE(std::get<1>(validate("selectDiffingAlgorithm", 1)));
 
-    const bool interim = document->developSettings().showInterimResultsEnabled();
-    document->toggleShowInterimResults(nullptr);
+    const bool interim = document->commands().developSettings().showInterimResultsEnabled();
+    document->commands().toggleShowInterimResults(nullptr);
     EXPECT_EQ(std::get<1>(validate("toggleShowInterimResults")), !interim);
     defaults.removeObjectForKey(TSTextScopeDiffingReportsInterimKey);
 }
@@ -996,7 +1003,7 @@ TEST_F(DocumentSavingTest, ShareMenu)
     const auto titles = [&] {
         QObject parent;
         QStringList list;
-        for (const QAction *action : document->documentSharing().sharingActions(&parent))
+        for (const QAction *action : document->commands().documentSharing().sharingActions(&parent))
             list << action->text();
         return list;
     };
@@ -1005,15 +1012,15 @@ TEST_F(DocumentSavingTest, ShareMenu)
                          QStringLiteral("Export as HTML…")};
     if (mail)
         expected << QStringLiteral("Mail");
-    document->setIgnoringWhitespace(false);
+    document->comparisonSettings().setIgnoringWhitespace(false);
     EXPECT_EQ(titles(), expected);
     // Ignoring whitespace, a patch would not apply to the files.
-    document->setIgnoringWhitespace(true);
+    document->comparisonSettings().setIgnoringWhitespace(true);
     expected.removeFirst();
     expected.removeFirst();
     EXPECT_EQ(titles(), expected);
 
-    TSDocumentSharing &sharing = document->documentSharing();
+    TSDocumentSharing &sharing = document->commands().documentSharing();
     EXPECT_EQ(sharing.sharingMessageText(), QStringLiteral("Check out the comparison between a.txt and b.txt:\n"));
     EXPECT_EQ(sharing.sharingMessageSubject(), QStringLiteral("File Comparison: Comparison"));
     // The page lies in the private temporary folder, never in the shared one.
@@ -1022,7 +1029,8 @@ TEST_F(DocumentSavingTest, ShareMenu)
     EXPECT_FALSE(QFileInfo(page).path() == QDir::tempPath());
 
     makeComparison({"one/x.txt", "two/x.txt"});
-    EXPECT_EQ(document->documentSharing().sharingMessageText().toStdString(), "Check out this comparison of x.txt:\n");
+    EXPECT_EQ(document->commands().documentSharing().sharingMessageText().toStdString(),
+              "Check out this comparison of x.txt:\n");
 }
 
 // The preview windows on screen, newest last.
@@ -1043,7 +1051,7 @@ TEST_F(DocumentSavingTest, TheHTMLPreviewShowsTheExportedPageAndLeavesItOnTheCli
     writeFile(path("b.txt"), "alpha\ngamma\n");
     makeComparisonOfResources(resourcesForPaths({path("a.txt"), path("b.txt")}));
     QGuiApplication::clipboard()->clear();
-    document->DEBUG_showExportHTMLPreview(nullptr);
+    document->commands().DEBUG_showExportHTMLPreview(nullptr);
     ASSERT_TRUE(spinUntil([] { return htmlPreviews().size() == 1; }, 20000));
     TSLDebugHTMLPreviewWindowController *preview = htmlPreviews().first();
     EXPECT_EQ(preview->document(), document.get());
@@ -1060,7 +1068,7 @@ TEST_F(DocumentSavingTest, TheHTMLPreviewShowsTheExportedPageAndLeavesItOnTheCli
 
     // Only a text comparison has a page.
     scope->exportType = TSDataTypeCoreImage;
-    document->DEBUG_showExportHTMLPreview(nullptr);
+    document->commands().DEBUG_showExportHTMLPreview(nullptr);
     spinFor(300);
     EXPECT_TRUE(htmlPreviews().isEmpty());
 }
@@ -1074,7 +1082,7 @@ TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path("comparison.pdf"));
     // Without a print view nothing prints and nothing is kept.
-    EXPECT_FALSE(document->documentPrinting().printDocumentWithSettings(printer, false));
+    EXPECT_FALSE(document->commands().documentPrinting().printDocumentWithSettings(printer, false));
     EXPECT_FALSE(defaults.objectForKey(QStringLiteral("PrintFontSize")).isValid());
 
     QList<QVariantMap> printed;
@@ -1086,9 +1094,9 @@ TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)
                                           return painter.end()
                                               && options.value(QStringLiteral("FontSize")).toLongLong() != 13;
                                       }});
-    EXPECT_EQ(document->documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 8);
-    document->documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
-    EXPECT_TRUE(document->documentPrinting().printDocumentWithSettings(printer, false));
+    EXPECT_EQ(document->commands().documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 8);
+    document->commands().documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
+    EXPECT_TRUE(document->commands().documentPrinting().printDocumentWithSettings(printer, false));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(fileBytes(path("comparison.pdf")).startsWith("%PDF"));
     if (const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo")); !pdfinfo.isEmpty()) {
@@ -1096,16 +1104,16 @@ TEST_F(DocumentSavingTest, PrintingKeepsTheOptionsOfAFinishedPrint)
     }
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 12);
     // A print that could not be painted is no success and keeps nothing.
-    document->documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(13));
-    EXPECT_FALSE(document->documentPrinting().printDocumentWithSettings(printer, false));
+    document->commands().documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(13));
+    EXPECT_FALSE(document->commands().documentPrinting().printDocumentWithSettings(printer, false));
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("PrintFontSize")), 12);
-    document->documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
+    document->commands().documentPrinting().pdfOptions().insert(QStringLiteral("FontSize"), qint64(12));
 
     // The next document starts from it; an open one keeps what it read.
     makeComparison({"c.txt", "d.txt"});
-    EXPECT_EQ(document->documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
+    EXPECT_EQ(document->commands().documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
     defaults.setObject(qint64(20), QStringLiteral("PrintFontSize"));
-    EXPECT_EQ(document->documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
+    EXPECT_EQ(document->commands().documentPrinting().pdfOptions().value(QStringLiteral("FontSize")).toLongLong(), 12);
     TSDocumentPrinting::setPrintView({});
     defaults.removeObjectForKey(QStringLiteral("PrintFontSize"));
 }

@@ -1,6 +1,8 @@
 #include "DocumentTestSupport.h"
 
 #include "TSDifferenceOptions.h"
+#include "TSDocumentComparisonSettings.h"
+#include "TSDocumentFileLoading.h"
 #include "TSFile.h"
 #include "TSLPreferenceKeys.h"
 #include "TSMainWindowController.h"
@@ -34,7 +36,7 @@ TEST_F(DocumentTest, DifferenceOptionsHaveExactlyFourKeysWithRegisteredDefaults)
     PLUserDefaults &defaults = PLUserDefaults::standardUserDefaults();
     defaults.removeObjectForKey(TSTextScopeDiffingTimeoutKey);
     TestDocument document;
-    document.setIgnoringWhitespace(false);
+    document.comparisonSettings().setIgnoringWhitespace(false);
 
     const QVariantMap options = document.currentDifferenceOptions();
     EXPECT_EQ(options.keys(),
@@ -47,7 +49,7 @@ TEST_F(DocumentTest, DifferenceOptionsHaveExactlyFourKeysWithRegisteredDefaults)
 
     // Nothing is cached: the next call sees a changed default.
     defaults.setObject(5, TSTextScopeDiffingTimeoutKey);
-    document.setIgnoringWhitespace(true);
+    document.comparisonSettings().setIgnoringWhitespace(true);
     const QVariantMap changed = document.currentDifferenceOptions();
     EXPECT_EQ(changed.value(TSDifferenceOptionKeyTimeLimit).toLongLong(), 5);
     EXPECT_EQ(changed.value(TSDifferenceOptionKeyIgnoreWhitespace), QVariant(true));
@@ -56,9 +58,9 @@ TEST_F(DocumentTest, DifferenceOptionsHaveExactlyFourKeysWithRegisteredDefaults)
 
 TEST_F(DocumentTest, NewDocumentIgnoresWhitespaceAsTheUserDefaultSays)
 {
-    EXPECT_TRUE(TestDocument().ignoringWhitespace());
+    EXPECT_TRUE(TestDocument().comparisonSettings().ignoringWhitespace());
     PLUserDefaults::standardUserDefaults().setObject(false, TSIgnoreWhitespaceUserDefaultsKey);
-    EXPECT_FALSE(TestDocument().ignoringWhitespace());
+    EXPECT_FALSE(TestDocument().comparisonSettings().ignoringWhitespace());
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSIgnoreWhitespaceUserDefaultsKey);
 }
 
@@ -173,7 +175,7 @@ TEST_P(FailedFileReportTest, AlertsOnceEnoughFilesHaveReported)
     for (qsizetype step = 0; step < row.reports.size(); ++step) {
         SCOPED_TRACE(step);
         const auto [index, failed] = row.reports.at(step);
-        document.fileDidFinishLoading(files.at(index), failed, failed ? error : PLError());
+        document.fileLoading().fileDidFinishLoading(files.at(index), failed, failed ? error : PLError());
         spinFor(30);
         const int expected = row.alertSizes.at(step);
         if (expected == 0)
@@ -208,8 +210,8 @@ TEST_F(DocumentTest, FailedFileIsRemovedUnlessItIsAnExistingFolder)
     document.addTSResources(fileResources + folderResources);
     const auto file = TSFile::makeWithResource(fileResources.first());
     const auto folder = TSFile::makeWithResource(folderResources.first());
-    document.fileDidFinishLoading(file, true, PLError());
-    document.fileDidFinishLoading(folder, true, PLError());
+    document.fileLoading().fileDidFinishLoading(file, true, PLError());
+    document.fileLoading().fileDidFinishLoading(folder, true, PLError());
     EXPECT_EQ(document.removedFiles, (QList<std::shared_ptr<TSFile>>{file}));
 }
 

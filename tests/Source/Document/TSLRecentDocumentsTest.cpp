@@ -6,6 +6,7 @@
 #include "DocumentTestSupport.h"
 
 #include "../Git Client/TGIGitFixture.h"
+#include "TSDocumentComparisonSettings.h"
 
 #include "PLUserDefaults.h"
 #include "TSComparisonDocument.h"
@@ -541,7 +542,7 @@ TEST_F(RecentDocumentsTest, AComparisonIsRebuiltFromItsState)
         true);
     ASSERT_TRUE(filter);
     TSTextFilterManager::sharedTextFilterManager()->addCustomFilter(filter);
-    document->setTextFilter(filter);
+    document->comparisonSettings().setTextFilter(filter);
 
     struct Row
     {
@@ -558,7 +559,7 @@ TEST_F(RecentDocumentsTest, AComparisonIsRebuiltFromItsState)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         PLUserDefaults::standardUserDefaults().setObject(row.highlighting, TSHighlightSyntaxUserDefaultsKey);
-        document->setPreferredContentType(row.contentType);
+        document->comparisonSettings().setPreferredContentType(row.contentType);
         QVariantMap state;
         document->encodeRecentsRestorableState(state);
         EXPECT_EQ(state.contains(TSComparisonDocument::PreferredContentTypeStateKey), row.contentTypeKept);
@@ -578,9 +579,10 @@ TEST_F(RecentDocumentsTest, AComparisonIsRebuiltFromItsState)
         EXPECT_EQ(restored.fileArrayController()->selectionA()->resource()->dataURL(),
                   QUrl::fromLocalFile(path("c.txt")));
         EXPECT_FALSE(restored.fileArrayController()->selectionB()) << "no selection on B";
-        EXPECT_EQ(restored.rawPreferredContentType(), row.contentTypeKept ? row.contentType : QString());
-        ASSERT_TRUE(restored.textFilter());
-        EXPECT_EQ(restored.textFilter()->filterUUIDs(), filter->filterUUIDs());
+        EXPECT_EQ(restored.comparisonSettings().rawPreferredContentType(),
+                  row.contentTypeKept ? row.contentType : QString());
+        ASSERT_TRUE(restored.comparisonSettings().textFilter());
+        EXPECT_EQ(restored.comparisonSettings().textFilter()->filterUUIDs(), filter->filterUUIDs());
         restored.removeAllTSResources();
     }
     TSTextFilterManager::sharedTextFilterManager()->removeCustomFilter(filter);

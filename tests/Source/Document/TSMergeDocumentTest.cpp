@@ -3,9 +3,13 @@
 #include "TSCLIProxyProtocol.h"
 #include "TSChangesetItem.h"
 #include "TSDistributedNotificationCenter.h"
+#include "TSDocumentCommands.h"
 #include "TSDocumentCreationContext.h"
+#include "TSDocumentPrinting.h"
 #include "TSFile.h"
+#include "TSFileArrayController.h"
 #include "TSLMergeModel.h"
+#include "TSLResponderChain.h"
 #include "TSMergeDocument.h"
 #include "TSPlainTextRep.h"
 #include "TSStringEncoding.h"
@@ -13,6 +17,7 @@
 #include "TSUndoManager.h"
 #include "VLProcessInformation.h"
 
+#include <QAction>
 #include <QDBusConnection>
 #include <QDir>
 #include <QTemporaryDir>
@@ -174,6 +179,28 @@ TEST_F(MergeDocumentTest, NameAndFileURLFollowTheOutput)
     scope->unresolvedConflicts = true;
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_FALSE(document->documentShouldShowEditDot());
+}
+
+// A merge is saved but never printed or shared, even where its scope alone could be.
+TEST_F(MergeDocumentTest, IsNeitherPrintedNorShared)
+{
+    TestMergeDocument *document = makeMerge();
+    TSFileArrayController *files = host.fileArrayController();
+    files->compoundSetSelection(files->findFileObjectForResource(resources.at(0).get()),
+                                files->findFileObjectForResource(resources.at(1).get()), false);
+    TSDocumentPrinting::setPrintView({[](const TSScopeViewControlling &) { return true; },
+                                      [](QPrinter &, TSScopeViewControlling &, const QVariantMap &) { return true; }});
+    ASSERT_TRUE(TSDocumentPrinting::scopeCanBePrinted(*document));
+
+    const auto enabled = [&](const char *action) {
+        QAction item;
+        item.setProperty(TSLActionPropertyName, QByteArray(action));
+        return document->commands().validateMenuItem(&item);
+    };
+    EXPECT_TRUE(enabled("saveDocument"));
+    for (const char *action : {"printDocument", "saveDocumentToPDF", "share"})
+        EXPECT_FALSE(enabled(action)) << action;
+    TSDocumentPrinting::setPrintView({});
 }
 
 TEST_F(MergeDocumentTest, TemporaryOutputHasNoFileURLAndSaveAsksForAPlace)

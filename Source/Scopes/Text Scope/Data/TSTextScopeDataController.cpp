@@ -5,6 +5,7 @@
 #include "TSDifference.h"
 #include "TSDifferenceOptions.h"
 #include "TSDocument.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSPlainTextRep.h"
@@ -264,7 +265,7 @@ void TSTextScopeDataController::dataObserverStatusDidUpdateForFile(TSScopeDataOb
     const auto defaults = m_host ? m_host->scopeDefaults() : std::nullopt;
     TSDocument *document = m_host ? m_host->document() : nullptr;
     if (defaults && defaults->value(QStringLiteral("TSHighlightSyntaxUserDefaultsKey")).toBool() && document)
-        text->requestHighlightingInformationForType(document->preferredContentType());
+        text->requestHighlightingInformationForType(document->comparisonSettings().preferredContentType());
 }
 
 void TSTextScopeDataController::dataObserverStatusDidUpdateForDifference(

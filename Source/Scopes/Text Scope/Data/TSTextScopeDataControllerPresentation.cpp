@@ -6,6 +6,7 @@
 #include "TSTextScopeDataController.h"
 
 #include "TSDocument.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSPlainTextRep.h"
@@ -132,7 +133,7 @@ void TSTextScopeDataController::presentDifferences(TSTextABViewControlling *v, c
     if (TSDocument *document = m_host ? m_host->document() : nullptr) {
         for (const auto &text : {textA, textB, textBase})
             if (text)
-                text->requestHighlightingInformationForType(document->preferredContentType());
+                text->requestHighlightingInformationForType(document->comparisonSettings().preferredContentType());
     }
     for (const auto &pair : r->editPairs())
         pair->setReturnsMutatedRanges(true);
@@ -321,6 +322,7 @@ void TSTextScopeDataController::triggerMergedTextHighlighting()
     if (!name.isEmpty())
         combined->setLogicalFilename(name);
     TSDocument *document = m_host->document();
-    combined->triggerMergedHighlightingForType(document ? document->preferredContentType() : QString(),
+    combined->triggerMergedHighlightingForType(document ? document->comparisonSettings().preferredContentType()
+                                                        : QString(),
                                                m_mergedTextTriggerHighlightingDelay);
 }

@@ -5,6 +5,7 @@
 #include "TSChangesetFileStepperToolbarItem.h"
 #include "TSChangesetFileStepperViewController.h"
 #include "TSDocument.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentViewController.h"
 #include "TSLJumpToLineViewController.h"
 #include "TSLPreferenceKeys.h"
@@ -291,7 +292,7 @@ void TSTextScopeViewerViewController::restoreStateFromDictionary(const QVariantM
 QString TSTextScopeViewerViewController::viewerPreferredContentType() const
 {
     TSDocument *document = this->document();
-    return document ? document->preferredContentType() : preferredContentType();
+    return document ? document->comparisonSettings().preferredContentType() : preferredContentType();
 }
 
 void TSTextScopeViewerViewController::popUpSyntaxHighlightingMenu(QWidget *view, QPoint point)

@@ -1,6 +1,7 @@
 #include "TSTextFileProcessing.h"
 
 #include "TSDocument.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSFileArrayController.h"
 #include "TSLSymbolImage.h"
 #include "TSLTextFiltersWindowController.h"
@@ -133,7 +134,7 @@ void TSTextFileProcessing::textRepresentationPopoverSetNormalized(bool normalize
 TSTextFilterPtr TSTextFileProcessing::textRepresentationPopoverCurrentFilter(TSLTextRepresentationViewController *)
 {
     const TSDocument *document = this->document();
-    return document ? document->textFilter() : nullptr;
+    return document ? document->comparisonSettings().textFilter() : nullptr;
 }
 
 std::optional<QList<TSTextFilterPtr>>
@@ -182,7 +183,7 @@ void TSTextFileProcessing::updateProcessingIcon()
     const TSDocument *document = this->document();
     m_representationsControl->segmentAtIndex(0)->setButtonImage(
         TSToolbarViewController::toolbarImageWithName(QStringLiteral("BottomToolbar/Text/FileProcessing")));
-    m_representationsControl->setState(isNormalized() || (document && document->textFilter()), 0);
+    m_representationsControl->setState(isNormalized() || (document && document->comparisonSettings().textFilter()), 0);
 }
 
 bool TSTextFileProcessing::supportsNormalizing() const
@@ -205,7 +206,7 @@ bool TSTextFileProcessing::hasAvailableTextFilters() const
 bool TSTextFileProcessing::shouldIgnoreWhitespace() const
 {
     const TSDocument *document = this->document();
-    return document && document->ignoringWhitespace();
+    return document && document->comparisonSettings().ignoringWhitespace();
 }
 
 void TSTextFileProcessing::changeProcessingOption(std::function<void(TSDocument &)> change)
@@ -225,7 +226,7 @@ void TSTextFileProcessing::changeProcessingOption(std::function<void(TSDocument 
         TSTextFileProcessing &processing = layout->fileProcessing();
         processing.updateProcessingIcon();
         if (processing.m_ignoreWhitespaceControl)
-            processing.m_ignoreWhitespaceControl->setState(owner->ignoringWhitespace(), 0);
+            processing.m_ignoreWhitespaceControl->setState(owner->comparisonSettings().ignoringWhitespace(), 0);
     };
     if (files)
         files->promptToSaveChangesIfNeeded(apply);
@@ -238,7 +239,7 @@ void TSTextFileProcessing::setShouldIgnoreWhitespace(bool ignore)
     if (ignore == shouldIgnoreWhitespace())
         return;
     changeProcessingOption([ignore](TSDocument &document) {
-        document.setIgnoringWhitespace(ignore);
+        document.comparisonSettings().setIgnoringWhitespace(ignore);
         document.invalidateDiffs();
     });
 }
@@ -258,7 +259,7 @@ void TSTextFileProcessing::setNormalized(bool normalized)
 void TSTextFileProcessing::setTextFilter(const TSTextFilterPtr &filter)
 {
     changeProcessingOption([filter](TSDocument &document) {
-        document.setTextFilter(filter);
+        document.comparisonSettings().setTextFilter(filter);
         document.invalidateDiffs();
     });
 }
@@ -266,7 +267,7 @@ void TSTextFileProcessing::setTextFilter(const TSTextFilterPtr &filter)
 void TSTextFileProcessing::customFilterDidChange(const TSTextFilterPtr &filter, const TSTextFilterPtr &oldFilter)
 {
     const TSDocument *document = this->document();
-    const TSTextFilterPtr current = document ? document->textFilter() : nullptr;
+    const TSTextFilterPtr current = document ? document->comparisonSettings().textFilter() : nullptr;
     if (!current || !filter || !current->containsFilter(*filter))
         return;
     if (oldFilter && !filter->hasSignificantChangesComparedTo(*oldFilter))
@@ -279,7 +280,7 @@ void TSTextFileProcessing::toggleTextFilter(const TSTextFilterPtr &filter)
     const TSDocument *document = this->document();
     if (!document || !filter)
         return;
-    const TSTextFilterPtr current = document->textFilter();
+    const TSTextFilterPtr current = document->comparisonSettings().textFilter();
     if (!current)
         setTextFilter(filter);
     else if (current->containsFilter(*filter))
@@ -304,7 +305,7 @@ void TSTextFileProcessing::fillRepresentationsMenu(QMenu *menu)
     if (!hasAvailableTextFilters())
         return;
     const TSDocument *document = this->document();
-    const TSTextFilterPtr current = document ? document->textFilter() : nullptr;
+    const TSTextFilterPtr current = document ? document->comparisonSettings().textFilter() : nullptr;
     menu->addSeparator();
     QAction *none = menu->addAction(TSTextABViewController::tr("No Filter"));
     none->setCheckable(true);

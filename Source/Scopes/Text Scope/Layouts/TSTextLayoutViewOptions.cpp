@@ -8,6 +8,7 @@
 #include "PLUserDefaults.h"
 #include "TSChangeStepperToolbarItem.h"
 #include "TSDocument.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSLSymbolImage.h"
@@ -336,7 +337,7 @@ bool TSTextLayoutViewOptions::highlightsSyntax() const
     const std::shared_ptr<TSResource> resource = first ? first->resource() : nullptr;
     const QString fileName = resource ? resource->filename() : QString();
     const QString type = TSLSyntaxHighlighter::canonicalHighlightTypeForType(
-        document ? document->preferredContentType() : QString(), fileName);
+        document ? document->comparisonSettings().preferredContentType() : QString(), fileName);
     return type != UTType::TextIdentifier && type != UTType::PlainTextIdentifier;
 }
 

@@ -1,4 +1,5 @@
 #include "StagingTestSupport.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSSentFile.h"
 
 #include "TSCLISerializedDiffInvocation.h"
@@ -55,7 +56,7 @@ TEST_F(MergeStagingTest, MergeInvocationMakesAMergeOfItsFiles)
     auto *document = qobject_cast<TSMergeDocument *>(
         Staging::sharedController().openDocumentForTSDiffInvocation(mergeInvocation(paths, output)));
     ASSERT_NE(document, nullptr);
-    EXPECT_FALSE(document->ignoringWhitespace());
+    EXPECT_FALSE(document->comparisonSettings().ignoringWhitespace());
     ASSERT_NE(document->mergeModel(), nullptr);
     EXPECT_EQ(document->mergeModel()->label(), QStringLiteral("Conflict in a.txt"));
     EXPECT_EQ(document->mergeModel()->associatedProcessInfo()->processIdentifier(), ::getpid());

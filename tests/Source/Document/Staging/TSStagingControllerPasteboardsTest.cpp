@@ -1,5 +1,6 @@
 #include "StagingTestSupport.h"
 
+#include "TSDocumentComparisonSettings.h"
 #include "TSDynamicFileResource.h"
 #include "TSLMergeModel.h"
 #include "TSLPasteboardContent.h"
@@ -349,7 +350,7 @@ TEST_F(MergeFromComparisonTest, ATwoTextComparisonBecomesAMergeOfFourFiles)
     ASSERT_NE(merge, nullptr);
     const QString label = QStringLiteral("Merge: ") + comparison->title();
     EXPECT_EQ(merge->label(), label);
-    EXPECT_FALSE(merge->ignoringWhitespace());
+    EXPECT_FALSE(merge->comparisonSettings().ignoringWhitespace());
     ASSERT_NE(merge->mergeModel(), nullptr);
     EXPECT_EQ(merge->mergeModel()->label(), label);
     EXPECT_EQ(merge->creationContext()->parentDocument, comparison);

@@ -1,5 +1,6 @@
 #include "TextScopeScreenSupport.h"
 
+#include "TSDocumentComparisonSettings.h"
 #include "TSPlainTextRep.h"
 #include "TSTextFilter.h"
 
@@ -139,7 +140,7 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     // The selected change: the warning; Switch to Original chooses nothing
     // and takes the document's filter off.
     TSDocument *document = shown.scope->document();
-    document->setTextFilter(std::make_shared<TSTextFilter>());
+    document->comparisonSettings().setTextFilter(std::make_shared<TSTextFilter>());
     showFiltered(true);
     shown.scope->mergeChoices().chooseBMenuItemAction();
     QMessageBox *box = sheet();
@@ -150,7 +151,8 @@ TEST_F(TSTextScopeEditingGuardTest, FilteredTextAsksOnlyForTheSelectedChanges)
     // The choices made and reset above left A edited: the comparison asks about them first.
     ASSERT_TRUE(spinUntil([&] { return sheet() != nullptr; })) << "the edits were not asked about";
     answer(TSDocument::DontSaveButton);
-    EXPECT_TRUE(spinUntil([&] { return document->textFilter() == nullptr; })) << "the filter is still on";
+    EXPECT_TRUE(spinUntil([&] { return document->comparisonSettings().textFilter() == nullptr; }))
+        << "the filter is still on";
     ASSERT_TRUE(spinUntil([&] {
         shown = shownComparison(document);
         return shown.layout && data().changeSelectionController().arrangedObjects().size() == 1;

@@ -1,5 +1,6 @@
 #include "TextScopeScreenSupport.h"
 
+#include "TSDocumentCommands.h"
 #include "TSDocumentPrinting.h"
 #include "TSExportOperation.h"
 #include "TSLWebLinks.h"
@@ -41,8 +42,8 @@ protected:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        document->documentPrinting().pdfOptions().insert(QStringLiteral("ShowLogo"), showLogo);
-        EXPECT_TRUE(document->documentPrinting().printDocumentWithSettings(printer, false));
+        document->commands().documentPrinting().pdfOptions().insert(QStringLiteral("ShowLogo"), showLogo);
+        EXPECT_TRUE(document->commands().documentPrinting().printDocumentWithSettings(printer, false));
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -67,7 +68,7 @@ TEST_F(TSTextScopePrintTest, AComparisonPrintsInTwoColumnsWithAHeaderAndAFooterO
     b.replace("row 20\n", "row twenty\n");
     TSDocument *document = openComparison(a, b);
     ASSERT_TRUE(document);
-    ASSERT_TRUE(document->documentCanBePrinted());
+    ASSERT_TRUE(document->commands().documentCanBePrinted());
     // As a changeset labels its comparisons: the label leads page 1's summary line.
     TSExportOperation::setSuggestedLabelProvider([document](QObject *owner, const QString &) -> std::optional<QString> {
         return owner == document ? std::optional<QString>(QStringLiteral("Working Copy of main")) : std::nullopt;

@@ -6,6 +6,7 @@
 #include "PLUserDefaults.h"
 #include "TSArrayController.h"
 #include "TSChangeStepperToolbarItem.h"
+#include "TSDocumentComparisonSettings.h"
 #include "TSDocumentViewController.h"
 #include "TSLInteractionOverlayViewController.h"
 #include "TSLTextEditorHelper.h"
@@ -443,7 +444,7 @@ TEST_F(TSTextScopeToolbarTest, ValidationFollowsTheOptions)
     const Row rows[] = {
         {"toggleShowLineNumbersAction", true, true},
         {"toggleHideAllInvisiblesAction", true, false},
-        {"toggleIgnoreWhitespaceAction", true, document->ignoringWhitespace()},
+        {"toggleIgnoreWhitespaceAction", true, document->comparisonSettings().ignoringWhitespace()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.action);
@@ -481,16 +482,16 @@ TEST_F(TSTextScopeToolbarTest, IgnoreWhitespaceRerunsTheComparison)
     defaults.setObject(false, QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey"));
     ASSERT_NO_FATAL_FAILURE(open("if (a) {\n    call();\n}\nend\n", "if (a) {\n        call();\n}\nend\n"));
     defaults.removeObjectForKey(QStringLiteral("TSIgnoreWhitespaceUserDefaultsKey"));
-    ASSERT_FALSE(document->ignoringWhitespace());
+    ASSERT_FALSE(document->comparisonSettings().ignoringWhitespace());
     ASSERT_FALSE(shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty());
     shown.layout->viewOptions().toggleIgnoreWhitespaceAction();
-    EXPECT_TRUE(document->ignoringWhitespace());
+    EXPECT_TRUE(document->comparisonSettings().ignoringWhitespace());
     EXPECT_EQ(shown.layout->fileProcessing().ignoreWhitespaceControl()->stateOfAnySegment(0), 1);
     EXPECT_TRUE(spinUntil(
         [&] { return shown.scope->dataController().changeSelectionController().arrangedObjects().isEmpty(); }));
     // The same value again does nothing.
     shown.layout->fileProcessing().setShouldIgnoreWhitespace(true);
-    EXPECT_TRUE(document->ignoringWhitespace());
+    EXPECT_TRUE(document->comparisonSettings().ignoringWhitespace());
 }
 
 TEST_F(TSTextScopeToolbarTest, EditorOpensAtTheCaretsPlaceInTheFile)
@@ -574,11 +575,11 @@ TEST_F(TSTextScopeToolbarTest, ProcessingPopoverTogglesTheComparisonsFilters)
     EXPECT_FALSE(popover->disableAllButton()->isEnabled());
 
     shown.layout->fileProcessing().textRepresentationPopoverToggleFilter(preset, popover);
-    ASSERT_TRUE(document->textFilter());
-    EXPECT_TRUE(document->textFilter()->containsFilter(*preset));
+    ASSERT_TRUE(document->comparisonSettings().textFilter());
+    EXPECT_TRUE(document->comparisonSettings().textFilter()->containsFilter(*preset));
     EXPECT_TRUE(popover->disableAllButton()->isEnabled());
     shown.layout->fileProcessing().textRepresentationPopoverDisableAllFilters(popover);
-    EXPECT_FALSE(document->textFilter());
+    EXPECT_FALSE(document->comparisonSettings().textFilter());
     popover->closePopover();
     filters->setCustomFilters(custom);
     filters->setPresetFilters(presets);
@@ -659,7 +660,8 @@ TEST_F(TSTextScopeToolbarTest, EditingAnAppliedFilterInTheWindowFiltersTheCompar
     editor->patternField()->setText(QStringLiteral("\\d"));
     editor->controlTextDidChange(editor->patternField());
     EXPECT_TRUE(spinUntil([&] { return changes().isEmpty(); })) << "with the digits removed both texts are equal";
-    const auto applied = std::dynamic_pointer_cast<TSRegularExpressionTextFilter>(document->textFilter());
+    const auto applied
+        = std::dynamic_pointer_cast<TSRegularExpressionTextFilter>(document->comparisonSettings().textFilter());
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->regex().pattern(), QStringLiteral("\\d"));
     window->window()->close();
@@ -747,7 +749,7 @@ TEST_F(TSTextScopeToolbarTest, CancelledSavePromptKeepsTheOption)
     const QList<TSTextFilterPtr> presets = filters->presetFilters();
     auto preset = std::make_shared<TSTextFilter>(QStringLiteral("Strip Dates"));
     filters->setPresetFilters({preset});
-    const bool ignoring = document->ignoringWhitespace();
+    const bool ignoring = document->comparisonSettings().ignoringWhitespace();
     struct Row
     {
         const char *name;
@@ -772,9 +774,9 @@ TEST_F(TSTextScopeToolbarTest, CancelledSavePromptKeepsTheOption)
         ASSERT_TRUE(cancel);
         cancel->click();
         QApplication::processEvents();
-        EXPECT_EQ(document->ignoringWhitespace(), ignoring);
+        EXPECT_EQ(document->comparisonSettings().ignoringWhitespace(), ignoring);
         EXPECT_EQ(shown.layout->fileProcessing().ignoreWhitespaceControl()->stateOfAnySegment(0), ignoring ? 1 : 0);
-        EXPECT_FALSE(document->textFilter());
+        EXPECT_FALSE(document->comparisonSettings().textFilter());
         EXPECT_EQ(shown.layout->fileProcessing().representationsControl()->stateOfAnySegment(0), 0);
         EXPECT_TRUE(document->isDocumentEdited());
         EXPECT_EQ(shown.scope->dataController().changeSelectionController().arrangedObjects().size(), changes);
