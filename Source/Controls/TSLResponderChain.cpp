@@ -120,6 +120,11 @@ QObject *targetForAction(const QByteArray &action, QObject *target, QWidget *sen
     if (QObject *document = windowController ? windowController->documentResponder() : nullptr;
         respondsToAction(document, action))
         return document;
+    // A kind of document answers commands of its own (a changeset's Save All)
+    // beside those every document shares.
+    if (QObject *document = windowController ? windowController->shownDocument() : nullptr;
+        respondsToAction(document, action))
+        return document;
     return applicationResponderForAction(action);
 }
 
