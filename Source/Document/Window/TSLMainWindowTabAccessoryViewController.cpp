@@ -92,7 +92,7 @@ void TSLMainWindowTabAccessoryViewController::updateFor(const TSDocument *docume
         m_iconView->setAccessibleName(symbol.description);
     }
     if (m_resourceCountLabel)
-        m_resourceCountLabel->setText(resourceCountText(document->countOfResources()));
+        m_resourceCountLabel->setText(resourceCountText(document->resources().size()));
 }
 
 void TSLMainWindowTabAccessoryViewController::updateAppearanceForWindow(QWidget *, bool renderAsActive)
