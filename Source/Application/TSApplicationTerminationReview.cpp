@@ -4,6 +4,7 @@
 #include "TSDocument.h"
 #include "TSDocumentCloseCheck.h"
 #include "TSDocumentController.h"
+#include "TSDocumentPromptTexts.h"
 #include "TSMainWindow.h"
 #include "TSMainWindowController.h"
 
@@ -71,7 +72,7 @@ TSApplicationTerminationReview::Answer TSApplicationTerminationReview::askAboutD
     TSDocumentController::sharedDocumentController().selectDocument(document);
     TSMainWindowController *controller = document->mainWindowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window()->window() : nullptr;
-    const TSDocument::AlertTexts texts = document->closeAlertTexts();
+    const TSDocument::AlertTexts texts = TSDocumentPromptTexts(*document).closeAlertTexts();
     QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tessellarium"), texts.messageText, QMessageBox::NoButton,
                       window);
     alert.setInformativeText(texts.informativeText);

@@ -302,10 +302,10 @@ std::shared_ptr<TSResource> TSComparisonDocument::replaceResource(const std::sha
         return oldResource;
     TSResourceManager &manager = TSResourceManager::sharedManager();
     manager.registerResource(newResource, this);
-    addPrimitiveResource(newResource);
+    resourceList().addPrimitiveResource(newResource);
     // The saved file holds what the side shows, so nothing is read again.
     file->setResourceKeepingShownData(newResource);
-    removePrimitiveResource(oldResource);
+    resourceList().removePrimitiveResource(oldResource);
     manager.unregisterResource(oldResource, this);
     emit m_fileArrayController->arrangedObjectsChanged();
     // The shown file's name and path changed with its resource.
@@ -327,7 +327,7 @@ void TSComparisonDocument::fileArrayControllerDidRemoveFile(TSFileArrayControlle
     if (resource) {
         const qsizetype index = resources().indexOf(resource);
         if (index >= 0)
-            removeObjectFromResourcesAtIndex(index);
+            resourceList().removeObjectFromResourcesAtIndex(index);
         TSResourceManager::sharedManager().unregisterResource(resource, this);
     }
     if (files.arrangedObjects().isEmpty()) {

@@ -1,6 +1,3 @@
-#include "TSDocument.h"
-
-#include "NSURLGRNLAdditions.h"
 #include "TSDocumentCloseCheck.h"
 #include "TSDocumentCommands.h"
 #include "TSDocumentComparisonSettings.h"
@@ -12,19 +9,10 @@
 #include "TSDocumentWindowController.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
-#include "TSGitResource.h"
-#include "TSHashMixing.h"
-#include "TSLGitCommit.h"
 #include "TSResource.h"
 #include "TSResourceManager.h"
 #include "TSScopeViewControllerRepresentedObject.h"
 #include "TSScopeViewControlling.h"
-
-#include "PLError.h"
-
-#include <QUuid>
-
-#include <stdexcept>
 
 // A string unique to this process and run, as the platform's process-wide
 // unique strings are.
@@ -36,6 +24,7 @@ static QString globallyUniqueString()
 TSDocument::TSDocument(QObject *parent)
     : QObject(parent)
     , m_guid(globallyUniqueString())
+    , m_resourceList(std::make_unique<TSDocumentResourceList>([this] { emit resourcesChanged(); }))
     , m_commands(new TSDocumentCommands(*this))
     , m_saver(new TSDocumentSaver(*this))
     , m_closeCheck(new TSDocumentCloseCheck(*this))
@@ -124,30 +113,6 @@ void TSDocument::clearSubtitle()
     m_hasSubtitle = false;
     TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
     emit subtitleChanged(this);
-}
-
-static quint64 resourcePathsHashContribution(const TSResource &resource)
-{
-    if (auto git = dynamic_cast<const TSGitResource *>(&resource)) {
-        if (git->representsDefaultHistoryCommit())
-            return TSDocument::DefaultHistoryCommitHashContribution;
-        const auto commit = git->commit();
-        return commit ? TSStringHash(commit->commitHash()) : 0;
-    }
-    if (resource.isTemporaryResource())
-        return 0;
-    // The file's identity (device and inode) names it whatever its path; a
-    // file that no longer exists has none and contributes nothing.
-    const QString identifier = grnl_fileResourceIdentifier(resource.dataURL());
-    return identifier.isEmpty() ? 0 : TSStringHash(identifier);
-}
-
-quint64 TSDocument::resourcePathsHash() const
-{
-    quint64 hash = 0;
-    for (const auto &resource : QList(m_resources))
-        hash ^= resourcePathsHashContribution(*resource);
-    return hash;
 }
 
 QString TSDocument::description() const
@@ -302,52 +267,14 @@ void TSDocument::setHasLoadedInitially(bool loaded)
     emit pathBarLayoutChanged(this);
 }
 
-void TSDocument::insertObjectInResourcesAtIndex(const std::shared_ptr<TSResource> &resource, qsizetype index)
-{
-    m_resources.insert(index, resource);
-    startObservingResource(resource);
-    emit resourcesChanged();
-}
-
-void TSDocument::removeObjectFromResourcesAtIndex(qsizetype index)
-{
-    const auto resource = m_resources.at(index);
-    stopObservingResource(resource);
-    m_resources.removeAt(index);
-    emit resourcesChanged();
-}
-
-void TSDocument::addPrimitiveResource(const std::shared_ptr<TSResource> &resource)
-{
-    m_resources.append(resource);
-    startObservingResource(resource);
-}
-
-void TSDocument::removePrimitiveResource(const std::shared_ptr<TSResource> &resource)
-{
-    m_resources.removeAll(resource);
-    stopObservingResource(resource);
-}
-
-QList<std::shared_ptr<TSResource>>
-TSDocument::resourcesToAddFromResources(const QList<std::shared_ptr<TSResource>> &resources) const
-{
-    QList<std::shared_ptr<TSResource>> toAdd;
-    for (const auto &resource : resources) {
-        if (!m_resources.contains(resource))
-            toAdd.append(resource);
-    }
-    return toAdd;
-}
-
 void TSDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resources)
 {
-    const auto toAdd = resourcesToAddFromResources(resources);
+    const auto toAdd = m_resourceList->resourcesToAddFromResources(resources);
     if (toAdd.isEmpty())
         return;
     TSResourceManager::sharedManager().registerResources(toAdd, this);
     for (const auto &resource : toAdd)
-        insertObjectInResourcesAtIndex(resource, m_resources.size());
+        m_resourceList->insertObjectInResourcesAtIndex(resource, m_resourceList->countOfResources());
 }
 
 void TSDocument::addTSResource(const std::shared_ptr<TSResource> &resource, int)
@@ -362,9 +289,9 @@ void TSDocument::addTSResources(const QList<std::shared_ptr<TSResource>> &resour
 
 void TSDocument::removeAllTSResources()
 {
-    const auto removed = m_resources;
-    while (!m_resources.isEmpty())
-        removeObjectFromResourcesAtIndex(m_resources.size() - 1);
+    const auto removed = m_resourceList->resources();
+    while (m_resourceList->countOfResources() > 0)
+        m_resourceList->removeObjectFromResourcesAtIndex(m_resourceList->countOfResources() - 1);
     TSResourceManager::sharedManager().unregisterResources(removed, this);
 }
 

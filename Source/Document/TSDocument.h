@@ -2,6 +2,7 @@
 
 #include "PLError.h"
 #include "TSDocumentFileWriting.h"
+#include "TSDocumentResourceList.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSResource.h"
 #include "TSTextFilter.h"
@@ -37,16 +38,20 @@ class TSFile;
 class TSFileArrayController;
 class TSMainWindowController;
 class TSScopeViewControlling;
-class TSTextComparisonDevelopSettings;
 class TSWindowController;
+
+// A queued listener of unsupportedFilesAlertRequested() receives the window
+// controller: the signal's meta-data needs its complete class.
+Q_MOC_INCLUDE("TSDocumentWindowController.h")
 
 // The base of every document (comparison, changeset, merge): its identity,
 // creation context, window controller and content view controller, the
 // resources it shows (registered with the resource manager with the
-// document as owner), its content kind and names, the report of files that
-// failed to load, and the settings its differences are made with. It never
-// owns a file list: it reaches the one of its active scope. Owned by the
-// document controller; main thread only.
+// document as owner), its content kind, names and edited state. Its menu
+// commands, saving, close check, comparison settings, file loading and
+// resource list are classes it owns. It never owns a file list: it reaches
+// the one of its active scope. Owned by the document controller; main
+// thread only.
 class TSDocument : public QObject, public TSFileArrayControllerDocument
 {
     Q_OBJECT
@@ -151,12 +156,9 @@ public:
     virtual QString titleUsedByRecentDocument() const { return QString(); }
     virtual QString subtitleUsedByRecentDocument() const { return QString(); }
     // What names the document's files in the recents (a changeset names its git run).
-    virtual quint64 recentsResourcePathsHash() const { return resourcePathsHash(); }
+    virtual quint64 recentsResourcePathsHash() const { return m_resourceList->resourcePathsHash(); }
     // The whole state a recents entry rebuilds the document from.
     virtual void encodeRecentsRestorableState(QVariantMap &state) const { encodeRestorableState(state); }
-    // Identifies the document's files across launches (a fixed hash, never
-    // Qt's seeded one); equal contributions cancel out, so it is no unique key.
-    quint64 resourcePathsHash() const;
     QString description() const;
     bool hasParentDocument() const;
     virtual int comparisonLayoutStyle() const;
@@ -211,13 +213,9 @@ public:
     virtual void setHasLoadedInitially(bool loaded);
 
     // Resources and files.
-    const QList<std::shared_ptr<TSResource>> &resources() const { return m_resources; }
-    qsizetype countOfResources() const { return m_resources.size(); }
-    std::shared_ptr<TSResource> objectInResourcesAtIndex(qsizetype index) const { return m_resources.at(index); }
-    void insertObjectInResourcesAtIndex(const std::shared_ptr<TSResource> &resource, qsizetype index);
-    void removeObjectFromResourcesAtIndex(qsizetype index);
-    QList<std::shared_ptr<TSResource>>
-    resourcesToAddFromResources(const QList<std::shared_ptr<TSResource>> &resources) const;
+    // The resources shown; the list tells resourcesChanged() of each insertion and removal.
+    const QList<std::shared_ptr<TSResource>> &resources() const { return m_resourceList->resources(); }
+    TSDocumentResourceList &resourceList() const { return *m_resourceList; }
     // The base registers and lists the resources; spots mean nothing to it.
     virtual void addTSResources(const QList<std::shared_ptr<TSResource>> &resources);
     virtual void addTSResource(const std::shared_ptr<TSResource> &resource, int spot);
@@ -237,14 +235,6 @@ public:
     // edits (onlyUnsaved) or of all the shown files; for a text comparison
     // A, B and the merged file, for a folder comparison its roots.
     virtual QList<QUrl> urlsOfResourcesWithUnsavedChanges(bool onlyUnsaved) const;
-    // The text with the quoted display name replaced by the quoted names of
-    // the one or two files (then "document" by "documents"); null for any
-    // other number of files.
-    QString adjustedDocumentAlertString(const QString &originalString, const QList<QUrl> &relevantURLs) const;
-    // The close prompt for this document's edits: save, don't save or cancel
-    // naming the edited files, or, for a folder comparison with pending
-    // changes, review, discard or cancel.
-    AlertTexts closeAlertTexts() const;
 
     // Saving and reverting.
     virtual bool documentCanBeSaved() const;
@@ -260,7 +250,6 @@ public:
     TSDocumentSaver &saver() const { return *m_saver; }
     // Reads the shown pair again from disk after the user agreed, dropping the edits.
     void revertDocumentToSaved();
-    AlertTexts revertAlertTexts() const;
 
     // The menu commands; the main menu sends them to the document of the
     // window in front (after the window's own responders).
@@ -329,8 +318,6 @@ protected:
     virtual void reloadFromDisk() { }
     // Must end in setDocumentViewController().
     virtual void makeViewControllerForMainWindowController(TSMainWindowController *controller) = 0;
-    virtual void startObservingResource(const std::shared_ptr<TSResource> &) { }
-    virtual void stopObservingResource(const std::shared_ptr<TSResource> &) { }
     virtual void removeFile(const std::shared_ptr<TSFile> &) { }
     // Gives the file that shows the old resource a resource for the file at
     // the URL; answers the resource in use (the old one when no file shows it).
@@ -338,8 +325,6 @@ protected:
     {
         return oldResource;
     }
-    void addPrimitiveResource(const std::shared_ptr<TSResource> &resource);
-    void removePrimitiveResource(const std::shared_ptr<TSResource> &resource);
 
 private:
     // The saver and the close check ask the document's prompts and panels;
@@ -357,7 +342,7 @@ private:
     bool m_shouldAutoSelectLastItem = false;
     bool m_currentlyPromptingForExternalChange = false;
     bool m_hasLoadedInitially = false;
-    QList<std::shared_ptr<TSResource>> m_resources;
+    std::unique_ptr<TSDocumentResourceList> m_resourceList;
     std::shared_ptr<TSDocumentCreationContext> m_creationContext;
     QList<std::shared_ptr<TSResource>> m_initialDocumentResources;
     QPointer<TSDocumentWindowController> m_mainWindowController;

@@ -1,6 +1,7 @@
 #include "TSDocumentCloseCheck.h"
 
 #include "TSDocumentController.h"
+#include "TSDocumentPromptTexts.h"
 #include "TSDocumentSaver.h"
 #include "TSScopeCloseError.h"
 #include "TSScopeViewControlling.h"
@@ -98,15 +99,16 @@ void TSDocumentCloseCheck::continueCloseCheck(std::function<void(bool)> completi
         return;
     }
     QPointer<TSDocumentCloseCheck> self(this);
-    m_document.runAlert(QMessageBox::Warning, m_document.closeAlertTexts(), [self, completion](int button) {
-        if (!self || button == 2 || button < 0) {
-            completion(false);
-            return;
-        }
-        if (button == 1) {
-            completion(true);
-            return;
-        }
-        self->m_document.saveDocument([completion](bool saved) { completion(saved); });
-    });
+    m_document.runAlert(QMessageBox::Warning, TSDocumentPromptTexts(m_document).closeAlertTexts(),
+                        [self, completion](int button) {
+                            if (!self || button == 2 || button < 0) {
+                                completion(false);
+                                return;
+                            }
+                            if (button == 1) {
+                                completion(true);
+                                return;
+                            }
+                            self->m_document.saveDocument([completion](bool saved) { completion(saved); });
+                        });
 }

@@ -3,6 +3,7 @@
 #include "PLFileSystemWatcher.h"
 #include "TSDifference.h"
 #include "TSDocumentFileWriting.h"
+#include "TSDocumentPromptTexts.h"
 #include "TSFile.h"
 #include "TSFileArrayController.h"
 #include "TSPlainTextRep.h"
@@ -443,8 +444,9 @@ bool TSDocumentSaver::writeString(const std::optional<QString> &text, const QUrl
 PLError TSDocumentSaver::rewriteError(const PLError &error, const QUrl &relevantURL) const
 {
     QVariantMap userInfo = error.userInfo();
-    const QString adjusted = m_document.adjustedDocumentAlertString(
-        userInfo.value(PLError::LocalizedDescriptionKey).toString(), {relevantURL});
+    const QString adjusted
+        = TSDocumentPromptTexts(m_document)
+              .adjustedDocumentAlertString(userInfo.value(PLError::LocalizedDescriptionKey).toString(), {relevantURL});
     if (!adjusted.isNull())
         userInfo.insert(PLError::LocalizedDescriptionKey, adjusted);
     return PLError(error.domain(), error.code(), userInfo);

@@ -4,6 +4,7 @@
 #include "TSDocument.h"
 
 #include "TSDocumentAlert.h"
+#include "TSDocumentPromptTexts.h"
 #include "TSDocumentSaver.h"
 #include "TSFileArrayController.h"
 #include "TSScopeViewControlling.h"
@@ -17,7 +18,7 @@ bool TSDocument::documentCanBeSaved() const
     const int type = documentType();
     if (type != TextType && type != FolderType)
         return false;
-    return std::any_of(m_resources.begin(), m_resources.end(),
+    return std::any_of(resources().begin(), resources().end(),
                        [](const std::shared_ptr<TSResource> &resource) { return !resource->isTemporaryResource(); });
 }
 
@@ -145,7 +146,7 @@ void TSDocument::revertDocumentToSaved()
         revert();
         return;
     }
-    runAlert(QMessageBox::Warning, revertAlertTexts(), [revert](int button) {
+    runAlert(QMessageBox::Warning, TSDocumentPromptTexts(*this).revertAlertTexts(), [revert](int button) {
         if (button == 0)
             revert();
     });

@@ -305,9 +305,9 @@ std::shared_ptr<TSResource> TSMergeDocument::replaceResource(const std::shared_p
     if (m_mergeModel)
         m_mergeModel->replaceResource(oldResource, newResource);
     manager.registerResource(newResource, this);
-    addPrimitiveResource(newResource);
+    resourceList().addPrimitiveResource(newResource);
     file->setResource(newResource);
-    removePrimitiveResource(oldResource);
+    resourceList().removePrimitiveResource(oldResource);
     manager.unregisterResource(oldResource, this);
     updateFileURL();
     emit files->arrangedObjectsChanged();

@@ -93,7 +93,7 @@ void TSLMainWindowTabAccessoryViewController::updateFor(const TSDocument *docume
     if (m_iconView)
         m_iconView->setAccessibleName(symbol.description);
     if (m_resourceCountLabel)
-        m_resourceCountLabel->setText(resourceCountText(document->countOfResources()));
+        m_resourceCountLabel->setText(resourceCountText(document->resources().size()));
     drawAtOpacity();
 }
 

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     if (!hashPaths.isEmpty()) {
         TestDocument document;
         document.addTSResources(resourcesForPaths(QString::fromLocal8Bit(hashPaths).split(QLatin1Char(':'))));
-        QTextStream(stdout) << document.resourcePathsHash() << Qt::endl;
+        QTextStream(stdout) << document.resourceList().resourcePathsHash() << Qt::endl;
         return 0;
     }
     testing::InitGoogleTest(&argc, argv);

@@ -8,6 +8,7 @@
 #include "TSDocumentComparisonSettings.h"
 #include "TSDocumentFileWriting.h"
 #include "TSDocumentPrinting.h"
+#include "TSDocumentPromptTexts.h"
 #include "TSDocumentSaver.h"
 #include "TSDocumentSharing.h"
 #include "TSFile.h"
@@ -315,7 +316,7 @@ TEST_F(DocumentSavingTest, ClosePromptNamesTheEditedFiles)
             edit(true, QStringLiteral("A\n"));
         if (row.editB)
             edit(false, QStringLiteral("B\n"));
-        const TSDocument::AlertTexts texts = document->closeAlertTexts();
+        const TSDocument::AlertTexts texts = TSDocumentPromptTexts(*document).closeAlertTexts();
         EXPECT_EQ(texts.messageText.toStdString(), row.message.toStdString());
         EXPECT_EQ(texts.informativeText, QStringLiteral("Your changes will be lost if you don’t save them."));
         EXPECT_EQ(texts.buttons,
@@ -336,7 +337,7 @@ TEST_F(DocumentSavingTest, FolderClosePromptOffersToReviewPendingChanges)
                                     QStringLiteral("Cancel")};
 
     scope->pendingRoots = {right};
-    TSDocument::AlertTexts texts = document->closeAlertTexts();
+    TSDocument::AlertTexts texts = TSDocumentPromptTexts(*document).closeAlertTexts();
     EXPECT_EQ(
         texts.messageText,
         QStringLiteral("You have pending file changes in the folder “right”. Do you want to review these changes?"));
@@ -345,13 +346,13 @@ TEST_F(DocumentSavingTest, FolderClosePromptOffersToReviewPendingChanges)
 
     scope->pendingRoots = {left, right};
     EXPECT_EQ(
-        document->closeAlertTexts().messageText,
+        TSDocumentPromptTexts(*document).closeAlertTexts().messageText,
         QStringLiteral("You have pending file changes in the folders “left” and “right”. Do you want to review these "
                        "changes?"));
 
     // Nothing pending: the plain prompt.
     scope->pendingRoots = {};
-    texts = document->closeAlertTexts();
+    texts = TSDocumentPromptTexts(*document).closeAlertTexts();
     EXPECT_EQ(texts.messageText, QStringLiteral("Do you want to save the changes made to the document “Comparison”?"));
     EXPECT_EQ(texts.buttons.first(), QStringLiteral("Save"));
 
@@ -368,7 +369,7 @@ TEST_F(DocumentSavingTest, RevertPromptNamesTheFilesAndVersions)
 {
     makeComparison({"a.txt", "version.txt"});
     edit(true, QStringLiteral("A\n"));
-    EXPECT_EQ(document->revertAlertTexts().messageText,
+    EXPECT_EQ(TSDocumentPromptTexts(*document).revertAlertTexts().messageText,
               QStringLiteral("Do you want to revert to the most recently saved versions of the documents “a.txt” and "
                              "“version.txt”?"));
 

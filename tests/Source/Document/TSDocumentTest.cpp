@@ -69,7 +69,7 @@ TEST_F(DocumentTest, ResourcePathsHashIsTheSameInAnotherProcess)
     const QStringList paths{makeFile(QStringLiteral("a.txt")), makeFile(QStringLiteral("b.txt"))};
     TestDocument document;
     document.addTSResources(resourcesForPaths(paths));
-    const quint64 hash = document.resourcePathsHash();
+    const quint64 hash = document.resourceList().resourcePathsHash();
     ASSERT_NE(hash, 0u);
 
     for (int run = 0; run < 2; ++run) {
@@ -92,10 +92,10 @@ TEST_F(DocumentTest, ResourcePathsHashIgnoresTemporaryResourcesAndCancelsEqualCo
     ASSERT_TRUE(temporary);
     TestDocument document;
     document.addTSResources({temporary});
-    EXPECT_EQ(document.resourcePathsHash(), 0u);
+    EXPECT_EQ(document.resourceList().resourcePathsHash(), 0u);
 
     TestDocument empty;
-    EXPECT_EQ(empty.resourcePathsHash(), 0u);
+    EXPECT_EQ(empty.resourceList().resourcePathsHash(), 0u);
 }
 
 TEST_F(DocumentTest, AddingRegistersTheDocumentAsOwnerAndRemovingUnregistersIt)
