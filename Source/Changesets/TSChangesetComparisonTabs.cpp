@@ -2,6 +2,7 @@
 
 #include "PLUserDefaults.h"
 #include "TSChangesetBinaryDescription.h"
+#include "TSChangesetDocument.h"
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"

@@ -2,7 +2,6 @@
 
 #include "CommitSummaryAvailabilityMonitor.h"
 #include "PLUserDefaults.h"
-#include "TSChangesetBinaryDescription.h"
 #include "TSChangesetComparisonTabs.h"
 #include "TSChangesetDocument.h"
 #include "TSChangesetItemArrayController.h"
@@ -12,33 +11,25 @@
 #include "TSChangesetSidebarModeControl.h"
 #include "TSChangesetToolbarPopovers.h"
 #include "TSChangesetWindowMenus.h"
-#include "TSComparisonViewController.h"
 #include "TSDocumentComparisonSettings.h"
 #include "TSDocumentCreationContext.h"
-#include "TSFileArrayController.h"
-#include "TSInitialChangeSelecting.h"
 #include "TSLChangesetCommitDetailPresenter.h"
 #include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLChangesetCommitSummaryPresenter.h"
 #include "TSLChangesetSidebarCommitHistoryViewController.h"
 #include "TSLChangesetTabViewController.h"
 #include "TSLGitCommit.h"
-#include "TSLInteractionOverlayViewController.h"
 #include "TSLPixelInspectorScope.h"
 #include "TSLPopover.h"
 #include "TSLPreferences.h"
-#include "TSPlaceholderScopeLoadingViewController.h"
 #include "TSPlaceholderViewController.h"
-#include "TSPluginController.h"
-#include "TSScopePluginDescriptor.h"
+#include "TSScopeLoadingViewController.h"
 #include "TSScopeViewControlling.h"
-#include "TSViewerViewController.h"
 #include "TSWorkingCopyChangesetSource.h"
 
 #include <QEvent>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TSChangesetDocumentViewController *TSChangesetDocumentViewController::newViewController()

@@ -9,9 +9,7 @@
 
 #include <QList>
 #include <QMetaObject>
-#include <QPoint>
 #include <QPointer>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -19,35 +17,29 @@ class QSplitter;
 class QStackedWidget;
 class TSChangesetComparisonTabs;
 class TSChangesetDocument;
+class TSChangesetItemArrayController;
 class TSChangesetItemNavigator;
+class TSChangesetSidebarContainerViewController;
 class TSChangesetSidebarModeControl;
 class TSChangesetToolbarPopovers;
 class TSChangesetWindowMenus;
-class TSLChangesetCommitHistoryPresenter;
-class TSLChangesetSidebarCommitHistoryViewController;
-class TSLChangesetCommitSummaryPresenter;
-class TSLGitCommit;
 class TSLChangesetCommitDetailPresenter;
-class TSLPopover;
-class TSLToolbarItemGroup;
-class TSLWindowToolbarItem;
-class TSWorkingCopyChangesetSource;
-class TSChangesetItemArrayController;
-class TSChangesetSidebarContainerViewController;
+class TSLChangesetCommitHistoryPresenter;
+class TSLChangesetCommitSummaryPresenter;
+class TSLChangesetSidebarCommitHistoryViewController;
 class TSLChangesetTabViewController;
+class TSWorkingCopyChangesetSource;
 
 // The content of a changeset document's window: a splitter with the file
-// sidebar on the leading side and one comparison tab per changeset item
-// beside it. Follows the document's item array controller: its selection
-// becomes the shown tab (made on demand, kept hidden while its item stays
-// listed, placeholders and image comparisons dropped when left), its items
-// decide whether the sidebar shows, and the neighbours of the selection are
-// made ahead 0.2 s after the last selection change. Carries view settings
-// from tab to tab in one state dictionary, and steps the scopes from file to
-// file. Its toolbar group and its Navigate and View items switch the sidebar
-// between the file list, the folder outline and the commit history, step
-// through the files and open the live working copy's options. Made by the
-// changeset document, which owns it; main thread only.
+// sidebar (or its commit history page) on the leading side and the
+// comparison tabs beside it. Follows the document's item array controller:
+// its selection becomes the shown tab and its items decide whether the
+// sidebar shows. Switches the sidebar between the file list, the folder
+// outline and the commit history, and answers the window's menu and toolbar
+// actions. The tabs, the stepping from file to file, the commit history, its
+// details and summary, the toolbar's sidebar-mode group and popovers, and the
+// menu items are the jobs of classes it owns. Made by the changeset document,
+// which owns it; main thread only.
 class TSChangesetDocumentViewController : public TSDocumentViewController,
                                           public TSChangesetItemStepping,
                                           public TSScopeLoadingViewControllerDelegate,

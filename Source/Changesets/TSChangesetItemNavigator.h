@@ -23,12 +23,12 @@ public:
     bool canAdvanceToAdjacentChangesetItemForward(bool forward, bool wrapAround);
     // Boundary change selection: 0 going forward, 1 going backward. Whether it moved to another file.
     bool advanceToAdjacentChangesetItemForward(bool forward, bool wrapAround, qint64 boundaryChangeSelection);
+
+private:
     // The index next to the current item's, -1 at an end without wrapping
     // around, with fewer than two items or without the current item among them.
     static qsizetype adjacentIndex(const QList<TSChangesetItem::Pointer> &items,
                                    const TSChangesetItem::Pointer &current, bool forward, bool wrapAround);
-
-private:
     TSChangesetItem::Pointer currentChangesetItem() const;
 
     TSChangesetDocumentViewController &m_window;

@@ -2,6 +2,7 @@
 
 #include "TSChangesetDocument.h"
 #include "TSChangesetDocumentViewController.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSDocumentWindowController.h"
 #include "TSLChangesetCommitHistoryPresenter.h"
 #include "TSLResponderChain.h"

@@ -1,6 +1,7 @@
 #include "TSChangesetToolbarPopovers.h"
 
 #include "TSChangesetDocumentViewController.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSChangesetSidebarModeControl.h"
 #include "TSLPopover.h"
 #include "TSLToolbarItemGroup.h"

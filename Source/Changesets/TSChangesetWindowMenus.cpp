@@ -1,6 +1,7 @@
 #include "TSChangesetWindowMenus.h"
 
 #include "TSChangesetDocumentViewController.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSChangesetSidebarContainerViewController.h"
 #include "TSKeyModifier.h"
 #include "TSLChangesetCommitHistoryPresenter.h"
@@ -63,6 +64,18 @@ bool TSChangesetWindowMenus::fileSidebarValidates(QAction *item) const
     return sidebar && sidebar->validateMenuItem(item);
 }
 
+void TSChangesetWindowMenus::adoptItemsValidatedWhenShown(QMenu *menu)
+{
+    for (QAction *item : menu->actions())
+        item->setParent(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction *item : menu->actions()) {
+            if (!item->isSeparator())
+                item->setEnabled(validateMenuItem(item));
+        }
+    });
+}
+
 QList<QAction *> TSChangesetWindowMenus::navigateMenuItems()
 {
     const ChangesetMenuItemRow stepRows[] = {
@@ -99,14 +112,7 @@ QList<QAction *> TSChangesetWindowMenus::navigateMenuItems()
     submenu->addAction(
         newChangesetMenuItem({"Reveal Current Version in File Manager", "finder", "revealCurrentVersion", 0,
                               TSKeyEquivalent(Qt::Key_R, {TSKeyModifier::Control, TSKeyModifier::Shift})}));
-    for (QAction *item : submenu->actions())
-        item->setParent(submenu);
-    connect(submenu, &QMenu::aboutToShow, this, [this, submenu] {
-        for (QAction *item : submenu->actions()) {
-            if (!item->isSeparator())
-                item->setEnabled(validateMenuItem(item));
-        }
-    });
+    adoptItemsValidatedWhenShown(submenu);
     selectedFile->setMenu(submenu);
     items << selectedFile;
     return items;
@@ -121,14 +127,7 @@ QMenu *TSChangesetWindowMenus::newCommitHistoryComparisonMenu()
     QAction *summary = newChangesetMenuItem({"Show Summary", nullptr, "toggleCommitSummary", 0, {}});
     summary->setToolTip(QStringLiteral("Summarize Commits"));
     menu->addAction(summary);
-    for (QAction *item : menu->actions())
-        item->setParent(menu);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        for (QAction *item : menu->actions()) {
-            if (!item->isSeparator())
-                item->setEnabled(validateMenuItem(item));
-        }
-    });
+    adoptItemsValidatedWhenShown(menu);
     return menu;
 }
 

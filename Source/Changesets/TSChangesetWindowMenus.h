@@ -25,6 +25,8 @@ public:
 
 private:
     QMenu *newCommitHistoryComparisonMenu();
+    // The menu owns its items and enables each as it opens.
+    void adoptItemsValidatedWhenShown(QMenu *menu);
     bool fileSidebarValidates(QAction *item) const;
 
     TSChangesetDocumentViewController &m_window;

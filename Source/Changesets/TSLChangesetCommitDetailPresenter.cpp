@@ -1,6 +1,8 @@
 #include "TSLChangesetCommitDetailPresenter.h"
 
+#include "TSChangesetDocument.h"
 #include "TSChangesetDocumentViewController.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSChangesetSidebarModeControl.h"
 #include "TSChangesetToolbarPopovers.h"
 #include "TSLChangesetCommitHistoryPresenter.h"

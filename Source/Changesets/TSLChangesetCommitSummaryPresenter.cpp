@@ -1,7 +1,9 @@
 #include "TSLChangesetCommitSummaryPresenter.h"
 
 #include "CommitSummaryPopoverView.h"
+#include "TSChangesetDocument.h"
 #include "TSChangesetDocumentViewController.h"
+#include "TSChangesetItemArrayController.h"
 #include "TSChangesetOpening.h"
 #include "TSChangesetToolbarPopovers.h"
 #include "TSLChangesetCommitDetailPresenter.h"

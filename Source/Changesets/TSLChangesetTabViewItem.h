@@ -1,12 +1,11 @@
 #pragma once
 
+#include "QKViewController.h"
 #include "TSChangesetItem.h"
 
 #include <QPointer>
 
 #include <memory>
-
-class QKViewController;
 
 // One tab of a changeset window: the scope host that shows one changeset
 // item (the identifier; none for a placeholder tab) and whether the tab is
