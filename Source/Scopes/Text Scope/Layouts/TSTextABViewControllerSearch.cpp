@@ -90,8 +90,8 @@ void TSTextABViewController::setTextSearchController(TSTextSearchController *con
                     hideSearchResults();
             });
         }
-        m_textSearchConnections << connect(pane, &TSTextViewController::hideSearchResultsRequested, this,
-                                           &TSTextABViewController::hideSearchResults);
+        m_textSearchConnections << connect(&pane->searchResults(), &TSTextPaneSearchResults::hideSearchResultsRequested,
+                                           this, &TSTextABViewController::hideSearchResults);
         m_textSearchConnections << connect(&pane->searchResults(),
                                            &TSTextPaneSearchResults::interactionOverlayRequested, this,
                                            &TSTextABViewController::showOverlayOfType);
