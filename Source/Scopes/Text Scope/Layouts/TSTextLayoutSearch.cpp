@@ -88,8 +88,8 @@ void TSTextLayoutSearch::setTextSearchController(TSTextSearchController *control
                     hideSearchResults();
             });
         }
-        m_textSearchConnections << connect(pane, &TSTextViewController::hideSearchResultsRequested, this,
-                                           &TSTextLayoutSearch::hideSearchResults);
+        m_textSearchConnections << connect(&pane->searchResults(), &TSTextPaneSearchResults::hideSearchResultsRequested,
+                                           this, &TSTextLayoutSearch::hideSearchResults);
         m_textSearchConnections << connect(&pane->searchResults(),
                                            &TSTextPaneSearchResults::interactionOverlayRequested, &m_layout,
                                            &TSTextABViewController::showOverlayOfType);

@@ -95,7 +95,7 @@ void TSTextScopeViewerContainerViewController::viewDidLoad()
     m_textViewController->invisibles().setHideAllInvisibles(
         defaults.value(QStringLiteral("TSHideAllInvisiblesUserDefaultsKey"), true).toBool());
     m_textViewController->setTheme(TSTextScopeThemeController::sharedController().selectedTheme());
-    connect(m_textViewController, &TSTextScopeViewerTextViewController::hideSearchResultsRequested, this,
+    connect(&m_textViewController->searchResults(), &TSTextPaneSearchResults::hideSearchResultsRequested, this,
             &TSTextScopeViewerContainerViewController::hideSearchResults);
     // The tab width and line height of the text settings reach the open viewer at once.
     TSTextScopeFontController &fonts = TSTextScopeFontController::defaultController();

@@ -12,20 +12,27 @@
 
 namespace {
 
-QAction *choiceItem(const QString &title, const char *action, const QString &symbol,
-                    const TSTextLayoutMarker::Pointer &marker, QObject *parent, QWidget *chainStart)
+// An item that sends the action up the responder chain from the pane's text, while that text is there.
+QAction *commandItem(const QString &title, const QIcon &icon, const char *action, QObject *parent, QWidget *chainStart)
 {
     auto *item = new QAction(title, parent);
-    item->setIcon(TSLSymbolImage::iconForSymbol(symbol));
-    // A choice acts on a change; without one under the pointer there is none to act on.
-    item->setEnabled(marker != nullptr);
-    if (marker)
-        item->setData(QVariant::fromValue(marker));
+    item->setIcon(icon);
     QPointer<QWidget> chain(chainStart);
     QObject::connect(item, &QAction::triggered, item, [action, item, chain] {
         if (chain)
             sendAction(action, nullptr, item, chain);
     });
+    return item;
+}
+
+QAction *choiceItem(const QString &title, const char *action, const QString &symbol,
+                    const TSTextLayoutMarker::Pointer &marker, QObject *parent, QWidget *chainStart)
+{
+    QAction *item = commandItem(title, TSLSymbolImage::iconForSymbol(symbol), action, parent, chainStart);
+    // A choice acts on a change; without one under the pointer there is none to act on.
+    item->setEnabled(marker != nullptr);
+    if (marker)
+        item->setData(QVariant::fromValue(marker));
     return item;
 }
 
@@ -76,28 +83,16 @@ QList<QAction *> TSTextPaneChoiceMenu::itemsForLayoutMarker(const TSTextLayoutMa
         return item;
     };
     const auto baseItem = [parent, chain](bool sideA) {
-        auto *item = new QAction(sideA ? tr("Show Base to A Comparison") : tr("Show Base to B Comparison"), parent);
-        item->setIcon(sideA ? baseToAMenuIconWithAlternative(false) : baseToBMenuIconWithAlternative(false));
-        QPointer<QWidget> target(chain);
-        const char *action = sideA ? "toggleBaseA" : "toggleBaseB";
-        QObject::connect(item, &QAction::triggered, item, [action, item, target] {
-            if (target)
-                sendAction(action, nullptr, item, target);
-        });
-        return item;
+        return commandItem(sideA ? tr("Show Base to A Comparison") : tr("Show Base to B Comparison"),
+                           sideA ? baseToAMenuIconWithAlternative(false) : baseToBMenuIconWithAlternative(false),
+                           sideA ? "toggleBaseA" : "toggleBaseB", parent, chain);
     };
     // Without an editor the user could open, no edit item is offered.
     const QString editorName = TSLTextEditorHelper::shared().nameOfPreferredApp();
     const auto editItem = [parent, chain, &editorName](const QString &format, bool sideA) {
-        auto *item = new QAction(format.arg(editorName), parent);
-        item->setIcon(TSLSymbolImage::iconForSymbol(QStringLiteral("BottomToolbar/Text/OpenInEditor")));
-        QPointer<QWidget> target(chain);
-        const char *action = sideA ? "openEditorA" : "openEditorB";
-        QObject::connect(item, &QAction::triggered, item, [action, item, target] {
-            if (target)
-                sendAction(action, nullptr, item, target);
-        });
-        return item;
+        return commandItem(format.arg(editorName),
+                           TSLSymbolImage::iconForSymbol(QStringLiteral("BottomToolbar/Text/OpenInEditor")),
+                           sideA ? "openEditorA" : "openEditorB", parent, chain);
     };
     QList<QAction *> items;
     if (equality) {

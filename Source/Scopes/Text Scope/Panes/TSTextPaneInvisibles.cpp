@@ -18,13 +18,7 @@ bool TSTextPaneInvisibles::hideAllInvisibles() const
 
 void TSTextPaneInvisibles::setHideAllInvisibles(bool hide)
 {
-    TSTextLayoutManager *layoutManager = m_pane.tsLayoutManager();
-    if (!layoutManager)
-        return;
-    layoutManager->setHideAllInvisibles(hide);
-    if (m_needsLayoutOnInvisibilityChange)
-        layoutManager->invalidateAllLayout();
-    m_pane.textView()->update();
+    changeSetting(&TSTextLayoutManager::setHideAllInvisibles, hide);
 }
 
 bool TSTextPaneInvisibles::showInvisiblesInChangesOnly() const
@@ -34,10 +28,16 @@ bool TSTextPaneInvisibles::showInvisiblesInChangesOnly() const
 
 void TSTextPaneInvisibles::setShowInvisiblesInChangesOnly(bool changesOnly)
 {
+    changeSetting(&TSTextLayoutManager::setShowInvisiblesInChangesOnly, changesOnly);
+}
+
+void TSTextPaneInvisibles::changeSetting(void (TSTextLayoutManager::*setter)(bool), bool value)
+{
     TSTextLayoutManager *layoutManager = m_pane.tsLayoutManager();
     if (!layoutManager)
         return;
-    layoutManager->setShowInvisiblesInChangesOnly(changesOnly);
+    (layoutManager->*setter)(value);
+    // Capsules change the layout's widths, so a text that has any is laid out again.
     if (m_needsLayoutOnInvisibilityChange)
         layoutManager->invalidateAllLayout();
     m_pane.textView()->update();

@@ -23,6 +23,8 @@ public:
     double widthForControlCharacterAtIndex(TSTextLayoutManager &layoutManager, VLInteger index);
 
 private:
+    void changeSetting(void (TSTextLayoutManager::*setter)(bool), bool value);
+
     TSTextViewController &m_pane;
     bool m_needsLayoutOnInvisibilityChange = false;
 };

@@ -76,6 +76,11 @@ void TSTextPaneSearchResults::followPaneResults()
     };
 }
 
+void TSTextPaneSearchResults::textWasClicked()
+{
+    emit hideSearchResultsRequested();
+}
+
 void TSTextPaneSearchResults::removeObservations()
 {
     hideOverlay();

@@ -41,12 +41,15 @@ public:
     // and current result; a step that went round the end and moved the text
     // asks for the looped overlay.
     void followPaneResults();
+    // A click in the text, which hides the search results.
+    void textWasClicked();
     // Takes the overlay down and follows nothing more.
     void removeObservations();
 
 signals:
     // The interaction overlay of the type (1 looped to the first result, 3 to the last).
     void interactionOverlayRequested(int type);
+    void hideSearchResultsRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

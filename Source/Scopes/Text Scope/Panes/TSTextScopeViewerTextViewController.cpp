@@ -1,5 +1,6 @@
 #include "TSTextScopeViewerTextViewController.h"
 
+#include "TSTextPaneSearchResults.h"
 #include "TSTextScopeViewerLineNumbersView.h"
 #include "TSTextView.h"
 #include "VLScrollView.h"
@@ -73,7 +74,7 @@ void TSTextScopeViewerTextViewController::viewDidLoad()
 bool TSTextScopeViewerTextViewController::textViewMouseDown(TSTextView *textView, QMouseEvent *)
 {
     textView->setFocus(Qt::MouseFocusReason);
-    emit hideSearchResultsRequested();
+    searchResults().textWasClicked();
     return false;
 }
 

@@ -87,11 +87,6 @@ VLLineNumbersView *TSTextViewController::makeLineNumbersView()
     return new TSTextLineNumbersView;
 }
 
-TSTextView *TSTextViewController::tsTextView() const
-{
-    return qobject_cast<TSTextView *>(textView());
-}
-
 TSTextLayoutManager *TSTextViewController::tsLayoutManager() const
 {
     return textView() ? qobject_cast<TSTextLayoutManager *>(textView()->layoutManager()) : nullptr;

@@ -97,7 +97,6 @@ public:
     void setLayoutEnabled(bool enabled);
     void invalidateTextLayout();
 
-    TSTextView *tsTextView() const;
     TSTextLayoutManager *tsLayoutManager() const;
 
     // Which side the pane shows: "A", "B", "Merged", or a null string for the unified pane.
@@ -198,8 +197,6 @@ signals:
     // Layout reached the end of the text (the pane's text-did-layout notice).
     void textDidLayout();
     void scopeDefaultsValueChanged(const QString &key, const QVariant &value);
-    // A click in the text: the layout hides the search results.
-    void hideSearchResultsRequested();
 
 protected:
     void viewDidLoad() override;

@@ -8,6 +8,7 @@
 #include "TSLResponderChain.h"
 #include "TSTextPaneChangeSelection.h"
 #include "TSTextPaneChoiceMenu.h"
+#include "TSTextPaneSearchResults.h"
 #include "TSTextView.h"
 #include "VLClipView.h"
 #include "VLComparisonIndex.h"
@@ -62,7 +63,7 @@ void moveFocusFrom(QWidget *widget, bool forward)
 bool TSTextViewController::textViewMouseDown(TSTextView *textView, QMouseEvent *event)
 {
     textView->setFocus(Qt::MouseFocusReason);
-    emit hideSearchResultsRequested();
+    m_searchResults->textWasClicked();
     m_changeSelection->selectLayoutMarkerAtPoint(event->position() + textView->visibleRect().topLeft());
     return false;
 }

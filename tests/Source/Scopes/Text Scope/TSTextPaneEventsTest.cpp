@@ -5,6 +5,7 @@
 #include "TSText2UpTextViewController.h"
 #include "TSTextPaneChoiceMenu.h"
 #include "TSTextView.h"
+#include "VLComparisonIndex.h"
 #include "VLLineNumbersView.h"
 #include "VLTextStorage.h"
 
@@ -17,6 +18,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QStringList titles(const QList<QAction *> &items)
+{
+    QStringList list;
+    for (const QAction *item : items)
+        list << (item->isSeparator() ? QStringLiteral("|") : item->text() + (item->isEnabled() ? "" : " (off)"));
+    return list;
+}
 
 TSTextPaneChoiceMenu choiceMenu(const TSTextViewController *pane)
 {
@@ -48,6 +57,39 @@ TEST(TSTextPaneSelectionRuleTest, ThePaddingIsNeverSelected)
     }
 }
 
+// Without a change under the pointer the choices are there but off; the
+// base comparisons and the editor stay usable.
+TEST(TSTextPaneChoiceMenuTest, ThePanesSideAndTheMergeDecideTheItems)
+{
+    const QString editor = TSLTextEditorHelper::shared().nameOfPreferredApp();
+    ASSERT_FALSE(editor.isEmpty()) << "the desktop's default application is always there";
+    struct Row
+    {
+        const char *name;
+        QString side;
+        bool merge;
+        QStringList titles;
+    };
+    const Row rows[] = {
+        {"TheMergedPaneOffersEveryChoiceAndBothBases",
+         VLComparisonIndexMergedKey,
+         true,
+         {"Choose A (off)", "Choose B (off)", "Choose Both (A First) (off)", "Choose Both (B First) (off)", "|",
+          "Show Base to A Comparison", "Show Base to B Comparison", "|"}},
+        {"SideBOfAMergeOffersItsOwnBase",
+         VLComparisonIndexBKey,
+         true,
+         {"Choose B (off)", "Choose Both (B First) (off)", "|", "Show Base to B Comparison", "Edit in " + editor, "|"}},
+        {"TheUnifiedPaneOffersToEditEitherSide", QString(), false, {"Edit A in " + editor, "Edit B in " + editor, "|"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QObject owner;
+        EXPECT_EQ(titles(TSTextPaneChoiceMenu(row.side, row.merge, nullptr).itemsForLayoutMarker(nullptr, &owner)),
+                  row.titles);
+    }
+}
+
 // A two-file comparison with two changes: line 2 changed, line 4 deleted.
 class TSTextPaneEventsTest : public TextScopeWindowTest
 {
@@ -75,14 +117,6 @@ protected:
     {
         return pane->lineFragmentRectUnionForLayoutMarker(marker).center();
     }
-    QStringList titles(const QList<QAction *> &items) const
-    {
-        QStringList list;
-        for (const QAction *item : items)
-            list << (item->isSeparator() ? QStringLiteral("|") : item->text() + (item->isEnabled() ? "" : " (off)"));
-        return list;
-    }
-
     TSDocument *document = nullptr;
     ShownComparison shown;
 };
@@ -158,7 +192,7 @@ TEST_F(TSTextPaneEventsTest, ContextMenusOfferTheSidesChoicesForTheChangeUnderTh
 
     // Right-clicking the second change selects it, and its first item copies it across.
     changes().setSelectionIndex(0);
-    TSTextView *view = paneA->tsTextView();
+    auto *view = qobject_cast<TSTextView *>(paneA->textView());
     const QPointF point = pointInChange(paneA, change(1)->markerA()) - view->visibleRect().topLeft();
     QContextMenuEvent event(QContextMenuEvent::Mouse, point.toPoint(), view->mapToGlobal(point.toPoint()));
     QMenu proposed;
