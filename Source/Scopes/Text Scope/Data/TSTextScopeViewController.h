@@ -49,9 +49,11 @@ class VLTextView;
 // rewrites), the merge choices (TSTextMergeChoices), the change steps
 // (TSTextChangeStepper), find and jump to line (TSTextScopeFind), the bottom
 // toolbar (TSTextScopeBottomToolbar), the external editor
-// (TSTextScopeExternalEditor) and a merge's base comparison
-// (TSTextBaseComparison). The scope answers and validates the menu and
-// toolbar commands of these jobs; each job performs its own (TSLActionPerforming).
+// (TSTextScopeExternalEditor), a merge's base comparison
+// (TSTextBaseComparison), which pane holds each text (TSTextScopePanes) and
+// the subtitle, notification and support mail (TSTextScopeNotices). The
+// scope answers and validates the menu and toolbar commands of these jobs;
+// each job performs its own (TSLActionPerforming).
 class TSTextScopeViewController : public TSScopeViewController,
                                   public TSTextScopeDataControllerHost,
                                   public TSTextMergeScopeControlling,
