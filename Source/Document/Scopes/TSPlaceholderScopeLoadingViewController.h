@@ -30,7 +30,6 @@ public:
     // The listed files' names in a bar of the path bar layout, above the
     // placeholder from now on.
     void setPathBarLayout(int layoutType);
-    QKViewController *pathBarViewController() const { return m_pathBarViewController; }
 
     // Changes of the listed files never replace the placeholder.
     void updateScopeViewController() override { }
