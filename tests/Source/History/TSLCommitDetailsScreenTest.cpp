@@ -80,7 +80,8 @@ TEST(CommitDetailsScreen, ALongAuthorNameEndsAtAWordAndThePopoverStaysOnTheScree
     header.setHistoryItem(TSLGitHistoryItem::withCommit(folder.commit(hash), QStringLiteral("a.txt")));
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(header.view());
-    window.move(0, 300);
+    // Half the header lies past the screen's left edge, where a popover centred on it would start.
+    window.move(-500, 300);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(header.view(), Qt::LeftButton, {}, QPoint(20, 20));
