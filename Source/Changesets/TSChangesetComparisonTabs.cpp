@@ -6,6 +6,7 @@
 #include "TSChangesetDocumentViewController.h"
 #include "TSChangesetItemArrayController.h"
 #include "TSChangesetModel.h"
+#include "TSComparisonPathBar.h"
 #include "TSComparisonViewController.h"
 #include "TSFileArrayController.h"
 #include "TSLChangesetTabViewController.h"
@@ -75,6 +76,9 @@ TSChangesetComparisonTabs::makeTabItemForChangesetItem(const TSChangesetItem::Po
         if (const QString binary = TSChangesetBinaryDescription::descriptionForItem(*item); !binary.isEmpty()) {
             placeholder->placeholderViewController()->setTextString(binary);
             placeholder->placeholderViewController()->setImageName(TSChangesetBinaryDescription::ImageName);
+            placeholder->setChangesetItem(item);
+            placeholder->setPathBarLayout(comparesTwoVersions(*item) ? TSComparisonPathBar::TwoFilesLayout
+                                                                     : TSComparisonPathBar::SingleItemLayout);
         }
         host = placeholder;
     } else if (comparesTwoVersions(*item)) {

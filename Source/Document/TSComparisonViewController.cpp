@@ -364,18 +364,14 @@ void TSComparisonViewController::makePathBarViewController()
 {
     const TSDocumentViewController *owner = documentViewController();
     const TSDocument *document = owner ? owner->document() : nullptr;
-    QKViewController *controller = TSComparisonPathBar::make(document && document->isMerge() ? 2 : 0);
+    QKViewController *controller = TSComparisonPathBar::makeForHost(
+        document && document->isMerge() ? TSComparisonPathBar::MergeLayout : TSComparisonPathBar::TwoFilesLayout,
+        *this);
     Q_ASSERT_X(controller, "TSComparisonViewController::makePathBarViewController",
                "no maker of path bars was installed");
-    controller->setParent(this);
-    auto *pathBar = dynamic_cast<TSComparisonPathBar *>(controller);
-    if (changesetItem())
-        pathBar->configureForChangesetItem(*changesetItem());
     if (!m_hasFileShelf)
-        pathBar->setCanSwap(false);
-    pathBar->setFileArrayController(fileArrayController());
+        dynamic_cast<TSComparisonPathBar *>(controller)->setCanSwap(false);
     m_pathBarViewController = controller;
-    addChildViewController(controller);
 }
 
 // A merge of a Git conflict has its shelf while its merge information names

@@ -60,16 +60,7 @@ void TSViewerViewController::setPathBarViewController(QKViewController *controll
 // for its kind of change.
 void TSViewerViewController::makePathBarViewController()
 {
-    QKViewController *controller = TSComparisonPathBar::make(SingleItemPathBarLayout);
-    if (!controller)
-        return;
-    controller->setParent(this);
-    auto *pathBar = dynamic_cast<TSComparisonPathBar *>(controller);
-    if (changesetItem())
-        pathBar->configureForChangesetItem(*changesetItem());
-    pathBar->setFileArrayController(fileArrayController());
-    m_pathBarViewController = controller;
-    addChildViewController(controller);
+    m_pathBarViewController = TSComparisonPathBar::makeForHost(TSComparisonPathBar::SingleItemLayout, *this);
 }
 
 TSScopeViewControlling *

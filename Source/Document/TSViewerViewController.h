@@ -48,8 +48,6 @@ protected:
     void willRemoveScopeViewController(TSScopeViewControlling *controller) override;
 
 private:
-    static constexpr int SingleItemPathBarLayout = 3;
-
     void makePathBarViewController();
 
     TSLViewerContainerView *m_containerView = nullptr;

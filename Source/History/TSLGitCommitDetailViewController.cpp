@@ -19,6 +19,7 @@
 #include "TSLRefsViewController.h"
 #include "TSLSymbolImage.h"
 #include "TSLWebPreviewWindowController.h"
+#include "TSLWordElidingLabel.h"
 #include "TSSymbolConfiguration.h"
 #include "TSThemeColors.h"
 
@@ -42,6 +43,10 @@ namespace {
 
 constexpr int CommitDetailWidth = 440;
 constexpr int CommitDetailMargin = 14;
+constexpr int HeaderSpacing = 10;
+// All the header leaves beside the avatar: a longer name would be cut by the popover's edge.
+constexpr int AuthorNameWidth
+    = CommitDetailWidth - 2 * CommitDetailMargin - TSLGitCommitDetailViewController::AvatarSize - HeaderSpacing;
 constexpr int CommitDetailSymbolSize = 16;
 
 QString commitDetailFormat(QString format, const QStringList &values)
@@ -125,7 +130,7 @@ void TSLGitCommitDetailViewController::loadView()
 
     QHBoxLayout *headerLayout = nullptr;
     QWidget *header = commitDetailRow(m_contentView, &headerLayout);
-    headerLayout->setSpacing(10);
+    headerLayout->setSpacing(HeaderSpacing);
     m_authorImageView = new QLabel(header);
     m_authorImageView->setFixedSize(AvatarSize, AvatarSize);
     m_authorImageView->setObjectName(QStringLiteral("authorImageView"));
@@ -390,7 +395,9 @@ void TSLGitCommitDetailViewController::configureContent()
         setMessage(emptyMode ? QString() : WorkingCopyMessage, false);
     }
 
-    m_authorLabel->setText(authorStringForCommit(commit.get()));
+    QFont authorFont = m_authorLabel->font();
+    authorFont.setBold(true);
+    m_authorLabel->setText(authorStringForCommit(commit.get(), QFontMetrics(authorFont), AuthorNameWidth));
     m_authorImageView->setStyleSheet(
         QStringLiteral("QLabel#authorImageView { border: 1px solid %1; border-radius: %2px; }")
             .arg(secondaryLabelColor().name(QColor::HexArgb))
@@ -537,13 +544,14 @@ QString TSLGitCommitDetailViewController::renameStringForHistoryItem(const TSLGi
     return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(secondaryLabelColor().name(QColor::HexArgb), note);
 }
 
-QString TSLGitCommitDetailViewController::authorStringForCommit(const TSLGitCommit *commit)
+QString TSLGitCommitDetailViewController::authorStringForCommit(const TSLGitCommit *commit, const QFontMetrics &metrics,
+                                                                int width)
 {
     const QString link = commit ? commit->mailLink() : QString();
     if (!commit || link.isEmpty() || commit->authorName().isEmpty())
         return QStringLiteral("<b>%1</b>").arg(NoFileCountText);
-    return QStringLiteral("<b><a href=\"%1\">%2</a></b>")
-        .arg(link.toHtmlEscaped(), commit->authorName().toHtmlEscaped());
+    const QString name = TSLWordElidingLabel::elidedAtWordEnd(commit->authorName(), metrics, width);
+    return QStringLiteral("<b><a href=\"%1\">%2</a></b>").arg(link.toHtmlEscaped(), name.toHtmlEscaped());
 }
 
 void TSLGitCommitDetailViewController::configureReferences(const std::shared_ptr<TSLGitCommit> &commit,

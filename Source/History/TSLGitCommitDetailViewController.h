@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QFontMetrics;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -107,8 +108,10 @@ public:
     // new one, then " Renamed from " … when the name changed too; empty when
     // neither changed.
     static QString renameStringForHistoryItem(const TSLGitHistoryItem &item);
-    // The author as a bold mail link, rich text; "N/A" without one.
-    static QString authorStringForCommit(const TSLGitCommit *commit);
+    // The author as a bold mail link, rich text, the name ending at a whole
+    // word with "…" when it is wider than width in the metrics' font; "N/A"
+    // without one.
+    static QString authorStringForCommit(const TSLGitCommit *commit, const QFontMetrics &metrics, int width);
 
     // Shows the view in a popover beside the rectangle of the view (kept and
     // reused; the controller owns it). A second call while it shows moves it.

@@ -5,10 +5,12 @@
 // show them, on both of git's roads (one file at a time, and --dir-diff), and
 // an added and a deleted file, shown alone, carry a path bar with their
 // badge as the compared files do, and a gutter in the colours of the
-// appearance, light or dark.
+// appearance, light or dark; binary files, which no scope shows, carry the
+// same path bars above their description.
 
 #include "DifftoolRunScreenFixture.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,30 @@ protected:
         commitAll("first");
         ASSERT_EQ(git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral("gone.txt")}), 0);
         writeFile(path("repository/added.txt"), "a new file\n");
+        commitAll("second");
+    }
+    // Noise no encoding reads as text, and too unlike another seed's for git
+    // to take one file for the other renamed.
+    static QByteArray binaryContent(quint32 seed)
+    {
+        QRandomGenerator noise(seed);
+        QByteArray content(1500, '\0');
+        for (char &byte : content)
+            byte = char(noise.bounded(256));
+        return content;
+    }
+    // The same as the added and deleted text files, with binary content, and
+    // a third binary file changed between the commits.
+    void commitBinaryFiles()
+    {
+        configurePartialChangesetDifftool();
+        ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+        writeFile(path("repository/gone.bin"), binaryContent(1));
+        writeFile(path("repository/changed.bin"), binaryContent(2));
+        commitAll("first");
+        ASSERT_EQ(git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral("gone.bin")}), 0);
+        writeFile(path("repository/added.bin"), binaryContent(3));
+        writeFile(path("repository/changed.bin"), binaryContent(4));
         commitAll("second");
     }
     static bool key(const QString &keys)
@@ -203,6 +229,65 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, AFileShownAloneCarriesAPathBarWithIts
         const QString shot = QStringLiteral("changeset-alone-%1.png").arg(QLatin1String(row.file));
         screen.save(screenshotPath(shot));
         EXPECT_TRUE(badged) << "no path bar with the file's badge; see " << screenshotPath(shot).toStdString();
+    }
+}
+
+// The list runs added.bin, changed.bin, gone.bin. A changed file's bar
+// names both sides (its modified badges are neither green nor red), so it
+// is told by a row of two names: the bar's pixels differ from the pane's
+// background on both halves of the window above the description.
+TEST_F(TSDifftoolChangesetNamesScreenTest, BinaryFilesCarryTheirPathBars)
+{
+    commitBinaryFiles();
+    ASSERT_EQ(gitOutput({QStringLiteral("diff"), QStringLiteral("--numstat"), QStringLiteral("HEAD~1"),
+                         QStringLiteral("HEAD")})
+                  .count(QStringLiteral("-\t-\t")),
+              3)
+        << "git must call all three files binary";
+
+    startGit(m_difftool,
+             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
+    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+    ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
+    m_applicationPID = m_windows.processID(*window);
+
+    const struct
+    {
+        const char *file;
+        const char *keys;
+        std::function<bool(const QImage &)> hasPathBar;
+    } rows[] = {
+        {"added.bin", nullptr,
+         [](const QImage &screen) {
+             return badgeIn(screen, QRect(screen.width() / 5, 0, screen.width(), 160), isMovedHereGreen).has_value();
+         }},
+        {"changed.bin", "ctrl+shift+Down",
+         [](const QImage &screen) {
+             // The bar of two names shows as one of the modified badges on each side of the split.
+             const auto isModifiedBadge
+                 = [](QRgb colour) { return qBlue(colour) > 150 && qRed(colour) < 120 && qGreen(colour) < 200; };
+             const std::optional<QPoint> right
+                 = badgeIn(screen, QRect(screen.width() * 3 / 5, 0, screen.width(), 160), isModifiedBadge);
+             return right
+                 && badgeIn(screen, QRect(screen.width() / 5, right->y() - 3, screen.width() * 2 / 5 - 1, 7),
+                            isModifiedBadge)
+                        .has_value();
+         }},
+        {"gone.bin", "ctrl+shift+Down",
+         [](const QImage &screen) {
+             return badgeIn(screen, QRect(screen.width() / 5, 0, screen.width(), 160), isMovedAwayRed).has_value();
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        if (row.keys) {
+            ASSERT_TRUE(key(QLatin1String(row.keys)));
+        }
+        QImage screen;
+        const bool barred = waitUntil([&] { return row.hasPathBar(screen = grab(*window)); }, 30000);
+        const QString shot = QStringLiteral("changeset-binary-%1.png").arg(QLatin1String(row.file));
+        screen.save(screenshotPath(shot));
+        EXPECT_TRUE(barred) << "no path bar over the binary file; see " << screenshotPath(shot).toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -55,4 +56,53 @@ TEST(CommitDetailsScreen, AClickOnAHistoryHeaderShowsTheCommitsDetails)
     EXPECT_TRUE(details->messageTextView()->toPlainText().contains(QStringLiteral("Why:")));
     QTest::qWait(300);
     QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath(QStringLiteral("commit-details.png")));
+}
+
+// On a laptop's screen, a header at its left edge opens the details of a
+// commit whose author's name is too long for the popover: the name ends
+// after a whole word with "…" and is not cut by the popover's edge, and the
+// popover stays on the screen.
+TEST(CommitDetailsScreen, ALongAuthorNameEndsAtAWordAndThePopoverStaysOnTheScreen)
+{
+    const HistoryTestWithoutAvatars withoutAvatars;
+    HistoryTestGitFolder folder(QStringLiteral("long-author"));
+    folder.write(QStringLiteral("a.txt"), "a\n");
+    const QString name
+        = QStringLiteral("Maximiliana Theodora Wilhelmina Konstantinopoulou-Bartholomew von Hohenzollern-Sigmaringen");
+    qputenv("GIT_AUTHOR_NAME", name.toUtf8());
+    const QString hash = folder.commitAll(QStringLiteral("Start"));
+    qunsetenv("GIT_AUTHOR_NAME");
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("History header"));
+    window.resize(300, 80);
+    TSLHistoryItemViewController header;
+    header.setHistoryItem(TSLGitHistoryItem::withCommit(folder.commit(hash), QStringLiteral("a.txt")));
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(header.view());
+    // Half the header lies past the screen's left edge, where a popover centred on it would start.
+    window.move(-500, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(header.view(), Qt::LeftButton, {}, QPoint(20, 20));
+    TSLGitCommitDetailViewController *details = header.detailViewController();
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->popoverPresented(); }, 10000));
+    QWidget *popover = details->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("commit-details-long-author.png")));
+
+    QLabel *author = details->authorLabel();
+    const QString shown = QTextDocumentFragment::fromHtml(author->text()).toPlainText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    const QString kept = shown.chopped(1);
+    EXPECT_TRUE(name.startsWith(kept) && name.at(kept.size()) == QLatin1Char(' ')) << shown.toStdString();
+    EXPECT_LE(author->sizeHint().width(), author->width()) << "the popover's edge cuts the name";
+
+    const QRect screen = popover->screen()->availableGeometry();
+    const QRect frame = popover->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << "the popover at " << frame.x() << "," << frame.y() << " " << frame.width()
+                                        << "x" << frame.height() << " leaves the screen";
 }
