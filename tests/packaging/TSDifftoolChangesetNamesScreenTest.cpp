@@ -34,6 +34,16 @@ protected:
         ASSERT_EQ(git({QStringLiteral("add"), QStringLiteral("-A")}), 0);
         ASSERT_EQ(git({QStringLiteral("commit"), QStringLiteral("-qm"), QLatin1String(message)}), 0);
     }
+    // Runs git difftool with the arguments after "difftool -y" and answers
+    // the changeset window it opens, whose program the test then ends.
+    std::optional<xcb_window_t> changesetWindowOfDifftool(const QStringList &arguments)
+    {
+        startGit(m_difftool, QStringList{QStringLiteral("difftool"), QStringLiteral("-y")} + arguments);
+        const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+        if (window)
+            m_applicationPID = m_windows.processID(*window);
+        return window;
+    }
 
     // Where the path bar shows a side's badge: the first pixel of its colour
     // within the rows and columns given.
@@ -112,12 +122,9 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, ARenamedFileComparesItsOldVersionWith
                     .startsWith(u'R'))
         << "git must see a rename";
 
-    startGit(m_difftool,
-             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("-M"), QStringLiteral("HEAD~1"),
-              QStringLiteral("HEAD")});
-    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+    const std::optional<xcb_window_t> window
+        = changesetWindowOfDifftool({QStringLiteral("-M"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
     ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
-    m_applicationPID = m_windows.processID(*window);
     ASSERT_TRUE(m_difftool.state() == QProcess::NotRunning || m_difftool.waitForFinished(60000));
     EXPECT_EQ(m_difftool.exitCode(), 0) << m_difftool.readAllStandardError().constData();
 
@@ -173,13 +180,9 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, AChangesetOfTwoCommitsIsTitledByTheir
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.road);
-        startGit(m_difftool,
-                 QStringList{QStringLiteral("difftool"), QStringLiteral("-y")} + row.arguments
-                     + QStringList{older, newer});
-        const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+        const std::optional<xcb_window_t> window = changesetWindowOfDifftool(row.arguments + QStringList{older, newer});
         ASSERT_TRUE(window.has_value()) << "no changeset window; git: "
                                         << m_difftool.readAllStandardError().constData();
-        m_applicationPID = m_windows.processID(*window);
         QString name;
         const bool titled = waitUntil([&] { return (name = m_windows.name(*window)).contains(title); }, 20000);
         EXPECT_TRUE(titled) << "titled " << name.toStdString() << ", not by " << title.toStdString();
@@ -196,11 +199,9 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, AFileShownAloneCarriesAPathBarWithIts
 {
     commitAnAddedAndADeletedFile();
 
-    startGit(m_difftool,
-             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
-    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+    const std::optional<xcb_window_t> window
+        = changesetWindowOfDifftool({QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
     ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
-    m_applicationPID = m_windows.processID(*window);
 
     // The list starts at added.txt; the next file is gone.txt. The bar lies
     // above the text, right of the list's status symbols and counts, where
@@ -245,11 +246,9 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, BinaryFilesCarryTheirPathBars)
               3)
         << "git must call all three files binary";
 
-    startGit(m_difftool,
-             {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
-    const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+    const std::optional<xcb_window_t> window
+        = changesetWindowOfDifftool({QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
     ASSERT_TRUE(window.has_value()) << "no changeset window; git: " << m_difftool.readAllStandardError().constData();
-    m_applicationPID = m_windows.processID(*window);
 
     const struct
     {
@@ -308,12 +307,10 @@ TEST_F(TSDifftoolChangesetNamesScreenTest, AFileShownAloneHasAGutterInTheAppeara
     for (const auto &row : rows) {
         SCOPED_TRACE(row.appearance);
         writeFile(path("config/Tessellarium/Tessellarium.ini"), QByteArray(NotFirstLaunchSettings) + row.setting);
-        startGit(m_difftool,
-                 {QStringLiteral("difftool"), QStringLiteral("-y"), QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
-        const std::optional<xcb_window_t> window = windowShownDuring(m_difftool, QStringLiteral("repository"));
+        const std::optional<xcb_window_t> window
+            = changesetWindowOfDifftool({QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
         ASSERT_TRUE(window.has_value()) << "no changeset window; git: "
                                         << m_difftool.readAllStandardError().constData();
-        m_applicationPID = m_windows.processID(*window);
 
         // The list is drawn once the deleted file's red symbol shows in its
         // second row (the first, selected, is white on blue); the pane beside
