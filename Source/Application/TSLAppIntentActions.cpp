@@ -72,7 +72,7 @@ static TSDocument *documentOfIntentWindow(TSMainWindowController *window)
 static void labelNewDocument(TSDocument *document, const std::optional<QString> &documentTitle)
 {
     if (document && documentTitle)
-        document->setLabel(*documentTitle);
+        document->names().setLabel(*documentTitle);
 }
 
 void TSLAppIntentActions::compareTexts(const QList<WrittenText> &texts, const std::optional<QString> &inputName,

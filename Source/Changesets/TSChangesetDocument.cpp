@@ -137,7 +137,7 @@ void TSChangesetDocument::setChangesetModel(const std::shared_ptr<TSChangesetMod
     m_statusConnection = connect(model.get(), &TSChangesetModel::statusChanged, this,
                                  &TSChangesetDocument::changesetModelStatusDidChange, Qt::QueuedConnection);
     changesetModelStatusDidChange();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
 }
 
 void TSChangesetDocument::changesetModelStatusDidChange()
@@ -162,7 +162,7 @@ void TSChangesetDocument::revealChangedItemsForRelativePaths(const QStringList &
 void TSChangesetDocument::changesetArrayControllerSelectionChanged()
 {
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
     emit subtitleChanged(this);
 }
 
@@ -173,7 +173,7 @@ void TSChangesetDocument::makeViewControllerForMainWindowController(TSMainWindow
     controller->setDocument(this);
     controller->setRepresentedObject(m_changesetArrayController.get());
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
 }
 
 bool TSChangesetDocument::isEmptyDocument() const
@@ -225,7 +225,7 @@ QString TSChangesetDocument::subtitleUsedByRecentDocument() const
 {
     const auto configuration = this->configuration();
     if (!configuration)
-        return subtitle();
+        return names().subtitle();
     if (!configuration->fileString().isEmpty())
         return configuration->repositoryString();
     const qsizetype count = m_changesetModel ? m_changesetModel->countOfChangesetItems() : 0;
@@ -449,7 +449,7 @@ void TSChangesetDocument::canCloseDocument(std::function<void(bool shouldClose)>
         completion(true);
         return;
     }
-    const QString original = SaveChangesMessageFormat.arg(QuotedNameFormat.arg(displayName()));
+    const QString original = SaveChangesMessageFormat.arg(QuotedNameFormat.arg(names().displayName()));
     // Save writes every edited file of the changeset, not only the shown item's.
     const AlertTexts texts{adjustedCloseAlertString(original, unsaved).value_or(original),
                            SaveChangesInformativeText,

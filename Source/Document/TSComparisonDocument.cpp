@@ -83,10 +83,10 @@ static QString displayNameForComponent(const QVariantMap &component)
 
 QString TSComparisonDocument::ourDocumentDisplayName() const
 {
-    if (!label().isEmpty()) {
+    if (!names().label().isEmpty()) {
         if (documentType() == OtherType)
-            return label();
-        return LabelledDisplayNameFormat.arg(label(), localizedDocumentType());
+            return names().label();
+        return LabelledDisplayNameFormat.arg(names().label(), names().localizedDocumentType());
     }
     QList<std::shared_ptr<TSFileDisplayInfo>> selected;
     for (const auto &file : m_fileArrayController->selectedFiles())
@@ -166,7 +166,7 @@ void TSComparisonDocument::updateFileURL()
 void TSComparisonDocument::updateDocumentForFileSelectionChange()
 {
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
     if (m_fileArrayController->hasNoSelection() || m_fileArrayController->isCleaningUp())
         return;
     TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
@@ -269,7 +269,7 @@ void TSComparisonDocument::resourceDidBecomeDirty(const std::shared_ptr<TSResour
         m_fileArrayController->markFileObjectsForResourceAsDirty(resource.get());
     // Also after this document's own save: the shown name may have changed with the file.
     if (isShownResource(resource.get()))
-        updateDocumentDisplayName();
+        names().updateDocumentDisplayName();
 }
 
 void TSComparisonDocument::removeAllTSResources()

@@ -24,6 +24,7 @@ static QString globallyUniqueString()
 TSDocument::TSDocument(QObject *parent)
     : QObject(parent)
     , m_guid(globallyUniqueString())
+    , m_names(std::make_unique<TSDocumentNames>(*this))
     , m_resourceList(std::make_unique<TSDocumentResourceList>([this] { emit resourcesChanged(); }))
     , m_commands(new TSDocumentCommands(*this))
     , m_saver(new TSDocumentSaver(*this))
@@ -38,88 +39,6 @@ TSDocument::~TSDocument()
     if (m_creationContext)
         m_creationContext->completionHandler = nullptr;
     delete m_documentViewController;
-}
-
-QString TSDocument::displayName() const
-{
-    if (m_displayName.isNull())
-        m_displayName = ourDocumentDisplayName();
-    return m_displayName;
-}
-
-void TSDocument::setDisplayName(const QString &)
-{
-    const QString name = ourDocumentDisplayName();
-    if (name == m_displayName)
-        return;
-    m_displayName = name;
-    emit displayNameChanged(this);
-}
-
-void TSDocument::updateDocumentDisplayName()
-{
-    setDisplayName({});
-}
-
-void TSDocument::setLabel(const QString &label)
-{
-    m_label = label;
-    updateDocumentDisplayName();
-}
-
-QString TSDocument::generatedFileName() const
-{
-    if (documentType() == TextType && m_hasSubtitle && !m_subtitle.isEmpty())
-        return QStringLiteral("%1 – %2").arg(displayName(), m_subtitle);
-    return displayName();
-}
-
-QString TSDocument::localizedDocumentType() const
-{
-    switch (documentType()) {
-    case TextType:
-        return QStringLiteral("Text");
-    case ImageType:
-        return QStringLiteral("Image");
-    case FolderType:
-        return QStringLiteral("Folder");
-    case ChangesetType:
-        return QStringLiteral("Changeset");
-    default:
-        return QString();
-    }
-}
-
-QString TSDocument::subtitle() const
-{
-    return m_hasSubtitle ? m_subtitle : localizedDocumentType();
-}
-
-void TSDocument::setSubtitle(const QString &subtitle)
-{
-    if (m_hasSubtitle && m_subtitle == subtitle)
-        return;
-    m_subtitle = subtitle;
-    m_hasSubtitle = true;
-    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
-    emit subtitleChanged(this);
-}
-
-void TSDocument::clearSubtitle()
-{
-    if (!m_hasSubtitle)
-        return;
-    m_subtitle.clear();
-    m_hasSubtitle = false;
-    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
-    emit subtitleChanged(this);
-}
-
-QString TSDocument::description() const
-{
-    return QStringLiteral("<%1 %2 '%3'>")
-        .arg(QString::fromLatin1(metaObject()->className()), QStringLiteral("0x%1").arg(quintptr(this), 0, 16),
-             displayName());
 }
 
 bool TSDocument::hasParentDocument() const

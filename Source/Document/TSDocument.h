@@ -2,6 +2,7 @@
 
 #include "PLError.h"
 #include "TSDocumentFileWriting.h"
+#include "TSDocumentNames.h"
 #include "TSDocumentResourceList.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSResource.h"
@@ -139,18 +140,8 @@ public:
 
     // Identity and names.
     const QString &guid() const { return m_guid; }
-    QString displayName() const;
-    QString title() const { return displayName(); }
-    // The argument is not used: the name is always ourDocumentDisplayName().
-    void setDisplayName(const QString &ignored);
-    void updateDocumentDisplayName();
-    const QString &label() const { return m_label; }
-    void setLabel(const QString &label);
-    QString localizedDocumentType() const;
-    QString subtitle() const;
-    void setSubtitle(const QString &subtitle);
-    void clearSubtitle();
-    virtual QString displayNameUsedByRecentDocument() const { return displayName(); }
+    TSDocumentNames &names() const { return *m_names; }
+    virtual QString displayNameUsedByRecentDocument() const { return m_names->displayName(); }
     virtual QString pathDisplayStringUsedByRecentDocument() const { return NotAvailablePath; }
     // A recents row's title and second line; null when the row shows the display name alone.
     virtual QString titleUsedByRecentDocument() const { return QString(); }
@@ -159,7 +150,6 @@ public:
     virtual quint64 recentsResourcePathsHash() const { return m_resourceList->resourcePathsHash(); }
     // The whole state a recents entry rebuilds the document from.
     virtual void encodeRecentsRestorableState(QVariantMap &state) const { encodeRestorableState(state); }
-    QString description() const;
     bool hasParentDocument() const;
     virtual int comparisonLayoutStyle() const;
 
@@ -258,9 +248,6 @@ public:
     static inline const QString SaveMenuItemTitle = QStringLiteral("Save");
     // What the Save item reads while this document's window is in front.
     virtual QString saveMenuItemTitle() const { return SaveMenuItemTitle; }
-    // The name an export, a print job or a shared page starts from: the
-    // display name and, for a text comparison, its change summary.
-    QString generatedFileName() const;
     // Shows a failed save's or export's error on the window.
     virtual void presentError(const PLError &error);
 
@@ -335,10 +322,7 @@ private:
     friend class TSDocumentFileLoading;
 
     QString m_guid;
-    mutable QString m_displayName;
-    QString m_subtitle;
-    bool m_hasSubtitle = false;
-    QString m_label;
+    std::unique_ptr<TSDocumentNames> m_names;
     bool m_shouldAutoSelectLastItem = false;
     bool m_currentlyPromptingForExternalChange = false;
     bool m_hasLoadedInitially = false;

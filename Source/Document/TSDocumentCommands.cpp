@@ -80,7 +80,7 @@ void TSDocumentCommands::exportDocument(QObject *)
         return;
     const TSScopeViewControlling *scope = m_document.activeScopeViewController();
     auto *sheet
-        = new TSExportSheetController(m_document.windowController(), m_document.generatedFileName(),
+        = new TSExportSheetController(m_document.windowController(), m_document.names().generatedFileName(),
                                       m_document.activeFileArrayController()->difference(), scope->exportDataType());
     sheet->setExportOptions(scope->defaultExportSettings());
     sheet->showExportSheet();

@@ -240,7 +240,7 @@ QList<TSDocument *> TSDocumentController::comparisonDocumentsToAddFilesToForLabe
 {
     QList<TSDocument *> found;
     for (TSDocument *document : m_documents) {
-        if (isComparisonDocument(document) && document->label() == label)
+        if (isComparisonDocument(document) && document->names().label() == label)
             found.append(document);
     }
     return found;

@@ -67,7 +67,7 @@ TSDocument *TSDocumentController::newMergeDocumentFromCurrentDocument(QObject *)
         return nullptr;
     TSDocument *current = currentDocument();
     QList<std::shared_ptr<TSResource>> resources = current->selectedResources();
-    const QString label = MergeLabelFormat.arg(current->title());
+    const QString label = MergeLabelFormat.arg(current->names().displayName());
     const std::shared_ptr<TSResource> first = resources.first();
     const auto merged = TSDynamicFileManager::sharedManager().dynamicFileResourceForContentObject(
         QString(), mergedFileNameForDocument(*current, *first), TSOrigin::MergeFromComparison);
@@ -87,7 +87,7 @@ TSDocument *TSDocumentController::newMergeDocumentFromCurrentDocument(QObject *)
         return nullptr;
     merge->showMergeItem(new TSLMergeModel(VLProcessInformation::currentProcess()), label, resources,
                          TSChangesetItem::Changed);
-    merge->setLabel(label);
+    merge->names().setLabel(label);
     return merge;
 }
 

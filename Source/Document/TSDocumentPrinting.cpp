@@ -83,7 +83,7 @@ bool TSDocumentPrinting::printDocumentWithSettings(QPrinter &printer, bool showP
     TSScopeViewControlling *scope = m_document ? m_document->activeScopeViewController() : nullptr;
     if (!scope || !m_document->commands().documentCanBePrinted())
         return false;
-    printer.setDocName(m_document->generatedFileName());
+    printer.setDocName(m_document->names().generatedFileName());
     if (showPrintPanel) {
         TSWindowController *controller = m_document->windowController();
         QPrintDialog dialog(&printer, controller && controller->isWindowLoaded() ? controller->window() : nullptr);
@@ -111,7 +111,7 @@ void TSDocumentPrinting::saveToPDF()
         return;
     // The sides' separator " | " is a character that shells treat as a pipe
     // and that FAT and SMB volumes refuse in a file name.
-    QString name = m_document->generatedFileName();
+    QString name = m_document->names().generatedFileName();
     name.replace(QStringLiteral(" | "), QStringLiteral(" – "));
     name += QStringLiteral(".pdf");
     const auto prepare = [&name](QFileDialog &panel) {

@@ -49,7 +49,7 @@ bool TSDocumentSharing::documentCanBeShared(const TSDocument &document)
 
 QString TSDocumentSharing::sharingMessageFileName() const
 {
-    return m_document ? m_document->generatedFileName() : QString();
+    return m_document ? m_document->names().generatedFileName() : QString();
 }
 
 QString TSDocumentSharing::sharingMessageSubject() const
@@ -151,7 +151,7 @@ void TSDocumentSharing::savePatchFile()
         return;
     const TSScopeViewControlling *scope = m_document->activeScopeViewController();
     auto *sheet
-        = new TSExportSheetController(presentingController(*m_document), m_document->generatedFileName(),
+        = new TSExportSheetController(presentingController(*m_document), m_document->names().generatedFileName(),
                                       m_document->activeFileArrayController()->difference(), scope->exportDataType(),
                                       {UTType::typeWithIdentifier(UTType::PatchFileIdentifier)});
     sheet->setExportOptions(scope->defaultExportSettings());
@@ -206,7 +206,7 @@ void TSDocumentSharing::chooseHTMLLocation(std::function<void(const QUrl &)> cho
         chosen({});
         return;
     }
-    const QString name = m_document->generatedFileName();
+    const QString name = m_document->names().generatedFileName();
     TSShowDocumentSavePanel(
         *m_document,
         [&name](QFileDialog &panel) {

@@ -72,7 +72,7 @@ void TSMergeDocument::showMergeItem(TSLMergeModel *model, const QString &label,
 void TSMergeDocument::mergeItemDidChange()
 {
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
     emit isEmptyDocumentChanged();
 }
 
@@ -88,7 +88,7 @@ void TSMergeDocument::setMergeDocumentViewController(TSDocumentViewController *c
     // The merge view takes the model from its document.
     setDocumentViewController(controller);
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
 }
 
 void TSMergeDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
@@ -317,7 +317,7 @@ void TSMergeDocument::showCriticalAlert(const QString &messageText, const QStrin
 
 void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)
 {
-    const QString quotedName = QuotedNameFormat.arg(displayName());
+    const QString quotedName = QuotedNameFormat.arg(names().displayName());
     QPointer<TSMergeDocument> self(this);
     if (hasUnresolvedConflicts() && !hasUncommittedConflictsSinceLastSave()) {
         // Choices made or text typed since the last save are offered to be

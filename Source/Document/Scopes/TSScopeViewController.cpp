@@ -74,7 +74,7 @@ TSDocument *TSScopeViewController::document() const
 void TSScopeViewController::updateDocumentSubtitle()
 {
     if (TSDocument *owner = document())
-        owner->clearSubtitle();
+        owner->names().clearSubtitle();
 }
 
 void TSScopeViewController::setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject)

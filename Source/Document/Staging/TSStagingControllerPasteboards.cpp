@@ -59,8 +59,8 @@ TSDocument *TSStagingController::addImages(const TSLPasteboardContent &content,
     TSDocument *received = nullptr;
     for (const QImage &image : content.images) {
         received = addDynamicContent(image, QString(), windowController, origin);
-        if (received && received->label().isEmpty())
-            received->setLabel(label.value_or(QString()));
+        if (received && received->names().label().isEmpty())
+            received->names().setLabel(label.value_or(QString()));
     }
     return received;
 }
@@ -121,7 +121,7 @@ TSDocument *TSStagingController::addTextResource(const std::shared_ptr<TSResourc
     if (!labelled) {
         TSDocument *document = makeDocumentForNewTSResources({resource}, std::nullopt, nullptr, false, true);
         if (document)
-            document->setLabel(*label);
+            document->names().setLabel(*label);
         return document;
     }
     TSDocument *received = addResources({resource}, std::nullopt, labelled, true, true);

@@ -73,7 +73,7 @@ TSDocument *TSStagingController::addURLsWithLabel(const QList<QUrl> &urls, const
     const ResourceList resources = namedResourcesForURLs(urls, displayNames, origin, nullptr);
     TSDocument *received = addResources(resources, std::nullopt, labelled.value(0), true, true);
     if (received)
-        received->setLabel(label);
+        received->names().setLabel(label);
     return received;
 }
 
@@ -348,7 +348,7 @@ TSDocument *TSStagingController::openFileHistoryForURL(const QUrl &url, const QS
     };
     TSDocument *document = makeDocumentWithContext(context);
     if (document)
-        document->setLabel(label);
+        document->names().setLabel(label);
     return document;
 }
 

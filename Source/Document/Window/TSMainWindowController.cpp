@@ -720,8 +720,8 @@ void TSMainWindowController::setDocumentViewController(TSDocumentViewController 
 void TSMainWindowController::updateWindowTitle()
 {
     TSMainWindow *window = mainWindow();
-    const QString title = m_document ? m_document->title() : DefaultWindowTitle;
-    const QString subtitle = m_document ? m_document->subtitle() : QString();
+    const QString title = m_document ? m_document->names().displayName() : DefaultWindowTitle;
+    const QString subtitle = m_document ? m_document->names().subtitle() : QString();
     const QString shownTitle = m_showsEditedMark ? EditedMark + title : title;
     if (window->windowTitle() != shownTitle)
         window->setWindowTitle(shownTitle);

@@ -358,7 +358,7 @@ void TSFolderScopeViewController::updateDocumentSubtitle()
         return;
     m_lastSubtitle = subtitle;
     if (TSDocument *owner = document())
-        owner->setSubtitle(subtitle);
+        owner->names().setSubtitle(subtitle);
     emit subtitleChanged(subtitle);
 }
 

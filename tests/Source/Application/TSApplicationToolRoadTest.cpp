@@ -77,8 +77,8 @@ TEST_F(TSApplicationToolRoadTest, FilesWhoseNamesAreNotUTF8AreComparedUnderReada
     TSDocument *document = waitForComparisonWithWindow();
     ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
     EXPECT_EQ(resourceNames(document), (QStringList{QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("caf\uFFFD")}));
-    EXPECT_TRUE(spinUntil([&] { return document->subtitle().contains(QStringLiteral("1 Change")); }, 20000))
-        << document->subtitle().toStdString();
+    EXPECT_TRUE(spinUntil([&] { return document->names().subtitle().contains(QStringLiteral("1 Change")); }, 20000))
+        << document->names().subtitle().toStdString();
     closeWindowAndExpectToolToReturn(document, tool);
 }
 

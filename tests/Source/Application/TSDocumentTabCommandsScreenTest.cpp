@@ -463,7 +463,8 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     EXPECT_TRUE(spinUntil([&] { return pathBarURL(document, true).toLocalFile() == path(QStringLiteral("as.txt")); }))
         << "A's path bar shows " << pathBarURL(document, true).toLocalFile().toStdString();
     EXPECT_EQ(pathBarURL(document, false).toLocalFile(), path(QStringLiteral("b.txt")));
-    EXPECT_TRUE(document->displayName().contains(QStringLiteral("as.txt"))) << document->displayName().toStdString();
+    EXPECT_TRUE(document->names().displayName().contains(QStringLiteral("as.txt")))
+        << document->names().displayName().toStdString();
     // B's edit is still there, unsaved; nothing was read again from disk.
     spinFor(500);
     EXPECT_EQ(shown.paneB()->string().trimmed(), QString::fromUtf8(EditedB).trimmed());

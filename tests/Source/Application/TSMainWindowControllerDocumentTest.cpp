@@ -38,9 +38,9 @@ TEST_F(TSMainWindowControllerDocumentTest, WindowFollowsTheDocument)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessellarium"));
     EXPECT_EQ(controller->tabbingIdentifier(), QStringLiteral("TSComparisonDocument"));
 
-    document->setLabel(QStringLiteral("Review"));
+    document->names().setLabel(QStringLiteral("Review"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Review"));
-    document->setSubtitle(QStringLiteral("Before and after"));
+    document->names().setSubtitle(QStringLiteral("Before and after"));
     EXPECT_EQ(window->subtitle(), QStringLiteral("Before and after"));
     // The structured title above the content follows too.
     ASSERT_NE(controller->mainWindowTitleView(), nullptr);
@@ -64,7 +64,7 @@ TEST_F(TSMainWindowControllerDocumentTest, SettingTheSameDocumentTwiceObservesOn
     controller->setDocument(document);
     int titleChanges = 0;
     QObject::connect(controller->mainWindow(), &QWidget::windowTitleChanged, [&] { ++titleChanges; });
-    document->setLabel(QStringLiteral("Once"));
+    document->names().setLabel(QStringLiteral("Once"));
     EXPECT_EQ(titleChanges, 1);
 }
 

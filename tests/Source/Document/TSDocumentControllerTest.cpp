@@ -71,7 +71,7 @@ TEST_F(DocumentControllerTest, MakesAComparisonOfTwoTextFiles)
     ASSERT_TRUE(document->activeScopeViewController());
     EXPECT_EQ(document->activeScopeViewController()->scopeIdentifier(), TSScopeViewControlling::TSTextScopeIdentifier);
     EXPECT_EQ(document->documentType(), TSDocument::TextType);
-    EXPECT_EQ(document->localizedDocumentType(), QStringLiteral("Text"));
+    EXPECT_EQ(document->names().localizedDocumentType(), QStringLiteral("Text"));
     EXPECT_EQ(document->activeFileArrayController()->arrangedObjects().size(), 2);
     QObject::disconnect(&controller, &TSDocumentController::didAddDocument, &controller, nullptr);
 }

@@ -238,7 +238,7 @@ TEST_F(PasteboardStagingTest, SeveralImagesGoInOneByOneAndTheLabelOnlyWhereThere
     StagingTestDocument *unlabelled = comparisonOf({QStringLiteral("i1"), QStringLiteral("i2")});
     StagingTestDocument *labelled = comparisonOf({QStringLiteral("i3"), QStringLiteral("i4")});
     ASSERT_TRUE(unlabelled && labelled);
-    labelled->setLabel(QStringLiteral("Kept"));
+    labelled->names().setLabel(QStringLiteral("Kept"));
     Staging &staging = Staging::sharedController();
     for (StagingTestDocument *document : {unlabelled, labelled}) {
         EXPECT_EQ(staging.addPasteboard(content(2, QString()), document->mainWindowController(),
@@ -248,8 +248,8 @@ TEST_F(PasteboardStagingTest, SeveralImagesGoInOneByOneAndTheLabelOnlyWhereThere
         EXPECT_EQ(kindOf(document->additions[1].resources.first()), quint64(TSDocument::ImageType));
         EXPECT_EQ(kindOf(document->additions[2].resources.first()), quint64(TSDocument::ImageType));
     }
-    EXPECT_EQ(unlabelled->label(), QStringLiteral("Given"));
-    EXPECT_EQ(labelled->label(), QStringLiteral("Kept"));
+    EXPECT_EQ(unlabelled->names().label(), QStringLiteral("Given"));
+    EXPECT_EQ(labelled->names().label(), QStringLiteral("Kept"));
 }
 
 TEST_F(PasteboardStagingTest, LabelledTextJoinsTheComparisonWithTheLabelElseMakesOne)
@@ -258,7 +258,7 @@ TEST_F(PasteboardStagingTest, LabelledTextJoinsTheComparisonWithTheLabelElseMake
     TSDocument *made = staging.addPasteboardWithLabel(content(0, QStringLiteral("first")), QStringLiteral("Notes"),
                                                       TSOrigin::Clipboard);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->label(), QStringLiteral("Notes"));
+    EXPECT_EQ(made->names().label(), QStringLiteral("Notes"));
     ASSERT_TRUE(spinUntil([made] { return made->mainWindowController() != nullptr; }));
     activations.clear();
 
@@ -348,8 +348,8 @@ TEST_F(MergeFromComparisonTest, ATwoTextComparisonBecomesAMergeOfFourFiles)
 
     auto *merge = qobject_cast<TSMergeDocument *>(documents.newMergeDocumentFromCurrentDocument());
     ASSERT_NE(merge, nullptr);
-    const QString label = QStringLiteral("Merge: ") + comparison->title();
-    EXPECT_EQ(merge->label(), label);
+    const QString label = QStringLiteral("Merge: ") + comparison->names().displayName();
+    EXPECT_EQ(merge->names().label(), label);
     EXPECT_FALSE(merge->comparisonSettings().ignoringWhitespace());
     ASSERT_NE(merge->mergeModel(), nullptr);
     EXPECT_EQ(merge->mergeModel()->label(), label);
