@@ -153,7 +153,7 @@ TSChangesetItem::Pointer TSChangesetDocument::selectedChangesetItem() const
 
 void TSChangesetDocument::revealChangedItemsForRelativePaths(const QStringList &relativePaths)
 {
-    auto *controller = qobject_cast<TSChangesetDocumentViewController *>(documentViewController());
+    auto *controller = qobject_cast<TSChangesetDocumentViewController *>(windows().documentViewController());
     if (TSChangesetSidebarContainerViewController *sidebar = controller ? controller->sidebarViewController() : nullptr)
         sidebar->revealChangedItemsForRelativePaths(relativePaths);
 }
@@ -169,7 +169,7 @@ void TSChangesetDocument::changesetArrayControllerSelectionChanged()
 void TSChangesetDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
 {
     TSChangesetDocumentViewController *controller = TSChangesetDocumentViewController::newViewController();
-    setDocumentViewController(controller);
+    windows().setDocumentViewController(controller);
     controller->setDocument(this);
     controller->setRepresentedObject(m_changesetArrayController.get());
     updateFileURL();
@@ -366,9 +366,9 @@ bool TSChangesetDocument::isDocumentEditedForResource(const TSResource &resource
 // shown item's are not the only ones.
 std::shared_ptr<TSFile> TSChangesetDocument::changesetFileForResource(const TSResource *resource) const
 {
-    if (std::shared_ptr<TSFile> shown = fileForResource(resource))
+    if (std::shared_ptr<TSFile> shown = windows().fileForResource(resource))
         return shown;
-    const auto *content = qobject_cast<TSChangesetDocumentViewController *>(documentViewController());
+    const auto *content = qobject_cast<TSChangesetDocumentViewController *>(windows().documentViewController());
     const TSLChangesetTabViewController *tabs = content ? content->tabViewController() : nullptr;
     if (!tabs)
         return nullptr;

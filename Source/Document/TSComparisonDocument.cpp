@@ -123,7 +123,7 @@ bool TSComparisonDocument::documentShouldBeTrackedInRecents() const
 
 QString TSComparisonDocument::displayNameUsedByRecentDocument() const
 {
-    const auto selected = selectedResources();
+    const auto selected = windows().selectedResources();
     if (selected.size() != 2)
         return ourDocumentDisplayName();
     bool comparesWithMostRecentVersions = false;
@@ -158,7 +158,7 @@ void TSComparisonDocument::updateFileURL()
     if (!candidatePath.isEmpty() && candidatePath == currentPath)
         return;
     m_fileURL = candidate;
-    TSWindowController *controller = windowController();
+    TSWindowController *controller = windows().windowController();
     if (controller && controller->isWindowLoaded())
         controller->window()->setWindowFilePath(candidate.toLocalFile());
 }
@@ -353,7 +353,7 @@ void TSComparisonDocument::close()
 void TSComparisonDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
 {
     TSComparisonDocumentViewController *controller = TSComparisonDocumentViewController::newViewController();
-    setDocumentViewController(controller);
+    windows().setDocumentViewController(controller);
     controller->setRepresentedObject(this);
 }
 

@@ -4,6 +4,7 @@
 #include "TSDocumentFileWriting.h"
 #include "TSDocumentNames.h"
 #include "TSDocumentResourceList.h"
+#include "TSDocumentWindows.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSResource.h"
 #include "TSTextFilter.h"
@@ -176,20 +177,8 @@ public:
         m_initialDocumentResources = resources;
     }
 
-    // Windows and view controllers.
-    void makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context);
-    // One controller seen three ways: as the application's main window
-    // controller (for the application), as what documents ask of their window,
-    // and as a plain window controller (its window, whether it is loaded).
-    TSMainWindowController *mainWindowController() const;
-    TSDocumentWindowController *documentWindowController() const;
-    TSWindowController *windowController() const;
-    void setMainWindowController(TSDocumentWindowController *controller);
-    TSDocumentViewController *documentViewController() const { return m_documentViewController; }
-    // The document owns the view controller; the one replaced is deleted.
-    void setDocumentViewController(TSDocumentViewController *controller);
-    TSScopeViewControlling *activeScopeViewController() const;
-    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) const;
+    // The window it shows in and its content view controller.
+    TSDocumentWindows &windows() const { return *m_windows; }
     // The close check; the completion gets whether the document may close.
     // Unsaved edits are never dropped without the user's answer: a document
     // with no save prompt of its own stays open while it has edits.
@@ -211,15 +200,11 @@ public:
     virtual void addTSResource(const std::shared_ptr<TSResource> &resource, int spot);
     virtual void addTSResources(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> &spots);
     virtual void removeAllTSResources();
-    QList<std::shared_ptr<TSResource>> selectedResources() const;
-    std::shared_ptr<TSFile> fileForResource(const TSResource *resource) const;
     bool shouldAutoSelectLastItem() const override { return m_shouldAutoSelectLastItem; }
     void setShouldAutoSelectLastItem(bool autoSelect) override;
     // The loading of the files, and what the tools that handed them over hear of it.
     TSDocumentFileLoading &fileLoading() const { return *m_fileLoading; }
     void invalidateDiffs();
-    // The active scope's file list; null without one.
-    TSFileArrayController *activeFileArrayController() const;
 
     // Closing. The URLs the prompts name: those of the files with unsaved
     // edits (onlyUnsaved) or of all the shown files; for a text comparison
@@ -303,7 +288,7 @@ protected:
     virtual void prepareSavePanel(QFileDialog &) const { }
     // Reads the shown files again; the subclasses that can, do.
     virtual void reloadFromDisk() { }
-    // Must end in setDocumentViewController().
+    // Must end in windows().setDocumentViewController().
     virtual void makeViewControllerForMainWindowController(TSMainWindowController *controller) = 0;
     virtual void removeFile(const std::shared_ptr<TSFile> &) { }
     // Gives the file that shows the old resource a resource for the file at
@@ -320,6 +305,7 @@ private:
     friend class TSDocumentSaver;
     friend class TSDocumentCloseCheck;
     friend class TSDocumentFileLoading;
+    friend class TSDocumentWindows;
 
     QString m_guid;
     std::unique_ptr<TSDocumentNames> m_names;
@@ -329,12 +315,12 @@ private:
     std::unique_ptr<TSDocumentResourceList> m_resourceList;
     std::shared_ptr<TSDocumentCreationContext> m_creationContext;
     QList<std::shared_ptr<TSResource>> m_initialDocumentResources;
-    QPointer<TSDocumentWindowController> m_mainWindowController;
-    TSDocumentViewController *m_documentViewController = nullptr;
     qint64 m_changeCount = 0;
     TSDocumentCommands *m_commands = nullptr;
     TSDocumentSaver *m_saver = nullptr;
     TSDocumentCloseCheck *m_closeCheck = nullptr;
     TSDocumentComparisonSettings *m_comparisonSettings = nullptr;
     TSDocumentFileLoading *m_fileLoading = nullptr;
+    // Last, so that the view controller goes before the rest of the document.
+    std::unique_ptr<TSDocumentWindows> m_windows;
 };

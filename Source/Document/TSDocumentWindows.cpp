@@ -5,6 +5,10 @@
 #include "TSDocumentCreationContext.h"
 #include "TSDocumentViewController.h"
 #include "TSDocumentWindowController.h"
+#include "TSFile.h"
+#include "TSFileArrayController.h"
+#include "TSResource.h"
+#include "TSScopeViewControllerRepresentedObject.h"
 #include "TSScopeViewControlling.h"
 
 #include <stdexcept>
@@ -41,6 +45,11 @@ void TSDocumentWindows::makeWindowControllersWithContext(std::shared_ptr<TSDocum
 TSMainWindowController *TSDocumentWindows::mainWindowController() const
 {
     return m_mainWindowController ? m_mainWindowController->asMainWindowController() : nullptr;
+}
+
+TSDocumentWindowController *TSDocumentWindows::documentWindowController() const
+{
+    return m_mainWindowController;
 }
 
 TSWindowController *TSDocumentWindows::windowController() const
@@ -97,4 +106,28 @@ QList<QAction *> TSDocumentWindows::itemsForMenuWithIdentifier(const QString &id
 {
     return m_documentViewController ? m_documentViewController->itemsForMenuWithIdentifier(identifier)
                                     : QList<QAction *>();
+}
+
+TSFileArrayController *TSDocumentWindows::activeFileArrayController() const
+{
+    const TSScopeViewControlling *scope = activeScopeViewController();
+    const TSScopeViewControllerRepresentedObject *host = scope ? scope->representedObject() : nullptr;
+    return host ? host->fileArrayController() : nullptr;
+}
+
+QList<std::shared_ptr<TSResource>> TSDocumentWindows::selectedResources() const
+{
+    QList<std::shared_ptr<TSResource>> selected;
+    if (const TSFileArrayController *files = activeFileArrayController()) {
+        for (const auto &file : files->selectedFiles())
+            if (auto resource = file->resource())
+                selected.append(resource);
+    }
+    return selected;
+}
+
+std::shared_ptr<TSFile> TSDocumentWindows::fileForResource(const TSResource *resource) const
+{
+    const TSFileArrayController *files = activeFileArrayController();
+    return files ? files->findFileObjectForResource(resource) : nullptr;
 }

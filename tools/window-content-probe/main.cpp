@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     // The comparison window.
     TSComparisonDocument document;
     auto *comparison = TSComparisonDocumentViewController::newViewController();
-    document.setDocumentViewController(comparison);
+    document.windows().setDocumentViewController(comparison);
     comparison->setRepresentedObject(&document);
     document.addTSResources(resources);
     QWidget comparisonWindow;

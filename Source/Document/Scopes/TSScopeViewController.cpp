@@ -199,7 +199,7 @@ void TSScopeViewController::menuNeedsUpdate(QMenu *menu)
     QString preferredType;
     QString commonType;
     if (owner) {
-        const auto selected = owner->selectedResources();
+        const auto selected = owner->windows().selectedResources();
         if (!selected.isEmpty())
             filename = selected.first()->filename();
         preferredType = owner->comparisonSettings().preferredContentType();

@@ -110,7 +110,7 @@ TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiff
 
 bool TSStagingController::isWindowVisible(const TSDocument *document)
 {
-    TSWindowController *controller = document->windowController();
+    TSWindowController *controller = document->windows().windowController();
     if (!controller || !controller->isWindowLoaded())
         return false;
     const QWidget *window = controller->window();

@@ -14,7 +14,7 @@
 // images, or shows something other than text and holds images.
 static bool documentTakesImagesBesideText(const TSDocument *document)
 {
-    const TSScopeViewControlling *scope = document ? document->activeScopeViewController() : nullptr;
+    const TSScopeViewControlling *scope = document ? document->windows().activeScopeViewController() : nullptr;
     const QString scopeIdentifier = scope ? scope->scopeIdentifier() : QString();
     if (scopeIdentifier == TSScopeViewControlling::TSImageScopeIdentifier)
         return true;
@@ -83,7 +83,7 @@ TSDocument *TSStagingController::addPasteboardTryToAddToFrontDocument(const TSLP
 {
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     TSDocument *front = tryToAddToFrontDocument ? documents.mostRecentlyUsedStillExistingDocument() : nullptr;
-    return addPasteboard(content, front ? front->mainWindowController() : nullptr, origin);
+    return addPasteboard(content, front ? front->windows().mainWindowController() : nullptr, origin);
 }
 
 TSDocument *TSStagingController::addPasteboardWithLabel(const TSLPasteboardContent &content, const QString &label,
@@ -91,7 +91,7 @@ TSDocument *TSStagingController::addPasteboardWithLabel(const TSLPasteboardConte
 {
     TSDocument *labelled
         = TSDocumentController::sharedDocumentController().comparisonDocumentsToAddFilesToForLabel(label).value(0);
-    return addPasteboard(content, labelled ? labelled->mainWindowController() : nullptr, label, origin);
+    return addPasteboard(content, labelled ? labelled->windows().mainWindowController() : nullptr, label, origin);
 }
 
 TSDocument *TSStagingController::_addString(const QString &string, TSMainWindowController *windowController,
@@ -152,7 +152,7 @@ void TSStagingController::addRequestPasteboard(const TSLPasteboardContent &conte
             TSDocument *front = !label && tryToAddToFrontDocument
                 ? TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument()
                 : nullptr;
-            done(weakSelf->addTextResource(resource, front ? front->mainWindowController() : nullptr, label));
+            done(weakSelf->addTextResource(resource, front ? front->windows().mainWindowController() : nullptr, label));
         });
 }
 

@@ -88,7 +88,7 @@ TSDocument *TSStagingController::documentOfWindowController(const TSMainWindowCo
     if (!windowController)
         return nullptr;
     for (TSDocument *document : documentController().documents()) {
-        if (document->mainWindowController() == windowController)
+        if (document->windows().mainWindowController() == windowController)
             return document;
     }
     return nullptr;
@@ -115,7 +115,7 @@ TSDocument *TSStagingController::addURLsFromIntent(const QList<QUrl> &urls, TSMa
 
 static QWidget *visibleWindowForSheet(TSDocument *document)
 {
-    TSWindowController *controller = document ? document->windowController() : nullptr;
+    TSWindowController *controller = document ? document->windows().windowController() : nullptr;
     if (!controller || !controller->isWindowLoaded() || !controller->window()->isVisible())
         return nullptr;
     return controller->window();

@@ -589,7 +589,7 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
     ASSERT_EQ(opened.exitCode, 0) << opened.error.toStdString();
     ASSERT_EQ(documents().documents().size(), 1);
     TSDocument *document = documents().documents().first();
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     ASSERT_TRUE(controller && spinUntil([&] { return controller->window()->isVisible(); }, 60000));
     spinFor(1000);
     const QString loneTextSubtitle = document->names().subtitle();

@@ -164,8 +164,9 @@ protected:
             resourcesNamed(names), std::nullopt, nullptr, false, false));
         if (!document)
             return nullptr;
-        spinUntil(
-            [document] { return !document->activeScopeIdentifier().isEmpty() && document->mainWindowController(); });
+        spinUntil([document] {
+            return !document->activeScopeIdentifier().isEmpty() && document->windows().mainWindowController();
+        });
         return document;
     }
     static TSLPasteboardContent content(int imageCount, const QString &text)
@@ -211,10 +212,10 @@ TEST_F(PasteboardStagingTest, ImagesBesideTextGoToAnImageComparisonAndTheTextToA
     ASSERT_EQ(images->activeScopeIdentifier(), TSScopeViewControlling::TSImageScopeIdentifier);
     ASSERT_EQ(texts->activeScopeIdentifier(), TSScopeViewControlling::TSTextScopeIdentifier);
     Staging &staging = Staging::sharedController();
-    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), images->mainWindowController(),
+    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), images->windows().mainWindowController(),
                                     TSOrigin::Clipboard),
               images);
-    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), texts->mainWindowController(),
+    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), texts->windows().mainWindowController(),
                                     TSOrigin::Clipboard),
               texts);
     ASSERT_EQ(images->additions.size(), 2);
@@ -241,7 +242,7 @@ TEST_F(PasteboardStagingTest, SeveralImagesGoInOneByOneAndTheLabelOnlyWhereThere
     labelled->names().setLabel(QStringLiteral("Kept"));
     Staging &staging = Staging::sharedController();
     for (StagingTestDocument *document : {unlabelled, labelled}) {
-        EXPECT_EQ(staging.addPasteboard(content(2, QString()), document->mainWindowController(),
+        EXPECT_EQ(staging.addPasteboard(content(2, QString()), document->windows().mainWindowController(),
                                         QStringLiteral("Given"), TSOrigin::Clipboard),
                   document);
         ASSERT_EQ(document->additions.size(), 3) << "the two files, then each image on its own";
@@ -259,7 +260,7 @@ TEST_F(PasteboardStagingTest, LabelledTextJoinsTheComparisonWithTheLabelElseMake
                                                       TSOrigin::Clipboard);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->names().label(), QStringLiteral("Notes"));
-    ASSERT_TRUE(spinUntil([made] { return made->mainWindowController() != nullptr; }));
+    ASSERT_TRUE(spinUntil([made] { return made->windows().mainWindowController() != nullptr; }));
     activations.clear();
 
     TSDocument *joined = staging.addPasteboardWithLabel(content(0, QStringLiteral("second")), QStringLiteral("Notes"),
@@ -330,7 +331,7 @@ protected:
     // Makes the document's window the active one, as the front comparison's is.
     static void bringToFront(TSDocument *document)
     {
-        QWidget *window = document->mainWindowController()->window();
+        QWidget *window = document->windows().mainWindowController()->window();
         window->show();
         QApplication::setActiveWindow(window);
         spinUntil([window] { return QApplication::activeWindow() == window; });

@@ -39,7 +39,7 @@ protected:
     {
         return static_cast<StagingTestDocument *>(document);
     }
-    static QWidget *windowOf(TSDocument *document) { return document->mainWindowController()->window(); }
+    static QWidget *windowOf(TSDocument *document) { return document->windows().mainWindowController()->window(); }
 };
 
 TEST_F(URLStagingTest, SpotsOfAFileAndItsVersions)
