@@ -108,7 +108,7 @@ bool TSApplicationController::runLauncherAction(const QString &name)
 void TSApplicationController::activateFrontWindow()
 {
     TSDocument *front = TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument();
-    TSMainWindowController *controller = front ? front->mainWindowController() : nullptr;
+    TSMainWindowController *controller = front ? front->windows().mainWindowController() : nullptr;
     if (!controller || !controller->isWindowLoaded()) {
         // As a click on the program's launcher: with no comparison window the
         // welcome window comes forward, also in a run that a tool started.

@@ -70,7 +70,7 @@ bool TSApplicationTerminationReview::saveDocumentAndWait(TSDocument *document)
 TSApplicationTerminationReview::Answer TSApplicationTerminationReview::askAboutDocument(TSDocument *document)
 {
     TSDocumentController::sharedDocumentController().selectDocument(document);
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window()->window() : nullptr;
     const TSDocument::AlertTexts texts = TSDocumentPromptTexts(*document).closeAlertTexts();
     QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tessellarium"), texts.messageText, QMessageBox::NoButton,

@@ -39,7 +39,7 @@ static TSMainWindowController *intentTargetWindow(bool openInNewWindow, const st
     if (openInNewWindow)
         return nullptr;
     TSDocument *document = TSLAppIntentActions::documentToReuseForDocumentTitle(documentTitle);
-    return document ? document->mainWindowController() : nullptr;
+    return document ? document->windows().mainWindowController() : nullptr;
 }
 
 QList<TSLAppIntentActions::WrittenText> TSLAppIntentActions::writeTexts(const QStringList &texts)
@@ -63,7 +63,7 @@ static std::shared_ptr<TSResource> intentTextResource(const TSLAppIntentActions:
 static TSDocument *documentOfIntentWindow(TSMainWindowController *window)
 {
     for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
-        if (document->mainWindowController() == window)
+        if (document->windows().mainWindowController() == window)
             return document;
     }
     return nullptr;
@@ -72,7 +72,7 @@ static TSDocument *documentOfIntentWindow(TSMainWindowController *window)
 static void labelNewDocument(TSDocument *document, const std::optional<QString> &documentTitle)
 {
     if (document && documentTitle)
-        document->setLabel(*documentTitle);
+        document->names().setLabel(*documentTitle);
 }
 
 void TSLAppIntentActions::compareTexts(const QList<WrittenText> &texts, const std::optional<QString> &inputName,

@@ -635,7 +635,7 @@ void TSMainMenu::resetMenuWithIdentifier(const QString &identifier, QWidget *win
     if (auto *mainWindowController = qobject_cast<TSMainWindowController *>(controller)) {
         document = mainWindowController->document();
         if (document)
-            newItems = document->itemsForMenuWithIdentifier(identifier);
+            newItems = document->windows().itemsForMenuWithIdentifier(identifier);
     } else if (auto *supplier = dynamic_cast<TSMenuUpdating *>(controller)) {
         newItems = supplier->itemsForMenuWithIdentifier(identifier);
     }

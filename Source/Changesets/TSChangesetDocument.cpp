@@ -137,7 +137,7 @@ void TSChangesetDocument::setChangesetModel(const std::shared_ptr<TSChangesetMod
     m_statusConnection = connect(model.get(), &TSChangesetModel::statusChanged, this,
                                  &TSChangesetDocument::changesetModelStatusDidChange, Qt::QueuedConnection);
     changesetModelStatusDidChange();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
 }
 
 void TSChangesetDocument::changesetModelStatusDidChange()
@@ -153,7 +153,7 @@ TSChangesetItem::Pointer TSChangesetDocument::selectedChangesetItem() const
 
 void TSChangesetDocument::revealChangedItemsForRelativePaths(const QStringList &relativePaths)
 {
-    auto *controller = qobject_cast<TSChangesetDocumentViewController *>(documentViewController());
+    auto *controller = qobject_cast<TSChangesetDocumentViewController *>(windows().documentViewController());
     if (TSChangesetSidebarContainerViewController *sidebar = controller ? controller->sidebarViewController() : nullptr)
         sidebar->revealChangedItemsForRelativePaths(relativePaths);
 }
@@ -162,18 +162,18 @@ void TSChangesetDocument::revealChangedItemsForRelativePaths(const QStringList &
 void TSChangesetDocument::changesetArrayControllerSelectionChanged()
 {
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
     emit subtitleChanged(this);
 }
 
 void TSChangesetDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
 {
     TSChangesetDocumentViewController *controller = TSChangesetDocumentViewController::newViewController();
-    setDocumentViewController(controller);
+    windows().setDocumentViewController(controller);
     controller->setDocument(this);
     controller->setRepresentedObject(m_changesetArrayController.get());
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
 }
 
 bool TSChangesetDocument::isEmptyDocument() const
@@ -225,7 +225,7 @@ QString TSChangesetDocument::subtitleUsedByRecentDocument() const
 {
     const auto configuration = this->configuration();
     if (!configuration)
-        return subtitle();
+        return names().subtitle();
     if (!configuration->fileString().isEmpty())
         return configuration->repositoryString();
     const qsizetype count = m_changesetModel ? m_changesetModel->countOfChangesetItems() : 0;
@@ -366,9 +366,9 @@ bool TSChangesetDocument::isDocumentEditedForResource(const TSResource &resource
 // shown item's are not the only ones.
 std::shared_ptr<TSFile> TSChangesetDocument::changesetFileForResource(const TSResource *resource) const
 {
-    if (std::shared_ptr<TSFile> shown = fileForResource(resource))
+    if (std::shared_ptr<TSFile> shown = windows().fileForResource(resource))
         return shown;
-    const auto *content = qobject_cast<TSChangesetDocumentViewController *>(documentViewController());
+    const auto *content = qobject_cast<TSChangesetDocumentViewController *>(windows().documentViewController());
     const TSLChangesetTabViewController *tabs = content ? content->tabViewController() : nullptr;
     if (!tabs)
         return nullptr;
@@ -449,7 +449,7 @@ void TSChangesetDocument::canCloseDocument(std::function<void(bool shouldClose)>
         completion(true);
         return;
     }
-    const QString original = SaveChangesMessageFormat.arg(QuotedNameFormat.arg(displayName()));
+    const QString original = SaveChangesMessageFormat.arg(QuotedNameFormat.arg(names().displayName()));
     // Save writes every edited file of the changeset, not only the shown item's.
     const AlertTexts texts{adjustedCloseAlertString(original, unsaved).value_or(original),
                            SaveChangesInformativeText,

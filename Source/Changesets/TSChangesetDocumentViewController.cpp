@@ -313,7 +313,7 @@ void TSChangesetDocumentViewController::changesetArrangedObjectsDidChange()
         }
     }
     if (document)
-        document->updateDocumentDisplayName();
+        document->names().updateDocumentDisplayName();
     m_comparisonTabs->scheduleAdjacentTabPrewarmIfIdle();
     m_commitHistory->setCommitHistoryToolbarItemHiddenForNoCommits(false);
     m_commitHistory->refreshCommitHistoryAvailability();
@@ -343,7 +343,7 @@ void TSChangesetDocumentViewController::changesetSelectionDidChange()
             document->comparisonSettings().setPreferredContentType(scope->preferredContentType());
         emit document->documentEditedStateDidChange(document);
         document->updateFileURL();
-        document->updateDocumentDisplayName();
+        document->names().updateDocumentDisplayName();
     }
     fileListDidChange();
     m_comparisonTabs->scheduleAdjacentTabPrewarm();
@@ -367,7 +367,7 @@ void TSChangesetDocumentViewController::tabViewControllerDidSelectTabItem(const 
         TSScopeLoadingViewController::adjustMainMenuForView(view());
     TSDocument *document = this->document();
     if (document) {
-        document->setSubtitle(QString());
+        document->names().setSubtitle(QString());
         if (TSScopeViewControlling *scope = TSChangesetComparisonTabs::scopeOfTab(item))
             scope->updateDocumentSubtitle();
     }

@@ -159,7 +159,7 @@ TSLToolbarItemGroup *TSChangesetSidebarModeControl::findSidebarModeToolbarGroupI
     if (!m_window.allowsChangesetSidebar())
         return nullptr;
     TSDocument *document = m_window.document();
-    TSDocumentWindowController *windowController = document ? document->documentWindowController() : nullptr;
+    TSDocumentWindowController *windowController = document ? document->windows().documentWindowController() : nullptr;
     QToolBar *toolbar = windowController ? windowController->installedToolbar() : nullptr;
     if (!toolbar)
         return nullptr;

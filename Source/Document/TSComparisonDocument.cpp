@@ -83,10 +83,10 @@ static QString displayNameForComponent(const QVariantMap &component)
 
 QString TSComparisonDocument::ourDocumentDisplayName() const
 {
-    if (!label().isEmpty()) {
+    if (!names().label().isEmpty()) {
         if (documentType() == OtherType)
-            return label();
-        return LabelledDisplayNameFormat.arg(label(), localizedDocumentType());
+            return names().label();
+        return LabelledDisplayNameFormat.arg(names().label(), names().localizedDocumentType());
     }
     QList<std::shared_ptr<TSFileDisplayInfo>> selected;
     for (const auto &file : m_fileArrayController->selectedFiles())
@@ -123,7 +123,7 @@ bool TSComparisonDocument::documentShouldBeTrackedInRecents() const
 
 QString TSComparisonDocument::displayNameUsedByRecentDocument() const
 {
-    const auto selected = selectedResources();
+    const auto selected = windows().selectedResources();
     if (selected.size() != 2)
         return ourDocumentDisplayName();
     bool comparesWithMostRecentVersions = false;
@@ -158,7 +158,7 @@ void TSComparisonDocument::updateFileURL()
     if (!candidatePath.isEmpty() && candidatePath == currentPath)
         return;
     m_fileURL = candidate;
-    TSWindowController *controller = windowController();
+    TSWindowController *controller = windows().windowController();
     if (controller && controller->isWindowLoaded())
         controller->window()->setWindowFilePath(candidate.toLocalFile());
 }
@@ -166,7 +166,7 @@ void TSComparisonDocument::updateFileURL()
 void TSComparisonDocument::updateDocumentForFileSelectionChange()
 {
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
     if (m_fileArrayController->hasNoSelection() || m_fileArrayController->isCleaningUp())
         return;
     TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
@@ -269,7 +269,7 @@ void TSComparisonDocument::resourceDidBecomeDirty(const std::shared_ptr<TSResour
         m_fileArrayController->markFileObjectsForResourceAsDirty(resource.get());
     // Also after this document's own save: the shown name may have changed with the file.
     if (isShownResource(resource.get()))
-        updateDocumentDisplayName();
+        names().updateDocumentDisplayName();
 }
 
 void TSComparisonDocument::removeAllTSResources()
@@ -353,7 +353,7 @@ void TSComparisonDocument::close()
 void TSComparisonDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
 {
     TSComparisonDocumentViewController *controller = TSComparisonDocumentViewController::newViewController();
-    setDocumentViewController(controller);
+    windows().setDocumentViewController(controller);
     controller->setRepresentedObject(this);
 }
 

@@ -340,6 +340,6 @@ void TSComparisonDocument::restoreComparisonState(const QVariantMap &state)
     if (!filterUUIDs.isEmpty())
         comparisonSettings().setTextFilter(
             TSTextFilterManager::sharedTextFilterManager()->filterWithUUIDs(filterUUIDs));
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
     m_restoring = false;
 }

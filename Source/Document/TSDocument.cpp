@@ -24,12 +24,14 @@ static QString globallyUniqueString()
 TSDocument::TSDocument(QObject *parent)
     : QObject(parent)
     , m_guid(globallyUniqueString())
+    , m_names(std::make_unique<TSDocumentNames>(*this))
     , m_resourceList(std::make_unique<TSDocumentResourceList>([this] { emit resourcesChanged(); }))
     , m_commands(new TSDocumentCommands(*this))
     , m_saver(new TSDocumentSaver(*this))
     , m_closeCheck(new TSDocumentCloseCheck(*this))
     , m_comparisonSettings(new TSDocumentComparisonSettings(*this))
     , m_fileLoading(new TSDocumentFileLoading(*this))
+    , m_windows(std::make_unique<TSDocumentWindows>(*this))
 {
 }
 
@@ -37,89 +39,6 @@ TSDocument::~TSDocument()
 {
     if (m_creationContext)
         m_creationContext->completionHandler = nullptr;
-    delete m_documentViewController;
-}
-
-QString TSDocument::displayName() const
-{
-    if (m_displayName.isNull())
-        m_displayName = ourDocumentDisplayName();
-    return m_displayName;
-}
-
-void TSDocument::setDisplayName(const QString &)
-{
-    const QString name = ourDocumentDisplayName();
-    if (name == m_displayName)
-        return;
-    m_displayName = name;
-    emit displayNameChanged(this);
-}
-
-void TSDocument::updateDocumentDisplayName()
-{
-    setDisplayName({});
-}
-
-void TSDocument::setLabel(const QString &label)
-{
-    m_label = label;
-    updateDocumentDisplayName();
-}
-
-QString TSDocument::generatedFileName() const
-{
-    if (documentType() == TextType && m_hasSubtitle && !m_subtitle.isEmpty())
-        return QStringLiteral("%1 – %2").arg(displayName(), m_subtitle);
-    return displayName();
-}
-
-QString TSDocument::localizedDocumentType() const
-{
-    switch (documentType()) {
-    case TextType:
-        return QStringLiteral("Text");
-    case ImageType:
-        return QStringLiteral("Image");
-    case FolderType:
-        return QStringLiteral("Folder");
-    case ChangesetType:
-        return QStringLiteral("Changeset");
-    default:
-        return QString();
-    }
-}
-
-QString TSDocument::subtitle() const
-{
-    return m_hasSubtitle ? m_subtitle : localizedDocumentType();
-}
-
-void TSDocument::setSubtitle(const QString &subtitle)
-{
-    if (m_hasSubtitle && m_subtitle == subtitle)
-        return;
-    m_subtitle = subtitle;
-    m_hasSubtitle = true;
-    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
-    emit subtitleChanged(this);
-}
-
-void TSDocument::clearSubtitle()
-{
-    if (!m_hasSubtitle)
-        return;
-    m_subtitle.clear();
-    m_hasSubtitle = false;
-    TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
-    emit subtitleChanged(this);
-}
-
-QString TSDocument::description() const
-{
-    return QStringLiteral("<%1 %2 '%3'>")
-        .arg(QString::fromLatin1(metaObject()->className()), QStringLiteral("0x%1").arg(quintptr(this), 0, 16),
-             displayName());
 }
 
 bool TSDocument::hasParentDocument() const
@@ -133,7 +52,7 @@ int TSDocument::comparisonLayoutStyle() const
     if (type == FolderType)
         return 2;
     if (type == TextType) {
-        const int tag = activeScopeViewController()->detailViewControllerTag();
+        const int tag = m_windows->activeScopeViewController()->detailViewControllerTag();
         if (tag >= 0 && tag < 3)
             return tag + 3;
     }
@@ -142,7 +61,7 @@ int TSDocument::comparisonLayoutStyle() const
 
 int TSDocument::documentType() const
 {
-    const TSScopeViewControlling *scope = activeScopeViewController();
+    const TSScopeViewControlling *scope = m_windows->activeScopeViewController();
     if (!scope)
         return OtherType;
     const QString identifier = scope->scopeIdentifier();
@@ -153,91 +72,6 @@ int TSDocument::documentType() const
     if (identifier == TSScopeViewControlling::TSFileSystemItemScopeIdentifier)
         return FolderType;
     return OtherType;
-}
-
-void TSDocument::makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context)
-{
-    if (m_mainWindowController)
-        return;
-    if (!context)
-        context = TSDocumentCreationContext::context();
-    TSDocumentWindowController *controller = TSDocumentWindowController::make();
-    controller->setFrameString(context->windowFrameString);
-    // The window controller lives with the document (the platform's list of
-    // the document's window controllers).
-    controller->setParent(this);
-    setMainWindowController(controller);
-    // The window joins the parent's tab group.
-    const TSDocument *parent = context->parentDocument;
-    if (parent && parent->documentWindowController())
-        controller->setTabbingIdentifier(parent->documentWindowController()->tabbingIdentifier());
-    controller->setDocument(this);
-}
-
-TSMainWindowController *TSDocument::mainWindowController() const
-{
-    return m_mainWindowController ? m_mainWindowController->asMainWindowController() : nullptr;
-}
-
-TSDocumentWindowController *TSDocument::documentWindowController() const
-{
-    return m_mainWindowController;
-}
-
-TSWindowController *TSDocument::windowController() const
-{
-    return m_mainWindowController;
-}
-
-void TSDocument::setMainWindowController(TSDocumentWindowController *controller)
-{
-    if (m_mainWindowController == controller)
-        return;
-    m_mainWindowController = controller;
-    if (!controller) {
-        setDocumentViewController(nullptr);
-        return;
-    }
-    TSDocumentController::sharedDocumentController().setMostRecentlyUsedStillExistingDocument(this);
-    makeViewControllerForMainWindowController(controller->asMainWindowController());
-    if (!m_documentViewController)
-        throw std::logic_error(
-            QStringLiteral(
-                "TSDocument subclass was added to window controller:%1, but no document view controller was set.")
-                .arg(QString::fromLatin1(controller->metaObject()->className()))
-                .toStdString());
-}
-
-void TSDocument::setDocumentViewController(TSDocumentViewController *controller)
-{
-    if (m_documentViewController == controller)
-        return;
-    TSDocumentViewController *old = m_documentViewController;
-    m_documentViewController = controller;
-    // The window lets go of the old view before the old controller goes.
-    if (m_mainWindowController)
-        m_mainWindowController->setDocumentViewController(controller);
-    if (old) {
-        old->setDocument(nullptr);
-        delete old;
-    }
-    if (controller) {
-        controller->setDocument(this);
-        controller->setIsRoot(true);
-        TSDocumentController::sharedDocumentController().noteNewRecentDocument(this);
-    }
-    emit activeScopeViewControllerChanged(this);
-}
-
-TSScopeViewControlling *TSDocument::activeScopeViewController() const
-{
-    return m_documentViewController ? m_documentViewController->activeScopeViewController() : nullptr;
-}
-
-QList<QAction *> TSDocument::itemsForMenuWithIdentifier(const QString &identifier) const
-{
-    return m_documentViewController ? m_documentViewController->itemsForMenuWithIdentifier(identifier)
-                                    : QList<QAction *>();
 }
 
 void TSDocument::updateChangeCount(ChangeType change)
@@ -295,43 +129,19 @@ void TSDocument::removeAllTSResources()
     TSResourceManager::sharedManager().unregisterResources(removed, this);
 }
 
-TSFileArrayController *TSDocument::activeFileArrayController() const
-{
-    const TSScopeViewControlling *scope = activeScopeViewController();
-    const TSScopeViewControllerRepresentedObject *host = scope ? scope->representedObject() : nullptr;
-    return host ? host->fileArrayController() : nullptr;
-}
-
-QList<std::shared_ptr<TSResource>> TSDocument::selectedResources() const
-{
-    QList<std::shared_ptr<TSResource>> selected;
-    if (const TSFileArrayController *files = activeFileArrayController()) {
-        for (const auto &file : files->selectedFiles())
-            if (auto resource = file->resource())
-                selected.append(resource);
-    }
-    return selected;
-}
-
-std::shared_ptr<TSFile> TSDocument::fileForResource(const TSResource *resource) const
-{
-    const TSFileArrayController *files = activeFileArrayController();
-    return files ? files->findFileObjectForResource(resource) : nullptr;
-}
-
 void TSDocument::setShouldAutoSelectLastItem(bool autoSelect)
 {
     m_shouldAutoSelectLastItem = autoSelect;
-    if (TSFileArrayController *files = activeFileArrayController())
+    if (TSFileArrayController *files = m_windows->activeFileArrayController())
         files->setAutoSelectNewObjects(autoSelect);
 }
 
 void TSDocument::invalidateDiffs()
 {
-    const TSScopeViewControlling *scope = activeScopeViewController();
+    const TSScopeViewControlling *scope = m_windows->activeScopeViewController();
     if (!scope || scope->scopeIdentifier() != TSScopeViewControlling::TSTextScopeIdentifier)
         return;
-    if (TSFileArrayController *files = activeFileArrayController())
+    if (TSFileArrayController *files = m_windows->activeFileArrayController())
         files->reloadCurrentABComparison();
 }
 

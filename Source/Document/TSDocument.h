@@ -2,7 +2,9 @@
 
 #include "PLError.h"
 #include "TSDocumentFileWriting.h"
+#include "TSDocumentNames.h"
 #include "TSDocumentResourceList.h"
+#include "TSDocumentWindows.h"
 #include "TSFileArrayControllerDocument.h"
 #include "TSResource.h"
 #include "TSTextFilter.h"
@@ -139,18 +141,8 @@ public:
 
     // Identity and names.
     const QString &guid() const { return m_guid; }
-    QString displayName() const;
-    QString title() const { return displayName(); }
-    // The argument is not used: the name is always ourDocumentDisplayName().
-    void setDisplayName(const QString &ignored);
-    void updateDocumentDisplayName();
-    const QString &label() const { return m_label; }
-    void setLabel(const QString &label);
-    QString localizedDocumentType() const;
-    QString subtitle() const;
-    void setSubtitle(const QString &subtitle);
-    void clearSubtitle();
-    virtual QString displayNameUsedByRecentDocument() const { return displayName(); }
+    TSDocumentNames &names() const { return *m_names; }
+    virtual QString displayNameUsedByRecentDocument() const { return m_names->displayName(); }
     virtual QString pathDisplayStringUsedByRecentDocument() const { return NotAvailablePath; }
     // A recents row's title and second line; null when the row shows the display name alone.
     virtual QString titleUsedByRecentDocument() const { return QString(); }
@@ -159,7 +151,6 @@ public:
     virtual quint64 recentsResourcePathsHash() const { return m_resourceList->resourcePathsHash(); }
     // The whole state a recents entry rebuilds the document from.
     virtual void encodeRecentsRestorableState(QVariantMap &state) const { encodeRestorableState(state); }
-    QString description() const;
     bool hasParentDocument() const;
     virtual int comparisonLayoutStyle() const;
 
@@ -186,20 +177,8 @@ public:
         m_initialDocumentResources = resources;
     }
 
-    // Windows and view controllers.
-    void makeWindowControllersWithContext(std::shared_ptr<TSDocumentCreationContext> context);
-    // One controller seen three ways: as the application's main window
-    // controller (for the application), as what documents ask of their window,
-    // and as a plain window controller (its window, whether it is loaded).
-    TSMainWindowController *mainWindowController() const;
-    TSDocumentWindowController *documentWindowController() const;
-    TSWindowController *windowController() const;
-    void setMainWindowController(TSDocumentWindowController *controller);
-    TSDocumentViewController *documentViewController() const { return m_documentViewController; }
-    // The document owns the view controller; the one replaced is deleted.
-    void setDocumentViewController(TSDocumentViewController *controller);
-    TSScopeViewControlling *activeScopeViewController() const;
-    QList<QAction *> itemsForMenuWithIdentifier(const QString &identifier) const;
+    // The window it shows in and its content view controller.
+    TSDocumentWindows &windows() const { return *m_windows; }
     // The close check; the completion gets whether the document may close.
     // Unsaved edits are never dropped without the user's answer: a document
     // with no save prompt of its own stays open while it has edits.
@@ -221,15 +200,11 @@ public:
     virtual void addTSResource(const std::shared_ptr<TSResource> &resource, int spot);
     virtual void addTSResources(const QList<std::shared_ptr<TSResource>> &resources, const QList<int> &spots);
     virtual void removeAllTSResources();
-    QList<std::shared_ptr<TSResource>> selectedResources() const;
-    std::shared_ptr<TSFile> fileForResource(const TSResource *resource) const;
     bool shouldAutoSelectLastItem() const override { return m_shouldAutoSelectLastItem; }
     void setShouldAutoSelectLastItem(bool autoSelect) override;
     // The loading of the files, and what the tools that handed them over hear of it.
     TSDocumentFileLoading &fileLoading() const { return *m_fileLoading; }
     void invalidateDiffs();
-    // The active scope's file list; null without one.
-    TSFileArrayController *activeFileArrayController() const;
 
     // Closing. The URLs the prompts name: those of the files with unsaved
     // edits (onlyUnsaved) or of all the shown files; for a text comparison
@@ -258,9 +233,6 @@ public:
     static inline const QString SaveMenuItemTitle = QStringLiteral("Save");
     // What the Save item reads while this document's window is in front.
     virtual QString saveMenuItemTitle() const { return SaveMenuItemTitle; }
-    // The name an export, a print job or a shared page starts from: the
-    // display name and, for a text comparison, its change summary.
-    QString generatedFileName() const;
     // Shows a failed save's or export's error on the window.
     virtual void presentError(const PLError &error);
 
@@ -316,7 +288,7 @@ protected:
     virtual void prepareSavePanel(QFileDialog &) const { }
     // Reads the shown files again; the subclasses that can, do.
     virtual void reloadFromDisk() { }
-    // Must end in setDocumentViewController().
+    // Must end in windows().setDocumentViewController().
     virtual void makeViewControllerForMainWindowController(TSMainWindowController *controller) = 0;
     virtual void removeFile(const std::shared_ptr<TSFile> &) { }
     // Gives the file that shows the old resource a resource for the file at
@@ -333,24 +305,22 @@ private:
     friend class TSDocumentSaver;
     friend class TSDocumentCloseCheck;
     friend class TSDocumentFileLoading;
+    friend class TSDocumentWindows;
 
     QString m_guid;
-    mutable QString m_displayName;
-    QString m_subtitle;
-    bool m_hasSubtitle = false;
-    QString m_label;
+    std::unique_ptr<TSDocumentNames> m_names;
     bool m_shouldAutoSelectLastItem = false;
     bool m_currentlyPromptingForExternalChange = false;
     bool m_hasLoadedInitially = false;
     std::unique_ptr<TSDocumentResourceList> m_resourceList;
     std::shared_ptr<TSDocumentCreationContext> m_creationContext;
     QList<std::shared_ptr<TSResource>> m_initialDocumentResources;
-    QPointer<TSDocumentWindowController> m_mainWindowController;
-    TSDocumentViewController *m_documentViewController = nullptr;
     qint64 m_changeCount = 0;
     TSDocumentCommands *m_commands = nullptr;
     TSDocumentSaver *m_saver = nullptr;
     TSDocumentCloseCheck *m_closeCheck = nullptr;
     TSDocumentComparisonSettings *m_comparisonSettings = nullptr;
     TSDocumentFileLoading *m_fileLoading = nullptr;
+    // Last, so that the view controller goes before the rest of the document.
+    std::unique_ptr<TSDocumentWindows> m_windows;
 };

@@ -10,7 +10,7 @@ QMessageBox *TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, c
                                  const QString &informativeText, const QStringList &buttons,
                                  std::function<void(int)> completion)
 {
-    TSWindowController *controller = document.windowController();
+    TSWindowController *controller = document.windows().windowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
     // No title of its own, as the program's other alerts: the question is the
     // alert's text, and the title bar falls back to the application's name.
@@ -32,7 +32,7 @@ QMessageBox *TSShowDocumentAlert(TSDocument &document, QMessageBox::Icon icon, c
 void TSShowDocumentSavePanel(TSDocument &document, const std::function<void(QFileDialog &)> &prepare,
                              std::function<void(const QUrl &)> chosen)
 {
-    TSWindowController *controller = document.windowController();
+    TSWindowController *controller = document.windows().windowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
     auto *panel = new QFileDialog(window);
     panel->setAcceptMode(QFileDialog::AcceptSave);

@@ -34,7 +34,7 @@ void TSDocumentCloseCheck::runCloseCheck(std::function<void(bool)> completion)
 {
     if (m_document.isDocumentEdited())
         TSDocumentController::sharedDocumentController().selectDocument(&m_document);
-    TSScopeViewControlling *scope = m_document.activeScopeViewController();
+    TSScopeViewControlling *scope = m_document.windows().activeScopeViewController();
     TSScopeCloseError refusal;
     if (!scope || scope->canCloseWithError(&refusal)) {
         continueCloseCheck(std::move(completion));
@@ -65,7 +65,7 @@ void TSDocumentCloseCheck::runCloseCheck(std::function<void(bool)> completion)
             attempt(0);
         // A scope that stopped at once lets the close go on now; else its
         // report that the reason went away does.
-        TSScopeViewControlling *scope = self->m_document.activeScopeViewController();
+        TSScopeViewControlling *scope = self->m_document.windows().activeScopeViewController();
         if (!scope || scope->canCloseWithError(nullptr))
             self->saveErrorHasBeenResolved();
     });

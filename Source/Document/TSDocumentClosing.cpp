@@ -17,12 +17,12 @@ static QUrl shownURLOfFile(const std::shared_ptr<TSFile> &file)
 
 QList<QUrl> TSDocument::urlsOfResourcesWithUnsavedChanges(bool onlyUnsaved) const
 {
-    const TSScopeViewControlling *scope = activeScopeViewController();
+    const TSScopeViewControlling *scope = windows().activeScopeViewController();
     if (!scope)
         return {};
     if (scope->scopeIdentifier() == TSScopeViewControlling::TSFileSystemItemScopeIdentifier)
         return scope->rootURLsWithUncommittedChangesOnly(onlyUnsaved);
-    TSFileArrayController *files = activeFileArrayController();
+    TSFileArrayController *files = windows().activeFileArrayController();
     if (scope->scopeIdentifier() != TSScopeViewControlling::TSTextScopeIdentifier || !files)
         return {};
     QList<QUrl> urls;

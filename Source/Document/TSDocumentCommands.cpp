@@ -55,22 +55,22 @@ void TSDocumentCommands::revertDocumentToSaved(QObject *)
 void TSDocumentCommands::paste(QObject *)
 {
     TSDocumentController::sharedDocumentController().stagePasteboard(
-        TSLPasteboardContent::fromClipboard(), m_document.mainWindowController(), TSOrigin::Clipboard);
+        TSLPasteboardContent::fromClipboard(), m_document.windows().mainWindowController(), TSOrigin::Clipboard);
 }
 
 bool TSDocumentCommands::canPasteIntoDocument() const
 {
     if (m_document.isChangeset())
         return false;
-    const TSScopeViewControlling *scope = m_document.activeScopeViewController();
+    const TSScopeViewControlling *scope = m_document.windows().activeScopeViewController();
     return TSDocumentController::canReadPasteboard(
         QApplication::clipboard()->mimeData(), scope ? std::optional<QString>(scope->scopeIdentifier()) : std::nullopt);
 }
 
 bool TSDocumentCommands::documentCanBeExported() const
 {
-    const TSScopeViewControlling *scope = m_document.activeScopeViewController();
-    TSFileArrayController *files = m_document.activeFileArrayController();
+    const TSScopeViewControlling *scope = m_document.windows().activeScopeViewController();
+    TSFileArrayController *files = m_document.windows().activeFileArrayController();
     return scope && !scope->exportDataType().isEmpty() && files && files->difference();
 }
 
@@ -78,10 +78,10 @@ void TSDocumentCommands::exportDocument(QObject *)
 {
     if (!documentCanBeExported())
         return;
-    const TSScopeViewControlling *scope = m_document.activeScopeViewController();
-    auto *sheet
-        = new TSExportSheetController(m_document.windowController(), m_document.generatedFileName(),
-                                      m_document.activeFileArrayController()->difference(), scope->exportDataType());
+    const TSScopeViewControlling *scope = m_document.windows().activeScopeViewController();
+    auto *sheet = new TSExportSheetController(
+        m_document.windows().windowController(), m_document.names().generatedFileName(),
+        m_document.windows().activeFileArrayController()->difference(), scope->exportDataType());
     sheet->setExportOptions(scope->defaultExportSettings());
     sheet->showExportSheet();
 }

@@ -43,7 +43,7 @@ QVariantMap TSDocumentComparisonSettings::differenceOptions() const
 QString TSDocumentComparisonSettings::commonContentType() const
 {
     // Only the first selected resource with a known type decides.
-    for (const auto &resource : m_document.selectedResources()) {
+    for (const auto &resource : m_document.windows().selectedResources()) {
         const QString identifier = resource->UTI();
         if (!identifier.isEmpty() && UTType::typeWithIdentifier(identifier).isValid())
             return identifier;
@@ -66,7 +66,7 @@ void TSDocumentComparisonSettings::setPreferredContentType(const QString &conten
     m_preferredContentType = contentType;
     if (contentType.isEmpty())
         return;
-    if (TSScopeViewControlling *scope = m_document.activeScopeViewController())
+    if (TSScopeViewControlling *scope = m_document.windows().activeScopeViewController())
         scope->setPreferredContentType(contentType);
     TSDocumentController::sharedDocumentController().noteNewRecentDocument(&m_document);
 }
@@ -81,7 +81,7 @@ void TSDocumentComparisonSettings::setTextFilter(TSTextFilterPtr filter)
 
 bool TSDocumentComparisonSettings::shouldHighlightSyntax() const
 {
-    if (const TSScopeViewControlling *scope = m_document.activeScopeViewController()) {
+    if (const TSScopeViewControlling *scope = m_document.windows().activeScopeViewController()) {
         if (const auto scopeDefaults = scope->scopeDefaults())
             return scopeDefaults->value(TSHighlightSyntaxUserDefaultsKey, false).toBool();
     }
@@ -95,8 +95,8 @@ void TSDocumentComparisonSettings::documentMightConsiderIgnoringWhitespaceForDif
 {
     if (m_ignoringWhitespace || m_hasConsideredIgnoringWhitespace)
         return;
-    TSScopeViewControlling *scope = m_document.activeScopeViewController();
-    TSFileArrayController *files = m_document.activeFileArrayController();
+    TSScopeViewControlling *scope = m_document.windows().activeScopeViewController();
+    TSFileArrayController *files = m_document.windows().activeFileArrayController();
     // Only a difference of this document's own pair uses up its suggestion;
     // another document's comparison must not switch this one.
     if (!scope || scope->scopeIdentifier() != TSScopeViewControlling::TSTextScopeIdentifier || !files

@@ -76,7 +76,7 @@ TSDocument *TSDocumentController::makeDocumentOfType(const QString &type,
         document->setInitialDocumentResources(context->initialDocumentResources);
 
     addDocument(document);
-    document->makeWindowControllersWithContext(context);
+    document->windows().makeWindowControllersWithContext(context);
 
     const QPointer<TSDocument> parent = context ? context->parentDocument : nullptr;
     if (context && context->waitForReadyToDisplay)
@@ -108,7 +108,7 @@ void TSDocumentController::showWindowWhenReady(TSDocument *document)
 void TSDocumentController::showWindowForDocument(TSDocument *document)
 {
     emit documentWillOpen(document);
-    TSDocumentWindowController *controller = document->documentWindowController();
+    TSDocumentWindowController *controller = document->windows().documentWindowController();
     if (!controller)
         return;
     // A window whose tabbing identifier a visible document window shares
@@ -158,7 +158,7 @@ void TSDocumentController::removeDocument(TSDocument *document, bool closingWind
 
     // The entry takes the document's last state while its files are still there.
     noteNewRecentDocument(document);
-    TSWindowController *controller = document->windowController();
+    TSWindowController *controller = document->windows().windowController();
     m_documents.removeAll(document);
     if (controller)
         document->removeAllTSResources();
@@ -172,7 +172,7 @@ TSDocument *TSDocumentController::currentDocument() const
 {
     // Of a window of tabs, the selected tab's document is the current one.
     for (TSDocument *document : m_documents) {
-        TSDocumentWindowController *controller = document->documentWindowController();
+        TSDocumentWindowController *controller = document->windows().documentWindowController();
         if (controller && controller->isFrontDocumentWindow())
             return document;
     }
@@ -192,7 +192,7 @@ TSDocument *TSDocumentController::mostRecentlyUsedStillExistingDocument()
 
 void TSDocumentController::selectDocument(TSDocument *document)
 {
-    if (TSDocumentWindowController *controller = document->documentWindowController())
+    if (TSDocumentWindowController *controller = document->windows().documentWindowController())
         controller->makeWindowKeyAndOrderFront();
 }
 
@@ -240,7 +240,7 @@ QList<TSDocument *> TSDocumentController::comparisonDocumentsToAddFilesToForLabe
 {
     QList<TSDocument *> found;
     for (TSDocument *document : m_documents) {
-        if (isComparisonDocument(document) && document->label() == label)
+        if (isComparisonDocument(document) && document->names().label() == label)
             found.append(document);
     }
     return found;

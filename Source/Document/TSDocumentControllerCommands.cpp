@@ -41,9 +41,9 @@ TSDocument *TSDocumentController::stagePasteboard(const TSLPasteboardContent &co
 bool TSDocumentController::canMakeMergeDocumentFromCurrentDocument() const
 {
     const TSDocument *current = currentDocument();
-    if (!current || current->isMerge() || current->selectedResources().size() != 2)
+    if (!current || current->isMerge() || current->windows().selectedResources().size() != 2)
         return false;
-    const TSScopeViewControlling *scope = current->activeScopeViewController();
+    const TSScopeViewControlling *scope = current->windows().activeScopeViewController();
     return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSTextScopeIdentifier;
 }
 
@@ -66,8 +66,8 @@ TSDocument *TSDocumentController::newMergeDocumentFromCurrentDocument(QObject *)
     if (!canMakeMergeDocumentFromCurrentDocument())
         return nullptr;
     TSDocument *current = currentDocument();
-    QList<std::shared_ptr<TSResource>> resources = current->selectedResources();
-    const QString label = MergeLabelFormat.arg(current->title());
+    QList<std::shared_ptr<TSResource>> resources = current->windows().selectedResources();
+    const QString label = MergeLabelFormat.arg(current->names().displayName());
     const std::shared_ptr<TSResource> first = resources.first();
     const auto merged = TSDynamicFileManager::sharedManager().dynamicFileResourceForContentObject(
         QString(), mergedFileNameForDocument(*current, *first), TSOrigin::MergeFromComparison);
@@ -87,7 +87,7 @@ TSDocument *TSDocumentController::newMergeDocumentFromCurrentDocument(QObject *)
         return nullptr;
     merge->showMergeItem(new TSLMergeModel(VLProcessInformation::currentProcess()), label, resources,
                          TSChangesetItem::Changed);
-    merge->setLabel(label);
+    merge->names().setLabel(label);
     return merge;
 }
 

@@ -81,7 +81,7 @@ bool TSDocumentController::openRecentDocument(const TSLRecentDocument &entry)
         addDocument(document);
         auto windowContext = TSDocumentCreationContext::context();
         windowContext->windowFrameString = entry.frameString;
-        document->makeWindowControllersWithContext(windowContext);
+        document->windows().makeWindowControllersWithContext(windowContext);
         showWindowForDocument(document);
         TSLAnalyticsDocument::trackNewDocument(
             *document, QVariantMap{{QStringLiteral("Creation"), QStringLiteral("Open Recent")}});

@@ -31,7 +31,7 @@ void TSDocumentFileLoading::fileDidFinishLoading(const std::shared_ptr<TSFile> &
     m_document.removeFile(file);
     // The file that did load takes the first side, as a file opened alone
     // does: a second side without a first is left blank by the scopes.
-    TSFileArrayController *files = m_document.activeFileArrayController();
+    TSFileArrayController *files = m_document.windows().activeFileArrayController();
     if (files && !files->selectionA() && files->selectionB())
         files->compoundSetSelection(files->selectionB(), nullptr, false);
 }
@@ -69,6 +69,7 @@ void TSDocumentFileLoading::alertFilesFailedLoading()
                               failure.hasLocalizedDescription() ? failure.localizedDescription() : QString());
     }
     QTimer::singleShot(0, this, [this, unsupported, errors] {
-        emit m_document.unsupportedFilesAlertRequested(unsupported, errors, m_document.documentWindowController());
+        emit m_document.unsupportedFilesAlertRequested(unsupported, errors,
+                                                       m_document.windows().documentWindowController());
     });
 }

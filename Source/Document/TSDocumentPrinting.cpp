@@ -36,8 +36,8 @@ void TSDocumentPrinting::setPrintView(PrintView view)
 
 bool TSDocumentPrinting::scopeCanBePrinted(const TSDocument &document)
 {
-    const TSScopeViewControlling *scope = document.activeScopeViewController();
-    const TSFileArrayController *files = document.activeFileArrayController();
+    const TSScopeViewControlling *scope = document.windows().activeScopeViewController();
+    const TSFileArrayController *files = document.windows().activeFileArrayController();
     const PrintView &view = installedPrintView();
     return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSTextScopeIdentifier && files
         && files->selectedFiles().size() >= 2 && view.canPrintScope && view.print && view.canPrintScope(*scope);
@@ -80,12 +80,12 @@ static QWidget *makePrintOptionsTab(const QVariantMap &options, QSpinBox *&fontS
 
 bool TSDocumentPrinting::printDocumentWithSettings(QPrinter &printer, bool showPrintPanel)
 {
-    TSScopeViewControlling *scope = m_document ? m_document->activeScopeViewController() : nullptr;
+    TSScopeViewControlling *scope = m_document ? m_document->windows().activeScopeViewController() : nullptr;
     if (!scope || !m_document->commands().documentCanBePrinted())
         return false;
-    printer.setDocName(m_document->generatedFileName());
+    printer.setDocName(m_document->names().generatedFileName());
     if (showPrintPanel) {
-        TSWindowController *controller = m_document->windowController();
+        TSWindowController *controller = m_document->windows().windowController();
         QPrintDialog dialog(&printer, controller && controller->isWindowLoaded() ? controller->window() : nullptr);
         dialog.setOption(QAbstractPrintDialog::PrintShowPageSize);
         QSpinBox *fontSize = nullptr;
@@ -111,7 +111,7 @@ void TSDocumentPrinting::saveToPDF()
         return;
     // The sides' separator " | " is a character that shells treat as a pipe
     // and that FAT and SMB volumes refuse in a file name.
-    QString name = m_document->generatedFileName();
+    QString name = m_document->names().generatedFileName();
     name.replace(QStringLiteral(" | "), QStringLiteral(" – "));
     name += QStringLiteral(".pdf");
     const auto prepare = [&name](QFileDialog &panel) {

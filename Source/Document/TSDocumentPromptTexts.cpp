@@ -39,7 +39,7 @@ static QString replacingQuotedName(const QString &original, const QString &quote
 static QString adjustedAlertString(const TSDocument &document, const QString &original, const QList<QUrl> &relevantURLs,
                                    QList<QPair<QString, QString>> wordChanges)
 {
-    const QString quotedName = TSDocument::QuotedNameFormat.arg(document.displayName());
+    const QString quotedName = TSDocument::QuotedNameFormat.arg(document.names().displayName());
     const QList<QUrl> others = document.urlsOfResourcesWithUnsavedChanges(false);
     if (relevantURLs.size() == 1)
         return replacingQuotedName(original, quotedName, alertNameOfURL(relevantURLs.first(), others), wordChanges);
@@ -70,7 +70,7 @@ TSDocument::AlertTexts TSDocumentPromptTexts::closeAlertTexts() const
                 {TSDocument::ReviewChangesButton, TSDocument::DiscardButton, TSDocument::CancelButton}};
     }
     const QString original
-        = TSDocument::SaveChangesMessageFormat.arg(TSDocument::QuotedNameFormat.arg(m_document.displayName()));
+        = TSDocument::SaveChangesMessageFormat.arg(TSDocument::QuotedNameFormat.arg(m_document.names().displayName()));
     const QString adjusted = m_document.documentType() == TSDocument::FolderType
         ? QString()
         : adjustedDocumentAlertString(original, unsaved);
@@ -82,7 +82,7 @@ TSDocument::AlertTexts TSDocumentPromptTexts::closeAlertTexts() const
 TSDocument::AlertTexts TSDocumentPromptTexts::revertAlertTexts() const
 {
     const QString original
-        = TSDocument::RevertMessageFormat.arg(TSDocument::QuotedNameFormat.arg(m_document.displayName()));
+        = TSDocument::RevertMessageFormat.arg(TSDocument::QuotedNameFormat.arg(m_document.names().displayName()));
     const QString adjusted
         = adjustedAlertString(m_document, original, m_document.urlsOfResourcesWithUnsavedChanges(false),
                               {{QStringLiteral("version"), QStringLiteral("versions")}});

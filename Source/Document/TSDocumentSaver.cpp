@@ -110,8 +110,8 @@ static bool anySideEdited(const TSFileArrayController *files)
 bool TSDocumentSaver::writeSideToChosenLocation(const std::shared_ptr<TSFile> &side, const QUrl &url,
                                                 SaveOperationType operation)
 {
-    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(m_document.activeScopeViewController());
-    const TSFileArrayController *files = m_document.activeFileArrayController();
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(m_document.windows().activeScopeViewController());
+    const TSFileArrayController *files = m_document.windows().activeFileArrayController();
     const auto rep = scope && files && side ? scope->sidePlainTextRep(side == files->selectionA()) : nullptr;
     if (!rep)
         return false;
@@ -150,9 +150,9 @@ bool TSDocumentSaver::writeSideToChosenLocation(const std::shared_ptr<TSFile> &s
     // edits of its own it asks first.
     if (otherShowsChosenFile) {
         if (other->hasUnsavedChanges())
-            m_document.activeFileArrayController()->markFileObjectsForResourceAsDirty(otherResource.get());
+            m_document.windows().activeFileArrayController()->markFileObjectsForResourceAsDirty(otherResource.get());
         else
-            m_document.activeFileArrayController()->reloadCurrentABComparison();
+            m_document.windows().activeFileArrayController()->reloadCurrentABComparison();
     }
     return true;
 }
@@ -171,8 +171,8 @@ void TSDocumentSaver::saveSideToChosenLocation(SaveOperationType operation, Save
         });
         return;
     }
-    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(m_document.activeScopeViewController());
-    const TSFileArrayController *files = m_document.activeFileArrayController();
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(m_document.windows().activeScopeViewController());
+    const TSFileArrayController *files = m_document.windows().activeFileArrayController();
     const std::shared_ptr<TSFile> side
         = scope && files ? (scope->focusedPaneShowsSideA() ? files->selectionA() : files->selectionB()) : nullptr;
     if (!side) {
@@ -272,8 +272,8 @@ void TSDocumentSaver::saveTextComparison(SaveCompletion completion)
 
 std::vector<TSDocumentSaver::SideWrite> TSDocumentSaver::editedSidesToWrite() const
 {
-    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(m_document.activeScopeViewController());
-    const TSFileArrayController *files = m_document.activeFileArrayController();
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(m_document.windows().activeScopeViewController());
+    const TSFileArrayController *files = m_document.windows().activeFileArrayController();
     std::vector<SideWrite> writes;
     if (m_document.documentType() != TSDocument::TextType || !scope || !files)
         return writes;
@@ -316,8 +316,8 @@ static void countChangesFromWrittenText(TSFile &file, qint64 changesSinceWritten
 void TSDocumentSaver::finishTextSave(const std::vector<SideWrite> &writes, std::size_t written, const PLError &error,
                                      SaveCompletion completion)
 {
-    TSFileArrayController *files = m_document.activeFileArrayController();
-    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(m_document.activeScopeViewController());
+    TSFileArrayController *files = m_document.windows().activeFileArrayController();
+    auto *scope = dynamic_cast<TSTextMergeScopeControlling *>(m_document.windows().activeScopeViewController());
     bool editedMeanwhile = false;
     for (std::size_t index = 0; index < writes.size(); ++index) {
         const SideWrite &write = writes[index];

@@ -24,8 +24,8 @@ bool TSDocument::documentCanBeSaved() const
 
 QList<std::shared_ptr<TSResource>> TSDocument::resourcesToBeWritten() const
 {
-    const TSScopeViewControlling *scope = activeScopeViewController();
-    const TSFileArrayController *files = activeFileArrayController();
+    const TSScopeViewControlling *scope = windows().activeScopeViewController();
+    const TSFileArrayController *files = windows().activeFileArrayController();
     if (!scope || !files || scope->scopeIdentifier() != TSScopeViewControlling::TSTextScopeIdentifier)
         return {};
     QList<std::shared_ptr<TSResource>> resources;
@@ -40,7 +40,7 @@ void TSDocument::saveDocument(SaveCompletion completion)
 {
     QPointer<TSDocument> self(this);
     if (documentType() == FolderType) {
-        TSScopeViewControlling *scope = activeScopeViewController();
+        TSScopeViewControlling *scope = windows().activeScopeViewController();
         if (!scope) {
             if (completion)
                 completion(false);
@@ -137,7 +137,7 @@ void TSDocument::revertDocumentToSaved()
     const auto revert = [self] {
         if (!self)
             return;
-        if (TSFileArrayController *files = self->activeFileArrayController())
+        if (TSFileArrayController *files = self->windows().activeFileArrayController())
             files->clearChangeCountOnAllFiles();
         self->updateChangeCount(ChangeCleared);
         self->reloadFromDisk();

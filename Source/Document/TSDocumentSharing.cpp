@@ -39,8 +39,8 @@ TSDocumentSharing::TSDocumentSharing(TSDocument *document)
 
 bool TSDocumentSharing::documentCanBeShared(const TSDocument &document)
 {
-    const TSScopeViewControlling *scope = document.activeScopeViewController();
-    TSFileArrayController *files = document.activeFileArrayController();
+    const TSScopeViewControlling *scope = document.windows().activeScopeViewController();
+    TSFileArrayController *files = document.windows().activeFileArrayController();
     const auto difference = files ? files->difference() : nullptr;
     if (!scope || !difference || scope->exportDataType().isEmpty())
         return false;
@@ -49,7 +49,7 @@ bool TSDocumentSharing::documentCanBeShared(const TSDocument &document)
 
 QString TSDocumentSharing::sharingMessageFileName() const
 {
-    return m_document ? m_document->generatedFileName() : QString();
+    return m_document ? m_document->names().generatedFileName() : QString();
 }
 
 QString TSDocumentSharing::sharingMessageSubject() const
@@ -59,7 +59,7 @@ QString TSDocumentSharing::sharingMessageSubject() const
 
 QString TSDocumentSharing::sharingMessageText() const
 {
-    TSFileArrayController *files = m_document ? m_document->activeFileArrayController() : nullptr;
+    TSFileArrayController *files = m_document ? m_document->windows().activeFileArrayController() : nullptr;
     const auto nameOf = [](const std::shared_ptr<TSFile> &file) {
         const auto resource = file ? file->resource() : nullptr;
         return resource ? resource->displayName() : QString();
@@ -73,8 +73,8 @@ QString TSDocumentSharing::sharingMessageText() const
 
 static bool exportsPage(const TSDocument &document)
 {
-    const TSScopeViewControlling *scope = document.activeScopeViewController();
-    TSFileArrayController *files = document.activeFileArrayController();
+    const TSScopeViewControlling *scope = document.windows().activeScopeViewController();
+    TSFileArrayController *files = document.windows().activeFileArrayController();
     const QString dataType = scope ? scope->exportDataType() : QString();
     return files && files->difference() && (dataType == TSDataTypeTextPlain || dataType == TSDataTypeTextNormalized);
 }
@@ -93,7 +93,7 @@ QUrl TSDocumentSharing::exportedFileURL() const
 
 bool TSDocumentSharing::offersPatch() const
 {
-    const TSScopeViewControlling *scope = m_document ? m_document->activeScopeViewController() : nullptr;
+    const TSScopeViewControlling *scope = m_document ? m_document->windows().activeScopeViewController() : nullptr;
     return scope && m_document->commands().documentCanBeExported() && scope->exportDataType() == TSDataTypeTextPlain
         && !m_document->comparisonSettings().ignoringWhitespace();
 }
@@ -134,7 +134,7 @@ void TSDocumentSharing::share(QObject *sender)
     QPoint at = QCursor::pos();
     if (auto *view = qobject_cast<QWidget *>(sender))
         at = view->mapToGlobal(QPoint(0, view->height()));
-    else if (TSWindowController *controller = m_document->windowController();
+    else if (TSWindowController *controller = m_document->windows().windowController();
              controller && controller->isWindowLoaded())
         at = controller->window()->mapToGlobal(QPoint(controller->window()->width() / 2, 0));
     menu->popup(at);
@@ -142,18 +142,18 @@ void TSDocumentSharing::share(QObject *sender)
 
 static TSWindowController *presentingController(const TSDocument &document)
 {
-    return document.windowController();
+    return document.windows().windowController();
 }
 
 void TSDocumentSharing::savePatchFile()
 {
     if (!offersPatch())
         return;
-    const TSScopeViewControlling *scope = m_document->activeScopeViewController();
-    auto *sheet
-        = new TSExportSheetController(presentingController(*m_document), m_document->generatedFileName(),
-                                      m_document->activeFileArrayController()->difference(), scope->exportDataType(),
-                                      {UTType::typeWithIdentifier(UTType::PatchFileIdentifier)});
+    const TSScopeViewControlling *scope = m_document->windows().activeScopeViewController();
+    auto *sheet = new TSExportSheetController(
+        presentingController(*m_document), m_document->names().generatedFileName(),
+        m_document->windows().activeFileArrayController()->difference(), scope->exportDataType(),
+        {UTType::typeWithIdentifier(UTType::PatchFileIdentifier)});
     sheet->setExportOptions(scope->defaultExportSettings());
     sheet->showExportSheet();
 }
@@ -162,9 +162,9 @@ void TSDocumentSharing::copyPatchToClipboard()
 {
     if (!offersPatch())
         return;
-    const TSScopeViewControlling *scope = m_document->activeScopeViewController();
+    const TSScopeViewControlling *scope = m_document->windows().activeScopeViewController();
     auto *sheet = new TSExportSheetController(
-        presentingController(*m_document), m_document->activeFileArrayController()->difference(),
+        presentingController(*m_document), m_document->windows().activeFileArrayController()->difference(),
         scope->exportDataType(), UTType::typeWithIdentifier(UTType::PatchFileIdentifier),
         scope->defaultExportSettings());
     QPointer<TSDocumentSharing> self(this);
@@ -184,9 +184,9 @@ void TSDocumentSharing::exportPage(std::function<void(const QByteArray &page)> c
         completion({});
         return;
     }
-    const TSScopeViewControlling *scope = m_document->activeScopeViewController();
+    const TSScopeViewControlling *scope = m_document->windows().activeScopeViewController();
     const auto request = TSExportOperationRequest::make(
-        m_document->activeFileArrayController()->difference(), scope->exportDataType(),
+        m_document->windows().activeFileArrayController()->difference(), scope->exportDataType(),
         UTType::typeWithIdentifier(UTType::HTMLIdentifier), scope->defaultExportSettings());
     if (!request) {
         completion({});
@@ -206,7 +206,7 @@ void TSDocumentSharing::chooseHTMLLocation(std::function<void(const QUrl &)> cho
         chosen({});
         return;
     }
-    const QString name = m_document->generatedFileName();
+    const QString name = m_document->names().generatedFileName();
     TSShowDocumentSavePanel(
         *m_document,
         [&name](QFileDialog &panel) {

@@ -17,7 +17,7 @@ QString TSLAnalyticsDocument::kindStringOfDocument(const TSDocument &document)
 
 QVariantMap TSLAnalyticsDocument::basicPropertiesOfDocument(const TSDocument &document)
 {
-    const TSScopeViewControlling *scope = document.activeScopeViewController();
+    const TSScopeViewControlling *scope = document.windows().activeScopeViewController();
     const qsizetype resourceCount = document.resources().size();
     return {{QStringLiteral("Kind"), kindStringOfDocument(document)},
             {QStringLiteral("Scope"), scope ? scope->scopeName() : QStringLiteral("none")},

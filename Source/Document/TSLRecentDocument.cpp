@@ -72,7 +72,8 @@ TSLRecentDocument::Pointer TSLRecentDocument::recentDocumentFromDocument(const T
     document.encodeRecentsRestorableState(state);
     entry->restorableState = archiveRestorableState(state);
     entry->resourcePathsHash = document.recentsResourcePathsHash();
-    if (TSWindowController *controller = document.windowController(); controller && controller->isWindowLoaded())
+    if (TSWindowController *controller = document.windows().windowController();
+        controller && controller->isWindowLoaded())
         entry->frameString = TSWindowFrameStringForWindow(controller->window());
     return entry;
 }

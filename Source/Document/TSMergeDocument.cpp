@@ -72,7 +72,7 @@ void TSMergeDocument::showMergeItem(TSLMergeModel *model, const QString &label,
 void TSMergeDocument::mergeItemDidChange()
 {
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
     emit isEmptyDocumentChanged();
 }
 
@@ -83,12 +83,12 @@ bool TSMergeDocument::hasBase() const
 
 void TSMergeDocument::setMergeDocumentViewController(TSDocumentViewController *controller)
 {
-    if (controller == documentViewController())
+    if (controller == windows().documentViewController())
         return;
     // The merge view takes the model from its document.
-    setDocumentViewController(controller);
+    windows().setDocumentViewController(controller);
     updateFileURL();
-    updateDocumentDisplayName();
+    names().updateDocumentDisplayName();
 }
 
 void TSMergeDocument::makeViewControllerForMainWindowController(TSMainWindowController *)
@@ -120,7 +120,7 @@ void TSMergeDocument::updateFileURL()
     if (url.isEmpty() || url.path() == m_fileURL.path())
         return;
     m_fileURL = url;
-    TSWindowController *controller = windowController();
+    TSWindowController *controller = windows().windowController();
     if (controller && controller->isWindowLoaded())
         controller->window()->setWindowFilePath(url.toLocalFile());
 }
@@ -133,7 +133,7 @@ int TSMergeDocument::comparisonLayoutStyle() const
         return 9;
     case TextType: {
         // The three-pane layouts of a text merge.
-        const int tag = activeScopeViewController()->detailViewControllerTag();
+        const int tag = windows().activeScopeViewController()->detailViewControllerTag();
         return tag >= 3 && tag <= 5 ? tag + 3 : style;
     }
     default:
@@ -143,7 +143,7 @@ int TSMergeDocument::comparisonLayoutStyle() const
 
 TSUndoManager *TSMergeDocument::undoManager() const
 {
-    TSFileArrayController *files = activeFileArrayController();
+    TSFileArrayController *files = windows().activeFileArrayController();
     return files ? files->currentUndoManager() : nullptr;
 }
 
@@ -151,7 +151,7 @@ bool TSMergeDocument::readFromURL(const QUrl &url, const QString &)
 {
     if (url.isEmpty() || url != m_fileURL || documentType() != TextType)
         return false;
-    TSFileArrayController *files = activeFileArrayController();
+    TSFileArrayController *files = windows().activeFileArrayController();
     if (!files)
         return false;
     files->reloadCurrent3UpMerge();
@@ -162,7 +162,7 @@ bool TSMergeDocument::readFromURL(const QUrl &url, const QString &)
 void TSMergeDocument::removeAllTSResources()
 {
     // The scope hosts between the active scope and the document view hold resources of their own.
-    for (auto *controller = dynamic_cast<QKViewController *>(activeScopeViewController()); controller;
+    for (auto *controller = dynamic_cast<QKViewController *>(windows().activeScopeViewController()); controller;
          controller = controller->parentViewController()) {
         if (auto *host = qobject_cast<TSScopeLoadingViewController *>(controller))
             host->removeAllTSResources();
@@ -200,7 +200,7 @@ QList<std::shared_ptr<TSResource>> TSMergeDocument::resourcesToBeWritten() const
         return resources;
     }
     // What any text comparison writes: its sides A and B.
-    TSFileArrayController *files = activeFileArrayController();
+    TSFileArrayController *files = windows().activeFileArrayController();
     if (!files || documentType() != TextType)
         return resources;
     appendResourceOf(resources, files->selectionA());
@@ -212,13 +212,13 @@ TSTextMergeScopeControlling *TSMergeDocument::textMergeScope() const
 {
     if (documentType() != TextType)
         return nullptr;
-    return dynamic_cast<TSTextMergeScopeControlling *>(activeScopeViewController());
+    return dynamic_cast<TSTextMergeScopeControlling *>(windows().activeScopeViewController());
 }
 
 bool TSMergeDocument::isResolvedByChoosingASide() const
 {
     return documentType() == ImageType
-        || dynamic_cast<const TSUnsupportedMergeViewController *>(activeScopeViewController());
+        || dynamic_cast<const TSUnsupportedMergeViewController *>(windows().activeScopeViewController());
 }
 
 bool TSMergeDocument::hasUnresolvedConflicts() const
@@ -243,7 +243,7 @@ bool TSMergeDocument::isDirtyDueToAutomergedChanges() const
 
 bool TSMergeDocument::fileHasUnsavedChanges(const TSResource &resource) const
 {
-    const auto file = fileForResource(&resource);
+    const auto file = windows().fileForResource(&resource);
     return file && file->hasUnsavedChanges();
 }
 
@@ -317,7 +317,7 @@ void TSMergeDocument::showCriticalAlert(const QString &messageText, const QStrin
 
 void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> completion)
 {
-    const QString quotedName = QuotedNameFormat.arg(displayName());
+    const QString quotedName = QuotedNameFormat.arg(names().displayName());
     QPointer<TSMergeDocument> self(this);
     if (hasUnresolvedConflicts() && !hasUncommittedConflictsSinceLastSave()) {
         // Choices made or text typed since the last save are offered to be
@@ -372,7 +372,7 @@ void TSMergeDocument::canCloseDocument(std::function<void(bool shouldClose)> com
 void TSMergeDocument::runCloseAlert(const QString &messageText, const QString &informativeText,
                                     const QStringList &buttons, std::function<void(int)> answer)
 {
-    TSWindowController *controller = windowController();
+    TSWindowController *controller = windows().windowController();
     QWidget *window = controller && controller->isWindowLoaded() ? controller->window() : nullptr;
     auto *alert = new QMessageBox(QMessageBox::Warning, QString(), messageText, QMessageBox::NoButton, window);
     alert->setInformativeText(informativeText);

@@ -61,7 +61,7 @@ public:
     void showMergeItem(TSLMergeModel *model, const QString &label, const QList<std::shared_ptr<TSResource>> &resources,
                        TSChangesetItem::Status status);
     bool hasBase() const;
-    TSDocumentViewController *mergeDocumentViewController() const { return documentViewController(); }
+    TSDocumentViewController *mergeDocumentViewController() const { return windows().documentViewController(); }
     void setMergeDocumentViewController(TSDocumentViewController *controller);
 
     // Answers to the document machinery.

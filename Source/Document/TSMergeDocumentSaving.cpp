@@ -217,7 +217,7 @@ bool TSMergeDocument::writeMergedText(TSTextMergeScopeControlling &scope, const 
     if (!written || operation == SaveToOperation)
         return written;
 
-    const auto file = fileForResource(output.get());
+    const auto file = windows().fileForResource(output.get());
     if (operation == SaveAsOperation) {
         // The written file becomes the output only when a file of the merge shows the output.
         m_saveWroteMergeOutput = replaceResource(output, target) != output;
@@ -254,7 +254,7 @@ static bool copyFileContents(const QString &sourcePath, QIODevice &target, PLErr
 bool TSMergeDocument::writeChosenSide(const std::shared_ptr<TSResource> &output, const QUrl &url,
                                       SaveOperationType operation, PLError *error)
 {
-    TSFileArrayController *files = activeFileArrayController();
+    TSFileArrayController *files = windows().activeFileArrayController();
     std::shared_ptr<TSFile> side;
     if (files && m_conflictResolutionSelection == SideA)
         side = files->selectionA();
@@ -289,7 +289,7 @@ bool TSMergeDocument::writeChosenSide(const std::shared_ptr<TSResource> &output,
 std::shared_ptr<TSResource> TSMergeDocument::replaceResource(const std::shared_ptr<TSResource> &oldResource,
                                                              const QUrl &fileURL)
 {
-    TSFileArrayController *files = activeFileArrayController();
+    TSFileArrayController *files = windows().activeFileArrayController();
     if (!files)
         return oldResource;
     const auto &arranged = files->arrangedObjects();

@@ -127,7 +127,7 @@ void TSMergeDocumentViewController::changesetArrangedObjectsDidChange()
                 weakDocument->setHasLoadedInitially(true);
         });
     }
-    document->updateDocumentDisplayName();
+    document->names().updateDocumentDisplayName();
 }
 
 void TSMergeDocumentViewController::changesetSelectionDidChange()
@@ -136,7 +136,7 @@ void TSMergeDocumentViewController::changesetSelectionDidChange()
         return;
     TSMergeDocument *document = mergeDocument();
     if (document)
-        document->clearSubtitle();
+        document->names().clearSubtitle();
     auto *merge = TSComparisonViewController::newViewControllerWithDocumentViewController(this);
     merge->setParent(this);
     merge->setHasFileShelf(false);
@@ -152,7 +152,7 @@ void TSMergeDocumentViewController::changesetSelectionDidChange()
     emit document->activeScopeViewControllerChanged(document);
     emit document->documentEditedStateDidChange(document);
     document->updateFileURL();
-    document->updateDocumentDisplayName();
+    document->names().updateDocumentDisplayName();
 }
 
 TSScopeViewControlling *TSMergeDocumentViewController::activeScopeViewController() const

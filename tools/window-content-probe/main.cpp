@@ -64,11 +64,11 @@ int main(int argc, char **argv)
     // The comparison window.
     TSComparisonDocument document;
     auto *comparison = TSComparisonDocumentViewController::newViewController();
-    document.setDocumentViewController(comparison);
+    document.windows().setDocumentViewController(comparison);
     comparison->setRepresentedObject(&document);
     document.addTSResources(resources);
     QWidget comparisonWindow;
-    comparisonWindow.setWindowTitle(document.displayName());
+    comparisonWindow.setWindowTitle(document.names().displayName());
     auto *comparisonLayout = new QVBoxLayout(&comparisonWindow);
     comparisonLayout->setContentsMargins(0, 0, 0, 0);
     comparisonLayout->addWidget(comparison->view());
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     comparison->presentInteractionOverlayType(TSLInteractionOverlayViewController::NextFile,
                                               QFileInfo(paths[1]).fileName());
     spin(250);
-    QTextStream(stdout) << "comparison title: " << document.displayName() << Qt::endl
+    QTextStream(stdout) << "comparison title: " << document.names().displayName() << Qt::endl
                         << "comparison centre items: "
                         << comparison->toolbarCenterItemIdentifiers(nullptr).join(QLatin1Char(' ')) << Qt::endl
                         << "comparison trailing items: "
@@ -116,10 +116,10 @@ int main(int argc, char **argv)
     toolbar->addWidget(trailing);
     mergeLayout->addWidget(toolbar);
     mergeLayout->addWidget(merge.view(), 1);
-    mergeWindow.setWindowTitle(mergeDocument.displayName());
+    mergeWindow.setWindowTitle(mergeDocument.names().displayName());
     mergeWindow.resize(1000, 640);
     mergeWindow.show();
-    QTextStream(stdout) << "merge title: " << mergeDocument.displayName() << Qt::endl
+    QTextStream(stdout) << "merge title: " << mergeDocument.names().displayName() << Qt::endl
                         << "merge centre items: " << merge.toolbarCenterItemIdentifiers(nullptr).join(QLatin1Char(' '))
                         << Qt::endl;
     // What the merge view reports as the user resolves the conflicts.

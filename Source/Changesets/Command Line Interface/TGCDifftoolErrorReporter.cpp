@@ -69,7 +69,7 @@ void TGCDifftoolErrorReporter::showOpenNotificationForConfiguration(
         return;
     const QString identifier = notificationIdentifier(*configuration);
     const Message message = messageForError(*configuration, *error);
-    TSWindowController *controller = document ? document->windowController() : nullptr;
+    TSWindowController *controller = document ? document->windows().windowController() : nullptr;
     QWidget *visible = controller && controller->isWindowLoaded() && controller->window()->isVisible()
         ? controller->window()
         : nullptr;

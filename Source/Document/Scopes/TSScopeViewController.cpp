@@ -74,7 +74,7 @@ TSDocument *TSScopeViewController::document() const
 void TSScopeViewController::updateDocumentSubtitle()
 {
     if (TSDocument *owner = document())
-        owner->clearSubtitle();
+        owner->names().clearSubtitle();
 }
 
 void TSScopeViewController::setRepresentedObject(TSScopeViewControllerRepresentedObject *representedObject)
@@ -199,7 +199,7 @@ void TSScopeViewController::menuNeedsUpdate(QMenu *menu)
     QString preferredType;
     QString commonType;
     if (owner) {
-        const auto selected = owner->selectedResources();
+        const auto selected = owner->windows().selectedResources();
         if (!selected.isEmpty())
             filename = selected.first()->filename();
         preferredType = owner->comparisonSettings().preferredContentType();

@@ -35,7 +35,7 @@ TSStagingController::TSStagingController()
 {
     m_stagingQueue->setName(StagingQueueNameFormat.arg(QStringLiteral("TSStagingController")));
     m_activateApplication = [](TSDocument *document) {
-        TSWindowController *controller = document ? document->windowController() : nullptr;
+        TSWindowController *controller = document ? document->windows().windowController() : nullptr;
         if (!controller || !controller->isWindowLoaded())
             return;
         controller->window()->raise();
@@ -177,7 +177,7 @@ TSDocument *TSStagingController::_openTSResources(const ResourceList &resources,
         return nullptr;
     }
 
-    const TSScopeViewControlling *activeScope = document ? document->activeScopeViewController() : nullptr;
+    const TSScopeViewControlling *activeScope = document ? document->windows().activeScopeViewController() : nullptr;
     if (activeScope) {
         const auto shown = std::ranges::find_if(groups, [activeScope](const ResourceGroup &group) {
             return isViewControllerClass(activeScope, *group.scopeDescriptor);
@@ -275,7 +275,7 @@ void TSStagingController::queueReport(const ResourceList &unsupportedFiles, cons
 {
     QTimer::singleShot(0, this, [this, unsupportedFiles, outOfScopeFiles, document] {
         emit unsupportedFilesReported(unsupportedFiles, {}, outOfScopeFiles,
-                                      document ? document->mainWindowController() : nullptr);
+                                      document ? document->windows().mainWindowController() : nullptr);
     });
 }
 

@@ -87,7 +87,7 @@ TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiff
             TSDocument *made = _openTSResources(single, std::nullopt, labelled.first(), true, true);
             if (!made)
                 continue;
-            made->setLabel(*label);
+            made->names().setLabel(*label);
             if (!labelled.contains(made))
                 labelled.append(made);
             document = made;
@@ -101,7 +101,7 @@ TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiff
         document = makeDocumentForInvocation(invocation, processInfo);
         if (!document)
             return nullptr;
-        document->setLabel(label.value_or(QString()));
+        document->names().setLabel(label.value_or(QString()));
     }
     if (!isWindowVisible(document))
         m_activateApplication(document);
@@ -110,7 +110,7 @@ TSDocument *TSStagingController::documentForInvocation(const TSCLISerializedDiff
 
 bool TSStagingController::isWindowVisible(const TSDocument *document)
 {
-    TSWindowController *controller = document->windowController();
+    TSWindowController *controller = document->windows().windowController();
     if (!controller || !controller->isWindowLoaded())
         return false;
     const QWidget *window = controller->window();
@@ -139,7 +139,7 @@ TSDocument *TSStagingController::makeDocumentForInvocation(const TSCLISerialized
             if (!weakSelf || weakSelf->m_quitting)
                 return;
             qInfo("%s - <TSStagingController %p> %s", "makeDocumentForInvocation", static_cast<void *>(weakSelf.data()),
-                  qUtf8Printable(document ? document->description() : QStringLiteral("(null)")));
+                  qUtf8Printable(document ? document->names().description() : QStringLiteral("(null)")));
             TSDocument *opened = weakSelf->_openTSResources(resources, std::nullopt, document, false, true);
             if (!sameCaller)
                 weakSelf->m_activateApplication(opened);

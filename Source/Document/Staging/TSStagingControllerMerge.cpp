@@ -42,6 +42,6 @@ TSDocument *TSStagingController::openExampleMergeTextDocumentWithResources(const
         return nullptr;
     document->showMergeItem(new TSLMergeModel(VLProcessInformation::currentProcess()), MergeExampleLabel, resources,
                             TSChangesetItem::Changed);
-    document->setLabel(MergeExampleLabel);
+    document->names().setLabel(MergeExampleLabel);
     return document;
 }

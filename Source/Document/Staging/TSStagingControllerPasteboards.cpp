@@ -14,7 +14,7 @@
 // images, or shows something other than text and holds images.
 static bool documentTakesImagesBesideText(const TSDocument *document)
 {
-    const TSScopeViewControlling *scope = document ? document->activeScopeViewController() : nullptr;
+    const TSScopeViewControlling *scope = document ? document->windows().activeScopeViewController() : nullptr;
     const QString scopeIdentifier = scope ? scope->scopeIdentifier() : QString();
     if (scopeIdentifier == TSScopeViewControlling::TSImageScopeIdentifier)
         return true;
@@ -59,8 +59,8 @@ TSDocument *TSStagingController::addImages(const TSLPasteboardContent &content,
     TSDocument *received = nullptr;
     for (const QImage &image : content.images) {
         received = addDynamicContent(image, QString(), windowController, origin);
-        if (received && received->label().isEmpty())
-            received->setLabel(label.value_or(QString()));
+        if (received && received->names().label().isEmpty())
+            received->names().setLabel(label.value_or(QString()));
     }
     return received;
 }
@@ -83,7 +83,7 @@ TSDocument *TSStagingController::addPasteboardTryToAddToFrontDocument(const TSLP
 {
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     TSDocument *front = tryToAddToFrontDocument ? documents.mostRecentlyUsedStillExistingDocument() : nullptr;
-    return addPasteboard(content, front ? front->mainWindowController() : nullptr, origin);
+    return addPasteboard(content, front ? front->windows().mainWindowController() : nullptr, origin);
 }
 
 TSDocument *TSStagingController::addPasteboardWithLabel(const TSLPasteboardContent &content, const QString &label,
@@ -91,7 +91,7 @@ TSDocument *TSStagingController::addPasteboardWithLabel(const TSLPasteboardConte
 {
     TSDocument *labelled
         = TSDocumentController::sharedDocumentController().comparisonDocumentsToAddFilesToForLabel(label).value(0);
-    return addPasteboard(content, labelled ? labelled->mainWindowController() : nullptr, label, origin);
+    return addPasteboard(content, labelled ? labelled->windows().mainWindowController() : nullptr, label, origin);
 }
 
 TSDocument *TSStagingController::_addString(const QString &string, TSMainWindowController *windowController,
@@ -121,7 +121,7 @@ TSDocument *TSStagingController::addTextResource(const std::shared_ptr<TSResourc
     if (!labelled) {
         TSDocument *document = makeDocumentForNewTSResources({resource}, std::nullopt, nullptr, false, true);
         if (document)
-            document->setLabel(*label);
+            document->names().setLabel(*label);
         return document;
     }
     TSDocument *received = addResources({resource}, std::nullopt, labelled, true, true);
@@ -152,7 +152,7 @@ void TSStagingController::addRequestPasteboard(const TSLPasteboardContent &conte
             TSDocument *front = !label && tryToAddToFrontDocument
                 ? TSDocumentController::sharedDocumentController().mostRecentlyUsedStillExistingDocument()
                 : nullptr;
-            done(weakSelf->addTextResource(resource, front ? front->mainWindowController() : nullptr, label));
+            done(weakSelf->addTextResource(resource, front ? front->windows().mainWindowController() : nullptr, label));
         });
 }
 

@@ -73,7 +73,7 @@ TSDocument *TSStagingController::addURLsWithLabel(const QList<QUrl> &urls, const
     const ResourceList resources = namedResourcesForURLs(urls, displayNames, origin, nullptr);
     TSDocument *received = addResources(resources, std::nullopt, labelled.value(0), true, true);
     if (received)
-        received->setLabel(label);
+        received->names().setLabel(label);
     return received;
 }
 
@@ -88,7 +88,7 @@ TSDocument *TSStagingController::documentOfWindowController(const TSMainWindowCo
     if (!windowController)
         return nullptr;
     for (TSDocument *document : documentController().documents()) {
-        if (document->mainWindowController() == windowController)
+        if (document->windows().mainWindowController() == windowController)
             return document;
     }
     return nullptr;
@@ -115,7 +115,7 @@ TSDocument *TSStagingController::addURLsFromIntent(const QList<QUrl> &urls, TSMa
 
 static QWidget *visibleWindowForSheet(TSDocument *document)
 {
-    TSWindowController *controller = document ? document->windowController() : nullptr;
+    TSWindowController *controller = document ? document->windows().windowController() : nullptr;
     if (!controller || !controller->isWindowLoaded() || !controller->window()->isVisible())
         return nullptr;
     return controller->window();
@@ -348,7 +348,7 @@ TSDocument *TSStagingController::openFileHistoryForURL(const QUrl &url, const QS
     };
     TSDocument *document = makeDocumentWithContext(context);
     if (document)
-        document->setLabel(label);
+        document->names().setLabel(label);
     return document;
 }
 

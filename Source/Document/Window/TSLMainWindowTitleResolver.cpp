@@ -167,9 +167,9 @@ static void appendSide(QList<TSLWindowTitleSegment> &segments, const TSFile *fil
 TSLWindowTitleDescriptor TSLMainWindowTitleResolver::descriptorForDocument(const TSDocument *document)
 {
     TSLWindowTitleDescriptor descriptor;
-    const QString title = document ? document->title() : QString();
+    const QString title = document ? document->names().displayName() : QString();
     descriptor.fallbackTitle = title.isEmpty() ? ApplicationName : title;
-    const QString subtitle = document ? document->subtitle() : QString();
+    const QString subtitle = document ? document->names().subtitle() : QString();
     descriptor.subtitle = subtitle.isNull() ? QString(QLatin1String("")) : subtitle;
     descriptor.segments = {TSLWindowTitleSegment::textSegment(descriptor.fallbackTitle)};
 

@@ -660,14 +660,14 @@ void TSMainWindowController::setDocument(TSDocument *document)
             disconnect(observation);
         m_documentObservations.clear();
         m_document = document;
-        if (old && old->mainWindowController() == this)
-            old->setMainWindowController(nullptr);
+        if (old && old->windows().mainWindowController() == this)
+            old->windows().setMainWindowController(nullptr);
         if (!document) {
             setDocumentViewController(nullptr);
             return;
         }
         window();
-        setDocumentViewController(document->documentViewController());
+        setDocumentViewController(document->windows().documentViewController());
         observeDocument(document);
         updateWindowTitle();
         documentScopeDidChange();
@@ -720,8 +720,8 @@ void TSMainWindowController::setDocumentViewController(TSDocumentViewController 
 void TSMainWindowController::updateWindowTitle()
 {
     TSMainWindow *window = mainWindow();
-    const QString title = m_document ? m_document->title() : DefaultWindowTitle;
-    const QString subtitle = m_document ? m_document->subtitle() : QString();
+    const QString title = m_document ? m_document->names().displayName() : DefaultWindowTitle;
+    const QString subtitle = m_document ? m_document->names().subtitle() : QString();
     const QString shownTitle = m_showsEditedMark ? EditedMark + title : title;
     if (window->windowTitle() != shownTitle)
         window->setWindowTitle(shownTitle);
@@ -834,7 +834,7 @@ void TSMainWindowController::updateTabbingIdentifier()
     // A document opened from another keeps the tab group it inherited.
     if (!m_document || m_document->hasParentDocument())
         return;
-    const TSScopeViewControlling *scope = m_document->activeScopeViewController();
+    const TSScopeViewControlling *scope = m_document->windows().activeScopeViewController();
     // Each folder comparison forms a tab group of its own; other documents group by class.
     if (scope && scope->scopeIdentifier() == TSScopeViewControlling::TSFileSystemItemScopeIdentifier)
         setTabbingIdentifier(m_document->guid());

@@ -49,7 +49,7 @@ Composition::DocumentKind toolbarDocumentKind(const TSDocument *document)
 
 TSScopeViewController *toolbarScopeViewController(const TSDocument *document)
 {
-    return document ? dynamic_cast<TSScopeViewController *>(document->activeScopeViewController()) : nullptr;
+    return document ? dynamic_cast<TSScopeViewController *>(document->windows().activeScopeViewController()) : nullptr;
 }
 
 bool providerListsIdentifier(const Composition::Provided &provided, const QString &identifier)
@@ -100,7 +100,8 @@ void TSMainWindowController::updateWindowToolbar()
     window();
     configureMainWindowTitleViewIfNeeded();
     TSDocument *document = m_document;
-    TSDocumentViewController *documentViewController = document ? document->documentViewController() : nullptr;
+    TSDocumentViewController *documentViewController
+        = document ? document->windows().documentViewController() : nullptr;
     TSScopeViewController *scope = toolbarScopeViewController(document);
     TSLToolbar *toolbar = makeWindowToolbar();
 
@@ -200,7 +201,8 @@ QAction *TSMainWindowController::toolbarItemForItemIdentifier(QToolBar *toolbar,
     if (identifier == TSLToolbar::TSToolbarFilesInfoIdentifier)
         return TSLToolbar::toolbarItemForIdentifier(identifier, this);
 
-    TSDocumentViewController *documentViewController = m_document ? m_document->documentViewController() : nullptr;
+    TSDocumentViewController *documentViewController
+        = m_document ? m_document->windows().documentViewController() : nullptr;
     QAction *item = nullptr;
     const Composition::Provided fromDocument = providedByDocumentViewController(documentViewController, toolbar);
     if (documentViewController
@@ -220,7 +222,8 @@ QAction *TSMainWindowController::toolbarItemForItemIdentifier(QToolBar *toolbar,
 
 bool TSMainWindowController::validateToolbarItem(QAction *item)
 {
-    TSDocumentViewController *documentViewController = m_document ? m_document->documentViewController() : nullptr;
+    TSDocumentViewController *documentViewController
+        = m_document ? m_document->windows().documentViewController() : nullptr;
     if (documentViewController && answersMethod(documentViewController, "validateToolbarItem(QAction*)")) {
         const Composition::Provided fromDocument
             = providedByDocumentViewController(documentViewController, m_installedToolbar);

@@ -358,7 +358,7 @@ void TSFolderScopeViewController::updateDocumentSubtitle()
         return;
     m_lastSubtitle = subtitle;
     if (TSDocument *owner = document())
-        owner->setSubtitle(subtitle);
+        owner->names().setSubtitle(subtitle);
     emit subtitleChanged(subtitle);
 }
 
@@ -384,10 +384,10 @@ QList<TSFolderScopeViewController *> TSFolderScopeViewController::shownFolderSco
 {
     QList<TSFolderScopeViewController *> scopes;
     for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
-        if (document->documentType() != TSDocument::FolderType || !document->documentViewController())
+        if (document->documentType() != TSDocument::FolderType || !document->windows().documentViewController())
             continue;
         if (auto *scope = dynamic_cast<TSFolderScopeViewController *>(
-                document->documentViewController()->activeScopeViewController()))
+                document->windows().documentViewController()->activeScopeViewController()))
             scopes << scope;
     }
     return scopes;

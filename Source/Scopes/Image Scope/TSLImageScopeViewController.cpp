@@ -404,7 +404,7 @@ void TSLImageScopeViewController::updateDocumentSubtitle()
     for (const std::shared_ptr<TSDataRep> &data : {descriptor->dataA, descriptor->dataB})
         if (const auto image = std::dynamic_pointer_cast<TSCoreImageRep>(data))
             sizes << QSizeF(image->ciImage().size());
-    owner->setSubtitle(subtitleForImageSizes(sizes));
+    owner->names().setSubtitle(subtitleForImageSizes(sizes));
 }
 
 void TSLImageScopeViewController::updatePlaceholder()

@@ -96,7 +96,7 @@ protected:
         spinUntil(
             [&] {
                 for (TSDocument *document : TSDocumentController::sharedDocumentController().documents()) {
-                    TSDocumentViewController *content = document->documentViewController();
+                    TSDocumentViewController *content = document->windows().documentViewController();
                     scope = content ? dynamic_cast<TSFolderScopeViewController *>(content->activeScopeViewController())
                                     : nullptr;
                     if (scope && scope->dataController().hasDiffs() && scope->dataController().finalizedContents()

@@ -294,7 +294,7 @@ public:
         spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
-                    TSMainWindowController *controller = document->mainWindowController();
+                    TSMainWindowController *controller = document->windows().mainWindowController();
                     if (document->isEmptyDocument() || !controller || !controller->isWindowLoaded())
                         continue;
                     QWidget *window = controller->window()->window();

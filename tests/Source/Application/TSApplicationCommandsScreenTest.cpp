@@ -106,7 +106,7 @@ protected:
         spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
-                    TSMainWindowController *controller = document->mainWindowController();
+                    TSMainWindowController *controller = document->windows().mainWindowController();
                     if (document->resources().size() == resourceCount && controller && controller->isWindowLoaded()
                         && controller->window()->window()->isVisible())
                         shown = document;
@@ -127,7 +127,7 @@ protected:
     }
     static void bringToFront(TSDocument *document)
     {
-        QWidget *window = document->mainWindowController()->window()->window();
+        QWidget *window = document->windows().mainWindowController()->window()->window();
         window->raise();
         window->activateWindow();
         QApplication::setActiveWindow(window);
@@ -210,7 +210,8 @@ protected:
         TSBlocksContainerViewController *layout = nullptr;
         spinUntil(
             [&] {
-                auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+                auto *textScope
+                    = dynamic_cast<TSTextScopeViewController *>(comparison->windows().activeScopeViewController());
                 layout = textScope ? qobject_cast<TSBlocksContainerViewController *>(textScope->detailViewController())
                                    : nullptr;
                 return layout && layout->textViewControllerA() && layout->textViewControllerB()
@@ -237,7 +238,7 @@ protected:
     static bool copyChanges(TSDocument *comparison, std::initializer_list<CopyDirection> directions)
     {
         VLTextView *pane = clickIntoPane(comparison, false);
-        auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+        auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->windows().activeScopeViewController());
         if (!pane || !textScope)
             return false;
         auto &changes = textScope->dataController().changeSelectionController();
@@ -256,7 +257,7 @@ protected:
     static bool copyFirstChangeToB(TSDocument *comparison) { return copyChanges(comparison, {IntoB}); }
     static bool sideEdited(TSDocument *comparison, bool sideA)
     {
-        TSFileArrayController *files = comparison->activeFileArrayController();
+        TSFileArrayController *files = comparison->windows().activeFileArrayController();
         return files
             && spinUntil(
                    [&] {
@@ -340,7 +341,7 @@ TEST_F(TSApplicationCommandsScreenTest, ACopiedTestFailureOpensAsItsTwoSides)
     EXPECT_TRUE(contentsOf(sides[0]).endsWith(QStringLiteral("[1, 2, 3]\n")));
     EXPECT_TRUE(contentsOf(sides[1]).endsWith(QStringLiteral("[1, 3, 2]\n")));
     spinFor(800);
-    saveScreenshot(document->mainWindowController()->window()->window(),
+    saveScreenshot(document->windows().mainWindowController()->window()->window(),
                    QStringLiteral("commands-new-from-clipboard.png"));
 }
 
@@ -350,7 +351,7 @@ TEST_F(TSApplicationCommandsScreenTest, MergeFromComparisonOpensATabOfFourFiles)
     ASSERT_NE(comparison, nullptr);
     ASSERT_TRUE(spinUntil(
         [comparison] {
-            const TSScopeViewControlling *scope = comparison->activeScopeViewController();
+            const TSScopeViewControlling *scope = comparison->windows().activeScopeViewController();
             return scope && scope->scopeIdentifier() == TSScopeViewControlling::TSTextScopeIdentifier;
         },
         20000));
@@ -363,8 +364,8 @@ TEST_F(TSApplicationCommandsScreenTest, MergeFromComparisonOpensATabOfFourFiles)
         [&] {
             for (TSDocument *document : documents().documents())
                 mergeDocument = mergeDocument ? mergeDocument : qobject_cast<TSMergeDocument *>(document);
-            return mergeDocument && mergeDocument->mainWindowController()
-                && mergeDocument->mainWindowController()->isWindowLoaded();
+            return mergeDocument && mergeDocument->windows().mainWindowController()
+                && mergeDocument->windows().mainWindowController()->isWindowLoaded();
         },
         20000));
     const QList<std::shared_ptr<TSResource>> files = mergeDocument->resources();
@@ -372,11 +373,11 @@ TEST_F(TSApplicationCommandsScreenTest, MergeFromComparisonOpensATabOfFourFiles)
     EXPECT_EQ(files[2]->displayName(), QStringLiteral("Merged.txt"));
     EXPECT_EQ(contentsOf(files[2]), QString());
     EXPECT_EQ(contentsOf(files[3]), QStringLiteral("one\ntwo\n"));
-    EXPECT_EQ(mergeDocument->mainWindowController()->window()->window(),
-              comparison->mainWindowController()->window()->window())
+    EXPECT_EQ(mergeDocument->windows().mainWindowController()->window()->window(),
+              comparison->windows().mainWindowController()->window()->window())
         << "a tab of the comparison's window";
     spinFor(1500);
-    saveScreenshot(mergeDocument->mainWindowController()->window()->window(),
+    saveScreenshot(mergeDocument->windows().mainWindowController()->window()->window(),
                    QStringLiteral("commands-merge-from-comparison.png"));
 }
 
@@ -395,7 +396,7 @@ TEST_F(TSApplicationCommandsScreenTest, TheMergeKeyMakesAMergeOfAClipboardCompar
     TSTextScopeViewController *scope = nullptr;
     ASSERT_TRUE(spinUntil(
         [&] {
-            scope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+            scope = dynamic_cast<TSTextScopeViewController *>(comparison->windows().activeScopeViewController());
             return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
         },
         20000));
@@ -442,7 +443,7 @@ TEST_F(TSApplicationCommandsScreenTest, TheAddFilePanelHasItsCheckboxAndWithAltI
     onNextPanel([&](QFileDialog *panel) {
         checkboxWithAlt = static_cast<TSLAddFilePanel *>(panel)->newDocumentCheckbox() != nullptr;
         altModality = panel->windowModality();
-        saveScreenshot(comparison->mainWindowController()->window()->window(),
+        saveScreenshot(comparison->windows().mainWindowController()->window()->window(),
                        QStringLiteral("commands-add-file-alt.png"));
         panel->reject();
         done = true;
@@ -529,7 +530,7 @@ TEST_F(TSApplicationCommandsScreenTest, AWaitingToolReturnsZeroAfterDontSave)
     bringToFront(comparison);
     ASSERT_TRUE(copyFirstChangeToB(comparison));
     const std::shared_ptr<bool> answered = answerNextPrompt(QStringLiteral("Don’t Save"));
-    comparison->mainWindowController()->window()->window()->close();
+    comparison->windows().mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return *answered && finished(tool); }, 20000));
     EXPECT_EQ(tool->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().constData();
@@ -544,7 +545,7 @@ TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
     ASSERT_TRUE(spinUntil(
         [&] {
             const QList<VLTextView *> panes
-                = comparison->mainWindowController()->window()->findChildren<VLTextView *>();
+                = comparison->windows().mainWindowController()->window()->findChildren<VLTextView *>();
             pane = panes.isEmpty() ? nullptr : panes.first();
             return pane && pane->isVisible();
         },
@@ -553,7 +554,8 @@ TEST_F(TSApplicationCommandsScreenTest, CopyTakesTheSelectionOfTheFocusedPane)
     // load never leaves the selection on a pane still waiting for its text.
     ASSERT_TRUE(spinUntil(
         [&] {
-            auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+            auto *textScope
+                = dynamic_cast<TSTextScopeViewController *>(comparison->windows().activeScopeViewController());
             return textScope && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
         },
         20000));
@@ -592,14 +594,14 @@ TEST_F(TSApplicationCommandsScreenTest, FilesUnderTmpOpenWithTheirPathsAndACopie
     EXPECT_FALSE(sides.at(1)->isTemporaryResource());
     EXPECT_EQ(sides.at(1)->displayURL().toLocalFile(), rightPath);
 
-    auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+    auto *textScope = dynamic_cast<TSTextScopeViewController *>(comparison->windows().activeScopeViewController());
     ASSERT_TRUE(spinUntil(
         [&] {
-            textScope = dynamic_cast<TSTextScopeViewController *>(comparison->activeScopeViewController());
+            textScope = dynamic_cast<TSTextScopeViewController *>(comparison->windows().activeScopeViewController());
             return textScope && !textScope->dataController().changeSelectionController().arrangedObjects().isEmpty();
         },
         20000));
-    VLTextView *pane = comparison->mainWindowController()->window()->findChildren<VLTextView *>().value(0);
+    VLTextView *pane = comparison->windows().mainWindowController()->window()->findChildren<VLTextView *>().value(0);
     ASSERT_NE(pane, nullptr);
     pane->setFocus();
     spinUntil([pane] { return QApplication::focusWidget() == pane; });
@@ -621,7 +623,7 @@ TEST_F(TSApplicationCommandsScreenTest, FilesUnderTmpOpenWithTheirPathsAndACopie
         << fileBytes(rightPath).toStdString();
     EXPECT_EQ(fileBytes(leftPath), "one\ntwo\nthree\n");
     EXPECT_TRUE(spinUntil([&] { return !comparison->isDocumentEdited(); }, 10000));
-    saveScreenshot(comparison->mainWindowController()->window()->window(),
+    saveScreenshot(comparison->windows().mainWindowController()->window()->window(),
                    QStringLiteral("commands-tmp-files-saved.png"));
 }
 
@@ -668,14 +670,16 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
                 auto *candidate = qobject_cast<TSChangesetDocument *>(document);
                 const auto model = candidate ? candidate->changesetModel() : nullptr;
                 if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
-                    && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded())
+                    && candidate->windows().mainWindowController()
+                    && candidate->windows().mainWindowController()->isWindowLoaded())
                     changeset = candidate;
             }
             return changeset != nullptr;
         },
         30000))
         << "no changeset of the two files";
-    ASSERT_TRUE(spinUntil([&] { return changeset->mainWindowController()->window()->window()->isVisible(); }, 20000));
+    ASSERT_TRUE(
+        spinUntil([&] { return changeset->windows().mainWindowController()->window()->window()->isVisible(); }, 20000));
     bringToFront(changeset);
     spinFor(500);
 
@@ -690,7 +694,7 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
         ASSERT_TRUE(spinUntil(
             [&] {
                 scope = dynamic_cast<TSTextScopeViewController *>(
-                    changeset->documentViewController()->activeScopeViewController());
+                    changeset->windows().documentViewController()->activeScopeViewController());
                 return scope && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty();
             },
             20000));
@@ -727,7 +731,7 @@ TEST_P(TSApplicationChangesetSaveAllTest, ClosingAChangesetWithTwoEditedFilesSav
             alertText = alert.text();
         });
     QPointer<TSChangesetDocument> closing(changeset);
-    changeset->mainWindowController()->window()->window()->close();
+    changeset->windows().mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return *answered; }, 10000)) << "closing the edited changeset asked nothing";
     EXPECT_TRUE(alertText.startsWith(QStringLiteral("Do you want to save the changes made to")))
         << qPrintable(alertText);
@@ -787,15 +791,16 @@ TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHead
                 auto *candidate = qobject_cast<TSChangesetDocument *>(document);
                 const auto model = candidate ? candidate->changesetModel() : nullptr;
                 if (model && model->countOfChangesetItems() == 2 && model->status() == TSChangesetModel::Finished
-                    && candidate->mainWindowController() && candidate->mainWindowController()->isWindowLoaded()
-                    && candidate->mainWindowController()->window()->window()->isVisible())
+                    && candidate->windows().mainWindowController()
+                    && candidate->windows().mainWindowController()->isWindowLoaded()
+                    && candidate->windows().mainWindowController()->window()->window()->isVisible())
                     changeset = candidate;
             }
             return changeset != nullptr;
         },
         30000))
         << "no changeset window of the two files";
-    auto *content = qobject_cast<TSChangesetDocumentViewController *>(changeset->documentViewController());
+    auto *content = qobject_cast<TSChangesetDocumentViewController *>(changeset->windows().documentViewController());
     ASSERT_TRUE(content && content->sidebarViewController());
     const TSChangesetStatusViewController *header = content->sidebarViewController()->statusBarController();
     ASSERT_NE(header, nullptr);
@@ -810,7 +815,8 @@ TEST_F(TSApplicationCommandsScreenTest, AShellRunChangesetNamesItsShellInTheHead
     const QPoint inHeader = header->statusTextField()->mapToGlobal(header->statusTextField()->rect().center());
     EXPECT_TRUE(backdrop->rect().contains(backdrop->mapFromGlobal(inHeader)));
     EXPECT_NE(QApplication::widgetAt(inHeader), backdrop);
-    saveScreenshot(changeset->mainWindowController()->window()->window(), QStringLiteral("changeset-shell-caller.png"));
+    saveScreenshot(changeset->windows().mainWindowController()->window()->window(),
+                   QStringLiteral("changeset-shell-caller.png"));
 }
 
 // An edited comparison asks before its window closes: Cancel keeps it with
@@ -834,7 +840,7 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     TSDocument *comparison = openPairAndEditB(leftPath, rightPath);
     ASSERT_NE(comparison, nullptr);
     ASSERT_TRUE(comparison->isDocumentEdited());
-    QWidget *window = comparison->mainWindowController()->window()->window();
+    QWidget *window = comparison->windows().mainWindowController()->window()->window();
 
     const std::shared_ptr<bool> cancelled
         = answerNextPrompt(QStringLiteral("Cancel"), QStringLiteral("commands-close-prompt.png"));
@@ -846,7 +852,7 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     EXPECT_EQ(fileBytes(rightPath), right);
 
     answerNextPrompt(QStringLiteral("Save"));
-    comparison->mainWindowController()->window()->window()->close();
+    comparison->windows().mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 20000));
     EXPECT_EQ(fileBytes(rightPath), left);
     EXPECT_EQ(mimeOfFile(rightPath), mimeBefore);
@@ -858,7 +864,7 @@ TEST_F(TSApplicationCommandsScreenTest, AnEditedComparisonAsksBeforeItCloses)
     comparison = openPairAndEditB(leftPath, rightPath);
     ASSERT_NE(comparison, nullptr);
     answerNextPrompt(QStringLiteral("Don’t Save"));
-    comparison->mainWindowController()->window()->window()->close();
+    comparison->windows().mainWindowController()->window()->window()->close();
     ASSERT_TRUE(spinUntil([&] { return !documents().documents().contains(comparison); }, 20000));
     EXPECT_EQ(fileBytes(rightPath), right);
 }
@@ -906,14 +912,14 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveIntoAFolderWithoutWriteAccessShowsT
     EXPECT_EQ(shownText, QStringLiteral("The file “left.txt” couldn’t be saved."));
     EXPECT_EQ(fileBytes(leftPath), "one\ntwo\nthree\nfour\n");
     EXPECT_EQ(fileBytes(rightPath), "one\n2\nthree\n4\n") << "B is not tried after A failed";
-    TSFileArrayController *files = comparison->activeFileArrayController();
+    TSFileArrayController *files = comparison->windows().activeFileArrayController();
     ASSERT_NE(files, nullptr);
     EXPECT_TRUE(files->selectionA()->hasUnsavedChanges());
     EXPECT_TRUE(files->selectionB()->hasUnsavedChanges());
     EXPECT_TRUE(comparison->isDocumentEdited());
 
     answerNextPrompt(QStringLiteral("Don’t Save"));
-    comparison->mainWindowController()->window()->window()->close();
+    comparison->windows().mainWindowController()->window()->window()->close();
     spinUntil([&] { return !documents().documents().contains(comparison); }, 20000);
 }
 
@@ -1107,7 +1113,8 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
     // Changes to a file just saved are taken for the save's own for a moment: the user renames it later.
     spinFor(int(PLFileSystemWatcher::OwnWriteWindowMilliseconds) + 500);
     ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {rightPath, renamedPath}), 0);
-    const std::shared_ptr<TSResource> sideB = comparison->activeFileArrayController()->selectionB()->resource();
+    const std::shared_ptr<TSResource> sideB
+        = comparison->windows().activeFileArrayController()->selectionB()->resource();
     ASSERT_TRUE(spinUntil([&] { return sideB->dataURL().toLocalFile() == renamedPath; }, 20000))
         << "B still at " << sideB->dataURL().toLocalFile().toStdString();
     ASSERT_TRUE(copyFirstChangeToB(comparison));
@@ -1133,7 +1140,7 @@ TEST_F(TSApplicationCommandsScreenTest, ASaveAfterARenameWithMvAsksAndWritesTheN
     EXPECT_EQ(fileBytes(renamedPath), "one\ntwo\nthree\nfour\n");
     EXPECT_FALSE(QFileInfo::exists(rightPath));
     answerNextPrompt(QStringLiteral("Don’t Save"));
-    comparison->mainWindowController()->window()->window()->close();
+    comparison->windows().mainWindowController()->window()->window()->close();
     spinUntil([&] { return !documents().documents().contains(comparison); }, 20000);
 }
 
@@ -1211,7 +1218,7 @@ TEST_F(TSApplicationCommandsScreenTest, ALongChangesetFinishingBehindAnotherWind
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         screenshotPath(QStringLiteral("commands-changeset-announced.png")));
     server.emitActionInvoked(center.registry().entry(identifier)->serverID, QStringLiteral("default"));
-    QWidget *changesetWindow = changeset->mainWindowController()->window()->window();
+    QWidget *changesetWindow = changeset->windows().mainWindowController()->window()->window();
     EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == changesetWindow; }, 10000))
         << "the announcement's action left the changeset behind";
     QGuiApplication::primaryScreen()->grabWindow(0).save(

@@ -100,8 +100,8 @@ TEST_F(TSApplicationControllerDocumentsTest, TwoFilesOpenAsOneComparisonWithAWin
     ASSERT_EQ(documents().documents().size(), 1);
     TSDocument *document = documents().documents().first();
     EXPECT_EQ(document->metaObject()->className(), QByteArray("TSComparisonDocument"));
-    ASSERT_NE(document->mainWindowController(), nullptr);
-    EXPECT_TRUE(document->mainWindowController()->window()->window()->isVisible());
+    ASSERT_NE(document->windows().mainWindowController(), nullptr);
+    EXPECT_TRUE(document->windows().mainWindowController()->window()->window()->isVisible());
     EXPECT_TRUE(delegate.events.isEmpty()) << delegate.events.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -42,7 +42,7 @@ protected:
             names.append(QFileInfo(file).fileName());
         for (TSDocument *document : documents().documents()) {
             const QStringList shown = resourceNames(document);
-            TSMainWindowController *controller = document->mainWindowController();
+            TSMainWindowController *controller = document->windows().mainWindowController();
             if (std::all_of(names.begin(), names.end(), [&](const QString &name) { return shown.contains(name); })
                 && controller && controller->isWindowLoaded() && controller->window()->window()->isVisible())
                 return true;
@@ -88,14 +88,14 @@ TEST_F(TSApplicationHandOverTest, FilesHandedOverRightAfterAMergeClosedUnresolve
     ASSERT_TRUE(spinUntil(
         [&] {
             for (TSDocument *document : documents().documents()) {
-                if (document->isMerge() && document->mainWindowController()
-                    && document->mainWindowController()->isWindowLoaded())
+                if (document->isMerge() && document->windows().mainWindowController()
+                    && document->windows().mainWindowController()->isWindowLoaded())
                     merge = document;
             }
             return merge != nullptr;
         },
         20000));
-    merge->mainWindowController()->window()->close();
+    merge->windows().mainWindowController()->window()->close();
     // Without a base the merge's change stays a conflict: the question about it is answered "Don’t Resolve".
     spinUntil([&] { return finished(mergetool) || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
               20000);

@@ -43,10 +43,10 @@ protected:
             [&] {
                 for (TSDocument *document : documents().documents()) {
                     auto *candidate = qobject_cast<Document *>(document);
-                    if (!candidate || !candidate->mainWindowController()
-                        || !candidate->mainWindowController()->isWindowLoaded())
+                    if (!candidate || !candidate->windows().mainWindowController()
+                        || !candidate->windows().mainWindowController()->isWindowLoaded())
                         continue;
-                    scope = dynamic_cast<TSTextScopeViewController *>(candidate->activeScopeViewController());
+                    scope = dynamic_cast<TSTextScopeViewController *>(candidate->windows().activeScopeViewController());
                     if (scope && scope->detailViewController()
                         && !scope->dataController().changeSelectionController().arrangedObjects().isEmpty()) {
                         *found = candidate;
@@ -133,7 +133,7 @@ TEST_F(TSApplicationQuitScreenTest, CtrlQAsksOnceAboutEachEditedDocumentAndQuits
     });
     watchdog.start(30000);
 
-    QWidget *window = comparison->mainWindowController()->window()->window();
+    QWidget *window = comparison->windows().mainWindowController()->window()->window();
     window->raise();
     window->activateWindow();
     ASSERT_TRUE(spinUntil([window] { return QApplication::activeWindow() == window; }));

@@ -589,10 +589,10 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
     ASSERT_EQ(opened.exitCode, 0) << opened.error.toStdString();
     ASSERT_EQ(documents().documents().size(), 1);
     TSDocument *document = documents().documents().first();
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     ASSERT_TRUE(controller && spinUntil([&] { return controller->window()->isVisible(); }, 60000));
     spinFor(1000);
-    const QString loneTextSubtitle = document->subtitle();
+    const QString loneTextSubtitle = document->names().subtitle();
 
     // From here on the main thread is watched: the longest time it went
     // without running its event loop, and each call's wait.
@@ -625,8 +625,8 @@ TEST_F(RunningRequestsScreenTest, ALargeTextKeepsTheMainThreadAnswering)
     // The comparison has answered once the subtitle counts its changes. A
     // change too long for word differences is settled so soon that the bar,
     // which waits before it shows, may never show at all.
-    ASSERT_TRUE(spinUntil([&] { return comparing() || document->subtitle() != loneTextSubtitle; }, 60000));
-    ASSERT_TRUE(spinUntil([&] { return !comparing() && document->subtitle() != loneTextSubtitle; }, 240000));
+    ASSERT_TRUE(spinUntil([&] { return comparing() || document->names().subtitle() != loneTextSubtitle; }, 60000));
+    ASSERT_TRUE(spinUntil([&] { return !comparing() && document->names().subtitle() != loneTextSubtitle; }, 240000));
     const qint64 compared = clock.elapsed() - answered;
     // The reader moves through the change; each move paints lines of it.
     spinFor(1000);

@@ -28,7 +28,7 @@ public:
 protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *) override
     {
-        setDocumentViewController(new TSDocumentViewController());
+        windows().setDocumentViewController(new TSDocumentViewController());
     }
 
 private:

@@ -27,7 +27,7 @@ protected:
                 if (documents().documents().size() != 1)
                     return false;
                 TSDocument *document = documents().documents().first();
-                TSMainWindowController *controller = document->mainWindowController();
+                TSMainWindowController *controller = document->windows().mainWindowController();
                 return document->resources().size() == 2 && controller && controller->isWindowLoaded()
                     && controller->window()->window()->isVisible();
             },
@@ -40,7 +40,7 @@ protected:
     {
         EXPECT_FALSE(finished(tool)) << "a waiting tool returned before its window closed";
         EXPECT_EQ(document->metaObject()->className(), QByteArray("TSComparisonDocument"));
-        document->mainWindowController()->window()->window()->close();
+        document->windows().mainWindowController()->window()->window()->close();
         ASSERT_TRUE(spinUntil([&] { return finished(tool); }, 20000));
         EXPECT_EQ(tool->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().constData();
@@ -77,8 +77,8 @@ TEST_F(TSApplicationToolRoadTest, FilesWhoseNamesAreNotUTF8AreComparedUnderReada
     TSDocument *document = waitForComparisonWithWindow();
     ASSERT_NE(document, nullptr) << tool->readAllStandardError().constData();
     EXPECT_EQ(resourceNames(document), (QStringList{QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("caf\uFFFD")}));
-    EXPECT_TRUE(spinUntil([&] { return document->subtitle().contains(QStringLiteral("1 Change")); }, 20000))
-        << document->subtitle().toStdString();
+    EXPECT_TRUE(spinUntil([&] { return document->names().subtitle().contains(QStringLiteral("1 Change")); }, 20000))
+        << document->names().subtitle().toStdString();
     closeWindowAndExpectToolToReturn(document, tool);
 }
 

@@ -53,7 +53,7 @@ protected:
         const QList<QProcess *> own = waiting.keys(document);
         for (auto other = waiting.cbegin(); other != waiting.cend(); ++other)
             EXPECT_FALSE(finished(other.key())) << "a tool returned before its document closed";
-        document->mainWindowController()->window()->close();
+        document->windows().mainWindowController()->window()->close();
         ASSERT_TRUE(spinUntil([&] { return std::all_of(own.begin(), own.end(), finished); }, 20000));
         for (QProcess *tool : own) {
             EXPECT_EQ(tool->exitCode(), 0) << tool->readAllStandardError().constData();

@@ -76,7 +76,7 @@ protected:
                 const QList<TSDocument *> open = documents().documents();
                 document = open.size() == 1 ? qobject_cast<TSChangesetDocument *>(open.first()) : nullptr;
                 return document && documentWindow(document) && documentWindow(document)->isVisible()
-                    && dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+                    && dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController());
             },
             60000);
         EXPECT_TRUE(document) << "no changeset window with the first file's comparison; git: "
@@ -85,7 +85,7 @@ protected:
     }
     static TSTextScopeViewerViewController *viewer(TSDocument *document)
     {
-        return dynamic_cast<TSTextScopeViewerViewController *>(document->activeScopeViewController());
+        return dynamic_cast<TSTextScopeViewerViewController *>(document->windows().activeScopeViewController());
     }
 };
 
@@ -93,7 +93,7 @@ TEST_F(TSChangesetViewerFindScreenTest, FindAndJumpToLineReachTheViewerOfAnAdded
 {
     TSChangesetDocument *document = openChangeset();
     ASSERT_TRUE(document);
-    auto *comparison = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+    auto *comparison = dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController());
     QWidget *window = documentWindow(document);
     window->raise();
     window->activateWindow();
@@ -113,8 +113,8 @@ TEST_F(TSChangesetViewerFindScreenTest, FindAndJumpToLineReachTheViewerOfAnAdded
         },
         20000))
         << "the added file is not shown; the document shows "
-        << (document->activeScopeViewController()
-                ? dynamic_cast<QObject *>(document->activeScopeViewController())->metaObject()->className()
+        << (document->windows().activeScopeViewController()
+                ? dynamic_cast<QObject *>(document->windows().activeScopeViewController())->metaObject()->className()
                 : "nothing");
     ASSERT_TRUE(qobject_cast<QAbstractItemView *>(QApplication::focusWidget())) << "the list lost the keyboard";
 

@@ -115,7 +115,7 @@ protected:
     // activates the window that shows it.
     static void bringTabToFront(TSDocument *document)
     {
-        TSMainWindow *window = document->mainWindowController()->mainWindow();
+        TSMainWindow *window = document->windows().mainWindowController()->mainWindow();
         if (TSMainWindowTabGroup *group = window->tabGroup()) {
             QTabBar *tabs = group->tabBar();
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(group->windows().indexOf(window)).center());
@@ -129,7 +129,7 @@ protected:
     }
     static QToolButton *swapButton(TSDocument *document)
     {
-        for (auto *button : document->mainWindowController()->mainWindow()->findChildren<QToolButton *>()) {
+        for (auto *button : document->windows().mainWindowController()->mainWindow()->findChildren<QToolButton *>()) {
             if (button->accessibleName() == QStringLiteral("Swap A and B") && button->isVisible())
                 return button;
         }
@@ -223,7 +223,7 @@ protected:
     }
     static QUrl pathBarURL(TSDocument *document, bool sideA)
     {
-        auto *bar = document->mainWindowController()->mainWindow()->findChild<TSPathBarView *>();
+        auto *bar = document->windows().mainWindowController()->mainWindow()->findChild<TSPathBarView *>();
         TSLSinglePathViewController *side
             = bar ? (sideA ? bar->pathViewControllerA() : bar->pathViewControllerB()) : nullptr;
         return side && side->pathView() ? side->pathView()->fileURL() : QUrl();
@@ -282,14 +282,14 @@ protected:
         // The saved texts are compared again: the copied change is gone.
         EXPECT_TRUE(spinUntil([&] { return changes.arrangedObjects().size() == 1; }))
             << changes.arrangedObjects().size() << " changes after the save";
-        saveScreenshot(document->mainWindowController()->mainWindow()->window(),
+        saveScreenshot(document->windows().mainWindowController()->mainWindow()->window(),
                        QStringLiteral("tab-commands-saved-%1.png").arg(QFileInfo(a).baseName()));
 
         // The path bar's swap button.
         QToolButton *swap = swapButton(document);
         ASSERT_NE(swap, nullptr);
         QTest::mouseClick(swap, Qt::LeftButton);
-        const TSFileArrayController *files = document->activeFileArrayController();
+        const TSFileArrayController *files = document->windows().activeFileArrayController();
         EXPECT_TRUE(spinUntil([&] {
             return files->selectionA() && files->selectionA()->resource()->dataURL().toLocalFile() == path(b);
         })) << "the sides were not swapped";
@@ -365,14 +365,17 @@ protected:
                 return {};
             comparisons.append(document);
         }
-        TSMainWindowTabGroup *group = comparisons.first()->mainWindowController()->mainWindow()->tabGroup();
+        TSMainWindowTabGroup *group = comparisons.first()->windows().mainWindowController()->mainWindow()->tabGroup();
         if (!group || group->windows().size() != 3) {
             ADD_FAILURE() << "the comparisons did not open as three tabs of one window";
             return {};
         }
         return comparisons;
     }
-    static TSMainWindow *mainWindowOf(TSDocument *document) { return document->mainWindowController()->mainWindow(); }
+    static TSMainWindow *mainWindowOf(TSDocument *document)
+    {
+        return document->windows().mainWindowController()->mainWindow();
+    }
 
     QTemporaryDir userFolder{QDir::tempPath() + QStringLiteral("/tab-commands-XXXXXX")};
 };
@@ -391,7 +394,7 @@ TEST_P(TSDocumentTabCommandsScreenTest, EveryTabsCommandsReachItsOwnComparison)
         comparisons.append(document);
     }
     if (tabCount > 1) {
-        TSMainWindowTabGroup *group = comparisons.first()->mainWindowController()->mainWindow()->tabGroup();
+        TSMainWindowTabGroup *group = comparisons.first()->windows().mainWindowController()->mainWindow()->tabGroup();
         ASSERT_NE(group, nullptr) << "the comparisons did not open as tabs of one window";
         ASSERT_EQ(group->windows().size(), tabCount);
     }
@@ -445,7 +448,7 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(ThreeA));
     EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(ThreeB));
     EXPECT_TRUE(document->isDocumentEdited()) << "Save To counted the edits as saved";
-    EXPECT_EQ(document->activeFileArrayController()->selectionA()->resource()->dataURL().toLocalFile(),
+    EXPECT_EQ(document->windows().activeFileArrayController()->selectionA()->resource()->dataURL().toLocalFile(),
               path(QStringLiteral("a.txt")));
     EXPECT_EQ(pathBarURL(document, true).toLocalFile(), path(QStringLiteral("a.txt")));
 
@@ -463,7 +466,8 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     EXPECT_TRUE(spinUntil([&] { return pathBarURL(document, true).toLocalFile() == path(QStringLiteral("as.txt")); }))
         << "A's path bar shows " << pathBarURL(document, true).toLocalFile().toStdString();
     EXPECT_EQ(pathBarURL(document, false).toLocalFile(), path(QStringLiteral("b.txt")));
-    EXPECT_TRUE(document->displayName().contains(QStringLiteral("as.txt"))) << document->displayName().toStdString();
+    EXPECT_TRUE(document->names().displayName().contains(QStringLiteral("as.txt")))
+        << document->names().displayName().toStdString();
     // B's edit is still there, unsaved; nothing was read again from disk.
     spinFor(500);
     EXPECT_EQ(shown.paneB()->string().trimmed(), QString::fromUtf8(EditedB).trimmed());
@@ -471,7 +475,8 @@ TEST_F(TSSaveToChosenFileScreenTest, SaveToWritesACopyAndSaveAsMovesTheSideToThe
     EXPECT_TRUE(document->isDocumentEdited()) << "B's edit was counted as saved";
     EXPECT_EQ(fileBytes(path(QStringLiteral("a.txt"))), QByteArray(ThreeA));
     EXPECT_EQ(fileBytes(path(QStringLiteral("b.txt"))), QByteArray(ThreeB));
-    saveScreenshot(document->mainWindowController()->mainWindow()->window(), QStringLiteral("save-as-moved-side.png"));
+    saveScreenshot(document->windows().mainWindowController()->mainWindow()->window(),
+                   QStringLiteral("save-as-moved-side.png"));
 
     // The next edit of A and Ctrl+S go to the chosen file with B's edit to
     // B's file; the file A showed before stays as it was.

@@ -62,7 +62,7 @@ protected:
         spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
-                    TSMainWindowController *controller = document->mainWindowController();
+                    TSMainWindowController *controller = document->windows().mainWindowController();
                     if (document->isMerge() == merge && !document->isEmptyDocument() && controller
                         && controller->isWindowLoaded() && controller->window()->window()->isVisible())
                         shown = document;
@@ -126,13 +126,13 @@ TEST_F(TSDocumentWindowBarsScreenTest, TwoFileComparisonShowsTheTitleAndThePaths
     start(kTool, sides(QStringLiteral("pair")));
     TSDocument *document = shownDocument(false);
     ASSERT_NE(document, nullptr);
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     QWidget *window = controller->window();
     expectTitleItemLeads(controller);
 
     TSPathBarView *bar = shownPathBar(window);
     ASSERT_NE(bar, nullptr);
-    QWidget *content = document->documentViewController()->view();
+    QWidget *content = document->windows().documentViewController()->view();
     const QRect a = inWindow(bar->pathViewControllerA()->view());
     const QRect b = inWindow(bar->pathViewControllerB()->view());
     const QRect panes = inWindow(content);
@@ -158,7 +158,7 @@ TEST_F(TSDocumentWindowBarsScreenTest, MergeShowsTheTitleAloneAtTheLeadingEndAnd
                                  path(QStringLiteral("merged.txt")), files.at(0), files.at(1)});
     TSDocument *document = shownDocument(true);
     ASSERT_NE(document, nullptr);
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     QWidget *window = controller->window();
     expectTitleItemLeads(controller);
     EXPECT_EQ(controller->toolbarComposition().leading,
@@ -172,7 +172,7 @@ TEST_F(TSDocumentWindowBarsScreenTest, MergeShowsTheTitleAloneAtTheLeadingEndAnd
     // column shows only in the styles that give it an area.
     const QRect a = inWindow(bar->pathViewControllerA()->view());
     const QRect b = inWindow(bar->pathViewControllerB()->view());
-    EXPECT_EQ(a.left(), inWindow(document->documentViewController()->view()).left());
+    EXPECT_EQ(a.left(), inWindow(document->windows().documentViewController()->view()).left());
     EXPECT_LT(a.right(), b.left());
     EXPECT_EQ(bar->pathViewControllerM()->view()->isVisible(),
               bar->comparisonLayout()->hasArea(TSLComparisonLayout::AreaM));
@@ -211,7 +211,7 @@ TEST_F(TSDocumentWindowBarsScreenTest, AFileReachedThroughALinkedFolderShowsItsP
     delegate.openURLs({QUrl::fromLocalFile(path(QStringLiteral("linked/src/tally.c")))});
     TSDocument *document = shownDocument(false);
     ASSERT_NE(document, nullptr);
-    QWidget *window = document->mainWindowController()->window();
+    QWidget *window = document->windows().mainWindowController()->window();
     TSPathBarView *bar = shownPathBar(window);
     ASSERT_NE(bar, nullptr);
     TSLPathView *pathA = bar->pathViewControllerA()->pathView();
@@ -221,7 +221,7 @@ TEST_F(TSDocumentWindowBarsScreenTest, AFileReachedThroughALinkedFolderShowsItsP
     // After the repository's item (whose title is its tooltip).
     EXPECT_EQ(pathA->componentTitles().mid(1), (QStringList{QStringLiteral("src"), QStringLiteral("tally.c")}));
 
-    auto *content = qobject_cast<TSComparisonDocumentViewController *>(document->documentViewController());
+    auto *content = qobject_cast<TSComparisonDocumentViewController *>(document->windows().documentViewController());
     ASSERT_NE(content, nullptr);
     EXPECT_TRUE(spinUntil(
         [&] {

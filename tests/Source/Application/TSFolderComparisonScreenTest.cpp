@@ -73,9 +73,11 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     EXPECT_FALSE(folders.at(0)->isTemporaryResource());
     // Contents are hashed after the first listing: the counts settle then.
     EXPECT_TRUE(spinUntil(
-        [scope] { return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched"); },
+        [scope] {
+            return scope->document()->names().subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
+        },
         15000))
-        << scope->document()->subtitle().toStdString();
+        << scope->document()->names().subtitle().toStdString();
     EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt"}));
     saveScreenshot(window, QStringLiteral("folder-comparison.png"));
 
@@ -84,7 +86,7 @@ TEST_F(TSFolderComparisonScreenTest, FilterStageConfirmAndCopy)
     scope->filterAction(&unmatched);
     spinFor(300);
     EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "same.txt"}));
-    EXPECT_EQ(scope->document()->subtitle(), QStringLiteral("1 Different, 1 Equal, 2 Unmatched (not shown)"));
+    EXPECT_EQ(scope->document()->names().subtitle(), QStringLiteral("1 Different, 1 Equal, 2 Unmatched (not shown)"));
     scope->filterAction(&unmatched);
     scope->applySearchFilterString(QStringLiteral("ONLY"));
     spinFor(300);
@@ -162,11 +164,11 @@ TEST_F(TSFolderComparisonScreenTest, SocketsAreListedAndTheComparisonFinishes)
     ASSERT_NE(scope, nullptr) << "the comparison never finished";
     EXPECT_TRUE(spinUntil(
         [scope] {
-            return scope->document()->subtitle() == QStringLiteral("2 Different, 1 Equal, 2 Unmatched")
+            return scope->document()->names().subtitle() == QStringLiteral("2 Different, 1 Equal, 2 Unmatched")
                 && scope->progressLabel() == TSFolderScopeViewController::DoneProgressLabel;
         },
         15000))
-        << scope->document()->subtitle().toStdString() << " / " << scope->progressLabel().toStdString();
+        << scope->document()->names().subtitle().toStdString() << " / " << scope->progressLabel().toStdString();
     EXPECT_EQ(shownNames(scope), (QStringList{"changed.txt", "only-a.txt", "only-b.txt", "same.txt", "sock"}));
     saveScreenshot(window, QStringLiteral("folder-comparison-socket.png"));
 }
@@ -352,7 +354,9 @@ TEST_F(TSFolderComparisonScreenTest, RowsOpenAsComparisonsShowTheirMenuPreviewAn
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr);
     ASSERT_TRUE(spinUntil(
-        [scope] { return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched"); },
+        [scope] {
+            return scope->document()->names().subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
+        },
         15000));
     TSFolderViewController *sideA = scope->detailViewController()->viewControllerA();
     TSFolderOutlineView *outlineA = sideA->outlineView();
@@ -488,9 +492,11 @@ TEST_F(TSFolderComparisonScreenTest, TheFirstCompletionAndTheConfirmationSheetAr
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(spinUntil(
-        [scope] { return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched"); },
+        [scope] {
+            return scope->document()->names().subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
+        },
         15000))
-        << scope->document()->subtitle().toStdString();
+        << scope->document()->names().subtitle().toStdString();
     // The subtitle shows the counts as soon as the difference is in; "Done"
     // (and with it the report) can follow a moment later, when the rows'
     // contents are made.

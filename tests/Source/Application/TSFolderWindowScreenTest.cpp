@@ -73,9 +73,11 @@ TEST_F(TSFolderWindowScreenTest, BothSidesShowEveryColumnAndTheRowsCells)
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(spinUntil(
-        [scope] { return scope->document()->subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched"); },
+        [scope] {
+            return scope->document()->names().subtitle() == QStringLiteral("1 Different, 1 Equal, 2 Unmatched");
+        },
         15000))
-        << scope->document()->subtitle().toStdString();
+        << scope->document()->names().subtitle().toStdString();
     saveScreenshot(window, QStringLiteral("folder-window-columns.png"));
 
     TSFolderABViewController *detail = scope->detailViewController();
@@ -265,9 +267,11 @@ TEST_F(TSFolderWindowScreenTest, UnreadableFilesAndLinksToOtherTargetsShowAsDiff
     TSFolderScopeViewController *scope = open();
     ASSERT_NE(scope, nullptr) << delegate.events.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(spinUntil(
-        [scope] { return scope->document()->subtitle() == QStringLiteral("4 Different, 2 Equal, 2 Unmatched"); },
+        [scope] {
+            return scope->document()->names().subtitle() == QStringLiteral("4 Different, 2 Equal, 2 Unmatched");
+        },
         15000))
-        << scope->document()->subtitle().toStdString();
+        << scope->document()->names().subtitle().toStdString();
 
     TSFolderViewController *sideA = scope->detailViewController()->viewControllerA();
     for (const auto &row : scope->dataController().contents().value()) {

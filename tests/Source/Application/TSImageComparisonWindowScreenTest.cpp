@@ -95,8 +95,9 @@ protected:
         spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
-                    TSMainWindowController *controller = document->mainWindowController();
-                    scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
+                    TSMainWindowController *controller = document->windows().mainWindowController();
+                    scope
+                        = dynamic_cast<TSLImageScopeViewController *>(document->windows().activeScopeViewController());
                     if (scope && controller && controller->isWindowLoaded()
                         && controller->window()->window()->isVisible() && scope->imageComparisonView()
                         && scope->imageComparisonView()->alignment()->isAvailable()) {
@@ -603,8 +604,8 @@ TEST_F(TSImageComparisonWindowScreenTest, TransparentAreasShowTheCheckerPatternT
     ASSERT_TRUE(spinUntil(
         [&] {
             for (TSDocument *document : documents().documents()) {
-                scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
-                TSMainWindowController *controller = document->mainWindowController();
+                scope = dynamic_cast<TSLImageScopeViewController *>(document->windows().activeScopeViewController());
+                TSMainWindowController *controller = document->windows().mainWindowController();
                 if (scope && scope->hasTwoImages() && controller && controller->isWindowLoaded()
                     && controller->window()->window()->isVisible()) {
                     m_window = controller->window()->window();
@@ -689,8 +690,9 @@ TEST_F(TSImageComparisonWindowScreenTest, ThePixelInspectorSamplesAtOnceWithoutT
         ASSERT_TRUE(spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
-                    scope = dynamic_cast<TSLImageScopeViewController *>(document->activeScopeViewController());
-                    TSMainWindowController *controller = document->mainWindowController();
+                    scope
+                        = dynamic_cast<TSLImageScopeViewController *>(document->windows().activeScopeViewController());
+                    TSMainWindowController *controller = document->windows().mainWindowController();
                     if (scope && controller && controller->isWindowLoaded()
                         && controller->window()->window()->isVisible()) {
                         m_window = controller->window()->window();
@@ -1074,8 +1076,9 @@ TEST_F(TSImageComparisonWindowScreenTest, APictureCutShortNeverKeepsTheOtherFrom
         ASSERT_TRUE(spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
-                    TSMainWindowController *controller = document->mainWindowController();
-                    scope = dynamic_cast<TSLImageScopeBaseViewController *>(document->activeScopeViewController());
+                    TSMainWindowController *controller = document->windows().mainWindowController();
+                    scope = dynamic_cast<TSLImageScopeBaseViewController *>(
+                        document->windows().activeScopeViewController());
                     if (scope && controller && controller->isWindowLoaded()
                         && controller->window()->window()->isVisible()) {
                         m_window = controller->window()->window();

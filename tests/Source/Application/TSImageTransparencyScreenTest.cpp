@@ -84,9 +84,9 @@ protected:
             [&] {
                 for (qsizetype index = known; index < added.size(); ++index) {
                     TSDocument *document = added.at(index);
-                    auto *scope = document
-                        ? dynamic_cast<TSLImageScopeViewerViewController *>(document->activeScopeViewController())
-                        : nullptr;
+                    auto *scope = document ? dynamic_cast<TSLImageScopeViewerViewController *>(
+                                      document->windows().activeScopeViewController())
+                                           : nullptr;
                     if (scope && scope->areImagesCurrentlyLoaded() && scope->imageView()
                         && scope->imageView()->isVisible()) {
                         shown = {scope->imageView(), scope->imageView()->window()};
@@ -114,7 +114,7 @@ protected:
                 for (qsizetype index = known; index < added.size(); ++index) {
                     auto *merge = qobject_cast<TSMergeDocument *>(added.at(index).data());
                     auto *scope = merge
-                        ? dynamic_cast<TSLImageScopeViewController *>(merge->activeScopeViewController())
+                        ? dynamic_cast<TSLImageScopeViewController *>(merge->windows().activeScopeViewController())
                         : nullptr;
                     if (scope && scope->is3UpScope() && scope->hasTwoImages()
                         && scope->imageComparisonView()->isVisible()) {

@@ -122,7 +122,7 @@ TEST_F(AppIntentActionsTest, TwoFoldersAreComparedThemselves)
     ASSERT_TRUE(spinUntil([&] {
         return documents().documents().size() == 1 && documents().documents().first()->resources().size() == 2;
     }));
-    EXPECT_EQ(documents().documents().first()->label(), "Review");
+    EXPECT_EQ(documents().documents().first()->names().label(), "Review");
 }
 
 TEST_F(AppIntentActionsTest, TextsWithTheSameTitleBuildOneComparison)
@@ -130,7 +130,7 @@ TEST_F(AppIntentActionsTest, TextsWithTheSameTitleBuildOneComparison)
     Actions::compareTexts(Actions::writeTexts({"side A\n"}), QString("Mine"), false, QString("Title"));
     ASSERT_TRUE(spinUntil([&] { return documents().documents().size() == 1; }));
     TSDocument *document = documents().documents().first();
-    EXPECT_EQ(document->label(), "Title");
+    EXPECT_EQ(document->names().label(), "Title");
     Actions::compareTexts(Actions::writeTexts({"side B\n"}), QString("Theirs"), false, QString("Title"));
     ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);

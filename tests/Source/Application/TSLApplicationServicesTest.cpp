@@ -182,7 +182,7 @@ TEST_F(ServicesStagingTest, ALongTextIsAnsweredOnceItsComparisonHasIt)
         QFile written(document->resources().first()->dataURL().toLocalFile());
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(written.readAll()), longText);
-        EXPECT_EQ(document->label(), source.isEmpty() ? QString() : QString("Long"));
+        EXPECT_EQ(document->names().label(), source.isEmpty() ? QString() : QString("Long"));
         closeAllDocuments();
     }
 }
@@ -196,7 +196,7 @@ TEST_F(ServicesStagingTest, LabelledTextsFromTheHelperShareTheirDocument)
     ASSERT_TRUE(serviceAnswer(services, "compareText", {textItem("right\n")}, record));
     ASSERT_TRUE(spinUntil([&] { return document->resources().size() == 2; }));
     EXPECT_EQ(documents().documents().size(), 1);
-    EXPECT_EQ(document->label(), "Review");
+    EXPECT_EQ(document->names().label(), "Review");
     EXPECT_EQ(document->resources().last()->origin(), TSOrigin::Lantern);
 }
 

@@ -93,11 +93,12 @@ protected:
             = controller.makeDocumentOfType(controller.defaultType(), TSDocumentCreationContext::context());
         auto *content = new SupplyingViewController();
         content->rows = rows;
-        document->setDocumentViewController(content);
+        document->windows().setDocumentViewController(content);
         // Comparison windows join each other as tabs; a window of its own here unless asked otherwise.
         if (!tabbed)
-            document->mainWindowController()->setTabbingIdentifier(QStringLiteral("window %1").arg(++m_windowCount));
-        return document->mainWindowController()->mainWindow();
+            document->windows().mainWindowController()->setTabbingIdentifier(
+                QStringLiteral("window %1").arg(++m_windowCount));
+        return document->windows().mainWindowController()->mainWindow();
     }
     int m_windowCount = 0;
 

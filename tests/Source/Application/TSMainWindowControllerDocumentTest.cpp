@@ -29,18 +29,18 @@ TEST_F(TSMainWindowControllerDocumentTest, WindowFollowsTheDocument)
 {
     TSDocument *document = makeComparison();
     ASSERT_NE(document, nullptr);
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->document(), document);
-    EXPECT_EQ(controller->documentViewController(), document->documentViewController());
+    EXPECT_EQ(controller->documentViewController(), document->windows().documentViewController());
     EXPECT_EQ(controller->documentViewController()->view()->window(), controller->window());
     TSMainWindow *window = controller->mainWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessellarium"));
     EXPECT_EQ(controller->tabbingIdentifier(), QStringLiteral("TSComparisonDocument"));
 
-    document->setLabel(QStringLiteral("Review"));
+    document->names().setLabel(QStringLiteral("Review"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Review"));
-    document->setSubtitle(QStringLiteral("Before and after"));
+    document->names().setSubtitle(QStringLiteral("Before and after"));
     EXPECT_EQ(window->subtitle(), QStringLiteral("Before and after"));
     // The structured title above the content follows too.
     ASSERT_NE(controller->mainWindowTitleView(), nullptr);
@@ -60,20 +60,20 @@ TEST_F(TSMainWindowControllerDocumentTest, WindowFollowsTheDocument)
 TEST_F(TSMainWindowControllerDocumentTest, SettingTheSameDocumentTwiceObservesOnce)
 {
     TSDocument *document = makeComparison();
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     controller->setDocument(document);
     int titleChanges = 0;
     QObject::connect(controller->mainWindow(), &QWidget::windowTitleChanged, [&] { ++titleChanges; });
-    document->setLabel(QStringLiteral("Once"));
+    document->names().setLabel(QStringLiteral("Once"));
     EXPECT_EQ(titleChanges, 1);
 }
 
 TEST_F(TSMainWindowControllerDocumentTest, ANewViewControllerReplacesTheWindowContent)
 {
     TSDocument *document = makeComparison();
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     auto *replacement = new TSDocumentViewController();
-    document->setDocumentViewController(replacement);
+    document->windows().setDocumentViewController(replacement);
     EXPECT_EQ(controller->documentViewController(), replacement);
     EXPECT_EQ(replacement->view()->window(), controller->window());
     EXPECT_EQ(controller->viewControllers().count(replacement), 1);
@@ -125,7 +125,7 @@ TEST_F(TSMainWindowControllerDocumentTest, ClosingTheWindowClosesTheDocumentWhen
         ASSERT_NE(document, nullptr);
         if (edited)
             document->updateChangeCount(TSDocument::ChangeDone);
-        TSMainWindow *window = document->mainWindowController()->mainWindow();
+        TSMainWindow *window = document->windows().mainWindowController()->mainWindow();
         window->show();
         QList<TSDocument *> closed;
         const auto observation = QObject::connect(&documents, &TSDocumentController::documentWasClosed,
@@ -149,8 +149,8 @@ TEST_F(TSMainWindowControllerDocumentTest, ClosingATabGroupAsksEveryTabsDocument
     TSDocumentController &documents = TSDocumentController::sharedDocumentController();
     TSDocument *first = makeComparison();
     TSDocument *second = makeComparison();
-    TSMainWindow *firstWindow = first->mainWindowController()->mainWindow();
-    TSMainWindow *secondWindow = second->mainWindowController()->mainWindow();
+    TSMainWindow *firstWindow = first->windows().mainWindowController()->mainWindow();
+    TSMainWindow *secondWindow = second->windows().mainWindowController()->mainWindow();
     auto *group = new TSMainWindowTabGroup(firstWindow);
     group->addWindow(secondWindow);
     group->show();

@@ -82,7 +82,7 @@ public:
         auto *controller = new TabbingDocumentViewController;
         if (!scopeIdentifier.isEmpty())
             controller->scope = new TSScopeViewController(scopeIdentifier, controller);
-        setDocumentViewController(controller);
+        windows().setDocumentViewController(controller);
     }
     QString ourDocumentDisplayName() const override { return QStringLiteral("Tabbing"); }
     void canCloseDocumentKeepingWindow(std::function<void(bool)> completion) override { completion(true); }
@@ -327,7 +327,7 @@ TEST(TSMainWindowController, TheCustomTitleViewShowsTheDocumentsTitle)
     ASSERT_NE(controller.installedToolbar(), nullptr);
     EXPECT_EQ(controller.mainWindowTitleView()->parentWidget(), controller.installedToolbar());
     EXPECT_EQ(controller.window()->layout()->indexOf(controller.installedToolbar()), 0);
-    EXPECT_EQ(controller.window()->layout()->indexOf(document.documentViewController()->view()), 1);
+    EXPECT_EQ(controller.window()->layout()->indexOf(document.windows().documentViewController()->view()), 1);
     EXPECT_FALSE(controller.mainWindowTitleView()->isHidden());
     controller.setDocument(nullptr);
 

@@ -96,7 +96,7 @@ protected:
             for (TSDocument *document : documents().documents()) {
                 if (before.contains(document) || document->resources().size() != urls.size())
                     continue;
-                TSMainWindowController *controller = document->mainWindowController();
+                TSMainWindowController *controller = document->windows().mainWindowController();
                 if (controller && controller->isWindowLoaded() && controller->window()->window()->isVisible())
                     opened = document;
             }
@@ -104,7 +104,7 @@ protected:
         });
         EXPECT_TRUE(shown) << delegate.events.join(QLatin1Char('\n')).toStdString();
         if (opened) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(opened->mainWindowController()->window()->window()));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(opened->windows().mainWindowController()->window()->window()));
         }
         return opened;
     }
@@ -121,7 +121,7 @@ TEST_F(TSMainWindowScreenTest, FirstWindowOpensCentredAtItsDefaultSize)
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSMainWindowController::TSMainWindowFrameKey);
     TSDocument *document = openTextComparison(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
     ASSERT_NE(document, nullptr);
-    QWidget *window = document->mainWindowController()->window();
+    QWidget *window = document->windows().mainWindowController()->window();
     ASSERT_TRUE(window->isWindow());
 
     const QRect visible = window->screen()->availableGeometry();
@@ -139,7 +139,7 @@ TEST_F(TSMainWindowScreenTest, NextWindowRestoresTheSavedFrame)
 {
     TSDocument *first = openTextComparison(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
     ASSERT_NE(first, nullptr);
-    QWidget *window = first->mainWindowController()->window();
+    QWidget *window = first->windows().mainWindowController()->window();
     ASSERT_TRUE(waitForWindowDecorations(window));
     window->setGeometry(120, 90, 900, 620);
     ASSERT_TRUE(spinUntil([&] { return window->geometry() == QRect(120, 90, 900, 620); }));
@@ -158,7 +158,7 @@ TEST_F(TSMainWindowScreenTest, NextWindowRestoresTheSavedFrame)
 
     TSDocument *next = openTextComparison(QStringLiteral("c.txt"), QStringLiteral("d.txt"));
     ASSERT_NE(next, nullptr);
-    QWidget *nextWindow = next->mainWindowController()->window();
+    QWidget *nextWindow = next->windows().mainWindowController()->window();
     EXPECT_TRUE(spinUntil([&] { return nextWindow->frameGeometry() == moved; }));
     EXPECT_EQ(nextWindow->frameGeometry(), moved);
     saveScreenshot(nextWindow, QStringLiteral("main-window-restored-frame.png"));
@@ -170,8 +170,8 @@ TEST_F(TSMainWindowScreenTest, TwoTextComparisonsShareAWindowAsTabs)
     TSDocument *second = openTextComparison(QStringLiteral("c.txt"), QStringLiteral("d.txt"));
     ASSERT_TRUE(first && second);
     ASSERT_NE(first, second);
-    TSMainWindowController *firstController = first->mainWindowController();
-    TSMainWindowController *secondController = second->mainWindowController();
+    TSMainWindowController *firstController = first->windows().mainWindowController();
+    TSMainWindowController *secondController = second->windows().mainWindowController();
     EXPECT_EQ(firstController->tabbingIdentifier(), secondController->tabbingIdentifier());
 
     ASSERT_EQ(visibleDocumentWindows().size(), 1);
@@ -215,7 +215,7 @@ TEST_F(TSMainWindowScreenTest, TwoFolderComparisonsDoNotShareAWindow)
     const bool shown = spinUntil([&] {
         const QList<TSDocument *> opened = documents().documents();
         return opened.size() == 2 && std::all_of(opened.begin(), opened.end(), [](TSDocument *document) {
-                   TSMainWindowController *controller = document->mainWindowController();
+                   TSMainWindowController *controller = document->windows().mainWindowController();
                    return controller && controller->isWindowLoaded() && controller->window()->window()->isVisible();
                });
     });
@@ -228,8 +228,8 @@ TEST_F(TSMainWindowScreenTest, TwoFolderComparisonsDoNotShareAWindow)
         return first->documentType() == TSDocument::FolderType && second->documentType() == TSDocument::FolderType;
     }));
 
-    TSMainWindowController *firstController = first->mainWindowController();
-    TSMainWindowController *secondController = second->mainWindowController();
+    TSMainWindowController *firstController = first->windows().mainWindowController();
+    TSMainWindowController *secondController = second->windows().mainWindowController();
     EXPECT_EQ(firstController->tabbingIdentifier(), first->guid());
     EXPECT_EQ(secondController->tabbingIdentifier(), second->guid());
     EXPECT_EQ(firstController->mainWindow()->tabGroup(), nullptr);
@@ -246,7 +246,7 @@ TEST_F(TSMainWindowScreenTest, AFileDroppedOntoTheWindowIsStaged)
     TSDocument *document = openTextComparison(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
     ASSERT_NE(document, nullptr);
     writeFile(path(QStringLiteral("dropped.txt")), "one\ndropped\n");
-    QWidget *window = document->mainWindowController()->window();
+    QWidget *window = document->windows().mainWindowController()->window();
     auto *target = window->findChild<TSLTopLevelContainerView *>();
     ASSERT_NE(target, nullptr);
     window->activateWindow();
@@ -259,14 +259,14 @@ TEST_F(TSMainWindowScreenTest, AFileDroppedOntoTheWindowIsStaged)
     QCoreApplication::sendEvent(target, &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
-    EXPECT_TRUE(spinUntil([&] { return document->mainWindowController()->overlayController() != nullptr; }));
+    EXPECT_TRUE(spinUntil([&] { return document->windows().mainWindowController()->overlayController() != nullptr; }));
     spinFor(400);
     saveScreenshot(window, QStringLiteral("main-window-drag-over.png"));
 
     QDropEvent drop(QPointF(centre), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(document->mainWindowController()->overlayController(), nullptr);
+    EXPECT_EQ(document->windows().mainWindowController()->overlayController(), nullptr);
     EXPECT_TRUE(spinUntil([&] { return resourceNames(document).contains(QStringLiteral("dropped.txt")); }))
         << resourceNames(document).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(documents().documents().size(), 1);
@@ -279,7 +279,7 @@ QList<TSLFileShelfCollectionViewItem *> shelfTiles(TSDocument *document)
 {
     QList<TSLFileShelfCollectionViewItem *> tiles;
     for (TSLFileShelfCollectionViewItem *tile :
-         document->mainWindowController()->window()->findChildren<TSLFileShelfCollectionViewItem *>()) {
+         document->windows().mainWindowController()->window()->findChildren<TSLFileShelfCollectionViewItem *>()) {
         if (tile->isVisible() && tile->file())
             tiles << tile;
     }
@@ -334,14 +334,14 @@ TEST_F(TSMainWindowScreenTest, ThreeFilesShowTheShelfWhereADoubleClickedTileBeco
         spinUntil([&] { return shelf->view()->height() == TSLFileShelfViewController::FileShelfDesiredHeight; }));
     EXPECT_EQ(shelf->collectionView()->accessibleName(), QStringLiteral("File Shelf, 3 items"));
     spinFor(300);
-    saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-three-files.png"));
+    saveScreenshot(document->windows().mainWindowController()->window(), QStringLiteral("file-shelf-three-files.png"));
 
     TSLFileShelfCollectionViewItem *third = shelfTiles(document).at(2);
     const std::shared_ptr<TSFile> thirdFile = third->file();
     QTest::mouseDClick(third, Qt::LeftButton, Qt::NoModifier, third->iconView()->geometry().center());
     EXPECT_TRUE(spinUntil([&] { return shelf->fileArrayController()->selectionB() == thirdFile; }));
     spinFor(300);
-    saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-third-made-b.png"));
+    saveScreenshot(document->windows().mainWindowController()->window(), QStringLiteral("file-shelf-third-made-b.png"));
 }
 
 // The tile's own pixel a little inside a side button's edge, clear of its letter.
@@ -354,7 +354,7 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonShadesWhileHeldAndMakesItsFileA)
 {
     TSDocument *document = openThreeFileShelf();
     ASSERT_NE(document, nullptr);
-    QWidget *window = document->mainWindowController()->window();
+    QWidget *window = document->windows().mainWindowController()->window();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     // Held weakly: a tile the shelf replaces while the event loop turns fails the test instead of crashing it.
@@ -406,7 +406,7 @@ TEST_F(TSMainWindowScreenTest, AShelfSideButtonHeldWhileAnotherWindowTakesTheFoc
 {
     TSDocument *document = openThreeFileShelf();
     ASSERT_NE(document, nullptr);
-    QWidget *window = document->mainWindowController()->window();
+    QWidget *window = document->windows().mainWindowController()->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const QList<TSLFileShelfCollectionViewItem *> tiles = shelfTiles(document);
@@ -460,7 +460,8 @@ TEST_F(TSMainWindowScreenTest, AMetaClickOnAShelfTileShowsItsMenu)
         titles << action->text();
     EXPECT_TRUE(titles.contains(TSLFileShelfCollectionViewItem::ShowInATitle))
         << titles.join(QLatin1Char('|')).toStdString();
-    saveScreenshot(document->mainWindowController()->window(), QStringLiteral("file-shelf-meta-click-menu.png"));
+    saveScreenshot(document->windows().mainWindowController()->window(),
+                   QStringLiteral("file-shelf-meta-click-menu.png"));
     menu->close();
     EXPECT_EQ(second->shelfViewController()->fileArrayController()->selectionB(), before);
 }
@@ -469,7 +470,7 @@ TEST_F(TSMainWindowScreenTest, ATileReleasedBeforeItsDragCouldStartLeavesNoDragR
 {
     TSDocument *document = openThreeFileShelf();
     ASSERT_NE(document, nullptr);
-    QWidget *window = document->mainWindowController()->window();
+    QWidget *window = document->windows().mainWindowController()->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     TSLFileShelfCollectionViewItem *tile = shelfTiles(document).at(0);
@@ -495,7 +496,7 @@ TEST_F(TSMainWindowScreenTest, ATileDraggedToANewPlaceKeepsIt)
 {
     TSDocument *document = openThreeFileShelf();
     ASSERT_NE(document, nullptr);
-    QWidget *window = document->mainWindowController()->window();
+    QWidget *window = document->windows().mainWindowController()->window();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     const QStringList before = shelfNames(document);
@@ -521,11 +522,11 @@ TEST_F(TSMainWindowScreenTest, AShelfFileDraggedToAnotherComparisonWindowMovesTh
     TSDocument *source = openComparison({url("one.txt"), url("two.txt"), url("three.txt")});
     ASSERT_NE(source, nullptr);
     // Text comparisons join one window as tabs; this one keeps a window of its own.
-    source->mainWindowController()->setTabbingIdentifier(QStringLiteral("shelf-source"));
+    source->windows().mainWindowController()->setTabbingIdentifier(QStringLiteral("shelf-source"));
     TSDocument *target = openComparison({url("four.txt"), url("five.txt")});
     ASSERT_NE(target, nullptr);
-    QWidget *sourceWindow = source->mainWindowController()->window()->window();
-    QWidget *targetWindow = target->mainWindowController()->window()->window();
+    QWidget *sourceWindow = source->windows().mainWindowController()->window()->window();
+    QWidget *targetWindow = target->windows().mainWindowController()->window()->window();
     ASSERT_NE(sourceWindow, targetWindow) << "the two comparisons share a window";
     sourceWindow->setGeometry(0, 0, 790, 700);
     targetWindow->setGeometry(800, 0, 790, 700);

@@ -144,7 +144,7 @@ public:
     ToolbarDocument()
         : controller(new ToolbarDocumentViewController)
     {
-        setDocumentViewController(controller);
+        windows().setDocumentViewController(controller);
     }
     ToolbarDocumentViewController *controller;
     bool empty = false;
@@ -264,7 +264,7 @@ TEST_F(TSMainWindowToolbarTest, AnEmptyDocumentWithoutContentLosesItsToolbar)
     controller.setDocument(&document);
     ASSERT_NE(controller.installedToolbar(), nullptr);
     document.empty = true;
-    document.setDocumentViewController(nullptr);
+    document.windows().setDocumentViewController(nullptr);
     controller.updateWindowToolbar();
     EXPECT_EQ(controller.installedToolbar(), nullptr);
 }

@@ -129,7 +129,7 @@ protected:
         spinUntil(
             [&] {
                 for (TSDocument *document : documents().documents()) {
-                    TSMainWindowController *controller = document->mainWindowController();
+                    TSMainWindowController *controller = document->windows().mainWindowController();
                     if (!document->isEmptyDocument() && controller && controller->isWindowLoaded()
                         && controller->window()->window()->isVisible())
                         shown = document;
@@ -288,7 +288,7 @@ TEST_F(TSWelcomeWindowScreenTest, OpenRecentListsTheComparisonAfterARestartAndRe
     TSDocument *comparison = shownComparison();
     ASSERT_TRUE(comparison);
     const QString guid = comparison->guid();
-    QWidget *window = comparison->mainWindowController()->window();
+    QWidget *window = comparison->windows().mainWindowController()->window();
     ASSERT_TRUE(waitForWindowDecorations(window));
     window->setGeometry(140, 110, 880, 600);
     ASSERT_TRUE(spinUntil([&] { return window->geometry() == QRect(140, 110, 880, 600); }));
@@ -321,7 +321,7 @@ TEST_F(TSWelcomeWindowScreenTest, OpenRecentListsTheComparisonAfterARestartAndRe
     ASSERT_TRUE(reopened);
     EXPECT_EQ(resourceNames(reopened), QStringList({QStringLiteral("left.txt"), QStringLiteral("right.txt")}));
     EXPECT_EQ(reopened->guid(), guid);
-    QWidget *reopenedWindow = reopened->mainWindowController()->window();
+    QWidget *reopenedWindow = reopened->windows().mainWindowController()->window();
     EXPECT_TRUE(spinUntil([&] { return reopenedWindow->frameGeometry() == moved; }));
     EXPECT_EQ(reopenedWindow->frameGeometry(), moved);
     saveScreenshot(reopenedWindow, QStringLiteral("open-recent-reopened.png"));

@@ -198,7 +198,7 @@ TEST_F(TSWelcomeWorkingCopyScreenTest, TheWorkingCopyRowsMenuOpensTheCurrentChan
         spinFor(1000);
         EXPECT_FALSE(reportedNoChanges()) << "the run was reported as finding nothing";
         EXPECT_EQ(listedPaths(changeset), expected);
-        saveScreenshot(changeset->mainWindowController()->window(),
+        saveScreenshot(changeset->windows().mainWindowController()->window(),
                        QStringLiteral("working-copy-%1.png").arg(title.section(u' ', 1, 1).toLower()));
     }
     documents().registerDocumentClass(TSDocumentController::ChangesetDocumentType, {});

@@ -86,13 +86,13 @@ public:
     }
     TestDocumentViewController *view() const
     {
-        return static_cast<TestDocumentViewController *>(documentViewController());
+        return static_cast<TestDocumentViewController *>(windows().documentViewController());
     }
 
 protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *) override
     {
-        setDocumentViewController(new TestDocumentViewController());
+        windows().setDocumentViewController(new TestDocumentViewController());
         addTSResources(initialDocumentResources());
         view()->host->addTSResources(initialDocumentResources());
     }

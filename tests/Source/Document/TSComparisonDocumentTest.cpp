@@ -120,8 +120,8 @@ TEST_F(ComparisonDocumentTest, TitleFollowsLabelKindAndSelectedFiles)
         document.addTSResources(
             resources, QList<int>{TSFileArrayController::SpotA, TSFileArrayController::SpotB}.mid(0, resources.size()));
         if (!row.label.isNull())
-            document.setLabel(row.label);
-        EXPECT_EQ(document.displayName(), row.title);
+            document.names().setLabel(row.label);
+        EXPECT_EQ(document.names().displayName(), row.title);
         document.removeAllTSResources();
     }
 }
@@ -219,7 +219,7 @@ TEST_F(ComparisonDocumentTest, SwapUpdatesTheDocumentOnce)
     document.fileArrayController()->swapAB();
     ASSERT_TRUE(spinUntil([&] { return !document.fileArrayController()->isSwapping(); }));
     EXPECT_EQ(noted, 1);
-    EXPECT_EQ(document.displayName(), QStringLiteral("right.txt | left.txt"));
+    EXPECT_EQ(document.names().displayName(), QStringLiteral("right.txt | left.txt"));
     document.removeAllTSResources();
 }
 

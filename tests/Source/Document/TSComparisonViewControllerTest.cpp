@@ -182,7 +182,7 @@ TEST_F(ComparisonViewControllerTest, TheDocumentsFilesChooseTheScopeShownInTheCo
     PLUserDefaults::standardUserDefaults().setObject(false, TSImageScopeAutoShowPixelInspectorKey);
     TSComparisonDocument document;
     auto *view = TSComparisonDocumentViewController::newViewController();
-    document.setDocumentViewController(view);
+    document.windows().setDocumentViewController(view);
     view->setRepresentedObject(&document);
     TSComparisonViewController *comparison = view->comparisonViewController();
     ASSERT_NE(comparison, nullptr);
@@ -193,7 +193,7 @@ TEST_F(ComparisonViewControllerTest, TheDocumentsFilesChooseTheScopeShownInTheCo
                             {TSFileArrayController::SpotA, TSFileArrayController::SpotB});
     auto *scope = dynamic_cast<TestImageScope *>(view->activeScopeViewController());
     ASSERT_NE(scope, nullptr);
-    EXPECT_EQ(document.activeScopeViewController(), scope);
+    EXPECT_EQ(document.windows().activeScopeViewController(), scope);
     EXPECT_EQ(comparison->containerView()->contentView(), scope->view());
     EXPECT_EQ(view->comparisonContainerView()->contentView(), comparison->view());
     EXPECT_NE(view->loadingViewHost(), nullptr);

@@ -66,13 +66,14 @@ TEST_F(DocumentControllerTest, MakesAComparisonOfTwoTextFiles)
     EXPECT_TRUE(controller.documents().contains(document));
     EXPECT_EQ(controller.mostRecentlyUsedStillExistingDocument(), document);
     EXPECT_EQ(document->resources(), context->initialDocumentResources);
-    ASSERT_TRUE(document->mainWindowController());
-    EXPECT_TRUE(document->mainWindowController()->window()->isVisible());
-    ASSERT_TRUE(document->activeScopeViewController());
-    EXPECT_EQ(document->activeScopeViewController()->scopeIdentifier(), TSScopeViewControlling::TSTextScopeIdentifier);
+    ASSERT_TRUE(document->windows().mainWindowController());
+    EXPECT_TRUE(document->windows().mainWindowController()->window()->isVisible());
+    ASSERT_TRUE(document->windows().activeScopeViewController());
+    EXPECT_EQ(document->windows().activeScopeViewController()->scopeIdentifier(),
+              TSScopeViewControlling::TSTextScopeIdentifier);
     EXPECT_EQ(document->documentType(), TSDocument::TextType);
-    EXPECT_EQ(document->localizedDocumentType(), QStringLiteral("Text"));
-    EXPECT_EQ(document->activeFileArrayController()->arrangedObjects().size(), 2);
+    EXPECT_EQ(document->names().localizedDocumentType(), QStringLiteral("Text"));
+    EXPECT_EQ(document->windows().activeFileArrayController()->arrangedObjects().size(), 2);
     QObject::disconnect(&controller, &TSDocumentController::didAddDocument, &controller, nullptr);
 }
 
@@ -102,7 +103,7 @@ TEST_F(DocumentControllerTest, RemovalReleasesResourcesAndClosesTheWindowBeforeT
     context->initialDocumentResources = twoTextFiles();
     TSDocument *document = controller.makeDocumentOfType(controller.defaultType(), context);
     ASSERT_TRUE(document);
-    QWidget *window = document->mainWindowController()->window();
+    QWidget *window = document->windows().mainWindowController()->window();
 
     QStringList events;
     QObject::connect(&controller, &TSDocumentController::documentWasClosed, &controller, [&](TSDocument *closed) {
@@ -148,12 +149,12 @@ TEST_F(DocumentControllerTest, WaitingWindowShowsWhenReadyOrWhenAllFilesFailed)
             = QObject::connect(&controller, &TSDocumentController::documentWillOpen, &controller, [&] { ++willOpen; });
         TSDocument *document = controller.makeDocumentOfType(controller.defaultType(), context);
         ASSERT_TRUE(document);
-        QWidget *window = document->mainWindowController()->window();
+        QWidget *window = document->windows().mainWindowController()->window();
         spinFor(20);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(willOpen, 0);
         if (fail) {
-            for (const auto &file : document->activeFileArrayController()->arrangedObjects())
+            for (const auto &file : document->windows().activeFileArrayController()->arrangedObjects())
                 document->fileLoading().fileDidFinishLoading(file, true, PLError());
         } else {
             document->setHasLoadedInitially(true);
@@ -172,17 +173,17 @@ TEST_F(DocumentControllerTest, WhitespaceSuggestionReactsOnlyToTheDocumentsOwnDi
         auto context = TSDocumentCreationContext::context();
         context->initialDocumentResources = twoTextFiles();
         TSDocument *document = controller.makeDocumentOfType(controller.defaultType(), context);
-        TSFileArrayController *files = document->activeFileArrayController();
+        TSFileArrayController *files = document->windows().activeFileArrayController();
         files->compoundSetSelection(files->arrangedObjects().at(0), files->arrangedObjects().at(1), false);
         return document;
     };
     TSDocument *document = makeComparison();
     TSDocument *other = makeComparison();
     PLUserDefaults::standardUserDefaults().removeObjectForKey(TSIgnoreWhitespaceUserDefaultsKey);
-    auto *scope = dynamic_cast<TestScope *>(document->activeScopeViewController());
+    auto *scope = dynamic_cast<TestScope *>(document->windows().activeScopeViewController());
     ASSERT_TRUE(scope);
-    const auto ownDifference = document->activeFileArrayController()->difference();
-    const auto otherDifference = other->activeFileArrayController()->difference();
+    const auto ownDifference = document->windows().activeFileArrayController()->difference();
+    const auto otherDifference = other->windows().activeFileArrayController()->difference();
     ASSERT_TRUE(ownDifference && otherDifference);
     ASSERT_NE(ownDifference, otherDifference);
 

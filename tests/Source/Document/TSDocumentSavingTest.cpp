@@ -141,7 +141,7 @@ public:
     }
     void showCriticalAlert(const QString &, const QString &, const QStringList &, std::function<void(int)>) override { }
     void presentError(const PLError &error) override { presentedErrors.append(error); }
-    void setView(SavingView *view) { setDocumentViewController(view); }
+    void setView(SavingView *view) { windows().setDocumentViewController(view); }
 
 protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *) override { }

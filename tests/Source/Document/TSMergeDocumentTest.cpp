@@ -157,25 +157,25 @@ static QByteArray fileContents(const QString &path)
 TEST_F(MergeDocumentTest, NameAndFileURLFollowTheOutput)
 {
     TestMergeDocument empty;
-    EXPECT_EQ(empty.displayName(), QStringLiteral("Tessellarium"));
+    EXPECT_EQ(empty.names().displayName(), QStringLiteral("Tessellarium"));
     EXPECT_TRUE(empty.isEmptyDocument());
     EXPECT_FALSE(empty.documentShouldShowEditDot());
     EXPECT_TRUE(empty.fileURL().isEmpty());
 
     TestMergeDocument *document = makeMerge();
     EXPECT_FALSE(document->isEmptyDocument());
-    EXPECT_EQ(document->displayName(), QStringLiteral("merged.txt"));
+    EXPECT_EQ(document->names().displayName(), QStringLiteral("merged.txt"));
     EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(path("merged.txt")));
     EXPECT_TRUE(document->hasBase());
 
     resources.at(2)->setLabel(QStringLiteral("Conflicted file"));
-    document->updateDocumentDisplayName();
-    EXPECT_EQ(document->displayName(), QStringLiteral("Conflicted file"));
+    document->names().updateDocumentDisplayName();
+    EXPECT_EQ(document->names().displayName(), QStringLiteral("Conflicted file"));
 
     // Without an output the merge is no valid merge: the default name and no dot.
     document->mergeModel()->setMergeItem(
         TSChangesetItem::changesetItemWithLabel(QString(), resources.mid(0, 2), TSChangesetItem::Changed));
-    EXPECT_EQ(document->displayName(), QStringLiteral("Tessellarium"));
+    EXPECT_EQ(document->names().displayName(), QStringLiteral("Tessellarium"));
     scope->unresolvedConflicts = true;
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_FALSE(document->documentShouldShowEditDot());

@@ -32,10 +32,10 @@ void TSTextScopeNotices::updateDocumentSubtitle()
     if (owner) {
         // Before the comparison answers, its empty change list would read "No Changes".
         if (files && files->hasAAndBSelection() && data.hasComparisonResult())
-            owner->setSubtitle(
+            owner->names().setSubtitle(
                 subtitleForChangeSummary(data.niceChangeSummaryString(), data.unresolvedConflictCount().value_or(0)));
         else
-            owner->clearSubtitle();
+            owner->names().clearSubtitle();
     }
     m_scope.bottomToolbar().validate();
 }
@@ -51,8 +51,8 @@ void TSTextScopeNotices::postLocalDiffCompletedNotification()
     TSLUserNotificationCenter::Request request;
     request.identifier = owner->guid();
     request.threadIdentifier = TSTextScopeViewController::CompareNotificationThreadIdentifier;
-    request.title = TSTextScopeViewController::tr("%1 completed").arg(owner->title());
-    request.body = owner->subtitle();
+    request.title = TSTextScopeViewController::tr("%1 completed").arg(owner->names().displayName());
+    request.body = owner->names().subtitle();
     request.presentation = TSLUserNotificationCenter::PresentationBanner;
     QPointer<QWidget> shownWindow(window);
     TSLUserNotificationCenter::defaultUserNotificationCenter().postUserNotification(request, [shownWindow] {

@@ -214,7 +214,7 @@ void TSTextFileProcessing::changeProcessingOption(std::function<void(TSDocument 
     TSDocument *document = this->document();
     if (!document)
         return;
-    TSFileArrayController *files = document->activeFileArrayController();
+    TSFileArrayController *files = document->windows().activeFileArrayController();
     QPointer<TSTextABViewController> layout(&m_layout);
     QPointer<TSDocument> owner(document);
     const auto apply = [layout, owner, change = std::move(change)](bool proceed) {

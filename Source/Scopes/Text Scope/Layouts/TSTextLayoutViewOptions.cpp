@@ -332,7 +332,7 @@ bool TSTextLayoutViewOptions::highlightsSyntax() const
         return false;
     const TSTextScopeDataControllerHost *host = m_layout.scopeDataHost();
     TSDocument *document = host ? host->document() : nullptr;
-    TSFileArrayController *files = document ? document->activeFileArrayController() : nullptr;
+    TSFileArrayController *files = document ? document->windows().activeFileArrayController() : nullptr;
     const std::shared_ptr<TSFile> first = files ? files->selectionA() : nullptr;
     const std::shared_ptr<TSResource> resource = first ? first->resource() : nullptr;
     const QString fileName = resource ? resource->filename() : QString();

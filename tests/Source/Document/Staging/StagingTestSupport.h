@@ -45,18 +45,18 @@ public:
     }
     TestDocumentViewController *view() const
     {
-        return static_cast<TestDocumentViewController *>(documentViewController());
+        return static_cast<TestDocumentViewController *>(windows().documentViewController());
     }
     QString activeScopeIdentifier() const
     {
-        const TSScopeViewControlling *scope = activeScopeViewController();
+        const TSScopeViewControlling *scope = windows().activeScopeViewController();
         return scope ? scope->scopeIdentifier() : QString();
     }
 
 protected:
     void makeViewControllerForMainWindowController(TSMainWindowController *) override
     {
-        setDocumentViewController(new TestDocumentViewController());
+        windows().setDocumentViewController(new TestDocumentViewController());
         view()->host->addTSResources(resources());
     }
 

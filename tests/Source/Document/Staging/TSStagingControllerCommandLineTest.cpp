@@ -370,7 +370,7 @@ TEST_F(CommandLineTest, LabelledDocumentsTakeTheFilesTheyCanShow)
     Staging &staging = Staging::sharedController();
     auto *review = staging.makeDocumentForNewTSResources(resourcesNamed({"t1"}), std::nullopt, nullptr, false, false);
     ASSERT_NE(review, nullptr);
-    review->setLabel(QStringLiteral("Review"));
+    review->names().setLabel(QStringLiteral("Review"));
     auto *unlabelled
         = staging.makeDocumentForNewTSResources(resourcesNamed({"t2"}), std::nullopt, nullptr, false, false);
     const qsizetype before = documentCount();
@@ -386,7 +386,7 @@ TEST_F(CommandLineTest, LabelledDocumentsTakeTheFilesTheyCanShow)
     // The image needed a document of its own, which carries the label too.
     EXPECT_EQ(documentCount(), before + 1);
     EXPECT_NE(result, review);
-    EXPECT_EQ(result->label(), QStringLiteral("Review"));
+    EXPECT_EQ(result->names().label(), QStringLiteral("Review"));
     EXPECT_EQ(result->activeScopeIdentifier(), TSScopeViewControlling::TSImageScopeIdentifier);
     QStringList reviewFiles;
     for (const auto &resource : review->resources())
@@ -420,7 +420,7 @@ TEST_F(CommandLineTest, DelegateAnswersTheDocumentsIdentifier)
     const auto &documents = TSDocumentController::sharedDocumentController().documents();
     const auto found = std::ranges::find_if(documents, [&](TSDocument *document) { return document->guid() == *guid; });
     ASSERT_NE(found, documents.end());
-    EXPECT_EQ((*found)->label(), QStringLiteral("Fresh"));
+    EXPECT_EQ((*found)->names().label(), QStringLiteral("Fresh"));
     ASSERT_TRUE(spinUntil([&] { return (*found)->resources().size() == 2; }));
 }
 

@@ -87,7 +87,7 @@ TEST_F(MergeStagingTest, TextMergeExample)
         Staging::sharedController().openExampleDocumentOfType(Staging::TextMergeExample, urls));
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->creationContext()->isExampleDocument);
-    EXPECT_EQ(document->label(), QStringLiteral("Merge Example"));
+    EXPECT_EQ(document->names().label(), QStringLiteral("Merge Example"));
     EXPECT_EQ(document->mergeModel()->label(), QStringLiteral("Merge Example"));
     EXPECT_EQ(document->mergeModel()->associatedProcessInfo()->processIdentifier(), ::getpid());
     EXPECT_EQ(document->mergeModel()->mergeItem()->status(), TSChangesetItem::Changed);

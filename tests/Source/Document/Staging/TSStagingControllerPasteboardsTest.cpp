@@ -164,8 +164,9 @@ protected:
             resourcesNamed(names), std::nullopt, nullptr, false, false));
         if (!document)
             return nullptr;
-        spinUntil(
-            [document] { return !document->activeScopeIdentifier().isEmpty() && document->mainWindowController(); });
+        spinUntil([document] {
+            return !document->activeScopeIdentifier().isEmpty() && document->windows().mainWindowController();
+        });
         return document;
     }
     static TSLPasteboardContent content(int imageCount, const QString &text)
@@ -211,10 +212,10 @@ TEST_F(PasteboardStagingTest, ImagesBesideTextGoToAnImageComparisonAndTheTextToA
     ASSERT_EQ(images->activeScopeIdentifier(), TSScopeViewControlling::TSImageScopeIdentifier);
     ASSERT_EQ(texts->activeScopeIdentifier(), TSScopeViewControlling::TSTextScopeIdentifier);
     Staging &staging = Staging::sharedController();
-    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), images->mainWindowController(),
+    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), images->windows().mainWindowController(),
                                     TSOrigin::Clipboard),
               images);
-    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), texts->mainWindowController(),
+    EXPECT_EQ(staging.addPasteboard(content(1, QStringLiteral("caption")), texts->windows().mainWindowController(),
                                     TSOrigin::Clipboard),
               texts);
     ASSERT_EQ(images->additions.size(), 2);
@@ -238,18 +239,18 @@ TEST_F(PasteboardStagingTest, SeveralImagesGoInOneByOneAndTheLabelOnlyWhereThere
     StagingTestDocument *unlabelled = comparisonOf({QStringLiteral("i1"), QStringLiteral("i2")});
     StagingTestDocument *labelled = comparisonOf({QStringLiteral("i3"), QStringLiteral("i4")});
     ASSERT_TRUE(unlabelled && labelled);
-    labelled->setLabel(QStringLiteral("Kept"));
+    labelled->names().setLabel(QStringLiteral("Kept"));
     Staging &staging = Staging::sharedController();
     for (StagingTestDocument *document : {unlabelled, labelled}) {
-        EXPECT_EQ(staging.addPasteboard(content(2, QString()), document->mainWindowController(),
+        EXPECT_EQ(staging.addPasteboard(content(2, QString()), document->windows().mainWindowController(),
                                         QStringLiteral("Given"), TSOrigin::Clipboard),
                   document);
         ASSERT_EQ(document->additions.size(), 3) << "the two files, then each image on its own";
         EXPECT_EQ(kindOf(document->additions[1].resources.first()), quint64(TSDocument::ImageType));
         EXPECT_EQ(kindOf(document->additions[2].resources.first()), quint64(TSDocument::ImageType));
     }
-    EXPECT_EQ(unlabelled->label(), QStringLiteral("Given"));
-    EXPECT_EQ(labelled->label(), QStringLiteral("Kept"));
+    EXPECT_EQ(unlabelled->names().label(), QStringLiteral("Given"));
+    EXPECT_EQ(labelled->names().label(), QStringLiteral("Kept"));
 }
 
 TEST_F(PasteboardStagingTest, LabelledTextJoinsTheComparisonWithTheLabelElseMakesOne)
@@ -258,8 +259,8 @@ TEST_F(PasteboardStagingTest, LabelledTextJoinsTheComparisonWithTheLabelElseMake
     TSDocument *made = staging.addPasteboardWithLabel(content(0, QStringLiteral("first")), QStringLiteral("Notes"),
                                                       TSOrigin::Clipboard);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->label(), QStringLiteral("Notes"));
-    ASSERT_TRUE(spinUntil([made] { return made->mainWindowController() != nullptr; }));
+    EXPECT_EQ(made->names().label(), QStringLiteral("Notes"));
+    ASSERT_TRUE(spinUntil([made] { return made->windows().mainWindowController() != nullptr; }));
     activations.clear();
 
     TSDocument *joined = staging.addPasteboardWithLabel(content(0, QStringLiteral("second")), QStringLiteral("Notes"),
@@ -330,7 +331,7 @@ protected:
     // Makes the document's window the active one, as the front comparison's is.
     static void bringToFront(TSDocument *document)
     {
-        QWidget *window = document->mainWindowController()->window();
+        QWidget *window = document->windows().mainWindowController()->window();
         window->show();
         QApplication::setActiveWindow(window);
         spinUntil([window] { return QApplication::activeWindow() == window; });
@@ -348,8 +349,8 @@ TEST_F(MergeFromComparisonTest, ATwoTextComparisonBecomesAMergeOfFourFiles)
 
     auto *merge = qobject_cast<TSMergeDocument *>(documents.newMergeDocumentFromCurrentDocument());
     ASSERT_NE(merge, nullptr);
-    const QString label = QStringLiteral("Merge: ") + comparison->title();
-    EXPECT_EQ(merge->label(), label);
+    const QString label = QStringLiteral("Merge: ") + comparison->names().displayName();
+    EXPECT_EQ(merge->names().label(), label);
     EXPECT_FALSE(merge->comparisonSettings().ignoringWhitespace());
     ASSERT_NE(merge->mergeModel(), nullptr);
     EXPECT_EQ(merge->mergeModel()->label(), label);

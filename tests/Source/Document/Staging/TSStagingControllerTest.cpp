@@ -83,7 +83,7 @@ TEST_P(NewDocumentTest, TakesTheLargestGroupAndReportsTheRest)
     EXPECT_EQ(namesOf(reports.first().unsupported), row.unsupported);
     EXPECT_EQ(namesOf(reports.first().outOfScope), row.outOfScope);
     EXPECT_TRUE(reports.first().errors.isEmpty());
-    EXPECT_EQ(reports.first().windowController, document->mainWindowController());
+    EXPECT_EQ(reports.first().windowController, document->windows().mainWindowController());
     EXPECT_NE(reports.first().windowController, nullptr);
 }
 
@@ -163,7 +163,7 @@ TEST_F(ShownScopeTest, FileOfTheShownScopeJoinsWithItsSpot)
     settle();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(namesOf(reports.first().outOfScope), QStringList({"i1"}));
-    EXPECT_EQ(reports.first().windowController, document->mainWindowController());
+    EXPECT_EQ(reports.first().windowController, document->windows().mainWindowController());
 }
 
 TEST_F(ShownScopeTest, OtherScopeGoesToANewDocumentOnlyWhenAsked)
@@ -257,12 +257,12 @@ TEST_F(StagingTest, FilesThatFailInADocumentAreReported)
     reports.clear();
     const PLError error(PLError::CocoaDomain, 259);
     emit document->unsupportedFilesAlertRequested(resourcesNamed({"t1"}), {{resourceNamed("t1").get(), error}},
-                                                  document->mainWindowController());
+                                                  document->windows().mainWindowController());
     settle();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(namesOf(reports.first().unsupported), QStringList({"t1"}));
     EXPECT_EQ(reports.first().errors.value(resourceNamed("t1").get()), error);
-    EXPECT_EQ(reports.first().windowController, document->mainWindowController());
+    EXPECT_EQ(reports.first().windowController, document->windows().mainWindowController());
 }
 
 } // namespace

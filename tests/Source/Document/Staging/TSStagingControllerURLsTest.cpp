@@ -39,7 +39,7 @@ protected:
     {
         return static_cast<StagingTestDocument *>(document);
     }
-    static QWidget *windowOf(TSDocument *document) { return document->mainWindowController()->window(); }
+    static QWidget *windowOf(TSDocument *document) { return document->windows().mainWindowController()->window(); }
 };
 
 TEST_F(URLStagingTest, SpotsOfAFileAndItsVersions)
@@ -145,7 +145,7 @@ TEST_F(URLStagingTest, FileHistoryPutsTheFileOnSideA)
     auto *document = stagingDocument(Staging::sharedController().openFileHistoryForURL(
         QUrl::fromLocalFile(textFile(QStringLiteral("h.txt"))), QStringLiteral("History"), TSOrigin::FileOpen));
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->label(), QStringLiteral("History"));
+    EXPECT_EQ(document->names().label(), QStringLiteral("History"));
     EXPECT_TRUE(document->creationContext()->forceOpenHistory);
     ASSERT_EQ(document->additions.size(), 1);
     EXPECT_EQ(document->additions.first().spots, QList<int>({1}));

@@ -86,7 +86,7 @@ protected:
             [&] {
                 document = firstDocument();
                 return document && documentWindow(document) && documentWindow(document)->isVisible()
-                    && document->activeScopeViewController();
+                    && document->windows().activeScopeViewController();
             },
             30000);
         if (!shown)
@@ -137,7 +137,7 @@ TEST_F(TSMergeWindowStateScreenTest, ALargeMergeReadsComparingUntilItsConflictsA
             if (!document || !documentWindow(document) || !documentWindow(document)->isVisible())
                 return false;
             noteChange(badges, badgeText(document));
-            auto *scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+            auto *scope = dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController());
             TSTextToolbarChangeStepperViewController *stepper = scope && scope->detailViewController()
                 ? scope->detailViewController()->viewOptions().changeStepperViewController()
                 : nullptr;

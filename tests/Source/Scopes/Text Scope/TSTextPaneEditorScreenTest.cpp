@@ -113,7 +113,7 @@ TEST_F(TSTextPaneEditorScreenTest, TheUnifiedPaneOffersBothSidesOutsideTheChange
     QAction unifiedItem;
     unifiedItem.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("detailViewMenuAction"));
     TSSetMenuItemTag(&unifiedItem, 202);
-    document->mainWindowController()->performActionSelector("detailViewMenuAction", &unifiedItem);
+    document->windows().mainWindowController()->performActionSelector("detailViewMenuAction", &unifiedItem);
     auto *unified = qobject_cast<TSUnifiedContainerViewController *>(scope->detailViewController());
     ASSERT_TRUE(unified);
     VLTextView *view = unified->textViewWithComparisonIndex(QStringLiteral("Unified"));

@@ -58,7 +58,7 @@ protected:
         auto item = std::make_unique<QAction>();
         item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("detailViewMenuAction"));
         TSSetMenuItemTag(item.get(), 200);
-        document->mainWindowController()->performActionSelector("detailViewMenuAction", item.get());
+        document->windows().mainWindowController()->performActionSelector("detailViewMenuAction", item.get());
         ASSERT_TRUE(spinUntil([&] {
             VLTextView *merged = scope->detailViewController()->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
             return qobject_cast<TS3UpBlocksContainerViewController *>(scope->detailViewController()) && merged

@@ -91,7 +91,7 @@ protected:
     {
         const auto item = blocksMergeLayoutItem(tag);
         ASSERT_TRUE(scope->validateMenuItem(item.get()));
-        document->mainWindowController()->performActionSelector("detailViewMenuAction", item.get());
+        document->windows().mainWindowController()->performActionSelector("detailViewMenuAction", item.get());
         spinUntil([&] {
             VLTextView *merged = scope->detailViewController()->textViewWithComparisonIndex(VLComparisonIndexMergedKey);
             return merged && merged->string() == mergedText();
@@ -145,7 +145,7 @@ protected:
         auto item = std::make_unique<QAction>();
         item->setProperty(TSMainWindowController::ActionPropertyName, QByteArray("performFindPanelAction"));
         TSSetMenuItemTag(item.get(), tag);
-        document->mainWindowController()->performActionSelector("performFindPanelAction", item.get());
+        document->windows().mainWindowController()->performActionSelector("performFindPanelAction", item.get());
     }
     QColor separatorColor() const
     {

@@ -82,7 +82,7 @@ TEST_F(TSTextScopeChoiceScreenTest, StepCopyAcrossAndUndoInARealWindow)
 
     // Undo as the main menu's Undo (Ctrl+Z) sends it to the front window; this
     // program starts without the application's menu bar.
-    document->mainWindowController()->performActionSelector("undo", nullptr);
+    document->windows().mainWindowController()->performActionSelector("undo", nullptr);
     EXPECT_TRUE(spinUntil([&] { return shown.paneB()->string() == originalB; })) << "Ctrl+Z did not restore B";
     EXPECT_EQ(second->mergeChoice(), TSTextLayoutMarkerPairMergeChoiceNone);
     EXPECT_TRUE(spinUntil([&] { return !window->windowTitle().startsWith(u'*'); }));

@@ -26,12 +26,12 @@ TEST_F(TSTextScopeComparisonWindowTest, TwoTextFilesOpenInTheTextScopeWithTheBlo
         return shown.layout->textViewControllerA()->textView()->string() == QStringLiteral("\none\ntwo\nfour\n\n")
             && shown.layout->textViewControllerB()->textView()->string() == QStringLiteral("\none\nthree\nfour\n\n");
     })) << "the two texts never reached the panes";
-    QWidget *window = document->mainWindowController()->window()->window();
+    QWidget *window = document->windows().mainWindowController()->window()->window();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(shown.layout->view()->isVisibleTo(window));
     // The main menu's View menu gets the scope's layout and text items through the document.
     QStringList viewItems;
-    for (QAction *item : document->itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier))
+    for (QAction *item : document->windows().itemsForMenuWithIdentifier(TSMainMenuViewMenuIdentifier))
         viewItems.append(item->text());
     // Syntax Coloring stands before the item before Wrap Long Lines; the menu sorts the items by tag.
     EXPECT_EQ(viewItems,

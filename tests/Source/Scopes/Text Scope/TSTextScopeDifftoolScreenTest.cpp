@@ -192,7 +192,7 @@ TEST_F(TSTextScopeDifftoolScreenTest, ACopyIntoGitsSideSaysWhoMadeItAndChangesNo
     QWidget *window = documentWindow(document);
     TSArrayController &changes = shown.scope->dataController().changeSelectionController();
     ASSERT_TRUE(spinUntil([&] { return changes.arrangedObjects().size() == 1; }, 20000));
-    const auto gitsSide = document->activeFileArrayController()->selectionA()->resource();
+    const auto gitsSide = document->windows().activeFileArrayController()->selectionA()->resource();
     ASSERT_EQ(TSTemporaryResource::snapshotMakerOfResource(gitsSide.get()), QStringLiteral("git difftool"));
     const QString committedFile = dynamic_cast<TSTemporaryResource &>(*gitsSide).originalURL().toLocalFile();
     const QString textA = shown.paneA()->string();

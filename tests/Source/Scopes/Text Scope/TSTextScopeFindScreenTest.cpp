@@ -36,7 +36,7 @@ protected:
         TSMainMenu::validateItem(&findItem);
         if (!findItem.isEnabled())
             return nullptr;
-        document->mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
+        document->windows().mainWindowController()->performActionSelector("performFindPanelAction", &findItem);
         TSTextSearchViewController *bar = shown.scope->find().searchViewController();
         return spinUntil([&] {
             return shown.scope->find().isSearchViewVisible() && QApplication::focusWidget() == bar->searchField();

@@ -83,7 +83,7 @@ protected:
     void find(int tag)
     {
         const auto item = findItem(tag);
-        document->mainWindowController()->performActionSelector("performFindPanelAction", item.get());
+        document->windows().mainWindowController()->performActionSelector("performFindPanelAction", item.get());
     }
     bool findItemEnabled(int tag) const
     {

@@ -142,7 +142,7 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
     ASSERT_GT(offsetA, 0);
     const double heightBefore = shown.paneA()->layoutManager()->usedRect().height();
 
-    document->mainWindowController()->performActionSelector("toggleFoldedAction", item);
+    document->windows().mainWindowController()->performActionSelector("toggleFoldedAction", item);
     EXPECT_TRUE(layout->folding().isFolded());
     EXPECT_TRUE(scope->scopeDefaults()->value(TSTextViewController::FoldUnchangedDefaultsKey).toBool());
     for (TSTextViewController *pane : layout->textViewControllers())
@@ -161,7 +161,7 @@ TEST_F(TSTextScopeFoldingScreenTest, CollapsingKeepsTheSelectedChangeAtItsHeight
     EXPECT_TRUE(item->isChecked());
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("folding-collapsed.png")));
 
-    document->mainWindowController()->performActionSelector("toggleFoldedAction", item);
+    document->windows().mainWindowController()->performActionSelector("toggleFoldedAction", item);
     EXPECT_FALSE(layout->folding().isFolded());
     for (TSTextViewController *pane : layout->textViewControllers())
         EXPECT_TRUE(foldedLines(pane).empty());

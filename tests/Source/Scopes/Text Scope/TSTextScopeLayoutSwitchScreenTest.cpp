@@ -99,7 +99,7 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     EXPECT_FALSE(unified->isChecked());
 
     // Fluid: the texts flow freely, the strip between them shows, and the panes scroll together.
-    document->mainWindowController()->performActionSelector("detailViewMenuAction", fluid.get());
+    document->windows().mainWindowController()->performActionSelector("detailViewMenuAction", fluid.get());
     auto *fluidLayout = qobject_cast<TSFluidContainerViewController *>(scope->detailViewController());
     ASSERT_TRUE(fluidLayout) << "View > Fluid did not show the Fluid layout";
     EXPECT_EQ(resignedActive.count(), 1);
@@ -136,7 +136,7 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     spinUntil([] { return false; }, 300);
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-fluid-scrolled.png")));
 
-    document->mainWindowController()->performActionSelector("detailViewMenuAction", unified.get());
+    document->windows().mainWindowController()->performActionSelector("detailViewMenuAction", unified.get());
     auto *layout = qobject_cast<TSUnifiedContainerViewController *>(scope->detailViewController());
     ASSERT_TRUE(layout) << "View > Unified did not show the Unified layout";
     EXPECT_EQ(becameActive.count(), 1);
@@ -161,10 +161,10 @@ TEST_F(TSTextScopeLayoutSwitchScreenTest, BlocksToFluidToUnifiedAndBackInARealWi
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("layout-unified.png")));
 
     // Choosing the layout shown again makes nothing new.
-    document->mainWindowController()->performActionSelector("detailViewMenuAction", unified.get());
+    document->windows().mainWindowController()->performActionSelector("detailViewMenuAction", unified.get());
     EXPECT_EQ(scope->detailViewController(), layout);
 
-    document->mainWindowController()->performActionSelector("detailViewMenuAction", blocks.get());
+    document->windows().mainWindowController()->performActionSelector("detailViewMenuAction", blocks.get());
     ASSERT_TRUE(spinUntil([&] {
         shown = shownComparison(document);
         return shown.layout && shown.paneA()->string().contains(QStringLiteral("line 10"))

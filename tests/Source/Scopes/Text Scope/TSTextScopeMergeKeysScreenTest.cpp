@@ -105,8 +105,9 @@ protected:
         const bool shown = spinUntil(
             [&] {
                 document = firstDocument();
-                scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController())
-                                 : nullptr;
+                scope = document
+                    ? dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController())
+                    : nullptr;
                 VLTextView *merged = mergedPane();
                 return merged && documentWindow(document) && documentWindow(document)->isVisible()
                     && merged->string().size() > 1 && unresolved() == conflicts;
@@ -565,8 +566,9 @@ TEST_F(TSTextScopeMergeKeysScreenTest, AnImageMergeOpensUnresolvedUntilASideIsCh
     ASSERT_TRUE(spinUntil(
         [&] {
             document = firstDocument();
-            content = document ? qobject_cast<TSMergeDocumentViewController *>(document->documentViewController())
-                               : nullptr;
+            content = document
+                ? qobject_cast<TSMergeDocumentViewController *>(document->windows().documentViewController())
+                : nullptr;
             return content && documentWindow(document) && documentWindow(document)->isVisible();
         },
         30000))
@@ -579,7 +581,7 @@ TEST_F(TSTextScopeMergeKeysScreenTest, AnImageMergeOpensUnresolvedUntilASideIsCh
     QTest::qWait(300);
     EXPECT_EQ(badge(), QStringLiteral("1 Unresolved Conflict")) << "the badge must wait for a side";
 
-    document->mainWindowController()->performActionSelector("chooseAMenuItemAction", nullptr);
+    document->windows().mainWindowController()->performActionSelector("chooseAMenuItemAction", nullptr);
     EXPECT_TRUE(spinUntil([&] { return badge() == QStringLiteral("Merge Resolved"); })) << badge().toStdString();
 }
 

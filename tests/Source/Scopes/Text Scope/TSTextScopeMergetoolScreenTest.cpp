@@ -75,7 +75,8 @@ struct ShownMerge
 
 ShownMerge shownMerge(TSDocument *document)
 {
-    auto *scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+    auto *scope = document ? dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController())
+                           : nullptr;
     auto *layout = scope ? qobject_cast<TS3UpUnifiedContainerViewController *>(scope->detailViewController()) : nullptr;
     if (!layout || !layout->textViewControllerUnified() || !layout->textViewControllerMerged())
         return {};
@@ -209,8 +210,9 @@ protected:
     std::string shownInstead() const
     {
         TSDocument *document = firstDocument();
-        auto *scope
-            = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+        auto *scope = document
+            ? dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController())
+            : nullptr;
         QString layout = scope && scope->detailViewController()
             ? scope->detailViewController()->metaObject()->className()
             : QStringLiteral("none");
@@ -235,8 +237,9 @@ protected:
         const bool shown = spinUntil(
             [&] {
                 TSDocument *document = firstDocument();
-                scope = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController())
-                                 : nullptr;
+                scope = document
+                    ? dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController())
+                    : nullptr;
                 layout = scope ? qobject_cast<Layout *>(scope->detailViewController()) : nullptr;
                 return layout && documentWindow(document) && documentWindow(document)->isVisible()
                     && layout->textViewControllerMerged()->textView()->string().size() > 1
@@ -325,10 +328,10 @@ TEST_F(TSTextScopeMergetoolScreenTest, ChoicesUndoRedoAndSaveResolveTheMergeForG
     screenImageOfWindow(window).save(screenshotPath(QStringLiteral("merge-unified-resolved.png")));
 
     // Undo brings the conflict back, redo resolves it again.
-    document->mainWindowController()->performActionSelector("undo", nullptr);
+    document->windows().mainWindowController()->performActionSelector("undo", nullptr);
     EXPECT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("1 Unresolved Conflict"); }))
         << badgeText(document).toStdString();
-    document->mainWindowController()->performActionSelector("redo", nullptr);
+    document->windows().mainWindowController()->performActionSelector("redo", nullptr);
     EXPECT_TRUE(spinUntil([&] { return badgeText(document) == QStringLiteral("Merge Resolved"); }))
         << badgeText(document).toStdString();
 
@@ -448,7 +451,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredBlocksLayoutAndKeep
         item.setProperty(TSMainWindowController::ActionPropertyName, QByteArray("detailViewMenuAction"));
         TSSetMenuItemTag(&item, tag);
         ASSERT_TRUE(scope->validateMenuItem(&item));
-        document->mainWindowController()->performActionSelector("detailViewMenuAction", &item);
+        document->windows().mainWindowController()->performActionSelector("detailViewMenuAction", &item);
         ASSERT_TRUE(spinUntil([&] {
             VLTextView *shownMerged
                 = scope->detailViewController()->textViewWithComparisonIndex(QStringLiteral("Merged"));
@@ -516,7 +519,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, AMergeOpensInTheStoredFluidLayoutUnderThe
     EXPECT_TRUE(fluid->rightConnectionsViewController()->view()->isVisible());
 
     // The shelf over the panes names the merge as git does.
-    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
+    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->windows().documentViewController());
     ASSERT_TRUE(content);
     TSLMergeShelfViewController *shelf = nullptr;
     ASSERT_TRUE(spinUntil(
@@ -594,7 +597,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, TheShelfAndTheBasePopoverNameTheCommitsTh
         = [](TSLCommitHashView *chip) { return chip->commit() ? chip->commit()->commitHash() : QString(); };
 
     // Each side column shows the notes' last change on its side, which the git log of that side names.
-    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
+    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->windows().documentViewController());
     ASSERT_TRUE(content);
     TSLMergeShelfViewController *shelf = nullptr;
     const bool columnsShown = spinUntil(
@@ -784,7 +787,7 @@ TEST_F(TSTextScopeMergetoolScreenTest, EachGitOperationStoppedOnAConflictIsNamed
             [&] {
                 document = firstDocument();
                 auto *content = document
-                    ? qobject_cast<TSMergeDocumentViewController *>(document->documentViewController())
+                    ? qobject_cast<TSMergeDocumentViewController *>(document->windows().documentViewController())
                     : nullptr;
                 shelf = content ? qobject_cast<TSLMergeShelfViewController *>(
                             content->mergeViewController()->mergeShelfViewController())

@@ -30,8 +30,9 @@ protected:
 
     static VLTextView *pane(TSDocument *document, const QString &comparisonIndex)
     {
-        auto *scope
-            = document ? dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController()) : nullptr;
+        auto *scope = document
+            ? dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController())
+            : nullptr;
         return scope && scope->detailViewController()
             ? scope->detailViewController()->textViewWithComparisonIndex(comparisonIndex)
             : nullptr;
@@ -84,7 +85,7 @@ TEST_F(TSTextScopeOpenedTextScreenTest, AShortLatin1ComparisonReadsAsWesternText
     // Each pane shows its text below the padding line, with the line break after the last line.
     EXPECT_EQ(pane(document, QStringLiteral("A"))->string().toStdString(), "\ntitre côté\n\n");
     EXPECT_EQ(paneB->string().toStdString(), "\npère, señor, là\n\n");
-    auto *scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+    auto *scope = dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController());
     const TSTextScopeStateDescriptor *state = scope->dataController().currentStateDescriptor();
     ASSERT_NE(state, nullptr);
     for (const auto &side : {state->dataA, state->dataB}) {

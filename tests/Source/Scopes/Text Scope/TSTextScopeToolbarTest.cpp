@@ -726,8 +726,8 @@ TEST_F(TSTextScopeToolbarTest, CompletionIsNotifiedOnlyFromABackgroundWindow)
     shown.scope->postLocalDiffCompletedNotification();
     ASSERT_TRUE(spinUntil([&] { return !server.notifications.isEmpty(); }));
     const TSTestNotificationServer::Notification &sent = server.notifications.first();
-    EXPECT_EQ(sent.summary, document->title() + QStringLiteral(" completed"));
-    EXPECT_EQ(sent.body, document->subtitle());
+    EXPECT_EQ(sent.summary, document->names().displayName() + QStringLiteral(" completed"));
+    EXPECT_EQ(sent.body, document->names().subtitle());
     EXPECT_EQ(sent.hints.value(TSLUserNotificationCenter::ThreadIdentifierHint).toString(),
               QStringLiteral("app.tessellarium.UserNotification.Compare"));
     TSLUserNotificationCenter &center = TSLUserNotificationCenter::defaultUserNotificationCenter();

@@ -49,10 +49,10 @@ protected:
         auto *document = qobject_cast<TSMergeDocument *>(
             TSStagingController::sharedController().openDocumentForTSDiffInvocation(invocation));
         if (!document || !spinUntil([&] {
-                return dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+                return dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController());
             }))
             return nullptr;
-        scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+        scope = dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController());
         const bool shown = spinUntil([&] {
             return !changes().isEmpty() && layout() && layout()->isMergeLayout() && mergedPane()
                 && mergedPane()->string() == mergedText();

@@ -72,7 +72,7 @@ struct ShownComparison
 
 inline ShownComparison shownComparison(TSDocument *document)
 {
-    auto *scope = dynamic_cast<TSTextScopeViewController *>(document->activeScopeViewController());
+    auto *scope = dynamic_cast<TSTextScopeViewController *>(document->windows().activeScopeViewController());
     if (!scope)
         return {};
     auto *layout = qobject_cast<TSBlocksContainerViewController *>(scope->detailViewController());
@@ -83,7 +83,7 @@ inline ShownComparison shownComparison(TSDocument *document)
 
 inline QWidget *documentWindow(TSDocument *document)
 {
-    TSMainWindowController *controller = document->mainWindowController();
+    TSMainWindowController *controller = document->windows().mainWindowController();
     return controller && controller->isWindowLoaded() ? controller->window()->window() : nullptr;
 }
 
@@ -137,7 +137,7 @@ inline QImage imageOfWidget(const QImage &windowImage, QWidget *window, QWidget 
 // program has no toolbar items).
 inline QString badgeText(TSDocument *document)
 {
-    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->documentViewController());
+    auto *content = qobject_cast<TSMergeDocumentViewController *>(document->windows().documentViewController());
     if (!content)
         return QStringLiteral("(no merge window)");
     TSLMergeInfoToolbarItemViewController *badge = content->toolbarItemViewController();
