@@ -27,8 +27,12 @@ TSChangesetModel::TSChangesetModel(std::shared_ptr<VLProcessInformation> process
     , m_scheduler(scheduler)
     , m_throttledNotification(std::move(scheduler))
 {
-    m_associatedProcessInfo->arguments();
     m_associatedProcessInfo->currentDirectory();
+    // The caller the window names is found later by walking up from here,
+    // when git and the shell that ran it may have ended: the chain's
+    // arguments are read now, while they still run.
+    for (auto process = m_associatedProcessInfo; process; process = process->parentProcessInformation())
+        process->arguments();
     const QPointer<TSChangesetModel> weak(this);
     m_throttledNotification.setBlock([weak] {
         if (weak && weak->status() != Abandoned)

@@ -66,7 +66,11 @@ std::shared_ptr<VLProcessInformation> VLProcessInformation::parentProcessInforma
 {
     if (m_parentProcessIdentifier == 0)
         return nullptr;
-    return std::make_shared<VLProcessInformation>(m_parentProcessIdentifier, m_procRoot);
+    if (!m_didLoadParent) {
+        m_parent = std::make_shared<VLProcessInformation>(m_parentProcessIdentifier, m_procRoot);
+        m_didLoadParent = true;
+    }
+    return m_parent;
 }
 
 QStringList VLProcessInformation::stringsFromNulSeparatedArea(const QByteArray &area)

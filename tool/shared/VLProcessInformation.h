@@ -30,7 +30,9 @@ public:
     // Start time in whole seconds; invalid when the process does not exist.
     const QDateTime &startDate() const { return m_startDate; }
 
-    // A new object for the parent, or null at the root.
+    // The parent's snapshot, taken on first use and kept, so that a chain
+    // read while its processes ran still answers after they ended; null at
+    // the root.
     std::shared_ptr<VLProcessInformation> parentProcessInformation() const;
 
     // The argument vector as the process was started, program first; nullopt
@@ -77,6 +79,8 @@ private:
     QString m_processName;
     QDateTime m_startDate;
 
+    mutable bool m_didLoadParent = false;
+    mutable std::shared_ptr<VLProcessInformation> m_parent;
     mutable bool m_didLoadArguments = false;
     mutable std::optional<QStringList> m_arguments;
     mutable std::optional<QStringList> m_environmentArray;
