@@ -47,11 +47,10 @@ class TSWindowController;
 Q_MOC_INCLUDE("TSDocumentWindowController.h")
 
 // The base of every document (comparison, changeset, merge): its identity,
-// creation context, window controller and content view controller, the
-// resources it shows (registered with the resource manager with the
-// document as owner), its content kind, names and edited state. Its menu
-// commands, saving, close check, comparison settings, file loading and
-// resource list are classes it owns. It never owns a file list: it reaches
+// creation context, the resources it shows (registered with the resource
+// manager with the document as owner), its content kind and edited state.
+// Its names, windows, menu commands, saving, close check, comparison
+// settings, file loading and resource list are classes it owns. It never owns a file list: it reaches
 // the one of its active scope. Owned by the document controller; main
 // thread only.
 class TSDocument : public QObject, public TSFileArrayControllerDocument
