@@ -187,6 +187,38 @@ TEST(VLProcessInformation, ReadsOddNamesAndLatin1CommandLines)
     EXPECT_EQ(info.startDate().toSecsSinceEpoch(), 1000000000 + 250 / ticks);
 }
 
+// The caller of a changeset is found by walking up a chain read while it
+// ran: a parent read once keeps answering after it ended, as git and the
+// shell that ran it do by the time a window names them.
+TEST(VLProcessInformation, AParentReadOnceStillAnswersAfterItEnded)
+{
+    QTemporaryDir root;
+    writeOddProcess(root);
+    QDir().mkpath(root.filePath(QStringLiteral("5")));
+    QByteArray stat = "5 (bash) S 1";
+    for (int field = 5; field <= 21; ++field)
+        stat += " 0";
+    stat += " 100 0 0\n";
+    QFile statFile(root.filePath(QStringLiteral("5/stat")));
+    ASSERT_TRUE(statFile.open(QIODevice::WriteOnly));
+    statFile.write(stat);
+    statFile.close();
+    QFile commandLine(root.filePath(QStringLiteral("5/cmdline")));
+    ASSERT_TRUE(commandLine.open(QIODevice::WriteOnly));
+    commandLine.write(QByteArray("/bin/bash\0typed.sh\0", 19));
+    commandLine.close();
+
+    const VLProcessInformation info(77, root.path());
+    ASSERT_TRUE(info.parentProcessInformation());
+    EXPECT_EQ(info.parentProcessInformation()->arguments(), (QStringList{"/bin/bash", "typed.sh"}));
+    ASSERT_TRUE(QDir(root.filePath(QStringLiteral("5"))).removeRecursively());
+
+    const auto parent = info.parentProcessInformation();
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(parent->processName(), QStringLiteral("bash"));
+    EXPECT_EQ(parent->arguments(), (QStringList{"/bin/bash", "typed.sh"}));
+}
+
 // tsdiff's own reading keeps the bytes.
 TEST(TSCLIProcessInformation, ReadsOddNamesAndCommandLinesAsTheirBytes)
 {
