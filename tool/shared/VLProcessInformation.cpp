@@ -66,10 +66,8 @@ std::shared_ptr<VLProcessInformation> VLProcessInformation::parentProcessInforma
 {
     if (m_parentProcessIdentifier == 0)
         return nullptr;
-    if (!m_didLoadParent) {
+    if (!m_parent)
         m_parent = std::make_shared<VLProcessInformation>(m_parentProcessIdentifier, m_procRoot);
-        m_didLoadParent = true;
-    }
     return m_parent;
 }
 

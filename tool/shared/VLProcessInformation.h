@@ -79,7 +79,6 @@ private:
     QString m_processName;
     QDateTime m_startDate;
 
-    mutable bool m_didLoadParent = false;
     mutable std::shared_ptr<VLProcessInformation> m_parent;
     mutable bool m_didLoadArguments = false;
     mutable std::optional<QStringList> m_arguments;
