@@ -23,6 +23,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstring>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -34,19 +36,19 @@ const QString ObjectPath = TSLComparisonServiceCall::ServicesObjectPath;
 const QString ActionsInterface = QStringLiteral("app.tessellarium.v4.Actions");
 const QString IntentError = QStringLiteral("app.tessellarium.v4.ComparisonIntentError.");
 
-// The pop-up windows (menus) a process shows on the X server: mapped
-// children of the root that bypass the window manager, named by the
-// process's _NET_WM_PID.
-class XPopups
+// A process's windows on the X server, named by its _NET_WM_PID: its
+// pop-ups (menus), mapped children of the root that bypass the window
+// manager, and the one the window manager has given the focus.
+class XProcessWindows
 {
 public:
-    XPopups()
+    XProcessWindows()
         : m_connection(xcb_connect(nullptr, nullptr))
     {
     }
-    ~XPopups() { xcb_disconnect(m_connection); }
-    XPopups(const XPopups &) = delete;
-    XPopups &operator=(const XPopups &) = delete;
+    ~XProcessWindows() { xcb_disconnect(m_connection); }
+    XProcessWindows(const XProcessWindows &) = delete;
+    XProcessWindows &operator=(const XProcessWindows &) = delete;
 
     bool showsPopupOf(qint64 processID)
     {
@@ -68,21 +70,32 @@ public:
         return shown;
     }
 
-private:
-    qint64 processOf(xcb_window_t window)
+    // The window the window manager has given the focus when it is one of
+    // the process's, else 0.
+    xcb_window_t activeWindowOf(qint64 processID)
     {
-        xcb_intern_atom_reply_t *atom
-            = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, 11, "_NET_WM_PID"), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const auto active = static_cast<xcb_window_t>(cardinalProperty(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW));
+        return active != 0 && processOf(active) == processID ? active : 0;
+    }
+
+private:
+    qint64 processOf(xcb_window_t window) { return cardinalProperty(window, "_NET_WM_PID", XCB_ATOM_CARDINAL); }
+
+    quint32 cardinalProperty(xcb_window_t window, const char *name, xcb_atom_t type)
+    {
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
         if (!atom)
             return 0;
         xcb_get_property_reply_t *property = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            m_connection, xcb_get_property(m_connection, 0, window, atom->atom, type, 0, 1), nullptr);
         std::free(atom);
-        qint64 pid = 0;
+        quint32 value = 0;
         if (property && xcb_get_property_value_length(property) == 4)
-            pid = *static_cast<const quint32 *>(xcb_get_property_value(property));
+            value = *static_cast<const quint32 *>(xcb_get_property_value(property));
         std::free(property);
-        return pid;
+        return value;
     }
 
     xcb_connection_t *m_connection;
@@ -139,21 +152,28 @@ protected:
     // the document does (a pane under "Comparing…" takes no context-menu key),
     // and the bound catches a held main thread, not a slow one: a loaded
     // machine takes several hundred milliseconds.
+    // The click waits for the window manager to have given one of the
+    // program's windows the focus: while a window a request opened is being
+    // mapped no window has it, and a click then lands on the desktop, which
+    // keeps the focus from the new window for good.
     qint64 menuAnswerMilliseconds()
     {
         qint64 quickest = std::numeric_limits<qint64>::max();
         for (int attempt = 0; attempt < 3 && quickest > MenuAnswerBound; ++attempt) {
+            xcb_window_t active = 0;
+            if (!spinUntil([&] { return (active = windows.activeWindowOf(application->processId())) != 0; }, 20000))
+                continue;
             QElapsedTimer clock;
             clock.start();
-            QProcess::execute(
-                QStringLiteral("sh"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("xdotool mousemove --window \"$(xdotool getactivewindow)\" 24 10 click 1")});
-            if (!spinUntil([&] { return popups.showsPopupOf(application->processId()); }, 20000))
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(active),
+                               QStringLiteral("24"), QStringLiteral("10"), QStringLiteral("click"),
+                               QStringLiteral("1")});
+            if (!spinUntil([&] { return windows.showsPopupOf(application->processId()); }, 20000))
                 continue;
             quickest = std::min(quickest, clock.elapsed());
             pressKey(QStringLiteral("Escape"));
-            spinUntil([&] { return !popups.showsPopupOf(application->processId()); }, 20000);
+            spinUntil([&] { return !windows.showsPopupOf(application->processId()); }, 20000);
         }
         if (quickest > MenuAnswerBound)
             QProcess::execute(
@@ -212,7 +232,7 @@ protected:
 
     static constexpr qint64 MenuAnswerBound = 2000;
     QProcess *application = nullptr;
-    XPopups popups;
+    XProcessWindows windows;
 };
 
 QString fileURL(const QString &path)
@@ -357,9 +377,18 @@ TEST_F(RequestsProgramTest, AFolderNameThatLooksLikeAPathStaysAName)
     for (const QString &name :
          {climbing, outside + QStringLiteral("/ABSOLUTE"), QStringLiteral(".."), QStringLiteral("a/../../b")}) {
         SCOPED_TRACE(name.toStdString());
+        const xcb_window_t frontBefore = windows.activeWindowOf(application->processId());
         const QDBusMessage answer
             = answerTo(actionCall("CompareFolder", {QStringList{file("a.txt"), file("b.txt")}, name, true, QString()}));
         EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+        // The folder's window comes forward; the menu is probed in it, not in
+        // the one it is taking the focus from.
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                const xcb_window_t front = windows.activeWindowOf(application->processId());
+                return front != 0 && front != frontBefore;
+            },
+            30000));
         EXPECT_LE(menuAnswerMilliseconds(), MenuAnswerBound);
     }
     EXPECT_TRUE(QDir(outside).isEmpty());
