@@ -19,6 +19,9 @@ TSLImageScopeScrollDocumentView::TSLImageScopeScrollDocumentView(TSLImageScopeSc
     , m_scrollView(scrollView)
 {
     m_pendingSingleClick.setSingleShot(true);
+    // A coarse timer may fire a little early, taking a slow double click for
+    // a single one.
+    m_pendingSingleClick.setTimerType(Qt::PreciseTimer);
     connect(&m_pendingSingleClick, &QTimer::timeout, this, [this] {
         if (m_imageView && m_imageView->delegate())
             m_imageView->delegate()->imageViewDidSingleClickAtDocumentPoint(m_imageView, m_pendingSingleClickPoint);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 
@@ -63,11 +64,14 @@ struct ClickFixture : ::testing::Test
 
 TEST_F(ClickFixture, ASingleClickIsReportedAfterTheDoubleClickInterval)
 {
+    // Timed from before the click, so that a loaded machine can only make the
+    // report look later, never earlier than the interval.
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     click(*view, center + QPointF(10, 0));
     EXPECT_TRUE(delegate.singles.empty());
-    QTest::qWait(QApplication::doubleClickInterval() / 2);
-    EXPECT_TRUE(delegate.singles.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.singles.empty(); }, 2 * QApplication::doubleClickInterval()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.singles.empty(); }, 4 * QApplication::doubleClickInterval()));
+    EXPECT_GE(sinceClick.elapsed(), QApplication::doubleClickInterval());
     EXPECT_EQ(delegate.singles, std::vector<QPointF>{QPointF(60, 50)});
     EXPECT_TRUE(delegate.doubles.empty());
 }
