@@ -15,8 +15,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 TSChangesetItem::Pointer TSStagingController::createChangesetItemForFileList(const TSCLISerializedFileList &fileList,
                                                                              const ResourceList &resources)
@@ -167,6 +170,23 @@ TSStagingController::gitDirDiffFolders(const std::optional<TSCLISerializedFileLi
     return std::pair{left, right};
 }
 
+// git writes a submodule into both folders, the side that lacks it as a
+// commit of zeros (40 or 64 of them, after the repository's hash).
+static bool isGitAbsentSubmodule(const QString &path)
+{
+    static const QByteArray prefix = QByteArrayLiteral("Subproject commit ");
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.size() != prefix.size() + 41 && info.size() != prefix.size() + 65))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray contents = file.readAll();
+    return contents.startsWith(prefix) && contents.endsWith('\n')
+        && std::ranges::all_of(contents.sliced(prefix.size(), contents.size() - prefix.size() - 1),
+                               [](char digit) { return digit == '0'; });
+}
+
 // Files, links and everything else that is not a folder, by their path below the folder.
 static QSet<QString> relativeFilePathsBelow(const QString &folder)
 {
@@ -174,8 +194,11 @@ static QSet<QString> relativeFilePathsBelow(const QString &folder)
     const QDir root(folder);
     QDirIterator entries(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        paths.insert(root.relativeFilePath(entries.next()));
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (!isGitAbsentSubmodule(path))
+            paths.insert(root.relativeFilePath(path));
+    }
     return paths;
 }
 

@@ -13,6 +13,8 @@
 #include "TSLGitRepositoryCache.h"
 #include "TSLPopUpButton.h"
 #include "TSLWelcomeRepositoryPickRefsController.h"
+#include "TSMainWindow.h"
+#include "TSMainWindowController.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -103,8 +105,8 @@ protected:
     }
 };
 
-const QString kPartialTool
-    = QStringLiteral("\"%1\" --partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"").arg(kTool);
+const char *const kPartialToolArguments = "--partial-changeset --relative-path \"$MERGED\" -- \"$LOCAL\" \"$REMOTE\"";
+const QString kPartialTool = QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(kPartialToolArguments));
 
 TEST_F(TSApplicationChangesetRoadTest, OneGitDifftoolRunIsOneChangeset)
 {
@@ -224,9 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DirDiffCase> &info) { return info.param.name; });
 
 // Every kind of change git names, handed over by a real `git difftool` one
-// file at a time: the changeset lists what `git diff --name-status -M -C`
-// lists for the same sides (a rename or copy under both names), each item's
-// sides hold git's blobs, and git ends with status 0.
+// file at a time or as two folders: the changeset lists what `git diff
+// --name-status -M -C` lists for the same sides, each item's sides hold git's
+// blobs, and git ends with status 0.
 struct GitRoadCase
 {
     const char *name;
@@ -235,7 +237,19 @@ struct GitRoadCase
     QStringList sides;
 };
 
-class TSApplicationGitRoadTest : public TSApplicationChangesetRoadTest, public testing::WithParamInterface<GitRoadCase>
+// How git hands the changes to the tool, configured as the README says.
+struct GitRoad
+{
+    const char *name;
+    // git copies both sides into two folders and runs the tool once.
+    bool folders;
+    const char *toolArguments;
+    // The tool returns when its window closes.
+    bool waits;
+};
+
+class TSApplicationGitRoadTest : public TSApplicationChangesetRoadTest,
+                                 public testing::WithParamInterface<std::tuple<GitRoadCase, GitRoad>>
 {
 protected:
     // "<letter> <path>", and "<letter> <old> -> <new>" for a rename or copy.
@@ -249,6 +263,23 @@ protected:
         QString oldPath;
         QString path;
     };
+    // Two folders carry no pairs: a rename is its old name removed and its
+    // new name added, a copy its new name added (its source is listed as
+    // changed, since -C finds copies of changed files only).
+    static QList<GitEntry> gitEntriesInFolders(const QList<GitEntry> &entries)
+    {
+        QList<GitEntry> unpaired;
+        for (const GitEntry &gitEntry : entries) {
+            if (gitEntry.oldPath == gitEntry.path) {
+                unpaired.append(gitEntry);
+                continue;
+            }
+            if (gitEntry.line.startsWith('R'))
+                unpaired.append({entry("D", {}, gitEntry.oldPath), gitEntry.oldPath, gitEntry.oldPath});
+            unpaired.append({entry("A", {}, gitEntry.path), gitEntry.path, gitEntry.path});
+        }
+        return unpaired;
+    }
     static QList<GitEntry> gitEntries(const TSGitDifftoolRepository &repository, const QStringList &sides)
     {
         const QList<QByteArray> fields
@@ -277,6 +308,21 @@ protected:
     }
     // What git holds for a path on one side: a revision's blob, the index's
     // (""), the work tree's (null); empty where the path is not there.
+    static bool isGitLink(const TSGitDifftoolRepository &repository, const QString &revision, const QString &path)
+    {
+        if (revision.isNull())
+            return QFileInfo(QDir(repository.path).filePath(path)).isSymLink();
+        const QStringList listing = revision.isEmpty() ? QStringList{"ls-files", "-s", "-z", "--", path}
+                                                       : QStringList{"ls-tree", "-z", revision, "--", path};
+        return repository.gitBytes(listing).startsWith("120000 ");
+    }
+    // In a folder git writes a link as a file holding its target and a line end.
+    static QByteArray gitSideInFolder(const TSGitDifftoolRepository &repository, const QString &revision,
+                                      const QString &path)
+    {
+        const QByteArray side = gitSide(repository, revision, path);
+        return isGitLink(repository, revision, path) ? side + '\n' : side;
+    }
     static QByteArray gitSide(const TSGitDifftoolRepository &repository, const QString &revision, const QString &path)
     {
         if (revision.isNull()) {
@@ -309,24 +355,27 @@ protected:
 
 TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
 {
-    const TSGitDifftoolRepository repository(folder.path(), kPartialTool);
+    const auto &[change, road] = GetParam();
+    const TSGitDifftoolRepository repository(folder.path(),
+                                             QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(road.toolArguments)));
     repository.git({"init", "-q"});
-    GetParam().build(repository);
-    const QStringList sides = GetParam().sides;
-    const QList<GitEntry> git = gitEntries(repository, sides);
-    ASSERT_GE(git.size(), 2) << "git hands a lone file to a comparison of its own";
+    change.build(repository);
+    const QList<GitEntry> pairs = gitEntries(repository, change.sides);
+    ASSERT_GE(pairs.size(), 2) << "git hands a lone file to a comparison of its own";
+    const QList<GitEntry> git = road.folders ? gitEntriesInFolders(pairs) : pairs;
     QStringList expected;
     for (const GitEntry &gitEntry : git)
         expected.append(gitEntry.line);
     expected.sort();
 
+    const QStringList difftoolOptions = road.folders ? QStringList{"--dir-diff"} : QStringList();
     QProcess *difftool
-        = start(QStringLiteral("git"), QStringList{"difftool", "-y", "-t", "tessellarium", "-M", "-C"} + sides,
+        = start(QStringLiteral("git"),
+                QStringList{"difftool", "-y", "-t", "tessellarium", "-M", "-C"} + difftoolOptions + change.sides,
                 repository.environment, repository.path);
-    ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
-    EXPECT_EQ(difftool->exitCode(), 0);
-    // Without trustExitCode git goes on past a tool that failed: its complaint is the only trace.
-    EXPECT_EQ(difftool->readAllStandardError().toStdString(), "");
+    if (!road.waits) {
+        ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
+    }
 
     TSChangesetDocument *document = finishedChangeset(expected.size());
     ASSERT_TRUE(document) << documents().documents().size() << " documents";
@@ -337,10 +386,11 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
     EXPECT_EQ(listed.join('\n').toStdString(), expected.join('\n').toStdString());
 
     // The sides' revisions: two revisions, the index against the work tree, HEAD against the index.
-    const QStringList revisions = sides.filter(QRegularExpression("^[^-]"));
-    const bool staged = sides.contains("--cached");
+    const QStringList revisions = change.sides.filter(QRegularExpression("^[^-]"));
+    const bool staged = change.sides.contains("--cached");
     const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
     const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
+    const auto side = road.folders ? gitSideInFolder : gitSide;
     for (const TSChangesetItem::Pointer &item : document->changesetModel()->changesetItems()) {
         const auto found
             = std::ranges::find_if(git, [&](const GitEntry &gitEntry) { return gitEntry.line == itemEntry(*item); });
@@ -348,9 +398,18 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
             continue;
         SCOPED_TRACE(found->line.toStdString());
         const bool added = found->line.startsWith('A'), deleted = found->line.startsWith('D');
-        EXPECT_EQ(itemSide(*item, 0), added ? QByteArray() : gitSide(repository, left, found->oldPath)) << "side A";
-        EXPECT_EQ(itemSide(*item, 1), deleted ? QByteArray() : gitSide(repository, right, found->path)) << "side B";
+        EXPECT_EQ(itemSide(*item, 0), added ? QByteArray() : side(repository, left, found->oldPath)) << "side A";
+        EXPECT_EQ(itemSide(*item, 1), deleted ? QByteArray() : side(repository, right, found->path)) << "side B";
     }
+
+    if (road.waits) {
+        EXPECT_FALSE(finished(difftool)) << "git went on before the window closed";
+        document->windows().mainWindowController()->window()->window()->close();
+        ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
+    }
+    EXPECT_EQ(difftool->exitCode(), 0);
+    // Without trustExitCode git goes on past a tool that failed: its complaint is the only trace.
+    EXPECT_EQ(difftool->readAllStandardError().toStdString(), "");
 }
 
 // Every kind of change git names, over three commits, with staged and unstaged work on top.
@@ -402,7 +461,7 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
         {"update-index", "--cacheinfo", "160000," + repository.git({"rev-parse", "HEAD"}).trimmed() + ",module"});
     repository.git({"commit", "-q", "-m", "every kind"});
 
-    // Staged: an edit, a rename and a new file; unstaged: an edit and a mode.
+    // Staged: an edit, a rename and a new file; unstaged: an edit, a mode, a removal and a file become a link.
     repository.write("modify.txt", "staged\n");
     repository.git({"mv", "renamed.txt", "staged-rename.txt"});
     repository.write("staged-new.txt", "staged new\n");
@@ -411,6 +470,9 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     repository.write("added.txt", "new, edited\n");
     QFile(QDir(repository.path).filePath("copy.txt"))
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::remove(QDir(repository.path).filePath("with space.txt"));
+    QFile::remove(QDir(repository.path).filePath("binary.bin"));
+    QFile::link("modify.txt", QDir(repository.path).filePath("binary.bin"));
 }
 
 // Two branches merged: each parent's side of the merge is a changeset of its own.
@@ -434,14 +496,20 @@ void buildMerge(const TSGitDifftoolRepository &repository)
     repository.git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoad, TSApplicationGitRoadTest,
-                         testing::Values(GitRoadCase{"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
-                                         GitRoadCase{"TwoCommits", buildEveryKindOfChange, {"HEAD~2", "HEAD"}},
-                                         GitRoadCase{"Unstaged", buildEveryKindOfChange, {}},
-                                         GitRoadCase{"Staged", buildEveryKindOfChange, {"--cached"}},
-                                         GitRoadCase{"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
-                                         GitRoadCase{"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}}),
-                         [](const testing::TestParamInfo<GitRoadCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoad, TSApplicationGitRoadTest,
+    testing::Combine(testing::Values(GitRoadCase{"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
+                                     GitRoadCase{"TwoCommits", buildEveryKindOfChange, {"HEAD~2", "HEAD"}},
+                                     GitRoadCase{"Unstaged", buildEveryKindOfChange, {}},
+                                     GitRoadCase{"Staged", buildEveryKindOfChange, {"--cached"}},
+                                     GitRoadCase{"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
+                                     GitRoadCase{"MergeAgainstSecondParent", buildMerge, {"HEAD^2", "HEAD"}}),
+                     testing::Values(GitRoad{"", false, kPartialToolArguments, false},
+                                     GitRoad{"InFoldersOneChangeset", true, kPartialToolArguments, false},
+                                     GitRoad{"InFoldersWaiting", true, "-w \"$LOCAL\" \"$REMOTE\"", true})),
+    [](const testing::TestParamInfo<std::tuple<GitRoadCase, GitRoad>> &info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 // The comparison picker's choice, run by git with the built tool, lists the
 // files `git diff --name-status` lists for the same two sides.
