@@ -426,6 +426,7 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     repository.write("mode-and-edit.sh", "#!/bin/sh\necho before\n");
     repository.write("becomes-link.txt", "a file first\n");
     repository.write("binary.bin", QByteArray("\x00\x01\x02 binary\x00", 12));
+    repository.write("folder/deeper/nested.txt", "nested\n");
     for (const QString &name : odd)
         repository.write(name, "odd name\n");
     QDir().mkpath(QDir(repository.path).filePath("module"));
@@ -453,6 +454,7 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     QFile::link("modify.txt", QDir(repository.path).filePath("becomes-link.txt"));
     QFile::link("renamed.txt", QDir(repository.path).filePath("link"));
     repository.write("binary.bin", QByteArray("\x00\x01\x03 binary\x00 and more", 21));
+    repository.write("folder/deeper/nested.txt", "nested, changed\n");
     for (const QString &name : odd)
         repository.write(name, "odd name, changed\n");
     repository.write("added.txt", "new\n");
