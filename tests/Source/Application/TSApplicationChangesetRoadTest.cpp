@@ -502,6 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryRoad, TSApplicationGitRoadTest,
     testing::Combine(testing::Values(GitRoadCase{"OneCommit", buildEveryKindOfChange, {"HEAD~1", "HEAD"}},
                                      GitRoadCase{"TwoCommits", buildEveryKindOfChange, {"HEAD~2", "HEAD"}},
+                                     // Every addition a removal, and links on the left.
+                                     GitRoadCase{"TwoCommitsBackwards", buildEveryKindOfChange, {"HEAD", "HEAD~2"}},
                                      GitRoadCase{"Unstaged", buildEveryKindOfChange, {}},
                                      GitRoadCase{"Staged", buildEveryKindOfChange, {"--cached"}},
                                      GitRoadCase{"MergeAgainstFirstParent", buildMerge, {"HEAD^1", "HEAD"}},
