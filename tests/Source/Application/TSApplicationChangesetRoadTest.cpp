@@ -427,6 +427,7 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     repository.write("becomes-link.txt", "a file first\n");
     repository.write("binary.bin", QByteArray("\x00\x01\x02 binary\x00", 12));
     repository.write("folder/deeper/nested.txt", "nested\n");
+    repository.write("emptied.txt", "soon empty\n");
     for (const QString &name : odd)
         repository.write(name, "odd name\n");
     QDir().mkpath(QDir(repository.path).filePath("module"));
@@ -455,6 +456,8 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     QFile::link("renamed.txt", QDir(repository.path).filePath("link"));
     repository.write("binary.bin", QByteArray("\x00\x01\x03 binary\x00 and more", 21));
     repository.write("folder/deeper/nested.txt", "nested, changed\n");
+    repository.write("emptied.txt", "");
+    repository.write("empty.txt", "");
     for (const QString &name : odd)
         repository.write(name, "odd name, changed\n");
     repository.write("added.txt", "new\n");
