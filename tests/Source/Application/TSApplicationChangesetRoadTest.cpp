@@ -360,6 +360,8 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
                                              QStringLiteral("\"%1\" %2").arg(kTool, QLatin1String(road.toolArguments)));
     repository.git({"init", "-q"});
     change.build(repository);
+    // As the README sets it up: a tool that fails stops git with its status.
+    repository.git({"config", "difftool.trustExitCode", "true"});
     const QList<GitEntry> pairs = gitEntries(repository, change.sides);
     ASSERT_GE(pairs.size(), 2) << "git hands a lone file to a comparison of its own";
     const QList<GitEntry> git = road.folders ? gitEntriesInFolders(pairs) : pairs;
@@ -408,7 +410,6 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
         ASSERT_TRUE(spinUntil([&] { return finished(difftool); }, 120000));
     }
     EXPECT_EQ(difftool->exitCode(), 0);
-    // Without trustExitCode git goes on past a tool that failed: its complaint is the only trace.
     EXPECT_EQ(difftool->readAllStandardError().toStdString(), "");
 }
 
