@@ -170,9 +170,9 @@ TSStagingController::gitDirDiffFolders(const std::optional<TSCLISerializedFileLi
     return std::pair{left, right};
 }
 
-// git writes a submodule into both folders, the side that lacks it as a
+// git writes a submodule into both folders, a side that lacks it as the
 // commit of zeros (40 or 64 of them, after the repository's hash).
-static bool isGitAbsentSubmodule(const QString &path)
+static bool isGitZeroSubmodule(const QString &path)
 {
     static const QByteArray prefix = QByteArrayLiteral("Subproject commit ");
     const QFileInfo info(path);
@@ -194,11 +194,8 @@ static QSet<QString> relativeFilePathsBelow(const QString &folder)
     const QDir root(folder);
     QDirIterator entries(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        if (!isGitAbsentSubmodule(path))
-            paths.insert(root.relativeFilePath(path));
-    }
+    while (entries.hasNext())
+        paths.insert(root.relativeFilePath(entries.next()));
     return paths;
 }
 
@@ -222,10 +219,18 @@ std::shared_ptr<TSResource> TSStagingController::gitDirDiffResource(const QStrin
 }
 
 QList<TSChangesetItem::Pointer>
-TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders)
+TSStagingController::changesetItemsForGitDirDiff(const std::pair<QString, QString> &folders, const QString &workTree)
 {
-    const QSet<QString> leftPaths = relativeFilePathsBelow(folders.first);
-    const QSet<QString> rightPaths = relativeFilePathsBelow(folders.second);
+    QSet<QString> leftPaths = relativeFilePathsBelow(folders.first);
+    QSet<QString> rightPaths = relativeFilePathsBelow(folders.second);
+    // git writes the zeros for the work tree's own submodule too, whose commit
+    // it does not read: on the right, which may be the work tree, they stand
+    // for no submodule only where the work tree has none.
+    leftPaths.removeIf([&](const QString &path) { return isGitZeroSubmodule(QDir(folders.first).filePath(path)); });
+    rightPaths.removeIf([&](const QString &path) {
+        return isGitZeroSubmodule(QDir(folders.second).filePath(path))
+            && !QFileInfo::exists(QDir(workTree).filePath(path));
+    });
     QStringList paths = (leftPaths + rightPaths).values();
     paths.sort();
     QList<TSChangesetItem::Pointer> items;
@@ -271,7 +276,7 @@ TSDocument *TSStagingController::makeDocumentForGitDirDiff(const std::pair<QStri
     m_changesets->setChangesetModel(document, model);
     m_changesets->setLabel(model, GitDirDiffLabelFormat.arg(QFileInfo(QDir::cleanPath(workTree)).fileName()));
     m_changesets->trackChangesetInDocument(document);
-    const QList<TSChangesetItem::Pointer> items = changesetItemsForGitDirDiff(folders);
+    const QList<TSChangesetItem::Pointer> items = changesetItemsForGitDirDiff(folders, workTree);
     for (const TSChangesetItem::Pointer &item : items)
         document->addTSResources(item->resources());
     m_changesets->applyItems(model, items, true);

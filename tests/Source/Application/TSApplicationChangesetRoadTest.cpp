@@ -265,18 +265,28 @@ protected:
     };
     // Two folders carry no pairs: a rename is its old name removed and its
     // new name added, a copy its new name added (its source is listed as
-    // changed, since -C finds copies of changed files only).
-    static QList<GitEntry> gitEntriesInFolders(const QList<GitEntry> &entries)
+    // changed, since -C finds copies of changed files only). git writes a
+    // submodule that the right side lacks as the commit of zeros, and the
+    // same for the work tree's own submodule, whose commit it does not read:
+    // where the work tree has the submodule, its removal shows as a change
+    // to that text.
+    static QList<GitEntry> gitEntriesInFolders(const TSGitDifftoolRepository &repository, const QString &left,
+                                               const QList<GitEntry> &entries)
     {
         QList<GitEntry> unpaired;
         for (const GitEntry &gitEntry : entries) {
-            if (gitEntry.oldPath == gitEntry.path) {
+            const bool removedSubmoduleInWorkTree = gitEntry.line.startsWith('D')
+                && gitMode(repository, left, gitEntry.path) == "160000"
+                && QFileInfo::exists(QDir(repository.path).filePath(gitEntry.path));
+            if (gitEntry.oldPath != gitEntry.path) {
+                if (gitEntry.line.startsWith('R'))
+                    unpaired.append({entry("D", {}, gitEntry.oldPath), gitEntry.oldPath, gitEntry.oldPath});
+                unpaired.append({entry("A", {}, gitEntry.path), gitEntry.path, gitEntry.path});
+            } else if (removedSubmoduleInWorkTree) {
+                unpaired.append({entry("M", {}, gitEntry.path), gitEntry.path, gitEntry.path});
+            } else {
                 unpaired.append(gitEntry);
-                continue;
             }
-            if (gitEntry.line.startsWith('R'))
-                unpaired.append({entry("D", {}, gitEntry.oldPath), gitEntry.oldPath, gitEntry.oldPath});
-            unpaired.append({entry("A", {}, gitEntry.path), gitEntry.path, gitEntry.path});
         }
         return unpaired;
     }
@@ -306,25 +316,36 @@ protected:
         const QString oldPath = item.resources().isEmpty() ? QString() : item.resources().first()->relativePath();
         return entry(letters.value(item.status(), "?"), oldPath, item.relativeFilePathToWorkingCopyRoot());
     }
-    // What git holds for a path on one side: a revision's blob, the index's
-    // (""), the work tree's (null); empty where the path is not there.
-    static bool isGitLink(const TSGitDifftoolRepository &repository, const QString &revision, const QString &path)
+    // The mode git has for a path on one side ("120000" a link, "160000" a
+    // submodule); empty where the path is not there.
+    static QByteArray gitMode(const TSGitDifftoolRepository &repository, const QString &revision, const QString &path)
     {
+        const QFileInfo file(QDir(repository.path).filePath(path));
         if (revision.isNull())
-            return QFileInfo(QDir(repository.path).filePath(path)).isSymLink();
+            return file.isSymLink() ? "120000" : file.isDir() ? "160000" : file.exists() ? "100644" : "";
         const QStringList listing = revision.isEmpty() ? QStringList{"ls-files", "-s", "-z", "--", path}
                                                        : QStringList{"ls-tree", "-z", revision, "--", path};
-        return repository.gitBytes(listing).startsWith("120000 ");
+        const QByteArray listed = repository.gitBytes(listing);
+        return listed.left(listed.indexOf(' '));
     }
-    // In a folder git writes a link as a file holding its target and a line end.
+    // In a folder git writes a link as a file holding its target and a line
+    // end, and a submodule that a side lacks, or the work tree's, as the
+    // commit of zeros.
     static QByteArray gitSideInFolder(const TSGitDifftoolRepository &repository, const QString &revision,
                                       const QString &path)
     {
+        const QByteArray mode = gitMode(repository, revision, path);
+        if (mode.isEmpty() || (revision.isNull() && mode == "160000"))
+            return "Subproject commit " + QByteArray(40, '0') + '\n';
         const QByteArray side = gitSide(repository, revision, path);
-        return isGitLink(repository, revision, path) ? side + '\n' : side;
+        return mode == "120000" ? side + '\n' : side;
     }
+    // What git holds for a path on one side: a revision's blob, the index's
+    // (""), the work tree's (null); empty where the path is not there.
     static QByteArray gitSide(const TSGitDifftoolRepository &repository, const QString &revision, const QString &path)
     {
+        if (revision.isNull() && QFileInfo(QDir(repository.path).filePath(path)).isDir())
+            return "Subproject commit " + repository.gitBytes({"-C", path, "rev-parse", "HEAD"}).trimmed() + '\n';
         if (revision.isNull()) {
             const QByteArray file = QFile::encodeName(QDir(repository.path).filePath(path));
             char target[4096];
@@ -364,7 +385,12 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
     repository.git({"config", "difftool.trustExitCode", "true"});
     const QList<GitEntry> pairs = gitEntries(repository, change.sides);
     ASSERT_GE(pairs.size(), 2) << "git hands a lone file to a comparison of its own";
-    const QList<GitEntry> git = road.folders ? gitEntriesInFolders(pairs) : pairs;
+    // The sides' revisions: two revisions, the index against the work tree, HEAD against the index.
+    const QStringList revisions = change.sides.filter(QRegularExpression("^[^-]"));
+    const bool staged = change.sides.contains("--cached");
+    const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
+    const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
+    const QList<GitEntry> git = road.folders ? gitEntriesInFolders(repository, left, pairs) : pairs;
     QStringList expected;
     for (const GitEntry &gitEntry : git)
         expected.append(gitEntry.line);
@@ -387,11 +413,6 @@ TEST_P(TSApplicationGitRoadTest, TheChangesetIsWhatGitDiffNames)
     listed.sort();
     EXPECT_EQ(listed.join('\n').toStdString(), expected.join('\n').toStdString());
 
-    // The sides' revisions: two revisions, the index against the work tree, HEAD against the index.
-    const QStringList revisions = change.sides.filter(QRegularExpression("^[^-]"));
-    const bool staged = change.sides.contains("--cached");
-    const QString left = revisions.value(0, staged ? QStringLiteral("HEAD") : QStringLiteral(""));
-    const QString right = revisions.value(1, staged ? QStringLiteral("") : QString());
     const auto side = road.folders ? gitSideInFolder : gitSide;
     for (const TSChangesetItem::Pointer &item : document->changesetModel()->changesetItems()) {
         const auto found
@@ -467,7 +488,8 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
         {"update-index", "--cacheinfo", "160000," + repository.git({"rev-parse", "HEAD"}).trimmed() + ",module"});
     repository.git({"commit", "-q", "-m", "every kind"});
 
-    // Staged: an edit, a rename and a new file; unstaged: an edit, a mode, a removal and a file become a link.
+    // Staged: an edit, a rename and a new file; unstaged: an edit, a mode, a removal, a file become a link and
+    // the submodule checked out at a commit of its own.
     repository.write("modify.txt", "staged\n");
     repository.git({"mv", "renamed.txt", "staged-rename.txt"});
     repository.write("staged-new.txt", "staged new\n");
@@ -476,6 +498,10 @@ void buildEveryKindOfChange(const TSGitDifftoolRepository &repository)
     repository.write("added.txt", "new, edited\n");
     QFile(QDir(repository.path).filePath("copy.txt"))
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repository.git({"-C", "module", "init", "-q"});
+    repository.write("module/in-module.txt", "checked out\n");
+    repository.git({"-C", "module", "add", "-A"});
+    repository.git({"-C", "module", "commit", "-q", "-m", "module"});
     QFile::remove(QDir(repository.path).filePath("with space.txt"));
     QFile::remove(QDir(repository.path).filePath("binary.bin"));
     QFile::link("modify.txt", QDir(repository.path).filePath("binary.bin"));
